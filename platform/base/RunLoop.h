@@ -1,0 +1,66 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace pf {
+
+namespace detail {
+struct PostSource;
+}
+
+// One run loop per thread, over that thread's GLib main context. Streams, timers and URL requests
+// deliver their events on the run loop of the thread that started them. post() may be called from
+// any thread; everything else only on the loop's own thread. All run operations nest: a handler may
+// run the loop again while it waits.
+class RunLoop {
+public:
+    // The main thread's loop (the process's default context). The main thread is the thread that
+    // started the process.
+    static RunLoop& main();
+    // The calling thread's loop, created on first use for worker threads.
+    static RunLoop& current();
+    static bool isMainThread();
+
+    // Queues fn to run on this loop's thread, after everything posted before it.
+    void post(std::function<void()> fn);
+
+    // Dispatches what is ready now, without waiting. True when something ran.
+    bool runOnce();
+    // Runs for the given seconds of the installed clock. Under a manual clock the time passes only
+    // when somebody advances the clock (another thread, or a handler this loop runs).
+    void runFor(double seconds);
+    // Runs until the predicate holds (checked before the first wait and after every event) or the
+    // time-out passes on the clock; true when the predicate held.
+    bool runUntil(const std::function<bool()>& predicate, double timeoutSeconds);
+    // Runs until quit() (the application's main loop).
+    void run();
+    void quit();
+
+    // The GMainContext*, for the platform's own GLib-based classes.
+    void* nativeContext() const { return context_; }
+    std::thread::id threadId() const { return thread_; }
+
+    ~RunLoop();
+    RunLoop(const RunLoop&) = delete;
+    RunLoop& operator=(const RunLoop&) = delete;
+
+private:
+    explicit RunLoop(bool isMain);
+    // One blocking iteration that wakes at the latest at the deadline (clock seconds).
+    void iterateUntil(double deadline);
+
+    void* context_ = nullptr;
+    detail::PostSource* posts_ = nullptr;
+    std::thread::id thread_;
+    bool isMain_ = false;
+    bool quitRequested_ = false;
+    uint64_t clockToken_ = 0;
+};
+
+}  // namespace pf
+
+#include <cassert>
+// Main-thread-only code states it; checked in debug builds.
+#define PF_ASSERT_MAIN_THREAD() assert(::pf::RunLoop::isMainThread())
