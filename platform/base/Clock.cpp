@@ -43,7 +43,9 @@ int64_t toNanos(double seconds) {
 
 }  // namespace
 
-Clock& Clock::current() { return *registry().active.load(std::memory_order_acquire); }
+Clock& Clock::current() {
+    return *registry().active.load(std::memory_order_acquire);
+}
 
 void Clock::install(std::shared_ptr<Clock> clock) {
     auto& r = registry();
@@ -78,15 +80,23 @@ void Clock::notifyMoved() {
     for (auto& [token, fn] : r.listeners) fn();
 }
 
-double SystemClock::now() const { return static_cast<double>(g_get_real_time()) / 1e6; }
+double SystemClock::now() const {
+    return static_cast<double>(g_get_real_time()) / 1e6;
+}
 
-double SystemClock::monotonic() const { return static_cast<double>(g_get_monotonic_time()) / 1e6; }
+double SystemClock::monotonic() const {
+    return static_cast<double>(g_get_monotonic_time()) / 1e6;
+}
 
 ManualClock::ManualClock(double start) : wallNanos_(toNanos(start)) {}
 
-double ManualClock::now() const { return static_cast<double>(wallNanos_.load()) / 1e9; }
+double ManualClock::now() const {
+    return static_cast<double>(wallNanos_.load()) / 1e9;
+}
 
-double ManualClock::monotonic() const { return static_cast<double>(monoNanos_.load()) / 1e9; }
+double ManualClock::monotonic() const {
+    return static_cast<double>(monoNanos_.load()) / 1e9;
+}
 
 void ManualClock::advance(double seconds) {
     if (!(seconds > 0)) return;  // time never runs back, and NaN moves nothing
@@ -104,8 +114,12 @@ void ManualClock::set(double secondsSince1970) {
     notifyMoved();
 }
 
-double now() { return Clock::current().now(); }
+double now() {
+    return Clock::current().now();
+}
 
-double monotonicNow() { return Clock::current().monotonic(); }
+double monotonicNow() {
+    return Clock::current().monotonic();
+}
 
 }  // namespace pf

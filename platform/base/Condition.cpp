@@ -17,13 +17,21 @@ Condition::Condition() {
     clockToken_ = Clock::subscribe([this] { cv_.notify_all(); });
 }
 
-Condition::~Condition() { Clock::unsubscribe(clockToken_); }
+Condition::~Condition() {
+    Clock::unsubscribe(clockToken_);
+}
 
-void Condition::wait() { waitImpl(0, false); }
+void Condition::wait() {
+    waitImpl(0, false);
+}
 
-bool Condition::waitUntil(double deadline) { return waitImpl(deadline, true); }
+bool Condition::waitUntil(double deadline) {
+    return waitImpl(deadline, true);
+}
 
-bool Condition::waitFor(double seconds) { return waitImpl(now() + seconds, true); }
+bool Condition::waitFor(double seconds) {
+    return waitImpl(now() + seconds, true);
+}
 
 bool Condition::waitImpl(double deadline, bool timed) {
     // The caller holds mutex_; the waits below release it while sleeping.

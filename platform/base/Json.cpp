@@ -18,7 +18,7 @@ using Json = nlohmann::json;
 // this keeps an explicit stack, so nothing recurses per nesting level and the depth limit can
 // stop the parse as soon as it is crossed.
 class Builder {
-  public:
+public:
     bool null() { return add(Value()); }
     bool boolean(bool b) { return add(Value(b)); }
     bool number_integer(int64_t i) { return add(Value(i)); }
@@ -46,8 +46,7 @@ class Builder {
         // The position counts the bytes read, the offending one included. A number that overflows
         // is reported once it is complete; point at its start instead.
         size_t offset = position > 0 ? position - 1 : 0;
-        if (ex.id == 406 && token.size() <= position)
-            offset = position - token.size();
+        if (ex.id == 406 && token.size() <= position) offset = position - token.size();
         error_ = cleanMessage(ex.what());
         offset_ = offset;
         return false;
@@ -58,17 +57,15 @@ class Builder {
     size_t offset() const { return offset_; }
     Value takeRoot() { return std::move(root_); }
 
-  private:
+private:
     // "[json.exception.parse_error.101] parse error at line 1, column 4: ..." reads better as
     // "line 1, column 4: ...".
     static std::string cleanMessage(std::string_view what) {
         if (what.starts_with('[')) {
             size_t close = what.find("] ");
-            if (close != std::string_view::npos)
-                what.remove_prefix(close + 2);
+            if (close != std::string_view::npos) what.remove_prefix(close + 2);
         }
-        if (what.starts_with("parse error at "))
-            what.remove_prefix(15);
+        if (what.starts_with("parse error at ")) what.remove_prefix(15);
         // The message quotes the offending input, which may itself be ill-formed UTF-8.
         return text::fromUtf16(text::toUtf16(what));
     }
@@ -134,8 +131,7 @@ size_t offsetPastDepth(std::string_view text, size_t limit) {
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
-            if (++depth > limit)
-                return i;
+            if (++depth > limit) return i;
         } else if (c == ']' || c == '}') {
             --depth;
         }
@@ -159,8 +155,7 @@ std::string base64(const Bytes& bytes) {
     size_t rest = bytes.size() - i;
     if (rest > 0) {
         uint32_t n = uint32_t{bytes[i]} << 16;
-        if (rest == 2)
-            n |= uint32_t{bytes[i + 1]} << 8;
+        if (rest == 2) n |= uint32_t{bytes[i + 1]} << 8;
         out += kAlphabet[(n >> 18) & 63];
         out += kAlphabet[(n >> 12) & 63];
         out += rest == 2 ? kAlphabet[(n >> 6) & 63] : '=';
@@ -170,8 +165,7 @@ std::string base64(const Bytes& bytes) {
 }
 
 Json number(double d) {
-    if (!std::isfinite(d))
-        return nullptr;
+    if (!std::isfinite(d)) return nullptr;
     return d;
 }
 
@@ -199,14 +193,12 @@ Json toJson(const Value& v) {
         }
         case Value::Type::Array: {
             Json out = Json::array();
-            for (const Value& e : v.asArray())
-                out.push_back(toJson(e));
+            for (const Value& e : v.asArray()) out.push_back(toJson(e));
             return out;
         }
         case Value::Type::Dictionary: {
             Json out = Json::object();
-            for (const auto& [k, e] : v.asDictionary())
-                out[k] = toJson(e);
+            for (const auto& [k, e] : v.asDictionary()) out[k] = toJson(e);
             return out;
         }
         case Value::Type::Object:

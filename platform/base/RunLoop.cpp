@@ -18,7 +18,9 @@ namespace {
 // Taken during static initialisation, which runs on the thread that started the process.
 const std::thread::id kMainThread = std::this_thread::get_id();
 
-GMainContext* ctx(void* p) { return static_cast<GMainContext*>(p); }
+GMainContext* ctx(void* p) {
+    return static_cast<GMainContext*>(p);
+}
 
 }  // namespace
 
@@ -75,8 +77,8 @@ void clockFinalize(GSource* source) {
     delete s->mutex;
 }
 
-GSourceFuncs kClockFuncs = {clockPrepare, clockCheck, clockDispatch, clockFinalize, nullptr,
-                            nullptr};
+GSourceFuncs kClockFuncs = {clockPrepare,  clockCheck, clockDispatch,
+                            clockFinalize, nullptr,    nullptr};
 
 }  // namespace
 
@@ -99,7 +101,9 @@ void clockSourceSetFireDate(ClockSourceHandle* s, double fireDate) {
     if (GMainContext* c = g_source_get_context(&s->base)) g_main_context_wakeup(c);
 }
 
-double clockSourceFireDate(ClockSourceHandle* s) { return fireDateOf(s); }
+double clockSourceFireDate(ClockSourceHandle* s) {
+    return fireDateOf(s);
+}
 
 void clockSourceDestroy(ClockSourceHandle* s) {
     g_source_destroy(&s->base);
@@ -131,7 +135,9 @@ gboolean postPrepare(GSource* source, gint* timeout) {
     return hasPosts(source);
 }
 
-gboolean postCheck(GSource* source) { return hasPosts(source); }
+gboolean postCheck(GSource* source) {
+    return hasPosts(source);
+}
 
 gboolean postDispatch(GSource* source, GSourceFunc, gpointer) {
     auto* s = reinterpret_cast<detail::PostSource*>(source);
@@ -213,7 +219,9 @@ RunLoop& RunLoop::current() {
     return *loop;
 }
 
-bool RunLoop::isMainThread() { return std::this_thread::get_id() == kMainThread; }
+bool RunLoop::isMainThread() {
+    return std::this_thread::get_id() == kMainThread;
+}
 
 void RunLoop::post(std::function<void()> fn) {
     {
@@ -223,7 +231,9 @@ void RunLoop::post(std::function<void()> fn) {
     g_main_context_wakeup(ctx(context_));
 }
 
-bool RunLoop::runOnce() { return g_main_context_iteration(ctx(context_), FALSE); }
+bool RunLoop::runOnce() {
+    return g_main_context_iteration(ctx(context_), FALSE);
+}
 
 void RunLoop::iterateUntil(double deadline) {
     auto* wake = detail::clockSourceCreate(context_, deadline, [] { return false; });

@@ -27,8 +27,7 @@ struct Decoded {
 // non-surrogate sequence yields U+FFFD for the single byte at i, so callers always advance.
 Decoded decodeAt(std::string_view s, size_t i) {
     auto lead = static_cast<unsigned char>(s[i]);
-    if (lead < 0x80)
-        return {lead, 1};
+    if (lead < 0x80) return {lead, 1};
     size_t trail = 0;
     char32_t cp = 0;
     char32_t minimum = 0;
@@ -47,16 +46,13 @@ Decoded decodeAt(std::string_view s, size_t i) {
     } else {
         return {};
     }
-    if (s.size() - i - 1 < trail)
-        return {};
+    if (s.size() - i - 1 < trail) return {};
     for (size_t k = 1; k <= trail; ++k) {
         auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80)
-            return {};
+        if ((b & 0xC0) != 0x80) return {};
         cp = (cp << 6) | (b & 0x3F);
     }
-    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return {};
+    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {};
     return {cp, trail + 1};
 }
 
@@ -100,15 +96,13 @@ char upperAscii(char c) {
 
 size_t skipBlanks(std::string_view s) {
     size_t i = 0;
-    while (i < s.size() && isBlank(s[i]))
-        ++i;
+    while (i < s.size() && isBlank(s[i])) ++i;
     return i;
 }
 
 // Reads an optional sign at s[i]; true when it is a minus.
 bool readSign(std::string_view s, size_t& i) {
-    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-        return s[i++] == '-';
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) return s[i++] == '-';
     return false;
 }
 
@@ -118,18 +112,15 @@ F readDecimal(std::string_view s) {
     bool negative = readSign(s, i);
     const size_t start = i;
     const size_t intBegin = i;
-    while (i < s.size() && isDigit(s[i]))
-        ++i;
+    while (i < s.size() && isDigit(s[i])) ++i;
     const size_t intEnd = i;
     size_t fracBegin = i;
     size_t fracEnd = i;
     if (i < s.size() && s[i] == '.') {
         fracBegin = fracEnd = i + 1;
-        while (fracEnd < s.size() && isDigit(s[fracEnd]))
-            ++fracEnd;
+        while (fracEnd < s.size() && isDigit(s[fracEnd])) ++fracEnd;
     }
-    if (intEnd == intBegin && fracEnd == fracBegin)
-        return 0;
+    if (intEnd == intBegin && fracEnd == fracBegin) return 0;
     i = fracEnd;
 
     // The exponent only counts when digits follow the 'e'; "1e" reads as 1.
@@ -140,11 +131,9 @@ F readDecimal(std::string_view s) {
         if (j < s.size() && isDigit(s[j])) {
             for (; j < s.size() && isDigit(s[j]); ++j) {
                 // Far beyond any representable exponent; capping avoids overflow.
-                if (exponent < 1000000)
-                    exponent = exponent * 10 + (s[j] - '0');
+                if (exponent < 1000000) exponent = exponent * 10 + (s[j] - '0');
             }
-            if (expNegative)
-                exponent = -exponent;
+            if (expNegative) exponent = -exponent;
             i = j;
         }
     }
@@ -179,24 +168,18 @@ F readDecimal(std::string_view s) {
 
 // Blank characters trimmed at either end: ASCII blanks, NBSP and the ideographic space.
 size_t blankAt(std::string_view s, size_t i) {
-    if (isBlank(s[i]))
-        return 1;
+    if (isBlank(s[i])) return 1;
     std::string_view rest = s.substr(i);
-    if (rest.starts_with("\xC2\xA0"))
-        return 2;
-    if (rest.starts_with("\xE3\x80\x80"))
-        return 3;
+    if (rest.starts_with("\xC2\xA0")) return 2;
+    if (rest.starts_with("\xE3\x80\x80")) return 3;
     return 0;
 }
 
 size_t blankBefore(std::string_view s, size_t end) {
     std::string_view head = s.substr(0, end);
-    if (isBlank(head.back()))
-        return 1;
-    if (head.ends_with("\xC2\xA0"))
-        return 2;
-    if (head.ends_with("\xE3\x80\x80"))
-        return 3;
+    if (isBlank(head.back())) return 1;
+    if (head.ends_with("\xC2\xA0")) return 2;
+    if (head.ends_with("\xE3\x80\x80")) return 3;
     return 0;
 }
 
@@ -229,8 +212,7 @@ std::vector<Token> tokenize(std::string_view pattern) {
                 break;
             }
         }
-        if (!matched)
-            tokens.push_back({Field::Literal, 1, pattern[i++]});
+        if (!matched) tokens.push_back({Field::Literal, 1, pattern[i++]});
     }
     return tokens;
 }
@@ -279,15 +261,13 @@ std::string utf16Substring(std::string_view s, size_t location, size_t length) {
         Decoded d = decodeAt(s, i);
         size_t width = utf16Width(d.codePoint);
         if (unit >= location && unit + width <= end) {
-            if (firstByte == std::string_view::npos)
-                firstByte = i;
+            if (firstByte == std::string_view::npos) firstByte = i;
             lastByte = i + d.length;
         }
         unit += width;
         i += d.length;
     }
-    if (firstByte == std::string_view::npos)
-        return {};
+    if (firstByte == std::string_view::npos) return {};
     return std::string(s.substr(firstByte, lastByte - firstByte));
 }
 
@@ -348,10 +328,8 @@ long long longLongValue(std::string_view s) {
         }
         magnitude = magnitude * 10 + digit;
     }
-    if (!negative)
-        return static_cast<long long>(magnitude);
-    if (magnitude == limit)
-        return std::numeric_limits<long long>::min();
+    if (!negative) return static_cast<long long>(magnitude);
+    if (magnitude == limit) return std::numeric_limits<long long>::min();
     return -static_cast<long long>(magnitude);
 }
 
@@ -371,10 +349,8 @@ double doubleValue(std::string_view s) {
 bool boolValue(std::string_view s) {
     size_t i = skipBlanks(s);
     readSign(s, i);
-    while (i < s.size() && s[i] == '0')
-        ++i;
-    if (i == s.size())
-        return false;
+    while (i < s.size() && s[i] == '0') ++i;
+    if (i == s.size()) return false;
     char c = s[i];
     return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
 }
@@ -384,22 +360,19 @@ std::string trim(std::string_view s) {
     size_t end = s.size();
     while (begin < end) {
         size_t n = blankAt(s.substr(0, end), begin);
-        if (n == 0)
-            break;
+        if (n == 0) break;
         begin += n;
     }
     while (end > begin) {
         size_t n = blankBefore(s, end);
-        if (n == 0 || end - n < begin)
-            break;
+        if (n == 0 || end - n < begin) break;
         end -= n;
     }
     return std::string(s.substr(begin, end - begin));
 }
 
 std::vector<std::string> split(std::string_view text, std::string_view separator) {
-    if (separator.empty())
-        return {std::string(text)};
+    if (separator.empty()) return {std::string(text)};
     std::vector<std::string> parts;
     size_t start = 0;
     for (size_t pos; (pos = text.find(separator, start)) != std::string_view::npos;) {
@@ -415,11 +388,9 @@ int compareCaseInsensitive(std::string_view a, std::string_view b) {
     for (size_t i = 0; i < n; ++i) {
         auto x = static_cast<unsigned char>(lowerAscii(a[i]));
         auto y = static_cast<unsigned char>(lowerAscii(b[i]));
-        if (x != y)
-            return x < y ? -1 : 1;
+        if (x != y) return x < y ? -1 : 1;
     }
-    if (a.size() == b.size())
-        return 0;
+    if (a.size() == b.size()) return 0;
     return a.size() < b.size() ? -1 : 1;
 }
 
@@ -436,8 +407,7 @@ bool hasSuffix(std::string_view s, std::string_view suffix) {
 }
 
 std::string replaceAll(std::string_view text, std::string_view from, std::string_view to) {
-    if (from.empty())
-        return std::string(text);
+    if (from.empty()) return std::string(text);
     std::string out;
     out.reserve(text.size());
     size_t start = 0;
@@ -471,19 +441,16 @@ std::string format(const char* fmt, ...) {
 }
 
 std::string vformat(const char* fmt, va_list args) {
-    if (fmt == nullptr)
-        return {};
+    if (fmt == nullptr) return {};
     // Most results fit on the stack; longer ones are formatted a second time at their size.
     char buffer[256];
     va_list copy;
     va_copy(copy, args);
     int n = std::vsnprintf(buffer, sizeof buffer, fmt, copy);
     va_end(copy);
-    if (n < 0)
-        return {};
+    if (n < 0) return {};
     auto size = static_cast<size_t>(n);
-    if (size < sizeof buffer)
-        return std::string(buffer, size);
+    if (size < sizeof buffer) return std::string(buffer, size);
     std::string out(size, '\0');
     va_copy(copy, args);
     std::vsnprintf(out.data(), size + 1, fmt, copy);
@@ -496,17 +463,14 @@ std::optional<double> parseDate(std::string_view text, std::string_view pattern)
     size_t i = 0;
     for (const Token& t : tokenize(pattern)) {
         if (t.field == Field::Literal) {
-            if (i >= text.size() || text[i] != t.literal)
-                return std::nullopt;
+            if (i >= text.size() || text[i] != t.literal) return std::nullopt;
             ++i;
             continue;
         }
-        if (text.size() - i < t.width)
-            return std::nullopt;
+        if (text.size() - i < t.width) return std::nullopt;
         int v = 0;
         for (size_t k = 0; k < t.width; ++k, ++i) {
-            if (!isDigit(text[i]))
-                return std::nullopt;
+            if (!isDigit(text[i])) return std::nullopt;
             v = v * 10 + (text[i] - '0');
         }
         switch (t.field) {
@@ -532,8 +496,7 @@ std::optional<double> parseDate(std::string_view text, std::string_view pattern)
                 break;
         }
     }
-    if (i != text.size())
-        return std::nullopt;
+    if (i != text.size()) return std::nullopt;
     if (year < 1 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) ||
         hour > 23 || minute > 59 || second > 59) {
         return std::nullopt;
@@ -549,22 +512,18 @@ std::optional<double> parseDate(std::string_view text, std::string_view pattern)
     tm.tm_isdst = -1;  // let the zone's rules decide whether daylight time applies on that day
     tm.tm_wday = -1;   // mktime sets it on success; -1 is also a valid result time
     std::time_t t = std::mktime(&tm);
-    if (t == static_cast<std::time_t>(-1) && tm.tm_wday == -1)
-        return std::nullopt;
+    if (t == static_cast<std::time_t>(-1) && tm.tm_wday == -1) return std::nullopt;
     return static_cast<double>(t);
 }
 
 std::string formatDate(double secondsSince1970, std::string_view pattern) {
-    if (!std::isfinite(secondsSince1970))
-        return {};
+    if (!std::isfinite(secondsSince1970)) return {};
     double whole = std::floor(secondsSince1970);
     // Outside +-2^62 seconds no calendar year fits an int anyway; the bound keeps the cast defined.
-    if (std::fabs(whole) > 4.6e18)
-        return {};
+    if (std::fabs(whole) > 4.6e18) return {};
     auto t = static_cast<std::time_t>(whole);
     std::tm tm{};
-    if (localtime_r(&t, &tm) == nullptr)
-        return {};
+    if (localtime_r(&t, &tm) == nullptr) return {};
 
     std::string out;
     char buffer[32];
@@ -606,14 +565,12 @@ std::string uuidString() {
         std::random_device device;
         for (size_t i = 0; i < bytes.size(); i += 4) {
             uint32_t r = device();
-            for (size_t k = 0; k < 4; ++k)
-                bytes[i + k] = static_cast<uint8_t>(r >> (8 * k));
+            for (size_t k = 0; k < 4; ++k) bytes[i + k] = static_cast<uint8_t>(r >> (8 * k));
         }
     } catch (...) {
         for (size_t i = 0; i < bytes.size(); i += 8) {
             uint64_t r = fallbackRandom();
-            for (size_t k = 0; k < 8; ++k)
-                bytes[i + k] = static_cast<uint8_t>(r >> (8 * k));
+            for (size_t k = 0; k < 8; ++k) bytes[i + k] = static_cast<uint8_t>(r >> (8 * k));
         }
     }
     bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0F) | 0x40);  // version 4: random
@@ -623,8 +580,7 @@ std::string uuidString() {
     std::string out;
     out.reserve(36);
     for (size_t i = 0; i < bytes.size(); ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10)
-            out += '-';
+        if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
         out += kHex[bytes[i] >> 4];
         out += kHex[bytes[i] & 0x0F];
     }

@@ -28,8 +28,8 @@ std::shared_ptr<Timer> Timer::scheduled(double interval, bool repeats, Callback 
 
 std::shared_ptr<Timer> Timer::scheduledOn(RunLoop& loop, double interval, bool repeats,
                                           Callback callback, Value userInfo) {
-    auto timer = std::make_shared<Timer>(interval, repeats, std::move(callback),
-                                         std::move(userInfo));
+    auto timer =
+        std::make_shared<Timer>(interval, repeats, std::move(callback), std::move(userInfo));
     double first = now() + (timer->interval_ > 0 ? timer->interval_ : 0);
     std::lock_guard lock(timer->mutex_);
     timer->selfWhileScheduled_ = timer;
@@ -39,7 +39,9 @@ std::shared_ptr<Timer> Timer::scheduledOn(RunLoop& loop, double interval, bool r
     return timer;
 }
 
-Timer::~Timer() { invalidate(); }
+Timer::~Timer() {
+    invalidate();
+}
 
 bool Timer::onFireDate() {
     std::shared_ptr<Timer> self;

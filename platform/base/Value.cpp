@@ -17,11 +17,21 @@ void appendQuoted(std::string& out, const std::string& s) {
     out += '"';
     for (unsigned char c : s) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x20) {
                     char buf[8];
@@ -38,14 +48,22 @@ void appendQuoted(std::string& out, const std::string& s) {
 void dumpInto(std::string& out, const Value& v) {
     char buf[64];
     switch (v.type()) {
-        case Value::Type::Null: out += "null"; break;
-        case Value::Type::Bool: out += v.asBool() ? "true" : "false"; break;
-        case Value::Type::Integer: out += std::to_string(v.asInteger()); break;
+        case Value::Type::Null:
+            out += "null";
+            break;
+        case Value::Type::Bool:
+            out += v.asBool() ? "true" : "false";
+            break;
+        case Value::Type::Integer:
+            out += std::to_string(v.asInteger());
+            break;
         case Value::Type::Double:
             std::snprintf(buf, sizeof buf, "%.17g", v.asDouble());
             out += buf;
             break;
-        case Value::Type::Text: appendQuoted(out, v.asText()); break;
+        case Value::Type::Text:
+            appendQuoted(out, v.asText());
+            break;
         case Value::Type::Bytes:
             out += "<";
             for (uint8_t b : v.asBytes()) {
@@ -93,17 +111,23 @@ void dumpInto(std::string& out, const Value& v) {
 
 bool Value::asBool() const {
     switch (type()) {
-        case Type::Bool: return std::get<bool>(data_);
-        case Type::Integer: return std::get<int64_t>(data_) != 0;
-        case Type::Double: return std::get<double>(data_) != 0;
-        default: return false;
+        case Type::Bool:
+            return std::get<bool>(data_);
+        case Type::Integer:
+            return std::get<int64_t>(data_) != 0;
+        case Type::Double:
+            return std::get<double>(data_) != 0;
+        default:
+            return false;
     }
 }
 
 int64_t Value::asInteger() const {
     switch (type()) {
-        case Type::Bool: return std::get<bool>(data_) ? 1 : 0;
-        case Type::Integer: return std::get<int64_t>(data_);
+        case Type::Bool:
+            return std::get<bool>(data_) ? 1 : 0;
+        case Type::Integer:
+            return std::get<int64_t>(data_);
         case Type::Double: {
             double d = std::get<double>(data_);
             // Out-of-range or NaN doubles must not reach an undefined conversion.
@@ -112,16 +136,21 @@ int64_t Value::asInteger() const {
             if (d <= -9.2233720368547758e18) return INT64_MIN;
             return static_cast<int64_t>(d);
         }
-        default: return 0;
+        default:
+            return 0;
     }
 }
 
 double Value::asDouble() const {
     switch (type()) {
-        case Type::Bool: return std::get<bool>(data_) ? 1 : 0;
-        case Type::Integer: return static_cast<double>(std::get<int64_t>(data_));
-        case Type::Double: return std::get<double>(data_);
-        default: return 0;
+        case Type::Bool:
+            return std::get<bool>(data_) ? 1 : 0;
+        case Type::Integer:
+            return static_cast<double>(std::get<int64_t>(data_));
+        case Type::Double:
+            return std::get<double>(data_);
+        default:
+            return 0;
     }
 }
 
@@ -129,9 +158,13 @@ const std::string& Value::asText() const {
     return isText() ? std::get<std::string>(data_) : kEmptyText;
 }
 
-const Bytes& Value::asBytes() const { return isBytes() ? std::get<Bytes>(data_) : kEmptyBytes; }
+const Bytes& Value::asBytes() const {
+    return isBytes() ? std::get<Bytes>(data_) : kEmptyBytes;
+}
 
-Date Value::asDate() const { return isDate() ? std::get<Date>(data_) : Date{}; }
+Date Value::asDate() const {
+    return isDate() ? std::get<Date>(data_) : Date{};
+}
 
 const Value::Array& Value::asArray() const {
     return isArray() ? std::get<Array>(data_) : kEmptyArray;
@@ -200,8 +233,12 @@ const Value& Value::null() {
     return kNull;
 }
 
-std::ostream& operator<<(std::ostream& os, const Value& v) { return os << v.dump(); }
+std::ostream& operator<<(std::ostream& os, const Value& v) {
+    return os << v.dump();
+}
 
-void PrintTo(const Value& v, std::ostream* os) { *os << v.dump(); }
+void PrintTo(const Value& v, std::ostream* os) {
+    *os << v.dump();
+}
 
 }  // namespace pf

@@ -34,8 +34,8 @@ public:
     Value(std::nullptr_t) {}
     Value(bool b) : data_(b) {}
     template <typename I>
-        requires(std::is_integral_v<I> && !std::is_same_v<I, bool>)
-    Value(I i) : data_(static_cast<int64_t>(i)) {}
+    requires(std::is_integral_v<I> && !std::is_same_v<I, bool>) Value(I i)
+        : data_(static_cast<int64_t>(i)) {}
     Value(double d) : data_(d) {}
     Value(float f) : data_(static_cast<double>(f)) {}
     Value(const char* s) : data_(std::string(s ? s : "")) {}

@@ -8,15 +8,12 @@
 namespace {
 
 bool containsDouble(const pf::Value& v) {
-    if (v.isDouble())
-        return true;
+    if (v.isDouble()) return true;
     for (const auto& e : v.asArray()) {
-        if (containsDouble(e))
-            return true;
+        if (containsDouble(e)) return true;
     }
     for (const auto& [k, e] : v.asDictionary()) {
-        if (containsDouble(e))
-            return true;
+        if (containsDouble(e)) return true;
     }
     return false;
 }
@@ -27,14 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
     pf::ParseResult first = pf::json::parse(text);
     if (!first.ok()) {
-        if (first.offset > size)
-            std::abort();
+        if (first.offset > size) std::abort();
         return 0;
     }
     for (bool pretty : {false, true}) {
         pf::ParseResult second = pf::json::parse(pf::json::write(first.value, pretty));
-        if (!second.ok())
-            std::abort();
+        if (!second.ok()) std::abort();
         // Doubles are written in their shortest exact form, but the check stays on the safe side
         // of that promise: text and structure must match exactly only without them.
         if (!containsDouble(first.value) && second.value.dump() != first.value.dump()) {

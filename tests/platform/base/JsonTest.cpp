@@ -148,8 +148,7 @@ TEST(JsonParse, NestingIsLimited) {
     ParseResult atLimit = parse(nested(kMaxDepth));
     ASSERT_TRUE(atLimit.ok()) << atLimit.error;
     const Value* inner = &atLimit.value;
-    for (size_t i = 1; i < kMaxDepth; ++i)
-        inner = &inner->at(0);
+    for (size_t i = 1; i < kMaxDepth; ++i) inner = &inner->at(0);
     EXPECT_TRUE(inner->isArray());
     EXPECT_EQ(inner->size(), 0u);
 
@@ -158,8 +157,7 @@ TEST(JsonParse, NestingIsLimited) {
         size_t offset;
     };
     std::string objects;
-    for (size_t i = 0; i <= kMaxDepth; ++i)
-        objects += "{\"a\":";
+    for (size_t i = 0; i <= kMaxDepth; ++i) objects += "{\"a\":";
     const Case cases[] = {
         {nested(kMaxDepth + 1), kMaxDepth},
         {std::string(100000, '['), kMaxDepth},

@@ -321,11 +321,10 @@ TEST(TextOps, FormatAnyLength) {
 // --- Dates -------------------------------------------------------------------------------------
 
 class TextDate : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         const char* tz = std::getenv("TZ");
-        if (tz != nullptr)
-            savedTz_ = tz;
+        if (tz != nullptr) savedTz_ = tz;
         useZone("Asia/Shanghai");
     }
     void TearDown() override {
@@ -341,7 +340,7 @@ class TextDate : public ::testing::Test {
         tzset();
     }
 
-  private:
+private:
     std::optional<std::string> savedTz_;
 };
 

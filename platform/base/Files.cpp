@@ -1,0 +1,325 @@
+#include "platform/base/Files.h"
+
+#include <fcntl.h>
+#include <glib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+
+namespace pf::files {
+
+namespace {
+
+struct Folders {
+    std::mutex mutex;
+    std::optional<std::string> bundle;
+    std::optional<std::string> data;
+    std::function<bool()> beforeRename;
+};
+
+Folders& folders() {
+    static Folders f;
+    return f;
+}
+
+std::string errnoText(int code) {
+    return std::error_code(code, std::generic_category()).message();
+}
+
+void setError(std::string* error, std::string message) {
+    if (error) *error = std::move(message);
+}
+
+// The path without trailing separators ("/" stays "/").
+std::string_view trimmed(std::string_view path) {
+    while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+    return path;
+}
+
+std::string defaultBundleDir() {
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) return "bundle";
+    return (exe.parent_path().parent_path() / "bundle").string();
+}
+
+std::string defaultDataDir() {
+    return join(g_get_user_data_dir(), "zk-client");
+}
+
+// Takes the value of option `name` at argv[i] ("--name=value", or "--name" then "value"), giving
+// how many arguments it spans (0 when argv[i] is not that option).
+int matchOption(std::string_view name, int i, int argc, char** argv, std::string& value) {
+    std::string_view arg = argv[i];
+    if (arg.size() < 2 + name.size() || arg.substr(0, 2) != "--" ||
+        arg.substr(2, name.size()) != name)
+        return 0;
+    std::string_view rest = arg.substr(2 + name.size());
+    if (rest.empty()) {
+        if (i + 1 >= argc) return 1;  // dangling option: dropped, the default stays
+        value = argv[i + 1];
+        return 2;
+    }
+    if (rest.front() != '=') return 0;
+    value = std::string(rest.substr(1));
+    return 1;
+}
+
+bool writeAll(int fd, const uint8_t* data, size_t size, std::string& why) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            why = "write failed: " + errnoText(errno);
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool writeAtomicallyImpl(const std::string& path, const uint8_t* data, size_t size,
+                         std::string* error) {
+    if (path.empty() || path.back() == '/') {
+        setError(error, "not a file path: \"" + path + "\"");
+        return false;
+    }
+    std::string temp = path + ".tmp-XXXXXX";
+    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        setError(error, "cannot create a temporary file for " + path + ": " + errnoText(errno));
+        return false;
+    }
+
+    struct stat old {};
+    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        ::fchmod(fd, old.st_mode & 07777);
+    }
+    std::string why;
+    bool ok = writeAll(fd, data, size, why);
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+        why = "fsync failed: " + errnoText(errno);
+    }
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        why = "close failed: " + errnoText(errno);
+    }
+    if (ok) {
+        std::function<bool()> hook;
+        {
+            std::lock_guard lock(folders().mutex);
+            hook = folders().beforeRename;
+        }
+        if (hook && !hook()) {
+            ok = false;
+            why = "interrupted before the rename";
+        }
+    }
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        why = "rename failed: " + errnoText(errno);
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        setError(error, "cannot write " + path + ": " + why);
+        return false;
+    }
+
+    // Make the rename itself durable; the data is already safe, so a failure here is not one.
+    std::string folder = deletingLastPathComponent(path);
+    int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
+}  // namespace
+
+void configure(int& argc, char** argv) {
+    if (argc < 1 || !argv) return;
+    std::optional<std::string> bundle;
+    std::optional<std::string> data;
+    int out = 1;
+    int i = 1;
+    while (i < argc) {
+        if (std::string_view(argv[i]) == "--") break;
+        std::string value;
+        int used = 0;
+        if ((used = matchOption("bundle", i, argc, argv, value)) > 0) {
+            if (!value.empty()) bundle = value;
+        } else if ((used = matchOption("data", i, argc, argv, value)) > 0) {
+            if (!value.empty()) data = value;
+        } else {
+            argv[out++] = argv[i++];
+            continue;
+        }
+        i += used;
+    }
+    while (i < argc) argv[out++] = argv[i++];
+    argc = out;
+    argv[argc] = nullptr;
+
+    if (bundle) setBundleDir(*bundle);
+    if (data) setDataDir(*data);
+}
+
+std::string bundleDir() {
+    std::lock_guard lock(folders().mutex);
+    if (!folders().bundle) folders().bundle = defaultBundleDir();
+    return *folders().bundle;
+}
+
+void setBundleDir(const std::string& dir) {
+    std::lock_guard lock(folders().mutex);
+    folders().bundle = dir.empty() ? std::nullopt : std::optional(dir);
+}
+
+std::string dataDir() {
+    std::string dir;
+    {
+        std::lock_guard lock(folders().mutex);
+        if (!folders().data) folders().data = defaultDataDir();
+        dir = *folders().data;
+    }
+    if (!isDirectory(dir)) g_mkdir_with_parents(dir.c_str(), 0700);
+    return dir;
+}
+
+void setDataDir(const std::string& dir) {
+    std::lock_guard lock(folders().mutex);
+    folders().data = dir.empty() ? std::nullopt : std::optional(dir);
+}
+
+std::string join(std::string_view a, std::string_view b) {
+    while (!b.empty() && b.front() == '/') b.remove_prefix(1);
+    a = trimmed(a);
+    if (a.empty()) return std::string(b);
+    if (b.empty()) return std::string(a);
+    std::string out(a);
+    if (out.back() != '/') out += '/';
+    out += b;
+    return out;
+}
+
+std::string lastPathComponent(std::string_view path) {
+    path = trimmed(path);
+    if (path == "/") return "/";
+    size_t slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string deletingLastPathComponent(std::string_view path) {
+    path = trimmed(path);
+    if (path == "/") return "/";
+    size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos) return "";
+    return std::string(trimmed(path.substr(0, slash == 0 ? 1 : slash)));
+}
+
+std::string pathExtension(std::string_view path) {
+    std::string name = lastPathComponent(path);
+    size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == name.size()) return "";
+    return name.substr(dot + 1);
+}
+
+std::string deletingPathExtension(std::string_view path) {
+    path = trimmed(path);
+    std::string extension = pathExtension(path);
+    if (extension.empty()) return std::string(path);
+    return std::string(path.substr(0, path.size() - extension.size() - 1));
+}
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+bool isDirectory(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::vector<std::string> list(const std::string& dir) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(dir, ec);
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        names.push_back(it->path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool remove(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || ::lstat(path.c_str(), &st) != 0) return false;
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+    return !ec;
+}
+
+bool makeDirectories(const std::string& path) {
+    if (path.empty()) return false;
+    g_mkdir_with_parents(path.c_str(), 0755);
+    return isDirectory(path);
+}
+
+std::optional<Bytes> readAll(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<uint64_t>(st.st_size) > kMaxReadSize) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    Bytes bytes;
+    bytes.reserve(static_cast<size_t>(st.st_size));
+    uint8_t buffer[64 * 1024];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        // The file may grow while it is read: the limit holds for what is read, too.
+        if (n < 0 || bytes.size() + static_cast<size_t>(n) > kMaxReadSize) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+std::optional<std::string> readText(const std::string& path) {
+    std::optional<Bytes> bytes = readAll(path);
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
+}
+
+bool writeAtomically(const std::string& path, const Bytes& data, std::string* error) {
+    return writeAtomicallyImpl(path, data.data(), data.size(), error);
+}
+
+bool writeAtomically(const std::string& path, std::string_view data, std::string* error) {
+    return writeAtomicallyImpl(path, reinterpret_cast<const uint8_t*>(data.data()), data.size(),
+                               error);
+}
+
+void setBeforeRenameHookForTesting(std::function<bool()> hook) {
+    std::lock_guard lock(folders().mutex);
+    folders().beforeRename = std::move(hook);
+}
+
+}  // namespace pf::files

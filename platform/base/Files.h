@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/Value.h"
+
+// The file system as the client sees it: two folders (the shipped resources and the user's
+// documents), path text helpers, and whole-file reads and atomic writes. Every function is
+// thread-safe and reports failure through its result; none throws.
+namespace pf::files {
+
+// Reads and removes "--bundle DIR", "--bundle=DIR", "--data DIR" and "--data=DIR" from the
+// argument list (argv[argc] stays nullptr). Options after a "--" are left alone; an option without
+// a value is dropped and the default kept.
+void configure(int& argc, char** argv);
+
+// The client's shipped resources. Defaults to "bundle" beside the executable's folder (the
+// executable is built into <tree>/bin/, its resources are copied to <tree>/bundle/). Setting ""
+// (here and for the data folder) restores the default.
+std::string bundleDir();
+void setBundleDir(const std::string& dir);
+
+// The user's documents. Defaults to "zk-client" in the XDG data home. Made (mode 0700) when it is
+// missing, so that callers can write into it straight away.
+std::string dataDir();
+void setDataDir(const std::string& dir);
+
+// Path text. Components are separated by '/'; trailing separators are ignored, "/" is the root.
+// join("a/", "/b") is "a/b"; join("", "b") is "b".
+std::string join(std::string_view a, std::string_view b);
+// "/a/b.txt" -> "b.txt"; "/" -> "/"; "" -> "".
+std::string lastPathComponent(std::string_view path);
+// "/a/b" -> "/a"; "/a" -> "/"; "a" -> "".
+std::string deletingLastPathComponent(std::string_view path);
+// "a/b.tar.gz" -> "gz"; "a.d/b", ".profile" and "b." have none.
+std::string pathExtension(std::string_view path);
+// "a/b.tar.gz" -> "a/b.tar"; a path without an extension is returned without trailing separators.
+std::string deletingPathExtension(std::string_view path);
+
+bool exists(const std::string& path);
+bool isDirectory(const std::string& path);
+// Names of the entries of a folder, sorted; empty when it is not a readable folder.
+std::vector<std::string> list(const std::string& dir);
+// Removes a file, or a folder with everything in it (symbolic links are removed, not followed).
+// False when nothing was there or something could not be removed.
+bool remove(const std::string& path);
+// Makes a folder and its missing parents; true when the folder exists afterwards.
+bool makeDirectories(const std::string& path);
+
+// Files larger than this are refused by readAll(): nothing the client reads is near it, and a
+// runaway file must not exhaust memory.
+inline constexpr size_t kMaxReadSize = size_t{256} << 20;
+
+// The whole content of a regular file; nullopt when it is missing, unreadable or too large.
+std::optional<Bytes> readAll(const std::string& path);
+std::optional<std::string> readText(const std::string& path);
+
+// Replaces the file at path with data so that it is, at every moment and after a crash, either
+// the old file whole or the new one whole: the data goes to a temporary file in the same folder,
+// is flushed to the disk and then renamed over the target. A replaced file keeps its permission
+// bits; a new one is readable by the user only. On failure nothing is left behind, the old file
+// is untouched, and *error (when given) says why.
+bool writeAtomically(const std::string& path, const Bytes& data, std::string* error = nullptr);
+bool writeAtomically(const std::string& path, std::string_view data, std::string* error = nullptr);
+
+// Called by writeAtomically() between writing the temporary file and renaming it; returning false
+// fails the write there, as if the process had died (the temporary file is then removed). An
+// empty function removes the hook.
+void setBeforeRenameHookForTesting(std::function<bool()> hook);
+
+}  // namespace pf::files

@@ -1,0 +1,307 @@
+#include "platform/base/Files.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace pf::files {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FilesTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "zk-files-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        setBeforeRenameHookForTesting(nullptr);
+        setBundleDir("");
+        setDataDir("");
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+
+    void put(const std::string& name, const std::string& content) const {
+        std::ofstream(path(name), std::ios::binary) << content;
+    }
+
+    static mode_t modeOf(const std::string& p) {
+        struct stat st {};
+        EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+        return st.st_mode & 07777;
+    }
+
+    std::string dir_;
+};
+
+TEST_F(FilesTest, PathComponentsAndExtensions) {
+    struct Case {
+        const char* path;
+        const char* last;
+        const char* parent;
+        const char* extension;
+        const char* withoutExtension;
+    };
+    const Case cases[] = {
+        {"/a/b.txt", "b.txt", "/a", "txt", "/a/b"},
+        {"a/b.tar.gz", "b.tar.gz", "a", "gz", "a/b.tar"},
+        {"/a/b/", "b", "/a", "", "/a/b"},
+        {"/a", "a", "/", "", "/a"},
+        {"a", "a", "", "", "a"},
+        {"/", "/", "/", "", "/"},
+        {"", "", "", "", ""},
+        {"a.d/b", "b", "a.d", "", "a.d/b"},
+        {"dir/.profile", ".profile", "dir", "", "dir/.profile"},
+        {"dir/b.", "b.", "dir", "", "dir/b."},
+        {"dir//b.txt//", "b.txt", "dir", "txt", "dir//b"},
+        {"/x.app/Info.plist", "Info.plist", "/x.app", "plist", "/x.app/Info"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(lastPathComponent(c.path), c.last);
+        EXPECT_EQ(deletingLastPathComponent(c.path), c.parent);
+        EXPECT_EQ(pathExtension(c.path), c.extension);
+        EXPECT_EQ(deletingPathExtension(c.path), c.withoutExtension);
+    }
+}
+
+TEST_F(FilesTest, JoinPutsExactlyOneSeparatorBetweenNonEmptyParts) {
+    struct Case {
+        const char* a;
+        const char* b;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/a", "b", "/a/b"}, {"/a/", "b", "/a/b"}, {"/a//", "/b", "/a/b"}, {"", "b", "b"},
+        {"a", "", "a"},      {"/", "b", "/b"},     {"/", "", "/"},         {"a", "b/c", "a/b/c"},
+        {"a", "b/", "a/b/"}, {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(join(c.a, c.b), c.expected) << '"' << c.a << "\" + \"" << c.b << '"';
+    }
+}
+
+TEST_F(FilesTest, ConfigureTakesItsOptionsOutOfTheArguments) {
+    // "@" stands for the test's folder: dataDir() makes the folder it reports.
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> rest;
+        std::string bundle;  // "" = left at the default
+        std::string data;
+    };
+    const Case cases[] = {
+        {{"prog", "--bundle", "/b", "--data=@/d", "-x"}, {"prog", "-x"}, "/b", "@/d"},
+        {{"prog", "--gtest_filter=A*", "--data", "@/d"}, {"prog", "--gtest_filter=A*"}, "", "@/d"},
+        {{"prog", "--bundle=/b1", "--bundle=/b2"}, {"prog"}, "/b2", ""},
+        // Look-alikes are not ours.
+        {{"prog", "--bundler", "--database=x", "-bundle"},
+         {"prog", "--bundler", "--database=x", "-bundle"},
+         "",
+         ""},
+        // After "--" everything belongs to someone else.
+        {{"prog", "--", "--bundle", "/b"}, {"prog", "--", "--bundle", "/b"}, "", ""},
+        // A value-less option is dropped.
+        {{"prog", "a", "--data"}, {"prog", "a"}, "", ""},
+        {{"prog", "--data=", "b"}, {"prog", "b"}, "", ""},
+    };
+    auto expand = [&](std::string s) {
+        if (size_t at = s.find('@'); at != std::string::npos) {
+            s.replace(at, 1, dir_);
+        }
+        return s;
+    };
+    setBundleDir("");
+    const std::string defaultBundle = bundleDir();
+    const std::string unset = path("unset");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.size() > 1 ? c.args[1] : c.args[0]);
+        setBundleDir("");
+        setDataDir(unset);
+        std::vector<std::string> storage;
+        for (const std::string& a : c.args) storage.push_back(expand(a));
+        std::vector<char*> argv;
+        for (std::string& s : storage) argv.push_back(s.data());
+        argv.push_back(nullptr);
+        int argc = static_cast<int>(storage.size());
+
+        configure(argc, argv.data());
+
+        std::vector<std::string> rest(argv.begin(), argv.begin() + argc);
+        EXPECT_EQ(rest, c.rest);
+        EXPECT_EQ(argv[argc], nullptr);
+        EXPECT_EQ(bundleDir(), c.bundle.empty() ? defaultBundle : c.bundle);
+        EXPECT_EQ(dataDir(), c.data.empty() ? unset : expand(c.data));
+    }
+}
+
+TEST_F(FilesTest, DataDirOptionIsUsedAndMadeOnFirstUse) {
+    std::string data = path("deep/er/data");
+    std::string option = "--data=" + data;
+    std::vector<char*> argv = {const_cast<char*>("prog"), option.data(), nullptr};
+    int argc = 2;
+    configure(argc, argv.data());
+    ASSERT_EQ(argc, 1);
+    EXPECT_FALSE(exists(data));
+
+    EXPECT_EQ(dataDir(), data);
+    EXPECT_TRUE(isDirectory(data));
+    EXPECT_EQ(modeOf(data), 0700u);
+}
+
+TEST_F(FilesTest, DefaultBundleIsBesideTheExecutablesFolder) {
+    fs::path exe = fs::read_symlink("/proc/self/exe");
+    EXPECT_EQ(bundleDir(), (exe.parent_path().parent_path() / "bundle").string());
+    setBundleDir("/elsewhere");
+    EXPECT_EQ(bundleDir(), "/elsewhere");
+}
+
+TEST_F(FilesTest, ListsRemovesAndMakesFolders) {
+    ASSERT_TRUE(makeDirectories(path("tree/b/c")));
+    EXPECT_TRUE(makeDirectories(path("tree/b/c")));  // already there
+    put("tree/z.txt", "z");
+    put("tree/a.txt", "a");
+    put("tree/b/c/inner", "i");
+
+    EXPECT_EQ(list(path("tree")), (std::vector<std::string>{"a.txt", "b", "z.txt"}));
+    EXPECT_TRUE(list(path("tree/a.txt")).empty());
+    EXPECT_TRUE(list(path("missing")).empty());
+    EXPECT_TRUE(isDirectory(path("tree/b")));
+    EXPECT_FALSE(isDirectory(path("tree/a.txt")));
+    EXPECT_TRUE(exists(path("tree/a.txt")));
+
+    EXPECT_TRUE(remove(path("tree/b")));
+    EXPECT_FALSE(exists(path("tree/b/c/inner")));
+    EXPECT_TRUE(remove(path("tree/a.txt")));
+    EXPECT_FALSE(remove(path("tree/a.txt")));
+    EXPECT_FALSE(remove(""));
+    EXPECT_EQ(list(path("tree")), (std::vector<std::string>{"z.txt"}));
+
+    // A file in the way of a folder.
+    EXPECT_FALSE(makeDirectories(path("tree/z.txt/sub")));
+}
+
+TEST_F(FilesTest, RemoveDeletesASymbolicLinkNotWhatItPointsTo) {
+    ASSERT_TRUE(makeDirectories(path("target")));
+    put("target/keep", "k");
+    ASSERT_TRUE(makeDirectories(path("holder")));
+    ASSERT_EQ(::symlink(path("target").c_str(), path("holder/link").c_str()), 0);
+    // A dangling link still counts as something to remove.
+    ASSERT_EQ(::symlink(path("nowhere").c_str(), path("dangling").c_str()), 0);
+
+    EXPECT_TRUE(remove(path("holder")));
+    EXPECT_TRUE(remove(path("dangling")));
+    EXPECT_EQ(readText(path("target/keep")), "k");
+}
+
+TEST_F(FilesTest, ReadsWholeFilesAndRefusesWhatIsNotOne) {
+    const std::string binary("a\0b\xff\n", 5);
+    put("binary", binary);
+    put("empty", "");
+    ASSERT_TRUE(makeDirectories(path("folder")));
+
+    EXPECT_EQ(readText(path("binary")), binary);
+    EXPECT_EQ(readAll(path("binary")), Bytes(binary.begin(), binary.end()));
+    // Empty is a content, not a failure.
+    ASSERT_TRUE(readAll(path("empty")).has_value());
+    EXPECT_TRUE(readAll(path("empty"))->empty());
+    EXPECT_EQ(readAll(path("missing")), std::nullopt);
+    EXPECT_EQ(readAll(path("folder")), std::nullopt);
+    EXPECT_EQ(readText(path("missing")), std::nullopt);
+}
+
+TEST_F(FilesTest, RefusesFilesAboveTheSizeLimit) {
+    // A sparse file: no disk space, and refused before anything is read.
+    std::string big = path("big");
+    int fd = ::open(big.c_str(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(kMaxReadSize + 1)), 0);
+    ::close(fd);
+    EXPECT_EQ(readAll(big), std::nullopt);
+    EXPECT_EQ(readText(big), std::nullopt);
+}
+
+TEST_F(FilesTest, WriteAtomicallyReplacesTheFileAndKeepsItsPermissions) {
+    std::string target = path("settings");
+    ASSERT_TRUE(writeAtomically(target, std::string_view("first")));
+    EXPECT_EQ(readText(target), "first");
+    EXPECT_EQ(modeOf(target), 0600u);
+
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    const Bytes second = {'s', 0, 0xff, '2'};
+    std::string error;
+    ASSERT_TRUE(writeAtomically(target, second, &error)) << error;
+    EXPECT_EQ(readAll(target), second);
+    EXPECT_EQ(modeOf(target), 0640u);
+
+    ASSERT_TRUE(writeAtomically(target, std::string_view()));
+    EXPECT_EQ(readText(target), "");
+    EXPECT_EQ(list(dir_), std::vector<std::string>{"settings"});
+}
+
+TEST_F(FilesTest, SaveInterruptedBeforeTheRenameLeavesTheOldFileWhole) {
+    std::string target = path("user.plist");
+    ASSERT_TRUE(writeAtomically(target, std::string_view("old content")));
+
+    std::vector<std::string> seenAtHook;
+    std::optional<std::string> tempContent;
+    setBeforeRenameHookForTesting([&] {
+        // The new data is complete on disk beside the target, which is still the old file.
+        seenAtHook = list(dir_);
+        for (const std::string& name : seenAtHook) {
+            if (name != "user.plist") tempContent = readText(path(name));
+        }
+        EXPECT_EQ(readText(target), "old content");
+        return false;
+    });
+    std::string error;
+    EXPECT_FALSE(writeAtomically(target, std::string_view("new content"), &error));
+    EXPECT_FALSE(error.empty());
+
+    ASSERT_EQ(seenAtHook.size(), 2u);
+    EXPECT_EQ(seenAtHook[1].rfind("user.plist.tmp-", 0), 0u) << seenAtHook[1];
+    EXPECT_EQ(tempContent, "new content");
+    EXPECT_EQ(readText(target), "old content");
+    EXPECT_EQ(list(dir_), std::vector<std::string>{"user.plist"});
+
+    setBeforeRenameHookForTesting(nullptr);
+    EXPECT_TRUE(writeAtomically(target, std::string_view("new content")));
+    EXPECT_EQ(readText(target), "new content");
+}
+
+TEST_F(FilesTest, WriteAtomicallyFailsCleanlyWhereItCannotWrite) {
+    ASSERT_TRUE(makeDirectories(path("occupied")));
+    struct Case {
+        std::string target;
+    };
+    const Case cases[] = {
+        {path("missing/folder/file")},  // no folder to hold the temporary file
+        {path("occupied")},             // a folder cannot be replaced by a file
+        {path("occupied/")},
+        {""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        std::string error;
+        EXPECT_FALSE(writeAtomically(c.target, std::string_view("data"), &error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_FALSE(writeAtomically(c.target, std::string_view("data")));  // no error wanted
+    }
+    EXPECT_FALSE(exists(path("missing")));
+    EXPECT_EQ(list(dir_), std::vector<std::string>{"occupied"});
+    EXPECT_TRUE(list(path("occupied")).empty());
+}
+
+}  // namespace
+}  // namespace pf::files
