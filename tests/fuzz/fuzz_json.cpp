@@ -3,22 +3,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "FuzzSupport.h"
 #include "platform/base/Json.h"
-
-namespace {
-
-bool containsDouble(const pf::Value& v) {
-    if (v.isDouble()) return true;
-    for (const auto& e : v.asArray()) {
-        if (containsDouble(e)) return true;
-    }
-    for (const auto& [k, e] : v.asDictionary()) {
-        if (containsDouble(e)) return true;
-    }
-    return false;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -32,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!second.ok()) std::abort();
         // Doubles are written in their shortest exact form, but the check stays on the safe side
         // of that promise: text and structure must match exactly only without them.
-        if (!containsDouble(first.value) && second.value.dump() != first.value.dump()) {
+        if (!zkfuzz::containsDouble(first.value) && second.value.dump() != first.value.dump()) {
             std::abort();
         }
         if (second.value.size() != first.value.size() ||

@@ -4,22 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "FuzzSupport.h"
 #include "platform/base/PropertyList.h"
-
-namespace {
-
-bool containsDouble(const pf::Value& v) {
-    if (v.isDouble()) return true;
-    for (const auto& e : v.asArray()) {
-        if (containsDouble(e)) return true;
-    }
-    for (const auto& [k, e] : v.asDictionary()) {
-        if (containsDouble(e)) return true;
-    }
-    return false;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -32,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (second.value.type() != first.value.type() || second.value.size() != first.value.size())
             std::abort();
         // NaN never equals itself: compare exactly only without doubles.
-        if (!containsDouble(first.value) && !(second.value == first.value)) std::abort();
+        if (!zkfuzz::containsDouble(first.value) && !(second.value == first.value)) std::abort();
     } else if (first.offset > size || !first.value.isNull()) {
         std::abort();
     }

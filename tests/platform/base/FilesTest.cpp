@@ -1,4 +1,5 @@
 #include "platform/base/Files.h"
+#include "support/TempDir.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -18,20 +19,14 @@ namespace fs = std::filesystem;
 
 class FilesTest : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "zk-files-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
+    void SetUp() override { ASSERT_TRUE(temp_.ok()); }
     void TearDown() override {
         setBeforeRenameHookForTesting(nullptr);
         setBundleDir("");
         setDataDir("");
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
 
-    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+    std::string path(const std::string& name) const { return temp_.path(name); }
 
     void put(const std::string& name, const std::string& content) const {
         std::ofstream(path(name), std::ios::binary) << content;
@@ -43,7 +38,8 @@ protected:
         return st.st_mode & 07777;
     }
 
-    std::string dir_;
+    zktest::TempDir temp_;
+    const std::string dir_ = temp_.path();
 };
 
 TEST_F(FilesTest, PathComponentsAndExtensions) {

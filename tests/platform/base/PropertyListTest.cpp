@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/base/Files.h"
+#include "support/TempDir.h"
 
 namespace pf::plist {
 namespace {
@@ -40,21 +41,13 @@ Value nestedValue(int depth) {
 
 class PropertyListTest : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "zk-plist-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+    void SetUp() override { ASSERT_TRUE(dir_.ok()); }
+    std::string path(const std::string& name) const { return dir_.path(name); }
     void put(const std::string& name, const std::string& content) const {
         std::ofstream(path(name), std::ios::binary) << content;
     }
 
-    std::string dir_;
+    zktest::TempDir dir_;
 };
 
 Value::Dictionary sampleDictionary() {

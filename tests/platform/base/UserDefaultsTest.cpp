@@ -12,6 +12,7 @@
 
 #include "platform/base/Files.h"
 #include "platform/base/PropertyList.h"
+#include "support/TempDir.h"
 
 namespace pf {
 namespace {
@@ -23,20 +24,16 @@ struct Opaque : Object {};
 class UserDefaultsTest : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "zk-defaults-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        files::setDataDir(dir_);
+        ASSERT_TRUE(dir_.ok());
+        files::setDataDir(dir_.path());
         UserDefaults::resetForTesting();
     }
     void TearDown() override {
         UserDefaults::resetForTesting();
         files::setDataDir("");
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
 
-    std::string file() const { return dir_ + "/" + UserDefaults::kFileName; }
+    std::string file() const { return dir_.path(UserDefaults::kFileName); }
 
     // What the next launch would see.
     static UserDefaults& relaunched() {
@@ -44,7 +41,7 @@ protected:
         return UserDefaults::standard();
     }
 
-    std::string dir_;
+    zktest::TempDir dir_;
 };
 
 TEST_F(UserDefaultsTest, StartsEmptyWithoutAFileAndWritesNothingUntilAsked) {
