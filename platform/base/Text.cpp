@@ -224,6 +224,15 @@ uint64_t fallbackRandom() {
 
 }  // namespace
 
+bool isValidUtf8(std::string_view s) {
+    for (size_t i = 0; i < s.size();) {
+        Decoded d = decodeAt(s, i);
+        if (d.length == 1 && static_cast<unsigned char>(s[i]) >= 0x80) return false;
+        i += d.length;
+    }
+    return true;
+}
+
 void appendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);

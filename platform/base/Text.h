@@ -29,6 +29,8 @@ std::string substringToIndex(std::string_view s, size_t index);
 std::u16string toUtf16(std::string_view s);
 // Unpaired surrogates become U+FFFD.
 std::string fromUtf16(const std::u16string& s);
+// True when every byte belongs to a well-formed, shortest-form UTF-8 sequence.
+bool isValidUtf8(std::string_view s);
 // Appends one code point (at most U+10FFFF, no surrogate) in UTF-8.
 void appendUtf8(std::string& out, char32_t codePoint);
 

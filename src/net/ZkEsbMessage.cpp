@@ -1,0 +1,246 @@
+#include "net/ZkEsbMessage.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "platform/base/Text.h"
+
+namespace {
+
+// Tags 101 to 198 belong to the client alone; negative tags are not tags of the wire.
+bool isLocalTag(const std::string& key) {
+    int n = pf::text::intValue(key);
+    return n < 0 || (n >= 101 && n <= 198);
+}
+
+std::string encoded(std::string_view text, pf::StringEncoding charset) {
+    // Text that has no form in the character set goes out as it is rather than being lost.
+    auto e = pf::encodeString(text, charset);
+    return e ? *e : std::string(text);
+}
+
+void writeText(ZkByteData& out, std::string_view text) {
+    out.write_count(text.data(), static_cast<int32_t>(text.size()));
+}
+
+size_t findByte(std::string_view s, char c, size_t from) {
+    return from >= s.size() ? std::string_view::npos : s.find(c, from);
+}
+
+// A decimal length: digits only, and no more than the bytes there are.
+std::optional<int64_t> parseLength(std::string_view text) {
+    if (text.empty() || text.size() > 10) return std::nullopt;
+    int64_t n = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+}  // namespace
+
+void ZkEsbMessage::setStringTag_value(const std::string& key,
+                                      const std::optional<std::string>& value) {
+    if (!value) {
+        textTags_.erase(key);
+        tagTypes_.erase(key);
+        return;
+    }
+    textTags_[key] = *value;
+    tagTypes_[key] = kTypeString;
+}
+
+std::optional<std::string> ZkEsbMessage::getStringTag(const std::string& key) const {
+    auto it = textTags_.find(key);
+    if (it == textTags_.end()) return std::nullopt;
+    return it->second;
+}
+
+void ZkEsbMessage::setIntegerTag_Value(const std::string& key, int32_t value) {
+    textTags_[key] = std::to_string(value);
+    tagTypes_[key] = kTypeInteger;
+}
+
+int32_t ZkEsbMessage::getIntegerTag(const std::string& key) const {
+    auto it = textTags_.find(key);
+    return it == textTags_.end() ? 0 : pf::text::intValue(it->second);
+}
+
+void ZkEsbMessage::setFloatTag_Value(const std::string& key, float value) {
+    textTags_[key] = pf::text::format("%f", static_cast<double>(value));
+    tagTypes_[key] = kTypeString;
+}
+
+float ZkEsbMessage::getFloatTag(const std::string& key) const {
+    auto it = textTags_.find(key);
+    return it == textTags_.end() ? 0.0f : pf::text::floatValue(it->second);
+}
+
+void ZkEsbMessage::setRawDataTag_value(const std::string& key, std::shared_ptr<ZkByteData> value) {
+    if (!value) return;
+    rawTags_[key] = std::move(value);
+    tagTypes_[key] = kTypeRaw;
+}
+
+std::shared_ptr<ZkByteData> ZkEsbMessage::getRawDataTag(const std::string& key) const {
+    auto it = rawTags_.find(key);
+    return it == rawTags_.end() ? nullptr : it->second;
+}
+
+char ZkEsbMessage::getTagType(const std::string& key) const {
+    auto it = tagTypes_.find(key);
+    return it == tagTypes_.end() ? 0 : it->second;
+}
+
+void ZkEsbMessage::removeTag(const std::string& key) {
+    textTags_.erase(key);
+    rawTags_.erase(key);
+    tagTypes_.erase(key);
+}
+
+void ZkEsbMessage::pack_CharSet(ZkByteData& out, pf::StringEncoding charset) const {
+    for (const auto* group : {&textTags_, &arrayTags_}) {
+        for (const auto& [key, value] : *group) {
+            if (isLocalTag(key)) continue;
+            writeText(out, encoded(key, charset));
+            out.addEqual();
+            writeText(out, encoded(value, charset));
+            out.addSplit();
+        }
+    }
+    for (const auto& [key, value] : rawTags_) {
+        if (isLocalTag(key)) continue;
+        writeText(out, "1=");
+        writeText(out, std::to_string(value->getDatalen()));
+        out.addSplit();
+        writeText(out, encoded(key, charset));
+        out.addEqual();
+        out.write_count(value->data(), value->getDatalen());
+        out.addSplit();
+    }
+}
+
+bool ZkEsbMessage::unpack_CharSet(const ZkByteData* source, pf::StringEncoding charset) {
+    readError_.reset();
+    if (!source) {
+        readError_ = ZkReadError{"no message to read", 0};
+        return false;
+    }
+    std::string_view d = source->view();
+    auto fail = [&](const char* reason, size_t at) {
+        readError_ = ZkReadError{reason, static_cast<int64_t>(at)};
+    };
+    size_t p = 0;
+    while (p < d.size() && !readError_) {
+        size_t eq = findByte(d, '=', p);
+        if (eq == std::string_view::npos) break;
+        size_t nameStart = eq == 0 ? 0 : d.rfind('\0', eq - 1);
+        nameStart = nameStart == std::string_view::npos ? 0 : nameStart + 1;
+        if (nameStart > eq) nameStart = eq;
+        std::string_view name = d.substr(nameStart, eq - nameStart);
+        size_t valueEnd = findByte(d, '\0', eq + 1);
+        if (valueEnd == std::string_view::npos) valueEnd = d.size();
+        std::string_view value = d.substr(eq + 1, valueEnd - eq - 1);
+
+        if (name == "1") {
+            auto length = parseLength(value);
+            if (!length) {
+                fail("raw length is not a number", eq + 1);
+                break;
+            }
+            size_t nameFrom = valueEnd + 1;
+            size_t eq2 = findByte(d, '=', nameFrom);
+            if (eq2 == std::string_view::npos) {
+                fail("raw value without its \"=\"", nameFrom);
+                break;
+            }
+            if (static_cast<int64_t>(d.size() - eq2 - 1) < *length) {
+                fail("raw length runs past the data", eq + 1);
+                break;
+            }
+            auto rawName = pf::decodeString(d.substr(nameFrom, eq2 - nameFrom), charset);
+            auto raw = std::make_shared<ZkByteData>(
+                ZkByteData::initWith_Length(d.data() + eq2 + 1, static_cast<int32_t>(*length)));
+            if (rawName) setRawDataTag_value(*rawName, std::move(raw));
+            p = eq2 + 1 + static_cast<size_t>(*length);
+        } else if (name == "2") {
+            p = valueEnd;  // array lengths are not used
+        } else {
+            auto key = pf::decodeString(name, charset);
+            auto text = pf::decodeString(value, charset);
+            if (key) {
+                if (text) {
+                    setStringTag_value(*key, *text);
+                } else {
+                    setStringTag_value(*key, std::nullopt);
+                }
+            }
+            p = valueEnd;
+        }
+    }
+
+    reserved_.clear();
+    if (auto pairs = getRawDataTag("69")) reserved_ = parsePairs(pairs->view());
+    if (!readError_ && getIntegerTag("43") > 0 && !inflateBody()) {
+        fail("message body does not inflate", 0);
+    }
+    return !readError_;
+}
+
+bool ZkEsbMessage::inflateBody() {
+    auto body = getRawDataTag("8");
+    if (!body || body->getDatalen() == 0) {
+        rawTags_.erase("8");
+        tagTypes_.erase("8");
+        return false;
+    }
+    int32_t hint = getIntegerTag("86");
+    int64_t multiplier = static_cast<int64_t>(hint * 1.5);
+    if (multiplier < 1) multiplier = 1;
+    int64_t capacity = std::min<int64_t>(body->getDatalen() * multiplier, kMaxInflatedSize);
+    for (int attempt = 0; attempt <= 10; ++attempt) {
+        std::vector<uint8_t> out(static_cast<size_t>(capacity));
+        uLongf outLength = static_cast<uLongf>(capacity);
+        int rc = uncompress(out.data(), &outLength, body->data(),
+                            static_cast<uLong>(body->getDatalen()));
+        if (rc == Z_OK) {
+            auto inflated = std::make_shared<ZkByteData>(
+                ZkByteData::initWith_Length(out.data(), static_cast<int32_t>(outLength)));
+            setRawDataTag_value("8", std::move(inflated));
+            return true;
+        }
+        if (rc != Z_BUF_ERROR || capacity >= kMaxInflatedSize) break;
+        capacity = std::min(capacity * 2, kMaxInflatedSize);
+    }
+    // No half-inflated or still-compressed body may be read as data.
+    rawTags_.erase("8");
+    tagTypes_.erase("8");
+    return false;
+}
+
+ZkByteData ZkEsbMessage::packPairs(const std::map<std::string, std::string>& pairs,
+                                   pf::StringEncoding charset) {
+    ZkByteData out = ZkByteData::initWithSize(0);
+    for (const auto& [key, value] : pairs) {
+        writeText(out, encoded(key, charset));
+        out.addEqual();
+        writeText(out, encoded(value, charset));
+        out.addSplit();
+    }
+    return out;
+}
+
+std::map<std::string, std::string> ZkEsbMessage::parsePairs(std::string_view bytes) {
+    std::map<std::string, std::string> pairs;
+    if (!pf::text::isValidUtf8(bytes)) return pairs;
+    for (const auto& piece : pf::text::split(bytes, std::string_view("\0", 1))) {
+        size_t eq = piece.find('=');
+        if (piece.empty() || eq == std::string::npos) continue;
+        pairs[piece.substr(0, eq)] = piece.substr(eq + 1);
+    }
+    return pairs;
+}

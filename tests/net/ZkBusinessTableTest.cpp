@@ -1,0 +1,227 @@
+#include "net/ZkBusinessTable.h"
+
+#include <gtest/gtest.h>
+
+#include "net/ZkTradePacket.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+std::string hex(std::string_view s) {
+    std::string out;
+    char buf[4];
+    for (unsigned char c : s) {
+        snprintf(buf, sizeof buf, "%02X", c);
+        out += buf;
+    }
+    return out;
+}
+
+TEST(ZkBusinessTableTest, PacksTheFortyByteExample) {
+    ZkBusinessTable t(104, 1);
+    t.addStringColumn("a");
+    t.addIntColumn("b");
+    t.addStringColumn("a");  // a name once only
+    t.appendRow();
+    t.setStringValue_String("a", "x");
+    t.setInt_Value("b", 5);
+    auto body = t.pack();
+    ASSERT_TRUE(body);
+    EXPECT_EQ(hex(body->view()),
+              "21000300"
+              "00000002"
+              "00000001"
+              "00000000"
+              "00000000"
+              "6100530004000064"
+              "6200490004000064"
+              "7800"
+              "3500");
+    EXPECT_TRUE(t.isDataPack());
+}
+
+TEST(ZkBusinessTableTest, RowsDefaultsAndCursor) {
+    ZkBusinessTable t(104, 1);
+    EXPECT_FALSE(ZkBusinessTable(104, 1).pack());  // no columns, no body
+    t.addIntColumn("i");
+    t.addLongColumn("l");
+    t.addDoubleColumn("d");
+    t.addStringColumn("s");
+    EXPECT_EQ(ZkBusinessTable(t).pack()->getDatalen(), 20 + 4 * 8);  // no data row
+    t.appendRow();
+    EXPECT_EQ(t.getInt("i"), 0);
+    EXPECT_EQ(t.getLong("l"), 0);
+    EXPECT_EQ(t.getDouble("d"), 0.0);
+    EXPECT_EQ(t.getString("s"), "");
+    EXPECT_EQ(t.getString("d"), "0");
+    EXPECT_FALSE(t.nextRow());  // on the last row: stays
+    EXPECT_EQ(t.getRow(), 1);
+    t.locateRow(2);
+    EXPECT_EQ(t.getRow(), 1);
+    t.locateRow(0);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(t.getObject("i")));  // header row
+}
+
+TEST(ZkBusinessTableTest, TypedGettersConvertTextCells) {
+    struct Case {
+        const char* text;
+        int32_t asInt;
+        double asDouble;
+    };
+    const Case cases[] = {{"12abc", 12, 12}, {"", 0, 0}, {"  -3.5", -3, -3.5}, {"x", 0, 0}};
+    for (const auto& c : cases) {
+        ZkBusinessTable t(0, 0);
+        t.addStringColumn("v");
+        t.appendRow();
+        t.setStringValue_String("v", c.text);
+        EXPECT_EQ(t.getInt("v"), c.asInt) << c.text;
+        EXPECT_DOUBLE_EQ(t.getDouble("v"), c.asDouble) << c.text;
+        EXPECT_EQ(t.getString("missing"), "");
+        EXPECT_EQ(t.getInt("missing"), 0);
+    }
+}
+
+TEST(ZkBusinessTableTest, ReadsBackWhatItPacked) {
+    ZkBusinessTable t(0, 0);
+    t.addStringColumn("name");
+    t.addIntColumn("count");
+    t.addDoubleColumn("price");
+    t.addColumn_columnType("raw", ZkBusinessTable::kTypeRaw);
+    for (int i = 0; i < 3; ++i) {
+        t.appendRow();
+        t.setStringValue_String("name", "股票" + std::to_string(i));
+        t.setInt_Value("count", i - 1);
+        t.setDouble_Value("price", 10.125 * i);
+        t.setObject_Object("raw",
+                           std::make_shared<ZkByteData>(ZkByteData::initWith_Length("a\0="s)));
+    }
+    auto body = t.pack();
+    ZkBusinessTable back(0, 0);
+    ASSERT_TRUE(back.unpack_unData(0, body));
+    EXPECT_EQ(body->getReadCount(), body->getDatalen());  // the cursor ends after the table
+    EXPECT_EQ(back.getRowCount(), 4);
+    EXPECT_EQ(back.getColumnCount(), 4);
+    EXPECT_EQ(back.getColumnType(3), ZkBusinessTable::kTypeRaw);
+    EXPECT_EQ(back.getColumnLength(0), 1024);
+    EXPECT_EQ(back.getColumnPrecision(0), 100);
+    int row = 0;
+    while (back.nextRow()) {
+        EXPECT_EQ(back.getString("name"), "股票" + std::to_string(row));
+        EXPECT_EQ(back.getInt("count"), row - 1);
+        EXPECT_DOUBLE_EQ(back.getDouble("price"), 10.125 * row);
+        EXPECT_EQ(back.getString("raw"), "a\0="s);
+        ++row;
+    }
+    EXPECT_EQ(row, 3);
+
+    // A second body replaces everything of the first.
+    ZkBusinessTable other(0, 0);
+    other.addStringColumn("only");
+    ASSERT_TRUE(back.unpack_unData(0, other.pack()));
+    EXPECT_EQ(back.getColumnCount(), 1);
+    EXPECT_EQ(back.getRowCount(), 1);
+    EXPECT_FALSE(back.nextRow());
+}
+
+TEST(ZkBusinessTableTest, ColumnAddedAfterRowsKeepsCellsInTheirRows) {
+    ZkBusinessTable t(0, 0);
+    t.addStringColumn("a");
+    t.appendRow();
+    t.addStringColumn("late");
+    t.setStringValue_String("late", "one");
+    t.appendRow();
+    t.appendRow();
+    t.setStringValue_String("late", "three");
+    ZkBusinessTable back(0, 0);
+    ASSERT_TRUE(back.unpack_unData(0, t.pack()));
+    std::vector<std::string> late;
+    while (back.nextRow()) late.push_back(back.getString("late"));
+    EXPECT_EQ(late, (std::vector<std::string>{"one", "", "three"}));
+}
+
+TEST(ZkBusinessTableTest, MalformedBodiesFailAndLeaveNothing) {
+    std::string header = "\x21\x00\x03\x00"s;
+    auto be = [](uint32_t v) {
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
+                           static_cast<char>(v >> 8), static_cast<char>(v)};
+    };
+    std::string column = "a\0S\x04\x00\x00\x00\x64"s;
+    std::string rawColumn = "r\0R\x04\x00\x00\x00\x64"s;
+    struct Case {
+        const char* name;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"cut header", header + be(1)},
+        {"columns beyond the data", header + be(0x7fffffff) + be(0) + be(0) + be(0)},
+        {"rows beyond the data", header + be(1) + be(0x7fffffff) + be(0) + be(0) + column + "x\0"s},
+        {"rows without columns", header + be(0) + be(5) + be(0) + be(0)},
+        {"cut description", header + be(1) + be(0) + be(0) + be(0) + "abc"s},
+        {"text without zero", header + be(1) + be(1) + be(0) + be(0) + column + "xyz"s},
+        {"raw length past end", header + be(1) + be(1) + be(0) + be(0) + rawColumn +
+                                    "\xff\xff\xff\x0f"
+                                    "ab"s},
+        {"raw without zero", header + be(1) + be(1) + be(0) + be(0) + rawColumn + "\x02\0\0\0ab"s},
+    };
+    for (const auto& c : cases) {
+        ZkBusinessTable t(0, 0);
+        auto body = std::make_shared<ZkByteData>(ZkByteData::initWith_Length(c.body));
+        EXPECT_FALSE(t.unpack_unData(0, body)) << c.name;
+        ASSERT_TRUE(t.readError()) << c.name;
+        EXPECT_EQ(t.getColumnCount(), 0) << c.name;
+        EXPECT_EQ(t.getRowCount(), 1) << c.name;
+    }
+    ZkBusinessTable t(0, 0);
+    EXPECT_FALSE(t.unpack_unData(0, nullptr));
+}
+
+TEST(ZkBusinessTableTest, ThreeColumnsNoRows) {
+    ZkBusinessTable t(0, 0);
+    for (const char* n : {"a", "b", "c"}) t.addStringColumn(n);
+    ZkBusinessTable back(0, 0);
+    ASSERT_TRUE(back.unpack_unData(0, t.pack()));
+    EXPECT_EQ(back.getColumnCount(), 3);
+    EXPECT_EQ(back.getRowCount(), 1);
+    EXPECT_FALSE(back.nextRow());
+    EXPECT_FALSE(back.setCharset(12345));
+    EXPECT_TRUE(back.setCharset(pf::kEncodingGbk));
+}
+
+TEST(ZkTradePacketTest, LoginColumns) {
+    // Without a data row the column is added and the value dropped.
+    ZkTradePacket bare(200);
+    bare.setBaseFundAccount("1001");
+    ZkBusinessTable read(0, 0);
+    ASSERT_TRUE(read.unpack_unData(0, bare.pack()));
+    EXPECT_EQ(read.findColumn("fund_account"), 0);
+    EXPECT_EQ(read.getRowCount(), 1);
+
+    ZkTradePacket p(200);
+    p.appendRow();
+    p.locateRow(0);
+    p.setBaseFundAccount("1001");
+    p.setBaseStation("first");
+    p.setBaseOpStation("second");
+    EXPECT_EQ(p.getStringValue("fund_account"), "1001");
+    EXPECT_EQ(p.getColumnCount(), 2);
+    EXPECT_EQ(p.getStringValue("op_station"), "second");
+    EXPECT_EQ(p.getSubSystemNo(), 103);
+    EXPECT_EQ(ZkMarginTradePacket(1).getSubSystemNo(), 112);
+    EXPECT_EQ(ZkFutsTradePacket(1).getSubSystemNo(), 111);
+}
+
+TEST(ZkTradePacketTest, ErrorColumnsOfAnAnswer) {
+    ZkBusinessTable answer(0, 0);
+    answer.addStringColumn("error_no");
+    answer.addStringColumn("error_info");
+    answer.appendRow();
+    answer.setStringValue_String("error_no", "-61");
+    answer.setStringValue_String("error_info", "资金不足");
+    ZkTradePacket p(answer.pack());
+    EXPECT_EQ(p.getErrorNO(), -61);
+    EXPECT_EQ(p.getErrorInfo(), "资金不足");
+    EXPECT_EQ(p.getSubSystemNo(), 0);
+}
+
+}  // namespace
