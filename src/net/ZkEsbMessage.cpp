@@ -198,11 +198,7 @@ bool ZkEsbMessage::inflateBody() {
         tagTypes_.erase("8");
         return false;
     }
-    int32_t hint = getIntegerTag("86");
-    int64_t multiplier = static_cast<int64_t>(hint * 1.5);
-    if (multiplier < 1) multiplier = 1;
-    int64_t capacity = std::min<int64_t>(body->getDatalen() * multiplier, kMaxInflatedSize);
-    for (int attempt = 0; attempt <= 10; ++attempt) {
+    for (int64_t capacity : inflationCapacities(body->getDatalen(), getIntegerTag("86"))) {
         std::vector<uint8_t> out(static_cast<size_t>(capacity));
         uLongf outLength = static_cast<uLongf>(capacity);
         int rc = uncompress(out.data(), &outLength, body->data(),
@@ -213,13 +209,25 @@ bool ZkEsbMessage::inflateBody() {
             setRawDataTag_value("8", std::move(inflated));
             return true;
         }
-        if (rc != Z_BUF_ERROR || capacity >= kMaxInflatedSize) break;
-        capacity = std::min(capacity * 2, kMaxInflatedSize);
+        if (rc != Z_BUF_ERROR) break;
     }
     // No half-inflated or still-compressed body may be read as data.
     rawTags_.erase("8");
     tagTypes_.erase("8");
     return false;
+}
+
+std::vector<int64_t> ZkEsbMessage::inflationCapacities(int64_t compressedSize, int32_t sizeHint) {
+    auto multiplier = static_cast<int64_t>(sizeHint * 1.5);
+    if (multiplier < 1) multiplier = 1;
+    std::vector<int64_t> series;
+    int64_t capacity = std::min(compressedSize * multiplier, kMaxInflatedSize);
+    for (int attempt = 0; attempt <= 10 && capacity > 0; ++attempt) {
+        series.push_back(capacity);
+        if (capacity >= kMaxInflatedSize) break;
+        capacity = std::min(capacity * 2, kMaxInflatedSize);
+    }
+    return series;
 }
 
 ZkByteData ZkEsbMessage::packPairs(const std::map<std::string, std::string>& pairs,

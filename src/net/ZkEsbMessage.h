@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "net/ZkByteData.h"
 #include "net/ZkReadError.h"
@@ -62,6 +63,11 @@ public:
                                 pf::StringEncoding charset);
     // Reads that form back (UTF-8); pieces without "=" are skipped, later keys win.
     static std::map<std::string, std::string> parsePairs(std::string_view bytes);
+
+    // The output capacities an inflation tries, in order, for a compressed body of the given size
+    // and the size hint of tag 86: the hint times 1.5 (at least 1) times the compressed size,
+    // doubled up to ten times, never above kMaxInflatedSize.
+    static std::vector<int64_t> inflationCapacities(int64_t compressedSize, int32_t sizeHint);
 
 private:
     bool inflateBody();

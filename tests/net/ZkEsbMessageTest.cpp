@@ -182,6 +182,26 @@ TEST(ZkEsbMessageTest, InflatesCompressedBodies) {
     }
 }
 
+TEST(ZkEsbMessageTest, InflationCapacitySeries) {
+    using V = std::vector<int64_t>;
+    struct Case {
+        int64_t compressed;
+        int32_t hint;
+        V expected;
+    };
+    const Case cases[] = {
+        {100, 0, {100, 200, 400, 800, 1600, 3200, 6400, 12800, 25600, 51200, 102400}},
+        {100, 1, {100, 200, 400, 800, 1600, 3200, 6400, 12800, 25600, 51200, 102400}},
+        {100, 3, {400, 800, 1600, 3200, 6400, 12800, 25600, 51200, 102400, 204800, 409600}},
+        {20 << 20, 1, {20 << 20, ZkEsbMessage::kMaxInflatedSize}},  // capped
+        {0, 1, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ZkEsbMessage::inflationCapacities(c.compressed, c.hint), c.expected)
+            << c.compressed << " hint " << c.hint;
+    }
+}
+
 TEST(ZkEsbMessageTest, BodyThatDoesNotInflateIsRemoved) {
     struct Case {
         std::string body;
