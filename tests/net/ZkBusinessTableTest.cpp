@@ -3,20 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "net/ZkTradePacket.h"
+#include "support/Hex.h"
 
 namespace {
 
 using namespace std::string_literals;
 
-std::string hex(std::string_view s) {
-    std::string out;
-    char buf[4];
-    for (unsigned char c : s) {
-        snprintf(buf, sizeof buf, "%02X", c);
-        out += buf;
-    }
-    return out;
-}
+using zktest::hex;
 
 TEST(ZkBusinessTableTest, PacksTheFortyByteExample) {
     ZkBusinessTable t(104, 1);

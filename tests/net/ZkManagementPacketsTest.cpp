@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "PacketWire.h"
 #include "net/ZkManagementPackets.h"
 
 namespace {
@@ -15,42 +16,9 @@ namespace {
 using zkcol::L;
 using zkcol::T;
 
-// One column of a table as it travels: name, type and the first data row's value as text.
-struct Col {
-    std::string name;
-    uint8_t type;
-    std::string value;
-    bool operator==(const Col&) const = default;
-};
-
-void PrintTo(const Col& c, std::ostream* os) {
-    *os << '"' << c.name << "\" (" << static_cast<char>(c.type) << ") = \"" << c.value << '"';
-}
-
-// What a request puts on the wire, read back the way the server reads it.
-std::vector<Col> wire(ZkTablePacket& request) {
-    auto body = request.pack();
-    if (!body) return {};
-    ZkTablePacket received(body);
-    ZkBusinessTable& table = received.table();
-    EXPECT_EQ(table.getRowCount(), 2) << "header and one data row";
-    table.locateRow(1);
-    std::vector<Col> columns;
-    for (int32_t i = 0; i < table.getColumnCount(); ++i) {
-        columns.push_back(
-            {table.getColumnName(i), table.getColumnType(i), table.getStringWithIndex(i)});
-    }
-    return columns;
-}
-
-// A one-row answer body with the given typed columns.
-std::shared_ptr<ZkByteData> answer(const std::vector<Col>& row) {
-    ZkBusinessTable table(ZkManagementPacket::kSubSystem, 0);
-    for (const auto& c : row) table.addColumn_columnType(c.name, c.type);
-    table.appendRow();
-    for (const auto& c : row) table.setStringValue_String(c.name, c.value);
-    return table.pack();
-}
+using zktest::answer;
+using zktest::Col;
+using zktest::wire;
 
 template <typename Packet>
 using ErrorNoType = decltype(std::declval<Packet&>().getErrorNo());

@@ -7,20 +7,13 @@
 #include <vector>
 
 #include "net/ZkTablePacket.h"
+#include "support/Hex.h"
 
 namespace {
 
 using namespace std::string_literals;
 
-std::string hex(std::string_view s) {
-    std::string out;
-    char buf[4];
-    for (unsigned char c : s) {
-        snprintf(buf, sizeof buf, "%02X", c);
-        out += buf;
-    }
-    return out;
-}
+using zktest::hex;
 
 std::shared_ptr<ZkNetEvent> roundTrip(ZkNetEvent& e) {
     return ZkNetEvent::initWithDataStream_WithHead(e.pack(), true);
