@@ -80,6 +80,20 @@ std::vector<ZkCell> ZkTablePacket::getRowData() const {
     return cells;
 }
 
+std::vector<pf::Value> ZkTablePacket::tableDataWithProcess_withTarget(
+    const std::function<pf::Value(ZkTablePacket&)>& process) {
+    std::vector<pf::Value> results;
+    if (!process) return results;
+    for (int32_t row = 1; row < table_->getRowCount(); ++row) {
+        table_->locateRow(row);
+        pf::Value v = process(*this);
+        bool empty = v.isNull() || (v.isText() && v.asText().empty()) ||
+                     ((v.isArray() || v.isDictionary()) && v.size() == 0);
+        if (!empty) results.push_back(std::move(v));
+    }
+    return results;
+}
+
 bool ZkTablePacket::unpack(const std::shared_ptr<ZkByteData>& bytes) {
     return table_->unpack_unData(getFunctionId(), bytes);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "net/ZkBusinessTable.h"
 #include "net/ZkCommonBizPacket.h"
+#include "platform/base/Value.h"
 
 // One request column of a packet's layout: name, type and the default written into the data row
 // (as text; numbers are read from it), or none.
@@ -83,6 +85,10 @@ public:
     void insertValue_ColumnName(const std::string& value, const std::string& name);
     // The current row's cells in column order.
     std::vector<ZkCell> getRowData() const;
+    // Applies process to the packet at each data row from row 1 and collects the results that are
+    // not empty (null, or an empty text or container).
+    std::vector<pf::Value> tableDataWithProcess_withTarget(
+        const std::function<pf::Value(ZkTablePacket&)>& process);
 
     std::shared_ptr<ZkByteData> pack() override { return table_->pack(); }
     bool unpack(const std::shared_ptr<ZkByteData>& bytes) override;

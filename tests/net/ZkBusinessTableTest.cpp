@@ -204,6 +204,18 @@ TEST(ZkTradePacketTest, LoginColumns) {
     EXPECT_EQ(ZkFutsTradePacket(1).getSubSystemNo(), 111);
 }
 
+TEST(ZkTablePacketTest, ProcessEveryDataRow) {
+    ZkTablePacket p(0, 0);
+    p.addStringColumn("code");
+    for (const char* code : {"600000", "", "000001"}) {
+        p.appendRow();
+        p.setStringValue_ColumnName(code, "code");
+    }
+    auto codes = p.tableDataWithProcess_withTarget(
+        [](ZkTablePacket& row) { return pf::Value(row.getStringValue("code")); });
+    EXPECT_EQ(codes, (std::vector<pf::Value>{"600000", "000001"}));
+}
+
 TEST(ZkTradePacketTest, ErrorColumnsOfAnAnswer) {
     ZkBusinessTable answer(0, 0);
     answer.addStringColumn("error_no");
