@@ -228,7 +228,12 @@ double ZkBusinessTable::cellDouble(const ZkCell& cell) {
 
 std::string ZkBusinessTable::numberText(const ZkCell& cell) {
     if (auto* i = std::get_if<int32_t>(&cell)) return std::to_string(*i);
-    if (auto* d = std::get_if<double>(&cell)) return pf::text::format("%.15g", *d);
+    if (auto* d = std::get_if<double>(&cell)) {
+        // An overflowed value ("1e999" on the wire) must read back as itself, not as "inf",
+        // which reads as 0.
+        if (std::isinf(*d)) return *d > 0 ? "1e999" : "-1e999";
+        return pf::text::format("%.15g", *d);
+    }
     if (auto* s = std::get_if<std::string>(&cell)) return *s;
     return {};
 }
@@ -278,7 +283,10 @@ std::shared_ptr<ZkByteData> ZkBusinessTable::pack() {
                     break;
                 }
                 default:
-                    break;  // no other column type is ever made here
+                    // A type this client does not know was read as a text cell; it goes out the
+                    // same way, so that the rows keep their shape.
+                    putText(*out, cellText(cell), charset_);
+                    break;
             }
         }
     }

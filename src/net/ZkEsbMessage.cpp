@@ -141,6 +141,8 @@ bool ZkEsbMessage::unpack_CharSet(const ZkByteData* source, pf::StringEncoding c
         size_t nameStart = eq == 0 ? 0 : d.rfind('\0', eq - 1);
         nameStart = nameStart == std::string_view::npos ? 0 : nameStart + 1;
         if (nameStart > eq) nameStart = eq;
+        // A name never reaches back into bytes already read (a raw value without its zero byte).
+        if (nameStart < p) nameStart = p;
         std::string_view name = d.substr(nameStart, eq - nameStart);
         size_t valueEnd = findByte(d, '\0', eq + 1);
         if (valueEnd == std::string_view::npos) valueEnd = d.size();
@@ -155,7 +157,7 @@ bool ZkEsbMessage::unpack_CharSet(const ZkByteData* source, pf::StringEncoding c
             size_t nameFrom = valueEnd + 1;
             size_t eq2 = findByte(d, '=', nameFrom);
             if (eq2 == std::string_view::npos) {
-                fail("raw value without its \"=\"", nameFrom);
+                fail("raw value without its \"=\"", std::min(nameFrom, d.size()));
                 break;
             }
             if (static_cast<int64_t>(d.size() - eq2 - 1) < *length) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "net/ZkTradePacket.h"
+#include "platform/base/Text.h"
 #include "support/Hex.h"
 
 namespace {
@@ -115,6 +118,20 @@ TEST(ZkBusinessTableTest, ReadsBackWhatItPacked) {
     EXPECT_EQ(back.getColumnCount(), 1);
     EXPECT_EQ(back.getRowCount(), 1);
     EXPECT_FALSE(back.nextRow());
+}
+
+TEST(ZkBusinessTableTest, OverflowedDoubleSurvivesARoundTrip) {
+    ZkBusinessTable t(0, 0);
+    t.addDoubleColumn("d");
+    for (const char* text : {"77E777777", "-1e400", "0.1"}) {
+        t.appendRow();
+        t.setDouble_Value("d", pf::text::doubleValue(text));
+    }
+    ZkBusinessTable back(0, 0);
+    ASSERT_TRUE(back.unpack_unData(0, t.pack()));
+    std::vector<double> values;
+    while (back.nextRow()) values.push_back(back.getDouble("d"));
+    EXPECT_EQ(values, (std::vector<double>{HUGE_VAL, -HUGE_VAL, 0.1}));
 }
 
 TEST(ZkBusinessTableTest, ColumnAddedAfterRowsKeepsCellsInTheirRows) {
