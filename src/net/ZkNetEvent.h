@@ -85,6 +85,11 @@ public:
     void setCompressId(int32_t v) { message_.setIntegerTag_Value(kTagCompress, v); }
     int32_t getSystemNo() const { return message_.getIntegerTag(kTagSystemNo); }
     void setSystemNo(int32_t v) { message_.setIntegerTag_Value(kTagSystemNo, v); }
+    // Tags 1 and 2 belong to the pair encoding; nothing in the client sets them.
+    int32_t getRawDataLength() const { return message_.getIntegerTag("1"); }
+    void setRawDataLength(int32_t v) { message_.setIntegerTag_Value("1", v); }
+    int32_t getArrayLen() const { return message_.getIntegerTag("2"); }
+    void setArrayLen(int32_t v) { message_.setIntegerTag_Value("2", v); }
     int32_t getSafeType() const { return 0; }
     void setSafeType(int32_t) {}
 
