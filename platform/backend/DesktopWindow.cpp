@@ -1,0 +1,400 @@
+#include "platform/backend/DesktopWindow.h"
+
+#include <gtk/gtk.h>
+
+#include <cstring>
+
+#include "platform/base/RunLoop.h"
+#include "platform/gfx/Graphics.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+
+namespace pf {
+
+namespace {
+
+constexpr int kMouseFinger = 0;
+
+// The desktop's pixels from the picture's top left, in the tree's points.
+Point toPoints(double x, double y, double scale) {
+    return {x / scale, y / scale};
+}
+
+}  // namespace
+
+struct DesktopWindow::Impl {
+    std::weak_ptr<Window> window;
+    bool fixedWindow = false;
+    GtkWidget* toplevel = nullptr;
+    GtkWidget* area = nullptr;
+    GtkIMContext* im = nullptr;
+    guint redrawSource = 0;
+    std::unique_ptr<Bitmap> picture;
+    std::weak_ptr<Window> drawn;
+    int redraws = 0;
+    bool buttonDown = false;
+    bool running = false;
+    double scale = 1;
+
+    ~Impl() { close(); }
+
+    std::shared_ptr<Window> target() const {
+        if (fixedWindow) return window.lock();
+        return Application::shared().keyWindow();
+    }
+
+    bool render() {
+        auto w = target();
+        if (!w) return false;
+        picture = w->snapshot();
+        // Transitions draw the old look over the new tree until they end.
+        if (Animation::runningCount() > 0) {
+            Graphics g(*picture);
+            Animation::drawTransitions(g, *w);
+        }
+        drawn = w;
+        ++redraws;
+        if (area) gtk_widget_queue_draw(area);
+        return true;
+    }
+
+    bool redrawIfDirty() {
+        auto w = target();
+        if (!w) return false;
+        if (picture && drawn.lock() == w && !w->isDirty()) return false;
+        return render();
+    }
+
+    void close() {
+        if (redrawSource) g_source_remove(redrawSource);
+        redrawSource = 0;
+        if (im) {
+            gtk_im_context_set_client_window(im, nullptr);
+            g_object_unref(im);
+        }
+        im = nullptr;
+        if (toplevel) gtk_widget_destroy(toplevel);
+        toplevel = nullptr;
+        area = nullptr;
+        buttonDown = false;
+        if (running) RunLoop::main().quit();
+    }
+
+    // ---- Events ----
+
+    static gboolean onDraw(GtkWidget*, cairo_t* cr, gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        if (!self->picture) self->render();
+        if (!self->picture) {
+            cairo_set_source_rgb(cr, 0, 0, 0);
+            cairo_paint(cr);
+            return TRUE;
+        }
+        auto* surface = static_cast<cairo_surface_t*>(self->picture->nativeSurface());
+        cairo_surface_flush(surface);
+        cairo_set_source_surface(cr, surface, 0, 0);
+        cairo_paint(cr);
+        return TRUE;
+    }
+
+    static gboolean onButtonPress(GtkWidget*, GdkEventButton* e, gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        // The second and third press of a double click come as presses of their own too.
+        if (e->type != GDK_BUTTON_PRESS || e->button != 1) return FALSE;
+        if (self->area) gtk_widget_grab_focus(self->area);
+        auto w = self->target();
+        if (!w) return TRUE;
+        self->buttonDown = true;
+        w->touchDown(toPoints(e->x, e->y, self->scale), kMouseFinger);
+        self->redrawIfDirty();
+        return TRUE;
+    }
+
+    static gboolean onMotion(GtkWidget*, GdkEventMotion* e, gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        if (!self->buttonDown) return FALSE;
+        if (auto w = self->target()) w->touchMove(toPoints(e->x, e->y, self->scale), kMouseFinger);
+        self->redrawIfDirty();
+        return TRUE;
+    }
+
+    static gboolean onButtonRelease(GtkWidget*, GdkEventButton* e, gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        if (e->button != 1 || !self->buttonDown) return FALSE;
+        self->buttonDown = false;
+        if (auto w = self->target()) w->touchUp(toPoints(e->x, e->y, self->scale), kMouseFinger);
+        self->redrawIfDirty();
+        return TRUE;
+    }
+
+    // The wheel drags the content as a finger would: a notch up pulls it down.
+    static gboolean onScroll(GtkWidget*, GdkEventScroll* e, gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        auto w = self->target();
+        if (!w) return FALSE;
+        double dx = 0, dy = 0;
+        switch (e->direction) {
+            case GDK_SCROLL_UP:
+                dy = 1;
+                break;
+            case GDK_SCROLL_DOWN:
+                dy = -1;
+                break;
+            case GDK_SCROLL_LEFT:
+                dx = 1;
+                break;
+            case GDK_SCROLL_RIGHT:
+                dx = -1;
+                break;
+            case GDK_SCROLL_SMOOTH: {
+                double sx = 0, sy = 0;
+                gdk_event_get_scroll_deltas(reinterpret_cast<GdkEvent*>(e), &sx, &sy);
+                dx = -sx;
+                dy = -sy;
+                break;
+            }
+        }
+        if (dx == 0 && dy == 0) return TRUE;
+        Point from = toPoints(e->x, e->y, self->scale);
+        Point to{from.x + dx * kWheelDragDistance, from.y + dy * kWheelDragDistance};
+        Point mid{(from.x + to.x) / 2, (from.y + to.y) / 2};
+        w->touchDown(from, kWheelFinger);
+        w->touchMove(mid, kWheelFinger);
+        w->touchMove(to, kWheelFinger);
+        w->touchUp(to, kWheelFinger);
+        self->redrawIfDirty();
+        return TRUE;
+    }
+
+    static gboolean onKeyPress(GtkWidget*, GdkEventKey* e, gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        if (self->im && gtk_im_context_filter_keypress(self->im, e)) return TRUE;
+        auto w = self->target();
+        auto responder = w ? w->firstResponder() : nullptr;
+        if (!responder) return FALSE;
+        switch (e->keyval) {
+            case GDK_KEY_BackSpace:
+                responder->deleteBackward();
+                break;
+            case GDK_KEY_Return:
+            case GDK_KEY_KP_Enter:
+                responder->insertText("\n");
+                break;
+            default: {
+                if (e->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) return FALSE;
+                gunichar c = gdk_keyval_to_unicode(e->keyval);
+                if (!c || g_unichar_iscntrl(c)) return FALSE;
+                char utf8[8] = {};
+                g_unichar_to_utf8(c, utf8);
+                responder->insertText(utf8);
+                break;
+            }
+        }
+        self->redrawIfDirty();
+        return TRUE;
+    }
+
+    static gboolean onKeyRelease(GtkWidget*, GdkEventKey* e, gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        return self->im && gtk_im_context_filter_keypress(self->im, e);
+    }
+
+    // What the input method composed (a Chinese word, or one plain letter) types as a whole.
+    static void onCommit(GtkIMContext*, const gchar* text, gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        if (!text || !*text) return;
+        Keyboard::shared()->commitText(text);
+        self->redrawIfDirty();
+    }
+
+    static gboolean onFocusIn(GtkWidget*, GdkEvent*, gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        if (self->im) gtk_im_context_focus_in(self->im);
+        return FALSE;
+    }
+
+    static gboolean onFocusOut(GtkWidget*, GdkEvent*, gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        if (self->im) gtk_im_context_focus_out(self->im);
+        // A finger cannot stay down in a window that lost the mouse.
+        if (self->buttonDown) {
+            self->buttonDown = false;
+            if (auto w = self->target()) w->touchCancel(kMouseFinger);
+        }
+        return FALSE;
+    }
+
+    static void onRealize(GtkWidget* widget, gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        if (self->im) gtk_im_context_set_client_window(self->im, gtk_widget_get_window(widget));
+    }
+
+    static gboolean onDelete(GtkWidget*, GdkEvent*, gpointer data) {
+        static_cast<Impl*>(data)->close();
+        return TRUE;
+    }
+
+    static gboolean onRedrawCheck(gpointer data) {
+        static_cast<Impl*>(data)->redrawIfDirty();
+        return G_SOURCE_CONTINUE;
+    }
+};
+
+// ---- Choosing the screen ----
+
+bool DesktopWindow::available() {
+    PF_ASSERT_MAIN_THREAD();
+    static const bool opened = [] {
+        // The stand-in offers nothing to assistive tools; without a session bus the bridge
+        // would only wait for one and keep what it allocated.
+        g_setenv("NO_AT_BRIDGE", "1", FALSE);
+        return gtk_init_check(nullptr, nullptr) != FALSE;
+    }();
+    return opened;
+}
+
+BackendChoice DesktopWindow::chooseBackend(int& argc, char** argv) {
+    bool headless = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--headless") == 0) headless = true;
+    }
+    // Asking for no display never opens one.
+    bool display = !headless && available();
+    return chooseBackend(argc, argv, display);
+}
+
+BackendChoice DesktopWindow::chooseBackend(int& argc, char** argv, bool displayAvailable) {
+    bool headless = false, window = false;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--headless") == 0) {
+            headless = true;
+        } else if (std::strcmp(argv[i], "--window") == 0) {
+            window = true;
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    if (argc > 0) {
+        for (int i = kept; i < argc; ++i) argv[i] = nullptr;
+        argc = kept;
+    }
+    BackendChoice choice;
+    if (headless) {
+        choice.backend = Backend::Headless;
+    } else if (window) {
+        choice.backend = Backend::Desktop;
+        if (!displayAvailable) choice.error = kNoDisplayMessage;
+    } else {
+        choice.backend = displayAvailable ? Backend::Desktop : Backend::Headless;
+    }
+    return choice;
+}
+
+// ---- The window ----
+
+DesktopWindow::DesktopWindow(std::shared_ptr<Window> window) : impl_(std::make_unique<Impl>()) {
+    setWindow(std::move(window));
+    impl_->scale = Screen::main().scale();
+}
+
+DesktopWindow::~DesktopWindow() = default;
+
+std::shared_ptr<Window> DesktopWindow::window() const {
+    return impl_->target();
+}
+
+void DesktopWindow::setWindow(std::shared_ptr<Window> window) {
+    impl_->fixedWindow = window != nullptr;
+    impl_->window = window;
+    impl_->picture.reset();
+}
+
+bool DesktopWindow::show() {
+    PF_ASSERT_MAIN_THREAD();
+    if (impl_->toplevel) return true;
+    if (!available()) return false;
+    Impl* self = impl_.get();
+    self->scale = Screen::main().scale();
+    const int width = static_cast<int>(Screen::kWidth * self->scale);
+    const int height = static_cast<int>(Screen::kHeight * self->scale);
+
+    self->toplevel = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(self->toplevel), "zk");
+    gtk_window_set_resizable(GTK_WINDOW(self->toplevel), FALSE);
+    self->area = gtk_drawing_area_new();
+    gtk_widget_set_size_request(self->area, width, height);
+    gtk_widget_set_can_focus(self->area, TRUE);
+    gtk_widget_add_events(self->area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
+                                          GDK_POINTER_MOTION_MASK | GDK_SCROLL_MASK |
+                                          GDK_SMOOTH_SCROLL_MASK | GDK_KEY_PRESS_MASK |
+                                          GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK);
+    gtk_container_add(GTK_CONTAINER(self->toplevel), self->area);
+
+    self->im = gtk_im_multicontext_new();
+    g_signal_connect(self->im, "commit", G_CALLBACK(Impl::onCommit), self);
+
+    g_signal_connect(self->area, "draw", G_CALLBACK(Impl::onDraw), self);
+    g_signal_connect(self->area, "button-press-event", G_CALLBACK(Impl::onButtonPress), self);
+    g_signal_connect(self->area, "button-release-event", G_CALLBACK(Impl::onButtonRelease), self);
+    g_signal_connect(self->area, "motion-notify-event", G_CALLBACK(Impl::onMotion), self);
+    g_signal_connect(self->area, "scroll-event", G_CALLBACK(Impl::onScroll), self);
+    g_signal_connect(self->area, "realize", G_CALLBACK(Impl::onRealize), self);
+    g_signal_connect(self->toplevel, "key-press-event", G_CALLBACK(Impl::onKeyPress), self);
+    g_signal_connect(self->toplevel, "key-release-event", G_CALLBACK(Impl::onKeyRelease), self);
+    g_signal_connect(self->toplevel, "focus-in-event", G_CALLBACK(Impl::onFocusIn), self);
+    g_signal_connect(self->toplevel, "focus-out-event", G_CALLBACK(Impl::onFocusOut), self);
+    g_signal_connect(self->toplevel, "delete-event", G_CALLBACK(Impl::onDelete), self);
+
+    // On the default context, which is the main run loop's.
+    self->redrawSource = g_timeout_add(kRedrawCheckMilliseconds, Impl::onRedrawCheck, self);
+    self->render();
+    gtk_widget_show_all(self->toplevel);
+    gtk_widget_grab_focus(self->area);
+    return true;
+}
+
+void DesktopWindow::close() {
+    impl_->close();
+}
+
+bool DesktopWindow::isOpen() const {
+    return impl_->toplevel != nullptr;
+}
+
+void DesktopWindow::run() {
+    if (!isOpen()) return;
+    impl_->running = true;
+    RunLoop::main().run();
+    impl_->running = false;
+}
+
+bool DesktopWindow::redrawIfDirty() {
+    return impl_->redrawIfDirty();
+}
+
+int DesktopWindow::redrawCount() const {
+    return impl_->redraws;
+}
+
+Point DesktopWindow::screenOrigin() const {
+    if (!impl_->area) return {};
+    GdkWindow* w = gtk_widget_get_window(impl_->area);
+    if (!w) return {};
+    gint x = 0, y = 0;
+    gdk_window_get_origin(w, &x, &y);
+    return {static_cast<double>(x), static_cast<double>(y)};
+}
+
+bool DesktopWindow::isMapped() const {
+    return impl_->area && gtk_widget_get_mapped(impl_->area);
+}
+
+double DesktopWindow::scale() const {
+    return impl_->scale;
+}
+
+}  // namespace pf

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/gfx/Geometry.h"
+
+namespace pf {
+
+class Window;
+
+// Which screen an executable draws on.
+enum class Backend { Headless, Desktop };
+
+struct BackendChoice {
+    Backend backend = Backend::Headless;
+    // Empty when the choice can be carried out; else why not, for the user.
+    std::string error;
+    bool ok() const { return error.empty(); }
+};
+
+// A window of the desktop showing a window's view tree (the key window unless one is given) at
+// 1024 × 768 points times the screen's scale. It draws the tree again when it changed, turns the
+// mouse into finger 0 (press, drag, release), the wheel into a short drag, and keys, through the
+// desktop's input method, into text for the first responder. Runs on the main loop's GLib
+// context. Main thread only.
+class DesktopWindow {
+public:
+    static constexpr const char* kNoDisplayMessage =
+        "no display: cannot open a window (use --headless)";
+    // How far one notch of the wheel drags, in points.
+    static constexpr double kWheelDragDistance = 40;
+    // The finger the wheel drags with, apart from the mouse's.
+    static constexpr int kWheelFinger = 9;
+    // How often the window checks whether the tree needs drawing, in milliseconds.
+    static constexpr unsigned kRedrawCheckMilliseconds = 16;
+
+    // Whether a display can be opened; tried once per process.
+    static bool available();
+    // Reads and removes "--headless" and "--window" from the arguments: --headless draws off
+    // screen; --window insists on the desktop and fails without a display; neither takes the
+    // desktop when there is a display.
+    static BackendChoice chooseBackend(int& argc, char** argv);
+    static BackendChoice chooseBackend(int& argc, char** argv, bool displayAvailable);
+
+    explicit DesktopWindow(std::shared_ptr<Window> window = nullptr);
+    ~DesktopWindow();
+    DesktopWindow(const DesktopWindow&) = delete;
+    DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+    std::shared_ptr<Window> window() const;
+    void setWindow(std::shared_ptr<Window> window);
+
+    // Opens the desktop window; false without a display.
+    bool show();
+    void close();
+    bool isOpen() const;
+    // Runs the main loop until the user closes the window.
+    void run();
+
+    // Draws the tree again now when it changed (the periodic check does the same); true when it
+    // drew.
+    bool redrawIfDirty();
+    // How many pictures of the tree were shown so far.
+    int redrawCount() const;
+    // Where the top-left corner of the picture lies on the desktop, in its pixels; and whether
+    // the window is mapped there yet.
+    Point screenOrigin() const;
+    bool isMapped() const;
+    double scale() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace pf

@@ -1,0 +1,688 @@
+#include "platform/gfx/Graphics.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <numbers>
+#include <vector>
+
+#include "platform/gfx/TextLayout.h"
+
+namespace pf {
+namespace {
+
+struct Shadow {
+    Size offset;
+    double blur = 0;
+    Color color;
+    bool active() const { return color.alpha > 0; }
+};
+
+struct State {
+    Color fill = Color::black();
+    Color stroke = Color::black();
+    double lineWidth = 1;
+    std::vector<double> dash;
+    double dashPhase = 0;
+    Shadow shadow;
+    // A transform squashed the plane to nothing (a scale of 0): nothing draws until restored.
+    // Cairo would otherwise put the whole context into an error state for the rest of the pass.
+    bool degenerate = false;
+};
+
+struct Layer {
+    double alpha;
+    Shadow shadow;
+    size_t depth;  // the saved states below the layer
+};
+
+bool finite(Point p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+Rect normalized(const Rect& r) {
+    return {r.minX(), r.minY(), r.maxX() - r.minX(), r.maxY() - r.minY()};
+}
+
+cairo_surface_t* surfaceOf(const Image& image) {
+    return static_cast<cairo_surface_t*>(image.nativeSurface());
+}
+
+// Keeps the caller's path across an operation that goes through cairo's path on its own (a
+// rectangle to fill or clip, text at a point), as these operations leave the path alone.
+class PathKeeper {
+public:
+    explicit PathKeeper(cairo_t* cr) : cr_(cr), path_(cairo_copy_path(cr)) { cairo_new_path(cr); }
+    ~PathKeeper() {
+        cairo_new_path(cr_);
+        if (path_->status == CAIRO_STATUS_SUCCESS && path_->num_data > 0) {
+            cairo_append_path(cr_, path_);
+        }
+        cairo_path_destroy(path_);
+    }
+    PathKeeper(const PathKeeper&) = delete;
+    PathKeeper& operator=(const PathKeeper&) = delete;
+
+private:
+    cairo_t* cr_;
+    cairo_path_t* path_;
+};
+
+// A pattern colour tiles its image from the origin of the current user space.
+void setSource(cairo_t* cr, const Color& c) {
+    if (c.pattern && c.pattern->pixelWidth() > 0 && c.pattern->pixelHeight() > 0) {
+        cairo_pattern_t* p = cairo_pattern_create_for_surface(surfaceOf(*c.pattern));
+        cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
+        cairo_matrix_t m;
+        cairo_matrix_init_scale(&m, c.pattern->scale(), c.pattern->scale());
+        cairo_pattern_set_matrix(p, &m);
+        cairo_set_source(cr, p);
+        cairo_pattern_destroy(p);
+    } else {
+        cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);
+    }
+}
+
+// Three box blurs of this radius come close to a Gaussian of standard deviation sqrt(r(r+1));
+// the shadow's blur is taken as twice that deviation.
+int boxRadius(double blurPixels) {
+    if (!(blurPixels > 0)) return 0;
+    return static_cast<int>(std::lround((std::sqrt(1 + blurPixels * blurPixels) - 1) / 2));
+}
+
+// One line of samples (every step-th byte), blurred in place; outside counts as transparent.
+void blurLine(uint8_t* data, int n, int step, int r, std::vector<int>& line) {
+    line.resize(n);
+    for (int i = 0; i < n; ++i) line[i] = data[i * step];
+    const int window = 2 * r + 1;
+    int sum = 0;
+    for (int i = 0; i <= r && i < n; ++i) sum += line[i];
+    for (int i = 0; i < n; ++i) {
+        data[i * step] = static_cast<uint8_t>((sum + window / 2) / window);
+        if (i + r + 1 < n) sum += line[i + r + 1];
+        if (i - r >= 0) sum -= line[i - r];
+    }
+}
+
+void blur(uint8_t* data, int width, int height, int stride, int r) {
+    std::vector<int> line;
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int y = 0; y < height; ++y) blurLine(data + y * stride, width, 1, r, line);
+    }
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int x = 0; x < width; ++x) blurLine(data + x, height, stride, r, line);
+    }
+}
+
+// Paints the shadow of what a group holds: its alpha, blurred, moved by the offset (in the
+// untransformed space, as shadows do not turn with the drawing), in the shadow's colour.
+void paintShadow(cairo_t* cr, cairo_pattern_t* group, const Shadow& shadow, double alpha) {
+    cairo_surface_t* src = nullptr;
+    if (cairo_pattern_get_surface(group, &src) != CAIRO_STATUS_SUCCESS) return;
+    if (cairo_surface_get_type(src) != CAIRO_SURFACE_TYPE_IMAGE) return;
+    cairo_format_t format = cairo_image_surface_get_format(src);
+    if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_A8) return;
+    cairo_surface_flush(src);
+    const int w = cairo_image_surface_get_width(src), h = cairo_image_surface_get_height(src);
+    const int stride = cairo_image_surface_get_stride(src);
+    const unsigned char* data = cairo_image_surface_get_data(src);
+    if (!data || w == 0 || h == 0) return;
+    auto alphaAt = [&](int x, int y) -> uint8_t {
+        if (format == CAIRO_FORMAT_A8) return data[y * stride + x];
+        uint32_t pixel;
+        std::memcpy(&pixel, data + y * stride + 4 * x, sizeof pixel);
+        return static_cast<uint8_t>(pixel >> 24);
+    };
+
+    // Only the part that was drawn on is blurred.
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (alphaAt(x, y)) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+        }
+    }
+    if (x1 < 0) return;
+
+    double sx, sy, ox, oy;
+    cairo_surface_get_device_scale(src, &sx, &sy);
+    cairo_surface_get_device_offset(src, &ox, &oy);
+    const int r = boxRadius(shadow.blur * sx);
+    const int pad = 3 * r;
+    const int mw = x1 - x0 + 1 + 2 * pad, mh = y1 - y0 + 1 + 2 * pad;
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, mw, mh);
+    if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(mask);
+        return;
+    }
+    cairo_surface_flush(mask);
+    uint8_t* m = cairo_image_surface_get_data(mask);
+    const int mstride = cairo_image_surface_get_stride(mask);
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) m[(y - y0 + pad) * mstride + (x - x0 + pad)] = alphaAt(x, y);
+    }
+    if (r > 0) blur(m, mw, mh, mstride, r);
+    cairo_surface_mark_dirty(mask);
+    // Pixel for pixel over the group's own.
+    cairo_surface_set_device_scale(mask, sx, sy);
+    cairo_surface_set_device_offset(mask, ox - x0 + pad, oy - y0 + pad);
+
+    cairo_pattern_t* maskPattern = cairo_pattern_create_for_surface(mask);
+    cairo_matrix_t matrix, shift;
+    cairo_pattern_get_matrix(group, &matrix);
+    cairo_matrix_init_translate(&shift, -shadow.offset.width, -shadow.offset.height);
+    cairo_matrix_multiply(&matrix, &matrix, &shift);
+    cairo_pattern_set_matrix(maskPattern, &matrix);
+    const Color& c = shadow.color;
+    cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha * alpha);
+    cairo_mask(cr, maskPattern);
+    cairo_pattern_destroy(maskPattern);
+    cairo_surface_destroy(mask);
+}
+
+}  // namespace
+
+struct Graphics::Impl {
+    explicit Impl(Bitmap& target)
+        : cr(cairo_create(static_cast<cairo_surface_t*>(target.nativeSurface()))),
+          scale(target.scale()) {}
+
+    cairo_t* cr;
+    double scale;
+    State state;
+    std::vector<State> saved;
+    std::vector<Layer> layers;
+
+    bool canDraw() const { return !state.degenerate; }
+
+    // Draws, with the current shadow under it when there is one.
+    template <typename Draw>
+    void shadowed(Draw&& draw) {
+        if (!state.shadow.active()) {
+            draw();
+            return;
+        }
+        cairo_push_group(cr);
+        draw();
+        cairo_pattern_t* group = cairo_pop_group(cr);
+        paintShadow(cr, group, state.shadow, 1);
+        cairo_set_source(cr, group);
+        cairo_paint(cr);
+        cairo_pattern_destroy(group);
+    }
+
+    void fill() {
+        if (!canDraw() || state.fill.isClear()) {
+            cairo_new_path(cr);
+            return;
+        }
+        shadowed([&] {
+            setSource(cr, state.fill);
+            cairo_fill(cr);
+        });
+    }
+
+    void stroke() {
+        if (!canDraw() || state.stroke.isClear() || !(state.lineWidth > 0)) {
+            cairo_new_path(cr);
+            return;
+        }
+        shadowed([&] {
+            setSource(cr, state.stroke);
+            cairo_set_line_width(cr, state.lineWidth);
+            cairo_set_dash(cr, state.dash.data(), static_cast<int>(state.dash.size()),
+                           state.dashPhase);
+            cairo_stroke(cr);
+        });
+    }
+
+    void concat(const cairo_matrix_t& m) {
+        cairo_matrix_t current, result;
+        cairo_get_matrix(cr, &current);
+        cairo_matrix_multiply(&result, &m, &current);
+        double det = result.xx * result.yy - result.yx * result.xy;
+        if (!std::isfinite(det) || std::fabs(det) < 1e-12 || !std::isfinite(result.x0) ||
+            !std::isfinite(result.y0)) {
+            state.degenerate = true;
+            return;
+        }
+        cairo_set_matrix(cr, &result);
+    }
+
+    // Device pixel edges for the seams of a nine-part image, so that neighbouring parts meet
+    // without a half-covered pixel between them. Only when the transform keeps axes.
+    double snap(double v, bool horizontal) const {
+        cairo_matrix_t m;
+        cairo_get_matrix(cr, &m);
+        if (m.xy != 0 || m.yx != 0) return v;
+        double k = horizontal ? m.xx : m.yy, o = horizontal ? m.x0 : m.y0;
+        return (std::round((v * k + o) * scale) / scale - o) / k;
+    }
+
+    void drawWholeImage(const Image& image, const Rect& r) {
+        cairo_pattern_t* p = cairo_pattern_create_for_surface(surfaceOf(image));
+        cairo_matrix_t m;
+        cairo_matrix_init_scale(&m, image.pixelWidth() / r.width(),
+                                image.pixelHeight() / r.height());
+        cairo_matrix_translate(&m, -r.x(), -r.y());
+        cairo_pattern_set_matrix(p, &m);
+        // Edge pixels stay edge pixels when scaled, instead of fading into the outside.
+        cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+        cairo_pattern_set_filter(p, CAIRO_FILTER_GOOD);
+        cairo_set_source(cr, p);
+        cairo_rectangle(cr, r.x(), r.y(), r.width(), r.height());
+        cairo_fill(cr);
+        cairo_pattern_destroy(p);
+    }
+
+    // Corners unscaled, edges stretched along themselves, the centre both ways. Each part is
+    // sampled only from its own pixels, so a one-pixel middle stretches flat.
+    void drawNinePart(const Image& image, const Rect& r) {
+        const double s = image.scale();
+        const int pw = image.pixelWidth(), ph = image.pixelHeight();
+        const EdgeInsets& caps = image.capInsets();
+        auto sourceEdges = [&](double first, double last, int pixels) {
+            int a = std::clamp(static_cast<int>(std::lround(first * s)), 0, pixels);
+            int b = std::clamp(pixels - static_cast<int>(std::lround(last * s)), a, pixels);
+            if (a == b && (first > 0 || last > 0)) {
+                // Caps that cover the whole image: their seam pixel stretches.
+                if (a > 0)
+                    --a;
+                else if (b < pixels)
+                    ++b;
+            }
+            return std::array<int, 4>{0, a, b, pixels};
+        };
+        auto destEdges = [&](double first, double last, double origin, double length,
+                             bool horizontal) {
+            if (first + last > length) {
+                double f = length / (first + last);
+                first *= f, last *= f;
+            }
+            return std::array<double, 4>{origin, snap(origin + first, horizontal),
+                                         snap(origin + length - last, horizontal), origin + length};
+        };
+        auto sx = sourceEdges(caps.left, caps.right, pw),
+             sy = sourceEdges(caps.top, caps.bottom, ph);
+        auto dx = destEdges(caps.left, caps.right, r.x(), r.width(), true);
+        auto dy = destEdges(caps.top, caps.bottom, r.y(), r.height(), false);
+        cairo_surface_t* surface = surfaceOf(image);
+        for (int j = 0; j < 3; ++j) {
+            for (int i = 0; i < 3; ++i) {
+                int sw = sx[i + 1] - sx[i], sh = sy[j + 1] - sy[j];
+                double dw = dx[i + 1] - dx[i], dh = dy[j + 1] - dy[j];
+                if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) continue;
+                cairo_surface_t* part =
+                    cairo_surface_create_for_rectangle(surface, sx[i], sy[j], sw, sh);
+                cairo_pattern_t* p = cairo_pattern_create_for_surface(part);
+                cairo_matrix_t m;
+                cairo_matrix_init_scale(&m, sw / dw, sh / dh);
+                cairo_matrix_translate(&m, -dx[i], -dy[j]);
+                cairo_pattern_set_matrix(p, &m);
+                cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+                cairo_pattern_set_filter(p, CAIRO_FILTER_GOOD);
+                cairo_set_source(cr, p);
+                cairo_rectangle(cr, dx[i], dy[j], dw, dh);
+                cairo_fill(cr);
+                cairo_pattern_destroy(p);
+                cairo_surface_destroy(part);
+            }
+        }
+    }
+
+    Size drawText(const textlayout::Request& request, Point p) {
+        if (!canDraw() || state.fill.isClear() || !finite(p)) return textlayout::layOut(request);
+        PathKeeper keep(cr);
+        Size size;
+        shadowed([&] {
+            setSource(cr, state.fill);
+            size = textlayout::layOut(request, cr, p);
+        });
+        return size;
+    }
+};
+
+Graphics::Graphics(Bitmap& target) : impl_(std::make_unique<Impl>(target)) {}
+
+Graphics::~Graphics() {
+    while (!impl_->layers.empty()) endTransparencyLayer();
+    cairo_destroy(impl_->cr);
+}
+
+void* Graphics::nativeContext() const {
+    return impl_->cr;
+}
+
+void Graphics::saveGState() {
+    cairo_save(impl_->cr);
+    impl_->saved.push_back(impl_->state);
+}
+
+void Graphics::restoreGState() {
+    Impl& g = *impl_;
+    // A restore without its save, or one that would reach below an open layer, is ignored.
+    if (g.saved.empty() || (!g.layers.empty() && g.saved.size() <= g.layers.back().depth)) return;
+    cairo_restore(g.cr);
+    g.state = std::move(g.saved.back());
+    g.saved.pop_back();
+}
+
+void Graphics::translate(double dx, double dy) {
+    impl_->concat({1, 0, 0, 1, dx, dy});
+}
+
+void Graphics::scale(double sx, double sy) {
+    impl_->concat({sx, 0, 0, sy, 0, 0});
+}
+
+void Graphics::rotate(double radians) {
+    double s = std::sin(radians), c = std::cos(radians);
+    impl_->concat({c, s, -s, c, 0, 0});
+}
+
+void Graphics::concat(const AffineTransform& t) {
+    impl_->concat({t.a, t.b, t.c, t.d, t.tx, t.ty});
+}
+
+AffineTransform Graphics::currentTransform() const {
+    cairo_matrix_t m;
+    cairo_get_matrix(impl_->cr, &m);
+    return {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0};
+}
+
+void Graphics::beginTransparencyLayer(double alpha) {
+    Impl& g = *impl_;
+    g.saved.push_back(g.state);
+    g.layers.push_back(
+        {std::isfinite(alpha) ? std::clamp(alpha, 0.0, 1.0) : 1.0, g.state.shadow, g.saved.size()});
+    // The layer casts one shadow as a whole, not one per shape inside it.
+    g.state.shadow = {};
+    cairo_push_group(g.cr);
+}
+
+void Graphics::endTransparencyLayer() {
+    Impl& g = *impl_;
+    if (g.layers.empty()) return;
+    Layer layer = g.layers.back();
+    while (g.saved.size() > layer.depth) restoreGState();
+    g.layers.pop_back();
+    cairo_pattern_t* group = cairo_pop_group(g.cr);
+    g.state = std::move(g.saved.back());
+    g.saved.pop_back();
+    if (g.canDraw() && layer.alpha > 0) {
+        if (layer.shadow.active()) paintShadow(g.cr, group, layer.shadow, layer.alpha);
+        cairo_set_source(g.cr, group);
+        cairo_paint_with_alpha(g.cr, layer.alpha);
+    }
+    cairo_pattern_destroy(group);
+}
+
+void Graphics::setFillColor(const Color& c) {
+    impl_->state.fill = c;
+}
+
+void Graphics::setStrokeColor(const Color& c) {
+    impl_->state.stroke = c;
+}
+
+void Graphics::setLineWidth(double w) {
+    if (std::isfinite(w) && w >= 0) impl_->state.lineWidth = w;
+}
+
+void Graphics::setLineDash(double phase, const std::vector<double>& lengths) {
+    State& s = impl_->state;
+    double total = 0;
+    bool valid = true;
+    for (double l : lengths) {
+        valid = valid && std::isfinite(l) && l >= 0;
+        total += l;
+    }
+    // Cairo refuses dashes that are negative or all zero; those draw solid.
+    if (valid && total > 0) {
+        s.dash = lengths;
+        s.dashPhase = std::isfinite(phase) ? phase : 0;
+    } else {
+        s.dash.clear();
+        s.dashPhase = 0;
+    }
+}
+
+void Graphics::setShadow(Size offset, double blur, const Color& color) {
+    Shadow& s = impl_->state.shadow;
+    bool ok = std::isfinite(offset.width) && std::isfinite(offset.height);
+    s.offset = ok ? offset : Size{};
+    s.blur = std::isfinite(blur) && blur > 0 ? blur : 0;
+    s.color = color;
+}
+
+void Graphics::beginPath() {
+    cairo_new_path(impl_->cr);
+}
+
+void Graphics::moveTo(Point p) {
+    if (finite(p)) cairo_move_to(impl_->cr, p.x, p.y);
+}
+
+void Graphics::addLineTo(Point p) {
+    if (finite(p)) cairo_line_to(impl_->cr, p.x, p.y);
+}
+
+void Graphics::addCurveTo(Point c1, Point c2, Point end) {
+    if (finite(c1) && finite(c2) && finite(end)) {
+        cairo_curve_to(impl_->cr, c1.x, c1.y, c2.x, c2.y, end.x, end.y);
+    }
+}
+
+void Graphics::addArc(Point center, double radius, double startAngle, double endAngle,
+                      bool clockwise) {
+    if (!finite(center) || !std::isfinite(radius) || radius < 0 || !std::isfinite(startAngle) ||
+        !std::isfinite(endAngle)) {
+        return;
+    }
+    // With y pointing down, growing angles turn clockwise on screen, which is cairo_arc's way.
+    if (clockwise) {
+        cairo_arc(impl_->cr, center.x, center.y, radius, startAngle, endAngle);
+    } else {
+        cairo_arc_negative(impl_->cr, center.x, center.y, radius, startAngle, endAngle);
+    }
+}
+
+void Graphics::addRect(const Rect& r) {
+    if (!finite(r.origin) || !std::isfinite(r.width()) || !std::isfinite(r.height())) return;
+    cairo_rectangle(impl_->cr, r.x(), r.y(), r.width(), r.height());
+}
+
+void Graphics::addRoundedRect(const Rect& rect, double radius) {
+    Rect r = normalized(rect);
+    if (!finite(r.origin) || !std::isfinite(r.width()) || !std::isfinite(r.height())) return;
+    double rad =
+        std::isfinite(radius) ? std::clamp(radius, 0.0, std::min(r.width(), r.height()) / 2) : 0;
+    cairo_t* cr = impl_->cr;
+    if (rad <= 0) {
+        cairo_rectangle(cr, r.x(), r.y(), r.width(), r.height());
+        return;
+    }
+    constexpr double kQuarter = std::numbers::pi / 2;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, r.maxX() - rad, r.minY() + rad, rad, -kQuarter, 0);
+    cairo_arc(cr, r.maxX() - rad, r.maxY() - rad, rad, 0, kQuarter);
+    cairo_arc(cr, r.minX() + rad, r.maxY() - rad, rad, kQuarter, 2 * kQuarter);
+    cairo_arc(cr, r.minX() + rad, r.minY() + rad, rad, 2 * kQuarter, 3 * kQuarter);
+    cairo_close_path(cr);
+}
+
+void Graphics::addEllipseInRect(const Rect& rect) {
+    Rect r = normalized(rect);
+    if (!finite(r.origin) || !(r.width() > 0) || !(r.height() > 0) || !std::isfinite(r.width()) ||
+        !std::isfinite(r.height())) {
+        return;
+    }
+    cairo_t* cr = impl_->cr;
+    // The path keeps the scaled circle; the scale itself is undone at once.
+    cairo_save(cr);
+    cairo_new_sub_path(cr);
+    cairo_translate(cr, r.midX(), r.midY());
+    cairo_scale(cr, r.width() / 2, r.height() / 2);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * std::numbers::pi);
+    cairo_close_path(cr);
+    cairo_restore(cr);
+}
+
+void Graphics::closePath() {
+    cairo_close_path(impl_->cr);
+}
+
+void Graphics::strokePath() {
+    impl_->stroke();
+}
+
+void Graphics::fillPath() {
+    impl_->fill();
+}
+
+void Graphics::clip() {
+    if (impl_->canDraw()) {
+        cairo_clip(impl_->cr);
+    } else {
+        cairo_new_path(impl_->cr);
+    }
+}
+
+void Graphics::clipToRect(const Rect& r) {
+    if (!impl_->canDraw()) return;
+    PathKeeper keep(impl_->cr);
+    addRect(r);
+    cairo_clip(impl_->cr);
+}
+
+Rect Graphics::clipBoundingBox() const {
+    if (!impl_->canDraw()) return {};
+    double x0, y0, x1, y1;
+    cairo_clip_extents(impl_->cr, &x0, &y0, &x1, &y1);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void Graphics::fillRect(const Rect& r) {
+    PathKeeper keep(impl_->cr);
+    addRect(r);
+    impl_->fill();
+}
+
+void Graphics::strokeRect(const Rect& r) {
+    PathKeeper keep(impl_->cr);
+    addRect(r);
+    impl_->stroke();
+}
+
+void Graphics::clearRect(const Rect& r) {
+    if (!impl_->canDraw()) return;
+    cairo_t* cr = impl_->cr;
+    PathKeeper keep(cr);
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    addRect(r);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+void Graphics::drawLinearGradient(const std::vector<Color>& colors,
+                                  const std::vector<double>& locations, Point start, Point end) {
+    if (!impl_->canDraw() || colors.empty() || !finite(start) || !finite(end)) return;
+    cairo_pattern_t* p = cairo_pattern_create_linear(start.x, start.y, end.x, end.y);
+    const size_t n = colors.size();
+    for (size_t i = 0; i < n; ++i) {
+        // Without a location for each colour, the colours are spread evenly.
+        double at = locations.size() == n ? locations[i] : n == 1 ? 0 : double(i) / double(n - 1);
+        const Color& c = colors[i];
+        cairo_pattern_add_color_stop_rgba(p, std::isfinite(at) ? std::clamp(at, 0.0, 1.0) : 0,
+                                          c.red, c.green, c.blue, c.alpha);
+    }
+    cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+    impl_->shadowed([&] {
+        cairo_set_source(impl_->cr, p);
+        cairo_paint(impl_->cr);
+    });
+    cairo_pattern_destroy(p);
+}
+
+void Graphics::drawImage(const Image& image, const Rect& rect) {
+    Rect r = normalized(rect);
+    if (!impl_->canDraw() || r.isEmpty() || !finite(r.origin) || !std::isfinite(r.width()) ||
+        !std::isfinite(r.height()) || image.pixelWidth() <= 0 || image.pixelHeight() <= 0) {
+        return;
+    }
+    PathKeeper keep(impl_->cr);
+    impl_->shadowed([&] {
+        if (image.isStretchable()) {
+            impl_->drawNinePart(image, r);
+        } else {
+            impl_->drawWholeImage(image, r);
+        }
+    });
+}
+
+void Graphics::drawTiledImage(const Image& image, const Rect& rect, Point origin) {
+    Rect r = normalized(rect);
+    if (!impl_->canDraw() || r.isEmpty() || !finite(r.origin) || !finite(origin) ||
+        image.pixelWidth() <= 0 || image.pixelHeight() <= 0) {
+        return;
+    }
+    cairo_t* cr = impl_->cr;
+    PathKeeper keep(cr);
+    impl_->shadowed([&] {
+        cairo_pattern_t* p = cairo_pattern_create_for_surface(surfaceOf(image));
+        cairo_matrix_t m;
+        cairo_matrix_init_scale(&m, image.scale(), image.scale());
+        cairo_matrix_translate(&m, -origin.x, -origin.y);
+        cairo_pattern_set_matrix(p, &m);
+        cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
+        cairo_set_source(cr, p);
+        cairo_rectangle(cr, r.x(), r.y(), r.width(), r.height());
+        cairo_fill(cr);
+        cairo_pattern_destroy(p);
+    });
+}
+
+Size Graphics::drawTextAtPoint(std::string_view text, Point p, const Font& font) {
+    return impl_->drawText({.text = text, .font = font}, p);
+}
+
+Size Graphics::drawTextAtPoint_forWidth(std::string_view text, Point p, double width,
+                                        const Font& font, LineBreakMode mode) {
+    return impl_->drawText({.text = text,
+                            .font = font,
+                            .kind = textlayout::Kind::LineForWidth,
+                            .width = width,
+                            .mode = mode},
+                           p);
+}
+
+Size Graphics::drawTextAtPoint_forWidth_minFontSize(std::string_view text, Point p, double width,
+                                                    const Font& font, double minFontSize,
+                                                    double* actualSize, LineBreakMode mode) {
+    double size = textlayout::fittingFontSize(text, font, width, minFontSize);
+    if (actualSize) *actualSize = size;
+    return drawTextAtPoint_forWidth(text, p, width, font.withSize(size), mode);
+}
+
+Size Graphics::drawTextInRect(std::string_view text, const Rect& r, const Font& font,
+                              LineBreakMode mode, TextAlignment alignment) {
+    // An empty rectangle has no room for a line; for measuring, 0 means no limit instead.
+    if (!(r.width() > 0) || !(r.height() > 0)) return {};
+    return impl_->drawText({.text = text,
+                            .font = font,
+                            .kind = textlayout::Kind::Box,
+                            .width = r.width(),
+                            .height = r.height(),
+                            .mode = mode,
+                            .alignment = alignment},
+                           r.origin);
+}
+
+}  // namespace pf

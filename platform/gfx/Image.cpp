@@ -1,0 +1,177 @@
+#include "platform/gfx/Image.h"
+
+#include <cairo.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <list>
+#include <mutex>
+#include <unordered_map>
+#include <utility>
+
+#include "platform/base/Files.h"
+
+namespace pf {
+namespace {
+
+std::atomic<double> gImageScale{1};
+
+std::shared_ptr<void> adopt(cairo_surface_t* surface) {
+    return std::shared_ptr<void>(
+        surface, [](void* s) { cairo_surface_destroy(static_cast<cairo_surface_t*>(s)); });
+}
+
+cairo_surface_t* surfaceOf(const Image& image) {
+    return static_cast<cairo_surface_t*>(image.nativeSurface());
+}
+
+// "name@2x.png" is drawn at half its pixel size.
+double scaleOfFile(const std::string& path) {
+    return files::lastPathComponent(path).find("@2x") != std::string::npos ? 2 : 1;
+}
+
+// Loaded images by path, so that a page asking for the same image again does not decode it
+// again. A file that changed on disk (another size or time) is read afresh.
+class ImageCache {
+public:
+    std::shared_ptr<Image> load(const std::string& path) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+        Stamp stamp{static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
+                    static_cast<long long>(st.st_mtim.tv_nsec)};
+        {
+            std::lock_guard lock(mutex_);
+            auto found = index_.find(path);
+            if (found != index_.end()) {
+                if (found->second->stamp == stamp) {
+                    lru_.splice(lru_.begin(), lru_, found->second);
+                    return found->second->image;
+                }
+                lru_.erase(found->second);
+                index_.erase(found);
+            }
+        }
+        std::shared_ptr<Image> image = decode(path);
+        if (!image) return nullptr;
+        std::lock_guard lock(mutex_);
+        if (index_.count(path)) return image;  // another thread read it meanwhile
+        lru_.push_front({path, stamp, image});
+        index_.emplace(path, lru_.begin());
+        while (lru_.size() > kCapacity) {
+            index_.erase(lru_.back().path);
+            lru_.pop_back();
+        }
+        return image;
+    }
+
+    static std::shared_ptr<Image> decode(const std::string& path) {
+        cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
+        if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(s);
+            return nullptr;
+        }
+        return std::make_shared<Image>(adopt(s), scaleOfFile(path));
+    }
+
+private:
+    static constexpr size_t kCapacity = 256;
+    struct Stamp {
+        long long size, seconds, nanoseconds;
+        friend bool operator==(const Stamp&, const Stamp&) = default;
+    };
+    struct Entry {
+        std::string path;
+        Stamp stamp;
+        std::shared_ptr<Image> image;
+    };
+    std::mutex mutex_;
+    std::list<Entry> lru_;
+    std::unordered_map<std::string, std::list<Entry>::iterator> index_;
+};
+
+ImageCache& imageCache() {
+    static ImageCache cache;
+    return cache;
+}
+
+}  // namespace
+
+Image::Image(std::shared_ptr<void> surface, double scale)
+    : surface_(std::move(surface)), scale_(scale > 0 ? scale : 1) {}
+
+std::shared_ptr<Image> Image::imageNamed(const std::string& name) {
+    if (name.empty()) return nullptr;
+    std::string path = name.front() == '/' ? name : files::join(files::bundleDir(), name);
+    std::string extension = files::pathExtension(path);
+    std::string stem = extension.empty() ? path : files::deletingPathExtension(path);
+    if (extension.empty()) extension = "png";
+    if (imageScale() >= 2 && !stem.ends_with("@2x")) {
+        if (auto image = imageWithContentsOfFile(stem + "@2x." + extension)) return image;
+    }
+    return imageWithContentsOfFile(stem + "." + extension);
+}
+
+std::shared_ptr<Image> Image::imageWithContentsOfFile(const std::string& path) {
+    if (path.empty()) return nullptr;
+    return imageCache().load(path);
+}
+
+std::shared_ptr<Image> Image::blank(Size size, double scale) {
+    if (!(scale > 0)) scale = 1;
+    auto pixels = [&](double points) {
+        return std::isfinite(points) && points > 0 ? static_cast<int>(std::ceil(points * scale))
+                                                   : 0;
+    };
+    cairo_surface_t* s =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixels(size.width), pixels(size.height));
+    return std::make_shared<Image>(adopt(s), scale);
+}
+
+Size Image::size() const {
+    return {pixelWidth() / scale_, pixelHeight() / scale_};
+}
+
+int Image::pixelWidth() const {
+    return cairo_image_surface_get_width(surfaceOf(*this));
+}
+
+int Image::pixelHeight() const {
+    return cairo_image_surface_get_height(surfaceOf(*this));
+}
+
+std::shared_ptr<Image> Image::stretchableImageWithLeftCapWidth_topCapHeight(int left,
+                                                                            int top) const {
+    // A cap of 0 leaves that direction without caps: the image scales whole along it.
+    Size s = size();
+    EdgeInsets caps;
+    if (left > 0) {
+        caps.left = left;
+        caps.right = std::max(0.0, s.width - left - 1);
+    }
+    if (top > 0) {
+        caps.top = top;
+        caps.bottom = std::max(0.0, s.height - top - 1);
+    }
+    return resizableImageWithCapInsets(caps);
+}
+
+std::shared_ptr<Image> Image::resizableImageWithCapInsets(EdgeInsets insets) const {
+    auto image = std::make_shared<Image>(surface_, scale_);
+    auto clamp = [](double v) { return std::isfinite(v) && v > 0 ? v : 0.0; };
+    image->caps_ = {clamp(insets.top), clamp(insets.left), clamp(insets.bottom),
+                    clamp(insets.right)};
+    image->stretchable_ = true;
+    return image;
+}
+
+void setImageScale(double scale) {
+    gImageScale = scale >= 2 ? 2.0 : 1.0;
+}
+
+double imageScale() {
+    return gImageScale;
+}
+
+}  // namespace pf

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/base/Object.h"
+#include "platform/gfx/Geometry.h"
+
+namespace pf {
+
+// An image loaded from PNG, with the scale of the file it came from ("@2x" is 2), and the caps of
+// a stretchable image. Immutable once made; any thread.
+class Image : public Object {
+public:
+    // By name in the bundle folder: a bare name gets ".png", and on a screen of scale 2 the "@2x"
+    // file is preferred when it exists. None when no file is found or it is not a PNG.
+    static std::shared_ptr<Image> imageNamed(const std::string& name);
+    static std::shared_ptr<Image> imageWithContentsOfFile(const std::string& path);
+    // An image of the given size in points filled by nothing (for tests and generated images).
+    static std::shared_ptr<Image> blank(Size size, double scale = 1);
+
+    // In points: pixel size / scale.
+    Size size() const;
+    double scale() const { return scale_; }
+    int pixelWidth() const;
+    int pixelHeight() const;
+
+    // A stretchable copy: the left and top caps stay, the middle stretches (the right cap is
+    // width - left - 1, the bottom cap height - top - 1, as the platform defines it). A cap of 0
+    // gives that direction no caps: the image scales whole along it.
+    std::shared_ptr<Image> stretchableImageWithLeftCapWidth_topCapHeight(int left, int top) const;
+    // A stretchable copy with the given caps in points; the part between them stretches.
+    std::shared_ptr<Image> resizableImageWithCapInsets(EdgeInsets insets) const;
+    bool isStretchable() const { return stretchable_; }
+    const EdgeInsets& capInsets() const { return caps_; }
+
+    // The cairo_surface_t* behind it (for platform/gfx only).
+    void* nativeSurface() const { return surface_.get(); }
+
+    Image(std::shared_ptr<void> surface, double scale);
+
+private:
+    std::shared_ptr<void> surface_;  // cairo_surface_t, released with cairo_surface_destroy
+    double scale_ = 1;
+    bool stretchable_ = false;
+    EdgeInsets caps_;
+};
+
+// The scale images are chosen for (the screen's); 1 or 2.
+void setImageScale(double scale);
+double imageScale();
+
+}  // namespace pf

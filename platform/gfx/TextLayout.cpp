@@ -1,0 +1,514 @@
+#include "platform/gfx/TextLayout.h"
+
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+#include <glib-object.h>
+#include <glib.h>
+#include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <utility>
+
+namespace pf::textlayout {
+namespace {
+
+constexpr const char* kFallbackFamily = "WenQuanYi Micro Hei";
+constexpr size_t kCacheCapacity = 4096;
+// Wider than anything drawn: the open side of a one-sided clip.
+constexpr double kHuge = 1e5;
+
+struct FontFile {
+    const char* family;
+    const char* path;
+};
+// The fonts the client draws with, where their packages install them.
+constexpr FontFile kFontFiles[] = {
+    {"WenQuanYi Micro Hei", "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"},
+    {"DejaVu Sans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
+    {"DejaVu Sans", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"},
+    {"DejaVu Sans Mono", "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"},
+    {"DejaVu Sans Mono", "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf"},
+};
+
+// Faces without a bold of their own (WenQuanYi Micro Hei) are emboldened when bold is asked for.
+constexpr const char* kSyntheticBold = R"(<?xml version="1.0"?>
+<fontconfig>
+  <match target="font">
+    <test name="weight" compare="less_eq"><const>medium</const></test>
+    <test target="pattern" name="weight" compare="more"><const>medium</const></test>
+    <edit name="embolden" mode="assign"><bool>true</bool></edit>
+    <edit name="weight" mode="assign"><const>bold</const></edit>
+  </match>
+</fontconfig>
+)";
+
+std::string baseName(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file at its usual place or, on a machine that keeps it elsewhere, the file of the same name
+// that the system's font setup knows for that family.
+std::string locate(const FontFile& f) {
+    if (::access(f.path, R_OK) == 0) return f.path;
+    std::string wanted = baseName(f.path), found;
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(f.family));
+    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, nullptr);
+    FcFontSet* set = FcFontList(nullptr, pattern, objects);
+    for (int i = 0; set && i < set->nfont && found.empty(); ++i) {
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) == FcResultMatch &&
+            baseName(reinterpret_cast<const char*>(file)) == wanted) {
+            found = reinterpret_cast<const char*>(file);
+        }
+    }
+    if (set) FcFontSetDestroy(set);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    return found;
+}
+
+int units(double points) {
+    return static_cast<int>(std::lround(points * PANGO_SCALE));
+}
+double points(int units) {
+    return static_cast<double>(units) / PANGO_SCALE;
+}
+
+struct GObjectUnref {
+    void operator()(gpointer p) const {
+        if (p) g_object_unref(p);
+    }
+};
+using LayoutPtr = std::unique_ptr<PangoLayout, GObjectUnref>;
+
+// A laid-out text as it is drawn.
+struct Block {
+    LayoutPtr main;
+    double clipWidth = -1;   // when >= 0, main is cut at this width (one line, Clip)
+    double clipHeight = -1;  // when >= 0, only main's lines above this are drawn
+    LayoutPtr last;          // a box's ellipsized last line, drawn at lastY
+    double lastY = 0;
+    Size size;
+    double baseline = 0;
+};
+
+bool truncates(LineBreakMode mode) {
+    return mode == LineBreakMode::TruncateHead || mode == LineBreakMode::TruncateMiddle ||
+           mode == LineBreakMode::TruncateTail;
+}
+
+PangoEllipsizeMode ellipsizeMode(LineBreakMode mode) {
+    switch (mode) {
+        case LineBreakMode::TruncateHead:
+            return PANGO_ELLIPSIZE_START;
+        case LineBreakMode::TruncateMiddle:
+            return PANGO_ELLIPSIZE_MIDDLE;
+        case LineBreakMode::TruncateTail:
+            return PANGO_ELLIPSIZE_END;
+        default:
+            return PANGO_ELLIPSIZE_NONE;
+    }
+}
+
+PangoAlignment pangoAlignment(TextAlignment a) {
+    switch (a) {
+        case TextAlignment::Center:
+            return PANGO_ALIGN_CENTER;
+        case TextAlignment::Right:
+            return PANGO_ALIGN_RIGHT;
+        default:
+            return PANGO_ALIGN_LEFT;
+    }
+}
+
+// Valid UTF-8 (Pango refuses anything else); one line when asked: line ends become spaces.
+std::string cleanText(std::string_view text, bool oneLine) {
+    std::string s;
+    if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
+        s.assign(text);
+    } else {
+        gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+        s = valid;
+        g_free(valid);
+    }
+    if (oneLine)
+        std::replace_if(
+            s.begin(), s.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    return s;
+}
+
+class TextSystem {
+public:
+    TextSystem() {
+        config_ = FcConfigCreate();
+        FcConfigParseAndLoadFromMemory(config_, reinterpret_cast<const FcChar8*>(kSyntheticBold),
+                                       FcTrue);
+        for (const FontFile& f : kFontFiles) {
+            std::string path = locate(f);
+            if (path.empty() || std::find(files_.begin(), files_.end(), path) != files_.end()) {
+                continue;
+            }
+            if (FcConfigAppFontAddFile(config_, reinterpret_cast<const FcChar8*>(path.c_str()))) {
+                files_.push_back(path);
+            }
+        }
+        fontMap_ = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap_), config_);
+        pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(fontMap_), 72);
+
+        context_ = pango_font_map_create_context(fontMap_);
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+        cairo_font_options_set_subpixel_order(options, CAIRO_SUBPIXEL_ORDER_DEFAULT);
+        pango_cairo_context_set_font_options(context_, options);
+        cairo_font_options_destroy(options);
+        // 72 dpi: a size in points is that many cairo units; unrounded positions keep widths
+        // proportional to the size; a fixed language keeps the locale out of font choice.
+        pango_cairo_context_set_resolution(context_, 72);
+        pango_context_set_round_glyph_positions(context_, FALSE);
+        pango_context_set_language(context_, pango_language_from_string("zh-cn"));
+        pango_context_set_base_dir(context_, PANGO_DIRECTION_LTR);
+    }
+
+    std::mutex mutex;
+
+    const std::vector<std::string>& files() const { return files_; }
+
+    // The block for a request; valid until the next call (the cache may drop it then). Called
+    // with the mutex held.
+    const Block& block(const Request& r) {
+        std::string k = key(r);
+        auto found = index_.find(k);
+        if (found != index_.end()) {
+            ++hits_;
+            lru_.splice(lru_.begin(), lru_, found->second);
+            return *found->second->second;
+        }
+        ++misses_;
+        lru_.emplace_front(k, make(r));
+        index_.emplace(std::move(k), lru_.begin());
+        while (lru_.size() > kCacheCapacity) {
+            index_.erase(lru_.back().first);
+            lru_.pop_back();
+        }
+        return *lru_.front().second;
+    }
+
+    LayoutPtr newLayout(const std::string& text, const Font& font) {
+        LayoutPtr layout(pango_layout_new(context_));
+        PangoFontDescription* d = pango_font_description_new();
+        std::string families = font.family().empty() ? kFallbackFamily : font.family();
+        if (families != kFallbackFamily) families = families + "," + kFallbackFamily;
+        pango_font_description_set_family(d, families.c_str());
+        pango_font_description_set_absolute_size(d, font.pointSize() * PANGO_SCALE);
+        pango_font_description_set_weight(d,
+                                          font.isBold() ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+        pango_layout_set_font_description(layout.get(), d);
+        pango_font_description_free(d);
+        pango_layout_set_text(layout.get(), text.data(), static_cast<int>(text.size()));
+        return layout;
+    }
+
+    CacheStatistics statistics() const { return {lru_.size(), kCacheCapacity, hits_, misses_}; }
+    void clear() {
+        index_.clear();
+        lru_.clear();
+        hits_ = misses_ = 0;
+    }
+
+private:
+    static std::string key(const Request& r) {
+        double width = r.kind == Kind::Line ? 0 : r.width;
+        double height = r.kind == Kind::Box ? r.height : 0;
+        int mode = r.kind == Kind::Line ? 0 : static_cast<int>(r.mode) + 1;
+        int alignment = r.kind == Kind::Box ? static_cast<int>(r.alignment) : 0;
+        char head[160];
+        std::snprintf(head, sizeof head, "%d|%a|%d|%a|%a|%d|%d|", static_cast<int>(r.kind),
+                      r.font.pointSize(), r.font.isBold() ? 1 : 0, width, height, mode, alignment);
+        std::string k = head;
+        k += r.font.family();
+        k += '|';
+        k += r.text;
+        return k;
+    }
+
+    static Size extents(PangoLayout* layout) {
+        PangoRectangle logical;
+        pango_layout_get_extents(layout, nullptr, &logical);
+        return {points(logical.width), points(logical.height)};
+    }
+
+    std::unique_ptr<Block> make(const Request& r) {
+        auto b = std::make_unique<Block>();
+        bool oneLine = r.kind != Kind::Box;
+        std::string text = cleanText(r.text, oneLine);
+        b->main = newLayout(text, r.font);
+        PangoLayout* layout = b->main.get();
+        b->baseline = points(pango_layout_get_baseline(layout));
+        if (r.kind == Kind::Line) {
+            b->size = extents(layout);
+        } else if (r.kind == Kind::LineForWidth) {
+            makeLine(*b, r);
+        } else {
+            makeBox(*b, r, text);
+        }
+        return b;
+    }
+
+    void makeLine(Block& b, const Request& r) {
+        PangoLayout* layout = b.main.get();
+        Size natural = extents(layout);
+        if (r.width <= 0) {
+            b.main.reset();
+        } else if (units(natural.width) <= units(r.width)) {
+            b.size = natural;
+        } else if (truncates(r.mode)) {
+            pango_layout_set_width(layout, units(r.width));
+            pango_layout_set_ellipsize(layout, ellipsizeMode(r.mode));
+            b.size = extents(layout);
+        } else {
+            // Clip, and the wrapping modes, which on one line have nowhere to wrap to.
+            b.clipWidth = r.width;
+            b.size = {r.width, natural.height};
+        }
+    }
+
+    struct Line {
+        int y, height, width, start;
+    };
+
+    void makeBox(Block& b, const Request& r, const std::string& text) {
+        PangoLayout* layout = b.main.get();
+        if (r.width > 0) {
+            pango_layout_set_width(layout, units(r.width));
+            pango_layout_set_wrap(
+                layout, r.mode == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+        }
+        pango_layout_set_alignment(layout, pangoAlignment(r.alignment));
+
+        std::vector<Line> lines;
+        PangoLayoutIter* it = pango_layout_get_iter(layout);
+        do {
+            PangoRectangle logical;
+            pango_layout_iter_get_line_extents(it, nullptr, &logical);
+            PangoLayoutLine* line = pango_layout_iter_get_line_readonly(it);
+            lines.push_back({logical.y, logical.height, logical.width, line->start_index});
+        } while (pango_layout_iter_next_line(it));
+        pango_layout_iter_free(it);
+
+        // Only lines that fit entirely are drawn.
+        size_t fit = lines.size();
+        if (r.height > 0) {
+            fit = 0;
+            while (fit < lines.size() && lines[fit].y + lines[fit].height <= units(r.height)) {
+                ++fit;
+            }
+        }
+        auto widest = [&](size_t n) {
+            int w = 0;
+            for (size_t i = 0; i < n; ++i) w = std::max(w, lines[i].width);
+            return points(w);
+        };
+        if (fit == 0) {
+            b.main.reset();
+            return;
+        }
+        const Line& end = lines[fit - 1];
+        b.size = {widest(fit), points(end.y + end.height)};
+        if (fit == lines.size()) return;
+        if (!truncates(r.mode)) {
+            b.clipHeight = points(end.y + end.height);
+            return;
+        }
+        // The last visible line takes the rest of the text, ellipsized.
+        b.clipHeight = points(end.y);
+        b.lastY = points(end.y);
+        b.last = newLayout(cleanText(std::string_view(text).substr(end.start), true), r.font);
+        pango_layout_set_width(b.last.get(), units(r.width));
+        pango_layout_set_ellipsize(b.last.get(), ellipsizeMode(r.mode));
+        pango_layout_set_alignment(b.last.get(), pangoAlignment(r.alignment));
+        Size last = extents(b.last.get());
+        b.size = {std::max(widest(fit - 1), last.width), b.lastY + last.height};
+    }
+
+    FcConfig* config_ = nullptr;
+    PangoFontMap* fontMap_ = nullptr;
+    PangoContext* context_ = nullptr;
+    std::vector<std::string> files_;
+    std::list<std::pair<std::string, std::unique_ptr<Block>>> lru_;
+    std::unordered_map<std::string, decltype(lru_)::iterator> index_;
+    size_t hits_ = 0;
+    size_t misses_ = 0;
+};
+
+// The font setup lives as long as the process: it is never torn down, so nothing that draws late
+// in exit finds it gone.
+TextSystem& textSystem() {
+    alignas(TextSystem) static unsigned char storage[sizeof(TextSystem)];
+    static TextSystem* instance = std::construct_at(reinterpret_cast<TextSystem*>(storage));
+    return *instance;
+}
+
+void draw(cairo_t* cr, const Block& b, Point p) {
+    if (b.main) {
+        cairo_save(cr);
+        if (b.clipWidth >= 0 || b.clipHeight >= 0) {
+            double x = b.clipWidth >= 0 ? p.x : p.x - kHuge;
+            double w = b.clipWidth >= 0 ? b.clipWidth : 2 * kHuge;
+            double h = b.clipHeight >= 0 ? b.clipHeight : kHuge;
+            cairo_rectangle(cr, x, p.y, w, h);
+            cairo_clip(cr);
+        }
+        cairo_move_to(cr, p.x, p.y);
+        pango_cairo_show_layout(cr, b.main.get());
+        cairo_restore(cr);
+    }
+    if (b.last) {
+        cairo_move_to(cr, p.x, p.y + b.lastY);
+        pango_cairo_show_layout(cr, b.last.get());
+    }
+    cairo_new_path(cr);
+}
+
+double naturalWidth(TextSystem& s, std::string_view text, const Font& font) {
+    return s.block({.text = text, .font = font}).size.width;
+}
+
+}  // namespace
+
+Size layOut(const Request& request, void* cairoContext, Point p) {
+    if (request.text.empty() || !(request.font.pointSize() > 0)) return {};
+    TextSystem& s = textSystem();
+    std::lock_guard lock(s.mutex);
+    const Block& b = s.block(request);
+    if (cairoContext) draw(static_cast<cairo_t*>(cairoContext), b, p);
+    return b.size;
+}
+
+double fittingFontSize(std::string_view text, const Font& font, double width, double minFontSize) {
+    double size = font.pointSize();
+    double least = std::min(minFontSize, size);
+    if (text.empty() || !(size > 0) || !(least > 0)) return size;
+    if (!(width > 0)) return least;
+    TextSystem& s = textSystem();
+    std::lock_guard lock(s.mutex);
+    double natural = naturalWidth(s, text, font);
+    if (units(natural) <= units(width)) return size;
+
+    // Candidates are size - k/2 for k = 1..steps, then least itself. Widths grow in proportion
+    // to the size, so the ratio names the candidate; the neighbours are checked to be sure.
+    constexpr double kStep = 0.5;
+    const int steps = static_cast<int>(std::floor((size - least) / kStep + 1e-9));
+    auto candidate = [&](int k) { return k > steps ? least : size - k * kStep; };
+    auto fits = [&](int k) {
+        return units(naturalWidth(s, text, font.withSize(candidate(k)))) <= units(width);
+    };
+    double estimate = size * width / natural;
+    int k = std::clamp(static_cast<int>(std::ceil((size - estimate) / kStep - 1e-9)), 1, steps + 1);
+    while (k > 1 && fits(k - 1)) --k;
+    while (k <= steps && !fits(k)) ++k;
+    return candidate(k);
+}
+
+FontMetrics metrics(const Font& font) {
+    if (!(font.pointSize() > 0)) return {};
+    TextSystem& s = textSystem();
+    std::lock_guard lock(s.mutex);
+    const Block& b = s.block({.text = "", .font = font});
+    return {b.size.height, b.baseline};
+}
+
+std::string resolvedFamily(const Font& font, std::string_view text) {
+    TextSystem& s = textSystem();
+    std::lock_guard lock(s.mutex);
+    LayoutPtr layout = s.newLayout(cleanText(text, true), font);
+    PangoLayoutLine* line = pango_layout_get_line_readonly(layout.get(), 0);
+    if (!line || !line->runs) return {};
+    auto* run = static_cast<PangoGlyphItem*>(line->runs->data);
+    if (!run->item->analysis.font) return {};
+    PangoFontDescription* d = pango_font_describe(run->item->analysis.font);
+    const char* family = pango_font_description_get_family(d);
+    std::string result = family ? family : "";
+    pango_font_description_free(d);
+    return result;
+}
+
+std::vector<std::string> fontFiles() {
+    TextSystem& s = textSystem();
+    std::lock_guard lock(s.mutex);
+    return s.files();
+}
+
+CacheStatistics cacheStatistics() {
+    TextSystem& s = textSystem();
+    std::lock_guard lock(s.mutex);
+    return s.statistics();
+}
+
+void clearCache() {
+    TextSystem& s = textSystem();
+    std::lock_guard lock(s.mutex);
+    s.clear();
+}
+
+}  // namespace pf::textlayout
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ZK_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZK_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef ZK_LEAK_CHECKED
+// Fontconfig links its font data by offsets rather than pointers (so that its caches can be
+// mapped from disk), which the leak checker cannot follow: everything it holds looks lost.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+#endif
+
+namespace pf::textmetrics {
+
+Size sizeWithFont(std::string_view text, const Font& font) {
+    return textlayout::layOut({.text = text, .font = font});
+}
+
+Size sizeWithFont_forWidth(std::string_view text, const Font& font, double width,
+                           LineBreakMode mode) {
+    return textlayout::layOut({.text = text,
+                               .font = font,
+                               .kind = textlayout::Kind::LineForWidth,
+                               .width = width,
+                               .mode = mode});
+}
+
+Size sizeWithFont_constrainedToSize(std::string_view text, const Font& font, Size constraint,
+                                    LineBreakMode mode) {
+    return textlayout::layOut({.text = text,
+                               .font = font,
+                               .kind = textlayout::Kind::Box,
+                               .width = constraint.width,
+                               .height = constraint.height,
+                               .mode = mode});
+}
+
+double fittingFontSize(std::string_view text, const Font& font, double width, double minFontSize) {
+    return textlayout::fittingFontSize(text, font, width, minFontSize);
+}
+
+}  // namespace pf::textmetrics

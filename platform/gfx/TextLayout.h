@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/gfx/Font.h"
+#include "platform/gfx/Geometry.h"
+#include "platform/gfx/Graphics.h"
+
+// Text layout behind Graphics and textmetrics: one process-wide font setup (only the font files
+// listed below, fixed font options and resolution), so that a text measures the same everywhere,
+// and a bounded cache of laid-out texts. Any thread; Pango is used under one lock.
+namespace pf::textlayout {
+
+enum class Kind {
+    Line,          // one line, unconstrained
+    LineForWidth,  // one line, cut to width by the mode
+    Box,           // wrapped to width (<= 0: no limit), at most height (<= 0: no limit)
+};
+
+struct Request {
+    std::string_view text;
+    const Font& font;
+    Kind kind = Kind::Line;
+    double width = 0;
+    double height = 0;
+    LineBreakMode mode = LineBreakMode::Clip;
+    TextAlignment alignment = TextAlignment::Left;
+};
+
+// Lays the text out (or finds it in the cache) and returns the size it covers; an empty text
+// covers nothing. With a cairo_t*, also draws it there in the current source, its top left at p.
+Size layOut(const Request& request, void* cairoContext = nullptr, Point p = {});
+
+// The largest size, down from font's in steps of 0.5 and not below minFontSize, at which one
+// line of text fits width.
+double fittingFontSize(std::string_view text, const Font& font, double width, double minFontSize);
+
+struct FontMetrics {
+    double lineHeight = 0;
+    double ascender = 0;
+};
+FontMetrics metrics(const Font& font);
+
+// The family of the face that draws the first character of text (the check that fonts resolve
+// to the files below and to nothing else).
+std::string resolvedFamily(const Font& font, std::string_view text);
+
+// The font files loaded into the private font setup.
+std::vector<std::string> fontFiles();
+
+struct CacheStatistics {
+    size_t entries = 0;
+    size_t capacity = 0;
+    size_t hits = 0;
+    size_t misses = 0;
+};
+CacheStatistics cacheStatistics();
+// Drops every cached layout (on a memory warning; tests start from a known cache).
+void clearCache();
+
+}  // namespace pf::textlayout

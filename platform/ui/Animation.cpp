@@ -1,0 +1,788 @@
+#include "platform/ui/Animation.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <unordered_map>
+
+#include "platform/base/Clock.h"
+#include "platform/base/RunLoop.h"
+#include "platform/base/Timer.h"
+#include "platform/gfx/Graphics.h"
+#include "platform/gfx/Image.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+
+namespace pf {
+
+namespace {
+
+// The ticker also wakes this much before an end or a start, so that a clock moved exactly to it
+// finds it reached (wall-clock seconds since 1970 keep only about a quarter of a microsecond).
+constexpr double kWakeEarly = 1e-6;
+// Time within this of an end counts as the end.
+constexpr double kTimeEpsilon = 2e-6;
+
+// What an animation moves. A view without a transform moves by its frame, so that the frame ends
+// exactly as set; under a transform the centre and the size of the bounds move instead.
+enum class Property { Frame, Center, BoundsSize, BoundsOrigin, Transform, Alpha, BackgroundColor };
+
+// The animatable model of a view.
+struct Values {
+    Rect frame;
+    Rect bounds;
+    Point center;
+    AffineTransform transform;
+    double alpha = 1;
+    Color backgroundColor;
+};
+
+Values read(const View& v) {
+    return {v.frame(), v.bounds(), v.center(), v.transform(), v.alpha(), v.backgroundColor()};
+}
+
+bool same(Property p, const Values& x, const Values& y) {
+    switch (p) {
+        case Property::Frame:
+            return x.frame == y.frame;
+        case Property::Center:
+            return x.center == y.center;
+        case Property::BoundsSize:
+            return x.bounds.size == y.bounds.size;
+        case Property::BoundsOrigin:
+            return x.bounds.origin == y.bounds.origin;
+        case Property::Transform:
+            return x.transform == y.transform;
+        case Property::Alpha:
+            return x.alpha == y.alpha;
+        case Property::BackgroundColor:
+            return x.backgroundColor == y.backgroundColor;
+    }
+    return true;
+}
+
+// The properties that changed between two readings of a view.
+std::vector<Property> changed(const Values& before, const Values& after) {
+    std::vector<Property> out;
+    if (before.transform.isIdentity() && after.transform.isIdentity()) {
+        if (!same(Property::Frame, before, after)) out.push_back(Property::Frame);
+    } else {
+        if (!same(Property::Center, before, after)) out.push_back(Property::Center);
+        if (!same(Property::BoundsSize, before, after)) out.push_back(Property::BoundsSize);
+    }
+    for (Property p : {Property::BoundsOrigin, Property::Transform, Property::Alpha,
+                       Property::BackgroundColor}) {
+        if (!same(p, before, after)) out.push_back(p);
+    }
+    return out;
+}
+
+// Two animations cannot both move these at once: the later one takes over.
+bool overlaps(Property a, Property b) {
+    if (a == b) return true;
+    auto geometric = [](Property p) { return p == Property::Center || p == Property::BoundsSize; };
+    return (a == Property::Frame && geometric(b)) || (b == Property::Frame && geometric(a));
+}
+
+void apply(Property p, View& v, const Values& values) {
+    switch (p) {
+        case Property::Frame:
+            v.setFrame(values.frame);
+            break;
+        case Property::Center:
+            v.setCenter(values.center);
+            break;
+        case Property::BoundsSize:
+            v.setBounds({v.bounds().origin, values.bounds.size});
+            break;
+        case Property::BoundsOrigin:
+            v.setBounds({values.bounds.origin, v.bounds().size});
+            break;
+        case Property::Transform:
+            v.setTransform(values.transform);
+            break;
+        case Property::Alpha:
+            v.setAlpha(values.alpha);
+            break;
+        case Property::BackgroundColor:
+            v.setBackgroundColor(values.backgroundColor);
+            break;
+    }
+}
+
+double mix(double a, double b, double t) {
+    return a + (b - a) * t;
+}
+
+Values between(Property p, const Values& from, const Values& to, double t) {
+    Values out = to;
+    switch (p) {
+        case Property::Frame:
+            out.frame = {mix(from.frame.x(), to.frame.x(), t), mix(from.frame.y(), to.frame.y(), t),
+                         mix(from.frame.width(), to.frame.width(), t),
+                         mix(from.frame.height(), to.frame.height(), t)};
+            break;
+        case Property::BoundsSize:
+            out.bounds.size = {mix(from.bounds.width(), to.bounds.width(), t),
+                               mix(from.bounds.height(), to.bounds.height(), t)};
+            break;
+        case Property::BoundsOrigin:
+            out.bounds.origin = {mix(from.bounds.x(), to.bounds.x(), t),
+                                 mix(from.bounds.y(), to.bounds.y(), t)};
+            break;
+        case Property::Center:
+            out.center = {mix(from.center.x, to.center.x, t), mix(from.center.y, to.center.y, t)};
+            break;
+        case Property::Transform:
+            out.transform = Animation::interpolate(from.transform, to.transform, t);
+            break;
+        case Property::Alpha:
+            out.alpha = mix(from.alpha, to.alpha, t);
+            break;
+        case Property::BackgroundColor: {
+            const Color& a = from.backgroundColor;
+            const Color& b = to.backgroundColor;
+            // A pattern cannot be blended; it shows from the start.
+            if (a.pattern || b.pattern) break;
+            out.backgroundColor = Color::rgba(mix(a.red, b.red, t), mix(a.green, b.green, t),
+                                              mix(a.blue, b.blue, t), mix(a.alpha, b.alpha, t));
+            break;
+        }
+    }
+    return out;
+}
+
+std::shared_ptr<View> owned(View& v) {
+    return std::static_pointer_cast<View>(v.weak_from_this().lock());
+}
+
+struct Track {
+    std::weak_ptr<View> view;
+    const View* key = nullptr;
+    Property property = Property::Alpha;
+    Values from;
+    Values to;
+    Values last;  // what the animation last put there, to notice a change made by other code
+};
+
+struct Settings {
+    std::string id;
+    Value context;
+    double duration = Animation::kDefaultDuration;
+    double delay = 0;
+    AnimationCurve curve = AnimationCurve::EaseInOut;
+    bool fromCurrentState = true;
+    bool hasDelegate = false;
+    std::weak_ptr<Object> delegate;
+    Animation::WillStart willStart;
+    Animation::DidStop didStop;
+    Animation::Completion completion;
+};
+
+struct Running {
+    Settings settings;
+    double start = 0;      // monotonic seconds, for the progress
+    double startWall = 0;  // pf::now(), for the timer's dates
+    bool started = false;
+    bool finished = true;  // false once a property was taken over or removed
+    std::vector<Track> tracks;
+
+    // Transitions.
+    bool isTransition = false;
+    std::weak_ptr<View> container;
+    const View* containerKey = nullptr;
+    TransitionType type = TransitionType::Fade;
+    TransitionSubtype subtype = TransitionSubtype::None;
+    std::shared_ptr<Image> oldLook;
+    std::shared_ptr<Image> newLook;
+    double progress = 0;
+};
+
+// One open begin/commit block: its settings and the views' values at its start.
+struct Block {
+    Settings settings;
+    std::vector<std::pair<std::weak_ptr<View>, Values>> before;
+    std::unordered_map<const View*, size_t> index;
+
+    void record(View& v) {
+        if (index.contains(&v)) return;
+        auto strong = owned(v);
+        if (!strong) return;  // a view no shared_ptr owns cannot be followed over time
+        index.emplace(&v, before.size());
+        before.emplace_back(strong, read(v));
+    }
+    void recordTree(View& v) {
+        record(v);
+        for (const auto& sub : v.subviews()) recordTree(*sub);
+    }
+};
+
+struct Animator {
+    std::vector<Block> blocks;
+    std::vector<std::shared_ptr<Running>> running;
+    std::vector<std::weak_ptr<View>> tracked;
+    std::shared_ptr<Timer> ticker;
+    bool enabled = true;
+};
+
+Animator& animator() {
+    static Animator a;
+    return a;
+}
+
+void tick();
+
+// The next tick comes a frame from now, or sooner where an animation starts or ends, so that a
+// test moving the clock to the very end sees the end values and the callback.
+void scheduleNextTick() {
+    auto& a = animator();
+    if (!a.ticker) return;
+    double wallNow = now();
+    double next = wallNow + Animation::kTickInterval;
+    for (const auto& r : a.running) {
+        double begins = r->startWall + r->settings.delay;
+        double ends = begins + r->settings.duration;
+        for (double at : {begins - kWakeEarly, ends - kWakeEarly}) {
+            if (at > wallNow && at < next) next = at;
+        }
+    }
+    a.ticker->setFireDate(next);
+}
+
+void ensureTicker() {
+    auto& a = animator();
+    if (!a.ticker || !a.ticker->isValid()) {
+        a.ticker = Timer::scheduledOn(RunLoop::main(), Animation::kTickInterval, true,
+                                      [](Timer&) { tick(); });
+    }
+    scheduleNextTick();
+}
+
+void stopTickerIfIdle() {
+    auto& a = animator();
+    if (!a.running.empty() || !a.ticker) return;
+    a.ticker->invalidate();
+    a.ticker.reset();
+}
+
+void callBack(const Settings& s, bool finished) {
+    bool delegateAlive = !s.hasDelegate || !s.delegate.expired();
+    if (s.didStop && delegateAlive) s.didStop(s.id, finished, s.context);
+    if (s.completion) s.completion(finished);
+}
+
+void callWillStart(Running& r) {
+    if (r.started) return;
+    r.started = true;
+    const Settings& s = r.settings;
+    bool delegateAlive = !s.hasDelegate || !s.delegate.expired();
+    if (s.willStart && delegateAlive) s.willStart(s.id, s.context);
+}
+
+void markContainer(const Running& r) {
+    if (auto c = r.container.lock()) c->setNeedsDisplay();
+}
+
+void finish(const std::shared_ptr<Running>& r) {
+    auto& list = animator().running;
+    auto it = std::find(list.begin(), list.end(), r);
+    if (it == list.end()) return;  // already finished (a callback ended it again)
+    list.erase(it);
+    if (r->isTransition) markContainer(*r);
+    stopTickerIfIdle();
+    callWillStart(*r);
+    callBack(r->settings, r->finished);
+}
+
+// The running track of a view's property, if any.
+std::pair<std::shared_ptr<Running>, size_t> findTrack(const View* key, Property p) {
+    for (const auto& r : animator().running) {
+        for (size_t i = 0; i < r->tracks.size(); ++i) {
+            if (r->tracks[i].key == key && overlaps(r->tracks[i].property, p)) return {r, i};
+        }
+    }
+    return {nullptr, 0};
+}
+
+std::vector<std::shared_ptr<View>> windowRoots() {
+    std::vector<std::shared_ptr<View>> roots;
+    if (auto w = Application::shared().keyWindow()) roots.push_back(w);
+    return roots;
+}
+
+void commit(Block block) {
+    auto& a = animator();
+    auto r = std::make_shared<Running>();
+    r->settings = std::move(block.settings);
+    const Settings& s = r->settings;
+    std::vector<std::shared_ptr<Running>> overtaken;
+
+    for (auto& [weak, before] : block.before) {
+        auto view = weak.lock();
+        if (!view) continue;
+        Values now = read(*view);
+        for (Property p : changed(before, now)) {
+            Track t{weak, view.get(), p, before, now, now};
+            while (true) {
+                auto [other, i] = findTrack(view.get(), p);
+                if (!other) break;
+                if (!s.fromCurrentState) t.from = other->tracks[i].to;
+                other->tracks.erase(other->tracks.begin() + static_cast<ptrdiff_t>(i));
+                other->finished = false;
+                if (std::find(overtaken.begin(), overtaken.end(), other) == overtaken.end()) {
+                    overtaken.push_back(other);
+                }
+            }
+            r->tracks.push_back(std::move(t));
+        }
+    }
+
+    bool instant = !a.enabled || (s.duration <= 0 && s.delay <= 0) || r->tracks.empty();
+    if (instant) {
+        // The values stay as set; the callbacks come at the next pass of the loop, as they would
+        // after an animation.
+        RunLoop::main().post([r] {
+            callWillStart(*r);
+            callBack(r->settings, true);
+        });
+    } else {
+        for (auto& t : r->tracks) {
+            auto view = t.view.lock();
+            apply(t.property, *view, t.from);
+            t.last = read(*view);
+        }
+        r->start = monotonicNow();
+        r->startWall = now();
+        a.running.push_back(r);
+        ensureTicker();
+        if (s.delay <= 0) callWillStart(*r);
+    }
+
+    for (const auto& other : overtaken) {
+        if (other->tracks.empty() && !other->isTransition) finish(other);
+    }
+}
+
+void stepTracks(Running& r, double progress) {
+    std::erase_if(r.tracks, [&](Track& t) {
+        auto view = t.view.lock();
+        if (!view) return true;
+        // Other code set the property meanwhile: its value stands.
+        if (!same(t.property, read(*view), t.last)) return true;
+        apply(t.property, *view,
+              progress >= 1 ? t.to : between(t.property, t.from, t.to, progress));
+        t.last = read(*view);
+        return false;
+    });
+}
+
+void tick() {
+    double now = monotonicNow();
+    auto list = animator().running;
+    for (const auto& r : list) {
+        double elapsed = now - r->start - r->settings.delay;
+        if (elapsed < -kTimeEpsilon) continue;
+        callWillStart(*r);
+        bool done = elapsed >= r->settings.duration - kTimeEpsilon;
+        double t = done ? 1 : std::clamp(elapsed / r->settings.duration, 0.0, 1.0);
+        double progress = done ? 1 : Animation::curveValue(r->settings.curve, t);
+        if (r->isTransition) {
+            r->progress = progress;
+            markContainer(*r);
+        } else {
+            stepTracks(*r, progress);
+        }
+        if (done) finish(r);
+    }
+    scheduleNextTick();
+}
+
+// What a view draws, as an image of its bounds.
+std::shared_ptr<Image> renderLook(View& v) {
+    Size size = v.bounds().size;
+    if (size.width <= 0 || size.height <= 0) return nullptr;
+    double scale = Screen::main().scale();
+    Bitmap bitmap(size, scale);
+    {
+        Graphics g(bitmap);
+        g.translate(-v.bounds().x(), -v.bounds().y());
+        v.renderInto(g);
+    }
+    // A copy of its own, so the image outlives the bitmap's pixels.
+    auto* source = static_cast<cairo_surface_t*>(bitmap.nativeSurface());
+    cairo_surface_flush(source);
+    cairo_surface_t* copy =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bitmap.pixelWidth(), bitmap.pixelHeight());
+    cairo_t* cr = cairo_create(copy);
+    cairo_set_source_surface(cr, source, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    std::shared_ptr<void> surface(
+        copy, [](void* p) { cairo_surface_destroy(static_cast<cairo_surface_t*>(p)); });
+    return std::make_shared<Image>(std::move(surface), scale);
+}
+
+// Where the old and the new look stand at a progress of a transition, as offsets in the
+// container's size (the new look's offset, then the old look's).
+struct Offsets {
+    Point newLook;
+    Point oldLook;
+};
+
+Offsets offsetsAt(const Running& r, Size size, double p) {
+    // The direction the content travels: from the right means moving left.
+    Point dir{0, 0};
+    switch (r.subtype) {
+        case TransitionSubtype::FromRight:
+        case TransitionSubtype::None:
+            dir = {-1, 0};
+            break;
+        case TransitionSubtype::FromLeft:
+            dir = {1, 0};
+            break;
+        case TransitionSubtype::FromTop:
+            dir = {0, 1};
+            break;
+        case TransitionSubtype::FromBottom:
+            dir = {0, -1};
+            break;
+    }
+    Point enter{-dir.x * size.width * (1 - p), -dir.y * size.height * (1 - p)};
+    Point leave{dir.x * size.width * p, dir.y * size.height * p};
+    switch (r.type) {
+        case TransitionType::MoveIn:
+            return {enter, {}};
+        case TransitionType::Push:
+            return {enter, leave};
+        case TransitionType::Reveal:
+            return {{}, leave};
+        case TransitionType::Fade:
+            return {};
+    }
+    return {};
+}
+
+}  // namespace
+
+// ---- The begin/commit form ----
+
+void Animation::beginAnimations(std::string id, Value context) {
+    PF_ASSERT_MAIN_THREAD();
+    auto& a = animator();
+    Block block;
+    block.settings.id = std::move(id);
+    block.settings.context = std::move(context);
+    for (const auto& root : windowRoots()) block.recordTree(*root);
+    std::erase_if(a.tracked, [](const std::weak_ptr<View>& w) { return w.expired(); });
+    for (const auto& w : a.tracked) {
+        if (auto v = w.lock()) block.recordTree(*v);
+    }
+    a.blocks.push_back(std::move(block));
+}
+
+namespace {
+Settings* openSettings() {
+    auto& blocks = animator().blocks;
+    return blocks.empty() ? nullptr : &blocks.back().settings;
+}
+}  // namespace
+
+void Animation::setAnimationDuration(double seconds) {
+    if (auto* s = openSettings()) s->duration = seconds;
+}
+
+void Animation::setAnimationDelay(double seconds) {
+    if (auto* s = openSettings()) s->delay = seconds;
+}
+
+void Animation::setAnimationCurve(AnimationCurve curve) {
+    if (auto* s = openSettings()) s->curve = curve;
+}
+
+void Animation::setAnimationBeginsFromCurrentState(bool fromCurrent) {
+    if (auto* s = openSettings()) s->fromCurrentState = fromCurrent;
+}
+
+void Animation::setAnimationDelegate(std::weak_ptr<Object> delegate) {
+    if (auto* s = openSettings()) {
+        s->hasDelegate = !delegate.expired();
+        s->delegate = std::move(delegate);
+    }
+}
+
+void Animation::setAnimationWillStartCallback(WillStart callback) {
+    if (auto* s = openSettings()) s->willStart = std::move(callback);
+}
+
+void Animation::setAnimationDidStopCallback(DidStop callback) {
+    if (auto* s = openSettings()) s->didStop = std::move(callback);
+}
+
+void Animation::commitAnimations() {
+    PF_ASSERT_MAIN_THREAD();
+    auto& blocks = animator().blocks;
+    if (blocks.empty()) return;
+    Block block = std::move(blocks.back());
+    blocks.pop_back();
+    commit(std::move(block));
+}
+
+void Animation::animate(double duration, const std::function<void()>& changes,
+                        Completion completion, double delay, AnimationCurve curve) {
+    beginAnimations();
+    auto* s = openSettings();
+    s->duration = duration;
+    s->delay = delay;
+    s->curve = curve;
+    s->completion = std::move(completion);
+    if (changes) changes();
+    commitAnimations();
+}
+
+void Animation::beginTransaction() {
+    beginAnimations();
+}
+
+void Animation::setTransactionDuration(double seconds) {
+    setAnimationDuration(seconds);
+}
+
+void Animation::commitTransaction() {
+    commitAnimations();
+}
+
+void Animation::setAnimationsEnabled(bool enabled) {
+    animator().enabled = enabled;
+}
+
+bool Animation::areAnimationsEnabled() {
+    return animator().enabled;
+}
+
+// ---- Transitions ----
+
+void Animation::transition(View* container, TransitionType type, TransitionSubtype subtype,
+                           double duration, Completion completion, AnimationCurve curve) {
+    PF_ASSERT_MAIN_THREAD();
+    if (!container) return;
+    auto r = std::make_shared<Running>();
+    r->isTransition = true;
+    r->container = owned(*container);
+    r->containerKey = container;
+    r->type = type;
+    r->subtype = subtype;
+    r->settings.duration = duration;
+    r->settings.curve = curve;
+    r->settings.completion = std::move(completion);
+    if (!animator().enabled || duration <= 0) {
+        RunLoop::main().post([r] { callBack(r->settings, true); });
+        return;
+    }
+    // A newer transition of the same container takes over from the one before.
+    auto list = animator().running;
+    for (const auto& other : list) {
+        if (other->isTransition && other->containerKey == container) {
+            other->finished = false;
+            finish(other);
+        }
+    }
+    r->oldLook = renderLook(*container);
+    r->start = monotonicNow();
+    r->startWall = now();
+    r->started = true;
+    animator().running.push_back(r);
+    ensureTicker();
+}
+
+void Animation::drawTransitions(Graphics& g, const Window& window) {
+    for (const auto& r : animator().running) {
+        if (!r->isTransition) continue;
+        auto container = r->container.lock();
+        if (!container || container->window().get() != &window) continue;
+        // The new look is taken once the changes after the transition call have been made.
+        if (!r->newLook && r->type != TransitionType::Fade && r->type != TransitionType::Reveal) {
+            r->newLook = renderLook(*container);
+        }
+        Rect area = container->convertRect_toView(container->bounds(), nullptr);
+        Offsets at = offsetsAt(*r, area.size, r->progress);
+        g.saveGState();
+        g.clipToRect(area);
+        auto draw = [&](const std::shared_ptr<Image>& look, Point offset, double alpha) {
+            if (!look) return;
+            Rect place = area.offsetBy(offset.x, offset.y);
+            if (alpha < 1) g.beginTransparencyLayer(alpha);
+            g.drawImage(*look, place);
+            if (alpha < 1) g.endTransparencyLayer();
+        };
+        switch (r->type) {
+            case TransitionType::Fade:
+                draw(r->oldLook, {}, 1 - r->progress);
+                break;
+            case TransitionType::Reveal:
+                draw(r->oldLook, at.oldLook, 1);
+                break;
+            case TransitionType::MoveIn:
+                draw(r->oldLook, {}, 1);
+                draw(r->newLook, at.newLook, 1);
+                break;
+            case TransitionType::Push:
+                // The live content underneath is covered by both looks while they travel.
+                draw(r->oldLook, at.oldLook, 1);
+                draw(r->newLook, at.newLook, 1);
+                break;
+        }
+        g.restoreGState();
+    }
+}
+
+// ---- Views ----
+
+void Animation::track(const std::shared_ptr<View>& root) {
+    if (!root) return;
+    auto& tracked = animator().tracked;
+    for (const auto& w : tracked) {
+        if (w.lock() == root) return;
+    }
+    tracked.push_back(root);
+    // A block already open sees the view as it is now.
+    for (auto& block : animator().blocks) block.recordTree(*root);
+}
+
+void Animation::viewWillChange(View& view) {
+    for (auto& block : animator().blocks) block.record(view);
+}
+
+bool Animation::isAnimating(const View& view) {
+    for (const auto& r : animator().running) {
+        if (r->isTransition && r->containerKey == &view) return true;
+        for (const auto& t : r->tracks) {
+            if (t.key == &view) return true;
+        }
+    }
+    return false;
+}
+
+size_t Animation::runningCount() {
+    return animator().running.size();
+}
+
+void Animation::removeAllAnimations(View& view) {
+    auto list = animator().running;
+    for (const auto& r : list) {
+        bool touched = r->isTransition && r->containerKey == &view;
+        std::erase_if(r->tracks, [&](const Track& t) {
+            if (t.key != &view) return false;
+            apply(t.property, view, t.to);
+            touched = true;
+            return true;
+        });
+        if (!touched) continue;
+        r->finished = false;
+        if (r->tracks.empty()) finish(r);
+    }
+}
+
+void Animation::discardAll() {
+    auto& a = animator();
+    a.blocks.clear();
+    a.running.clear();
+    a.tracked.clear();
+    stopTickerIfIdle();
+}
+
+// ---- Curves and transforms ----
+
+namespace {
+// A cubic Bézier timing curve through (0,0), (x1,y1), (x2,y2), (1,1): y at the x of t.
+double bezier(double x1, double y1, double x2, double y2, double x) {
+    auto at = [](double p1, double p2, double s) {
+        double u = 1 - s;
+        return 3 * u * u * s * p1 + 3 * u * s * s * p2 + s * s * s;
+    };
+    double lo = 0, hi = 1, s = x;
+    for (int i = 0; i < 60; ++i) {
+        double v = at(x1, x2, s);
+        if (std::fabs(v - x) < 1e-9) break;
+        if (v < x) {
+            lo = s;
+        } else {
+            hi = s;
+        }
+        s = (lo + hi) / 2;
+    }
+    return at(y1, y2, s);
+}
+}  // namespace
+
+double Animation::curveValue(AnimationCurve curve, double t) {
+    t = std::clamp(t, 0.0, 1.0);
+    if (t <= 0 || t >= 1) return t;
+    switch (curve) {
+        case AnimationCurve::Linear:
+            return t;
+        case AnimationCurve::EaseIn:
+            return bezier(0.42, 0, 1, 1, t);
+        case AnimationCurve::EaseOut:
+            return bezier(0, 0, 0.58, 1, t);
+        case AnimationCurve::EaseInOut:
+            return bezier(0.42, 0, 0.58, 1, t);
+    }
+    return t;
+}
+
+namespace {
+struct Decomposed {
+    double scaleX = 1, scaleY = 1, shear = 0, angle = 0, tx = 0, ty = 0;
+};
+
+// M = rotation(angle) · [scaleX shear; 0 scaleY], then the translation.
+bool decompose(const AffineTransform& m, Decomposed& out) {
+    double sx = std::hypot(m.a, m.b);
+    if (sx < 1e-12) return false;
+    out.scaleX = sx;
+    out.angle = std::atan2(m.b, m.a);
+    out.shear = (m.a * m.c + m.b * m.d) / sx;
+    out.scaleY = (m.a * m.d - m.b * m.c) / sx;
+    out.tx = m.tx;
+    out.ty = m.ty;
+    return true;
+}
+
+AffineTransform compose(const Decomposed& p) {
+    double co = std::cos(p.angle), si = std::sin(p.angle);
+    return {
+        co * p.scaleX, si * p.scaleX, co * p.shear - si * p.scaleY, si * p.shear + co * p.scaleY,
+        p.tx,          p.ty};
+}
+}  // namespace
+
+AffineTransform Animation::interpolate(const AffineTransform& from, const AffineTransform& to,
+                                       double t) {
+    if (t <= 0) return from;
+    if (t >= 1) return to;
+    Decomposed f, e;
+    if (!decompose(from, f) || !decompose(to, e)) {
+        return {mix(from.a, to.a, t), mix(from.b, to.b, t),   mix(from.c, to.c, t),
+                mix(from.d, to.d, t), mix(from.tx, to.tx, t), mix(from.ty, to.ty, t)};
+    }
+    // The shorter way round; half a turn goes the positive way.
+    constexpr double pi = std::numbers::pi;
+    double turn = e.angle - f.angle;
+    while (turn > pi + 1e-12) turn -= 2 * pi;
+    while (turn <= -pi + 1e-12) turn += 2 * pi;
+    Decomposed m;
+    m.scaleX = mix(f.scaleX, e.scaleX, t);
+    m.scaleY = mix(f.scaleY, e.scaleY, t);
+    m.shear = mix(f.shear, e.shear, t);
+    m.angle = f.angle + turn * t;
+    m.tx = mix(f.tx, e.tx, t);
+    m.ty = mix(f.ty, e.ty, t);
+    return compose(m);
+}
+
+}  // namespace pf

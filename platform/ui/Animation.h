@@ -1,0 +1,110 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/Object.h"
+#include "platform/base/Value.h"
+#include "platform/gfx/Geometry.h"
+
+namespace pf {
+
+class Graphics;
+class View;
+class Window;
+
+enum class AnimationCurve { EaseInOut, EaseIn, EaseOut, Linear };
+enum class TransitionType { MoveIn, Push, Reveal, Fade };
+enum class TransitionSubtype { None, FromLeft, FromRight, FromTop, FromBottom };
+
+// Animates views over pf::Clock. Between beginAnimations and commitAnimations (or inside the
+// changes of animate()), setting a view's frame, center, bounds, alpha, transform or background
+// colour becomes an animation from what the view shows now to the new value. While it runs the
+// view's properties hold the in-between values, set on each tick of a 60 Hz timer on the main run
+// loop (which also wakes at every start and end); at the end they are exactly the values set, and
+// the did-stop callback or completion runs once with finished = true. A later animation of the same
+// property of the same view takes it over, and the earlier one reports finished = false. Main
+// thread only.
+//
+// Changes are found by comparing the views' values before and after the changes: the views of
+// the key window, the views passed to track(), and any view that reports viewWillChange() (a view
+// setter may call it so that views outside a window animate too).
+class Animation {
+public:
+    using WillStart = std::function<void(const std::string& id, const Value& context)>;
+    using DidStop = std::function<void(const std::string& id, bool finished, const Value& context)>;
+    using Completion = std::function<void(bool finished)>;
+
+    static constexpr double kDefaultDuration = 0.2;
+    static constexpr double kDefaultTransitionDuration = 0.25;
+    static constexpr double kTickInterval = 1.0 / 60;
+
+    // The begin/commit form; blocks nest, each commit animates what changed since its begin.
+    static void beginAnimations(std::string id = {}, Value context = {});
+    static void setAnimationDuration(double seconds);
+    static void setAnimationDelay(double seconds);
+    static void setAnimationCurve(AnimationCurve curve);
+    // True (the default): a property already animating starts from what it shows now; false: from
+    // the value the running animation was heading for.
+    static void setAnimationBeginsFromCurrentState(bool fromCurrent);
+    // The callbacks run only while the delegate lives, once one is set.
+    static void setAnimationDelegate(std::weak_ptr<Object> delegate);
+    static void setAnimationWillStartCallback(WillStart callback);
+    static void setAnimationDidStopCallback(DidStop callback);
+    static void commitAnimations();
+
+    // The block form.
+    static void animate(double duration, const std::function<void()>& changes,
+                        Completion completion = {}, double delay = 0,
+                        AnimationCurve curve = AnimationCurve::EaseInOut);
+
+    // A layer transaction: the changes until commit animate over the set duration with the
+    // default timing. The pull-to-page arrows turn their transform this way.
+    static void beginTransaction();
+    static void setTransactionDuration(double seconds);
+    static void commitTransaction();
+
+    // While false, changes apply at once and callbacks still run (at the next loop pass).
+    static void setAnimationsEnabled(bool enabled);
+    static bool areAnimationsEnabled();
+
+    // A transition of the container's content: what it shows now gives way to what it shows
+    // after the changes that follow in this pass of the loop (a view added, an image set), moving
+    // in, pushing, revealing or fading. The views hold their new state at once; the old look is
+    // drawn over them by drawTransitions() until the duration has passed, then completion runs.
+    static void transition(View* container, TransitionType type, TransitionSubtype subtype,
+                           double duration = kDefaultTransitionDuration, Completion completion = {},
+                           AnimationCurve curve = AnimationCurve::EaseInOut);
+    // Draws the running transitions of views in the window over its rendered tree (g in the
+    // window's coordinates).
+    static void drawTransitions(Graphics& g, const Window& window);
+
+    // Views (with their subtrees) whose changes are looked for besides those in windows.
+    static void track(const std::shared_ptr<View>& root);
+    // A view about to change an animatable property: recorded before the change when inside an
+    // animation block.
+    static void viewWillChange(View& view);
+
+    // Whether any animation or transition of the view runs.
+    static bool isAnimating(const View& view);
+    // Running animations and transitions.
+    static size_t runningCount();
+    // Ends the view's animations now: the properties take their end values, callbacks report
+    // finished = false.
+    static void removeAllAnimations(View& view);
+
+    // Forgets every running animation, transition and open block without calling back, so that
+    // one test leaves nothing running into the next.
+    static void discardAll();
+
+    // The curve's progress (0..1) at a fraction of the time (0..1).
+    static double curveValue(AnimationCurve curve, double t);
+    // The in-between transform: translation, rotation and scale interpolate separately, so a turn
+    // by half a circle turns rather than shrinks through nothing.
+    static AffineTransform interpolate(const AffineTransform& from, const AffineTransform& to,
+                                       double t);
+};
+
+}  // namespace pf

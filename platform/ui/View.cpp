@@ -1,0 +1,577 @@
+#include "platform/ui/View.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/base/RunLoop.h"
+#include "platform/gfx/Graphics.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Window.h"
+
+namespace pf {
+
+namespace {
+
+// Views this transparent are neither drawn nor touched.
+constexpr double kInvisibleAlpha = 0.01;
+
+std::shared_ptr<View> sharedOf(const View* view) {
+    auto object = view->weak_from_this().lock();
+    return std::const_pointer_cast<View>(std::static_pointer_cast<const View>(object));
+}
+
+Rect boundingBox(const AffineTransform& t, const Rect& r) {
+    const Point corners[] = {t.apply({r.minX(), r.minY()}), t.apply({r.maxX(), r.minY()}),
+                             t.apply({r.minX(), r.maxY()}), t.apply({r.maxX(), r.maxY()})};
+    double x0 = corners[0].x, x1 = corners[0].x, y0 = corners[0].y, y1 = corners[0].y;
+    for (const Point& p : corners) {
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// One axis of autoresizing: the change of the superview's length is shared among the flexible
+// parts (leading margin, length, trailing margin) in proportion to their present lengths, or
+// equally when they are all empty.
+void resizeAxis(double oldLength, double newLength, bool flexLead, bool flexSize, bool flexTrail,
+                double& origin, double& size) {
+    const double delta = newLength - oldLength;
+    const int flexible = int(flexLead) + int(flexSize) + int(flexTrail);
+    if (delta == 0 || flexible == 0) return;
+    const double lead = flexLead ? std::max(origin, 0.0) : 0;
+    const double body = flexSize ? std::max(size, 0.0) : 0;
+    const double trail = flexTrail ? std::max(oldLength - origin - size, 0.0) : 0;
+    const double total = lead + body + trail;
+    auto share = [&](bool flex, double part) {
+        if (!flex) return 0.0;
+        return total > 0 ? delta * part / total : delta / flexible;
+    };
+    origin += share(flexLead, lead);
+    size += share(flexSize, body);
+}
+
+// The outline of a view's layer: its bounds, rounded by the corner radius.
+void addLayerShape(Graphics& g, const Rect& bounds, double cornerRadius) {
+    g.beginPath();
+    if (cornerRadius > 0) {
+        double limit = std::min(bounds.width(), bounds.height()) / 2;
+        g.addRoundedRect(bounds, std::min(cornerRadius, limit));
+    } else {
+        g.addRect(bounds);
+    }
+}
+
+}  // namespace
+
+View::View(const Rect& frame)
+    : frame_(frame), bounds_({0, 0}, frame.size), center_(frame.center()) {}
+
+View::~View() {
+    for (const auto& g : gestureRecognizers_) {
+        if (g->view() == this) g->setView(nullptr);
+    }
+}
+
+// ---- Geometry ----
+
+void View::setFrame(const Rect& frame) {
+    PF_ASSERT_MAIN_THREAD();
+    if (frame == frame_) return;
+    Animation::viewWillChange(*this);
+    const Size oldSize = bounds_.size;
+    center_ = frame.center();
+    if (transform_.isIdentity()) {
+        // Kept as given, so that a frame reads back exactly.
+        frame_ = frame;
+        bounds_.size = frame.size;
+    } else {
+        // Under a transform the frame only places the view; its size is the bounds'.
+        updateFrame();
+    }
+    markDirty();
+    if (bounds_.size != oldSize) sizeChanged(oldSize);
+}
+
+void View::setBounds(const Rect& bounds) {
+    PF_ASSERT_MAIN_THREAD();
+    if (bounds == bounds_) return;
+    Animation::viewWillChange(*this);
+    const Rect old = bounds_;
+    bounds_ = bounds;
+    updateFrame();
+    markDirty();
+    if (bounds.size != old.size) {
+        sizeChanged(old.size);
+    } else {
+        // A scroll: views that tile their content lay it out again.
+        setNeedsLayout();
+    }
+}
+
+void View::setCenter(Point c) {
+    PF_ASSERT_MAIN_THREAD();
+    if (c == center_) return;
+    Animation::viewWillChange(*this);
+    center_ = c;
+    updateFrame();
+    markDirty();
+}
+
+void View::setTransform(const AffineTransform& t) {
+    PF_ASSERT_MAIN_THREAD();
+    if (t == transform_) return;
+    Animation::viewWillChange(*this);
+    transform_ = t;
+    updateFrame();
+    markDirty();
+}
+
+void View::updateFrame() {
+    const Size s = bounds_.size;
+    const Rect local{-s.width / 2, -s.height / 2, s.width, s.height};
+    if (transform_.isIdentity()) {
+        frame_ = local.offsetBy(center_.x, center_.y);
+    } else {
+        frame_ = boundingBox(transform_, local).offsetBy(center_.x, center_.y);
+    }
+}
+
+void View::sizeChanged(Size oldSize) {
+    setNeedsLayout();
+    if (!autoresizesSubviews_) return;
+    for (size_t i = 0; i < subviews_.size(); ++i) {
+        auto sub = subviews_[i];
+        sub->applyAutoresizing(oldSize, bounds_.size);
+    }
+}
+
+void View::applyAutoresizing(Size oldSuperSize, Size newSuperSize) {
+    const unsigned m = autoresizingMask_;
+    if (m == AutoresizingNone) return;
+    Rect f = frame_;
+    resizeAxis(oldSuperSize.width, newSuperSize.width, m & AutoresizingFlexibleLeftMargin,
+               m & AutoresizingFlexibleWidth, m & AutoresizingFlexibleRightMargin, f.origin.x,
+               f.size.width);
+    resizeAxis(oldSuperSize.height, newSuperSize.height, m & AutoresizingFlexibleTopMargin,
+               m & AutoresizingFlexibleHeight, m & AutoresizingFlexibleBottomMargin, f.origin.y,
+               f.size.height);
+    setFrame(f);
+}
+
+// ---- Hierarchy ----
+
+void View::addSubview(const std::shared_ptr<View>& view) {
+    insertSubview(view, subviews_.size());
+}
+
+void View::insertSubview_atIndex(const std::shared_ptr<View>& view, size_t index) {
+    insertSubview(view, index);
+}
+
+void View::insertSubview_belowSubview(const std::shared_ptr<View>& view, const View* sibling) {
+    if (!view) return;
+    size_t index = 0;
+    for (const auto& s : subviews_) {
+        if (s.get() == sibling) {
+            insertSubview(view, index);
+            return;
+        }
+        if (s != view) ++index;
+    }
+    addSubview(view);
+}
+
+void View::insertSubview_aboveSubview(const std::shared_ptr<View>& view, const View* sibling) {
+    if (!view) return;
+    size_t index = 0;
+    for (const auto& s : subviews_) {
+        if (s != view) ++index;
+        if (s.get() == sibling) {
+            insertSubview(view, index);
+            return;
+        }
+    }
+    addSubview(view);
+}
+
+// The index counts the subviews other than the one inserted.
+void View::insertSubview(const std::shared_ptr<View>& view, size_t index) {
+    PF_ASSERT_MAIN_THREAD();
+    // A view cannot hold itself or one of its superviews.
+    if (!view || isDescendantOfView(view.get())) return;
+    const std::shared_ptr<View> keep = view;
+    const std::shared_ptr<View> oldSuperview = view->superview();
+    if (oldSuperview.get() == this) {
+        std::erase(subviews_, view);
+        subviews_.insert(subviews_.begin() + std::min(index, subviews_.size()), view);
+        markDirty();
+        return;
+    }
+
+    Window* oldWindow = view->windowOfTree();
+    Window* newWindow = windowOfTree();
+    const bool windowChanges = oldWindow != newWindow;
+    if (windowChanges && oldWindow) oldWindow->subtreeWillLeave(view.get());
+    view->willMoveToSuperview(this);
+    if (windowChanges) view->notifyWillMoveToWindow(newWindow);
+    if (oldSuperview) {
+        oldSuperview->willRemoveSubview(view.get());
+        std::erase(oldSuperview->subviews_, view);
+        oldSuperview->setNeedsLayout();
+    }
+    subviews_.insert(subviews_.begin() + std::min(index, subviews_.size()), view);
+    view->superview_ = sharedOf(this);
+    if (windowChanges) view->notifyDidMoveToWindow();
+    view->didMoveToSuperview();
+    didAddSubview(view.get());
+    view->setNeedsLayout();
+    setNeedsLayout();
+}
+
+void View::removeFromSuperview() {
+    PF_ASSERT_MAIN_THREAD();
+    const std::shared_ptr<View> superview = superview_.lock();
+    if (!superview) return;
+    const std::shared_ptr<View> keep = sharedOf(this);
+    Window* oldWindow = windowOfTree();
+    if (oldWindow) oldWindow->subtreeWillLeave(this);
+    willMoveToSuperview(nullptr);
+    if (oldWindow) notifyWillMoveToWindow(nullptr);
+    superview->willRemoveSubview(this);
+    std::erase(superview->subviews_, keep);
+    superview_.reset();
+    if (oldWindow) notifyDidMoveToWindow();
+    didMoveToSuperview();
+    superview->setNeedsLayout();
+}
+
+void View::bringSubviewToFront(const View* view) {
+    PF_ASSERT_MAIN_THREAD();
+    auto it = std::find_if(subviews_.begin(), subviews_.end(),
+                           [&](const std::shared_ptr<View>& s) { return s.get() == view; });
+    if (it == subviews_.end()) return;
+    std::rotate(it, it + 1, subviews_.end());
+    markDirty();
+}
+
+void View::sendSubviewToBack(const View* view) {
+    PF_ASSERT_MAIN_THREAD();
+    auto it = std::find_if(subviews_.begin(), subviews_.end(),
+                           [&](const std::shared_ptr<View>& s) { return s.get() == view; });
+    if (it == subviews_.end()) return;
+    std::rotate(subviews_.begin(), it, it + 1);
+    markDirty();
+}
+
+void View::notifyWillMoveToWindow(Window* window) {
+    willMoveToWindow(window);
+    for (size_t i = 0; i < subviews_.size(); ++i) {
+        auto sub = subviews_[i];
+        sub->notifyWillMoveToWindow(window);
+    }
+}
+
+void View::notifyDidMoveToWindow() {
+    didMoveToWindow();
+    for (size_t i = 0; i < subviews_.size(); ++i) {
+        auto sub = subviews_[i];
+        sub->notifyDidMoveToWindow();
+    }
+}
+
+Window* View::windowOfTree() const {
+    const View* root = this;
+    while (true) {
+        auto up = root->superview_.lock();
+        if (!up) break;
+        root = up.get();  // held by the tree while we look
+    }
+    return dynamic_cast<Window*>(const_cast<View*>(root));
+}
+
+std::shared_ptr<Window> View::window() const {
+    Window* w = windowOfTree();
+    return w ? std::static_pointer_cast<Window>(sharedOf(w)) : nullptr;
+}
+
+bool View::isDescendantOfView(const View* view) const {
+    if (!view) return false;
+    if (view == this) return true;
+    for (auto v = superview(); v; v = v->superview()) {
+        if (v.get() == view) return true;
+    }
+    return false;
+}
+
+std::shared_ptr<View> View::viewWithTag(int tag) {
+    if (tag_ == tag) return sharedOf(this);
+    for (const auto& sub : subviews_) {
+        if (auto found = sub->viewWithTag(tag)) return found;
+    }
+    return nullptr;
+}
+
+// ---- Appearance ----
+
+void View::setHidden(bool hidden) {
+    if (hidden == hidden_) return;
+    hidden_ = hidden;
+    markDirty();
+}
+
+void View::setAlpha(double alpha) {
+    alpha = std::clamp(alpha, 0.0, 1.0);
+    if (alpha == alpha_) return;
+    Animation::viewWillChange(*this);
+    alpha_ = alpha;
+    markDirty();
+}
+
+void View::setBackgroundColor(const Color& c) {
+    if (c == backgroundColor_) return;
+    Animation::viewWillChange(*this);
+    backgroundColor_ = c;
+    markDirty();
+}
+
+void View::setClipsToBounds(bool clips) {
+    clipsToBounds_ = clips;
+    markDirty();
+}
+
+void View::markDirty() const {
+    if (Window* w = windowOfTree()) w->dirty_ = true;
+}
+
+// ---- Layout and drawing ----
+
+void View::setNeedsLayout() {
+    needsLayout_ = true;
+    markDirty();
+}
+
+void View::layoutIfNeeded() {
+    PF_ASSERT_MAIN_THREAD();
+    if (needsLayout_) {
+        needsLayout_ = false;
+        layoutSubviews();
+    }
+    for (size_t i = 0; i < subviews_.size(); ++i) {
+        auto sub = subviews_[i];
+        sub->layoutIfNeeded();
+    }
+}
+
+void View::setNeedsDisplay() {
+    needsDisplay_ = true;
+    markDirty();
+}
+
+void View::sizeToFit() {
+    const Size s = sizeThatFits(bounds_.size);
+    setFrame({frame_.origin, s});
+}
+
+void View::renderInto(Graphics& g) {
+    PF_ASSERT_MAIN_THREAD();
+    layoutIfNeeded();
+    renderTree(g);
+}
+
+void View::renderTree(Graphics& g) {
+    needsDisplay_ = false;
+    if (hidden_ || alpha_ < kInvisibleAlpha) return;
+    const Rect b = bounds_;
+    const bool clips = clipsToBounds();
+    const bool faded = alpha_ < 1;
+    // A layer that clips cuts its own shadow away.
+    const bool shadowed = layer_.shadowOpacity > 0 && !layer_.shadowColor.isClear() && !clips;
+
+    g.saveGState();
+    if (shadowed) {
+        Color c = layer_.shadowColor;
+        c.alpha *= std::min(layer_.shadowOpacity, 1.0);
+        g.setShadow(layer_.shadowOffset, layer_.shadowRadius, c);
+    }
+    // One layer for the whole view: it fades as one and casts one shadow, of everything in it.
+    const bool layered = faded || shadowed;
+    if (layered) g.beginTransparencyLayer(alpha_);
+
+    if (!backgroundColor_.isClear()) {
+        g.saveGState();
+        addLayerShape(g, b, layer_.cornerRadius);
+        if (backgroundColor_.pattern) {
+            g.clip();
+            g.drawTiledImage(*backgroundColor_.pattern, b, {0, 0});
+        } else {
+            g.setFillColor(backgroundColor_);
+            g.fillPath();
+        }
+        g.restoreGState();
+    }
+
+    if (clips) {
+        addLayerShape(g, b, layer_.cornerRadius);
+        g.clip();
+    }
+
+    // A view's own drawing never leaves its bounds (its content is its own backing picture);
+    // clipping to bounds decides only about the subviews.
+    g.saveGState();
+    g.clipToRect(b);
+    drawRect(g, b);
+    g.restoreGState();
+
+    for (size_t i = 0; i < subviews_.size(); ++i) {
+        auto sub = subviews_[i];
+        if (sub->hidden_ || sub->alpha_ < kInvisibleAlpha) continue;
+        g.saveGState();
+        g.concat(sub->transformToSuperview());
+        sub->renderTree(g);
+        g.restoreGState();
+    }
+
+    // The border lies over the content and the subviews, inside the bounds.
+    if (layer_.borderWidth > 0 && !layer_.borderColor.isClear()) {
+        const double w = layer_.borderWidth;
+        g.saveGState();
+        g.setStrokeColor(layer_.borderColor);
+        g.setLineWidth(w);
+        addLayerShape(g, b.insetBy(w / 2, w / 2), std::max(layer_.cornerRadius - w / 2, 0.0));
+        g.strokePath();
+        g.restoreGState();
+    }
+
+    if (layered) g.endTransparencyLayer();
+    g.restoreGState();
+}
+
+// ---- Touches ----
+
+std::shared_ptr<View> View::hitTest(Point p) {
+    if (hidden_ || !userInteractionEnabled_ || alpha_ < kInvisibleAlpha) return nullptr;
+    const bool inside = pointInside(p);
+    if (!inside && clipsToBounds()) return nullptr;
+    for (size_t i = subviews_.size(); i-- > 0;) {
+        const std::shared_ptr<View> sub = subviews_[i];
+        if (auto hit = sub->hitTest(sub->transformToSuperview().inverted().apply(p))) return hit;
+    }
+    return inside ? sharedOf(this) : nullptr;
+}
+
+bool View::pointInside(Point p) const {
+    return bounds_.contains(p);
+}
+
+void View::touchesBegan(const TouchSet& touches, const TouchEvent& event) {
+    if (auto next = superview()) next->touchesBegan(touches, event);
+}
+
+void View::touchesMoved(const TouchSet& touches, const TouchEvent& event) {
+    if (auto next = superview()) next->touchesMoved(touches, event);
+}
+
+void View::touchesEnded(const TouchSet& touches, const TouchEvent& event) {
+    if (auto next = superview()) next->touchesEnded(touches, event);
+}
+
+void View::touchesCancelled(const TouchSet& touches, const TouchEvent& event) {
+    if (auto next = superview()) next->touchesCancelled(touches, event);
+}
+
+void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& g) {
+    PF_ASSERT_MAIN_THREAD();
+    if (!g) return;
+    if (std::find(gestureRecognizers_.begin(), gestureRecognizers_.end(), g) !=
+        gestureRecognizers_.end()) {
+        return;
+    }
+    // A recognizer serves one view.
+    if (View* previous = g->view()) previous->removeGestureRecognizer(g.get());
+    gestureRecognizers_.push_back(g);
+    g->setView(this);
+}
+
+void View::removeGestureRecognizer(const GestureRecognizer* g) {
+    PF_ASSERT_MAIN_THREAD();
+    auto it =
+        std::find_if(gestureRecognizers_.begin(), gestureRecognizers_.end(),
+                     [&](const std::shared_ptr<GestureRecognizer>& r) { return r.get() == g; });
+    if (it == gestureRecognizers_.end()) return;
+    const std::shared_ptr<GestureRecognizer> keep = *it;
+    gestureRecognizers_.erase(it);
+    if (keep->view() == this) keep->setView(nullptr);
+}
+
+// ---- First responder ----
+
+bool View::becomeFirstResponder() {
+    PF_ASSERT_MAIN_THREAD();
+    if (isFirstResponder()) return true;
+    if (!canBecomeFirstResponder()) return false;
+    Window* w = windowOfTree();
+    if (!w) return false;
+    if (auto current = w->firstResponder()) {
+        if (!current->resignFirstResponder()) return false;
+    }
+    w->firstResponder_ = sharedOf(this);
+    return true;
+}
+
+bool View::resignFirstResponder() {
+    PF_ASSERT_MAIN_THREAD();
+    Window* w = windowOfTree();
+    if (w && w->firstResponder_.lock().get() == this) w->firstResponder_.reset();
+    return true;
+}
+
+bool View::isFirstResponder() const {
+    Window* w = windowOfTree();
+    return w && w->firstResponder_.lock().get() == this;
+}
+
+// ---- Coordinates ----
+
+AffineTransform View::transformToSuperview() const {
+    const Size s = bounds_.size;
+    return AffineTransform::translation(-bounds_.origin.x - s.width / 2,
+                                        -bounds_.origin.y - s.height / 2)
+        .concat(transform_)
+        .concat(AffineTransform::translation(center_.x, center_.y));
+}
+
+AffineTransform View::transformToRoot(const View** root) const {
+    AffineTransform t;
+    const View* v = this;
+    while (auto up = v->superview_.lock()) {
+        t = t.concat(v->transformToSuperview());
+        v = up.get();
+    }
+    if (root) *root = v;
+    return t;
+}
+
+Point View::convertPoint_toView(Point p, const View* view) const {
+    const Point inRoot = transformToRoot(nullptr).apply(p);
+    return view ? view->transformToRoot(nullptr).inverted().apply(inRoot) : inRoot;
+}
+
+Point View::convertPoint_fromView(Point p, const View* view) const {
+    if (view) return view->convertPoint_toView(p, this);
+    return transformToRoot(nullptr).inverted().apply(p);
+}
+
+Rect View::convertRect_toView(const Rect& r, const View* view) const {
+    AffineTransform t = transformToRoot(nullptr);
+    if (view) t = t.concat(view->transformToRoot(nullptr).inverted());
+    return boundingBox(t, r);
+}
+
+Rect View::convertRect_fromView(const Rect& r, const View* view) const {
+    if (view) return view->convertRect_toView(r, this);
+    return boundingBox(transformToRoot(nullptr).inverted(), r);
+}
+
+}  // namespace pf

@@ -1,0 +1,222 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/Object.h"
+#include "platform/gfx/Color.h"
+#include "platform/gfx/Geometry.h"
+#include "platform/ui/Touch.h"
+
+namespace pf {
+
+class Graphics;
+class Window;
+class GestureRecognizer;
+
+// Autoresizing: which edges and sizes follow the superview's size change.
+enum AutoresizingMask : unsigned {
+    AutoresizingNone = 0,
+    AutoresizingFlexibleLeftMargin = 1 << 0,
+    AutoresizingFlexibleWidth = 1 << 1,
+    AutoresizingFlexibleRightMargin = 1 << 2,
+    AutoresizingFlexibleTopMargin = 1 << 3,
+    AutoresizingFlexibleHeight = 1 << 4,
+    AutoresizingFlexibleBottomMargin = 1 << 5,
+};
+
+// What a view's layer adds to its drawing.
+struct Layer {
+    double cornerRadius = 0;
+    bool masksToBounds = false;
+    double borderWidth = 0;
+    Color borderColor = Color::black();
+    Color shadowColor = Color::black();
+    Size shadowOffset{0, -3};
+    double shadowRadius = 3;
+    double shadowOpacity = 0;
+};
+
+// A rectangle on screen with subviews, drawing and touch handling. Frames are in the superview's
+// coordinates, bounds in the view's own. Main thread only.
+class View : public Object {
+public:
+    View() = default;
+    explicit View(const Rect& frame);
+    static std::shared_ptr<View> withFrame(const Rect& frame) {
+        return std::make_shared<View>(frame);
+    }
+    ~View() override;
+
+    // Geometry. setFrame is the one place a frame is set from outside (autoresizing goes through
+    // it too); subclasses may override it. The frame is the bounding box of the bounds turned by
+    // the transform about the centre; the bounds' origin is the scroll offset of the content.
+    virtual void setFrame(const Rect& frame);
+    Rect frame() const { return frame_; }
+    Rect bounds() const { return bounds_; }
+    // Keeps the centre; a new size changes the frame's size as well.
+    void setBounds(const Rect& bounds);
+    Point center() const { return center_; }
+    void setCenter(Point c);
+    AffineTransform transform() const { return transform_; }
+    // A 2D transform about the centre (a rotation, a scale); the frame follows.
+    void setTransform(const AffineTransform& t);
+
+    // Hierarchy.
+    void addSubview(const std::shared_ptr<View>& view);
+    void insertSubview_atIndex(const std::shared_ptr<View>& view, size_t index);
+    void insertSubview_belowSubview(const std::shared_ptr<View>& view, const View* sibling);
+    void insertSubview_aboveSubview(const std::shared_ptr<View>& view, const View* sibling);
+    void removeFromSuperview();
+    void bringSubviewToFront(const View* view);
+    void sendSubviewToBack(const View* view);
+    const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
+    std::shared_ptr<View> superview() const { return superview_.lock(); }
+    // The window the view is in, or none.
+    virtual std::shared_ptr<Window> window() const;
+    bool isDescendantOfView(const View* view) const;
+    std::shared_ptr<View> viewWithTag(int tag);
+
+    // Hooks of the hierarchy, in this order when a view moves: willMoveToSuperview,
+    // willMoveToWindow (through the moved subtree, when the window changes), didMoveToWindow,
+    // didMoveToSuperview, then the new superview's didAddSubview.
+    virtual void willMoveToSuperview(View* /*newSuperview*/) {}
+    virtual void didMoveToSuperview() {}
+    virtual void willMoveToWindow(Window* /*newWindow*/) {}
+    virtual void didMoveToWindow() {}
+    virtual void didAddSubview(View* /*subview*/) {}
+    virtual void willRemoveSubview(View* /*subview*/) {}
+
+    // Appearance.
+    bool isHidden() const { return hidden_; }
+    void setHidden(bool hidden);
+    double alpha() const { return alpha_; }
+    void setAlpha(double alpha);
+    const Color& backgroundColor() const { return backgroundColor_; }
+    void setBackgroundColor(const Color& c);
+    bool isOpaque() const { return opaque_; }
+    void setOpaque(bool o) { opaque_ = o; }
+    bool clipsToBounds() const { return clipsToBounds_ || layer_.masksToBounds; }
+    void setClipsToBounds(bool clips);
+    Layer& layer() { return layer_; }  // change, then setNeedsDisplay()
+    const Layer& layer() const { return layer_; }
+    int tag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+    // For tests and the view-tree dump.
+    const std::string& identifier() const { return identifier_; }
+    void setIdentifier(std::string id) { identifier_ = std::move(id); }
+    // The class name shown in dumps and matched by the test driver.
+    virtual std::string className() const { return "View"; }
+    // Texts the view shows (a label's text, a button's title), for the driver and dumps.
+    virtual std::vector<std::string> accessibleTexts() const { return {}; }
+
+    // Layout and drawing.
+    unsigned autoresizingMask() const { return autoresizingMask_; }
+    void setAutoresizingMask(unsigned mask) { autoresizingMask_ = mask; }
+    bool autoresizesSubviews() const { return autoresizesSubviews_; }
+    void setAutoresizesSubviews(bool a) { autoresizesSubviews_ = a; }
+    // layoutSubviews runs at the next layout pass (before drawing) after setNeedsLayout, a size
+    // change, a scroll of the bounds or a change of subviews.
+    void setNeedsLayout();
+    bool needsLayout() const { return needsLayout_; }
+    // Lays out this view, then its subviews, where asked for.
+    void layoutIfNeeded();
+    virtual void layoutSubviews() {}
+    void setNeedsDisplay();
+    bool needsDisplay() const { return needsDisplay_; }
+    // Draws the view's own content in its bounds (after the background colour).
+    virtual void drawRect(Graphics& /*g*/, const Rect& /*rect*/) {}
+    virtual Size sizeThatFits(Size /*size*/) const { return frame_.size; }
+    void sizeToFit();
+
+    // Touches.
+    bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
+    void setUserInteractionEnabled(bool e) { userInteractionEnabled_ = e; }
+    bool isMultipleTouchEnabled() const { return multipleTouchEnabled_; }
+    void setMultipleTouchEnabled(bool e) { multipleTouchEnabled_ = e; }
+    bool isExclusiveTouch() const { return exclusiveTouch_; }
+    void setExclusiveTouch(bool e) { exclusiveTouch_ = e; }
+    // The deepest visible, interactive descendant under a point in this view's coordinates,
+    // front to back. Hidden, transparent (alpha < 0.01) and non-interactive views are skipped with
+    // their subtrees; a view that clips hits nothing outside its bounds, one that does not still
+    // lets its subviews outside be hit.
+    virtual std::shared_ptr<View> hitTest(Point p);
+    virtual bool pointInside(Point p) const;
+    virtual void touchesBegan(const TouchSet& touches, const TouchEvent& event);
+    virtual void touchesMoved(const TouchSet& touches, const TouchEvent& event);
+    virtual void touchesEnded(const TouchSet& touches, const TouchEvent& event);
+    virtual void touchesCancelled(const TouchSet& touches, const TouchEvent& event);
+    // By default touches a view does not handle go on to its superview.
+    void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& g);
+    void removeGestureRecognizer(const GestureRecognizer* g);
+    const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const {
+        return gestureRecognizers_;
+    }
+
+    // First responder (text input): one per window, kept by the window. Only a view in a window
+    // can become it; the current one is asked to resign first.
+    virtual bool canBecomeFirstResponder() const { return false; }
+    virtual bool becomeFirstResponder();
+    virtual bool resignFirstResponder();
+    bool isFirstResponder() const;
+    // Text typed while this view is the first responder.
+    virtual void insertText(const std::string& /*text*/) {}
+    virtual void deleteBackward() {}
+
+    // Coordinates between any two views of one tree, through their transforms.
+    Point convertPoint_toView(Point p, const View* view) const;  // nullptr: the window
+    Point convertPoint_fromView(Point p, const View* view) const;
+    Rect convertRect_toView(const Rect& r, const View* view) const;
+    Rect convertRect_fromView(const Rect& r, const View* view) const;
+
+    // Lays the tree out, then draws this view and its subviews into g, whose user space is this
+    // view's bounds coordinates: shadow, background, drawRect, subviews, border; clipped to the
+    // bounds (rounded by the corner radius) only when the view clips; alpha below 1 as one layer.
+    void renderInto(Graphics& g);
+
+    // From this view's bounds coordinates into its superview's.
+    AffineTransform transformToSuperview() const;
+
+private:
+    friend class Window;
+
+    void insertSubview(const std::shared_ptr<View>& view, size_t index);
+    void notifyWillMoveToWindow(Window* window);
+    void notifyDidMoveToWindow();
+    void applyAutoresizing(Size oldSuperSize, Size newSuperSize);
+    void sizeChanged(Size oldSize);
+    void updateFrame();
+    AffineTransform transformToRoot(const View** root) const;
+    // The window at the root of this view's tree, or none.
+    Window* windowOfTree() const;
+    // Tells the window that it must be drawn again.
+    void markDirty() const;
+    void renderTree(Graphics& g);
+
+    Rect frame_;
+    Rect bounds_;
+    Point center_;
+    AffineTransform transform_;
+    std::vector<std::shared_ptr<View>> subviews_;
+    std::weak_ptr<View> superview_;
+    bool hidden_ = false;
+    double alpha_ = 1;
+    Color backgroundColor_;
+    bool opaque_ = true;
+    bool clipsToBounds_ = false;
+    Layer layer_;
+    int tag_ = 0;
+    std::string identifier_;
+    unsigned autoresizingMask_ = AutoresizingNone;
+    bool autoresizesSubviews_ = true;
+    bool needsLayout_ = true;
+    bool needsDisplay_ = true;
+    bool userInteractionEnabled_ = true;
+    bool multipleTouchEnabled_ = false;
+    bool exclusiveTouch_ = false;
+    std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers_;
+};
+
+}  // namespace pf

@@ -1,0 +1,290 @@
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/base/Clock.h"
+#include "platform/base/RunLoop.h"
+#include "platform/gfx/Graphics.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ViewController.h"
+
+namespace pf {
+
+// ---- Touch ----
+
+Point Touch::locationInView(const View* view) const {
+    return view ? view->convertPoint_fromView(windowLocation_, nullptr) : windowLocation_;
+}
+
+Point Touch::previousLocationInView(const View* view) const {
+    return view ? view->convertPoint_fromView(previousWindowLocation_, nullptr)
+                : previousWindowLocation_;
+}
+
+// ---- Window ----
+
+// One finger from touch-down to lift, with who hears of it.
+struct Window::TrackedTouch {
+    int finger = 0;
+    std::shared_ptr<Touch> touch;
+    std::weak_ptr<View> view;
+    std::vector<std::weak_ptr<GestureRecognizer>> recognizers;
+    Point start;
+    // A view without multiple touch hears only of the first finger on it.
+    bool toView = true;
+    bool viewBegan = false;
+    bool viewCancelled = false;
+};
+
+namespace {
+
+double distance(Point a, Point b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+}  // namespace
+
+Window::Window() : Window(Screen::main().bounds()) {}
+
+Window::Window(const Rect& frame) : View(frame) {
+    // What the screen shows where no view covers it, the status bar among it.
+    setBackgroundColor(Color::black());
+}
+
+Window::~Window() = default;
+
+std::shared_ptr<Window> Window::window() const {
+    auto self = weak_from_this().lock();
+    return std::const_pointer_cast<Window>(std::static_pointer_cast<const Window>(self));
+}
+
+void Window::makeKeyAndVisible() {
+    PF_ASSERT_MAIN_THREAD();
+    Application::shared().setKeyWindow(window());
+    setHidden(false);
+}
+
+bool Window::isKeyWindow() const {
+    return Application::shared().keyWindow().get() == this;
+}
+
+void Window::setRootViewController(const std::shared_ptr<ViewController>& controller) {
+    PF_ASSERT_MAIN_THREAD();
+    if (controller == rootViewController_) return;
+    if (auto old = rootViewController_) {
+        old->viewWillDisappear(false);
+        if (old->isViewLoaded()) old->view()->removeFromSuperview();
+        rootViewController_.reset();
+        old->viewDidDisappear(false);
+    }
+    rootViewController_ = controller;
+    if (!controller) return;
+    auto view = controller->view();
+    const Rect app = Screen::main().applicationFrame().offsetBy(-frame().x(), -frame().y());
+    view->setFrame(app.intersection(bounds()));
+    view->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+    controller->viewWillAppear(false);
+    insertSubview_atIndex(view, 0);
+    controller->viewDidAppear(false);
+}
+
+void Window::subtreeWillLeave(const View* root) {
+    auto responder = firstResponder_.lock();
+    if (!responder || !responder->isDescendantOfView(root)) return;
+    // It resigns whether it wants to or not: it is no longer on the screen.
+    responder->resignFirstResponder();
+    firstResponder_.reset();
+}
+
+// ---- Touches ----
+
+void Window::sendEvent(const TouchInput& input) {
+    PF_ASSERT_MAIN_THREAD();
+    if (input.phase == TouchPhase::Began) {
+        began(input.finger, input.location);
+    } else {
+        changed(input.finger, input.phase, input.location);
+    }
+}
+
+void Window::touchDown(Point windowPoint, int finger) {
+    sendEvent({TouchPhase::Began, finger, windowPoint});
+}
+
+void Window::touchMove(Point windowPoint, int finger) {
+    sendEvent({TouchPhase::Moved, finger, windowPoint});
+}
+
+void Window::touchUp(Point windowPoint, int finger) {
+    sendEvent({TouchPhase::Ended, finger, windowPoint});
+}
+
+void Window::touchCancel(int finger) {
+    sendEvent({TouchPhase::Cancelled, finger, {}});
+}
+
+void Window::cancelAllTouches() {
+    PF_ASSERT_MAIN_THREAD();
+    const auto all = touches_;
+    for (const auto& t : all) changed(t->finger, TouchPhase::Cancelled, {});
+}
+
+TouchSet Window::activeTouches() const {
+    TouchSet set;
+    set.reserve(touches_.size());
+    for (const auto& t : touches_) set.push_back(t->touch);
+    return set;
+}
+
+std::shared_ptr<Window::TrackedTouch> Window::tracked(int finger) const {
+    for (const auto& t : touches_) {
+        if (t->finger == finger) return t;
+    }
+    return nullptr;
+}
+
+void Window::forget(const TrackedTouch& tracked) {
+    std::erase_if(touches_,
+                  [&](const std::shared_ptr<TrackedTouch>& t) { return t.get() == &tracked; });
+}
+
+void Window::began(int finger, Point location) {
+    // A finger that is already down stays the touch it is.
+    if (tracked(finger)) return;
+    const double time = now();
+    auto t = std::make_shared<TrackedTouch>();
+    t->finger = finger;
+    t->start = location;
+    t->touch = std::make_shared<Touch>();
+    Touch& touch = *t->touch;
+    touch.windowLocation_ = location;
+    touch.previousWindowLocation_ = location;
+    touch.phase_ = TouchPhase::Began;
+    touch.timestamp_ = time;
+    touch.window_ = window();
+    if (hasLastTap_ && time - lastTapTime_ <= kMultipleTapInterval &&
+        distance(location, lastTapLocation_) <= kMultipleTapDistance) {
+        touch.tapCount_ = lastTapCount_ + 1;
+    }
+
+    auto hit = hitTest(convertPoint_fromView(location, nullptr));
+    if (hit) {
+        touch.view_ = hit;
+        t->view = hit;
+        for (auto v = hit; v; v = v->superview()) {
+            for (const auto& r : v->gestureRecognizers()) t->recognizers.push_back(r);
+        }
+        if (!hit->isMultipleTouchEnabled()) {
+            for (const auto& other : touches_) {
+                if (other->toView && other->view.lock() == hit) t->toView = false;
+            }
+        }
+    }
+    touches_.push_back(t);
+    deliver(*t, TouchPhase::Began);
+}
+
+void Window::changed(int finger, TouchPhase phase, Point location) {
+    auto t = tracked(finger);
+    if (!t) return;
+    Touch& touch = *t->touch;
+    touch.previousWindowLocation_ = touch.windowLocation_;
+    if (phase != TouchPhase::Cancelled) touch.windowLocation_ = location;
+    touch.phase_ = phase;
+    touch.timestamp_ = now();
+    deliver(*t, phase);
+    if (phase != TouchPhase::Ended && phase != TouchPhase::Cancelled) return;
+
+    // A lift that stayed where it went down is a tap the next touch-down may count on.
+    if (phase == TouchPhase::Ended &&
+        distance(t->start, touch.windowLocation_) <= kMultipleTapDistance) {
+        hasLastTap_ = true;
+        lastTapTime_ = touch.timestamp_;
+        lastTapLocation_ = t->start;
+        lastTapCount_ = touch.tapCount_;
+    } else {
+        hasLastTap_ = false;
+    }
+    forget(*t);
+}
+
+void Window::deliver(TrackedTouch& t, TouchPhase phase) {
+    const TouchSet set{t.touch};
+    const TouchEvent event{activeTouches(), t.touch->timestamp_};
+    for (const auto& weak : t.recognizers) {
+        auto r = weak.lock();
+        if (!r || !r->isEnabled() || !r->view()) continue;
+        switch (phase) {
+            case TouchPhase::Began:
+                r->touchesBegan(set, event);
+                break;
+            case TouchPhase::Moved:
+            case TouchPhase::Stationary:
+                r->touchesMoved(set, event);
+                break;
+            case TouchPhase::Ended:
+                r->touchesEnded(set, event);
+                break;
+            case TouchPhase::Cancelled:
+                r->touchesCancelled(set, event);
+                break;
+        }
+    }
+    cancelTouchesInViews();
+
+    auto view = t.view.lock();
+    if (!view || !t.toView || t.viewCancelled) return;
+    switch (phase) {
+        case TouchPhase::Began:
+            t.viewBegan = true;
+            view->touchesBegan(set, event);
+            break;
+        case TouchPhase::Moved:
+        case TouchPhase::Stationary:
+            view->touchesMoved(set, event);
+            break;
+        case TouchPhase::Ended:
+            view->touchesEnded(set, event);
+            break;
+        case TouchPhase::Cancelled:
+            view->touchesCancelled(set, event);
+            break;
+    }
+}
+
+// Every touch whose recognizers now claim it is cancelled in its view, once.
+void Window::cancelTouchesInViews() {
+    const auto all = touches_;
+    for (const auto& t : all) {
+        if (t->viewCancelled) continue;
+        bool claimed = false;
+        for (const auto& weak : t->recognizers) {
+            auto r = weak.lock();
+            if (r && r->isEnabled() && r->wantsTouchesCancelledInView()) claimed = true;
+        }
+        if (!claimed) continue;
+        t->viewCancelled = true;
+        auto view = t->view.lock();
+        if (!view || !t->toView || !t->viewBegan) continue;
+        view->touchesCancelled({t->touch}, TouchEvent{activeTouches(), t->touch->timestamp_});
+    }
+}
+
+// ---- Drawing ----
+
+std::unique_ptr<Bitmap> Window::snapshot() {
+    PF_ASSERT_MAIN_THREAD();
+    layoutIfNeeded();
+    // Cleared before drawing, so that a view asking to be drawn again while it draws is heard.
+    dirty_ = false;
+    auto bitmap = std::make_unique<Bitmap>(bounds().size, Screen::main().scale());
+    Graphics g(*bitmap);
+    g.translate(-bounds().x(), -bounds().y());
+    renderTree(g);
+    return bitmap;
+}
+
+}  // namespace pf

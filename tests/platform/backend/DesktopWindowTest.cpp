@@ -1,0 +1,261 @@
+#include "platform/backend/DesktopWindow.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/RunLoop.h"
+#include "platform/gfx/Graphics.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+using pf::Backend;
+using pf::DesktopWindow;
+using pf::Point;
+using pf::Rect;
+
+// ---- Choosing the screen ----
+
+TEST(DesktopWindowBackendTest, OptionsAndTheDisplayDecide) {
+    struct Case {
+        std::vector<std::string> args;
+        bool display;
+        Backend backend;
+        bool ok;
+        std::vector<std::string> left;
+    };
+    const Case cases[] = {
+        {{"zk-client", "--headless"}, true, Backend::Headless, true, {"zk-client"}},
+        {{"zk-client", "--headless"}, false, Backend::Headless, true, {"zk-client"}},
+        {{"zk-client", "--window"}, true, Backend::Desktop, true, {"zk-client"}},
+        {{"zk-client", "--window"}, false, Backend::Desktop, false, {"zk-client"}},
+        {{"zk-client"}, true, Backend::Desktop, true, {"zk-client"}},
+        {{"zk-client"}, false, Backend::Headless, true, {"zk-client"}},
+        {{"zk-client", "--port", "9000", "--headless"},
+         true,
+         Backend::Headless,
+         true,
+         {"zk-client", "--port", "9000"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> storage = c.args;
+        std::vector<char*> argv;
+        for (auto& s : storage) argv.push_back(s.data());
+        argv.push_back(nullptr);
+        int argc = static_cast<int>(storage.size());
+        auto choice = DesktopWindow::chooseBackend(argc, argv.data(), c.display);
+        std::string what = storage.back() + (c.display ? " with display" : " without");
+        EXPECT_EQ(choice.backend, c.backend) << what;
+        EXPECT_EQ(choice.ok(), c.ok) << what;
+        EXPECT_EQ(choice.error, c.ok ? "" : "no display: cannot open a window (use --headless)")
+            << what;
+        std::vector<std::string> left(argv.begin(), argv.begin() + argc);
+        EXPECT_EQ(left, c.left) << what;
+        EXPECT_EQ(argv[static_cast<size_t>(argc)], nullptr) << what;
+    }
+}
+
+// ---- The window on a display ----
+
+// The window system's test extension, loaded at run time so that the program needs it only when
+// a display is there to click on.
+class FakeInput {
+public:
+    FakeInput() {
+        x11_ = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+        xtst_ = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+        if (!x11_ || !xtst_) return;
+        open_ = reinterpret_cast<OpenDisplay>(dlsym(x11_, "XOpenDisplay"));
+        close_ = reinterpret_cast<CloseDisplay>(dlsym(x11_, "XCloseDisplay"));
+        flush_ = reinterpret_cast<Flush>(dlsym(x11_, "XFlush"));
+        keycode_ = reinterpret_cast<KeysymToKeycode>(dlsym(x11_, "XKeysymToKeycode"));
+        motion_ = reinterpret_cast<FakeMotion>(dlsym(xtst_, "XTestFakeMotionEvent"));
+        button_ = reinterpret_cast<FakeButton>(dlsym(xtst_, "XTestFakeButtonEvent"));
+        key_ = reinterpret_cast<FakeKey>(dlsym(xtst_, "XTestFakeKeyEvent"));
+        if (open_ && close_ && flush_ && keycode_ && motion_ && button_ && key_) {
+            display_ = open_(nullptr);
+        }
+    }
+    ~FakeInput() {
+        if (display_) close_(display_);
+        if (xtst_) dlclose(xtst_);
+        if (x11_) dlclose(x11_);
+    }
+    bool ok() const { return display_ != nullptr; }
+
+    void moveTo(Point screenPixel) {
+        motion_(display_, -1, static_cast<int>(std::lround(screenPixel.x)),
+                static_cast<int>(std::lround(screenPixel.y)), 0);
+        flush_(display_);
+    }
+    void button(bool down) {
+        button_(display_, 1, down ? 1 : 0, 0);
+        flush_(display_);
+    }
+    void typeKey(unsigned long keysym) {
+        unsigned code = keycode_(display_, keysym);
+        key_(display_, code, 1, 0);
+        key_(display_, code, 0, 0);
+        flush_(display_);
+    }
+
+private:
+    using OpenDisplay = void* (*)(const char*);
+    using CloseDisplay = int (*)(void*);
+    using Flush = int (*)(void*);
+    using KeysymToKeycode = unsigned char (*)(void*, unsigned long);
+    using FakeMotion = int (*)(void*, int, int, int, unsigned long);
+    using FakeButton = int (*)(void*, unsigned, int, unsigned long);
+    using FakeKey = int (*)(void*, unsigned, int, unsigned long);
+
+    void* x11_ = nullptr;
+    void* xtst_ = nullptr;
+    void* display_ = nullptr;
+    OpenDisplay open_ = nullptr;
+    CloseDisplay close_ = nullptr;
+    Flush flush_ = nullptr;
+    KeysymToKeycode keycode_ = nullptr;
+    FakeMotion motion_ = nullptr;
+    FakeButton button_ = nullptr;
+    FakeKey key_ = nullptr;
+};
+
+// Notes its touches and takes typing.
+class TouchField : public pf::TextInputView {
+public:
+    using TextInputView::TextInputView;
+    void touchesBegan(const pf::TouchSet& t, const pf::TouchEvent&) override { note("began", t); }
+    void touchesMoved(const pf::TouchSet& t, const pf::TouchEvent&) override { note("moved", t); }
+    void touchesEnded(const pf::TouchSet& t, const pf::TouchEvent&) override { note("ended", t); }
+    void insertText(const std::string& s) override { text += s; }
+    void deleteBackward() override {
+        if (!text.empty()) text.pop_back();
+    }
+    std::vector<std::string> phases;
+    Point lastLocation;
+    std::string text;
+
+private:
+    void note(const char* phase, const pf::TouchSet& t) {
+        phases.push_back(phase);
+        lastLocation = t.front()->locationInView(this);
+    }
+};
+
+class DesktopWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Opening a display is what this test is about: without one there is nothing to test.
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) {
+            GTEST_SKIP() << "no DISPLAY: run under xvfb-run (tests/platform/backend/"
+                            "run_under_xvfb.sh) to test the desktop window";
+        }
+        if (!DesktopWindow::available()) GTEST_SKIP() << "the display cannot be opened";
+        if (!input.ok()) GTEST_SKIP() << "the window system's test extension is not available";
+        field->setBackgroundColor(pf::Color::rgba(0, 0.5, 0));
+        window->addSubview(field);
+        ASSERT_TRUE(desktop.show());
+        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return desktop.isMapped(); }, 10));
+        // Let the window system settle the window where it stays.
+        pf::RunLoop::main().runFor(0.2);
+    }
+    void TearDown() override {
+        desktop.close();
+        pf::Keyboard::shared()->removeFromSuperview();
+        pf::Animation::discardAll();
+    }
+
+    // Where a point of the tree lies on the desktop.
+    Point onScreen(Point windowPoint) const {
+        Point origin = desktop.screenOrigin();
+        return {origin.x + windowPoint.x * desktop.scale(),
+                origin.y + windowPoint.y * desktop.scale()};
+    }
+    bool waitFor(const std::function<bool()>& done) {
+        return pf::RunLoop::main().runUntil(done, 5);
+    }
+
+    FakeInput input;
+    std::shared_ptr<pf::Window> window = pf::Window::create();
+    std::shared_ptr<TouchField> field = std::make_shared<TouchField>(Rect(100, 100, 300, 200));
+    DesktopWindow desktop{window};
+};
+
+TEST_F(DesktopWindowTest, AClickOnTheDesktopArrivesAsATouch) {
+    input.moveTo(onScreen({250, 180}));
+    input.button(true);
+    input.button(false);
+    ASSERT_TRUE(waitFor([&] { return field->phases.size() >= 2; }));
+    EXPECT_EQ(field->phases, (std::vector<std::string>{"began", "ended"}));
+    EXPECT_EQ(field->lastLocation, (Point{150, 80}));
+}
+
+TEST_F(DesktopWindowTest, ADragMovesTheFinger) {
+    input.moveTo(onScreen({150, 150}));
+    input.button(true);
+    input.moveTo(onScreen({200, 160}));
+    input.moveTo(onScreen({260, 170}));
+    input.button(false);
+    ASSERT_TRUE(waitFor([&] { return !field->phases.empty() && field->phases.back() == "ended"; }));
+    EXPECT_EQ(field->phases.front(), "began");
+    EXPECT_NE(std::find(field->phases.begin(), field->phases.end(), "moved"), field->phases.end());
+    EXPECT_EQ(field->lastLocation, (Point{160, 70}));
+}
+
+TEST_F(DesktopWindowTest, KeysTypeIntoTheFirstResponder) {
+    ASSERT_TRUE(field->becomeFirstResponder());
+    input.moveTo(onScreen({250, 180}));
+    constexpr unsigned long kKeyA = 0x61, kKey7 = 0x37, kBackSpace = 0xff08;
+    input.typeKey(kKeyA);
+    input.typeKey(kKey7);
+    ASSERT_TRUE(waitFor([&] { return field->text == "a7"; })) << field->text;
+    input.typeKey(kBackSpace);
+    ASSERT_TRUE(waitFor([&] { return field->text == "a"; })) << field->text;
+}
+
+TEST_F(DesktopWindowTest, ShowsTheTreeAndDrawsAgainWhenItChanges) {
+    int before = desktop.redrawCount();
+    EXPECT_GE(before, 1);
+    EXPECT_FALSE(desktop.redrawIfDirty());
+    field->setBackgroundColor(pf::Color::rgba(1, 0, 0));
+    ASSERT_TRUE(waitFor([&] { return desktop.redrawCount() > before; }));
+}
+
+// At scale 2 the window has twice the pixels, and a click still lands on the same point.
+TEST(DesktopWindowScaleTest, AtScaleTwoAClickLandsOnTheSamePoint) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
+    FakeInput input;
+    if (!DesktopWindow::available() || !input.ok()) GTEST_SKIP() << "no usable display";
+    pf::Screen::setScale(2);
+    auto window = pf::Window::create();
+    auto field = std::make_shared<TouchField>(Rect(100, 100, 300, 200));
+    window->addSubview(field);
+    {
+        DesktopWindow desktop(window);
+        ASSERT_TRUE(desktop.show());
+        EXPECT_EQ(desktop.scale(), 2);
+        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return desktop.isMapped(); }, 10));
+        pf::RunLoop::main().runFor(0.2);
+        Point origin = desktop.screenOrigin();
+        input.moveTo({origin.x + 2 * 250, origin.y + 2 * 180});
+        input.button(true);
+        input.button(false);
+        EXPECT_TRUE(pf::RunLoop::main().runUntil([&] { return field->phases.size() >= 2; }, 5));
+        EXPECT_EQ(field->lastLocation, (Point{150, 80}));
+    }
+    pf::Screen::setScale(1);
+}
+
+}  // namespace

@@ -1,0 +1,241 @@
+#include "platform/gfx/Image.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/base/Files.h"
+#include "platform/gfx/GfxTesting.h"
+#include "platform/gfx/Graphics.h"
+#include "support/TempDir.h"
+
+namespace pf {
+namespace {
+
+using gfxtest::pixelIs;
+using gfxtest::writeSolidPng;
+
+const Color kRed = Color::rgba(1, 0, 0);
+const Color kGreen = Color::rgba(0, 1, 0);
+const Color kBlue = Color::rgba(0, 0, 1);
+const Color kYellow = Color::rgba(1, 1, 0);
+const Color kCyan = Color::rgba(0, 1, 1);
+const Color kGrey = Color::rgba(0.5, 0.5, 0.5);
+const Color kWhite = Color::rgba(1, 1, 1);
+const Color kBlack = Color::rgba(0, 0, 0);
+
+class ImageTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.ok());
+        files::setBundleDir(dir_.path());
+    }
+    void TearDown() override {
+        files::setBundleDir("");
+        setImageScale(1);
+    }
+
+    std::string path(const std::string& name) const { return dir_.path(name); }
+
+    zktest::TempDir dir_;
+};
+
+TEST_F(ImageTest, ImageNamedPrefersTheDoubleFileOnAScaleTwoScreen) {
+    ASSERT_TRUE(writeSolidPng(path("icon.png"), {4, 4}, 1, kRed));
+    ASSERT_TRUE(writeSolidPng(path("icon@2x.png"), {4, 4}, 2, kBlue));
+    ASSERT_TRUE(writeSolidPng(path("plain.png"), {3, 3}, 1, kGreen));
+    struct Case {
+        const char* name;
+        double screenScale;
+        double scale;
+        int pixelWidth;
+        Color color;
+    };
+    const Case cases[] = {
+        {"icon", 1, 1, 4, kRed},      {"icon.png", 1, 1, 4, kRed}, {"icon", 2, 2, 8, kBlue},
+        {"icon.png", 2, 2, 8, kBlue}, {"icon@2x", 1, 2, 8, kBlue}, {"icon@2x.png", 2, 2, 8, kBlue},
+        {"plain", 2, 1, 3, kGreen},  // no double file: the single one
+    };
+    for (const Case& c : cases) {
+        setImageScale(c.screenScale);
+        EXPECT_EQ(imageScale(), c.screenScale);
+        auto image = Image::imageNamed(c.name);
+        ASSERT_TRUE(image) << c.name << " @" << c.screenScale;
+        EXPECT_EQ(image->scale(), c.scale) << c.name << " @" << c.screenScale;
+        EXPECT_EQ(image->pixelWidth(), c.pixelWidth) << c.name << " @" << c.screenScale;
+        EXPECT_EQ(image->size().width, c.pixelWidth / c.scale) << c.name;
+
+        Bitmap b(image->size(), c.screenScale);
+        Graphics g(b);
+        g.drawImage(*image, {{0, 0}, image->size()});
+        EXPECT_TRUE(pixelIs(b, {1, 1}, c.color)) << c.name << " @" << c.screenScale;
+    }
+}
+
+TEST_F(ImageTest, MissingOrBrokenFilesGiveNoImage) {
+    std::ofstream(path("text.png")) << "not a picture";
+    std::ofstream(path("empty.png"));
+    setImageScale(2);
+    for (const char* name : {"missing", "missing.png", "text", "empty", ""}) {
+        EXPECT_FALSE(Image::imageNamed(name)) << name;
+    }
+    EXPECT_FALSE(Image::imageWithContentsOfFile(path("text.png")));
+    EXPECT_FALSE(Image::imageWithContentsOfFile(path("nothing.png")));
+    EXPECT_FALSE(Image::imageWithContentsOfFile(dir_.path()));
+    EXPECT_FALSE(Image::imageWithContentsOfFile(""));
+}
+
+TEST_F(ImageTest, FileNameGivesTheScaleAndARewrittenFileIsReadAgain) {
+    ASSERT_TRUE(writeSolidPng(path("a@2x.png"), {2, 2}, 2, kRed));
+    auto first = Image::imageWithContentsOfFile(path("a@2x.png"));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->scale(), 2);
+    EXPECT_EQ(first->size(), (Size{2, 2}));
+    EXPECT_EQ(Image::imageWithContentsOfFile(path("a@2x.png")), first);  // from the cache
+
+    ASSERT_TRUE(writeSolidPng(path("a@2x.png"), {3, 3}, 2, kRed));
+    auto second = Image::imageWithContentsOfFile(path("a@2x.png"));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->pixelWidth(), 6);
+}
+
+TEST_F(ImageTest, BlankImageHasItsSize) {
+    auto image = Image::blank({10, 4}, 2);
+    EXPECT_EQ(image->pixelWidth(), 20);
+    EXPECT_EQ(image->pixelHeight(), 8);
+    EXPECT_EQ(image->size(), (Size{10, 4}));
+    EXPECT_FALSE(image->isStretchable());
+}
+
+TEST_F(ImageTest, StretchableCaps) {
+    auto image = Image::blank({10, 6});
+    struct Case {
+        int left, top;
+        EdgeInsets caps;
+    };
+    const Case cases[] = {
+        {4, 2, {2, 4, 3, 5}}, {4, 0, {0, 4, 0, 5}}, {0, 3, {3, 0, 2, 0}},
+        {0, 0, {0, 0, 0, 0}}, {9, 5, {5, 9, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        auto s = image->stretchableImageWithLeftCapWidth_topCapHeight(c.left, c.top);
+        EXPECT_TRUE(s->isStretchable());
+        EXPECT_EQ(s->capInsets(), c.caps) << c.left << ", " << c.top;
+        EXPECT_EQ(s->size(), image->size());
+        EXPECT_EQ(s->nativeSurface(), image->nativeSurface());  // the pixels are shared
+    }
+    auto r = image->resizableImageWithCapInsets({1, 2, 3, 4});
+    EXPECT_TRUE(r->isStretchable());
+    EXPECT_EQ(r->capInsets(), (EdgeInsets{1, 2, 3, 4}));
+}
+
+// A 9 × 9 image: 3 × 3 corners red, green, blue, yellow; cyan edges; grey centre.
+std::shared_ptr<Image> ninePartImage(double scale) {
+    Bitmap b({9, 9}, scale);
+    Graphics g(b);
+    g.setFillColor(kCyan);
+    g.fillRect({0, 0, 9, 9});
+    g.setFillColor(kGrey);
+    g.fillRect({3, 3, 3, 3});
+    struct Corner {
+        Rect r;
+        Color c;
+    };
+    for (const Corner& k : {Corner{{0, 0, 3, 3}, kRed}, Corner{{6, 0, 3, 3}, kGreen},
+                            Corner{{0, 6, 3, 3}, kBlue}, Corner{{6, 6, 3, 3}, kYellow}}) {
+        g.setFillColor(k.c);
+        g.fillRect(k.r);
+    }
+    return b.makeImage();
+}
+
+TEST_F(ImageTest, StretchableImageKeepsItsCornersWhenDrawnLarger) {
+    for (double scale : {1.0, 2.0}) {
+        auto image = ninePartImage(scale)->resizableImageWithCapInsets({3, 3, 3, 3});
+        Bitmap b({60, 30}, scale);
+        Graphics g(b);
+        g.drawImage(*image, {0, 0, 60, 30});
+        struct Case {
+            Point p;
+            Color c;
+        };
+        const Case cases[] = {
+            {{0.5, 0.5}, kRed},      {{2.5, 2.5}, kRed},      {{59.5, 0.5}, kGreen},
+            {{57.5, 2.5}, kGreen},   {{0.5, 29.5}, kBlue},    {{2.5, 27.5}, kBlue},
+            {{59.5, 29.5}, kYellow}, {{57.5, 27.5}, kYellow}, {{30, 1}, kCyan},
+            {{4, 1}, kCyan},         {{1, 15}, kCyan},        {{58, 15}, kCyan},
+            {{30, 15}, kGrey},       {{3.5, 3.5}, kGrey},     {{56.5, 26.5}, kGrey},
+        };
+        for (const Case& c : cases) EXPECT_TRUE(pixelIs(b, c.p, c.c, 0.03)) << "@" << scale;
+    }
+}
+
+TEST_F(ImageTest, StretchableMiddlePixelStretchesFlat) {
+    // White, with a black middle row and column.
+    Bitmap source({9, 9});
+    {
+        Graphics g(source);
+        g.setFillColor(kWhite);
+        g.fillRect({0, 0, 9, 9});
+        g.setFillColor(kBlack);
+        g.fillRect({4, 0, 1, 9});
+        g.fillRect({0, 4, 9, 1});
+    }
+    auto image = source.makeImage()->stretchableImageWithLeftCapWidth_topCapHeight(4, 4);
+    Bitmap b({40, 40});
+    Graphics g(b);
+    g.drawImage(*image, {0, 0, 40, 40});
+    for (Point p : {Point{4.5, 4.5}, Point{10, 20}, Point{20, 20}, Point{35.5, 35.5}, Point{20, 1},
+                    Point{1, 30}}) {
+        EXPECT_TRUE(pixelIs(b, p, kBlack, 0.01)) << p;
+    }
+    for (Point p : {Point{1, 1}, Point{3.5, 3.5}, Point{36.5, 36.5}, Point{38, 2}}) {
+        EXPECT_TRUE(pixelIs(b, p, kWhite, 0.01)) << p;
+    }
+}
+
+TEST_F(ImageTest, ImageIsScaledIntoItsRectangle) {
+    Bitmap halves({2, 2});
+    {
+        Graphics g(halves);
+        g.setFillColor(kRed);
+        g.fillRect({0, 0, 1, 2});
+        g.setFillColor(kBlue);
+        g.fillRect({1, 0, 1, 2});
+    }
+    auto image = halves.makeImage();
+    Bitmap b({40, 20});
+    Graphics g(b);
+    g.drawImage(*image, {10, 0, 20, 20});
+    EXPECT_TRUE(pixelIs(b, {11, 10}, kRed));
+    EXPECT_TRUE(pixelIs(b, {14, 10}, kRed));
+    EXPECT_TRUE(pixelIs(b, {26, 10}, kBlue));
+    EXPECT_TRUE(pixelIs(b, {29.5, 19.5}, kBlue));
+    EXPECT_TRUE(pixelIs(b, {5, 10}, Color::clear()));
+    EXPECT_TRUE(pixelIs(b, {35, 10}, Color::clear()));
+}
+
+TEST_F(ImageTest, TiledImageRepeatsFromItsOrigin) {
+    Bitmap tile({2, 1});
+    {
+        Graphics g(tile);
+        g.setFillColor(kRed);
+        g.fillRect({0, 0, 1, 1});
+        g.setFillColor(kBlue);
+        g.fillRect({1, 0, 1, 1});
+    }
+    auto image = tile.makeImage();
+    Bitmap b({10, 4});
+    Graphics g(b);
+    g.drawTiledImage(*image, {0, 0, 8, 4}, {1, 0});
+    struct Case {
+        double x;
+        Color c;
+    };
+    const Case cases[] = {{0.5, kBlue}, {1.5, kRed}, {2.5, kBlue},
+                          {5.5, kRed},  {7.5, kRed}, {8.5, Color::clear()}};
+    for (const Case& c : cases) EXPECT_TRUE(pixelIs(b, {c.x, 2}, c.c)) << c.x;
+}
+
+}  // namespace
+}  // namespace pf

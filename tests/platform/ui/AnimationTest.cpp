@@ -1,0 +1,445 @@
+#include "platform/ui/Animation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "platform/base/RunLoop.h"
+#include "platform/gfx/Graphics.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+#include "support/ScopedManualClock.h"
+
+namespace {
+
+using pf::AffineTransform;
+using pf::Animation;
+using pf::AnimationCurve;
+using pf::Color;
+using pf::Point;
+using pf::Rect;
+using pf::View;
+
+constexpr double kPi = std::numbers::pi;
+
+struct Stop {
+    std::string id;
+    bool finished;
+    std::string context;
+};
+
+class AnimationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window->addSubview(view);
+        Animation::track(window);
+    }
+    void TearDown() override { Animation::discardAll(); }
+
+    void advance(double seconds) {
+        clock->advance(seconds);
+        runLoop();
+    }
+    void runLoop() {
+        while (pf::RunLoop::main().runOnce()) {
+        }
+    }
+    // A begin/commit block over the view, linear, recording its did-stop calls in stops.
+    void animateFrame(const Rect& to, double duration, const std::string& id = "move",
+                      double delay = 0) {
+        Animation::beginAnimations(id, Value(id + "-context"));
+        Animation::setAnimationDuration(duration);
+        Animation::setAnimationDelay(delay);
+        Animation::setAnimationCurve(AnimationCurve::Linear);
+        Animation::setAnimationDidStopCallback(
+            [this](const std::string& i, bool finished, const pf::Value& context) {
+                stops.push_back({i, finished, context.asText()});
+            });
+        view->setFrame(to);
+        Animation::commitAnimations();
+    }
+
+    using Value = pf::Value;
+    zktest::ScopedManualClock clock;
+    std::shared_ptr<pf::Window> window = pf::Window::create();
+    std::shared_ptr<View> view = View::withFrame({0, 0, 100, 100});
+    std::vector<Stop> stops;
+};
+
+void expectRectNear(const Rect& a, const Rect& b) {
+    EXPECT_NEAR(a.x(), b.x(), 1e-9);
+    EXPECT_NEAR(a.y(), b.y(), 1e-9);
+    EXPECT_NEAR(a.width(), b.width(), 1e-9);
+    EXPECT_NEAR(a.height(), b.height(), 1e-9);
+}
+
+TEST_F(AnimationTest, FrameIsHalfwayAtHalfTimeAndExactlyTheTargetAtTheEnd) {
+    const Rect target{100.1, 200.3, 300.7, 100};
+    animateFrame(target, 1);
+    // The change shows nothing until time passes.
+    EXPECT_EQ(view->frame(), (Rect{0, 0, 100, 100}));
+    advance(0.5);
+    expectRectNear(view->frame(), {50.05, 100.15, 200.35, 100});
+    EXPECT_TRUE(Animation::isAnimating(*view));
+    advance(0.49);
+    EXPECT_TRUE(stops.empty());
+    advance(0.01);
+    EXPECT_EQ(view->frame(), target);
+    ASSERT_EQ(stops.size(), 1u);
+    EXPECT_EQ(stops[0].id, "move");
+    EXPECT_TRUE(stops[0].finished);
+    EXPECT_EQ(stops[0].context, "move-context");
+    EXPECT_FALSE(Animation::isAnimating(*view));
+    advance(1);
+    EXPECT_EQ(stops.size(), 1u);
+}
+
+TEST_F(AnimationTest, EachAnimatablePropertyInterpolates) {
+    struct Case {
+        const char* what;
+        std::function<void(View&)> change;
+        std::function<void(const View&)> expectHalfway;
+        std::function<void(const View&)> expectEnd;
+    };
+    const Case cases[] = {
+        {"alpha", [](View& v) { v.setAlpha(0); },
+         [](const View& v) { EXPECT_NEAR(v.alpha(), 0.5, 1e-9); },
+         [](const View& v) { EXPECT_EQ(v.alpha(), 0); }},
+        {"center",
+         [](View& v) {
+             v.setCenter({250, 150});
+         },
+         [](const View& v) {
+             EXPECT_EQ(v.center(), (Point{150, 100}));
+         },
+         [](const View& v) {
+             EXPECT_EQ(v.center(), (Point{250, 150}));
+         }},
+        {"bounds",
+         [](View& v) {
+             v.setBounds({0, 40, 200, 100});
+         },
+         [](const View& v) {
+             expectRectNear(v.bounds(), {0, 20, 150, 100});
+             EXPECT_EQ(v.center(), (Point{50, 50}));
+         },
+         [](const View& v) {
+             EXPECT_EQ(v.bounds(), (Rect{0, 40, 200, 100}));
+         }},
+        {"background", [](View& v) { v.setBackgroundColor(Color::rgba(1, 0, 0, 1)); },
+         [](const View& v) {
+             EXPECT_NEAR(v.backgroundColor().red, 0.5, 1e-9);
+             EXPECT_NEAR(v.backgroundColor().alpha, 0.5, 1e-9);
+         },
+         [](const View& v) { EXPECT_EQ(v.backgroundColor(), Color::rgba(1, 0, 0, 1)); }},
+        {"half a turn", [](View& v) { v.setTransform(AffineTransform::rotation(kPi)); },
+         [](const View& v) {
+             auto t = v.transform();
+             EXPECT_NEAR(std::atan2(t.b, t.a), kPi / 2, 1e-9);
+             EXPECT_NEAR(std::hypot(t.a, t.b), 1, 1e-9);
+         },
+         [](const View& v) { EXPECT_EQ(v.transform(), AffineTransform::rotation(kPi)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto v = View::withFrame({0, 0, 100, 100});
+        v->setBackgroundColor(Color::clear());
+        window->addSubview(v);
+        bool done = false;
+        Animation::animate(
+            1, [&] { c.change(*v); }, [&](bool finished) { done = finished; }, 0,
+            AnimationCurve::Linear);
+        advance(0.5);
+        c.expectHalfway(*v);
+        advance(0.5);
+        c.expectEnd(*v);
+        EXPECT_TRUE(done);
+        v->removeFromSuperview();
+    }
+}
+
+TEST_F(AnimationTest, CurvesStartSlowOrEndSlow) {
+    struct Case {
+        AnimationCurve curve;
+        double atQuarter;
+        double atHalf;
+    };
+    // The values of the standard timing curves, to three places.
+    const Case cases[] = {{AnimationCurve::Linear, 0.25, 0.5},
+                          {AnimationCurve::EaseIn, 0.093, 0.315},
+                          {AnimationCurve::EaseOut, 0.378, 0.685},
+                          {AnimationCurve::EaseInOut, 0.129, 0.5}};
+    for (const auto& c : cases) {
+        EXPECT_NEAR(Animation::curveValue(c.curve, 0.25), c.atQuarter, 1e-3);
+        EXPECT_NEAR(Animation::curveValue(c.curve, 0.5), c.atHalf, 1e-3);
+        EXPECT_EQ(Animation::curveValue(c.curve, 0), 0);
+        EXPECT_EQ(Animation::curveValue(c.curve, 1), 1);
+    }
+}
+
+TEST_F(AnimationTest, ALaterAnimationOfTheSamePropertyEndsTheEarlierOneUnfinished) {
+    animateFrame({200, 0, 100, 100}, 1, "first");
+    advance(0.5);
+    EXPECT_EQ(view->frame().x(), 100);
+    animateFrame({0, 0, 100, 100}, 1, "second");
+    ASSERT_EQ(stops.size(), 1u);
+    EXPECT_EQ(stops[0].id, "first");
+    EXPECT_FALSE(stops[0].finished);
+    // It carries on from where the view stood.
+    EXPECT_EQ(view->frame().x(), 100);
+    advance(0.5);
+    EXPECT_NEAR(view->frame().x(), 50, 1e-9);
+    advance(0.5);
+    EXPECT_EQ(view->frame(), (Rect{0, 0, 100, 100}));
+    ASSERT_EQ(stops.size(), 2u);
+    EXPECT_EQ(stops[1].id, "second");
+    EXPECT_TRUE(stops[1].finished);
+}
+
+TEST_F(AnimationTest, NotBeginningFromTheCurrentStateStartsFromTheEarlierTarget) {
+    animateFrame({200, 0, 100, 100}, 1, "first");
+    advance(0.5);
+    Animation::beginAnimations("second");
+    Animation::setAnimationDuration(1);
+    Animation::setAnimationCurve(AnimationCurve::Linear);
+    Animation::setAnimationBeginsFromCurrentState(false);
+    view->setFrame({0, 0, 100, 100});
+    Animation::commitAnimations();
+    EXPECT_EQ(view->frame().x(), 200);
+    advance(0.5);
+    EXPECT_NEAR(view->frame().x(), 100, 1e-9);
+}
+
+TEST_F(AnimationTest, AnAnimationLosingOnePropertyRunsOnAndReportsUnfinished) {
+    Animation::beginAnimations("both");
+    Animation::setAnimationDuration(1);
+    Animation::setAnimationDidStopCallback([this](const std::string& id, bool f, const Value&) {
+        stops.push_back({id, f, ""});
+    });
+    view->setAlpha(0);
+    view->setFrame({100, 0, 100, 100});
+    Animation::commitAnimations();
+    advance(0.25);
+    Animation::animate(0.25, [&] { view->setAlpha(1); });
+    EXPECT_TRUE(stops.empty());
+    advance(0.75);
+    EXPECT_EQ(view->frame(), (Rect{100, 0, 100, 100}));
+    EXPECT_EQ(view->alpha(), 1);
+    ASSERT_EQ(stops.size(), 1u);
+    EXPECT_FALSE(stops[0].finished);
+}
+
+TEST_F(AnimationTest, DelayHoldsTheStartValue) {
+    bool started = false;
+    Animation::beginAnimations("late");
+    Animation::setAnimationDuration(1);
+    Animation::setAnimationDelay(0.5);
+    Animation::setAnimationCurve(AnimationCurve::Linear);
+    Animation::setAnimationWillStartCallback(
+        [&](const std::string&, const pf::Value&) { started = true; });
+    Animation::setAnimationDidStopCallback([this](const std::string& id, bool f, const Value&) {
+        stops.push_back({id, f, ""});
+    });
+    view->setAlpha(0);
+    Animation::commitAnimations();
+    advance(0.4);
+    EXPECT_EQ(view->alpha(), 1);
+    EXPECT_FALSE(started);
+    advance(0.6);
+    EXPECT_TRUE(started);
+    EXPECT_NEAR(view->alpha(), 0.5, 1e-9);
+    advance(0.49);
+    EXPECT_TRUE(stops.empty());
+    advance(0.01);
+    EXPECT_EQ(view->alpha(), 0);
+    EXPECT_EQ(stops.size(), 1u);
+}
+
+TEST_F(AnimationTest, BlockCompletionRunsOnceAtTheEnd) {
+    std::vector<bool> completions;
+    Animation::animate(
+        0.3,
+        [&] {
+            view->setCenter({300, 300});
+        },
+        [&](bool finished) { completions.push_back(finished); });
+    advance(0.29);
+    EXPECT_TRUE(completions.empty());
+    advance(0.01);
+    EXPECT_EQ(completions, std::vector<bool>{true});
+    EXPECT_EQ(view->center(), (Point{300, 300}));
+    advance(1);
+    EXPECT_EQ(completions.size(), 1u);
+}
+
+TEST_F(AnimationTest, NoTimeOrNoChangeAppliesAtOnceAndCallsBackOnTheNextPass) {
+    struct Case {
+        const char* what;
+        double duration;
+        bool change;
+    };
+    const Case cases[] = {{"zero duration", 0, true}, {"nothing changed", 0.5, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<bool> completions;
+        Animation::animate(
+            c.duration,
+            [&] {
+                if (c.change) view->setAlpha(0.25);
+            },
+            [&](bool finished) { completions.push_back(finished); });
+        EXPECT_EQ(view->alpha(), c.change ? 0.25 : 1);
+        EXPECT_TRUE(completions.empty());
+        runLoop();
+        EXPECT_EQ(completions, std::vector<bool>{true});
+        view->setAlpha(1);
+    }
+}
+
+TEST_F(AnimationTest, ValueSetByOtherCodeDuringTheAnimationStands) {
+    animateFrame({200, 0, 100, 100}, 1);
+    advance(0.5);
+    view->setFrame({10, 10, 50, 50});
+    advance(0.6);
+    EXPECT_EQ(view->frame(), (Rect{10, 10, 50, 50}));
+    ASSERT_EQ(stops.size(), 1u);
+}
+
+TEST_F(AnimationTest, ViewOutsideAnyTrackedTreeAnimatesWhenItReportsItsChange) {
+    auto loose = View::withFrame({0, 0, 10, 10});
+    Animation::beginAnimations("loose");
+    Animation::setAnimationDuration(1);
+    Animation::setAnimationCurve(AnimationCurve::Linear);
+    Animation::viewWillChange(*loose);
+    loose->setAlpha(0);
+    Animation::commitAnimations();
+    advance(0.5);
+    EXPECT_NEAR(loose->alpha(), 0.5, 1e-9);
+}
+
+TEST_F(AnimationTest, ARemovedViewStillGetsItsCallback) {
+    auto v = View::withFrame({0, 0, 10, 10});
+    window->addSubview(v);
+    bool finished = false;
+    Animation::animate(
+        0.5, [&] { v->setAlpha(0); }, [&](bool f) { finished = f; });
+    advance(0.2);
+    v->removeFromSuperview();
+    v.reset();
+    advance(0.3);
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(Animation::runningCount(), 0u);
+}
+
+TEST_F(AnimationTest, TransactionTurnsATransformOverItsDuration) {
+    Animation::beginTransaction();
+    Animation::setTransactionDuration(0.18);
+    view->setTransform(AffineTransform::rotation(kPi));
+    Animation::commitTransaction();
+    advance(0.09);
+    auto t = view->transform();
+    // Ease in, ease out: half the turn at half the time.
+    EXPECT_NEAR(std::atan2(t.b, t.a), kPi / 2, 1e-6);
+    advance(0.09);
+    EXPECT_EQ(view->transform(), AffineTransform::rotation(kPi));
+    // And back, the same way round.
+    Animation::beginTransaction();
+    Animation::setTransactionDuration(0.18);
+    view->setTransform(AffineTransform::identity());
+    Animation::commitTransaction();
+    advance(0.09);
+    t = view->transform();
+    EXPECT_NEAR(std::fabs(std::atan2(t.b, t.a)), kPi / 2, 1e-6);
+    advance(0.09);
+    EXPECT_TRUE(view->transform().isIdentity());
+}
+
+TEST_F(AnimationTest, RemovingAViewsAnimationsJumpsToTheEndUnfinished) {
+    animateFrame({200, 0, 100, 100}, 1);
+    advance(0.3);
+    Animation::removeAllAnimations(*view);
+    EXPECT_EQ(view->frame(), (Rect{200, 0, 100, 100}));
+    ASSERT_EQ(stops.size(), 1u);
+    EXPECT_FALSE(stops[0].finished);
+}
+
+// ---- Transitions ----
+
+TEST_F(AnimationTest, TransitionKeepsItsTimeAndLeavesTheNewContent) {
+    struct Case {
+        pf::TransitionType type;
+        pf::TransitionSubtype subtype;
+    };
+    const Case cases[] = {{pf::TransitionType::MoveIn, pf::TransitionSubtype::FromLeft},
+                          {pf::TransitionType::Push, pf::TransitionSubtype::FromRight},
+                          {pf::TransitionType::Reveal, pf::TransitionSubtype::FromTop},
+                          {pf::TransitionType::Fade, pf::TransitionSubtype::None}};
+    for (const auto& c : cases) {
+        auto container = View::withFrame({0, 0, 200, 100});
+        window->addSubview(container);
+        std::vector<bool> completions;
+        Animation::transition(container.get(), c.type, c.subtype, 0.75,
+                              [&](bool f) { completions.push_back(f); });
+        auto page = View::withFrame({0, 0, 200, 100});
+        container->addSubview(page);
+        advance(0.5);
+        EXPECT_TRUE(Animation::isAnimating(*container));
+        EXPECT_EQ(container->subviews().size(), 1u);
+        advance(0.24);
+        EXPECT_TRUE(completions.empty());
+        advance(0.01);
+        EXPECT_EQ(completions, std::vector<bool>{true});
+        EXPECT_FALSE(Animation::isAnimating(*container));
+        container->removeFromSuperview();
+    }
+}
+
+TEST_F(AnimationTest, FadeDrawsTheOldLookFadingOverTheNewOne) {
+    auto container = View::withFrame({0, 0, 200, 100});
+    container->setBackgroundColor(Color::rgba(1, 0, 0));
+    window->addSubview(container);
+    Animation::transition(container.get(), pf::TransitionType::Fade, pf::TransitionSubtype::None, 1,
+                          {}, AnimationCurve::Linear);
+    container->setBackgroundColor(Color::rgba(0, 0, 1));
+    advance(0.5);
+    auto picture = window->snapshot();
+    {
+        pf::Graphics g(*picture);
+        Animation::drawTransitions(g, *window);
+    }
+    Color mid = picture->colorAt({100, 50});
+    EXPECT_NEAR(mid.red, 0.5, 0.02);
+    EXPECT_NEAR(mid.blue, 0.5, 0.02);
+    advance(0.5);
+    picture = window->snapshot();
+    {
+        pf::Graphics g(*picture);
+        Animation::drawTransitions(g, *window);
+    }
+    EXPECT_NEAR(picture->colorAt({100, 50}).blue, 1, 0.01);
+    EXPECT_NEAR(picture->colorAt({100, 50}).red, 0, 0.01);
+}
+
+TEST_F(AnimationTest, PushMovesBothLooksAcross) {
+    auto container = View::withFrame({0, 0, 200, 100});
+    container->setBackgroundColor(Color::rgba(1, 0, 0));
+    window->addSubview(container);
+    Animation::transition(container.get(), pf::TransitionType::Push,
+                          pf::TransitionSubtype::FromRight, 1, {}, AnimationCurve::Linear);
+    container->setBackgroundColor(Color::rgba(0, 0, 1));
+    advance(0.25);
+    auto picture = window->snapshot();
+    {
+        pf::Graphics g(*picture);
+        Animation::drawTransitions(g, *window);
+    }
+    // A quarter of the way: the old look, moved a quarter to the left, still covers up to 150.
+    EXPECT_NEAR(picture->colorAt({140, 50}).red, 1, 0.01);
+    EXPECT_NEAR(picture->colorAt({160, 50}).blue, 1, 0.01);
+}
+
+}  // namespace

@@ -1,0 +1,382 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <numbers>
+#include <string>
+
+#include "platform/backend/HeadlessScreen.h"
+#include "platform/gfx/Graphics.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using pf::Color;
+using pf::Point;
+using pf::Rect;
+using pf::View;
+using pf::Window;
+
+const Color kRed = Color::rgba(1, 0, 0);
+const Color kGreen = Color::rgba(0, 1, 0);
+const Color kBlue = Color::rgba(0, 0, 1);
+const Color kWhite = Color::white(1);
+const Color kBlack = Color::black();
+
+::testing::AssertionResult colorNear(const Color& actual, const Color& expected,
+                                     double tolerance = 0.02) {
+    auto close = [&](double a, double b) { return std::fabs(a - b) <= tolerance; };
+    // Components of a clear pixel do not matter.
+    bool ok = close(actual.alpha, expected.alpha) &&
+              (expected.alpha == 0 ||
+               (close(actual.red, expected.red) && close(actual.green, expected.green) &&
+                close(actual.blue, expected.blue)));
+    if (ok) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << actual << " is not " << expected;
+}
+
+std::shared_ptr<View> box(const Rect& frame, const Color& color) {
+    auto v = View::withFrame(frame);
+    v->setBackgroundColor(color);
+    return v;
+}
+
+class RenderTest : public testing::Test {
+protected:
+    void SetUp() override { window_ = Window::create(); }
+    void TearDown() override { pf::Application::shared().resetForTesting(); }
+
+    struct Sample {
+        Point at;
+        Color expected;
+    };
+    void expectSamples(const std::vector<Sample>& samples, const char* what = "") {
+        auto bitmap = window_->snapshot();
+        for (const auto& s : samples) {
+            EXPECT_TRUE(colorNear(bitmap->colorAt(s.at), s.expected)) << what << " at " << s.at;
+        }
+    }
+
+    std::shared_ptr<Window> window_;
+};
+
+TEST_F(RenderTest, NestedBackgroundsDrawInOrder) {
+    auto parent = box({100, 100, 200, 200}, kRed);
+    auto child = box({50, 50, 50, 50}, kBlue);
+    auto sibling = box({250, 250, 100, 100}, kGreen);  // over the parent's corner
+    window_->addSubview(parent);
+    parent->addSubview(child);
+    window_->addSubview(sibling);
+    auto clear = View::withFrame({0, 0, 20, 20});  // no background: draws nothing
+    parent->addSubview(clear);
+
+    expectSamples({
+        {{10, 10}, kBlack},  // the window, with the status bar
+        {{105, 105}, kRed},  // under the clear view
+        {{120, 180}, kRed},
+        {{175, 175}, kBlue},
+        {{260, 260}, kGreen},
+        {{320, 320}, kGreen},
+        {{290, 240}, kRed},
+        {{500, 500}, kBlack},
+    });
+}
+
+TEST_F(RenderTest, HiddenAndTransparentViewsAreNotDrawn) {
+    auto hidden = box({0, 0, 100, 100}, kRed);
+    auto transparent = box({100, 0, 100, 100}, kRed);
+    auto childOfHidden = box({10, 10, 20, 20}, kBlue);
+    window_->addSubview(hidden);
+    window_->addSubview(transparent);
+    hidden->addSubview(childOfHidden);
+    hidden->setHidden(true);
+    transparent->setAlpha(0);
+    expectSamples({{{50, 50}, kBlack}, {{20, 20}, kBlack}, {{150, 50}, kBlack}});
+}
+
+TEST_F(RenderTest, AChildIsCutAtTheEdgeOfAParentThatClips) {
+    struct Case {
+        const char* name;
+        bool clips;
+        Color outside;
+    };
+    const Case cases[] = {{"clipping", true, kBlack}, {"not clipping", false, kBlue}};
+    for (const auto& c : cases) {
+        SetUp();
+        auto parent = box({100, 100, 100, 100}, kGreen);
+        auto child = box({50, 50, 100, 100}, kBlue);  // to 250, 250 in the window
+        parent->setClipsToBounds(c.clips);
+        window_->addSubview(parent);
+        parent->addSubview(child);
+        expectSamples({{{120, 120}, kGreen},
+                       {{180, 180}, kBlue},
+                       {{198, 198}, kBlue},
+                       {{202, 202}, c.outside},
+                       {{240, 240}, c.outside},
+                       {{240, 180}, c.outside}},
+                      c.name);
+    }
+}
+
+TEST_F(RenderTest, HalfTransparentChildBlendsWithTheParentAsOneLayer) {
+    auto parent = box({0, 100, 300, 300}, kWhite);
+    auto child = box({50, 50, 100, 100}, kBlack);
+    // A grandchild covering part of the child: the child's subtree fades as a whole, so the
+    // overlap is no darker than the rest.
+    auto grandchild = box({50, 0, 50, 100}, kBlack);
+    child->setAlpha(0.5);
+    window_->addSubview(parent);
+    parent->addSubview(child);
+    child->addSubview(grandchild);
+    expectSamples({
+        {{60, 160}, Color::white(0.5)},
+        {{130, 160}, Color::white(0.5)},
+        {{20, 120}, kWhite},
+    });
+}
+
+TEST_F(RenderTest, CornerRadiusRoundsTheBackgroundAndClipsWhenMasking) {
+    struct Case {
+        const char* name;
+        bool masks;
+        Color corner;  // where the child covers the rounded-off corner
+    };
+    const Case cases[] = {{"masking", true, Color::clear()}, {"not masking", false, kBlue}};
+    for (const auto& c : cases) {
+        SetUp();
+        window_->setBackgroundColor(Color::clear());
+        auto rounded = box({100, 100, 100, 100}, kRed);
+        rounded->layer().cornerRadius = 30;
+        rounded->layer().masksToBounds = c.masks;
+        auto plain = box({300, 100, 100, 100}, kRed);
+        plain->layer().cornerRadius = 30;
+        auto cover = box({0, 0, 100, 20}, kBlue);  // along the top of the rounded view
+        window_->addSubview(rounded);
+        window_->addSubview(plain);
+        rounded->addSubview(cover);
+        expectSamples({{{101, 101}, c.corner},
+                       {{150, 110}, kBlue},
+                       {{150, 150}, kRed},
+                       {{101, 150}, kRed},
+                       {{198, 198}, Color::clear()},
+                       {{301, 101}, Color::clear()},  // the background alone is rounded
+                       {{398, 198}, Color::clear()},
+                       {{350, 150}, kRed}},
+                      c.name);
+    }
+}
+
+TEST_F(RenderTest, BorderLiesOnTheEdgeOverTheSubviews) {
+    auto framed = box({100, 100, 100, 100}, kWhite);
+    framed->layer().borderWidth = 4;
+    framed->layer().borderColor = kRed;
+    auto filling = box({0, 0, 100, 50}, kBlue);
+    window_->addSubview(framed);
+    framed->addSubview(filling);
+    expectSamples({
+        {{101, 150}, kRed},
+        {{198, 170}, kRed},
+        {{150, 101}, kRed},  // over the blue subview
+        {{150, 198}, kRed},
+        {{106, 170}, kWhite},
+        {{150, 30}, kBlack},
+        {{150, 120}, kBlue},
+        {{150, 180}, kWhite},
+    });
+}
+
+TEST_F(RenderTest, ShadowDarkensJustOutsideTheBottomEdge) {
+    window_->setBackgroundColor(kWhite);
+    auto card = box({100, 100, 100, 100}, kWhite);
+    window_->addSubview(card);
+    auto before = window_->snapshot();
+    card->layer().shadowOpacity = 0.8;
+    card->layer().shadowOffset = {0, 4};
+    card->layer().shadowRadius = 2;
+    card->setNeedsDisplay();
+    auto after = window_->snapshot();
+
+    EXPECT_TRUE(colorNear(before->colorAt({150, 201}), kWhite));
+    const Color below = after->colorAt({150, 201});
+    EXPECT_LT(below.red, 0.7) << below;
+    EXPECT_TRUE(colorNear(after->colorAt({150, 150}), kWhite));  // the card itself
+    EXPECT_TRUE(colorNear(after->colorAt({150, 95}), kWhite));   // nothing above it
+    EXPECT_TRUE(colorNear(after->colorAt({150, 215}), kWhite));  // nor far below
+
+    // A view that clips casts none.
+    card->setClipsToBounds(true);
+    EXPECT_TRUE(colorNear(window_->snapshot()->colorAt({150, 201}), kWhite));
+}
+
+TEST_F(RenderTest, PatternColourTilesAnImage) {
+    // A 10 × 10 tile: red on the left half, blue on the right.
+    pf::Bitmap tile({10, 10});
+    {
+        pf::Graphics g(tile);
+        g.setFillColor(kRed);
+        g.fillRect({0, 0, 5, 10});
+        g.setFillColor(kBlue);
+        g.fillRect({5, 0, 5, 10});
+    }
+    auto patterned = View::withFrame({100, 100, 40, 20});
+    patterned->setBackgroundColor(Color::patternImage(tile.makeImage()));
+    window_->addSubview(patterned);
+    expectSamples({
+        {{102, 105}, kRed},
+        {{107, 105}, kBlue},
+        {{112, 115}, kRed},
+        {{137, 115}, kBlue},
+        {{145, 105}, kBlack},  // the pattern stays inside the view
+    });
+}
+
+// Paints a green square that reaches past its bounds.
+class Overdrawing : public View {
+public:
+    using View::View;
+    void drawRect(pf::Graphics& g, const Rect& rect) override {
+        ++draws;
+        g.setFillColor(kGreen);
+        g.fillRect({rect.x() + 10, rect.y() + 10, rect.width(), rect.height()});
+    }
+    int draws = 0;
+};
+
+TEST_F(RenderTest, DrawRectStaysInTheBoundsWhetherTheViewClipsOrNot) {
+    for (bool clips : {false, true}) {
+        SetUp();
+        auto v = std::make_shared<Overdrawing>(Rect(100, 100, 50, 50));
+        v->setBackgroundColor(kRed);
+        v->setClipsToBounds(clips);
+        window_->addSubview(v);
+        expectSamples({{{105, 105}, kRed}, {{120, 120}, kGreen}, {{155, 155}, kBlack}},
+                      clips ? "clips" : "does not clip");
+        EXPECT_EQ(v->draws, 1);
+        EXPECT_FALSE(v->needsDisplay());
+    }
+}
+
+TEST_F(RenderTest, TransformsAndScrolledBoundsMoveTheDrawing) {
+    auto bar = box({100, 140, 100, 20}, kRed);  // turned upright: x 140..160, y 100..200
+    bar->setTransform(pf::AffineTransform::rotation(std::numbers::pi / 2));
+    auto scroller = box({300, 100, 100, 100}, kWhite);
+    scroller->setClipsToBounds(true);
+    scroller->addSubview(box({0, 50, 100, 100}, kBlue));
+    scroller->setBounds({0, 40, 100, 100});  // the content moves up by 40
+    window_->addSubview(bar);
+    window_->addSubview(scroller);
+    expectSamples({
+        {{150, 105}, kRed},
+        {{150, 195}, kRed},
+        {{110, 150}, kBlack},
+        {{350, 105}, kWhite},
+        {{350, 115}, kBlue},
+        {{350, 195}, kBlue},
+    });
+}
+
+// Lays its only subview out across its width.
+class Stretching : public View {
+public:
+    using View::View;
+    void layoutSubviews() override {
+        ++layouts;
+        if (!subviews().empty()) subviews()[0]->setFrame({0, 0, bounds().width(), 10});
+    }
+    int layouts = 0;
+};
+
+TEST_F(RenderTest, LayoutRunsBeforeDrawing) {
+    auto v = std::make_shared<Stretching>(Rect(100, 100, 200, 100));
+    v->addSubview(box({}, kBlue));
+    window_->addSubview(v);
+    expectSamples({{{295, 105}, kBlue}});
+    v->setFrame({100, 100, 300, 100});
+    expectSamples({{{395, 105}, kBlue}});
+    EXPECT_EQ(v->layouts, 2);
+}
+
+TEST_F(RenderTest, WindowIsDirtyUntilItIsDrawnAgain) {
+    auto v = box({0, 0, 10, 10}, kRed);
+    window_->addSubview(v);
+    auto loose = box({0, 0, 10, 10}, kRed);
+    EXPECT_TRUE(window_->isDirty());
+    window_->snapshot();
+    EXPECT_FALSE(window_->isDirty());
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool dirty;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, false},
+        {"a view out of the window",
+         [&] {
+             loose->setFrame({1, 1, 5, 5});
+         },
+         false},
+        {"display", [&] { v->setNeedsDisplay(); }, true},
+        {"layout", [&] { v->setNeedsLayout(); }, true},
+        {"frame",
+         [&] {
+             v->setFrame({5, 5, 10, 10});
+         },
+         true},
+        {"colour", [&] { v->setBackgroundColor(kBlue); }, true},
+        {"hidden", [&] { v->setHidden(true); }, true},
+        {"alpha", [&] { v->setAlpha(0.5); }, true},
+        {"added", [&] { window_->addSubview(loose); }, true},
+        {"removed", [&] { loose->removeFromSuperview(); }, true},
+    };
+    for (const auto& c : cases) {
+        c.change();
+        EXPECT_EQ(window_->isDirty(), c.dirty) << c.name;
+        window_->snapshot();
+    }
+}
+
+TEST_F(RenderTest, ScaleTwoDrawsTwiceThePixels) {
+    pf::Screen::setScale(2);
+    auto v = box({0, 0, 1, 1}, kRed);
+    window_->addSubview(v);
+    auto bitmap = window_->snapshot();
+    pf::Screen::setScale(1);
+    EXPECT_EQ(bitmap->pixelWidth(), 2048);
+    EXPECT_EQ(bitmap->pixelHeight(), 1536);
+    EXPECT_TRUE(colorNear(bitmap->colorAt({0.75, 0.75}), kRed));
+    EXPECT_TRUE(colorNear(bitmap->colorAt({1.25, 0.25}), kBlack));
+}
+
+TEST_F(RenderTest, HeadlessScreenRedrawsOnlyWhatChangedAndWritesPng) {
+    zktest::TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    pf::HeadlessScreen screen;
+    EXPECT_FALSE(screen.render());  // no key window yet
+    EXPECT_FALSE(screen.writePng(dir.path("none.png")));
+
+    auto v = box({10, 30, 100, 100}, kRed);
+    window_->addSubview(v);
+    window_->makeKeyAndVisible();
+    EXPECT_TRUE(screen.render());
+    EXPECT_FALSE(screen.render());
+    ASSERT_NE(screen.bitmap(), nullptr);
+    EXPECT_TRUE(colorNear(screen.bitmap()->colorAt({50, 50}), kRed));
+
+    v->setBackgroundColor(kBlue);
+    EXPECT_TRUE(screen.writePng(dir.path("shot.png")));
+    EXPECT_TRUE(colorNear(screen.bitmap()->colorAt({50, 50}), kBlue));
+    EXPECT_GT(std::filesystem::file_size(dir.path("shot.png")), 0u);
+
+    // Another key window is drawn even when it has not changed since its own last picture.
+    auto other = Window::create();
+    other->snapshot();
+    other->makeKeyAndVisible();
+    EXPECT_TRUE(screen.render());
+    EXPECT_TRUE(colorNear(screen.bitmap()->colorAt({50, 50}), kBlack));
+}
+
+}  // namespace
