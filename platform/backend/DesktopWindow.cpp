@@ -50,11 +50,6 @@ struct DesktopWindow::Impl {
         auto w = target();
         if (!w) return false;
         picture = w->snapshot();
-        // Transitions draw the old look over the new tree until they end.
-        if (Animation::runningCount() > 0) {
-            Graphics g(*picture);
-            Animation::drawTransitions(g, *w);
-        }
         drawn = w;
         ++redraws;
         if (area) gtk_widget_queue_draw(area);

@@ -1,7 +1,5 @@
 #include "platform/ui/Animation.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -412,19 +410,8 @@ std::shared_ptr<Image> renderLook(View& v) {
         g.translate(-v.bounds().x(), -v.bounds().y());
         v.renderInto(g);
     }
-    // A copy of its own, so the image outlives the bitmap's pixels.
-    auto* source = static_cast<cairo_surface_t*>(bitmap.nativeSurface());
-    cairo_surface_flush(source);
-    cairo_surface_t* copy =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bitmap.pixelWidth(), bitmap.pixelHeight());
-    cairo_t* cr = cairo_create(copy);
-    cairo_set_source_surface(cr, source, 0, 0);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    std::shared_ptr<void> surface(
-        copy, [](void* p) { cairo_surface_destroy(static_cast<cairo_surface_t*>(p)); });
-    return std::make_shared<Image>(std::move(surface), scale);
+    // A copy of its own at the bitmap's scale, so the image outlives the bitmap's pixels.
+    return bitmap.makeImage();
 }
 
 // Where the old and the new look stand at a progress of a transition, as offsets in the

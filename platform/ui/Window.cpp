@@ -6,6 +6,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Screen.h"
@@ -284,6 +285,8 @@ std::unique_ptr<Bitmap> Window::snapshot() {
     Graphics g(*bitmap);
     g.translate(-bounds().x(), -bounds().y());
     renderTree(g);
+    // Transitions draw the old look over the new tree until they end.
+    Animation::drawTransitions(g, *this);
     return bitmap;
 }
 

@@ -407,19 +407,11 @@ TEST_F(AnimationTest, FadeDrawsTheOldLookFadingOverTheNewOne) {
     container->setBackgroundColor(Color::rgba(0, 0, 1));
     advance(0.5);
     auto picture = window->snapshot();
-    {
-        pf::Graphics g(*picture);
-        Animation::drawTransitions(g, *window);
-    }
     Color mid = picture->colorAt({100, 50});
     EXPECT_NEAR(mid.red, 0.5, 0.02);
     EXPECT_NEAR(mid.blue, 0.5, 0.02);
     advance(0.5);
     picture = window->snapshot();
-    {
-        pf::Graphics g(*picture);
-        Animation::drawTransitions(g, *window);
-    }
     EXPECT_NEAR(picture->colorAt({100, 50}).blue, 1, 0.01);
     EXPECT_NEAR(picture->colorAt({100, 50}).red, 0, 0.01);
 }
@@ -433,10 +425,6 @@ TEST_F(AnimationTest, PushMovesBothLooksAcross) {
     container->setBackgroundColor(Color::rgba(0, 0, 1));
     advance(0.25);
     auto picture = window->snapshot();
-    {
-        pf::Graphics g(*picture);
-        Animation::drawTransitions(g, *window);
-    }
     // A quarter of the way: the old look, moved a quarter to the left, still covers up to 150.
     EXPECT_NEAR(picture->colorAt({140, 50}).red, 1, 0.01);
     EXPECT_NEAR(picture->colorAt({160, 50}).blue, 1, 0.01);
