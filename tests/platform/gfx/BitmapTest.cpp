@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/gfx/GfxTesting.h"
+#include "support/Pixels.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/Image.h"
 #include "support/TempDir.h"

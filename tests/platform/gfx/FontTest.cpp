@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "platform/gfx/GfxTesting.h"
+#include "support/Pixels.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/TextLayout.h"
 

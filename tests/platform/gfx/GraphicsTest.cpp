@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/gfx/GfxTesting.h"
+#include "support/Pixels.h"
 
 namespace pf {
 namespace {

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "platform/base/Files.h"
-#include "platform/gfx/GfxTesting.h"
+#include "support/Pixels.h"
 #include "platform/gfx/Graphics.h"
 #include "support/TempDir.h"
 

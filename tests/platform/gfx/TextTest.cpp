@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/gfx/Font.h"
-#include "platform/gfx/GfxTesting.h"
+#include "support/Pixels.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/TextLayout.h"
 

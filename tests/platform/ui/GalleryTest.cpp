@@ -13,6 +13,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#include "support/Pixels.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -42,14 +43,6 @@ std::shared_ptr<View> box(const Rect& frame, const Color& color) {
     return v;
 }
 
-void writeSquarePng(const std::string& path, int pixels, double r, double g, double b) {
-    pf::Bitmap bitmap({static_cast<double>(pixels), static_cast<double>(pixels)}, 1);
-    pf::Graphics gc(bitmap);
-    gc.setFillColor(Color::rgba(r, g, b));
-    gc.fillRect(Rect(0, 0, pixels, pixels));
-    bitmap.writePng(path);
-}
-
 bool near(const Color& c, double r, double g, double b) {
     return std::fabs(c.red - r) < 0.08 && std::fabs(c.green - g) < 0.08 &&
            std::fabs(c.blue - b) < 0.08 && c.alpha > 0.9;
@@ -62,8 +55,8 @@ bool dark(const Color& c) {
 TEST(GalleryTest, OneScreenOfEverythingTheRendererDoes) {
     zktest::TempDir bundle;
     ASSERT_TRUE(bundle.ok());
-    writeSquarePng(bundle.path("dot.png"), 8, 1, 0, 0);        // scale 1: red
-    writeSquarePng(bundle.path("dot@2x.png"), 16, 0, 0.6, 0);  // scale 2: green
+    pf::gfxtest::writeSolidPng(bundle.path("dot.png"), {8, 8}, 1, Color::rgba(1, 0, 0));
+    pf::gfxtest::writeSolidPng(bundle.path("dot@2x.png"), {8, 8}, 2, Color::rgba(0, 0.6, 0));
     pf::files::setBundleDir(bundle.path());
     pf::Screen::setScale(2);
 
