@@ -1,0 +1,349 @@
+#include "platform/ui/TableViewCell.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace pf {
+
+namespace {
+
+constexpr double kPadding = 10;
+constexpr double kDeleteButtonMinimumWidth = 64;
+const Color kDetailBlue = Color::hex(0x385487);
+const Color kSelectionBlueTop = Color::hex(0x058cf5);
+const Color kSelectionBlueBottom = Color::hex(0x015ee6);
+const Color kSelectionGray = Color::white(0.75);
+const Color kAccessoryGray = Color::white(0.5);
+const Color kDeleteRed = Color::hex(0xd81f1f);
+
+// The red button a swipe shows on a row; it handles its own touches so the tap does not select.
+class DeleteConfirmationButton : public View {
+public:
+    DeleteConfirmationButton(std::string title, std::function<void()> action)
+        : title_(std::move(title)), action_(std::move(action)) {
+        setBackgroundColor(Color::clear());
+        setOpaque(false);
+    }
+
+    std::string className() const override { return "TableViewCellDeleteConfirmationButton"; }
+    std::vector<std::string> accessibleTexts() const override { return {title_}; }
+
+    static Font font() { return Font::boldSystemFontOfSize(15); }
+
+    void touchesBegan(const TouchSet&, const TouchEvent&) override { pressed_ = true; }
+    void touchesMoved(const TouchSet&, const TouchEvent&) override {}
+    void touchesCancelled(const TouchSet&, const TouchEvent&) override { pressed_ = false; }
+    void touchesEnded(const TouchSet& touches, const TouchEvent&) override {
+        bool inside = !touches.empty() && pointInside(touches.front()->locationInView(this));
+        if (pressed_ && inside && action_) {
+            // The action may remove this button; keep it alive until it returns.
+            auto keep = shared_from_this();
+            auto action = action_;
+            action();
+        }
+        pressed_ = false;
+    }
+
+    void drawRect(Graphics& g, const Rect&) override {
+        Rect b = bounds();
+        g.setFillColor(kDeleteRed);
+        g.addRoundedRect(b, 5);
+        g.fillPath();
+        g.setFillColor(Color::white(1));
+        Size s = textmetrics::sizeWithFont(title_, font());
+        g.drawTextAtPoint(title_, {b.midX() - s.width / 2, b.midY() - s.height / 2}, font());
+    }
+
+private:
+    std::string title_;
+    std::function<void()> action_;
+    bool pressed_ = false;
+};
+
+std::shared_ptr<Label> makeLabel(const Font& font, const Color& color) {
+    auto label = std::make_shared<Label>();
+    label->setBackgroundColor(Color::clear());
+    label->setOpaque(false);
+    label->setFont(font);
+    label->setTextColor(color);
+    label->setHighlightedTextColor(Color::white(1));
+    return label;
+}
+
+}  // namespace
+
+TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifier)
+    : style_(style), reuseIdentifier_(std::move(reuseIdentifier)) {
+    setBackgroundColor(Color::white(1));
+    setClipsToBounds(true);
+    contentView_ = std::make_shared<View>();
+    contentView_->setBackgroundColor(Color::clear());
+    contentView_->setOpaque(false);
+    addSubview(contentView_);
+    imageView_ = std::make_shared<ImageView>();
+    contentView_->addSubview(imageView_);
+    switch (style_) {
+        case TableViewCellStyle::Default:
+            textLabel_ = makeLabel(Font::boldSystemFontOfSize(20), Color::black());
+            break;
+        case TableViewCellStyle::Subtitle:
+            textLabel_ = makeLabel(Font::boldSystemFontOfSize(18), Color::black());
+            detailTextLabel_ = makeLabel(Font::systemFontOfSize(14), Color::white(0.5));
+            break;
+        case TableViewCellStyle::Value1:
+            textLabel_ = makeLabel(Font::boldSystemFontOfSize(17), Color::black());
+            detailTextLabel_ = makeLabel(Font::systemFontOfSize(17), kDetailBlue);
+            detailTextLabel_->setTextAlignment(TextAlignment::Right);
+            break;
+        case TableViewCellStyle::Value2:
+            textLabel_ = makeLabel(Font::boldSystemFontOfSize(12), kDetailBlue);
+            textLabel_->setTextAlignment(TextAlignment::Right);
+            detailTextLabel_ = makeLabel(Font::boldSystemFontOfSize(15), Color::black());
+            break;
+    }
+    contentView_->addSubview(textLabel_);
+    if (detailTextLabel_) contentView_->addSubview(detailTextLabel_);
+}
+
+TableViewCell::~TableViewCell() = default;
+
+void TableViewCell::prepareForReuse() {
+    hideDeleteConfirmation();
+    highlighted_ = false;
+    selected_ = false;
+    updateHighlight();
+}
+
+void TableViewCell::setAccessoryType(TableViewCellAccessoryType type) {
+    accessoryType_ = type;
+    setNeedsLayout();
+    setNeedsDisplay();
+}
+
+void TableViewCell::setAccessoryView(std::shared_ptr<View> view) {
+    if (accessoryView_) accessoryView_->removeFromSuperview();
+    accessoryView_ = std::move(view);
+    if (accessoryView_) addSubview(accessoryView_);
+    setNeedsLayout();
+}
+
+void TableViewCell::setSelectionStyle(TableViewCellSelectionStyle s) {
+    selectionStyle_ = s;
+    updateHighlight();
+}
+
+void TableViewCell::setBackgroundView(std::shared_ptr<View> view) {
+    if (backgroundView_) backgroundView_->removeFromSuperview();
+    backgroundView_ = std::move(view);
+    if (backgroundView_) insertSubview_atIndex(backgroundView_, 0);
+    setNeedsLayout();
+}
+
+void TableViewCell::setSelectedBackgroundView(std::shared_ptr<View> view) {
+    if (selectedBackgroundView_) selectedBackgroundView_->removeFromSuperview();
+    selectedBackgroundView_ = std::move(view);
+    if (selectedBackgroundView_) {
+        insertSubview_belowSubview(selectedBackgroundView_, contentView_.get());
+    }
+    updateHighlight();
+    setNeedsLayout();
+}
+
+void TableViewCell::setIndentationLevel(int level) {
+    indentationLevel_ = level;
+    setNeedsLayout();
+}
+
+void TableViewCell::setIndentationWidth(double width) {
+    indentationWidth_ = width;
+    setNeedsLayout();
+}
+
+void TableViewCell::setSelected_animated(bool selected, bool /*animated*/) {
+    selected_ = selected;
+    updateHighlight();
+}
+
+void TableViewCell::setHighlighted_animated(bool highlighted, bool /*animated*/) {
+    highlighted_ = highlighted;
+    updateHighlight();
+}
+
+void TableViewCell::setEditing_animated(bool editing, bool /*animated*/) {
+    editing_ = editing;
+    if (!editing) hideDeleteConfirmation();
+    setNeedsLayout();
+    setNeedsDisplay();
+}
+
+void TableViewCell::showDeleteConfirmation(const std::string& title,
+                                           std::function<void()> onDelete) {
+    hideDeleteConfirmation();
+    deleteButton_ = std::make_shared<DeleteConfirmationButton>(title, std::move(onDelete));
+    addSubview(deleteButton_);
+    setNeedsLayout();
+    layoutIfNeeded();
+}
+
+void TableViewCell::hideDeleteConfirmation() {
+    if (!deleteButton_) return;
+    deleteButton_->removeFromSuperview();
+    deleteButton_.reset();
+    setNeedsLayout();
+}
+
+void TableViewCell::setSeparator(TableViewCellSeparatorStyle style, const Color& color) {
+    separatorStyle_ = style;
+    separatorColor_ = color;
+    setNeedsDisplay();
+}
+
+void TableViewCell::updateHighlight() {
+    bool lit = (selected_ || highlighted_) && selectionStyle_ != TableViewCellSelectionStyle::None;
+    textLabel_->setHighlighted(lit);
+    if (detailTextLabel_) detailTextLabel_->setHighlighted(lit);
+    imageView_->setHighlighted(lit);
+    if (selectedBackgroundView_) selectedBackgroundView_->setHidden(!lit);
+    setNeedsDisplay();
+}
+
+void TableViewCell::layoutSubviews() {
+    Rect b = bounds();
+    if (backgroundView_) backgroundView_->setFrame(b);
+    if (selectedBackgroundView_) selectedBackgroundView_->setFrame(b);
+
+    double right = b.width();
+    if (deleteButton_) {
+        auto font = DeleteConfirmationButton::font();
+        double w =
+            std::max(kDeleteButtonMinimumWidth,
+                     textmetrics::sizeWithFont(deleteButton_->accessibleTexts()[0], font).width +
+                         2 * kPadding);
+        double h = std::min(b.height() - 14, 30.0);
+        deleteButton_->setFrame({right - w - kPadding, (b.height() - h) / 2, w, h});
+        right -= w + 2 * kPadding;
+    } else if (accessoryView_) {
+        Size s = accessoryView_->frame().size;
+        accessoryView_->setFrame(
+            {right - s.width - kPadding, (b.height() - s.height) / 2, s.width, s.height});
+        right -= s.width + 2 * kPadding;
+    } else if (accessoryType_ != TableViewCellAccessoryType::None) {
+        right -= kAccessoryWidth;
+    }
+    double left = editing_ ? kEditingIndent : 0;
+    contentView_->setFrame({left, 0, std::max(0.0, right - left), b.height()});
+
+    Rect c = contentView_->bounds();
+    double x = kPadding + indentationLevel_ * indentationWidth_;
+    if (imageView_->image()) {
+        Size s = imageView_->image()->size();
+        double h = std::min(s.height, c.height());
+        imageView_->setFrame({x, (c.height() - h) / 2, s.width, h});
+        imageView_->setHidden(false);
+        x += s.width + kPadding;
+    } else {
+        imageView_->setFrame({x, 0, 0, 0});
+        imageView_->setHidden(true);
+    }
+    double w = std::max(0.0, c.width() - x - kPadding);
+    switch (style_) {
+        case TableViewCellStyle::Default:
+            textLabel_->setFrame({x, 0, w, c.height()});
+            break;
+        case TableViewCellStyle::Subtitle: {
+            double top = textLabel_->font().lineHeight();
+            double bottom = detailTextLabel_->font().lineHeight();
+            double y = std::max(0.0, (c.height() - top - bottom) / 2);
+            textLabel_->setFrame({x, y, w, top});
+            detailTextLabel_->setFrame({x, y + top, w, bottom});
+            break;
+        }
+        case TableViewCellStyle::Value1: {
+            double textWidth = std::min(
+                w, textmetrics::sizeWithFont(textLabel_->text(), textLabel_->font()).width);
+            textLabel_->setFrame({x, 0, textWidth, c.height()});
+            double dx = x + textWidth + kPadding;
+            detailTextLabel_->setFrame({dx, 0, std::max(0.0, x + w - dx), c.height()});
+            break;
+        }
+        case TableViewCellStyle::Value2: {
+            double titleWidth = std::min(w, 67.0);
+            textLabel_->setFrame({x, 0, titleWidth, c.height()});
+            double dx = x + titleWidth + 6;
+            detailTextLabel_->setFrame({dx, 0, std::max(0.0, x + w - dx), c.height()});
+            break;
+        }
+    }
+}
+
+void TableViewCell::drawRect(Graphics& g, const Rect& /*rect*/) {
+    Rect b = bounds();
+    bool lit = (selected_ || highlighted_) && !selectedBackgroundView_;
+    if (lit && selectionStyle_ == TableViewCellSelectionStyle::Blue) {
+        g.drawLinearGradient({kSelectionBlueTop, kSelectionBlueBottom}, {0, 1}, {0, b.minY()},
+                             {0, b.maxY()});
+    } else if (lit && selectionStyle_ == TableViewCellSelectionStyle::Gray) {
+        g.setFillColor(kSelectionGray);
+        g.fillRect(b);
+    }
+    if (editing_) {
+        // The delete indicator: a red disc with a white bar.
+        Point c{kEditingIndent / 2, b.midY()};
+        g.setFillColor(kDeleteRed);
+        g.addEllipseInRect({c.x - 10, c.y - 10, 20, 20});
+        g.fillPath();
+        g.setFillColor(Color::white(1));
+        g.fillRect({c.x - 6, c.y - 1.5, 12, 3});
+    }
+    if (!accessoryView_ && !deleteButton_) {
+        drawAccessory(g, {b.maxX() - kAccessoryWidth, 0, kAccessoryWidth, b.height()});
+    }
+    if (separatorStyle_ != TableViewCellSeparatorStyle::None) {
+        g.setFillColor(separatorColor_);
+        g.fillRect({0, b.maxY() - 1, b.width(), 1});
+        if (separatorStyle_ == TableViewCellSeparatorStyle::SingleLineEtched) {
+            g.setFillColor(Color::white(1, 0.6));
+            g.fillRect({0, b.minY(), b.width(), 1});
+        }
+    }
+}
+
+void TableViewCell::drawAccessory(Graphics& g, const Rect& area) const {
+    Point c = area.center();
+    bool lit = (selected_ || highlighted_) && selectionStyle_ != TableViewCellSelectionStyle::None;
+    g.setLineWidth(3);
+    switch (accessoryType_) {
+        case TableViewCellAccessoryType::None:
+            return;
+        case TableViewCellAccessoryType::DisclosureIndicator:
+            g.setStrokeColor(lit ? Color::white(1) : kAccessoryGray);
+            g.beginPath();
+            g.moveTo({c.x - 3, c.y - 6});
+            g.addLineTo({c.x + 3, c.y});
+            g.addLineTo({c.x - 3, c.y + 6});
+            g.strokePath();
+            return;
+        case TableViewCellAccessoryType::DetailDisclosureButton:
+            g.setFillColor(Color::hex(0x2b6fe0));
+            g.addEllipseInRect({c.x - 11, c.y - 11, 22, 22});
+            g.fillPath();
+            g.setStrokeColor(Color::white(1));
+            g.beginPath();
+            g.moveTo({c.x - 2, c.y - 5});
+            g.addLineTo({c.x + 3, c.y});
+            g.addLineTo({c.x - 2, c.y + 5});
+            g.strokePath();
+            return;
+        case TableViewCellAccessoryType::Checkmark:
+            g.setStrokeColor(lit ? Color::white(1) : kDetailBlue);
+            g.beginPath();
+            g.moveTo({c.x - 7, c.y});
+            g.addLineTo({c.x - 2, c.y + 6});
+            g.addLineTo({c.x + 7, c.y - 7});
+            g.strokePath();
+            return;
+    }
+}
+
+}  // namespace pf
