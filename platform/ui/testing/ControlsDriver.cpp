@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/PopoverController.h"
 #include "platform/ui/Window.h"
@@ -87,6 +88,43 @@ void touchOutsidePopover(UiDriver& driver) {
     Point corner{box.midX() < area.midX() ? area.maxX() - 2 : area.minX() + 2,
                  box.midY() < area.midY() ? area.maxY() - 2 : area.minY() + 2};
     driver.tapAt(corner);
+}
+
+void pressKeypadKeys(UiDriver& driver, const std::vector<std::string>& keys) {
+    for (const auto& key : keys) {
+        auto system = Keyboard::shared();
+        std::shared_ptr<View> found;
+        for (const auto& v : driver.findByText(key)) {
+            bool onSystemKeyboard =
+                system && (v.get() == system.get() || v->isDescendantOfView(system.get()));
+            bool visible = true;
+            for (const View* p = v.get(); p; p = p->superview().get()) {
+                if (p->isHidden()) visible = false;
+            }
+            // The last match is the one drawn on top.
+            if (!onSystemKeyboard && visible) found = v;
+        }
+        if (!found)
+            throw UiDriverError("no keypad key \"" + key + "\" on screen\n" + driver.dumpTree());
+        driver.tap(found);
+    }
+}
+
+void typeOnKeypad(UiDriver& driver, const std::string& text) {
+    std::vector<std::string> keys;
+    for (size_t i = 0; i < text.size();) {
+        size_t n = 1;
+        auto lead = static_cast<unsigned char>(text[i]);
+        if (lead >= 0xF0)
+            n = 4;
+        else if (lead >= 0xE0)
+            n = 3;
+        else if (lead >= 0xC0)
+            n = 2;
+        keys.push_back(text.substr(i, n));
+        i += n;
+    }
+    pressKeypadKeys(driver, keys);
 }
 
 }  // namespace pf

@@ -27,4 +27,9 @@ void pickRow(UiDriver& driver, PickerView& picker, int row, int component = 0);
 // Touches the window outside the pop-over on screen (the top-left corner farthest from it).
 void touchOutsidePopover(UiDriver& driver);
 
+// Types through a custom keypad on screen: for each key (one character of the text, or a whole
+// key title given in keys) taps the visible key showing that title, outside the system keyboard.
+void typeOnKeypad(UiDriver& driver, const std::string& text);
+void pressKeypadKeys(UiDriver& driver, const std::vector<std::string>& keys);
+
 }  // namespace pf
