@@ -9,17 +9,12 @@
 #include "platform/base/Files.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/StringEncoding.h"
+#include "platform/base/Text.h"
 #include "platform/gfx/Graphics.h"
 
 namespace pf {
 
 namespace {
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 std::string scheme(const std::string& url) {
     auto colon = url.find(':');
@@ -30,26 +25,13 @@ std::string scheme(const std::string& url) {
             return {};
         }
     }
-    return lower(std::string_view(url).substr(0, colon));
+    return text::toLower(std::string_view(url).substr(0, colon));
 }
 
+// Entity numbers outside Unicode, surrogates and NUL show as the replacement character.
 void appendUtf8(std::string& out, unsigned long cp) {
     if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+    text::appendUtf8(out, static_cast<char32_t>(cp));
 }
 
 // The named entities the servers' pages use.
@@ -97,7 +79,7 @@ bool isBlockTag(const std::string& name) {
 }
 
 std::optional<StringEncoding> encodingNamed(const std::string& name) {
-    std::string n = lower(name);
+    std::string n = text::toLower(name);
     if (n.empty() || n == "utf-8" || n == "utf8") return kEncodingUtf8;
     if (n == "gbk" || n == "gb2312" || n == "cp936") return kEncodingGbk;
     if (n == "gb18030") return kEncodingGb18030;
@@ -161,12 +143,12 @@ std::string WebView::plainTextOfHTML(std::string_view html) {
             if (closing) tag.remove_prefix(1);
             size_t n = 0;
             while (n < tag.size() && std::isalnum(static_cast<unsigned char>(tag[n]))) ++n;
-            std::string name = lower(tag.substr(0, n));
+            std::string name = text::toLower(tag.substr(0, n));
             i = close + 1;
             if (!closing && (name == "script" || name == "style" || name == "title")) {
                 // Their content is not text of the page.
                 std::string end = "</" + name;
-                std::string rest = lower(html.substr(i));
+                std::string rest = text::toLower(html.substr(i));
                 auto at = rest.find(end);
                 if (at == std::string::npos) break;
                 auto gt = rest.find('>', at);
@@ -236,7 +218,7 @@ void WebView::loadData_MIMEType_textEncodingName_baseURL(const Bytes& data,
                                                          const std::string& mimeType,
                                                          const std::string& textEncodingName,
                                                          const std::string& baseURL) {
-    std::string type = lower(mimeType);
+    std::string type = text::toLower(mimeType);
     auto encoding = encodingNamed(textEncodingName);
     std::optional<std::string> text;
     if (encoding) {
@@ -314,7 +296,7 @@ void WebView::finish(uint64_t load) {
             std::string path = doc.url.substr(5);
             if (path.rfind("//", 0) == 0) path = path.substr(path.find('/', 2));
             path = percentDecoded(path);
-            std::string ext = lower(files::pathExtension(path));
+            std::string ext = text::toLower(files::pathExtension(path));
             auto content = files::readText(path);
             if (!content) {
                 return fail(error(WebError::FileDoesNotExist, "no such file: " + path, doc.url));
