@@ -166,6 +166,11 @@ void Keyboard::show(View& responder) {
 
     std::shared_ptr<View> custom;
     if (auto* input = dynamic_cast<TextInputView*>(&responder)) custom = input->inputView();
+    if (custom && (custom->frame().width() <= 0 || custom->frame().height() <= 0)) {
+        // An empty input view means no keyboard at all: one still up for another input goes down.
+        if (visible_) hide();
+        return;
+    }
     std::shared_ptr<View> view =
         custom ? custom : std::static_pointer_cast<View>(weak_from_this().lock());
     if (!view) return;

@@ -207,6 +207,17 @@ TEST_F(KeyboardTest, AFieldsOwnInputViewShowsInItsPlace) {
     EXPECT_EQ(keyboard->superview(), window);
 }
 
+TEST_F(KeyboardTest, AnEmptyInputViewMeansNoKeyboard) {
+    other->becomeFirstResponder();
+    advance(0.25);
+    ASSERT_TRUE(keyboard->isVisible());
+    field->setInputView(pf::View::withFrame({0, 0, 0, 0}));
+    field->becomeFirstResponder();
+    advance(0.25);
+    EXPECT_FALSE(keyboard->isVisible());
+    EXPECT_EQ(keyboard->superview(), nullptr);
+}
+
 TEST_F(KeyboardTest, KeysAreDrawnOnTheKeyboardsBackground) {
     field->becomeFirstResponder();
     advance(0.25);
