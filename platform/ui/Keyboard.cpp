@@ -132,25 +132,61 @@ void Keyboard::post(const char* name, const Rect& begin, const Rect& end) const 
         name, nullptr, Value(std::move(info)));
 }
 
-void Keyboard::slide(View& view, const Rect& to, bool showing) {
-    Animation::track(std::static_pointer_cast<View>(view.weak_from_this().lock()));
+namespace {
+
+// The frames of the input view (at the bottom) and of the accessory (above it) in a covered area.
+Rect inputFrameIn(const Rect& area, double inputHeight) {
+    return {0, area.maxY() - inputHeight, Screen::kWidth, inputHeight};
+}
+Rect accessoryFrameIn(const Rect& area, double inputHeight) {
+    return {0, area.y(), Screen::kWidth, std::max(0.0, area.height() - inputHeight)};
+}
+
+// Nothing to show: no area at all.
+bool isEmptyView(const View& view) {
+    return view.frame().width() <= 0 || view.frame().height() <= 0;
+}
+
+}  // namespace
+
+Rect Keyboard::coveredFrame() const {
+    auto view = shownView_.lock();
+    if (!view) return {};
+    Rect area = view->frame();
+    auto accessory = accessory_.lock();
+    if (accessory && accessory->superview() == view->superview()) {
+        area = area.unionWith(accessory->frame());
+    }
+    return area;
+}
+
+void Keyboard::slide(const std::shared_ptr<View>& input, const std::shared_ptr<View>& accessory,
+                     const Rect& to, const Rect& from, bool showing) {
+    Animation::track(input);
+    if (accessory) Animation::track(accessory);
     int generation = ++generation_;
     auto weakSelf =
         std::weak_ptr<Keyboard>(std::static_pointer_cast<Keyboard>(weak_from_this().lock()));
-    auto weakView =
-        std::weak_ptr<View>(std::static_pointer_cast<View>(view.weak_from_this().lock()));
-    Rect from = view.frame();
+    std::weak_ptr<View> weakInput = input;
+    std::weak_ptr<View> weakAccessory = accessory;
+    const double inputHeight = input->frame().height();
     Animation::animate(
-        kAnimationDuration, [&] { view.setFrame(to); },
-        [weakSelf, weakView, generation, showing, from, to](bool finished) {
+        kAnimationDuration,
+        [&] {
+            input->setFrame(inputFrameIn(to, inputHeight));
+            if (accessory) accessory->setFrame(accessoryFrameIn(to, inputHeight));
+        },
+        [weakSelf, weakInput, weakAccessory, generation, showing, from, to](bool finished) {
             auto self = weakSelf.lock();
             // A newer show or hide took over: it reports for itself.
             if (!self || !finished || self->generation_ != generation) return;
             if (showing) {
                 self->post(kDidShowNotification, from, to);
             } else {
-                if (auto v = weakView.lock()) v->removeFromSuperview();
+                if (auto v = weakInput.lock()) v->removeFromSuperview();
+                if (auto v = weakAccessory.lock()) v->removeFromSuperview();
                 self->shownView_.reset();
+                self->accessory_.reset();
                 self->post(kDidHideNotification, from, to);
             }
         },
@@ -159,45 +195,59 @@ void Keyboard::slide(View& view, const Rect& to, bool showing) {
 
 void Keyboard::show(View& responder) {
     PF_ASSERT_MAIN_THREAD();
-    hidePending_ = false;
     auto window = responder.window();
     if (!window) return;
+    hidePending_ = false;
     responder_ = std::static_pointer_cast<View>(responder.weak_from_this().lock());
 
-    std::shared_ptr<View> custom;
-    if (auto* input = dynamic_cast<TextInputView*>(&responder)) custom = input->inputView();
-    if (custom && (custom->frame().width() <= 0 || custom->frame().height() <= 0)) {
-        // An empty input view means no keyboard at all: one still up for another input goes down.
+    std::shared_ptr<View> custom = responder.inputView();
+    if (custom ? isEmptyView(*custom) : !responder.acceptsTypedText()) {
+        // No keyboard at all: one still up for another responder goes down.
         if (visible_) hide();
         return;
     }
     std::shared_ptr<View> view =
         custom ? custom : std::static_pointer_cast<View>(weak_from_this().lock());
     if (!view) return;
+    std::shared_ptr<View> accessory = responder.inputAccessoryView();
+    if (accessory == view || (accessory && isEmptyView(*accessory))) accessory.reset();
 
     auto current = shownView_.lock();
-    if (visible_ && current == view && view->superview() == window) {
+    auto currentAccessory = accessory_.lock();
+    if (visible_ && current == view && currentAccessory == accessory &&
+        view->superview() == window && (!accessory || accessory->superview() == window)) {
         window->bringSubviewToFront(view.get());
+        if (accessory) window->bringSubviewToFront(accessory.get());
         return;
     }
-    // Another input view stood there: it leaves at once, the new one comes up in its place.
+    // What stood there and is not wanted now leaves at once; the new views come up in its place.
     if (current && current != view) current->removeFromSuperview();
+    if (currentAccessory && currentAccessory != accessory) currentAccessory->removeFromSuperview();
 
-    double height = custom ? custom->frame().height() : kHeight;
-    Rect end{0, Screen::kHeight - height, Screen::kWidth, height};
-    Rect begin{0, Screen::kHeight, Screen::kWidth, height};
-    if (view->superview() != window) {
-        view->setFrame(begin);
-        window->addSubview(view);
-    } else {
+    const double inputHeight = custom ? custom->frame().height() : kHeight;
+    const double accessoryHeight = accessory ? accessory->frame().height() : 0;
+    const double total = inputHeight + accessoryHeight;
+    Rect end{0, Screen::kHeight - total, Screen::kWidth, total};
+    Rect begin{0, Screen::kHeight, Screen::kWidth, total};
+    if (view->superview() == window) {
+        // Still there (a hide under way): it comes up from where it stands.
+        begin = {0, view->frame().y() - accessoryHeight, Screen::kWidth, total};
         window->bringSubviewToFront(view.get());
-        begin = view->frame();
+    } else {
+        view->setFrame(inputFrameIn(begin, inputHeight));
+        window->addSubview(view);
+    }
+    if (accessory) {
+        accessory->setFrame(accessoryFrameIn(begin, inputHeight));
+        if (accessory->superview() != window) window->addSubview(accessory);
+        window->bringSubviewToFront(accessory.get());
     }
     shownView_ = view;
+    accessory_ = accessory;
     visible_ = true;
     post(kWillShowNotification, begin, end);
     post(kWillChangeFrameNotification, begin, end);
-    slide(*view, end, true);
+    slide(view, accessory, end, begin, true);
 }
 
 void Keyboard::hide() {
@@ -207,11 +257,11 @@ void Keyboard::hide() {
     visible_ = false;
     auto view = shownView_.lock();
     if (!view) return;
-    Rect begin = view->frame();
+    Rect begin = coveredFrame();
     Rect end{0, Screen::kHeight, Screen::kWidth, begin.height()};
     post(kWillHideNotification, begin, end);
     post(kWillChangeFrameNotification, begin, end);
-    slide(*view, end, false);
+    slide(view, accessory_.lock(), end, begin, false);
 }
 
 void Keyboard::responderDidBecomeFirst(View& responder) {
@@ -219,8 +269,11 @@ void Keyboard::responderDidBecomeFirst(View& responder) {
 }
 
 void Keyboard::responderDidResign(View& responder) {
-    if (responder_.lock().get() != &responder) return;
-    // Another text input taking over in this pass keeps the keyboard up.
+    auto current = responder_.lock();
+    // Only the one shown for takes it down; one already gone (a responder being destroyed) does.
+    if (current && current.get() != &responder) return;
+    if (!current && !visible_) return;
+    // Another responder taking over in this pass keeps the keyboard up.
     hidePending_ = true;
     auto weakSelf =
         std::weak_ptr<Keyboard>(std::static_pointer_cast<Keyboard>(weak_from_this().lock()));
@@ -293,21 +346,6 @@ void Keyboard::touchesEnded(const TouchSet& touches, const TouchEvent&) {
 void Keyboard::touchesCancelled(const TouchSet&, const TouchEvent&) {
     pressed_.clear();
     setNeedsDisplay();
-}
-
-// ---- TextInputView ----
-
-bool TextInputView::becomeFirstResponder() {
-    if (!View::becomeFirstResponder()) return false;
-    Keyboard::shared()->responderDidBecomeFirst(*this);
-    return true;
-}
-
-bool TextInputView::resignFirstResponder() {
-    bool was = isFirstResponder();
-    if (!View::resignFirstResponder()) return false;
-    if (was) Keyboard::shared()->responderDidResign(*this);
-    return true;
 }
 
 }  // namespace pf

@@ -39,8 +39,11 @@ public:
     static Rect shownFrame();
     static Rect hiddenFrame();
 
-    // Shows the keyboard (or the responder's own input view in its place) at the bottom of the
-    // responder's window, sliding up. Showing again for another responder keeps it up.
+    // Puts up the responder's input views at the bottom of its window, sliding up: its own input
+    // view in the keyboard's place (or this keyboard when it has none and accepts typed text) and
+    // its accessory view above. Showing again for another responder keeps it up and swaps what
+    // differs. An input view of zero size, or a responder that neither has one nor accepts typed
+    // text, means no keyboard: one still up goes down.
     void show(View& responder);
     // Slides it down and takes it off the window.
     void hide();
@@ -48,8 +51,12 @@ public:
     bool isVisible() const { return visible_; }
     // The view that types (the one shown for), or the key window's first responder.
     std::shared_ptr<View> responder() const;
-    // What stands at the bottom now: this keyboard or the responder's own input view.
-    std::shared_ptr<View> inputView() const { return shownView_.lock(); }
+    // What stands at the bottom now: this keyboard or the responder's own input view; and the
+    // accessory view above it, if any.
+    std::shared_ptr<View> shownInputView() const { return shownView_.lock(); }
+    std::shared_ptr<View> shownAccessoryView() const { return accessory_.lock(); }
+    // The screen area the shown views take (the frames the notifications report).
+    Rect coveredFrame() const;
 
     // One key: a digit, a letter or a sign types itself; "space", "delete" and "return" do what
     // they say. Unknown names of several letters are typed as they are.
@@ -62,8 +69,10 @@ public:
     std::vector<std::string> keyNames() const;
     Rect rectOfKey(const std::string& key) const;
 
-    // For the view that takes text: its first responder calls reach the keyboard here.
+    // Every view's first responder calls reach the keyboard here (reloadInputViews too).
     void responderDidBecomeFirst(View& responder);
+    // A resign (or a responder that goes away while shown for) takes the keyboard down at the end
+    // of this pass of the loop, unless another responder takes over first.
     void responderDidResign(View& responder);
 
     std::string className() const override { return "Keyboard"; }
@@ -82,35 +91,41 @@ private:
     void buildKeys();
     const Key* keyAt(Point p) const;
     void post(const char* name, const Rect& begin, const Rect& end) const;
-    void slide(View& view, const Rect& to, bool showing);
+    // Moves the input view and the accessory (if any) to their frames for a covered area.
+    void slide(const std::shared_ptr<View>& input, const std::shared_ptr<View>& accessory,
+               const Rect& to, const Rect& from, bool showing);
 
     std::vector<Key> keys_;
     std::string pressed_;
     bool visible_ = false;
     std::weak_ptr<View> responder_;
     std::weak_ptr<View> shownView_;
+    std::weak_ptr<View> accessory_;
     bool hidePending_ = false;
     int generation_ = 0;  // tells a finished slide whether a newer show or hide replaced it
 };
 
-// A view that takes typed text: when it becomes the first responder the keyboard (or its own
-// input view) comes up, and when it resigns the keyboard goes down, unless another text input
-// takes over in the same pass of the loop.
+// A plain view that takes typed text, with input views that can be set: the system keyboard (or
+// its own input view) comes up when it becomes the first responder. TextView builds on it.
 class TextInputView : public View {
 public:
     using View::View;
 
-    // A view shown in the keyboard's place; none for the system keyboard.
-    virtual std::shared_ptr<View> inputView() const { return inputView_; }
+    std::shared_ptr<View> inputView() const override { return inputView_; }
+    // Takes effect at the next becomeFirstResponder or reloadInputViews.
     void setInputView(std::shared_ptr<View> view) { inputView_ = std::move(view); }
+    std::shared_ptr<View> inputAccessoryView() const override { return inputAccessoryView_; }
+    void setInputAccessoryView(std::shared_ptr<View> view) {
+        inputAccessoryView_ = std::move(view);
+    }
 
     bool canBecomeFirstResponder() const override { return true; }
-    bool becomeFirstResponder() override;
-    bool resignFirstResponder() override;
+    bool acceptsTypedText() const override { return true; }
     std::string className() const override { return "TextInputView"; }
 
 private:
     std::shared_ptr<View> inputView_;
+    std::shared_ptr<View> inputAccessoryView_;
 };
 
 }  // namespace pf

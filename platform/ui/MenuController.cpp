@@ -136,6 +136,19 @@ void MenuController::chosen(size_t index) {
     if (action) action();
 }
 
+void MenuController::windowTouchBegan(const View* hit) {
+    auto menu = menu_.lock();
+    if (!visible_ || !menu) return;
+    if (hit && hit->isDescendantOfView(menu.get())) return;
+    hide();
+}
+
+void MenuController::subtreeWillLeaveWindow(const View* root) {
+    if (!visible_) return;
+    auto target = targetView_.lock();
+    if (!target || target->isDescendantOfView(root)) hide();
+}
+
 void MenuController::resetForTesting() {
     hide();
     items_.clear();

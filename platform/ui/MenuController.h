@@ -55,6 +55,12 @@ public:
     std::shared_ptr<MenuView> menuView() const { return menu_.lock(); }
     Rect menuFrame() const;
 
+    // From the window: a touch went down on `hit` (none for a miss). One outside the menu hides
+    // it; the touch still goes on to the view.
+    void windowTouchBegan(const View* hit);
+    // From the window: a subtree leaves it. The menu goes with its target.
+    void subtreeWillLeaveWindow(const View* root);
+
     // Hides the menu and forgets the items and the target (between tests).
     void resetForTesting();
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/gfx/Graphics.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 
 namespace pf {
@@ -20,74 +22,208 @@ void NavigationItem::setTitleView(std::shared_ptr<View> view) {
     titleView_ = std::move(view);
     changed();
 }
-void NavigationItem::setLeftBarButtonItem_animated(std::shared_ptr<BarButtonItem> item, bool) {
-    left_ = std::move(item);
+void NavigationItem::update(const std::function<void()>& change, bool animated) {
+    auto bar = bar_.lock();
+    if (bar && animated && bar->topItem().get() == this) return bar->change(change, true, 0);
+    change();
     changed();
 }
-void NavigationItem::setRightBarButtonItem_animated(std::shared_ptr<BarButtonItem> item, bool) {
-    right_ = std::move(item);
-    changed();
+
+void NavigationItem::setLeftBarButtonItem_animated(std::shared_ptr<BarButtonItem> item,
+                                                   bool animated) {
+    update([&] { left_ = std::move(item); }, animated);
+}
+void NavigationItem::setRightBarButtonItem_animated(std::shared_ptr<BarButtonItem> item,
+                                                    bool animated) {
+    update([&] { right_ = std::move(item); }, animated);
 }
 void NavigationItem::setBackBarButtonItem(std::shared_ptr<BarButtonItem> item) {
     back_ = std::move(item);
     changed();
 }
-void NavigationItem::setHidesBackButton_animated(bool h, bool) {
-    hidesBackButton_ = h;
-    changed();
+void NavigationItem::setHidesBackButton_animated(bool h, bool animated) {
+    update([&] { hidesBackButton_ = h; }, animated);
 }
 
 NavigationBar::NavigationBar() : NavigationBar(Rect()) {}
 
 NavigationBar::NavigationBar(const Rect& frame) : View(frame) {
-    titleLabel_ = std::make_shared<Label>();
-    titleLabel_->setBackgroundColor(Color::clear());
-    titleLabel_->setOpaque(false);
-    titleLabel_->setFont(Font::boldSystemFontOfSize(20));
-    titleLabel_->setTextColor(Color::white(1));
-    titleLabel_->setShadowColor(Color::white(0, 0.5));
-    titleLabel_->setShadowOffset({0, -1});
-    titleLabel_->setTextAlignment(TextAlignment::Center);
-    backButton_ = Button::buttonWithType(ButtonType::Custom);
-    backButton_->setOpaque(false);
-    backButton_->titleLabel()->setFont(Font::boldSystemFontOfSize(12));
-    backButton_->layer().cornerRadius = 5;
-    backButton_->layer().borderWidth = 1;
-    backButton_->layer().borderColor = Color::white(0, 0.35);
-    backButton_->setBackgroundColor(Color::white(0, 0.15));
-    backButton_->setContentEdgeInsets({0, 10, 0, 10});
+    titleLabel_ = makeTitleLabel();
+    backButton_ = makeBackButton();
     backButton_->addTarget_action_forControlEvents(
         [this](Control&, const TouchEvent*) { backTapped(); }, ControlEventTouchUpInside);
+}
+
+std::shared_ptr<Label> NavigationBar::makeTitleLabel() const {
+    auto label = std::make_shared<Label>();
+    label->setBackgroundColor(Color::clear());
+    label->setOpaque(false);
+    label->setTextAlignment(TextAlignment::Center);
+    if (titleLabel_) {
+        // A copy of the title as it shows now, to fade out in its place.
+        label->setFont(titleLabel_->font());
+        label->setTextColor(titleLabel_->textColor());
+        label->setShadowColor(titleLabel_->shadowColor());
+        label->setShadowOffset(titleLabel_->shadowOffset());
+        label->setText(titleLabel_->text());
+        label->setFrame(titleLabel_->frame());
+        return label;
+    }
+    label->setFont(Font::boldSystemFontOfSize(20));
+    label->setTextColor(Color::white(1));
+    label->setShadowColor(Color::white(0, 0.5));
+    label->setShadowOffset({0, -1});
+    return label;
+}
+
+std::shared_ptr<Button> NavigationBar::makeBackButton() const {
+    auto button = Button::buttonWithType(ButtonType::Custom);
+    button->setOpaque(false);
+    button->titleLabel()->setFont(Font::boldSystemFontOfSize(12));
+    button->layer().cornerRadius = 5;
+    button->layer().borderWidth = 1;
+    button->layer().borderColor = Color::white(0, 0.35);
+    button->setBackgroundColor(Color::white(0, 0.15));
+    button->setContentEdgeInsets({0, 10, 0, 10});
+    if (backButton_) {
+        button->setTitle_forState(backButton_->currentTitle(), ControlStateNormal);
+        button->setFrame(backButton_->frame());
+    }
+    return button;
 }
 
 void NavigationBar::adopt(const std::shared_ptr<NavigationItem>& item) {
     item->bar_ = std::static_pointer_cast<NavigationBar>(weak_from_this().lock());
 }
 
-void NavigationBar::pushNavigationItem_animated(std::shared_ptr<NavigationItem> item, bool) {
+void NavigationBar::pushNavigationItem_animated(std::shared_ptr<NavigationItem> item,
+                                                bool animated) {
     if (!item) return;
+    auto keep = weak_from_this().lock();
     auto d = delegate.lock();
     if (d && !d->navigationBar_shouldPushItem(*this, *item)) return;
     adopt(item);
-    items_.push_back(item);
-    setNeedsLayout();
+    const int shift = items_.empty() ? 0 : 1;
+    change([&] { items_.push_back(item); }, animated, shift);
     if (d) d->navigationBar_didPushItem(*this, *item);
 }
 
-std::shared_ptr<NavigationItem> NavigationBar::popNavigationItemAnimated(bool) {
+std::shared_ptr<NavigationItem> NavigationBar::popNavigationItemAnimated(bool animated) {
     if (items_.size() < 2) return nullptr;
+    auto keep = weak_from_this().lock();
     auto item = items_.back();
-    items_.pop_back();
-    setNeedsLayout();
+    change([&] { items_.pop_back(); }, animated, -1);
     if (auto d = delegate.lock()) d->navigationBar_didPopItem(*this, *item);
     return item;
 }
 
 void NavigationBar::setItems_animated(const std::vector<std::shared_ptr<NavigationItem>>& items,
-                                      bool) {
-    items_ = items;
-    for (const auto& item : items_) adopt(item);
+                                      bool animated) {
+    std::vector<std::shared_ptr<NavigationItem>> list = items;
+    std::erase(list, nullptr);
+    for (const auto& item : list) adopt(item);
+    if (list == items_) return;
+    auto oldTop = topItem();
+    auto newTop = list.empty() ? nullptr : list.back();
+    // A top that was already in the stack comes back as on a pop.
+    int shift = 0;
+    if (oldTop && newTop && oldTop != newTop)
+        shift = std::find(items_.begin(), items_.end(), newTop) == items_.end() ? 1 : -1;
+    change([&] { items_ = std::move(list); }, animated && oldTop != newTop, shift);
+}
+
+void NavigationBar::change(const std::function<void()>& apply, bool animated, int shift) {
+    finishTransition();
+    // Only a bar that something owns can hold the fading copies.
+    std::weak_ptr<NavigationBar> weak =
+        std::static_pointer_cast<NavigationBar>(weak_from_this().lock());
+    if (!animated || weak.expired()) {
+        apply();
+        setNeedsLayout();
+        return;
+    }
+    layoutIfNeeded();
+    // The title label and the back button stay the bar's own: when the top item changes, copies
+    // of them fade out with what they showed while the originals show the new item.
+    std::vector<std::shared_ptr<View>> before = shown_;
+    std::shared_ptr<View> oldTitle = shownTitle_;
+    if (shift != 0) {
+        for (auto& v : before) {
+            std::shared_ptr<View> copy;
+            if (v == titleLabel_) {
+                copy = makeTitleLabel();
+            } else if (v == backButton_) {
+                copy = makeBackButton();
+            } else {
+                continue;
+            }
+            copy->setAlpha(v->alpha());
+            copy->setUserInteractionEnabled(false);
+            insertSubview_aboveSubview(copy, v.get());
+            v->removeFromSuperview();
+            if (oldTitle == v) oldTitle = copy;
+            v = copy;
+        }
+    }
+    apply();
+    // What showed before stays until the fade ends.
+    shown_.clear();
     setNeedsLayout();
+    layoutIfNeeded();
+
+    auto has = [](const std::vector<std::shared_ptr<View>>& list, const std::shared_ptr<View>& v) {
+        return std::find(list.begin(), list.end(), v) != list.end();
+    };
+    struct Fading {
+        std::shared_ptr<View> view;
+        double alpha;
+        Rect frame;
+    };
+    std::vector<Fading> incoming, leaving;
+    for (const auto& v : shown_)
+        if (!has(before, v)) incoming.push_back({v, v->alpha(), v->frame()});
+    for (const auto& v : before)
+        if (!has(shown_, v)) leaving.push_back({v, v->alpha(), v->frame()});
+    if (incoming.empty() && leaving.empty()) return;
+    const auto newTitle = shownTitle_ && !has(before, shownTitle_) ? shownTitle_ : nullptr;
+    const auto goneTitle = oldTitle && !has(shown_, oldTitle) ? oldTitle : nullptr;
+    const double dx = shift * kTitleShift;
+    const Rect titleEnd = newTitle ? newTitle->frame() : Rect();
+    for (const auto& f : incoming) f.view->setAlpha(0);
+    if (newTitle) newTitle->setFrame(titleEnd.offsetBy(dx, 0));
+
+    const unsigned token = ++transitionToken_;
+    transitionFinish_ = [weak, incoming, leaving, has] {
+        auto bar = weak.lock();
+        for (const auto& f : incoming) {
+            Animation::removeAllAnimations(*f.view);
+            f.view->setAlpha(f.alpha);
+        }
+        for (const auto& f : leaving) {
+            Animation::removeAllAnimations(*f.view);
+            // An item's own views come back as they were when it shows again.
+            f.view->setAlpha(f.alpha);
+            if (bar && has(bar->shown_, f.view)) continue;
+            if (bar && f.view->superview() == bar) f.view->removeFromSuperview();
+            f.view->setFrame(f.frame);
+        }
+    };
+    Animation::animate(
+        kTransitionDuration,
+        [&] {
+            for (const auto& f : incoming) f.view->setAlpha(f.alpha);
+            for (const auto& f : leaving) f.view->setAlpha(0);
+            if (newTitle) newTitle->setFrame(titleEnd);
+            if (goneTitle) goneTitle->setFrame(goneTitle->frame().offsetBy(-dx, 0));
+        },
+        [weak, token](bool) {
+            if (auto bar = weak.lock(); bar && bar->transitionToken_ == token)
+                bar->finishTransition();
+        });
+}
+
+void NavigationBar::finishTransition() {
+    if (auto finish = std::exchange(transitionFinish_, nullptr)) finish();
 }
 
 std::shared_ptr<NavigationItem> NavigationBar::topItem() const {
@@ -161,6 +297,7 @@ void NavigationBar::layoutSubviews() {
         if (std::find(views.begin(), views.end(), v) == views.end() && v->superview().get() == this)
             v->removeFromSuperview();
     shown_ = views;
+    shownTitle_ = title;
     for (const auto& v : views)
         if (v->superview().get() != this) addSubview(v);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,7 +15,8 @@ class Button;
 class NavigationBar;
 
 // What a navigation bar shows for one level: a title or a title view, and items at the left and
-// right. Main thread only.
+// right. The animated setters fade the change in when the item is the top one of its bar. Main
+// thread only.
 class NavigationItem : public Object {
 public:
     NavigationItem() = default;
@@ -48,6 +50,8 @@ public:
 private:
     friend class NavigationBar;
     void changed();
+    // Makes a change of what the bar shows, faded when animated and this is the bar's top item.
+    void update(const std::function<void()>& change, bool animated);
 
     std::string title_;
     std::shared_ptr<View> titleView_;
@@ -69,7 +73,10 @@ public:
 };
 
 // A bar with a stack of navigation items that shows the top one: its title centred, its items at
-// the edges, and a back button to the item beneath when it has no left item. Main thread only.
+// the edges, and a back button to the item beneath when it has no left item. The items change at
+// once; animated, what the old top item showed fades out while the new one's fades in, the titles
+// sliding a little (to the left on a push, to the right on a pop). A change asked for while the
+// bar fades first finishes the fade. Main thread only.
 class NavigationBar : public View {
 public:
     NavigationBar();
@@ -108,24 +115,42 @@ public:
 
     static constexpr double kMargin = 5;
     static constexpr double kHeight = 44;
+    // As long as a navigation controller's slide, so that the bar changes in step with it.
+    static constexpr double kTransitionDuration = 0.35;
+    // How far an animated title travels.
+    static constexpr double kTitleShift = 30;
 
     Size sizeThatFits(Size size) const override { return {size.width, kHeight}; }
     void layoutSubviews() override;
     void drawRect(Graphics& g, const Rect& rect) override;
 
 private:
+    friend class NavigationController;
+    friend class NavigationItem;
+
     void adopt(const std::shared_ptr<NavigationItem>& item);
     void backTapped();
     void updateBackButton();
+    std::shared_ptr<Label> makeTitleLabel() const;
+    std::shared_ptr<Button> makeBackButton() const;
+    // Makes a change of the items or of the top item. Animated, the views shown before that are
+    // not shown after fade out, the new ones fade in; `shift` (+1 a push, -1 a pop, 0 the same
+    // item) moves the titles.
+    void change(const std::function<void()>& apply, bool animated, int shift);
+    // Ends a running fade now, at its end state.
+    void finishTransition();
 
     std::vector<std::shared_ptr<NavigationItem>> items_;
     std::vector<std::shared_ptr<View>> shown_;
+    std::shared_ptr<View> shownTitle_;
     std::shared_ptr<Label> titleLabel_;
     std::shared_ptr<Button> backButton_;
     Color tint_ = Color::clear();
     std::shared_ptr<Image> backgroundImage_;
     BarStyle barStyle_ = BarStyle::Default;
     bool translucent_ = false;
+    std::function<void()> transitionFinish_;
+    unsigned transitionToken_ = 0;
 };
 
 }  // namespace pf

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <utility>
 
 #include "platform/base/RunLoop.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -130,6 +132,7 @@ void PopoverController::presentPopoverFromRect_inView_permittedArrowDirections_a
     PF_ASSERT_MAIN_THREAD();
     auto window = view.window();
     if (!window || !content_) return;
+    finishFade();
     if (visible_) takeDown();
     anchorView_ = std::static_pointer_cast<View>(view.shared_from_this());
     anchorRect_ = rect;
@@ -150,7 +153,15 @@ void PopoverController::presentPopoverFromRect_inView_permittedArrowDirections_a
     box->addSubview(contentView);
     visible_ = true;
     placeBox();
-    content_->viewDidAppear(animated);
+    if (!animated) return content_->viewDidAppear(animated);
+    box->setAlpha(0);
+    auto content = content_;
+    fadeFinish_ = [box, content] {
+        Animation::removeAllAnimations(*box);
+        box->setAlpha(1);
+        content->viewDidAppear(true);
+    };
+    fade(box, 1);
 }
 
 void PopoverController::presentPopoverFromBarButtonItem_permittedArrowDirections_animated(
@@ -230,9 +241,25 @@ void PopoverController::placeBox() {
     if (content_) content_->view()->setFrame({border, border, content.width, content.height});
 }
 
-void PopoverController::dismissPopoverAnimated(bool /*animated*/) {
+void PopoverController::dismissPopoverAnimated(bool animated) {
     PF_ASSERT_MAIN_THREAD();
-    if (visible_) takeDown();
+    finishFade();
+    if (visible_) takeDown(animated);
+}
+
+void PopoverController::finishFade() {
+    if (auto finish = std::exchange(fadeFinish_, nullptr)) finish();
+}
+
+void PopoverController::fade(const std::shared_ptr<View>& box, double alpha) {
+    const unsigned token = ++fadeToken_;
+    std::weak_ptr<PopoverController> weak =
+        std::static_pointer_cast<PopoverController>(shared_from_this());
+    Animation::animate(
+        kFadeDuration, [&] { box->setAlpha(alpha); },
+        [weak, token](bool) {
+            if (auto p = weak.lock(); p && p->fadeToken_ == token) p->finishFade();
+        });
 }
 
 void PopoverController::touchedOutside() {
@@ -244,16 +271,30 @@ void PopoverController::touchedOutside() {
     if (delegate) delegate->popoverControllerDidDismissPopover(*this);
 }
 
-void PopoverController::takeDown() {
+void PopoverController::takeDown(bool animated) {
     auto keep = shared_from_this();
+    finishFade();
     visible_ = false;
-    if (content_) content_->viewWillDisappear(false);
-    if (content_ && content_->isViewLoaded()) content_->view()->removeFromSuperview();
-    if (auto catcher = catcher_.lock()) catcher->removeFromSuperview();
-    if (content_) content_->viewDidDisappear(false);
+    auto content = content_;
+    auto catcher = catcher_.lock();
+    auto box = box_.lock();
     box_.reset();
     catcher_.reset();
     arrow_ = PopoverArrowDirectionUnknown;
+    if (content) content->viewWillDisappear(animated);
+    auto done = [content, catcher, animated] {
+        if (content && content->isViewLoaded()) content->view()->removeFromSuperview();
+        if (catcher) catcher->removeFromSuperview();
+        if (content) content->viewDidDisappear(animated);
+    };
+    if (!animated || !box || !catcher) return done();
+    // Touches go through to what is beneath while the box fades.
+    catcher->setUserInteractionEnabled(false);
+    fadeFinish_ = [box, done] {
+        Animation::removeAllAnimations(*box);
+        done();
+    };
+    fade(box, 0);
 }
 
 std::shared_ptr<PopoverController> PopoverController::visiblePopoverInWindow(const View& window) {

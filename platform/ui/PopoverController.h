@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -55,7 +56,8 @@ private:
 
 // Shows a controller's view in a box that points at a rectangle of a view, over a transparent
 // catcher that covers the window: a touch outside the box asks the delegate and takes the pop-over
-// away. The controller stays alive while it shows. Main thread only.
+// away. Animated, the box fades in, and the content's viewDidAppear comes at the end. The
+// controller stays alive while it shows. Main thread only.
 class PopoverController : public Object {
 public:
     explicit PopoverController(std::shared_ptr<ViewController> content);
@@ -85,7 +87,8 @@ public:
     void presentPopoverFromBarButtonItem_permittedArrowDirections_animated(BarButtonItem& item,
                                                                            unsigned arrowDirections,
                                                                            bool animated);
-    // From code: the delegate is not told.
+    // From code: the delegate is not told. Animated, the box fades out and leaves at the end; it
+    // is no longer visible from the moment of dismissal.
     void dismissPopoverAnimated(bool animated);
     bool isPopoverVisible() const { return visible_; }
     unsigned popoverArrowDirection() const { return arrow_; }
@@ -99,10 +102,14 @@ public:
     void touchedOutside();
 
     static constexpr double kMargin = 10;
+    static constexpr double kFadeDuration = 0.2;
 
 private:
     void placeBox();
-    void takeDown();
+    void takeDown(bool animated = false);
+    // Ends a running fade now, at its end state.
+    void finishFade();
+    void fade(const std::shared_ptr<View>& box, double alpha);
 
     std::shared_ptr<ViewController> content_;
     std::weak_ptr<PopoverControllerDelegate> delegate_;
@@ -117,6 +124,8 @@ private:
     unsigned permitted_ = PopoverArrowDirectionAny;
     unsigned arrow_ = PopoverArrowDirectionUnknown;
     bool visible_ = false;
+    std::function<void()> fadeFinish_;
+    unsigned fadeToken_ = 0;
 };
 
 }  // namespace pf

@@ -67,6 +67,28 @@ void ScrollView::setScrollEnabled(bool e) {
     pan_->setEnabled(e);
 }
 
+void ScrollView::setCanCancelContentTouches(bool c) {
+    canCancelContentTouches_ = c;
+    pan_->setCancelsTouchesInView(c);
+}
+
+void ScrollView::setIndicatorStyle(ScrollViewIndicatorStyle style) {
+    indicatorStyle_ = style;
+    setNeedsDisplay();
+}
+
+Color ScrollView::indicatorColor() const {
+    switch (indicatorStyle_) {
+        case ScrollViewIndicatorStyle::Black:
+            return Color::black().withAlpha(0.8);
+        case ScrollViewIndicatorStyle::White:
+            return Color::white(1, 0.8);
+        case ScrollViewIndicatorStyle::Default:
+            break;
+    }
+    return Color::black().withAlpha(0.5);
+}
+
 void ScrollView::setContentOffset(Point offset) {
     stopMotion();
     moveTo(offset);
@@ -297,7 +319,7 @@ void ScrollView::drawRect(Graphics& g, const Rect& /*rect*/) {
     // The indicators show only while the content moves.
     if (!dragging_ && motion_ == Motion::None) return;
     Rect b = bounds().inset(indicatorInsets_);
-    g.setFillColor(Color::black().withAlpha(0.5));
+    g.setFillColor(indicatorColor());
     if (showsVertical_ && contentSize_.height > b.height() && b.height() > 0) {
         double length =
             std::max(kIndicatorMinimumLength, b.height() * b.height() / contentSize_.height);

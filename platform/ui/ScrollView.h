@@ -11,6 +11,10 @@ class PanGestureRecognizer;
 class ScrollView;
 class Timer;
 
+// How the indicators are drawn: Default is dark with a light edge for any background, Black for
+// light backgrounds, White for dark ones.
+enum class ScrollViewIndicatorStyle { Default, Black, White };
+
 // What a scroll view tells about its scrolling; every operation is optional.
 class ScrollViewDelegate {
 public:
@@ -75,6 +79,12 @@ public:
     void setShowsHorizontalScrollIndicator(bool s) { showsHorizontal_ = s; }
     bool isScrollEnabled() const { return scrollEnabled_; }
     void setScrollEnabled(bool e);
+    ScrollViewIndicatorStyle indicatorStyle() const { return indicatorStyle_; }
+    void setIndicatorStyle(ScrollViewIndicatorStyle style);
+    // When true (the default) a drag cancels the touches of the content under the finger; when
+    // false the content keeps getting them while the content moves.
+    bool canCancelContentTouches() const { return canCancelContentTouches_; }
+    void setCanCancelContentTouches(bool c);
 
     // The part of the velocity kept per millisecond while decelerating.
     static constexpr double kDecelerationRateNormal = 0.998;
@@ -101,6 +111,9 @@ public:
     // The offsets the content rests between.
     Point minimumContentOffset() const;
     Point maximumContentOffset() const;
+
+    // What the indicators are filled with, by the style.
+    Color indicatorColor() const;
 
     void drawRect(Graphics& g, const Rect& rect) override;
 
@@ -139,6 +152,8 @@ private:
     bool showsVertical_ = true;
     bool showsHorizontal_ = true;
     bool scrollEnabled_ = true;
+    bool canCancelContentTouches_ = true;
+    ScrollViewIndicatorStyle indicatorStyle_ = ScrollViewIndicatorStyle::Default;
     double decelerationRate_ = kDecelerationRateNormal;
     bool dragging_ = false;
     bool decelerating_ = false;

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "platform/gfx/Graphics.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/GestureRecognizer.h"
 
 namespace pf {
@@ -11,6 +12,8 @@ namespace pf {
 namespace {
 
 constexpr double kGroupedRowInset = 10;
+// Rows and the cells' editing looks move together.
+static_assert(TableView::kUpdateDuration == TableViewCell::kEditingDuration);
 const Color kPlainHeaderColor = Color::hex(0x8f9fad, 0.9);
 const Color kGroupedTitleColor = Color::hex(0x4c566c);
 
@@ -321,6 +324,7 @@ std::shared_ptr<TableViewCell> TableView::makeCell(const IndexPath& path) {
     cell->setFrame(rectForRowAtIndexPath(path));
     cell->setSeparator(separatorStyle_, separatorColor_);
     cell->setSelected(selected_ == path);
+    prepareEditing(*cell, path);
     cell->setEditing(editing_);
     if (auto d = tableDelegate_.lock()) {
         d->tableView_willDisplayCell_forRowAtIndexPath(*this, *cell, path);
@@ -331,13 +335,8 @@ std::shared_ptr<TableViewCell> TableView::makeCell(const IndexPath& path) {
     return cell;
 }
 
-void TableView::tile() {
-    if (tiling_) return;
-    tiling_ = true;
-    if (!measured_) measure();
+std::set<IndexPath> TableView::rowsInView() const {
     Rect visible = bounds();
-    if (backgroundView_) backgroundView_->setFrame(visible);
-
     std::set<IndexPath> wanted;
     for (int i = 0; i < numberOfSections(); ++i) {
         const Section& s = sections_[i];
@@ -349,6 +348,16 @@ void TableView::tile() {
             if (s.rowTops[row + 1] > s.rowTops[row]) wanted.insert({i, row});
         }
     }
+    return wanted;
+}
+
+void TableView::tile() {
+    if (tiling_) return;
+    tiling_ = true;
+    if (!measured_) measure();
+    if (backgroundView_) backgroundView_->setFrame(bounds());
+
+    std::set<IndexPath> wanted = rowsInView();
     std::vector<IndexPath> leaving;
     for (auto& [path, cell] : visible_) {
         if (!wanted.count(path)) leaving.push_back(path);
@@ -358,6 +367,9 @@ void TableView::tile() {
     for (auto& path : wanted) {
         auto it = visible_.find(path);
         if (it != visible_.end()) {
+            // A row being dragged by its grip stays under the finger.
+            if (reorder_ && reorder_->cell == it->second) continue;
+            if (Animation::isAnimating(*it->second)) continue;
             it->second->setFrame(rectForRowAtIndexPath(path));
             continue;
         }
@@ -414,6 +426,10 @@ void TableView::reloadData() {
     // A reload forgets the selection; a page that keeps one selects it again.
     hideDeleteConfirmation();
     recycleAllCells();
+    insertedRows_.clear();
+    deletedRows_.clear();
+    insertedSections_.clear();
+    deletedSections_.clear();
     selected_.reset();
     measured_ = false;
     measure();
@@ -421,23 +437,65 @@ void TableView::reloadData() {
 }
 
 void TableView::reloadRowsAtIndexPaths_withRowAnimation(const std::vector<IndexPath>& paths,
-                                                        TableViewRowAnimation /*animation*/) {
-    for (auto& path : paths) recycle(path);
-    measured_ = false;
-    tile();
+                                                        TableViewRowAnimation animation) {
+    reloadVisibleRows(paths, animation);
 }
 
 void TableView::reloadSections_withRowAnimation(const std::vector<int>& sections,
-                                                TableViewRowAnimation /*animation*/) {
-    std::vector<IndexPath> leaving;
+                                                TableViewRowAnimation animation) {
+    std::vector<IndexPath> paths;
     for (auto& [path, cell] : visible_) {
         if (std::find(sections.begin(), sections.end(), path.section) != sections.end()) {
-            leaving.push_back(path);
+            paths.push_back(path);
         }
     }
-    for (auto& path : leaving) recycle(path);
+    reloadVisibleRows(paths, animation);
+}
+
+void TableView::reloadVisibleRows(const std::vector<IndexPath>& paths,
+                                  TableViewRowAnimation animation) {
+    if (animation == TableViewRowAnimation::None) {
+        for (auto& path : paths) recycle(path);
+        measured_ = false;
+        tile();
+        return;
+    }
+    std::vector<LeavingCell> leaving;
+    for (auto& path : paths) {
+        auto it = visible_.find(path);
+        if (it == visible_.end()) continue;
+        auto cell = it->second;
+        visible_.erase(it);
+        if (reorder_ && reorder_->cell == cell) {
+            reorder_.reset();
+            setScrollEnabled(true);
+        }
+        if (swipedRow_ == path) swipedRow_.reset();
+        if (touchedRow_ == path) touchedRow_.reset();
+        cell->hideDeleteConfirmation();
+        leaving.push_back({cell, animation, std::nullopt});
+    }
     measured_ = false;
     tile();
+    std::vector<std::pair<std::shared_ptr<TableViewCell>, Rect>> targets;
+    for (auto& l : leaving) {
+        auto path = indexPathForCell(*l.cell);
+        if (!path) continue;
+        // The data source gave the same cell again: it simply stays.
+        targets.emplace_back(l.cell, rectForRowAtIndexPath(*path));
+    }
+    std::erase_if(leaving,
+                  [&](const LeavingCell& l) { return indexPathForCell(*l.cell).has_value(); });
+    for (auto& path : paths) {
+        auto cell = cellForRowAtIndexPath(path);
+        if (!cell ||
+            std::any_of(targets.begin(), targets.end(), [&](auto& t) { return t.first == cell; })) {
+            continue;
+        }
+        cell->setAlpha(0);
+        targets.emplace_back(cell, rectForRowAtIndexPath(path));
+    }
+    animateCells(targets, std::move(leaving));
 }
 
 void TableView::beginUpdates() {
@@ -451,6 +509,11 @@ void TableView::endUpdates() {
 
 void TableView::applyUpdates() {
     updatesPending_ = false;
+    if (applyAnimatedUpdates()) return;
+    if (reorder_) {
+        reorder_.reset();
+        setScrollEnabled(true);
+    }
     hideDeleteConfirmation();
     recycleAllCells();
     measured_ = false;
@@ -459,8 +522,243 @@ void TableView::applyUpdates() {
     tile();
 }
 
+namespace {
+
+// Where a row entering (leaving) with the animation starts (ends).
+void setOffState(TableViewCell& cell, const Rect& f, TableViewRowAnimation animation) {
+    switch (animation) {
+        case TableViewRowAnimation::Right:
+            cell.setFrame(f.offsetBy(f.width(), 0));
+            break;
+        case TableViewRowAnimation::Left:
+            cell.setFrame(f.offsetBy(-f.width(), 0));
+            break;
+        default:
+            cell.setAlpha(0);
+            break;
+    }
+}
+
+// Where rows go in a batch of updates. Deletes (and the sources of moves) count in the old rows
+// and sections, inserts (and the destinations of moves) in the new ones.
+class RowMapping {
+public:
+    RowMapping(const std::map<IndexPath, TableViewRowAnimation>& inserted,
+               const std::map<IndexPath, TableViewRowAnimation>& deleted,
+               const std::map<int, TableViewRowAnimation>& insertedSections,
+               const std::map<int, TableViewRowAnimation>& deletedSections,
+               const std::vector<std::pair<IndexPath, IndexPath>>& moves) {
+        for (auto& [section, a] : insertedSections) insertedSections_.push_back(section);
+        for (auto& [section, a] : deletedSections) deletedSections_.push_back(section);
+        for (auto& [p, a] : inserted) insertedRows_[p.section].push_back(p.row);
+        for (auto& [p, a] : deleted) deletedRows_[p.section].push_back(p.row);
+        for (auto& [from, to] : moves) {
+            deletedRows_[from.section].push_back(from.row);
+            insertedRows_[to.section].push_back(to.row);
+            forward_[from] = to;
+            backward_[to] = from;
+        }
+        for (auto* rows : {&insertedRows_, &deletedRows_}) {
+            for (auto& [section, list] : *rows) {
+                std::sort(list.begin(), list.end());
+                list.erase(std::unique(list.begin(), list.end()), list.end());
+            }
+        }
+    }
+
+    // The new place of an old row; none for a deleted one.
+    std::optional<IndexPath> forward(const IndexPath& old) const {
+        if (auto it = forward_.find(old); it != forward_.end()) return it->second;
+        return map(old, deletedSections_, insertedSections_, deletedRows_, insertedRows_);
+    }
+    // The old place of a new row; none for an inserted one.
+    std::optional<IndexPath> backward(const IndexPath& now) const {
+        if (auto it = backward_.find(now); it != backward_.end()) return it->second;
+        return map(now, insertedSections_, deletedSections_, insertedRows_, deletedRows_);
+    }
+
+private:
+    using Rows = std::map<int, std::vector<int>>;
+
+    static std::optional<IndexPath> map(const IndexPath& p, const std::vector<int>& removedSections,
+                                        const std::vector<int>& addedSections,
+                                        const Rows& removedRows, const Rows& addedRows) {
+        auto section = remove(p.section, removedSections);
+        if (!section) return std::nullopt;
+        int s = add(*section, addedSections);
+        auto row = remove(p.row, rowsOf(removedRows, p.section));
+        if (!row) return std::nullopt;
+        return IndexPath{s, add(*row, rowsOf(addedRows, s))};
+    }
+    static const std::vector<int>& rowsOf(const Rows& rows, int section) {
+        static const std::vector<int> kNone;
+        auto it = rows.find(section);
+        return it == rows.end() ? kNone : it->second;
+    }
+    // The index once the sorted indexes are taken out; none for one of them.
+    static std::optional<int> remove(int i, const std::vector<int>& removed) {
+        auto at = std::lower_bound(removed.begin(), removed.end(), i);
+        if (at != removed.end() && *at == i) return std::nullopt;
+        return i - static_cast<int>(at - removed.begin());
+    }
+    // The index once the sorted indexes (in the list that has them) are put in.
+    static int add(int i, const std::vector<int>& added) {
+        for (int a : added) {
+            if (a > i) break;
+            ++i;
+        }
+        return i;
+    }
+
+    std::vector<int> insertedSections_;
+    std::vector<int> deletedSections_;
+    Rows insertedRows_;
+    Rows deletedRows_;
+    std::map<IndexPath, IndexPath> forward_;
+    std::map<IndexPath, IndexPath> backward_;
+};
+
+}  // namespace
+
+bool TableView::applyAnimatedUpdates() {
+    auto inserted = std::move(insertedRows_);
+    auto deleted = std::move(deletedRows_);
+    auto insertedSections = std::move(insertedSections_);
+    auto deletedSections = std::move(deletedSections_);
+    auto moves = std::move(movedRows_);
+    insertedRows_.clear();
+    deletedRows_.clear();
+    insertedSections_.clear();
+    deletedSections_.clear();
+    movedRows_.clear();
+    auto moving = [](const auto& rows) {
+        return std::any_of(rows.begin(), rows.end(),
+                           [](auto& r) { return r.second != TableViewRowAnimation::None; });
+    };
+    if (moves.empty() && !moving(inserted) && !moving(deleted) && !moving(insertedSections) &&
+        !moving(deletedSections)) {
+        return false;
+    }
+
+    if (reorder_) {
+        reorder_.reset();
+        setScrollEnabled(true);
+    }
+    hideDeleteConfirmation();
+    touchedRow_.reset();
+    RowMapping mapping(inserted, deleted, insertedSections, deletedSections, moves);
+    std::vector<std::vector<double>> oldTops;
+    for (auto& section : sections_) oldTops.push_back(section.rowTops);
+    auto old = std::move(visible_);
+    visible_.clear();
+    std::map<TableViewCell*, Rect> oldFrames;
+    std::vector<LeavingCell> leaving;
+    for (auto& [path, cell] : old) {
+        auto now = mapping.forward(path);
+        if (!now || visible_.count(*now)) {
+            auto section = deletedSections.find(path.section);
+            auto row = deleted.find(path);
+            auto animation = section != deletedSections.end() ? section->second
+                             : row != deleted.end()           ? row->second
+                                                              : TableViewRowAnimation::Fade;
+            leaving.push_back({cell, animation, std::nullopt});
+            continue;
+        }
+        oldFrames[cell.get()] = cell->frame();
+        visible_[*now] = cell;
+    }
+    measured_ = false;
+    measure();
+    if (selected_ && !isValid(*selected_)) selected_.reset();
+    // Rows the data source no longer has go to the pool at once; rows pushed out of view move
+    // out with the others.
+    auto inView = rowsInView();
+    for (auto it = visible_.begin(); it != visible_.end();) {
+        auto next = std::next(it);
+        if (!isValid(it->first)) {
+            recycle(it->first);
+        } else if (!inView.count(it->first)) {
+            leaving.push_back(
+                {it->second, TableViewRowAnimation::None, rectForRowAtIndexPath(it->first)});
+            visible_.erase(it);
+        }
+        it = next;
+    }
+    tile();
+
+    std::vector<std::pair<std::shared_ptr<TableViewCell>, Rect>> targets;
+    for (auto& [path, cell] : visible_) {
+        Rect target = rectForRowAtIndexPath(path);
+        targets.emplace_back(cell, target);
+        if (auto was = oldFrames.find(cell.get()); was != oldFrames.end()) {
+            cell->setFrame(was->second);
+            continue;
+        }
+        auto in = inserted.find(path);
+        auto section = insertedSections.find(path.section);
+        std::optional<TableViewRowAnimation> animation;
+        if (in != inserted.end()) {
+            animation = in->second;
+        } else if (section != insertedSections.end()) {
+            animation = section->second;
+        }
+        if (animation) {
+            if (*animation != TableViewRowAnimation::None) setOffState(*cell, target, *animation);
+            continue;
+        }
+        // A row that comes into view because of the changes comes from where it was.
+        auto from = mapping.backward(path);
+        if (from && from->section >= 0 && from->section < static_cast<int>(oldTops.size()) &&
+            from->row >= 0 && from->row + 1 < static_cast<int>(oldTops[from->section].size())) {
+            const auto& tops = oldTops[from->section];
+            cell->setFrame({target.minX(), tops[from->row], target.width(),
+                            tops[from->row + 1] - tops[from->row]});
+        }
+    }
+    animateCells(targets, std::move(leaving));
+    return true;
+}
+
+void TableView::animateCells(
+    const std::vector<std::pair<std::shared_ptr<TableViewCell>, Rect>>& targets,
+    std::vector<LeavingCell> leaving) {
+    std::weak_ptr<Object> weak = weak_from_this();
+    auto done = [this, weak, leaving](bool) {
+        if (!weak.lock()) return;
+        for (auto& l : leaving) {
+            // A cell a row took back meanwhile stays.
+            if (indexPathForCell(*l.cell)) continue;
+            l.cell->removeFromSuperview();
+            l.cell->setAlpha(1);
+            l.cell->setHidden(false);
+            if (!l.cell->reuseIdentifier().empty()) {
+                reusePool_[l.cell->reuseIdentifier()].push_back(l.cell);
+            }
+        }
+    };
+    Animation::animate(
+        kUpdateDuration,
+        [&] {
+            for (auto& [cell, target] : targets) {
+                cell->setFrame(target);
+                cell->setAlpha(1);
+            }
+            for (auto& l : leaving) {
+                if (l.glideTo) {
+                    l.cell->setFrame(*l.glideTo);
+                } else if (l.animation == TableViewRowAnimation::None) {
+                    l.cell->setHidden(true);
+                } else {
+                    setOffState(*l.cell, l.cell->frame(), l.animation);
+                }
+            }
+        },
+        done);
+}
+
 void TableView::insertRowsAtIndexPaths_withRowAnimation(const std::vector<IndexPath>& paths,
-                                                        TableViewRowAnimation /*animation*/) {
+                                                        TableViewRowAnimation animation) {
+    for (auto& p : paths) insertedRows_[p] = animation;
     if (selected_) {
         int shift = 0;
         for (auto& p : paths) {
@@ -473,7 +771,8 @@ void TableView::insertRowsAtIndexPaths_withRowAnimation(const std::vector<IndexP
 }
 
 void TableView::deleteRowsAtIndexPaths_withRowAnimation(const std::vector<IndexPath>& paths,
-                                                        TableViewRowAnimation /*animation*/) {
+                                                        TableViewRowAnimation animation) {
+    for (auto& p : paths) deletedRows_[p] = animation;
     if (selected_) {
         if (std::find(paths.begin(), paths.end(), *selected_) != paths.end()) {
             selected_.reset();
@@ -489,13 +788,55 @@ void TableView::deleteRowsAtIndexPaths_withRowAnimation(const std::vector<IndexP
     if (updateDepth_ == 0) applyUpdates();
 }
 
-void TableView::moveRowAtIndexPath_toIndexPath(const IndexPath& from, const IndexPath& to) {
-    auto ds = dataSource_.lock();
-    if (!ds || !isValid(from) || !ds->tableView_canMoveRowAtIndexPath(*this, from)) return;
-    ds->tableView_moveRowAtIndexPath_toIndexPath(*this, from, to);
-    if (selected_ == from) selected_ = to;
+void TableView::insertSections_withRowAnimation(const std::vector<int>& sections,
+                                                TableViewRowAnimation animation) {
+    std::vector<int> sorted = sections;
+    std::sort(sorted.begin(), sorted.end());
+    for (int section : sorted) {
+        insertedSections_[section] = animation;
+        if (selected_ && section <= selected_->section) ++selected_->section;
+    }
     updatesPending_ = true;
     if (updateDepth_ == 0) applyUpdates();
+}
+
+void TableView::deleteSections_withRowAnimation(const std::vector<int>& sections,
+                                                TableViewRowAnimation animation) {
+    for (int section : sections) deletedSections_[section] = animation;
+    if (selected_) {
+        if (std::find(sections.begin(), sections.end(), selected_->section) != sections.end()) {
+            selected_.reset();
+        } else {
+            selected_->section -= static_cast<int>(std::count_if(
+                sections.begin(), sections.end(), [&](int s) { return s < selected_->section; }));
+        }
+    }
+    updatesPending_ = true;
+    if (updateDepth_ == 0) applyUpdates();
+}
+
+void TableView::moveRowAtIndexPath_toIndexPath(const IndexPath& from, const IndexPath& to) {
+    auto ds = dataSource_.lock();
+    if (!ds || !isValid(from) || to.section < 0 || to.row < 0 ||
+        !ds->tableView_canMoveRowAtIndexPath(*this, from)) {
+        return;
+    }
+    ds->tableView_moveRowAtIndexPath_toIndexPath(*this, from, to);
+    moveSelection(from, to);
+    movedRows_.emplace_back(from, to);
+    updatesPending_ = true;
+    if (updateDepth_ == 0) applyUpdates();
+}
+
+void TableView::moveSelection(const IndexPath& from, const IndexPath& to) {
+    if (!selected_) return;
+    if (*selected_ == from) {
+        selected_ = to;
+        return;
+    }
+    // Out of its old place, then into the new one.
+    if (selected_->section == from.section && selected_->row > from.row) --selected_->row;
+    if (selected_->section == to.section && selected_->row >= to.row) ++selected_->row;
 }
 
 void TableView::selectRowAtIndexPath_animated_scrollPosition(const std::optional<IndexPath>& path,
@@ -553,7 +894,75 @@ void TableView::scrollToRowAtIndexPath_atScrollPosition_animated(const IndexPath
 void TableView::setEditing_animated(bool editing, bool animated) {
     editing_ = editing;
     hideDeleteConfirmation();
-    for (auto& [path, cell] : visible_) cell->setEditing_animated(editing, animated);
+    if (!editing) endReorder(false);
+    for (auto& [path, cell] : visible_) {
+        prepareEditing(*cell, path);
+        cell->setEditing_animated(editing, animated);
+    }
+}
+
+bool TableView::canReorder(const IndexPath& path) const {
+    auto ds = dataSource_.lock();
+    return ds && ds->respondsToMoveRowAtIndexPath() &&
+           ds->tableView_canMoveRowAtIndexPath(const_cast<TableView&>(*this), path);
+}
+
+void TableView::prepareEditing(TableViewCell& cell, const IndexPath& path) {
+    auto ds = dataSource_.lock();
+    auto d = tableDelegate_.lock();
+    auto style = TableViewCellEditingStyle::None;
+    if (ds && ds->tableView_canEditRowAtIndexPath(*this, path)) {
+        style = d ? d->tableView_editingStyleForRowAtIndexPath(*this, path)
+                  : TableViewCellEditingStyle::Delete;
+    }
+    cell.setEditingStyle(style);
+    cell.setShowsReorderControl(canReorder(path));
+}
+
+void TableView::dragReorder(double y) {
+    if (!reorder_) return;
+    auto& r = *reorder_;
+    Rect f = r.cell->frame();
+    double top = std::clamp(y - r.grab, 0.0, std::max(0.0, contentSize().height - f.height()));
+    r.cell->setFrame({f.minX(), top, f.width(), f.height()});
+    auto proposed = indexPathForRowAtPoint({f.midX(), top + f.height() / 2});
+    if (!proposed) return;
+    auto target = proposed;
+    if (auto d = tableDelegate_.lock()) {
+        target = d->tableView_targetIndexPathForMoveFromRowAtIndexPath_toProposedIndexPath(
+            *this, r.from, *proposed);
+    }
+    if (!isValid(*target)) return;
+    r.to = *target;
+    // The other rows of the section make room where the row would land.
+    for (auto& [path, cell] : visible_) {
+        if (cell == r.cell || path.section != r.from.section) continue;
+        IndexPath shown = path;
+        if (r.to.section == r.from.section) {
+            if (path.row > r.from.row && path.row <= r.to.row) --shown.row;
+            if (path.row < r.from.row && path.row >= r.to.row) ++shown.row;
+        }
+        cell->setFrame(rectForRowAtIndexPath(shown));
+    }
+}
+
+void TableView::endReorder(bool commit) {
+    if (!reorder_) return;
+    auto r = std::move(*reorder_);
+    reorder_.reset();
+    setScrollEnabled(true);
+    auto ds = dataSource_.lock();
+    if (commit && ds && r.to != r.from) {
+        ds->tableView_moveRowAtIndexPath_toIndexPath(*this, r.from, r.to);
+        moveSelection(r.from, r.to);
+        // The dropped row glides from under the finger to its place.
+        movedRows_.emplace_back(r.from, r.to);
+        applyUpdates();
+        return;
+    }
+    std::vector<std::pair<std::shared_ptr<TableViewCell>, Rect>> targets;
+    for (auto& [path, cell] : visible_) targets.emplace_back(cell, rectForRowAtIndexPath(path));
+    animateCells(targets, {});
 }
 
 void TableView::handleSwipe(SwipeGestureRecognizer& swipe) {
@@ -578,15 +987,17 @@ void TableView::showDeleteConfirmation(const IndexPath& path) {
     auto title = d ? d->tableView_titleForDeleteConfirmationButtonForRowAtIndexPath(*this, path)
                    : std::nullopt;
     std::weak_ptr<Object> weak = weak_from_this();
-    cell->showDeleteConfirmation(title ? *title : kDefaultDeleteTitle, [this, weak, path] {
-        if (!weak.lock()) return;
-        hideDeleteConfirmation();
-        if (auto source = dataSource_.lock()) {
-            source->tableView_commitEditingStyle_forRowAtIndexPath(
-                *this, TableViewCellEditingStyle::Delete, path);
-        }
-    });
-    swipedRow_ = path;
+    bool shown =
+        cell->showDeleteConfirmation(title ? *title : kDefaultDeleteTitle, [this, weak, path] {
+            if (!weak.lock()) return;
+            hideDeleteConfirmation();
+            if (auto source = dataSource_.lock()) {
+                source->tableView_commitEditingStyle_forRowAtIndexPath(
+                    *this, TableViewCellEditingStyle::Delete, path);
+            }
+        });
+    // The cell may turn the button away (willTransitionToState).
+    if (shown) swipedRow_ = path;
 }
 
 void TableView::hideDeleteConfirmation() {
@@ -613,6 +1024,8 @@ void TableView::userSelect(const IndexPath& path) {
 
 void TableView::touchesBegan(const TouchSet& touches, const TouchEvent& /*event*/) {
     touchedRow_.reset();
+    touchedAccessory_.reset();
+    endReorder(false);
     touchHidDeleteButton_ = false;
     if (touches.empty()) return;
     // A touch anywhere while a delete button shows only takes the button away.
@@ -624,21 +1037,58 @@ void TableView::touchesBegan(const TouchSet& touches, const TouchEvent& /*event*
     Point p = touches.front()->locationInView(this);
     auto path = indexPathForRowAtPoint(p);
     if (!path) return;
+    auto cell = cellForRowAtIndexPath(*path);
     if (editing_ && p.x < rowInset() + TableViewCell::kEditingIndent) {
-        showDeleteConfirmation(*path);
+        if (cell && cell->editingStyle() == TableViewCellEditingStyle::Insert) {
+            if (auto ds = dataSource_.lock()) {
+                ds->tableView_commitEditingStyle_forRowAtIndexPath(
+                    *this, TableViewCellEditingStyle::Insert, *path);
+            }
+        } else {
+            showDeleteConfirmation(*path);
+        }
         touchHidDeleteButton_ = true;
         return;
     }
+    double fromRight = cell ? cell->frame().maxX() - p.x : 0;
+    if (cell && editing_ && cell->showsReorderControl() &&
+        fromRight <= TableViewCell::kReorderControlWidth) {
+        // The grip takes the drag; the table does not scroll meanwhile.
+        setScrollEnabled(false);
+        reorder_ = Reorder{*path, *path, p.y - cell->frame().minY(), cell};
+        bringSubviewToFront(cell.get());
+        return;
+    }
+    if (cell && !editing_ && !cell->accessoryView() &&
+        cell->accessoryType() == TableViewCellAccessoryType::DetailDisclosureButton &&
+        fromRight <= TableViewCell::kAccessoryWidth) {
+        touchedAccessory_ = path;
+        return;
+    }
     touchedRow_ = path;
-    auto cell = cellForRowAtIndexPath(*path);
     if (cell && allowsSelection_ && cell->selectionStyle() != TableViewCellSelectionStyle::None) {
         cell->setHighlighted(true);
     }
 }
 
-void TableView::touchesMoved(const TouchSet& /*touches*/, const TouchEvent& /*event*/) {}
+void TableView::touchesMoved(const TouchSet& touches, const TouchEvent& /*event*/) {
+    if (reorder_ && !touches.empty()) dragReorder(touches.front()->locationInView(this).y);
+}
 
-void TableView::touchesEnded(const TouchSet& /*touches*/, const TouchEvent& /*event*/) {
+void TableView::touchesEnded(const TouchSet& touches, const TouchEvent& /*event*/) {
+    if (reorder_) {
+        if (!touches.empty()) dragReorder(touches.front()->locationInView(this).y);
+        endReorder(true);
+        return;
+    }
+    if (auto accessory = touchedAccessory_) {
+        touchedAccessory_.reset();
+        auto d = tableDelegate_.lock();
+        if (d && isValid(*accessory)) {
+            d->tableView_accessoryButtonTappedForRowWithIndexPath(*this, *accessory);
+        }
+        return;
+    }
     auto path = touchedRow_;
     touchedRow_.reset();
     if (!path) return;
@@ -647,6 +1097,8 @@ void TableView::touchesEnded(const TouchSet& /*touches*/, const TouchEvent& /*ev
 }
 
 void TableView::touchesCancelled(const TouchSet& /*touches*/, const TouchEvent& /*event*/) {
+    endReorder(false);
+    touchedAccessory_.reset();
     if (touchedRow_) {
         if (auto cell = cellForRowAtIndexPath(*touchedRow_)) cell->setHighlighted(false);
     }

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,9 @@ class SwipeGestureRecognizer;
 
 enum class TableViewStyle { Plain, Grouped };
 enum class TableViewScrollPosition { None, Top, Middle, Bottom };
-// Every change is instant here; the kinds are kept for the callers.
-enum class TableViewRowAnimation { Fade, Right, Left, Top, Bottom, None, Middle };
+// How inserted rows come in and deleted ones go: Right and Left slide them sideways, the others
+// fade them; None is instant.
+enum class TableViewRowAnimation { Fade, Right, Left, Top, Bottom, None, Middle, Automatic };
 
 // Where a table's rows come from. The first three are required.
 class TableViewDataSource {
@@ -50,6 +52,8 @@ public:
                                                  const IndexPath& /*indexPath*/) {
         return true;
     }
+    // Whether the data source reorders rows: without it no row shows a reorder control.
+    virtual bool respondsToMoveRowAtIndexPath() const { return false; }
     virtual void tableView_moveRowAtIndexPath_toIndexPath(TableView& /*tableView*/,
                                                           const IndexPath& /*from*/,
                                                           const IndexPath& /*to*/) {}
@@ -99,6 +103,14 @@ public:
         TableView& /*tableView*/, const IndexPath& /*path*/) {
         return std::nullopt;
     }
+    // A tap on a row's detail disclosure button; the row is not selected.
+    virtual void tableView_accessoryButtonTappedForRowWithIndexPath(TableView& /*tableView*/,
+                                                                    const IndexPath& /*path*/) {}
+    // Where a row being reordered goes instead of the proposed place.
+    virtual IndexPath tableView_targetIndexPathForMoveFromRowAtIndexPath_toProposedIndexPath(
+        TableView& /*tableView*/, const IndexPath& /*from*/, const IndexPath& proposed) {
+        return proposed;
+    }
     virtual void tableView_willDisplayCell_forRowAtIndexPath(TableView& /*tableView*/,
                                                              TableViewCell& /*cell*/,
                                                              const IndexPath& /*path*/) {}
@@ -114,6 +126,9 @@ public:
     static std::shared_ptr<TableView> withFrame_style(const Rect& frame, TableViewStyle style) {
         return std::make_shared<TableView>(frame, style);
     }
+    static std::shared_ptr<TableView> initWithFrame_style(const Rect& frame, TableViewStyle style) {
+        return withFrame_style(frame, style);
+    }
     ~TableView() override;
 
     std::string className() const override { return "TableView"; }
@@ -126,6 +141,7 @@ public:
     void setDelegate(std::weak_ptr<TableViewDelegate> delegate);
 
     static constexpr double kDefaultRowHeight = 44;
+    static constexpr double kUpdateDuration = 0.3;
     static constexpr double kDefaultPlainHeaderHeight = 22;
     static constexpr double kDefaultGroupedHeaderHeight = 10;
     static constexpr double kGroupedTitleHeaderHeight = 36;
@@ -155,19 +171,29 @@ public:
 
     // Asks the data source again and shows its visible rows at once; the selection is cleared.
     void reloadData();
+    // The rows' cells are asked for again at once. With an animation other than None the old cell
+    // fades out (slides out, for Left and Right) over the new one fading in, over kUpdateDuration,
+    // and goes to the pool at the end.
     void reloadRowsAtIndexPaths_withRowAnimation(const std::vector<IndexPath>& paths,
                                                  TableViewRowAnimation animation);
     void reloadSections_withRowAnimation(const std::vector<int>& sections,
                                          TableViewRowAnimation animation);
     // Inserts and deletes between these are applied together at the end; the data source must
-    // already give the new rows.
+    // already give the new rows. The table answers with the new rows at once; only the cells'
+    // frames and alpha travel, over kUpdateDuration, and deleted cells go to the pool at the end.
+    // Rows that come into view or leave it because of the changes move in or out with the rest.
     void beginUpdates();
     void endUpdates();
     void insertRowsAtIndexPaths_withRowAnimation(const std::vector<IndexPath>& paths,
                                                  TableViewRowAnimation animation);
     void deleteRowsAtIndexPaths_withRowAnimation(const std::vector<IndexPath>& paths,
                                                  TableViewRowAnimation animation);
-    // A row moves as a user's reordering would move it: the data source is told, the rows follow.
+    void insertSections_withRowAnimation(const std::vector<int>& sections,
+                                         TableViewRowAnimation animation);
+    void deleteSections_withRowAnimation(const std::vector<int>& sections,
+                                         TableViewRowAnimation animation);
+    // A row moves as a user's reordering would move it: the data source is told, the rows glide to
+    // their new places (with the rest of the batch, between beginUpdates and endUpdates).
     void moveRowAtIndexPath_toIndexPath(const IndexPath& from, const IndexPath& to);
 
     // A cell from the pool of the identifier, prepared for reuse, or none.
@@ -201,7 +227,10 @@ public:
 
     bool isEditing() const { return editing_; }
     void setEditing(bool editing) { setEditing_animated(editing, false); }
-    // Every visible row shows its delete indicator; a tap on one shows the delete button.
+    // Every visible row shows its editing style's indicator (a tap on a delete indicator shows the
+    // delete button, one on an insert indicator commits the insert) and, where the data source
+    // moves it, a reorder control at the right to drag it by. Animated, the cells make room for the
+    // indicators over TableViewCell::kEditingDuration.
     void setEditing_animated(bool editing, bool animated);
     // The row whose delete button a swipe showed, if any.
     std::optional<IndexPath> indexPathForDeleteConfirmation() const { return swipedRow_; }
@@ -241,13 +270,33 @@ private:
     void placeSupplementary(bool header);
     std::shared_ptr<View> makeTitleView(const std::string& title, bool header) const;
     bool isValid(const IndexPath& path) const;
+    // The rows with some height in the visible area.
+    std::set<IndexPath> rowsInView() const;
     double rowInset() const;
     void applyUpdates();
+    bool applyAnimatedUpdates();
+    // A cell no row shows any more, kept on screen until its way out ends.
+    struct LeavingCell {
+        std::shared_ptr<TableViewCell> cell;
+        TableViewRowAnimation animation = TableViewRowAnimation::Fade;
+        std::optional<Rect> glideTo;  // moves there instead
+    };
+    // Moves the cells from where they are to their targets at full alpha and the leaving ones
+    // out, over kUpdateDuration; the leaving ones go to the pool at the end.
+    void animateCells(const std::vector<std::pair<std::shared_ptr<TableViewCell>, Rect>>& targets,
+                      std::vector<LeavingCell> leaving);
+    void reloadVisibleRows(const std::vector<IndexPath>& paths, TableViewRowAnimation animation);
+    // The selection follows a row moving.
+    void moveSelection(const IndexPath& from, const IndexPath& to);
 
     void handleSwipe(SwipeGestureRecognizer& swipe);
     void showDeleteConfirmation(const IndexPath& path);
     void hideDeleteConfirmation();
     void userSelect(const IndexPath& path);
+    void prepareEditing(TableViewCell& cell, const IndexPath& path);
+    bool canReorder(const IndexPath& path) const;
+    void dragReorder(double y);
+    void endReorder(bool commit);
 
     TableViewStyle style_;
     std::weak_ptr<TableViewDataSource> dataSource_;
@@ -271,6 +320,12 @@ private:
     std::optional<IndexPath> selected_;
     int updateDepth_ = 0;
     bool updatesPending_ = false;
+    // The row changes waiting for endUpdates.
+    std::map<IndexPath, TableViewRowAnimation> insertedRows_;
+    std::map<IndexPath, TableViewRowAnimation> deletedRows_;
+    std::map<int, TableViewRowAnimation> insertedSections_;
+    std::map<int, TableViewRowAnimation> deletedSections_;
+    std::vector<std::pair<IndexPath, IndexPath>> movedRows_;
     bool tiling_ = false;
 
     std::shared_ptr<SwipeGestureRecognizer> swipe_;
@@ -278,6 +333,15 @@ private:
     // The row a finger is on, until it lifts or the touch turns into a drag.
     std::optional<IndexPath> touchedRow_;
     bool touchHidDeleteButton_ = false;
+    // The row whose detail disclosure button a finger is on.
+    std::optional<IndexPath> touchedAccessory_;
+    struct Reorder {
+        IndexPath from;
+        IndexPath to;
+        double grab = 0;  // from the finger to the top of the cell
+        std::shared_ptr<TableViewCell> cell;
+    };
+    std::optional<Reorder> reorder_;
 };
 
 }  // namespace pf

@@ -4,11 +4,14 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/ui/Animation.h"
+
 namespace pf {
 
 namespace {
 
 constexpr double kPadding = 10;
+constexpr double kDeselectFadeDuration = 0.3;
 constexpr double kDeleteButtonMinimumWidth = 64;
 const Color kDetailBlue = Color::hex(0x385487);
 const Color kSelectionBlueTop = Color::hex(0x058cf5);
@@ -16,6 +19,7 @@ const Color kSelectionBlueBottom = Color::hex(0x015ee6);
 const Color kSelectionGray = Color::white(0.75);
 const Color kAccessoryGray = Color::white(0.5);
 const Color kDeleteRed = Color::hex(0xd81f1f);
+const Color kInsertGreen = Color::hex(0x2fa83a);
 
 // The red button a swipe shows on a row; it handles its own touches so the tap does not select.
 class DeleteConfirmationButton : public View {
@@ -61,6 +65,57 @@ private:
     bool pressed_ = false;
 };
 
+// The indicator at the left of an editing row: a red disc with a white bar to delete, a green one
+// with a cross to insert. Touches pass through to the row (the table decides what they do).
+class EditControl : public View {
+public:
+    EditControl() {
+        setBackgroundColor(Color::clear());
+        setOpaque(false);
+        setUserInteractionEnabled(false);
+    }
+    std::string className() const override { return "TableViewCellEditControl"; }
+
+    void setStyle(TableViewCellEditingStyle style) {
+        if (style == style_) return;
+        style_ = style;
+        setNeedsDisplay();
+    }
+
+    void drawRect(Graphics& g, const Rect&) override {
+        if (style_ == TableViewCellEditingStyle::None) return;
+        Rect b = bounds();
+        bool insert = style_ == TableViewCellEditingStyle::Insert;
+        Point c = b.center();
+        g.setFillColor(insert ? kInsertGreen : kDeleteRed);
+        g.addEllipseInRect({c.x - 10, c.y - 10, 20, 20});
+        g.fillPath();
+        g.setFillColor(Color::white(1));
+        g.fillRect({c.x - 6, c.y - 1.5, 12, 3});
+        if (insert) g.fillRect({c.x - 1.5, c.y - 6, 3, 12});
+    }
+
+private:
+    TableViewCellEditingStyle style_ = TableViewCellEditingStyle::Delete;
+};
+
+// The grip at the right of a row that can be reordered: three grey bars.
+class ReorderControl : public View {
+public:
+    ReorderControl() {
+        setBackgroundColor(Color::clear());
+        setOpaque(false);
+        setUserInteractionEnabled(false);
+    }
+    std::string className() const override { return "TableViewCellReorderControl"; }
+
+    void drawRect(Graphics& g, const Rect&) override {
+        Rect b = bounds();
+        g.setFillColor(kAccessoryGray);
+        for (int i = -1; i <= 1; ++i) g.fillRect({b.minX() + 10, b.midY() + i * 5 - 1, 20, 2});
+    }
+};
+
 std::shared_ptr<Label> makeLabel(const Font& font, const Color& color) {
     auto label = std::make_shared<Label>();
     label->setBackgroundColor(Color::clear());
@@ -104,6 +159,11 @@ TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifi
     }
     contentView_->addSubview(textLabel_);
     if (detailTextLabel_) contentView_->addSubview(detailTextLabel_);
+    editControl_ = std::make_shared<EditControl>();
+    addSubview(editControl_);
+    reorderControl_ = std::make_shared<ReorderControl>();
+    addSubview(reorderControl_);
+    updateEditingControls();
 }
 
 TableViewCell::~TableViewCell() = default;
@@ -160,7 +220,12 @@ void TableViewCell::setIndentationWidth(double width) {
     setNeedsLayout();
 }
 
-void TableViewCell::setSelected_animated(bool selected, bool /*animated*/) {
+void TableViewCell::setSelected_animated(bool selected, bool animated) {
+    // The highlight fades away rather than going out at once.
+    if (animated && selected_ && !selected) {
+        Animation::transition(this, TransitionType::Fade, TransitionSubtype::None,
+                              kDeselectFadeDuration);
+    }
     selected_ = selected;
     updateHighlight();
 }
@@ -170,27 +235,101 @@ void TableViewCell::setHighlighted_animated(bool highlighted, bool /*animated*/)
     updateHighlight();
 }
 
-void TableViewCell::setEditing_animated(bool editing, bool /*animated*/) {
+unsigned TableViewCell::state() const {
+    unsigned state = TableViewCellStateDefaultMask;
+    if (editing_) state |= TableViewCellStateShowingEditControlMask;
+    if (deleteButton_) state |= TableViewCellStateShowingDeleteConfirmationMask;
+    return state;
+}
+
+void TableViewCell::willTransitionToState(unsigned /*state*/) {
+    transitionAccepted_ = true;
+}
+
+void TableViewCell::setEditing_animated(bool editing, bool animated) {
+    if (editing == editing_) return;
+    unsigned next =
+        editing ? TableViewCellStateShowingEditControlMask : TableViewCellStateDefaultMask;
+    // A delete button shown by a swipe stays into editing but goes when editing ends.
+    if (editing && deleteButton_) next |= TableViewCellStateShowingDeleteConfirmationMask;
+    willTransitionToState(next);
     editing_ = editing;
-    if (!editing) hideDeleteConfirmation();
+    if (!editing) removeDeleteButton();
+    setNeedsLayout();
+    setNeedsDisplay();
+    if (!animated || !Animation::areAnimationsEnabled()) {
+        layoutIfNeeded();
+        updateEditingControls();
+        didTransitionToState(next);
+        return;
+    }
+    std::weak_ptr<Object> weak = weak_from_this();
+    Animation::animate(
+        kEditingDuration,
+        [this] {
+            layoutIfNeeded();
+            updateEditingControls();
+        },
+        [this, weak, next](bool) {
+            if (weak.lock()) didTransitionToState(next);
+        });
+}
+
+void TableViewCell::setEditingStyle(TableViewCellEditingStyle s) {
+    editingStyle_ = s;
+    static_cast<EditControl&>(*editControl_).setStyle(s);
+    updateEditingControls();
+}
+
+void TableViewCell::setShowsReorderControl(bool shows) {
+    showsReorderControl_ = shows;
+    updateEditingControls();
     setNeedsLayout();
     setNeedsDisplay();
 }
 
-void TableViewCell::showDeleteConfirmation(const std::string& title,
+void TableViewCell::updateEditingControls() {
+    bool indicator = editing_ && editingStyle_ != TableViewCellEditingStyle::None;
+    bool grip = editing_ && showsReorderControl_ && !deleteButton_;
+    editControl_->setAlpha(indicator ? 1 : 0);
+    reorderControl_->setAlpha(grip ? 1 : 0);
+}
+
+bool TableViewCell::showDeleteConfirmation(const std::string& title,
                                            std::function<void()> onDelete) {
-    hideDeleteConfirmation();
+    removeDeleteButton();
+    unsigned next = state() | TableViewCellStateShowingDeleteConfirmationMask;
+    transitionAccepted_ = false;
+    willTransitionToState(next);
+    if (!transitionAccepted_) {
+        setNeedsLayout();
+        return false;
+    }
     deleteButton_ = std::make_shared<DeleteConfirmationButton>(title, std::move(onDelete));
     addSubview(deleteButton_);
+    updateEditingControls();
     setNeedsLayout();
     layoutIfNeeded();
+    setNeedsDisplay();
+    didTransitionToState(next);
+    return true;
 }
 
 void TableViewCell::hideDeleteConfirmation() {
     if (!deleteButton_) return;
+    unsigned next = state() & ~TableViewCellStateShowingDeleteConfirmationMask;
+    willTransitionToState(next);
+    removeDeleteButton();
+    didTransitionToState(next);
+}
+
+void TableViewCell::removeDeleteButton() {
+    if (!deleteButton_) return;
     deleteButton_->removeFromSuperview();
     deleteButton_.reset();
+    updateEditingControls();
     setNeedsLayout();
+    setNeedsDisplay();
 }
 
 void TableViewCell::setSeparator(TableViewCellSeparatorStyle style, const Color& color) {
@@ -223,7 +362,11 @@ void TableViewCell::layoutSubviews() {
         double h = std::min(b.height() - 14, 30.0);
         deleteButton_->setFrame({right - w - kPadding, (b.height() - h) / 2, w, h});
         right -= w + 2 * kPadding;
+    } else if (editing_ && showsReorderControl_) {
+        if (accessoryView_) accessoryView_->setHidden(true);
+        right -= kReorderControlWidth;
     } else if (accessoryView_) {
+        accessoryView_->setHidden(false);
         Size s = accessoryView_->frame().size;
         accessoryView_->setFrame(
             {right - s.width - kPadding, (b.height() - s.height) / 2, s.width, s.height});
@@ -231,10 +374,19 @@ void TableViewCell::layoutSubviews() {
     } else if (accessoryType_ != TableViewCellAccessoryType::None) {
         right -= kAccessoryWidth;
     }
+    editControl_->setFrame({0, 0, kEditingIndent, b.height()});
+    reorderControl_->setFrame(
+        {b.width() - kReorderControlWidth, 0, kReorderControlWidth, b.height()});
     double left = editing_ ? kEditingIndent : 0;
-    contentView_->setFrame({left, 0, std::max(0.0, right - left), b.height()});
+    Rect content{left, 0, std::max(0.0, right - left), b.height()};
+    // A content view on its way to the same place keeps moving; the labels are laid out for
+    // where it ends.
+    if (content != contentTarget_ || !Animation::isAnimating(*contentView_)) {
+        contentView_->setFrame(content);
+    }
+    contentTarget_ = content;
 
-    Rect c = contentView_->bounds();
+    Rect c{0, 0, content.width(), content.height()};
     double x = kPadding + indentationLevel_ * indentationWidth_;
     if (imageView_->image()) {
         Size s = imageView_->image()->size();
@@ -287,16 +439,9 @@ void TableViewCell::drawRect(Graphics& g, const Rect& /*rect*/) {
         g.setFillColor(kSelectionGray);
         g.fillRect(b);
     }
-    if (editing_) {
-        // The delete indicator: a red disc with a white bar.
-        Point c{kEditingIndent / 2, b.midY()};
-        g.setFillColor(kDeleteRed);
-        g.addEllipseInRect({c.x - 10, c.y - 10, 20, 20});
-        g.fillPath();
-        g.setFillColor(Color::white(1));
-        g.fillRect({c.x - 6, c.y - 1.5, 12, 3});
-    }
-    if (!accessoryView_ && !deleteButton_) {
+    // The editing indicator and the grip are subviews, so that they can fade.
+    bool reorder = editing_ && showsReorderControl_ && !deleteButton_;
+    if (!reorder && !accessoryView_ && !deleteButton_) {
         drawAccessory(g, {b.maxX() - kAccessoryWidth, 0, kAccessoryWidth, b.height()});
     }
     if (separatorStyle_ != TableViewCellSeparatorStyle::None) {

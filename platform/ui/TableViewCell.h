@@ -24,6 +24,12 @@ enum class TableViewCellAccessoryType {
 enum class TableViewCellSelectionStyle { None, Blue, Gray };
 enum class TableViewCellEditingStyle { None, Delete, Insert };
 enum class TableViewCellSeparatorStyle { None, SingleLine, SingleLineEtched };
+// The bits of the state a cell passes through (willTransitionToState, didTransitionToState).
+enum TableViewCellStateMask : unsigned {
+    TableViewCellStateDefaultMask = 0,
+    TableViewCellStateShowingEditControlMask = 1 << 0,
+    TableViewCellStateShowingDeleteConfirmationMask = 1 << 1,
+};
 
 // A row of a table: a content view with the style's labels and image, an accessory at the right,
 // background views, and the selected, highlighted and editing looks. Cells are reused by their
@@ -34,6 +40,10 @@ public:
     static std::shared_ptr<TableViewCell> create(TableViewCellStyle style,
                                                  std::string reuseIdentifier) {
         return std::make_shared<TableViewCell>(style, std::move(reuseIdentifier));
+    }
+    static std::shared_ptr<TableViewCell> initWithStyle_reuseIdentifier(
+        TableViewCellStyle style, std::string reuseIdentifier) {
+        return create(style, std::move(reuseIdentifier));
     }
     ~TableViewCell() override;
 
@@ -77,10 +87,39 @@ public:
     virtual void setHighlighted_animated(bool highlighted, bool animated);
     bool isEditing() const { return editing_; }
     void setEditing(bool editing) { setEditing_animated(editing, false); }
+    // Animated, the content view moves aside for the editing indicator while the indicator and
+    // the reorder grip fade in (out, leaving), over kEditingDuration.
     virtual void setEditing_animated(bool editing, bool animated);
+    static constexpr double kEditingDuration = 0.3;
 
-    // The delete button of a swipe, with its title; tapping it runs the action.
-    void showDeleteConfirmation(const std::string& title, std::function<void()> onDelete);
+    // The cell's state: TableViewCellStateMask bits.
+    unsigned state() const;
+    // Called before the cell enters or leaves editing, and before its delete button shows or goes,
+    // with the state it is about to be in. An override that returns without calling this one
+    // refuses the delete button: showDeleteConfirmation then shows nothing and no
+    // didTransitionToState follows. Entering or leaving editing and hiding the button cannot be
+    // refused. A row that offers swipe-to-delete only while editing:
+    //   void willTransitionToState(unsigned state) override {
+    //       if ((state & TableViewCellStateShowingDeleteConfirmationMask) && !isEditing()) return;
+    //       TableViewCell::willTransitionToState(state);
+    //   }
+    virtual void willTransitionToState(unsigned state);
+    // Called once the cell is in the state: after the editing animation ends, at once otherwise.
+    virtual void didTransitionToState(unsigned /*state*/) {}
+
+    // Set by the table from its delegate: the indicator shown at the left while editing.
+    TableViewCellEditingStyle editingStyle() const { return editingStyle_; }
+    void setEditingStyle(TableViewCellEditingStyle s);
+    // Set by the table: the grip at the right, in place of the accessory, while editing.
+    bool showsReorderControl() const { return showsReorderControl_; }
+    void setShowsReorderControl(bool shows);
+    // The views of the indicator and the grip; transparent while they do not show.
+    std::shared_ptr<View> editControl() const { return editControl_; }
+    std::shared_ptr<View> reorderControl() const { return reorderControl_; }
+
+    // The delete button of a swipe, with its title; tapping it runs the action. False when the
+    // cell refused it in willTransitionToState.
+    bool showDeleteConfirmation(const std::string& title, std::function<void()> onDelete);
     void hideDeleteConfirmation();
     bool showingDeleteConfirmation() const { return deleteButton_ != nullptr; }
     std::shared_ptr<View> deleteConfirmationButton() const { return deleteButton_; }
@@ -90,12 +129,16 @@ public:
 
     static constexpr double kAccessoryWidth = 30;
     static constexpr double kEditingIndent = 32;
+    static constexpr double kReorderControlWidth = 40;
 
     void layoutSubviews() override;
     void drawRect(Graphics& g, const Rect& rect) override;
 
 private:
     void updateHighlight();
+    // The indicator's and the grip's alpha for the current state.
+    void updateEditingControls();
+    void removeDeleteButton();
     void drawAccessory(Graphics& g, const Rect& area) const;
 
     TableViewCellStyle style_;
@@ -110,11 +153,18 @@ private:
     std::shared_ptr<View> backgroundView_;
     std::shared_ptr<View> selectedBackgroundView_;
     std::shared_ptr<View> deleteButton_;
+    std::shared_ptr<View> editControl_;
+    std::shared_ptr<View> reorderControl_;
+    // Where the content view goes, which it may not show yet while it moves there.
+    Rect contentTarget_;
+    bool transitionAccepted_ = false;
     int indentationLevel_ = 0;
     double indentationWidth_ = 10;
     bool selected_ = false;
     bool highlighted_ = false;
     bool editing_ = false;
+    TableViewCellEditingStyle editingStyle_ = TableViewCellEditingStyle::Delete;
+    bool showsReorderControl_ = false;
     TableViewCellSeparatorStyle separatorStyle_ = TableViewCellSeparatorStyle::None;
     Color separatorColor_ = Color::white(0.88);
 };

@@ -6,7 +6,6 @@
 #include "platform/base/Text.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NotificationCenter.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
 namespace pf {
@@ -26,11 +25,6 @@ double paddingOf(TextBorderStyle style) {
             return 7;
     }
     return 0;
-}
-
-bool isEmptyView(const View& view) {
-    Size s = view.frame().size;
-    return s.width <= 0 && s.height <= 0;
 }
 
 constexpr const char* kSecureDot = "\xE2\x97\x8F";  // U+25CF
@@ -101,23 +95,6 @@ private:
     TextField* field_;  // the owner; the button lives inside it
 };
 
-// ---- The keyboard's stand-in responder ----
-
-// The keyboard shows input views only for text inputs; the field is a control, so this object
-// answers for it: the field's window, the field's input view, and typing forwarded to the field.
-class TextFieldInputProxy : public TextInputView {
-public:
-    explicit TextFieldInputProxy(TextField& field) : field_(&field) {}
-    std::string className() const override { return "TextFieldInputProxy"; }
-    std::shared_ptr<Window> window() const override { return field_->window(); }
-    std::shared_ptr<View> inputView() const override { return field_->inputView(); }
-    void insertText(const std::string& text) override { field_->insertText(text); }
-    void deleteBackward() override { field_->deleteBackward(); }
-
-private:
-    TextField* field_;  // the owner
-};
-
 // ---- TextField ----
 
 TextField::TextField() : Control() {
@@ -131,7 +108,7 @@ TextField::TextField(const Rect& frame) : Control(frame) {
 TextField::~TextField() {
     if (!editing_) return;
     // A field that goes away while editing takes its keyboard and accessory with it.
-    Keyboard::shared()->responderDidResign(*inputProxy_);
+    Keyboard::shared()->responderDidResign(*this);
     if (inputAccessoryView_) inputAccessoryView_->removeFromSuperview();
 }
 
@@ -141,23 +118,6 @@ void TextField::commonInit() {
     setOpaque(false);
     clearButton_ = std::make_shared<TextFieldClearButton>(*this);
     clearButton_->setHidden(true);
-    inputProxy_ = std::make_shared<TextFieldInputProxy>(*this);
-}
-
-bool TextField::endEditingIn(View& view, bool force) {
-    PF_ASSERT_MAIN_THREAD();
-    auto window = view.window();
-    if (!window) return true;
-    auto responder = window->firstResponder();
-    if (!responder) return true;
-    if (responder.get() != &view && !responder->isDescendantOfView(&view)) return true;
-    if (responder->resignFirstResponder()) return true;
-    if (!force) return false;
-    if (auto* field = dynamic_cast<TextField*>(responder.get())) {
-        field->finishEditing();
-        return true;
-    }
-    return responder->View::resignFirstResponder();
 }
 
 // ---- Properties ----
@@ -224,11 +184,6 @@ void TextField::setSecureTextEntry(bool secure) {
     setNeedsDisplay();
 }
 
-void TextField::setInputAccessoryView(std::shared_ptr<View> view) {
-    if (editing_ && inputAccessoryView_) inputAccessoryView_->removeFromSuperview();
-    inputAccessoryView_ = std::move(view);
-}
-
 void TextField::setClearButtonMode(TextFieldViewMode mode) {
     clearButtonMode_ = mode;
     updateSideViews();
@@ -273,7 +228,7 @@ bool TextField::shows(TextFieldViewMode mode) const {
 }
 
 void TextField::updateSideViews() {
-    // Added once the field is owned: a subview added in the constructor would have no superview.
+    // Added at the first update after construction, below any side view added since.
     if (!clearButton_->superview() && !weak_from_this().expired()) {
         insertSubview_atIndex(clearButton_, 0);
     }
@@ -456,7 +411,6 @@ bool TextField::becomeFirstResponder() {
     editing_ = true;
     if (clearsOnBeginEditing_) text_.clear();
     updateSideViews();
-    showInput();
     if (delegate) delegate->textFieldDidBeginEditing(*this);
     sendActionsForControlEvents(ControlEventEditingDidBegin);
     NotificationCenter::defaultCenter().postNotificationName_object_userInfo(
@@ -475,8 +429,10 @@ bool TextField::resignFirstResponder() {
 
 void TextField::finishEditing() {
     Control::resignFirstResponder();
+    // Also when the window dropped the field as first responder before it asked: off the screen
+    // it has nothing to type into.
+    Keyboard::shared()->responderDidResign(*this);
     editing_ = false;
-    hideInput();
     updateSideViews();
     if (auto delegate = delegate_.lock()) delegate->textFieldDidEndEditing(*this);
     sendActionsForControlEvents(ControlEventEditingDidEnd);
@@ -493,37 +449,6 @@ void TextField::willMoveToWindow(Window* newWindow) {
     Control::willMoveToWindow(newWindow);
     // Off the screen the field stops editing whether its delegate agrees or not.
     if (editing_ && newWindow != window().get()) finishEditing();
-}
-
-void TextField::showInput() {
-    auto keyboard = Keyboard::shared();
-    auto window = this->window();
-    double inputHeight = Keyboard::kHeight;
-    if (inputView_ && isEmptyView(*inputView_)) {
-        // No keyboard at all: one still up for another field goes down.
-        inputHeight = 0;
-        if (keyboard->isVisible()) keyboard->hide();
-    } else {
-        if (inputView_) inputHeight = inputView_->frame().height();
-        keyboard->responderDidBecomeFirst(*inputProxy_);
-    }
-    if (inputAccessoryView_ && window) {
-        double h = inputAccessoryView_->frame().height();
-        inputAccessoryView_->setFrame({0, Screen::kHeight - inputHeight - h, Screen::kWidth, h});
-        if (inputAccessoryView_->superview() != window) window->addSubview(inputAccessoryView_);
-        window->bringSubviewToFront(inputAccessoryView_.get());
-    }
-}
-
-void TextField::hideInput() {
-    Keyboard::shared()->responderDidResign(*inputProxy_);
-    if (inputAccessoryView_) inputAccessoryView_->removeFromSuperview();
-}
-
-void TextField::reloadInputViews() {
-    PF_ASSERT_MAIN_THREAD();
-    if (!editing_) return;
-    showInput();
 }
 
 // ---- Typing ----

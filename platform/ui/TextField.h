@@ -14,7 +14,6 @@
 namespace pf {
 
 class TextField;
-class TextInputView;
 
 // A stretch of text in UTF-16 code units, as the delegates of text controls see it.
 struct Range {
@@ -84,10 +83,6 @@ public:
         return std::make_shared<TextField>(frame);
     }
 
-    // Resigns the first responder of view's window when it is view or inside it; false when it
-    // refuses, unless forced.
-    static bool endEditingIn(View& view, bool force = false);
-
     // Text and how it looks.
     const std::string& text() const { return text_; }
     void setText(const std::string& text);
@@ -125,13 +120,14 @@ public:
     void setReturnKeyType(ReturnKeyType type) { returnKeyType_ = type; }
 
     // Shown in the keyboard's place while editing; a view of zero size means no keyboard at all.
-    std::shared_ptr<View> inputView() const { return inputView_; }
+    // A change while editing takes effect at reloadInputViews.
+    std::shared_ptr<View> inputView() const override { return inputView_; }
     void setInputView(std::shared_ptr<View> view) { inputView_ = std::move(view); }
     // Shown above the keyboard (or the input view) while editing.
-    std::shared_ptr<View> inputAccessoryView() const { return inputAccessoryView_; }
-    void setInputAccessoryView(std::shared_ptr<View> view);
-    // Puts up the current input and accessory views while editing.
-    void reloadInputViews();
+    std::shared_ptr<View> inputAccessoryView() const override { return inputAccessoryView_; }
+    void setInputAccessoryView(std::shared_ptr<View> view) {
+        inputAccessoryView_ = std::move(view);
+    }
 
     // The clear button and the side views.
     TextFieldViewMode clearButtonMode() const { return clearButtonMode_; }
@@ -160,6 +156,7 @@ public:
     bool canBecomeFirstResponder() const override;
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
+    bool acceptsTypedText() const override { return true; }
     void insertText(const std::string& text) override;
     void deleteBackward() override;
 
@@ -175,15 +172,14 @@ public:
 
 private:
     friend class TextFieldClearButton;
-    friend class TextFieldInputProxy;
+
+    void forceResignFirstResponder() override { finishEditing(); }
 
     void commonInit();
     // Ends editing without asking the delegate, and tells it and the targets.
     void finishEditing();
     bool shows(TextFieldViewMode mode) const;
     void updateSideViews();
-    void showInput();
-    void hideInput();
     void clearTapped();
     // Asks the delegate, then changes the text and reports it.
     bool replace(Range range, const std::string& replacement);
@@ -213,8 +209,6 @@ private:
     TextFieldViewMode leftViewMode_ = TextFieldViewMode::Never;
     std::shared_ptr<View> rightView_;
     TextFieldViewMode rightViewMode_ = TextFieldViewMode::Never;
-    // Stands for the field before the keyboard, which only reads input views of text inputs.
-    std::shared_ptr<TextInputView> inputProxy_;
 };
 
 }  // namespace pf

@@ -95,6 +95,13 @@ bool TextView::resignFirstResponder() {
     return true;
 }
 
+void TextView::forceResignFirstResponder() {
+    if (!isFirstResponder()) return;
+    TextInputView::resignFirstResponder();
+    setNeedsDisplay();
+    if (auto delegate = delegate_.lock()) delegate->textViewDidEndEditing(*this);
+}
+
 void TextView::replace(Range range, const std::string& text) {
     if (!editable_) return;
     if (auto delegate = delegate_.lock()) {

@@ -82,6 +82,9 @@ public:
 
     static constexpr double kInset = 8;
 
+protected:
+    void forceResignFirstResponder() override;
+
 private:
     void replace(Range range, const std::string& text);
     double maxOffsetY() const;

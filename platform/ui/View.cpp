@@ -7,6 +7,7 @@
 #include "platform/gfx/Graphics.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Window.h"
 
 namespace pf {
@@ -69,6 +70,9 @@ View::View(const Rect& frame)
     : frame_(frame), bounds_({0, 0}, frame.size), center_(frame.center()) {}
 
 View::~View() {
+    for (const auto& sub : subviews_) {
+        if (sub->superview_ == this) sub->superview_ = nullptr;
+    }
     for (const auto& g : gestureRecognizers_) {
         if (g->view() == this) g->setView(nullptr);
     }
@@ -202,8 +206,9 @@ void View::insertSubview(const std::shared_ptr<View>& view, size_t index) {
     // A view cannot hold itself or one of its superviews.
     if (!view || isDescendantOfView(view.get())) return;
     const std::shared_ptr<View> keep = view;
-    const std::shared_ptr<View> oldSuperview = view->superview();
-    if (oldSuperview.get() == this) {
+    View* oldSuperview = view->liveSuperview();
+    const std::shared_ptr<View> keepOldSuperview = view->superview();
+    if (oldSuperview == this) {
         std::erase(subviews_, view);
         subviews_.insert(subviews_.begin() + std::min(index, subviews_.size()), view);
         markDirty();
@@ -222,7 +227,7 @@ void View::insertSubview(const std::shared_ptr<View>& view, size_t index) {
         oldSuperview->setNeedsLayout();
     }
     subviews_.insert(subviews_.begin() + std::min(index, subviews_.size()), view);
-    view->superview_ = sharedOf(this);
+    view->superview_ = this;
     if (windowChanges) view->notifyDidMoveToWindow();
     view->didMoveToSuperview();
     didAddSubview(view.get());
@@ -232,8 +237,9 @@ void View::insertSubview(const std::shared_ptr<View>& view, size_t index) {
 
 void View::removeFromSuperview() {
     PF_ASSERT_MAIN_THREAD();
-    const std::shared_ptr<View> superview = superview_.lock();
+    View* superview = liveSuperview();
     if (!superview) return;
+    const std::shared_ptr<View> keepSuperview = sharedOf(superview);
     const std::shared_ptr<View> keep = sharedOf(this);
     Window* oldWindow = windowOfTree();
     if (oldWindow) oldWindow->subtreeWillLeave(this);
@@ -241,7 +247,7 @@ void View::removeFromSuperview() {
     if (oldWindow) notifyWillMoveToWindow(nullptr);
     superview->willRemoveSubview(this);
     std::erase(superview->subviews_, keep);
-    superview_.reset();
+    superview_ = nullptr;
     if (oldWindow) notifyDidMoveToWindow();
     didMoveToSuperview();
     superview->setNeedsLayout();
@@ -284,11 +290,25 @@ void View::notifyDidMoveToWindow() {
 Window* View::windowOfTree() const {
     const View* root = this;
     while (true) {
-        auto up = root->superview_.lock();
+        const View* up = root->liveSuperview();
         if (!up) break;
-        root = up.get();  // held by the tree while we look
+        root = up;
     }
     return dynamic_cast<Window*>(const_cast<View*>(root));
+}
+
+View* View::liveSuperview() const {
+    if (!superview_) return nullptr;
+    // Expired but once owned: its destructor is running, and it no longer counts as a superview.
+    const std::weak_ptr<Object> owner = superview_->weak_from_this();
+    const std::weak_ptr<Object> never;
+    const bool neverOwned = !owner.owner_before(never) && !never.owner_before(owner);
+    return owner.expired() && !neverOwned ? nullptr : superview_;
+}
+
+std::shared_ptr<View> View::superview() const {
+    View* up = liveSuperview();
+    return up ? sharedOf(up) : nullptr;
 }
 
 std::shared_ptr<Window> View::window() const {
@@ -299,8 +319,8 @@ std::shared_ptr<Window> View::window() const {
 bool View::isDescendantOfView(const View* view) const {
     if (!view) return false;
     if (view == this) return true;
-    for (auto v = superview(); v; v = v->superview()) {
-        if (v.get() == view) return true;
+    for (const View* v = liveSuperview(); v; v = v->liveSuperview()) {
+        if (v == view) return true;
     }
     return false;
 }
@@ -517,19 +537,44 @@ bool View::becomeFirstResponder() {
         if (!current->resignFirstResponder()) return false;
     }
     w->firstResponder_ = sharedOf(this);
+    Keyboard::shared()->responderDidBecomeFirst(*this);
     return true;
 }
 
 bool View::resignFirstResponder() {
     PF_ASSERT_MAIN_THREAD();
     Window* w = windowOfTree();
-    if (w && w->firstResponder_.lock().get() == this) w->firstResponder_.reset();
+    if (w && w->firstResponder_.lock().get() == this) {
+        w->firstResponder_.reset();
+        Keyboard::shared()->responderDidResign(*this);
+    }
     return true;
+}
+
+void View::forceResignFirstResponder() {
+    View::resignFirstResponder();
 }
 
 bool View::isFirstResponder() const {
     Window* w = windowOfTree();
     return w && w->firstResponder_.lock().get() == this;
+}
+
+void View::reloadInputViews() {
+    PF_ASSERT_MAIN_THREAD();
+    if (isFirstResponder()) Keyboard::shared()->responderDidBecomeFirst(*this);
+}
+
+bool View::endEditing(bool force) {
+    PF_ASSERT_MAIN_THREAD();
+    Window* w = windowOfTree();
+    if (!w) return true;
+    auto responder = w->firstResponder();
+    if (!responder || !responder->isDescendantOfView(this)) return true;
+    if (responder->resignFirstResponder()) return true;
+    if (!force) return false;
+    responder->forceResignFirstResponder();
+    return true;
 }
 
 // ---- Coordinates ----
@@ -545,9 +590,9 @@ AffineTransform View::transformToSuperview() const {
 AffineTransform View::transformToRoot(const View** root) const {
     AffineTransform t;
     const View* v = this;
-    while (auto up = v->superview_.lock()) {
+    while (const View* up = v->liveSuperview()) {
         t = t.concat(v->transformToSuperview());
-        v = up.get();
+        v = up;
     }
     if (root) *root = v;
     return t;

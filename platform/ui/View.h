@@ -73,7 +73,9 @@ public:
     void bringSubviewToFront(const View* view);
     void sendSubviewToBack(const View* view);
     const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
-    std::shared_ptr<View> superview() const { return superview_.lock(); }
+    // None also while the superview is still in its constructor (it has no owner to hand out
+    // yet) or already being destroyed; the link itself holds from addSubview on.
+    std::shared_ptr<View> superview() const;
     // The window the view is in, or none.
     virtual std::shared_ptr<Window> window() const;
     bool isDescendantOfView(const View* view) const;
@@ -156,11 +158,26 @@ public:
     }
 
     // First responder (text input): one per window, kept by the window. Only a view in a window
-    // can become it; the current one is asked to resign first.
+    // can become it; the current one is asked to resign first. The keyboard follows: it puts up
+    // the new responder's input views and takes them down when it resigns, unless another
+    // responder takes over in the same pass of the loop.
     virtual bool canBecomeFirstResponder() const { return false; }
     virtual bool becomeFirstResponder();
     virtual bool resignFirstResponder();
     bool isFirstResponder() const;
+    // Shown in the system keyboard's place while this view is the first responder: none means the
+    // system keyboard for a view that accepts typed text and nothing for any other, a view of zero
+    // size means no keyboard at all.
+    virtual std::shared_ptr<View> inputView() const { return nullptr; }
+    // Shown above the keyboard (or the input view) while this view is the first responder.
+    virtual std::shared_ptr<View> inputAccessoryView() const { return nullptr; }
+    // Puts up the current input and accessory views while this view is the first responder.
+    void reloadInputViews();
+    // Whether the system keyboard comes up for this view when it has no input view of its own.
+    virtual bool acceptsTypedText() const { return false; }
+    // Resigns the first responder of the view's window when it is this view or inside it; false
+    // when it refuses, unless forced. True when there is nothing to resign.
+    bool endEditing(bool force);
     // Text typed while this view is the first responder.
     virtual void insertText(const std::string& /*text*/) {}
     virtual void deleteBackward() {}
@@ -179,10 +196,17 @@ public:
     // From this view's bounds coordinates into its superview's.
     AffineTransform transformToSuperview() const;
 
+protected:
+    // Gives up the first responder without asking anybody (endEditing with force); views that
+    // edit end their editing here and report it as they would for a resign.
+    virtual void forceResignFirstResponder();
+
 private:
     friend class Window;
 
     void insertSubview(const std::shared_ptr<View>& view, size_t index);
+    // The superview, unless it is being destroyed.
+    View* liveSuperview() const;
     void notifyWillMoveToWindow(Window* window);
     void notifyDidMoveToWindow();
     void applyAutoresizing(Size oldSuperSize, Size newSuperSize);
@@ -200,7 +224,9 @@ private:
     Point center_;
     AffineTransform transform_;
     std::vector<std::shared_ptr<View>> subviews_;
-    std::weak_ptr<View> superview_;
+    // The superview, which owns this view and clears the link when it goes. A raw link, so that a
+    // view can add subviews in its own constructor, before anybody owns it.
+    View* superview_ = nullptr;
     bool hidden_ = false;
     double alpha_ = 1;
     Color backgroundColor_;

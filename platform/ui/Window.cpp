@@ -9,6 +9,7 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/MenuController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
 
@@ -93,10 +94,11 @@ void Window::setRootViewController(const std::shared_ptr<ViewController>& contro
 }
 
 void Window::subtreeWillLeave(const View* root) {
+    MenuController::shared().subtreeWillLeaveWindow(root);
     auto responder = firstResponder_.lock();
     if (!responder || !responder->isDescendantOfView(root)) return;
     // It resigns whether it wants to or not: it is no longer on the screen.
-    responder->resignFirstResponder();
+    responder->forceResignFirstResponder();
     firstResponder_.reset();
 }
 
@@ -172,6 +174,7 @@ void Window::began(int finger, Point location) {
     }
 
     auto hit = hitTest(convertPoint_fromView(location, nullptr));
+    MenuController::shared().windowTouchBegan(hit.get());
     if (hit) {
         touch.view_ = hit;
         t->view = hit;

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationBar.h"
@@ -139,7 +143,8 @@ TEST_F(NavigationBarTest, PushedItemGetsABackButtonThatPops) {
     EXPECT_TRUE(bar->isShowingBackButton());
     EXPECT_EQ(bar->backButton()->currentTitle(), "Quotes");
     EXPECT_EQ(bar->backButton()->frame().x(), NavigationBar::kMargin);
-    // The first item's views have left the bar.
+    // Once faded out, the first item's views have left the bar.
+    driver.advance(NavigationBar::kTransitionDuration);
     EXPECT_EQ(first->leftBarButtonItem()->customView()->superview(), nullptr);
     EXPECT_EQ(bar->titleLabel()->text(), "Detail");
 
@@ -166,6 +171,169 @@ TEST_F(NavigationBarTest, BackButtonTitleAndHidingFollowTheItems) {
     bar->layoutIfNeeded();
     EXPECT_FALSE(bar->isShowingBackButton());
     EXPECT_EQ(done->view()->superview(), bar);
+}
+
+using Titles = std::vector<std::pair<std::string, double>>;
+
+// The bar's own title labels (the back button's title is inside the button) and their alphas.
+Titles titlesOf(const NavigationBar& bar) {
+    Titles titles;
+    for (const auto& v : bar.subviews()) {
+        if (auto label = std::dynamic_pointer_cast<Label>(v))
+            titles.emplace_back(label->text(), label->alpha());
+    }
+    return titles;
+}
+
+std::shared_ptr<Label> titleShowing(const NavigationBar& bar, const std::string& text) {
+    for (const auto& v : bar.subviews()) {
+        if (auto label = std::dynamic_pointer_cast<Label>(v); label && label->text() == text)
+            return label;
+    }
+    return nullptr;
+}
+
+bool partlyShown(const View& v) {
+    return v.alpha() > 0.05 && v.alpha() < 0.95;
+}
+
+TEST_F(NavigationBarTest, AnimatedChangesFadeTheOldItemOutAndTheNewOneIn) {
+    auto second = NavigationItem::withTitle("Detail");
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::shared_ptr<NavigationItem> top;
+        std::string oldTitle, newTitle;
+        double from;  // +1: the new title comes in from the right, the old one leaves to the left
+    };
+    const Case cases[] = {
+        {"push", [&] { bar->pushNavigationItem_animated(second, true); }, second, "Quotes",
+         "Detail", 1},
+        {"pop", [&] { bar->popNavigationItemAnimated(true); }, first, "Detail", "Quotes", -1},
+        {"items deeper",
+         [&] {
+             bar->setItems_animated({first, second}, true);
+         },
+         second, "Quotes", "Detail", 1},
+        {"items back", [&] { bar->setItems_animated({first}, true); }, first, "Detail", "Quotes",
+         -1},
+    };
+    const double duration = NavigationBar::kTransitionDuration;
+    const auto& firstLeft = first->leftBarButtonItem()->customView();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bar->layoutIfNeeded();
+        c.change();
+        EXPECT_EQ(bar->topItem(), c.top);
+        EXPECT_EQ(bar->items().size(), c.top == first ? 1u : 2u);
+        EXPECT_EQ(bar->titleLabel()->text(), c.newTitle);
+
+        driver.advance(duration / 2);
+        const Titles mid = titlesOf(*bar);
+        ASSERT_EQ(mid.size(), 2u) << driver.dumpTree();
+        auto oldLabel = titleShowing(*bar, c.oldTitle);
+        auto newLabel = titleShowing(*bar, c.newTitle);
+        ASSERT_TRUE(oldLabel && newLabel);
+        EXPECT_EQ(newLabel, bar->titleLabel());
+        EXPECT_TRUE(partlyShown(*oldLabel));
+        EXPECT_TRUE(partlyShown(*newLabel));
+        // Both titles are centred when still; meanwhile they travel the same way.
+        EXPECT_GT(c.from * (newLabel->frame().midX() - 384), 5);
+        EXPECT_LT(c.from * (oldLabel->frame().midX() - 384), -5);
+        // The first item's left view fades out on the way in and in on the way back.
+        EXPECT_TRUE(partlyShown(*firstLeft));
+
+        driver.advance(duration);
+        EXPECT_EQ(titlesOf(*bar), (Titles{{c.newTitle, 1.0}}));
+        EXPECT_NEAR(bar->titleLabel()->frame().midX(), 384, 1);
+        EXPECT_EQ(firstLeft->superview() == bar, c.top == first);
+        EXPECT_EQ(firstLeft->alpha(), 1);
+    }
+}
+
+TEST_F(NavigationBarTest, ChangesWithoutAnimationOrDuringAFadeLeaveOneTitle) {
+    auto second = NavigationItem::withTitle("Detail");
+    const std::function<void()> changes[] = {
+        [&] { bar->pushNavigationItem_animated(second, false); },
+        [&] { bar->popNavigationItemAnimated(false); },
+        [&] {
+            bar->setItems_animated({first, second}, false);
+        },
+        [&] { bar->setItems_animated({first}, false); },
+    };
+    for (const auto& change : changes) {
+        change();
+        bar->layoutIfNeeded();
+        ASSERT_EQ(titlesOf(*bar).size(), 1u);
+        EXPECT_FALSE(Animation::isAnimating(*bar->titleLabel()));
+    }
+    EXPECT_EQ(titlesOf(*bar), (Titles{{"Quotes", 1.0}}));
+
+    // A pop asked for while the push fades ends the push first: its old title goes at once.
+    bar->pushNavigationItem_animated(second, true);
+    driver.advance(NavigationBar::kTransitionDuration / 3);
+    bar->popNavigationItemAnimated(true);
+    const Titles mid = titlesOf(*bar);
+    ASSERT_EQ(mid.size(), 2u);
+    EXPECT_EQ(mid[0].first, "Detail");
+    EXPECT_EQ(mid[0].second, 1);
+    driver.advance(NavigationBar::kTransitionDuration);
+    EXPECT_EQ(titlesOf(*bar), (Titles{{"Quotes", 1.0}}));
+    EXPECT_EQ(first->rightBarButtonItem()->customView()->alpha(), 1);
+    EXPECT_EQ(bar->backButton()->superview(), nullptr);
+}
+
+TEST_F(NavigationBarTest, AnimatedItemSettersFadeTheTopItemsButtons) {
+    auto second = NavigationItem::withTitle("Detail");
+    auto box = boxOfWidth(60);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::function<std::shared_ptr<View>()> leaving, coming;
+    };
+    const Case cases[] = {
+        {"left replaced",
+         [&] { first->setLeftBarButtonItem_animated(BarButtonItem::withCustomView(box), true); },
+         [&] { return first->leftBarButtonItem()->customView(); }, [&] { return box; }},
+        {"right removed", [&] { first->setRightBarButtonItem_animated(nullptr, true); },
+         [&] { return first->rightBarButtonItem()->customView(); }, [] { return nullptr; }},
+        {"back button hidden",
+         [&] {
+             bar->pushNavigationItem_animated(second, false);
+             bar->layoutIfNeeded();
+             second->setHidesBackButton_animated(true, true);
+         },
+         [&] { return std::static_pointer_cast<View>(bar->backButton()); }, [] { return nullptr; }},
+        {"back button shown", [&] { second->setHidesBackButton_animated(false, true); },
+         [] { return nullptr; }, [&] { return std::static_pointer_cast<View>(bar->backButton()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bar->layoutIfNeeded();
+        // Taken before the change, which may let go of the view.
+        auto leaving = c.leaving();
+        c.change();
+        auto coming = c.coming();
+        driver.advance(NavigationBar::kTransitionDuration / 2);
+        if (leaving) {
+            EXPECT_TRUE(partlyShown(*leaving));
+        }
+        if (coming) {
+            EXPECT_TRUE(partlyShown(*coming));
+        }
+        EXPECT_EQ(titlesOf(*bar).size(), 1u);
+        EXPECT_EQ(bar->titleLabel()->alpha(), 1);
+
+        driver.advance(NavigationBar::kTransitionDuration);
+        if (leaving) {
+            EXPECT_EQ(leaving->superview(), nullptr);
+            EXPECT_EQ(leaving->alpha(), 1);
+        }
+        if (coming) {
+            EXPECT_EQ(coming->superview(), bar);
+            EXPECT_EQ(coming->alpha(), 1);
+        }
+    }
 }
 
 TEST_F(NavigationBarTest, BackgroundImageIsDrawnAcrossTheBar) {

@@ -67,7 +67,8 @@ protected:
         pf::NotificationCenter::defaultCenter().removeObserver(token);
         keyboard->hide();
         pf::Animation::discardAll();
-        if (auto input = keyboard->inputView()) input->removeFromSuperview();
+        if (auto input = keyboard->shownInputView()) input->removeFromSuperview();
+        if (auto bar = keyboard->shownAccessoryView()) bar->removeFromSuperview();
         keyboard->removeFromSuperview();
         keyboard->setFrame(Keyboard::hiddenFrame());
     }
@@ -216,6 +217,97 @@ TEST_F(KeyboardTest, AnEmptyInputViewMeansNoKeyboard) {
     advance(0.25);
     EXPECT_FALSE(keyboard->isVisible());
     EXPECT_EQ(keyboard->superview(), nullptr);
+}
+
+TEST_F(KeyboardTest, AnInputViewAndItsAccessoryComeUpTogether) {
+    auto pad = pf::View::withFrame({0, 0, 320, 200});
+    auto bar = pf::View::withFrame({0, 0, 320, 44});
+    field->setInputView(pad);
+    field->setInputAccessoryView(bar);
+    field->becomeFirstResponder();
+    const Rect covered{0, 768 - 244, 1024, 244};
+    EXPECT_EQ(names(), (std::vector<std::string>{Keyboard::kWillShowNotification,
+                                                 Keyboard::kWillChangeFrameNotification}));
+    for (const auto& h : heard) {
+        EXPECT_EQ(h.begin, (Rect{0, 768, 1024, 244})) << h.name;
+        EXPECT_EQ(h.end, covered) << h.name;
+    }
+    advance(0.25);
+    EXPECT_EQ(pad->frame(), (Rect{0, 568, 1024, 200}));
+    EXPECT_EQ(bar->frame(), (Rect{0, 524, 1024, 44}));
+    EXPECT_EQ(keyboard->superview(), nullptr);
+    EXPECT_EQ(keyboard->coveredFrame(), covered);
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_EQ(heard[2].end, covered);
+
+    heard.clear();
+    field->resignFirstResponder();
+    runLoop();
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0].begin, covered);
+    EXPECT_EQ(heard[0].end, (Rect{0, 768, 1024, 244}));
+    advance(0.25);
+    EXPECT_EQ(pad->superview(), nullptr);
+    EXPECT_EQ(bar->superview(), nullptr);
+}
+
+TEST_F(KeyboardTest, ReloadInputViewsSwapsWhatStandsThereWhileEditing) {
+    field->becomeFirstResponder();
+    advance(0.25);
+    heard.clear();
+    auto pad = pf::View::withFrame({0, 0, 320, 216});
+    auto bar = pf::View::withFrame({0, 0, 320, 40});
+    field->setInputView(pad);
+    field->setInputAccessoryView(bar);
+    EXPECT_EQ(keyboard->shownInputView(), keyboard);  // not before the reload
+    field->reloadInputViews();
+    EXPECT_EQ(keyboard->superview(), nullptr);
+    EXPECT_EQ(keyboard->shownInputView(), pad);
+    EXPECT_EQ(keyboard->shownAccessoryView(), bar);
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[1].name, Keyboard::kWillChangeFrameNotification);
+    EXPECT_EQ(heard[1].end, (Rect{0, 768 - 256, 1024, 256}));
+
+    // Back to the system keyboard, without the bar.
+    field->setInputView(nullptr);
+    field->setInputAccessoryView(nullptr);
+    field->reloadInputViews();
+    advance(0.25);
+    EXPECT_EQ(pad->superview(), nullptr);
+    EXPECT_EQ(bar->superview(), nullptr);
+    EXPECT_EQ(keyboard->frame(), Keyboard::shownFrame());
+    // A reload for a view that is not the first responder changes nothing.
+    other->setInputView(pad);
+    other->reloadInputViews();
+    EXPECT_EQ(keyboard->shownInputView(), keyboard);
+}
+
+TEST_F(KeyboardTest, AnEmptyInputViewPostsNothingAndShowsNothing) {
+    auto bar = pf::View::withFrame({0, 0, 320, 44});
+    field->setInputView(std::make_shared<pf::View>());
+    field->setInputAccessoryView(bar);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    advance(1);
+    EXPECT_TRUE(heard.empty());
+    EXPECT_FALSE(keyboard->isVisible());
+    EXPECT_EQ(bar->superview(), nullptr);
+    keyboard->pressKey("5");
+    EXPECT_EQ(field->text, "5");
+}
+
+TEST_F(KeyboardTest, AResponderThatTakesNoTextBringsNoKeyboard) {
+    class Selectable : public pf::View {
+    public:
+        using View::View;
+        bool canBecomeFirstResponder() const override { return true; }
+    };
+    auto cell = std::make_shared<Selectable>(Rect(10, 90, 200, 30));
+    window->addSubview(cell);
+    field->becomeFirstResponder();
+    advance(0.25);
+    ASSERT_TRUE(cell->becomeFirstResponder());
+    runLoop();
+    EXPECT_FALSE(keyboard->isVisible());
 }
 
 TEST_F(KeyboardTest, KeysAreDrawnOnTheKeyboardsBackground) {

@@ -85,6 +85,7 @@ TEST_F(MessageComposerTest, ReportsTheOutcomeWithoutSending) {
         auto composer = compose();
         window->layoutIfNeeded();
         driver.tap(driver.theByText(c.button));
+        driver.advance(pf::ViewController::kModalDuration);
         EXPECT_EQ(page->results, std::vector<MessageComposeResult>{c.reported}) << c.button;
         EXPECT_FALSE(page->modalViewController());
         EXPECT_TRUE(driver.findByText(c.button).empty());

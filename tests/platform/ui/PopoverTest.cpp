@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/MenuController.h"
 #include "platform/ui/NavigationBar.h"
@@ -51,9 +52,10 @@ protected:
         popover->setDelegate(recorder);
         popover->setPopoverContentSize({320, 400});
     }
-    void present(unsigned arrows = pf::PopoverArrowDirectionAny) {
+    void TearDown() override { pf::Animation::discardAll(); }
+    void present(unsigned arrows = pf::PopoverArrowDirectionAny, bool animated = false) {
         popover->presentPopoverFromRect_inView_permittedArrowDirections_animated(
-            anchor->bounds(), *anchor, arrows, true);
+            anchor->bounds(), *anchor, arrows, animated);
     }
 
     zktest::ScopedManualClock clock;
@@ -132,10 +134,50 @@ TEST_F(PopoverTest, TouchInsideTheBoxKeepsItUp) {
 
 TEST_F(PopoverTest, DismissedByCodeDoesNotTellTheDelegate) {
     present();
-    popover->dismissPopoverAnimated(true);
+    popover->dismissPopoverAnimated(false);
     EXPECT_FALSE(popover->isPopoverVisible());
     EXPECT_TRUE(recorder->calls.empty());
     EXPECT_TRUE(driver.findByClass("PopoverCatcher").empty());
+}
+
+TEST_F(PopoverTest, AnimatedItFadesInAndOutAndLeavesOnlyAtTheEnd) {
+    present(pf::PopoverArrowDirectionAny, true);
+    ASSERT_TRUE(popover->isPopoverVisible());
+    auto box = popover->popoverView();
+    EXPECT_EQ(content->calls, std::vector<std::string>{"willAppear"});
+    driver.advance(PopoverController::kFadeDuration / 2);
+    EXPECT_GT(box->alpha(), 0);
+    EXPECT_LT(box->alpha(), 1);
+    driver.advance(PopoverController::kFadeDuration);
+    EXPECT_EQ(box->alpha(), 1);
+    EXPECT_EQ(content->calls, (std::vector<std::string>{"willAppear", "didAppear"}));
+
+    popover->dismissPopoverAnimated(true);
+    EXPECT_FALSE(popover->isPopoverVisible());
+    EXPECT_EQ(content->calls.back(), "willDisappear");
+    driver.advance(PopoverController::kFadeDuration / 2);
+    EXPECT_TRUE(box->window());
+    EXPECT_LT(box->alpha(), 1);
+    // The fading box lets touches through: this one is not a touch outside.
+    driver.tapAt({10, 700});
+    driver.advance(PopoverController::kFadeDuration);
+    EXPECT_FALSE(box->window());
+    EXPECT_TRUE(driver.findByClass("PopoverCatcher").empty());
+    EXPECT_EQ(content->calls.back(), "didDisappear");
+    EXPECT_TRUE(recorder->calls.empty());
+}
+
+TEST_F(PopoverTest, PresentedAgainWhileFadingOutShowsOnce) {
+    present();
+    popover->dismissPopoverAnimated(true);
+    present(pf::PopoverArrowDirectionAny, true);
+    driver.advance(1);
+    EXPECT_TRUE(popover->isPopoverVisible());
+    EXPECT_EQ(driver.findByClass("PopoverView").size(), 1u);
+    EXPECT_EQ(popover->popoverView()->alpha(), 1);
+    EXPECT_EQ(content->calls,
+              (std::vector<std::string>{"willAppear", "didAppear", "willDisappear", "didDisappear",
+                                        "willAppear", "didAppear"}));
 }
 
 TEST_F(PopoverTest, PresentedAndForgottenStillShows) {
@@ -172,6 +214,7 @@ TEST_F(PopoverTest, NavigationControllerPushesAndPopsInsideAPopover) {
 
     auto detail = std::make_shared<Page>("营业部");
     nav->pushViewController_animated(detail, true);
+    driver.advance(pf::NavigationController::kSlideDuration);
     EXPECT_EQ(nav->viewControllers().size(), 2u);
     EXPECT_EQ(nav->topViewController(), detail);
     EXPECT_EQ(pf::NavigationController::of(*detail), nav);
@@ -187,6 +230,7 @@ TEST_F(PopoverTest, NavigationControllerPushesAndPopsInsideAPopover) {
     ASSERT_TRUE(bar->isShowingBackButton());
     EXPECT_EQ(bar->backItem()->title(), "券商");
     driver.tap(bar->backButton());
+    driver.advance(pf::NavigationController::kSlideDuration);
     EXPECT_EQ(nav->topViewController(), root);
     EXPECT_EQ(bar->items().size(), 1u);
     EXPECT_EQ(detail->calls.back(), "didDisappear");

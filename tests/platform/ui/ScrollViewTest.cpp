@@ -205,4 +205,52 @@ TEST_F(ScrollViewTest, IndicatorsAreNotSubviews) {
     window->touchUp({160, 200});
 }
 
+// Notes how its touches end.
+class TouchEndView : public pf::View {
+public:
+    using pf::View::View;
+    void touchesBegan(const pf::TouchSet&, const pf::TouchEvent&) override {
+        log.push_back("began");
+    }
+    void touchesEnded(const pf::TouchSet&, const pf::TouchEvent&) override {
+        log.push_back("ended");
+    }
+    void touchesCancelled(const pf::TouchSet&, const pf::TouchEvent&) override {
+        log.push_back("cancelled");
+    }
+    std::vector<std::string> log;
+};
+
+TEST_F(ScrollViewTest, ADragCancelsTheContentsTouchesOnlyWhenAllowed) {
+    struct Case {
+        bool canCancel;
+        std::vector<std::string> expected;
+    };
+    for (const Case& c : {Case{true, {"began", "cancelled"}}, Case{false, {"began", "ended"}}}) {
+        SCOPED_TRACE(c.canCancel);
+        scroll->setContentOffset({0, 0});
+        scroll->setCanCancelContentTouches(c.canCancel);
+        auto content = std::make_shared<TouchEndView>(Rect(0, 0, 320, 2000));
+        scroll->addSubview(content);
+        pull({160, 300}, {160, 200});
+        window->touchUp({160, 200});
+        clock->advance(5);
+        EXPECT_EQ(content->log, c.expected);
+        // Either way the content moved with the finger.
+        EXPECT_GT(scroll->contentOffset().y, 50);
+        content->removeFromSuperview();
+    }
+}
+
+TEST_F(ScrollViewTest, TheIndicatorStyleSetsTheIndicatorsColour) {
+    using pf::ScrollViewIndicatorStyle;
+    EXPECT_EQ(scroll->indicatorStyle(), ScrollViewIndicatorStyle::Default);
+    scroll->setIndicatorStyle(ScrollViewIndicatorStyle::White);
+    pf::Color white = scroll->indicatorColor();
+    scroll->setIndicatorStyle(ScrollViewIndicatorStyle::Black);
+    pf::Color black = scroll->indicatorColor();
+    EXPECT_GT(white.red, 0.9);
+    EXPECT_LT(black.red, 0.1);
+}
+
 }  // namespace

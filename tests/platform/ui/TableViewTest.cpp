@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gfx/Graphics.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/UiDriver.h"
 #include "support/ScopedManualClock.h"
@@ -453,6 +454,470 @@ TEST_F(TableViewTest, MovingARowTellsTheDataSource) {
     table->moveRowAtIndexPath_toIndexPath({0, 1}, {0, 3});
     ASSERT_EQ(movable->moves.size(), 1u);
     EXPECT_EQ(movable->moves[0].second, (IndexPath{0, 3}));
+}
+
+}  // namespace
+
+namespace {
+
+// Rows that can be reordered (all but the last), with a detail button on each row.
+class Reorderable : public Rows {
+public:
+    Reorderable() : Rows({5}) {}
+    bool respondsToMoveRowAtIndexPath() const override { return true; }
+    bool tableView_canMoveRowAtIndexPath(TableView&, const IndexPath& p) override {
+        return p.row != 4;
+    }
+    void tableView_moveRowAtIndexPath_toIndexPath(TableView&, const IndexPath& from,
+                                                  const IndexPath& to) override {
+        moves.emplace_back(from, to);
+    }
+    IndexPath tableView_targetIndexPathForMoveFromRowAtIndexPath_toProposedIndexPath(
+        TableView&, const IndexPath&, const IndexPath& proposed) override {
+        return retarget ? *retarget : proposed;
+    }
+    std::shared_ptr<TableViewCell> tableView_cellForRowAtIndexPath(TableView& table,
+                                                                   const IndexPath& p) override {
+        auto cell = Rows::tableView_cellForRowAtIndexPath(table, p);
+        cell->setAccessoryType(pf::TableViewCellAccessoryType::DetailDisclosureButton);
+        return cell;
+    }
+    void tableView_accessoryButtonTappedForRowWithIndexPath(TableView&,
+                                                            const IndexPath& p) override {
+        log.push_back("accessory " + name(p));
+    }
+    std::vector<std::pair<IndexPath, IndexPath>> moves;
+    std::optional<IndexPath> retarget;
+};
+
+class TableEditingTest : public TableViewTest {
+protected:
+    void SetUp() override {
+        reorderable = std::make_shared<Reorderable>();
+        rows = reorderable;
+        table->setDataSource(rows);
+        table->setDelegate(rows);
+        window->addSubview(table);
+        table->reloadData();
+    }
+    // Drags row `from` by its grip to the middle of the place of row `to`.
+    void dragRow(int from, int to) {
+        double x = 320 - TableViewCell::kReorderControlWidth / 2;
+        driver.drag({x, 44.0 * from + 22}, {x, 44.0 * to + 22});
+    }
+    std::shared_ptr<Reorderable> reorderable;
+};
+
+TEST_F(TableEditingTest, TheDetailButtonTellsTheDelegateWithoutSelecting) {
+    driver.tapAt({320 - TableViewCell::kAccessoryWidth / 2, 44 * 2 + 22});
+    EXPECT_EQ(rows->log, std::vector<std::string>{"accessory S0 R2"});
+    EXPECT_FALSE(table->indexPathForSelectedRow());
+    // Elsewhere on the row the tap still selects.
+    driver.tapAt({100, 44 * 2 + 22});
+    EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 2}));
+}
+
+TEST_F(TableEditingTest, ReorderControlsShowOnlyForMovableRowsWhileEditing) {
+    table->setEditing_animated(true, false);
+    EXPECT_TRUE(table->cellForRowAtIndexPath({0, 0})->showsReorderControl());
+    EXPECT_FALSE(table->cellForRowAtIndexPath({0, 4})->showsReorderControl());
+    // Without the capability nothing shows a grip.
+    auto plain = std::make_shared<Rows>(std::vector<int>{3});
+    table->setDataSource(plain);
+    table->reloadData();
+    EXPECT_FALSE(table->cellForRowAtIndexPath({0, 0})->showsReorderControl());
+}
+
+TEST_F(TableEditingTest, DraggingTheGripMovesTheRowOnce) {
+    struct Case {
+        int from, to;
+        std::optional<IndexPath> retarget;
+        std::optional<IndexPath> moved;  // the destination the data source hears of
+    };
+    const Case cases[] = {
+        {1, 3, std::nullopt, IndexPath{0, 3}},    {3, 0, std::nullopt, IndexPath{0, 0}},
+        {1, 3, IndexPath{0, 2}, IndexPath{0, 2}}, {2, 2, std::nullopt, std::nullopt},
+        {1, 3, IndexPath{0, 1}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
+        reorderable->moves.clear();
+        reorderable->retarget = c.retarget;
+        table->setEditing_animated(true, false);
+        dragRow(c.from, c.to);
+        if (c.moved) {
+            ASSERT_EQ(reorderable->moves.size(), 1u);
+            EXPECT_EQ(reorderable->moves[0].first, (IndexPath{0, c.from}));
+            EXPECT_EQ(reorderable->moves[0].second, *c.moved);
+        } else {
+            EXPECT_TRUE(reorderable->moves.empty());
+        }
+        EXPECT_EQ(table->contentOffset().y, 0);
+        // Every row is back in its place once the rows have glided there after the drop.
+        driver.advance(TableView::kUpdateDuration);
+        for (auto& cell : table->visibleCells()) {
+            EXPECT_EQ(cell->frame(), table->rectForRowAtIndexPath(*table->indexPathForCell(*cell)));
+        }
+    }
+}
+
+TEST_F(TableEditingTest, InsertIndicatorsCommitAnInsert) {
+    class Inserting : public Reorderable {
+    public:
+        pf::TableViewCellEditingStyle tableView_editingStyleForRowAtIndexPath(
+            TableView&, const IndexPath& p) override {
+            return p.row == 0 ? pf::TableViewCellEditingStyle::Insert
+                              : pf::TableViewCellEditingStyle::None;
+        }
+        void tableView_commitEditingStyle_forRowAtIndexPath(TableView&,
+                                                            pf::TableViewCellEditingStyle style,
+                                                            const IndexPath& p) override {
+            inserted.push_back(p);
+            EXPECT_EQ(style, pf::TableViewCellEditingStyle::Insert);
+        }
+        std::vector<IndexPath> inserted;
+    };
+    auto inserting = std::make_shared<Inserting>();
+    table->setDataSource(inserting);
+    table->setDelegate(inserting);
+    table->reloadData();
+    table->setEditing_animated(true, false);
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 1})->editingStyle(),
+              pf::TableViewCellEditingStyle::None);
+    driver.tapAt({10, 22});
+    EXPECT_EQ(inserting->inserted, std::vector<IndexPath>{(IndexPath{0, 0})});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TableViewTest, AnAnimatedDeleteFadesTheCellOutThenReusesIt) {
+    show({5});
+    auto doomed = table->cellForRowAtIndexPath({0, 1});
+    rows->counts[0] = 4;
+    rows->removedBefore.push_back(1);
+    table->beginUpdates();
+    table->deleteRowsAtIndexPaths_withRowAnimation({{0, 1}}, pf::TableViewRowAnimation::Fade);
+    table->endUpdates();
+    // The rows are the new ones at once; only the looks travel.
+    EXPECT_EQ(table->numberOfRowsInSection(0), 4);
+    EXPECT_EQ(textOf({0, 1}), "S0 R2");
+    EXPECT_FALSE(table->indexPathForCell(*doomed));
+    auto follower = table->cellForRowAtIndexPath({0, 1});
+    driver.advance(TableView::kUpdateDuration / 2);
+    EXPECT_EQ(doomed->superview().get(), table.get());
+    EXPECT_GT(doomed->alpha(), 0);
+    EXPECT_LT(doomed->alpha(), 1);
+    EXPECT_GT(follower->frame().minY(), 44);
+    EXPECT_LT(follower->frame().minY(), 88);
+    driver.advance(TableView::kUpdateDuration);
+    EXPECT_FALSE(doomed->superview());
+    EXPECT_EQ(follower->frame(), table->rectForRowAtIndexPath({0, 1}));
+    EXPECT_EQ(table->dequeueReusableCellWithIdentifier("row"), doomed);
+    EXPECT_EQ(doomed->alpha(), 1);
+}
+
+TEST_F(TableViewTest, AnUpdateWithoutAnimationIsInstant) {
+    show({5});
+    rows->counts[0] = 4;
+    rows->removedBefore.push_back(1);
+    table->deleteRowsAtIndexPaths_withRowAnimation({{0, 1}}, pf::TableViewRowAnimation::None);
+    EXPECT_EQ(textOf({0, 1}), "S0 R2");
+    // Every cell left is a visible row already in its place.
+    for (auto& view : table->subviews()) {
+        auto* cell = dynamic_cast<TableViewCell*>(view.get());
+        if (!cell) continue;
+        auto path = table->indexPathForCell(*cell);
+        ASSERT_TRUE(path);
+        EXPECT_EQ(cell->frame(), table->rectForRowAtIndexPath(*path));
+        EXPECT_FALSE(pf::Animation::isAnimating(*cell));
+    }
+}
+
+TEST_F(TableViewTest, AnAnimatedDeselectFadesTheHighlight) {
+    show({5});
+    table->selectRowAtIndexPath_animated_scrollPosition(IndexPath{0, 1}, false,
+                                                        pf::TableViewScrollPosition::None);
+    auto cell = table->cellForRowAtIndexPath({0, 1});
+    table->deselectRowAtIndexPath_animated({0, 1}, true);
+    EXPECT_FALSE(cell->isSelected());
+    EXPECT_TRUE(pf::Animation::isAnimating(*cell));
+    driver.advance(0.35);
+    EXPECT_FALSE(pf::Animation::isAnimating(*cell));
+}
+
+TEST_F(TableViewTest, ADeletedSectionSlidesOutWhileTheNextMovesUp) {
+    show({2, 3});
+    auto doomed = table->cellForRowAtIndexPath({0, 0});
+    auto follower = table->cellForRowAtIndexPath({1, 0});
+    double before = follower->frame().minY();
+    rows->counts = {3};
+    table->deleteSections_withRowAnimation({0}, pf::TableViewRowAnimation::Left);
+    EXPECT_EQ(table->numberOfSections(), 1);
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 0}), follower);
+    driver.advance(TableView::kUpdateDuration / 2);
+    EXPECT_LT(doomed->frame().minX(), 0);
+    EXPECT_LT(follower->frame().minY(), before);
+    EXPECT_GT(follower->frame().minY(), table->rectForRowAtIndexPath({0, 0}).minY());
+    driver.advance(TableView::kUpdateDuration);
+    EXPECT_FALSE(doomed->superview());
+    EXPECT_EQ(follower->frame(), table->rectForRowAtIndexPath({0, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TableViewTest, AnAnimatedReloadShowsBothCellsThenReusesTheOldOne) {
+    struct Case {
+        pf::TableViewRowAnimation animation;
+        bool wholeSection;
+        double oldAlphaMin, oldAlphaMax;  // mid-way, exclusive
+        int slide;                        // the old cell's way out: -1 left, +1 right, 0 none
+    };
+    const Case cases[] = {
+        {pf::TableViewRowAnimation::Fade, false, 0, 1, 0},
+        {pf::TableViewRowAnimation::Left, false, 0.99, 1.01, -1},
+        {pf::TableViewRowAnimation::Right, true, 0.99, 1.01, +1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.animation));
+        show({5});
+        rows->removedBefore.clear();
+        auto old = table->cellForRowAtIndexPath({0, 2});
+        rows->removedBefore = {0};
+        if (c.wholeSection) {
+            table->reloadSections_withRowAnimation({0}, c.animation);
+        } else {
+            table->reloadRowsAtIndexPaths_withRowAnimation({{0, 2}}, c.animation);
+        }
+        // The table answers with the new cell at once.
+        auto fresh = table->cellForRowAtIndexPath({0, 2});
+        ASSERT_TRUE(fresh);
+        EXPECT_NE(fresh, old);
+        EXPECT_EQ(textOf({0, 2}), "S0 R3");
+        EXPECT_FALSE(table->indexPathForCell(*old));
+
+        driver.advance(TableView::kUpdateDuration / 2);
+        EXPECT_EQ(old->superview().get(), table.get());
+        EXPECT_GT(old->alpha(), c.oldAlphaMin);
+        EXPECT_LT(old->alpha(), c.oldAlphaMax);
+        EXPECT_EQ(old->frame().minX() < 0, c.slide < 0);
+        EXPECT_EQ(old->frame().minX() > 0, c.slide > 0);
+        EXPECT_GT(fresh->alpha(), 0);
+        EXPECT_LT(fresh->alpha(), 1);
+
+        driver.advance(TableView::kUpdateDuration);
+        EXPECT_FALSE(old->superview());
+        EXPECT_EQ(fresh->alpha(), 1);
+        EXPECT_EQ(fresh->frame(), table->rectForRowAtIndexPath({0, 2}));
+        auto reused = table->dequeueReusableCellWithIdentifier("row");
+        // A whole section's reload puts every old cell in the pool; the one asked for is among
+        // them.
+        while (c.wholeSection && reused && reused != old) {
+            reused = table->dequeueReusableCellWithIdentifier("row");
+        }
+        EXPECT_EQ(reused, old);
+        EXPECT_EQ(old->alpha(), 1);
+        table->removeFromSuperview();
+    }
+}
+
+TEST_F(TableViewTest, AReloadGivenTheSameCellKeepsIt) {
+    // Rows with cells of their own, as a short static form keeps them.
+    class Fixed : public Rows {
+    public:
+        Fixed() : Rows({3}) {
+            for (int i = 0; i < 3; ++i) {
+                cells.push_back(TableViewCell::create(pf::TableViewCellStyle::Default, "fixed"));
+            }
+        }
+        std::shared_ptr<TableViewCell> tableView_cellForRowAtIndexPath(
+            TableView&, const IndexPath& p) override {
+            return cells[p.row];
+        }
+        std::vector<std::shared_ptr<TableViewCell>> cells;
+    };
+    auto fixed = std::make_shared<Fixed>();
+    table->setDataSource(fixed);
+    window->addSubview(table);
+    table->reloadData();
+    table->reloadRowsAtIndexPaths_withRowAnimation({{0, 1}}, pf::TableViewRowAnimation::Fade);
+    driver.advance(TableView::kUpdateDuration * 2);
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 1}), fixed->cells[1]);
+    EXPECT_EQ(fixed->cells[1]->superview().get(), table.get());
+    EXPECT_EQ(fixed->cells[1]->alpha(), 1);
+    EXPECT_FALSE(table->dequeueReusableCellWithIdentifier("fixed"));
+}
+
+TEST_F(TableViewTest, RowsPushedIntoOrOutOfViewMoveWithTheOthers) {
+    // Three rows deleted at the top: the rows below the view come up into it.
+    show({20});
+    rows->counts[0] = 17;
+    table->deleteRowsAtIndexPaths_withRowAnimation({{0, 0}, {0, 1}, {0, 2}},
+                                                   pf::TableViewRowAnimation::Fade);
+    auto arriving = table->cellForRowAtIndexPath({0, 10});
+    ASSERT_TRUE(arriving);
+    Rect place = table->rectForRowAtIndexPath({0, 10});
+    driver.advance(TableView::kUpdateDuration / 2);
+    EXPECT_GT(arriving->frame().minY(), place.minY());
+    EXPECT_LT(arriving->frame().minY(), 44 * 13);
+    EXPECT_EQ(arriving->alpha(), 1);
+    driver.advance(TableView::kUpdateDuration);
+    EXPECT_EQ(arriving->frame(), place);
+
+    // Three rows inserted at the top: the last rows in view go down out of it, then to the pool.
+    show({20});
+    auto leaving = table->cellForRowAtIndexPath({0, 9});
+    rows->counts[0] = 23;
+    table->insertRowsAtIndexPaths_withRowAnimation({{0, 0}, {0, 1}, {0, 2}},
+                                                   pf::TableViewRowAnimation::Fade);
+    EXPECT_FALSE(table->indexPathForCell(*leaving));
+    driver.advance(TableView::kUpdateDuration / 2);
+    EXPECT_EQ(leaving->superview().get(), table.get());
+    EXPECT_GT(leaving->frame().minY(), 44 * 9);
+    EXPECT_LT(leaving->frame().minY(), 44 * 12);
+    driver.advance(TableView::kUpdateDuration);
+    EXPECT_FALSE(leaving->superview());
+}
+
+// A cell that, like a page's, lets its row be swiped to delete only while editing, and tells what
+// it passes through.
+class GuardedCell : public TableViewCell {
+public:
+    using TableViewCell::TableViewCell;
+    void willTransitionToState(unsigned state) override {
+        log.push_back("will " + std::to_string(state));
+        if ((state & pf::TableViewCellStateShowingDeleteConfirmationMask) && !isEditing()) return;
+        TableViewCell::willTransitionToState(state);
+    }
+    void didTransitionToState(unsigned state) override {
+        log.push_back("did " + std::to_string(state));
+    }
+    std::vector<std::string> log;
+};
+
+class GuardedRows : public Rows {
+public:
+    GuardedRows() : Rows({5}) {}
+    std::shared_ptr<TableViewCell> tableView_cellForRowAtIndexPath(TableView& table,
+                                                                   const IndexPath& p) override {
+        auto cell = table.dequeueReusableCellWithIdentifier("guarded");
+        if (!cell) cell = std::make_shared<GuardedCell>(pf::TableViewCellStyle::Default, "guarded");
+        cell->textLabel()->setText(name(p));
+        return cell;
+    }
+};
+
+TEST_F(TableViewTest, ACellCanRefuseTheDeleteButtonOutsideEditing) {
+    auto guarded = std::make_shared<GuardedRows>();
+    rows = guarded;
+    table->setDataSource(rows);
+    table->setDelegate(rows);
+    window->addSubview(table);
+    table->reloadData();
+    auto cell = std::static_pointer_cast<GuardedCell>(table->cellForRowAtIndexPath({0, 2}));
+
+    driver.swipe(*cell, pf::SwipeDirectionLeft);
+    EXPECT_FALSE(table->indexPathForDeleteConfirmation());
+    EXPECT_FALSE(cell->showingDeleteConfirmation());
+    EXPECT_TRUE(driver.findByText("删除").empty());
+    EXPECT_EQ(cell->log, std::vector<std::string>{"will 2"});
+    // Refused, the swipe leaves the row as it was: a tap selects it.
+    driver.tap(cell);
+    EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 2}));
+
+    cell->log.clear();
+    table->setEditing_animated(true, true);
+    EXPECT_EQ(cell->log, std::vector<std::string>{"will 1"});
+    driver.advance(TableView::kUpdateDuration);
+    EXPECT_EQ(cell->log, (std::vector<std::string>{"will 1", "did 1"}));
+
+    cell->log.clear();
+    driver.tapAt({10, 44 * 2 + 22});  // the delete indicator
+    EXPECT_EQ(table->indexPathForDeleteConfirmation(), (IndexPath{0, 2}));
+    EXPECT_EQ(driver.findByText("删除").size(), 1u);
+    EXPECT_EQ(cell->state(), pf::TableViewCellStateShowingEditControlMask |
+                                 pf::TableViewCellStateShowingDeleteConfirmationMask);
+    EXPECT_EQ(cell->log, (std::vector<std::string>{"will 3", "did 3"}));
+
+    // Leaving editing takes the button with it.
+    cell->log.clear();
+    table->setEditing_animated(false, false);
+    EXPECT_EQ(cell->state(), pf::TableViewCellStateDefaultMask);
+    EXPECT_TRUE(driver.findByText("删除").empty());
+    EXPECT_EQ(cell->log, (std::vector<std::string>{"will 1", "did 1", "will 0", "did 0"}));
+}
+
+TEST_F(TableEditingTest, AnimatedEditingMovesTheContentAsideAndFadesTheGripIn) {
+    auto cell = table->cellForRowAtIndexPath({0, 1});
+    auto content = cell->contentView();
+    table->setEditing_animated(true, true);
+    EXPECT_TRUE(cell->isEditing());
+    driver.advance(TableView::kUpdateDuration / 2);
+    EXPECT_GT(content->frame().minX(), 0);
+    EXPECT_LT(content->frame().minX(), TableViewCell::kEditingIndent);
+    EXPECT_GT(cell->reorderControl()->alpha(), 0);
+    EXPECT_LT(cell->reorderControl()->alpha(), 1);
+    EXPECT_GT(cell->editControl()->alpha(), 0);
+    EXPECT_LT(cell->editControl()->alpha(), 1);
+    driver.advance(TableView::kUpdateDuration);
+    EXPECT_EQ(content->frame().minX(), TableViewCell::kEditingIndent);
+    EXPECT_EQ(content->frame().maxX(), 320 - TableViewCell::kReorderControlWidth);
+    EXPECT_EQ(cell->reorderControl()->alpha(), 1);
+    // The last row does not move: no grip.
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 4})->reorderControl()->alpha(), 0);
+
+    // Without animation it is at once, and so is the cell's own.
+    table->setEditing_animated(false, false);
+    EXPECT_EQ(content->frame().minX(), 0);
+    EXPECT_EQ(cell->reorderControl()->alpha(), 0);
+    EXPECT_EQ(cell->editControl()->alpha(), 0);
+    cell->setEditing_animated(true, true);
+    driver.advance(TableView::kUpdateDuration / 2);
+    EXPECT_GT(content->frame().minX(), 0);
+    EXPECT_LT(content->frame().minX(), TableViewCell::kEditingIndent);
+    driver.advance(TableView::kUpdateDuration);
+    EXPECT_EQ(content->frame().minX(), TableViewCell::kEditingIndent);
+}
+
+TEST_F(TableEditingTest, MovedRowsGlideToTheirPlaces) {
+    struct Case {
+        const char* how;
+        bool byDrag;
+    };
+    const Case cases[] = {{"by code", false}, {"by a drop", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        table->reloadData();
+        table->setEditing_animated(true, false);
+        auto moved = table->cellForRowAtIndexPath({0, 1});
+        auto passed = table->cellForRowAtIndexPath({0, 3});
+        double x = 320 - TableViewCell::kReorderControlWidth / 2;
+        double start = moved->frame().minY();
+        if (c.byDrag) {
+            // Let go 15 points below the middle of the place of row 3.
+            driver.drag({x, 44 + 22}, {x, 44 * 3 + 22 + 15});
+            start += 44 * 2 + 15;
+        } else {
+            table->beginUpdates();
+            table->moveRowAtIndexPath_toIndexPath({0, 1}, {0, 3});
+            table->endUpdates();
+        }
+        ASSERT_EQ(reorderable->moves.size(), 1u);
+        reorderable->moves.clear();
+        EXPECT_EQ(table->indexPathForCell(*moved), (IndexPath{0, 3}));
+        EXPECT_EQ(table->indexPathForCell(*passed), (IndexPath{0, 2}));
+        Rect place = table->rectForRowAtIndexPath({0, 3});
+        driver.advance(TableView::kUpdateDuration / 2);
+        EXPECT_GT(std::abs(moved->frame().minY() - place.minY()), 0);
+        EXPECT_LT(std::abs(moved->frame().minY() - place.minY()), std::abs(start - place.minY()));
+        driver.advance(TableView::kUpdateDuration);
+        EXPECT_EQ(moved->frame(), place);
+        EXPECT_EQ(passed->frame(), table->rectForRowAtIndexPath({0, 2}));
+        table->setEditing_animated(false, false);
+    }
 }
 
 }  // namespace

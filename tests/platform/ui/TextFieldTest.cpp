@@ -95,7 +95,8 @@ protected:
         pf::NotificationCenter::defaultCenter().removeObserver(token);
         keyboard->hide();
         pf::Animation::discardAll();
-        if (auto input = keyboard->inputView()) input->removeFromSuperview();
+        if (auto input = keyboard->shownInputView()) input->removeFromSuperview();
+        if (auto bar = keyboard->shownAccessoryView()) bar->removeFromSuperview();
         keyboard->removeFromSuperview();
         keyboard->setFrame(Keyboard::hiddenFrame());
     }
@@ -127,7 +128,7 @@ TEST_F(TextFieldTest, ATapBeginsEditingAndBringsUpTheKeyboard) {
     EXPECT_EQ(delegate->calls, (std::vector<std::string>{"shouldBegin", "didBegin"}));
     EXPECT_EQ(events, (std::vector<std::string>{"begin"}));
     EXPECT_TRUE(keyboard->isVisible());
-    EXPECT_EQ(keyboard->inputView(), keyboard);
+    EXPECT_EQ(keyboard->shownInputView(), keyboard);
     driver.advance(Keyboard::kAnimationDuration);
     EXPECT_EQ(keyboard->frame(), Keyboard::shownFrame());
 }
@@ -239,10 +240,10 @@ TEST_F(TextFieldTest, TheReturnKeyAsksShouldReturnAndEndsOnExit) {
 TEST_F(TextFieldTest, ResigningAsksTheDelegateWhichMayRefuse) {
     startEditing();
     delegate->allowEnd = false;
-    EXPECT_FALSE(TextField::endEditingIn(*window));
+    EXPECT_FALSE(window->endEditing(false));
     EXPECT_TRUE(field->isEditing());
     delegate->allowEnd = true;
-    EXPECT_TRUE(TextField::endEditingIn(*window));
+    EXPECT_TRUE(window->endEditing(false));
     EXPECT_FALSE(field->isEditing());
     EXPECT_FALSE(field->isFirstResponder());
     EXPECT_EQ(delegate->calls, (std::vector<std::string>{"shouldEnd", "shouldEnd", "didEnd"}));
@@ -346,7 +347,7 @@ TEST_F(TextFieldTest, ItsOwnInputViewStandsInTheKeyboardsPlace) {
     field->setInputView(keypad);
     driver.tap(field);
     EXPECT_TRUE(keyboard->isVisible());
-    EXPECT_EQ(keyboard->inputView(), keypad);
+    EXPECT_EQ(keyboard->shownInputView(), keypad);
     driver.advance(Keyboard::kAnimationDuration);
     EXPECT_EQ(keypad->superview(), window);
     EXPECT_EQ(keypad->frame(), Rect(0, 768 - 216, 1024, 216));
@@ -357,11 +358,11 @@ TEST_F(TextFieldTest, ItsOwnInputViewStandsInTheKeyboardsPlace) {
 
 TEST_F(TextFieldTest, ReloadInputViewsSwapsTheInputViewWhileEditing) {
     driver.tap(field);
-    EXPECT_EQ(keyboard->inputView(), keyboard);
+    EXPECT_EQ(keyboard->shownInputView(), keyboard);
     auto keypad = pf::View::withFrame(Rect(0, 0, 320, 216));
     field->setInputView(keypad);
     field->reloadInputViews();
-    EXPECT_EQ(keyboard->inputView(), keypad);
+    EXPECT_EQ(keyboard->shownInputView(), keypad);
     field->setInputView(std::make_shared<pf::View>());
     field->reloadInputViews();
     driver.advance(Keyboard::kAnimationDuration);
@@ -373,8 +374,11 @@ TEST_F(TextFieldTest, TheAccessoryViewStandsAboveTheKeyboard) {
     field->setInputAccessoryView(bar);
     driver.tap(field);
     EXPECT_EQ(bar->superview(), window);
+    driver.advance(Keyboard::kAnimationDuration);
     EXPECT_EQ(bar->frame(), Rect(0, 768 - Keyboard::kHeight - 44, 1024, 44));
+    // It goes down with the keyboard.
     field->resignFirstResponder();
+    driver.advance(Keyboard::kAnimationDuration);
     EXPECT_EQ(bar->superview(), nullptr);
 }
 
@@ -504,17 +508,17 @@ TEST_F(TextFieldTest, EndEditingInAViewLeavesFieldsOutsideItAlone) {
     auto elsewhere = pf::View::withFrame(Rect(0, 400, 100, 100));
     window->addSubview(elsewhere);
     startEditing();
-    EXPECT_TRUE(TextField::endEditingIn(*elsewhere));
+    EXPECT_TRUE(elsewhere->endEditing(false));
     EXPECT_TRUE(field->isEditing());
-    EXPECT_TRUE(TextField::endEditingIn(*field));
+    EXPECT_TRUE(field->endEditing(false));
     EXPECT_FALSE(field->isEditing());
 }
 
 TEST_F(TextFieldTest, AForcedEndOfEditingOverridesTheDelegate) {
     startEditing();
     delegate->allowEnd = false;
-    EXPECT_FALSE(TextField::endEditingIn(*window));
-    EXPECT_TRUE(TextField::endEditingIn(*window, true));
+    EXPECT_FALSE(window->endEditing(false));
+    EXPECT_TRUE(window->endEditing(true));
     EXPECT_FALSE(field->isEditing());
     EXPECT_EQ(window->firstResponder(), nullptr);
     EXPECT_EQ(delegate->calls, (std::vector<std::string>{"shouldEnd", "shouldEnd", "didEnd"}));

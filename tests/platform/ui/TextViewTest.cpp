@@ -34,9 +34,15 @@ public:
         return allowChange;
     }
     void textViewDidChange(TextView&) override { calls.push_back("didChange"); }
+    bool textViewShouldEndEditing(TextView&) override {
+        calls.push_back("shouldEnd");
+        return allowEnd;
+    }
+    void textViewDidEndEditing(TextView&) override { calls.push_back("didEnd"); }
 
     bool allowBegin = true;
     bool allowChange = true;
+    bool allowEnd = true;
     std::vector<std::string> calls;
     std::vector<Range> ranges;
     std::vector<std::string> texts;
@@ -51,7 +57,8 @@ protected:
     void TearDown() override {
         keyboard->hide();
         pf::Animation::discardAll();
-        if (auto input = keyboard->inputView()) input->removeFromSuperview();
+        if (auto input = keyboard->shownInputView()) input->removeFromSuperview();
+        if (auto bar = keyboard->shownAccessoryView()) bar->removeFromSuperview();
         keyboard->removeFromSuperview();
         keyboard->setFrame(Keyboard::hiddenFrame());
     }
@@ -128,6 +135,31 @@ TEST_F(TextViewTest, LongTextScrollsByItsContentOffset) {
     EXPECT_NEAR(textView->contentOffset().y, 50, 1e-6);
     EXPECT_FALSE(textView->isFirstResponder());
     EXPECT_EQ(textView->className(), "TextView");
+}
+
+TEST_F(TextViewTest, TakesAnInputViewAndAccessoryInTheKeyboardsPlace) {
+    auto pad = pf::View::withFrame(Rect(0, 0, 320, 216));
+    auto bar = pf::View::withFrame(Rect(0, 0, 320, 44));
+    textView->setInputView(pad);
+    textView->setInputAccessoryView(bar);
+    ASSERT_TRUE(textView->becomeFirstResponder());
+    driver.advance(Keyboard::kAnimationDuration);
+    EXPECT_EQ(pad->frame(), Rect(0, 768 - 216, 1024, 216));
+    EXPECT_EQ(bar->frame(), Rect(0, 768 - 260, 1024, 44));
+    EXPECT_EQ(keyboard->superview(), nullptr);
+}
+
+TEST_F(TextViewTest, AForcedEndOfEditingOverridesARefusal) {
+    ASSERT_TRUE(textView->becomeFirstResponder());
+    delegate->allowEnd = false;
+    delegate->calls.clear();
+    EXPECT_FALSE(window->endEditing(false));
+    EXPECT_TRUE(textView->isFirstResponder());
+    EXPECT_TRUE(window->endEditing(true));
+    EXPECT_FALSE(textView->isFirstResponder());
+    EXPECT_EQ(delegate->calls, (std::vector<std::string>{"shouldEnd", "shouldEnd", "didEnd"}));
+    driver.runUntilIdle();
+    EXPECT_FALSE(keyboard->isVisible());
 }
 
 }  // namespace

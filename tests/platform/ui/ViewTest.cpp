@@ -187,6 +187,36 @@ TEST(ViewHierarchyTest, NoWindowHooksWhenTheWindowStaysTheSame) {
                    }));
 }
 
+// Builds its subviews in its constructor, before anybody owns it.
+class SelfBuiltView : public View {
+public:
+    SelfBuiltView() : View(Rect(0, 0, 100, 100)) {
+        inner->addSubview(leaf);
+        addSubview(inner);
+        sawSuperviewWhileBuilding = inner->superview() != nullptr;
+    }
+    std::shared_ptr<View> inner = View::withFrame(Rect(10, 10, 50, 50));
+    std::shared_ptr<View> leaf = View::withFrame(Rect(5, 5, 10, 10));
+    bool sawSuperviewWhileBuilding = true;
+};
+
+TEST(ViewHierarchyTest, SubviewsAddedInTheConstructorAreLinkedOnceItIsOwned) {
+    auto window = pf::Window::create();
+    auto view = std::make_shared<SelfBuiltView>();
+    EXPECT_FALSE(view->sawSuperviewWhileBuilding);
+    EXPECT_EQ(view->inner->superview(), view);
+    window->addSubview(view);
+    EXPECT_EQ(view->leaf->window(), window);
+    EXPECT_TRUE(view->leaf->isDescendantOfView(view.get()));
+    EXPECT_EQ(view->leaf->convertPoint_toView({0, 0}, nullptr), pf::Point(15, 15));
+    // A superview that goes away leaves its subviews without one.
+    auto inner = view->inner;
+    view->removeFromSuperview();
+    view.reset();
+    EXPECT_EQ(inner->superview(), nullptr);
+    EXPECT_EQ(inner->window(), nullptr);
+}
+
 TEST(ViewHierarchyTest, ViewWithTagSearchesSelfFirstThenDepthFirst) {
     auto root = named("root");
     auto a = named("a"), a1 = named("a1"), b = named("b"), b1 = named("b1");

@@ -411,7 +411,7 @@ TEST_F(WindowTest, ModalControllerCoversTheScreenUntilDismissed) {
     window_->setRootViewController(root);
     log_.clear();
 
-    root->presentModalViewController_animated(modal, true);
+    root->presentModalViewController_animated(modal, false);
     EXPECT_EQ(log_, (Log{"root viewWillDisappear", "modal viewDidLoad", "modal viewWillAppear",
                          "root viewDidDisappear", "modal viewDidAppear"}));
     EXPECT_EQ(window_->subviews().back(), modal->view());
@@ -432,7 +432,7 @@ TEST_F(WindowTest, ModalControllerCoversTheScreenUntilDismissed) {
     EXPECT_EQ(root->modalViewController(), modal);
 
     log_.clear();
-    modal->dismissModalViewControllerAnimated(true);  // by itself: through its presenter
+    modal->dismissModalViewControllerAnimated(false);  // by itself: through its presenter
     EXPECT_EQ(log_, (Log{"modal viewWillDisappear", "root viewWillAppear", "modal viewDidDisappear",
                          "root viewDidAppear"}));
     EXPECT_EQ(modal->view()->superview(), nullptr);
