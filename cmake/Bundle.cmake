@@ -1,0 +1,71 @@
+# The bundle: the client's shipped resources laid out in <tree>/bundle/ from the plain sources in
+# resources/. The files the client reads encoded are encoded with the build's own key (made once
+# per tree and kept across rebuilds), the hot-key rows become their database, everything else is
+# copied as it is. Included after the tools and the tests, since it runs the one and feeds the
+# other.
+if(ZK_FUZZ)
+  return()
+endif()
+
+set(ZK_RESOURCES_DIR ${PROJECT_SOURCE_DIR}/resources)
+set(ZK_BUNDLE_DIR ${CMAKE_BINARY_DIR}/bundle)
+set(ZK_BUNDLE_KEY ${ZK_BUNDLE_DIR}/zkres.key)
+set(ZK_BUNDLE_OUTPUTS "")
+
+# The key has no inputs: it is made only when it is missing, so encoded files made before stay
+# readable with it.
+add_custom_command(
+  OUTPUT ${ZK_BUNDLE_KEY}
+  COMMAND zk-encode keygen ${ZK_BUNDLE_KEY}
+  COMMENT "Making the bundle's resource key"
+  VERBATIM)
+list(APPEND ZK_BUNDLE_OUTPUTS ${ZK_BUNDLE_KEY})
+
+# Read encoded by the client.
+foreach(name PV-info.plist componentreg.xml requirementsmap.xml requirementsCfg.xml sysparam.xml)
+  set(out ${ZK_BUNDLE_DIR}/${name}.encode)
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND zk-encode encode ${ZK_BUNDLE_KEY} ${ZK_RESOURCES_DIR}/${name} ${out}
+    DEPENDS ${ZK_RESOURCES_DIR}/${name} ${ZK_BUNDLE_KEY} zk-encode
+    COMMENT "Encoding ${name} into the bundle"
+    VERBATIM)
+  list(APPEND ZK_BUNDLE_OUTPUTS ${out})
+endforeach()
+
+add_custom_command(
+  OUTPUT ${ZK_BUNDLE_DIR}/hotkey.sqlite
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${ZK_BUNDLE_DIR}
+  COMMAND zk-hotkeys ${ZK_RESOURCES_DIR}/hotkeys.tsv ${ZK_BUNDLE_DIR}/hotkey.sqlite
+  DEPENDS ${ZK_RESOURCES_DIR}/hotkeys.tsv zk-hotkeys
+  COMMENT "Building the hot-key database"
+  VERBATIM)
+list(APPEND ZK_BUNDLE_OUTPUTS ${ZK_BUNDLE_DIR}/hotkey.sqlite)
+
+# Shipped plain: the information list, the style sheet, and whatever the image and help folders
+# hold (with their sub-folders).
+set(ZK_BUNDLE_PLAIN Info.plist styles.css)
+foreach(folder images help)
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${ZK_RESOURCES_DIR}
+       ${ZK_RESOURCES_DIR}/${folder}/*)
+  list(APPEND ZK_BUNDLE_PLAIN ${files})
+endforeach()
+foreach(name ${ZK_BUNDLE_PLAIN})
+  set(out ${ZK_BUNDLE_DIR}/${name})
+  get_filename_component(dir ${out} DIRECTORY)
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+    COMMAND ${CMAKE_COMMAND} -E copy ${ZK_RESOURCES_DIR}/${name} ${out}
+    DEPENDS ${ZK_RESOURCES_DIR}/${name}
+    COMMENT "Copying ${name} into the bundle"
+    VERBATIM)
+  list(APPEND ZK_BUNDLE_OUTPUTS ${out})
+endforeach()
+
+add_custom_target(zk_bundle ALL DEPENDS ${ZK_BUNDLE_OUTPUTS})
+
+# The tests read the bundle of their tree, so it is laid out before they are built.
+if(TARGET zk_test_support)
+  add_dependencies(zk_test_support zk_bundle)
+endif()

@@ -1,0 +1,171 @@
+// The shipped bundle of this build tree, read the way the client reads it.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "config/ZkConfigration.h"
+#include "config/ZkFunctionConfig.h"
+#include "config/ZkRequirementsConfig.h"
+#include "config/ZkURLUtil.h"
+#include "config/ZkXmlNode.h"
+#include "platform/base/Files.h"
+#include "platform/base/PropertyList.h"
+#include "platform/base/Text.h"
+#include "support/TempDir.h"
+
+namespace {
+
+class BundleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(pf::files::exists(ZkURLUtil::appPathWithFileName("Info.plist")))
+            << "no bundle at " << pf::files::bundleDir();
+        pf::files::setDataDir(data.path());
+        ZkConfigration::resetForTesting();
+        ZkRequirementsConfig::resetForTesting();
+        ZkFunctionConfig::resetForTesting();
+        ZkConfigration::sharedManager()->loadConfigData();
+    }
+    void TearDown() override {
+        ZkConfigration::resetForTesting();
+        ZkRequirementsConfig::resetForTesting();
+        ZkFunctionConfig::resetForTesting();
+        pf::files::setDataDir("");
+    }
+
+    zktest::TempDir data;
+};
+
+// Every call of the kind in the client's sources, with its literal arguments.
+std::set<std::vector<std::string>> callsInSources(const std::string& pattern) {
+    std::set<std::vector<std::string>> found;
+    std::filesystem::path root = ZK_SOURCE_ROOT;
+    std::regex call(pattern);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root / "src")) {
+        if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h") continue;
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string s = text.str();
+        for (std::sregex_iterator it(s.begin(), s.end(), call), end; it != end; ++it) {
+            std::vector<std::string> args;
+            for (size_t i = 1; i < it->size(); ++i) args.push_back((*it)[i].str());
+            found.insert(args);
+        }
+    }
+    return found;
+}
+
+TEST_F(BundleTest, TheStoreReadsTheInformationListAndTheProductSettings) {
+    auto store = ZkConfigration::sharedManager();
+    EXPECT_EQ(store->sysProductKey(), "KRVN");
+    EXPECT_EQ(store->SysConfigFileName(), "data.plist");
+    EXPECT_FALSE(store->pvConfDic().empty());
+    EXPECT_EQ(ZkConfigration::readConfigTextWithKey("splash_out_time"), "8");
+    // A failed start must never reach for another host: every shipped site is on loopback.
+    for (const char* key : {"site_cm", "site_ct", "site_un"}) {
+        auto sites = ZkConfigration::readConfigTextWithKey(key);
+        ASSERT_TRUE(sites) << key;
+        std::stringstream entries(*sites);
+        for (std::string entry; std::getline(entries, entry, ',');) {
+            entry = pf::text::trim(entry);
+            if (entry.empty()) continue;
+            EXPECT_EQ(entry.rfind("127.0.0.1:", 0), 0u) << key << ": " << entry;
+        }
+    }
+}
+
+TEST_F(BundleTest, EveryEncodedFileDecodesAndEveryXmlFileParses) {
+    for (const std::string& name : pf::files::list(pf::files::bundleDir())) {
+        if (pf::files::pathExtension(name) != "encode") continue;
+        std::string error;
+        auto text = ZkURLUtil::encryptStringFromFileZkUrl(name, &error);
+        ASSERT_TRUE(text) << error;
+        if (name.find(".xml.") != std::string::npos) {
+            EXPECT_TRUE(ZkXmlNode::rootNodeWithEncodeFilePath(name, &error)) << error;
+        } else {
+            EXPECT_TRUE(pf::plist::parseStrings(*text).ok()) << name;
+        }
+    }
+    for (const char* name : {"componentreg.xml.encode", "requirementsmap.xml.encode"}) {
+        EXPECT_TRUE(ZkXmlNode::rootNodeWithEncodeFilePath(name)) << name;
+    }
+}
+
+TEST_F(BundleTest, RequirementsAndFunctionSwitchesLoad) {
+    auto requirements = ZkRequirementsConfig::sharedManager();
+    EXPECT_EQ(requirements->getAppType(), ZkRequirementsConfig::kAppTypeStock);
+    EXPECT_FALSE(requirements->getMainmenuItems().empty());
+    EXPECT_FALSE(requirements->getDesktopItems().empty());
+    for (const auto& item : requirements->getDesktopItems()) {
+        EXPECT_FALSE(item->itemName().empty()) << item->itemId();
+        EXPECT_FALSE(item->bEnable()) << item->itemId();
+    }
+    auto functions = ZkFunctionConfig::sharedManager();
+    EXPECT_FALSE(functions->functionItemArray().empty());
+    for (const auto& item : functions->functionItemArray()) {
+        EXPECT_FALSE(item->itemName().empty()) << item->itemId();
+    }
+    EXPECT_TRUE(ZkFunctionConfig::isDisplayWithFunctionID("1-21-4-28"));
+}
+
+TEST_F(BundleTest, EveryStyleBlockAndKeyAskedForIsThere) {
+    // The blocks the screens colour themselves from.
+    std::set<std::vector<std::string>> wanted = {
+        {"appbackbg", "fc"}, {"mainnav", "fc"},   {"maintab", "fc"},   {"maintab", "hfc"},
+        {"popbackbg", "fc"}, {"qbound2", "fc"},   {"qhint", "fc"},     {"qvalue", "fc"},
+        {"qrise", "fc"},     {"qfall", "fc"},     {"qstable", "fc"},   {"qoverlay", "fc"},
+        {"qtext", "fc"},     {"tradebtnf", "fc"}, {"tradehead", "fc"}, {"tradehead", "bgd"},
+    };
+    auto inCode = callsInSources(
+        R"((?:uiColorOfCSS_forKey|valueOfCSS_forKey)\(\s*"([^"]+)\"\s*,\s*"([^"]+)\")");
+    wanted.insert(inCode.begin(), inCode.end());
+    for (const auto& call : wanted) {
+        EXPECT_TRUE(ZkConfigration::valueOfCSS_forKey(call[0], call[1]))
+            << call[0] << " / " << call[1];
+    }
+    // Rise is red and fall is green.
+    pf::Color rise = ZkConfigration::uiColorOfCSS_forKey("qrise", "fc");
+    pf::Color fall = ZkConfigration::uiColorOfCSS_forKey("qfall", "fc");
+    EXPECT_GT(rise.red, rise.green);
+    EXPECT_GT(fall.green, fall.red);
+}
+
+TEST_F(BundleTest, EveryImageAskedForByNameIsThere) {
+    auto names = callsInSources(R"(getImgFile(?:_WithStyleType)?\(\s*"([^"]+)\")");
+    for (const auto& call : names) {
+        EXPECT_TRUE(ZkConfigration::getImgFile(call[0])) << call[0];
+    }
+}
+
+TEST_F(BundleTest, TheHotKeyTableHasItsColumnsAndRows) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(ZkURLUtil::appPathWithFileName("hotkey.sqlite").c_str(), &db,
+                              SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT * FROM hotkey_table", -1, &statement, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    EXPECT_STREQ(sqlite3_column_name(statement, 0), "hotkey_code");
+    int rows = 0;
+    bool hasShanghaiIndex = false;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        ++rows;
+        auto code = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        auto name = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+        ASSERT_TRUE(code && name);
+        if (std::string(code) == "000001") hasShanghaiIndex = true;
+    }
+    EXPECT_GT(rows, 20);
+    EXPECT_TRUE(hasShanghaiIndex);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+}
+
+}  // namespace
