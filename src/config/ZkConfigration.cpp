@@ -106,6 +106,11 @@ void ZkConfigration::writeTempMemoryWithKey_WithValue(std::string_view key,
     write(Layer::Temp, key, value);
 }
 
+std::string ZkConfigration::itemText(const Dictionary& item, const char* key) {
+    const pf::Value* value = findIn(item, key);
+    return value && value->isText() ? value->asText() : std::string();
+}
+
 std::string ZkConfigration::configKeyForDic(const Dictionary& item) {
     auto text = [&](const char* key) {
         const pf::Value* value = findIn(item, key);

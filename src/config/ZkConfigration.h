@@ -54,6 +54,8 @@ public:
     static void writeRtMemoryWithKey_WithValue(std::string_view key, const pf::Value& value);
     static void writeTempMemoryWithKey_WithValue(std::string_view key, const pf::Value& value);
     static std::string encodeKey(std::string_view key);
+    // The text of a server item's entry; empty when it is missing or not a text.
+    static std::string itemText(const Dictionary& item, const char* key);
     // "id&type" of a server item; a missing type is the empty text.
     static std::string configKeyForDic(const Dictionary& item);
     // Merges server items into the list under key, a later item replacing one of the same

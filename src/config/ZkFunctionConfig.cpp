@@ -18,16 +18,6 @@ std::shared_ptr<ZkFunctionConfig>& instanceSlot() {
     return instance;
 }
 
-std::string textOf(const pf::Value::Dictionary& item, const char* key) {
-    auto it = item.find(key);
-    return it != item.end() && it->second.isText() ? it->second.asText() : std::string();
-}
-
-std::string attribute(const std::shared_ptr<ZkXmlNode>& node, const char* name) {
-    auto attr = node->getAttributeWithName(name);
-    return attr ? attr->tagValue().value_or(std::string()) : std::string();
-}
-
 }  // namespace
 
 std::shared_ptr<ZkFunctionConfig> ZkFunctionConfig::sharedManager() {
@@ -59,12 +49,12 @@ void ZkFunctionConfig::_loadFunctionConfigData() {
         std::lock_guard guard(lock_);
         for (const auto& child : functions->getALLNodes()) {
             auto item = std::make_shared<ZkFunctionItem>();
-            item->setItemId(attribute(child, "id"));
+            item->setItemId(child->getAttributeValueWithName("id").value_or(""));
             // A switch without an id cannot be asked for; it is left out.
             if (item->itemId().empty()) continue;
-            item->setItemName(attribute(child, "name"));
-            item->setItemHint(attribute(child, "hint"));
-            item->setBEnable(attribute(child, "enable") == "true");
+            item->setItemName(child->getAttributeValueWithName("name").value_or(""));
+            item->setItemHint(child->getAttributeValueWithName("hint").value_or(""));
+            item->setBEnable(child->getAttributeValueWithName("enable").value_or("") == "true");
             functionItemDic_[item->itemId()] = item->itemName();
             functionItemArray_.push_back(item);
         }
@@ -97,7 +87,7 @@ std::optional<std::string> ZkFunctionConfig::_functionNameWithFunctionID(
 }
 
 void ZkFunctionConfig::enableFunctionItem(const pf::Value::Dictionary& switchItem) {
-    std::string id = textOf(switchItem, "id");
+    std::string id = ZkConfigration::itemText(switchItem, "id");
     if (id.empty()) return;
     std::lock_guard guard(lock_);
     auto found = std::find_if(functionItemArray_.begin(), functionItemArray_.end(),
@@ -110,9 +100,9 @@ void ZkFunctionConfig::enableFunctionItem(const pf::Value::Dictionary& switchIte
         item->setItemId(id);
         functionItemArray_.push_back(item);
     }
-    std::string name = textOf(switchItem, "name");
+    std::string name = ZkConfigration::itemText(switchItem, "name");
     if (!name.empty()) item->setItemName(name);
-    item->setBEnable(textOf(switchItem, "enable") != "false");
+    item->setBEnable(ZkConfigration::itemText(switchItem, "enable") != "false");
     functionItemDic_[id] = item->itemName();
 }
 

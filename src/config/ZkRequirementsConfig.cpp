@@ -19,18 +19,8 @@ std::shared_ptr<ZkRequirementsConfig>& instanceSlot() {
     return instance;
 }
 
-std::string textOf(const pf::Value::Dictionary& item, const char* key) {
-    auto it = item.find(key);
-    return it != item.end() && it->second.isText() ? it->second.asText() : std::string();
-}
-
 bool isEnabled(const pf::Value::Dictionary& item) {
-    return textOf(item, "enable") != "false";
-}
-
-std::string attribute(const std::shared_ptr<ZkXmlNode>& node, const char* name) {
-    auto attr = node->getAttributeWithName(name);
-    return attr ? attr->tagValue().value_or(std::string()) : std::string();
+    return ZkConfigration::itemText(item, "enable") != "false";
 }
 
 std::shared_ptr<ZkXmlNode> required(const std::shared_ptr<ZkXmlNode>& parent,
@@ -71,7 +61,7 @@ void ZkRequirementsConfig::_loadNewRequrementsConfigData() {
     auto root = ZkXmlNode::rootNodeWithEncodeFilePath(kFileName, &error);
     if (!root) throw pf::Exception("requirementsCfg", "empty item", error);
     auto apptype = required(root, "apptype");
-    std::string type = attribute(apptype, "type");
+    std::string type = apptype->getAttributeValueWithName("type").value_or("");
     if (type.empty()) {
         throw pf::Exception("apptype", "empty attribute value",
                             std::string(kFileName) + ": apptype has no type");
@@ -89,25 +79,27 @@ void ZkRequirementsConfig::_loadNewRequrementsConfigData() {
         // An item without an id has nothing to be found by; it is left out.
         std::lock_guard guard(lock_);
         for (const auto& child : mainmenu) {
-            auto item =
-                std::make_shared<ZkMainmenuItem>(attribute(child, "id"), attribute(child, "name"));
+            auto item = std::make_shared<ZkMainmenuItem>(
+                child->getAttributeValueWithName("id").value_or(""),
+                child->getAttributeValueWithName("name").value_or(""));
             if (item->itemId().empty()) continue;
             mainmenuItemArray_.push_back(item);
             mainmenuItemDic_[item->itemId()] = item->itemName();
         }
         for (const auto& child : desktop) {
             auto item = std::make_shared<ZkDesktopItem>();
-            item->setItemId(attribute(child, "id"));
+            item->setItemId(child->getAttributeValueWithName("id").value_or(""));
             if (item->itemId().empty()) continue;
-            item->setItemName(attribute(child, "name"));
-            item->setItemImg(attribute(child, "img"));
-            item->setItemHimg(attribute(child, "himg"));
+            item->setItemName(child->getAttributeValueWithName("name").value_or(""));
+            item->setItemImg(child->getAttributeValueWithName("img").value_or(""));
+            item->setItemHimg(child->getAttributeValueWithName("himg").value_or(""));
             desktopItemArray_.push_back(item);
             desktopItemDic_[item->itemId()] = item->itemName();
         }
         for (const auto& child : added) {
-            auto item =
-                std::make_shared<ZkMainmenuItem>(attribute(child, "id"), attribute(child, "name"));
+            auto item = std::make_shared<ZkMainmenuItem>(
+                child->getAttributeValueWithName("id").value_or(""),
+                child->getAttributeValueWithName("name").value_or(""));
             if (item->itemId().empty()) continue;
             valueAddedItemArray_.push_back(item);
             valueAddedDic_[item->itemId()] = item->itemName();
@@ -181,11 +173,11 @@ std::map<std::string, std::string> ZkRequirementsConfig::getDesktopDic() const {
 }
 
 void ZkRequirementsConfig::enableRequireItem(const pf::Value::Dictionary& item) {
-    std::string id = textOf(item, "id");
+    std::string id = ZkConfigration::itemText(item, "id");
     if (id.empty()) return;
     bool enabled = isEnabled(item);
-    std::string name = textOf(item, "name");
-    std::string type = textOf(item, "type");
+    std::string name = ZkConfigration::itemText(item, "name");
+    std::string type = ZkConfigration::itemText(item, "type");
     std::lock_guard guard(lock_);
     if (type == "a") {
         if (enabled) {
@@ -222,9 +214,9 @@ void ZkRequirementsConfig::enableDesktopItem_toEnable_addIfNotExist(
 
 void ZkRequirementsConfig::enableDesktopLocked(const pf::Value::Dictionary& item, bool enable,
                                                bool add) {
-    std::string id = textOf(item, "id");
+    std::string id = ZkConfigration::itemText(item, "id");
     if (id.empty()) return;
-    std::string name = textOf(item, "name");
+    std::string name = ZkConfigration::itemText(item, "name");
     auto found = std::find_if(desktopItemArray_.begin(), desktopItemArray_.end(),
                               [&](const auto& d) { return d->itemId() == id; });
     std::shared_ptr<ZkDesktopItem> target;
