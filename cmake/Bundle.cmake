@@ -45,6 +45,10 @@ list(APPEND ZK_BUNDLE_OUTPUTS ${ZK_BUNDLE_DIR}/hotkey.sqlite)
 # Shipped plain: the information list, the style sheet, and whatever the image and help folders
 # hold (with their sub-folders).
 set(ZK_BUNDLE_PLAIN Info.plist styles.css)
+# A deployment's client identity, when one is supplied (never committed).
+if(EXISTS ${ZK_RESOURCES_DIR}/cli.p12)
+  list(APPEND ZK_BUNDLE_PLAIN cli.p12)
+endif()
 foreach(folder images help)
   file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${ZK_RESOURCES_DIR}
        ${ZK_RESOURCES_DIR}/${folder}/*)

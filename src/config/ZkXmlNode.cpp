@@ -165,7 +165,8 @@ bool ZkXmlNode::addNode(const Ptr& child) {
         std::string key = child->tagName_ + keySuffix(child->nodeType_);
         child->nodeParent_ = std::static_pointer_cast<ZkXmlNode>(shared_from_this());
         for (int counter = 1; dicNodes_.count(key) != 0; ++counter) {
-            key += "_" + std::to_string(counter);
+            key += '_';
+            key += std::to_string(counter);
         }
         Map* typeMap = &dicTexts_;
         List* typeList = &listTexts_;
@@ -259,7 +260,8 @@ ZkXmlNode::List ZkXmlNode::getAllNodeWithName_WithType(const std::string& name, 
                 return false;
             }
             for (int counter = 1;; ++counter) {
-                key += "_" + std::to_string(counter);
+                key += '_';
+                key += std::to_string(counter);
                 it = dicNodes_.find(key);
                 if (it == dicNodes_.end()) break;
                 found.push_back(it->second);

@@ -1,0 +1,561 @@
+#include "platform/net/Stream.h"
+
+#include <gio/gio.h>
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <optional>
+
+#include "platform/base/RunLoop.h"
+#include "platform/net/GioSupport.h"
+#include "platform/net/TlsIdentity.h"
+
+namespace pf::net {
+
+namespace {
+
+StreamError errorFrom(const GError* error, const std::string& what) {
+    StreamError result;
+    result.kind = StreamErrorKind::Other;
+    result.message = what + ": " + (error ? error->message : "unknown error");
+    if (!error || error->domain != G_IO_ERROR) return result;
+    switch (error->code) {
+        case G_IO_ERROR_CONNECTION_REFUSED:
+            result.kind = StreamErrorKind::ConnectionRefused;
+            result.code = ECONNREFUSED;
+            break;
+        case G_IO_ERROR_NETWORK_UNREACHABLE:
+            result.kind = StreamErrorKind::NetworkUnreachable;
+            result.code = ENETUNREACH;
+            break;
+        case G_IO_ERROR_NOT_CONNECTED:
+            result.kind = StreamErrorKind::NotConnected;
+            result.code = ENOTCONN;
+            break;
+        case G_IO_ERROR_NO_SPACE:
+            result.kind = StreamErrorKind::NoBufferSpace;
+            result.code = ENOBUFS;
+            break;
+        case G_IO_ERROR_HOST_UNREACHABLE:
+            result.code = EHOSTUNREACH;
+            break;
+        case G_IO_ERROR_TIMED_OUT:
+            result.code = ETIMEDOUT;
+            break;
+        case G_IO_ERROR_BROKEN_PIPE:
+            result.code = EPIPE;
+            break;
+        default:
+            // GIO has no code of its own for a full send buffer; its message is the system's.
+            if (std::strcmp(error->message, g_strerror(ENOBUFS)) == 0) {
+                result.kind = StreamErrorKind::NoBufferSpace;
+                result.code = ENOBUFS;
+            }
+            break;
+    }
+    return result;
+}
+
+bool belowTls12(GTlsProtocolVersion version) {
+    return version == G_TLS_PROTOCOL_VERSION_SSL_3_0 || version == G_TLS_PROTOCOL_VERSION_TLS_1_0 ||
+           version == G_TLS_PROTOCOL_VERSION_TLS_1_1;
+}
+
+// What the accept-certificate handler learns, which may run off the pair's thread.
+struct TlsCheck {
+    std::string extraTrustFile;
+    GSocketConnectable* identity = nullptr;
+    std::mutex mutex;
+    GTlsCertificateFlags refused = static_cast<GTlsCertificateFlags>(0);
+    std::string note;
+    ~TlsCheck() {
+        if (identity) g_object_unref(identity);
+    }
+};
+
+// The system's database refused the chain: accept it only when the extra roots verify it (with
+// the server's name). Nothing else is ever accepted.
+gboolean onAcceptCertificate(GTlsConnection*, GTlsCertificate* peer, GTlsCertificateFlags errors,
+                             gpointer data) {
+    auto& check = **static_cast<std::shared_ptr<TlsCheck>*>(data);
+    GTlsCertificateFlags result = errors;
+    std::string note;
+    if (!check.extraTrustFile.empty()) {
+        result = detail::verifyWithExtraRoots(check.extraTrustFile, peer, check.identity, &note);
+    }
+    std::lock_guard lock(check.mutex);
+    check.refused = result;
+    check.note = note;
+    return result == 0;
+}
+
+void deleteCheck(gpointer data, GClosure*) {
+    delete static_cast<std::shared_ptr<TlsCheck>*>(data);
+}
+
+// Both streams of a pair share one connection; its state lives here.
+class Core : public std::enable_shared_from_this<Core> {
+public:
+    struct Side {
+        std::weak_ptr<Stream> stream;
+        std::weak_ptr<StreamDelegate> delegate;
+        GMainContext* context = nullptr;
+        bool opened = false;
+        bool closed = false;
+        bool ended = false;
+        StreamError error;
+        GSource* watch = nullptr;
+    };
+
+    Core(std::string host, int port) : host_(std::move(host)), port_(port) {}
+    ~Core() { shutdown(); }
+
+    Side& side(bool input) { return input ? in_ : out_; }
+    const Side& side(bool input) const { return input ? in_ : out_; }
+
+    void schedule(bool input, RunLoop& loop) {
+        Side& s = side(input);
+        s.context = static_cast<GMainContext*>(loop.nativeContext());
+        if (phase_ == Phase::Ready) arm(input);
+    }
+
+    void unschedule(bool input) {
+        disarm(input);
+        side(input).context = nullptr;
+    }
+
+    void open(bool input) {
+        Side& s = side(input);
+        if (s.opened || s.closed) return;
+        s.opened = true;
+        if (phase_ == Phase::Idle) {
+            startConnect(s.context
+                             ? s.context
+                             : static_cast<GMainContext*>(RunLoop::current().nativeContext()));
+            return;
+        }
+        if (phase_ == Phase::Connecting) return;
+        // Opened after the pair connected: tell it what the other stream heard.
+        std::weak_ptr<Core> weak = weak_from_this();
+        detail::invokeLater(context_, [weak, input] {
+            auto self = weak.lock();
+            if (!self) return;
+            if (self->phase_ == Phase::Failed) {
+                self->side(input).error = self->failure_;
+                self->deliver(input, kStreamEventErrorOccurred);
+                return;
+            }
+            self->deliver(input, kStreamEventOpenCompleted);
+            if (self->phase_ == Phase::Ready) self->arm(input);
+        });
+    }
+
+    void close(bool input) {
+        Side& s = side(input);
+        s.closed = true;
+        disarm(input);
+        if (in_.closed && out_.closed) shutdown();
+    }
+
+    void setTls(const TlsSettings& settings) {
+        if (tls_ || settings_) return;  // one handshake per connection
+        settings_ = settings;
+        if (phase_ == Phase::Ready) startHandshake();
+    }
+
+    StreamError error(bool input) const { return side(input).error; }
+
+    long read(uint8_t* buffer, size_t maxLength) {
+        if (phase_ == Phase::Failed) return -1;
+        if (phase_ != Phase::Ready || in_.closed || in_.ended || maxLength == 0) return 0;
+        GError* error = nullptr;
+        gssize n = g_pollable_input_stream_read_nonblocking(pollableInput(), buffer, maxLength,
+                                                            nullptr, &error);
+        if (n > 0) {
+            arm(true);
+            return static_cast<long>(n);
+        }
+        if (n == 0) {
+            in_.ended = true;
+            later(true, kStreamEventEndEncountered);
+            return 0;
+        }
+        if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK)) {
+            g_error_free(error);
+            arm(true);
+            return 0;
+        }
+        in_.error = errorFrom(error, "cannot read from " + where());
+        g_error_free(error);
+        later(true, kStreamEventErrorOccurred);
+        return -1;
+    }
+
+    bool hasBytesAvailable() {
+        return phase_ == Phase::Ready && !in_.closed && !in_.ended &&
+               g_pollable_input_stream_is_readable(pollableInput());
+    }
+
+    long write(const uint8_t* bytes, size_t length) {
+        if (phase_ == Phase::Failed || out_.error.kind != StreamErrorKind::None) return -1;
+        if (phase_ != Phase::Ready || out_.closed || length == 0) return 0;
+        GError* error = nullptr;
+        gssize n = g_pollable_output_stream_write_nonblocking(pollableOutput(), bytes, length,
+                                                              nullptr, &error);
+        if (n >= 0) {
+            arm(false);
+            return static_cast<long>(n);
+        }
+        if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK)) {
+            g_error_free(error);
+            arm(false);
+            return 0;
+        }
+        out_.error = errorFrom(error, "cannot write to " + where());
+        g_error_free(error);
+        later(false, kStreamEventErrorOccurred);
+        return -1;
+    }
+
+    bool hasSpaceAvailable() {
+        return phase_ == Phase::Ready && !out_.closed && out_.error.kind == StreamErrorKind::None &&
+               g_pollable_output_stream_is_writable(pollableOutput());
+    }
+
+private:
+    enum class Phase { Idle, Connecting, Connected, Handshaking, Ready, Failed, Closed };
+
+    std::string where() const { return host_ + ":" + std::to_string(port_); }
+
+    GIOStream* io() const { return tls_ ? G_IO_STREAM(tls_) : G_IO_STREAM(socket_); }
+    GPollableInputStream* pollableInput() const {
+        return G_POLLABLE_INPUT_STREAM(g_io_stream_get_input_stream(io()));
+    }
+    GPollableOutputStream* pollableOutput() const {
+        return G_POLLABLE_OUTPUT_STREAM(g_io_stream_get_output_stream(io()));
+    }
+
+    void deliver(bool input, int event) {
+        Side& s = side(input);
+        if (!s.opened || s.closed || !s.context) return;
+        auto stream = s.stream.lock();
+        auto delegate = s.delegate.lock();
+        if (stream && delegate) delegate->stream_handleEvent(*stream, event);
+    }
+
+    // An event caused by a call of the stream's owner is told from the loop, not inside the call.
+    void later(bool input, int event) {
+        std::weak_ptr<Core> weak = weak_from_this();
+        detail::invokeLater(context_, [weak, input, event] {
+            if (auto self = weak.lock()) self->deliver(input, event);
+        });
+    }
+
+    void startConnect(GMainContext* context) {
+        context_ = g_main_context_ref(context);
+        cancellable_ = g_cancellable_new();
+        client_ = g_socket_client_new();
+        phase_ = Phase::Connecting;
+        detail::ContextScope scope(context_);
+        g_socket_client_connect_to_host_async(client_, host_.c_str(), static_cast<guint16>(port_),
+                                              cancellable_, onConnected,
+                                              new std::weak_ptr<Core>(weak_from_this()));
+    }
+
+    static void onConnected(GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<std::weak_ptr<Core>> weak(static_cast<std::weak_ptr<Core>*>(data));
+        GError* error = nullptr;
+        GSocketConnection* connection =
+            g_socket_client_connect_to_host_finish(G_SOCKET_CLIENT(source), result, &error);
+        auto self = weak->lock();
+        if (!self || self->phase_ != Phase::Connecting) {
+            if (connection) g_object_unref(connection);
+            g_clear_error(&error);
+            return;
+        }
+        if (!connection) {
+            self->fail(errorFrom(error, "cannot connect to " + self->where()), true);
+            g_error_free(error);
+            return;
+        }
+        self->socket_ = connection;
+        self->phase_ = Phase::Connected;
+        // A handler may set TLS while it hears of the opening; the handshake starts after both.
+        self->deliver(true, kStreamEventOpenCompleted);
+        if (self->phase_ != Phase::Connected) return;
+        self->deliver(false, kStreamEventOpenCompleted);
+        if (self->phase_ != Phase::Connected) return;
+        if (self->settings_) {
+            self->startHandshake();
+        } else {
+            self->becomeReady();
+        }
+    }
+
+    // The pair failed before it became ready: the error goes to both streams (or the output only,
+    // for a refused handshake).
+    void fail(const StreamError& error, bool both) {
+        phase_ = Phase::Failed;
+        failure_ = error;
+        disarm(true);
+        disarm(false);
+        if (both) in_.error = error;
+        out_.error = error;
+        auto keep = shared_from_this();
+        if (both) deliver(true, kStreamEventErrorOccurred);
+        deliver(false, kStreamEventErrorOccurred);
+    }
+
+    void becomeReady() {
+        phase_ = Phase::Ready;
+        spaceTold_ = false;
+        // The output tells of space first; the input watches from then on (or now, when nobody
+        // listens to the output).
+        arm(false);
+        if (!out_.opened || out_.closed || !out_.context) arm(true);
+    }
+
+    void startHandshake() {
+        phase_ = Phase::Handshaking;
+        disarm(true);
+        disarm(false);
+        const TlsSettings& settings = *settings_;
+        std::string peer = settings.peerName.empty() ? host_ : settings.peerName;
+        auto check = std::make_shared<TlsCheck>();
+        check->extraTrustFile = settings.extraTrustFile;
+        check->identity = detail::serverIdentity(peer, port_);
+        check_ = check;
+        GError* error = nullptr;
+        GIOStream* tls = g_tls_client_connection_new(G_IO_STREAM(socket_), check->identity, &error);
+        if (!tls) {
+            fail(errorFrom(error, "TLS with " + peer + " failed"), false);
+            g_error_free(error);
+            return;
+        }
+        tls_ = G_TLS_CONNECTION(tls);
+        // A server that drops the connection without a closing alert ends the stream.
+        g_tls_connection_set_require_close_notify(tls_, FALSE);
+        if (settings.clientIdentity) {
+            auto* certificate =
+                static_cast<GTlsCertificate*>(settings.clientIdentity->nativeCertificate());
+            if (certificate) g_tls_connection_set_certificate(tls_, certificate);
+        }
+        g_signal_connect_data(tls_, "accept-certificate", G_CALLBACK(onAcceptCertificate),
+                              new std::shared_ptr<TlsCheck>(check), deleteCheck,
+                              static_cast<GConnectFlags>(0));
+        detail::ContextScope scope(context_);
+        g_tls_connection_handshake_async(tls_, G_PRIORITY_DEFAULT, cancellable_, onHandshake,
+                                         new std::weak_ptr<Core>(weak_from_this()));
+    }
+
+    static void onHandshake(GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<std::weak_ptr<Core>> weak(static_cast<std::weak_ptr<Core>*>(data));
+        GError* error = nullptr;
+        gboolean done = g_tls_connection_handshake_finish(G_TLS_CONNECTION(source), result, &error);
+        auto self = weak->lock();
+        if (!self || self->phase_ != Phase::Handshaking) {
+            g_clear_error(&error);
+            return;
+        }
+        std::string peer =
+            self->settings_->peerName.empty() ? self->host_ : self->settings_->peerName;
+        if (!done) {
+            StreamError failure;
+            failure.kind = StreamErrorKind::Other;
+            GTlsCertificateFlags refused;
+            std::string note;
+            {
+                std::lock_guard lock(self->check_->mutex);
+                refused = self->check_->refused;
+                note = self->check_->note;
+            }
+            std::string why = !note.empty()  ? note
+                              : refused != 0 ? detail::describeCertificateFlags(refused, peer)
+                              : error        ? error->message
+                                             : "unknown error";
+            failure.message = "TLS with " + peer + " failed: " + why;
+            g_clear_error(&error);
+            self->fail(failure, false);
+            return;
+        }
+        if (belowTls12(g_tls_connection_get_protocol_version(self->tls_))) {
+            StreamError failure;
+            failure.kind = StreamErrorKind::Other;
+            failure.message = "TLS with " + peer + " failed: the server offers only a protocol " +
+                              "older than TLS 1.2";
+            self->fail(failure, false);
+            return;
+        }
+        self->becomeReady();
+    }
+
+    static gboolean onReadable(GObject*, gpointer data) {
+        static_cast<Core*>(data)->fired(true);
+        return G_SOURCE_REMOVE;
+    }
+    static gboolean onWritable(GObject*, gpointer data) {
+        static_cast<Core*>(data)->fired(false);
+        return G_SOURCE_REMOVE;
+    }
+
+    void fired(bool input) {
+        auto self = shared_from_this();
+        Side& s = side(input);
+        GSource* watch = s.watch;
+        s.watch = nullptr;
+        if (watch) g_source_unref(watch);
+        if (input) {
+            deliver(true, kStreamEventHasBytesAvailable);
+            return;
+        }
+        if (!spaceTold_ && side(true).opened && !side(true).closed &&
+            g_pollable_input_stream_is_readable(pollableInput())) {
+            // Bytes waiting before the client has said anything: a server that speaks first is
+            // told as such, its bytes before the space.
+            deliver(true, kStreamEventHasBytesAvailable);
+            if (phase_ != Phase::Ready) return;
+        }
+        deliver(false, kStreamEventHasSpaceAvailable);
+        if (!spaceTold_) {
+            spaceTold_ = true;
+            if (phase_ == Phase::Ready) arm(true);
+        }
+    }
+
+    // One event per watch: the next one is armed by the owner's read or write, so that a stream
+    // nobody reads does not spin the loop.
+    void arm(bool input) {
+        Side& s = side(input);
+        if (s.watch || phase_ != Phase::Ready || !s.opened || s.closed || !s.context) return;
+        if (input && s.ended) return;
+        GSource* watch;
+        if (input) {
+            watch = g_pollable_input_stream_create_source(pollableInput(), nullptr);
+            g_source_set_callback(watch, G_SOURCE_FUNC(onReadable), this, nullptr);
+        } else {
+            watch = g_pollable_output_stream_create_source(pollableOutput(), nullptr);
+            g_source_set_callback(watch, G_SOURCE_FUNC(onWritable), this, nullptr);
+        }
+        g_source_attach(watch, s.context);
+        s.watch = watch;
+    }
+
+    void disarm(bool input) {
+        Side& s = side(input);
+        if (!s.watch) return;
+        g_source_destroy(s.watch);
+        g_source_unref(s.watch);
+        s.watch = nullptr;
+    }
+
+    void shutdown() {
+        if (phase_ == Phase::Closed) return;
+        phase_ = Phase::Closed;
+        disarm(true);
+        disarm(false);
+        if (cancellable_) {
+            g_cancellable_cancel(cancellable_);
+            g_clear_object(&cancellable_);
+        }
+        // Closing the socket itself never blocks; the TLS layer goes with it.
+        if (socket_) g_io_stream_close(G_IO_STREAM(socket_), nullptr, nullptr);
+        g_clear_object(&tls_);
+        g_clear_object(&socket_);
+        g_clear_object(&client_);
+        if (context_) {
+            g_main_context_unref(context_);
+            context_ = nullptr;
+        }
+    }
+
+    std::string host_;
+    int port_;
+    Side in_, out_;
+    Phase phase_ = Phase::Idle;
+    StreamError failure_;
+    bool spaceTold_ = false;
+    GMainContext* context_ = nullptr;
+    GCancellable* cancellable_ = nullptr;
+    GSocketClient* client_ = nullptr;
+    GSocketConnection* socket_ = nullptr;
+    GTlsConnection* tls_ = nullptr;
+    std::optional<TlsSettings> settings_;
+    std::shared_ptr<TlsCheck> check_;
+
+    friend class Input;
+    friend class Output;
+};
+
+template <class Base, bool kInput>
+class Side : public Base {
+public:
+    explicit Side(std::shared_ptr<Core> core) : core_(std::move(core)) {}
+    ~Side() override { core_->close(kInput); }
+
+    void setDelegate(std::weak_ptr<StreamDelegate> delegate) override {
+        core_->side(kInput).delegate = std::move(delegate);
+    }
+    void scheduleInRunLoop(RunLoop& loop) override { core_->schedule(kInput, loop); }
+    void removeFromRunLoop() override { core_->unschedule(kInput); }
+    void open() override { core_->open(kInput); }
+    void close() override { core_->close(kInput); }
+    StreamError streamError() const override { return core_->error(kInput); }
+    void setTlsSettings(const TlsSettings& settings) override { core_->setTls(settings); }
+
+protected:
+    std::shared_ptr<Core> core_;
+};
+
+class Input final : public Side<InputStream, true> {
+public:
+    using Side::Side;
+    long read(uint8_t* buffer, size_t maxLength) override {
+        return buffer ? core_->read(buffer, maxLength) : -1;
+    }
+    bool hasBytesAvailable() const override { return core_->hasBytesAvailable(); }
+};
+
+class Output final : public Side<OutputStream, false> {
+public:
+    using Side::Side;
+    long write(const uint8_t* bytes, size_t length) override {
+        return bytes ? core_->write(bytes, length) : -1;
+    }
+    bool hasSpaceAvailable() const override { return core_->hasSpaceAvailable(); }
+};
+
+std::mutex& factoryMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+std::function<StreamPair(const std::string&, int)>& factory() {
+    static std::function<StreamPair(const std::string&, int)> f;
+    return f;
+}
+
+}  // namespace
+
+StreamPair getStreamsToHost_port(const std::string& host, int port) {
+    std::function<StreamPair(const std::string&, int)> replacement;
+    {
+        std::lock_guard lock(factoryMutex());
+        replacement = factory();
+    }
+    if (replacement) return replacement(host, port);
+    if (host.empty() || port < 1 || port > 65535) return {};
+    auto core = std::make_shared<Core>(host, port);
+    auto input = std::make_shared<Input>(core);
+    auto output = std::make_shared<Output>(core);
+    core->side(true).stream = input;
+    core->side(false).stream = output;
+    return {input, output};
+}
+
+void setStreamFactoryForTesting(
+    std::function<StreamPair(const std::string& host, int port)> replacement) {
+    std::lock_guard lock(factoryMutex());
+    factory() = std::move(replacement);
+}
+
+}  // namespace pf::net

@@ -1,0 +1,125 @@
+// zk-sim: the servers the client talks to, on loopback. Prints one JSON line with its ports when
+// it is ready and serves until SIGINT or SIGTERM.
+#include <glib-unix.h>
+#include <glib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "sim/server/Server.h"
+
+namespace {
+
+const char* kUsage =
+    "usage: zk-sim [options]\n"
+    "  --host ADDRESS          loopback address to listen on (127.0.0.1)\n"
+    "  --tcp-port N            framed protocol over TCP (0: a free port)\n"
+    "  --tls-port N            framed protocol over TLS (0: a free port)\n"
+    "  --http-port N           POST /orvo over HTTP (0: a free port)\n"
+    "  --https-port N          POST /orvo over HTTPS (0: a free port)\n"
+    "  --data-dir DIR          where the authority and certificates go (a fresh temporary\n"
+    "                          folder, removed at exit)\n"
+    "  --seed N                seed of every random choice (1)\n"
+    "  --require-client-cert   the TLS port takes only clients with a certificate from the\n"
+    "                          run's authority\n"
+    "  --silent-unknown        requests without a handler get no answer (default: return\n"
+    "                          code 1 naming the sub-system and function)\n"
+    "  --fault SPEC            misbehave, repeatable: delay:SECONDS, drop, bad-check,\n"
+    "                          split[:PIECES], merge[:FRAMES], close, speak-first; add\n"
+    "                          @SUB/FN to limit it to one function (delay:0.5@104/302)\n"
+    "  --help                  this text\n"
+    "When ready it prints {\"tcp\": N, \"tls\": N, \"http\": N, \"https\": N, \"ca\": PATH}.\n";
+
+bool port(const std::string& text, uint16_t* out) {
+    char* end = nullptr;
+    long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || v < 0 || v > 65535) return false;
+    *out = static_cast<uint16_t>(v);
+    return true;
+}
+
+int usageError(const std::string& why) {
+    std::fprintf(stderr, "zk-sim: %s\n%s", why.c_str(), kUsage);
+    return 2;
+}
+
+gboolean onSignal(gpointer loop) {
+    g_main_loop_quit(static_cast<GMainLoop*>(loop));
+    return G_SOURCE_CONTINUE;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    sim::ServerOptions options;
+    std::vector<std::string> faults;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&](std::string* out) {
+            if (i + 1 >= argc) return false;
+            *out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == "--require-client-cert") {
+            options.requireClientCert = true;
+        } else if (arg == "--silent-unknown") {
+            options.silentUnknown = true;
+        } else if (arg == "--host") {
+            if (!value(&options.host)) return usageError("--host needs an address");
+        } else if (arg == "--data-dir") {
+            if (!value(&options.dataDir)) return usageError("--data-dir needs a folder");
+        } else if (arg == "--fault") {
+            if (!value(&v)) return usageError("--fault needs a SPEC");
+            faults.push_back(v);
+        } else if (arg == "--seed") {
+            char* end = nullptr;
+            if (!value(&v) || v.empty()) return usageError("--seed needs a number");
+            options.seed = std::strtoull(v.c_str(), &end, 10);
+            if (*end != '\0') return usageError("--seed needs a number, not \"" + v + "\"");
+        } else if (arg == "--tcp-port" || arg == "--tls-port" || arg == "--http-port" ||
+                   arg == "--https-port") {
+            uint16_t* target = arg == "--tcp-port"    ? &options.tcpPort
+                               : arg == "--tls-port"  ? &options.tlsPort
+                               : arg == "--http-port" ? &options.httpPort
+                                                      : &options.httpsPort;
+            if (!value(&v) || !port(v, target)) return usageError(arg + " needs a port (0-65535)");
+        } else {
+            return usageError("unknown option \"" + arg + "\"");
+        }
+    }
+    if (!sim::Server::isLoopbackHost(options.host)) {
+        return usageError("--host " + options.host + " is not a loopback address");
+    }
+
+    sim::Server server(options);
+    for (const auto& spec : faults) {
+        std::string why;
+        if (!server.faults().addSpec(spec, &why)) return usageError(why);
+    }
+    std::string why;
+    if (!server.start(&why)) {
+        std::fprintf(stderr, "zk-sim: %s\n", why.c_str());
+        return 1;
+    }
+    GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+    g_unix_signal_add(SIGINT, onSignal, loop);
+    g_unix_signal_add(SIGTERM, onSignal, loop);
+
+    sim::Ports p = server.ports();
+    std::printf("{\"tcp\": %u, \"tls\": %u, \"http\": %u, \"https\": %u, \"ca\": %s}\n",
+                unsigned{p.tcp}, unsigned{p.tls}, unsigned{p.http}, unsigned{p.https},
+                nlohmann::json(server.caPath()).dump().c_str());
+    std::fflush(stdout);
+
+    g_main_loop_run(loop);
+    g_main_loop_unref(loop);
+    server.stop();
+    return 0;
+}

@@ -1,0 +1,110 @@
+#include "sim/server/Dispatcher.h"
+
+#include <exception>
+
+#include "net/ZkCommonBizPacket.h"
+#include "net/ZkNetEvent.h"
+
+namespace sim {
+
+std::optional<Request> Dispatcher::readRequest(std::string_view frame, std::string* why) {
+    auto event = ZkNetEvent::initWithDataStream_WithHead(ZkByteData::initWith_Length(frame), true);
+    if (event->readError()) {
+        if (why) {
+            *why = event->readError()->reason + " at byte " +
+                   std::to_string(event->readError()->offset);
+        }
+        return std::nullopt;
+    }
+    Request r;
+    r.subSystemNo = event->getSubSystemNo();
+    r.functionId = event->getFunctionId();
+    r.eventId = event->getEventID();
+    if (event->message().getStringTag(ZkNetEvent::kTagSenderId)) r.senderId = event->getSenderId();
+    r.branchNo = event->getBranchNo();
+    r.reserved = event->message().mobileReservedDict();
+    r.token = event->getToken();
+    r.body = event->getMessageBody();
+    if (r.body && !ZkCommonBizPacket::isQuotePacket(r.subSystemNo)) {
+        auto table = std::make_shared<ZkBusinessTable>(r.subSystemNo, r.functionId);
+        auto copy = std::make_shared<ZkByteData>(ZkByteData::initWithByteObj(*r.body));
+        if (table->unpack_unData(r.functionId, copy)) {
+            // Most requests hold one row: stand on it, so that handlers read it at once.
+            if (table->getRowCount() > 1) table->locateRow(1);
+            r.table = std::move(table);
+        } else {
+            r.bodyError = table->readError() ? table->readError()->reason : "unreadable";
+        }
+    }
+    return r;
+}
+
+std::string Dispatcher::answerFrame(const Request& request, const Answer& answer) {
+    if (answer.frame) return std::string(answer.frame->view());
+    ZkNetEvent e;
+    e.setSubSystemNo(request.subSystemNo);
+    e.setFunctionId(request.functionId);
+    e.setEventID(request.eventId);
+    if (request.senderId) e.setSenderId(*request.senderId);
+    e.setRetunCode(answer.returnCode);
+    e.setErrorNO(answer.errorNo);
+    if (!answer.errorInfo.empty()) e.setErrorInfo(answer.errorInfo);
+    std::shared_ptr<ZkByteData> body = answer.binary;
+    if (answer.table) body = answer.table->pack();
+    if (body) e.setMessageBody_charSet(body, pf::kEncodingUtf8);
+    for (const auto& [key, value] : answer.reserved) e.setResveredData_forKey(value, key);
+    return std::string(e.pack().view());
+}
+
+Dispatcher::Result Dispatcher::handle(std::string_view frame, Transport transport,
+                                      uint64_t connection, const std::string& where) {
+    Result result;
+    std::string why;
+    auto request = readRequest(frame, &why);
+    if (!request) {
+        result.kind = Result::Kind::Refused;
+        result.why = "unreadable request: " + why;
+        log_.write(where + " refused: " + result.why);
+        return result;
+    }
+    request->transport = transport;
+    request->connection = connection;
+    std::string line = where + " " + RequestLog::describe(*request) + " -> ";
+
+    Answer answer;
+    auto handler = registry_.find(request->subSystemNo, request->functionId);
+    std::string route =
+        std::to_string(request->subSystemNo) + "/" + std::to_string(request->functionId);
+    if (!handler) {
+        answer = silentUnknown_ ? Answer::none()
+                                : Answer::envelopeError(kErrorNoHandler, "no handler for " + route);
+    } else {
+        try {
+            answer = (*handler)(*request);
+        } catch (const std::exception& e) {
+            answer = Answer::envelopeError(kErrorNoHandler,
+                                           "handler for " + route + " failed: " + e.what());
+        }
+    }
+    if (answer.silent) {
+        log_.write(line + "no answer");
+        return result;
+    }
+    result.kind = Result::Kind::Answer;
+    result.frame = answerFrame(*request, answer);
+    if (result.frame.empty()) {
+        result.kind = Result::Kind::Silent;
+        log_.write(line + "answer too long to frame");
+        return result;
+    }
+    result.fault = faults_.take(request->subSystemNo, request->functionId);
+    line += answer.frame ? "frame" : "rc=" + std::to_string(answer.returnCode);
+    if (answer.errorNo != 0) {
+        line += " error " + std::to_string(answer.errorNo) + " " + answer.errorInfo;
+    }
+    if (result.fault) line += std::string(" (fault: ") + faultName(result.fault->kind) + ")";
+    log_.write(line);
+    return result;
+}
+
+}  // namespace sim

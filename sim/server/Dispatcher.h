@@ -1,0 +1,54 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "sim/server/Faults.h"
+#include "sim/server/HandlerRegistry.h"
+#include "sim/server/Request.h"
+#include "sim/server/RequestLog.h"
+
+namespace sim {
+
+// The error number of the answer to a request that no handler takes.
+inline constexpr int32_t kErrorNoHandler = -1;
+
+// From one received frame to its answer frame, whatever the transport: reads the envelope and
+// body, runs the handler registered for the sub-system and function id, frames the answer,
+// looks up the fault to apply and writes the log line. Runs on the server's thread.
+class Dispatcher {
+public:
+    Dispatcher(HandlerRegistry& registry, Faults& faults, RequestLog& log)
+        : registry_(registry), faults_(faults), log_(log) {}
+
+    struct Result {
+        enum class Kind { Answer, Silent, Refused };
+        Kind kind = Kind::Silent;
+        std::string frame;           // Answer: the answer frame
+        std::optional<Fault> fault;  // Answer: how to spoil it
+        std::string why;             // Refused: what was wrong with the frame
+    };
+    // frame holds a whole frame as FrameCutter cuts it. `where` names the client in the log
+    // ("tcp#3").
+    Result handle(std::string_view frame, Transport transport, uint64_t connection,
+                  const std::string& where);
+
+    // Whether a request without a handler goes unanswered instead of failing at once.
+    void setSilentUnknown(bool on) { silentUnknown_ = on; }
+
+    // The frame of an answer to the request.
+    static std::string answerFrame(const Request& request, const Answer& answer);
+    // The request a frame holds, or nothing with *why set when its envelope does not read.
+    static std::optional<Request> readRequest(std::string_view frame, std::string* why);
+
+private:
+    HandlerRegistry& registry_;
+    Faults& faults_;
+    RequestLog& log_;
+    std::atomic<bool> silentUnknown_{false};
+};
+
+}  // namespace sim

@@ -1,0 +1,147 @@
+#include "sim/server/Faults.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <string_view>
+
+namespace sim {
+
+namespace {
+
+std::optional<int32_t> wholeNumber(std::string_view text) {
+    int32_t n = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return n;
+}
+
+std::optional<double> seconds(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    std::string copy(text);
+    char* end = nullptr;
+    double v = std::strtod(copy.c_str(), &end);
+    if (end != copy.c_str() + copy.size() || !(v >= 0) || v > 3600) return std::nullopt;
+    return v;
+}
+
+bool fail(std::string* error, const std::string& why) {
+    if (error) *error = why;
+    return false;
+}
+
+}  // namespace
+
+const char* faultName(Fault::Kind kind) {
+    switch (kind) {
+        case Fault::Kind::Delay:
+            return "delay";
+        case Fault::Kind::Drop:
+            return "drop";
+        case Fault::Kind::BadCheck:
+            return "bad-check";
+        case Fault::Kind::Split:
+            return "split";
+        case Fault::Kind::Merge:
+            return "merge";
+        case Fault::Kind::Close:
+            return "close";
+    }
+    return "?";
+}
+
+void Faults::set(int32_t subSystemNo, int32_t functionId, const Fault& fault) {
+    std::lock_guard lock(mutex_);
+    faults_[{subSystemNo, functionId}] = fault;
+}
+
+void Faults::setForAll(const Fault& fault) {
+    set(kAll, kAll, fault);
+}
+
+void Faults::clear(int32_t subSystemNo, int32_t functionId) {
+    std::lock_guard lock(mutex_);
+    faults_.erase({subSystemNo, functionId});
+}
+
+void Faults::clearAll() {
+    std::lock_guard lock(mutex_);
+    faults_.clear();
+    speakFirst_ = false;
+}
+
+void Faults::setSpeakFirst(bool on) {
+    std::lock_guard lock(mutex_);
+    speakFirst_ = on;
+}
+
+bool Faults::speakFirst() const {
+    std::lock_guard lock(mutex_);
+    return speakFirst_;
+}
+
+std::optional<Fault> Faults::take(int32_t subSystemNo, int32_t functionId) {
+    std::lock_guard lock(mutex_);
+    auto it = faults_.find({subSystemNo, functionId});
+    if (it == faults_.end()) it = faults_.find({kAll, kAll});
+    if (it == faults_.end()) return std::nullopt;
+    Fault fault = it->second;
+    if (it->second.times > 0 && --it->second.times == 0) faults_.erase(it);
+    return fault;
+}
+
+bool Faults::addSpec(const std::string& spec, std::string* error) {
+    std::string_view rest(spec);
+    if (rest == "speak-first") {
+        setSpeakFirst(true);
+        return true;
+    }
+    std::optional<std::pair<int32_t, int32_t>> target;
+    if (auto at = rest.find('@'); at != std::string_view::npos) {
+        std::string_view where = rest.substr(at + 1);
+        rest = rest.substr(0, at);
+        auto slash = where.find('/');
+        auto sub = wholeNumber(where.substr(0, slash));
+        auto fn =
+            slash == std::string_view::npos ? std::nullopt : wholeNumber(where.substr(slash + 1));
+        if (!sub || !fn) return fail(error, "fault \"" + spec + "\": expected @SUB/FN");
+        target = std::make_pair(*sub, *fn);
+    }
+    std::string_view kind = rest;
+    std::string_view value;
+    if (auto colon = rest.find(':'); colon != std::string_view::npos) {
+        kind = rest.substr(0, colon);
+        value = rest.substr(colon + 1);
+    }
+    Fault fault;
+    if (kind == "delay") {
+        auto s = seconds(value);
+        if (!s) return fail(error, "fault \"" + spec + "\": delay needs seconds (delay:0.5)");
+        fault = Fault::delay(*s);
+    } else if (kind == "split" || kind == "merge") {
+        int32_t n = kind == "split" ? 3 : 2;
+        if (!value.empty()) {
+            auto v = wholeNumber(value);
+            if (!v || *v < 2 || *v > 64) {
+                return fail(error, "fault \"" + spec + "\": a count from 2 to 64");
+            }
+            n = *v;
+        }
+        fault = kind == "split" ? Fault::split(n) : Fault::merge(n);
+    } else if (value.empty() && (kind == "drop" || kind == "bad-check" || kind == "close")) {
+        fault = kind == "drop"    ? Fault::drop()
+                : kind == "close" ? Fault::close()
+                                  : Fault::badCheck();
+    } else {
+        return fail(error, "unknown fault \"" + spec +
+                               "\" (delay:SECONDS, drop, bad-check, split[:N], merge[:N], close, "
+                               "speak-first; @SUB/FN for one function)");
+    }
+    if (target) {
+        set(target->first, target->second, fault);
+    } else {
+        setForAll(fault);
+    }
+    return true;
+}
+
+}  // namespace sim

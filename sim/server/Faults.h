@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace sim {
+
+// One way of misbehaving on an answer.
+struct Fault {
+    enum class Kind {
+        Delay,     // answer after `seconds` (real time)
+        Drop,      // never answer
+        BadCheck,  // answer with a wrong check byte in the frame header
+        Split,     // write the answer in `count` pieces, `seconds` apart
+        Merge,     // hold answers until `count` of them go out in one write
+        Close,     // close the connection instead of answering
+    };
+    Kind kind = Kind::Drop;
+    double seconds = 0;  // Delay: the delay; Split: the pause between pieces
+    int32_t count = 0;   // Split: pieces; Merge: frames per write
+    int32_t times = 0;   // how many answers it spoils; 0: every one
+
+    static Fault delay(double seconds) { return {Kind::Delay, seconds, 0, 0}; }
+    static Fault drop() { return {Kind::Drop, 0, 0, 0}; }
+    static Fault badCheck() { return {Kind::BadCheck, 0, 0, 0}; }
+    // Pieces come out far enough apart for a reader to see each one on its own.
+    static Fault split(int32_t pieces = 3, double pause = 0.05) {
+        return {Kind::Split, pause, pieces, 0};
+    }
+    static Fault merge(int32_t frames = 2) { return {Kind::Merge, 0, frames, 0}; }
+    static Fault close() { return {Kind::Close, 0, 0, 0}; }
+    Fault once() const {
+        Fault f = *this;
+        f.times = 1;
+        return f;
+    }
+};
+
+const char* faultName(Fault::Kind kind);
+
+// The faults in force, per function (sub-system and function id) or for all; set from any thread,
+// read by the server's thread for every answer. A per-function fault wins over one for all.
+class Faults {
+public:
+    void set(int32_t subSystemNo, int32_t functionId, const Fault& fault);
+    void setForAll(const Fault& fault);
+    void clear(int32_t subSystemNo, int32_t functionId);
+    void clearAll();
+    // Whether every new connection gets bytes from the server before the client says anything.
+    void setSpeakFirst(bool on);
+    bool speakFirst() const;
+
+    // The fault for an answer to the pair, counting it as used.
+    std::optional<Fault> take(int32_t subSystemNo, int32_t functionId);
+
+    // Reads a command-line fault: KIND[:VALUE][@SUB/FN], KIND one of delay:SECONDS, drop,
+    // bad-check, split[:PIECES], merge[:FRAMES], close; "@SUB/FN" limits it to one function.
+    // "speak-first" switches speak-first on. False, with *error set, for anything else.
+    bool addSpec(const std::string& spec, std::string* error);
+
+private:
+    static constexpr int32_t kAll = INT32_MIN;
+    mutable std::mutex mutex_;
+    std::map<std::pair<int32_t, int32_t>, Fault> faults_;
+    bool speakFirst_ = false;
+};
+
+}  // namespace sim

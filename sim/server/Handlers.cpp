@@ -1,0 +1,9 @@
+#include "sim/server/Handlers.h"
+
+namespace sim {
+
+void registerDefaultHandlers(HandlerRegistry& registry, const ServerOptions& options) {
+    registerCoreHandlers(registry, options);
+}
+
+}  // namespace sim

@@ -1,0 +1,877 @@
+#include "sim/server/Server.h"
+
+#include <gio/gio.h>
+#include <glib.h>
+#include <libsoup/soup.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "net/ZkNetEvent.h"
+#include "sim/server/CertificateAuthority.h"
+#include "sim/server/Dispatcher.h"
+#include "sim/server/FrameCutter.h"
+#include "sim/server/Handlers.h"
+
+namespace sim {
+
+namespace {
+
+std::string takeMessage(GError* error) {
+    std::string text = error ? error->message : "unknown error";
+    if (error) g_error_free(error);
+    return text;
+}
+
+// A one-shot timer on the given context. The returned source (with a reference of ours) may be
+// destroyed early; the function goes away with the source either way.
+GSource* addTimer(GMainContext* context, double seconds, std::function<void()> fn) {
+    auto ms = static_cast<guint>(seconds * 1000.0 + 0.5);
+    GSource* source = g_timeout_source_new(ms);
+    auto holder = std::make_unique<std::function<void()>>(std::move(fn));
+    g_source_set_callback(
+        source,
+        [](gpointer data) -> gboolean {
+            (*static_cast<std::function<void()>*>(data))();
+            return G_SOURCE_REMOVE;
+        },
+        holder.release(),
+        [](gpointer data) {
+            std::unique_ptr<std::function<void()>> owned(static_cast<std::function<void()>*>(data));
+        });
+    g_source_attach(source, context);
+    return source;
+}
+
+void dropTimer(GSource* source) {
+    if (!g_source_is_destroyed(source)) g_source_destroy(source);
+    g_source_unref(source);
+}
+
+// The header's check byte made wrong, the rest kept.
+void spoilCheckByte(std::string& frame) {
+    if (!frame.empty()) frame[0] = static_cast<char>(frame[0] ^ 0xA5);
+}
+
+// Where a frame is cut for a split answer: half the header first, so that a reader has to wait
+// even for the length, then the rest in equal parts.
+std::vector<std::string> pieces(const std::string& frame, int32_t count) {
+    std::vector<std::string> out;
+    if (count < 2 || frame.size() < 2) return {frame};
+    size_t first = std::min<size_t>(2, frame.size() - 1);
+    out.push_back(frame.substr(0, first));
+    size_t rest = frame.size() - first;
+    size_t parts = std::min<size_t>(static_cast<size_t>(count - 1), rest);
+    size_t at = first;
+    for (size_t i = 0; i < parts; ++i) {
+        size_t n = rest / parts + (i < rest % parts ? 1 : 0);
+        out.push_back(frame.substr(at, n));
+        at += n;
+    }
+    return out;
+}
+
+std::string keepAliveFrame() {
+    return std::string(ZkCMPPacket().pack().view());
+}
+
+}  // namespace
+
+struct Connection;
+
+struct Server::Impl {
+    explicit Impl(ServerOptions o) : options(std::move(o)), dispatcher(registry, faults, log) {
+        dispatcher.setSilentUnknown(options.silentUnknown);
+        registerDefaultHandlers(registry, options);
+    }
+
+    bool start(std::string* error);
+    void stop();
+    void quitAndJoin();
+    void serve();
+    bool listen(std::string* error);
+    void teardown();
+
+    // Socket side.
+    void accept(GSocketConnection* connection, Transport transport);
+    void opened(const std::shared_ptr<Connection>& c);
+    void read(const std::shared_ptr<Connection>& c);
+    void received(const std::shared_ptr<Connection>& c, std::string_view bytes);
+    void deliver(const std::shared_ptr<Connection>& c, std::string frame,
+                 const std::optional<Fault>& fault);
+    void send(const std::shared_ptr<Connection>& c, std::string frame);
+    void queue(const std::shared_ptr<Connection>& c, std::string bytes, double pause = 0,
+               bool closeAfter = false);
+    void pump(const std::shared_ptr<Connection>& c);
+    void close(const std::shared_ptr<Connection>& c);
+    GSource* connectionTimer(const std::shared_ptr<Connection>& c, double seconds,
+                             std::function<void()> fn);
+
+    // HTTP side.
+    void early(SoupServerMessage* msg, const char* path);
+    void http(SoupServerMessage* msg, const char* path);
+
+    ServerOptions options;
+    HandlerRegistry registry;
+    Faults faults;
+    RequestLog log;
+    Dispatcher dispatcher;
+
+    std::string dataDir;
+    bool ownsDataDir = false;
+    std::string certPath;
+    std::string keyPath;
+    Ports ports;
+
+    std::thread thread;
+    GMainContext* context = nullptr;
+    GMainLoop* loop = nullptr;
+    GSocketService* tcpService = nullptr;
+    GSocketService* tlsService = nullptr;
+    GTlsCertificate* certificate = nullptr;
+    GTlsDatabase* authority = nullptr;
+    SoupServer* soup = nullptr;
+    std::vector<GSource*> httpTimers;
+
+    // Server thread only.
+    std::map<uint64_t, std::shared_ptr<Connection>> connections;
+    uint64_t nextConnection = 1;
+    int pendingOps = 0;
+
+    std::mutex readyMutex;
+    std::condition_variable readyCondition;
+    bool ready = false;
+    bool startedOk = false;
+    std::string startError;
+};
+
+// One client of the TCP or TLS port.
+struct Connection {
+    struct Write {
+        std::string bytes;
+        double pause = 0;  // real seconds to wait before writing
+        bool closeAfter = false;
+    };
+
+    Server::Impl* server = nullptr;
+    uint64_t id = 0;
+    Transport transport = Transport::Tcp;
+    std::string where;
+    GIOStream* stream = nullptr;
+    GCancellable* cancellable = g_cancellable_new();
+    std::vector<char> buffer = std::vector<char>(65536);
+    FrameCutter cutter;
+    std::deque<Write> writes;
+    bool writing = false;
+    bool closed = false;
+    std::vector<std::string> held;  // answers waiting to go out merged
+    int32_t heldTarget = 0;
+    std::vector<GSource*> timers;
+
+    ~Connection() {
+        for (GSource* t : timers) dropTimer(t);
+        if (stream) g_object_unref(stream);
+        g_object_unref(cancellable);
+    }
+};
+
+namespace {
+
+// Keeps a connection (and the server's count of operations in flight) for one asynchronous call.
+struct Hold {
+    std::shared_ptr<Connection> c;
+    explicit Hold(std::shared_ptr<Connection> connection) : c(std::move(connection)) {
+        ++c->server->pendingOps;
+    }
+    ~Hold() { --c->server->pendingOps; }
+    static gpointer make(const std::shared_ptr<Connection>& c) {
+        return std::make_unique<Hold>(c).release();
+    }
+    static std::unique_ptr<Hold> take(gpointer data) {
+        return std::unique_ptr<Hold>(static_cast<Hold*>(data));
+    }
+};
+
+bool cancelled(const GError* error) {
+    return g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+}
+
+}  // namespace
+
+// ---- start and stop
+
+bool Server::Impl::start(std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (!isLoopbackHost(options.host)) {
+        return fail("host \"" + options.host + "\" is not a loopback address");
+    }
+    if (options.dataDir.empty()) {
+        GError* e = nullptr;
+        gchar* made = g_dir_make_tmp("zk-sim-XXXXXX", &e);
+        if (!made) return fail("cannot make a temporary folder: " + takeMessage(e));
+        dataDir = made;
+        g_free(made);
+        ownsDataDir = true;
+    } else {
+        dataDir = options.dataDir;
+        std::error_code ec;
+        std::filesystem::create_directories(dataDir, ec);
+        if (ec) return fail("cannot make " + dataDir + ": " + ec.message());
+    }
+    std::string why;
+    if (!makeAuthority(dataDir, &why)) return fail("certificate authority: " + why);
+    certPath = dataDir + "/server.pem";
+    keyPath = dataDir + "/server-key.pem";
+    std::string named = options.certificateName.empty() ? options.host : options.certificateName;
+    if (named != "127.0.0.1" && named != "localhost") {
+        certPath = dataDir + "/server-host.pem";
+        keyPath = dataDir + "/server-host-key.pem";
+        if (!makeServerCertificate(dataDir, named, certPath, keyPath, &why)) {
+            return fail("server certificate for " + named + ": " + why);
+        }
+    }
+
+    context = g_main_context_new();
+    ready = false;
+    thread = std::thread([this] { serve(); });
+    std::unique_lock lock(readyMutex);
+    readyCondition.wait(lock, [this] { return ready; });
+    if (!startedOk) {
+        lock.unlock();
+        thread.join();
+        g_main_context_unref(context);
+        context = nullptr;
+        return fail(startError);
+    }
+    return true;
+}
+
+void Server::Impl::serve() {
+    g_main_context_push_thread_default(context);
+    std::string why;
+    bool ok = listen(&why);
+    loop = g_main_loop_new(context, FALSE);
+    {
+        std::lock_guard lock(readyMutex);
+        ready = true;
+        startedOk = ok;
+        startError = why;
+    }
+    readyCondition.notify_all();
+    if (ok) g_main_loop_run(loop);
+    teardown();
+    g_main_loop_unref(loop);
+    loop = nullptr;
+    g_main_context_pop_thread_default(context);
+}
+
+void Server::Impl::stop() {
+    if (thread.joinable()) quitAndJoin();
+    if (ownsDataDir) {
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+        ownsDataDir = false;
+    }
+}
+
+void Server::Impl::quitAndJoin() {
+    GSource* quit = g_idle_source_new();
+    g_source_set_callback(
+        quit,
+        [](gpointer data) -> gboolean {
+            g_main_loop_quit(static_cast<GMainLoop*>(data));
+            return G_SOURCE_REMOVE;
+        },
+        loop, nullptr);
+    g_source_attach(quit, context);
+    g_source_unref(quit);
+    thread.join();
+    g_main_context_unref(context);
+    context = nullptr;
+}
+
+bool Server::Impl::listen(std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    GError* e = nullptr;
+    certificate = g_tls_certificate_new_from_files(certPath.c_str(), keyPath.c_str(), &e);
+    if (!certificate) return fail("server certificate: " + takeMessage(e));
+    authority = g_tls_file_database_new((dataDir + "/ca.pem").c_str(), &e);
+    if (!authority) return fail("authority: " + takeMessage(e));
+
+    std::string host = options.host == "localhost" ? "127.0.0.1" : options.host;
+    auto service = [&](uint16_t port, uint16_t* bound) -> GSocketService* {
+        GSocketService* s = g_socket_service_new();
+        GSocketAddress* address = g_inet_socket_address_new_from_string(host.c_str(), port);
+        GSocketAddress* effective = nullptr;
+        gboolean added = address && g_socket_listener_add_address(
+                                        G_SOCKET_LISTENER(s), address, G_SOCKET_TYPE_STREAM,
+                                        G_SOCKET_PROTOCOL_TCP, nullptr, &effective, &e);
+        if (address) g_object_unref(address);
+        if (!added) {
+            g_object_unref(s);
+            return nullptr;
+        }
+        *bound = g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(effective));
+        g_object_unref(effective);
+        // Connections come in on the loop, by when both services are known.
+        auto onIncoming =
+            +[](GSocketService* from, GSocketConnection* c, GObject*, gpointer self) -> gboolean {
+            auto* impl = static_cast<Impl*>(self);
+            impl->accept(c, from == impl->tcpService ? Transport::Tcp : Transport::Tls);
+            return TRUE;
+        };
+        g_signal_connect(s, "incoming", G_CALLBACK(onIncoming), this);
+        g_socket_service_start(s);
+        return s;
+    };
+    tcpService = service(options.tcpPort, &ports.tcp);
+    if (!tcpService) {
+        return fail("TCP port " + std::to_string(options.tcpPort) + ": " + takeMessage(e));
+    }
+    tlsService = service(options.tlsPort, &ports.tls);
+    if (!tlsService) {
+        return fail("TLS port " + std::to_string(options.tlsPort) + ": " + takeMessage(e));
+    }
+
+    soup = SOUP_SERVER(soup_server_new("tls-certificate", certificate, nullptr));
+    soup_server_add_early_handler(
+        soup, nullptr,
+        [](SoupServer*, SoupServerMessage* msg, const char* path, GHashTable*, gpointer self) {
+            static_cast<Impl*>(self)->early(msg, path);
+        },
+        this, nullptr);
+    // Both on every path: an early handler runs only with the normal handler of the same path.
+    soup_server_add_handler(
+        soup, nullptr,
+        [](SoupServer*, SoupServerMessage* msg, const char* path, GHashTable*, gpointer self) {
+            static_cast<Impl*>(self)->http(msg, path);
+        },
+        this, nullptr);
+    for (auto [port, https] : {std::pair{options.httpPort, false}, {options.httpsPort, true}}) {
+        GSocketAddress* address = g_inet_socket_address_new_from_string(host.c_str(), port);
+        gboolean ok = soup_server_listen(
+            soup, address, https ? SOUP_SERVER_LISTEN_HTTPS : SoupServerListenOptions(0), &e);
+        g_object_unref(address);
+        if (!ok) {
+            return fail(std::string(https ? "HTTPS" : "HTTP") + " port " + std::to_string(port) +
+                        ": " + takeMessage(e));
+        }
+    }
+    GSList* uris = soup_server_get_uris(soup);
+    for (GSList* u = uris; u; u = u->next) {
+        auto* uri = static_cast<GUri*>(u->data);
+        auto port = static_cast<uint16_t>(g_uri_get_port(uri));
+        if (g_strcmp0(g_uri_get_scheme(uri), "https") == 0) {
+            ports.https = port;
+        } else {
+            ports.http = port;
+        }
+    }
+    g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+    return true;
+}
+
+void Server::Impl::teardown() {
+    for (GSocketService* s : {tcpService, tlsService}) {
+        if (!s) continue;
+        g_socket_service_stop(s);
+        g_socket_listener_close(G_SOCKET_LISTENER(s));
+        g_object_unref(s);
+    }
+    tcpService = tlsService = nullptr;
+    for (GSource* t : httpTimers) dropTimer(t);
+    httpTimers.clear();
+    if (soup) {
+        soup_server_disconnect(soup);
+        g_object_unref(soup);
+        soup = nullptr;
+    }
+    auto open = connections;
+    for (auto& [id, c] : open) close(c);
+    // Cancelled operations still report back through the context; wait for them so that
+    // nothing calls into a server that is gone.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (pendingOps > 0 && std::chrono::steady_clock::now() < deadline) {
+        if (!g_main_context_iteration(context, FALSE)) g_usleep(1000);
+    }
+    connections.clear();
+    if (certificate) g_object_unref(certificate);
+    if (authority) g_object_unref(authority);
+    certificate = nullptr;
+    authority = nullptr;
+}
+
+// ---- socket connections
+
+void Server::Impl::accept(GSocketConnection* socketConnection, Transport transport) {
+    GSocket* socket = g_socket_connection_get_socket(socketConnection);
+    g_socket_set_option(socket, IPPROTO_TCP, TCP_NODELAY, 1, nullptr);
+    auto c = std::make_shared<Connection>();
+    c->server = this;
+    c->id = nextConnection++;
+    c->transport = transport;
+    c->where = std::string(transportName(transport)) + "#" + std::to_string(c->id);
+    connections[c->id] = c;
+    if (transport == Transport::Tcp) {
+        c->stream = G_IO_STREAM(g_object_ref(socketConnection));
+        opened(c);
+        return;
+    }
+    GError* e = nullptr;
+    GIOStream* tls = g_tls_server_connection_new(G_IO_STREAM(socketConnection), certificate, &e);
+    if (!tls) {
+        log.write(c->where + " refused: TLS set-up failed: " + takeMessage(e));
+        connections.erase(c->id);
+        return;
+    }
+    c->stream = tls;
+    g_tls_connection_set_database(G_TLS_CONNECTION(tls), authority);
+    g_object_set(
+        tls, "authentication-mode",
+        options.requireClientCert ? G_TLS_AUTHENTICATION_REQUIRED : G_TLS_AUTHENTICATION_NONE,
+        nullptr);
+    // A server connection leaves every client certificate to this signal: take those that the
+    // run's authority vouches for.
+    g_signal_connect(tls, "accept-certificate",
+                     G_CALLBACK(+[](GTlsConnection*, GTlsCertificate*, GTlsCertificateFlags errors,
+                                    gpointer) -> gboolean { return errors == 0; }),
+                     nullptr);
+    g_tls_connection_handshake_async(
+        G_TLS_CONNECTION(tls), G_PRIORITY_DEFAULT, c->cancellable,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            auto hold = Hold::take(data);
+            GError* e = nullptr;
+            if (!g_tls_connection_handshake_finish(G_TLS_CONNECTION(source), result, &e)) {
+                bool quiet = cancelled(e);
+                std::string why = takeMessage(e);
+                if (!quiet)
+                    hold->c->server->log.write(hold->c->where + " refused: handshake: " + why);
+                hold->c->server->close(hold->c);
+                return;
+            }
+            hold->c->server->opened(hold->c);
+        },
+        Hold::make(c));
+}
+
+void Server::Impl::opened(const std::shared_ptr<Connection>& c) {
+    if (c->closed) return;
+    if (faults.speakFirst()) {
+        log.write(c->where + " speaks first");
+        queue(c, keepAliveFrame());
+    }
+    read(c);
+}
+
+void Server::Impl::read(const std::shared_ptr<Connection>& c) {
+    if (c->closed) return;
+    g_input_stream_read_async(
+        g_io_stream_get_input_stream(c->stream), c->buffer.data(), c->buffer.size(),
+        G_PRIORITY_DEFAULT, c->cancellable,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            auto hold = Hold::take(data);
+            auto& c = hold->c;
+            GError* e = nullptr;
+            gssize n = g_input_stream_read_finish(G_INPUT_STREAM(source), result, &e);
+            if (n < 0) {
+                bool quiet = cancelled(e) || c->closed;
+                std::string why = takeMessage(e);
+                if (!quiet) c->server->log.write(c->where + " read failed: " + why);
+                c->server->close(c);
+                return;
+            }
+            if (n == 0) {
+                if (c->cutter.pending() > 0) {
+                    c->server->log.write(c->where + " refused: gone with " +
+                                         std::to_string(c->cutter.pending()) +
+                                         " bytes of an unfinished frame");
+                }
+                c->server->close(c);
+                return;
+            }
+            c->server->received(c, std::string_view(c->buffer.data(), static_cast<size_t>(n)));
+            c->server->read(c);
+        },
+        Hold::make(c));
+}
+
+void Server::Impl::received(const std::shared_ptr<Connection>& c, std::string_view bytes) {
+    c->cutter.append(bytes);
+    while (!c->closed) {
+        std::string frame;
+        std::string why;
+        auto status = c->cutter.next(&frame, &why);
+        if (status == FrameCutter::Status::NeedMore) return;
+        if (status == FrameCutter::Status::Bad) {
+            log.write(c->where + " refused: " + why + "; connection closed");
+            close(c);
+            return;
+        }
+        auto result = dispatcher.handle(frame, c->transport, c->id, c->where);
+        if (result.kind == Dispatcher::Result::Kind::Refused) {
+            close(c);
+            return;
+        }
+        if (result.kind == Dispatcher::Result::Kind::Answer) {
+            deliver(c, std::move(result.frame), result.fault);
+        }
+    }
+}
+
+void Server::Impl::deliver(const std::shared_ptr<Connection>& c, std::string frame,
+                           const std::optional<Fault>& fault) {
+    if (!fault) {
+        send(c, std::move(frame));
+        return;
+    }
+    switch (fault->kind) {
+        case Fault::Kind::Delay:
+            connectionTimer(c, fault->seconds, [this, c, frame = std::move(frame)]() mutable {
+                if (!c->closed) send(c, std::move(frame));
+            });
+            return;
+        case Fault::Kind::Drop:
+            return;
+        case Fault::Kind::BadCheck:
+            spoilCheckByte(frame);
+            send(c, std::move(frame));
+            return;
+        case Fault::Kind::Split: {
+            bool first = true;
+            for (auto& piece : pieces(frame, fault->count)) {
+                queue(c, std::move(piece), first ? 0 : fault->seconds);
+                first = false;
+            }
+            return;
+        }
+        case Fault::Kind::Merge:
+            if (c->held.empty()) c->heldTarget = std::max(2, fault->count);
+            send(c, std::move(frame));
+            return;
+        case Fault::Kind::Close:
+            queue(c, std::string(), 0, true);
+            return;
+    }
+}
+
+void Server::Impl::send(const std::shared_ptr<Connection>& c, std::string frame) {
+    if (c->heldTarget == 0) {
+        queue(c, std::move(frame));
+        return;
+    }
+    // While answers are held for a merged write, every answer joins them.
+    c->held.push_back(std::move(frame));
+    if (static_cast<int32_t>(c->held.size()) < c->heldTarget) return;
+    std::string merged;
+    for (auto& f : c->held) merged += f;
+    c->held.clear();
+    c->heldTarget = 0;
+    queue(c, std::move(merged));
+}
+
+void Server::Impl::queue(const std::shared_ptr<Connection>& c, std::string bytes, double pause,
+                         bool closeAfter) {
+    if (c->closed) return;
+    c->writes.push_back({std::move(bytes), pause, closeAfter});
+    pump(c);
+}
+
+void Server::Impl::pump(const std::shared_ptr<Connection>& c) {
+    if (c->closed || c->writing || c->writes.empty()) return;
+    Connection::Write& next = c->writes.front();
+    if (next.pause > 0) {
+        c->writing = true;
+        connectionTimer(c, next.pause, [this, c] {
+            c->writing = false;
+            if (!c->writes.empty()) c->writes.front().pause = 0;
+            pump(c);
+        });
+        return;
+    }
+    if (next.bytes.empty()) {
+        bool closeAfter = next.closeAfter;
+        c->writes.pop_front();
+        if (closeAfter) {
+            log.write(c->where + " closed by a fault");
+            close(c);
+        } else {
+            pump(c);
+        }
+        return;
+    }
+    c->writing = true;
+    g_output_stream_write_all_async(
+        g_io_stream_get_output_stream(c->stream), next.bytes.data(), next.bytes.size(),
+        G_PRIORITY_DEFAULT, c->cancellable,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            auto hold = Hold::take(data);
+            auto& c = hold->c;
+            GError* e = nullptr;
+            gboolean ok =
+                g_output_stream_write_all_finish(G_OUTPUT_STREAM(source), result, nullptr, &e);
+            c->writing = false;
+            if (!ok) {
+                bool quiet = cancelled(e) || c->closed;
+                std::string why = takeMessage(e);
+                if (!quiet) c->server->log.write(c->where + " write failed: " + why);
+                c->server->close(c);
+                return;
+            }
+            bool closeAfter = !c->writes.empty() && c->writes.front().closeAfter;
+            if (!c->writes.empty()) c->writes.pop_front();
+            if (closeAfter) {
+                c->server->close(c);
+                return;
+            }
+            c->server->pump(c);
+        },
+        Hold::make(c));
+}
+
+GSource* Server::Impl::connectionTimer(const std::shared_ptr<Connection>& c, double seconds,
+                                       std::function<void()> fn) {
+    std::erase_if(c->timers, [](GSource* t) {
+        if (!g_source_is_destroyed(t)) return false;
+        g_source_unref(t);
+        return true;
+    });
+    GSource* t = addTimer(context, seconds, std::move(fn));
+    c->timers.push_back(t);
+    return t;
+}
+
+void Server::Impl::close(const std::shared_ptr<Connection>& c) {
+    if (c->closed) return;
+    c->closed = true;
+    if (!c->stream) {
+        connections.erase(c->id);
+        return;
+    }
+    g_cancellable_cancel(c->cancellable);
+    // The timers' functions hold the connection; destroying them breaks that cycle.
+    auto timers = std::move(c->timers);
+    c->timers.clear();
+    for (GSource* t : timers) dropTimer(t);
+    c->writes.clear();
+    c->held.clear();
+    g_io_stream_close_async(
+        c->stream, G_PRIORITY_DEFAULT, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            auto hold = Hold::take(data);
+            g_io_stream_close_finish(G_IO_STREAM(source), result, nullptr);
+        },
+        Hold::make(c));
+    connections.erase(c->id);
+}
+
+// ---- HTTP
+
+void Server::Impl::early(SoupServerMessage* msg, const char* path) {
+    if (g_strcmp0(path, "/orvo") != 0) {
+        soup_server_message_set_status(msg, SOUP_STATUS_NOT_FOUND, nullptr);
+        return;
+    }
+    if (g_strcmp0(soup_server_message_get_method(msg), SOUP_METHOD_POST) != 0) {
+        soup_server_message_set_status(msg, SOUP_STATUS_METHOD_NOT_ALLOWED, nullptr);
+        soup_message_headers_replace(soup_server_message_get_response_headers(msg), "Allow",
+                                     "POST");
+        return;
+    }
+    // A body that cannot hold a frame the client accepts is refused, and read without being
+    // kept, however long it is.
+    goffset length =
+        soup_message_headers_get_content_length(soup_server_message_get_request_headers(msg));
+    if (length > ZkNetEvent::kMaxFrameBody + 4) {
+        log.write(std::string("http refused: a body of ") + std::to_string(length) + " bytes");
+        soup_message_body_set_accumulate(soup_server_message_get_request_body(msg), FALSE);
+        soup_server_message_set_status(msg, SOUP_STATUS_REQUEST_ENTITY_TOO_LARGE, nullptr);
+    }
+}
+
+void Server::Impl::http(SoupServerMessage* msg, const char*) {
+    GUri* uri = soup_server_message_get_uri(msg);
+    Transport transport =
+        g_strcmp0(g_uri_get_scheme(uri), "https") == 0 ? Transport::Https : Transport::Http;
+    uint64_t id = nextConnection++;
+    std::string where = std::string(transportName(transport)) + "#" + std::to_string(id);
+    GBytes* bytes = soup_message_body_flatten(soup_server_message_get_request_body(msg));
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+    FrameCutter cutter;
+    cutter.append(std::string_view(data ? data : "", size));
+    g_bytes_unref(bytes);
+
+    std::string answer;
+    double delay = 0;
+    bool drop = false;
+    bool closeIt = false;
+    bool any = false;
+    for (;;) {
+        std::string frame;
+        std::string why;
+        auto status = cutter.next(&frame, &why);
+        if (status == FrameCutter::Status::NeedMore) {
+            if (cutter.pending() > 0 || !any) {
+                why = cutter.pending() > 0 ? "an unfinished frame" : "no frame";
+                status = FrameCutter::Status::Bad;
+            } else {
+                break;
+            }
+        }
+        if (status == FrameCutter::Status::Bad) {
+            log.write(where + " refused: " + why);
+            soup_server_message_set_status(msg, SOUP_STATUS_BAD_REQUEST, nullptr);
+            return;
+        }
+        any = true;
+        auto result = dispatcher.handle(frame, transport, id, where);
+        if (result.kind == Dispatcher::Result::Kind::Refused) {
+            soup_server_message_set_status(msg, SOUP_STATUS_BAD_REQUEST, nullptr);
+            return;
+        }
+        if (result.kind != Dispatcher::Result::Kind::Answer) continue;
+        if (result.fault) {
+            // One body per request: split and merge mean nothing here and leave it whole.
+            switch (result.fault->kind) {
+                case Fault::Kind::Delay:
+                    delay = std::max(delay, result.fault->seconds);
+                    break;
+                case Fault::Kind::Drop:
+                    drop = true;
+                    break;
+                case Fault::Kind::BadCheck:
+                    spoilCheckByte(result.frame);
+                    break;
+                case Fault::Kind::Close:
+                    closeIt = true;
+                    break;
+                case Fault::Kind::Split:
+                case Fault::Kind::Merge:
+                    break;
+            }
+        }
+        if (!drop) answer += result.frame;
+    }
+    if (closeIt) {
+        GIOStream* stream = soup_server_message_steal_connection(msg);
+        if (stream) {
+            g_io_stream_close(stream, nullptr, nullptr);
+            g_object_unref(stream);
+        }
+        return;
+    }
+    if (drop) answer.clear();
+    auto respond = [answer](SoupServerMessage* m) {
+        soup_server_message_set_status(m, SOUP_STATUS_OK, nullptr);
+        soup_server_message_set_response(m, "application/octet-stream", SOUP_MEMORY_COPY,
+                                         answer.data(), answer.size());
+    };
+    if (delay <= 0) {
+        respond(msg);
+        return;
+    }
+    // The message stays ours until the timer ends; a client that leaves meanwhile gets nothing.
+    soup_server_message_pause(msg);
+    auto held = std::shared_ptr<SoupServerMessage>(SOUP_SERVER_MESSAGE(g_object_ref(msg)),
+                                                   [](SoupServerMessage* m) { g_object_unref(m); });
+    auto gone = std::make_shared<bool>(false);
+    g_signal_connect_data(
+        msg, "disconnected", G_CALLBACK(+[](SoupServerMessage*, gpointer flag) {
+            **static_cast<std::shared_ptr<bool>*>(flag) = true;
+        }),
+        std::make_unique<std::shared_ptr<bool>>(gone).release(),
+        [](gpointer flag, GClosure*) {
+            std::unique_ptr<std::shared_ptr<bool>> owned(static_cast<std::shared_ptr<bool>*>(flag));
+        },
+        GConnectFlags(0));
+    std::erase_if(httpTimers, [](GSource* t) {
+        if (!g_source_is_destroyed(t)) return false;
+        g_source_unref(t);
+        return true;
+    });
+    httpTimers.push_back(addTimer(context, delay, [respond, held, gone] {
+        if (*gone) return;
+        respond(held.get());
+        soup_server_message_unpause(held.get());
+    }));
+}
+
+// ---- Server
+
+Server::Server(ServerOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
+
+Server::~Server() {
+    stop();
+}
+
+bool Server::start(std::string* error) {
+    if (running()) return true;
+    return impl_->start(error);
+}
+
+void Server::stop() {
+    impl_->stop();
+}
+
+bool Server::running() const {
+    return impl_->thread.joinable();
+}
+
+Ports Server::ports() const {
+    return impl_->ports;
+}
+
+const std::string& Server::dataDir() const {
+    return impl_->dataDir;
+}
+
+std::string Server::caPath() const {
+    return impl_->dataDir + "/ca.pem";
+}
+
+const ServerOptions& Server::options() const {
+    return impl_->options;
+}
+
+HandlerRegistry& Server::registry() {
+    return impl_->registry;
+}
+
+Faults& Server::faults() {
+    return impl_->faults;
+}
+
+RequestLog& Server::log() {
+    return impl_->log;
+}
+
+void Server::setSilentUnknown(bool on) {
+    impl_->dispatcher.setSilentUnknown(on);
+}
+
+bool Server::isLoopbackHost(const std::string& host) {
+    if (host == "localhost") return true;
+    GInetAddress* address = g_inet_address_new_from_string(host.c_str());
+    if (!address) return false;
+    bool loopback = g_inet_address_get_is_loopback(address);
+    g_object_unref(address);
+    return loopback;
+}
+
+}  // namespace sim

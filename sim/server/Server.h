@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "sim/server/Faults.h"
+#include "sim/server/HandlerRegistry.h"
+#include "sim/server/RequestLog.h"
+
+namespace sim {
+
+struct ServerOptions {
+    // Loopback only: 127.0.0.1 and the rest of 127/8, ::1, or "localhost".
+    std::string host = "127.0.0.1";
+    // 0 picks a free port.
+    uint16_t tcpPort = 0;
+    uint16_t tlsPort = 0;
+    uint16_t httpPort = 0;
+    uint16_t httpsPort = 0;
+    // Where the authority and certificates go; empty: a fresh temporary folder, removed at stop.
+    std::string dataDir;
+    uint64_t seed = 1;
+    // The name the server certificate is made for; empty: the host. Tests of a name mismatch set
+    // another one.
+    std::string certificateName;
+    // The TLS port then takes only clients with a certificate from the run's authority.
+    bool requireClientCert = false;
+    // Requests without a handler then get no answer at all.
+    bool silentUnknown = false;
+};
+
+struct Ports {
+    uint16_t tcp = 0;
+    uint16_t tls = 0;
+    uint16_t http = 0;
+    uint16_t https = 0;
+};
+
+// The simulator's servers: the framed protocol on a TCP and a TLS port, and the same requests
+// as POST /orvo on an HTTP and an HTTPS port. It serves on a thread of its own with its own
+// GLib main context, in real time, so that a test's thread may run the client on the manual
+// clock meanwhile. start, stop and the accessors belong to the thread that made the server;
+// registry(), faults() and log() may be used from any thread.
+class Server {
+public:
+    explicit Server(ServerOptions options = {});
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    // Makes the authority, opens the ports and starts serving; false with *error when it cannot.
+    bool start(std::string* error = nullptr);
+    // Closes every port and connection and ends the thread. Safe to call twice.
+    void stop();
+    bool running() const;
+
+    Ports ports() const;
+    const std::string& dataDir() const;
+    // The authority's certificate, for clients to trust.
+    std::string caPath() const;
+    const ServerOptions& options() const;
+
+    HandlerRegistry& registry();
+    Faults& faults();
+    RequestLog& log();
+    void setSilentUnknown(bool on);
+
+    // Whether the text names a loopback address ("localhost" included).
+    static bool isLoopbackHost(const std::string& host);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace sim

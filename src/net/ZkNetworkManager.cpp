@@ -1,0 +1,537 @@
+#include "net/ZkNetworkManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "net/ZkByteData.h"
+#include "net/ZkNetEvent.h"
+#include "net/ZkNetworkConnectionManager.h"
+#include "platform/base/Clock.h"
+#include "platform/base/RunLoop.h"
+#include "platform/net/Reachability.h"
+
+namespace {
+
+std::atomic<int64_t>& trafficCounter() {
+    static std::atomic<int64_t> counter{0};
+    return counter;
+}
+
+int64_t wholeSecondsNow() {
+    return static_cast<int64_t>(std::floor(pf::Clock::current().now()));
+}
+
+constexpr int32_t kFunctionAuthentication = 32;
+constexpr int32_t kFunctionKeepAlive = 33;
+
+}  // namespace
+
+// ---- Creating ----------------------------------------------------------------------------------
+
+ZkNetworkManager::ZkNetworkManager() {
+    startTimerThread();
+}
+
+ZkNetworkManager::~ZkNetworkManager() {
+    {
+        std::lock_guard guard(timerCondition_);
+        stopTimer_ = true;
+        timerCondition_.broadcast();
+    }
+    if (timerThread_.joinable()) timerThread_.join();
+    if (reachability_) reachability_->stopNotifier();
+}
+
+std::shared_ptr<ZkNetworkManager> ZkNetworkManager::init() {
+    return std::make_shared<ZkNetworkManager>();
+}
+
+std::shared_ptr<ZkNetworkManager> ZkNetworkManager::initWithNoRetainListener() {
+    auto manager = init();
+    manager->retainListeners_ = false;
+    return manager;
+}
+
+std::shared_ptr<ZkNetworkManager> ZkNetworkManager::initWithType(int type) {
+    auto manager = init();
+    manager->linkType_ = type;
+    return manager;
+}
+
+std::shared_ptr<ZkNetworkManager> ZkNetworkManager::self() {
+    return std::static_pointer_cast<ZkNetworkManager>(shared_from_this());
+}
+
+const ZkNetworkListener* ZkNetworkManager::InnerListener::address() const {
+    if (strong) return strong.get();
+    // A released listener keeps its address only for comparison; it is never called.
+    auto locked = weak.lock();
+    return locked.get();
+}
+
+// ---- Settings ----------------------------------------------------------------------------------
+
+void ZkNetworkManager::setStatusdelegate(std::shared_ptr<ZkNetworkStatus> delegate) {
+    std::lock_guard guard(fieldsLock_);
+    statusDelegate_ = std::move(delegate);
+}
+
+std::shared_ptr<ZkNetworkStatus> ZkNetworkManager::statusdelegate() const {
+    std::lock_guard guard(fieldsLock_);
+    return statusDelegate_;
+}
+
+std::string ZkNetworkManager::linkHost() const {
+    std::lock_guard guard(fieldsLock_);
+    return linkHost_;
+}
+
+void ZkNetworkManager::setLinkHost(const std::string& host) {
+    std::lock_guard guard(fieldsLock_);
+    linkHost_ = host;
+}
+
+std::string ZkNetworkManager::linkPort() const {
+    std::lock_guard guard(fieldsLock_);
+    return linkPort_;
+}
+
+void ZkNetworkManager::setLinkPort(const std::string& port) {
+    std::lock_guard guard(fieldsLock_);
+    linkPort_ = port;
+}
+
+void ZkNetworkManager::setCertificateFromResource_ofType_withPassWrod(const std::string& name,
+                                                                      const std::string& type,
+                                                                      const std::string& password) {
+    std::lock_guard guard(fieldsLock_);
+    certificate_ = CertificateSource{true, name, type, password};
+}
+
+void ZkNetworkManager::setCertificateFilePath_withPassWord(const std::string& path,
+                                                           const std::string& password) {
+    std::lock_guard guard(fieldsLock_);
+    certificate_ = CertificateSource{false, path, "", password};
+}
+
+std::shared_ptr<ZkNetworkConnection> ZkNetworkManager::connection() const {
+    std::lock_guard guard(fieldsLock_);
+    return connection_;
+}
+
+void ZkNetworkManager::setConnectionForTesting(std::shared_ptr<ZkNetworkConnection> connection) {
+    connection->setDelegate(self());
+    std::lock_guard guard(fieldsLock_);
+    connection_ = std::move(connection);
+}
+
+size_t ZkNetworkManager::pendingCountForTesting() const {
+    std::lock_guard guard(pendingLock_);
+    return pending_.size();
+}
+
+void ZkNetworkManager::tellStatusChange(int status) {
+    if (auto delegate = statusdelegate()) delegate->onStatusChange_sender(status, *this);
+}
+
+// ---- Connecting --------------------------------------------------------------------------------
+
+void ZkNetworkManager::watchAvailability(const std::string& host) {
+    auto reachability = pf::net::Reachability::reachabilityWithHostName(host);
+    std::weak_ptr<ZkNetworkManager> weak = self();
+    reachability->startNotifier([weak](pf::net::Reachability::Status status) {
+        if (auto manager = weak.lock()) manager->availabilityChanged(status);
+    });
+    std::shared_ptr<pf::net::Reachability> old;
+    {
+        std::lock_guard guard(fieldsLock_);
+        old = std::exchange(reachability_, reachability);
+    }
+    if (old) old->stopNotifier();
+    availability_ = reachability->currentReachabilityStatus();
+}
+
+bool ZkNetworkManager::establishConnect_host_port(int type, const std::string& host,
+                                                  const std::string& port) {
+    if (host.empty() || port.empty()) return false;
+    watchAvailability(host);
+    if (availability_ == 0) tellStatusChange(0);
+    {
+        std::lock_guard guard(fieldsLock_);
+        linkType_ = type;
+        linkHost_ = host;
+        linkPort_ = port;
+    }
+    if (availability_ == 0) return false;
+
+    std::shared_ptr<ZkNetworkConnection> stale;
+    std::shared_ptr<ZkNetworkConnection> connection;
+    std::optional<CertificateSource> certificate;
+    {
+        std::lock_guard guard(fieldsLock_);
+        if (!connection_ || connection_->type() != type) {
+            stale = std::move(connection_);
+            connection_ =
+                ZkNetworkConnectionManager::connectionManager()->getConnectionWithType(type);
+            if (connection_) connection_->setDelegate(self());
+        }
+        connection = connection_;
+        certificate = certificate_;
+    }
+    if (stale) stale->closeConnection();
+    connected_ = false;
+    if (!connection) return false;
+    if (type == ZkNetworkConnection::kTypeHttps || type == ZkNetworkConnection::kTypeSSL) {
+        if (!certificate) return false;
+        // Without an identity TLS still runs, without a client certificate.
+        if (certificate->fromResource) {
+            connection->setCertificateFromResource_ofType_withPassWrod(
+                certificate->nameOrPath, certificate->type, certificate->password);
+        } else {
+            connection->setCertificateFilePath_withPassWord(certificate->nameOrPath,
+                                                            certificate->password);
+        }
+    }
+    return openOnce();
+}
+
+bool ZkNetworkManager::openOnce() {
+    auto connection = this->connection();
+    if (!connection) return false;
+    bool opened = connection->openConnection_host_port(linkType_, linkHost(), linkPort());
+    if (opened) connected_ = true;
+    return opened;
+}
+
+bool ZkNetworkManager::establishConnect() {
+    return false;
+}
+
+bool ZkNetworkManager::establishReConnect() {
+    reconnecting_ = true;
+    bool opened = false;
+    for (int attempt = 0; attempt < retryTimes_ && !opened; ++attempt) opened = openOnce();
+    if (!opened) {
+        if (auto delegate = statusdelegate()) delegate->onConnectFail(*this);
+    }
+    reconnecting_ = false;
+    return opened;
+}
+
+void ZkNetworkManager::terminateConnect() {
+    connected_ = false;
+    auto connection = this->connection();
+    std::weak_ptr<ZkNetworkManager> weak = self();
+    // Closing may wait for the connection's thread; the caller does not.
+    std::thread([connection, weak] {
+        if (connection) connection->closeConnection();
+        if (auto manager = weak.lock()) {
+            if (auto delegate = manager->statusdelegate()) delegate->onClose(*manager);
+        }
+    }).detach();
+}
+
+void ZkNetworkManager::availabilityChanged(int status) {
+    if (status == availability_) return;
+    tellStatusChange(status);
+    if (connected_) terminateConnect();
+    bool reconnect = !connected_ && status != 0 && !manualRetry_;
+    availability_ = status;
+    if (reconnect) establishReConnect();
+}
+
+// ---- Listeners ---------------------------------------------------------------------------------
+
+bool ZkNetworkManager::addPushNetworkListener(std::shared_ptr<ZkNetworkListener> listener) {
+    if (!listener) return false;
+    // The list may reach one more than the maximum, as it always has.
+    if (static_cast<int>(pushListeners_.size()) > maxListeners_) return false;
+    pushListeners_.push_back(std::move(listener));
+    return true;
+}
+
+void ZkNetworkManager::removePushNetworkListener(
+    const std::shared_ptr<ZkNetworkListener>& listener) {
+    std::erase(pushListeners_, listener);
+}
+
+void ZkNetworkManager::removeNetResponseListener(const ZkNetworkListener* listener) {
+    std::lock_guard guard(pendingLock_);
+    pending_.remove_if([&](const InnerListener& entry) {
+        // Entries whose listener is gone are of nobody; they go too.
+        const ZkNetworkListener* address = entry.address();
+        return address == listener || address == nullptr;
+    });
+}
+
+void ZkNetworkManager::removeNetResponseListener_WithEventId(const ZkNetworkListener* listener,
+                                                             int32_t eventId) {
+    std::lock_guard guard(pendingLock_);
+    for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) {
+        if (it->eventId == eventId && it->address() == listener) {
+            pending_.erase(std::next(it).base());
+            return;
+        }
+    }
+}
+
+// ---- Sending -----------------------------------------------------------------------------------
+
+std::shared_ptr<ZkNetEvent> ZkNetworkManager::errorEvent(int errorNo, const char* text,
+                                                         int32_t eventId) {
+    auto event = ZkNetEvent::init();
+    event->setRetunCode(1);
+    event->setErrorNO(errorNo);
+    event->setErrorInfo(text);
+    event->setEventID(eventId);
+    return event;
+}
+
+bool ZkNetworkManager::preSendJudgement(const std::shared_ptr<ZkNetworkListener>& listener) {
+    // The status as the system sees it now; a change not yet told still counts.
+    std::shared_ptr<pf::net::Reachability> reachability;
+    {
+        std::lock_guard guard(fieldsLock_);
+        reachability = reachability_;
+    }
+    int availability =
+        reachability ? reachability->currentReachabilityStatus() : availability_.load();
+    if (availability != 0) {
+        if (!connected_) {
+            if (manualRetry_) {
+                tellStatusChange(availability);
+            } else {
+                establishReConnect();
+            }
+        }
+        return connected_;
+    }
+    if (connected_) onNetEvent(ZkNetworkConnection::kEventUnreachable);
+    // The request is not sent: its listener hears so at once rather than never.
+    if (listener) listener->onNetResponse(errorEvent(kErrorUnreachable, kTextUnreachable, 0));
+    return false;
+}
+
+void ZkNetworkManager::postEvent_Delegate(const std::shared_ptr<ZkNetEvent>& event,
+                                          const std::shared_ptr<ZkNetworkListener>& listener) {
+    if (!event) return;
+    if (!preSendJudgement(listener)) return;
+    if (resetting_) {
+        // The connection is being reset after bad data: the request cannot go out now.
+        if (listener) {
+            listener->onNetResponse(errorEvent(kErrorTimeOut, kTextBadData, event->getEventID()));
+        }
+        return;
+    }
+    InnerListener entry;
+    if (retainListeners_) {
+        entry.strong = listener;
+    } else {
+        entry.weak = listener;
+    }
+    entry.eventId = event->getEventID();
+    entry.sendTime = wholeSecondsNow();
+    entry.timeOut = event->getTimeOut() / 1000;
+    {
+        std::lock_guard guard(pendingLock_);
+        pending_.push_back(std::move(entry));
+    }
+    ZkByteData frame = event->pack();
+    if (frame.getDatalen() == 0) return;
+    if (auto connection = this->connection()) {
+        connection->send_length(frame.data(), static_cast<size_t>(frame.getDatalen()));
+        trafficCounter() += frame.getDatalen();
+    }
+}
+
+void ZkNetworkManager::postEvent(const std::shared_ptr<ZkNetEvent>& event) {
+    if (!event) return;
+    if (!preSendJudgement(nullptr)) return;
+    ZkByteData frame = event->pack();
+    if (frame.getDatalen() == 0) return;
+    if (auto connection = this->connection()) {
+        connection->send_length(frame.data(), static_cast<size_t>(frame.getDatalen()));
+        trafficCounter() += frame.getDatalen();
+    }
+}
+
+int64_t ZkNetworkManager::getNetworkTraffic() {
+    return trafficCounter();
+}
+
+void ZkNetworkManager::clearNetworkTraffic() {
+    trafficCounter() = 0;
+}
+
+// ---- Time-outs ---------------------------------------------------------------------------------
+
+void ZkNetworkManager::startTimerThread() {
+    // The deadlines step on the clock from here, so a clock moved before the thread first waits
+    // still counts.
+    double next = pf::Clock::current().now() + 0.1;
+    timerThread_ = std::thread([this, next]() mutable {
+        for (;;) {
+            {
+                std::lock_guard guard(timerCondition_);
+                if (stopTimer_) return;
+                timerCondition_.waitUntil(next);
+                if (stopTimer_) return;
+            }
+            double now = pf::Clock::current().now();
+            next = std::max(next + 0.1, now);
+            checkTimeOuts();
+        }
+    });
+}
+
+void ZkNetworkManager::checkTimeOuts() {
+    int64_t now = wholeSecondsNow();
+    int64_t managerLimit = timeOut_ / 1000;
+    std::lock_guard guard(pendingLock_);
+    for (auto it = pending_.end(); it != pending_.begin();) {
+        --it;
+        int64_t elapsed = now - it->sendTime;
+        bool expired = it->timeOut > 0 ? elapsed >= it->timeOut : elapsed >= managerLimit;
+        if (!expired) continue;
+        auto event = errorEvent(kErrorTimeOut, kTextNoAnswer, it->eventId);
+        // A listener that is not retained is handed over weakly: released meanwhile, it is skipped.
+        std::shared_ptr<ZkNetworkListener> strong = it->strong;
+        std::weak_ptr<ZkNetworkListener> weak = it->strong ? it->strong : it->weak;
+        pf::RunLoop::main().post([strong, weak, event] {
+            if (auto listener = weak.lock()) listener->onNetResponse(event);
+        });
+        it = pending_.erase(it);
+    }
+}
+
+// ---- Receiving ---------------------------------------------------------------------------------
+
+void ZkNetworkManager::onNetRecv_withHead(const pf::Bytes& data, int /*withHead*/) {
+    trafficCounter() += static_cast<int64_t>(data.size());
+    buffer_.insert(buffer_.end(), data.begin(), data.end());
+    while (buffer_.size() - bufferOffset_ >= 4) {
+        const uint8_t* head = buffer_.data() + bufferOffset_;
+        int32_t length = ZkNetEvent::checkHeadAvailable(head, 4);
+        if (length <= 0 || length > kMaxFrameBody) {
+            handleBadData();
+            return;
+        }
+        size_t frameSize = static_cast<size_t>(length) + 4;
+        if (buffer_.size() - bufferOffset_ < frameSize) return;
+        ZkByteData frame = ZkByteData::initWith_Length(head, static_cast<int32_t>(frameSize));
+        bufferOffset_ += frameSize;
+        bool drained = bufferOffset_ == buffer_.size();
+        if (drained) {
+            if (buffer_.capacity() > static_cast<size_t>(kShrinkAbove)) pf::Bytes().swap(buffer_);
+            buffer_.clear();
+            bufferOffset_ = 0;
+        }
+        auto event = ZkNetEvent::initWithDataStream_WithHead(frame, true);
+        // A frame that does not read whole is bad data like a broken header: nothing of it is
+        // taken for an answer.
+        if (event->readError()) {
+            handleBadData();
+            return;
+        }
+        dispatch(event);
+        if (drained) return;
+    }
+}
+
+void ZkNetworkManager::dispatch(const std::shared_ptr<ZkNetEvent>& event) {
+    int32_t functionId = event->getFunctionId();
+    if (functionId == kFunctionKeepAlive) return;
+    int32_t eventId = event->getEventID();
+    if (functionId == kFunctionAuthentication || eventId != 0) {
+        std::shared_ptr<ZkNetworkListener> listener;
+        bool found = false;
+        {
+            std::lock_guard guard(pendingLock_);
+            auto match = [&](const InnerListener& e) { return e.eventId == eventId; };
+            if (functionId == kFunctionAuthentication) {
+                auto it = std::find_if(pending_.begin(), pending_.end(), match);
+                if (it != pending_.end()) {
+                    listener = it->listener();
+                    pending_.erase(it);
+                    found = true;
+                }
+            } else {
+                auto it = std::find_if(pending_.rbegin(), pending_.rend(), match);
+                if (it != pending_.rend()) {
+                    --it->backCount;
+                    listener = it->listener();
+                    pending_.erase(std::next(it).base());
+                    found = true;
+                }
+            }
+        }
+        if (found && listener) listener->onNetResponse(event);
+        return;
+    }
+    // A push: every push listener reads the body from its start.
+    auto listeners = pushListeners_;
+    for (const auto& listener : listeners) {
+        listener->onNetResponse(event);
+        if (auto body = event->getMessageBody()) body->seek();
+    }
+}
+
+void ZkNetworkManager::notifyAllPending(int errorNo, const char* text) {
+    std::list<InnerListener> taken;
+    {
+        std::lock_guard guard(pendingLock_);
+        taken.swap(pending_);
+    }
+    for (const InnerListener& entry : taken) {
+        if (auto listener = entry.listener()) {
+            listener->onNetResponse(errorEvent(errorNo, text, entry.eventId));
+        }
+    }
+}
+
+void ZkNetworkManager::clearWithError(int errorNo, const char* text) {
+    terminateConnect();
+    pf::Bytes().swap(buffer_);
+    bufferOffset_ = 0;
+    notifyAllPending(errorNo, text);
+}
+
+bool ZkNetworkManager::handleBadData() {
+    resetting_ = true;
+    clearWithError(kErrorTimeOut, kTextBadData);
+    bool reconnected = false;
+    if (!manualRetry_) reconnected = establishReConnect();
+    resetting_ = false;
+    return reconnected;
+}
+
+void ZkNetworkManager::onNetEvent(int event) {
+    switch (event) {
+        case ZkNetworkConnection::kEventOpened:
+            connected_ = true;
+            if (auto delegate = statusdelegate()) delegate->onConnect_sender(true, *this);
+            break;
+        case ZkNetworkConnection::kEventHttpFailed:
+            if (!handleBadData()) notifyAllPending(kErrorTimeOut, kTextSendFailed);
+            break;
+        case ZkNetworkConnection::kEventUnreachable:
+            clearWithError(kErrorUnreachable, kTextUnreachable);
+            tellStatusChange(0);
+            break;
+        case ZkNetworkConnection::kEventOpenFailed:
+            if (!reconnecting_) {
+                if (auto delegate = statusdelegate()) delegate->onConnectFail(*this);
+            }
+            break;
+        case ZkNetworkConnection::kEventNotConnected:
+            terminateConnect();
+            if (!reconnecting_ && !manualRetry_) establishReConnect();
+            break;
+        case ZkNetworkConnection::kEventOutputError:
+            terminateConnect();
+            break;
+        default:
+            break;
+    }
+}

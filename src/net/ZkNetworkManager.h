@@ -1,0 +1,186 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "net/ZkNetworkConnection.h"
+#include "net/ZkNetworkListener.h"
+#include "platform/base/Condition.h"
+#include "platform/base/Object.h"
+
+class ZkNetEvent;
+
+namespace pf::net {
+class Reachability;
+}
+
+// Runs one connection to one server: opens, closes and reconnects it, watches whether the host
+// is reachable, sends events and keeps the table of pending requests, cuts the received bytes
+// into frames, hands each answer to the listener that asked and each push to the push listeners,
+// and fails requests that time out.
+//
+// Threads: the connection's thread (the one that called establishConnect_host_port) receives,
+// dispatches and handles connection events; callers may send from any thread; a time-out thread
+// checks every 0.1 s on the clock and hands expired requests to the main thread. One mutex guards
+// the pending table and is never held while a listener, the status delegate or the connection is
+// called.
+class ZkNetworkManager : public pf::Object, public DataCallBackDelegate {
+public:
+    static constexpr int32_t kDefaultTimeOut = 10000;  // milliseconds
+    static constexpr int kDefaultRetryTimes = 3;
+    static constexpr int kDefaultMaxListeners = 100;
+    static constexpr int32_t kMaxFrameBody = 3145728;
+    static constexpr int32_t kShrinkAbove = 10240;
+
+    static constexpr int kErrorTimeOut = -102;
+    static constexpr int kErrorUnreachable = -104;
+    static constexpr const char* kTextNoAnswer = "无法连接到服务器，请检查网络是否畅通";
+    static constexpr const char* kTextBadData = "连接超时";
+    static constexpr const char* kTextSendFailed = "数据发送失败";
+    static constexpr const char* kTextUnreachable = "手机网络不可用";
+
+    // Pending requests hold their listener.
+    static std::shared_ptr<ZkNetworkManager> init();
+    // Pending requests do not hold their listener: a released listener is skipped, never called.
+    static std::shared_ptr<ZkNetworkManager> initWithNoRetainListener();
+    static std::shared_ptr<ZkNetworkManager> initWithType(int type);
+
+    ZkNetworkManager();
+    ~ZkNetworkManager() override;
+
+    void setManualRetryConnect(bool manual) { manualRetry_ = manual; }
+    bool manualRetryConnect() const { return manualRetry_; }
+    void setTimeOut(int32_t milliseconds) { timeOut_ = milliseconds; }
+    int32_t timeOut() const { return timeOut_; }
+    void setRetryTimes(int times) { retryTimes_ = times <= 0 ? 1 : times; }
+    int retryTimes() const { return retryTimes_; }
+    void setMaxListeners(int count) { maxListeners_ = count; }
+    void setNetWorkType(int type) { networkType_ = type; }
+
+    void setStatusdelegate(std::shared_ptr<ZkNetworkStatus> delegate);
+    std::shared_ptr<ZkNetworkStatus> statusdelegate() const;
+    std::string linkHost() const;
+    void setLinkHost(const std::string& host);
+    std::string linkPort() const;
+    void setLinkPort(const std::string& port);
+    int linkType() const { return linkType_; }
+
+    bool isConnected() const { return connected_; }
+    // The availability of the link host: 0 unreachable, otherwise reachable.
+    int statusConnect() const { return availability_; }
+
+    void setCertificateFromResource_ofType_withPassWrod(const std::string& name,
+                                                        const std::string& type,
+                                                        const std::string& password);
+    void setCertificateFilePath_withPassWord(const std::string& path, const std::string& password);
+
+    // True when connected. Blocks for up to the connection's open limit.
+    bool establishConnect_host_port(int type, const std::string& host, const std::string& port);
+    // The address list is never filled, so this is false.
+    bool establishConnect();
+    bool establishReConnect();
+    void terminateConnect();
+
+    bool addPushNetworkListener(std::shared_ptr<ZkNetworkListener> listener);
+    void removePushNetworkListener(const std::shared_ptr<ZkNetworkListener>& listener);
+    void removeNetResponseListener(const ZkNetworkListener* listener);
+    void removeNetResponseListener_WithEventId(const ZkNetworkListener* listener, int32_t eventId);
+
+    // Sends without expecting an answer.
+    void postEvent(const std::shared_ptr<ZkNetEvent>& event);
+    void sendNetRequest(const std::shared_ptr<ZkNetEvent>& event) { postEvent(event); }
+    // Sends and waits for the answer, the time-out or a network failure.
+    void postEvent_Delegate(const std::shared_ptr<ZkNetEvent>& event,
+                            const std::shared_ptr<ZkNetworkListener>& listener);
+    void sendNetRequest_Delegate(const std::shared_ptr<ZkNetEvent>& event,
+                                 const std::shared_ptr<ZkNetworkListener>& listener) {
+        postEvent_Delegate(event, listener);
+    }
+
+    // Bytes received and request frames sent by every manager of the process (keep-alives not
+    // counted).
+    static int64_t getNetworkTraffic();
+    static void clearNetworkTraffic();
+
+    // From the connection.
+    void onNetRecv_withHead(const pf::Bytes& data, int withHead) override;
+    void onNetEvent(int event) override;
+
+    // For tests: the connection in use, and a way to give the manager one of its own.
+    std::shared_ptr<ZkNetworkConnection> connection() const;
+    void setConnectionForTesting(std::shared_ptr<ZkNetworkConnection> connection);
+    size_t pendingCountForTesting() const;
+    size_t pushListenerCountForTesting() const { return pushListeners_.size(); }
+
+private:
+    struct InnerListener {
+        std::weak_ptr<ZkNetworkListener> weak;
+        std::shared_ptr<ZkNetworkListener> strong;  // set when the manager retains listeners
+        int32_t eventId = 0;
+        int64_t sendTime = 0;  // whole seconds since 1970
+        int16_t backCount = 0;
+        double timeOut = 0;  // seconds; 0 means the manager's
+        std::shared_ptr<ZkNetworkListener> listener() const {
+            return strong ? strong : weak.lock();
+        }
+        const ZkNetworkListener* address() const;
+    };
+    struct CertificateSource {
+        bool fromResource = false;
+        std::string nameOrPath;
+        std::string type;
+        std::string password;
+    };
+
+    std::shared_ptr<ZkNetworkManager> self();
+    void startTimerThread();
+    void checkTimeOuts();
+    bool preSendJudgement(const std::shared_ptr<ZkNetworkListener>& listener);
+    bool openOnce();
+    void watchAvailability(const std::string& host);
+    void availabilityChanged(int status);
+    void dispatch(const std::shared_ptr<ZkNetEvent>& event);
+    bool handleBadData();
+    void clearWithError(int errorNo, const char* text);
+    void notifyAllPending(int errorNo, const char* text);
+    static std::shared_ptr<ZkNetEvent> errorEvent(int errorNo, const char* text, int32_t eventId);
+    void tellStatusChange(int status);
+
+    bool retainListeners_ = true;
+    std::atomic<bool> connected_ = false;
+    std::atomic<bool> reconnecting_ = false;
+    std::atomic<bool> resetting_ = false;
+    std::atomic<bool> manualRetry_ = false;
+    std::atomic<int> availability_ = 0;
+    std::atomic<int32_t> timeOut_ = kDefaultTimeOut;
+    int retryTimes_ = kDefaultRetryTimes;
+    int maxListeners_ = kDefaultMaxListeners;
+    int networkType_ = 0;
+    int linkType_ = 0;
+
+    mutable std::mutex fieldsLock_;  // the link, the connection and the delegate
+    std::string linkHost_;
+    std::string linkPort_;
+    std::shared_ptr<ZkNetworkConnection> connection_;
+    std::shared_ptr<ZkNetworkStatus> statusDelegate_;
+    std::optional<CertificateSource> certificate_;
+    std::shared_ptr<pf::net::Reachability> reachability_;
+
+    pf::Bytes buffer_;
+    size_t bufferOffset_ = 0;
+    std::vector<std::shared_ptr<ZkNetworkListener>> pushListeners_;
+
+    mutable std::mutex pendingLock_;
+    std::list<InnerListener> pending_;  // oldest first
+
+    pf::Condition timerCondition_;
+    bool stopTimer_ = false;
+    std::thread timerThread_;
+};

@@ -1,0 +1,245 @@
+// The network manager and its connections against the simulator on loopback.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <utility>
+
+#include "config/ZkConfigration.h"
+#include "net/ZkByteData.h"
+#include "net/ZkNetEvent.h"
+#include "net/ZkNetworkConnection.h"
+#include "net/ZkNetworkManager.h"
+#include "platform/base/RunLoop.h"
+#include "platform/net/Stream.h"
+#include "sim/server/CertificateAuthority.h"
+#include "sim/server/Faults.h"
+#include "sim/server/HandlerRegistry.h"
+#include "sim/server/Server.h"
+#include "support/ScopedManualClock.h"
+#include "support/TempDir.h"
+
+namespace {
+
+class Recorder : public ZkNetworkListener {
+public:
+    bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override {
+        events.push_back(event);
+        return true;
+    }
+    std::vector<std::shared_ptr<ZkNetEvent>> events;
+};
+
+// Runs the main loop for real time (the manual clock stands still) until done or the limit.
+bool pump(const std::function<bool()>& done, double realSeconds = 3) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        if (!pf::RunLoop::main().runOnce())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+std::shared_ptr<ZkNetEvent> request(int32_t senderId = 7) {
+    auto event = ZkNetEvent::initWithData_FuncId_DataBuf(
+        103, 302, std::make_shared<ZkByteData>(ZkByteData::initWith_Length("q")));
+    event->setEventID(ZkNetEvent::nextEventId());
+    event->setSenderId(senderId);
+    return event;
+}
+
+class NetworkManagerE2ETest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ZkConfigration::resetForTesting();
+        ASSERT_TRUE(start());
+    }
+    void TearDown() override {
+        server->stop();
+        ZkConfigration::resetForTesting();
+    }
+    bool start(sim::ServerOptions options = {}) {
+        if (server) server->stop();
+        options.dataDir = dir.path("sim");
+        server = std::make_unique<sim::Server>(options);
+        std::string error;
+        bool started = server->start(&error);
+        EXPECT_TRUE(started) << error;
+        server->registry().on(103, 302, [](const sim::Request&) { return sim::Answer::ok(); });
+        ZkConfigration::writeRtMemoryWithKey_WithValue(ZkNetworkConnection::kExtraTrustFileKey,
+                                                       server->caPath());
+        return started;
+    }
+    std::string port(uint16_t p) { return std::to_string(p); }
+
+    zktest::ScopedManualClock clock;
+    zktest::TempDir dir;
+    std::unique_ptr<sim::Server> server;
+    std::shared_ptr<ZkNetworkManager> manager = ZkNetworkManager::initWithNoRetainListener();
+    std::shared_ptr<Recorder> listener = std::make_shared<Recorder>();
+};
+
+TEST_F(NetworkManagerE2ETest, ARequestOverTcpIsAnsweredWithItsIds) {
+    ASSERT_TRUE(manager->establishConnect_host_port(0, "127.0.0.1", port(server->ports().tcp)));
+    auto event = request(1001);
+    manager->postEvent_Delegate(event, listener);
+    ASSERT_TRUE(pump([&] { return !listener->events.empty(); }));
+    EXPECT_EQ(listener->events[0]->getEventID(), event->getEventID());
+    EXPECT_EQ(listener->events[0]->getSenderId(), 1001);
+    EXPECT_EQ(listener->events[0]->getRetunCode(), 0);
+}
+
+// Real streams whose "opened" event waits until a condition holds: the client then learns that
+// it may write only after what the server sent first has arrived.
+template <typename Base>
+class HeldStream : public Base, public pf::net::StreamDelegate {
+public:
+    HeldStream(std::shared_ptr<Base> real, std::function<void()> hold)
+        : real_(std::move(real)), hold_(std::move(hold)) {}
+    void setDelegate(std::weak_ptr<pf::net::StreamDelegate> delegate) override {
+        delegate_ = std::move(delegate);
+        real_->setDelegate(std::static_pointer_cast<HeldStream>(this->shared_from_this()));
+    }
+    void stream_handleEvent(pf::net::Stream&, int event) override {
+        if (event == pf::net::kStreamEventOpenCompleted && hold_) std::exchange(hold_, nullptr)();
+        if (auto delegate = delegate_.lock()) delegate->stream_handleEvent(*this, event);
+    }
+    void scheduleInRunLoop(pf::RunLoop& loop) override { real_->scheduleInRunLoop(loop); }
+    void removeFromRunLoop() override { real_->removeFromRunLoop(); }
+    void open() override { real_->open(); }
+    void close() override { real_->close(); }
+    pf::net::StreamError streamError() const override { return real_->streamError(); }
+    void setTlsSettings(const pf::net::TlsSettings& settings) override {
+        real_->setTlsSettings(settings);
+    }
+
+protected:
+    std::shared_ptr<Base> real_;
+    std::function<void()> hold_;
+    std::weak_ptr<pf::net::StreamDelegate> delegate_;
+};
+
+class HeldInput : public HeldStream<pf::net::InputStream> {
+public:
+    using HeldStream::HeldStream;
+    long read(uint8_t* buffer, size_t maxLength) override { return real_->read(buffer, maxLength); }
+    bool hasBytesAvailable() const override { return real_->hasBytesAvailable(); }
+};
+
+class HeldOutput : public HeldStream<pf::net::OutputStream> {
+public:
+    using HeldStream::HeldStream;
+    long write(const uint8_t* bytes, size_t length) override { return real_->write(bytes, length); }
+    bool hasSpaceAvailable() const override { return real_->hasSpaceAvailable(); }
+};
+
+TEST_F(NetworkManagerE2ETest, TheOpenFailsWhenTheServerSpeaksFirst) {
+    std::atomic<bool> spoke = false;
+    server->log().setSink([&](const std::string& line) {
+        if (line.find("speaks first") != std::string::npos) spoke = true;
+    });
+    server->faults().setSpeakFirst(true);
+    auto untilSpoken = [&] {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (!spoke && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the bytes on their way
+    };
+    pf::net::setStreamFactoryForTesting([&](const std::string& host, int port) {
+        pf::net::setStreamFactoryForTesting(nullptr);
+        pf::net::StreamPair real = pf::net::getStreamsToHost_port(host, port);
+        return pf::net::StreamPair{std::make_shared<HeldInput>(real.input, untilSpoken),
+                                   std::make_shared<HeldOutput>(real.output, nullptr)};
+    });
+    EXPECT_FALSE(manager->establishConnect_host_port(0, "127.0.0.1", port(server->ports().tcp)));
+    EXPECT_TRUE(spoke);
+    pf::net::setStreamFactoryForTesting(nullptr);
+
+    server->faults().setSpeakFirst(false);
+    EXPECT_TRUE(manager->establishConnect_host_port(0, "127.0.0.1", port(server->ports().tcp)));
+}
+
+TEST_F(NetworkManagerE2ETest, AnUnansweredRequestTimesOutAndAWrongCheckByteResetsTheLink) {
+    ASSERT_TRUE(manager->establishConnect_host_port(0, "127.0.0.1", port(server->ports().tcp)));
+    server->faults().set(103, 302, sim::Fault::drop().once());
+    manager->postEvent_Delegate(request(), listener);
+    pump([] { return false; }, 0.1);
+    clock->advance(10);
+    ASSERT_TRUE(pump([&] { return !listener->events.empty(); }));
+    EXPECT_EQ(listener->events[0]->getErrorNO(), -102);
+
+    server->faults().set(103, 302, sim::Fault::badCheck().once());
+    auto second = std::make_shared<Recorder>();
+    manager->postEvent_Delegate(request(), second);
+    ASSERT_TRUE(pump([&] { return !second->events.empty(); }));
+    EXPECT_EQ(second->events[0]->getErrorNO(), -102);
+    EXPECT_EQ(second->events[0]->getErrorInfo(), "连接超时");
+    // It reconnected by itself: the next request is answered.
+    ASSERT_TRUE(pump([&] { return manager->isConnected(); }));
+    auto third = std::make_shared<Recorder>();
+    manager->postEvent_Delegate(request(), third);
+    ASSERT_TRUE(pump([&] { return !third->events.empty(); }));
+    EXPECT_EQ(third->events[0]->getRetunCode(), 0);
+}
+
+TEST_F(NetworkManagerE2ETest, TlsWithAClientCertificateFromTheThrowawayAuthority) {
+    sim::ServerOptions options;
+    options.requireClientCert = true;
+    ASSERT_TRUE(start(options));
+    std::string p12 = dir.path("client.p12");
+    std::string error;
+    ASSERT_TRUE(sim::makeClientIdentity(server->dataDir(), p12, "482913", &error)) << error;
+
+    manager->setCertificateFilePath_withPassWord(p12, "482913");
+    ASSERT_TRUE(manager->establishConnect_host_port(3, "127.0.0.1", port(server->ports().tls)));
+    manager->postEvent_Delegate(request(), listener);
+    ASSERT_TRUE(pump([&] { return !listener->events.empty(); }));
+    EXPECT_EQ(listener->events[0]->getRetunCode(), 0);
+
+    // Without the identity the server refuses the handshake.
+    auto bare = ZkNetworkManager::initWithNoRetainListener();
+    bare->setCertificateFilePath_withPassWord(dir.path("none.p12"), "x");
+    bool opened = bare->establishConnect_host_port(3, "127.0.0.1", port(server->ports().tls));
+    if (opened) {
+        auto refused = std::make_shared<Recorder>();
+        bare->postEvent_Delegate(request(), refused);
+        pump([&] { return !refused->events.empty() || !bare->isConnected(); });
+        EXPECT_TRUE(refused->events.empty() || refused->events[0]->getRetunCode() != 0);
+    }
+}
+
+TEST_F(NetworkManagerE2ETest, AServerWhoseCertificateDoesNotMatchTheHostIsRefused) {
+    sim::ServerOptions options;
+    options.certificateName = "127.0.0.9";
+    ASSERT_TRUE(start(options));
+    manager->setCertificateFilePath_withPassWord(dir.path("none.p12"), "");
+    EXPECT_FALSE(manager->establishConnect_host_port(3, "127.0.0.1", port(server->ports().tls)));
+}
+
+TEST_F(NetworkManagerE2ETest, TheHttpTransportPostsFramesToTheSimulator) {
+    struct Case {
+        int type;
+        uint16_t (*port)(const sim::Ports&);
+    } cases[] = {
+        {1, [](const sim::Ports& p) { return p.http; }},
+        {2, [](const sim::Ports& p) { return p.https; }},
+    };
+    for (const Case& c : cases) {
+        auto http = ZkNetworkManager::initWithNoRetainListener();
+        http->setCertificateFilePath_withPassWord(dir.path("none.p12"), "");
+        ASSERT_TRUE(
+            http->establishConnect_host_port(c.type, "127.0.0.1", port(c.port(server->ports()))));
+        auto recorder = std::make_shared<Recorder>();
+        auto event = request();
+        http->postEvent_Delegate(event, recorder);
+        ASSERT_TRUE(pump([&] { return !recorder->events.empty(); })) << c.type;
+        EXPECT_EQ(recorder->events[0]->getEventID(), event->getEventID()) << c.type;
+        EXPECT_EQ(recorder->events[0]->getRetunCode(), 0) << c.type;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,339 @@
+#include "net/ZkNetworkConnection.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "config/ConfigFixture.h"
+#include "net/StreamDouble.h"
+#include "net/ZkNetEvent.h"
+#include "net/ZkNetworkConnectionHttp.h"
+#include "net/ZkNetworkConnectionManager.h"
+#include "net/ZkNetworkConnectionSocket.h"
+#include "platform/base/Clock.h"
+#include "platform/base/RunLoop.h"
+#include "support/ScopedManualClock.h"
+
+namespace {
+
+using pf::net::StreamErrorKind;
+using zktest::ClockStepper;
+
+class RecordingDelegate : public DataCallBackDelegate {
+public:
+    void onNetRecv_withHead(const pf::Bytes& data, int withHead) override {
+        blocks.push_back(data);
+        EXPECT_EQ(withHead, 1);
+    }
+    void onNetEvent(int event) override {
+        events.push_back(event);
+        eventTimes.push_back(pf::now());
+    }
+    std::vector<pf::Bytes> blocks;
+    std::vector<int> events;
+    std::vector<double> eventTimes;
+};
+
+pf::Bytes pattern(size_t n) {
+    pf::Bytes bytes(n);
+    for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>(i * 31 + i / 251);
+    return bytes;
+}
+
+pf::Bytes keepAliveFrame() {
+    ZkByteData frame = ZkCMPPacket().pack();
+    return pf::Bytes(frame.data(), frame.data() + frame.getDatalen());
+}
+
+class ZkNetworkConnectionTest : public zktest::ConfigFixture {
+protected:
+    std::shared_ptr<ZkNetworkConnection> make(int type) {
+        auto connection =
+            ZkNetworkConnectionManager::connectionManager()->getConnectionWithType(type);
+        connection->setDelegate(delegate);
+        return connection;
+    }
+    std::shared_ptr<ZkNetworkConnection> opened(int type = ZkNetworkConnection::kTypeSocket) {
+        auto connection = make(type);
+        EXPECT_TRUE(connection->openConnection_host_port(type, "127.0.0.1", "8000"));
+        return connection;
+    }
+    // Runs what is ready on this thread's loop.
+    static void drain() {
+        while (pf::RunLoop::current().runOnce()) {
+        }
+    }
+    // Moves the clock in one-second steps, letting timers fire on the way.
+    void advance(double seconds) {
+        for (double done = 0; done < seconds; done += 1) {
+            clock->advance(1);
+            drain();
+        }
+    }
+    void send(ZkNetworkConnection& connection, const pf::Bytes& bytes) {
+        connection.send_length(bytes.data(), bytes.size());
+    }
+
+    zktest::ScopedManualClock clock;
+    zktest::ScopedStreamDoubles streams;
+    std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+};
+
+TEST_F(ZkNetworkConnectionTest, TheManagerMakesOneKindPerTypeAndNoneForOthers) {
+    auto manager = ZkNetworkConnectionManager::connectionManager();
+    struct Case {
+        int type;
+        bool socket, ssl, http;
+    } cases[] = {
+        {0, true, false, false}, {1, false, false, true},  {2, false, false, true},
+        {3, true, true, false},  {4, false, false, false}, {-1, false, false, false},
+    };
+    for (const Case& c : cases) {
+        auto connection = manager->getConnectionWithType(c.type);
+        bool any = c.socket || c.http;
+        ASSERT_EQ(connection != nullptr, any) << c.type;
+        if (!any) continue;
+        EXPECT_EQ(connection->type(), c.type);
+        EXPECT_EQ(dynamic_cast<ZkNetworkConnectionSocket*>(connection.get()) != nullptr, c.socket);
+        EXPECT_EQ(dynamic_cast<ZkNetworkConnectionSSL*>(connection.get()) != nullptr, c.ssl);
+        EXPECT_EQ(dynamic_cast<ZkNetworkConnectionHttp*>(connection.get()) != nullptr, c.http);
+    }
+}
+
+TEST_F(ZkNetworkConnectionTest, AnOpenSucceedsWhenTheOutputHasSpaceAfterBothOpened) {
+    auto connection = make(ZkNetworkConnection::kTypeSocket);
+    EXPECT_TRUE(connection->openConnection_host_port(0, "127.0.0.1", "8000"));
+    EXPECT_EQ(delegate->events, std::vector<int>{ZkNetworkConnection::kEventOpened});
+    EXPECT_EQ(streams.last().host(), "127.0.0.1");
+    EXPECT_EQ(streams.last().port(), 8000);
+    EXPECT_FALSE(streams.last().closed());
+}
+
+TEST_F(ZkNetworkConnectionTest, AnOpenFailsWhenTheServerSpeaksFirst) {
+    streams.script.speaksFirst = {'h', 'i'};
+    auto connection = make(ZkNetworkConnection::kTypeSocket);
+    EXPECT_FALSE(connection->openConnection_host_port(0, "127.0.0.1", "8000"));
+    EXPECT_EQ(delegate->events.back(), ZkNetworkConnection::kEventOpenFailed);
+    EXPECT_TRUE(streams.last().closed());
+}
+
+TEST_F(ZkNetworkConnectionTest, APortThatMakesNoStreamsFailsWithoutWaiting) {
+    auto connection = make(ZkNetworkConnection::kTypeSocket);
+    for (const char* port : {"", "0", "abc", "70000"}) {
+        EXPECT_FALSE(connection->openConnection_host_port(0, "127.0.0.1", port)) << port;
+    }
+    EXPECT_TRUE(streams.empty());
+}
+
+TEST_F(ZkNetworkConnectionTest, AnOpenThatNeverCompletesGivesUpAfterItsLimitInWholeSeconds) {
+    streams.script.completes = false;
+    struct Case {
+        int type;
+        int limit;
+    } cases[] = {{ZkNetworkConnection::kTypeSocket, 12}, {ZkNetworkConnection::kTypeSSL, 18}};
+    for (const Case& c : cases) {
+        delegate->events.clear();
+        delegate->eventTimes.clear();
+        auto connection = make(c.type);
+        double start = pf::now();
+        {
+            ClockStepper stepper(*clock);
+            EXPECT_FALSE(connection->openConnection_host_port(c.type, "127.0.0.1", "8000"));
+        }
+        ASSERT_EQ(delegate->events, std::vector<int>{ZkNetworkConnection::kEventOpenFailed});
+        double waited = delegate->eventTimes[0] - start;
+        EXPECT_GT(waited, c.limit) << c.type;
+        EXPECT_LE(waited, c.limit + 1) << c.type;
+        EXPECT_TRUE(streams.last().closed());
+        EXPECT_TRUE(streams.last().detached());
+        drain();
+    }
+}
+
+TEST_F(ZkNetworkConnectionTest, ALargeSendGoesOutWholeAndInOrderThroughPartialWrites) {
+    streams.script.takePerWrite = 32 * 1024;
+    auto connection = opened();
+    pf::Bytes payload = pattern(100 * 1024);
+    send(*connection, payload);
+    drain();
+    EXPECT_EQ(streams.last().written(), payload);
+    EXPECT_EQ(streams.last().writeSizes(), (std::vector<size_t>{32768, 32768, 32768, 4096}));
+
+    // What follows waits behind what is still pending.
+    pf::Bytes more = pattern(40 * 1024);
+    send(*connection, payload);
+    send(*connection, more);
+    drain();
+    pf::Bytes expected = payload;
+    expected.insert(expected.end(), payload.begin(), payload.end());
+    expected.insert(expected.end(), more.begin(), more.end());
+    EXPECT_EQ(streams.last().written(), expected);
+}
+
+TEST_F(ZkNetworkConnectionTest, AnIdleConnectionSendsOneKeepAliveAtTheFirstTickAfter180Seconds) {
+    auto connection = opened();
+    advance(184);
+    EXPECT_TRUE(streams.last().written().empty());
+    advance(1);  // the tick at 185 s
+    EXPECT_EQ(streams.last().written(), keepAliveFrame());
+    // The keep-alive counts as a send: the next one is another 185 s away.
+    advance(184);
+    EXPECT_EQ(streams.last().written(), keepAliveFrame());
+    advance(1);
+    pf::Bytes two = keepAliveFrame();
+    two.insert(two.end(), two.begin(), two.end());
+    EXPECT_EQ(streams.last().written(), two);
+}
+
+TEST_F(ZkNetworkConnectionTest, AConnectionThatSendsEveryMinuteSendsNoKeepAlive) {
+    auto connection = opened();
+    pf::Bytes request = pattern(24);
+    pf::Bytes expected;
+    for (int minute = 1; minute <= 10; ++minute) {
+        advance(60);
+        send(*connection, request);
+        expected.insert(expected.end(), request.begin(), request.end());
+    }
+    drain();
+    EXPECT_EQ(streams.last().written(), expected);
+}
+
+TEST_F(ZkNetworkConnectionTest, OutputErrorsAreReportedByKindAndPassingOnesIgnored) {
+    struct Case {
+        StreamErrorKind kind;
+        std::vector<int> events;
+    } cases[] = {
+        {StreamErrorKind::ConnectionRefused, {}},
+        {StreamErrorKind::NetworkUnreachable, {}},
+        {StreamErrorKind::NoBufferSpace, {}},
+        {StreamErrorKind::NotConnected, {ZkNetworkConnection::kEventNotConnected}},
+        {StreamErrorKind::Other, {ZkNetworkConnection::kEventOutputError}},
+    };
+    for (const Case& c : cases) {
+        auto connection = opened();
+        delegate->events.clear();
+        streams.last().failOutput(c.kind);
+        drain();
+        EXPECT_EQ(delegate->events, c.events) << static_cast<int>(c.kind);
+        // An ignored error leaves the connection as it was.
+        if (c.events.empty()) {
+            EXPECT_FALSE(streams.last().closed());
+        }
+        connection->closeConnection();
+    }
+}
+
+TEST_F(ZkNetworkConnectionTest, ReceivedBytesComeAsOneBlockPerEventReadInChunksOf1024) {
+    auto connection = opened();
+    pf::Bytes incoming = pattern(3000);
+    streams.last().feed(incoming);
+    drain();
+    ASSERT_EQ(delegate->blocks.size(), 1u);
+    EXPECT_EQ(delegate->blocks[0], incoming);
+    EXPECT_EQ(streams.last().largestReadAsked(), 1024u);
+
+    // An event that finds nothing to read still hands over a block, an empty one.
+    streams.last().signalEmptyRead();
+    drain();
+    ASSERT_EQ(delegate->blocks.size(), 2u);
+    EXPECT_TRUE(delegate->blocks[1].empty());
+
+    // A released delegate is never called.
+    delegate.reset();
+    streams.last().feed(incoming);
+    drain();
+}
+
+TEST_F(ZkNetworkConnectionTest, CloseDetachesTheStreamsDropsPendingBytesAndStopsTheKeepAlive) {
+    streams.script.takePerWrite = 10;
+    auto connection = opened();
+    send(*connection, pattern(100));
+    connection->closeConnection();
+    drain();
+    EXPECT_TRUE(streams.last().closed());
+    EXPECT_TRUE(streams.last().detached());
+    EXPECT_EQ(streams.last().written(), pattern(10));
+    advance(400);
+    EXPECT_EQ(streams.last().written(), pattern(10));
+}
+
+TEST_F(ZkNetworkConnectionTest, SendAndCloseFromAnotherThreadRunOnTheConnectionsThread) {
+    auto connection = opened();
+    pf::Bytes request = pattern(64);
+    std::thread worker([&] {
+        send(*connection, request);
+        connection->closeConnection();
+    });
+    worker.join();
+    drain();
+    EXPECT_EQ(streams.last().written(), request);
+    EXPECT_TRUE(streams.last().closed());
+    for (std::thread::id id : streams.last().touchingThreads()) {
+        EXPECT_EQ(id, std::this_thread::get_id());
+    }
+}
+
+TEST_F(ZkNetworkConnectionTest, WorkHandedOverBeforeAReopenIsDropped) {
+    auto connection = opened();
+    std::thread worker([&] { send(*connection, pattern(8)); });
+    worker.join();
+    EXPECT_TRUE(connection->openConnection_host_port(0, "127.0.0.1", "8001"));
+    drain();
+    EXPECT_EQ(streams.last().port(), 8001);
+    EXPECT_TRUE(streams.last().written().empty());
+}
+
+TEST_F(ZkNetworkConnectionTest, TlsStreamsAreGivenThePeerNameAndTheTrustFileWhenTheyOpen) {
+    ZkConfigration::writeRtMemoryWithKey_WithValue(ZkNetworkConnection::kExtraTrustFileKey,
+                                                   "roots.pem");
+    auto connection = make(ZkNetworkConnection::kTypeSSL);
+    EXPECT_TRUE(connection->openConnection_host_port(3, "localhost", "8002"));
+    const auto& applied = streams.last().tlsSettings();
+    ASSERT_EQ(applied.size(), 2u);  // once per stream
+    for (const auto& settings : applied) {
+        EXPECT_EQ(settings.peerName, "localhost");
+        EXPECT_EQ(settings.extraTrustFile, bundle.path("roots.pem"));
+        EXPECT_EQ(settings.clientIdentity, nullptr);
+    }
+
+    // A plain socket leaves its streams as they are.
+    opened(ZkNetworkConnection::kTypeSocket);
+    EXPECT_TRUE(streams.last().tlsSettings().empty());
+}
+
+TEST_F(ZkNetworkConnectionTest, HttpOpensOnlyRecordTheUrlWithTheSchemeOfTheType) {
+    struct Case {
+        int type;
+        std::string host;
+        std::string url;
+    } cases[] = {
+        {ZkNetworkConnection::kTypeHttp, "127.0.0.1", "http://127.0.0.1:8080/orvo"},
+        {ZkNetworkConnection::kTypeHttps, "localhost", "https://localhost:8080/orvo"},
+        {ZkNetworkConnection::kTypeHttp, "::1", "http://[::1]:8080/orvo"},
+    };
+    for (const Case& c : cases) {
+        auto connection = make(c.type);
+        EXPECT_TRUE(connection->openConnection_host_port(c.type, c.host, "8080"));
+        EXPECT_EQ(static_cast<ZkNetworkConnectionHttp&>(*connection).url(), c.url);
+        connection->closeConnection();
+    }
+    EXPECT_TRUE(streams.empty());
+    EXPECT_TRUE(delegate->events.empty());
+}
+
+TEST_F(ZkNetworkConnectionTest, ACertificateThatDoesNotImportLeavesNoIdentity) {
+    ZkConfigration::writeRtMemoryWithKey_WithValue(ZkNetworkConnection::kCertificatePasswordKey,
+                                                   "123456");
+    writeBundleFile("client.p12", "not a PKCS#12 file");
+    writeBundleFile("client.pfx", "not one either");
+    auto connection = make(ZkNetworkConnection::kTypeSSL);
+    EXPECT_FALSE(connection->setCertificateFromResource_ofType_withPassWrod("client", "", ""));
+    EXPECT_FALSE(connection->setCertificateFromResource_ofType_withPassWrod("client", "pfx", "x"));
+    EXPECT_FALSE(connection->setCertificateFromResource_ofType_withPassWrod("missing", "", ""));
+    EXPECT_FALSE(connection->setCertificateFilePath_withPassWord(bundle.path("none.p12"), ""));
+    EXPECT_EQ(connection->identity(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,310 @@
+#include "net/ZkNetworkManager.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "net/ZkByteData.h"
+#include "net/ZkNetEvent.h"
+#include "platform/base/RunLoop.h"
+#include "platform/net/Reachability.h"
+#include "support/ScopedManualClock.h"
+
+namespace {
+
+using Reach = pf::net::Reachability;
+
+// Records what the manager sends and opens; the test plays the server through the manager's
+// delegate calls.
+class FakeConnection : public ZkNetworkConnection {
+public:
+    bool openConnection_host_port(int, const std::string&, const std::string&) override {
+        ++opens;
+        return opensSucceed;
+    }
+    void send_length(const uint8_t* bytes, size_t count) override {
+        std::lock_guard guard(lock);
+        sent.emplace_back(bytes, bytes + count);
+    }
+    void closeConnection() override { ++closes; }
+    size_t sentCount() {
+        std::lock_guard guard(lock);
+        return sent.size();
+    }
+
+    std::mutex lock;
+    std::vector<pf::Bytes> sent;
+    std::atomic<int> opens = 0;
+    std::atomic<int> closes = 0;
+    bool opensSucceed = true;
+};
+
+class Recorder : public ZkNetworkListener {
+public:
+    bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override {
+        events.push_back(event);
+        onMainThread.push_back(pf::RunLoop::isMainThread());
+        if (auto body = event->getMessageBody()) {
+            bodies.emplace_back(reinterpret_cast<const char*>(body->getOffset()),
+                                body->getUReadCount());
+            body->MoveOffset(body->getUReadCount());  // reads it all, as a page would
+        }
+        if (onAnswer) onAnswer(event);
+        return true;
+    }
+    std::vector<std::shared_ptr<ZkNetEvent>> events;
+    std::vector<bool> onMainThread;
+    std::vector<std::string> bodies;
+    std::function<void(const std::shared_ptr<ZkNetEvent>&)> onAnswer;
+};
+
+class StatusRecorder : public ZkNetworkStatus {
+public:
+    void onConnectFail(ZkNetworkManager&) override { ++fails; }
+    void onStatusChange_sender(int status, ZkNetworkManager&) override {
+        statuses.push_back(status);
+    }
+    int fails = 0;
+    std::vector<int> statuses;
+};
+
+pf::Bytes frameOf(const std::shared_ptr<ZkNetEvent>& event) {
+    ZkByteData packed = event->pack();
+    return pf::Bytes(packed.data(), packed.data() + packed.getDatalen());
+}
+
+std::shared_ptr<ZkNetEvent> answerTo(int32_t eventId, const std::string& body = "body",
+                                     int32_t functionId = 302) {
+    auto data = std::make_shared<ZkByteData>(ZkByteData::initWith_Length(body));
+    auto event = ZkNetEvent::initWithData_FuncId_DataBuf(103, functionId, data);
+    event->setEventID(eventId);
+    return event;
+}
+
+std::shared_ptr<ZkNetEvent> request() {
+    auto event = ZkNetEvent::initWithData_FuncId_DataBuf(
+        103, 302, std::make_shared<ZkByteData>(ZkByteData::initWith_Length("q")));
+    event->setEventID(ZkNetEvent::nextEventId());
+    return event;
+}
+
+class ZkNetworkManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ZkNetworkManager::clearNetworkTraffic();
+        manager->setConnectionForTesting(connection);
+        manager->setStatusdelegate(status);
+        ASSERT_TRUE(manager->establishConnect_host_port(0, "127.0.0.1", "8000"));
+    }
+    void TearDown() override { Reach::setForcedStatusForTesting(std::nullopt); }
+
+    // Lets the time-out thread look at the moved clock and hand its events over: the main loop
+    // runs for a few real milliseconds (the manual clock stands still meanwhile).
+    void advance(double seconds) {
+        clock->advance(seconds);
+        pump([] { return false; }, 0.03);
+    }
+    static bool pump(const std::function<bool()>& done, double realSeconds = 1) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            if (!pf::RunLoop::main().runOnce())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    zktest::ScopedManualClock clock;
+    std::shared_ptr<FakeConnection> connection = std::make_shared<FakeConnection>();
+    std::shared_ptr<ZkNetworkManager> manager = ZkNetworkManager::initWithNoRetainListener();
+    std::shared_ptr<StatusRecorder> status = std::make_shared<StatusRecorder>();
+    std::shared_ptr<Recorder> listener = std::make_shared<Recorder>();
+};
+
+TEST_F(ZkNetworkManagerTest,
+       ARequestWithoutAnswerTimesOutOnTheMainThreadAndTheLateAnswerIsDropped) {
+    auto event = request();
+    manager->postEvent_Delegate(event, listener);
+    EXPECT_EQ(connection->sentCount(), 1u);
+    advance(9.5);
+    EXPECT_TRUE(listener->events.empty());
+    advance(0.5);
+    pump([&] { return !listener->events.empty(); }, 1);
+    ASSERT_EQ(listener->events.size(), 1u);
+    EXPECT_EQ(listener->events[0]->getRetunCode(), 1);
+    EXPECT_EQ(listener->events[0]->getErrorNO(), -102);
+    EXPECT_EQ(listener->events[0]->getErrorInfo(), "无法连接到服务器，请检查网络是否畅通");
+    EXPECT_EQ(listener->events[0]->getEventID(), event->getEventID());
+    EXPECT_TRUE(listener->onMainThread[0]);
+
+    manager->onNetRecv_withHead(frameOf(answerTo(event->getEventID())), 1);
+    EXPECT_EQ(listener->events.size(), 1u);
+}
+
+TEST_F(ZkNetworkManagerTest, TimeOutsCountWholeSecondsOfTheManagersSetting) {
+    struct Case {
+        int32_t timeOut;
+        double notYet;
+        double due;
+    } cases[] = {{12000, 11.9, 12}, {12500, 11.9, 12}};
+    for (const Case& c : cases) {
+        auto fresh = std::make_shared<Recorder>();
+        manager->setTimeOut(c.timeOut);
+        manager->postEvent_Delegate(request(), fresh);
+        advance(c.notYet);
+        EXPECT_TRUE(fresh->events.empty()) << c.timeOut;
+        advance(c.due - c.notYet);
+        pump([&] { return !fresh->events.empty(); }, 1);
+        EXPECT_EQ(fresh->events.size(), 1u) << c.timeOut;
+    }
+}
+
+TEST_F(ZkNetworkManagerTest, FramesAreCutWhateverTheChunks) {
+    auto first = request();
+    auto second = request();
+    manager->postEvent_Delegate(first, listener);
+    manager->postEvent_Delegate(second, listener);
+    pf::Bytes both = frameOf(answerTo(first->getEventID(), "one"));
+    pf::Bytes more = frameOf(answerTo(second->getEventID(), "two"));
+    both.insert(both.end(), more.begin(), more.end());
+    manager->onNetRecv_withHead(both, 1);
+    EXPECT_EQ(listener->bodies, (std::vector<std::string>{"one", "two"}));
+
+    auto third = request();
+    manager->postEvent_Delegate(third, listener);
+    pf::Bytes split = frameOf(answerTo(third->getEventID(), "three"));
+    size_t a = 3, b = split.size() / 2;
+    manager->onNetRecv_withHead(pf::Bytes(split.begin(), split.begin() + a), 1);
+    manager->onNetRecv_withHead(pf::Bytes(split.begin() + a, split.begin() + b), 1);
+    EXPECT_EQ(listener->bodies.size(), 2u);
+    manager->onNetRecv_withHead(pf::Bytes(split.begin() + b, split.end()), 1);
+    EXPECT_EQ(listener->bodies.back(), "three");
+    EXPECT_EQ(manager->pendingCountForTesting(), 0u);
+}
+
+TEST_F(ZkNetworkManagerTest, BadDataFailsEveryPendingRequestClosesAndReconnects) {
+    struct Case {
+        const char* what;
+        pf::Bytes chunk;
+    } cases[] = {
+        {"wrong check byte", {0x00, 0x00, 0x10, 0x00, 1, 2, 3}},
+        {"zero length", {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        auto fresh = std::make_shared<Recorder>();
+        manager->postEvent_Delegate(request(), fresh);
+        manager->postEvent_Delegate(request(), fresh);
+        int opens = connection->opens;
+        manager->onNetRecv_withHead(c.chunk, 1);
+        ASSERT_EQ(fresh->events.size(), 2u) << c.what;
+        for (const auto& e : fresh->events) {
+            EXPECT_EQ(e->getErrorNO(), -102);
+            EXPECT_EQ(e->getErrorInfo(), "连接超时");
+        }
+        EXPECT_EQ(connection->opens, opens + 1) << c.what;  // reconnected by itself
+        EXPECT_TRUE(manager->isConnected());
+    }
+    pump([&] { return connection->closes >= 2; }, 1);
+    EXPECT_GE(connection->closes, 2);
+}
+
+TEST_F(ZkNetworkManagerTest, APushReachesEveryPushListenerFromTheStartOfItsBody) {
+    auto second = std::make_shared<Recorder>();
+    ASSERT_TRUE(manager->addPushNetworkListener(listener));
+    ASSERT_TRUE(manager->addPushNetworkListener(second));
+    manager->onNetRecv_withHead(frameOf(answerTo(0, "pushed quote")), 1);
+    EXPECT_EQ(listener->bodies, std::vector<std::string>{"pushed quote"});
+    EXPECT_EQ(second->bodies, std::vector<std::string>{"pushed quote"});
+
+    // An authentication answer never goes to the push listeners, whatever its event id.
+    manager->onNetRecv_withHead(frameOf(answerTo(0, "auth", 32)), 1);
+    EXPECT_EQ(listener->bodies.size(), 1u);
+    auto auth = std::make_shared<Recorder>();
+    auto event = request();
+    event->setEventID(0);
+    manager->postEvent_Delegate(event, auth);
+    manager->onNetRecv_withHead(frameOf(answerTo(0, "auth", 32)), 1);
+    EXPECT_EQ(auth->bodies, std::vector<std::string>{"auth"});
+    EXPECT_EQ(listener->bodies.size(), 1u);
+}
+
+TEST_F(ZkNetworkManagerTest, TheHundredAndSecondPushListenerIsRefused) {
+    std::vector<std::shared_ptr<Recorder>> listeners;
+    for (int i = 0; i < 101; ++i) {
+        listeners.push_back(std::make_shared<Recorder>());
+        ASSERT_TRUE(manager->addPushNetworkListener(listeners.back())) << i;
+    }
+    EXPECT_FALSE(manager->addPushNetworkListener(std::make_shared<Recorder>()));
+    manager->setRetryTimes(0);
+    EXPECT_EQ(manager->retryTimes(), 1);
+}
+
+TEST_F(ZkNetworkManagerTest, AnUnreachableHostFailsTheSenderAtOnceAndNothingGoesOut) {
+    manager->postEvent_Delegate(request(), listener);  // pending while connected
+    Reach::setForcedStatusForTesting(Reach::NotReachable);
+    pump([&] { return manager->statusConnect() == 0; }, 1);
+    ASSERT_EQ(manager->statusConnect(), 0);
+    EXPECT_EQ(status->statuses.back(), 0);
+
+    // Connected when the network went: the pending request failed with −104 on the way.
+    size_t sent = connection->sentCount();
+    auto late = std::make_shared<Recorder>();
+    manager->postEvent_Delegate(request(), late);
+    ASSERT_EQ(late->events.size(), 1u);
+    EXPECT_EQ(late->events[0]->getErrorNO(), -104);
+    EXPECT_EQ(late->events[0]->getErrorInfo(), "手机网络不可用");
+    EXPECT_EQ(connection->sentCount(), sent);
+    EXPECT_FALSE(manager->isConnected());
+}
+
+TEST_F(ZkNetworkManagerTest, UnreachableWhileStillConnectedFailsPendingAndTheNewRequest) {
+    manager->setManualRetryConnect(true);
+    manager->postEvent_Delegate(request(), listener);
+    // The status flips without the watcher's word reaching the manager yet.
+    auto reach = pf::net::Reachability::reachabilityWithHostName("127.0.0.1");
+    Reach::setForcedStatusForTesting(Reach::NotReachable);
+    auto late = std::make_shared<Recorder>();
+    manager->postEvent_Delegate(request(), late);
+    pump([&] { return !listener->events.empty(); }, 1);
+    ASSERT_EQ(listener->events.size(), 1u);
+    EXPECT_EQ(listener->events[0]->getErrorNO(), -104);
+    ASSERT_EQ(late->events.size(), 1u);
+    EXPECT_EQ(late->events[0]->getErrorNO(), -104);
+}
+
+TEST_F(ZkNetworkManagerTest, AReleasedListenerIsNeverCalledEvenAfterTheTimeOutHandOver) {
+    auto gone = std::make_shared<Recorder>();
+    manager->postEvent_Delegate(request(), gone);
+    std::weak_ptr<Recorder> watch = gone;
+    advance(10);   // the hand-over is queued for the main thread ...
+    gone.reset();  // ... and the listener goes before it runs
+    pump([] { return false; }, 0.03);
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(manager->pendingCountForTesting(), 0u);
+}
+
+TEST_F(ZkNetworkManagerTest, AListenerMaySendAgainFromItsErrorWithoutBlocking) {
+    listener->onAnswer = [&](const std::shared_ptr<ZkNetEvent>& e) {
+        if (e->getErrorNO() == -102 && listener->events.size() == 1) {
+            manager->postEvent_Delegate(request(), listener);
+        }
+    };
+    manager->postEvent_Delegate(request(), listener);
+    advance(10);
+    pump([&] { return !listener->events.empty(); }, 1);
+    EXPECT_EQ(manager->pendingCountForTesting(), 1u);
+}
+
+TEST_F(ZkNetworkManagerTest, TrafficCountsFramesBothWays) {
+    auto event = request();
+    size_t frame = frameOf(event).size();
+    manager->postEvent_Delegate(event, listener);
+    pf::Bytes answer = frameOf(answerTo(event->getEventID()));
+    manager->onNetRecv_withHead(answer, 1);
+    EXPECT_EQ(ZkNetworkManager::getNetworkTraffic(), static_cast<int64_t>(frame + answer.size()));
+}
+
+}  // namespace

@@ -1,0 +1,705 @@
+#include <arpa/inet.h>
+#include <gnutls/gnutls.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/base/RunLoop.h"
+#include "platform/base/Value.h"
+#include "platform/net/Stream.h"
+#include "platform/net/TlsIdentity.h"
+#include "platform/net/UrlLoader.h"
+#include "sim/server/CertificateAuthority.h"
+#include "support/ScopedManualClock.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using pf::Bytes;
+using pf::RunLoop;
+using namespace pf::net;
+
+constexpr double kWait = 3.0;  // only reached when something is broken
+
+// A loopback server on worker threads (one per connection), in the clear or over TLS, that hands
+// each connection to a handler. Blocking calls end when the server stops: it shuts the sockets.
+class LoopbackServer {
+public:
+    struct Tls {
+        std::string certFile, keyFile;
+        std::string clientRoots;  // when set, a client certificate from these roots is required
+    };
+
+    class Connection {
+    public:
+        Connection(int fd, gnutls_session_t session) : fd_(fd), session_(session) {}
+        long receive(void* buffer, size_t size) {
+            if (!session_) return ::recv(fd_, buffer, size, 0);
+            ssize_t n;
+            do {
+                n = gnutls_record_recv(session_, buffer, size);
+            } while (n == GNUTLS_E_AGAIN || n == GNUTLS_E_INTERRUPTED);
+            return n < 0 ? -1 : static_cast<long>(n);
+        }
+        bool send(const void* data, size_t size) {
+            auto* bytes = static_cast<const uint8_t*>(data);
+            while (size > 0) {
+                ssize_t n = session_ ? gnutls_record_send(session_, bytes, size)
+                                     : ::send(fd_, bytes, size, MSG_NOSIGNAL);
+                if (n == GNUTLS_E_AGAIN || n == GNUTLS_E_INTERRUPTED) continue;
+                if (n <= 0) return false;
+                bytes += n;
+                size -= static_cast<size_t>(n);
+            }
+            return true;
+        }
+
+    private:
+        int fd_;
+        gnutls_session_t session_;
+    };
+    using Handler = std::function<void(Connection&)>;
+
+    static void echo(Connection& connection) {
+        uint8_t buffer[4096];
+        long n;
+        while ((n = connection.receive(buffer, sizeof buffer)) > 0) {
+            if (!connection.send(buffer, static_cast<size_t>(n))) return;
+        }
+    }
+
+    explicit LoopbackServer(Handler handler = echo, std::optional<Tls> tls = std::nullopt)
+        : handler_(std::move(handler)) {
+        if (tls) {
+            gnutls_certificate_allocate_credentials(&credentials_);
+            EXPECT_GE(
+                gnutls_certificate_set_x509_key_file(credentials_, tls->certFile.c_str(),
+                                                     tls->keyFile.c_str(), GNUTLS_X509_FMT_PEM),
+                0);
+            requireClient_ = !tls->clientRoots.empty();
+            if (requireClient_) {
+                EXPECT_GT(gnutls_certificate_set_x509_trust_file(
+                              credentials_, tls->clientRoots.c_str(), GNUTLS_X509_FMT_PEM),
+                          0);
+            }
+        }
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        EXPECT_EQ(::bind(listener_, reinterpret_cast<sockaddr*>(&address), length), 0);
+        EXPECT_EQ(::listen(listener_, 8), 0);
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        acceptor_ = std::thread([this] { acceptLoop(); });
+    }
+
+    ~LoopbackServer() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+            for (int fd : open_) ::shutdown(fd, SHUT_RDWR);
+        }
+        ::shutdown(listener_, SHUT_RDWR);
+        acceptor_.join();
+        for (auto& worker : workers_) worker.join();
+        ::close(listener_);
+        if (credentials_) gnutls_certificate_free_credentials(credentials_);
+    }
+
+    int port() const { return port_; }
+    std::atomic<int> accepted{0};
+    std::atomic<int> handshakesDone{0};
+    std::atomic<int> handshakesFailed{0};
+
+private:
+    void acceptLoop() {
+        for (;;) {
+            int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0) return;
+            std::lock_guard lock(mutex_);
+            if (stopping_) {
+                ::close(fd);
+                return;
+            }
+            open_.insert(fd);
+            workers_.emplace_back([this, fd] { serve(fd); });
+        }
+    }
+
+    void serve(int fd) {
+        ++accepted;
+        RunLoop::main().post([] {});  // wakes the test's loop to look
+        gnutls_session_t session = nullptr;
+        bool ok = true;
+        if (credentials_) {
+            gnutls_init(&session, GNUTLS_SERVER);
+            gnutls_set_default_priority(session);
+            gnutls_credentials_set(session, GNUTLS_CRD_CERTIFICATE, credentials_);
+            if (requireClient_) {
+                gnutls_certificate_server_set_request(session, GNUTLS_CERT_REQUIRE);
+                gnutls_session_set_verify_cert(session, nullptr, 0);
+            }
+            gnutls_transport_set_int(session, fd);
+            int rc;
+            do {
+                rc = gnutls_handshake(session);
+            } while (rc < 0 && !gnutls_error_is_fatal(rc));
+            ok = rc >= 0;
+            ++(ok ? handshakesDone : handshakesFailed);
+            RunLoop::main().post([] {});
+        }
+        if (ok) {
+            Connection connection(fd, session);
+            handler_(connection);
+        }
+        if (session) gnutls_deinit(session);
+        std::lock_guard lock(mutex_);
+        open_.erase(fd);
+        ::close(fd);
+    }
+
+    Handler handler_;
+    gnutls_certificate_credentials_t credentials_ = nullptr;
+    bool requireClient_ = false;
+    int listener_ = -1;
+    int port_ = 0;
+    std::thread acceptor_;
+    std::mutex mutex_;
+    bool stopping_ = false;
+    std::set<int> open_;
+    std::vector<std::thread> workers_;
+};
+
+// Drives a pair as the transport does: TLS set when a stream opens, pending bytes written on
+// space, everything waiting read in chunks of 1024 bytes.
+class Client : public StreamDelegate {
+public:
+    static std::shared_ptr<Client> connect(const std::string& host, int port,
+                                           std::optional<TlsSettings> tls = std::nullopt) {
+        auto client = std::make_shared<Client>();
+        client->tls = std::move(tls);
+        client->pair = getStreamsToHost_port(host, port);
+        if (!client->pair.input || !client->pair.output) return nullptr;
+        for (Stream* s : {static_cast<Stream*>(client->pair.input.get()),
+                          static_cast<Stream*>(client->pair.output.get())}) {
+            s->setDelegate(client);
+            s->scheduleInRunLoop(RunLoop::current());
+            s->open();
+        }
+        return client;
+    }
+
+    ~Client() override {
+        if (pair.input) pair.input->close();
+        if (pair.output) pair.output->close();
+    }
+
+    void stream_handleEvent(Stream& stream, int event) override {
+        bool input = &stream == pair.input.get();
+        (input ? inputEvents : outputEvents).push_back(event);
+        if (event == kStreamEventOpenCompleted && tls) stream.setTlsSettings(*tls);
+        if (!input && event == kStreamEventHasSpaceAvailable) flush();
+        if (input && event == kStreamEventHasBytesAvailable) {
+            uint8_t chunk[1024];
+            long n;
+            do {
+                n = pair.input->read(chunk, sizeof chunk);
+                if (n > 0) received.insert(received.end(), chunk, chunk + n);
+            } while (n > 0 && pair.input->hasBytesAvailable());
+        }
+    }
+
+    void send(const Bytes& bytes) {
+        pending.insert(pending.end(), bytes.begin(), bytes.end());
+        flush();
+    }
+
+    bool saw(bool input, int event) const {
+        const auto& events = input ? inputEvents : outputEvents;
+        return std::find(events.begin(), events.end(), event) != events.end();
+    }
+    bool failed() const {
+        return saw(true, kStreamEventErrorOccurred) || saw(false, kStreamEventErrorOccurred) ||
+               saw(true, kStreamEventEndEncountered);
+    }
+    bool ready() const { return saw(false, kStreamEventHasSpaceAvailable); }
+
+    StreamPair pair;
+    std::optional<TlsSettings> tls;
+    std::vector<int> inputEvents, outputEvents;
+    Bytes pending, received;
+
+private:
+    void flush() {
+        while (!pending.empty() && pair.output->hasSpaceAvailable()) {
+            long n = pair.output->write(pending.data(), pending.size());
+            if (n <= 0) break;
+            pending.erase(pending.begin(), pending.begin() + n);
+        }
+    }
+};
+
+bool runUntil(const std::function<bool()>& predicate) {
+    return RunLoop::current().runUntil(predicate, kWait);
+}
+
+// A port on 127.0.0.1 that nobody listens on (bound, then given back).
+int unusedPort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), length);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+TEST(StreamTest, PairsAreNotMadeForAnEmptyHostOrAPortOutOfRange) {
+    struct Case {
+        std::string host;
+        int port;
+    };
+    for (const Case& c :
+         {Case{"", 80}, Case{"127.0.0.1", 0}, Case{"127.0.0.1", 65536}, Case{"127.0.0.1", -1}}) {
+        StreamPair pair = getStreamsToHost_port(c.host, c.port);
+        EXPECT_FALSE(pair.input) << c.host << ":" << c.port;
+        EXPECT_FALSE(pair.output) << c.host << ":" << c.port;
+    }
+}
+
+TEST(StreamTest, TheFactoryForTestingReplacesPairsUntilRestored) {
+    int made = 0;
+    setStreamFactoryForTesting([&made](const std::string&, int) {
+        ++made;
+        return StreamPair{};
+    });
+    EXPECT_FALSE(getStreamsToHost_port("127.0.0.1", 1).input);
+    EXPECT_EQ(made, 1);
+    setStreamFactoryForTesting(nullptr);
+    EXPECT_TRUE(getStreamsToHost_port("127.0.0.1", 1).input);
+    EXPECT_EQ(made, 1);
+}
+
+TEST(StreamTest, BytesMakeTheRoundTripWholeAndInOrder) {
+    LoopbackServer server;
+    auto client = Client::connect("127.0.0.1", server.port());
+    ASSERT_TRUE(client);
+    ASSERT_TRUE(runUntil([&] { return client->ready() || client->failed(); }));
+    // The transport's open: both opened, and the output has space before the input says more.
+    EXPECT_EQ(client->inputEvents, std::vector<int>{kStreamEventOpenCompleted});
+    EXPECT_EQ(client->outputEvents,
+              (std::vector<int>{kStreamEventOpenCompleted, kStreamEventHasSpaceAvailable}));
+
+    Bytes data(100 * 1024);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 7 + i / 251);
+    client->send(data);
+    ASSERT_TRUE(runUntil([&] { return client->received.size() >= data.size(); }));
+    EXPECT_TRUE(client->pending.empty());
+    EXPECT_EQ(client->received, data);
+    EXPECT_FALSE(client->failed());
+}
+
+TEST(StreamTest, TheEndOfTheConnectionIsTold) {
+    auto server = std::make_unique<LoopbackServer>();
+    auto client = Client::connect("127.0.0.1", server->port());
+    ASSERT_TRUE(runUntil([&] { return client->ready() && server->accepted == 1; }));
+    server.reset();  // closes the server's side
+    ASSERT_TRUE(runUntil([&] { return client->saw(true, kStreamEventEndEncountered); }));
+    EXPECT_FALSE(client->pair.input->hasBytesAvailable());
+    uint8_t byte;
+    EXPECT_EQ(client->pair.input->read(&byte, 1), 0);
+}
+
+TEST(StreamTest, ARefusedConnectionIsAnErrorOfThatKindOnBothStreams) {
+    auto client = Client::connect("127.0.0.1", unusedPort());
+    ASSERT_TRUE(runUntil([&] { return client->saw(false, kStreamEventErrorOccurred); }));
+    EXPECT_TRUE(client->saw(true, kStreamEventErrorOccurred));
+    EXPECT_FALSE(client->saw(false, kStreamEventOpenCompleted));
+    StreamError error = client->pair.output->streamError();
+    EXPECT_EQ(error.kind, StreamErrorKind::ConnectionRefused);
+    EXPECT_EQ(error.code, ECONNREFUSED);
+    EXPECT_NE(error.message.find("127.0.0.1"), std::string::npos) << error.message;
+    uint8_t byte = 0;
+    EXPECT_EQ(client->pair.output->write(&byte, 1), -1);
+    EXPECT_EQ(client->pair.input->read(&byte, 1), -1);
+}
+
+TEST(StreamTest, AClosedPairTellsNothingMore) {
+    LoopbackServer server;
+    auto client = Client::connect("127.0.0.1", server.port());
+    client->pair.input->close();
+    client->pair.output->close();
+    // A pair opened later has connected by the time the first one would have.
+    auto later = Client::connect("127.0.0.1", server.port());
+    ASSERT_TRUE(runUntil([&] { return later->ready(); }));
+    EXPECT_TRUE(client->inputEvents.empty());
+    EXPECT_TRUE(client->outputEvents.empty());
+}
+
+class TlsStreamTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new zktest::TempDir;
+        std::string error;
+        ASSERT_TRUE(sim::makeAuthority(dir_->path(), &error)) << error;
+        ASSERT_TRUE(sim::makeServerCertificate(dir_->path(), "other.example",
+                                               dir_->path("other.pem"), dir_->path("other-key.pem"),
+                                               &error))
+            << error;
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    static std::string path(const std::string& name) { return dir_->path(name); }
+    // Sealing an identity is slow (key derivation), so only the tests that use one make it.
+    static std::string clientIdentity(const std::string& password) {
+        std::string file = path("client.p12"), error;
+        EXPECT_TRUE(sim::makeClientIdentity(dir_->path(), file, password, &error)) << error;
+        return file;
+    }
+
+    static zktest::TempDir* dir_;
+};
+zktest::TempDir* TlsStreamTest::dir_ = nullptr;
+
+TEST_F(TlsStreamTest, TheAuthorityKeepsItsKeysToTheOwnerAndSaysWhatIsMissing) {
+    clientIdentity("secret-pw");
+    for (const char* secret : {"ca-key.pem", "server-key.pem", "other-key.pem", "client.p12"}) {
+        struct stat info {};
+        ASSERT_EQ(::stat(path(secret).c_str(), &info), 0) << secret;
+        EXPECT_EQ(info.st_mode & 0077, 0u) << secret;
+    }
+    zktest::TempDir empty;
+    std::string error;
+    EXPECT_FALSE(sim::makeServerCertificate(empty.path(), "other.example", empty.path("a.pem"),
+                                            empty.path("a-key.pem"), &error));
+    EXPECT_NE(error.find("ca.pem"), std::string::npos) << error;
+    EXPECT_FALSE(sim::makeClientIdentity(empty.path(), empty.path("c.p12"), "pw", &error));
+    EXPECT_FALSE(sim::makeAuthority(empty.path("no/such/folder"), &error));
+    EXPECT_NE(error.find("no/such/folder"), std::string::npos) << error;
+}
+
+TEST_F(TlsStreamTest, TheServerIsValidatedAgainstTheExtraRootsAndItsName) {
+    struct Case {
+        const char* what;
+        std::string cert;
+        std::string peerName;
+        bool trustAuthority;
+        const char* failure;  // nullptr: the handshake succeeds
+    };
+    const Case cases[] = {
+        {"address", "server", "127.0.0.1", true, nullptr},
+        {"host name", "server", "localhost", true, nullptr},
+        {"no extra roots", "server", "127.0.0.1", false, "trusted authority"},
+        {"other address", "server", "127.0.0.2", true, "does not match 127.0.0.2"},
+        {"other name", "other", "127.0.0.1", true, "does not match 127.0.0.1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoopbackServer server(
+            LoopbackServer::echo,
+            LoopbackServer::Tls{path(c.cert + ".pem"), path(c.cert + "-key.pem"), ""});
+        TlsSettings settings;
+        settings.peerName = c.peerName;
+        if (c.trustAuthority) settings.extraTrustFile = path("ca.pem");
+        auto client = Client::connect("127.0.0.1", server.port(), settings);
+        ASSERT_TRUE(runUntil([&] { return client->ready() || client->failed(); }));
+        if (!c.failure) {
+            EXPECT_TRUE(client->ready());
+            client->send({'p', 'i', 'n', 'g'});
+            EXPECT_TRUE(runUntil([&] { return client->received.size() >= 4; }));
+            EXPECT_EQ(client->received, (Bytes{'p', 'i', 'n', 'g'}));
+            continue;
+        }
+        EXPECT_FALSE(client->ready());
+        EXPECT_TRUE(client->saw(false, kStreamEventErrorOccurred));
+        StreamError error = client->pair.output->streamError();
+        EXPECT_EQ(error.kind, StreamErrorKind::Other);
+        EXPECT_NE(error.message.find(c.failure), std::string::npos) << error.message;
+    }
+}
+
+TEST_F(TlsStreamTest, AServerThatRequiresAClientCertificateAcceptsOnlyTheIdentity) {
+    std::string error;
+    auto identity = TlsIdentity::importPkcs12(clientIdentity("secret-pw"), "secret-pw", &error);
+    ASSERT_TRUE(identity) << error;
+    EXPECT_NE(identity->subject().find("zk test client"), std::string::npos) << identity->subject();
+
+    LoopbackServer server(
+        LoopbackServer::echo,
+        LoopbackServer::Tls{path("server.pem"), path("server-key.pem"), path("ca.pem")});
+    TlsSettings settings{identity, "127.0.0.1", path("ca.pem")};
+    auto client = Client::connect("127.0.0.1", server.port(), settings);
+    ASSERT_TRUE(runUntil([&] { return client->ready() || client->failed(); }));
+    client->send({'o', 'k'});
+    ASSERT_TRUE(runUntil([&] { return client->received.size() >= 2 || client->failed(); }));
+    EXPECT_EQ(client->received, (Bytes{'o', 'k'}));
+    EXPECT_EQ(server.handshakesDone, 1);
+
+    // Without the identity the server refuses; the client hears of it as an error or an end,
+    // during the handshake or at its first read, depending on the protocol version.
+    settings.clientIdentity = nullptr;
+    auto anonymous = Client::connect("127.0.0.1", server.port(), settings);
+    ASSERT_TRUE(runUntil([&] { return anonymous->ready() || anonymous->failed(); }));
+    anonymous->send({'n', 'o'});
+    EXPECT_TRUE(runUntil([&] { return anonymous->failed() && server.handshakesFailed == 1; }));
+    EXPECT_TRUE(anonymous->received.empty());
+}
+
+TEST_F(TlsStreamTest, ImportFailuresSayWhyWithoutThePassword) {
+    struct Case {
+        std::string file;
+        std::string password;
+        const char* says;
+    };
+    const Case cases[] = {
+        {clientIdentity("secret-pw"), "wrong-secret", "password"},
+        {path("missing.p12"), "wrong-secret", "cannot read"},
+        {path("ca.pem"), "wrong-secret", "PKCS#12"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(TlsIdentity::importPkcs12(c.file, c.password, &error)) << c.file;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        EXPECT_EQ(error.find(c.password), std::string::npos) << error;
+    }
+}
+
+// Answers one HTTP request per connection: "/echo" with the method, content type, the X-Zk header
+// and the body; "/hang" never; anything else 404.
+struct HttpHandler {
+    std::atomic<int>* requests;
+
+    void operator()(LoopbackServer::Connection& connection) const {
+        std::string data;
+        char buffer[4096];
+        size_t headerEnd;
+        while ((headerEnd = data.find("\r\n\r\n")) == std::string::npos) {
+            long n = connection.receive(buffer, sizeof buffer);
+            if (n <= 0) return;
+            data.append(buffer, static_cast<size_t>(n));
+        }
+        std::string head = data.substr(0, headerEnd);
+        for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        auto header = [&](const std::string& name) -> std::string {
+            size_t at = head.find("\r\n" + name + ":");
+            if (at == std::string::npos) return "-";
+            size_t start = head.find_first_not_of(' ', at + name.size() + 3);
+            if (start == std::string::npos || start > head.size()) return "";
+            size_t end = std::min(head.find("\r\n", start), head.size());
+            return data.substr(start, end - start);
+        };
+        std::string lengthText = header("content-length");
+        size_t length = lengthText == "-" ? 0 : std::stoul(lengthText);
+        while (data.size() < headerEnd + 4 + length) {
+            long n = connection.receive(buffer, sizeof buffer);
+            if (n <= 0) return;
+            data.append(buffer, static_cast<size_t>(n));
+        }
+        ++*requests;
+        RunLoop::main().post([] {});  // wakes the test's loop, which may wait on a manual clock
+        std::string method = data.substr(0, data.find(' '));
+        size_t pathStart = method.size() + 1;
+        std::string path = data.substr(pathStart, data.find(' ', pathStart) - pathStart);
+        if (path == "/hang") {
+            while (connection.receive(buffer, sizeof buffer) > 0) {
+            }
+            return;
+        }
+        std::string status = "200 OK", body;
+        if (path == "/echo") {
+            body = method + " " + header("content-type") + " " + header("x-zk") + " " +
+                   data.substr(headerEnd + 4, length);
+        } else {
+            status = "404 Not Found";
+        }
+        std::string answer = "HTTP/1.1 " + status + "\r\nContent-Type: text/plain\r\n" +
+                             "Content-Length: " + std::to_string(body.size()) +
+                             "\r\nConnection: close\r\n\r\n" + body;
+        connection.send(answer.data(), answer.size());
+    }
+};
+
+class WebServer {
+public:
+    explicit WebServer(std::optional<LoopbackServer::Tls> tls = std::nullopt)
+        : scheme_(tls ? "https" : "http"), server_(HttpHandler{&requests}, std::move(tls)) {}
+    std::string url(const std::string& host, const std::string& path) const {
+        return scheme_ + "://" + host + ":" + std::to_string(server_.port()) + path;
+    }
+    std::atomic<int> requests{0};
+
+private:
+    std::string scheme_;
+    LoopbackServer server_;
+};
+
+std::string text(const Bytes& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::optional<UrlResponse> load(UrlLoader& loader, const UrlRequest& request) {
+    std::optional<UrlResponse> result;
+    loader.load(request, [&](const UrlResponse& r) { result = r; });
+    RunLoop::current().runUntil([&] { return result.has_value(); }, 3.0);
+    return result;
+}
+
+UrlRequest get(const std::string& url) {
+    UrlRequest request;
+    request.url = url;
+    return request;
+}
+
+TEST(UrlLoaderTest, GetAndPostOverHttp) {
+    WebServer server;
+    auto loader = UrlLoader::create();
+
+    auto got = load(*loader, get(server.url("127.0.0.1", "/echo")));
+    ASSERT_TRUE(got);
+    EXPECT_TRUE(got->ok()) << got->error;
+    EXPECT_EQ(got->statusCode, 200);
+    EXPECT_EQ(text(got->body), "GET - - ");
+
+    UrlRequest post;
+    post.method = "POST";
+    post.url = server.url("127.0.0.1", "/echo");
+    post.body = {'f', 'r', 'a', 'm', 'e'};
+    post.contentType = "application/x-zk";
+    post.headers["X-Zk"] = "1";
+    auto posted = load(*loader, post);
+    ASSERT_TRUE(posted);
+    EXPECT_TRUE(posted->ok()) << posted->error;
+    EXPECT_EQ(text(posted->body), "POST application/x-zk 1 frame");
+
+    auto missing = load(*loader, get(server.url("127.0.0.1", "/nothing")));
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->statusCode, 404);
+    EXPECT_NE(missing->error.find("404"), std::string::npos) << missing->error;
+}
+
+TEST(UrlLoaderTest, BadRequestsFailWithAReason) {
+    auto loader = UrlLoader::create();
+    struct Case {
+        std::string method, url, says;
+    };
+    for (const Case& c : {Case{"GET", "ftp://127.0.0.1/x", "not an http"},
+                          Case{"GET", "no url at all", "not an http"},
+                          Case{"DELETE", "http://127.0.0.1:1/x", "unsupported method"}}) {
+        UrlRequest request = get(c.url);
+        request.method = c.method;
+        auto result = load(*loader, request);
+        ASSERT_TRUE(result) << c.url;
+        EXPECT_EQ(result->statusCode, 0);
+        EXPECT_NE(result->error.find(c.says), std::string::npos) << result->error;
+    }
+}
+
+TEST(UrlLoaderTest, ARequestTimesOutOnTheClockAndACancelledOneTellsNothing) {
+    WebServer server;
+    zktest::ScopedManualClock clock;
+    auto loader = UrlLoader::create();
+    std::optional<UrlResponse> result;
+    UrlRequest request = get(server.url("127.0.0.1", "/hang"));
+    request.timeoutSeconds = 5;
+    loader->load(request, [&](const UrlResponse& r) { result = r; });
+    ASSERT_TRUE(RunLoop::current().runUntil([&] { return server.requests == 1; }, 1.0));
+    clock->advance(4);
+    RunLoop::current().runOnce();
+    EXPECT_FALSE(result);
+    clock->advance(2);
+    ASSERT_TRUE(RunLoop::current().runUntil([&] { return result.has_value(); }, 1.0));
+    EXPECT_NE(result->error.find("timed out"), std::string::npos) << result->error;
+
+    result.reset();
+    loader->load(request, [&](const UrlResponse& r) { result = r; });
+    ASSERT_TRUE(RunLoop::current().runUntil([&] { return server.requests == 2; }, 1.0));
+    loader->cancel();
+    clock->advance(10);
+    while (RunLoop::current().runOnce()) {
+    }
+    EXPECT_FALSE(result);
+}
+
+class HttpsLoaderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new zktest::TempDir;
+        std::string error;
+        ASSERT_TRUE(sim::makeAuthority(dir_->path(), &error)) << error;
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    static std::string path(const std::string& name) { return dir_->path(name); }
+    // Sealing an identity is slow (key derivation), so only the tests that use one make it.
+    static std::string clientIdentity(const std::string& password) {
+        std::string file = path("client.p12"), error;
+        EXPECT_TRUE(sim::makeClientIdentity(dir_->path(), file, password, &error)) << error;
+        return file;
+    }
+    static zktest::TempDir* dir_;
+};
+zktest::TempDir* HttpsLoaderTest::dir_ = nullptr;
+
+TEST_F(HttpsLoaderTest, TheServerIsTrustedOnlyThroughTheExtraRoots) {
+    WebServer server(LoopbackServer::Tls{path("server.pem"), path("server-key.pem"), ""});
+    auto loader = UrlLoader::create();
+    auto refused = load(*loader, get(server.url("127.0.0.1", "/echo")));
+    ASSERT_TRUE(refused);
+    EXPECT_FALSE(refused->ok());
+    EXPECT_EQ(refused->statusCode, 0);
+
+    loader->setExtraTrustFile(path("ca.pem"));
+    for (const char* host : {"127.0.0.1", "localhost"}) {
+        auto got = load(*loader, get(server.url(host, "/echo")));
+        ASSERT_TRUE(got) << host;
+        EXPECT_TRUE(got->ok()) << host << ": " << got->error;
+        EXPECT_EQ(text(got->body), "GET - - ") << host;
+    }
+}
+
+TEST_F(HttpsLoaderTest, AClientCertificateIsGivenWhenTheServerAsks) {
+    WebServer server(
+        LoopbackServer::Tls{path("server.pem"), path("server-key.pem"), path("ca.pem")});
+    auto loader = UrlLoader::create();
+    loader->setExtraTrustFile(path("ca.pem"));
+    auto refused = load(*loader, get(server.url("127.0.0.1", "/echo")));
+    ASSERT_TRUE(refused);
+    EXPECT_FALSE(refused->ok());
+
+    std::string error;
+    auto identity = TlsIdentity::importPkcs12(clientIdentity("pw"), "pw", &error);
+    ASSERT_TRUE(identity) << error;
+    loader->setClientIdentity(identity);
+    UrlRequest post = get(server.url("127.0.0.1", "/echo"));
+    post.method = "POST";
+    post.body = {'x'};
+    auto posted = load(*loader, post);
+    ASSERT_TRUE(posted);
+    EXPECT_TRUE(posted->ok()) << posted->error;
+    EXPECT_EQ(text(posted->body), "POST application/octet-stream - x");
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// zk-sim as scripts run it: a JSON line when ready, served ports, exit 0 on SIGTERM.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "SimWire.h"
+#include "sim/server/ProbeClient.h"
+
+extern char** environ;
+
+namespace {
+
+std::string simPath() {
+    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "zk-sim").string();
+}
+
+// zk-sim with the arguments, its standard output on a pipe.
+struct Running {
+    pid_t pid = -1;
+    int out = -1;
+
+    explicit Running(const std::vector<std::string>& args) {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        std::string path = simPath();
+        std::vector<char*> argv{path.data()};
+        std::vector<std::string> copies = args;
+        for (auto& a : copies) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        out = fds[0];
+    }
+    ~Running() {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        if (out >= 0) ::close(out);
+    }
+
+    // The first line of standard output, or "" when none comes within the time.
+    std::string line(double seconds) {
+        std::string text;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (text.find('\n') == std::string::npos) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd p{out, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) return "";
+            char c[256];
+            ssize_t n = ::read(out, c, sizeof c);
+            if (n <= 0) return "";
+            text.append(c, static_cast<size_t>(n));
+        }
+        return text.substr(0, text.find('\n'));
+    }
+
+    // The exit status once it ends within the time, or -1.
+    int exitCode(double seconds) {
+        int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+        if (fd < 0) return -1;
+        pollfd p{fd, POLLIN, 0};
+        int ready = ::poll(&p, 1, static_cast<int>(seconds * 1000));
+        ::close(fd);
+        int status = 0;
+        if (ready <= 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+};
+
+TEST(ZkSimExecutableTest, PrintsPortsServesAndEndsOnSigterm) {
+    ASSERT_TRUE(std::filesystem::exists(simPath())) << simPath();
+    Running sim({"--fault", "close@0/33", "--seed", "7"});
+    ASSERT_GT(sim.pid, 0);
+    std::string line = sim.line(20);
+    ASSERT_FALSE(line.empty());
+    auto ready = nlohmann::json::parse(line, nullptr, false);
+    ASSERT_TRUE(ready.is_object()) << line;
+    for (const char* key : {"tcp", "tls", "http", "https"}) {
+        ASSERT_TRUE(ready[key].is_number_unsigned()) << line;
+        EXPECT_GT(ready[key].get<int>(), 0) << key;
+    }
+    std::string ca = ready["ca"].get<std::string>();
+    EXPECT_TRUE(std::filesystem::exists(ca)) << ca;
+
+    sim::ProbeClient c;
+    ASSERT_TRUE(c.connect("127.0.0.1", ready["tcp"].get<uint16_t>()));
+    auto auth = simtest::request({0, 32, std::nullopt, {}, {}});
+    ASSERT_TRUE(c.send(auth.frame));
+    auto frame = c.receiveFrame(5);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(simtest::read(*frame)->getEventID(), auth.eventId);
+    // The scripted fault: the keep-alive closes the connection.
+    ASSERT_TRUE(c.send(std::string(ZkCMPPacket().pack().view())));
+    EXPECT_TRUE(c.waitClosed(5));
+
+    ASSERT_EQ(::kill(sim.pid, SIGTERM), 0);
+    EXPECT_EQ(sim.exitCode(10), 0);
+    EXPECT_FALSE(std::filesystem::exists(ca)) << "the temporary data folder goes at exit";
+}
+
+TEST(ZkSimExecutableTest, RefusesBadOptions) {
+    for (std::vector<std::string> args : {std::vector<std::string>{"--host", "192.0.2.1"},
+                                          {"--tcp-port", "70000"},
+                                          {"--fault", "sometimes"},
+                                          {"--frobnicate"}}) {
+        Running sim(args);
+        ASSERT_GT(sim.pid, 0);
+        EXPECT_EQ(sim.line(10), "") << args[0];
+        EXPECT_EQ(sim.exitCode(10), 2) << args[0];
+    }
+}
+
+}  // namespace

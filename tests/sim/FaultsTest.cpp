@@ -1,0 +1,64 @@
+#include "sim/server/Faults.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using sim::Fault;
+
+TEST(FaultsTest, CommandLineSpecs) {
+    struct Case {
+        const char* spec;
+        int32_t sub;  // where to look the fault up
+        int32_t fn;
+        std::optional<Fault::Kind> kind;
+        double seconds;
+        int32_t count;
+    };
+    const Case cases[] = {
+        {"delay:0.5@104/302", 104, 302, Fault::Kind::Delay, 0.5, 0},
+        {"drop", 1, 2, Fault::Kind::Drop, 0, 0},
+        {"bad-check@0/32", 0, 32, Fault::Kind::BadCheck, 0, 0},
+        {"split", 5, 5, Fault::Kind::Split, 0.05, 3},
+        {"split:5", 5, 5, Fault::Kind::Split, 0.05, 5},
+        {"merge", 5, 5, Fault::Kind::Merge, 0, 2},
+        {"merge:4@103/1", 103, 1, Fault::Kind::Merge, 0, 4},
+        {"close@103/1", 103, 1, Fault::Kind::Close, 0, 0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.spec);
+        sim::Faults faults;
+        std::string why;
+        ASSERT_TRUE(faults.addSpec(k.spec, &why)) << why;
+        auto f = faults.take(k.sub, k.fn);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->kind, *k.kind);
+        EXPECT_DOUBLE_EQ(f->seconds, k.seconds);
+        EXPECT_EQ(f->count, k.count);
+    }
+
+    sim::Faults faults;
+    ASSERT_TRUE(faults.addSpec("speak-first", nullptr));
+    EXPECT_TRUE(faults.speakFirst());
+    for (const char* bad : {"", "slow", "delay", "delay:-1", "delay:x", "drop:3", "split:1",
+                            "merge:1000", "drop@104", "drop@a/b", "close@104/"}) {
+        std::string why;
+        EXPECT_FALSE(faults.addSpec(bad, &why)) << bad;
+        EXPECT_FALSE(why.empty()) << bad;
+    }
+}
+
+TEST(FaultsTest, OneFunctionWinsOverAllAndCountedFaultsRunOut) {
+    sim::Faults faults;
+    faults.setForAll(Fault::delay(0.1));
+    faults.set(104, 302, Fault::drop().once());
+    EXPECT_EQ(faults.take(104, 302)->kind, Fault::Kind::Drop);
+    EXPECT_EQ(faults.take(104, 302)->kind, Fault::Kind::Delay) << "used up: the one for all";
+    EXPECT_EQ(faults.take(100, 1)->kind, Fault::Kind::Delay);
+    faults.clearAll();
+    EXPECT_FALSE(faults.take(100, 1));
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "net/ZkBusinessTable.h"
+#include "net/ZkNetEvent.h"
+#include "sim/server/RequestLog.h"
+
+namespace simtest {
+
+// One request frame as a client builds it: envelope, optional sender id, reserved pairs and a
+// one-row body of text columns.
+struct RequestSpec {
+    int32_t subSystemNo = 0;
+    int32_t functionId = 0;
+    std::optional<int32_t> senderId;
+    std::map<std::string, std::string> reserved;
+    std::vector<std::pair<std::string, std::string>> columns;
+};
+
+struct Built {
+    std::string frame;
+    int32_t eventId = 0;
+};
+
+inline Built request(const RequestSpec& spec) {
+    std::shared_ptr<ZkByteData> body;
+    if (!spec.columns.empty()) {
+        ZkBusinessTable table(spec.subSystemNo, spec.functionId);
+        for (const auto& [name, value] : spec.columns) table.addStringColumn(name);
+        table.appendRow();
+        for (const auto& [name, value] : spec.columns) table.setStringValue_String(name, value);
+        body = table.pack();
+    }
+    auto e = ZkNetEvent::initWithData_FuncId_DataBuf(spec.subSystemNo, spec.functionId, body);
+    if (spec.senderId) e->setSenderId(*spec.senderId);
+    for (const auto& [key, value] : spec.reserved) e->setResveredData_forKey(value, key);
+    return {std::string(e->pack().view()), e->getEventID()};
+}
+
+inline std::shared_ptr<ZkNetEvent> read(const std::string& frame) {
+    return ZkNetEvent::initWithDataStream_WithHead(ZkByteData::initWith_Length(frame), true);
+}
+
+// The lines the server logs, as they come from its thread.
+class LogLines {
+public:
+    sim::RequestLog::Sink sink() {
+        return [this](const std::string& line) {
+            std::lock_guard lock(mutex_);
+            lines_.push_back(line);
+            changed_.notify_all();
+        };
+    }
+    // The first line holding the text, waiting up to the time for it.
+    std::optional<std::string> waitFor(const std::string& text, double seconds = 2) {
+        std::unique_lock lock(mutex_);
+        std::optional<std::string> found;
+        changed_.wait_for(lock, std::chrono::duration<double>(seconds), [&] {
+            for (const auto& l : lines_) {
+                if (l.find(text) != std::string::npos) {
+                    found = l;
+                    return true;
+                }
+            }
+            return false;
+        });
+        return found;
+    }
+    std::vector<std::string> all() {
+        std::lock_guard lock(mutex_);
+        return lines_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::string> lines_;
+};
+
+}  // namespace simtest
