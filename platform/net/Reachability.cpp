@@ -26,18 +26,9 @@ Registry& registry() {
     return r;
 }
 
-bool isLoopback(const std::string& host) {
-    if (host == "localhost") return true;
-    GInetAddress* address = g_inet_address_new_from_string(host.c_str());
-    if (!address) return false;
-    bool loopback = g_inet_address_get_is_loopback(address);
-    g_object_unref(address);
-    return loopback;
-}
-
 class Watcher final : public Reachability {
 public:
-    explicit Watcher(std::string host) : host_(std::move(host)), loopback_(isLoopback(host_)) {
+    explicit Watcher(std::string host) : host_(std::move(host)), loopback_(isLoopbackHost(host_)) {
         // Only an address is asked about by route; a name is never resolved.
         if (!loopback_) address_ = g_inet_address_new_from_string(host_.c_str());
         std::lock_guard lock(registry().mutex);
@@ -165,3 +156,12 @@ void Reachability::setForcedStatusForTesting(std::optional<Status> status) {
 }
 
 }  // namespace pf::net
+
+bool pf::net::isLoopbackHost(const std::string& host) {
+    if (host == "localhost") return true;
+    GInetAddress* address = g_inet_address_new_from_string(host.c_str());
+    if (!address) return false;
+    bool loopback = g_inet_address_get_is_loopback(address);
+    g_object_unref(address);
+    return loopback;
+}

@@ -29,4 +29,7 @@ public:
     static void setForcedStatusForTesting(std::optional<Status> status);
 };
 
+// Whether the text names a loopback address ("localhost" included); no name is resolved.
+bool isLoopbackHost(const std::string& host);
+
 }  // namespace pf::net

@@ -1,5 +1,7 @@
 #include "sim/server/Server.h"
 
+#include "platform/net/Reachability.h"
+
 #include <gio/gio.h>
 #include <glib.h>
 #include <libsoup/soup.h>
@@ -866,12 +868,7 @@ void Server::setSilentUnknown(bool on) {
 }
 
 bool Server::isLoopbackHost(const std::string& host) {
-    if (host == "localhost") return true;
-    GInetAddress* address = g_inet_address_new_from_string(host.c_str());
-    if (!address) return false;
-    bool loopback = g_inet_address_get_is_loopback(address);
-    g_object_unref(address);
-    return loopback;
+    return pf::net::isLoopbackHost(host);
 }
 
 }  // namespace sim

@@ -10,6 +10,7 @@
 #include "platform/base/Files.h"
 #include "platform/base/PropertyList.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/SharedInstance.h"
 #include "platform/base/Text.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/AlertView.h"
@@ -18,14 +19,9 @@
 
 namespace {
 
-std::mutex& instanceLock() {
-    static std::mutex lock;
-    return lock;
-}
-
-std::shared_ptr<ZkConfigration>& instanceSlot() {
-    static std::shared_ptr<ZkConfigration> instance;
-    return instance;
+pf::SharedInstance<ZkConfigration>& instance() {
+    static pf::SharedInstance<ZkConfigration> slot;
+    return slot;
 }
 
 const pf::Value* findIn(const ZkConfigration::Dictionary& layer, const std::string& key) {
@@ -46,15 +42,11 @@ ZkConfigration::ZkConfigration() : stockTableConfig_(std::make_shared<ZkStockTab
 ZkConfigration::~ZkConfigration() = default;
 
 std::shared_ptr<ZkConfigration> ZkConfigration::sharedManager() {
-    std::lock_guard guard(instanceLock());
-    auto& slot = instanceSlot();
-    if (!slot) slot = std::make_shared<ZkConfigration>();
-    return slot;
+    return instance().get();
 }
 
 void ZkConfigration::resetForTesting() {
-    std::lock_guard guard(instanceLock());
-    instanceSlot().reset();
+    instance().reset();
 }
 
 // --- Layers ------------------------------------------------------------------------------------

@@ -5,35 +5,27 @@
 #include "config/ZkConfigration.h"
 #include "config/ZkXmlNode.h"
 #include "platform/base/Exception.h"
+#include "platform/base/SharedInstance.h"
 
 namespace {
 
-std::mutex& instanceLock() {
-    static std::mutex lock;
-    return lock;
-}
-
-std::shared_ptr<ZkFunctionConfig>& instanceSlot() {
-    static std::shared_ptr<ZkFunctionConfig> instance;
-    return instance;
+pf::SharedInstance<ZkFunctionConfig>& instance() {
+    static pf::SharedInstance<ZkFunctionConfig> slot;
+    return slot;
 }
 
 }  // namespace
 
 std::shared_ptr<ZkFunctionConfig> ZkFunctionConfig::sharedManager() {
-    std::lock_guard guard(instanceLock());
-    auto& slot = instanceSlot();
-    if (!slot) {
+    return instance().get([] {
         auto config = std::make_shared<ZkFunctionConfig>();
         config->_loadFunctionConfigData();
-        slot = std::move(config);
-    }
-    return slot;
+        return config;
+    });
 }
 
 void ZkFunctionConfig::resetForTesting() {
-    std::lock_guard guard(instanceLock());
-    instanceSlot().reset();
+    instance().reset();
 }
 
 void ZkFunctionConfig::_loadFunctionConfigData() {

@@ -5,18 +5,14 @@
 #include "config/ZkConfigration.h"
 #include "config/ZkXmlNode.h"
 #include "platform/base/Exception.h"
+#include "platform/base/SharedInstance.h"
 #include "platform/base/Text.h"
 
 namespace {
 
-std::mutex& instanceLock() {
-    static std::mutex lock;
-    return lock;
-}
-
-std::shared_ptr<ZkRequirementsConfig>& instanceSlot() {
-    static std::shared_ptr<ZkRequirementsConfig> instance;
-    return instance;
+pf::SharedInstance<ZkRequirementsConfig>& instance() {
+    static pf::SharedInstance<ZkRequirementsConfig> slot;
+    return slot;
 }
 
 bool isEnabled(const pf::Value::Dictionary& item) {
@@ -41,19 +37,15 @@ std::string ZkMainmenuItem::description() const {
 }
 
 std::shared_ptr<ZkRequirementsConfig> ZkRequirementsConfig::sharedManager() {
-    std::lock_guard guard(instanceLock());
-    auto& slot = instanceSlot();
-    if (!slot) {
+    return instance().get([] {
         auto config = std::make_shared<ZkRequirementsConfig>();
         config->_loadNewRequrementsConfigData();
-        slot = std::move(config);
-    }
-    return slot;
+        return config;
+    });
 }
 
 void ZkRequirementsConfig::resetForTesting() {
-    std::lock_guard guard(instanceLock());
-    instanceSlot().reset();
+    instance().reset();
 }
 
 void ZkRequirementsConfig::_loadNewRequrementsConfigData() {

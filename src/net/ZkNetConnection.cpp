@@ -3,31 +3,23 @@
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkConnection.h"
 #include "net/ZkNetworkManager.h"
+#include "platform/base/SharedInstance.h"
 
 namespace {
 
-std::mutex& instanceLock() {
-    static std::mutex lock;
-    return lock;
-}
-
-std::shared_ptr<ZkNetConnection>& instanceSlot() {
-    static std::shared_ptr<ZkNetConnection> instance;
-    return instance;
+pf::SharedInstance<ZkNetConnection>& instance() {
+    static pf::SharedInstance<ZkNetConnection> slot;
+    return slot;
 }
 
 }  // namespace
 
 std::shared_ptr<ZkNetConnection> ZkNetConnection::sharedManager() {
-    std::lock_guard guard(instanceLock());
-    auto& slot = instanceSlot();
-    if (!slot) slot = std::make_shared<ZkNetConnection>();
-    return slot;
+    return instance().get();
 }
 
 void ZkNetConnection::resetForTesting() {
-    std::lock_guard guard(instanceLock());
-    instanceSlot().reset();
+    instance().reset();
 }
 
 bool ZkNetConnection::addNetListener(const std::shared_ptr<ZkNetworkListener>& listener) {

@@ -18,6 +18,7 @@
 #include "sim/server/Faults.h"
 #include "sim/server/HandlerRegistry.h"
 #include "sim/server/Server.h"
+#include "support/Pump.h"
 #include "support/ScopedManualClock.h"
 #include "support/TempDir.h"
 
@@ -31,17 +32,6 @@ public:
     }
     std::vector<std::shared_ptr<ZkNetEvent>> events;
 };
-
-// Runs the main loop for real time (the manual clock stands still) until done or the limit.
-bool pump(const std::function<bool()>& done, double realSeconds = 3) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        if (!pf::RunLoop::main().runOnce())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 std::shared_ptr<ZkNetEvent> request(int32_t senderId = 7) {
     auto event = ZkNetEvent::initWithData_FuncId_DataBuf(
@@ -86,7 +76,7 @@ TEST_F(NetworkManagerE2ETest, ARequestOverTcpIsAnsweredWithItsIds) {
     ASSERT_TRUE(manager->establishConnect_host_port(0, "127.0.0.1", port(server->ports().tcp)));
     auto event = request(1001);
     manager->postEvent_Delegate(event, listener);
-    ASSERT_TRUE(pump([&] { return !listener->events.empty(); }));
+    ASSERT_TRUE(zktest::pumpMainLoop([&] { return !listener->events.empty(); }));
     EXPECT_EQ(listener->events[0]->getEventID(), event->getEventID());
     EXPECT_EQ(listener->events[0]->getSenderId(), 1001);
     EXPECT_EQ(listener->events[0]->getRetunCode(), 0);
@@ -167,22 +157,22 @@ TEST_F(NetworkManagerE2ETest, AnUnansweredRequestTimesOutAndAWrongCheckByteReset
     ASSERT_TRUE(manager->establishConnect_host_port(0, "127.0.0.1", port(server->ports().tcp)));
     server->faults().set(103, 302, sim::Fault::drop().once());
     manager->postEvent_Delegate(request(), listener);
-    pump([] { return false; }, 0.1);
+    zktest::pumpMainLoop([] { return false; }, 0.1);
     clock->advance(10);
-    ASSERT_TRUE(pump([&] { return !listener->events.empty(); }));
+    ASSERT_TRUE(zktest::pumpMainLoop([&] { return !listener->events.empty(); }));
     EXPECT_EQ(listener->events[0]->getErrorNO(), -102);
 
     server->faults().set(103, 302, sim::Fault::badCheck().once());
     auto second = std::make_shared<Recorder>();
     manager->postEvent_Delegate(request(), second);
-    ASSERT_TRUE(pump([&] { return !second->events.empty(); }));
+    ASSERT_TRUE(zktest::pumpMainLoop([&] { return !second->events.empty(); }));
     EXPECT_EQ(second->events[0]->getErrorNO(), -102);
     EXPECT_EQ(second->events[0]->getErrorInfo(), "连接超时");
     // It reconnected by itself: the next request is answered.
-    ASSERT_TRUE(pump([&] { return manager->isConnected(); }));
+    ASSERT_TRUE(zktest::pumpMainLoop([&] { return manager->isConnected(); }));
     auto third = std::make_shared<Recorder>();
     manager->postEvent_Delegate(request(), third);
-    ASSERT_TRUE(pump([&] { return !third->events.empty(); }));
+    ASSERT_TRUE(zktest::pumpMainLoop([&] { return !third->events.empty(); }));
     EXPECT_EQ(third->events[0]->getRetunCode(), 0);
 }
 
@@ -197,7 +187,7 @@ TEST_F(NetworkManagerE2ETest, TlsWithAClientCertificateFromTheThrowawayAuthority
     manager->setCertificateFilePath_withPassWord(p12, "482913");
     ASSERT_TRUE(manager->establishConnect_host_port(3, "127.0.0.1", port(server->ports().tls)));
     manager->postEvent_Delegate(request(), listener);
-    ASSERT_TRUE(pump([&] { return !listener->events.empty(); }));
+    ASSERT_TRUE(zktest::pumpMainLoop([&] { return !listener->events.empty(); }));
     EXPECT_EQ(listener->events[0]->getRetunCode(), 0);
 
     // Without the identity the server refuses the handshake.
@@ -207,7 +197,7 @@ TEST_F(NetworkManagerE2ETest, TlsWithAClientCertificateFromTheThrowawayAuthority
     if (opened) {
         auto refused = std::make_shared<Recorder>();
         bare->postEvent_Delegate(request(), refused);
-        pump([&] { return !refused->events.empty() || !bare->isConnected(); });
+        zktest::pumpMainLoop([&] { return !refused->events.empty() || !bare->isConnected(); });
         EXPECT_TRUE(refused->events.empty() || refused->events[0]->getRetunCode() != 0);
     }
 }
@@ -236,7 +226,7 @@ TEST_F(NetworkManagerE2ETest, TheHttpTransportPostsFramesToTheSimulator) {
         auto recorder = std::make_shared<Recorder>();
         auto event = request();
         http->postEvent_Delegate(event, recorder);
-        ASSERT_TRUE(pump([&] { return !recorder->events.empty(); })) << c.type;
+        ASSERT_TRUE(zktest::pumpMainLoop([&] { return !recorder->events.empty(); })) << c.type;
         EXPECT_EQ(recorder->events[0]->getEventID(), event->getEventID()) << c.type;
         EXPECT_EQ(recorder->events[0]->getRetunCode(), 0) << c.type;
     }

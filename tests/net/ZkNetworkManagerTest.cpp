@@ -11,6 +11,7 @@
 #include "net/ZkNetEvent.h"
 #include "platform/base/RunLoop.h"
 #include "platform/net/Reachability.h"
+#include "support/Pump.h"
 #include "support/ScopedManualClock.h"
 
 namespace {
@@ -105,16 +106,7 @@ protected:
     // runs for a few real milliseconds (the manual clock stands still meanwhile).
     void advance(double seconds) {
         clock->advance(seconds);
-        pump([] { return false; }, 0.03);
-    }
-    static bool pump(const std::function<bool()>& done, double realSeconds = 1) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            if (!pf::RunLoop::main().runOnce())
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        zktest::pumpMainLoop([] { return false; }, 0.03);
     }
 
     zktest::ScopedManualClock clock;
@@ -132,7 +124,7 @@ TEST_F(ZkNetworkManagerTest,
     advance(9.5);
     EXPECT_TRUE(listener->events.empty());
     advance(0.5);
-    pump([&] { return !listener->events.empty(); }, 1);
+    zktest::pumpMainLoop([&] { return !listener->events.empty(); }, 1);
     ASSERT_EQ(listener->events.size(), 1u);
     EXPECT_EQ(listener->events[0]->getRetunCode(), 1);
     EXPECT_EQ(listener->events[0]->getErrorNO(), -102);
@@ -157,7 +149,7 @@ TEST_F(ZkNetworkManagerTest, TimeOutsCountWholeSecondsOfTheManagersSetting) {
         advance(c.notYet);
         EXPECT_TRUE(fresh->events.empty()) << c.timeOut;
         advance(c.due - c.notYet);
-        pump([&] { return !fresh->events.empty(); }, 1);
+        zktest::pumpMainLoop([&] { return !fresh->events.empty(); }, 1);
         EXPECT_EQ(fresh->events.size(), 1u) << c.timeOut;
     }
 }
@@ -207,7 +199,7 @@ TEST_F(ZkNetworkManagerTest, BadDataFailsEveryPendingRequestClosesAndReconnects)
         EXPECT_EQ(connection->opens, opens + 1) << c.what;  // reconnected by itself
         EXPECT_TRUE(manager->isConnected());
     }
-    pump([&] { return connection->closes >= 2; }, 1);
+    zktest::pumpMainLoop([&] { return connection->closes >= 2; }, 1);
     EXPECT_GE(connection->closes, 2);
 }
 
@@ -245,7 +237,7 @@ TEST_F(ZkNetworkManagerTest, TheHundredAndSecondPushListenerIsRefused) {
 TEST_F(ZkNetworkManagerTest, AnUnreachableHostFailsTheSenderAtOnceAndNothingGoesOut) {
     manager->postEvent_Delegate(request(), listener);  // pending while connected
     Reach::setForcedStatusForTesting(Reach::NotReachable);
-    pump([&] { return manager->statusConnect() == 0; }, 1);
+    zktest::pumpMainLoop([&] { return manager->statusConnect() == 0; }, 1);
     ASSERT_EQ(manager->statusConnect(), 0);
     EXPECT_EQ(status->statuses.back(), 0);
 
@@ -268,7 +260,7 @@ TEST_F(ZkNetworkManagerTest, UnreachableWhileStillConnectedFailsPendingAndTheNew
     Reach::setForcedStatusForTesting(Reach::NotReachable);
     auto late = std::make_shared<Recorder>();
     manager->postEvent_Delegate(request(), late);
-    pump([&] { return !listener->events.empty(); }, 1);
+    zktest::pumpMainLoop([&] { return !listener->events.empty(); }, 1);
     ASSERT_EQ(listener->events.size(), 1u);
     EXPECT_EQ(listener->events[0]->getErrorNO(), -104);
     ASSERT_EQ(late->events.size(), 1u);
@@ -281,7 +273,7 @@ TEST_F(ZkNetworkManagerTest, AReleasedListenerIsNeverCalledEvenAfterTheTimeOutHa
     std::weak_ptr<Recorder> watch = gone;
     advance(10);   // the hand-over is queued for the main thread ...
     gone.reset();  // ... and the listener goes before it runs
-    pump([] { return false; }, 0.03);
+    zktest::pumpMainLoop([] { return false; }, 0.03);
     EXPECT_TRUE(watch.expired());
     EXPECT_EQ(manager->pendingCountForTesting(), 0u);
 }
@@ -294,7 +286,7 @@ TEST_F(ZkNetworkManagerTest, AListenerMaySendAgainFromItsErrorWithoutBlocking) {
     };
     manager->postEvent_Delegate(request(), listener);
     advance(10);
-    pump([&] { return !listener->events.empty(); }, 1);
+    zktest::pumpMainLoop([&] { return !listener->events.empty(); }, 1);
     EXPECT_EQ(manager->pendingCountForTesting(), 1u);
 }
 
