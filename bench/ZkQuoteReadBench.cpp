@@ -1,0 +1,73 @@
+// Reading binary quote answers as the stock quote page receives them: a K-line answer of 10,000
+// bars (a long daily history), counted in bars per second, and writing the same answer as the
+// simulator does. Further answers add their cases below.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "net/ZkByteData.h"
+#include "quote/ZkAnsDayData.h"
+#include "quote/ZkCodeInfo.h"
+#include "quote/ZkQuoteDatahead.h"
+
+namespace {
+
+constexpr int kBars = 10000;
+
+ZkQuoteDatahead klineHead() {
+    ZkQuoteDatahead head;
+    head.setType(0x0402);
+    head.setPrivateKey(ZkCodeInfo::initWithCode_AndType("600519", 0x1101));
+    return head;
+}
+
+// The same random walk on every run.
+std::vector<ZkStockCompdayDataex> history() {
+    std::mt19937 gen(600519);
+    std::uniform_int_distribution<int> step(-300, 300);
+    std::vector<ZkStockCompdayDataex> bars(kBars);
+    uint32_t close = 150000;
+    for (int i = 0; i < kBars; ++i) {
+        auto& b = bars[static_cast<size_t>(i)];
+        const uint32_t open = close;
+        close = static_cast<uint32_t>(static_cast<int>(close) + step(gen));
+        b.setDate(19900101u + static_cast<uint32_t>(i));
+        b.setOpenPrice(open);
+        b.setClosePrice(close);
+        b.setMaxPrice((open > close ? open : close) + 120);
+        b.setMinPrice((open < close ? open : close) - 130);
+        b.setTotal(1000000u + static_cast<uint32_t>(step(gen) + 300) * 1000u);
+        b.setMoney(b.getTotal() / 100u * close);
+    }
+    return bars;
+}
+
+void BM_ReadKLineAnswer(benchmark::State& state) {
+    auto body = std::make_shared<ZkByteData>(
+        ZkByteData::initWithByteObj(ZkAnsDayData::toBytes(klineHead(), history())));
+    for (auto _ : state) {
+        body->seek();
+        ZkAnsDayData answer(body);
+        if (answer.getSize() != kBars || answer.readError()) state.SkipWithError("did not read");
+        benchmark::DoNotOptimize(answer.getData().data());
+    }
+    state.SetItemsProcessed(state.iterations() * kBars);
+    state.SetBytesProcessed(state.iterations() * body->getDatalen());
+}
+BENCHMARK(BM_ReadKLineAnswer);
+
+void BM_WriteKLineAnswer(benchmark::State& state) {
+    const ZkQuoteDatahead head = klineHead();
+    const auto bars = history();
+    for (auto _ : state) {
+        ZkByteData body = ZkAnsDayData::toBytes(head, bars);
+        benchmark::DoNotOptimize(body.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kBars);
+}
+BENCHMARK(BM_WriteKLineAnswer);
+
+}  // namespace

@@ -1,0 +1,97 @@
+#include "quote/ZkAnsGeneralSort.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "platform/base/Text.h"
+#include "quote/ZkQuoteCodec.h"
+
+namespace {
+
+using C = ZkQuoteCodec;
+
+// A name cut to the field's width at a character boundary, so that it reads back as text.
+std::string_view fitName(std::string_view name, int32_t width) {
+    size_t n = std::min(name.size(), static_cast<size_t>(width));
+    if (n < name.size()) {
+        while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;
+    }
+    return name.substr(0, n);
+}
+
+}  // namespace
+
+std::optional<ZkGeneralSortData> ZkGeneralSortData::initWithStream(ZkByteData& stream) {
+    if (!C::hasBytes(stream, kLength)) return std::nullopt;
+    ZkGeneralSortData row;
+    row.stockName_ = C::getText(stream, kNameWidth);
+    row.codeInfo_ = ZkCodeInfo::initWithStream(stream);
+    row.preClose_ = C::getI32(stream);
+    row.newPrice_ = C::getI32(stream);
+    row.value_ = C::getI32(stream);
+    return row;
+}
+
+void ZkGeneralSortData::writeTo(ZkByteData& out) const {
+    C::putText(out, fitName(stockName_, kNameWidth), kNameWidth);
+    if (codeInfo_) {
+        codeInfo_->writeTo(out);
+    } else {
+        C::putZeros(out, ZkCodeInfo::kLength);
+    }
+    C::putI32(out, preClose_);
+    C::putI32(out, newPrice_);
+    C::putI32(out, value_);
+}
+
+bool operator==(const ZkGeneralSortData& a, const ZkGeneralSortData& b) {
+    const bool sameCode = a.codeInfo_ && b.codeInfo_ ? a.codeInfo_->isEqual(*b.codeInfo_)
+                                                     : a.codeInfo_ == b.codeInfo_;
+    return sameCode && a.stockName_ == b.stockName_ && a.newPrice_ == b.newPrice_ &&
+           a.preClose_ == b.preClose_ && a.value_ == b.value_;
+}
+
+ZkAnsGeneralSort::ZkAnsGeneralSort(std::shared_ptr<ZkByteData> stream)
+    : ZkAnswerData(std::move(stream)) {
+    ZkByteData& in = *getStream();
+    if (getError() != 0) {
+        readError_ = ZkReadError{"data head cut short", in.getReadCount()};
+        return;
+    }
+    if (!C::hasBytes(in, 4)) {
+        readError_ = ZkReadError{"row count cut short", in.getReadCount()};
+        return;
+    }
+    const uint16_t declared = C::getU16(in);
+    if (declared > kMaxRows) {
+        readError_ = ZkReadError{
+            pf::text::format("row count %u above %d", static_cast<unsigned>(declared), kMaxRows),
+            in.getReadCount() - 2};
+        return;
+    }
+    C::skip(in, 2);
+    rows_.emplace();
+    if (declared == 0) return;
+    const int64_t expected = int64_t{declared} * ZkGeneralSortData::kLength;
+    if (in.getUReadCount() != expected) {
+        readError_ =
+            ZkReadError{pf::text::format("%u rows need %lld bytes, the answer has %d",
+                                         static_cast<unsigned>(declared),
+                                         static_cast<long long>(expected), in.getUReadCount()),
+                        in.getReadCount()};
+        return;
+    }
+    rows_->reserve(declared);
+    for (uint16_t i = 0; i < declared; ++i)
+        rows_->push_back(*ZkGeneralSortData::initWithStream(in));
+}
+
+ZkByteData ZkAnsGeneralSort::toBytes(const ZkQuoteDatahead& head,
+                                     const std::vector<ZkGeneralSortData>& rows) {
+    ZkByteData out = ZkByteData::initWithSize(0);
+    head.writeTo(out);
+    C::putU16(out, static_cast<uint16_t>(rows.size()));
+    C::putU16(out, 0);
+    for (const auto& r : rows) r.writeTo(out);
+    return out;
+}

@@ -1,0 +1,107 @@
+#include "quote/ZkAnsInvestData.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "quote/ZkQuoteCodec.h"
+
+namespace {
+using C = ZkQuoteCodec;
+}  // namespace
+
+bool ZkInvestDayData::resolveDataStream(ZkByteData& stream) {
+    if (!C::hasBytes(stream, kLength)) return false;
+    date_ = C::getI32(stream);
+    openPrice_ = C::getI32(stream);
+    maxPrice_ = C::getI32(stream);
+    minPrice_ = C::getI32(stream);
+    closePrice_ = C::getI32(stream);
+    money_ = C::getI32(stream);
+    total_ = C::getI32(stream);
+    nationalDebtRatio_ = C::getI32(stream);
+    buttomShape_ = C::getU8(stream);
+    buttomColor_ = C::getI32(stream);
+    onLineShape_ = C::getU8(stream);
+    onLineColor_ = C::getI32(stream);
+    lineItemShape_ = C::getU8(stream);
+    lineItemColor_ = C::getI32(stream);
+    topShape_ = C::getU8(stream);
+    topColor_ = C::getI32(stream);
+    return true;
+}
+
+void ZkInvestDayData::writeTo(ZkByteData& out) const {
+    C::putI32(out, date_);
+    C::putI32(out, openPrice_);
+    C::putI32(out, maxPrice_);
+    C::putI32(out, minPrice_);
+    C::putI32(out, closePrice_);
+    C::putI32(out, money_);
+    C::putI32(out, total_);
+    C::putI32(out, nationalDebtRatio_);
+    C::putU8(out, buttomShape_);
+    C::putI32(out, buttomColor_);
+    C::putU8(out, onLineShape_);
+    C::putI32(out, onLineColor_);
+    C::putU8(out, lineItemShape_);
+    C::putI32(out, lineItemColor_);
+    C::putU8(out, topShape_);
+    C::putI32(out, topColor_);
+}
+
+ZkByteData ZkInvestDayData::toByteStream() const {
+    ZkByteData out = ZkByteData::initWithSize(kLength);
+    writeTo(out);
+    return out;
+}
+
+bool operator==(const ZkInvestDayData& a, const ZkInvestDayData& b) {
+    return a.date_ == b.date_ && a.openPrice_ == b.openPrice_ && a.maxPrice_ == b.maxPrice_ &&
+           a.minPrice_ == b.minPrice_ && a.closePrice_ == b.closePrice_ && a.money_ == b.money_ &&
+           a.total_ == b.total_ && a.nationalDebtRatio_ == b.nationalDebtRatio_ &&
+           a.buttomShape_ == b.buttomShape_ && a.buttomColor_ == b.buttomColor_ &&
+           a.onLineShape_ == b.onLineShape_ && a.onLineColor_ == b.onLineColor_ &&
+           a.lineItemShape_ == b.lineItemShape_ && a.lineItemColor_ == b.lineItemColor_ &&
+           a.topShape_ == b.topShape_ && a.topColor_ == b.topColor_;
+}
+
+ZkAnsInvestData::ZkAnsInvestData(std::shared_ptr<ZkByteData> stream)
+    : ZkAnswerData(std::move(stream)) {
+    ZkByteData& in = *getStream();
+    if (getError() != 0) {
+        readError_ = ZkReadError{"data head cut short", in.getReadCount()};
+        return;
+    }
+    if (!C::hasBytes(in, 4)) {
+        readError_ = ZkReadError{"point count cut short", in.getReadCount()};
+        return;
+    }
+    announced_ = C::getU16(in);
+    C::skip(in, 2);
+    data_.reserve(std::min<size_t>(
+        announced_, static_cast<size_t>(in.getUReadCount() / ZkInvestDayData::kLength)));
+    for (uint32_t i = 0; i < announced_; ++i) {
+        auto point = std::make_shared<ZkInvestDayData>();
+        if (!point->resolveDataStream(in)) {
+            readError_ = ZkReadError{"point record cut short", in.getReadCount()};
+            return;
+        }
+        data_.push_back(std::move(point));
+    }
+}
+
+ZkByteData ZkAnsInvestData::toBytes(const PointList& points, const ZkQuoteDatahead& head) {
+    ZkByteData out = ZkByteData::initWithSize(0);
+    head.writeTo(out);
+    const size_t count = std::min<size_t>(points.size(), std::numeric_limits<uint16_t>::max());
+    C::putU16(out, static_cast<uint16_t>(count));
+    C::putU16(out, 0);
+    for (size_t i = 0; i < count; ++i) {
+        if (points[i]) {
+            points[i]->writeTo(out);
+        } else {
+            ZkInvestDayData().writeTo(out);
+        }
+    }
+    return out;
+}

@@ -1,0 +1,113 @@
+#include "quote/ZkAnsSimpleAH.h"
+
+#include <algorithm>
+#include <limits>
+#include <string_view>
+
+#include "quote/ZkQuoteCodec.h"
+
+namespace {
+
+using C = ZkQuoteCodec;
+
+// A name cut to the field's width at a character boundary, so that it reads back as text.
+std::string_view fitName(std::string_view name, int32_t width) {
+    size_t n = std::min(name.size(), static_cast<size_t>(width));
+    if (n < name.size()) {
+        while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;
+    }
+    return name.substr(0, n);
+}
+
+void writeCode(ZkByteData& out, const std::shared_ptr<ZkCodeInfo>& code) {
+    if (code) {
+        code->writeTo(out);
+    } else {
+        C::putZeros(out, ZkCodeInfo::kLength);
+    }
+}
+
+bool sameCode(const std::shared_ptr<ZkCodeInfo>& a, const std::shared_ptr<ZkCodeInfo>& b) {
+    return a && b ? a->isEqual(*b) : a == b;
+}
+
+}  // namespace
+
+std::shared_ptr<ZkSimpleAHData> ZkSimpleAHData::initWithStream_useCharset(ZkByteData& stream,
+                                                                          pf::StringEncoding) {
+    if (!C::hasBytes(stream, kLength)) return nullptr;
+    auto pair = std::make_shared<ZkSimpleAHData>();
+    pair->codeInfoA_ = ZkCodeInfo::initWithStream(stream);
+    pair->codeNameA_ = C::getText(stream, kNameWidth);
+    pair->preClosePriceA_ = C::getI32(stream);
+    pair->newPriceA_ = C::getI32(stream);
+    pair->codeInfoH_ = ZkCodeInfo::initWithStream(stream);
+    pair->codeNameH_ = C::getText(stream, kNameWidth);
+    pair->preClosePriceH_ = C::getI32(stream);
+    pair->newPriceH_ = C::getI32(stream);
+    pair->premium_ = C::getI32(stream);
+    return pair;
+}
+
+void ZkSimpleAHData::writeTo(ZkByteData& out) const {
+    writeCode(out, codeInfoA_);
+    C::putText(out, fitName(codeNameA_, kNameWidth), kNameWidth);
+    C::putI32(out, preClosePriceA_);
+    C::putI32(out, newPriceA_);
+    writeCode(out, codeInfoH_);
+    C::putText(out, fitName(codeNameH_, kNameWidth), kNameWidth);
+    C::putI32(out, preClosePriceH_);
+    C::putI32(out, newPriceH_);
+    C::putI32(out, premium_);
+}
+
+bool operator==(const ZkSimpleAHData& a, const ZkSimpleAHData& b) {
+    return sameCode(a.codeInfoA_, b.codeInfoA_) && a.codeNameA_ == b.codeNameA_ &&
+           a.preClosePriceA_ == b.preClosePriceA_ && a.newPriceA_ == b.newPriceA_ &&
+           sameCode(a.codeInfoH_, b.codeInfoH_) && a.codeNameH_ == b.codeNameH_ &&
+           a.preClosePriceH_ == b.preClosePriceH_ && a.newPriceH_ == b.newPriceH_ &&
+           a.premium_ == b.premium_;
+}
+
+ZkAnsSimpleAH::ZkAnsSimpleAH(std::shared_ptr<ZkByteData> stream, pf::StringEncoding charset)
+    : ZkAnswerData(std::move(stream)) {
+    ZkByteData& in = *getStream();
+    if (getError() != 0) {
+        readError_ = ZkReadError{"data head cut short", in.getReadCount()};
+        return;
+    }
+    if (!C::hasBytes(in, 4)) {
+        readError_ = ZkReadError{"pair count cut short", in.getReadCount()};
+        return;
+    }
+    size_ = C::getI16(in);
+    C::skip(in, 2);
+    if (size_ <= 0) return;
+    pairs_.reserve(
+        std::min<size_t>(static_cast<size_t>(size_),
+                         static_cast<size_t>(in.getUReadCount() / ZkSimpleAHData::kLength)));
+    for (int16_t i = 0; i < size_; ++i) {
+        auto pair = ZkSimpleAHData::initWithStream_useCharset(in, charset);
+        if (!pair) {
+            readError_ = ZkReadError{"pair record cut short", in.getReadCount()};
+            return;
+        }
+        pairs_.push_back(std::move(pair));
+    }
+}
+
+ZkByteData ZkAnsSimpleAH::toBytes(const PairList& pairs, const ZkQuoteDatahead& head) {
+    ZkByteData out = ZkByteData::initWithSize(0);
+    head.writeTo(out);
+    const size_t count = std::min<size_t>(pairs.size(), std::numeric_limits<int16_t>::max());
+    C::putI16(out, static_cast<int16_t>(count));
+    C::putI16(out, 0);
+    for (size_t i = 0; i < count; ++i) {
+        if (pairs[i]) {
+            pairs[i]->writeTo(out);
+        } else {
+            ZkSimpleAHData().writeTo(out);
+        }
+    }
+    return out;
+}

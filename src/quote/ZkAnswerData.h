@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "net/ZkByteData.h"
+#include "platform/base/Object.h"
+#include "quote/ZkQuoteDatahead.h"
+
+// The base of every answer body that begins with a data head: the head read at the body's cursor
+// and the body itself, from which a subclass reads on at the cursor. Main thread.
+class ZkAnswerData : public pf::Object {
+public:
+    // init: a new head, no stream.
+    ZkAnswerData() : head_(std::make_shared<ZkQuoteDatahead>()) {}
+    // initWithStream: reads the head at the cursor; the error flag is set exactly when there were
+    // too few bytes for it. A missing stream counts as an empty one.
+    explicit ZkAnswerData(std::shared_ptr<ZkByteData> stream);
+    ~ZkAnswerData() override = default;
+
+    static std::shared_ptr<ZkAnswerData> init() { return std::make_shared<ZkAnswerData>(); }
+    static std::shared_ptr<ZkAnswerData> initWithStream(std::shared_ptr<ZkByteData> stream) {
+        return std::make_shared<ZkAnswerData>(std::move(stream));
+    }
+    static std::shared_ptr<ZkAnswerData> initWithType(uint16_t type) {
+        auto a = std::make_shared<ZkAnswerData>();
+        a->head_->setType(type);
+        return a;
+    }
+
+    const std::shared_ptr<ZkQuoteDatahead>& getDataHead() const { return head_; }
+    void setDataHead(std::shared_ptr<ZkQuoteDatahead> head) { head_ = std::move(head); }
+    const std::shared_ptr<ZkByteData>& getStream() const { return stream_; }
+    int32_t getError() const { return error_; }
+
+protected:
+    void setError(int32_t error) { error_ = error; }
+    // For answers that read their head themselves (at an offset).
+    void setStream(std::shared_ptr<ZkByteData> stream) { stream_ = std::move(stream); }
+
+private:
+    std::shared_ptr<ZkQuoteDatahead> head_;
+    std::shared_ptr<ZkByteData> stream_;
+    int32_t error_ = 0;
+};

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "quote/ZkQuoteFormat.h"
+
+namespace {
+
+struct DecimalCase {
+    double value;
+    int32_t decimals;
+    bool percent;
+    const char* plain;
+    const char* signedText;
+};
+
+TEST(ZkFormatTest, DecimalsWithAndWithoutSign) {
+    const DecimalCase cases[] = {
+        {3.14159, 2, false, "3.14", "+3.14"},
+        {0.1234, 2, true, "12.34%", "+12.34%"},
+        {0.25, 2, true, "25.00%", "+25.00%"},
+        {-0.5, 3, false, "-0.500", "-0.500"},
+        {12.5, 0, false, "12", "+12"},  // an exact binary half rounds to even
+        {13.5, 0, false, "14", "+14"},
+        {1.23, 2, false, "1.23", "+1.23"},
+        {0, 2, false, "0.00", "+0.00"},
+        {-0.0, 2, false, "-0.00", "+0.00"},  // negative zero counts as zero for the sign
+        {-0.05, 3, false, "-0.050", "-0.050"},
+        {-0.001, 2, false, "-0.00", "-0.00"},  // negative, even when it rounds to zero
+        {-0.012, 2, true, "-1.20%", "-1.20%"},
+        {10.25, 3, false, "10.250", "+10.250"},
+        // A count that cannot be meant is held to the usable range instead of asking the C
+        // library for its default or for a huge text.
+        {1.5, -1, false, "2", "+2"},
+        {1.0, 1000000, false, "1.00000000000000000000", "+1.00000000000000000000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.value << " " << c.decimals << " " << c.percent);
+        EXPECT_EQ(stringOfDecimal(c.value, c.decimals, c.percent), c.plain);
+        EXPECT_EQ(stringOfSignedDecimal(c.value, c.decimals, c.percent), c.signedText);
+    }
+}
+
+TEST(ZkFormatTest, AmountsWithUnits) {
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "0.00"},
+        {0.004, "0.00"},
+        {-0.009, "0.00"},
+        {-0.01, "-0"},  // the zero row is strict on both sides
+        {0.01, "0"},
+        {9999.6, "10000"},  // no unit, rounded
+        {10000, "10000"},   // strict: exactly 10^4 has no unit
+        {-10000, "-10000"},
+        {10000.4, "1.00万"},
+        {999999, "100.00万"},
+        {9999900, "999.99万"},
+        {9999999, "1000万"},  // 1000.00 is 7 characters
+        {99999999, "10000万"},
+        {100000000, "10000万"},  // exactly 10^8 stays in the 万 row
+        {-123456, "-12.35万"},
+        {-999900, "-99.99万"},
+        {-1000000, "-100万"},
+        {-1234567, "-123万"},  // -123.46 is 7 characters
+        {-12345678, "-1235万"},
+        {250000000, "2.50亿"},
+        {-250000000, "-2.50亿"},
+        {100000000000, "1000.00亿"},  // exactly 10^11 stays in the 亿 row
+        {123456789012, "1.23千亿"},
+        {-123456789012, "-1.23千亿"},
+        {1e15, "10000.00千亿"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(stringOfAmountWithUnit(c.value), c.text);
+    }
+}
+
+TEST(ZkFormatTest, Int64AmountsMarkZeroAsMissing) {
+    struct Case {
+        int64_t value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "--"},
+        {1, "1"},
+        {-1, "-1"},
+        {10001, "1.00万"},
+        {250000000, "2.50亿"},
+        {std::numeric_limits<int64_t>::max(), "92233720.37千亿"},
+        {std::numeric_limits<int64_t>::min(), "-92233720.37千亿"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(stringOfInt64AmountWithUnit(c.value), c.text);
+    }
+    EXPECT_EQ(stringOfAmountWithUnit(0), "0.00");
+}
+
+TEST(ZkFormatTest, NonFiniteValuesStillGiveAText) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(stringOfAmountWithUnit(inf), "inf千亿");
+    EXPECT_EQ(stringOfAmountWithUnit(-inf), "-inf千亿");
+    EXPECT_NE(stringOfAmountWithUnit(nan).find("nan"), std::string::npos);
+    EXPECT_NE(stringOfDecimal(nan, 2, false).find("nan"), std::string::npos);
+}
+
+}  // namespace
