@@ -10,8 +10,12 @@
 
 #include "net/ZkByteData.h"
 #include "quote/ZkAnsDayData.h"
+#include "quote/ZkAnswerRealtime.h"
+#include "quote/ZkBaseRealtimeData.h"
 #include "quote/ZkCodeInfo.h"
 #include "quote/ZkQuoteDatahead.h"
+#include "quote/ZkRealtimeData.h"
+#include "quote/ZkStockOtherData.h"
 
 namespace {
 
@@ -69,5 +73,37 @@ void BM_WriteKLineAnswer(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kBars);
 }
 BENCHMARK(BM_WriteKLineAnswer);
+
+// A real-time answer of 1,000 Shanghai A-share records, as a long quote list refresh receives it.
+constexpr int kRecords = 1000;
+
+void BM_ReadRealtimeAnswer(benchmark::State& state) {
+    std::vector<std::shared_ptr<ZkRealtimeData>> records;
+    for (int i = 0; i < kRecords; ++i) {
+        auto record = std::make_shared<ZkRealtimeData>();
+        record->setCodeInfo(ZkCodeInfo::initWithCode_AndType(std::to_string(600000 + i), 0x1101));
+        record->setOtherData(std::make_shared<ZkStockOtherData>());
+        auto data = ZkBaseRealtimeData::createWithType(0x1101);
+        data->setOpen(10000 + i);
+        data->setNewPrice(10100 + i);
+        data->setMaxPrice(10200 + i);
+        data->setMinPrice(9900 + i);
+        record->setData(data);
+        records.push_back(record);
+    }
+    ZkQuoteDatahead head;
+    head.setType(0x0201);
+    auto body = std::make_shared<ZkByteData>(
+        ZkByteData::initWithByteObj(ZkAnswerRealtime::toBytes(head, records)));
+    for (auto _ : state) {
+        body->seek();
+        ZkAnswerRealtime answer(body);
+        if (answer.getSize() != kRecords || answer.readError()) state.SkipWithError("did not read");
+        benchmark::DoNotOptimize(answer.getRealTimeDatas().data());
+    }
+    state.SetItemsProcessed(state.iterations() * kRecords);
+    state.SetBytesProcessed(state.iterations() * body->getDatalen());
+}
+BENCHMARK(BM_ReadRealtimeAnswer);
 
 }  // namespace
