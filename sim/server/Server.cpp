@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "net/ZkNetEvent.h"
+#include "sim/handlers/quote.h"
 #include "sim/server/CertificateAuthority.h"
 #include "sim/server/Dispatcher.h"
 #include "sim/server/FrameCutter.h"
@@ -95,6 +96,9 @@ struct Server::Impl {
     explicit Impl(ServerOptions o) : options(std::move(o)), dispatcher(registry, faults, log) {
         dispatcher.setSilentUnknown(options.silentUnknown);
         registerDefaultHandlers(registry, options);
+        // The quote handlers share their market and subscriptions with the push timer here.
+        quote = std::make_shared<QuoteService>(options.seed);
+        registerQuoteHandlers(registry, quote);
     }
 
     bool start(std::string* error);
@@ -118,6 +122,11 @@ struct Server::Impl {
     void close(const std::shared_ptr<Connection>& c);
     GSource* connectionTimer(const std::shared_ptr<Connection>& c, double seconds,
                              std::function<void()> fn);
+
+    // Quote pushes.
+    void runOnServer(const std::function<void()>& fn);
+    void setPushInterval(double seconds);
+    void pushQuotes();
 
     // HTTP side.
     void early(SoupServerMessage* msg, const char* path);
@@ -144,6 +153,8 @@ struct Server::Impl {
     GTlsDatabase* authority = nullptr;
     SoupServer* soup = nullptr;
     std::vector<GSource*> httpTimers;
+    std::shared_ptr<QuoteService> quote;
+    GSource* pushTimer = nullptr;  // server thread only
 
     // Server thread only.
     std::map<uint64_t, std::shared_ptr<Connection>> connections;
@@ -397,6 +408,8 @@ void Server::Impl::teardown() {
         g_object_unref(s);
     }
     tcpService = tlsService = nullptr;
+    if (pushTimer) dropTimer(pushTimer);
+    pushTimer = nullptr;
     for (GSource* t : httpTimers) dropTimer(t);
     httpTimers.clear();
     if (soup) {
@@ -682,6 +695,63 @@ void Server::Impl::close(const std::shared_ptr<Connection>& c) {
     connections.erase(c->id);
 }
 
+// ---- quote pushes
+
+void Server::Impl::runOnServer(const std::function<void()>& fn) {
+    if (!thread.joinable() || !context) {
+        fn();
+        return;
+    }
+    struct Call {
+        const std::function<void()>* fn;
+        std::mutex mutex;
+        std::condition_variable done;
+        bool finished = false;
+    } call{&fn, {}, {}, false};
+    g_main_context_invoke(
+        context,
+        [](gpointer data) -> gboolean {
+            auto* c = static_cast<Call*>(data);
+            (*c->fn)();
+            std::lock_guard lock(c->mutex);
+            c->finished = true;
+            c->done.notify_all();
+            return G_SOURCE_REMOVE;
+        },
+        &call);
+    std::unique_lock lock(call.mutex);
+    call.done.wait(lock, [&] { return call.finished; });
+}
+
+void Server::Impl::setPushInterval(double seconds) {
+    runOnServer([this, seconds] {
+        if (pushTimer) dropTimer(pushTimer);
+        pushTimer = nullptr;
+        if (seconds <= 0 || !context) return;
+        pushTimer = g_timeout_source_new(std::max<guint>(1, static_cast<guint>(seconds * 1000)));
+        g_source_set_callback(
+            pushTimer,
+            [](gpointer self) -> gboolean {
+                static_cast<Impl*>(self)->pushQuotes();
+                return G_SOURCE_CONTINUE;
+            },
+            this, nullptr);
+        g_source_attach(pushTimer, context);
+    });
+}
+
+void Server::Impl::pushQuotes() {
+    quote->step();
+    for (auto& [id, frame] : quote->pushFrames()) {
+        auto it = connections.find(id);
+        if (it == connections.end() || it->second->closed) {
+            quote->forget(id);
+            continue;
+        }
+        send(it->second, std::move(frame));
+    }
+}
+
 // ---- HTTP
 
 void Server::Impl::early(SoupServerMessage* msg, const char* path) {
@@ -865,6 +935,18 @@ RequestLog& Server::log() {
 
 void Server::setSilentUnknown(bool on) {
     impl_->dispatcher.setSilentUnknown(on);
+}
+
+Market& Server::market() {
+    return impl_->quote->market();
+}
+
+void Server::setQuotePushInterval(double seconds) {
+    impl_->setPushInterval(seconds);
+}
+
+void Server::pushNow() {
+    impl_->runOnServer([this] { impl_->pushQuotes(); });
 }
 
 bool Server::isLoopbackHost(const std::string& host) {

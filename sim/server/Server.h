@@ -10,6 +10,8 @@
 
 namespace sim {
 
+class Market;
+
 struct ServerOptions {
     // Loopback only: 127.0.0.1 and the rest of 127/8, ::1, or "localhost".
     std::string host = "127.0.0.1";
@@ -65,6 +67,15 @@ public:
     Faults& faults();
     RequestLog& log();
     void setSilentUnknown(bool on);
+
+    // The market the quote handlers answer from, made from the seed. Its state changes on the
+    // server's thread when a push steps it: read it while no push runs.
+    Market& market();
+    // Every `seconds` the server's thread steps the market and pushes the real-time records (and
+    // capital flow) of the codes each client subscribed; 0 (the default) stops it. Any thread.
+    void setQuotePushInterval(double seconds);
+    // One step and push, on the server's thread; returns when the frames are queued.
+    void pushNow();
 
     // Whether the text names a loopback address ("localhost" included).
     static bool isLoopbackHost(const std::string& host);

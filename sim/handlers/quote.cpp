@@ -1,0 +1,626 @@
+// The binary quote service (sub-system 109, and the A/H pairs request on 104): answers built with
+// the client's own writers from the market fixture, and the real-time and capital-flow pushes.
+#include "sim/handlers/quote.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <sstream>
+
+#include "net/ZkByteData.h"
+#include "net/ZkReadError.h"
+#include "quote/ZkAnsCustomSort.h"
+#include "quote/ZkAnsDDXData.h"
+#include "quote/ZkAnsDayData.h"
+#include "quote/ZkAnsGeneralSort.h"
+#include "quote/ZkAnsInvestData.h"
+#include "quote/ZkAnsLeadData.h"
+#include "quote/ZkAnsSimpleAH.h"
+#include "quote/ZkAnsSimpleSecuInit.h"
+#include "quote/ZkAnsTickData.h"
+#include "quote/ZkAnsTrendData.h"
+#include "quote/ZkAnswerRealtime.h"
+#include "quote/ZkAskCustomSort.h"
+#include "quote/ZkAskDDXData.h"
+#include "quote/ZkAskData.h"
+#include "quote/ZkAskGeneralSort.h"
+#include "quote/ZkAskInvestData.h"
+#include "quote/ZkCapitalFlowData.h"
+#include "quote/ZkCapitalFlowStruct.h"
+#include "quote/ZkCodeInfo.h"
+#include "quote/ZkIndexRealtimeData.h"
+#include "quote/ZkQuoteAHPacket.h"
+#include "quote/ZkQuoteAutoPush.h"
+#include "quote/ZkQuoteDatahead.h"
+#include "quote/ZkQuoteFieldAnsData.h"
+#include "quote/ZkQuoteFieldBean.h"
+#include "quote/ZkQuoteInvestData.h"
+#include "quote/ZkQuoteSimpleInitPacket.h"
+#include "quote/ZkRealtimeData.h"
+#include "quote/ZkReqDayData.h"
+#include "quote/ZkReqLimitTickData.h"
+#include "quote/ZkReqSimpleAH.h"
+#include "quote/ZkReqSimpleInit.h"
+#include "sim/fixture/Market.h"
+#include "sim/server/Dispatcher.h"
+
+namespace sim {
+
+namespace {
+
+constexpr int32_t kQuote = 109;
+constexpr int32_t kAccess = 104;
+// The envelope error of a request whose body does not read as its ask.
+constexpr int32_t kErrorBadAsk = -2;
+
+constexpr int32_t kRealtime = 513;
+constexpr int32_t kTrend = 769;
+constexpr int32_t kLead = 1794;
+constexpr int32_t kKLine = 1026;
+constexpr int32_t kTick = 1539;
+constexpr int32_t kField = 5000;
+constexpr int32_t kGeneralSort = 5003;
+constexpr int32_t kCustomSort = 5009;
+constexpr int32_t kDDX = 5008;
+constexpr int32_t kInit = 5006;
+constexpr int32_t kInvest = 5010;
+constexpr int32_t kAH = 5005;
+constexpr int32_t kCapitalFlowPush = 105;
+
+Answer badAsk(const std::string& what, const std::optional<ZkReadError>& error) {
+    std::string text = "unreadable " + what;
+    if (error) text += ": " + error->reason + " at byte " + std::to_string(error->offset);
+    return Answer::envelopeError(kErrorBadAsk, text);
+}
+
+Answer binary(ZkByteData bytes) {
+    return Answer::withBinary(std::make_shared<ZkByteData>(std::move(bytes)));
+}
+
+// The ask at the start of a request body, or none with error set.
+std::shared_ptr<ZkAskData> readAsk(const Request& r, ZkByteData& in,
+                                   std::optional<ZkReadError>& error) {
+    if (!r.body) {
+        error = ZkReadError{"no body", 0};
+        return nullptr;
+    }
+    in = ZkByteData::initWithByteObj(*r.body);
+    return ZkAskData::initWithStream(in, error);
+}
+
+// The answer's head: the ask's, with the private key set to the security answered for when
+// given, since readers pick records by it.
+ZkQuoteDatahead answerHead(const ZkAskData* ask, std::shared_ptr<ZkCodeInfo> key = nullptr) {
+    ZkQuoteDatahead head;
+    if (ask && ask->getDataHead()) head = *ask->getDataHead();
+    if (key) head.setPrivateKey(std::move(key));
+    return head;
+}
+
+std::shared_ptr<ZkCodeInfo> codeOf(const Security& s) {
+    return ZkCodeInfo::initWithCode_AndType(s.code, s.codeType);
+}
+
+std::vector<std::shared_ptr<ZkCodeInfo>> askedCodes(const ZkAskData& ask) {
+    std::vector<std::shared_ptr<ZkCodeInfo>> codes;
+    for (const auto& item : ask.getRequestData()) {
+        if (auto code = std::dynamic_pointer_cast<ZkCodeInfo>(item)) codes.push_back(code);
+    }
+    return codes;
+}
+
+std::shared_ptr<ZkRealtimeData> realtimeOf(const Market& market, const Security& s) {
+    return std::make_shared<ZkRealtimeData>(codeOf(s), market.otherData(s.codeType, s.code),
+                                            Market::realtimeRecord(s));
+}
+
+int32_t clampToInt32(double v) {
+    if (!(v > std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
+    if (v >= std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(v);
+}
+
+// The value of a field id for a security, of the kind the field table gives it; nothing for
+// an id the fixture knows no value of.
+ZkQuoteFieldValue fieldValue(const Market& market, const Security& s, int32_t fieldId) {
+    const Quote& q = s.quote;
+    std::optional<double> v;
+    switch (fieldId) {
+        case 1:
+            return s.name;
+        case 2:
+            v = q.preClose;
+            break;
+        case 4:
+            v = q.limitUp / static_cast<double>(s.priceUnit);
+            break;
+        case 5:
+            v = q.limitDown / static_cast<double>(s.priceUnit);
+            break;
+        case 46:
+            v = q.open;
+            break;
+        case 47:
+            v = q.high;
+            break;
+        case 48:
+            v = q.low;
+            break;
+        case 49:
+            v = q.latest;
+            break;
+        case 50:
+            v = q.volume;
+            break;
+        case 51:
+            v = q.amount;
+            break;
+        case 72:
+            v = s.hand;
+            break;
+        case 77:
+            v = q.preSettlement;
+            break;
+        case 78:
+            v = q.settlement;
+            break;
+        case 93:
+            v = market.tradingMinute(s.codeType);
+            break;
+        case 98:
+            v = q.openInterest;
+            break;
+        default:
+            if (fieldId >= 52 && fieldId <= 71) {
+                // Bid price and volume of levels 1 to 5, then the ask levels.
+                int32_t n = fieldId - 52;
+                const auto& side = n < 10 ? q.bids : q.asks;
+                const BookLevel& level = side[static_cast<size_t>((n % 10) / 2)];
+                v = n % 2 == 0 ? level.price : level.volume;
+            }
+            break;
+    }
+    if (!v) return {};
+    switch (ZkQuoteFieldBean::getKindByType(fieldId)) {
+        case ZkQuoteFieldBean::Kind::kInt32:
+            return clampToInt32(*v);
+        case ZkQuoteFieldBean::Kind::kInt16:
+            return static_cast<int16_t>(std::clamp<double>(*v, INT16_MIN, INT16_MAX));
+        case ZkQuoteFieldBean::Kind::kFloat:
+            return static_cast<float>(*v);
+        case ZkQuoteFieldBean::Kind::kText:
+            return std::to_string(clampToInt32(*v));
+        case ZkQuoteFieldBean::Kind::kCodeInfo:
+            return codeOf(s);
+        case ZkQuoteFieldBean::Kind::kUndecoded:
+            break;
+    }
+    return {};
+}
+
+// DDX values made up from the day's move, so that they follow the market and stay repeatable.
+ZkDDXData ddxOf(const Security& s) {
+    ZkDDXData ddx;
+    ddx.setCodeInfo(codeOf(s));
+    double change = s.quote.preClose > 0 ? (s.quote.latest - s.quote.preClose) /
+                                               static_cast<double>(s.quote.preClose)
+                                         : 0.0;
+    ddx.setDdx1(static_cast<float>(change * 10.0));
+    ddx.setDdx3(static_cast<float>(change * 6.0));
+    ddx.setDdx10(static_cast<float>(change * 3.0));
+    return ddx;
+}
+
+std::shared_ptr<ZkCapitalFlowStruct> capitalFlowOf(const Market& market, const Security& s) {
+    auto flow = std::make_shared<ZkCapitalFlowStruct>();
+    flow->setStockCode(codeOf(s));
+    flow->setStartDate(static_cast<int32_t>(market.date()));
+    flow->setEndDate(static_cast<int32_t>(market.date()));
+    flow->setStartTime(0);
+    flow->setEndTime(market.clockMinute());
+    flow->setFreqCode('D');
+    flow->setComparativeAmount(static_cast<float>(s.quote.amount));
+    flow->setAmountInCount(s.quote.outside);
+    flow->setAmountOutCount(s.quote.inside);
+    return flow;
+}
+
+// Splits "a,b,c" into its non-empty parts.
+std::vector<std::string> splitCodes(std::string_view text) {
+    std::vector<std::string> out;
+    size_t at = 0;
+    while (at <= text.size()) {
+        size_t comma = text.find(',', at);
+        if (comma == std::string_view::npos) comma = text.size();
+        if (comma > at) out.emplace_back(text.substr(at, comma - at));
+        at = comma + 1;
+    }
+    return out;
+}
+
+// The security a subscribed code names: its exchange's push prefix and the code.
+std::optional<Security> findSubscribed(const std::vector<Security>& all, const std::string& text) {
+    for (const Security& s : all) {
+        std::string_view prefix = ZkCodeInfo::getPushPrefixWithType(s.codeType);
+        if (prefix.empty()) continue;
+        if (text.size() == prefix.size() + s.code.size() && text.starts_with(prefix) &&
+            text.ends_with(s.code)) {
+            return s;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string pushFrame(int32_t functionId, ZkByteData body) {
+    Request push;
+    push.subSystemNo = kQuote;
+    push.functionId = functionId;
+    push.eventId = 0;
+    return Dispatcher::answerFrame(push, binary(std::move(body)));
+}
+
+}  // namespace
+
+// ---- the service
+
+QuoteService::QuoteService(uint64_t seed) : seed_(seed) {}
+
+Market& QuoteService::market() {
+    std::call_once(made_, [this] { market_ = std::make_unique<Market>(seed_); });
+    return *market_;
+}
+
+QuoteService::~QuoteService() = default;
+
+void QuoteService::subscribe(uint64_t connection, const std::string& pair) {
+    if (pair == "101") {
+        subscriptions_[connection].realtime.clear();
+    } else if (pair == "105") {
+        subscriptions_[connection].capitalFlow.clear();
+    } else if (pair.starts_with("101-")) {
+        std::string_view codes = std::string_view(pair).substr(4);
+        if (codes.ends_with('#')) codes.remove_suffix(1);
+        subscriptions_[connection].realtime = splitCodes(codes);
+    } else if (pair.starts_with("105-")) {
+        subscriptions_[connection].capitalFlow = splitCodes(std::string_view(pair).substr(4));
+    }
+}
+
+void QuoteService::forget(uint64_t connection) {
+    subscriptions_.erase(connection);
+}
+
+std::vector<std::string> QuoteService::realtimeCodes(uint64_t connection) const {
+    auto it = subscriptions_.find(connection);
+    return it == subscriptions_.end() ? std::vector<std::string>() : it->second.realtime;
+}
+
+void QuoteService::step() {
+    market().step();
+}
+
+std::vector<std::pair<uint64_t, std::string>> QuoteService::pushFrames() {
+    std::vector<std::pair<uint64_t, std::string>> frames;
+    if (subscriptions_.empty()) return frames;
+    const std::vector<Security> all = market().securities();
+    for (const auto& [connection, subscription] : subscriptions_) {
+        std::vector<std::shared_ptr<ZkRealtimeData>> records;
+        for (const std::string& text : subscription.realtime) {
+            auto s = findSubscribed(all, text);
+            if (s && Market::realtimeRecord(*s)) records.push_back(realtimeOf(*market_, *s));
+        }
+        if (!records.empty()) {
+            frames.emplace_back(connection, pushFrame(ZkQuoteAutoPush::kFunctionId,
+                                                      ZkQuoteAutoPush::toBytes(records)));
+        }
+        std::vector<std::shared_ptr<ZkCapitalFlowStruct>> flows;
+        for (const std::string& text : subscription.capitalFlow) {
+            if (auto s = findSubscribed(all, text)) flows.push_back(capitalFlowOf(*market_, *s));
+        }
+        if (!flows.empty()) {
+            frames.emplace_back(
+                connection,
+                pushFrame(kCapitalFlowPush, ZkCapitalFlowData::toBytes(ZkQuoteDatahead(), flows)));
+        }
+    }
+    return frames;
+}
+
+// ---- the handlers
+
+void registerQuoteHandlers(HandlerRegistry& registry, std::shared_ptr<QuoteService> service) {
+    // Every quote request may carry a push subscription in its reserved pairs.
+    auto on = [&registry, service](int32_t subSystem, int32_t functionId, auto answer) {
+        registry.on(subSystem, functionId, [service, answer](const Request& r) -> Answer {
+            if (auto pair = r.reservedValue("1"); !pair.empty()) {
+                service->subscribe(r.connection, pair);
+            }
+            return answer(r, service->market());
+        });
+    };
+
+    // A subscription sent on its own, as an empty event (with or without a sub-system).
+    for (int32_t subSystem : {0, kQuote}) {
+        on(subSystem, 0, [](const Request&, Market&) { return Answer::none(); });
+    }
+
+    on(kQuote, kRealtime, [](const Request& r, Market& market) -> Answer {
+        ZkByteData in;
+        std::optional<ZkReadError> error;
+        auto ask = readAsk(r, in, error);
+        if (!ask) return badAsk("real-time ask", error);
+        std::vector<std::shared_ptr<ZkRealtimeData>> records;
+        for (const auto& code : askedCodes(*ask)) {
+            auto s = market.find(code->getCodeType(), code->getCode());
+            if (s && Market::realtimeRecord(*s)) records.push_back(realtimeOf(market, *s));
+        }
+        return binary(ZkAnswerRealtime::toBytes(answerHead(ask.get()), records));
+    });
+
+    on(kQuote, kTrend, [](const Request& r, Market& market) -> Answer {
+        ZkByteData in;
+        std::optional<ZkReadError> error;
+        auto ask = readAsk(r, in, error);
+        if (!ask) return badAsk("trend ask", error);
+        auto codes = askedCodes(*ask);
+        if (codes.empty()) return badAsk("trend ask: no code", std::nullopt);
+        auto s = market.find(codes[0]->getCodeType(), codes[0]->getCode());
+        if (!s)
+            return binary(
+                ZkAnsTrendData::toBytes(answerHead(ask.get(), codes[0]), {}, nullptr, {}));
+        std::vector<ZkPricevolItme> points;
+        for (const TrendPoint& p : market.trend(s->codeType, s->code)) {
+            ZkPricevolItme item;
+            item.setNewPrice(p.price);
+            item.setTotal(p.volume);
+            points.push_back(item);
+        }
+        auto other = market.otherData(s->codeType, s->code);
+        auto record = Market::realtimeRecord(*s);
+        return binary(ZkAnsTrendData::toBytes(answerHead(ask.get(), codeOf(*s)),
+                                              other ? *other : ZkStockOtherData(), record.get(),
+                                              points));
+    });
+
+    on(kQuote, kLead, [](const Request& r, Market& market) -> Answer {
+        ZkByteData in;
+        std::optional<ZkReadError> error;
+        auto ask = readAsk(r, in, error);
+        if (!ask) return badAsk("lead ask", error);
+        auto codes = askedCodes(*ask);
+        if (codes.empty()) return badAsk("lead ask: no code", std::nullopt);
+        auto s = market.find(codes[0]->getCodeType(), codes[0]->getCode());
+        std::vector<ZkStockLeadData> points;
+        std::shared_ptr<ZkBaseRealtimeData> record;
+        if (s) {
+            record = Market::realtimeRecord(*s);
+            for (const TrendPoint& p : market.trend(s->codeType, s->code)) {
+                ZkStockLeadData point;
+                point.setNewprice(p.price);
+                point.setTotal(p.volume);
+                // The lead line: how far the price stands from the day's average.
+                point.setLead(static_cast<int16_t>(std::clamp(p.price - p.average, -32768, 32767)));
+                points.push_back(point);
+            }
+        }
+        auto index = std::dynamic_pointer_cast<ZkIndexRealtimeData>(record);
+        return binary(ZkAnsLeadData::toBytes(answerHead(ask.get(), codes[0]), index.get(), points));
+    });
+
+    on(kQuote, kKLine, [](const Request& r, Market& market) -> Answer {
+        ZkByteData in;
+        std::optional<ZkReadError> error;
+        auto ask = readAsk(r, in, error);
+        if (!ask) return badAsk("K-line ask", error);
+        auto req = ZkReqDayData::initWithStream(in);
+        if (!req || !req->getCodeInfo()) {
+            return badAsk("K-line ask", ZkReadError{"request record cut short", in.getReadCount()});
+        }
+        const auto& code = req->getCodeInfo();
+        int32_t count = req->getDay() > 0 ? req->getDay() : 300;
+        std::vector<ZkStockCompdayDataex> bars;
+        for (const Bar& b : market.kline(code->getCodeType(), code->getCode(), req->getPeriod(),
+                                         count, std::max(0, req->getBeginPosition()))) {
+            ZkStockCompdayDataex bar;
+            bar.setDate(b.date);
+            bar.setOpenPrice(static_cast<uint32_t>(b.open));
+            bar.setMaxPrice(static_cast<uint32_t>(b.high));
+            bar.setMinPrice(static_cast<uint32_t>(b.low));
+            bar.setClosePrice(static_cast<uint32_t>(b.close));
+            bar.setMoney(static_cast<uint32_t>(std::clamp<double>(b.amount, 0, UINT32_MAX)));
+            bar.setTotal(static_cast<uint32_t>(b.volume));
+            bars.push_back(bar);
+        }
+        return binary(ZkAnsDayData::toBytes(answerHead(ask.get(), code), bars));
+    });
+
+    on(kQuote, kTick, [](const Request& r, Market& market) -> Answer {
+        ZkByteData in;
+        std::optional<ZkReadError> error;
+        auto ask = readAsk(r, in, error);
+        if (!ask) return badAsk("tick ask", error);
+        auto req = ZkReqLimitTickData::initWithStream(in);
+        if (!req || !req->getCodeInfo()) {
+            return badAsk("tick ask", ZkReadError{"request record cut short", in.getReadCount()});
+        }
+        const auto& code = req->getCodeInfo();
+        // The count on the wire is the number asked for plus one.
+        int32_t limit = std::max(0, req->getCount() - 1);
+        std::vector<ZkStockTickData> ticks;
+        for (const Tick& t : market.ticks(code->getCodeType(), code->getCode(), limit)) {
+            ZkStockTickData tick;
+            tick.setTime(t.minute);
+            tick.setSecond(t.second);
+            tick.setPrice(t.price);
+            tick.setVolume2(t.total);
+            tick.setBuyPrice(t.bid1);
+            tick.setSellPrice(t.ask1);
+            tick.setChicang(t.openInterest);
+            tick.setBuyOrSell(t.buy ? ZkStockTickData::kBuy : ZkStockTickData::kSell);
+            ticks.push_back(tick);
+        }
+        return binary(ZkAnsTickData::toBytes(answerHead(ask.get(), code), ticks));
+    });
+
+    on(kQuote, kField, [](const Request& r, Market& market) -> Answer {
+        ZkByteData in;
+        std::optional<ZkReadError> error;
+        auto ask = readAsk(r, in, error);
+        if (!ask) return badAsk("field ask", error);
+        const std::vector<int32_t>& ids = ask->getRequestFields();
+        std::vector<ZkQuoteFieldAnsData::Row> rows;
+        for (const auto& code : askedCodes(*ask)) {
+            auto s = market.find(code->getCodeType(), code->getCode());
+            if (!s) continue;
+            ZkQuoteFieldAnsData::Row row{*codeOf(*s), {}};
+            for (int32_t id : ids) row.values.push_back(fieldValue(market, *s, id));
+            rows.push_back(std::move(row));
+        }
+        return binary(ZkQuoteFieldAnsData::toBytes(answerHead(ask.get()), ids, rows));
+    });
+
+    on(kQuote, kGeneralSort, [](const Request& r, Market& market) -> Answer {
+        ZkByteData in;
+        std::optional<ZkReadError> error;
+        auto ask = readAsk(r, in, error);
+        if (!ask) return badAsk("sort ask", error);
+        auto req = ZkAskGeneralSort::initWithStream(in);
+        if (!req) return badAsk("sort ask", ZkReadError{"sort request cut short", 20});
+        std::vector<ZkGeneralSortData> rows;
+        for (const RankRow& row : market.ranking(
+                 req->marketType(), req->sortType(), req->orderType() != 0,
+                 std::max<int16_t>(0, req->begin()), std::max<int16_t>(0, req->count()))) {
+            ZkGeneralSortData data;
+            data.setStockName(row.security.name);
+            data.setCodeInfo(codeOf(row.security));
+            data.setNewPrice(row.security.quote.latest);
+            data.setPreClose(row.security.quote.preClose);
+            data.setValue(row.value);
+            rows.push_back(std::move(data));
+        }
+        return binary(ZkAnsGeneralSort::toBytes(answerHead(ask.get()), rows));
+    });
+
+    on(kQuote, kCustomSort, [](const Request& r, Market& market) -> Answer {
+        ZkByteData in;
+        std::optional<ZkReadError> error;
+        auto ask = readAsk(r, in, error);
+        if (!ask) return badAsk("custom sort ask", error);
+        auto req = ZkAskCustomSort::initWithStream(in);
+        if (!req) return badAsk("custom sort ask", ZkReadError{"sort request cut short", 20});
+        bool descending = req->orderType() != 0;
+        int32_t begin = std::max<int16_t>(0, req->begin());
+        int32_t count = std::max<int16_t>(0, req->count());
+        std::vector<RankRow> ranked;
+        if (req->getCodeInfos().empty()) {
+            ranked = market.ranking(req->marketType(), req->colId(), descending, begin, count);
+        } else {
+            // The listed codes alone, sorted the same way (ties keep the listed order).
+            for (const auto& code : req->getCodeInfos()) {
+                if (!code) continue;
+                if (auto s = market.find(code->getCodeType(), code->getCode())) {
+                    ranked.push_back({*s, Market::sortValue(*s, req->colId())});
+                }
+            }
+            std::stable_sort(ranked.begin(), ranked.end(), [&](const auto& a, const auto& b) {
+                return descending ? a.value > b.value : a.value < b.value;
+            });
+            size_t from = std::min<size_t>(static_cast<size_t>(begin), ranked.size());
+            size_t to = count > 0 ? std::min(ranked.size(), from + static_cast<size_t>(count))
+                                  : ranked.size();
+            ranked = std::vector<RankRow>(ranked.begin() + static_cast<std::ptrdiff_t>(from),
+                                          ranked.begin() + static_cast<std::ptrdiff_t>(to));
+        }
+        std::vector<ZkOrvoSortData> rows;
+        for (const RankRow& row : ranked) {
+            ZkOrvoSortData data;
+            data.setShortValue(row.value);
+            data.fieldBean().setCodeInfo(codeOf(row.security));
+            for (uint8_t id : req->getFields()) {
+                data.fieldBean().setValueForField(id, fieldValue(market, row.security, id));
+            }
+            rows.push_back(std::move(data));
+        }
+        return binary(ZkAnsCustomSort::toBytes(answerHead(ask.get()), req->getFields(), rows));
+    });
+
+    on(kQuote, kDDX, [](const Request& r, Market& market) -> Answer {
+        ZkByteData in;
+        std::optional<ZkReadError> error;
+        auto ask = readAsk(r, in, error);
+        if (!ask) return badAsk("DDX ask", error);
+        auto req = ZkAskDDXData::initWithStream(in);
+        if (!req || !req->codeInfo()) {
+            return badAsk("DDX ask", ZkReadError{"code record cut short", 20});
+        }
+        auto s = market.find(req->codeInfo()->getCodeType(), req->codeInfo()->getCode());
+        ZkDDXData ddx;
+        if (s) {
+            ddx = ddxOf(*s);
+        } else {
+            ddx.setCodeInfo(req->codeInfo());
+        }
+        return binary(ZkAnsDDXData::toBytes(answerHead(ask.get()), ddx, s ? 1 : 0));
+    });
+
+    on(kQuote, kInit, [](const Request& r, Market& market) -> Answer {
+        ZkByteData in;
+        std::optional<ZkReadError> error;
+        auto ask = readAsk(r, in, error);
+        if (!ask) return badAsk("initialisation ask", error);
+        ZkReadError why;
+        auto req = ZkQuoteSimpleInitPacket::readRequest(*r.body, &why);
+        if (!req) return badAsk("initialisation ask", why);
+        return binary(ZkAnsSimpleSecuInit::toBytes(market.initMarkets(req->marketTypes()),
+                                                   answerHead(ask.get())));
+    });
+
+    on(kQuote, kInvest, [](const Request& r, Market& market) -> Answer {
+        ZkByteData in;
+        std::optional<ZkReadError> error;
+        auto ask = readAsk(r, in, error);
+        if (!ask) return badAsk("investment ask", error);
+        ZkReadError why;
+        auto req = ZkQuoteInvestData::readRequest(*r.body, &why);
+        if (!req || !req->codeInfo()) return badAsk("investment ask", why);
+        const auto& code = req->codeInfo();
+        int16_t period = req->period() != 0 ? req->period() : ZkReqDayData::kPeriodDay;
+        int32_t count = req->count() > 0 ? req->count() : 300;
+        ZkAnsInvestData::PointList points;
+        for (const Bar& b : market.kline(code->getCodeType(), code->getCode(), period, count,
+                                         std::max<int16_t>(0, req->begin()))) {
+            auto point = std::make_shared<ZkInvestDayData>();
+            point->setDate(static_cast<int32_t>(b.date));
+            point->setOpenPrice(b.open);
+            point->setMaxPrice(b.high);
+            point->setMinPrice(b.low);
+            point->setClosePrice(b.close);
+            point->setMoney(clampToInt32(b.amount));
+            point->setTotal(b.volume);
+            points.push_back(std::move(point));
+        }
+        return binary(ZkAnsInvestData::toBytes(points, answerHead(ask.get(), code)));
+    });
+
+    on(kAccess, kAH, [](const Request& r, Market& market) -> Answer {
+        ZkByteData in;
+        std::optional<ZkReadError> error;
+        auto ask = readAsk(r, in, error);
+        if (!ask) return badAsk("A/H ask", error);
+        ZkReadError why;
+        auto req = ZkQuoteAHPacket::readRequest(*r.body, &why);
+        if (!req) return badAsk("A/H ask", why);
+        auto pairs = market.ahPairs();
+        size_t from =
+            std::min<size_t>(static_cast<size_t>(std::max<int16_t>(0, req->begin())), pairs.size());
+        size_t to = req->count() > 0
+                        ? std::min(pairs.size(), from + static_cast<size_t>(req->count()))
+                        : pairs.size();
+        ZkAnsSimpleAH::PairList page(pairs.begin() + static_cast<std::ptrdiff_t>(from),
+                                     pairs.begin() + static_cast<std::ptrdiff_t>(to));
+        return binary(ZkAnsSimpleAH::toBytes(page, answerHead(ask.get())));
+    });
+}
+
+}  // namespace sim

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "sim/server/HandlerRegistry.h"
+
+namespace sim {
+
+class Market;
+
+// What the quote handlers and the server's push timer share: the market, and per connection the
+// codes subscribed for real-time (101) and capital-flow (105) pushes. Server thread, except that
+// the thread that made the server may read the market while no push runs.
+class QuoteService {
+public:
+    explicit QuoteService(uint64_t seed);
+    ~QuoteService();
+    QuoteService(const QuoteService&) = delete;
+    QuoteService& operator=(const QuoteService&) = delete;
+
+    // Made on first use, so that a server that never answers quotes does not build one.
+    Market& market();
+
+    // Takes the subscription pair that a request carries ("101-SH600000,SZ000001#",
+    // "105-SH600000", or "101" / "105" to stop); other texts change nothing.
+    void subscribe(uint64_t connection, const std::string& pair);
+    void forget(uint64_t connection);
+    // The codes a connection has subscribed for real-time pushes, as it sent them.
+    std::vector<std::string> realtimeCodes(uint64_t connection) const;
+
+    // Moves the market on by one step.
+    void step();
+    // The push frames (event id 0) due now, by connection: one 101 frame with the real-time
+    // records of its subscribed codes, one 105 frame with their capital flow.
+    std::vector<std::pair<uint64_t, std::string>> pushFrames();
+
+private:
+    struct Subscription {
+        std::vector<std::string> realtime;
+        std::vector<std::string> capitalFlow;
+    };
+    uint64_t seed_;
+    std::once_flag made_;
+    std::unique_ptr<Market> market_;
+    std::map<uint64_t, Subscription> subscriptions_;
+};
+
+// The binary quote requests of sub-system 109 and the A/H pairs request (104, 5005), answered
+// from the service's market.
+void registerQuoteHandlers(HandlerRegistry& registry, std::shared_ptr<QuoteService> service);
+
+}  // namespace sim

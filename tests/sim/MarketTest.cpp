@@ -1,0 +1,203 @@
+#include "sim/fixture/Market.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "quote/ZkReqDayData.h"
+#include "quote/ZkStockInfoDataImpl.h"
+
+namespace {
+
+std::vector<int32_t> latestPrices(const sim::Market& market) {
+    std::vector<int32_t> out;
+    for (const auto& s : market.securities()) out.push_back(s.quote.latest);
+    return out;
+}
+
+TEST(MarketTest, SameSeedRepeatsTheWalkAndAnotherSeedDoesNot) {
+    sim::Market a(7);
+    sim::Market b(7);
+    sim::Market c(8);
+    a.advance(500);
+    b.advance(500);
+    c.advance(500);
+    EXPECT_EQ(latestPrices(a), latestPrices(b));
+    EXPECT_NE(latestPrices(a), latestPrices(c));
+    const auto barsA = a.kline(0x1101, "600000", ZkReqDayData::kPeriodMinute5, 100);
+    const auto barsB = b.kline(0x1101, "600000", ZkReqDayData::kPeriodMinute5, 100);
+    ASSERT_EQ(barsA.size(), barsB.size());
+    for (size_t i = 0; i < barsA.size(); ++i) EXPECT_EQ(barsA[i].close, barsB[i].close);
+}
+
+TEST(MarketTest, QuotesStayConsistentOverAThousandSteps) {
+    sim::Market market(42);
+    for (int step = 0; step < 1000; ++step) {
+        market.step();
+        if (step % 10 != 0) continue;
+        for (const auto& s : market.securities()) {
+            const auto& q = s.quote;
+            SCOPED_TRACE(s.code + " step " + std::to_string(step));
+            ASSERT_GT(q.preClose, 0);
+            if (q.open != 0) {
+                ASSERT_GE(q.high, q.latest);
+                ASSERT_GE(q.latest, q.low);
+                ASSERT_GE(q.high, q.open);
+                ASSERT_GE(q.open, q.low);
+            }
+            if (q.limitUp != 0) {
+                ASSERT_LE(q.latest, q.limitUp);
+                ASSERT_GE(q.latest, q.limitDown);
+            }
+            // A side may be empty at a price limit; a level that is there lies on its side.
+            if (q.bids[0].price != 0) {
+                ASSERT_LT(q.bids[0].price, q.latest);
+            }
+            if (q.asks[0].price != 0) {
+                ASSERT_GT(q.asks[0].price, q.latest);
+            }
+            for (size_t i = 0; i < 5; ++i) {
+                ASSERT_GE(q.bids[i].volume, 0);
+                ASSERT_GE(q.asks[i].volume, 0);
+                if (i > 0 && q.bids[i].price != 0) {
+                    ASSERT_LT(q.bids[i].price, q.bids[i - 1].price);
+                }
+                if (i > 0 && q.asks[i].price != 0) {
+                    ASSERT_GT(q.asks[i].price, q.asks[i - 1].price);
+                }
+            }
+            ASSERT_GE(q.volume, 0);
+            if ((static_cast<uint16_t>(s.codeType) & 0xF000) == 0x4000) {
+                ASSERT_GT(q.preSettlement, 0);
+                ASSERT_GE(q.openInterest, 0);
+            }
+        }
+    }
+}
+
+TEST(MarketTest, BarsOfEveryPeriodAreWholeAndInDateOrder) {
+    sim::Market market(3);
+    market.advance(200);
+    for (const auto& tab : ZkReqDayData::kPeriodTabs) {
+        SCOPED_TRACE(tab.title);
+        const auto bars = market.kline(0x1101, "600036", tab.period, 300);
+        ASSERT_GE(bars.size(), 20u);
+        for (size_t i = 0; i < bars.size(); ++i) {
+            const auto& b = bars[i];
+            ASSERT_GE(b.high, std::max(b.open, b.close)) << i;
+            ASSERT_LE(b.low, std::min(b.open, b.close)) << i;
+            ASSERT_GT(b.low, 0) << i;
+            if (i > 0) {
+                ASSERT_GT(b.date, bars[i - 1].date) << i;
+            }
+        }
+    }
+    // Skipping the newest bars pages back in history.
+    const auto all = market.kline(0x1101, "600036", ZkReqDayData::kPeriodDay, 50);
+    const auto older = market.kline(0x1101, "600036", ZkReqDayData::kPeriodDay, 10, 40);
+    ASSERT_EQ(older.size(), 10u);
+    EXPECT_EQ(older.back().date, all[9].date);
+    EXPECT_TRUE(market.kline(0x1101, "600036", 0x77, 10).empty());
+    EXPECT_TRUE(market.kline(0x1101, "999999", ZkReqDayData::kPeriodDay, 10).empty());
+}
+
+TEST(MarketTest, TrendFollowsTheSessionsAndTicksAddUp) {
+    sim::Market market(5);  // the morning up to 10:00: 30 minutes of A-share trading
+    const auto points = market.trend(0x1101, "600000");
+    ASSERT_EQ(points.size(), 30u);
+    for (size_t i = 1; i < points.size(); ++i) {
+        EXPECT_EQ(points[i].minute, static_cast<int16_t>(i));
+        EXPECT_EQ(points[i].total, points[i - 1].total + points[i].volume);
+    }
+    const auto ticks = market.ticks(0x1101, "600000");
+    ASSERT_FALSE(ticks.empty());
+    EXPECT_EQ(ticks.back().total, market.find(0x1101, "600000")->quote.volume);
+    EXPECT_EQ(market.ticks(0x1101, "600000", 5).size(), 5u);
+    // The lunch break: Hong Kong trades on to 12:00, then nothing is open until 13:00, which
+    // passes at once. The trend goes on where the morning ended: 120 + 30 minutes.
+    market.advance(4 * (90 + 30 + 30));
+    EXPECT_EQ(market.trend(0x1101, "600000").size(), 150u);
+    EXPECT_EQ(market.tradingMinute(0x1101), 150);
+}
+
+TEST(MarketTest, TheNextDayStartsFromTheClose) {
+    sim::Market market(9);
+    const uint32_t firstDay = market.date();
+    market.advance(1200);  // to 16:00, the last close
+    const auto close = market.find(0x1101, "600000")->quote.latest;
+    market.step();
+    EXPECT_GT(market.date(), firstDay);
+    const auto q = market.find(0x1101, "600000")->quote;
+    EXPECT_EQ(q.preClose, close);
+    const auto days = market.kline(0x1101, "600000", ZkReqDayData::kPeriodDay, 2);
+    ASSERT_FALSE(days.empty());
+    EXPECT_EQ(days.back().date, firstDay);
+    EXPECT_EQ(days.back().close, close);
+}
+
+TEST(MarketTest, RankingsAreOrderedAndPaged) {
+    sim::Market market(11);
+    market.advance(100);
+    for (int32_t col : {sim::column::kRiseRatio, sim::column::kPrice, sim::column::kVolume,
+                        sim::column::kAmount, 49, 50}) {
+        for (bool descending : {true, false}) {
+            const auto rows = market.ranking(0x1101, col, descending);
+            ASSERT_GE(rows.size(), 18u);
+            for (size_t i = 1; i < rows.size(); ++i) {
+                if (descending) {
+                    ASSERT_GE(rows[i - 1].value, rows[i].value) << col;
+                } else {
+                    ASSERT_LE(rows[i - 1].value, rows[i].value) << col;
+                }
+            }
+            const auto page = market.ranking(0x1101, col, descending, 17, 17);
+            ASSERT_FALSE(page.empty());
+            EXPECT_EQ(page.front().security.code, rows[17].security.code);
+        }
+    }
+    EXPECT_TRUE(market.ranking(0x1101, sim::column::kPrice, true, 500, 10).empty());
+}
+
+TEST(MarketTest, MasterHoldsEveryMarketWithAPagefulOfShanghaiShares) {
+    sim::Market market(1);
+    const auto all = market.securities();
+    EXPECT_GE(all.size(), 55u);
+    EXPECT_LE(all.size(), 85u);
+    std::map<uint16_t, int> byMarket;
+    for (const auto& s : all) ++byMarket[static_cast<uint16_t>(s.codeType) & 0xF000];
+    for (uint16_t m : {0x1000, 0x2000, 0x4000, 0x8000}) EXPECT_GT(byMarket[m], 0) << m;
+    EXPECT_GE(market.byType(0x1101).size(), 18u);
+    EXPECT_EQ(market.find(0x1100, "1A0001")->name, "上证指数");
+    EXPECT_EQ(market.find(0x1200, "2A01")->name, "深证成指");
+    EXPECT_FALSE(market.find(0x1200, "1A0001"));
+    // Every A/H pair points at securities of the master.
+    const auto pairs = market.ahPairs();
+    ASSERT_GE(pairs.size(), 4u);
+    for (const auto& p : pairs) {
+        EXPECT_TRUE(market.find(p->codeInfoH()->getCodeType(), p->codeInfoH()->getCode()));
+        EXPECT_EQ(p->codeNameA(), p->codeNameH());
+    }
+    // Every security of the master has a real-time record of its market.
+    for (const auto& s : all) EXPECT_TRUE(market.realtimeRecord(s.codeType, s.code)) << s.code;
+}
+
+TEST(MarketTest, InitialisationGivesTheSessionsTheClientReads) {
+    sim::Market market(1);
+    ZkStockInfoDataImpl::resetForTesting();
+    auto info = ZkStockInfoDataImpl::sharedManager();
+    info->resolveMarketList(market.initMarkets({0x1000, 0x2000, 0x4000}));
+    EXPECT_EQ(info->getTradingTime(0x1101), 240);
+    ASSERT_TRUE(info->getOpenCloseTime(0x1101));
+    EXPECT_EQ(info->getOpenCloseTime(0x1101)->size(), 2u);
+    EXPECT_EQ(info->getTradingTime(0x2101), 330);
+    EXPECT_EQ(info->getTradingTime(0x4101), 225);
+    EXPECT_EQ(info->getFloatNumberWithType(0x1104), 3);
+    ZkStockInfoDataImpl::resetForTesting();
+    // Only the markets asked for come back.
+    for (const auto& m : market.initMarkets({0x2000})) {
+        EXPECT_EQ(static_cast<uint16_t>(m->marketType()) & 0xF000, 0x2000);
+    }
+}
+
+}  // namespace
