@@ -43,7 +43,8 @@ add_custom_command(
 list(APPEND ZK_BUNDLE_OUTPUTS ${ZK_BUNDLE_DIR}/hotkey.sqlite)
 
 # Shipped plain: the information list, the style sheet, and whatever the image and help folders
-# hold (with their sub-folders).
+# hold (with their sub-folders). Images land in the bundle's top folder, where lookups by name
+# find them.
 set(ZK_BUNDLE_PLAIN Info.plist styles.css)
 # A deployment's client identity, when one is supplied (never committed).
 if(EXISTS ${ZK_RESOURCES_DIR}/cli.p12)
@@ -55,7 +56,8 @@ foreach(folder images help)
   list(APPEND ZK_BUNDLE_PLAIN ${files})
 endforeach()
 foreach(name ${ZK_BUNDLE_PLAIN})
-  set(out ${ZK_BUNDLE_DIR}/${name})
+  string(REGEX REPLACE "^images/" "" placed ${name})
+  set(out ${ZK_BUNDLE_DIR}/${placed})
   get_filename_component(dir ${out} DIRECTORY)
   add_custom_command(
     OUTPUT ${out}
