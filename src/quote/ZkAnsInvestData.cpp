@@ -91,17 +91,6 @@ ZkAnsInvestData::ZkAnsInvestData(std::shared_ptr<ZkByteData> stream)
 }
 
 ZkByteData ZkAnsInvestData::toBytes(const PointList& points, const ZkQuoteDatahead& head) {
-    ZkByteData out = ZkByteData::initWithSize(0);
-    head.writeTo(out);
-    const size_t count = std::min<size_t>(points.size(), std::numeric_limits<uint16_t>::max());
-    C::putU16(out, static_cast<uint16_t>(count));
-    C::putU16(out, 0);
-    for (size_t i = 0; i < count; ++i) {
-        if (points[i]) {
-            points[i]->writeTo(out);
-        } else {
-            ZkInvestDayData().writeTo(out);
-        }
-    }
-    return out;
+    return zkWriteCountedRecords<ZkInvestDayData>(head, points,
+                                                  std::numeric_limits<uint16_t>::max());
 }

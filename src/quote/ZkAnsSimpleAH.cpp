@@ -97,17 +97,5 @@ ZkAnsSimpleAH::ZkAnsSimpleAH(std::shared_ptr<ZkByteData> stream, pf::StringEncod
 }
 
 ZkByteData ZkAnsSimpleAH::toBytes(const PairList& pairs, const ZkQuoteDatahead& head) {
-    ZkByteData out = ZkByteData::initWithSize(0);
-    head.writeTo(out);
-    const size_t count = std::min<size_t>(pairs.size(), std::numeric_limits<int16_t>::max());
-    C::putI16(out, static_cast<int16_t>(count));
-    C::putI16(out, 0);
-    for (size_t i = 0; i < count; ++i) {
-        if (pairs[i]) {
-            pairs[i]->writeTo(out);
-        } else {
-            ZkSimpleAHData().writeTo(out);
-        }
-    }
-    return out;
+    return zkWriteCountedRecords<ZkSimpleAHData>(head, pairs, std::numeric_limits<int16_t>::max());
 }

@@ -92,6 +92,25 @@ struct ZkQuoteFieldReader {
     void operator()(uint16_t& v) const { v = ZkQuoteCodec::getU16(in); }
     void operator()(float& v) const { v = ZkQuoteCodec::getF32(in); }
 };
+// Writes an answer laid out as head, a 16-bit record count, two reserved bytes and the records;
+// at most maxCount records go out, and an empty slot in the list is written as a blank record.
+template <class Record, class Head, class List>
+ZkByteData zkWriteCountedRecords(const Head& head, const List& records, size_t maxCount) {
+    ZkByteData out = ZkByteData::initWithSize(0);
+    head.writeTo(out);
+    const size_t count = records.size() < maxCount ? records.size() : maxCount;
+    ZkQuoteCodec::putU16(out, static_cast<uint16_t>(count));
+    ZkQuoteCodec::putU16(out, 0);
+    for (size_t i = 0; i < count; ++i) {
+        if (records[i]) {
+            records[i]->writeTo(out);
+        } else {
+            Record().writeTo(out);
+        }
+    }
+    return out;
+}
+
 struct ZkQuoteFieldWriter {
     ZkByteData& out;
     void operator()(const int32_t& v) const { ZkQuoteCodec::putI32(out, v); }
