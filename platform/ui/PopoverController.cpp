@@ -27,6 +27,9 @@ public:
     }
     std::string className() const override { return "PopoverCatcher"; }
     std::shared_ptr<PopoverController> popover() const { return popover_; }
+    // A catcher that is being taken down lets its controller go, so that a fade the clock never
+    // finishes does not keep the two alive through each other.
+    void forgetPopover() { popover_.reset(); }
     void touchesBegan(const TouchSet&, const TouchEvent&) override {
         if (auto p = popover_) p->touchedOutside();
     }
@@ -290,6 +293,7 @@ void PopoverController::takeDown(bool animated) {
     if (!animated || !box || !catcher) return done();
     // Touches go through to what is beneath while the box fades.
     catcher->setUserInteractionEnabled(false);
+    if (auto c = std::dynamic_pointer_cast<PopoverCatcher>(catcher)) c->forgetPopover();
     fadeFinish_ = [box, done] {
         Animation::removeAllAnimations(*box);
         done();

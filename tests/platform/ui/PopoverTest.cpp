@@ -180,6 +180,14 @@ TEST_F(PopoverTest, PresentedAgainWhileFadingOutShowsOnce) {
                                         "willAppear", "didAppear"}));
 }
 
+TEST_F(PopoverTest, DismissedAnimatedAndDroppedBeforeTheFadeEndsIsReleased) {
+    std::weak_ptr<PopoverController> weak = popover;
+    present();
+    popover->dismissPopoverAnimated(true);
+    popover.reset();
+    EXPECT_TRUE(weak.expired());
+}
+
 TEST_F(PopoverTest, PresentedAndForgottenStillShows) {
     std::weak_ptr<PopoverController> weak = popover;
     present();
