@@ -46,6 +46,7 @@ list(APPEND ZK_BUNDLE_OUTPUTS ${ZK_BUNDLE_DIR}/hotkey.sqlite)
 # hold (with their sub-folders). Images land in the bundle's top folder, where lookups by name
 # find them.
 set(ZK_BUNDLE_PLAIN Info.plist styles.css)
+list(APPEND ZK_BUNDLE_PLAIN keysdefine.txt)
 # A deployment's client identity, when one is supplied (never committed).
 if(EXISTS ${ZK_RESOURCES_DIR}/cli.p12)
   list(APPEND ZK_BUNDLE_PLAIN cli.p12)

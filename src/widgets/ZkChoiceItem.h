@@ -26,6 +26,10 @@ public:
 
     // { value: "caption-miniCaption" }
     pf::Value::Dictionary itemToDictionary() const;
+    // A row back from one entry of itemToDictionary: a text without "-" is caption and short
+    // caption both; otherwise its first "-"-piece is the caption and its second the short one.
+    static std::shared_ptr<ZkChoiceItem> initWithValue_storedText(std::string value,
+                                                                  const std::string& text);
 
 private:
     std::string caption_;

@@ -1,0 +1,1 @@
+#include "markets/ZkBlockModel.h"
