@@ -27,12 +27,23 @@ public:
     // Made on first use, so that a server that never answers quotes does not build one.
     Market& market();
 
+    // The codes one connection gets pushed, as it sent them: each subscription replaces the
+    // list of its kind.
+    struct Subscription {
+        std::vector<std::string> realtime;
+        std::vector<std::string> capitalFlow;
+    };
+
     // Takes the subscription pair that a request carries ("101-SH600000,SZ000001#",
-    // "105-SH600000", or "101" / "105" to stop); other texts change nothing.
+    // "105-SH600000", or "101" / "105" to stop); other texts change nothing. A connection with
+    // neither kind left is forgotten.
     void subscribe(uint64_t connection, const std::string& pair);
+    // A closed connection, or an HTTP exchange, which has nobody to push to.
     void forget(uint64_t connection);
     // The codes a connection has subscribed for real-time pushes, as it sent them.
     std::vector<std::string> realtimeCodes(uint64_t connection) const;
+    std::vector<std::string> capitalFlowCodes(uint64_t connection) const;
+    const std::map<uint64_t, Subscription>& subscriptions() const { return subscriptions_; }
 
     // Moves the market on by one step.
     void step();
@@ -41,10 +52,6 @@ public:
     std::vector<std::pair<uint64_t, std::string>> pushFrames();
 
 private:
-    struct Subscription {
-        std::vector<std::string> realtime;
-        std::vector<std::string> capitalFlow;
-    };
     uint64_t seed_;
     std::once_flag made_;
     std::unique_ptr<Market> market_;

@@ -676,6 +676,7 @@ void Server::Impl::close(const std::shared_ptr<Connection>& c) {
     c->closed = true;
     if (!c->stream) {
         connections.erase(c->id);
+        quote->forget(c->id);
         return;
     }
     g_cancellable_cancel(c->cancellable);
@@ -693,6 +694,7 @@ void Server::Impl::close(const std::shared_ptr<Connection>& c) {
         },
         Hold::make(c));
     connections.erase(c->id);
+    quote->forget(c->id);
 }
 
 // ---- quote pushes
@@ -781,6 +783,12 @@ void Server::Impl::http(SoupServerMessage* msg, const char*) {
     Transport transport =
         g_strcmp0(g_uri_get_scheme(uri), "https") == 0 ? Transport::Https : Transport::Http;
     uint64_t id = nextConnection++;
+    // An HTTP exchange has no connection to push to afterwards: whatever it subscribed goes.
+    struct ForgetSubscriptions {
+        QuoteService& quote;
+        uint64_t id;
+        ~ForgetSubscriptions() { quote.forget(id); }
+    } forget{*quote, id};
     std::string where = std::string(transportName(transport)) + "#" + std::to_string(id);
     GBytes* bytes = soup_message_body_flatten(soup_server_message_get_request_body(msg));
     gsize size = 0;
@@ -947,6 +955,16 @@ void Server::setQuotePushInterval(double seconds) {
 
 void Server::pushNow() {
     impl_->runOnServer([this] { impl_->pushQuotes(); });
+}
+
+std::map<uint64_t, PushSubscription> Server::pushSubscriptions() {
+    std::map<uint64_t, PushSubscription> out;
+    impl_->runOnServer([&] {
+        for (const auto& [id, s] : impl_->quote->subscriptions()) {
+            out[id] = PushSubscription{s.realtime, s.capitalFlow};
+        }
+    });
+    return out;
 }
 
 bool Server::isLoopbackHost(const std::string& host) {

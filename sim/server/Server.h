@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "sim/server/Faults.h"
 #include "sim/server/HandlerRegistry.h"
@@ -30,6 +32,12 @@ struct ServerOptions {
     bool requireClientCert = false;
     // Requests without a handler then get no answer at all.
     bool silentUnknown = false;
+};
+
+// What one connection of the framed ports gets pushed: the codes it subscribed, as it sent them.
+struct PushSubscription {
+    std::vector<std::string> realtime;     // function 101
+    std::vector<std::string> capitalFlow;  // function 105
 };
 
 struct Ports {
@@ -76,6 +84,9 @@ public:
     void setQuotePushInterval(double seconds);
     // One step and push, on the server's thread; returns when the frames are queued.
     void pushNow();
+    // The push subscriptions by connection number, read on the server's thread. A connection is
+    // listed from its first subscription until it unsubscribes both kinds or closes. Any thread.
+    std::map<uint64_t, PushSubscription> pushSubscriptions();
 
     // Whether the text names a loopback address ("localhost" included).
     static bool isLoopbackHost(const std::string& host);

@@ -1,7 +1,11 @@
 #include "frame/ZkMessageCenter.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
+
+#include "frame/ZkPage.h"
+#include "frame/ZkViewController.h"
 
 #include "platform/base/RunLoop.h"
 #include "platform/base/SharedInstance.h"
@@ -150,4 +154,75 @@ bool ZkMessageCenter::dispatchMessageToChild_ofComponent(
 
 std::string ZkMessageCenter::eventKey(uint32_t number) {
     return std::to_string(static_cast<int32_t>(number));
+}
+
+bool ZkMessageCenter::dispatchMessageToChild_ofComponent(const std::shared_ptr<ZkMessage>& message,
+                                                         ZkComponent& component) {
+    // A copy, so that a child that changes the dictionary while handling does not break the pass.
+    std::vector<std::shared_ptr<pf::Object>> children;
+    for (const auto& [componentID, child] : component.componentsDic()) {
+        if (auto object = std::dynamic_pointer_cast<pf::Object>(child)) children.push_back(object);
+    }
+    return dispatchMessageToChild_ofComponent(message, children);
+}
+
+namespace {
+
+bool handOnToParent(const std::shared_ptr<ZkMessage>& message, const ZkComponent& component) {
+    auto receiver = std::dynamic_pointer_cast<ZkMessageHandleDelegate>(component.parentComponent());
+    return receiver && receiver->handleChildComponentMessage(message);
+}
+
+}  // namespace
+
+bool ZkMessageCenter::sendMessageToParent(const std::shared_ptr<ZkMessage>& message) {
+    if (!message) return false;
+    if (auto invoker = message->invoker.lock())
+        return invoker->handleChildComponentMessage(message);
+    auto sender = std::dynamic_pointer_cast<ZkComponent>(message->sender.lock());
+    return sender && handOnToParent(message, *sender);
+}
+
+ZkMessageCenter::Dictionary ZkMessageCenter::sendMessageToParent_withSender_invoker_parameters(
+    uint32_t number, std::weak_ptr<pf::Object> sender, Receiver invoker,
+    const Dictionary& parameters) {
+    auto message = build(number, std::move(sender), std::move(invoker), parameters);
+    sendMessageToParent(message);
+    return message->results();
+}
+
+bool ZkMessageCenter::dispatchMessageToParent_ofComponent(const std::shared_ptr<ZkMessage>& message,
+                                                          const ZkComponent& component) {
+    return message && handOnToParent(message, component);
+}
+
+namespace {
+
+std::shared_ptr<ZkComponent> findBelow(const std::string& componentID, ZkComponent& component,
+                                       std::unordered_set<const ZkComponent*>& visited) {
+    if (!visited.insert(&component).second) return nullptr;
+    // A copy: the dictionary is not ours to hold steady while we descend.
+    const auto children = component.componentsDic();
+    for (const auto& [key, child] : children) {
+        if (child && key == componentID) return child;
+        if (child) {
+            if (auto found = findBelow(componentID, *child, visited)) return found;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<ZkComponent> ZkMessageCenter::componentWithID_inComponent(
+    const std::string& componentID, ZkComponent& component) {
+    std::unordered_set<const ZkComponent*> visited;
+    return findBelow(componentID, component, visited);
+}
+
+std::shared_ptr<ZkMessageHandleDelegate> ZkMessageCenter::invokerOfComponentID(
+    const std::string& componentID) {
+    auto root = ZkViewController::sharedManager();
+    return std::dynamic_pointer_cast<ZkMessageHandleDelegate>(
+        componentWithID_inComponent(componentID, *root));
 }

@@ -11,6 +11,7 @@
 #include "platform/base/Value.h"
 
 class ZkMessage;
+class ZkComponent;
 
 // The receiving side of numbered messages. Pages and the frame implement it.
 class ZkMessageHandleDelegate {
@@ -118,6 +119,29 @@ public:
     static bool dispatchMessageToChild_ofComponent(
         const std::shared_ptr<ZkMessage>& message,
         const std::vector<std::shared_ptr<pf::Object>>& children);
+
+    // The same for a component's children (its componentsDic, in id order).
+    static bool dispatchMessageToChild_ofComponent(const std::shared_ptr<ZkMessage>& message,
+                                                   ZkComponent& component);
+
+    // Hands a message up: to the invoker's handleChildComponentMessage, or without invoker to
+    // that of the sender's parent component. False when there is no such receiver or it did not
+    // handle the message.
+    static bool sendMessageToParent(const std::shared_ptr<ZkMessage>& message);
+    static Dictionary sendMessageToParent_withSender_invoker_parameters(
+        uint32_t number, std::weak_ptr<pf::Object> sender, Receiver invoker,
+        const Dictionary& parameters);
+    // To the handleChildComponentMessage of the component's parent.
+    static bool dispatchMessageToParent_ofComponent(const std::shared_ptr<ZkMessage>& message,
+                                                    const ZkComponent& component);
+    // The component filed under the id somewhere below the component (its children, then
+    // theirs, depth first in id order); none when there is none. Each component is visited once,
+    // so a dictionary that holds an ancestor does not loop.
+    static std::shared_ptr<ZkComponent> componentWithID_inComponent(const std::string& componentID,
+                                                                    ZkComponent& component);
+    // The same search from the root view controller, as a message receiver.
+    static std::shared_ptr<ZkMessageHandleDelegate> invokerOfComponentID(
+        const std::string& componentID);
 
     // The registry key of a number: its decimal text as a signed 32-bit value.
     static std::string eventKey(uint32_t number);

@@ -1,20 +1,109 @@
 #pragma once
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <type_traits>
+#include <typeinfo>
 
 class ZkNetEvent;
 class ZkNetworkManager;
 
+namespace zk_listener_detail {
+template <class MemberPointer>
+struct DeclaringClass;
+template <class C, class R, class... A>
+struct DeclaringClass<R (C::*)(A...)> {
+    using type = C;
+};
+}  // namespace zk_listener_detail
+
 // Receives answers, pushes and error events of the requests it sent. Listeners are told on the
 // thread that drives the connection (the main thread on the client's paths); time-outs always on
 // the main thread.
+//
+// Every listener has a kind: by default the name of its class. Kinds form a tree under the root
+// kind "ZkNetworkListener"; a class that wants the controller to see its base declares it once
+// with declareKind<Derived, Base>() (a kind that declares nothing hangs right under the root).
+// The declaration also records which class defines the answer handler the kind uses, so kinds
+// that inherit one handler can be told apart from kinds that bring their own.
 class ZkNetworkListener {
 public:
+    static constexpr const char* kRootKind = "ZkNetworkListener";
+
     virtual ~ZkNetworkListener() = default;
     // True when the listener took the answer.
     virtual bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
         (void)event;
         return false;
+    }
+
+    // The listener's kind; its dynamic class name unless the class says otherwise.
+    virtual std::string netListenerKind() const { return kindNameOf(typeid(*this)); }
+
+    // Readable class name of a type (demangled where the platform can).
+    static std::string kindNameOf(const std::type_info& type) {
+        int status = 0;
+        char* readable = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+        std::string name = (status == 0 && readable) ? readable : type.name();
+        std::free(readable);
+        return name;
+    }
+    template <class T>
+    static std::string kindNameOf() {
+        return kindNameOf(typeid(T));
+    }
+
+    // Declares Derived's base kind, and finds from the class itself which class defines the
+    // onNetResponse it uses. Declaring again replaces the earlier declaration.
+    template <class Derived, class Base>
+    static void declareKind() {
+        static_assert(std::is_base_of_v<Base, Derived>, "Base must be a base of Derived");
+        static_assert(std::is_base_of_v<ZkNetworkListener, Base>, "Base must be a listener");
+        // The member pointer names the class where lookup found onNetResponse.
+        using Handler =
+            typename zk_listener_detail::DeclaringClass<decltype(&Derived::onNetResponse)>::type;
+        declareKind(kindNameOf<Derived>(), kindNameOf<Base>(), kindNameOf<Handler>());
+    }
+    // By names. An empty base means the root; an empty handler kind means the kind's own.
+    static void declareKind(const std::string& kind, const std::string& baseKind,
+                            const std::string& handlerKind) {
+        if (kind.empty() || kind == kRootKind) return;
+        std::lock_guard guard(kindLock());
+        kindTable()[kind] = {baseKind.empty() ? kRootKind : baseKind,
+                             handlerKind.empty() ? kind : handlerKind};
+    }
+    // The base of a kind: the declared one, the root for undeclared kinds, "" for the root.
+    static std::string baseKindOf(const std::string& kind) {
+        if (kind == kRootKind) return "";
+        std::lock_guard guard(kindLock());
+        auto found = kindTable().find(kind);
+        return found == kindTable().end() ? kRootKind : found->second.base;
+    }
+    // The kind whose class defines the answer handler this kind uses: the kind itself when it
+    // declared nothing.
+    static std::string handlerKindOf(const std::string& kind) {
+        std::lock_guard guard(kindLock());
+        auto found = kindTable().find(kind);
+        return found == kindTable().end() ? kind : found->second.handler;
+    }
+
+private:
+    struct KindEntry {
+        std::string base;
+        std::string handler;
+    };
+    static std::mutex& kindLock() {
+        static std::mutex lock;
+        return lock;
+    }
+    static std::map<std::string, KindEntry>& kindTable() {
+        static std::map<std::string, KindEntry> table;
+        return table;
     }
 };
 

@@ -1,0 +1,128 @@
+#include "frame/ZkTabBar.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "config/ZkConfigration.h"
+#include "platform/gfx/Font.h"
+#include "platform/gfx/Graphics.h"
+
+namespace {
+
+constexpr int kBadgeHeight = 18;
+constexpr int kBadgeMinWidth = 18;
+constexpr double kBadgeFontSize = 8;
+
+}  // namespace
+
+ZkTabBarItem::ZkTabBarItem(const pf::Rect& frame) : ZkBarItem(frame) {
+    setTextColor(ZkConfigration::uiColorOfCSS_forKey("maintab", "fc"));
+    setHighlightedTextColor(ZkConfigration::uiColorOfCSS_forKey("maintab", "hfc"));
+    setHighlightedBackgroundImage(ZkConfigration::getImgFile("nav_bgd"));
+    setTitleEdgeInsets({0, 10, 0, 0});
+}
+
+std::shared_ptr<ZkTabBarItem> ZkTabBarItem::initWithFrame(const pf::Rect& frame) {
+    return std::make_shared<ZkTabBarItem>(frame);
+}
+
+void ZkTabBarItem::layoutSubviews() {
+    ZkBarItem::layoutSubviews();
+    const auto& label = badgeLabel();
+    const auto& badge = badgeImageView();
+    if (!label || !badge || label->text().empty()) return;
+    const int left = static_cast<int>((bounds().width() - 70) / 2);
+    const int top = static_cast<int>((bounds().height() - 24) / 2);
+    const pf::Size textSize =
+        pf::textmetrics::sizeWithFont(label->text(), pf::Font::systemFontOfSize(kBadgeFontSize));
+    const int w = std::max(static_cast<int>(textSize.width + 4), kBadgeMinWidth);
+    badge->setFrame(pf::Rect(left + 24 - w / 2, top - 4, w, kBadgeHeight));
+    label->setFrame(pf::Rect(0, -2, w, kBadgeHeight));
+}
+
+ZkTabBar::ZkTabBar(const pf::Rect& frame) : pf::View(frame) {}
+
+std::shared_ptr<ZkTabBar> ZkTabBar::initWithFrame(const pf::Rect& frame) {
+    return std::make_shared<ZkTabBar>(frame);
+}
+
+void ZkTabBar::setItems_animated(const std::vector<std::shared_ptr<ZkTabBarItem>>& items,
+                                 bool animated) {
+    (void)animated;
+    // Every item placed before goes, also one whose tag a later item took in the dictionary.
+    for (const auto& old : placedItems_) old->removeFromSuperview();
+    placedItems_.clear();
+    setSelectedItem(nullptr);
+
+    const int y = static_cast<int>((bounds().height() - kItemHeight) / 2);
+    ItemDictionary dic;
+    std::weak_ptr<ZkTabBar> weakSelf = std::static_pointer_cast<ZkTabBar>(weak_from_this().lock());
+    for (size_t i = 0; i < items.size(); ++i) {
+        const auto& item = items[i];
+        if (!item) continue;
+        dic[std::to_string(item->tag())] = item;
+        std::weak_ptr<ZkTabBarItem> weakItem = item;
+        item->removeTarget_action_forControlEvents(this, pf::ControlEventTouchUpInside);
+        item->addTarget_action_forControlEvents(
+            weakSelf,
+            [weakSelf, weakItem](pf::Control&, const pf::TouchEvent*) {
+                auto self = weakSelf.lock();
+                auto tapped = weakItem.lock();
+                if (self && tapped) self->tabItemPressed(*tapped);
+            },
+            pf::ControlEventTouchUpInside);
+        item->setFrame(
+            pf::Rect(static_cast<double>(i) * (space_ + kItemWidth), y, kItemWidth, kItemHeight));
+        addSubview(item);
+        placedItems_.push_back(item);
+    }
+    objectArrayInDic_ = std::move(dic);
+    if (!objectArrayInDic_.empty()) {
+        for (const auto& item : items) {
+            if (item) {
+                setSelectedItem(item);
+                break;
+            }
+        }
+    }
+}
+
+void ZkTabBar::tabItemPressed(ZkTabBarItem& item) {
+    auto current = selectedItem_.lock();
+    if (current.get() == &item) return;
+    auto keep = std::static_pointer_cast<ZkTabBarItem>(item.weak_from_this().lock());
+    if (!keep) return;  // only items the bar holds are selected
+    if (auto delegate = delegate_.lock()) {
+        std::optional<bool> allowed = delegate->tabBar_willSelectItem(*this, *keep);
+        if (allowed.has_value() && !*allowed) return;
+    }
+    setSelectedItem(keep);
+    if (auto delegate = delegate_.lock()) delegate->tabBar_didSelectItem(*this, *keep);
+}
+
+void ZkTabBar::setSelectedItem(const std::shared_ptr<ZkTabBarItem>& item) {
+    if (auto previous = selectedItem_.lock()) previous->setSelected(false);
+    selectedItem_ = item;
+    if (item) item->setSelected(true);
+}
+
+void ZkTabBar::setSelectedIndex(int index) {
+    if (objectArrayInDic_.empty()) return;
+    auto found = objectArrayInDic_.find(std::to_string(index));
+    setSelectedItem(found == objectArrayInDic_.end() ? nullptr : found->second);
+}
+
+void ZkTabBar::setSelectedIndex_action(int index, bool action) {
+    setSelectedIndex(index);
+    if (!action) return;
+    auto item = selectedItem_.lock();
+    auto delegate = delegate_.lock();
+    if (item && delegate) delegate->tabBar_didSelectItem(*this, *item);
+}
+
+std::vector<std::shared_ptr<ZkTabBarItem>> ZkTabBar::items() const {
+    std::vector<std::shared_ptr<ZkTabBarItem>> result;
+    result.reserve(objectArrayInDic_.size());
+    for (const auto& [tag, item] : objectArrayInDic_) result.push_back(item);
+    return result;
+}

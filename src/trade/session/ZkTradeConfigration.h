@@ -1,0 +1,169 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/base/Object.h"
+#include "platform/base/Value.h"
+#include "platform/gfx/Geometry.h"
+
+namespace pf {
+class Timer;
+}
+class ZkMessage;
+class ZkUserTradeInfoModels;
+
+// The trade session: every logged-in trade account, the current one, the saved accounts the
+// account picker offers, the TLS status timer, the expiry check, logout and the routing of
+// requests to open trade pages. One process-wide object; main thread only (only its creation is
+// guarded).
+class ZkTradeConfigration : public pf::Object {
+public:
+    using Dictionary = pf::Value::Dictionary;
+
+    // Trade types.
+    static constexpr int32_t kTradeTypeStock = 0;
+    static constexpr int32_t kTradeTypeFutures = 1;
+    static constexpr int32_t kTradeTypeMargin = 2;
+    static constexpr const char* kTradeTypeNameStock = "普通交易";
+    static constexpr const char* kTradeTypeNameFutures = "期货";
+    static constexpr const char* kTradeTypeNameMargin = "融资融券";
+    // Always the last entry of the account picker.
+    static constexpr const char* kAddNewAccount = "添加新账号";
+
+    // Seconds between two checks that drop an unused trade TLS connection.
+    static constexpr double kSSLStatusInterval = 600;
+    // Idle limit in minutes when the setting is missing.
+    static constexpr int kDefaultIdleMinutes = 8;
+    static constexpr const char* kExpiredText = "由于您长时间没有进行操作，登录已过期。";
+
+    // Routed and sent message numbers.
+    static constexpr uint32_t kMsgOpenTradePage = 5201;
+    static constexpr uint32_t kMsgSwitchAccount = 5205;
+    static constexpr uint32_t kMsgLoginAgain = 5206;
+    static constexpr uint32_t kMsgAddPageToTop = 2003;
+    static constexpr uint32_t kMsgSwitchTab = 2012;
+
+    // Pop-up pages of the login prompt and their rectangles.
+    static constexpr const char* kActivePage = "activepage";
+    static constexpr const char* kTradeLoginPage = "tradeloginpage";
+    static inline const pf::Rect kActivePageRect{400, 100, 320, 480};
+    static inline const pf::Rect kLoginPageRect{300, 100, 480, 500};
+
+    static std::shared_ptr<ZkTradeConfigration> sharedManager();
+    // A fresh session (its timer stopped) on the next sharedManager().
+    static void resetForTesting();
+
+    // --- Class operations -----------------------------------------------------------------------
+
+    // "融资融券" 2, "期货" 1, anything else (none too) 0.
+    static int32_t tradeType(const std::optional<std::string>& name);
+    // Rebuilds the saved accounts per trade type from the configuration; nobody logged in after.
+    static void loadMultiTradeAccountInfo();
+    // True when at least one securities, margin or futures account is logged in.
+    static bool loginstatus();
+    // The expiry check with the seconds from `leftAt` (seconds since 1970) to now.
+    static void tradeStatusInvalid(double leftAt);
+    // Logs every account out and sends message 2012 with "tabindex" 0.
+    static void tradeLogoutAllAccount();
+    // Routes a request to open a trade page (5201, 5205, 5206; others as 5201).
+    static void distributeTradeMessage(const std::shared_ptr<ZkMessage>& message);
+    // Pops up the login page named by "loginPage" (or the activation page while it is due).
+    static void showLoginWithParams(const Dictionary& params);
+
+    // --- Accounts -------------------------------------------------------------------------------
+
+    std::shared_ptr<ZkUserTradeInfoModels> usermodels() const { return usermodels_; }
+    const std::vector<std::string>& accountArray() const { return accountArray_; }
+    const std::optional<std::string>& currentAccount() const { return currentAccount_; }
+    int32_t currentTradeType() const { return currentTradeType_; }
+    void setCurrentTradeType(int32_t type) { currentTradeType_ = type; }
+    // The model stored under an account key; none when there is none.
+    std::shared_ptr<ZkUserTradeInfoModels> userModelForKey(const std::string& key) const;
+    const std::vector<std::string>& loginedStockAccountArray() const {
+        return loginedStockAccountArray_;
+    }
+    const std::vector<std::string>& loginedMarginAccountArray() const {
+        return loginedMarginAccountArray_;
+    }
+    const std::vector<std::string>& loginedFutureAccountArray() const {
+        return loginedFutureAccountArray_;
+    }
+
+    // The entrust way of the current trade type: its setting when above 0, else "7".
+    std::string entrustWayForTradeType() const;
+    void changedAccount(const std::optional<std::string>& key);
+    void setCurrentUserModel();
+    // Stores a successful login under its key and makes it current.
+    void setUserInfoModel_accountKey_isRember(const std::shared_ptr<ZkUserTradeInfoModels>& model,
+                                              const std::optional<std::string>& key, bool remember);
+    bool accountLoginStatus(const std::optional<std::string>& key) const;
+    bool currentAccountLoginstatus() const;
+
+    // --- TLS connection and its status timer ----------------------------------------------------
+
+    bool isSSLConneted() const { return connetctSSL_; }
+    void setConnetctSSL(bool up) { connetctSSL_ = up; }
+    // A repeating 600-second timer on the main loop, unless one runs already.
+    void startSSLStatusTimer();
+    // Stops and drops the timer when it runs; otherwise nothing.
+    void closeSSLStatusTimer();
+    bool isSSLStatusTimerRunning() const;
+    // The timer's action: drops the trade TLS connection while nobody is logged in.
+    void closeTradeSSLConnect();
+    void terminateTradeSSL() { closeTradeSSLConnect(); }
+
+    // --- Expiry and logout ----------------------------------------------------------------------
+
+    // Logs every account out when `secondsAway` reaches the idle limit (or an hour).
+    void checkStatusInvalid(double secondsAway);
+    // The current account with a key; every account without.
+    void clearData(const std::optional<std::string>& which);
+    void logoutAllAccount();
+    void logoutALLAccountNoBackToHome();
+
+    // --- Trade page routing ---------------------------------------------------------------------
+
+    // Whether the phone registration is due.
+    bool displayAvtiveUser() const;
+    void activeAndLogin(const std::shared_ptr<ZkMessage>& message);
+    void addTradePage(const std::optional<std::string>& componentId);
+    const std::vector<std::string>& tradePageStack() const { return tradePageStack_; }
+    uint32_t tradePageType() const { return tradePageType_; }
+    void setTradePageType(uint32_t type) { tradePageType_ = type; }
+    const Dictionary& tradePagesDict() const { return tradePagesDict_; }
+
+    ZkTradeConfigration();
+    ~ZkTradeConfigration() override;
+
+private:
+    void loadSavedAccounts();
+    void route(const std::shared_ptr<ZkMessage>& message);
+    void showLogin(const Dictionary& params);
+    std::vector<std::string>* loginedListOfType(int32_t type);
+    void logoutEveryAccount(bool backToHome);
+    void resetCommonState();
+    void resetTradeSubTitleStatus();
+    void popUpPage(const std::string& name, const Dictionary& params, const pf::Rect& rect);
+    void sendSwitchTab(int64_t tabIndex);
+    bool anyAccountLoggedIn() const;
+
+    std::shared_ptr<ZkUserTradeInfoModels> usermodels_;
+    uint32_t tradePageType_ = kMsgOpenTradePage;
+    Dictionary tradePagesDict_;
+    std::optional<std::string> currentAccount_;
+    std::vector<std::string> accountArray_;
+    std::map<std::string, std::shared_ptr<ZkUserTradeInfoModels>> usermodelsDict_;
+    int32_t currentTradeType_ = kTradeTypeStock;
+    std::vector<std::string> tradePageStack_;
+    std::vector<std::string> loginedStockAccountArray_;
+    std::vector<std::string> loginedMarginAccountArray_;
+    std::vector<std::string> loginedFutureAccountArray_;
+    std::map<std::string, std::shared_ptr<ZkUserTradeInfoModels>> bingAccountInfoDic_;
+    bool connetctSSL_ = false;
+    std::shared_ptr<pf::Timer> sslTimer_;
+};

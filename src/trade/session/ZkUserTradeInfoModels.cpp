@@ -1,0 +1,118 @@
+#include "trade/session/ZkUserTradeInfoModels.h"
+
+#include "config/ZkConfigration.h"
+#include "net/ZkTradePacket.h"
+#include "platform/base/UserDefaults.h"
+#include "trade/session/ZkTradeConfigration.h"
+
+namespace {
+
+using Text = ZkUserTradeInfoModels::Text;
+using Setter = void (ZkTradePacket::*)(const std::string&);
+
+// Overwrites a secret before its storage goes back to the allocator.
+void wipe(Text& text) {
+    if (text) {
+        // Through a volatile pointer, so that the stores are not dropped as dead.
+        volatile char* p = text->data();
+        for (size_t i = 0; i < text->size(); ++i) p[i] = '\0';
+    }
+    text.reset();
+}
+
+Text nonEmpty(const Text& text) {
+    return text && !text->empty() ? text : std::nullopt;
+}
+
+// One login column: a missing value still adds the column but leaves its cell alone.
+void stamp(ZkTradePacket& packet, Setter setter, const char* column, const Text& value) {
+    if (value) {
+        (packet.*setter)(*value);
+    } else if (!packet.isExistsColumn(column)) {
+        packet.addStringColumn(column);
+    }
+}
+
+std::string deviceIdentifier() {
+    return pf::UserDefaults::standard().stringForKey(ZkUserTradeInfoModels::kDeviceIdKey);
+}
+
+}  // namespace
+
+ZkUserTradeInfoModels::~ZkUserTradeInfoModels() {
+    wipe(password_);
+}
+
+void ZkUserTradeInfoModels::setPassword(Text v) {
+    wipe(password_);
+    password_ = std::move(v);
+}
+
+void ZkUserTradeInfoModels::clearData() {
+    allStockAccountReq_ = false;
+    loginstatus_ = false;
+    bingAccount_ = false;
+    defaultRiskTested_ = false;
+    wipe(password_);
+    for (Text* text :
+         {&account_, &telphone_, &tradeType_, &systemNo_, &branchNo_, &lastLoginTime_, &clientID_,
+          &userCode_, &sessionNo_, &userParam1_, &userParam2_, &userParam3_, &currentDate_,
+          &corpEndDate_, &corpRiskLevel_, &corpRiskLevelName_, &exchangeType_})
+        text->reset();
+}
+
+void ZkUserTradeInfoModels::setLoginInfoToPacket(ZkTablePacket& packet) const {
+    auto session = ZkTradeConfigration::sharedManager();
+    const std::string entrustWay = session->entrustWayForTradeType();
+
+    if (auto* withEntrustWay = dynamic_cast<ZkEntrustWayPacket*>(&packet))
+        withEntrustWay->setEntrustWay(entrustWay);
+
+    auto* trade = dynamic_cast<ZkTradePacket*>(&packet);
+    if (!trade) return;
+
+    // The session columns belong to the current login, whichever model stamps the request.
+    auto current = session->usermodels();
+    auto sessionValue = [&](const Text& (ZkUserTradeInfoModels::*field)() const) -> Text {
+        return current ? nonEmpty(((*current).*field)()) : std::nullopt;
+    };
+    const Text way = entrustWay;
+    const Text internalIp = std::string(kInternalIp);
+    const Text clientVer = ZkConfigration::readConfigTextWithKey("sys_clientver");
+    const Text empty = std::string();
+    const Text mobileUuid = deviceIdentifier();
+    const Text userCode = sessionValue(&ZkUserTradeInfoModels::userCode);
+    const Text sessionNo = sessionValue(&ZkUserTradeInfoModels::sessionNo);
+    const Text userParam1 = sessionValue(&ZkUserTradeInfoModels::userParam1);
+    const Text userParam2 = sessionValue(&ZkUserTradeInfoModels::userParam2);
+    const Text userParam3 = sessionValue(&ZkUserTradeInfoModels::userParam3);
+
+    struct Step {
+        Setter setter;
+        const char* column;
+        const Text* value;   // borrowed, so that the password is not copied
+        bool onlyWithValue;  // without a value the column is left out entirely
+    };
+    const Step steps[] = {
+        {&ZkTradePacket::setBaseOpEntrustWay, "op_entrust_way", &way, false},
+        {&ZkTradePacket::setBaseStation, "op_station", &telphone_, false},
+        {&ZkTradePacket::setBaseFundAccount, "fund_account", &account_, false},
+        {&ZkTradePacket::setBasePassword, "password", &password_, false},
+        {&ZkTradePacket::setBaseBranchNo, "branch_no", &branchNo_, false},
+        {&ZkTradePacket::setBaseClientId, "client_id", &clientID_, false},
+        {&ZkTradePacket::setBaseInternalIp, "internal_ip", &internalIp, false},
+        {&ZkTradePacket::setBaseClientVer, "client_ver", &clientVer, false},
+        {&ZkTradePacket::setBaseVersion, "version", &empty, false},
+        {&ZkTradePacket::setBaseImeiCode, "imei_code", &empty, false},
+        {&ZkTradePacket::setBaseMobileUuid, "mobile_uuid", &mobileUuid, false},
+        {&ZkTradePacket::setBaseUserCode, "UserCode", &userCode, true},
+        {&ZkTradePacket::setBaseSessionNo, "SessionNo", &sessionNo, true},
+        {&ZkTradePacket::setBaseUserParam1, "UserParam1", &userParam1, true},
+        {&ZkTradePacket::setBaseUserParam2, "UserParam2", &userParam2, true},
+        {&ZkTradePacket::setBaseUserParam3, "UserParam3", &userParam3, true},
+    };
+    for (const Step& step : steps) {
+        if (step.onlyWithValue && !*step.value) continue;
+        stamp(*trade, step.setter, step.column, *step.value);
+    }
+}

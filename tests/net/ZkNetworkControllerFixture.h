@@ -1,0 +1,129 @@
+// The network controller against the simulator on loopback, on the manual clock.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "config/ZkConfigration.h"
+#include "frame/ZkMessageCenter.h"
+#include "net/ZkByteData.h"
+#include "net/ZkNetEvent.h"
+#include "net/ZkNetworkAddr.h"
+#include "net/ZkNetworkConnection.h"
+#include "net/ZkNetworkController.h"
+#include "net/ZkNetworkManager.h"
+#include "platform/base/Files.h"
+#include "platform/base/UserDefaults.h"
+#include "platform/ui/AlertView.h"
+#include "sim/server/Server.h"
+#include "support/Pump.h"
+#include "support/ScopedManualClock.h"
+#include "support/TempDir.h"
+
+namespace zknettest {
+
+// What the simulator received, from its thread.
+class Seen {
+public:
+    void add(const sim::Request& r) {
+        std::lock_guard guard(lock_);
+        requests_.push_back(r);
+    }
+    std::vector<sim::Request> all() {
+        std::lock_guard guard(lock_);
+        return requests_;
+    }
+    bool any() {
+        std::lock_guard guard(lock_);
+        return !requests_.empty();
+    }
+
+private:
+    std::mutex lock_;
+    std::vector<sim::Request> requests_;
+};
+
+class Recorder : public ZkNetworkListener {
+public:
+    bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override {
+        events.push_back(event);
+        return true;
+    }
+    std::vector<std::shared_ptr<ZkNetEvent>> events;
+};
+
+class StatusRecorder : public ZkMessageHandleDelegate {
+public:
+    bool handleMessage(const std::shared_ptr<ZkMessage>& message) override {
+        numbers.push_back(message->number);
+        return true;
+    }
+    std::vector<uint32_t> numbers;
+};
+
+inline std::shared_ptr<ZkNetEvent> request(int32_t subSystemNo, int32_t functionId) {
+    return ZkNetEvent::initWithData_FuncId_DataBuf(
+        subSystemNo, functionId, std::make_shared<ZkByteData>(ZkByteData::initWith_Length("q")));
+}
+
+class ControllerFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pf::files::setDataDir(dir.path("data"));
+        pf::UserDefaults::resetForTesting();
+        ZkConfigration::resetForTesting();
+        ZkMessageCenter::resetForTesting();
+        ZkNetworkController::resetForTesting();
+        sim::ServerOptions options;
+        options.dataDir = dir.path("sim");
+        server = std::make_unique<sim::Server>(options);
+        server->log().setSink([](const std::string&) {});
+        std::string error;
+        ASSERT_TRUE(server->start(&error)) << error;
+        ZkConfigration::writeRtMemoryWithKey_WithValue(ZkNetworkConnection::kExtraTrustFileKey,
+                                                       server->caPath());
+        ZkNetworkController::setAddress(ZkNetworkAddr::initWithString(siteText()));
+    }
+    void TearDown() override {
+        ZkNetworkController::resetForTesting();
+        ZkNetworkController::setTradeSessionHooksForTesting(std::nullopt);
+        server->stop();
+        // Closes handed to the main thread run now, while their objects are still there.
+        zktest::pumpMainLoop([] { return false; }, 0.05);
+        pf::AlertView::discardAllForTesting();
+        ZkMessageCenter::resetForTesting();
+        ZkConfigration::resetForTesting();
+        pf::UserDefaults::resetForTesting();
+        pf::files::setDataDir("");
+    }
+
+    std::string siteText() const {
+        return "127.0.0.1:0:" + std::to_string(server->ports().tcp) +
+               ":0:" + std::to_string(server->ports().tls) + ":sim";
+    }
+    // A handler that records what it got and answers with `answer`.
+    void answer(int32_t subSystemNo, int32_t functionId,
+                std::function<sim::Answer(const sim::Request&)> answer = nullptr) {
+        server->registry().on(subSystemNo, functionId, [this, answer](const sim::Request& r) {
+            seen.add(r);
+            return answer ? answer(r) : sim::Answer::ok();
+        });
+    }
+    bool pumpUntil(const std::function<bool()>& done) { return zktest::pumpMainLoop(done); }
+    // Long enough for an answer that is not coming to have come.
+    void settle() {
+        zktest::pumpMainLoop([] { return false; }, 0.2);
+    }
+
+    zktest::ScopedManualClock clock;
+    zktest::TempDir dir;
+    std::unique_ptr<sim::Server> server;
+    Seen seen;
+};
+
+}  // namespace zknettest
