@@ -4,6 +4,9 @@ namespace sim {
 
 void registerDefaultHandlers(HandlerRegistry& registry, const ServerOptions& options) {
     registerCoreHandlers(registry, options);
+    registerRegistrationHandlers(registry, options);
+    registerSiteHandlers(registry, options);
+    registerNotifyHandlers(registry, options);
 }
 
 }  // namespace sim

@@ -12,4 +12,14 @@ void registerDefaultHandlers(HandlerRegistry& registry, const ServerOptions& opt
 // handlers/core.cpp: the connect authentication (32) and the keep-alive (33).
 void registerCoreHandlers(HandlerRegistry& registry, const ServerOptions& options);
 
+// handlers/registration.cpp: mobile-number registration (104/210) and the management service's
+// registration state (101/51210).
+void registerRegistrationHandlers(HandlerRegistry& registry, const ServerOptions& options);
+
+// handlers/sites.cpp: the server time that the site speed test asks for (104/203).
+void registerSiteHandlers(HandlerRegistry& registry, const ServerOptions& options);
+
+// handlers/notify.cpp: device registration and notices (101/51209, 101/52801).
+void registerNotifyHandlers(HandlerRegistry& registry, const ServerOptions& options);
+
 }  // namespace sim
