@@ -18,20 +18,14 @@
 #include "sim/server/Faults.h"
 #include "sim/server/HandlerRegistry.h"
 #include "sim/server/Server.h"
+#include "support/NetRecorder.h"
 #include "support/Pump.h"
 #include "support/ScopedManualClock.h"
 #include "support/TempDir.h"
 
 namespace {
 
-class Recorder : public ZkNetworkListener {
-public:
-    bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override {
-        events.push_back(event);
-        return true;
-    }
-    std::vector<std::shared_ptr<ZkNetEvent>> events;
-};
+using Recorder = zktest::NetRecorder;
 
 std::shared_ptr<ZkNetEvent> request(int32_t senderId = 7) {
     auto event = ZkNetEvent::initWithData_FuncId_DataBuf(

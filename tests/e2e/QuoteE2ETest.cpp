@@ -31,20 +31,14 @@
 #include "quote/ZkStockInfoDataImpl.h"
 #include "sim/fixture/Market.h"
 #include "sim/server/Server.h"
+#include "support/NetRecorder.h"
 #include "support/Pump.h"
 #include "support/ScopedManualClock.h"
 #include "support/TempDir.h"
 
 namespace {
 
-class Recorder : public ZkNetworkListener {
-public:
-    bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override {
-        events.push_back(event);
-        return true;
-    }
-    std::vector<std::shared_ptr<ZkNetEvent>> events;
-};
+using Recorder = zktest::NetRecorder;
 
 constexpr int16_t kShanghaiA = 0x1101;
 constexpr int16_t kShanghaiIndex = 0x1100;

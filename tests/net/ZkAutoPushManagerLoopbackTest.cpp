@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "AutoPushPage.h"
 #include "ZkNetworkControllerFixture.h"
 #include "net/ZkAutoPushManager.h"
 #include "net/ZkNetworkController.h"
@@ -24,20 +25,7 @@ constexpr int16_t kShanghaiA = 0x1101;
 constexpr int32_t kRealtime = ZkAutoPushManager::kPushTypeRealtime;
 constexpr int32_t kCapitalFlow = ZkAutoPushManager::kPushTypeCapitalFlow;
 
-class QuotePage : public pf::Object, public ZkAutoPushDelegate, public ZkAutoPushDataSource {
-public:
-    std::vector<std::shared_ptr<ZkCodeInfo>> getAutoPushDataWithPushType(
-        int32_t pushType) override {
-        return wanted[pushType];
-    }
-    void onAutoPushDataArrived(const ZkAutoPushRecords& records) override {
-        if (!pf::RunLoop::isMainThread()) offMainThread = true;
-        arrivals.push_back(records);
-    }
-    std::map<int32_t, std::vector<std::shared_ptr<ZkCodeInfo>>> wanted;
-    std::vector<ZkAutoPushRecords> arrivals;
-    bool offMainThread = false;
-};
+using QuotePage = zknettest::AutoPushPage;
 
 class ZkAutoPushManagerLoopbackTest : public zknettest::ControllerFixture {
 protected:

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "AutoPushPage.h"
 #include "net/ZkByteData.h"
 #include "net/ZkNetEvent.h"
 #include "platform/base/RunLoop.h"
@@ -33,47 +34,11 @@ constexpr int16_t kShenzhenA = 0x1201;
 constexpr int32_t kRealtime = ZkAutoPushManager::kPushTypeRealtime;
 constexpr int32_t kCapitalFlow = ZkAutoPushManager::kPushTypeCapitalFlow;
 
+using Page = zknettest::AutoPushPage;
+
 std::shared_ptr<ZkCodeInfo> code(const std::string& text, int16_t type = kShanghaiA) {
     return ZkCodeInfo::initWithCode_AndType(text, type);
 }
-
-// A page that shows pushed quotes: it wants the codes it is given and records what arrives.
-class Page : public pf::Object, public ZkAutoPushDelegate, public ZkAutoPushDataSource {
-public:
-    std::vector<std::shared_ptr<ZkCodeInfo>> getAutoPushDataWithPushType(
-        int32_t pushType) override {
-        return wanted[pushType];
-    }
-    void onAutoPushDataArrived(const ZkAutoPushRecords& records) override {
-        if (!pf::RunLoop::isMainThread()) offMainThread = true;
-        arrivals.push_back(records);
-        if (onArrival) onArrival();
-    }
-    // The codes of each arrival, sorted, as "600000,600001".
-    std::vector<std::string> arrivedCodes() const {
-        std::vector<std::string> out;
-        for (const auto& records : arrivals) {
-            std::vector<std::string> codes;
-            for (const auto& r : records) {
-                if (auto rt = std::dynamic_pointer_cast<ZkRealtimeData>(r)) {
-                    codes.push_back(rt->getCodeInfo()->getCode());
-                } else if (auto cf = std::dynamic_pointer_cast<ZkCapitalFlowStruct>(r)) {
-                    codes.push_back(cf->getStockCode()->getCode());
-                }
-            }
-            std::sort(codes.begin(), codes.end());
-            std::string joined;
-            for (const auto& c : codes) joined += (joined.empty() ? "" : ",") + c;
-            out.push_back(joined);
-        }
-        return out;
-    }
-
-    std::map<int32_t, std::vector<std::shared_ptr<ZkCodeInfo>>> wanted;
-    std::vector<ZkAutoPushRecords> arrivals;
-    bool offMainThread = false;
-    std::function<void()> onArrival;
-};
 
 // Implements only the delegate: it cannot say what it wants.
 class DelegateOnly : public ZkAutoPushDelegate {

@@ -21,6 +21,7 @@
 #include "platform/base/UserDefaults.h"
 #include "platform/ui/AlertView.h"
 #include "sim/server/Server.h"
+#include "support/NetRecorder.h"
 #include "support/Pump.h"
 #include "support/ScopedManualClock.h"
 #include "support/TempDir.h"
@@ -48,14 +49,7 @@ private:
     std::vector<sim::Request> requests_;
 };
 
-class Recorder : public ZkNetworkListener {
-public:
-    bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override {
-        events.push_back(event);
-        return true;
-    }
-    std::vector<std::shared_ptr<ZkNetEvent>> events;
-};
+using Recorder = zktest::NetRecorder;
 
 class StatusRecorder : public ZkMessageHandleDelegate {
 public:
