@@ -20,6 +20,8 @@ constexpr double kStacksTop = 60;
 constexpr double kStacksHeight = 688;
 constexpr double kDefaultSplit = 280;
 constexpr double kScreenWidth = 1024;
+constexpr int32_t kMenuBarHeight = 49;
+const pf::Rect kMenuBarFrame{0, 699, 1024, kMenuBarHeight};
 
 // Market type -> the page that shows it and whether it takes the caller's parameters (the
 // futures exchanges get their market's name instead, the others none).
@@ -131,7 +133,25 @@ void ZkViewController::loadView() {
         rightContentView_->setDelegate(self);
     }
     root->addSubview(rightContentView_);
+
+    menuBar_ = ZkMenuBar::initWithFrame(kMenuBarFrame);
+    menuBar_->setBackgroundColor(pf::Color::white(0.5));
+    menuBar_->addMarqee();
+    root->addSubview(menuBar_);
+    // Both stacks at the split over the shown menu bar, as on the market tab.
+    setExtraHeight(kMenuBarHeight);
     status_ = 0;
+}
+
+void ZkViewController::setExtraHeight(int32_t height) {
+    extraHeight_ = height;
+    const double stacksHeight = kStacksHeight - height;
+    if (leftContentView_) leftContentView_->setFrame({0, kStacksTop, kDefaultSplit, stacksHeight});
+    if (rightContentView_) {
+        rightContentView_->setFrame(
+            {kDefaultSplit, kStacksTop, kScreenWidth - kDefaultSplit, stacksHeight});
+    }
+    if (menuBar_) menuBar_->setSplitOffset(kDefaultSplit);
 }
 
 bool ZkViewController::handleMessage(const std::shared_ptr<ZkMessage>& message) {
@@ -210,9 +230,26 @@ void ZkViewController::menuBar_clickedWithMenuItem(ZkMenuBar* menuBar, ZkMenuIte
 
 void ZkViewController::loadMenuItemsFromSource_ofContentView(const ZkMenuSource* source,
                                                              ZkCacheContentView& contentView) {
-    // The pages' menus go to the bottom menu bar, which arrives with the main screen.
-    (void)source;
-    (void)contentView;
+    if (!menuBar_) return;
+    if (&contentView == leftContentView_.get()) {
+        if (source) {
+            menuBar_->loadLeftItemsFromSource(*source);
+        } else {
+            menuBar_->clearLeftItems();
+        }
+    } else if (&contentView == rightContentView_.get()) {
+        if (source) {
+            menuBar_->loadRightItemsFromSource(*source);
+        } else {
+            menuBar_->clearRightItems();
+        }
+    }
+}
+
+void ZkViewController::reloadMenu() {
+    auto page = rightPresentedPage();
+    if (!menuBar_ || !page) return;
+    if (auto source = page->menuSource()) menuBar_->loadRightItemsFromSource(*source);
 }
 
 void ZkViewController::defaultMarketActionForType(int32_t type,

@@ -61,6 +61,11 @@ public:
     void addPageToBottom(const std::shared_ptr<ZkPage>& page);
     void back();
 
+    // Height taken from the page stacks at the bottom: 49 while the menu bar shows, else 0.
+    // Setting it lays the stacks out again at the default split.
+    int32_t extraHeight() const { return extraHeight_; }
+    void setExtraHeight(int32_t height);
+
     // Layout status read by pages (0 both stacks at the split, 2 left stack full width, ...).
     int32_t status() const { return status_; }
 
@@ -69,9 +74,15 @@ public:
     bool respondsToMenuBar_clickedWithMenuItem() const override { return true; }
     void menuBar_clickedWithMenuItem(ZkMenuBar* menuBar, ZkMenuItem& item) override;
 
-    // A page stack presented a page; the menus follow once the main screen's menu bar exists.
+    // The bottom menu bar (made with the view): the left bar holds the market menu or the left
+    // stack's menus, the right bar the right stack's top page's.
+    std::shared_ptr<ZkMenuBar> menuBar() const { return menuBar_; }
+    // A page stack presented a page: the left stack's source goes to the menu bar's left bar, the
+    // right stack's to its right bar; a null source clears that bar; other stacks are ignored.
     void loadMenuItemsFromSource_ofContentView(const ZkMenuSource* source,
                                                ZkCacheContentView& contentView) override;
+    // The right stack's top page changed its menu source: loads it into the right bar.
+    void reloadMenu();
 
     // The market action of a type: the page of the type created under its name and put on top of
     // the left stack; types without a page do nothing.
@@ -82,5 +93,7 @@ private:
     ZkComponentsDic componentsDic_;
     std::shared_ptr<ZkCacheContentView> leftContentView_;
     std::shared_ptr<ZkCacheContentView> rightContentView_;
+    std::shared_ptr<ZkMenuBar> menuBar_;
     int32_t status_ = 2;
+    int32_t extraHeight_ = 0;
 };

@@ -11,6 +11,8 @@
 #include "config/ZkURLUtil.h"
 #include "frame/ZkCacheContentView.h"
 #include "frame/ZkComponentFactory.h"
+#include "frame/ZkMenuBar.h"
+#include "frame/ZkMenuItemInfo.h"
 #include "frame/ZkMessageCenter.h"
 #include "frame/ZkViewController.h"
 #include "frame/ZkViewPage.h"
@@ -18,6 +20,8 @@
 #include "net/ZkNetworkControllerFixture.h"
 #include "platform/base/Files.h"
 #include "platform/base/RunLoop.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/testing/UiDriver.h"
 #include "quote/ZkCodeInfo.h"
 #include "quote/ZkRealtimeData.h"
 #include "sim/fixture/Market.h"
@@ -77,6 +81,24 @@ private:
 const ZkComponentClassRegistrar kQuotePage("LoopbackQuotePage",
                                            "createQuotePage:", &LoopbackQuotePage::createQuotePage);
 
+// A page with a menu of its own: one entry of the page's id range.
+class LoopbackMenuPage : public ZkViewPage, public ZkMenuBarDelegate {
+public:
+    static std::shared_ptr<LoopbackMenuPage> createMenuPage(const pf::Value&) {
+        auto page = std::make_shared<LoopbackMenuPage>();
+        page->setMenuSource(ZkMenuSource{ZkMenuItemInfo::initWithMenuID_title(4096, "明细")});
+        return page;
+    }
+    bool respondsToMenuBar_clickedWithMenuItem() const override { return true; }
+    void menuBar_clickedWithMenuItem(ZkMenuBar*, ZkMenuItem& item) override {
+        clicked.push_back(item.menuID());
+    }
+    std::vector<uint32_t> clicked;
+};
+
+const ZkComponentClassRegistrar kMenuPage("LoopbackMenuPage",
+                                          "createMenuPage:", &LoopbackMenuPage::createMenuPage);
+
 class ZkFramePageLoopbackTest : public zknettest::ControllerFixture {
 protected:
     void SetUp() override {
@@ -88,7 +110,8 @@ protected:
         ZkComponentFactory::resetForTesting();
         writeEncoded(ZkComponentFactory::kRegistryFile,
                      R"(<components><item name="quotepage" class="LoopbackQuotePage")"
-                     R"( selector="createQuotePage:"/></components>)");
+                     R"( selector="createQuotePage:"/><item name="menupage")"
+                     R"( class="LoopbackMenuPage" selector="createMenuPage:"/></components>)");
         ZkComponentFactory::registerComponentsWithXml(ZkComponentFactory::kRegistryFile);
         answer(104, 7001);
         ASSERT_TRUE(ZkNetworkController::connectTCP());
@@ -150,6 +173,34 @@ TEST_F(ZkFramePageLoopbackTest, APageMadeByNameOnTheStackGetsItsAnswerAndItsPush
     EXPECT_TRUE(root->componentsDic().empty());
     server->pushNow();
     settle();
+}
+
+TEST_F(ZkFramePageLoopbackTest, APageOnTheRightStackShowsItsMenuInTheBottomBarAndGetsItsOwnIds) {
+    auto root = ZkViewController::sharedManager();
+    auto window = pf::Window::create();
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    pf::UiDriver driver{*window};
+
+    auto page = std::dynamic_pointer_cast<LoopbackMenuPage>(
+        ZkComponentFactory::createAndRegComponent_withParam("menupage", pf::Value()));
+    ASSERT_TRUE(page);
+    root->addPageToRight(page);
+    ASSERT_EQ(root->rightPresentedPage(), std::static_pointer_cast<ZkPage>(page));
+
+    // The bottom bar lies under both stacks and holds the page's entry in its right bar.
+    auto menuBar = root->menuBar();
+    ASSERT_TRUE(menuBar);
+    EXPECT_EQ(menuBar->superview(), root->view());
+    EXPECT_GE(menuBar->frame().y(), root->rightContentView()->frame().maxY());
+    const auto& items = menuBar->rightMenuBar()->menuItems();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0]->menuID(), 4096u);
+
+    window->layoutIfNeeded();
+    driver.runUntilIdle();
+    driver.tap(items[0]);
+    EXPECT_EQ(page->clicked, std::vector<uint32_t>{4096});
 }
 
 }  // namespace

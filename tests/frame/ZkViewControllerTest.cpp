@@ -89,13 +89,20 @@ TEST_F(ZkViewControllerTest, NumbersItDoesNotHandleGoToItsComponents) {
     EXPECT_FALSE(VC::sharedManager()->handleMessage(nullptr));
 }
 
-TEST_F(ZkViewControllerTest, TheViewHoldsBothPageStacksAtTheSplit) {
+TEST_F(ZkViewControllerTest, TheViewHoldsBothPageStacksAtTheSplitOverTheMenuBar) {
     auto root = VC::sharedManager();
     auto left = root->leftContentView();
     auto right = root->rightContentView();
     ASSERT_TRUE(left && right);
     EXPECT_EQ(left->superview(), root->view());
     EXPECT_EQ(right->superview(), root->view());
+    EXPECT_EQ(left->frame(), (pf::Rect{0, 60, 280, 639}));
+    EXPECT_EQ(right->frame(), (pf::Rect{280, 60, 744, 639}));
+    ASSERT_TRUE(root->menuBar());
+    EXPECT_EQ(root->menuBar()->frame(), (pf::Rect{0, 699, 1024, 49}));
+    EXPECT_EQ(root->extraHeight(), 49);
+    // Without the menu bar the stacks take the whole height again.
+    root->setExtraHeight(0);
     EXPECT_EQ(left->frame(), (pf::Rect{0, 60, 280, 688}));
     EXPECT_EQ(right->frame(), (pf::Rect{280, 60, 744, 688}));
     // The left stack leaves the menus alone; the right one tells the controller.
