@@ -93,6 +93,12 @@ void ZkConfigration::writeRtMemoryWithKey_WithValue(std::string_view key, const 
     write(Layer::Runtime, key, value);
 }
 
+void ZkConfigration::removeRtMemoryWithKey(std::string_view key) {
+    auto store = sharedManager();
+    std::lock_guard guard(store->lock_);
+    store->rtConfDic_.erase(encodeKey(key));
+}
+
 void ZkConfigration::writeTempMemoryWithKey_WithValue(std::string_view key,
                                                       const pf::Value& value) {
     write(Layer::Temp, key, value);

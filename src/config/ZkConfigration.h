@@ -53,6 +53,8 @@ public:
     static void writeConfigWithKey_WithValue(std::string_view key, const pf::Value& value);
     static void writeRtMemoryWithKey_WithValue(std::string_view key, const pf::Value& value);
     static void writeTempMemoryWithKey_WithValue(std::string_view key, const pf::Value& value);
+    // Takes the key out of the run-time layer, so that the layers below answer for it again.
+    static void removeRtMemoryWithKey(std::string_view key);
     static std::string encodeKey(std::string_view key);
     // The text of a server item's entry; empty when it is missing or not a text.
     static std::string itemText(const Dictionary& item, const char* key);

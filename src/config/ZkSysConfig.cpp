@@ -155,13 +155,6 @@ void writeAccountKeys(const std::vector<std::string>& keys) {
     ZkConfigration::writeRtMemoryWithKey_WithValue(kAccountListKey, pf::Value(std::move(list)));
 }
 
-// The run-time layer has no removal of its own: the layer is replaced without the key.
-void eraseRuntimeKey(std::string_view key) {
-    auto config = ZkConfigration::sharedManager();
-    auto layer = config->rtConfDic();
-    if (layer.erase(ZkConfigration::encodeKey(key)) > 0) config->setRtConfDic(std::move(layer));
-}
-
 }  // namespace
 
 // --- Life ----------------------------------------------------------------------------------------
@@ -617,13 +610,13 @@ void ZkSysConfig::removeAccount(const std::shared_ptr<ZkAccountInfo>& account) {
             keys.erase(found);
         writeAccountKeys(keys);
     }
-    eraseRuntimeKey(accountStorageKey(key));
+    ZkConfigration::removeRtMemoryWithKey(accountStorageKey(key));
 }
 
 void ZkSysConfig::removeAllAccount() {
     auto layer = ZkConfigration::sharedManager()->rtConfDic();
     for (const auto& key : storedAccountKeys(layer).value_or(std::vector<std::string>{}))
-        eraseRuntimeKey(accountStorageKey(key));
+        ZkConfigration::removeRtMemoryWithKey(accountStorageKey(key));
     writeAccountKeys({});
 }
 

@@ -50,6 +50,10 @@ TEST_F(ZkConfigrationTest, LayersAnswerInOrderAndTheFirstHolderWinsEvenWhenEmpty
     };
     for (const Case& c : cases) EXPECT_EQ(text(c.key), c.expected) << c.key;
     EXPECT_EQ(store->sysProductKey(), "ZKPT");
+
+    // Taken out of the run-time layer, the key is answered by the file again.
+    ZkConfigration::removeRtMemoryWithKey("hidden");
+    EXPECT_EQ(text("hidden"), "file value");
 }
 
 TEST_F(ZkConfigrationTest, AMissingValueLeavesTheOldOne) {
