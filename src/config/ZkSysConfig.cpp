@@ -547,13 +547,18 @@ std::optional<std::vector<std::string>> ZkSysConfig::ipListWithString(std::strin
 }
 
 bool ZkSysConfig::isRegActive() {
-    auto mode = integerSetting("reg_mode");
-    if (mode == 1) {
-        std::string certificate = textSetting("reg_certificate");
-        return !certificate.empty() && certificate != "unknown";
-    }
-    if (mode == 2) return pf::text::utf16Length(textSetting("user_telephone")) == 11;
-    return false;
+    return isRegActiveWith(isAccessServiceRegMode(), textSetting("user_telephone"),
+                           textSetting("reg_certificate"));
+}
+
+bool ZkSysConfig::isRegActiveWith(bool accessServiceMode, std::string_view telephone,
+                                  std::string_view certificate) {
+    if (accessServiceMode) return !certificate.empty() && certificate != "unknown";
+    return telephone != "unknown" && pf::text::utf16Length(telephone) == 11;
+}
+
+bool ZkSysConfig::isAccessServiceRegMode() {
+    return integerSetting("reg_mode") == 1;
 }
 
 int32_t ZkSysConfig::customerType() {

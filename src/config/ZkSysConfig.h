@@ -151,7 +151,15 @@ public:
     static bool checkIPAddress(std::string_view entry);
     // Why an entry fails that test; none when it passes.
     static std::optional<std::string> siteEntryError(std::string_view entry);
+    // Whether the device is registered, the one rule for the registration panel, the splash and
+    // the user action records: in the access-service mode ("reg_mode" 1) a certificate that is
+    // neither empty nor "unknown"; in the management-service mode (any other "reg_mode", none
+    // included) a telephone number of exactly 11 characters that is not "unknown".
     static bool isRegActive();
+    static bool isRegActiveWith(bool accessServiceMode, std::string_view telephone,
+                                std::string_view certificate);
+    // "reg_mode" 1: registration through the access service (with a certificate).
+    static bool isAccessServiceRegMode();
     // 2 for "custumer_type_flag" "founder", else 1; read once.
     static int32_t customerType();
     // The quote-menu images by menu id; ids whose image is missing are left out.

@@ -513,6 +513,8 @@ TEST_F(ZkSysConfigTest, CounterType) {
     }
 }
 
+// The management-service mode is every mode but 1, as the registration panel uses it, so that a
+// device registered there is not asked again at the next start.
 TEST_F(ZkSysConfigTest, RegistrationIsActiveByModeAndItsProof) {
     struct Case {
         pf::Value mode;
@@ -523,8 +525,10 @@ TEST_F(ZkSysConfigTest, RegistrationIsActiveByModeAndItsProof) {
         {pf::Value("1"), "CERT", "", true},          {pf::Value(1), "CERT", "", true},
         {pf::Value("1"), "", "13800000000", false},  {pf::Value("1"), "unknown", "", false},
         {pf::Value("2"), "", "13800000000", true},   {pf::Value("2"), "CERT", "1380000000", false},
-        {pf::Value("2"), "", "138000000001", false}, {pf::Value("0"), "CERT", "13800000000", false},
-        {pf::Value(), "CERT", "13800000000", false},
+        {pf::Value("2"), "", "138000000001", false}, {pf::Value("0"), "CERT", "13800000000", true},
+        {pf::Value(), "CERT", "13800000000", true},  {pf::Value(""), "", "13800000000", true},
+        {pf::Value(), "CERT", "unknown", false},     {pf::Value("1"), "CERT", "unknown", true},
+        {pf::Value(), "", "1380000000", false},
     };
     for (const auto& c : cases) {
         ZkConfigration::resetForTesting();
