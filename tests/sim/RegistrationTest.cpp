@@ -1,0 +1,146 @@
+// The simulator's mobile-number registration on both services, as a client sees it on the wire.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "SimWire.h"
+#include "net/ZkBusinessTable.h"
+#include "sim/handlers/registration.h"
+#include "sim/server/ProbeClient.h"
+#include "sim/server/Server.h"
+
+namespace {
+
+using sim::ProbeClient;
+
+constexpr const char* kNumber = "13800138000";
+
+struct Reply {
+    int32_t errorNo = -1;
+    std::string certificate;
+};
+
+class SimRegistrationTest : public testing::Test {
+protected:
+    void SetUp() override {
+        sim::ServerOptions options;
+        options.seed = 42;
+        server = std::make_unique<sim::Server>(options);
+        server->log().setSink(log.sink());
+        std::string why;
+        ASSERT_TRUE(server->start(&why)) << why;
+        ASSERT_TRUE(client.connect("127.0.0.1", server->ports().tcp, &why)) << why;
+    }
+
+    Reply ask(int32_t sub, int32_t function,
+              std::vector<std::pair<std::string, std::string>> columns) {
+        auto r = simtest::request({sub, function, 9, {}, std::move(columns)});
+        EXPECT_TRUE(client.send(r.frame));
+        auto frame = client.receiveFrame(2);
+        Reply reply;
+        if (!frame) return reply;
+        auto answer = simtest::read(*frame);
+        EXPECT_EQ(answer->getEventID(), r.eventId);
+        ZkBusinessTable table(sub, function);
+        if (!table.unpack_unData(function, answer->getMessageBody())) return reply;
+        table.locateRow(1);
+        reply.errorNo = table.getLong("error_no");
+        if (table.findColumn("vc_certificate") >= 0)
+            reply.certificate = table.getString("vc_certificate");
+        return reply;
+    }
+
+    std::unique_ptr<sim::Server> server;
+    simtest::LogLines log;
+    ProbeClient client;
+};
+
+TEST_F(SimRegistrationTest, ACodeThenALoginRegistersAndActionThreeKnowsIt) {
+    const std::string code = sim::registrationCodeFor(42, kNumber);
+    const std::string cert = sim::registrationCertificateFor(42, kNumber);
+    ASSERT_EQ(code.size(), 6u);
+    struct Step {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> columns;
+        int32_t errorNo;
+        std::string certificate;
+    };
+    struct Service {
+        int32_t sub;
+        int32_t function;
+        bool certificate;
+    };
+    for (const Service& service : {Service{104, 210, true}, Service{101, 51210, false}}) {
+        SCOPED_TRACE(service.function);
+        const std::string given = service.certificate ? cert : "";
+        const std::vector<Step> steps = {
+            {"a short number",
+             {{"l_action_in", "1"}, {"vc_mobile_tel", "1380013800"}},
+             sim::kRegistrationBadNumber,
+             ""},
+            {"a login before any code",
+             {{"l_action_in", "2"}, {"vc_pwd", code}, {"vc_mobile_tel", kNumber}},
+             sim::kRegistrationNoCode,
+             ""},
+            {"not registered yet",
+             {{"l_action_in", "3"}, {"vc_mobile_tel", kNumber}},
+             sim::kRegistrationNotRegistered,
+             ""},
+            {"a code is sent", {{"l_action_in", "1"}, {"vc_mobile_tel", kNumber}}, 0, ""},
+            {"a wrong code",
+             {{"l_action_in", "2"},
+              {"vc_pwd", code == "000000" ? "111111" : "000000"},
+              {"vc_mobile_tel", kNumber}},
+             sim::kRegistrationWrongCode,
+             ""},
+            {"the right code",
+             {{"l_action_in", "2"}, {"vc_pwd", code}, {"vc_mobile_tel", kNumber}},
+             0,
+             given},
+            {"registered now",
+             {{"l_action_in", "3"}, {"vc_mobile_tel", kNumber}, {"vc_certificate", given}},
+             0,
+             ""},
+            {"an unknown action",
+             {{"l_action_in", "9"}, {"vc_mobile_tel", kNumber}},
+             sim::kRegistrationBadAction,
+             ""},
+        };
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.name);
+            Reply reply = ask(service.sub, service.function, step.columns);
+            EXPECT_EQ(reply.errorNo, step.errorNo);
+            EXPECT_EQ(reply.certificate, step.certificate);
+        }
+    }
+    // The access service wants its certificate back.
+    EXPECT_EQ(ask(104, 210,
+                  {{"l_action_in", "3"}, {"vc_mobile_tel", kNumber}, {"vc_certificate", "other"}})
+                  .errorNo,
+              sim::kRegistrationNotRegistered);
+    // Neither the code nor the certificate reaches the log.
+    auto line = log.waitFor("51210");
+    ASSERT_TRUE(line);
+    EXPECT_EQ(log.waitFor(code, 0.1), std::nullopt);
+    EXPECT_EQ(log.waitFor(cert, 0.1), std::nullopt);
+}
+
+TEST_F(SimRegistrationTest, ActivationWithoutACodeRegistersTheNumber) {
+    const std::string cert = sim::registrationCertificateFor(42, kNumber);
+    Reply reply = ask(104, 210, {{"l_action_in", "2"}, {"vc_mobile_tel", kNumber}});
+    EXPECT_EQ(reply.errorNo, 0);
+    EXPECT_EQ(reply.certificate, cert);
+    EXPECT_EQ(
+        ask(104, 210, {{"l_action_in", "3"}, {"vc_mobile_tel", kNumber}, {"vc_certificate", cert}})
+            .errorNo,
+        0);
+    // Each service keeps its own book.
+    EXPECT_EQ(ask(101, 51210, {{"l_action_in", "3"}, {"vc_mobile_tel", kNumber}}).errorNo,
+              sim::kRegistrationNotRegistered);
+}
+
+}  // namespace
