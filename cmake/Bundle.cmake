@@ -21,13 +21,29 @@ add_custom_command(
   VERBATIM)
 list(APPEND ZK_BUNDLE_OUTPUTS ${ZK_BUNDLE_KEY})
 
-# Read encoded by the client.
+# The push server's scrambler key: six bytes made once per tree, like the resource key, and kept
+# outside the bundle folder so that it ships only inside the encoded product settings. The
+# simulator's push server is given the same value (the tests read it from the bundle).
+set(ZK_PUSH_KEY ${CMAKE_BINARY_DIR}/keys/pushkey.hex)
+add_custom_command(
+  OUTPUT ${ZK_PUSH_KEY}
+  COMMAND zk-encode hexkey ${ZK_PUSH_KEY} 6
+  COMMENT "Making the push server's key"
+  VERBATIM)
+
+# Read encoded by the client. The product settings get the generated settings on the way.
 foreach(name PV-info.plist componentreg.xml requirementsmap.xml requirementsCfg.xml sysparam.xml)
   set(out ${ZK_BUNDLE_DIR}/${name}.encode)
+  set(settings "")
+  set(generated "")
+  if(name STREQUAL "PV-info.plist")
+    set(settings --setting notify-center-pushkey ${ZK_PUSH_KEY})
+    set(generated ${ZK_PUSH_KEY})
+  endif()
   add_custom_command(
     OUTPUT ${out}
-    COMMAND zk-encode encode ${ZK_BUNDLE_KEY} ${ZK_RESOURCES_DIR}/${name} ${out}
-    DEPENDS ${ZK_RESOURCES_DIR}/${name} ${ZK_BUNDLE_KEY} zk-encode
+    COMMAND zk-encode encode ${ZK_BUNDLE_KEY} ${ZK_RESOURCES_DIR}/${name} ${out} ${settings}
+    DEPENDS ${ZK_RESOURCES_DIR}/${name} ${ZK_BUNDLE_KEY} ${generated} zk-encode
     COMMENT "Encoding ${name} into the bundle"
     VERBATIM)
   list(APPEND ZK_BUNDLE_OUTPUTS ${out})

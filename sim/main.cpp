@@ -3,8 +3,10 @@
 #include <glib-unix.h>
 #include <glib.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -23,6 +25,8 @@ const char* kUsage =
     "  --data-dir DIR          where the authority and certificates go (a fresh temporary\n"
     "                          folder, removed at exit)\n"
     "  --seed N                seed of every random choice (1)\n"
+    "  --push-key-file FILE    the push server's key, as the client's bundle ships it (a build\n"
+    "                          tree's keys/pushkey.hex); without it the push paths answer 503\n"
     "  --require-client-cert   the TLS port takes only clients with a certificate from the\n"
     "                          run's authority\n"
     "  --silent-unknown        requests without a handler get no answer (default: return\n"
@@ -38,6 +42,20 @@ bool port(const std::string& text, uint16_t* out) {
     long v = std::strtol(text.c_str(), &end, 10);
     if (text.empty() || *end != '\0' || v < 0 || v > 65535) return false;
     *out = static_cast<uint16_t>(v);
+    return true;
+}
+
+// The key file holds twelve hexadecimal digits and perhaps a line end.
+bool readPushKey(const std::string& path, std::string* key) {
+    std::ifstream in(path);
+    std::string text;
+    if (!in || !std::getline(in, text)) return false;
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+    if (text.size() != 12) return false;  // six bytes
+    for (char c : text) {
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+    }
+    *key = text;
     return true;
 }
 
@@ -78,6 +96,11 @@ int main(int argc, char** argv) {
         } else if (arg == "--fault") {
             if (!value(&v)) return usageError("--fault needs a SPEC");
             faults.push_back(v);
+        } else if (arg == "--push-key-file") {
+            if (!value(&v)) return usageError("--push-key-file needs a file");
+            if (!readPushKey(v, &options.pushKey)) {
+                return usageError("--push-key-file " + v + " holds no hexadecimal key");
+            }
         } else if (arg == "--seed") {
             char* end = nullptr;
             if (!value(&v) || v.empty()) return usageError("--seed needs a number");

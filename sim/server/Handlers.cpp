@@ -6,7 +6,6 @@ void registerDefaultHandlers(HandlerRegistry& registry, const ServerOptions& opt
     registerCoreHandlers(registry, options);
     registerRegistrationHandlers(registry, options);
     registerSiteHandlers(registry, options);
-    registerNotifyHandlers(registry, options);
 }
 
 }  // namespace sim

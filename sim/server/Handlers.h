@@ -6,7 +6,9 @@ namespace sim {
 
 struct ServerOptions;
 
-// What every server registers at creation, one function per handler file.
+// What every server registers at creation, one function per handler file. The quote and notice
+// handlers share state with the server's push and HTTP sides, so the server registers those
+// itself (registerQuoteHandlers, registerNotifyService).
 void registerDefaultHandlers(HandlerRegistry& registry, const ServerOptions& options);
 
 // handlers/core.cpp: the connect authentication (32) and the keep-alive (33).
@@ -18,8 +20,5 @@ void registerRegistrationHandlers(HandlerRegistry& registry, const ServerOptions
 
 // handlers/sites.cpp: the server time that the site speed test asks for (104/203).
 void registerSiteHandlers(HandlerRegistry& registry, const ServerOptions& options);
-
-// handlers/notify.cpp: device registration and notices (101/51209, 101/52801).
-void registerNotifyHandlers(HandlerRegistry& registry, const ServerOptions& options);
 
 }  // namespace sim

@@ -91,6 +91,8 @@ bool RequestLog::isSecret(std::string_view name) {
     if (has(n, "password") || has(n, "pwd") || has(n, "passw")) return true;
     if (has(n, "certificate")) return true;
     if (has(n, "sms") && (has(n, "code") || has(n, "verify"))) return true;
+    // A device token addresses notices to one device.
+    if (has(n, "devicetoken")) return true;
     return n == "vtk";
 }
 

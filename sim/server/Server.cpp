@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "net/ZkNetEvent.h"
+#include "sim/handlers/notify.h"
 #include "sim/handlers/quote.h"
 #include "sim/server/CertificateAuthority.h"
 #include "sim/server/Dispatcher.h"
@@ -99,6 +100,9 @@ struct Server::Impl {
         // The quote handlers share their market and subscriptions with the push timer here.
         quote = std::make_shared<QuoteService>(options.seed);
         registerQuoteHandlers(registry, quote);
+        // So do the notice handlers with the push server's paths.
+        notify = std::make_shared<NotifyService>(options.pushKey);
+        registerNotifyService(registry, notify);
     }
 
     bool start(std::string* error);
@@ -131,6 +135,7 @@ struct Server::Impl {
     // HTTP side.
     void early(SoupServerMessage* msg, const char* path);
     void http(SoupServerMessage* msg, const char* path);
+    void pushServer(SoupServerMessage* msg, const char* path);
 
     ServerOptions options;
     HandlerRegistry registry;
@@ -154,6 +159,7 @@ struct Server::Impl {
     SoupServer* soup = nullptr;
     std::vector<GSource*> httpTimers;
     std::shared_ptr<QuoteService> quote;
+    std::shared_ptr<NotifyService> notify;
     GSource* pushTimer = nullptr;  // server thread only
 
     // Server thread only.
@@ -757,6 +763,14 @@ void Server::Impl::pushQuotes() {
 // ---- HTTP
 
 void Server::Impl::early(SoupServerMessage* msg, const char* path) {
+    if (path && NotifyService::isPushPath(path)) {
+        if (g_strcmp0(soup_server_message_get_method(msg), SOUP_METHOD_GET) != 0) {
+            soup_server_message_set_status(msg, SOUP_STATUS_METHOD_NOT_ALLOWED, nullptr);
+            soup_message_headers_replace(soup_server_message_get_response_headers(msg), "Allow",
+                                         "GET");
+        }
+        return;
+    }
     if (g_strcmp0(path, "/orvo") != 0) {
         soup_server_message_set_status(msg, SOUP_STATUS_NOT_FOUND, nullptr);
         return;
@@ -778,7 +792,22 @@ void Server::Impl::early(SoupServerMessage* msg, const char* path) {
     }
 }
 
-void Server::Impl::http(SoupServerMessage* msg, const char*) {
+void Server::Impl::pushServer(SoupServerMessage* msg, const char* path) {
+    GUri* uri = soup_server_message_get_uri(msg);
+    const char* query = g_uri_get_query(uri);
+    std::string line;
+    auto reply = notify->push(soup_server_message_get_method(msg), path, query ? query : "", &line);
+    log.write("http " + line);
+    soup_server_message_set_status(msg, static_cast<guint>(reply.status), nullptr);
+    soup_server_message_set_response(msg, "text/plain", SOUP_MEMORY_COPY, reply.body.data(),
+                                     reply.body.size());
+}
+
+void Server::Impl::http(SoupServerMessage* msg, const char* path) {
+    if (path && NotifyService::isPushPath(path)) {
+        pushServer(msg, path);
+        return;
+    }
     GUri* uri = soup_server_message_get_uri(msg);
     Transport transport =
         g_strcmp0(g_uri_get_scheme(uri), "https") == 0 ? Transport::Https : Transport::Http;
@@ -965,6 +994,10 @@ std::map<uint64_t, PushSubscription> Server::pushSubscriptions() {
         }
     });
     return out;
+}
+
+NotifyService& Server::notify() {
+    return *impl_->notify;
 }
 
 bool Server::isLoopbackHost(const std::string& host) {

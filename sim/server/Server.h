@@ -13,6 +13,7 @@
 namespace sim {
 
 class Market;
+class NotifyService;
 
 struct ServerOptions {
     // Loopback only: 127.0.0.1 and the rest of 127/8, ::1, or "localhost".
@@ -32,6 +33,9 @@ struct ServerOptions {
     bool requireClientCert = false;
     // Requests without a handler then get no answer at all.
     bool silentUnknown = false;
+    // The push server's scrambler key as twelve hexadecimal digits: the value the client's build
+    // shipped in its product settings. Empty: the push paths answer 503.
+    std::string pushKey;
 };
 
 // What one connection of the framed ports gets pushed: the codes it subscribed, as it sent them.
@@ -48,10 +52,11 @@ struct Ports {
 };
 
 // The simulator's servers: the framed protocol on a TCP and a TLS port, and the same requests
-// as POST /orvo on an HTTP and an HTTPS port. It serves on a thread of its own with its own
-// GLib main context, in real time, so that a test's thread may run the client on the manual
-// clock meanwhile. start, stop and the accessors belong to the thread that made the server;
-// registry(), faults() and log() may be used from any thread.
+// as POST /orvo on an HTTP and an HTTPS port, which also serve the broker's push server (GET
+// //QNBridge/updateiOSTokenState.php and GET /QNBridge/registphone.php). It serves on a thread of
+// its own with its own GLib main context, in real time, so that a test's thread may run the client
+// on the manual clock meanwhile. start, stop and the accessors belong to the thread that made the
+// server; registry(), faults() and log() may be used from any thread.
 class Server {
 public:
     explicit Server(ServerOptions options = {});
@@ -87,6 +92,10 @@ public:
     // The push subscriptions by connection number, read on the server's thread. A connection is
     // listed from its first subscription until it unsubscribes both kinds or closes. Any thread.
     std::map<uint64_t, PushSubscription> pushSubscriptions();
+
+    // The device registrations, recommender reports and push-server requests received. Any
+    // thread.
+    NotifyService& notify();
 
     // Whether the text names a loopback address ("localhost" included).
     static bool isLoopbackHost(const std::string& host);

@@ -1,0 +1,292 @@
+#include "service/QMPushController.h"
+
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "config/ZkConfigration.h"
+#include "platform/base/SharedInstance.h"
+#include "platform/net/UrlLoader.h"
+#include "platform/ui/Application.h"
+
+namespace {
+
+pf::SharedInstance<QMPushController>& slot() {
+    static pf::SharedInstance<QMPushController> instance;
+    return instance;
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+void appendHex(std::string& out, uint8_t byte) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    out += kDigits[byte >> 4];
+    out += kDigits[byte & 0xF];
+}
+
+bool isAsciiAlnum(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// A host name of letters, digits and hyphens in dot-separated labels; all-numeric labels must
+// make a dotted IPv4 address, so that "999.1.1.1" is not taken for a name.
+std::optional<std::string> hostFault(std::string_view host) {
+    if (host.empty()) return "it has no host";
+    if (host.size() > 253) return "its host name is too long";
+    bool numeric = true;
+    size_t start = 0;
+    while (start <= host.size()) {
+        size_t end = host.find('.', start);
+        if (end == std::string_view::npos) end = host.size();
+        std::string_view label = host.substr(start, end - start);
+        if (label.empty() || label.size() > 63) return "its host name has an empty or long label";
+        if (label.front() == '-' || label.back() == '-') {
+            return "a label of its host name starts or ends with a hyphen";
+        }
+        for (char c : label) {
+            if (!isAsciiAlnum(c) && c != '-') return "its host name has a character it cannot have";
+            if (c < '0' || c > '9') numeric = false;
+        }
+        start = end + 1;
+    }
+    if (numeric) {
+        in_addr address{};
+        if (inet_pton(AF_INET, std::string(host).c_str(), &address) != 1) {
+            return "its host is not a valid IPv4 address";
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> portFault(std::string_view port) {
+    if (port.empty() || port.size() > 5) return "its port is not a number from 1 to 65535";
+    unsigned value = 0;
+    for (char c : port) {
+        if (c < '0' || c > '9') return "its port is not a number from 1 to 65535";
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (value < 1 || value > 65535) return "its port is not a number from 1 to 65535";
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::shared_ptr<QMPushController> QMPushController::sharedInstance() {
+    return slot().get();
+}
+
+void QMPushController::resetForTesting() {
+    slot().reset();
+}
+
+QMPushController::~QMPushController() {
+    if (loader_) loader_->cancel();
+}
+
+std::optional<std::string> QMPushController::pushServer() {
+    auto value = ZkConfigration::readConfigWithKey(kKeyServer);
+    if (!value) value = ZkConfigration::readConfigWithKey(kKeyServerFallback);
+    if (!value) return std::nullopt;
+    // A value that is no text cannot name a server.
+    return value->isText() ? value->asText() : std::string();
+}
+
+std::optional<std::string> QMPushController::serverAddressFault(std::string_view address) {
+    if (address.empty()) return "it is empty";
+    if (address.find("://") != std::string_view::npos) return "it has a scheme";
+    for (char c : address) {
+        if (c == '/' || c == '?' || c == '#') return "it has a path, a query or a fragment";
+        if (c == '@') return "it has user information";
+        if (static_cast<unsigned char>(c) <= ' ' || c == 0x7F) return "it has blanks or controls";
+    }
+    std::string_view host = address;
+    std::optional<std::string_view> port;
+    if (address.front() == '[') {
+        size_t close = address.find(']');
+        if (close == std::string_view::npos) return "its IPv6 address has no closing bracket";
+        std::string inside(address.substr(1, close - 1));
+        in6_addr v6{};
+        if (inet_pton(AF_INET6, inside.c_str(), &v6) != 1) {
+            return "its host is not a valid IPv6 address";
+        }
+        std::string_view rest = address.substr(close + 1);
+        if (!rest.empty()) {
+            if (rest.front() != ':') return "it has text after its IPv6 address";
+            port = rest.substr(1);
+        }
+        host = {};
+    } else {
+        size_t colon = address.find(':');
+        if (colon != std::string_view::npos) {
+            if (address.find(':', colon + 1) != std::string_view::npos) {
+                return "it has more than one colon (an IPv6 address goes in brackets)";
+            }
+            host = address.substr(0, colon);
+            port = address.substr(colon + 1);
+        }
+        if (auto fault = hostFault(host)) return fault;
+    }
+    if (port) {
+        if (auto fault = portFault(*port)) return fault;
+    }
+    return std::nullopt;
+}
+
+std::optional<QMPushController::Key> QMPushController::parseKey(std::string_view hex) {
+    Key key{};
+    if (hex.size() != key.size() * 2) return std::nullopt;
+    for (size_t i = 0; i < key.size(); ++i) {
+        int high = hexDigit(hex[2 * i]);
+        int low = hexDigit(hex[2 * i + 1]);
+        if (high < 0 || low < 0) return std::nullopt;
+        key[i] = static_cast<uint8_t>(high * 16 + low);
+    }
+    return key;
+}
+
+std::optional<QMPushController::Key> QMPushController::scramblerKey(std::string* error) {
+    auto product = ZkConfigration::sharedManager()->pvConfDic();
+    auto found = product.find(ZkConfigration::encodeKey(kKeyScramblerKey));
+    if (found == product.end() || !found->second.isText()) {
+        if (error) *error = "the product settings hold no push key";
+        return std::nullopt;
+    }
+    auto key = parseKey(found->second.asText());
+    if (!key && error) *error = "the push key of the product settings is not 12 hexadecimal digits";
+    return key;
+}
+
+std::string QMPushController::simpleEncode(std::string_view text, const Key& key) {
+    size_t n = std::min(text.size(), kMaxEncodedBytes);
+    std::string out;
+    out.reserve(n * 2);
+    for (size_t i = 0; i < n; ++i) {
+        // Three pairs: the pair by position mod 3, its first value at even positions.
+        uint8_t k = key[(i % 3) * 2 + (i % 2)];
+        appendHex(out, static_cast<uint8_t>(static_cast<uint8_t>(text[i]) ^ k));
+    }
+    return out;
+}
+
+std::string QMPushController::hexOfBytes(const pf::Bytes& bytes) {
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (uint8_t b : bytes) appendHex(out, b);
+    return out;
+}
+
+int QMPushController::clientTypeForModel(std::string_view model) {
+    return model == kPhoneModelName ? 1 : 2;
+}
+
+bool QMPushController::refuse(std::string why) {
+    lastError_ = std::move(why);
+    std::fprintf(stderr, "push server: %s\n", lastError_.c_str());
+    return false;
+}
+
+std::optional<std::string> QMPushController::validServer() {
+    auto server = pushServer();
+    if (!server || server->empty()) {
+        refuse("no push server is configured; nothing sent");
+        return std::nullopt;
+    }
+    if (auto fault = serverAddressFault(*server)) {
+        refuse("the push server address is not host[:port]: " + *fault + "; nothing sent");
+        return std::nullopt;
+    }
+    return server;
+}
+
+bool QMPushController::setToken(const pf::Bytes& token) {
+    if (token.empty()) return refuse("no device token; nothing sent");
+    auto server = validServer();
+    if (!server) return false;
+    std::string why;
+    auto key = scramblerKey(&why);
+    if (!key) return refuse(why + "; nothing sent");
+    std::string scrambled = simpleEncode(hexOfBytes(token), *key);
+    unsigned enabled = pf::Application::shared().enabledRemoteNotificationTypes();
+    int state = (enabled & pf::RemoteNotificationTypeAlert) ? 1 : 2;
+    int clientType = clientTypeForModel(deviceModelName());
+    if (!get("http://" + *server + kTokenStatePath + "?token=" + scrambled +
+             "&state=" + std::to_string(state) + "&client_type=" + std::to_string(clientType))) {
+        return false;
+    }
+    tokenStr_ = std::move(scrambled);
+    lastError_.clear();
+    return true;
+}
+
+bool QMPushController::setNumber(const std::string& number) {
+    // The marker of a failed registration is no number.
+    if (number.empty() || number == kUnknownNumber) return refuse("no mobile number; kept");
+    std::string why;
+    auto key = scramblerKey(&why);
+    if (!key) return refuse(why + "; number not kept");
+    numStr_ = simpleEncode(number, *key);
+    lastError_.clear();
+    return true;
+}
+
+bool QMPushController::sendInfo() {
+    if (!tokenStr_ || tokenStr_->empty()) return refuse("no device token yet; nothing sent");
+    if (!numStr_ || numStr_->empty()) return refuse("no mobile number yet; nothing sent");
+    auto server = validServer();
+    if (!server) return false;
+    int clientType = clientTypeForModel(deviceModelName());
+    if (!get("http://" + *server + kRegisterPhonePath + "?phone=" + *numStr_ +
+             "&token=" + *tokenStr_ + "&client_type=" + std::to_string(clientType))) {
+        return false;
+    }
+    lastError_.clear();
+    return true;
+}
+
+bool QMPushController::get(const std::string& url) {
+    if (waiting_.size() >= kMaxWaitingRequests) {
+        return refuse("too many push requests wait for the server; nothing sent");
+    }
+    waiting_.push_back(url);
+    if (!loading_) startNext();
+    return true;
+}
+
+void QMPushController::startNext() {
+    if (waiting_.empty()) {
+        loading_ = false;
+        return;
+    }
+    loading_ = true;
+    if (!loader_) loader_ = pf::net::UrlLoader::create();
+    pf::net::UrlRequest request;
+    request.url = std::move(waiting_.front());
+    request.timeoutSeconds = kRequestTimeOut;
+    waiting_.pop_front();
+    std::weak_ptr<Object> weak = weak_from_this();
+    // The answer is not read: success, an error status or a failure all let the next one go.
+    loader_->load(request, [weak](const pf::net::UrlResponse&) {
+        if (auto self = std::static_pointer_cast<QMPushController>(weak.lock())) self->startNext();
+    });
+}
+
+void QMPushController::showInfo(const pf::Value& payload) {
+    if (payload.isNull()) return;
+    const pf::Value& alert = payload.get("aps").get("alert");
+    std::string message = alert.isText() ? alert.asText() : std::string();
+    auto view = pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
+        kAlertTitle, message, std::static_pointer_cast<pf::AlertViewDelegate>(shared_from_this()),
+        kAlertButton, {});
+    view->show();
+}
+
+void QMPushController::showInfoWhenLaunch(const pf::Value& launchOptions) {
+    if (launchOptions.isNull()) return;
+    showInfo(launchOptions.get(pf::Application::kLaunchOptionsRemoteNotificationKey));
+}
