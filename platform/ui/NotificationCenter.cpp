@@ -7,8 +7,9 @@
 namespace pf {
 
 NotificationCenter& NotificationCenter::defaultCenter() {
-    static NotificationCenter center;
-    return center;
+    // Never destroyed: views released while the program exits still remove their observers.
+    static auto* center = new NotificationCenter;
+    return *center;
 }
 
 NotificationCenter::Token NotificationCenter::add(Entry entry) {

@@ -6,6 +6,9 @@ void registerDefaultHandlers(HandlerRegistry& registry, const ServerOptions& opt
     registerCoreHandlers(registry, options);
     registerRegistrationHandlers(registry, options);
     registerSiteHandlers(registry, options);
+    registerCodeHandlers(registry, options);
+    registerUserActionHandlers(registry, options);
+    registerSplashHandlers(registry, options);
 }
 
 }  // namespace sim

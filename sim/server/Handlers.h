@@ -21,4 +21,14 @@ void registerRegistrationHandlers(HandlerRegistry& registry, const ServerOptions
 // handlers/sites.cpp: the server time that the site speed test asks for (104/203).
 void registerSiteHandlers(HandlerRegistry& registry, const ServerOptions& options);
 
+// handlers/codes.cpp: the code queries (104/200, 104/217) from the market fixture's master.
+void registerCodeHandlers(HandlerRegistry& registry, const ServerOptions& options);
+
+// handlers/useraction.cpp: the operation records of user actions (104/229).
+void registerUserActionHandlers(HandlerRegistry& registry, const ServerOptions& options);
+
+// handlers/splash.cpp: the start-up's server parameters (104/300), device activation (101/51208)
+// and site name (104/232).
+void registerSplashHandlers(HandlerRegistry& registry, const ServerOptions& options);
+
 }  // namespace sim

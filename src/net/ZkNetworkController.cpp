@@ -15,6 +15,7 @@
 #include "net/ZkNetworkAddr.h"
 #include "net/ZkNetworkConnection.h"
 #include "net/ZkNetworkManager.h"
+#include "net/ZkNetworkStatusView.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/SharedInstance.h"
 #include "platform/base/UserDefaults.h"
@@ -40,9 +41,11 @@ static_assert(std::is_sorted(kTradeFunctionIds.begin(), kTradeFunctionIds.end())
 // Kind chains deeper than this are taken for a declaration loop.
 constexpr int kMaxKindDepth = 64;
 
+// Never destroyed: pages and views released during the program's exit still ask it for their
+// pending requests to be dropped.
 pf::SharedInstance<ZkNetworkController>& instance() {
-    static pf::SharedInstance<ZkNetworkController> slot;
-    return slot;
+    static auto* slot = new pf::SharedInstance<ZkNetworkController>;
+    return *slot;
 }
 
 // The controller when there is one; never makes one.
@@ -226,8 +229,8 @@ void ZkNetworkController::resetForTesting() {
 }
 
 void ZkNetworkController::init() {
-    // The network status view comes with the start-up work; its slot stays empty until then.
-    statusView_ = nullptr;
+    // The status view lives as long as the controller and registers itself for 5601 to 5609.
+    statusView_ = ZkNetworkStatusView::init();
     managerAutoPush_ = ZkAutoPushManager::shareInstance();
 
     auto relay = std::make_shared<StatusRelay>(

@@ -218,7 +218,7 @@ public:
     bool TCPConnected() const { return TCPConnected_; }
     bool SSLConnected() const { return SSLConnected_; }
     int32_t networkStatus() const { return networkStatus_; }
-    // The network status view arrives with the start-up work; until then there is none.
+    // The network status view (a ZkNetworkStatusView), made with the controller.
     const std::shared_ptr<pf::Object>& statusView() const { return statusView_; }
 
     ZkNetworkController();
@@ -243,7 +243,7 @@ private:
 
     std::shared_ptr<ZkNetworkManager> managerTCP_;
     std::shared_ptr<ZkNetworkManager> managerSSL_;
-    std::shared_ptr<pf::Object> statusView_;  // empty slot, see statusView()
+    std::shared_ptr<pf::Object> statusView_;  // see statusView()
     std::shared_ptr<ZkAutoPushManager> managerAutoPush_;
 
     mutable std::mutex addressLock_;

@@ -6,6 +6,7 @@
 #include "frame/ZkComponentFactory.h"
 #include "frame/ZkMessageCenter.h"
 #include "frame/ZkPage.h"
+#include "frame/ZkViewController.h"
 #include "net/ZkNetworkController.h"
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
@@ -415,11 +416,8 @@ void ZkTradeConfigration::showLogin(const Dictionary& params) {
 
 void ZkTradeConfigration::popUpPage(const std::string& name, const Dictionary& params,
                                     const pf::Rect& rect) {
-    auto page =
-        ZkComponentFactory::createAndRegComponent_withParam_ID(name, pf::Value(params), name);
-    if (!page) return;
-    // Hook: showing the page as a pop-up of the root controller in `rect` (popPage_inRect)
-    // arrives with the root controller's pop-up operations; until then the page is created and
-    // registered only.
-    (void)rect;
+    auto page = std::dynamic_pointer_cast<ZkPage>(
+        ZkComponentFactory::createAndRegComponent_withParam_ID(name, pf::Value(params), name));
+    // A login page the registry does not know yet leaves the pop-up empty.
+    ZkViewController::sharedManager()->popPage_inRect(page, rect);
 }

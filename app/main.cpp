@@ -1,0 +1,238 @@
+// zk-client: the client as the user runs it, in a desktop window or headless.
+#include <glib-unix.h>
+#include <glib.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frame/ZkAppDelegate.h"
+#include "platform/backend/DesktopWindow.h"
+#include "platform/backend/HeadlessScreen.h"
+#include "platform/base/Files.h"
+#include "platform/base/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
+
+namespace {
+
+const char* kUsage =
+    "usage: zk-client [options]\n"
+    "  --bundle DIR          the client's shipped resources (the build tree's bundle/)\n"
+    "  --data-dir DIR        the user's documents: settings file and saved data\n"
+    "                        (zk-client in the XDG data home)\n"
+    "  --set KEY=VALUE       store a setting in the user's settings file at start, as if the\n"
+    "                        user had set it; repeatable\n"
+    "  --window              show a desktop window (fails without a display)\n"
+    "  --headless            draw off screen (the default without a display)\n"
+    "  --scale 1|2           pixels per point (1)\n"
+    "  --screenshot FILE     write the screen as PNG when the client quits\n"
+    "  --quit-after SECONDS  quit cleanly after that many seconds\n"
+    "  --help                this text\n"
+    "SIGINT and SIGTERM quit cleanly, saving the settings file.\n";
+
+struct Options {
+    std::optional<std::string> bundle;
+    std::optional<std::string> dataDir;
+    std::vector<ZkAppDelegate::Setting> settings;
+    std::optional<std::string> backendFlag;  // "--window" or "--headless"
+    double scale = 1;
+    std::optional<std::string> screenshot;
+    std::optional<double> quitAfter;
+    bool help = false;
+};
+
+// Parses the command line; false with *why set on a mistake.
+bool parse(int argc, char** argv, Options* options, std::string* why) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        std::optional<std::string> inlineValue;
+        if (arg.rfind("--", 0) == 0) {
+            auto eq = arg.find('=');
+            if (eq != std::string::npos) {
+                inlineValue = arg.substr(eq + 1);
+                arg.resize(eq);
+            }
+        }
+        auto value = [&](const char* what, std::string* out) {
+            if (inlineValue) {
+                *out = *inlineValue;
+            } else if (i + 1 < argc) {
+                *out = argv[++i];
+            } else {
+                *why = arg + " needs " + what;
+                return false;
+            }
+            if (out->empty()) {
+                *why = arg + " needs " + what + ", not an empty text";
+                return false;
+            }
+            return true;
+        };
+        auto flag = [&]() {
+            if (!inlineValue) return true;
+            *why = arg + " takes no value";
+            return false;
+        };
+        std::string v;
+        if (arg == "--help" || arg == "-h") {
+            if (!flag()) return false;
+            options->help = true;
+        } else if (arg == "--bundle") {
+            if (!value("a folder", &v)) return false;
+            options->bundle = v;
+        } else if (arg == "--data-dir") {
+            if (!value("a folder", &v)) return false;
+            options->dataDir = v;
+        } else if (arg == "--set") {
+            if (!value("KEY=VALUE", &v)) return false;
+            auto eq = v.find('=');
+            if (eq == std::string::npos || eq == 0) {
+                *why = "--set needs KEY=VALUE, not \"" + v + "\"";
+                return false;
+            }
+            options->settings.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+        } else if (arg == "--window" || arg == "--headless") {
+            if (!flag()) return false;
+            if (options->backendFlag && *options->backendFlag != arg) {
+                *why = "--window and --headless exclude each other";
+                return false;
+            }
+            options->backendFlag = arg;
+        } else if (arg == "--scale") {
+            if (!value("1 or 2", &v)) return false;
+            if (v != "1" && v != "2") {
+                *why = "--scale needs 1 or 2, not \"" + v + "\"";
+                return false;
+            }
+            options->scale = v == "1" ? 1 : 2;
+        } else if (arg == "--screenshot") {
+            if (!value("a file", &v)) return false;
+            options->screenshot = v;
+        } else if (arg == "--quit-after") {
+            if (!value("a number of seconds", &v)) return false;
+            char* end = nullptr;
+            errno = 0;
+            double seconds = std::strtod(v.c_str(), &end);
+            // A day is far beyond any run that is meant to end by itself.
+            if (*end != '\0' || errno != 0 || !std::isfinite(seconds) || seconds < 0 ||
+                seconds > 86400) {
+                *why = "--quit-after needs seconds from 0 to 86400, not \"" + v + "\"";
+                return false;
+            }
+            options->quitAfter = seconds;
+        } else {
+            *why = "unknown option \"" + std::string(argv[i]) + "\"";
+            return false;
+        }
+    }
+    return true;
+}
+
+int usageError(const std::string& why) {
+    std::fprintf(stderr, "zk-client: %s\n(zk-client --help lists the options)\n", why.c_str());
+    return 2;
+}
+
+int fail(const std::string& why) {
+    std::fprintf(stderr, "zk-client: %s\n", why.c_str());
+    return 1;
+}
+
+// Ends the process once the application has launched. Its shared objects live as long as the
+// process: their destructors at exit would run in an order nothing controls (a network manager
+// outliving the platform's reachability registry, a splash worker still waiting), and by now
+// everything worth keeping has been saved.
+[[noreturn]] void finish(int status) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
+}
+
+// A signal or the --quit-after timer ends the main loop (and with it the desktop window's run);
+// main() then quits as the user closing the window does.
+gboolean quitOnSignal(gpointer) {
+    pf::RunLoop::main().quit();
+    return G_SOURCE_CONTINUE;
+}
+
+gboolean quitOnTimer(gpointer) {
+    pf::RunLoop::main().quit();
+    return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    std::string why;
+    if (!parse(argc, argv, &options, &why)) return usageError(why);
+    if (options.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+
+    // The backend first: a refused --window must not leave a half-started client.
+    std::vector<char*> backendArgs{argv[0]};
+    if (options.backendFlag) backendArgs.push_back(options.backendFlag->data());
+    backendArgs.push_back(nullptr);
+    int backendArgc = static_cast<int>(backendArgs.size()) - 1;
+    pf::BackendChoice backend = pf::DesktopWindow::chooseBackend(backendArgc, backendArgs.data());
+    if (!backend.ok()) return fail(backend.error);
+
+    if (options.bundle) {
+        if (!pf::files::isDirectory(*options.bundle)) {
+            return usageError("--bundle " + *options.bundle + " is not a folder");
+        }
+        pf::files::setBundleDir(*options.bundle);
+    } else if (!pf::files::isDirectory(pf::files::bundleDir())) {
+        return usageError("no bundle at " + pf::files::bundleDir() + " (give --bundle DIR)");
+    }
+    if (options.dataDir) {
+        if (!pf::files::makeDirectories(*options.dataDir)) {
+            return usageError("--data-dir " + *options.dataDir + " cannot be made");
+        }
+        pf::files::setDataDir(*options.dataDir);
+    }
+    pf::Screen::setScale(options.scale);
+
+    // Caught from before the launch, which already writes the settings file.
+    g_unix_signal_add(SIGINT, quitOnSignal, nullptr);
+    g_unix_signal_add(SIGTERM, quitOnSignal, nullptr);
+
+    auto& app = pf::Application::shared();
+    auto delegate = std::make_shared<ZkAppDelegate>();
+    delegate->setLaunchSettings(options.settings);
+    app.launch(delegate);
+    if (!delegate->launchError().empty()) finish(fail(delegate->launchError()));
+
+    if (options.quitAfter) {
+        g_timeout_add(static_cast<guint>(std::lround(*options.quitAfter * 1000)), quitOnTimer,
+                      nullptr);
+    }
+
+    pf::HeadlessScreen screen;
+    if (backend.backend == pf::Backend::Desktop) {
+        pf::DesktopWindow desktop;
+        if (!desktop.show()) finish(fail(pf::DesktopWindow::kNoDisplayMessage));
+        desktop.run();
+        desktop.close();
+    } else {
+        pf::RunLoop::main().run();
+    }
+
+    // The picture is of the screen as it was when the client was asked to quit.
+    int status = 0;
+    if (options.screenshot && !screen.writePng(*options.screenshot)) {
+        status = fail("cannot write the screenshot " + *options.screenshot);
+    }
+    // Quitting is leaving for the background: the settings file is saved on the way.
+    app.enterBackground();
+    app.terminate();
+    finish(status);
+}

@@ -1,0 +1,84 @@
+// What the client's start-up asks before the main screen: the server parameters (104/300), the
+// device activation on the management service (101/51208) and the site's name (104/232).
+#include "sim/handlers/splash.h"
+
+#include <memory>
+#include <string>
+
+#include "net/ZkBusinessTable.h"
+#include "sim/server/Handlers.h"
+
+namespace sim {
+
+namespace {
+
+constexpr int32_t kAccessService = 104;
+constexpr int32_t kServerParams = 300;
+constexpr int32_t kSiteInfo = 232;
+constexpr int32_t kManagementService = 101;
+constexpr int32_t kDeviceActivation = 51208;
+constexpr int32_t kActivationNoDevice = 1101;
+
+std::shared_ptr<ZkBusinessTable> resultTable(const Request& r, int32_t errorNo,
+                                             const std::string& errorInfo) {
+    auto table = std::make_shared<ZkBusinessTable>(r.subSystemNo, r.functionId);
+    table->addLongColumn("error_no");
+    table->addStringColumn("error_info");
+    table->appendRow();
+    table->setLong_Value("error_no", errorNo);
+    table->setStringValue_String("error_info", errorInfo);
+    return table;
+}
+
+}  // namespace
+
+std::vector<ServerParam> defaultServerParams() {
+    return {
+        {"version", "1", 0, "", "", ""},
+        {"version_req", "1", 0, "", "", ""},
+        {"version_sys", "1", 0, "", "", ""},
+        {"reg_support_show", "false", 0, "", "", ""},
+    };
+}
+
+Answer serverParamsAnswer(const Request& request, const std::vector<ServerParam>& rows) {
+    auto table = std::make_shared<ZkBusinessTable>(request.subSystemNo, request.functionId);
+    for (const char* name : {"key", "value"}) table->addStringColumn(name);
+    table->addLongColumn("group");
+    for (const char* name : {"enable", "showName", "type"}) table->addStringColumn(name);
+    for (const auto& row : rows) {
+        table->appendRow();
+        table->setStringValue_String("key", row.key);
+        table->setStringValue_String("value", row.value);
+        table->setLong_Value("group", row.group);
+        table->setStringValue_String("enable", row.enable);
+        table->setStringValue_String("showName", row.showName);
+        table->setStringValue_String("type", row.type);
+    }
+    return Answer::withTable(table);
+}
+
+void registerSplashHandlers(HandlerRegistry& registry, const ServerOptions& /*options*/) {
+    registry.on(kAccessService, kServerParams,
+                [](const Request& r) { return serverParamsAnswer(r, defaultServerParams()); });
+    // Every device with an identifier is activated; none is refused with a reason.
+    registry.on(kManagementService, kDeviceActivation, [](const Request& r) {
+        std::string imei;
+        if (r.table && r.table->findColumn("vc_imei") >= 0) {
+            r.table->locateRow(1);
+            imei = r.table->getString("vc_imei");
+        }
+        if (imei.empty())
+            return Answer::withTable(resultTable(r, kActivationNoDevice, "设备标识为空"));
+        return Answer::withTable(resultTable(r, 0, ""));
+    });
+    registry.on(kAccessService, kSiteInfo, [](const Request& r) {
+        auto table = std::make_shared<ZkBusinessTable>(r.subSystemNo, r.functionId);
+        table->addStringColumn("site_name");
+        table->appendRow();
+        table->setStringValue_String("site_name", kSimSiteName);
+        return Answer::withTable(table);
+    });
+}
+
+}  // namespace sim

@@ -1,0 +1,85 @@
+// The access service's operation records (104/229): one record of a user action per request,
+// answered with "error_no" 0. The columns are checked strictly, in the order the client lays
+// them out, so a slip in the client's record shows as a refusal naming the column.
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "net/ZkBusinessTable.h"
+#include "sim/server/Handlers.h"
+
+namespace sim {
+
+namespace {
+
+constexpr int32_t kAccessService = 104;
+constexpr int32_t kOperationRecord = 229;
+constexpr int32_t kRecordRefused = 1201;
+
+struct Column {
+    const char* name;
+    uint8_t type;
+    bool always;  // every record carries it; the others depend on the action
+};
+
+// The record's columns in their order: the operation type comes with the reported kinds, the
+// account only with a trade login.
+const std::vector<Column>& recordColumns() {
+    static const std::vector<Column> columns = {
+        {"vc_station", ZkBusinessTable::kTypeString, true},
+        {"vc_locus", ZkBusinessTable::kTypeString, true},
+        {"vc_client_type", ZkBusinessTable::kTypeString, true},
+        {"vc_client_version", ZkBusinessTable::kTypeString, true},
+        {"l_action_in", ZkBusinessTable::kTypeLong, true},
+        {"vc_mobile_tel", ZkBusinessTable::kTypeString, true},
+        {"vc_op_type", ZkBusinessTable::kTypeString, false},
+        {"vc_account", ZkBusinessTable::kTypeString, false},
+    };
+    return columns;
+}
+
+std::shared_ptr<ZkBusinessTable> answerTable(const Request& r, int32_t errorNo,
+                                             const std::string& errorInfo) {
+    auto table = std::make_shared<ZkBusinessTable>(r.subSystemNo, r.functionId);
+    table->addLongColumn("error_no");
+    table->addStringColumn("error_info");
+    table->appendRow();
+    table->setLong_Value("error_no", errorNo);
+    table->setStringValue_String("error_info", errorInfo);
+    return table;
+}
+
+// Empty when the record's columns are what the service takes; otherwise what is wrong.
+std::string checkColumns(ZkBusinessTable& in) {
+    const auto& expected = recordColumns();
+    size_t next = 0;
+    for (int32_t i = 0; i < in.getColumnCount(); ++i) {
+        const std::string name = in.getColumnName(i);
+        while (next < expected.size() && name != expected[next].name) {
+            if (expected[next].always) return "missing column " + std::string(expected[next].name);
+            ++next;
+        }
+        if (next == expected.size()) return "unexpected or misplaced column " + name;
+        if (in.getColumnType(i) != expected[next].type) return "wrong type of column " + name;
+        ++next;
+    }
+    for (; next < expected.size(); ++next)
+        if (expected[next].always) return "missing column " + std::string(expected[next].name);
+    return {};
+}
+
+Answer record(const Request& r) {
+    if (!r.table) return Answer::envelopeError(-1, "请求格式错误");
+    std::string fault = checkColumns(*r.table);
+    if (!fault.empty()) return Answer::withTable(answerTable(r, kRecordRefused, fault));
+    return Answer::withTable(answerTable(r, 0, ""));
+}
+
+}  // namespace
+
+void registerUserActionHandlers(HandlerRegistry& registry, const ServerOptions& /*options*/) {
+    registry.on(kAccessService, kOperationRecord, [](const Request& r) { return record(r); });
+}
+
+}  // namespace sim

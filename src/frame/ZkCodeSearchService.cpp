@@ -1,0 +1,151 @@
+#include "frame/ZkCodeSearchService.h"
+
+#include <climits>
+#include <utility>
+
+#include "config/ZkHotKey.h"
+#include "config/ZkSysConfig.h"
+#include "net/ZkNetEvent.h"
+#include "net/ZkNetworkController.h"
+#include "net/ZkOrvoQueryPackets.h"
+#include "platform/base/Json.h"
+#include "platform/base/RunLoop.h"
+#include "platform/base/Text.h"
+#include "platform/base/Value.h"
+#include "quote/ZkSearchCodeInfo.h"
+
+namespace {
+
+// A code longer than this is no security's code.
+constexpr size_t kMaxCodeBytes = 32;
+
+void addError(std::string* error, const std::string& text) {
+    if (!error) return;
+    if (!error->empty()) *error += "; ";
+    *error += text;
+}
+
+}  // namespace
+
+// Nothing to withdraw: the managers hold the service weakly and skip it once it is gone, and
+// reaching for the controller's slot here would fault when the service goes during the exit.
+ZkCodeSearchService::~ZkCodeSearchService() = default;
+
+void ZkCodeSearchService::searchWithText(const std::string& text) {
+    searchText_ = ZkProject::trim(text);
+    pendingEventId_ = -1;
+    if (searchText_.empty()) {
+        ZkNetworkController::removeNetworkListener(this);
+        // The delegate hears of the empty list from the main loop, as it would of an answer.
+        pf::RunLoop::main().post([weak = delegate_] {
+            if (auto delegate = weak.lock()) delegate->searchResultWithArray({});
+        });
+        return;
+    }
+    auto query = ZkOrvoCodeQuery::init();
+    query->setCount(kCount);
+    query->setType(searchMarketType_);
+    // The typed text goes only as the column's value.
+    query->setCode(searchText_);
+    auto event = ZkNetEvent::initWithPacketObject(query.get());
+    pendingEventId_ = event->getEventID();
+    auto self = std::static_pointer_cast<ZkCodeSearchService>(shared_from_this());
+    if (ZkNetworkController::sendRequest_Delegate(event, self)) return;
+    // Nothing went out (no connection): no answer will come, so the delegate hears of an empty
+    // list rather than waiting for one.
+    pendingEventId_ = -1;
+    lastAnswerError_ = "code query not sent: no connection";
+    pf::RunLoop::main().post([weak = delegate_] {
+        if (auto delegate = weak.lock()) delegate->searchResultWithArray({});
+    });
+}
+
+bool ZkCodeSearchService::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
+    if (!event) return true;
+    // An answer to a query that a later search replaced describes text no longer asked for.
+    if (pendingEventId_ >= 0 && event->getEventID() != pendingEventId_) return true;
+    pendingEventId_ = -1;
+    ZkSearchResults results;
+    if (haveHotKeyResult_ && !searchText_.empty()) results = hotKeysFor(searchText_);
+    std::string error;
+    for (auto& row : codeResultsOfAnswer(*event, true, &error)) results.push_back(std::move(row));
+    lastAnswerError_ = error.empty() ? std::nullopt : std::optional<std::string>(error);
+    if (auto delegate = delegate_.lock()) delegate->searchResultWithArray(results);
+    return true;
+}
+
+ZkSearchResults ZkCodeSearchService::hotKeysFor(const std::string& text) {
+    ZkSearchResults rows;
+    if (text.empty()) return rows;
+    auto found = ZkSysConfig::queryHotkeyWithCondition_limit(text, kHotKeyLimit);
+    if (!found) return rows;
+    for (const auto& hotKey : *found) {
+        if (rows.size() >= static_cast<size_t>(kHotKeyLimit)) break;
+        if (hotKey) rows.push_back(hotKey);
+    }
+    return rows;
+}
+
+std::vector<std::shared_ptr<pf::Object>> ZkCodeSearchService::codeResultsOfAnswer(
+    const ZkNetEvent& event, bool withPinyin, std::string* error) {
+    std::vector<std::shared_ptr<pf::Object>> results;
+    if (event.getReturnCode() != 0 || event.getErrorNO() != 0) {
+        std::string info = event.getErrorInfo();
+        addError(error, "code query failed (error " + std::to_string(event.getErrorNO()) +
+                            (info.empty() ? ")" : ": " + info + ")"));
+        return results;
+    }
+    auto body = event.getMessageBody();
+    if (!body) {
+        addError(error, "code query answer without a body");
+        return results;
+    }
+    auto answer = ZkOrvoCodeQuery::initWithStream(body);
+    if (const auto& readError = answer->table().readError()) {
+        // The rows that read whole are still used.
+        addError(error, "code query answer cut at byte " + std::to_string(readError->offset) +
+                            ": " + readError->reason);
+    }
+    answer->locateRow(0);
+    while (answer->nextRow()) {
+        const int32_t row = answer->getCurrentRow();
+        std::string code = answer->getStockCode();
+        if (code.empty()) continue;
+        if (code.size() > kMaxCodeBytes || !pf::text::isValidUtf8(code)) {
+            addError(error, "row " + std::to_string(row) + " skipped: unusable stock_code");
+            continue;
+        }
+        const int32_t type = answer->getStockType();
+        if (type < 0 || type > 0xFFFF) {
+            addError(error, "row " + std::to_string(row) + " skipped: stock_type " +
+                                std::to_string(type) + " outside 16 bits");
+            continue;
+        }
+        auto info = std::make_shared<ZkSearchCodeInfo>();
+        info->setCode(std::move(code));
+        std::string name = answer->getStockName();
+        if (pf::text::isValidUtf8(name)) info->setName(std::move(name));
+        info->setType(type);
+        if (withPinyin) {
+            std::string pinyin = answer->getStockPy();
+            if (pf::text::isValidUtf8(pinyin)) info->setPinyin(std::move(pinyin));
+        }
+        results.push_back(std::move(info));
+    }
+    return results;
+}
+
+std::string ZkCodeSearchService::jsonStringWithArray(const ZkSearchResults& results) {
+    pf::Value::Array array;
+    for (const auto& row : results) {
+        auto info = std::dynamic_pointer_cast<ZkSearchCodeInfo>(row);
+        if (!info) continue;  // hot keys have no code type or pinyin
+        pf::Value::Dictionary item;
+        item["stock_code"] = info->code();
+        item["stock_name"] = info->name();
+        item["stock_type"] = std::to_string(info->type());
+        item["stock_py"] = info->pinyin();
+        array.emplace_back(std::move(item));
+    }
+    return pf::json::write(pf::Value(std::move(array)));
+}

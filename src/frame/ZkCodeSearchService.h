@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "net/ZkNetworkListener.h"
+#include "platform/base/Object.h"
+
+class ZkNetEvent;
+
+// A result row of a code search: a ZkSearchCodeInfo from the server's code query, or a ZkHotKey
+// from the local hot-key table.
+using ZkSearchResults = std::vector<std::shared_ptr<pf::Object>>;
+
+// The receiver of a code search service's results. Main thread.
+class ZkCodeSearchServiceDelegate {
+public:
+    virtual ~ZkCodeSearchServiceDelegate() = default;
+    virtual void searchResultWithArray(const ZkSearchResults& results) = 0;
+};
+
+// A code search without a view: the access service's code query (104/200) for a typed text, the
+// results handed to a delegate, optionally behind the matching hot keys. The typed text reaches
+// the server only as the query's "code" column. Main thread.
+class ZkCodeSearchService : public pf::Object, public ZkNetworkListener {
+public:
+    static constexpr int32_t kCount = 20;
+    static constexpr int32_t kHotKeyLimit = 10;
+
+    static std::shared_ptr<ZkCodeSearchService> init() {
+        return std::make_shared<ZkCodeSearchService>();
+    }
+    ZkCodeSearchService() = default;
+    ~ZkCodeSearchService() override;
+
+    // The text trimmed of blanks and line ends; an empty text answers an empty list (queued to
+    // the main thread) and sends nothing.
+    void searchWithText(const std::string& text);
+    // The query's answer: rows with a code become results, others are skipped; an answer that
+    // does not read gives an empty list.
+    bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override;
+
+    // The JSON array of code results: "stock_code", "stock_name", "stock_type" (decimal text) and
+    // "stock_py" for each, in order. Rows that are no code results are left out.
+    static std::string jsonStringWithArray(const ZkSearchResults& results);
+
+    // The code results of a code query answer, in row order: rows with an empty code are
+    // skipped; rows that cannot be a security (a code longer than 32 bytes or not UTF-8, a code
+    // type outside 16 bits) are skipped and named in *error, as is an envelope error or a body
+    // that does not read. withPinyin also keeps "stock_py".
+    static std::vector<std::shared_ptr<pf::Object>> codeResultsOfAnswer(const ZkNetEvent& event,
+                                                                        bool withPinyin,
+                                                                        std::string* error);
+    // The hot keys matching the text, at most 10 (none for an empty text or without the table).
+    static ZkSearchResults hotKeysFor(const std::string& text);
+
+    int32_t searchMarketType() const { return searchMarketType_; }
+    void setSearchMarketType(int32_t type) { searchMarketType_ = type; }
+    // Not retained.
+    std::shared_ptr<ZkCodeSearchServiceDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(std::weak_ptr<ZkCodeSearchServiceDelegate> delegate) {
+        delegate_ = std::move(delegate);
+    }
+    bool haveHotKeyResult() const { return haveHotKeyResult_; }
+    void setHaveHotKeyResult(bool on) { haveHotKeyResult_ = on; }
+    const std::string& searchText() const { return searchText_; }
+    // Why the last answer, or some of its rows, did not give results; none when all read.
+    const std::optional<std::string>& lastAnswerError() const { return lastAnswerError_; }
+
+private:
+    int32_t searchMarketType_ = 0;
+    std::weak_ptr<ZkCodeSearchServiceDelegate> delegate_;
+    bool haveHotKeyResult_ = false;
+    std::string searchText_;
+    // The event id of the query now awaited; answers of earlier queries are dropped.
+    int32_t pendingEventId_ = -1;
+    std::optional<std::string> lastAnswerError_;
+};

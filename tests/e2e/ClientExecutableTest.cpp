@@ -1,0 +1,407 @@
+// The zk-client executable as the user runs it: its command line, a malformed bundle, quitting
+// cleanly, and a first start against zk-sim on loopback. Real processes on real time, with short
+// waits.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "config/ZkFileCoder.h"
+#include "platform/base/Files.h"
+#include "platform/base/PropertyList.h"
+#include "platform/gfx/Graphics.h"
+#include "platform/gfx/Image.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A child process with its standard output and error collected by two reader threads.
+class Child {
+public:
+    // env: "NAME=value" to set, "NAME" alone to unset.
+    Child(const std::vector<std::string>& argv, const std::vector<std::string>& env = {}) {
+        int out[2], err[2];
+        if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return;
+        std::vector<char*> args;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        // The environment is made before the fork: the child only calls what is safe there.
+        std::vector<std::string> environment;
+        for (char** e = environ; *e; ++e) {
+            std::string entry = *e;
+            std::string name = entry.substr(0, entry.find('='));
+            bool changed = false;
+            for (const auto& change : env) changed |= change.substr(0, change.find('=')) == name;
+            if (!changed) environment.push_back(entry);
+        }
+        for (const auto& change : env) {
+            if (change.find('=') != std::string::npos) environment.push_back(change);
+        }
+        std::vector<char*> envp;
+        for (auto& e : environment) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(out[1], 1);
+            ::dup2(err[1], 2);
+            ::execve(args[0], args.data(), envp.data());
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        ::close(err[1]);
+        outReader_ = std::thread([this, fd = out[0]] { drain(fd, &out_); });
+        errReader_ = std::thread([this, fd = err[0]] { drain(fd, &err_); });
+    }
+    ~Child() {
+        if (pid_ > 0 && !status_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (outReader_.joinable()) outReader_.join();
+        if (errReader_.joinable()) errReader_.join();
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    void signal(int sig) {
+        if (pid_ > 0 && !status_) ::kill(pid_, sig);
+    }
+    // The exit code (128 + signal for a killed child), or none when it still runs after the wait.
+    std::optional<int> wait(double seconds) {
+        auto end = Clock::now() + std::chrono::duration<double>(seconds);
+        while (!status_) {
+            int raw = 0;
+            pid_t got = ::waitpid(pid_, &raw, WNOHANG);
+            if (got == pid_) {
+                status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+                break;
+            }
+            if (Clock::now() > end) return std::nullopt;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (outReader_.joinable()) outReader_.join();
+        if (errReader_.joinable()) errReader_.join();
+        return status_;
+    }
+    // The first line of standard output, once it is complete.
+    std::optional<std::string> firstLine(double seconds) {
+        auto end = Clock::now() + std::chrono::duration<double>(seconds);
+        while (Clock::now() < end) {
+            {
+                std::lock_guard guard(mutex_);
+                auto nl = out_.find('\n');
+                if (nl != std::string::npos) return out_.substr(0, nl);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return std::nullopt;
+    }
+    std::string out() {
+        std::lock_guard guard(mutex_);
+        return out_;
+    }
+    std::string err() {
+        std::lock_guard guard(mutex_);
+        return err_;
+    }
+
+private:
+    void drain(int fd, std::string* into) {
+        char buffer[4096];
+        for (;;) {
+            ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n <= 0) break;
+            std::lock_guard guard(mutex_);
+            into->append(buffer, static_cast<size_t>(n));
+        }
+        ::close(fd);
+    }
+
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+    std::mutex mutex_;
+    std::string out_, err_;
+    std::thread outReader_, errReader_;
+};
+
+// The simulator on free loopback ports, as the demo starts it.
+struct Simulator {
+    explicit Simulator(const std::string& dataDir)
+        : child({ZK_SIM_EXE, "--data-dir", dataDir, "--push-key-file", ZK_PUSH_KEY_FILE}) {
+        auto line = child.firstLine(20);
+        if (!line) return;
+        auto ready = nlohmann::json::parse(*line, nullptr, false);
+        if (ready.is_discarded()) return;
+        tcp = ready.value("tcp", 0);
+        tls = ready.value("tls", 0);
+        ca = ready.value("ca", std::string());
+    }
+    bool ok() const { return tcp != 0 && tls != 0 && !ca.empty(); }
+    std::string site() const {
+        return "127.0.0.1:0:" + std::to_string(tcp) + ":0:" + std::to_string(tls) + ":本地";
+    }
+
+    Child child;
+    int tcp = 0, tls = 0;
+    std::string ca;
+};
+
+// The width and height of a PNG file, from its header; none for anything else.
+std::optional<std::pair<uint32_t, uint32_t>> pngSize(const std::string& path) {
+    auto data = pf::files::readAll(path);
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (!data || data->size() < 24 || !std::equal(kSignature, kSignature + 8, data->begin())) {
+        return std::nullopt;
+    }
+    auto be = [&](size_t at) {
+        return uint32_t{(*data)[at]} << 24 | uint32_t{(*data)[at + 1]} << 16 |
+               uint32_t{(*data)[at + 2]} << 8 | uint32_t{(*data)[at + 3]};
+    };
+    return std::make_pair(be(16), be(20));
+}
+
+// The colour of a screenshot's pixel under a point; clear when the file is no image.
+pf::Color screenColorAt(const std::string& path, pf::Point p) {
+    auto image = pf::Image::imageWithContentsOfFile(path);
+    if (!image) return {};
+    pf::Bitmap bitmap({1024, 768});
+    {
+        pf::Graphics g(bitmap);
+        g.drawImage(*image, {0, 0, 1024, 768});
+    }
+    return bitmap.colorAt(p);
+}
+
+// What a sanitizer or a crash leaves in the error output.
+bool crashed(const std::string& err) {
+    return err.find("Sanitizer") != std::string::npos ||
+           err.find("runtime error") != std::string::npos ||
+           err.find("terminate called") != std::string::npos;
+}
+
+class ClientExecutableTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.ok()); }
+
+    // The tree's bundle, beside the executable's folder.
+    static std::string shippedBundle() {
+        return pf::files::join(pf::files::deletingLastPathComponent(
+                                   pf::files::deletingLastPathComponent(ZK_CLIENT_EXE)),
+                               "bundle");
+    }
+    std::vector<std::string> client(std::vector<std::string> args) {
+        std::vector<std::string> argv{ZK_CLIENT_EXE, "--headless", "--data-dir", dir.path("data")};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return argv;
+    }
+    pf::Value::Dictionary settings() {
+        auto dict = pf::plist::readDictionary(pf::files::join(dir.path("data"), "data.plist"));
+        return dict ? *dict : pf::Value::Dictionary();
+    }
+
+    zktest::TempDir dir;
+};
+
+TEST_F(ClientExecutableTest, HelpListsEveryOption) {
+    Child help({ZK_CLIENT_EXE, "--help"});
+    ASSERT_EQ(help.wait(20), 0);
+    for (const char* option : {"--bundle", "--data-dir", "--set", "--window", "--headless",
+                               "--scale", "--screenshot", "--quit-after", "--help"}) {
+        EXPECT_NE(help.out().find(option), std::string::npos) << option;
+    }
+}
+
+TEST_F(ClientExecutableTest, AMistakenCommandLineIsRefusedWithTheReason) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown option \"--bogus\""},
+        {{"--scale", "3"}, "--scale needs 1 or 2"},
+        {{"--scale"}, "--scale needs 1 or 2"},
+        {{"--quit-after", "-1"}, "--quit-after needs seconds"},
+        {{"--quit-after", "soon"}, "--quit-after needs seconds"},
+        {{"--quit-after", "nan"}, "--quit-after needs seconds"},
+        {{"--set", "novalue"}, "--set needs KEY=VALUE"},
+        {{"--set", "=value"}, "--set needs KEY=VALUE"},
+        {{"--window", "--headless"}, "exclude each other"},
+        {{"--headless=yes"}, "--headless takes no value"},
+        {{"--bundle", "/nonexistent/zk-bundle"}, "is not a folder"},
+        {{"--screenshot", ""}, "--screenshot needs a file"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> argv{ZK_CLIENT_EXE};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(c.args[0]);
+        Child run(argv);
+        ASSERT_EQ(run.wait(20), 2);
+        EXPECT_NE(run.err().find(c.reason), std::string::npos) << run.err();
+        EXPECT_FALSE(crashed(run.err())) << run.err();
+    }
+}
+
+TEST_F(ClientExecutableTest, AWindowWithoutADisplayIsRefused) {
+    Child run({ZK_CLIENT_EXE, "--window", "--data-dir", dir.path("data"), "--quit-after", "0"},
+              {"DISPLAY", "WAYLAND_DISPLAY"});
+    ASSERT_EQ(run.wait(20), 1);
+    EXPECT_NE(run.err().find("no display"), std::string::npos) << run.err();
+}
+
+TEST_F(ClientExecutableTest, AMalformedComponentRegistryStopsTheLaunchNamingTheFile) {
+    const std::string bundle = dir.path("bundle");
+    std::filesystem::copy(shippedBundle(), bundle, std::filesystem::copy_options::recursive);
+    auto key = pf::files::readAll(pf::files::join(bundle, "zkres.key"));
+    ASSERT_TRUE(key);
+    const std::string xml = "<components><item name=\"a\" class=\"X\"/></components>";
+    const std::string registry = pf::files::join(bundle, "componentreg.xml.encode");
+    ASSERT_TRUE(pf::files::writeAtomically(
+        registry, ZkFileCoder::encode_key(pf::Bytes(xml.begin(), xml.end()), *key)));
+
+    Child run(client({"--bundle", bundle, "--quit-after", "5"}));
+    ASSERT_EQ(run.wait(30), 1);
+    EXPECT_NE(run.err().find(registry), std::string::npos) << run.err();
+    EXPECT_NE(run.err().find("RegComponentError: empty item"), std::string::npos) << run.err();
+    EXPECT_FALSE(crashed(run.err())) << run.err();
+}
+
+TEST_F(ClientExecutableTest, QuittingAfterItsTimeWritesTheScreenAndTheSettings) {
+    struct Case {
+        const char* scale;
+        uint32_t width, height;
+    };
+    for (const Case& c : {Case{"1", 1024, 768}, Case{"2", 2048, 1536}}) {
+        SCOPED_TRACE(c.scale);
+        const std::string shot = dir.path(std::string("screen@") + c.scale + ".png");
+        Child run(client({"--scale", c.scale, "--set", "zk_e2e_marker=" + std::string(c.scale),
+                          "--screenshot", shot, "--quit-after", "0.5"}));
+        ASSERT_EQ(run.wait(30), 0) << run.err();
+        EXPECT_FALSE(crashed(run.err())) << run.err();
+        auto size = pngSize(shot);
+        ASSERT_TRUE(size) << shot;
+        EXPECT_EQ(size->first, c.width);
+        EXPECT_EQ(size->second, c.height);
+        auto saved = settings();
+        ASSERT_TRUE(saved.contains("zk-e2e-marker"));
+        EXPECT_EQ(saved["zk-e2e-marker"].asText(), c.scale);
+    }
+}
+
+TEST_F(ClientExecutableTest, SigtermAndSigintQuitCleanlySavingTheSettingsFile) {
+    const std::string file = pf::files::join(dir.path("data"), "data.plist");
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        pf::files::remove(file);
+        Child run(client({"--set", "zk_e2e_marker=" + std::to_string(sig)}));
+        // The setting is written at start; then the file goes, and only the quit writes it again.
+        auto end = Clock::now() + std::chrono::seconds(30);
+        while (!pf::files::exists(file) && Clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_TRUE(pf::files::exists(file)) << run.err();
+        ASSERT_TRUE(pf::files::remove(file));
+        run.signal(sig);
+        ASSERT_EQ(run.wait(30), 0) << run.err();
+        EXPECT_FALSE(crashed(run.err())) << run.err();
+        auto saved = settings();
+        ASSERT_TRUE(saved.contains("zk-e2e-marker"));
+        EXPECT_EQ(saved["zk-e2e-marker"].asText(), std::to_string(sig));
+    }
+}
+
+// A loopback port that nothing listens on (taken free, then let go).
+int deadPort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof addr;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length) == 0) {
+        port = ntohs(addr.sin_port);
+    }
+    ::close(fd);
+    return port;
+}
+
+TEST_F(ClientExecutableTest, AFirstStartAgainstTheSimulatorAuthenticatesAndEntersTheMainScreen) {
+    Simulator sim(dir.path("sim"));
+    ASSERT_TRUE(sim.ok()) << sim.child.err();
+    const std::string dead =
+        "127.0.0.1:0:" + std::to_string(deadPort()) + ":0:" + std::to_string(deadPort()) + ":无人";
+    struct Case {
+        const char* name;
+        std::vector<std::string> sites;
+    };
+    const Case cases[] = {
+        {"the current site answers", {"site_current=" + sim.site()}},
+        // The carrier lists are tried in turn after the current site: the first is dead too.
+        {"a dead site falls back to the carrier lists",
+         {"site_current=" + dead, "site_cm=" + dead, "site_ct=" + sim.site(), "site_un=" + dead}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pf::files::remove(dir.path("data"));
+        const std::string shot = dir.path("main.png");
+        std::vector<std::string> given = c.sites;
+        given.push_back("splash_out_time=2");
+        given.push_back("ssl-trust-file=" + sim.ca);
+        std::vector<std::string> args{"--screenshot", shot, "--quit-after", "5"};
+        for (const auto& setting : given) {
+            args.push_back("--set");
+            args.push_back(setting);
+        }
+        Child run(client(args));
+        ASSERT_EQ(run.wait(60), 0) << run.err();
+        EXPECT_FALSE(crashed(run.err())) << run.err();
+        // The main screen's navigation bar (dark blue) is where the splash shows only its dark
+        // grey background.
+        pf::Color bar = screenColorAt(shot, {200, 30});
+        EXPECT_GT(bar.blue - bar.red, 0.12) << bar;
+        auto saved = settings();
+        // The site that authenticated is kept for the next start.
+        ASSERT_TRUE(saved.contains("last-server")) << run.err();
+        EXPECT_EQ(saved["last-server"].asText(), sim.site());
+    }
+    // Both starts went on to the server parameters and the market initialisation.
+    sim.child.signal(SIGTERM);
+    ASSERT_EQ(sim.child.wait(20), 0);
+    const std::string log = sim.child.err();
+    for (const char* request : {"104/300", "109/5006"}) {
+        size_t first = log.find(request);
+        ASSERT_NE(first, std::string::npos) << request << "\n" << log;
+        EXPECT_NE(log.find(request, first + 1), std::string::npos) << request << "\n" << log;
+    }
+}
+
+TEST_F(ClientExecutableTest, OnADisplayTheWindowQuitsCleanlyWithItsScreenshot) {
+    // Runs under a virtual display (CTest's ClientWindowUnderXvfb); skipped without one.
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    const std::string shot = dir.path("window.png");
+    Child run({ZK_CLIENT_EXE, "--window", "--data-dir", dir.path("data"), "--set",
+               "zk_e2e_marker=window", "--screenshot", shot, "--quit-after", "1"});
+    ASSERT_EQ(run.wait(60), 0) << run.err();
+    EXPECT_FALSE(crashed(run.err())) << run.err();
+    EXPECT_TRUE(pngSize(shot));
+    EXPECT_EQ(settings()["zk-e2e-marker"].asText(), "window");
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+// The code search against the simulator on loopback, on the manual clock: a connected network
+// controller, the default handlers (the code queries answer from the market fixture), a window
+// for alerts and the panel.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "config/ZkConfigration.h"
+#include "config/ZkRequirementsConfig.h"
+#include "config/ZkSysConfig.h"
+#include "frame/ZkMessageCenter.h"
+#include "net/ZkBusinessTable.h"
+#include "net/ZkNetworkAddr.h"
+#include "net/ZkNetworkConnection.h"
+#include "net/ZkNetworkController.h"
+#include "platform/base/Files.h"
+#include "platform/base/UserDefaults.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/testing/ControlsDriver.h"
+#include "platform/ui/testing/UiDriver.h"
+#include "quote/ZkSearchCodeInfo.h"
+#include "sim/server/Server.h"
+#include "support/Pump.h"
+#include "support/ScopedManualClock.h"
+#include "support/TempDir.h"
+
+namespace zksearchtest {
+
+// What the simulator was asked for one function, from its thread.
+class Asked {
+public:
+    void add(const sim::Request& r) {
+        std::lock_guard guard(lock_);
+        requests_.push_back(r);
+    }
+    std::vector<sim::Request> all() {
+        std::lock_guard guard(lock_);
+        return requests_;
+    }
+
+private:
+    std::mutex lock_;
+    std::vector<sim::Request> requests_;
+};
+
+// The default receiver: keeps the messages sent or posted without an invoker.
+class Receiver : public ZkMessageHandleDelegate {
+public:
+    bool handleMessage(const std::shared_ptr<ZkMessage>& message) override {
+        messages.push_back(message);
+        return true;
+    }
+    std::vector<std::shared_ptr<ZkMessage>> messages;
+};
+
+// Codes of the rows that are code results, in order.
+template <class Rows>
+std::vector<std::string> codesOf(const Rows& rows) {
+    std::vector<std::string> codes;
+    for (const auto& row : rows) {
+        if (auto info = std::dynamic_pointer_cast<ZkSearchCodeInfo>(row)) {
+            codes.push_back(info->code());
+        }
+    }
+    return codes;
+}
+
+class CodeSearchFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pf::files::setDataDir(dir.path("data"));
+        resetStores();
+        receiver = std::make_shared<Receiver>();
+        ZkMessageCenter::setDefaultReceiver(receiver);
+        sim::ServerOptions options;
+        options.dataDir = dir.path("sim");
+        server = std::make_unique<sim::Server>(options);
+        server->log().setSink([](const std::string&) {});
+        std::string error;
+        ASSERT_TRUE(server->start(&error)) << error;
+        ZkConfigration::writeRtMemoryWithKey_WithValue(ZkNetworkConnection::kExtraTrustFileKey,
+                                                       server->caPath());
+        ZkNetworkController::setAddress(
+            ZkNetworkAddr::initWithString("127.0.0.1:0:" + std::to_string(server->ports().tcp) +
+                                          ":0:" + std::to_string(server->ports().tls) + ":sim"));
+        window->makeKeyAndVisible();
+        driver.runUntilIdle();
+    }
+    void TearDown() override {
+        ZkNetworkController::resetForTesting();
+        server->stop();
+        zktest::pumpMainLoop([] { return false; }, 0.05);
+        pf::AlertView::discardAllForTesting();
+        pf::Application::shared().resetForTesting();
+        resetStores();
+        pf::files::setDataDir("");
+    }
+    static void resetStores() {
+        ZkNetworkController::resetForTesting();
+        ZkMessageCenter::resetForTesting();
+        ZkSysConfig::resetForTesting();
+        ZkRequirementsConfig::resetForTesting();
+        ZkConfigration::resetForTesting();
+        pf::UserDefaults::resetForTesting();
+    }
+    void connect() { ASSERT_TRUE(ZkNetworkController::connectTCP()); }
+    // Records the code queries of a function, then lets the default handler answer them.
+    void watch(int32_t functionId) {
+        auto fallback = server->registry().find(104, functionId);
+        ASSERT_TRUE(fallback.has_value());
+        server->registry().on(104, functionId, [this, fallback](const sim::Request& r) {
+            asked.add(r);
+            return (*fallback)(r);
+        });
+    }
+    // Answers code queries with the rows given (columns: stock_code, stock_name, stock_type).
+    struct Row {
+        std::string code;
+        std::string name;
+        int32_t type;
+    };
+    void answerRows(std::vector<Row> rows) {
+        server->registry().on(104, 200, [this, rows](const sim::Request& r) {
+            asked.add(r);
+            auto table = std::make_shared<ZkBusinessTable>(r.subSystemNo, r.functionId);
+            table->addStringColumn("stock_code");
+            table->addStringColumn("stock_name");
+            table->addLongColumn("stock_type");
+            for (const auto& row : rows) {
+                table->appendRow();
+                table->setStringValue_String("stock_code", row.code);
+                table->setStringValue_String("stock_name", row.name);
+                table->setLong_Value("stock_type", row.type);
+            }
+            return sim::Answer::withTable(table);
+        });
+    }
+    bool pumpUntil(const std::function<bool()>& done) { return zktest::pumpMainLoop(done); }
+    void settle() {
+        zktest::pumpMainLoop([] { return false; }, 0.2);
+    }
+    std::string alertMessage() {
+        driver.runUntilIdle();
+        auto alert = pf::AlertView::visibleAlert();
+        return alert ? alert->message() : "<no alert>";
+    }
+    std::string alertTitle() {
+        driver.runUntilIdle();
+        auto alert = pf::AlertView::visibleAlert();
+        return alert ? alert->title() : "<no alert>";
+    }
+
+    zktest::ScopedManualClock clock;
+    zktest::TempDir dir;
+    std::unique_ptr<sim::Server> server;
+    Asked asked;
+    std::shared_ptr<Receiver> receiver;
+    std::shared_ptr<pf::Window> window = pf::Window::create();
+    pf::UiDriver driver{*window};
+};
+
+}  // namespace zksearchtest
