@@ -21,9 +21,10 @@ struct Registry {
     std::optional<Reachability::Status> forced;
 };
 
+// Never destroyed: watchers released while the program exits still unregister.
 Registry& registry() {
-    static Registry r;
-    return r;
+    static auto* r = new Registry;
+    return *r;
 }
 
 class Watcher final : public Reachability {
