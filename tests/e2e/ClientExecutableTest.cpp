@@ -12,7 +12,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -25,6 +24,7 @@
 #include "platform/base/PropertyList.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/Image.h"
+#include "support/BundleCopy.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -267,7 +267,7 @@ TEST_F(ClientExecutableTest, AWindowWithoutADisplayIsRefused) {
 
 TEST_F(ClientExecutableTest, AMalformedComponentRegistryStopsTheLaunchNamingTheFile) {
     const std::string bundle = dir.path("bundle");
-    std::filesystem::copy(shippedBundle(), bundle, std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(zktest::copyBundle(shippedBundle(), bundle));
     auto key = pf::files::readAll(pf::files::join(bundle, "zkres.key"));
     ASSERT_TRUE(key);
     const std::string xml = "<components><item name=\"a\" class=\"X\"/></components>";

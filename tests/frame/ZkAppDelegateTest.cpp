@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,6 +25,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "service/ZkNotifyInfoCenter.h"
+#include "support/BundleCopy.h"
 #include "support/ScopedManualClock.h"
 #include "support/TempDir.h"
 #include "trade/session/ZkTradeConfigration.h"
@@ -81,9 +81,7 @@ protected:
         pf::files::setBundleDir("");
         const std::string shipped = pf::files::bundleDir();
         ASSERT_TRUE(pf::files::isDirectory(shipped)) << shipped;
-        std::filesystem::copy(shipped, bundle.path(),
-                              std::filesystem::copy_options::recursive |
-                                  std::filesystem::copy_options::overwrite_existing);
+        ASSERT_TRUE(zktest::copyBundle(shipped, bundle.path()));
         pf::files::setBundleDir(bundle.path());
         pf::files::setDataDir(data.path());
         resetProcess();
