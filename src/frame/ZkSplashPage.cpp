@@ -1,7 +1,6 @@
 #include "frame/ZkSplashPage.h"
 
 #include <algorithm>
-#include <chrono>
 #include <utility>
 
 #include "config/ZkConfigration.h"
@@ -59,9 +58,6 @@ constexpr int32_t kClientTypePad = 5;
 constexpr int32_t kActionQueryState = 3;
 constexpr uint16_t kInitMarkets[] = {0x1000, 0x2000, 0x4000, 0x9000};
 const pf::Rect kPanelFrame(352, 144, 320, 460);
-// Turns of the main loop (an idle one sleeps a millisecond) that a closed connection is given to
-// finish closing before the next site opens on it.
-constexpr int kCloseSettleTurns = 100;
 
 // A setting as text: texts as they are, numbers in their shortest form; none when missing.
 std::optional<std::string> settingText(std::string_view key) {
@@ -99,12 +95,6 @@ bool connectSite(const std::string& site) {
     auto current = ZkNetworkController::address();
     if (controller->TCPConnected() && !(current && sameEndpoint(*current, *address))) {
         ZkNetworkController::terminateTCP();
-        // The close runs on a thread of its own and reports back through the main loop; it
-        // must land before the same connection opens again, or it would close the new one.
-        for (int turn = 0; turn < kCloseSettleTurns; ++turn) {
-            if (!pf::RunLoop::main().runOnce())
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
     }
     ZkNetworkController::setAddress(address);
     ZkNetworkController::setNetworkStep(0);

@@ -55,6 +55,14 @@ void ZkTabBar::setItems_animated(const std::vector<std::shared_ptr<ZkTabBarItem>
     setSelectedItem(nullptr);
 
     const int y = static_cast<int>((bounds().height() - kItemHeight) / 2);
+    // Items keep their width while they fit the bar; more of them than that share its width, so
+    // the last ones do not run under the buttons beside the bar.
+    double width = kItemWidth;
+    if (!items.empty()) {
+        const double n = static_cast<double>(items.size());
+        const double fitting = std::floor((bounds().width() - (n - 1) * space_) / n);
+        if (fitting > 0 && fitting < width) width = fitting;
+    }
     ItemDictionary dic;
     std::weak_ptr<ZkTabBar> weakSelf = std::static_pointer_cast<ZkTabBar>(weak_from_this().lock());
     for (size_t i = 0; i < items.size(); ++i) {
@@ -72,7 +80,7 @@ void ZkTabBar::setItems_animated(const std::vector<std::shared_ptr<ZkTabBarItem>
             },
             pf::ControlEventTouchUpInside);
         item->setFrame(
-            pf::Rect(static_cast<double>(i) * (space_ + kItemWidth), y, kItemWidth, kItemHeight));
+            pf::Rect(static_cast<double>(i) * (space_ + width), y, width, kItemHeight));
         addSubview(item);
         placedItems_.push_back(item);
     }

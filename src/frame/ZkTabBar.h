@@ -38,8 +38,8 @@ public:
     }
 };
 
-// The row of main tabs, 93 x 33 points each, kept by their tags (the tab numbers). Main thread
-// only.
+// The row of main tabs, 93 x 33 points each (narrower when more than the bar holds), kept by
+// their tags (the tab numbers). Main thread only.
 class ZkTabBar : public pf::View {
 public:
     // The items by their tag in decimal.

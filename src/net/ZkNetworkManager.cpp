@@ -199,6 +199,10 @@ bool ZkNetworkManager::establishConnect_host_port(int type, const std::string& h
 bool ZkNetworkManager::openOnce() {
     auto connection = this->connection();
     if (!connection) return false;
+    {
+        std::lock_guard guard(closeLock_);
+        ++opens_;
+    }
     bool opened = connection->openConnection_host_port(linkType_, linkHost(), linkPort());
     if (opened) connected_ = true;
     return opened;
@@ -223,12 +227,23 @@ void ZkNetworkManager::terminateConnect() {
     connected_ = false;
     auto connection = this->connection();
     std::weak_ptr<ZkNetworkManager> weak = self();
-    // Closing may wait for the connection's thread; the caller does not.
-    std::thread([connection, weak] {
-        if (connection) connection->closeConnection();
-        if (auto manager = weak.lock()) {
-            if (auto delegate = manager->statusdelegate()) delegate->onClose(*manager);
+    uint64_t opens;
+    {
+        std::lock_guard guard(closeLock_);
+        opens = opens_;
+    }
+    // Closing may wait for the connection's thread; the caller does not. An open made since
+    // replaced the streams itself, and this close would only take the new ones away.
+    std::thread([connection, weak, opens] {
+        auto manager = weak.lock();
+        if (!manager) {
+            if (connection) connection->closeConnection();
+            return;
         }
+        std::lock_guard guard(manager->closeLock_);
+        if (manager->opens_ != opens) return;
+        if (connection) connection->closeConnection();
+        if (auto delegate = manager->statusdelegate()) delegate->onClose(*manager);
     }).detach();
 }
 

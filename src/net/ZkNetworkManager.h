@@ -180,6 +180,11 @@ private:
     mutable std::mutex pendingLock_;
     std::list<InnerListener> pending_;  // oldest first
 
+    // Opens are counted so that a close still on its way when the connection is opened again
+    // neither closes the new streams nor reports their loss.
+    std::mutex closeLock_;
+    uint64_t opens_ = 0;
+
     pf::Condition timerCondition_;
     bool stopTimer_ = false;
     std::thread timerThread_;

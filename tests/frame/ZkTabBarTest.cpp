@@ -75,6 +75,18 @@ TEST_F(ZkTabBarTest, ItemsLieInARowCentredVertically) {
     EXPECT_TRUE(watcher->events.empty());  // loading selects without telling
 }
 
+TEST_F(ZkTabBarTest, MoreItemsThanTheBarHoldsShareItsWidth) {
+    auto main = ZkTabBar::initWithFrame({280, 0, 480, 60});
+    auto five = itemsWithTags({0, 1, 2, 3, 4});
+    main->setItems_animated(five, false);
+    EXPECT_EQ(five[4]->frame(), pf::Rect(372, 13, 93, 33));  // five still fit at their width
+
+    auto six = itemsWithTags({0, 1, 2, 3, 4, 5});
+    main->setItems_animated(six, false);
+    for (size_t i = 0; i < six.size(); ++i)
+        EXPECT_EQ(six[i]->frame(), pf::Rect(80.0 * static_cast<double>(i), 13, 80, 33));
+}
+
 TEST_F(ZkTabBarTest, ItemsAreKeptByTheirTagInDecimal) {
     auto items = itemsWithTags({0, 12, 12});
     bar->setItems_animated(items, false);

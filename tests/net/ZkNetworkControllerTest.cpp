@@ -73,6 +73,25 @@ TEST_F(ZkNetworkControllerTest, ARequestWhoseConnectionIsDownIsRefusedAndNotSent
     EXPECT_EQ(seen.all().size(), 1u);
 }
 
+// The close runs on a thread of its own; a connect made at once must not lose its connection to
+// it, neither the streams nor the mark.
+TEST_F(ZkNetworkControllerTest, AConnectRightAfterACloseKeepsTheNewConnection) {
+    answer(109, 7001);
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(ZkNetworkController::connectTCP());
+        ZkNetworkController::terminateTCP();
+        ASSERT_TRUE(ZkNetworkController::connectTCP());
+        settle();
+        ASSERT_TRUE(ZkNetworkController::isNetWorkAvailable());
+        auto listener = std::make_shared<Recorder>();
+        ASSERT_TRUE(ZkNetworkController::sendRequest_Delegate(request(109, 7001), listener));
+        ASSERT_TRUE(pumpUntil([&] { return !listener->events.empty(); }));
+        EXPECT_EQ(listener->events.front()->getErrorNO(), 0);
+        ZkNetworkController::terminateTCP();
+    }
+}
+
 TEST_F(ZkNetworkControllerTest, WithoutAnAddressNothingConnects) {
     ZkNetworkController::setAddress(nullptr);
     EXPECT_FALSE(ZkNetworkController::connectTCP());

@@ -199,8 +199,12 @@ TEST_F(ZkNetworkManagerTest, BadDataFailsEveryPendingRequestClosesAndReconnects)
         EXPECT_EQ(connection->opens, opens + 1) << c.what;  // reconnected by itself
         EXPECT_TRUE(manager->isConnected());
     }
-    zktest::pumpMainLoop([&] { return connection->closes >= 2; }, 1);
-    EXPECT_GE(connection->closes, 2);
+    // The reopen replaced the streams itself; the closes still on their way are dropped, so that
+    // they cannot take the new ones. Only a close with no open after it reaches the connection.
+    manager->terminateConnect();
+    zktest::pumpMainLoop([&] { return connection->closes > 0; }, 1);
+    EXPECT_EQ(connection->closes, 1);
+    EXPECT_FALSE(manager->isConnected());
 }
 
 TEST_F(ZkNetworkManagerTest, APushReachesEveryPushListenerFromTheStartOfItsBody) {
