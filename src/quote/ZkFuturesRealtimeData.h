@@ -4,26 +4,13 @@
 #include <memory>
 
 #include "net/ZkByteData.h"
-#include "quote/ZkBaseRealtimeData.h"
+#include "quote/ZkRealtimeRecord.h"
 
 // The futures record: prices, volume, open interest, settlement, limits and position changes.
 // It carries no traded amount. Main thread.
-class ZkFuturesRealtimeData : public ZkBaseRealtimeData {
+class ZkFuturesRealtimeData : public ZkRealtimeRecord<ZkFuturesRealtimeData, 96> {
 public:
-    static constexpr int32_t kLength = 96;
-
     ZkFuturesRealtimeData() = default;
-    // Reads the record at the cursor when 96 bytes are left; otherwise none, cursor unmoved.
-    static std::shared_ptr<ZkFuturesRealtimeData> initWithStream(ZkByteData& stream) {
-        if (stream.getUReadCount() < kLength) return nullptr;
-        auto r = std::make_shared<ZkFuturesRealtimeData>();
-        r->readFrom(stream);
-        return r;
-    }
-
-    int32_t getLength() const override { return kLength; }
-    void readFrom(ZkByteData& in) override { visit(*this, ZkQuoteFieldReader{in}); }
-    void writeTo(ZkByteData& out) const override { visit(*this, ZkQuoteFieldWriter{out}); }
 
     int32_t getPreSettlingPrice() const { return preSettlingPrice_; }
     void setPreSettlingPrice(int32_t v) { preSettlingPrice_ = v; }
@@ -53,6 +40,8 @@ public:
     void setPreCloseingPrice(int32_t v) { preCloseingPrice_ = v; }
 
 private:
+    friend class ZkRealtimeRecord<ZkFuturesRealtimeData, 96>;
+
     // The wire fields in order.
     template <class Self, class Fn>
     static void visit(Self& s, Fn&& f) {

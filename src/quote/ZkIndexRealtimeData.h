@@ -5,26 +5,14 @@
 #include <memory>
 
 #include "net/ZkByteData.h"
-#include "quote/ZkBaseRealtimeData.h"
+#include "quote/ZkRealtimeRecord.h"
 
 // The index record: prices, volume, amount, member breadth and total bid and ask volumes.
 // Main thread.
-class ZkIndexRealtimeData : public ZkBaseRealtimeData {
+class ZkIndexRealtimeData : public ZkRealtimeRecord<ZkIndexRealtimeData, 80> {
 public:
-    static constexpr int32_t kLength = 80;
-
     ZkIndexRealtimeData() = default;
-    // Reads the record at the cursor when 80 bytes are left; otherwise none, cursor unmoved.
-    static std::shared_ptr<ZkIndexRealtimeData> initWithStream(ZkByteData& stream) {
-        if (stream.getUReadCount() < kLength) return nullptr;
-        auto r = std::make_shared<ZkIndexRealtimeData>();
-        r->readFrom(stream);
-        return r;
-    }
 
-    int32_t getLength() const override { return kLength; }
-    void readFrom(ZkByteData& in) override { visit(*this, ZkQuoteFieldReader{in}); }
-    void writeTo(ZkByteData& out) const override { visit(*this, ZkQuoteFieldWriter{out}); }
     // Over the total bid and ask volumes.
     float weibi() const override;
     int32_t weicha() const override;
@@ -72,6 +60,8 @@ public:
     void setADL(int32_t v) { adl_ = v; }
 
 private:
+    friend class ZkRealtimeRecord<ZkIndexRealtimeData, 80>;
+
     // The wire fields in order.
     template <class Self, class Fn>
     static void visit(Self& s, Fn&& f) {
