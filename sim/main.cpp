@@ -34,6 +34,10 @@ const char* kUsage =
     "  --fault SPEC            misbehave, repeatable: delay:SECONDS, drop, bad-check,\n"
     "                          split[:PIECES], merge[:FRAMES], close, speak-first; add\n"
     "                          @SUB/FN to limit it to one function (delay:0.5@104/302)\n"
+    "  --server-param KEY=VALUE\n"
+    "                          a server parameter of the start-up (104/300), repeatable; it\n"
+    "                          replaces a default row of that key (reg_support_show=true shows\n"
+    "                          the registration panel)\n"
     "  --help                  this text\n"
     "When ready it prints {\"tcp\": N, \"tls\": N, \"http\": N, \"https\": N, \"ca\": PATH}.\n";
 
@@ -73,6 +77,7 @@ gboolean onSignal(gpointer loop) {
 
 int main(int argc, char** argv) {
     sim::ServerOptions options;
+    options.showTextMessages = true;
     std::vector<std::string> faults;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -101,6 +106,12 @@ int main(int argc, char** argv) {
             if (!readPushKey(v, &options.pushKey)) {
                 return usageError("--push-key-file " + v + " holds no hexadecimal key");
             }
+        } else if (arg == "--server-param") {
+            const size_t equals = value(&v) ? v.find('=') : std::string::npos;
+            if (equals == std::string::npos || equals == 0) {
+                return usageError("--server-param needs KEY=VALUE");
+            }
+            options.serverParams.emplace_back(v.substr(0, equals), v.substr(equals + 1));
         } else if (arg == "--seed") {
             char* end = nullptr;
             if (!value(&v) || v.empty()) return usageError("--seed needs a number");

@@ -92,8 +92,8 @@ std::shared_ptr<ZkBusinessTable> answerTable(const Request& r, int32_t errorNo,
     return table;
 }
 
-Answer registration(const Request& r, RegistrationBook& book, uint64_t seed,
-                    bool givesCertificate) {
+Answer registration(const Request& r, RegistrationBook& book, uint64_t seed, bool givesCertificate,
+                    bool showTextMessages) {
     if (!r.table) return Answer::envelopeError(-1, "请求格式错误");
     ZkBusinessTable& in = *r.table;
     in.locateRow(1);
@@ -106,7 +106,12 @@ Answer registration(const Request& r, RegistrationBook& book, uint64_t seed,
 
     switch (action) {
         case 1: {
-            book.codeSent(mobile, registrationCodeFor(seed, mobile));
+            const std::string code = registrationCodeFor(seed, mobile);
+            book.codeSent(mobile, code);
+            // The text message a phone would get; a person trying the client needs its code.
+            if (showTextMessages)
+                std::fprintf(stderr, "zk-sim: text message to %s: code %s\n", mobile.c_str(),
+                             code.c_str());
             return reply(0, "");
         }
         case 2: {
@@ -152,13 +157,16 @@ std::string registrationCertificateFor(uint64_t seed, const std::string& mobile)
 
 void registerRegistrationHandlers(HandlerRegistry& registry, const ServerOptions& options) {
     const uint64_t seed = options.seed;
+    const bool show = options.showTextMessages;
     auto access = std::make_shared<RegistrationBook>();
     auto management = std::make_shared<RegistrationBook>();
-    registry.on(kAccessService, kAccessRegistration,
-                [access, seed](const Request& r) { return registration(r, *access, seed, true); });
-    registry.on(kManagementService, kManagementRegistration, [management, seed](const Request& r) {
-        return registration(r, *management, seed, false);
+    registry.on(kAccessService, kAccessRegistration, [access, seed, show](const Request& r) {
+        return registration(r, *access, seed, true, show);
     });
+    registry.on(kManagementService, kManagementRegistration,
+                [management, seed, show](const Request& r) {
+                    return registration(r, *management, seed, false, show);
+                });
 }
 
 }  // namespace sim

@@ -2,11 +2,13 @@
 // device activation on the management service (101/51208) and the site's name (104/232).
 #include "sim/handlers/splash.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "net/ZkBusinessTable.h"
 #include "sim/server/Handlers.h"
+#include "sim/server/Server.h"
 
 namespace sim {
 
@@ -41,6 +43,21 @@ std::vector<ServerParam> defaultServerParams() {
     };
 }
 
+std::vector<ServerParam> serverParamsWith(
+    const std::vector<std::pair<std::string, std::string>>& settings) {
+    auto rows = defaultServerParams();
+    for (const auto& [key, value] : settings) {
+        auto same = std::find_if(rows.begin(), rows.end(),
+                                 [&key](const ServerParam& row) { return row.key == key; });
+        if (same != rows.end()) {
+            same->value = value;
+        } else {
+            rows.push_back({key, value, 0, "", "", ""});
+        }
+    }
+    return rows;
+}
+
 Answer serverParamsAnswer(const Request& request, const std::vector<ServerParam>& rows) {
     auto table = std::make_shared<ZkBusinessTable>(request.subSystemNo, request.functionId);
     for (const char* name : {"key", "value"}) table->addStringColumn(name);
@@ -58,9 +75,11 @@ Answer serverParamsAnswer(const Request& request, const std::vector<ServerParam>
     return Answer::withTable(table);
 }
 
-void registerSplashHandlers(HandlerRegistry& registry, const ServerOptions& /*options*/) {
+void registerSplashHandlers(HandlerRegistry& registry, const ServerOptions& options) {
     registry.on(kAccessService, kServerParams,
-                [](const Request& r) { return serverParamsAnswer(r, defaultServerParams()); });
+                [rows = serverParamsWith(options.serverParams)](const Request& r) {
+                    return serverParamsAnswer(r, rows);
+                });
     // Every device with an identifier is activated; none is refused with a reason.
     registry.on(kManagementService, kDeviceActivation, [](const Request& r) {
         std::string imei;

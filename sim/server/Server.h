@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sim/server/Faults.h"
@@ -36,6 +37,12 @@ struct ServerOptions {
     // The push server's scrambler key as twelve hexadecimal digits: the value the client's build
     // shipped in its product settings. Empty: the push paths answer 503.
     std::string pushKey;
+    // The registration codes "sent" by text message are written to standard error, as the
+    // executable does for a person trying the client; tests read them from the seed instead.
+    bool showTextMessages = false;
+    // Server parameters (104/300) beside the defaults, by key: a key the defaults hold takes the
+    // value given here, another one is added (group 0).
+    std::vector<std::pair<std::string, std::string>> serverParams;
 };
 
 // What one connection of the framed ports gets pushed: the codes it subscribed, as it sent them.

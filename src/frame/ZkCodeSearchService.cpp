@@ -34,6 +34,7 @@ ZkCodeSearchService::~ZkCodeSearchService() = default;
 void ZkCodeSearchService::searchWithText(const std::string& text) {
     searchText_ = ZkProject::trim(text);
     pendingEventId_ = -1;
+    lastAnswerError_.reset();
     if (searchText_.empty()) {
         ZkNetworkController::removeNetworkListener(this);
         // The delegate hears of the empty list from the main loop, as it would of an answer.

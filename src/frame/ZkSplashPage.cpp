@@ -210,7 +210,17 @@ bool ZkSplashPage::isNewerVersion(std::string_view version, std::string_view cli
 bool ZkSplashPage::registrationDue() {
     std::string show = settingOr(kKeyRegSupportShow, settingOr(kKeyRegSupportShowOld, "true"));
     if (show == "false") return false;
-    return !ZkSysConfig::isRegActive();
+    // Only a known registration mode can say the device is registered already.
+    const std::string mode = settingText(kKeyRegMode).value_or("");
+    if (mode == "1") {
+        const std::string certificate = settingText(kKeyCertificate).value_or("");
+        return certificate.empty() || certificate == kUnknown;
+    }
+    if (mode == "2") {
+        const std::string telephone = settingText(kKeyTelephone).value_or("");
+        return telephone == kUnknown || pf::text::utf16Length(telephone) != 11;
+    }
+    return true;
 }
 
 // ---- Threads and waits -------------------------------------------------------------------------
@@ -367,11 +377,10 @@ void ZkSplashPage::_siteFailed(const std::string& site, bool fromList) {
         auto it = std::find(ipListArray_.begin(), ipListArray_.end(), site);
         if (it != ipListArray_.end()) ipListArray_.erase(it);
         if (ipListArray_.empty()) {
-            // Every site took the connection and refused the client: the user may choose another.
+            // Every site took the connection and refused the client: the start ends here.
             ZkNetworkController::terminateTCP();
             stage_ = Stage::Stopped;
             ZkConfigration::MessageBox(kTextAuthFailed);
-            _serverChoice();
             return;
         }
     }
@@ -617,7 +626,8 @@ void ZkSplashPage::_responseDeviceUUID(const std::shared_ptr<ZkNetEvent>& event)
     sync_->condition.lock();
     const std::string deviceId = sync_->deviceId;
     sync_->condition.unlock();
-    // Only an activation the server accepted is kept; otherwise the next start asks again.
+    // Only an activation the server accepted is kept; a refused or unanswered one is asked again
+    // at the next start.
     if (packet->getErrorNo() == 0 && !deviceId.empty())
         pf::UserDefaults::standard().setObject(ZkNetworkController::kDefaultsDeviceId,
                                                pf::Value(deviceId));
@@ -679,8 +689,6 @@ void ZkSplashPage::removePanels() {
 
 void ZkSplashPage::serverChoiceDone(ZkServerChoiceView& /*view*/) {
     removePanels();
-    // A new choice: the carrier lists are tried afresh.
-    listBuilt_ = false;
     _connectToServer();
 }
 
@@ -689,7 +697,6 @@ void ZkSplashPage::serverNoChoiceDone(ZkServerChoiceView& /*view*/) {
     auto last = settingText(kKeyLastServer);
     if (last && !last->empty())
         ZkConfigration::writeConfigWithKey_WithValue(kKeySiteCurrent, pf::Value(*last));
-    listBuilt_ = false;
     _connectToServer();
 }
 

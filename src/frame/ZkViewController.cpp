@@ -143,7 +143,12 @@ int32_t intParam(const ZkMessage& message, const char* key, int32_t fallback) {
     auto it = message.params().find(key);
     if (it == message.params().end()) return fallback;
     const auto& value = it->second;
-    if (value.isNumber()) return static_cast<int32_t>(value.asDouble());
+    if (value.isNumber()) {
+        // Outside the 32-bit range (or not a number at all) it names nothing.
+        const double number = value.asDouble();
+        if (!(number > INT32_MIN - 1.0 && number < INT32_MAX + 1.0)) return fallback;
+        return static_cast<int32_t>(number);
+    }
     if (value.isText()) {
         try {
             size_t used = 0;
@@ -568,7 +573,8 @@ void ZkViewController::switchToMarketPage_withType(const std::shared_ptr<ZkPage>
                                                    int32_t type) {
     if (selectedTabTag() != kTabMarket) {
         if (auto bar = tabBar()) bar->setSelectedIndex(kTabMarket);
-        tabChangedAction(kTabMarket);
+        // Only the layout: a page already on the right stays there.
+        assignItemsForMarket();
     }
     if (menuBar_) menuBar_->selectItemWithType(type);
     addPageToTop(page);
@@ -584,6 +590,9 @@ void ZkViewController::hideRightPageAnimated(bool animated) {
 
 void ZkViewController::showRightPageAnimated(bool animated) {
     (void)animated;
+    // The split stays where it is; the handle comes back so that the user can move it to the
+    // security just opened (the market tab entered from a full-width tab has it hidden).
+    if (splitButton_) splitButton_->setHidden(false);
 }
 
 void ZkViewController::setExtraHeight(int32_t height) {
@@ -621,7 +630,7 @@ void ZkViewController::assignItemsForMarket() {
 // --- Split ------------------------------------------------------------------------------------
 
 void ZkViewController::trackingSplitWithOffset(double x) {
-    if (static_cast<int32_t>(std::trunc(x)) == splitOffset() && splitImageView_) return;
+    if (splitImageView_ && x == splitOffset()) return;
     const double height = kStacksHeight - extraHeight_;
     if (splitImageView_) splitImageView_->setFrame({x - 1, kStacksTop, 2, height});
     if (splitButton_) {
@@ -798,7 +807,8 @@ void ZkViewController::showQuotePage(const pf::Value::Dictionary& params, bool r
         switchTabToIndex(kTabMarket);
         defaultMarketActionForType(9001, {});
     }
-    addPageToRight(keepOrCreate("quotepage", params));
+    // On top of the right stack, the split handle left as it is (a list may have hidden it).
+    if (auto stack = rightContentView()) stack->addPageToTop(keepOrCreate("quotepage", params));
 }
 
 bool ZkViewController::handleMessage(const std::shared_ptr<ZkMessage>& message) {
@@ -942,7 +952,9 @@ bool ZkViewController::handleMessage(const std::shared_ptr<ZkMessage>& message) 
                 switchTabToIndex(kTabMarket);
                 defaultMarketActionForType(9000, params);
             }
-            addPageToRight(keepOrCreate("quotepage", params));
+            if (auto stack = rightContentView()) {
+                stack->addPageToTop(keepOrCreate("quotepage", params));
+            }
             return true;
         case kMsgStatusOther:
             status_ = kStatusOther;

@@ -139,8 +139,8 @@ public:
     void switchToMarketPage_withType(const std::shared_ptr<ZkPage>& page, int32_t type);
     // The split to 1024, status 2, handle hidden; animated by a plain view animation.
     void hideRightPageAnimated(bool animated);
-    // Leaves the layout as it is: pages that open a security put it on the right stack already,
-    // and a split the user moved is not taken from them.
+    // Leaves the split as it is (pages that open a security put it on the right stack already,
+    // and a split the user moved is not taken from them) but shows the split handle again.
     void showRightPageAnimated(bool animated) override;
 
     // Height taken from the page stacks at the bottom: 49 while the menu bar shows, else 0.

@@ -184,13 +184,14 @@ bool ZkNetworkStatusView::handleMessage(const std::shared_ptr<ZkMessage>& messag
     if (!message) return false;
     switch (message->number) {
         case kTypeTCP:
-            networkType_ = kTypeTCP;
-            automaticAttempt(kKeyTCPTried);
+        case kTypeSSL: {
+            const int32_t type = static_cast<int32_t>(message->number);
+            // A running attempt keeps the connection it repairs: switching it over would leave
+            // its own connection down while its success closed everything.
+            if (phase_ == Phase::Idle) networkType_ = type;
+            automaticAttempt(type, type == kTypeTCP ? kKeyTCPTried : kKeySSLTried);
             return true;
-        case kTypeSSL:
-            networkType_ = kTypeSSL;
-            automaticAttempt(kKeySSLTried);
-            return true;
+        }
         case kMsgTCPUp:
         case kMsgSSLUp: {
             const bool tcp = message->number == kMsgTCPUp;
@@ -207,16 +208,18 @@ bool ZkNetworkStatusView::handleMessage(const std::shared_ptr<ZkMessage>& messag
     }
 }
 
-void ZkNetworkStatusView::automaticAttempt(const char* key) {
+void ZkNetworkStatusView::automaticAttempt(int32_t type, const char* key) {
     // One automatic attempt per loss; after it the user has the button. A loss reported while
     // an attempt still runs starts no second one.
     if (triedFlag(key) || phase_ != Phase::Idle) return;
     ZkConfigration::writeRtMemoryWithKey_WithValue(key, std::string("YES"));
     // The loss arrives inside the manager's own connection event; reopening that manager from
-    // there would re-enter it, so the attempt starts from the main loop, right after.
-    pf::RunLoop::main().post([weak = weakSelf()] {
+    // there would re-enter it, so the attempt starts from the main loop, right after. It repairs
+    // the connection of its own message, even when another loss was reported meanwhile.
+    pf::RunLoop::main().post([weak = weakSelf(), type] {
         auto v = weak.lock();
         if (!v || v->phase_ != Phase::Idle) return;
+        v->networkType_ = type;
         v->displayReconnectMessageWithOutInfo();
         v->timerCallback();
     });
@@ -319,6 +322,9 @@ void ZkNetworkStatusView::attemptEnded(bool success, int type) {
     joinWorker();
     if (success) {
         displayConnectSuccessMessage();
+        // A repaired trade connection does not bring the quote connection back; the panel's
+        // button is then the only way left to repair it.
+        if (type == 2 && !ZkNetworkController::isNetWorkAvailable()) displayReconnectMessage();
     } else if (type == 1) {
         displayReconnectMessage();
     } else {

@@ -104,7 +104,7 @@ private:
     std::weak_ptr<ZkNetworkStatusView> weakSelf();
     // Hands a step to the main thread without waiting; a released view is skipped.
     void onMain(void (ZkNetworkStatusView::*step)());
-    void automaticAttempt(const char* key);
+    void automaticAttempt(int32_t type, const char* key);
     void probe();
     void afterNetwork();
     void startAuthentication(int type);

@@ -133,6 +133,12 @@ TEST_F(CodeSearchServiceTest, FailuresStillAnswerAnEmptyList) {
     ASSERT_TRUE(waitForList());
     EXPECT_TRUE(recorder->lists[0].empty());
     EXPECT_NE(service->lastAnswerError().value_or("").find("代码服务不可用"), std::string::npos);
+
+    // A blank text's empty list is no failure; the earlier one is not reported for it.
+    recorder->lists.clear();
+    service->searchWithText("  ");
+    ASSERT_TRUE(waitForList());
+    EXPECT_FALSE(service->lastAnswerError());
 }
 
 TEST_F(CodeSearchServiceTest, OnlyTheLatestSearchIsAnswered) {

@@ -239,29 +239,59 @@ TEST_F(ZkSplashPageTest, AFirstStartReachesTheMainScreen) {
     EXPECT_EQ(page->statusView()->statusDesc(), ZkSplashPage::kTextInitData);
 }
 
-TEST_F(ZkSplashPageTest, AStoredDeviceSendsNoActivationAndARefusedOneIsNotKept) {
-    // A second start with the identifier stored asks no activation.
-    pf::UserDefaults::standard().setObject("deviceId", pf::Value("dev-stored"));
-    set("site_current", siteText());
-    start();
-    ASSERT_TRUE(pumpUntil([&] { return reached2002(); }));
-    EXPECT_FALSE(sawRequest("main:101/51208"));
-    EXPECT_EQ(page->newDeviceId(), "dev-stored");
-
-    // A refused activation leaves nothing stored, so the next start asks again.
-    page.reset();
-    messages->numbers.clear();
-    pf::UserDefaults::standard().setObject("deviceId", pf::Value(""));
-    server->registry().on(101, 51208, [](const sim::Request& r) {
-        auto table = std::make_shared<ZkBusinessTable>(r.subSystemNo, r.functionId);
-        table->addLongColumn("error_no");
-        table->appendRow();
-        table->setLong_Value("error_no", 7);
-        return sim::Answer::withTable(table);
-    });
-    start();
-    ASSERT_TRUE(pumpUntil([&] { return reached2002(); }));
-    EXPECT_EQ(pf::UserDefaults::standard().stringForKey("deviceId"), "");
+TEST_F(ZkSplashPageTest, TheDeviceIsActivatedOnceAndOnlyAnAcceptedIdentifierIsKept) {
+    enum class Server { Accepts, Refuses, Silent };
+    struct Case {
+        const char* name;
+        const char* stored;
+        const char* v2cert;
+        Server server;
+        bool asks;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"stored", "dev-stored", "", Server::Accepts, false, true},
+        {"taken over from the older client", "", "YES", Server::Accepts, false, true},
+        {"accepted", "", "", Server::Accepts, true, true},
+        // The refusing handler stays for the cases after it.
+        {"refused", "", "", Server::Refuses, true, false},
+        {"unanswered", "", "", Server::Silent, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        page.reset();
+        messages->numbers.clear();
+        {
+            std::lock_guard lock(namesLock);
+            names.clear();
+        }
+        server->faults().clear(101, 51208);
+        if (c.server == Server::Refuses) {
+            server->registry().on(101, 51208, [](const sim::Request& r) {
+                auto table = std::make_shared<ZkBusinessTable>(r.subSystemNo, r.functionId);
+                table->addLongColumn("error_no");
+                table->appendRow();
+                table->setLong_Value("error_no", 7);
+                return sim::Answer::withTable(table);
+            });
+            record(*server, 101, 51208);
+        }
+        if (c.server == Server::Silent) server->faults().set(101, 51208, sim::Fault::drop());
+        pf::UserDefaults::standard().setObject("deviceId", pf::Value(c.stored));
+        set("systemp-v2cert", c.v2cert);
+        set("site_current", siteText());
+        start();
+        ASSERT_TRUE(advanceUntil([&] { return reached2002(); }, 10));
+        EXPECT_EQ(sawRequest("main:101/51208"), c.asks);
+        if (*c.stored) {
+            EXPECT_EQ(page->newDeviceId(), c.stored);
+        }
+        EXPECT_EQ(pf::UserDefaults::standard().stringForKey("deviceId"),
+                  c.kept ? page->newDeviceId() : "");
+        if (*c.v2cert) {
+            EXPECT_EQ(setting("systemp-v2cert"), "NO");
+        }
+    }
 }
 
 TEST_F(ZkSplashPageTest, ADeadSiteFallsBackToTheCarrierLists) {
@@ -308,6 +338,14 @@ TEST_F(ZkSplashPageTest, NoSiteAnsweringTellsTheUserAndOffersTheSiteChoice) {
     ASSERT_TRUE(page->serverChoiceView());
     EXPECT_EQ(page->serverChoiceView()->superview(), std::static_pointer_cast<pf::View>(page));
     EXPECT_EQ(page->serverChoiceView()->frame(), pf::Rect(352, 144, 320, 460));
+    EXPECT_FALSE(reached2002());
+
+    // The carrier lists are read once per page: a choice goes on with the sites read before.
+    set("site_cm", siteText());
+    page->serverChoiceDone(*page->serverChoiceView());
+    ASSERT_TRUE(waitForStage(ZkSplashPage::Stage::ServerChoice));
+    EXPECT_EQ(page->ipListArray(), std::vector<std::string>{deadSite});
+    EXPECT_EQ(alertMessages(), std::vector<std::string>{ZkSplashPage::kTextNoSite});
     EXPECT_FALSE(reached2002());
 }
 
@@ -372,9 +410,10 @@ TEST_F(ZkSplashPageTest, EachAuthenticationAttemptStartsUnauthenticated) {
     start();
     ASSERT_TRUE(pumpUntil([&] { return sawRequest("main:104/300"); }));
     ASSERT_TRUE(advanceUntil([&] { return sawRequest("second:0/32"); }, 10));
-    ASSERT_TRUE(
-        advanceUntil([&] { return page->stage() == ZkSplashPage::Stage::ServerChoice; }, 10));
+    // With every site refused the start ends at the message: no site choice follows.
+    ASSERT_TRUE(advanceUntil([&] { return page->stage() == ZkSplashPage::Stage::Stopped; }, 10));
     EXPECT_EQ(alertMessages(), std::vector<std::string>{ZkSplashPage::kTextAuthFailed});
+    EXPECT_FALSE(page->serverChoiceView());
     EXPECT_FALSE(ZkNetworkController::getInstance()->TCPConnected());
     EXPECT_FALSE(sawRequest("second:104/300"));
     EXPECT_FALSE(reached2002());
@@ -450,6 +489,8 @@ TEST_F(ZkSplashPageTest, AStartThatAsksForRegistrationShowsThePanelRegistersAndC
     auto rows = sim::defaultServerParams();
     for (auto& row : rows)
         if (row.key == "reg_support_show") row.value = "true";
+    // Registration through the management service: a known number then needs no panel.
+    rows.push_back({"reg_mode", "2", 0, "", "", ""});
     server->registry().on(104, 300, [this, rows](const sim::Request& r) {
         seen.add(r);
         return sim::serverParamsAnswer(r, rows);
@@ -539,6 +580,41 @@ TEST_F(ZkSplashPageTest, ARefusedRegistrationStateAsksForTheNumberAgain) {
         page->regSupportUnLogin(*page->regView());
         EXPECT_FALSE(page->regView());
         EXPECT_TRUE(reached2002());
+    }
+}
+
+TEST_F(ZkSplashPageTest, TheRegistrationPanelIsDueUnlessTheModeSaysTheDeviceIsRegistered) {
+    struct Case {
+        const char* show;
+        const char* oldShow;
+        const char* mode;
+        const char* telephone;
+        const char* certificate;
+        bool due;
+    };
+    const Case cases[] = {
+        {"", "", "2", kNumber, "", false},
+        {"", "", "2", "unknown", "", true},
+        {"", "", "2", "1380013800", "", true},
+        {"", "", "1", kNumber, "cert", false},
+        {"", "", "1", kNumber, "unknown", true},
+        {"", "", "1", kNumber, "", true},
+        // Without a known mode neither a number nor a certificate counts.
+        {"", "", "", kNumber, "cert", true},
+        {"", "", "3", kNumber, "cert", true},
+        {"false", "", "", "", "", false},
+        {"", "false", "", "", "", false},
+        {"true", "false", "", "", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.show) + "/" + c.oldShow + " mode " + c.mode + " " + c.telephone +
+                     " " + c.certificate);
+        set("reg_support_show", c.show);
+        set("regsupport_show", c.oldShow);
+        set("reg_mode", c.mode);
+        set("user_telephone", c.telephone);
+        set("reg_certificate", c.certificate);
+        EXPECT_EQ(ZkSplashPage::registrationDue(), c.due);
     }
 }
 

@@ -394,6 +394,9 @@ TEST_F(ZkViewControllerMainTest, TheSplitMovesInStepsBetweenReleaseAndEnd) {
     EXPECT_EQ(root->status(), VC::kStatusMoving);
     driver->advance(1);
     EXPECT_EQ(root->leftContentView()->frame().width(), 0);
+    // Less than a point off the split is still a move.
+    root->splitTouchDragged(0.5);
+    EXPECT_EQ(root->leftContentView()->frame().width(), 0.5);
 }
 
 TEST_F(ZkViewControllerMainTest, TheMarketMenuOpensTheMarketPagesByType) {
@@ -524,6 +527,14 @@ TEST_F(ZkViewControllerMainTest, TheMessageTableRoutesEachNumber) {
          nullptr,
          {}},
         {"tab by index", 2012, {{"tabindex", 3}}, 3, "infomationpage", nullptr, nullptr, {}},
+        {"tab index beyond any number: home",
+         2012,
+         {{"tabindex", 1e20}},
+         0,
+         "homepage",
+         nullptr,
+         nullptr,
+         {}},
         {"no tab index: home", 2012, {}, 0, "homepage", nullptr, nullptr, {}},
         {"a security from home",
          2015,
@@ -619,6 +630,33 @@ TEST_F(ZkViewControllerMainTest, TheMessageTableRoutesEachNumber) {
     EXPECT_FALSE(root->splitButton()->isHidden());
     EXPECT_TRUE(ZkMessageCenter::sendMessage(message(5803)));
     EXPECT_TRUE(root->splitButton()->isHidden());
+}
+
+TEST_F(ZkViewControllerMainTest, MarketPagesAndSecuritiesLeaveTheOtherSideAlone) {
+    registerProbes(kPageNames);
+    enterMain();
+    // A market page by number from the home tab keeps the page on the right.
+    auto right = std::make_shared<ProbePage>();
+    root->addPageToRight(right);
+    EXPECT_TRUE(ZkMessageCenter::sendMessage(message(2019)));
+    EXPECT_EQ(root->selectedTabTag(), 1);
+    EXPECT_EQ(root->leftPresentedPage(), page("lastbrowsepage"));
+    EXPECT_EQ(root->rightPresentedPage(), std::static_pointer_cast<ZkPage>(right));
+    EXPECT_EQ(root->rightContentView()->frame(), (pf::Rect{280, 60, 744, 639}));
+
+    // A security goes on top of the right stack; a handle a list hid stays hidden until the
+    // opener asks for the right page.
+    for (uint32_t number : {2015u, 2016u, 2029u}) {
+        SCOPED_TRACE(number);
+        root->rightContentView()->clearAllPages();
+        EXPECT_TRUE(ZkMessageCenter::sendMessage(message(5803)));
+        EXPECT_TRUE(ZkMessageCenter::sendMessage(message(number)));
+        EXPECT_EQ(root->rightPresentedPage(), page("quotepage"));
+        EXPECT_TRUE(root->splitButton()->isHidden());
+        root->showRightPageAnimated(true);
+        EXPECT_FALSE(root->splitButton()->isHidden());
+        EXPECT_EQ(root->splitOffset(), 280);
+    }
 }
 
 TEST_F(ZkViewControllerMainTest, LifeCycleAndTheReturnToTheSplash) {

@@ -229,6 +229,49 @@ TEST_F(NetworkStatusViewTest, WithoutANetworkThePanelComesAfterFifteenSeconds) {
     EXPECT_EQ(count(2008), 0);
 }
 
+TEST_F(NetworkStatusViewTest, ATLSLossDuringATCPAttemptLeavesThatAttemptOnTCP) {
+    using pf::net::Reachability;
+    struct Restore {
+        ~Restore() { Reachability::setForcedStatusForTesting(std::nullopt); }
+    } restore;
+    Reachability::setForcedStatusForTesting(Reachability::NotReachable);
+    ASSERT_TRUE(pumpUntil([this] { return view->attemptRunning(); }));
+    ASSERT_EQ(view->networkType(), ZkNetworkStatusView::kTypeTCP);
+    // The trade connection goes too while the attempt waits for the network.
+    EXPECT_TRUE(view->handleMessage(ZkMessage::create(5606)));
+    settle();
+    EXPECT_EQ(view->networkType(), ZkNetworkStatusView::kTypeTCP);
+    Reachability::setForcedStatusForTesting(std::nullopt);
+    ASSERT_TRUE(advanceUntil([this] { return count(2008) > 0; }));
+    EXPECT_TRUE(ZkNetworkController::isNetWorkAvailable());
+    ASSERT_FALSE(auth.all().empty());
+    EXPECT_EQ(auth.all().back().transport, sim::Transport::Tcp);
+}
+
+TEST_F(NetworkStatusViewTest, ARepairedTLSConnectionLeavesThePanelWhileTCPIsDown) {
+    using pf::net::Reachability;
+    struct Restore {
+        ~Restore() { Reachability::setForcedStatusForTesting(std::nullopt); }
+    } restore;
+    ASSERT_TRUE(ZkNetworkController::connectSSL());
+    ZkNetworkController::terminateSSL();
+    settle();
+    receiver->numbers.clear();  // the first connection's own 2008
+    Reachability::setForcedStatusForTesting(Reachability::NotReachable);
+    EXPECT_TRUE(view->handleMessage(ZkMessage::create(5606)));
+    ASSERT_TRUE(pumpUntil([this] { return view->attemptRunning(); }));
+    // The quote connection goes while the trade attempt waits: no second attempt starts.
+    ZkNetworkController::terminateTCP();
+    EXPECT_TRUE(view->handleMessage(ZkMessage::create(5602)));
+    Reachability::setForcedStatusForTesting(std::nullopt);
+    ASSERT_TRUE(advanceUntil([this] { return count(2008) > 0; }));
+    ASSERT_FALSE(auth.all().empty());
+    EXPECT_EQ(auth.all().back().transport, sim::Transport::Tls);
+    settle();
+    EXPECT_FALSE(ZkNetworkController::isNetWorkAvailable());
+    EXPECT_TRUE(panelShown()) << "the button is the only way left to repair the TCP connection";
+}
+
 TEST_F(NetworkStatusViewTest, ConnectionUpClosesAShownPanelAndSends2008) {
     view->displayReconnectMessage();
     ASSERT_TRUE(panelShown());

@@ -4,10 +4,13 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "SimWire.h"
+#include "net/ZkBusinessTable.h"
 #include "net/ZkNetEvent.h"
 #include "sim/server/CertificateAuthority.h"
 #include "sim/server/Dispatcher.h"
@@ -490,3 +493,30 @@ TEST(SimServerOwnTest, ABusyPortIsReported) {
 }
 
 }  // namespace
+
+TEST(SimServerOwnTest, ServerParametersGivenToTheSimulatorReplaceOrJoinTheDefaults) {
+    zktest::TempDir dir;
+    sim::ServerOptions options;
+    options.dataDir = dir.path("sim");
+    options.serverParams = {{"reg_support_show", "true"}, {"reg_mode", "2"}};
+    sim::Server server(options);
+    server.log().setSink([](const std::string&) {});
+    std::string why;
+    ASSERT_TRUE(server.start(&why)) << why;
+    ProbeClient c;
+    ASSERT_TRUE(c.connect(kHost, server.ports().tcp, &why)) << why;
+    auto r = request({104, 300, 1, {}, {}});
+    ASSERT_TRUE(c.send(r.frame));
+    auto frame = c.receiveFrame(2);
+    ASSERT_TRUE(frame);
+    ZkBusinessTable table(104, 300);
+    ASSERT_TRUE(table.unpack_unData(300, read(*frame)->getMessageBody()));
+    std::map<std::string, std::vector<std::string>> values;
+    for (int32_t row = 0; row < table.getRowCount(); ++row) {
+        table.locateRow(row);
+        values[table.getString("key")].push_back(table.getString("value"));
+    }
+    EXPECT_EQ(values["reg_support_show"], std::vector<std::string>{"true"});  // replaced, once
+    EXPECT_EQ(values["reg_mode"], std::vector<std::string>{"2"});             // added
+    EXPECT_EQ(values["version"], std::vector<std::string>{"1"});              // kept
+}
