@@ -21,17 +21,6 @@ constexpr int32_t kManagementService = 101;
 constexpr int32_t kDeviceActivation = 51208;
 constexpr int32_t kActivationNoDevice = 1101;
 
-std::shared_ptr<ZkBusinessTable> resultTable(const Request& r, int32_t errorNo,
-                                             const std::string& errorInfo) {
-    auto table = std::make_shared<ZkBusinessTable>(r.subSystemNo, r.functionId);
-    table->addLongColumn("error_no");
-    table->addStringColumn("error_info");
-    table->appendRow();
-    table->setLong_Value("error_no", errorNo);
-    table->setStringValue_String("error_info", errorInfo);
-    return table;
-}
-
 }  // namespace
 
 std::vector<ServerParam> defaultServerParams() {

@@ -39,17 +39,6 @@ const std::vector<Column>& recordColumns() {
     return columns;
 }
 
-std::shared_ptr<ZkBusinessTable> answerTable(const Request& r, int32_t errorNo,
-                                             const std::string& errorInfo) {
-    auto table = std::make_shared<ZkBusinessTable>(r.subSystemNo, r.functionId);
-    table->addLongColumn("error_no");
-    table->addStringColumn("error_info");
-    table->appendRow();
-    table->setLong_Value("error_no", errorNo);
-    table->setStringValue_String("error_info", errorInfo);
-    return table;
-}
-
 // Empty when the record's columns are what the service takes; otherwise what is wrong.
 std::string checkColumns(ZkBusinessTable& in) {
     const auto& expected = recordColumns();
@@ -72,8 +61,8 @@ std::string checkColumns(ZkBusinessTable& in) {
 Answer record(const Request& r) {
     if (!r.table) return Answer::envelopeError(-1, "请求格式错误");
     std::string fault = checkColumns(*r.table);
-    if (!fault.empty()) return Answer::withTable(answerTable(r, kRecordRefused, fault));
-    return Answer::withTable(answerTable(r, 0, ""));
+    if (!fault.empty()) return Answer::withTable(resultTable(r, kRecordRefused, fault));
+    return Answer::withTable(resultTable(r, 0, ""));
 }
 
 }  // namespace

@@ -1,6 +1,19 @@
 #include "sim/server/Handlers.h"
 
+#include "net/ZkBusinessTable.h"
+
 namespace sim {
+
+std::shared_ptr<ZkBusinessTable> resultTable(const Request& r, int32_t errorNo,
+                                             const std::string& errorInfo) {
+    auto table = std::make_shared<ZkBusinessTable>(r.subSystemNo, r.functionId);
+    table->addLongColumn("error_no");
+    table->addStringColumn("error_info");
+    table->appendRow();
+    table->setLong_Value("error_no", errorNo);
+    table->setStringValue_String("error_info", errorInfo);
+    return table;
+}
 
 void registerDefaultHandlers(HandlerRegistry& registry, const ServerOptions& options) {
     registerCoreHandlers(registry, options);

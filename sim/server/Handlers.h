@@ -1,10 +1,20 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <string>
+
 #include "sim/server/HandlerRegistry.h"
+
+class ZkBusinessTable;
 
 namespace sim {
 
 struct ServerOptions;
+
+// The one-row answer of most services: "error_no" (a long) and "error_info".
+std::shared_ptr<ZkBusinessTable> resultTable(const Request& r, int32_t errorNo,
+                                             const std::string& errorInfo);
 
 // What every server registers at creation, one function per handler file. The quote and notice
 // handlers share state with the server's push and HTTP sides, so the server registers those

@@ -31,25 +31,12 @@
 #include "support/Pump.h"
 #include "support/ScopedManualClock.h"
 #include "support/TempDir.h"
+#include "support/ThreadList.h"
 
 namespace zksearchtest {
 
 // What the simulator was asked for one function, from its thread.
-class Asked {
-public:
-    void add(const sim::Request& r) {
-        std::lock_guard guard(lock_);
-        requests_.push_back(r);
-    }
-    std::vector<sim::Request> all() {
-        std::lock_guard guard(lock_);
-        return requests_;
-    }
-
-private:
-    std::mutex lock_;
-    std::vector<sim::Request> requests_;
-};
+using Asked = zktest::ThreadList<sim::Request>;
 
 // The default receiver: keeps the messages sent or posted without an invoker.
 class Receiver : public ZkMessageHandleDelegate {

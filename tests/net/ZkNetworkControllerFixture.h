@@ -25,29 +25,12 @@
 #include "support/Pump.h"
 #include "support/ScopedManualClock.h"
 #include "support/TempDir.h"
+#include "support/ThreadList.h"
 
 namespace zknettest {
 
 // What the simulator received, from its thread.
-class Seen {
-public:
-    void add(const sim::Request& r) {
-        std::lock_guard guard(lock_);
-        requests_.push_back(r);
-    }
-    std::vector<sim::Request> all() {
-        std::lock_guard guard(lock_);
-        return requests_;
-    }
-    bool any() {
-        std::lock_guard guard(lock_);
-        return !requests_.empty();
-    }
-
-private:
-    std::mutex lock_;
-    std::vector<sim::Request> requests_;
-};
+using Seen = zktest::ThreadList<sim::Request>;
 
 using Recorder = zktest::NetRecorder;
 

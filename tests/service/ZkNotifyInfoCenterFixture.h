@@ -31,6 +31,7 @@
 #include "support/Pump.h"
 #include "support/ScopedManualClock.h"
 #include "support/TempDir.h"
+#include "support/ThreadList.h"
 
 namespace zknotifytest {
 
@@ -55,21 +56,7 @@ inline const char* kSampleTokenHex =
 inline const char* kMobile = "13800138000";
 
 // The simulator's log lines, written on its thread.
-class Lines {
-public:
-    void add(const std::string& line) {
-        std::lock_guard guard(lock_);
-        lines_.push_back(line);
-    }
-    std::vector<std::string> all() {
-        std::lock_guard guard(lock_);
-        return lines_;
-    }
-
-private:
-    std::mutex lock_;
-    std::vector<std::string> lines_;
-};
+using Lines = zktest::ThreadList<std::string>;
 
 inline void setRt(const char* key, const std::string& value) {
     ZkConfigration::writeRtMemoryWithKey_WithValue(key, pf::Value(value));
