@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/handlers/notify.h"
 #include "sim/server/Server.h"
 
 namespace {
@@ -55,10 +56,8 @@ bool readPushKey(const std::string& path, std::string* key) {
     std::string text;
     if (!in || !std::getline(in, text)) return false;
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
-    if (text.size() != 12) return false;  // six bytes
-    for (char c : text) {
-        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-    }
+    // The push server takes only the form the build writes; refusing another here says so at once.
+    if (!sim::NotifyService::parsePushKey(text)) return false;
     *key = text;
     return true;
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "net/ZkBusinessTable.h"
+#include "platform/base/Text.h"
 #include "sim/fixture/Market.h"
 #include "sim/server/Handlers.h"
 #include "sim/server/Server.h"
@@ -67,12 +68,6 @@ const std::map<std::string, char>& initials() {
     return table;
 }
 
-std::string upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
 // The initials of a name: letters and digits as they are (upper case), each Chinese character by
 // its initial; characters the table lacks are left out.
 std::string pinyinOf(std::string_view name) {
@@ -109,8 +104,8 @@ std::string exchangeTypeOf(int16_t codeType) {
 }
 
 bool matches(const Security& s, const std::string& pinyin, const std::string& text) {
-    const std::string wanted = upper(text);
-    return upper(s.code).starts_with(wanted) || pinyin.starts_with(wanted) ||
+    const std::string wanted = pf::text::toUpper(text);
+    return pf::text::toUpper(s.code).starts_with(wanted) || pinyin.starts_with(wanted) ||
            s.name.find(text) != std::string::npos;
 }
 

@@ -31,51 +31,20 @@ bool isLowerHex(std::string_view text) {
     return true;
 }
 
-bool validMobile(std::string_view mobile) {
-    if (mobile.size() != 11) return false;
-    for (char c : mobile) {
-        if (c < '0' || c > '9') return false;
-    }
-    return true;
-}
-
-std::optional<std::vector<uint8_t>> keyOf(const std::string& hex) {
-    if (hex.size() != 12) return std::nullopt;
-    std::vector<uint8_t> key;
-    for (size_t i = 0; i < hex.size(); i += 2) {
-        int high = hexDigit(hex[i]);
-        int low = hexDigit(hex[i + 1]);
-        if (high < 0 || low < 0) return std::nullopt;
-        key.push_back(static_cast<uint8_t>(high * 16 + low));
-    }
-    return key;
-}
-
-// The text column of the first data row, when the request has that column.
-std::optional<std::string> column(ZkBusinessTable& table, const char* name) {
-    if (table.findColumn(name) < 0) return std::nullopt;
-    table.locateRow(1);
-    return table.getString(name);
-}
-
-// The notice answers carry every column as text, "error_no" included; the user-data answer's
-// "error_no" is a long.
-Answer reply(const Request& r, int32_t errorNo, const std::string& info, bool textErrorNo) {
+// The notice answers carry every column as text, "error_no" included.
+Answer textReply(const Request& r, int32_t errorNo, const std::string& info) {
     auto table = std::make_shared<ZkBusinessTable>(r.subSystemNo, r.functionId);
-    if (textErrorNo) {
-        table->addStringColumn("error_no");
-    } else {
-        table->addLongColumn("error_no");
-    }
+    table->addStringColumn("error_no");
     table->addStringColumn("error_info");
     table->appendRow();
-    if (textErrorNo) {
-        table->setStringValue_String("error_no", std::to_string(errorNo));
-    } else {
-        table->setLong_Value("error_no", errorNo);
-    }
+    table->setStringValue_String("error_no", std::to_string(errorNo));
     table->setStringValue_String("error_info", info);
     return Answer::withTable(table);
+}
+
+// The user-data answer's "error_no" is a long.
+Answer reply(const Request& r, int32_t errorNo, const std::string& info) {
+    return Answer::withTable(resultTable(r, errorNo, info));
 }
 
 // "a=1&b=2" -> its pairs; nullopt when a pair has no "=" or a name comes twice.
@@ -121,7 +90,19 @@ std::optional<std::string> pushUnscramble(std::string_view text, const std::vect
     return out;
 }
 
-NotifyService::NotifyService(std::string pushKeyHex) : key_(keyOf(pushKeyHex)) {}
+std::optional<std::vector<uint8_t>> NotifyService::parsePushKey(const std::string& hex) {
+    if (hex.size() != 12) return std::nullopt;
+    std::vector<uint8_t> key;
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        int high = hexDigit(hex[i]);
+        int low = hexDigit(hex[i + 1]);
+        if (high < 0 || low < 0) return std::nullopt;
+        key.push_back(static_cast<uint8_t>(high * 16 + low));
+    }
+    return key;
+}
+
+NotifyService::NotifyService(std::string pushKeyHex) : key_(parsePushKey(pushKeyHex)) {}
 
 bool NotifyService::isPushPath(std::string_view path) {
     return path == kTokenStatePath || path == kRegisterPhonePath;
@@ -197,37 +178,37 @@ NotifyService::HttpReply NotifyService::pushChecked(const std::string& path,
 Answer NotifyService::deviceRegistration(const Request& r) {
     if (!r.table) return Answer::envelopeError(-1, "请求格式错误");
     ZkBusinessTable& in = *r.table;
-    auto token = column(in, "vc_devicetoken");
+    auto token = textColumn(in, "vc_devicetoken");
     if (!token || !isLowerHex(*token) || token->size() > kMaxTokenDigits) {
-        return reply(r, kNotifyBadToken, "设备令牌格式不正确", true);
+        return textReply(r, kNotifyBadToken, "设备令牌格式不正确");
     }
-    if (column(in, "l_action_in") != "1") return reply(r, kNotifyBadAction, "不支持的操作", true);
-    auto client = column(in, "vc_client_version");
-    if (!client || client->empty()) return reply(r, kNotifyBadClient, "缺少客户端版本", true);
-    auto mobile = column(in, "vc_mobile_tel");
+    if (textColumn(in, "l_action_in") != "1") return textReply(r, kNotifyBadAction, "不支持的操作");
+    auto client = textColumn(in, "vc_client_version");
+    if (!client || client->empty()) return textReply(r, kNotifyBadClient, "缺少客户端版本");
+    auto mobile = textColumn(in, "vc_mobile_tel");
     // A number, when there is one, is a number: the marker "unknown" is refused.
     if (mobile && !validMobile(*mobile)) {
-        return reply(r, kNotifyBadMobile, "手机号码格式不正确", true);
+        return textReply(r, kNotifyBadMobile, "手机号码格式不正确");
     }
     std::lock_guard lock(mutex_);
     devices_.push_back({*token, mobile, *client});
-    return reply(r, 0, "", true);
+    return textReply(r, 0, "");
 }
 
 Answer NotifyService::recommenderReport(const Request& r) {
     if (!r.table) return Answer::envelopeError(-1, "请求格式错误");
     ZkBusinessTable& in = *r.table;
-    auto mobile = column(in, "vc_mobile_tel");
-    auto sales = column(in, "vc_sales_mobile");
+    auto mobile = textColumn(in, "vc_mobile_tel");
+    auto sales = textColumn(in, "vc_sales_mobile");
     if (!mobile || !validMobile(*mobile)) {
-        return reply(r, kNotifyBadMobile, "手机号码格式不正确", false);
+        return reply(r, kNotifyBadMobile, "手机号码格式不正确");
     }
     if (!sales || !validMobile(*sales)) {
-        return reply(r, kNotifyBadMobile, "推荐人手机号码格式不正确", false);
+        return reply(r, kNotifyBadMobile, "推荐人手机号码格式不正确");
     }
     std::lock_guard lock(mutex_);
-    recommenders_.push_back({column(in, "vc_imei"), *mobile, *sales});
-    return reply(r, 0, "", false);
+    recommenders_.push_back({textColumn(in, "vc_imei"), *mobile, *sales});
+    return reply(r, 0, "");
 }
 
 std::vector<NotifyService::DeviceRegistration> NotifyService::devices() const {

@@ -60,6 +60,8 @@ public:
 
     // An empty or malformed key makes the push paths answer 503.
     explicit NotifyService(std::string pushKeyHex);
+    // The six-byte key from its twelve lower-case hexadecimal digits; none for anything else.
+    static std::optional<std::vector<uint8_t>> parsePushKey(const std::string& hex);
 
     static bool isPushPath(std::string_view path);
     // One request to a push path; *logLine gets its log line, with the token and number masked.

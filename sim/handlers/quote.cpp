@@ -274,40 +274,24 @@ Market& QuoteService::market() {
 QuoteService::~QuoteService() = default;
 
 void QuoteService::subscribe(uint64_t connection, const std::string& pair) {
+    Subscription& s = subscriptions_[connection];
     if (pair == "101") {
-        if (auto it = subscriptions_.find(connection); it != subscriptions_.end()) {
-            it->second.realtime.clear();
-        }
+        s.realtime.clear();
     } else if (pair == "105") {
-        if (auto it = subscriptions_.find(connection); it != subscriptions_.end()) {
-            it->second.capitalFlow.clear();
-        }
+        s.capitalFlow.clear();
     } else if (pair.starts_with("101-")) {
         std::string_view codes = std::string_view(pair).substr(4);
         if (codes.ends_with('#')) codes.remove_suffix(1);
-        subscriptions_[connection].realtime = splitCodes(codes);
+        s.realtime = splitCodes(codes);
     } else if (pair.starts_with("105-")) {
-        subscriptions_[connection].capitalFlow = splitCodes(std::string_view(pair).substr(4));
+        s.capitalFlow = splitCodes(std::string_view(pair).substr(4));
     }
     // A connection with nothing left subscribed is off the table.
-    if (auto it = subscriptions_.find(connection); it != subscriptions_.end()) {
-        const Subscription& s = it->second;
-        if (s.realtime.empty() && s.capitalFlow.empty()) subscriptions_.erase(it);
-    }
+    if (s.realtime.empty() && s.capitalFlow.empty()) subscriptions_.erase(connection);
 }
 
 void QuoteService::forget(uint64_t connection) {
     subscriptions_.erase(connection);
-}
-
-std::vector<std::string> QuoteService::realtimeCodes(uint64_t connection) const {
-    auto it = subscriptions_.find(connection);
-    return it == subscriptions_.end() ? std::vector<std::string>() : it->second.realtime;
-}
-
-std::vector<std::string> QuoteService::capitalFlowCodes(uint64_t connection) const {
-    auto it = subscriptions_.find(connection);
-    return it == subscriptions_.end() ? std::vector<std::string>() : it->second.capitalFlow;
 }
 
 void QuoteService::step() {

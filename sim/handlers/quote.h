@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sim/server/HandlerRegistry.h"
+#include "sim/server/PushSubscription.h"
 
 namespace sim {
 
@@ -29,10 +30,7 @@ public:
 
     // The codes one connection gets pushed, as it sent them: each subscription replaces the
     // list of its kind.
-    struct Subscription {
-        std::vector<std::string> realtime;
-        std::vector<std::string> capitalFlow;
-    };
+    using Subscription = PushSubscription;
 
     // Takes the subscription pair that a request carries ("101-SH600000,SZ000001#",
     // "105-SH600000", or "101" / "105" to stop); other texts change nothing. A connection with
@@ -40,9 +38,6 @@ public:
     void subscribe(uint64_t connection, const std::string& pair);
     // A closed connection, or an HTTP exchange, which has nobody to push to.
     void forget(uint64_t connection);
-    // The codes a connection has subscribed for real-time pushes, as it sent them.
-    std::vector<std::string> realtimeCodes(uint64_t connection) const;
-    std::vector<std::string> capitalFlowCodes(uint64_t connection) const;
     const std::map<uint64_t, Subscription>& subscriptions() const { return subscriptions_; }
 
     // Moves the market on by one step.

@@ -38,13 +38,6 @@ uint64_t mix(uint64_t seed, const std::string& text, const char* salt) {
     return h;
 }
 
-bool validMobile(const std::string& mobile) {
-    if (mobile.size() != 11) return false;
-    for (char c : mobile)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
-
 // What one server knows of the numbers: the codes sent and the numbers registered (with the
 // certificate given, empty on the management service). The handlers run on the server's thread;
 // the lock keeps the book safe wherever a copy of a handler is called.
@@ -81,14 +74,11 @@ private:
 std::shared_ptr<ZkBusinessTable> answerTable(const Request& r, int32_t errorNo,
                                              const std::string& errorInfo,
                                              const std::string& certificate = {}) {
-    auto table = std::make_shared<ZkBusinessTable>(r.subSystemNo, r.functionId);
-    table->addLongColumn("error_no");
-    table->addStringColumn("error_info");
-    if (!certificate.empty()) table->addStringColumn("vc_certificate");
-    table->appendRow();
-    table->setLong_Value("error_no", errorNo);
-    table->setStringValue_String("error_info", errorInfo);
-    if (!certificate.empty()) table->setStringValue_String("vc_certificate", certificate);
+    auto table = resultTable(r, errorNo, errorInfo);
+    if (!certificate.empty()) {
+        table->addStringColumn("vc_certificate");
+        table->setStringValue_String("vc_certificate", certificate);
+    }
     return table;
 }
 

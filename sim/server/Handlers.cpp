@@ -15,6 +15,20 @@ std::shared_ptr<ZkBusinessTable> resultTable(const Request& r, int32_t errorNo,
     return table;
 }
 
+bool validMobile(std::string_view mobile) {
+    if (mobile.size() != 11) return false;
+    for (char c : mobile) {
+        if (c < '0' || c > '9') return false;
+    }
+    return true;
+}
+
+std::optional<std::string> textColumn(ZkBusinessTable& table, const char* name) {
+    if (table.findColumn(name) < 0) return std::nullopt;
+    table.locateRow(1);
+    return table.getString(name);
+}
+
 void registerDefaultHandlers(HandlerRegistry& registry, const ServerOptions& options) {
     registerCoreHandlers(registry, options);
     registerRegistrationHandlers(registry, options);

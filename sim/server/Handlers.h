@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "sim/server/HandlerRegistry.h"
 
@@ -15,6 +17,10 @@ struct ServerOptions;
 // The one-row answer of most services: "error_no" (a long) and "error_info".
 std::shared_ptr<ZkBusinessTable> resultTable(const Request& r, int32_t errorNo,
                                              const std::string& errorInfo);
+// A mainland mobile number: eleven digits.
+bool validMobile(std::string_view mobile);
+// The text of a column in the request's first data row; none when the request lacks the column.
+std::optional<std::string> textColumn(ZkBusinessTable& table, const char* name);
 
 // What every server registers at creation, one function per handler file. The quote and notice
 // handlers share state with the server's push and HTTP sides, so the server registers those

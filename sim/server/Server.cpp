@@ -988,11 +988,7 @@ void Server::pushNow() {
 
 std::map<uint64_t, PushSubscription> Server::pushSubscriptions() {
     std::map<uint64_t, PushSubscription> out;
-    impl_->runOnServer([&] {
-        for (const auto& [id, s] : impl_->quote->subscriptions()) {
-            out[id] = PushSubscription{s.realtime, s.capitalFlow};
-        }
-    });
+    impl_->runOnServer([&] { out = impl_->quote->subscriptions(); });
     return out;
 }
 

@@ -9,6 +9,7 @@
 
 #include "sim/server/Faults.h"
 #include "sim/server/HandlerRegistry.h"
+#include "sim/server/PushSubscription.h"
 #include "sim/server/RequestLog.h"
 
 namespace sim {
@@ -43,12 +44,6 @@ struct ServerOptions {
     // Server parameters (104/300) beside the defaults, by key: a key the defaults hold takes the
     // value given here, another one is added (group 0).
     std::vector<std::pair<std::string, std::string>> serverParams;
-};
-
-// What one connection of the framed ports gets pushed: the codes it subscribed, as it sent them.
-struct PushSubscription {
-    std::vector<std::string> realtime;     // function 101
-    std::vector<std::string> capitalFlow;  // function 105
 };
 
 struct Ports {

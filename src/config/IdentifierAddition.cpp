@@ -19,8 +19,12 @@ std::optional<std::string> macAddressOfIdentifier(std::string_view deviceId) {
     return pf::text::format("%012llX", static_cast<unsigned long long>(address));
 }
 
+std::string deviceIdentifier() {
+    return pf::UserDefaults::standard().stringForKey(kDefaultsDeviceId);
+}
+
 std::optional<std::string> macAddress() {
-    return macAddressOfIdentifier(pf::UserDefaults::standard().stringForKey(kDefaultsDeviceId));
+    return macAddressOfIdentifier(deviceIdentifier());
 }
 
 }  // namespace IdentifierAddition

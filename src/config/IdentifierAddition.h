@@ -13,6 +13,9 @@ namespace IdentifierAddition {
 
 inline constexpr const char* kDefaultsDeviceId = "deviceId";
 
+// The stored device identifier; empty while none is stored.
+std::string deviceIdentifier();
+
 // None while no device identifier is stored: making one here would let the start-up take the
 // device as activated without asking the server.
 std::optional<std::string> macAddress();

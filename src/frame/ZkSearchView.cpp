@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr uint32_t kMsgMyStockAdded = 4001;
+constexpr uint32_t kMsgMyStockAdded = ZkSysConfig::kMsgMyStockAdded;
 constexpr uint32_t kMsgMyStockMoved = 4003;
 constexpr int32_t kStockRequestType = 0x40004;
 constexpr int32_t kFuturesRequestType = 0x10001;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "config/IdentifierAddition.h"
 #include "config/ZkConfigration.h"
 #include "config/ZkFunctionConfig.h"
 #include "config/ZkRequirementsConfig.h"
@@ -212,15 +213,9 @@ bool ZkSplashPage::registrationDue() {
     if (show == "false") return false;
     // Only a known registration mode can say the device is registered already.
     const std::string mode = settingText(kKeyRegMode).value_or("");
-    if (mode == "1") {
-        const std::string certificate = settingText(kKeyCertificate).value_or("");
-        return certificate.empty() || certificate == kUnknown;
-    }
-    if (mode == "2") {
-        const std::string telephone = settingText(kKeyTelephone).value_or("");
-        return telephone == kUnknown || pf::text::utf16Length(telephone) != 11;
-    }
-    return true;
+    if (mode != "1" && mode != "2") return true;
+    return !ZkSysConfig::isRegActiveWith(mode == "1", settingText(kKeyTelephone).value_or(""),
+                                         settingText(kKeyCertificate).value_or(""));
 }
 
 // ---- Threads and waits -------------------------------------------------------------------------
@@ -560,8 +555,7 @@ void ZkSplashPage::threadDuringConnection(std::weak_ptr<ZkSplashPage> weak,
         ZkConfigration::writeConfigWithKey_WithValue(kKeyV2Cert, pf::Value(std::string("NO")));
         saveWithoutAsking = true;
     }
-    const std::string stored =
-        pf::UserDefaults::standard().stringForKey(ZkNetworkController::kDefaultsDeviceId);
+    const std::string stored = IdentifierAddition::deviceIdentifier();
     const std::string deviceId = stored.empty() ? pf::text::uuidString() : stored;
     sync->deviceId = deviceId;
     onMain(weak, run, [deviceId](ZkSplashPage& page) { page.setNewDeviceId(deviceId); });

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "config/IdentifierAddition.h"
 #include "config/ZkConfigration.h"
 #include "frame/ZkComponentFactory.h"
 #include "frame/ZkMessageCenter.h"
@@ -434,7 +435,7 @@ void ZkNetworkController::sendConnectAuthentication_type(
     auto self = getInstance();
     auto event = ZkNetEvent::initWithData_FuncId_DataBuf(0, kAuthenticationFunctionId, nullptr);
     event->setClientVersionValue(ZkConfigration::readConfigTextWithKey(kKeyClientVersion));
-    std::string deviceId = pf::UserDefaults::standard().stringForKey(kDefaultsDeviceId);
+    std::string deviceId = IdentifierAddition::deviceIdentifier();
     if (!deviceId.empty()) event->setClientUnquieValue(deviceId);
     event->setClientTypeValue(std::string("Iph"));
     event->setMarkIdValue(nonEmptyText(kKeyMarkId));
@@ -775,7 +776,7 @@ void ZkNetworkController::sessionInvalid() {
         hooks = testHooks() ? *testHooks() : defaultHooks();
     }
     hooks.tradeLogoutAllAccount();
-    auto message = ZkMessage::create(kMsgTradeSessionInvalid);
+    auto message = ZkMessage::create(ZkTradeConfigration::kMsgLoginAgain);
     bool margin = hooks.currentTradeType() == 2;
     auto page =
         hooks.createTargetPage(margin ? kTargetMarginHome : kTargetStockHome, kTargetComponentId);

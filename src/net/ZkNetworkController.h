@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "config/IdentifierAddition.h"
 #include "net/ZkNetworkListener.h"
 #include "platform/base/Object.h"
 
@@ -47,7 +48,6 @@ public:
     static constexpr uint32_t kMsgTCPConnected = 5604;
     static constexpr uint32_t kMsgSSLDisconnected = 5606;
     static constexpr uint32_t kMsgSSLConnected = 5608;
-    static constexpr uint32_t kMsgTradeSessionInvalid = 5206;
     static constexpr int32_t kErrorSessionInvalid = -20121012;
 
     static constexpr const char* kKeyMarkId = "mark_id";
@@ -58,7 +58,7 @@ public:
     static constexpr const char* kKeyTradeToken = "Trade_Token_Key";
     static constexpr const char* kKeyNetResponseImplementations =
         "Runtime_NetResponse_Implementations";
-    static constexpr const char* kDefaultsDeviceId = "deviceId";
+    static constexpr const char* kDefaultsDeviceId = IdentifierAddition::kDefaultsDeviceId;
     // The current site ("address:HTTP port:socket port:HTTPS port:TLS port:name"), whose host
     // the physical network probe asks about.
     static constexpr const char* kKeySiteCurrent = "site_current";

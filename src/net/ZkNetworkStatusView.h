@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "frame/ZkMessageCenter.h"
+#include "net/ZkNetworkController.h"
 #include "net/ZkNetworkListener.h"
 #include "platform/base/Object.h"
 
@@ -45,10 +46,11 @@ public:
     static constexpr uint32_t kMsgFirst = 5601;
     static constexpr uint32_t kMsgLast = 5609;
     static constexpr uint32_t kMsgReconnected = 2008;
-    static constexpr int32_t kTypeTCP = 5602;
-    static constexpr int32_t kTypeSSL = 5606;
-    static constexpr uint32_t kMsgTCPUp = 5604;
-    static constexpr uint32_t kMsgSSLUp = 5608;
+    // The losses' message numbers also name the connection an attempt repairs.
+    static constexpr int32_t kTypeTCP = ZkNetworkController::kMsgTCPDisconnected;
+    static constexpr int32_t kTypeSSL = ZkNetworkController::kMsgSSLDisconnected;
+    static constexpr uint32_t kMsgTCPUp = ZkNetworkController::kMsgTCPConnected;
+    static constexpr uint32_t kMsgSSLUp = ZkNetworkController::kMsgSSLConnected;
     static constexpr int kPanelTag = 1911;
     static constexpr double kNetworkWait = 15;  // seconds for the physical network
     static constexpr double kProbeInterval = 0.5;

@@ -240,17 +240,6 @@ ZkAnsSimpleSecuInit::ZkAnsSimpleSecuInit(std::shared_ptr<ZkByteData> stream)
 }
 
 ZkByteData ZkAnsSimpleSecuInit::toBytes(const MarketList& markets, const ZkQuoteDatahead& head) {
-    ZkByteData out = ZkByteData::initWithSize(0);
-    head.writeTo(out);
-    const size_t count = std::min<size_t>(markets.size(), std::numeric_limits<int16_t>::max());
-    C::putI16(out, static_cast<int16_t>(count));
-    C::putI16(out, 0);
-    for (size_t i = 0; i < count; ++i) {
-        if (markets[i]) {
-            markets[i]->writeTo(out);
-        } else {
-            ZkSimpleSecuMarketData().writeTo(out);
-        }
-    }
-    return out;
+    return zkWriteCountedRecords<ZkSimpleSecuMarketData>(
+        head, markets, static_cast<size_t>(std::numeric_limits<int16_t>::max()));
 }

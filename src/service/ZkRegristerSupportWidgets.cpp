@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "config/IdentifierAddition.h"
 #include "config/ZkConfigration.h"
 #include "config/ZkSysConfig.h"
 #include "net/ZkManagementPackets.h"
@@ -152,8 +153,7 @@ void fillRegistration(Packet& packet, int32_t action, const std::string* code,
     }
     packet.setClientVersion(kClientVersion);
     packet.setVersion(ZkConfigration::readConfigTextWithKey("sys_clientver").value_or(""));
-    std::string imei =
-        pf::UserDefaults::standard().stringForKey(ZkNetworkController::kDefaultsDeviceId);
+    std::string imei = IdentifierAddition::deviceIdentifier();
     if (!imei.empty()) packet.setImei(imei);
 }
 
@@ -571,8 +571,7 @@ void ZkRegristerSupportWidgets::sendRecommendRequest() {
 void ZkRegristerSupportWidgets::sendRecommendFor(const std::string& mobile,
                                                  const std::string& recommender) {
     auto packet = ZkCustomerPadUserInfoAccomplishPacket::init();
-    std::string imei =
-        pf::UserDefaults::standard().stringForKey(ZkNetworkController::kDefaultsDeviceId);
+    std::string imei = IdentifierAddition::deviceIdentifier();
     if (!imei.empty()) packet->setImei(imei);
     packet->setMobileTel(mobile);
     packet->setSalesMobile(recommender);

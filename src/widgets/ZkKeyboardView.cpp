@@ -1,21 +1,10 @@
 #include "widgets/ZkKeyboardView.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "config/ZkConfigration.h"
+#include "platform/base/Text.h"
 #include "widgets/ZkKeyboardTransView.h"
-
-namespace {
-
-std::string upperCased(std::string text) {
-    // ASCII only: key texts are codes; other characters pass unchanged.
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
-
-}  // namespace
 
 ZkKeyboardKey::ZkKeyboardKey() : pf::Button(pf::ButtonType::Custom) {
     titleLabel()->setBackgroundColor(pf::Color::clear());
@@ -74,7 +63,7 @@ void ZkKeyboardView::keyPressed(ZkKeyboardKey& key) {
     auto target = receiver();
     if (!target) return;
     if (bShift_ && key.keyType() == ZkKeyTypeCharacter) {
-        target->keyTapWithType_inputText(ZkKeyTypeCharacter, upperCased(key.inputStr()));
+        target->keyTapWithType_inputText(ZkKeyTypeCharacter, pf::text::toUpper(key.inputStr()));
         releaseShift();
         return;
     }

@@ -28,6 +28,7 @@
 #include "platform/ui/testing/UiDriver.h"
 #include "quote/ZkSearchCodeInfo.h"
 #include "sim/server/Server.h"
+#include "support/LoopbackSite.h"
 #include "support/Pump.h"
 #include "support/ScopedManualClock.h"
 #include "support/TempDir.h"
@@ -69,15 +70,9 @@ protected:
         ZkMessageCenter::setDefaultReceiver(receiver);
         sim::ServerOptions options;
         options.dataDir = dir.path("sim");
-        server = std::make_unique<sim::Server>(options);
-        server->log().setSink([](const std::string&) {});
         std::string error;
-        ASSERT_TRUE(server->start(&error)) << error;
-        ZkConfigration::writeRtMemoryWithKey_WithValue(ZkNetworkConnection::kExtraTrustFileKey,
-                                                       server->caPath());
-        ZkNetworkController::setAddress(
-            ZkNetworkAddr::initWithString("127.0.0.1:0:" + std::to_string(server->ports().tcp) +
-                                          ":0:" + std::to_string(server->ports().tls) + ":sim"));
+        server = zktest::startLoopbackSite(options, &error);
+        ASSERT_TRUE(server) << error;
         window->makeKeyAndVisible();
         driver.runUntilIdle();
     }

@@ -69,10 +69,7 @@ std::vector<std::string> columnsOf(const sim::Request& r) {
     return out;
 }
 
-std::string siteOf(const sim::Server& server, const std::string& name) {
-    return "127.0.0.1:0:" + std::to_string(server.ports().tcp) +
-           ":0:" + std::to_string(server.ports().tls) + ":" + name;
-}
+using zktest::siteOf;
 
 class ZkSplashPageTest : public zknettest::ControllerFixture {
 protected:

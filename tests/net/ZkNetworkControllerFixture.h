@@ -21,6 +21,7 @@
 #include "platform/base/UserDefaults.h"
 #include "platform/ui/AlertView.h"
 #include "sim/server/Server.h"
+#include "support/LoopbackSite.h"
 #include "support/NetRecorder.h"
 #include "support/Pump.h"
 #include "support/ScopedManualClock.h"
@@ -58,13 +59,9 @@ protected:
         ZkNetworkController::resetForTesting();
         sim::ServerOptions options;
         options.dataDir = dir.path("sim");
-        server = std::make_unique<sim::Server>(options);
-        server->log().setSink([](const std::string&) {});
         std::string error;
-        ASSERT_TRUE(server->start(&error)) << error;
-        ZkConfigration::writeRtMemoryWithKey_WithValue(ZkNetworkConnection::kExtraTrustFileKey,
-                                                       server->caPath());
-        ZkNetworkController::setAddress(ZkNetworkAddr::initWithString(siteText()));
+        server = zktest::startLoopbackSite(options, &error);
+        ASSERT_TRUE(server) << error;
     }
     void TearDown() override {
         ZkNetworkController::resetForTesting();
@@ -79,10 +76,7 @@ protected:
         pf::files::setDataDir("");
     }
 
-    std::string siteText() const {
-        return "127.0.0.1:0:" + std::to_string(server->ports().tcp) +
-               ":0:" + std::to_string(server->ports().tls) + ":sim";
-    }
+    std::string siteText() const { return zktest::siteOf(*server); }
     // A handler that records what it got and answers with `answer`.
     void answer(int32_t subSystemNo, int32_t functionId,
                 std::function<sim::Answer(const sim::Request&)> answer = nullptr) {

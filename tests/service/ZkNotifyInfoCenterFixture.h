@@ -28,6 +28,7 @@
 #include "service/ZkNotifyInfoCenter.h"
 #include "sim/handlers/notify.h"
 #include "sim/server/Server.h"
+#include "support/LoopbackSite.h"
 #include "support/Pump.h"
 #include "support/ScopedManualClock.h"
 #include "support/TempDir.h"
@@ -78,15 +79,10 @@ protected:
         sim::ServerOptions options;
         options.dataDir = data.path("sim");
         options.pushKey = pushKey;
-        server = std::make_unique<sim::Server>(options);
-        server->log().setSink([this](const std::string& line) { simLog.add(line); });
         std::string error;
-        ASSERT_TRUE(server->start(&error)) << error;
-        ZkConfigration::writeRtMemoryWithKey_WithValue(ZkNetworkConnection::kExtraTrustFileKey,
-                                                       server->caPath());
-        ZkNetworkController::setAddress(
-            ZkNetworkAddr::initWithString("127.0.0.1:0:" + std::to_string(server->ports().tcp) +
-                                          ":0:" + std::to_string(server->ports().tls) + ":sim"));
+        server = zktest::startLoopbackSite(options, &error);
+        ASSERT_TRUE(server) << error;
+        server->log().setSink([this](const std::string& line) { simLog.add(line); });
         ZkMessageCenter::setDefaultReceiver(messages);
         window->makeKeyAndVisible();
         driver.runUntilIdle();

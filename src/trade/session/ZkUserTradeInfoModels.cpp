@@ -1,5 +1,6 @@
 #include "trade/session/ZkUserTradeInfoModels.h"
 
+#include "config/IdentifierAddition.h"
 #include "config/ZkConfigration.h"
 #include "net/ZkTradePacket.h"
 #include "platform/base/UserDefaults.h"
@@ -34,7 +35,7 @@ void stamp(ZkTradePacket& packet, Setter setter, const char* column, const Text&
 }
 
 std::string deviceIdentifier() {
-    return pf::UserDefaults::standard().stringForKey(ZkUserTradeInfoModels::kDeviceIdKey);
+    return IdentifierAddition::deviceIdentifier();
 }
 
 }  // namespace

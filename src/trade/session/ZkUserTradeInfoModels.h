@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "config/IdentifierAddition.h"
 #include "platform/base/Object.h"
 
 class ZkTablePacket;
@@ -27,7 +28,7 @@ public:
     // The fixed internal address every counter request carries.
     static constexpr const char* kInternalIp = "000000000000";
     // The user default that holds the device identifier.
-    static constexpr const char* kDeviceIdKey = "deviceId";
+    static constexpr const char* kDeviceIdKey = IdentifierAddition::kDefaultsDeviceId;
 
     static std::shared_ptr<ZkUserTradeInfoModels> init() {
         return std::make_shared<ZkUserTradeInfoModels>();
