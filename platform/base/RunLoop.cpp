@@ -223,6 +223,14 @@ bool RunLoop::isMainThread() {
     return std::this_thread::get_id() == kMainThread;
 }
 
+void RunLoop::performOnMain(std::function<void()> fn) {
+    if (isMainThread()) {
+        fn();
+    } else {
+        main().post(std::move(fn));
+    }
+}
+
 void RunLoop::post(std::function<void()> fn) {
     {
         std::lock_guard lock(*posts_->mutex);

@@ -22,6 +22,8 @@ public:
     // The calling thread's loop, created on first use for worker threads.
     static RunLoop& current();
     static bool isMainThread();
+    // Runs fn now on the main thread; from any other thread, posts it to the main loop.
+    static void performOnMain(std::function<void()> fn);
 
     // Queues fn to run on this loop's thread, after everything posted before it.
     void post(std::function<void()> fn);

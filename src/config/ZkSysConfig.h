@@ -40,9 +40,6 @@ public:
     using BlockList = std::vector<std::shared_ptr<ZkBlockModel>>;
 
     static constexpr int32_t kDefaultLastBrowseCount = 20;
-    // Keypad frame: at the origin, 320 by 216.
-    static constexpr double kKeyboardWidth = 320;
-    static constexpr double kKeyboardHeight = 216;
 
     // Message numbers.
     static constexpr uint32_t kMsgMyStockAdded = 4001;

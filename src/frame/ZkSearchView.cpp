@@ -359,8 +359,7 @@ std::shared_ptr<pf::TableViewCell> ZkSearchView::tableView_cellForRowAtIndexPath
     cell->setSearchView(self());
     if (indexPath.row >= 0 && indexPath.row < static_cast<int>(resultArray_.size())) {
         const auto& row = resultArray_[static_cast<size_t>(indexPath.row)];
-        cell->setStockInfo(row);
-        cell->changeMyStockStatus(row);
+        cell->setStockInfo(row);  // which also shows whether it is among my stocks
     }
     return cell;
 }

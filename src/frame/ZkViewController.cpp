@@ -179,21 +179,28 @@ bool inView(const std::shared_ptr<pf::View>& view) {
 ZkViewController::ZkViewController() = default;
 ZkViewController::~ZkViewController() = default;
 
+namespace {
+
+// The root controller is what the frame's services call back: the default message receiver,
+// the hot keys' root actions, the host of the status view's panel and of the SMS composer.
+std::shared_ptr<ZkViewController> wireRoot(std::shared_ptr<ZkViewController> controller) {
+    ZkMessageCenter::setDefaultReceiver(controller);
+    ZkHotKeyActions::setRootActions(controller);
+    ZkNetworkStatusView::setModelViewHost(controller);
+    std::weak_ptr<ZkViewController> weak = controller;
+    ZkRegristerSupportWidgets::setComposerPresenter(
+        [weak](const std::shared_ptr<pf::MessageComposer>& composer) {
+            if (auto root = weak.lock(); root && composer) {
+                root->presentModalViewController_animated(composer, true);
+            }
+        });
+    return controller;
+}
+
+}  // namespace
+
 std::shared_ptr<ZkViewController> ZkViewController::sharedManager() {
-    return instance().get([] {
-        auto controller = std::make_shared<ZkViewController>();
-        ZkMessageCenter::setDefaultReceiver(controller);
-        ZkHotKeyActions::setRootActions(controller);
-        ZkNetworkStatusView::setModelViewHost(controller);
-        std::weak_ptr<ZkViewController> weak = controller;
-        ZkRegristerSupportWidgets::setComposerPresenter(
-            [weak](const std::shared_ptr<pf::MessageComposer>& composer) {
-                if (auto root = weak.lock(); root && composer) {
-                    root->presentModalViewController_animated(composer, true);
-                }
-            });
-        return controller;
-    });
+    return instance().get([] { return wireRoot(std::make_shared<ZkViewController>()); });
 }
 
 void ZkViewController::resetForTesting() {
@@ -203,12 +210,7 @@ void ZkViewController::resetForTesting() {
 void ZkViewController::setSharedManagerForTesting(std::shared_ptr<ZkViewController> controller) {
     instance().reset();
     if (!controller) return;
-    instance().get([&] {
-        ZkMessageCenter::setDefaultReceiver(controller);
-        ZkHotKeyActions::setRootActions(controller);
-        ZkNetworkStatusView::setModelViewHost(controller);
-        return controller;
-    });
+    instance().get([&] { return wireRoot(controller); });
 }
 
 void ZkViewController::setSplashPageMaker(SplashPageMaker maker) {
@@ -500,8 +502,7 @@ void ZkViewController::customSplit() {
 void ZkViewController::enterHomePage(const pf::Value::Dictionary& params) {
     const bool web = ZkConfigration::readConfigTextWithKey("show_type_home") == "1";
     const std::string name = web ? "webhomepage" : "homepage";
-    addPageToLeft(asPage(
-        ZkComponentFactory::createAndRegComponent_withParam_ID(name, pf::Value(params), name)));
+    addPageToLeft(createPage(name, pf::Value(params)));
     hideRightPageAnimated(false);
 }
 
@@ -749,8 +750,7 @@ void ZkViewController::defaultTabActionForIndex(int tag, const pf::Value::Dictio
         case 3: {
             const bool web = ZkConfigration::readConfigTextWithKey("show_type_info") == "1";
             const std::string name = web ? "hybirdWebInfoPage" : "infomationpage";
-            addPageToTop(asPage(ZkComponentFactory::createAndRegComponent_withParam_ID(
-                name, pf::Value(params), name)));
+            addPageToTop(createPage(name, pf::Value(params)));
             hideRightPageAnimated(false);
             break;
         }
@@ -764,8 +764,8 @@ void ZkViewController::defaultTabActionForIndex(int tag, const pf::Value::Dictio
         case kTabForeign: {
             const std::string name = "webPageDetailPage";
             const auto url = ZkConfigration::readConfigTextWithKey("desktop_weburl").value_or("");
-            addPageToTop(asPage(ZkComponentFactory::createAndRegComponent_withParam_ID(
-                name, pf::Value(pf::Value::Dictionary{{"url", pf::Value(url)}}), name)));
+            addPageToTop(
+                createPage(name, pf::Value(pf::Value::Dictionary{{"url", pf::Value(url)}})));
             hideRightPageAnimated(false);
             break;
         }
@@ -784,6 +784,11 @@ void ZkViewController::setTradeLoginInfo(const std::string& text) {
 }
 
 // --- Messages ---------------------------------------------------------------------------------
+
+std::shared_ptr<ZkPage> ZkViewController::createPage(const std::string& name,
+                                                     const pf::Value& param) {
+    return asPage(ZkComponentFactory::createAndRegComponent_withParam(name, param));
+}
 
 std::shared_ptr<ZkPage> ZkViewController::keepOrCreate(const std::string& name,
                                                        const pf::Value::Dictionary& params) {
@@ -897,8 +902,7 @@ bool ZkViewController::handleMessage(const std::shared_ptr<ZkMessage>& message) 
                 if (page) page->updateWithParams(params);
             }
             if (!page) {
-                page = asPage(ZkComponentFactory::createAndRegComponent_withParam_ID(
-                    "infof10page", pf::Value(params), "infof10page"));
+                page = createPage("infof10page", pf::Value(params));
             }
             addPageToRight(page);
             return true;
@@ -920,10 +924,7 @@ bool ZkViewController::handleMessage(const std::shared_ptr<ZkMessage>& message) 
             };
             for (const auto& entry : kEntries) {
                 if (entry.number != message->number) continue;
-                switchToMarketPage_withType(
-                    asPage(ZkComponentFactory::createAndRegComponent_withParam_ID(
-                        entry.name, pf::Value(), entry.name)),
-                    entry.type);
+                switchToMarketPage_withType(createPage(entry.name), entry.type);
             }
             return true;
         }
@@ -943,8 +944,7 @@ bool ZkViewController::handleMessage(const std::shared_ptr<ZkMessage>& message) 
             popPage_inRect(keepOrCreate("webPageDetailPage", params), {100, 50, 840, 660});
             return true;
         case kMsgHybridWeb:
-            popPage_inRect(asPage(ZkComponentFactory::createAndRegComponent_withParam_ID(
-                               "hybirdCommonWebPage", pf::Value(params), "hybirdCommonWebPage")),
+            popPage_inRect(createPage("hybirdCommonWebPage", pf::Value(params)),
                            {230, 50, 600, 573});
             return true;
         case kMsgShowSecurity:
@@ -997,15 +997,11 @@ void ZkViewController::hotKeyGoHome() {
 }
 
 void ZkViewController::hotKeyPopUpComponent(const std::string& component, pf::Rect rect) {
-    popPage_inRect(asPage(ZkComponentFactory::createAndRegComponent_withParam_ID(
-                       component, pf::Value(), component)),
-                   rect);
+    popPage_inRect(createPage(component), rect);
 }
 
 void ZkViewController::hotKeyShowMarketComponent(const std::string& component,
                                                  const pf::Value::Dictionary& params,
                                                  int32_t marketType) {
-    switchToMarketPage_withType(asPage(ZkComponentFactory::createAndRegComponent_withParam_ID(
-                                    component, pf::Value(params), component)),
-                                marketType);
+    switchToMarketPage_withType(createPage(component, pf::Value(params)), marketType);
 }

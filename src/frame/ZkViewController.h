@@ -271,6 +271,9 @@ private:
     void putBack(const std::shared_ptr<pf::View>& view);
     void runSearchForField();
     void handleReturnKey();
+    // A new page of that component, registered under its own name; none when none is made.
+    static std::shared_ptr<ZkPage> createPage(const std::string& name,
+                                              const pf::Value& param = pf::Value());
     // Keep the page of that name (given the parameters) or create and register a new one.
     std::shared_ptr<ZkPage> keepOrCreate(const std::string& name,
                                          const pf::Value::Dictionary& params);

@@ -76,10 +76,6 @@ const pf::Size kSearchSize{320, 528};
 // Under the search field, on a system with the status bar over the view.
 const pf::Rect kSearchAnchor{920, 65, 1, 1};
 
-std::shared_ptr<ZkPage> asPage(const std::shared_ptr<pf::Object>& object) {
-    return std::dynamic_pointer_cast<ZkPage>(object);
-}
-
 // Passes the user's dismissal of the search pop-over on to the controller.
 class SearchPopoverDelegate : public pf::PopoverControllerDelegate {
 public:
@@ -272,15 +268,11 @@ void ZkViewController::dismissBlockView() {
 }
 
 void ZkViewController::settingBtnPressed() {
-    popPage_inRect(asPage(ZkComponentFactory::createAndRegComponent_withParam_ID(
-                       "settingpage", pf::Value(), "settingpage")),
-                   kSettingsPopRect);
+    popPage_inRect(createPage("settingpage"), kSettingsPopRect);
 }
 
 void ZkViewController::helpBtnPressed() {
-    popPage_inRect(asPage(ZkComponentFactory::createAndRegComponent_withParam_ID(
-                       "infocenterpage", pf::Value(), "infocenterpage")),
-                   kSettingsPopRect);
+    popPage_inRect(createPage("infocenterpage"), kSettingsPopRect);
 }
 
 // --- Search pop-over ----------------------------------------------------------------------------

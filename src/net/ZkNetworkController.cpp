@@ -125,14 +125,6 @@ std::optional<std::string> nonEmptyText(const char* key) {
     return text;
 }
 
-void onMainThread(std::function<void()> work) {
-    if (pf::RunLoop::isMainThread()) {
-        work();
-    } else {
-        pf::RunLoop::main().post(std::move(work));
-    }
-}
-
 }  // namespace
 
 // Stands between a manager and a listener of an intercepted kind for one request: the manager
@@ -583,7 +575,7 @@ void ZkNetworkController::tellStatus(uint32_t number) {
     auto message = ZkMessage::create(number);
     message->sender = weak_from_this();
     // The status view lives on the main thread; a close reported from a worker goes there.
-    onMainThread([message] { ZkMessageCenter::notifyMessage(message); });
+    pf::RunLoop::performOnMain([message] { ZkMessageCenter::notifyMessage(message); });
 }
 
 void ZkNetworkController::onConnect_sender(bool /*connected*/, ZkNetworkManager& sender) {
@@ -763,7 +755,7 @@ bool ZkNetworkController::onNetResponse(const std::shared_ptr<ZkNetEvent>& event
     // The session and the pages it opens belong to the main thread.
     std::weak_ptr<ZkNetworkController> weak =
         std::static_pointer_cast<ZkNetworkController>(shared_from_this());
-    onMainThread([weak] {
+    pf::RunLoop::performOnMain([weak] {
         if (auto self = weak.lock()) self->sessionInvalid();
     });
     return true;

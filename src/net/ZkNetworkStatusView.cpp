@@ -96,14 +96,9 @@ std::shared_ptr<ZkNetworkStatusView> ZkNetworkStatusView::init() {
     auto view = std::make_shared<ZkNetworkStatusView>();
     // The controller may be made on any thread; the panel and the registrations belong to the
     // main thread.
-    auto setUp = [weak = std::weak_ptr(view)] {
+    pf::RunLoop::performOnMain([weak = std::weak_ptr(view)] {
         if (auto v = weak.lock()) v->setUp();
-    };
-    if (pf::RunLoop::isMainThread()) {
-        setUp();
-    } else {
-        pf::RunLoop::main().post(setUp);
-    }
+    });
     return view;
 }
 

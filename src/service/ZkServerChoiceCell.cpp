@@ -116,13 +116,9 @@ bool ZkServerChoiceCell::onNetResponse(const std::shared_ptr<ZkNetEvent>& event)
 
 void ZkServerChoiceCell::handOver(Outcome outcome, std::string text, uint64_t testId) {
     resultTestId_ = testId;
-    if (pf::RunLoop::isMainThread()) {
-        showOutcome(outcome, text, testId);
-        return;
-    }
     std::weak_ptr<ZkServerChoiceCell> weak =
         std::static_pointer_cast<ZkServerChoiceCell>(shared_from_this());
-    pf::RunLoop::main().post([weak, outcome, text = std::move(text), testId] {
+    pf::RunLoop::performOnMain([weak, outcome, text = std::move(text), testId] {
         if (auto cell = weak.lock()) cell->showOutcome(outcome, text, testId);
     });
 }

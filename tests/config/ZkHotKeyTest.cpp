@@ -20,6 +20,7 @@
 #include "platform/ui/testing/ControlsDriver.h"
 #include "platform/ui/testing/UiDriver.h"
 #include "quote/ZkCodeInfo.h"
+#include "support/MessageRecorder.h"
 #include "support/ScopedManualClock.h"
 
 namespace {
@@ -83,14 +84,7 @@ public:
     std::vector<std::string> calls;
 };
 
-class Receiver : public ZkMessageHandleDelegate {
-public:
-    bool handleMessage(const std::shared_ptr<ZkMessage>& message) override {
-        numbers.push_back(message->number);
-        return true;
-    }
-    std::vector<uint32_t> numbers;
-};
+using Receiver = zktest::MessageRecorder;
 
 class ZkHotKeyTest : public zktest::ConfigFixture {
 protected:

@@ -16,6 +16,7 @@
 #include "platform/base/Files.h"
 #include "platform/base/PropertyList.h"
 #include "quote/ZkCodeInfo.h"
+#include "support/MessageRecorder.h"
 #include "support/Pixels.h"
 #include "trade/frame/ZkAccountInfo.h"
 #include "widgets/ZkKeyboardView.h"
@@ -36,14 +37,7 @@ std::vector<std::string> keysOf(const CodeList& list) {
 }
 
 // Records the numbered messages it receives.
-class Recorder : public ZkMessageHandleDelegate {
-public:
-    bool handleMessage(const std::shared_ptr<ZkMessage>& message) override {
-        messages.push_back(message);
-        return true;
-    }
-    std::vector<std::shared_ptr<ZkMessage>> messages;
-};
+using Recorder = zktest::MessageRecorder;
 
 class ZkSysConfigTest : public zktest::ConfigFixture {
 protected:

@@ -29,6 +29,7 @@
 #include "quote/ZkSearchCodeInfo.h"
 #include "sim/server/Server.h"
 #include "support/LoopbackSite.h"
+#include "support/MessageRecorder.h"
 #include "support/Pump.h"
 #include "support/ScopedManualClock.h"
 #include "support/TempDir.h"
@@ -40,14 +41,7 @@ namespace zksearchtest {
 using Asked = zktest::ThreadList<sim::Request>;
 
 // The default receiver: keeps the messages sent or posted without an invoker.
-class Receiver : public ZkMessageHandleDelegate {
-public:
-    bool handleMessage(const std::shared_ptr<ZkMessage>& message) override {
-        messages.push_back(message);
-        return true;
-    }
-    std::vector<std::shared_ptr<ZkMessage>> messages;
-};
+using Receiver = zktest::MessageRecorder;
 
 // Codes of the rows that are code results, in order.
 template <class Rows>

@@ -22,6 +22,7 @@
 #include "platform/ui/AlertView.h"
 #include "sim/server/Server.h"
 #include "support/LoopbackSite.h"
+#include "support/MessageRecorder.h"
 #include "support/NetRecorder.h"
 #include "support/Pump.h"
 #include "support/ScopedManualClock.h"
@@ -35,14 +36,7 @@ using Seen = zktest::ThreadList<sim::Request>;
 
 using Recorder = zktest::NetRecorder;
 
-class StatusRecorder : public ZkMessageHandleDelegate {
-public:
-    bool handleMessage(const std::shared_ptr<ZkMessage>& message) override {
-        numbers.push_back(message->number);
-        return true;
-    }
-    std::vector<uint32_t> numbers;
-};
+using StatusRecorder = zktest::MessageRecorder;
 
 inline std::shared_ptr<ZkNetEvent> request(int32_t subSystemNo, int32_t functionId) {
     return ZkNetEvent::initWithData_FuncId_DataBuf(

@@ -29,6 +29,7 @@
 #include "sim/handlers/notify.h"
 #include "sim/server/Server.h"
 #include "support/LoopbackSite.h"
+#include "support/MessageRecorder.h"
 #include "support/Pump.h"
 #include "support/ScopedManualClock.h"
 #include "support/TempDir.h"
@@ -37,14 +38,7 @@
 namespace zknotifytest {
 
 // The messages that reach the root controller's place.
-class MessageRecorder : public ZkMessageHandleDelegate {
-public:
-    bool handleMessage(const std::shared_ptr<ZkMessage>& message) override {
-        numbers.push_back(message->number);
-        return true;
-    }
-    std::vector<uint32_t> numbers;
-};
+using MessageRecorder = zktest::MessageRecorder;
 
 // A device token of 32 bytes, 00 01 02 ... 1f, and its hexadecimal text.
 inline pf::Bytes sampleToken() {

@@ -147,9 +147,10 @@ protected:
         zknettest::ControllerFixture::SetUp();
         for (auto [sub, function] : {std::pair{104, 210}, {101, 51210}, {101, 51209}}) {
             auto original = server->registry().find(sub, function);
+            ASSERT_TRUE(original) << sub << "/" << function;
             server->registry().on(sub, function, [this, original](const sim::Request& r) {
                 seen.add(r);
-                return original ? (*original)(r) : reportAnswer(r);
+                return (*original)(r);
             });
         }
         ASSERT_TRUE(ZkNetworkController::connectTCP());
@@ -161,7 +162,8 @@ protected:
         tearDownWindow();
         zknettest::ControllerFixture::TearDown();
     }
-    // The recommender report's answer, where the simulator has none of its own.
+    // A plain accepting answer of the recommender report, for a test that replaces the
+    // simulator's own.
     static sim::Answer reportAnswer(const sim::Request& r) {
         auto table = std::make_shared<ZkBusinessTable>(r.subSystemNo, r.functionId);
         table->addLongColumn("error_no");

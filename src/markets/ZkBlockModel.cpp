@@ -1,1 +1,0 @@
-#include "markets/ZkBlockModel.h"
