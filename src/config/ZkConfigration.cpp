@@ -75,6 +75,18 @@ std::optional<std::string> ZkConfigration::readConfigTextWithKey(std::string_vie
     return value->asText();
 }
 
+int64_t ZkConfigration::integerOfValue(const pf::Value& value) {
+    if (value.isNumber() || value.isBool()) return value.asInteger();
+    if (value.isText()) return pf::text::longLongValue(value.asText());
+    return 0;
+}
+
+std::optional<int64_t> ZkConfigration::readConfigIntegerWithKey(std::string_view key) {
+    auto value = readConfigWithKey(key);
+    if (!value) return std::nullopt;
+    return integerOfValue(*value);
+}
+
 void ZkConfigration::write(Layer layer, std::string_view key, const pf::Value& value) {
     if (value.isNull()) return;
     auto store = sharedManager();

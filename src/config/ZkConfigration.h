@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -49,6 +50,10 @@ public:
     static std::optional<pf::Value> readConfigWithKey(std::string_view key);
     // Convenience: the value as text when it is a text, otherwise nullopt.
     static std::optional<std::string> readConfigTextWithKey(std::string_view key);
+    // The value as an integer: numbers and flags as they are, a text by its leading number (0
+    // without one), any other value 0; nullopt when no layer holds the key.
+    static std::optional<int64_t> readConfigIntegerWithKey(std::string_view key);
+    static int64_t integerOfValue(const pf::Value& value);
     // Writers replace the value in their layer; a null value (a missing one) changes nothing.
     static void writeConfigWithKey_WithValue(std::string_view key, const pf::Value& value);
     static void writeRtMemoryWithKey_WithValue(std::string_view key, const pf::Value& value);

@@ -68,11 +68,7 @@ bool functionAdded(const char* id) {
 // "market_datasource" read as an integer, as the platform reads it: a missing value or a text
 // without leading digits is 0.
 bool ownDataSource() {
-    auto value = ZkConfigration::readConfigWithKey("market_datasource");
-    if (!value) return true;
-    if (value->isNumber() || value->isBool()) return value->asInteger() == 0;
-    if (value->isText()) return pf::text::intValue(value->asText()) == 0;
-    return true;
+    return ZkConfigration::readConfigIntegerWithKey("market_datasource").value_or(0) == 0;
 }
 
 }  // namespace

@@ -92,31 +92,14 @@ ZkNetworkController::TradeSessionHooks defaultHooks() {
     return hooks;
 }
 
-// The integer a setting reads as: a number as it is, a text by its leading decimal digits (none:
-// 0), anything else 0.
-int64_t integerValue(const pf::Value& value) {
-    if (value.isNumber() || value.isBool()) return value.asInteger();
-    if (!value.isText()) return 0;
-    const std::string& text = value.asText();
-    size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    int64_t result = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-        if (result > INT64_MAX / 100) break;  // far beyond any use; stop before it overflows
-        result = result * 10 + (text[i] - '0');
-    }
-    return negative ? -result : result;
-}
-
 // Seconds from the setting as milliseconds, or the default when the key has no value. A
 // negative or huge value is held to what the manager can take.
 int32_t timeOutFromSetting(const char* key, int32_t fallback) {
-    auto value = ZkConfigration::readConfigWithKey(key);
-    if (!value) return fallback;
-    int64_t ms = integerValue(*value) * 1000;
-    return static_cast<int32_t>(std::clamp<int64_t>(ms, 0, INT32_MAX));
+    auto seconds = ZkConfigration::readConfigIntegerWithKey(key);
+    if (!seconds) return fallback;
+    // Held in seconds first, so that the product cannot overflow.
+    const int64_t ms = std::clamp<int64_t>(*seconds, 0, INT32_MAX / 1000 + 1) * 1000;
+    return static_cast<int32_t>(std::min<int64_t>(ms, INT32_MAX));
 }
 
 std::optional<std::string> nonEmptyText(const char* key) {
@@ -528,8 +511,8 @@ void ZkNetworkController::clearNetWorkTraffic() {
 
 void ZkNetworkController::saveNetWorkTraffic() {
     int64_t total = getNetWorkTraffic();
-    if (auto history = ZkConfigration::readConfigWithKey(kKeyTrafficHistory)) {
-        total += integerValue(*history);
+    if (auto history = ZkConfigration::readConfigIntegerWithKey(kKeyTrafficHistory)) {
+        total += *history;
     }
     ZkConfigration::writeConfigWithKey_WithValue(kKeyTrafficHistory, std::to_string(total));
     clearNetWorkTraffic();

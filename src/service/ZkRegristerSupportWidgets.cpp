@@ -57,12 +57,7 @@ std::optional<std::string> settingText(std::string_view key) {
     return std::nullopt;
 }
 int64_t settingInteger(std::string_view key) {
-    auto value = ZkConfigration::readConfigWithKey(key);
-    if (!value) return 0;
-    if (value->isInteger()) return value->asInteger();
-    if (value->isText()) return pf::text::intValue(value->asText());
-    if (value->isBool()) return value->asBool() ? 1 : 0;
-    return 0;
+    return ZkConfigration::readConfigIntegerWithKey(key).value_or(0);
 }
 bool settingBool(std::string_view key) {
     auto value = ZkConfigration::readConfigWithKey(key);

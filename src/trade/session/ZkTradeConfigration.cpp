@@ -22,15 +22,6 @@ pf::SharedInstance<ZkTradeConfigration>& slot() {
     return instance;
 }
 
-// A setting's integer value: numbers as they are, texts by their leading number.
-std::optional<int64_t> integerSetting(const char* key) {
-    auto value = ZkConfigration::readConfigWithKey(key);
-    if (!value) return std::nullopt;
-    if (value->isNumber()) return value->asInteger();
-    if (value->isText()) return pf::text::intValue(value->asText());
-    return 0;
-}
-
 // A registration value that counts as given: present and not "unknown".
 bool registrationGiven(const char* key) {
     auto value = ZkConfigration::readConfigTextWithKey(key);
@@ -153,7 +144,7 @@ std::string ZkTradeConfigration::entrustWayForTradeType() const {
     }
     auto value = ZkConfigration::readConfigWithKey(key);
     if (!value) return "7";
-    auto number = integerSetting(key);
+    auto number = ZkConfigration::readConfigIntegerWithKey(key);
     if (!number || *number <= 0) return "7";
     return value->isText() ? value->asText() : std::to_string(*number);
 }
@@ -254,7 +245,8 @@ void ZkTradeConfigration::tradeStatusInvalid(double leftAt) {
 
 void ZkTradeConfigration::checkStatusInvalid(double secondsAway) {
     int64_t limitMinutes = kDefaultIdleMinutes;
-    if (auto seconds = integerSetting("trade_timeinterval")) limitMinutes = *seconds / 60;
+    if (auto seconds = ZkConfigration::readConfigIntegerWithKey("trade_timeinterval"))
+        limitMinutes = *seconds / 60;
     // An hour away always expires the login, whatever the limit.
     if (secondsAway / 3600 < 1 && secondsAway / 60 < static_cast<double>(limitMinutes)) return;
 
@@ -338,7 +330,7 @@ void ZkTradeConfigration::sendSwitchTab(int64_t tabIndex) {
 // --- Trade page routing --------------------------------------------------------------------------
 
 bool ZkTradeConfigration::displayAvtiveUser() const {
-    auto mode = integerSetting("reg_mode");
+    auto mode = ZkConfigration::readConfigIntegerWithKey("reg_mode");
     if (mode == 2) return !registrationGiven("user_telephone");
     if (mode == 1) return !registrationGiven("reg_certificate");
     return false;
