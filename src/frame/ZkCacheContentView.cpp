@@ -324,7 +324,8 @@ void ZkCacheContentView::setNavigationBackImage(const std::shared_ptr<pf::Image>
 }
 
 void ZkCacheContentView::searchButtonPressed(pf::Control* button) {
-    // The root controller's search panel arrives with the start-up work.
+    // No bar has this button: the navigation bar's own search field opens the root controller's
+    // search pop-over.
     (void)button;
 }
 

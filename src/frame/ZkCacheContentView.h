@@ -92,7 +92,7 @@ public:
     // The item becomes the navigation bar's only item.
     void reloadNavigationBarWithItem(const std::shared_ptr<pf::NavigationItem>& item);
     void setNavigationBackImage(const std::shared_ptr<pf::Image>& image);
-    // The root controller's search panel comes with the start-up work; nothing happens yet.
+    // Nothing: no bar has this button (the search field opens the root controller's pop-over).
     void searchButtonPressed(pf::Control* button);
     // Removes the view from its superview.
     void dismissSelfPressed(pf::View* view);

@@ -6,6 +6,7 @@
 #include "frame/ZkCacheContentView.h"
 #include "platform/base/Value.h"
 #include "platform/ui/NotificationCenter.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
 
 class ZkPage;
@@ -16,8 +17,9 @@ class ZkPage;
 class ZkPopPageView : public pf::View {
 public:
     // The landscape screen less the status bar.
-    static constexpr double kUsableScreenHeight = 748;
-    static constexpr double kNavigationBarHeight = 44;
+    static constexpr double kUsableScreenHeight =
+        pf::Screen::kHeight - pf::Screen::kStatusBarHeight;
+    static constexpr double kNavigationBarHeight = ZkCacheContentView::kNavigationBarHeight;
 
     explicit ZkPopPageView(const pf::Rect& frame = {});
     static std::shared_ptr<ZkPopPageView> initWithFrame(const pf::Rect& frame);

@@ -26,6 +26,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Screen.h"
 #include "quote/ZkQuoteSimpleInitPacket.h"
 #include "quote/ZkStockInfoDataImpl.h"
 
@@ -128,7 +129,8 @@ ZkSplashPage::ZkSplashPage(const pf::Rect& frame) : ZkViewPage(frame) {
     setMenuStatus(2);
     setPageCacheType(1);
     v2ConfigConverter_ = ZkV2ConfigConverter::init();
-    imageView_ = std::make_shared<pf::ImageView>(pf::Rect(0, -20, 1024, 768));
+    imageView_ = std::make_shared<pf::ImageView>(
+        pf::Rect(0, -pf::Screen::kStatusBarHeight, pf::Screen::kWidth, pf::Screen::kHeight));
     imageView_->setImage(ZkConfigration::getImgFile("Default-Landscape"));
     addSubview(imageView_);
     statusView_ = ZkStatusView::initWithFrame(pf::Rect(192, 574, 640, 60));

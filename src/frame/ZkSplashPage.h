@@ -12,6 +12,7 @@
 
 #include "frame/ZkViewPage.h"
 #include "platform/base/Condition.h"
+#include "platform/ui/Screen.h"
 #include "service/ZkRegristerSupportWidgets.h"
 #include "service/ZkServerChoiceView.h"
 
@@ -83,7 +84,9 @@ public:
         Stopped,  // every site refused; the user was told
     };
 
-    explicit ZkSplashPage(const pf::Rect& frame = pf::Rect(0, 0, 1024, 748));
+    explicit ZkSplashPage(const pf::Rect& frame = pf::Rect(0, 0, pf::Screen::kWidth,
+                                                           pf::Screen::kHeight -
+                                                               pf::Screen::kStatusBarHeight));
     ~ZkSplashPage() override;
     // The registry's creator: "splashtype" "setting" sets type 1.
     static std::shared_ptr<ZkSplashPage> createSplashPage(const pf::Value& param);

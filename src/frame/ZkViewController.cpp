@@ -14,6 +14,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/MessageComposer.h"
+#include "platform/ui/Screen.h"
 #include "quote/ZkCodeInfo.h"
 #include "quote/ZkStockBasicInfo.h"
 #include "service/ZkNotifyInfoCenter.h"
@@ -37,8 +38,9 @@ ZkViewController::SplashPageMaker& splashMaker() {
 constexpr double kStacksTop = 60;
 constexpr double kStacksHeight = 688;
 constexpr double kDefaultSplit = 280;
-constexpr double kScreenWidth = 1024;
-constexpr double kScreenHeight = 748;
+constexpr double kScreenWidth = pf::Screen::kWidth;
+constexpr double kScreenHeight =
+    pf::Screen::kHeight - pf::Screen::kStatusBarHeight;  // below the status bar
 constexpr int32_t kMenuBarHeight = 49;
 const pf::Rect kMenuBarFrame{0, 699, 1024, kMenuBarHeight};
 const pf::Rect kNavigationBarFrame{0, 0, kScreenWidth, kStacksTop};

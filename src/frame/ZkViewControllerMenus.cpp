@@ -1,6 +1,7 @@
 // The root controller's market menu, menu events, pop-up pages, modal and blocking views and the
 // search pop-over.
 #include <array>
+#include <span>
 #include <utility>
 
 #include "config/ZkConfigration.h"
@@ -10,6 +11,7 @@
 #include "frame/ZkMenuItemInfo.h"
 #include "frame/ZkSearchView.h"
 #include "frame/ZkViewController.h"
+#include "platform/ui/Screen.h"
 
 namespace {
 
@@ -49,28 +51,21 @@ constexpr std::array<MarketMenuEntry, 7> kFuturesMarketMenu{{
     {18, "mi_scan", 9001, nullptr},
 }};
 
-// Built-in menu id -> the market type its item opens.
-constexpr std::array<std::pair<uint32_t, int32_t>, 17> kMenuMarketTypes{{
-    {17, 9000},
-    {18, 9001},
-    {256, 1005},
-    {257, 1},
-    {258, 2},
-    {259, 3},
-    {260, 4},
-    {261, 5},
-    {320, 6},
-    {384, 8},
-    {385, 1002},
-    {386, 1004},
-    {387, 1003},
-    {388, 1001},
-    {389, 7},
-    {390, 9},
-    {391, 10},
-}};
+// The entry of a built-in menu id in the market menu of either edition (the ids they share
+// open the same types).
+const MarketMenuEntry* marketMenuEntry(uint32_t menuID) {
+    for (std::span<const MarketMenuEntry> menu :
+         {std::span<const MarketMenuEntry>(kStockMarketMenu),
+          std::span<const MarketMenuEntry>(kFuturesMarketMenu)}) {
+        for (const MarketMenuEntry& entry : menu) {
+            if (entry.menuID == menuID) return &entry;
+        }
+    }
+    return nullptr;
+}
 
-const pf::Rect kScreen{0, 0, 1024, 748};
+const pf::Rect kScreen{0, 0, pf::Screen::kWidth,
+                       pf::Screen::kHeight - pf::Screen::kStatusBarHeight};
 const pf::Rect kSettingsPopRect{200, 100, 600, 580};
 const pf::Size kSearchSize{320, 528};
 // Under the search field, on a system with the status bar over the view.
@@ -131,11 +126,8 @@ ZkMenuSource ZkViewController::marketMenuSource() {
 
 void ZkViewController::menuBar_clickedWithMenuItem(ZkMenuBar* menuBar, ZkMenuItem& item) {
     (void)menuBar;
-    for (const auto& [menuID, type] : kMenuMarketTypes) {
-        if (menuID == item.menuID()) {
-            defaultMarketActionForType(type, {});
-            return;
-        }
+    if (const MarketMenuEntry* entry = marketMenuEntry(item.menuID())) {
+        defaultMarketActionForType(entry->type, {});
     }
 }
 
@@ -255,7 +247,7 @@ void ZkViewController::cleanModelView() {
 void ZkViewController::presentBlockView() {
     if (!blockView_) {
         // A control takes every touch that reaches it and does nothing with it.
-        blockView_ = std::make_shared<pf::Control>(pf::Rect{0, 0, 1024, 768});
+        blockView_ = std::make_shared<pf::Control>(pf::Screen::main().bounds());
         blockView_->setBackgroundColor(pf::Color::white(0.5));
         blockView_->setAlpha(0.2);
     }
