@@ -1,11 +1,6 @@
 #pragma once
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -45,14 +40,9 @@ public:
     // The listener's kind; its dynamic class name unless the class says otherwise.
     virtual std::string netListenerKind() const { return kindNameOf(typeid(*this)); }
 
-    // Readable class name of a type (demangled where the platform can).
-    static std::string kindNameOf(const std::type_info& type) {
-        int status = 0;
-        char* readable = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-        std::string name = (status == 0 && readable) ? readable : type.name();
-        std::free(readable);
-        return name;
-    }
+    // Readable class name of a type (demangled where the platform can), worked out once per
+    // type: every request with a listener asks for its kind.
+    static std::string kindNameOf(const std::type_info& type);
     template <class T>
     static std::string kindNameOf() {
         return kindNameOf(typeid(T));
@@ -71,40 +61,12 @@ public:
     }
     // By names. An empty base means the root; an empty handler kind means the kind's own.
     static void declareKind(const std::string& kind, const std::string& baseKind,
-                            const std::string& handlerKind) {
-        if (kind.empty() || kind == kRootKind) return;
-        std::lock_guard guard(kindLock());
-        kindTable()[kind] = {baseKind.empty() ? kRootKind : baseKind,
-                             handlerKind.empty() ? kind : handlerKind};
-    }
+                            const std::string& handlerKind);
     // The base of a kind: the declared one, the root for undeclared kinds, "" for the root.
-    static std::string baseKindOf(const std::string& kind) {
-        if (kind == kRootKind) return "";
-        std::lock_guard guard(kindLock());
-        auto found = kindTable().find(kind);
-        return found == kindTable().end() ? kRootKind : found->second.base;
-    }
+    static std::string baseKindOf(const std::string& kind);
     // The kind whose class defines the answer handler this kind uses: the kind itself when it
     // declared nothing.
-    static std::string handlerKindOf(const std::string& kind) {
-        std::lock_guard guard(kindLock());
-        auto found = kindTable().find(kind);
-        return found == kindTable().end() ? kind : found->second.handler;
-    }
-
-private:
-    struct KindEntry {
-        std::string base;
-        std::string handler;
-    };
-    static std::mutex& kindLock() {
-        static std::mutex lock;
-        return lock;
-    }
-    static std::map<std::string, KindEntry>& kindTable() {
-        static std::map<std::string, KindEntry> table;
-        return table;
-    }
+    static std::string handlerKindOf(const std::string& kind);
 };
 
 // A network manager's status delegate; every operation is optional.
