@@ -56,8 +56,6 @@ public:
     static constexpr const char* kKeyTrafficHistory = "traffic_history";
     static constexpr const char* kKeyClientVersion = "sys_clientver";
     static constexpr const char* kKeyTradeToken = "Trade_Token_Key";
-    static constexpr const char* kKeyNetResponseImplementations =
-        "Runtime_NetResponse_Implementations";
     static constexpr const char* kDefaultsDeviceId = IdentifierAddition::kDefaultsDeviceId;
     // The current site ("address:HTTP port:socket port:HTTPS port:TLS port:name"), whose host
     // the physical network probe asks about.

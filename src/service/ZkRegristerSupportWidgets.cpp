@@ -152,6 +152,37 @@ void fillRegistration(Packet& packet, int32_t action, const std::string* code,
     if (!imei.empty()) packet.setImei(imei);
 }
 
+// The registration request of a mode: the access service's packet in mode 1, the management
+// service's otherwise (which has no column for the recommender).
+std::shared_ptr<ZkNetEvent> registrationEvent(bool accessMode, int32_t action,
+                                              const std::string* code, const std::string& mobile,
+                                              const std::string* content) {
+    if (accessMode) {
+        auto packet = ZkOrvoRegOrActivePacket::init();
+        fillRegistration(*packet, action, code, mobile, content);
+        return ZkNetEvent::initWithPacketObject(packet.get());
+    }
+    auto packet = ZkCustomerPadValidationPacket::init();
+    fillRegistration(*packet, action, code, mobile, content);
+    return ZkNetEvent::initWithPacketObject(packet.get());
+}
+
+// One second of a countdown on a button: disabled, its title with the seconds left and the
+// suffix; at the end enabled with its plain title again. True when the countdown is over.
+bool countdownTick(pf::Button& button, const std::string& title, const char* suffix,
+                   int32_t& interval) {
+    if (interval >= 1) {
+        button.setTitle_forState(title + "(" + std::to_string(interval) + suffix,
+                                 pf::ControlStateNormal);
+        button.setEnabled(false);
+        --interval;
+        return false;
+    }
+    button.setTitle_forState(title, pf::ControlStateNormal);
+    button.setEnabled(true);
+    return true;
+}
+
 ZkRegristerSupportWidgets::ComposerPresenter& composerPresenter() {
     static ZkRegristerSupportWidgets::ComposerPresenter presenter;
     return presenter;
@@ -450,30 +481,11 @@ void ZkRegristerSupportWidgets::startCountdown(pf::Button* carrier) {
 }
 
 void ZkRegristerSupportWidgets::timeFire() {
-    if (interval >= 1) {
-        sendButton->setTitle_forState(
-            sendTitle() + "(" + std::to_string(interval) + "s 后可以点击)", pf::ControlStateNormal);
-        sendButton->setEnabled(false);
-        --interval;
-        return;
-    }
-    sendButton->setTitle_forState(sendTitle(), pf::ControlStateNormal);
-    sendButton->setEnabled(true);
-    setTimer(nullptr);
+    if (countdownTick(*sendButton, sendTitle(), "s 后可以点击)", interval)) setTimer(nullptr);
 }
 
 void ZkRegristerSupportWidgets::timeFireCM(pf::Button& button) {
-    if (interval >= 1) {
-        button.setTitle_forState(
-            carrierTitle(button.tag()) + "(" + std::to_string(interval) + "s )",
-            pf::ControlStateNormal);
-        button.setEnabled(false);
-        --interval;
-        return;
-    }
-    button.setTitle_forState(carrierTitle(button.tag()), pf::ControlStateNormal);
-    button.setEnabled(true);
-    setTimer(nullptr);
+    if (countdownTick(button, carrierTitle(button.tag()), "s )", interval)) setTimer(nullptr);
 }
 
 // --- Requests ----------------------------------------------------------------------------------
@@ -504,16 +516,7 @@ void ZkRegristerSupportWidgets::sendButtonPressed() {
     if (telphoneField->text().empty() || !checkedNumbers(true)) return;
     Sent sent{regMode == 1 ? kSenderAccessCode : kSenderManagementCode, telphoneField->text(),
               recommendField->text()};
-    std::shared_ptr<ZkNetEvent> event;
-    if (regMode == 1) {
-        auto packet = ZkOrvoRegOrActivePacket::init();
-        fillRegistration(*packet, 1, nullptr, sent.mobile, &sent.recommender);
-        event = ZkNetEvent::initWithPacketObject(packet.get());
-    } else {
-        auto packet = ZkCustomerPadValidationPacket::init();
-        fillRegistration(*packet, 1, nullptr, sent.mobile, nullptr);
-        event = ZkNetEvent::initWithPacketObject(packet.get());
-    }
+    auto event = registrationEvent(regMode == 1, 1, nullptr, sent.mobile, &sent.recommender);
     send(event, std::move(sent));
     if (loginButton) loginButton->setEnabled(false);
     startCountdown(nullptr);
@@ -528,16 +531,7 @@ void ZkRegristerSupportWidgets::loginButtonPressed() {
     }
     Sent sent{regMode == 1 ? kSenderAccessLogin : kSenderManagementLogin, telphoneField->text(),
               recommendField->text()};
-    std::shared_ptr<ZkNetEvent> event;
-    if (regMode == 1) {
-        auto packet = ZkOrvoRegOrActivePacket::init();
-        fillRegistration(*packet, 2, &code, sent.mobile, nullptr);
-        event = ZkNetEvent::initWithPacketObject(packet.get());
-    } else {
-        auto packet = ZkCustomerPadValidationPacket::init();
-        fillRegistration(*packet, 2, &code, sent.mobile, nullptr);
-        event = ZkNetEvent::initWithPacketObject(packet.get());
-    }
+    auto event = registrationEvent(regMode == 1, 2, &code, sent.mobile, nullptr);
     send(event, std::move(sent));
 }
 
@@ -545,16 +539,7 @@ void ZkRegristerSupportWidgets::sendActiveButtonPressed() {
     if (telphoneField->text().empty() || !checkedNumbers(regMode == 1)) return;
     Sent sent{regMode == 1 ? kSenderAccessActivate : kSenderManagementActivate,
               telphoneField->text(), recommendField->text()};
-    std::shared_ptr<ZkNetEvent> event;
-    if (regMode == 1) {
-        auto packet = ZkOrvoRegOrActivePacket::init();
-        fillRegistration(*packet, 2, nullptr, sent.mobile, nullptr);
-        event = ZkNetEvent::initWithPacketObject(packet.get());
-    } else {
-        auto packet = ZkCustomerPadValidationPacket::init();
-        fillRegistration(*packet, 2, nullptr, sent.mobile, nullptr);
-        event = ZkNetEvent::initWithPacketObject(packet.get());
-    }
+    auto event = registrationEvent(regMode == 1, 2, nullptr, sent.mobile, nullptr);
     send(event, std::move(sent));
 }
 
