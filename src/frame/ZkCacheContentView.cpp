@@ -1,6 +1,7 @@
 #include "frame/ZkCacheContentView.h"
 
 #include <cmath>
+#include <utility>
 
 #include "config/ZkConfigration.h"
 #include "frame/ZkComponentFactory.h"
@@ -180,8 +181,7 @@ void ZkCacheContentView::addPageToTop(const std::shared_ptr<ZkPage>& page) {
         configMenusOfPage(page.get());
         return;
     }
-    if (auto old = std::move(presentedPage_)) {
-        presentedPage_.reset();
+    if (auto old = std::exchange(presentedPage_, nullptr)) {
         if (isDroppedOnReplace(*old)) unregisterPage(*old);
         dismissPage(old);
     }
@@ -191,8 +191,7 @@ void ZkCacheContentView::addPageToTop(const std::shared_ptr<ZkPage>& page) {
 }
 
 void ZkCacheContentView::addPageToBottom(const std::shared_ptr<ZkPage>& page) {
-    if (auto old = std::move(presentedPage_)) {
-        presentedPage_.reset();
+    if (auto old = std::exchange(presentedPage_, nullptr)) {
         dismissPage(old);
         // Shown again right away when it is the new bottom: it keeps its entry.
         if (old != page && isDroppedOnReplace(*old)) unregisterPage(*old);
@@ -216,8 +215,7 @@ void ZkCacheContentView::back() {
         popPageFromStack();
         target = pagesStack_.empty() ? nullptr : pagesStack_.back();
     }
-    if (auto old = std::move(presentedPage_)) {
-        presentedPage_.reset();
+    if (auto old = std::exchange(presentedPage_, nullptr)) {
         dismissPage(old);
         unregisterPage(*old);
     }
@@ -240,8 +238,7 @@ void ZkCacheContentView::top() {
 void ZkCacheContentView::clearAllPages() {
     for (const auto& stacked : pagesStack_) unregisterPage(*stacked);
     pagesStack_.clear();
-    if (auto old = std::move(presentedPage_)) {
-        presentedPage_.reset();
+    if (auto old = std::exchange(presentedPage_, nullptr)) {
         dismissPage(old);
     }
 }
@@ -295,8 +292,7 @@ void ZkCacheContentView::backToPageWithID(const std::string& componentID) {
         if (above != presentedPage_) unregisterPage(*above);
     }
     if (target == presentedPage_) return;
-    if (auto old = std::move(presentedPage_)) {
-        presentedPage_.reset();
+    if (auto old = std::exchange(presentedPage_, nullptr)) {
         dismissPage(old);
         unregisterPage(*old);
     }
