@@ -43,12 +43,7 @@ void ZkCodeSearchService::searchWithText(const std::string& text) {
         });
         return;
     }
-    auto query = ZkOrvoCodeQuery::init();
-    query->setCount(kCount);
-    query->setType(searchMarketType_);
-    // The typed text goes only as the column's value.
-    query->setCode(searchText_);
-    auto event = ZkNetEvent::initWithPacketObject(query.get());
+    auto event = codeQueryEvent(searchText_, searchMarketType_);
     pendingEventId_ = event->getEventID();
     auto self = std::static_pointer_cast<ZkCodeSearchService>(shared_from_this());
     if (ZkNetworkController::sendRequest_Delegate(event, self)) return;
@@ -59,6 +54,16 @@ void ZkCodeSearchService::searchWithText(const std::string& text) {
     pf::RunLoop::main().post([weak = delegate_] {
         if (auto delegate = weak.lock()) delegate->searchResultWithArray({});
     });
+}
+
+std::shared_ptr<ZkNetEvent> ZkCodeSearchService::codeQueryEvent(const std::string& text,
+                                                                int32_t marketType) {
+    auto query = ZkOrvoCodeQuery::init();
+    query->setCount(kCount);
+    query->setType(marketType);
+    // The typed text goes only as the column's value.
+    query->setCode(text);
+    return ZkNetEvent::initWithPacketObject(query.get());
 }
 
 bool ZkCodeSearchService::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {

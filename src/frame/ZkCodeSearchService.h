@@ -56,6 +56,8 @@ public:
                                                                         std::string* error);
     // The hot keys matching the text, at most 10 (none for an empty text or without the table).
     static ZkSearchResults hotKeysFor(const std::string& text);
+    // The code query for a text in a market (kCount rows at most), as both searches send it.
+    static std::shared_ptr<ZkNetEvent> codeQueryEvent(const std::string& text, int32_t marketType);
 
     int32_t searchMarketType() const { return searchMarketType_; }
     void setSearchMarketType(int32_t type) { searchMarketType_ = type; }

@@ -182,12 +182,7 @@ void ZkSearchView::setResultArray(ZkSearchResults rows) {
 
 void ZkSearchView::searchForString(const std::string& text) {
     searchStr_ = text;
-    auto query = ZkOrvoCodeQuery::init();
-    query->setCount(kCount);
-    query->setType(requestType_);
-    // The typed text goes only as the column's value.
-    query->setCode(text);
-    auto event = ZkNetEvent::initWithPacketObject(query.get());
+    auto event = ZkCodeSearchService::codeQueryEvent(text, requestType_);
     pendingEventId_ = event->getEventID();
     ZkNetworkController::sendRequest_Delegate(event, self());
 }

@@ -43,8 +43,6 @@ class ZkSearchView : public pf::View,
 public:
     static constexpr double kBarHeight = 44;
     static constexpr double kKeypadHeight = 216;
-    static constexpr int32_t kCount = 20;
-    static constexpr int32_t kHotKeyLimit = 10;
     static constexpr int32_t kSenderQuoteSite = 1001;
     static constexpr int32_t kSenderTradeSite = 1002;
     static constexpr uint32_t kMsgShowSecurity = 2029;
