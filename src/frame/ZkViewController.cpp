@@ -77,6 +77,13 @@ constexpr std::array<MarketPage, 17> kMarketPages{{
     {9001, "lastbrowsepage", true, nullptr},
 }};
 
+const MarketPage* marketPageOfType(int32_t type) {
+    for (const auto& market : kMarketPages) {
+        if (market.type == type) return &market;
+    }
+    return nullptr;
+}
+
 // Main menu item id -> tab tag and images. "2-25" only for the futures edition.
 struct TabEntry {
     const char* itemID;
@@ -914,19 +921,14 @@ bool ZkViewController::handleMessage(const std::shared_ptr<ZkMessage>& message) 
         case kMsgRankingPage:
         case kMsgBlockPage:
         case kMsgFundPage: {
-            struct Entry {
-                uint32_t number;
-                const char* name;
-                int32_t type;
+            // Each message opens the market page of one type, without parameters.
+            static constexpr std::pair<uint32_t, int32_t> kTypes[] = {
+                {kMsgLastBrowse, 9001}, {kMsgMarketPage, 1}, {kMsgRankingPage, 2},
+                {kMsgBlockPage, 3},     {kMsgFundPage, 6},
             };
-            static constexpr Entry kEntries[] = {
-                {kMsgLastBrowse, "lastbrowsepage", 9001}, {kMsgMarketPage, "marketpage", 1},
-                {kMsgRankingPage, "rankingpage", 2},      {kMsgBlockPage, "blockpage", 3},
-                {kMsgFundPage, "fundquotepage", 6},
-            };
-            for (const auto& entry : kEntries) {
-                if (entry.number != message->number) continue;
-                switchToMarketPage_withType(createPage(entry.name), entry.type);
+            for (const auto& [number, type] : kTypes) {
+                if (number != message->number) continue;
+                switchToMarketPage_withType(createPage(marketPageOfType(type)->name), type);
             }
             return true;
         }
@@ -976,20 +978,16 @@ bool ZkViewController::handleMessage(const std::shared_ptr<ZkMessage>& message) 
 
 void ZkViewController::defaultMarketActionForType(int32_t type,
                                                   const pf::Value::Dictionary& params) {
-    for (const auto& market : kMarketPages) {
-        if (market.type != type) continue;
-        pf::Value param;
-        if (market.takesParams) {
-            param = params;
-        } else if (market.marketName) {
-            param = pf::Value::Dictionary{{"marketName", market.marketName}};
-        }
-        auto page =
-            ZkComponentFactory::createAndRegComponent_withParam_ID(market.name, param, market.name);
-        // An unknown name gives no page; placing none takes the current page away.
-        addPageToTop(asPage(page));
-        return;
+    const MarketPage* market = marketPageOfType(type);
+    if (!market) return;
+    pf::Value param;
+    if (market->takesParams) {
+        param = params;
+    } else if (market->marketName) {
+        param = pf::Value::Dictionary{{"marketName", market->marketName}};
     }
+    // An unknown name gives no page; placing none takes the current page away.
+    addPageToTop(createPage(market->name, param));
 }
 
 // --- Hot keys ---------------------------------------------------------------------------------
