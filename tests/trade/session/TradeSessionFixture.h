@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "config/ConfigFixture.h"
 #include "config/ZkConfigration.h"
 #include "frame/ZkComponentFactory.h"
 #include "frame/ZkMessageCenter.h"
@@ -14,6 +15,7 @@
 #include "platform/base/Files.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/UserDefaults.h"
+#include "support/MessageRecorder.h"
 #include "support/ScopedManualClock.h"
 #include "support/TempDir.h"
 #include "trade/session/ZkTradeConfigration.h"
@@ -21,30 +23,18 @@
 
 namespace zktest {
 
-// Takes every message sent without an invoker, as the root controller does.
-class MessageRecorder : public ZkMessageHandleDelegate {
-public:
-    bool handleMessage(const std::shared_ptr<ZkMessage>& message) override {
-        messages.push_back({message->number, message->params()});
-        return true;
-    }
-    std::vector<std::pair<uint32_t, pf::Value::Dictionary>> messages;
-};
-
 // A fresh session, settings store, message centre and factory, on the manual clock, with data
-// and bundle folders of its own.
-class TradeSessionFixture : public ::testing::Test {
+// and bundle folders of its own; the recorder takes every message sent without an invoker, as
+// the root controller does.
+class TradeSessionFixture : public ConfigFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(bundle.ok() && data.ok());
-        pf::files::setBundleDir(bundle.path());
-        pf::files::setDataDir(data.path());
+        ConfigFixture::SetUp();
         freshStart();
     }
     void TearDown() override {
         resetAll();
-        pf::files::setBundleDir("");
-        pf::files::setDataDir("");
+        ConfigFixture::TearDown();
     }
     // Everything fresh, with the recorder in place of the root controller as the receiver of
     // sent messages.
@@ -53,6 +43,7 @@ protected:
         ZkViewController::sharedManager();  // it makes itself the default receiver
         ZkMessageCenter::setDefaultReceiver(recorder);
         recorder->messages.clear();
+        recorder->numbers.clear();
     }
     static void resetAll() {
         ZkViewController::resetForTesting();
@@ -93,14 +84,8 @@ protected:
         }
     }
 
-    std::vector<uint32_t> numbersSent() const {
-        std::vector<uint32_t> numbers;
-        for (const auto& [number, params] : recorder->messages) numbers.push_back(number);
-        return numbers;
-    }
+    std::vector<uint32_t> numbersSent() const { return recorder->numbers; }
 
-    TempDir bundle;
-    TempDir data;
     ScopedManualClock clock;
     std::shared_ptr<MessageRecorder> recorder = std::make_shared<MessageRecorder>();
 };

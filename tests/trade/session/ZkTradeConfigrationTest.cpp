@@ -242,7 +242,7 @@ TEST_F(TradeSessionExpiryTest, ExpiryTellsTheUserAndReturnsToTheHomeTab) {
     logIn(kMargin, "2001");
     ZkTradeConfigration::tradeStatusInvalid(clock->now() - 3600);
     ASSERT_EQ(recorder->messages.size(), 1u);
-    EXPECT_EQ(recorder->messages[0].second.at("tabindex").asInteger(), 0);
+    EXPECT_EQ(recorder->messages[0]->params().at("tabindex").asInteger(), 0);
 
     while (pf::RunLoop::main().runOnce()) {
     }
@@ -265,8 +265,8 @@ TEST_F(TradeSessionLogoutTest, LogoutAllAccountSendsTheHomeTabAndStartsTheTimer)
 
     ZkTradeConfigration::tradeLogoutAllAccount();
     ASSERT_EQ(recorder->messages.size(), 1u);
-    EXPECT_EQ(recorder->messages[0].first, 2012u);
-    EXPECT_EQ(recorder->messages[0].second, (pf::Value::Dictionary{{"tabindex", 0}}));
+    EXPECT_EQ(recorder->messages[0]->number, 2012u);
+    EXPECT_EQ(recorder->messages[0]->params(), (pf::Value::Dictionary{{"tabindex", 0}}));
 
     // The remembered account stays in the picker with its login forgotten.
     EXPECT_EQ(s->accountArray(), (Strings{std::string(kStock) + "-1001", kAdd}));
@@ -442,7 +442,7 @@ TEST_F(TradeSessionRoutingTest, OpenRequestWhileLoggedInIsSentOnAndRemembered) {
     ZkTradeConfigration::distributeTradeMessage(message(4000, {}));  // treated as 5201
 
     EXPECT_EQ(numbersSent(), (std::vector<uint32_t>{2003, 2003, 2003}));
-    EXPECT_EQ(recorder->messages[0].second,
+    EXPECT_EQ(recorder->messages[0]->params(),
               (pf::Value::Dictionary{{"targetpage", "stockentrustpage"}}));
     EXPECT_EQ(s->tradePageStack(), Strings{"stockentrustpage"});
     EXPECT_TRUE(s->tradePagesDict().empty());
@@ -483,7 +483,7 @@ TEST_F(TradeSessionRoutingTest, SwitchingToALoggedInAccountOpensTheTradeTab) {
     EXPECT_EQ(s->currentAccount(), std::string(kStock) + "-1001");
     EXPECT_EQ(s->currentTradeType(), 0);
     EXPECT_EQ(numbersSent(), std::vector<uint32_t>{2012});
-    EXPECT_EQ(recorder->messages[0].second.at("tabindex").asInteger(), 2);
+    EXPECT_EQ(recorder->messages[0]->params().at("tabindex").asInteger(), 2);
     EXPECT_TRUE(s->tradePageStack().empty());
 
     // An account that is not logged in goes to the login.
