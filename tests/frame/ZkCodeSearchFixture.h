@@ -19,6 +19,7 @@
 #include "net/ZkNetworkAddr.h"
 #include "net/ZkNetworkConnection.h"
 #include "net/ZkNetworkController.h"
+#include "net/ZkNetworkControllerFixture.h"
 #include "platform/base/Files.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/ui/AlertView.h"
@@ -37,9 +38,6 @@
 
 namespace zksearchtest {
 
-// What the simulator was asked for one function, from its thread.
-using Asked = zktest::ThreadList<sim::Request>;
-
 // The default receiver: keeps the messages sent or posted without an invoker.
 using Receiver = zktest::MessageRecorder;
 
@@ -55,37 +53,24 @@ std::vector<std::string> codesOf(const Rows& rows) {
     return codes;
 }
 
-class CodeSearchFixture : public ::testing::Test {
+class CodeSearchFixture : public zknettest::ControllerFixture {
 protected:
     void SetUp() override {
-        pf::files::setDataDir(dir.path("data"));
-        resetStores();
+        resetSearchStores();
+        ControllerFixture::SetUp();
         receiver = std::make_shared<Receiver>();
         ZkMessageCenter::setDefaultReceiver(receiver);
-        sim::ServerOptions options;
-        options.dataDir = dir.path("sim");
-        std::string error;
-        server = zktest::startLoopbackSite(options, &error);
-        ASSERT_TRUE(server) << error;
         window->makeKeyAndVisible();
         driver.runUntilIdle();
     }
     void TearDown() override {
-        ZkNetworkController::resetForTesting();
-        server->stop();
-        zktest::pumpMainLoop([] { return false; }, 0.05);
-        pf::AlertView::discardAllForTesting();
+        ControllerFixture::TearDown();
         pf::Application::shared().resetForTesting();
-        resetStores();
-        pf::files::setDataDir("");
+        resetSearchStores();
     }
-    static void resetStores() {
-        ZkNetworkController::resetForTesting();
-        ZkMessageCenter::resetForTesting();
+    static void resetSearchStores() {
         ZkSysConfig::resetForTesting();
         ZkRequirementsConfig::resetForTesting();
-        ZkConfigration::resetForTesting();
-        pf::UserDefaults::resetForTesting();
     }
     void connect() { ASSERT_TRUE(ZkNetworkController::connectTCP()); }
     // Records the code queries of a function, then lets the default handler answer them.
@@ -93,7 +78,7 @@ protected:
         auto fallback = server->registry().find(104, functionId);
         ASSERT_TRUE(fallback.has_value());
         server->registry().on(104, functionId, [this, fallback](const sim::Request& r) {
-            asked.add(r);
+            seen.add(r);
             return (*fallback)(r);
         });
     }
@@ -105,7 +90,7 @@ protected:
     };
     void answerRows(std::vector<Row> rows) {
         server->registry().on(104, 200, [this, rows](const sim::Request& r) {
-            asked.add(r);
+            seen.add(r);
             auto table = std::make_shared<ZkBusinessTable>(r.subSystemNo, r.functionId);
             table->addStringColumn("stock_code");
             table->addStringColumn("stock_name");
@@ -119,10 +104,6 @@ protected:
             return sim::Answer::withTable(table);
         });
     }
-    bool pumpUntil(const std::function<bool()>& done) { return zktest::pumpMainLoop(done); }
-    void settle() {
-        zktest::pumpMainLoop([] { return false; }, 0.2);
-    }
     std::string alertMessage() {
         driver.runUntilIdle();
         auto alert = pf::AlertView::visibleAlert();
@@ -134,10 +115,6 @@ protected:
         return alert ? alert->title() : "<no alert>";
     }
 
-    zktest::ScopedManualClock clock;
-    zktest::TempDir dir;
-    std::unique_ptr<sim::Server> server;
-    Asked asked;
     std::shared_ptr<Receiver> receiver;
     std::shared_ptr<pf::Window> window = pf::Window::create();
     pf::UiDriver driver{*window};

@@ -42,7 +42,7 @@ TEST_F(CodeSearchServiceTest, TextReachesTheServerAsTheCodeColumnAndResultsComeI
     // Blanks and line ends around the text are dropped; quotes and wildcards stay a plain value.
     service->searchWithText("  6000'%\n");
     ASSERT_TRUE(waitForList());
-    auto requests = asked.all();
+    auto requests = seen.all();
     ASSERT_EQ(requests.size(), 1u);
     ZkBusinessTable& in = *requests[0].table;
     in.locateRow(1);
@@ -94,7 +94,7 @@ TEST_F(CodeSearchServiceTest, BlankTextAnswersAnEmptyListWithoutAQuery) {
         EXPECT_TRUE(recorder->lists[0].empty());
     }
     settle();
-    EXPECT_TRUE(asked.all().empty());
+    EXPECT_TRUE(seen.all().empty());
 }
 
 TEST_F(CodeSearchServiceTest, BadRowsAreSkippedWithAClearError) {

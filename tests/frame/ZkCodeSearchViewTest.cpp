@@ -114,10 +114,10 @@ TEST_F(CodeSearchViewTest, TypedCodeReachesItsRowAndTheEnterKeyShowsIt) {
     watch(200);
     pf::typeOnKeypad(driver, "600048");
     ASSERT_EQ(host->field, "600048");
-    ASSERT_TRUE(pumpUntil([this] { return asked.all().size() == 6; }));
+    ASSERT_TRUE(pumpUntil([this] { return seen.all().size() == 6; }));
     // One query per key, each with the whole field.
     std::vector<std::string> texts;
-    for (auto& r : asked.all()) {
+    for (auto& r : seen.all()) {
         r.table->locateRow(1);
         texts.push_back(r.table->getString("code"));
         EXPECT_EQ(r.table->getLong("count"), 20);
