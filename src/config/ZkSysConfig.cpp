@@ -547,18 +547,18 @@ std::optional<std::vector<std::string>> ZkSysConfig::ipListWithString(std::strin
 }
 
 bool ZkSysConfig::isRegActive() {
-    return isRegActiveWith(isAccessServiceRegMode(), textSetting("user_telephone"),
-                           textSetting("reg_certificate"));
+    return isRegActiveWith(isAccessServiceRegMode(), textSetting(kKeyUserTelephone),
+                           textSetting(kKeyRegCertificate));
 }
 
 bool ZkSysConfig::isRegActiveWith(bool accessServiceMode, std::string_view telephone,
                                   std::string_view certificate) {
-    if (accessServiceMode) return !certificate.empty() && certificate != "unknown";
-    return telephone != "unknown" && pf::text::utf16Length(telephone) == 11;
+    if (accessServiceMode) return !certificate.empty() && certificate != kUnknown;
+    return telephone != kUnknown && pf::text::utf16Length(telephone) == 11;
 }
 
 bool ZkSysConfig::isAccessServiceRegMode() {
-    return integerSetting("reg_mode") == 1;
+    return integerSetting(kKeyRegMode) == 1;
 }
 
 int32_t ZkSysConfig::customerType() {

@@ -41,6 +41,14 @@ public:
 
     static constexpr int32_t kDefaultLastBrowseCount = 20;
 
+    // The registration settings, and the mark of a value not known.
+    static constexpr const char* kKeyRegMode = "reg_mode";
+    static constexpr const char* kKeyUserTelephone = "user_telephone";
+    static constexpr const char* kKeyRegCertificate = "reg_certificate";
+    static constexpr const char* kUnknown = "unknown";
+    // The client version setting the requests carry.
+    static constexpr const char* kKeyClientVersion = "sys_clientver";
+
     // Message numbers.
     static constexpr uint32_t kMsgMyStockAdded = 4001;
     static constexpr uint32_t kMsgMyStockDeleted = 4002;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "config/ZkSysConfig.h"
 #include "frame/ZkMessageCenter.h"
 #include "platform/base/Object.h"
 #include "platform/base/Value.h"
@@ -17,8 +18,8 @@ class ZkOrvoOPRecord;
 class ZkUserActionRecorder : public pf::Object, public ZkMessageHandleDelegate {
 public:
     static constexpr const char* kKeyLastServer = "last_server";
-    static constexpr const char* kKeyClientVersion = "sys_clientver";
-    static constexpr const char* kKeyUserTelephone = "user_telephone";
+    static constexpr const char* kKeyClientVersion = ZkSysConfig::kKeyClientVersion;
+    static constexpr const char* kKeyUserTelephone = ZkSysConfig::kKeyUserTelephone;
     static constexpr const char* kKeyAccount = "account";
     static constexpr const char* kClientType = "iph";
     static constexpr const char* kUnregisteredTelephone = "00000000000";

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "config/ZkSysConfig.h"
 #include "frame/ZkCodeSearchService.h"
 #include "platform/base/Object.h"
 #include "platform/base/Value.h"
@@ -35,8 +36,8 @@ public:
     static constexpr const char* kKeyStockCode = "bus-stockcode";
     static constexpr const char* kKeyRecvCount = "sys-recvcounth";
     static constexpr const char* kKeySentCount = "sys-sentcounth";
-    static constexpr const char* kKeyUserTelephone = "user_telephone";
-    static constexpr const char* kKeyRegCertificate = "reg_certificate";
+    static constexpr const char* kKeyUserTelephone = ZkSysConfig::kKeyUserTelephone;
+    static constexpr const char* kKeyRegCertificate = ZkSysConfig::kKeyRegCertificate;
     static constexpr const char* kKeyTrafficHistory = "traffic_history";
     // Seconds the migration waits for all stock look-ups, on the clock.
     static constexpr double kLookUpTimeOut = 20;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "config/IdentifierAddition.h"
+#include "config/ZkSysConfig.h"
 #include "net/ZkNetworkListener.h"
 #include "platform/base/Object.h"
 
@@ -54,7 +55,7 @@ public:
     static constexpr const char* kKeyNetworkTimeout = "network_timeout";
     static constexpr const char* kKeyNetworkSSLTimeout = "network_ssl_timeout";
     static constexpr const char* kKeyTrafficHistory = "traffic_history";
-    static constexpr const char* kKeyClientVersion = "sys_clientver";
+    static constexpr const char* kKeyClientVersion = ZkSysConfig::kKeyClientVersion;
     static constexpr const char* kKeyTradeToken = "Trade_Token_Key";
     static constexpr const char* kDefaultsDeviceId = IdentifierAddition::kDefaultsDeviceId;
     // The current site ("address:HTTP port:socket port:HTTPS port:TLS port:name"), whose host

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "config/ZkSysConfig.h"
 #include "platform/base/Value.h"
 #include "platform/ui/AlertView.h"
 
@@ -38,7 +39,7 @@ public:
     static constexpr const char* kAlertTitle = "推送消息";
     static constexpr const char* kAlertButton = "返回";
     static constexpr const char* kPhoneModelName = "iPhone";
-    static constexpr const char* kUnknownNumber = "unknown";
+    static constexpr const char* kUnknownNumber = ZkSysConfig::kUnknown;
     // The scrambler reads at most this many bytes of a text.
     static constexpr size_t kMaxEncodedBytes = 128;
     // A push server that does not answer holds the GETs after it back this long each.

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "config/ZkSysConfig.h"
 #include "platform/base/Value.h"
 
 // The client's notification centre: class operations only. It says whether the message centre
@@ -24,8 +25,8 @@ public:
     static constexpr const char* kKeyDevice = "notify_center_device";
     static constexpr const char* kKeyCenterMode = "message_center_mode";
     static constexpr const char* kKeyPushMode = "notify-push-mode";
-    static constexpr const char* kKeyUserTelephone = "user_telephone";
-    static constexpr const char* kUnknownTelephone = "unknown";
+    static constexpr const char* kKeyUserTelephone = ZkSysConfig::kKeyUserTelephone;
+    static constexpr const char* kUnknownTelephone = ZkSysConfig::kUnknown;
     static constexpr const char* kClientVersion = "ipd";
     static constexpr const char* kActionRegister = "1";
     static constexpr int kTypeManagement = 1;

@@ -147,7 +147,8 @@ void fillRegistration(Packet& packet, int32_t action, const std::string* code,
         if (content && !content->empty()) packet.setContent(*content);
     }
     packet.setClientVersion(kClientVersion);
-    packet.setVersion(ZkConfigration::readConfigTextWithKey("sys_clientver").value_or(""));
+    packet.setVersion(
+        ZkConfigration::readConfigTextWithKey(ZkSysConfig::kKeyClientVersion).value_or(""));
     std::string imei = IdentifierAddition::deviceIdentifier();
     if (!imei.empty()) packet.setImei(imei);
 }
@@ -658,9 +659,11 @@ bool ZkRegristerSupportWidgets::onNetResponse(const std::shared_ptr<ZkNetEvent>&
                                                  withCodeName("请输入%@"));
                 break;
             }
-            ZkConfigration::writeConfigWithKey_WithValue("user_telephone", sent.mobile);
+            ZkConfigration::writeConfigWithKey_WithValue(ZkSysConfig::kKeyUserTelephone,
+                                                         sent.mobile);
             if (access)
-                ZkConfigration::writeConfigWithKey_WithValue("reg_certificate", answer.certificate);
+                ZkConfigration::writeConfigWithKey_WithValue(ZkSysConfig::kKeyRegCertificate,
+                                                             answer.certificate);
             tellHostLogin();
             break;
         }
@@ -671,8 +674,10 @@ bool ZkRegristerSupportWidgets::onNetResponse(const std::shared_ptr<ZkNetEvent>&
                     ZkConfigration::MessageBox_title(answer.errorInfo, kNoticeTitle);
                 break;
             }
-            ZkConfigration::writeConfigWithKey_WithValue("user_telephone", sent.mobile);
-            ZkConfigration::writeConfigWithKey_WithValue("reg_certificate", answer.certificate);
+            ZkConfigration::writeConfigWithKey_WithValue(ZkSysConfig::kKeyUserTelephone,
+                                                         sent.mobile);
+            ZkConfigration::writeConfigWithKey_WithValue(ZkSysConfig::kKeyRegCertificate,
+                                                         answer.certificate);
             // The report goes first; the host is told at once, since the number is stored and
             // the report's answer changes nothing.
             if (!sent.recommender.empty()) sendRecommendFor(sent.mobile, sent.recommender);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "config/ZkConfigration.h"
+#include "config/ZkSysConfig.h"
 #include "frame/ZkComponentFactory.h"
 #include "frame/ZkMessageCenter.h"
 #include "frame/ZkPage.h"
@@ -25,7 +26,7 @@ pf::SharedInstance<ZkTradeConfigration>& slot() {
 // A registration value that counts as given: present and not "unknown".
 bool registrationGiven(const char* key) {
     auto value = ZkConfigration::readConfigTextWithKey(key);
-    return value && *value != "unknown";
+    return value && *value != ZkSysConfig::kUnknown;
 }
 
 std::optional<std::string> textParam(const pf::Value::Dictionary& params, const char* key) {
@@ -330,9 +331,9 @@ void ZkTradeConfigration::sendSwitchTab(int64_t tabIndex) {
 // --- Trade page routing --------------------------------------------------------------------------
 
 bool ZkTradeConfigration::displayAvtiveUser() const {
-    auto mode = ZkConfigration::readConfigIntegerWithKey("reg_mode");
-    if (mode == 2) return !registrationGiven("user_telephone");
-    if (mode == 1) return !registrationGiven("reg_certificate");
+    auto mode = ZkConfigration::readConfigIntegerWithKey(ZkSysConfig::kKeyRegMode);
+    if (mode == 2) return !registrationGiven(ZkSysConfig::kKeyUserTelephone);
+    if (mode == 1) return !registrationGiven(ZkSysConfig::kKeyRegCertificate);
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "config/IdentifierAddition.h"
 #include "config/ZkConfigration.h"
+#include "config/ZkSysConfig.h"
 #include "net/ZkTradePacket.h"
 #include "platform/base/UserDefaults.h"
 #include "trade/session/ZkTradeConfigration.h"
@@ -79,7 +80,7 @@ void ZkUserTradeInfoModels::setLoginInfoToPacket(ZkTablePacket& packet) const {
     };
     const Text way = entrustWay;
     const Text internalIp = std::string(kInternalIp);
-    const Text clientVer = ZkConfigration::readConfigTextWithKey("sys_clientver");
+    const Text clientVer = ZkConfigration::readConfigTextWithKey(ZkSysConfig::kKeyClientVersion);
     const Text empty = std::string();
     const Text mobileUuid = deviceIdentifier();
     const Text userCode = sessionValue(&ZkUserTradeInfoModels::userCode);
