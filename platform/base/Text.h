@@ -72,6 +72,10 @@ std::string replaceAll(std::string_view text, std::string_view from, std::string
 
 std::string toLower(std::string_view s);
 std::string toUpper(std::string_view s);
+// Two lower-case hexadecimal digits a byte.
+std::string hexOfBytes(const std::vector<uint8_t>& bytes);
+// The bytes of hexadecimal text (either case); none for an odd length or another character.
+std::optional<std::vector<uint8_t>> bytesOfHex(std::string_view hex);
 
 // printf-style formatting into a string of any length. A bad format gives "".
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

@@ -7,6 +7,7 @@
 
 #include "config/ZkConfigration.h"
 #include "platform/base/SharedInstance.h"
+#include "platform/base/Text.h"
 #include "platform/net/UrlLoader.h"
 #include "platform/ui/Application.h"
 
@@ -15,19 +16,6 @@ namespace {
 pf::SharedInstance<QMPushController>& slot() {
     static pf::SharedInstance<QMPushController> instance;
     return instance;
-}
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-void appendHex(std::string& out, uint8_t byte) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    out += kDigits[byte >> 4];
-    out += kDigits[byte & 0xF];
 }
 
 bool isAsciiAlnum(char c) {
@@ -140,13 +128,9 @@ std::optional<std::string> QMPushController::serverAddressFault(std::string_view
 
 std::optional<QMPushController::Key> QMPushController::parseKey(std::string_view hex) {
     Key key{};
-    if (hex.size() != key.size() * 2) return std::nullopt;
-    for (size_t i = 0; i < key.size(); ++i) {
-        int high = hexDigit(hex[2 * i]);
-        int low = hexDigit(hex[2 * i + 1]);
-        if (high < 0 || low < 0) return std::nullopt;
-        key[i] = static_cast<uint8_t>(high * 16 + low);
-    }
+    auto bytes = pf::text::bytesOfHex(hex);
+    if (!bytes || bytes->size() != key.size()) return std::nullopt;
+    std::copy(bytes->begin(), bytes->end(), key.begin());
     return key;
 }
 
@@ -164,21 +148,17 @@ std::optional<QMPushController::Key> QMPushController::scramblerKey(std::string*
 
 std::string QMPushController::simpleEncode(std::string_view text, const Key& key) {
     size_t n = std::min(text.size(), kMaxEncodedBytes);
-    std::string out;
-    out.reserve(n * 2);
+    pf::Bytes scrambled(n);
     for (size_t i = 0; i < n; ++i) {
         // Three pairs: the pair by position mod 3, its first value at even positions.
         uint8_t k = key[(i % 3) * 2 + (i % 2)];
-        appendHex(out, static_cast<uint8_t>(static_cast<uint8_t>(text[i]) ^ k));
+        scrambled[i] = static_cast<uint8_t>(static_cast<uint8_t>(text[i]) ^ k);
     }
-    return out;
+    return pf::text::hexOfBytes(scrambled);
 }
 
 std::string QMPushController::hexOfBytes(const pf::Bytes& bytes) {
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (uint8_t b : bytes) appendHex(out, b);
-    return out;
+    return pf::text::hexOfBytes(bytes);
 }
 
 int QMPushController::clientTypeForModel(std::string_view model) {

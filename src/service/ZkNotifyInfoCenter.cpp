@@ -6,6 +6,7 @@
 #include "net/ZkManagementPackets.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
+#include "platform/base/Text.h"
 #include "service/QMPushController.h"
 
 namespace {
@@ -23,23 +24,6 @@ std::optional<std::string> usableTelephone() {
         return std::nullopt;
     }
     return telephone;
-}
-
-std::optional<pf::Bytes> bytesOfHex(const std::string& hex) {
-    if (hex.size() % 2 != 0) return std::nullopt;
-    auto digit = [](char c) {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        return -1;
-    };
-    pf::Bytes out;
-    for (size_t i = 0; i < hex.size(); i += 2) {
-        int high = digit(hex[i]);
-        int low = digit(hex[i + 1]);
-        if (high < 0 || low < 0) return std::nullopt;
-        out.push_back(static_cast<uint8_t>(high * 16 + low));
-    }
-    return out;
 }
 
 }  // namespace
@@ -110,7 +94,7 @@ void ZkNotifyInfoCenter::registerDevice() {
     auto token = keptDeviceToken();
     if (!token || token->empty()) return;
     if (infoCenterType() == kTypePushServer) {
-        auto bytes = bytesOfHex(*token);
+        auto bytes = pf::text::bytesOfHex(*token);
         if (bytes && registerDeviceToOstrel(*bytes)) keepDeviceToken(std::string());
         return;
     }
