@@ -35,10 +35,9 @@ namespace {
 const ZkComponentClassRegistrar kRegistrar(ZkSplashPage::kClassName, ZkSplashPage::kCreator,
                                            &ZkSplashPage::createSplashPage);
 
-constexpr const char* kKeySiteCurrent = "site_current";
+constexpr const char* kKeySiteCurrent = ZkServerChoiceView::kKeySiteCurrent;
 constexpr const char* kKeyOutTime = "splash_out_time";
-constexpr const char* kKeyLastServer = "last_server";
-constexpr const char* kSiteListKeys[] = {"site_cm", "site_ct", "site_un"};
+constexpr const char* kKeyLastServer = ZkServerChoiceView::kKeyLastServer;
 constexpr const char* kKeyVersion = "version";
 constexpr const char* kKeyReqVersion = "clientReqVersion";
 constexpr const char* kKeySysVersion = "clientSysVersion";
@@ -349,8 +348,8 @@ void ZkSplashPage::_doChangeConnectSite() {
     if (!listBuilt_) {
         listBuilt_ = true;
         ipListArray_.clear();
-        for (const char* key : kSiteListKeys) {
-            auto text = settingText(key);
+        for (const auto& carrier : ZkServerChoiceView::kCarriers) {
+            auto text = settingText(carrier.listKey);
             if (text) ZkSysConfig::addIpListWithString_toArray(*text, ipListArray_);
         }
     }
