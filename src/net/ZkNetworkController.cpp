@@ -561,34 +561,38 @@ void ZkNetworkController::tellStatus(uint32_t number) {
     pf::RunLoop::performOnMain([message] { ZkMessageCenter::notifyMessage(message); });
 }
 
+std::optional<bool> ZkNetworkController::isSSLManager(const ZkNetworkManager& sender) const {
+    if (&sender == managerSSL_.get()) return true;
+    if (&sender == managerTCP_.get()) return false;
+    return std::nullopt;  // a manager of somebody else's
+}
+
+void ZkNetworkController::setMark(bool ssl, bool up, bool tellAlways) {
+    const bool was = (ssl ? SSLConnected_ : TCPConnected_).exchange(up);
+    if (tellAlways || was != up) {
+        tellStatus(up ? (ssl ? kMsgSSLConnected : kMsgTCPConnected)
+                      : (ssl ? kMsgSSLDisconnected : kMsgTCPDisconnected));
+    }
+}
+
 void ZkNetworkController::onConnect_sender(bool /*connected*/, ZkNetworkManager& sender) {
-    bool ssl = &sender == managerSSL_.get();
-    if (!ssl && &sender != managerTCP_.get()) return;
-    bool was = (ssl ? SSLConnected_ : TCPConnected_).exchange(true);
-    if (!was) tellStatus(ssl ? kMsgSSLConnected : kMsgTCPConnected);
+    if (auto ssl = isSSLManager(sender)) setMark(*ssl, true, false);
 }
 
 void ZkNetworkController::onConnectFail(ZkNetworkManager& sender) {
-    bool ssl = &sender == managerSSL_.get();
-    if (!ssl && &sender != managerTCP_.get()) return;
-    (ssl ? SSLConnected_ : TCPConnected_) = false;
-    tellStatus(ssl ? kMsgSSLDisconnected : kMsgTCPDisconnected);
+    // A failed attempt is told even when the mark was down already.
+    if (auto ssl = isSSLManager(sender)) setMark(*ssl, false, true);
 }
 
 void ZkNetworkController::onClose(ZkNetworkManager& sender) {
-    bool ssl = &sender == managerSSL_.get();
-    if (!ssl && &sender != managerTCP_.get()) return;
-    bool was = (ssl ? SSLConnected_ : TCPConnected_).exchange(false);
-    if (was) tellStatus(ssl ? kMsgSSLDisconnected : kMsgTCPDisconnected);
+    if (auto ssl = isSSLManager(sender)) setMark(*ssl, false, false);
 }
 
 void ZkNetworkController::onStatusChange_sender(int status, ZkNetworkManager& sender) {
-    bool ssl = &sender == managerSSL_.get();
-    if (!ssl && &sender != managerTCP_.get()) return;
+    auto ssl = isSSLManager(sender);
+    if (!ssl) return;
     networkStatus_ = status;
-    if (status != 0) return;
-    bool was = (ssl ? SSLConnected_ : TCPConnected_).exchange(false);
-    if (was) tellStatus(ssl ? kMsgSSLDisconnected : kMsgTCPDisconnected);
+    if (status == 0) setMark(*ssl, false, false);
 }
 
 // ---- Trade preparation and kinds ---------------------------------------------------------------

@@ -238,6 +238,10 @@ private:
     void dropForwarder(const Forwarder* forwarder);
     void removeForwarders(const ZkNetworkListener* listener, std::optional<int32_t> eventId);
     void tellStatus(uint32_t number);
+    // Whether a manager is the TLS one (or the TCP one); none for a manager not the controller's.
+    std::optional<bool> isSSLManager(const ZkNetworkManager& sender) const;
+    // Sets a connection's mark and tells its status message when the mark changed (or always).
+    void setMark(bool ssl, bool up, bool tellAlways);
     void sessionInvalid();
 
     std::shared_ptr<ZkNetworkManager> managerTCP_;
