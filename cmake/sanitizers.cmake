@@ -2,6 +2,10 @@ if(ZK_SANITIZE)
   set(_zk_san -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_compile_options(${_zk_san})
   add_link_options(-fsanitize=address,undefined)
+  # Sanitized executables link at a fixed address: as position-independent executables, the
+  # sanitizers' metadata costs millions of relative relocations, and every test process would
+  # spend most of its start in the loader applying them.
+  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
 endif()
 if(ZK_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")

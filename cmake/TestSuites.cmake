@@ -1,0 +1,33 @@
+# Run as a script (cmake -P) after a test program is linked: lists the program's tests and writes
+# a CTest file with one test per test suite, run in one process with a filter on the suite. A
+# process per test would make the suite's cost follow the number of tests rather than their work,
+# since every sanitized process pays its start and its leak check at exit.
+#   -D PROGRAM=<test program> -D OUTPUT=<CTest file> -D WORKING_DIRECTORY=<dir>
+#   -D ENVIRONMENT=<NAME=VALUE;...>
+if(NOT PROGRAM OR NOT OUTPUT)
+  message(FATAL_ERROR "TestSuites.cmake needs PROGRAM and OUTPUT")
+endif()
+
+execute_process(COMMAND "${PROGRAM}" --gtest_list_tests
+                OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE status
+                TIMEOUT 120)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${PROGRAM} could not list its tests (${status}):\n${errors}")
+endif()
+
+# Suite lines start in the first column and end in a dot (a comment may follow); test lines are
+# indented under them.
+string(REGEX MATCHALL "(^|\n)[A-Za-z0-9_/]+\\." suite_lines "${listing}")
+set(script "# Made by TestSuites.cmake from ${PROGRAM} --gtest_list_tests\n")
+foreach(line IN LISTS suite_lines)
+  string(STRIP "${line}" line)
+  string(REGEX REPLACE "\\.$" "" suite "${line}")
+  if(suite MATCHES "^DISABLED_")
+    continue()
+  endif()
+  string(APPEND script
+    "add_test([==[${suite}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
+    "set_tests_properties([==[${suite}]==] PROPERTIES\n"
+    "  WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==] ENVIRONMENT [==[${ENVIRONMENT}]==])\n")
+endforeach()
+file(WRITE "${OUTPUT}" "${script}")
