@@ -28,6 +28,7 @@ foreach(line IN LISTS suite_lines)
   string(APPEND script
     "add_test([==[${suite}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
     "set_tests_properties([==[${suite}]==] PROPERTIES\n"
-    "  WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==] ENVIRONMENT [==[${ENVIRONMENT}]==])\n")
+    "  WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==]\n"
+    "  ENVIRONMENT [==[${ENVIRONMENT};ZK_ALL_SKIPPED_STATUS=77]==] SKIP_RETURN_CODE 77)\n")
 endforeach()
 file(WRITE "${OUTPUT}" "${script}")
