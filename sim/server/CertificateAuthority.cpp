@@ -16,6 +16,8 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/net/TlsIdentity.h"
+
 namespace sim {
 
 namespace {
@@ -251,8 +253,10 @@ bool makeServerCertificate(const std::string& dir, const std::string& hostName,
            writeServer(ca, caKey, caPem, {hostName}, certPath, keyPath, error);
 }
 
-bool makeClientIdentity(const std::string& dir, const std::string& p12Path,
-                        const std::string& password, std::string* error) {
+namespace {
+
+bool writeClientIdentity(const std::string& dir, const std::string& p12Path,
+                         const std::string& password, std::string* error) {
     Cert ca;
     Key caKey;
     std::string caPem;
@@ -298,6 +302,22 @@ bool makeClientIdentity(const std::string& dir, const std::string& p12Path,
     gnutls_pkcs12_deinit(p12);
     if (rc < 0) return fail(error, "cannot write the PKCS#12 file", rc);
     return writeFile(p12Path, der.str(), true, error);
+}
+
+}  // namespace
+
+bool makeClientIdentity(const std::string& dir, const std::string& p12Path,
+                        const std::string& password, std::string* error) {
+    // About one file in a few hundred that the library writes, it cannot read back ("Error in
+    // TAG"), depending on the random key and salts: the file is read back the way the client reads
+    // it, and made again with new ones when that fails.
+    constexpr int kAttempts = 5;
+    std::string why;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        if (!writeClientIdentity(dir, p12Path, password, error)) return false;
+        if (pf::net::TlsIdentity::importPkcs12(p12Path, password, &why)) return true;
+    }
+    return fail(error, why);
 }
 
 }  // namespace sim
