@@ -719,10 +719,10 @@ bool ZkNetworkController::onNetResponse(const std::shared_ptr<ZkNetEvent>& /*eve
 bool ZkNetworkController::onNetResponse(const std::shared_ptr<ZkNetEvent>& event,
                                         ZkNetworkListener& listener, const RequestOrigin& origin) {
     if (!event) return listener.onNetResponse(event);
-    // Only the trade counters' answers over the TLS connection to a trade request speak for the
-    // session: a quote or access answer must not replace the token or end the session.
-    bool fromTradeCounter =
-        origin.overSSL && isTradeSystemNo(origin.subSystemNo) && isTradeSystemNo(*event);
+    // Only the answers to a trade request sent over the TLS connection speak for the session: a
+    // quote or access answer must not replace the token or end the session. The request decides,
+    // since the counters need not echo the sub-system in their answers.
+    bool fromTradeCounter = origin.overSSL && isTradeSystemNo(origin.subSystemNo);
     if (fromTradeCounter) {
         std::string token = event->getToken();
         if (!token.empty()) ZkConfigration::writeRtMemoryWithKey_WithValue(kKeyTradeToken, token);

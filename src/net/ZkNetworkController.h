@@ -31,8 +31,9 @@ class ZkNetworkManager;
 // Trade requests (sub-systems 111, 112, 103) get the session token and the mark id, and the
 // listener's kind is entered in the interception registry: from then on every answer the
 // controller hands to a listener of an entered kind passes the interceptor (onNetResponse with
-// the listener) once, before the listener's own handler. Only a trade answer that came over the
-// TLS connection for a trade request may renew the token or end the session.
+// the listener) once, before the listener's own handler. Only an answer to a trade request sent
+// over the TLS connection may renew the token or end the session, whatever sub-system the answer
+// itself carries.
 //
 // Threads: any. The marks, the step, the status are atomics; the address, the registry and the
 // table of forwarders have locks that are never held while a manager or a listener is called.

@@ -346,6 +346,7 @@ void ZkNetworkManager::postEvent_Delegate(const std::shared_ptr<ZkNetEvent>& eve
         entry.weak = listener;
     }
     entry.eventId = event->getEventID();
+    entry.senderId = event->getSenderId();
     entry.sendTime = wholeSecondsNow();
     entry.timeOut = event->getTimeOut() / 1000;
     {
@@ -433,7 +434,7 @@ void ZkNetworkManager::onNetRecv_withHead(const pf::Bytes& data, int /*withHead*
             return;
         }
         size_t frameSize = static_cast<size_t>(length) + 4;
-        if (buffer_.size() - bufferOffset_ < frameSize) return;
+        if (buffer_.size() - bufferOffset_ < frameSize) break;
         ZkByteData frame = ZkByteData::initWith_Length(head, static_cast<int32_t>(frameSize));
         bufferOffset_ += frameSize;
         bool drained = bufferOffset_ == buffer_.size();
@@ -443,15 +444,70 @@ void ZkNetworkManager::onNetRecv_withHead(const pf::Bytes& data, int /*withHead*
             bufferOffset_ = 0;
         }
         auto event = ZkNetEvent::initWithDataStream_WithHead(frame, true);
-        // A frame that does not read whole is bad data like a broken header: nothing of it is
-        // taken for an answer.
+        // The header was sound, so the next frame starts where it says: a message that does not
+        // read whole spoils only its own answer, and nothing of it is taken for data.
         if (event->readError()) {
-            handleBadData();
-            return;
+            failAnswer(*event);
+        } else {
+            dispatch(event);
         }
-        dispatch(event);
         if (drained) return;
     }
+    compactBuffer();
+}
+
+void ZkNetworkManager::compactBuffer() {
+    // Frames taken stay in front of a partial one until they are at least as many bytes as are
+    // still unread; then they go. A stream whose reads end inside frames never drains, and would
+    // otherwise keep every byte it received. What is moved is never more than what is dropped,
+    // and after a read the buffer holds at most twice the part of the frame it waits for.
+    size_t unread = buffer_.size() - bufferOffset_;
+    if (bufferOffset_ == 0 || bufferOffset_ < unread) return;
+    if (buffer_.capacity() > static_cast<size_t>(kShrinkAbove) && buffer_.capacity() / 4 > unread) {
+        // What a large frame left behind is given back.
+        pf::Bytes(buffer_.begin() + static_cast<std::ptrdiff_t>(bufferOffset_), buffer_.end())
+            .swap(buffer_);
+    } else {
+        buffer_.erase(buffer_.begin(),
+                      buffer_.begin() + static_cast<std::ptrdiff_t>(bufferOffset_));
+    }
+    bufferOffset_ = 0;
+}
+
+std::optional<ZkNetworkManager::InnerListener> ZkNetworkManager::takePending(int32_t eventId,
+                                                                             bool authentication) {
+    std::lock_guard guard(pendingLock_);
+    auto match = [&](const InnerListener& e) { return e.eventId == eventId; };
+    if (authentication) {
+        auto it = std::find_if(pending_.begin(), pending_.end(), match);
+        if (it == pending_.end()) return std::nullopt;
+        InnerListener entry = std::move(*it);
+        pending_.erase(it);
+        return entry;
+    }
+    auto it = std::find_if(pending_.rbegin(), pending_.rend(), match);
+    if (it == pending_.rend()) return std::nullopt;
+    --it->backCount;
+    InnerListener entry = std::move(*it);
+    pending_.erase(std::next(it).base());
+    return entry;
+}
+
+void ZkNetworkManager::failAnswer(const ZkNetEvent& spoilt) {
+    int32_t functionId = spoilt.getFunctionId();
+    if (functionId == kFunctionKeepAlive) return;
+    int32_t eventId = spoilt.getEventID();
+    bool authentication = functionId == kFunctionAuthentication;
+    // A spoilt push answers nobody's request: the push listeners only ever see whole ones.
+    if (eventId == 0 && !authentication) return;
+    auto entry = takePending(eventId, authentication);
+    if (!entry) return;
+    auto listener = entry->listener();
+    if (!listener) return;
+    auto failure = errorEvent(kErrorTimeOut, kTextBadAnswer, entry->eventId);
+    // Pages tell their answers apart by the sender id of the request.
+    if (entry->senderId != 0) failure->setSenderId(entry->senderId);
+    listener->onNetResponse(failure);
 }
 
 void ZkNetworkManager::dispatch(const std::shared_ptr<ZkNetEvent>& event) {
@@ -459,29 +515,9 @@ void ZkNetworkManager::dispatch(const std::shared_ptr<ZkNetEvent>& event) {
     if (functionId == kFunctionKeepAlive) return;
     int32_t eventId = event->getEventID();
     if (functionId == kFunctionAuthentication || eventId != 0) {
-        std::shared_ptr<ZkNetworkListener> listener;
-        bool found = false;
-        {
-            std::lock_guard guard(pendingLock_);
-            auto match = [&](const InnerListener& e) { return e.eventId == eventId; };
-            if (functionId == kFunctionAuthentication) {
-                auto it = std::find_if(pending_.begin(), pending_.end(), match);
-                if (it != pending_.end()) {
-                    listener = it->listener();
-                    pending_.erase(it);
-                    found = true;
-                }
-            } else {
-                auto it = std::find_if(pending_.rbegin(), pending_.rend(), match);
-                if (it != pending_.rend()) {
-                    --it->backCount;
-                    listener = it->listener();
-                    pending_.erase(std::next(it).base());
-                    found = true;
-                }
-            }
-        }
-        if (found && listener) listener->onNetResponse(event);
+        auto entry = takePending(eventId, functionId == kFunctionAuthentication);
+        if (!entry) return;
+        if (auto listener = entry->listener()) listener->onNetResponse(event);
         return;
     }
     // A push: every push listener reads the body from its start.

@@ -24,7 +24,8 @@ class Reachability;
 // Runs one connection to one server: opens, closes and reconnects it, watches whether the host
 // is reachable, sends events and keeps the table of pending requests, cuts the received bytes
 // into frames, hands each answer to the listener that asked and each push to the push listeners,
-// and fails requests that time out.
+// and fails requests that time out. A broken frame header resets the connection and fails every
+// pending request; a sound frame whose message does not read fails only the request it answers.
 //
 // Threads: the connection's thread (the one that called establishConnect_host_port) receives,
 // dispatches and handles connection events; callers may send from any thread; a time-out thread
@@ -45,6 +46,8 @@ public:
     static constexpr const char* kTextBadData = "连接超时";
     static constexpr const char* kTextSendFailed = "数据发送失败";
     static constexpr const char* kTextUnreachable = "手机网络不可用";
+    // An answer whose frame was sound but whose message did not read whole.
+    static constexpr const char* kTextBadAnswer = "服务器应答数据有误";
 
     // Pending requests hold their listener.
     static std::shared_ptr<ZkNetworkManager> init();
@@ -117,6 +120,9 @@ public:
     std::shared_ptr<ZkNetworkConnection> connection() const;
     void setConnectionForTesting(std::shared_ptr<ZkNetworkConnection> connection);
     size_t pendingCountForTesting() const;
+    // The bytes the reassembly buffer holds, those of frames already taken included. The
+    // connection's thread only.
+    size_t bufferedSizeForTesting() const { return buffer_.size(); }
     size_t pushListenerCountForTesting() const { return pushListeners_.size(); }
 
 private:
@@ -124,6 +130,7 @@ private:
         std::weak_ptr<ZkNetworkListener> weak;
         std::shared_ptr<ZkNetworkListener> strong;  // set when the manager retains listeners
         int32_t eventId = 0;
+        int32_t senderId = 0;  // the request's; 0 when it had none
         int64_t sendTime = 0;  // whole seconds since 1970
         int16_t backCount = 0;
         double timeOut = 0;  // seconds; 0 means the manager's
@@ -147,6 +154,11 @@ private:
     void watchAvailability(const std::string& host);
     void availabilityChanged(int status);
     void dispatch(const std::shared_ptr<ZkNetEvent>& event);
+    // Takes the pending entry an answer belongs to out of the table: an authentication answer's
+    // from the oldest entry, any other from the newest.
+    std::optional<InnerListener> takePending(int32_t eventId, bool authentication);
+    void failAnswer(const ZkNetEvent& spoilt);
+    void compactBuffer();
     bool handleBadData();
     void clearWithError(int errorNo, const char* text);
     void notifyAllPending(int errorNo, const char* text);

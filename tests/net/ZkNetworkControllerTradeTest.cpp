@@ -220,6 +220,67 @@ TEST_F(ZkNetworkControllerTradeTest, QuoteAndAccessAnswersNeverTouchTheSession) 
     }
 }
 
+// An answer that echoes the ids of its request but no sub-system, with a token and an error.
+sim::Answer answerWithoutSubSystem(const sim::Request& r, int32_t errorNo,
+                                   const std::string& token) {
+    ZkNetEvent e;
+    e.setFunctionId(r.functionId);
+    e.setEventID(r.eventId);
+    if (r.senderId) e.setSenderId(*r.senderId);
+    if (errorNo != 0) {
+        e.setRetunCode(1);
+        e.setErrorNO(errorNo);
+        e.setErrorInfo(std::string("会话失效"));
+    }
+    e.setToken(token);
+    return sim::Answer::rawFrame(e.pack());
+}
+
+TEST_F(ZkNetworkControllerTradeTest, TheRequestDecidesWhetherAnAnswerSpeaksForTheSession) {
+    auto page = std::make_shared<TradePage>();
+    answer(103, 7001);
+    sendAndWait(request(103, 7001), page);  // enters the page's kind
+    ASSERT_TRUE(ZkNetworkController::isInterceptedKind(kindOf(*page)));
+
+    struct Case {
+        int32_t subSystemNo;
+        int connType;  // -1: routed
+        int32_t errorNo;
+        bool forTheSession;
+        const char* what;
+    } cases[] = {
+        {103, -1, 0, true, "trade answer with a token"},
+        {111, -1, 0, true, "futures answer with a token"},
+        {112, -1, -20121012, true, "margin answer: session invalid"},
+        {103, -1, -20121012, true, "stock answer: session invalid"},
+        {109, -1, -20121012, false, "quote answer"},
+        {104, -1, -20121012, false, "access answer"},
+        {114, -1, -20121012, false, "non-trade answer over TLS"},
+        {103, 1, -20121012, false, "trade sub-system answered over TCP"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        calls.clear();
+        ZkConfigration::writeRtMemoryWithKey_WithValue("Trade_Token_Key", "tok-1");
+        answer(c.subSystemNo, 7003, [c](const sim::Request& r) {
+            return answerWithoutSubSystem(r, c.errorNo, "tok-2");
+        });
+        size_t before = page->log->size();
+        sendAndWait(request(c.subSystemNo, 7003), page, c.connType);
+
+        EXPECT_EQ(token(), c.forTheSession ? "tok-2" : "tok-1");
+        bool loggedOut = c.forTheSession && c.errorNo == -20121012;
+        const std::vector<std::string> sessionCalls = {"logout", "create stocktradehome tradehome",
+                                                       "distribute"};
+        EXPECT_EQ(calls, loggedOut ? sessionCalls : std::vector<std::string>{});
+        ASSERT_EQ(page->log->size(), before + (loggedOut ? 0 : 1));
+        if (!loggedOut) {
+            EXPECT_EQ(page->log->back()->getSubSystemNo(), 0);
+            EXPECT_EQ(page->log->back()->getErrorNO(), c.errorNo);
+        }
+    }
+}
+
 TEST_F(ZkNetworkControllerTradeTest, SessionInvalidLogsOutAndHandsMessage5206ToTheSession) {
     struct Case {
         int32_t tradeType;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -189,6 +190,7 @@ TEST_F(ZkNetworkManagerTest, BadDataFailsEveryPendingRequestClosesAndReconnects)
     } cases[] = {
         {"wrong check byte", {0x00, 0x00, 0x10, 0x00, 1, 2, 3}},
         {"zero length", {0, 0, 0, 0}},
+        {"one byte over 3 MiB", {0x30 ^ 0x00 ^ 0x01, 0x30, 0x00, 0x01, 1, 2, 3}},
     };
     for (const Case& c : cases) {
         auto fresh = std::make_shared<Recorder>();
@@ -211,6 +213,157 @@ TEST_F(ZkNetworkManagerTest, BadDataFailsEveryPendingRequestClosesAndReconnects)
     zktest::pumpMainLoop([&] { return connection->closesSinceOpen > 0; }, 1);
     EXPECT_EQ(connection->closesSinceOpen, 1);
     EXPECT_FALSE(manager->isConnected());
+}
+
+// A push (no event id) whose message is exactly `size` bytes: a function id and one long text.
+pf::Bytes pushFrameOfMessageSize(size_t size) {
+    std::string message = "5=7";
+    message.push_back('\0');
+    message += "20=" + std::string(size - message.size() - 4, 'x');
+    message.push_back('\0');
+    pf::Bytes frame(4);
+    ZkNetEvent::writeHead(frame.data(), static_cast<uint32_t>(message.size()));
+    frame.insert(frame.end(), message.begin(), message.end());
+    return frame;
+}
+
+TEST_F(ZkNetworkManagerTest, AStreamWhoseReadsEndInsideFramesKeepsItsBufferBounded) {
+    ASSERT_TRUE(manager->addPushNetworkListener(listener));
+    constexpr int kFrames = 3000;
+    pf::Bytes stream;
+    std::vector<size_t> starts;
+    size_t largestFrame = 0;
+    for (int i = 0; i < kFrames; ++i) {
+        pf::Bytes frame = frameOf(answerTo(0, "quote " + std::to_string(i)));
+        starts.push_back(stream.size());
+        largestFrame = std::max(largestFrame, frame.size());
+        stream.insert(stream.end(), frame.begin(), frame.end());
+    }
+    starts.push_back(stream.size());
+    // Every read ends half-way into the next frame, so the buffer is never drained.
+    size_t from = 0;
+    size_t largestBuffer = 0;
+    for (int i = 1; i < kFrames; ++i) {
+        size_t to = starts[i] + (starts[i + 1] - starts[i]) / 2;
+        manager->onNetRecv_withHead(pf::Bytes(stream.begin() + from, stream.begin() + to), 1);
+        largestBuffer = std::max(largestBuffer, manager->bufferedSizeForTesting());
+        from = to;
+    }
+    EXPECT_EQ(listener->bodies.size(), static_cast<size_t>(kFrames - 1));
+    EXPECT_LE(largestBuffer, 4 * largestFrame);
+    manager->onNetRecv_withHead(pf::Bytes(stream.begin() + from, stream.end()), 1);
+    ASSERT_EQ(listener->bodies.size(), static_cast<size_t>(kFrames));
+    EXPECT_EQ(listener->bodies.back(), "quote 2999");
+    EXPECT_EQ(manager->bufferedSizeForTesting(), 0u);
+
+    // The largest frame there may be still arrives whole over reads that end inside frames.
+    pf::Bytes big = pushFrameOfMessageSize(ZkNetworkManager::kMaxFrameBody);
+    pf::Bytes small = frameOf(answerTo(0, "after"));
+    pf::Bytes tail = small;
+    tail.insert(tail.begin(), big.end() - 100, big.end());
+    size_t third = big.size() / 3;
+    manager->onNetRecv_withHead(pf::Bytes(small.begin(), small.end()), 1);
+    manager->onNetRecv_withHead(pf::Bytes(big.begin(), big.begin() + third), 1);
+    manager->onNetRecv_withHead(pf::Bytes(big.begin() + third, big.end() - 100), 1);
+    manager->onNetRecv_withHead(pf::Bytes(tail.begin(), tail.begin() + 110), 1);
+    EXPECT_LE(manager->bufferedSizeForTesting(), small.size());
+    manager->onNetRecv_withHead(pf::Bytes(tail.begin() + 110, tail.end()), 1);
+    ASSERT_EQ(listener->events.size(), static_cast<size_t>(kFrames + 3));
+    EXPECT_EQ(listener->events[kFrames + 1]->getErrorInfo().size(),
+              static_cast<size_t>(ZkNetworkManager::kMaxFrameBody - 8));
+    EXPECT_EQ(listener->bodies.back(), "after");
+    EXPECT_EQ(manager->bufferedSizeForTesting(), 0u);
+    EXPECT_TRUE(manager->isConnected());
+}
+
+// The frame of a message given byte for byte.
+pf::Bytes frameOfMessage(const std::string& message) {
+    pf::Bytes frame(4);
+    ZkNetEvent::writeHead(frame.data(), static_cast<uint32_t>(message.size()));
+    frame.insert(frame.end(), message.begin(), message.end());
+    return frame;
+}
+
+std::string textPair(const std::string& tag, const std::string& value) {
+    std::string p = tag + "=" + value;
+    p.push_back('\0');
+    return p;
+}
+
+TEST_F(ZkNetworkManagerTest, AnAnswerThatDoesNotReadFailsOnlyItsOwnRequest) {
+    struct Case {
+        const char* what;
+        std::function<pf::Bytes(int32_t eventId)> frame;
+    } cases[] = {
+        {"body that does not inflate",
+         [](int32_t id) {
+             auto event = answerTo(id, "not a zlib stream");
+             event->setCompressId(1);
+             return frameOf(event);
+         }},
+        {"raw value running past the message",
+         [](int32_t id) {
+             return frameOfMessage(textPair("11", std::to_string(id)) + textPair("4", "103") +
+                                   textPair("5", "302") + textPair("1", "500") +
+                                   textPair("8", "short"));
+         }},
+        {"raw length that is not a number",
+         [](int32_t id) {
+             return frameOfMessage(textPair("11", std::to_string(id)) + textPair("5", "302") +
+                                   textPair("1", "12x") + textPair("8", "twelve bytes"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto spoilt = std::make_shared<Recorder>();
+        auto other = std::make_shared<Recorder>();
+        auto first = request();
+        first->setSenderId(1008);
+        auto second = request();
+        manager->postEvent_Delegate(first, spoilt);
+        manager->postEvent_Delegate(second, other);
+        int opens = connection->opens;
+        int closes = connection->closes;
+
+        // The spoilt answer and the good one in one read: the good one is still cut out.
+        pf::Bytes chunk = c.frame(first->getEventID());
+        pf::Bytes good = frameOf(answerTo(second->getEventID(), "fine"));
+        chunk.insert(chunk.end(), good.begin(), good.end());
+        manager->onNetRecv_withHead(chunk, 1);
+
+        ASSERT_EQ(spoilt->events.size(), 1u);
+        const auto& failure = spoilt->events[0];
+        EXPECT_EQ(failure->getEventID(), first->getEventID());
+        EXPECT_EQ(failure->getSenderId(), 1008);
+        EXPECT_EQ(failure->getRetunCode(), 1);
+        EXPECT_EQ(failure->getErrorNO(), -102);
+        EXPECT_EQ(failure->getErrorInfo(), "服务器应答数据有误");
+        EXPECT_EQ(failure->getMessageBody(), nullptr);  // nothing of the bad answer is passed on
+        EXPECT_EQ(other->bodies, std::vector<std::string>{"fine"});
+        EXPECT_EQ(manager->pendingCountForTesting(), 0u);
+
+        // The connection was neither reset nor reopened.
+        zktest::pumpMainLoop([] { return false; }, 0.03);
+        EXPECT_TRUE(manager->isConnected());
+        EXPECT_EQ(connection->opens, opens);
+        EXPECT_EQ(connection->closes, closes);
+        EXPECT_EQ(manager->bufferedSizeForTesting(), 0u);
+    }
+
+    // A spoilt push is of nobody's request: no push listener gets it, and the next push comes.
+    ASSERT_TRUE(manager->addPushNetworkListener(listener));
+    auto waiting = std::make_shared<Recorder>();
+    manager->postEvent_Delegate(request(), waiting);
+    auto badPush = answerTo(0, "not a zlib stream");
+    badPush->setCompressId(1);
+    pf::Bytes chunk = frameOf(badPush);
+    pf::Bytes next = frameOf(answerTo(0, "next push"));
+    chunk.insert(chunk.end(), next.begin(), next.end());
+    manager->onNetRecv_withHead(chunk, 1);
+    EXPECT_EQ(listener->bodies, std::vector<std::string>{"next push"});
+    EXPECT_TRUE(waiting->events.empty());
+    EXPECT_EQ(manager->pendingCountForTesting(), 1u);
+    EXPECT_TRUE(manager->isConnected());
 }
 
 TEST_F(ZkNetworkManagerTest, APushReachesEveryPushListenerFromTheStartOfItsBody) {
