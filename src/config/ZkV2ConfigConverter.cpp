@@ -74,6 +74,46 @@ void ZkV2ConfigConverter::write(const char* key, const pf::Value& value) {
     written_.insert(ZkConfigration::encodeKey(key));
 }
 
+void ZkV2ConfigConverter::fill(const char* key, const pf::Value& value) {
+    const std::string normalised = ZkConfigration::encodeKey(key);
+    if (ZkConfigration::sharedManager()->fileConfDic().count(normalised)) {
+        // Set since an earlier run (a number registered, traffic counted, the flag used): the
+        // newer value stays.
+        written_.insert(normalised);
+        return;
+    }
+    write(key, value);
+}
+
+std::string ZkV2ConfigConverter::asidePath() const {
+    const std::string settingsPath = ZkConfigration::sharedManager()->settingsFilePath();
+    return pf::files::join(pf::files::deletingLastPathComponent(settingsPath), kAsideFileName);
+}
+
+void ZkV2ConfigConverter::removeOldKeysFromFileLayer(bool uncarriedToo) {
+    auto store = ZkConfigration::sharedManager();
+    auto layer = store->fileConfDic();
+    for (const auto& [key, value] : _v2Dic) {
+        if (written_.count(key) || (!uncarriedToo && uncarried_.count(key))) continue;
+        auto it = layer.find(key);
+        if (it != layer.end() && it->second == value) layer.erase(it);
+    }
+    store->setFileConfDic(std::move(layer));
+}
+
+bool ZkV2ConfigConverter::setOldSettingsAside() {
+    const std::string path = asidePath();
+    // A settings file of that very name cannot hold both.
+    if (path == ZkConfigration::sharedManager()->settingsFilePath()) return false;
+    std::string error;
+    if (!pf::plist::writeDictionary(path, _v2Dic, &error)) {
+        fail("the old settings could not be set aside in \"" + path + "\" (" + error +
+             "); they stay in the settings file");
+        return false;
+    }
+    return true;
+}
+
 void ZkV2ConfigConverter::convert() {
     PF_ASSERT_MAIN_THREAD();
     _v2Dic.clear();
@@ -146,13 +186,12 @@ void ZkV2ConfigConverter::finish(bool answered) {
         // The old keys go in the same save that brings the new values, so the file on the disk
         // holds either the old settings or the migrated ones. Old values that could not be
         // carried stay.
-        auto layer = store->fileConfDic();
-        for (const auto& [key, value] : _v2Dic) {
-            if (written_.count(key) || uncarried_.count(key)) continue;
-            auto it = layer.find(key);
-            if (it != layer.end() && it->second == value) layer.erase(it);
-        }
-        store->setFileConfDic(std::move(layer));
+        removeOldKeysFromFileLayer(false);
+    } else if (fromFileLayer_ && setOldSettingsAside()) {
+        // Cut short: the old settings wait in their own file, already on the disk, so that the
+        // next run takes neither the values the client keeps here from now on for old ones nor
+        // them away with the old ones.
+        removeOldKeysFromFileLayer(true);
     }
     const bool saved = store->saveFileDic();
     if (!saved) fail("the settings file could not be saved; the old settings are kept");
@@ -162,6 +201,11 @@ void ZkV2ConfigConverter::finish(bool answered) {
     }
     if (removeOld && saved && !oldFilePath_.empty() && !pf::files::remove(oldFilePath_)) {
         fail("the old settings file \"" + oldFilePath_ + "\" could not be removed");
+    }
+    // A copy set aside by a run whose save then failed is not needed any more.
+    if (fromFileLayer_ && complete && saved && pf::files::exists(asidePath()) &&
+        !pf::files::remove(asidePath())) {
+        fail("the old settings file \"" + asidePath() + "\" could not be removed");
     }
     outcome_ = (removeOld && saved) ? Outcome::Migrated : Outcome::Kept;
 }
@@ -194,12 +238,12 @@ std::optional<int64_t> ZkV2ConfigConverter::countOf(const char* key) {
 
 void ZkV2ConfigConverter::_convertConfigs() {
     if (auto mobile = textOf(kKeyMobileNo)) {
-        write(kKeyV2Cert, "YES");
-        write(kKeyUserTelephone, *mobile);
+        fill(kKeyV2Cert, "YES");
+        fill(kKeyUserTelephone, *mobile);
     }
     if (auto cert = textOf(kKeyCert)) {
-        write(kKeyV2Cert, "YES");
-        write(kKeyRegCertificate, *cert);
+        fill(kKeyV2Cert, "YES");
+        fill(kKeyRegCertificate, *cert);
     }
     if (auto codes = textOf(kKeyStockCode)) {
         ZkSysConfig::myStocks();
@@ -215,7 +259,7 @@ void ZkV2ConfigConverter::_convertConfigs() {
     }
     int64_t total = countOf(kKeyRecvCount).value_or(0) + countOf(kKeySentCount).value_or(0);
     total = std::clamp<int64_t>(total, INT_MIN, INT_MAX);
-    write(kKeyTrafficHistory, pf::text::format("%d", static_cast<int>(total)));
+    fill(kKeyTrafficHistory, pf::text::format("%d", static_cast<int>(total)));
 }
 
 void ZkV2ConfigConverter::_convertMyStock() {

@@ -24,7 +24,12 @@
 // the settings file in one save, and a separate old file is deleted only after that save, only
 // when every value was carried and every look-up answered. The wait for the look-ups is bounded
 // on the clock; a migration cut short by it keeps the old settings and runs again at the next
-// start (carrying is idempotent); so does one whose code query failed. Main thread.
+// start; so does one whose code query failed. Old settings found in the settings file are then
+// set aside in a file of their own (kAsideFileName), so that the settings file holds only the
+// client's own values from then on and a later run reads the old ones from that file.
+//
+// A carried value only fills a key the settings do not hold: a later run never replaces what the
+// user registered or the client counted since the first. Main thread.
 class ZkV2ConfigConverter : public pf::Object, public ZkCodeSearchServiceDelegate {
 public:
     static constexpr const char* kKeyReadV2Config = "systemp-readv2config";
@@ -39,6 +44,8 @@ public:
     static constexpr const char* kKeyUserTelephone = ZkSysConfig::kKeyUserTelephone;
     static constexpr const char* kKeyRegCertificate = ZkSysConfig::kKeyRegCertificate;
     static constexpr const char* kKeyTrafficHistory = "traffic_history";
+    // Where old settings found in the settings file wait for a later run, in the data folder.
+    static constexpr const char* kAsideFileName = "v2-settings.plist";
     // Seconds the migration waits for all stock look-ups, on the clock.
     static constexpr double kLookUpTimeOut = 20;
 
@@ -78,6 +85,15 @@ public:
 private:
     void fail(std::string text);
     void write(const char* key, const pf::Value& value);
+    // Writes a carried value only when the settings file's layer holds no value for the key.
+    void fill(const char* key, const pf::Value& value);
+    // Takes the old keys out of the file layer: those carried to no key of ours and, unless
+    // `uncarriedToo`, those whose values could not be carried.
+    void removeOldKeysFromFileLayer(bool uncarriedToo);
+    // Writes the old settings found in the settings file to a file of their own; false when that
+    // failed (they then stay in the settings file).
+    bool setOldSettingsAside();
+    std::string asidePath() const;
     // An old value as text (an integer is taken in decimal); none when absent or of another kind.
     std::optional<std::string> textOf(const char* key);
     // A count of the old traffic: an integer, a real or a text with a leading number.
@@ -92,7 +108,8 @@ private:
     // Where the old settings came from: the file layer, or this file of the data folder.
     bool fromFileLayer_ = false;
     std::string oldFilePath_;
-    // Keys the migration wrote (normalised); the old keys among them are not removed.
+    // Keys the migration carries to (normalised), whether written or kept as they were; the old
+    // keys among them are not removed.
     std::set<std::string> written_;
     // Old keys whose values were of a kind that cannot be carried; they are never removed.
     std::set<std::string> uncarried_;

@@ -419,6 +419,61 @@ TEST_F(ZkV2ConfigConverterOnLoopbackTest, AFailedCodeQueryIsNotTakenAsNotFound) 
     EXPECT_EQ(myStockKeys(), (std::vector<std::string>{"4609-000001", "4353-600000"}));
 }
 
+// A first run cut short by a refused look-up carries the registration and the traffic; by the
+// second run the client has used the flag, the user has registered another number, traffic has
+// been counted and the certificate has gone. Wherever the old settings were, the second run keeps
+// every newer value, fills only what is unset and leaves the client's other values alone.
+TEST_F(ZkV2ConfigConverterOnLoopbackTest, ALaterRunFillsOnlyUnsetKeysAndKeepsNewerValues) {
+    const Dictionary old = oldSettings({{"var-mobile-no", "13800138000"},
+                                        {"var-cert", "CERT-1"},
+                                        {"bus-stockcode", "600000,000001"},
+                                        {"sys-recvcounth", int64_t{100}},
+                                        {"sys-sentcounth", int64_t{23}}});
+    for (bool inSettingsFile : {false, true}) {
+        SCOPED_TRACE(inSettingsFile ? "old settings in the settings file"
+                                    : "in a file of their own");
+        const std::string settingsFile = pf::files::join(pf::files::dataDir(), "data.plist");
+        const std::string aside =
+            pf::files::join(pf::files::dataDir(), ZkV2ConfigConverter::kAsideFileName);
+        for (const auto& path : {settingsFile, oldFile(), aside}) pf::files::remove(path);
+        ASSERT_TRUE(pf::plist::writeDictionary(inSettingsFile ? settingsFile : oldFile(), old));
+
+        refuseFirst = true;
+        auto first = start();
+        first->convert();
+        ASSERT_EQ(first->outcome(), Outcome::Kept);
+        EXPECT_EQ(ZkConfigration::readConfigTextWithKey("user_telephone"), "13800138000");
+        EXPECT_EQ(ZkConfigration::readConfigTextWithKey("traffic_history"), "123");
+
+        ZkConfigration::writeConfigWithKey_WithValue("systemp-v2cert", "NO");
+        ZkConfigration::writeConfigWithKey_WithValue("user_telephone", "13900139000");
+        ZkConfigration::writeConfigWithKey_WithValue("traffic_history", "500");
+        ZkConfigration::writeConfigWithKey_WithValue("last_browse", "4353-600036,");
+        auto store = ZkConfigration::sharedManager();
+        auto layer = store->fileConfDic();
+        layer.erase("reg-certificate");
+        store->setFileConfDic(std::move(layer));
+        ASSERT_TRUE(store->saveFileDic());
+
+        auto second = start();
+        second->convert();
+        EXPECT_EQ(second->outcome(), Outcome::Migrated)
+            << ::testing::PrintToString(second->errors());
+        Dictionary disk = pf::plist::readDictionary(settingsFile).value_or(Dictionary{});
+        EXPECT_EQ(disk["user-telephone"], pf::Value("13900139000"));
+        EXPECT_EQ(disk["traffic-history"], pf::Value("500"));
+        EXPECT_EQ(disk["systemp-v2cert"], pf::Value("NO"));
+        EXPECT_EQ(disk["reg-certificate"], pf::Value("CERT-1"));
+        EXPECT_EQ(disk["last-browse"], pf::Value("4353-600036,"));
+        EXPECT_EQ(disk["systemp-readv2config"], pf::Value("YES"));
+        EXPECT_EQ(disk.count("sys-curhost"), 0u);
+        EXPECT_EQ(disk.count("var-mobile-no"), 0u);
+        EXPECT_EQ(myStockKeys(), (std::vector<std::string>{"4609-000001", "4353-600000"}));
+        EXPECT_FALSE(pf::files::exists(oldFile()));
+        EXPECT_FALSE(pf::files::exists(aside));
+    }
+}
+
 TEST_F(ZkV2ConfigConverterOnLoopbackTest, WithoutAConnectionNothingIsLostAndNothingWaits) {
     const Dictionary old = oldSettings({{"bus-stockcode", "600000,000001"}});
     ASSERT_TRUE(pf::plist::writeDictionary(oldFile(), old));
