@@ -547,14 +547,20 @@ std::optional<std::vector<std::string>> ZkSysConfig::ipListWithString(std::strin
 }
 
 bool ZkSysConfig::isRegActive() {
-    return isRegActiveWith(isAccessServiceRegMode(), textSetting(kKeyUserTelephone),
-                           textSetting(kKeyRegCertificate));
+    return isRegActiveIn(integerSetting(kKeyRegMode), textSetting(kKeyUserTelephone),
+                         textSetting(kKeyRegCertificate));
+}
+
+bool ZkSysConfig::isRegActiveIn(std::optional<int64_t> regMode, std::string_view telephone,
+                                std::string_view certificate) {
+    if (regMode == 1) return !certificate.empty() && certificate != kUnknown;
+    if (regMode == 2) return telephone != kUnknown && pf::text::utf16Length(telephone) == 11;
+    return false;
 }
 
 bool ZkSysConfig::isRegActiveWith(bool accessServiceMode, std::string_view telephone,
                                   std::string_view certificate) {
-    if (accessServiceMode) return !certificate.empty() && certificate != kUnknown;
-    return telephone != kUnknown && pf::text::utf16Length(telephone) == 11;
+    return isRegActiveIn(accessServiceMode ? 1 : 2, telephone, certificate);
 }
 
 bool ZkSysConfig::isAccessServiceRegMode() {

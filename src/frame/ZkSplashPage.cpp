@@ -212,11 +212,8 @@ bool ZkSplashPage::isNewerVersion(std::string_view version, std::string_view cli
 bool ZkSplashPage::registrationDue() {
     std::string show = settingOr(kKeyRegSupportShow, settingOr(kKeyRegSupportShowOld, "true"));
     if (show == "false") return false;
-    // Only a known registration mode can say the device is registered already.
-    const std::string mode = settingText(kKeyRegMode).value_or("");
-    if (mode != "1" && mode != "2") return true;
-    return !ZkSysConfig::isRegActiveWith(mode == "1", settingText(kKeyTelephone).value_or(""),
-                                         settingText(kKeyCertificate).value_or(""));
+    // The same rule as the user action records; only modes 1 and 2 can say it is registered.
+    return !ZkSysConfig::isRegActive();
 }
 
 // ---- Threads and waits -------------------------------------------------------------------------

@@ -507,22 +507,36 @@ TEST_F(ZkSysConfigTest, CounterType) {
     }
 }
 
-// The management-service mode is every mode but 1, as the registration panel uses it, so that a
-// device registered there is not asked again at the next start.
+// Mode 1 takes the certificate, mode 2 the number; no other mode, none included, counts as
+// registered, so that the splash and the user action records agree.
 TEST_F(ZkSysConfigTest, RegistrationIsActiveByModeAndItsProof) {
+    constexpr const char* k10 = "1380000000";
+    constexpr const char* k11 = "13800000000";
+    constexpr const char* k12 = "138000000001";
     struct Case {
         pf::Value mode;
         const char* certificate;
         const char* telephone;
         bool active;
     } cases[] = {
-        {pf::Value("1"), "CERT", "", true},          {pf::Value(1), "CERT", "", true},
-        {pf::Value("1"), "", "13800000000", false},  {pf::Value("1"), "unknown", "", false},
-        {pf::Value("2"), "", "13800000000", true},   {pf::Value("2"), "CERT", "1380000000", false},
-        {pf::Value("2"), "", "138000000001", false}, {pf::Value("0"), "CERT", "13800000000", true},
-        {pf::Value(), "CERT", "13800000000", true},  {pf::Value(""), "", "13800000000", true},
-        {pf::Value(), "CERT", "unknown", false},     {pf::Value("1"), "CERT", "unknown", true},
-        {pf::Value(), "", "1380000000", false},
+        {pf::Value(), "CERT", k11, false},
+        {pf::Value(), "", k11, false},
+        {pf::Value(""), "CERT", k11, false},
+        {pf::Value("0"), "CERT", k11, false},
+        {pf::Value(0), "", k11, false},
+        {pf::Value("3"), "CERT", k11, false},
+        {pf::Value(3), "", k11, false},
+        {pf::Value("1"), "CERT", "", true},
+        {pf::Value(1), "CERT", k10, true},
+        {pf::Value("1"), "CERT", "unknown", true},
+        {pf::Value("1"), "", k11, false},
+        {pf::Value("1"), "unknown", k11, false},
+        {pf::Value("2"), "", k11, true},
+        {pf::Value(2), "unknown", k11, true},
+        {pf::Value("2"), "CERT", k10, false},
+        {pf::Value("2"), "CERT", k12, false},
+        {pf::Value("2"), "CERT", "unknown", false},
+        {pf::Value("2"), "CERT", "", false},
     };
     for (const auto& c : cases) {
         ZkConfigration::resetForTesting();

@@ -125,18 +125,25 @@ TEST_F(ZkUserActionRecorderTest, EachActionKindSendsItsRecordWithTheColumnsInOrd
     EXPECT_EQ(errors(), std::vector<int64_t>(n, 0));
 }
 
+// Registered by the same rule as the splash reads: mode 1 with a certificate, mode 2 with an
+// 11-character number; any other mode reports no number.
 TEST_F(ZkUserActionRecorderTest, ARegisteredUserIsReportedWithTheirNumber) {
     struct Case {
+        const char* mode;
+        const char* certificate;
         const char* telephone;
         const char* reported;
     } cases[] = {
-        {"13800138000", "13800138000"},
-        {"unknown", "00000000000"},
-        {"1380013", "00000000000"},
+        {"2", "", "13800138000", "13800138000"},     {"2", "CERT", "unknown", "00000000000"},
+        {"2", "CERT", "1380013", "00000000000"},     {"1", "CERT", "13800138000", "13800138000"},
+        {"1", "", "13800138000", "00000000000"},     {"", "CERT", "13800138000", "00000000000"},
+        {"0", "CERT", "13800138000", "00000000000"},
     };
     size_t n = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.telephone);
+        SCOPED_TRACE(std::string("mode ") + c.mode + " " + c.certificate + " " + c.telephone);
+        ZkConfigration::writeConfigWithKey_WithValue("reg_mode", c.mode);
+        ZkConfigration::writeConfigWithKey_WithValue("reg_certificate", c.certificate);
         ZkConfigration::writeConfigWithKey_WithValue("user_telephone", c.telephone);
         ZkUserActionCenter::notifyUserAction_withParams(0, std::nullopt);
         std::string reported;
