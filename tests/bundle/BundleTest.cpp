@@ -80,6 +80,11 @@ TEST_F(BundleTest, TheStoreReadsTheInformationListAndTheProductSettings) {
     }
 }
 
+// The splash keeps the server's mark id only over this preset.
+TEST_F(BundleTest, TheProductSettingsPresetTheMarkIdAsUnknown) {
+    EXPECT_EQ(ZkConfigration::readConfigTextWithKey("mark_id"), "unknown");
+}
+
 TEST_F(BundleTest, EveryEncodedFileDecodesAndEveryXmlFileParses) {
     for (const std::string& name : pf::files::list(pf::files::bundleDir())) {
         if (pf::files::pathExtension(name) != "encode") continue;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "frame/ZkStatusView.h"
 #include "net/ZkNetworkControllerFixture.h"
 #include "platform/base/Files.h"
+#include "platform/base/PropertyList.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/AlertView.h"
@@ -234,6 +236,55 @@ TEST_F(ZkSplashPageTest, AFirstStartReachesTheMainScreen) {
     EXPECT_EQ(ZkNetworkController::getNetworkStep(), 1);
     EXPECT_EQ(page->statusView()->focusIndex(), 3);
     EXPECT_EQ(page->statusView()->statusDesc(), ZkSplashPage::kTextInitData);
+}
+
+// The shipped product settings preset the mark id as "unknown": the first start sends that, keeps
+// the one the server answers with, and the next start sends the kept one.
+TEST_F(ZkSplashPageTest, AFirstStartWithTheShippedSettingsKeepsTheServersMarkId) {
+    pf::files::setBundleDir("");
+    std::string error;
+    auto shipped = ZkURLUtil::encryptStringFromFileZkUrl("PV-info.plist.encode", &error);
+    pf::files::setBundleDir(dir.path("bundle"));
+    ASSERT_TRUE(shipped) << error;
+    writeEncoded("PV-info.plist.encode", *shipped);
+    ZkConfigration::sharedManager()->loadConfigData();
+    ZkConfigration::writeRtMemoryWithKey_WithValue(ZkNetworkConnection::kExtraTrustFileKey,
+                                                   server->caPath());
+    std::mutex lock;
+    std::vector<std::string> sent, answered;
+    auto authentication = server->registry().find(0, 32);
+    ASSERT_TRUE(authentication);
+    server->registry().on(0, 32, [&, authentication = *authentication](const sim::Request& r) {
+        sim::Answer a = authentication(r);
+        std::lock_guard guard(lock);
+        sent.push_back(r.reservedValue("markid"));
+        answered.push_back(a.reserved["markid"]);
+        return a;
+    });
+
+    set("site_current", siteText());
+    start();
+    ASSERT_TRUE(pumpUntil([&] { return reached2002(); })) << static_cast<int>(page->stage());
+    std::string kept;
+    {
+        std::lock_guard guard(lock);
+        ASSERT_EQ(sent, std::vector<std::string>{"unknown"});
+        kept = answered.at(0);
+    }
+    ASSERT_FALSE(kept.empty());
+    ASSERT_NE(kept, "unknown");
+    EXPECT_EQ(setting("mark_id"), kept);
+    auto disk = pf::plist::readDictionary(ZkConfigration::sharedManager()->settingsFilePath());
+    ASSERT_TRUE(disk);
+    EXPECT_EQ((*disk)["mark-id"], pf::Value(kept));
+
+    page.reset();
+    messages->numbers.clear();
+    start();
+    ASSERT_TRUE(pumpUntil([&] { return reached2002(); }));
+    std::lock_guard guard(lock);
+    EXPECT_EQ(sent, (std::vector<std::string>{"unknown", kept}));
+    EXPECT_EQ(setting("mark_id"), kept);
 }
 
 TEST_F(ZkSplashPageTest, TheDeviceIsActivatedOnceAndOnlyAnAcceptedIdentifierIsKept) {
