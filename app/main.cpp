@@ -34,7 +34,7 @@ const char* kUsage =
     "  --screenshot FILE     write the screen as PNG when the client quits\n"
     "  --quit-after SECONDS  quit cleanly after that many seconds\n"
     "  --help                this text\n"
-    "SIGINT and SIGTERM quit cleanly, saving the settings file.\n";
+    "SIGINT and SIGTERM quit cleanly, saving the settings file and the user defaults.\n";
 
 struct Options {
     std::optional<std::string> bundle;
@@ -231,7 +231,8 @@ int main(int argc, char** argv) {
     if (options.screenshot && !screen.writePng(*options.screenshot)) {
         status = fail("cannot write the screenshot " + *options.screenshot);
     }
-    // Quitting is leaving for the background: the settings file is saved on the way.
+    // Quitting is leaving for the background: the settings file and the user defaults are saved
+    // on the way.
     app.enterBackground();
     app.terminate();
     finish(status);

@@ -5,6 +5,7 @@
 
 #include "platform/base/RunLoop.h"
 #include "platform/base/Timer.h"
+#include "platform/base/UserDefaults.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/ui/NotificationCenter.h"
 #include "platform/ui/View.h"
@@ -104,6 +105,9 @@ void Application::enterBackground() {
     if (state_ != ApplicationState::Inactive) return;
     state_ = ApplicationState::Background;
     if (auto d = delegate_) d->applicationDidEnterBackground(*this);
+    // As on the tablet, the user defaults reach the disk on the way to the background (the
+    // application may not come back), after what the delegate changed there.
+    UserDefaults::standard().synchronize();
     post(kDidEnterBackgroundNotification);
 }
 
@@ -120,6 +124,7 @@ void Application::terminate() {
     PF_ASSERT_MAIN_THREAD();
     if (state_ == ApplicationState::NotRunning) return;
     if (auto d = delegate_) d->applicationWillTerminate(*this);
+    UserDefaults::standard().synchronize();
     post(kWillTerminateNotification);
     state_ = ApplicationState::NotRunning;
 }

@@ -75,7 +75,8 @@ public:
     // the process, as the tablet does.
     void launch(std::shared_ptr<ApplicationDelegate> delegate, const Value& options = {});
     // Each moves only from the state it belongs to; entering the background resigns active first,
-    // entering the foreground becomes active afterwards.
+    // entering the foreground becomes active afterwards. Entering the background and terminating
+    // write the pending user defaults after the delegate's call.
     void becomeActive();
     void resignActive();
     void enterBackground();

@@ -392,6 +392,73 @@ TEST_F(ClientExecutableTest, AFirstStartAgainstTheSimulatorAuthenticatesAndEnter
     }
 }
 
+// The simulator's request lines of a route ("101/51208", or "/32" on any sub-system), in the
+// order they came.
+std::vector<std::string> requestLines(const std::string& log, const std::string& route) {
+    std::vector<std::string> lines;
+    const std::string needle = route + " event=";
+    size_t start = 0;
+    while (start < log.size()) {
+        size_t end = log.find('\n', start);
+        if (end == std::string::npos) end = log.size();
+        std::string line = log.substr(start, end - start);
+        if (line.find(needle) != std::string::npos) lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The value of "name=" in a request line, up to the next separator; empty when it is not there.
+std::string fieldOf(const std::string& line, const std::string& name) {
+    size_t at = line.find(name + "=");
+    if (at == std::string::npos) return {};
+    at += name.size() + 1;
+    size_t end = line.find_first_of(",]} ", at);
+    return line.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+TEST_F(ClientExecutableTest, ASecondStartKeepsTheDeviceIdentifierAndAsksNoActivationAgain) {
+    Simulator sim(dir.path("sim"));
+    ASSERT_TRUE(sim.ok()) << sim.child.err();
+    const std::vector<std::string> args{"--quit-after", "5",
+                                        "--set",        "site_current=" + sim.site(),
+                                        "--set",        "splash_out_time=2",
+                                        "--set",        "ssl-trust-file=" + sim.ca};
+    {
+        Child first(client(args));
+        ASSERT_EQ(first.wait(60), 0) << first.err();
+        EXPECT_FALSE(crashed(first.err())) << first.err();
+    }
+    const std::string firstLog = sim.child.err();
+    // A new device: activated once, with the identifier it made for itself.
+    const auto activations = requestLines(firstLog, "101/51208");
+    ASSERT_EQ(activations.size(), 1u) << firstLog;
+    const std::string deviceId = fieldOf(activations[0], "vc_imei");
+    ASSERT_FALSE(deviceId.empty()) << activations[0];
+    // Kept in the user defaults, for the next start.
+    auto defaults =
+        pf::plist::readDictionary(pf::files::join(dir.path("data"), "user-defaults.plist"))
+            .value_or(pf::Value::Dictionary());
+    EXPECT_EQ(defaults["deviceId"], pf::Value(deviceId))
+        << "the data folder holds " << ::testing::PrintToString(pf::files::list(dir.path("data")));
+
+    {
+        Child second(client(args));
+        ASSERT_EQ(second.wait(60), 0) << second.err();
+        EXPECT_FALSE(crashed(second.err())) << second.err();
+    }
+    sim.child.signal(SIGTERM);
+    ASSERT_EQ(sim.child.wait(20), 0);
+    const std::string log = sim.child.err();
+    EXPECT_EQ(requestLines(log, "101/51208").size(), 1u) << log;
+    const std::string secondLog = log.substr(firstLog.size());
+    const auto authentications = requestLines(secondLog, "/32");
+    ASSERT_FALSE(authentications.empty()) << secondLog;
+    for (const auto& line : authentications) {
+        EXPECT_EQ(fieldOf(line, "clientUnique"), deviceId) << line;
+    }
+}
+
 TEST_F(ClientExecutableTest, OnADisplayTheWindowQuitsCleanlyWithItsScreenshot) {
     // Runs under a virtual display (CTest's ClientWindowUnderXvfb); skipped without one.
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";

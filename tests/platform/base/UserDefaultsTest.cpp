@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -12,6 +16,7 @@
 
 #include "platform/base/Files.h"
 #include "platform/base/PropertyList.h"
+#include "platform/base/RunLoop.h"
 #include "support/TempDir.h"
 
 namespace pf {
@@ -29,8 +34,22 @@ protected:
         UserDefaults::resetForTesting();
     }
     void TearDown() override {
+        files::setBeforeRenameHookForTesting(nullptr);
         UserDefaults::resetForTesting();
+        drain();
         files::setDataDir("");
+    }
+
+    static void drain() {
+        while (RunLoop::main().runOnce()) {
+        }
+    }
+    // Counts the files written from now on.
+    void countWrites() {
+        files::setBeforeRenameHookForTesting([this] {
+            ++writes_;
+            return true;
+        });
     }
 
     std::string file() const { return dir_.path(UserDefaults::kFileName); }
@@ -42,6 +61,7 @@ protected:
     }
 
     zktest::TempDir dir_;
+    std::atomic<int> writes_ = 0;
 };
 
 TEST_F(UserDefaultsTest, StartsEmptyWithoutAFileAndWritesNothingUntilAsked) {
@@ -112,6 +132,9 @@ TEST_F(UserDefaultsTest, ADamagedFileStartsAfreshAndIsReplaced) {
     defaults.setObject("fresh", "yes");
     ASSERT_TRUE(defaults.synchronize());
     EXPECT_EQ(relaunched().stringForKey("fresh"), "yes");
+    // What could not be read is kept beside it, not lost.
+    EXPECT_EQ(files::readText(file() + UserDefaults::kDamagedSuffix),
+              "<?xml version=\"1.0\"?><plist><dict><key>cut");
 }
 
 TEST_F(UserDefaultsTest, AFailedSynchronizeKeepsTheChangesPending) {
@@ -124,6 +147,124 @@ TEST_F(UserDefaultsTest, AFailedSynchronizeKeepsTheChangesPending) {
     ASSERT_TRUE(files::remove(file()));
     EXPECT_TRUE(defaults.synchronize());
     EXPECT_EQ(relaunched().stringForKey("k"), "v");
+}
+
+TEST_F(UserDefaultsTest, ABurstOfChangesIsWrittenOnceOnTheNextTurnOfTheRunLoop) {
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.setObject("gone", "soon");
+    ASSERT_TRUE(defaults.synchronize());
+    countWrites();
+
+    defaults.setObject("deviceId", "6F9619FF-8B86-D011-B42D-00C04FC964FF");
+    defaults.setObject("count", 1);
+    defaults.setObject("count", 2);
+    defaults.setObject("servers", Value::Array{"127.0.0.1:9000"});
+    defaults.removeObject("gone");
+    EXPECT_EQ(writes_, 0);  // not while the changes are being made
+
+    RunLoop::main().runOnce();
+    EXPECT_EQ(writes_, 1);
+    const Value::Dictionary expected{{"deviceId", "6F9619FF-8B86-D011-B42D-00C04FC964FF"},
+                                     {"count", 2},
+                                     {"servers", Value::Array{"127.0.0.1:9000"}}};
+    EXPECT_EQ(plist::readDictionary(file()), expected);
+    // Another reader of the same file, as the next start would be.
+    UserDefaults other(file());
+    EXPECT_EQ(other.stringForKey("deviceId"), "6F9619FF-8B86-D011-B42D-00C04FC964FF");
+    EXPECT_EQ(other.objectForKey("count"), Value(2));
+    EXPECT_TRUE(other.objectForKey("gone").isNull());
+
+    // Nothing changed since: no more writes. The same value again is no change.
+    defaults.setObject("count", 2);
+    defaults.removeObject("never-there");
+    drain();
+    EXPECT_EQ(writes_, 1);
+
+    // The next change is the next burst.
+    defaults.setObject("count", 3);
+    drain();
+    EXPECT_EQ(writes_, 2);
+    EXPECT_EQ(UserDefaults(file()).objectForKey("count"), Value(3));
+}
+
+TEST_F(UserDefaultsTest, AChangeOnAWorkerThreadIsWrittenByTheMainRunLoop) {
+    countWrites();
+    std::thread worker([] {
+        UserDefaults::standard().setObject("deviceId", "from-worker");
+        UserDefaults::standard().setObject("step", "b");
+    });
+    worker.join();
+    EXPECT_FALSE(files::exists(file()));
+    RunLoop::main().runOnce();
+    EXPECT_EQ(writes_, 1);
+    EXPECT_EQ(UserDefaults(file()).stringForKey("deviceId"), "from-worker");
+}
+
+TEST_F(UserDefaultsTest, AnObjectOfItsOwnWritesWhatIsPendingWhenItGoes) {
+    countWrites();
+    {
+        UserDefaults own(dir_.path("own.plist"));
+        own.setObject("k", "v");
+    }
+    EXPECT_EQ(writes_, 1);
+    drain();  // its posted write finds it gone and does nothing
+    EXPECT_EQ(writes_, 1);
+    EXPECT_EQ(UserDefaults(dir_.path("own.plist")).stringForKey("k"), "v");
+}
+
+TEST_F(UserDefaultsTest, AnUnwritableFolderFailsSayingWhyAndLosesNothingInMemory) {
+    struct Case {
+        const char* name;
+        // Makes the folder unwritable; false when it cannot be done here.
+        std::function<bool(const std::string& folder)> block;
+        std::function<void(const std::string& folder)> unblock;
+    };
+    const Case cases[] = {
+        {"a file where the folder should be",
+         [](const std::string& folder) {
+             std::ofstream(folder) << "not a folder";
+             return true;
+         },
+         [](const std::string& folder) {
+             files::remove(folder);
+             files::makeDirectories(folder);
+         }},
+        {"a read-only folder",
+         [](const std::string& folder) {
+             files::makeDirectories(folder);
+             ::chmod(folder.c_str(), 0500);
+             // Whoever may write anyway (the superuser) cannot see this case.
+             return ::access(folder.c_str(), W_OK) != 0;
+         },
+         [](const std::string& folder) { ::chmod(folder.c_str(), 0700); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = dir_.path(std::string("blocked-") + c.name);
+        if (!c.block(folder)) continue;
+        const std::string path = files::join(folder, UserDefaults::kFileName);
+        UserDefaults defaults(path);
+        defaults.setObject("deviceId", "kept");
+
+        testing::internal::CaptureStderr();
+        RunLoop::main().runOnce();  // the write that follows the change
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(path), std::string::npos) << said;
+        EXPECT_NE(defaults.lastError().find(path), std::string::npos) << defaults.lastError();
+        std::string why;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(defaults.synchronize(&why));
+        testing::internal::GetCapturedStderr();
+        EXPECT_NE(why.find(path), std::string::npos) << why;
+        EXPECT_EQ(defaults.stringForKey("deviceId"), "kept");
+        EXPECT_FALSE(files::exists(path));
+
+        // Still pending: the next write, once the folder can be written, saves it.
+        c.unblock(folder);
+        EXPECT_TRUE(defaults.synchronize());
+        EXPECT_EQ(defaults.lastError(), "");
+        EXPECT_EQ(UserDefaults(path).stringForKey("deviceId"), "kept");
+    }
 }
 
 TEST_F(UserDefaultsTest, IsSafeToUseFromSeveralThreads) {

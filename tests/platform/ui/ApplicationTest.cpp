@@ -5,11 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Files.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/UserDefaults.h"
 #include "platform/ui/NotificationCenter.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 #include "support/ScopedManualClock.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -127,6 +130,37 @@ TEST_F(ApplicationTest, EventsOutOfTheirStateAreIgnored) {
     app().resignActive();
     app().resignActive();
     EXPECT_EQ(delegate_->log, (Log{"didFinishLaunching", "didBecomeActive", "willResignActive"}));
+}
+
+// Changes the user defaults on the way out, as a delegate may.
+class DefaultsDelegate : public pf::ApplicationDelegate {
+public:
+    void applicationDidEnterBackground(Application&) override {
+        pf::UserDefaults::standard().setObject("left", "for the background");
+    }
+    void applicationWillTerminate(Application&) override {
+        pf::UserDefaults::standard().setObject("left", "at quit");
+    }
+};
+
+TEST_F(ApplicationTest, EnteringTheBackgroundAndQuittingWriteTheUserDefaults) {
+    zktest::TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    pf::files::setDataDir(dir.path());
+    pf::UserDefaults::resetForTesting();
+    const std::string file = dir.path(pf::UserDefaults::kFileName);
+    auto stored = [&] { return pf::UserDefaults(file).stringForKey("left"); };
+
+    app().launch(std::make_shared<DefaultsDelegate>());
+    // No turn of the run loop in between: the application may not get another.
+    app().enterBackground();
+    EXPECT_EQ(stored(), "for the background");
+    app().enterForeground();
+    app().terminate();
+    EXPECT_EQ(stored(), "at quit");
+
+    pf::UserDefaults::resetForTesting();
+    pf::files::setDataDir("");
 }
 
 TEST_F(ApplicationTest, LifeCycleEventsArePostedAsNotifications) {
