@@ -225,9 +225,11 @@ TEST_F(ZkV2ConfigConverterTest, TheWaitForLookUpsIsBoundedOnTheClock) {
     auto converter = start();
     const double started = pf::monotonicNow();
     std::atomic<bool> done = false;
+    // Small steps, so that the converter's thread being held up for a while on a loaded machine
+    // does not carry the clock far past the bound.
     std::thread ticker([&] {
         while (!done) {
-            clock->advance(0.5);
+            clock->advance(0.05);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
