@@ -31,7 +31,7 @@ namespace {
 constexpr const char* kCodeName = "通讯码";
 constexpr const char* kNoticeTitle = "登录提示";
 constexpr const char* kShortNumber = "请先输入11位手机号，再登录";
-constexpr const char* kShortRecommender = "请输入推荐人手机号";
+constexpr const char* kNoCertificate = "服务器未返回证书，登录未成功，请稍后重试";
 constexpr const char* kSmsFailed = "短信发送失败，请您手动发送短信进行注册";
 constexpr const char* kSmsCancelled = "取消短信发送会导致注册不成功，确认取消？";
 constexpr const char* kClientVersion = "Ipd";
@@ -123,6 +123,10 @@ struct Outcome {
     bool ok = false;
     std::string errorInfo;
     std::string certificate;
+    // The access service registers a number only together with its certificate.
+    bool hasCertificate() const {
+        return !certificate.empty() && certificate != ZkSysConfig::kUnknown;
+    }
 };
 Outcome readOutcome(const std::shared_ptr<ZkNetEvent>& event) {
     Outcome out;
@@ -491,40 +495,55 @@ void ZkRegristerSupportWidgets::timeFireCM(pf::Button& button) {
 
 // --- Requests ----------------------------------------------------------------------------------
 
-// Every send checks the final texts: an edit inside a field (a paste) can pass the typing limits.
-bool ZkRegristerSupportWidgets::checkedNumbers(bool withRecommender) {
+// Every send checks the number as it finally is: an edit inside the field (a paste) can pass the
+// typing limits. The optional recommender goes as typed; it is the server's to judge.
+bool ZkRegristerSupportWidgets::checkedNumber() {
     if (length(telphoneField->text()) != kMobileLength) {
         ZkConfigration::MessageBox(kShortNumber);
         return false;
     }
-    const std::string& recommender = recommendField->text();
-    if (withRecommender && !recommender.empty() && length(recommender) != kMobileLength) {
-        ZkConfigration::MessageBox(kShortRecommender);
-        return false;
-    }
     return true;
 }
 
-bool ZkRegristerSupportWidgets::send(const std::shared_ptr<ZkNetEvent>& event, Sent sent) {
-    if (finished_) return false;
+// The manager may answer inside the send (the network unreachable, the connection resetting),
+// so the request is pending before it goes; such an answer may carry no event id, and then it is
+// the answer to the request being sent.
+ZkRegristerSupportWidgets::SendResult ZkRegristerSupportWidgets::send(
+    const std::shared_ptr<ZkNetEvent>& event, Sent sent) {
+    if (finished_) return SendResult::Refused;
     event->setSenderId(sent.senderId);
-    if (!ZkNetworkController::sendRequest_Delegate(event, self())) return false;
-    pending_[event->getEventID()] = std::move(sent);
-    return true;
+    const int32_t id = event->getEventID();
+    pending_[id] = std::move(sent);
+    const std::optional<int32_t> outer = sending_;
+    sending_ = id;
+    const bool accepted = ZkNetworkController::sendRequest_Delegate(event, self());
+    sending_ = outer;
+    if (!pending_.contains(id)) return SendResult::Failed;
+    if (!accepted) {
+        pending_.erase(id);
+        return SendResult::Refused;
+    }
+    return SendResult::Pending;
 }
 
 void ZkRegristerSupportWidgets::sendButtonPressed() {
-    if (telphoneField->text().empty() || !checkedNumbers(true)) return;
+    if (telphoneField->text().empty() || !checkedNumber()) return;
     Sent sent{regMode == 1 ? kSenderAccessCode : kSenderManagementCode, telphoneField->text(),
               recommendField->text()};
     auto event = registrationEvent(regMode == 1, 1, nullptr, sent.mobile, &sent.recommender);
-    send(event, std::move(sent));
+    if (send(event, std::move(sent)) == SendResult::Failed) {
+        // Nothing went out: no countdown, and the send button is usable again at once.
+        setTimer(nullptr);
+        sendButton->setTitle_forState(sendTitle(), pf::ControlStateNormal);
+        sendButton->setEnabled(true);
+        return;
+    }
     if (loginButton) loginButton->setEnabled(false);
     startCountdown(nullptr);
 }
 
 void ZkRegristerSupportWidgets::loginButtonPressed() {
-    if (!checkedNumbers(false)) return;
+    if (!checkedNumber()) return;
     const std::string code = validateField ? validateField->text() : std::string();
     if (code.empty()) {
         ZkConfigration::MessageBox(withCodeName("请输入%@"));
@@ -537,7 +556,7 @@ void ZkRegristerSupportWidgets::loginButtonPressed() {
 }
 
 void ZkRegristerSupportWidgets::sendActiveButtonPressed() {
-    if (telphoneField->text().empty() || !checkedNumbers(regMode == 1)) return;
+    if (telphoneField->text().empty() || !checkedNumber()) return;
     Sent sent{regMode == 1 ? kSenderAccessActivate : kSenderManagementActivate,
               telphoneField->text(), recommendField->text()};
     auto event = registrationEvent(regMode == 1, 2, nullptr, sent.mobile, nullptr);
@@ -545,7 +564,7 @@ void ZkRegristerSupportWidgets::sendActiveButtonPressed() {
 }
 
 void ZkRegristerSupportWidgets::sendRecommendRequest() {
-    if (!checkedNumbers(true)) return;
+    if (!checkedNumber()) return;
     sendRecommendFor(telphoneField->text(), recommendField->text());
 }
 
@@ -619,7 +638,9 @@ void ZkRegristerSupportWidgets::messageComposeViewController_didFinishWithResult
 
 bool ZkRegristerSupportWidgets::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
     if (finished_ || !event) return true;
-    auto found = pending_.find(event->getEventID());
+    int32_t id = event->getEventID();
+    if (id == 0 && sending_) id = *sending_;
+    auto found = pending_.find(id);
     if (found == pending_.end()) return true;
     const Sent sent = found->second;
     pending_.erase(found);
@@ -653,6 +674,10 @@ bool ZkRegristerSupportWidgets::onNetResponse(const std::shared_ptr<ZkNetEvent>&
         case kSenderManagementActivate:
         case kSenderAccessLogin: {
             const bool access = sent.senderId == kSenderAccessLogin;
+            if (answer.ok && access && !answer.hasCertificate()) {
+                ZkConfigration::MessageBox_title(kNoCertificate, kNoticeTitle);
+                break;
+            }
             if (!answer.ok ||
                 !ZkSysConfig::isRegActiveWith(access, sent.mobile, answer.certificate)) {
                 ZkConfigration::MessageBox_title(withCodeName("登录失败，请重新发送短信获取%@"),
@@ -668,6 +693,10 @@ bool ZkRegristerSupportWidgets::onNetResponse(const std::shared_ptr<ZkNetEvent>&
             break;
         }
         case kSenderAccessActivate:
+            if (answer.ok && !answer.hasCertificate()) {
+                ZkConfigration::MessageBox_title(kNoCertificate, kNoticeTitle);
+                break;
+            }
             if (!answer.ok ||
                 !ZkSysConfig::isRegActiveWith(true, sent.mobile, answer.certificate)) {
                 if (!answer.errorInfo.empty())

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "net/ZkNetworkListener.h"
@@ -99,6 +101,8 @@ public:
     int32_t countdownInterval() const { return interval; }
     // The carrier SMS target by key ("0" to "3"): number "-" content.
     const std::map<std::string, std::string>& smsTargets() const { return smsContentdic; }
+    // Requests sent and not answered yet.
+    size_t pendingRequestCount() const { return pending_.size(); }
     // The composer made by the last carrier button, kept until it finishes.
     std::shared_ptr<pf::MessageComposer> messageComposer() const { return composer_; }
 
@@ -156,9 +160,14 @@ private:
     void timeFire();
     void timeFireCM(pf::Button& button);
     void startCountdown(pf::Button* carrier);
-    // The number (and recommender) checked for length; false after telling the user.
-    bool checkedNumbers(bool withRecommender);
-    bool send(const std::shared_ptr<ZkNetEvent>& event, Sent sent);
+    // The number checked for length; false after telling the user.
+    bool checkedNumber();
+    enum class SendResult {
+        Pending,  // sent; its answer will come
+        Failed,   // answered with an error inside the send; the user has been told
+        Refused,  // the connection is down: not sent, and no answer will come
+    };
+    SendResult send(const std::shared_ptr<ZkNetEvent>& event, Sent sent);
     void sendRecommendFor(const std::string& mobile, const std::string& recommender);
     void tellHostLogin();
     // Drops the timer, the pending requests, the observers and the host.
@@ -183,6 +192,8 @@ private:
     std::weak_ptr<pf::Button> lastSMSbtn;
 
     std::map<int32_t, Sent> pending_;
+    // The event id of the request being handed to the network, while it is.
+    std::optional<int32_t> sending_;
     std::shared_ptr<pf::MessageComposer> composer_;
     std::shared_ptr<ComposerListener> composerListener_;
     bool observingKeyboard_ = false;

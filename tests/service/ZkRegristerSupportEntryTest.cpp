@@ -250,9 +250,10 @@ TEST_F(ZkRegristerSupportEntryTest, EverySendChecksTheNumberAsItFinallyIs) {
     EXPECT_EQ(alertMessage(), "请输入通讯码");
     dismissAlerts();
 
+    // The recommender is the server's to judge: a short one brings no notice of the panel's.
     field("recommendField")->setText("1390013900");
     driver.tap(button("sendButton"));
-    EXPECT_EQ(alertMessage(), "请输入推荐人手机号");
+    EXPECT_EQ(alertMessage(), std::nullopt);
     dismissAlerts();
 
     // An empty number: nothing at all.

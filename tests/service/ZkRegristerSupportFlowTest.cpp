@@ -3,9 +3,12 @@
 // goes away before its answer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/net/Reachability.h"
 #include "service/ZkRegristerSupportFixture.h"
 
 namespace {
@@ -23,6 +26,10 @@ protected:
         LoopbackFixture::SetUp();
         pf::UserDefaults::standard().setObject(ZkNetworkController::kDefaultsDeviceId,
                                                pf::Value("dev-1"));
+    }
+    void TearDown() override {
+        pf::net::Reachability::setForcedStatusForTesting(std::nullopt);
+        LoopbackFixture::TearDown();
     }
     // Types the number (and recommender) as the user does and closes the keyboard.
     void enterNumbers(const std::string& number, const std::string& recommender = "") {
@@ -265,15 +272,90 @@ TEST_F(ZkRegristerSupportFlowTest, AnAccessSuccessWithoutACertificateLeavesTheUs
         seen.add(r);
         return LoopbackFixture::reportAnswer(r);  // error_no 0 and nothing else
     });
-    makePanel({{"reg_mode", "1"}, {"reg_support", "1"}});
-    enterNumbers(kNumber);
-    driver.tap(button("sendButton"));
-    ASSERT_TRUE(waitForRequests(1));
-    settleAnswers();
-    EXPECT_FALSE(setting("user_telephone"));
-    EXPECT_FALSE(setting("reg_certificate"));
-    EXPECT_TRUE(host->calls.empty());
-    EXPECT_FALSE(ZkSysConfig::isRegActive());
+    struct Case {
+        const char* name;
+        Options options;
+        bool login;  // the code login (202), or else the activation (301)
+    };
+    const std::vector<Case> cases = {
+        {"activation", {{"reg_mode", "1"}, {"reg_support", "1"}}, false},
+        {"login", {{"reg_mode", "1"}}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZkConfigration::resetForTesting();
+        const size_t before = requests().size();
+        makePanel(c.options);
+        enterNumbers(kNumber);
+        if (c.login) {
+            field("validateField")->setText("123456");
+            button("loginButton")->setEnabled(true);
+            driver.tap(button("loginButton"));
+        } else {
+            driver.tap(button("sendButton"));
+        }
+        ASSERT_TRUE(waitForRequests(before + 1));
+        settleAnswers();
+        // Said plainly, in the panel's own alert.
+        EXPECT_EQ(alertMessage(), "服务器未返回证书，登录未成功，请稍后重试");
+        EXPECT_EQ(alertTitle(), "登录提示");
+        EXPECT_EQ(pf::alertButtons(driver), std::vector<std::string>{"确认"});
+        dismissAlerts();
+        EXPECT_FALSE(setting("user_telephone"));
+        EXPECT_FALSE(setting("reg_certificate"));
+        EXPECT_TRUE(host->calls.empty());
+        EXPECT_FALSE(panel->isExit());
+        EXPECT_FALSE(ZkSysConfig::isRegActive());
+        panel->removeFromSuperview();
+    }
+}
+
+TEST_F(ZkRegristerSupportFlowTest, AShortRecommenderIsSentForTheServerToJudge) {
+    constexpr const char* kShort = "13900";
+    struct Case {
+        const char* name;
+        Options options;
+        // The request that carries the recommender: service, function, column.
+        int32_t subSystem;
+        int32_t function;
+        std::string column;
+    };
+    const std::vector<Case> cases = {
+        {"access code", {{"reg_mode", "1"}}, 104, 210, std::string("vc_content=") + kShort},
+        {"management code, then the report",
+         {},
+         101,
+         51209,
+         std::string("vc_sales_mobile=") + kShort},
+        {"access activation, then the report",
+         {{"reg_mode", "1"}, {"reg_support", "1"}},
+         101,
+         51209,
+         std::string("vc_sales_mobile=") + kShort},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZkConfigration::resetForTesting();
+        host = std::make_shared<zkregtest::TestHost>();
+        makePanel(c.options);
+        enterNumbers(kNumber, kShort);
+        driver.tap(button("sendButton"));
+        ASSERT_TRUE(pumpUntil([&] {
+            for (const auto& r : requests())
+                if (r.subSystemNo == c.subSystem && r.functionId == c.function) return true;
+            return false;
+        }));
+        std::optional<sim::Request> found;
+        for (const auto& r : requests())
+            if (r.subSystemNo == c.subSystem && r.functionId == c.function) found = r;
+        ASSERT_TRUE(found);
+        auto columns = columnsOf(*found);
+        EXPECT_NE(std::find(columns.begin(), columns.end(), c.column), columns.end());
+        settleAnswers();
+        EXPECT_NE(alertMessage(), "请输入推荐人手机号");
+        dismissAlerts();
+        if (panel->superview()) panel->removeFromSuperview();
+    }
 }
 
 TEST_F(ZkRegristerSupportFlowTest, OnlyTheManagementServiceGetsTheRecommenderReportAfterACode) {
@@ -367,6 +449,67 @@ TEST_F(ZkRegristerSupportFlowTest, APanelRemovedBeforeItsAnswerHearsNothing) {
     std::weak_ptr<ZkRegristerSupportWidgets> watch = panel;
     panel.reset();
     EXPECT_TRUE(watch.expired());
+}
+
+// The network goes away and the user presses before the change has been told: the manager
+// answers inside the send, with no event id, and nothing goes out.
+TEST_F(ZkRegristerSupportFlowTest, AnAnswerGivenInsideTheSendIsShownAndLeavesNothingPending) {
+    using R = pf::net::Reachability;
+    struct Case {
+        const char* name;
+        Options options;
+        std::string press;  // "code", "login" or "activate"
+    };
+    const std::vector<Case> cases = {
+        {"management code", {{"reg_protect_time", "60"}}, "code"},
+        {"access code", {{"reg_mode", "1"}, {"reg_protect_time", "60"}}, "code"},
+        {"management login", {}, "login"},
+        {"access activation", {{"reg_mode", "1"}, {"reg_support", "1"}}, "activate"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZkConfigration::resetForTesting();
+        makePanel(c.options);
+        enterNumbers(kNumber);
+        // A code from before is typed: a request that never left does not take it away.
+        if (c.press != "activate") {
+            field("validateField")->setText("123456");
+            button("loginButton")->setEnabled(true);
+        }
+        // The activation layout has no confirm button.
+        auto login = c.press == "activate" ? nullptr : button("loginButton");
+        const bool loginEnabled = login && login->isEnabled();
+
+        R::setForcedStatusForTesting(R::NotReachable);
+        if (c.press == "code") panel->sendButtonPressed();
+        if (c.press == "login") panel->loginButtonPressed();
+        if (c.press == "activate") panel->sendActiveButtonPressed();
+        EXPECT_EQ(panel->pendingRequestCount(), 0u);
+        EXPECT_EQ(alertMessage(), "手机网络不可用");
+        EXPECT_EQ(alertTitle(), "登录提示");
+        dismissAlerts();
+
+        // No countdown: the buttons stay as they were, usable.
+        EXPECT_EQ(panel->getTimer(), nullptr);
+        driver.advance(2);
+        EXPECT_TRUE(button("sendButton")->isEnabled());
+        EXPECT_EQ(button("sendButton")->currentTitle(),
+                  c.press == "activate" ? "登录" : "获取通讯码");
+        if (login) {
+            EXPECT_EQ(login->isEnabled(), loginEnabled);
+        }
+        EXPECT_TRUE(requests().empty());
+        EXPECT_TRUE(host->calls.empty());
+        EXPECT_FALSE(setting("user_telephone"));
+        panel->removeFromSuperview();
+
+        // The network comes back for the next case.
+        R::setForcedStatusForTesting(std::nullopt);
+        ASSERT_TRUE(pumpUntil([] { return !ZkNetworkController::isNetWorkAvailable(); }));
+        settle();
+        ASSERT_TRUE(ZkNetworkController::connectTCP());
+        ASSERT_TRUE(pumpUntil([] { return ZkNetworkController::isNetWorkAvailable(); }));
+    }
 }
 
 TEST_F(ZkRegristerSupportFlowTest, AShortNumberSendsNothing) {
