@@ -157,7 +157,8 @@ TEST_F(ZkRegristerSupportFlowTest, EachModeSendsItsColumnsInOrder) {
 }
 
 TEST_F(ZkRegristerSupportFlowTest, ACodeLoginStoresTheNumberSentAndTellsTheHost) {
-    makePanel();
+    // Management mode: only mode 2 takes an 11-character number as registered.
+    makePanel({{"reg_mode", "2"}});
     enterNumbers(kNumber);
     askForCode();
     EXPECT_EQ(alertMessage(),
