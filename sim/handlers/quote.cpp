@@ -110,9 +110,10 @@ std::vector<std::shared_ptr<ZkCodeInfo>> askedCodes(const ZkAskData& ask) {
     return codes;
 }
 
-std::shared_ptr<ZkRealtimeData> realtimeOf(const Market& market, const Security& s) {
-    return std::make_shared<ZkRealtimeData>(codeOf(s), market.otherData(s.codeType, s.code),
-                                            Market::realtimeRecord(s));
+// A bar's amount as the K-line answer carries it: in thousands of the currency unit (the chart
+// multiplies by 1000), rounded, and held at the most the field holds.
+uint32_t thousands(double amount) {
+    return static_cast<uint32_t>(std::clamp<double>(std::round(amount / 1000), 0, UINT32_MAX));
 }
 
 int32_t clampToInt32(double v) {
@@ -121,10 +122,30 @@ int32_t clampToInt32(double v) {
     return static_cast<int32_t>(v);
 }
 
-// The value of a field id for a security, of the kind the field table gives it; nothing for
-// an id the fixture knows no value of.
+// DDX values made up from the day's move, so that they follow the market and stay repeatable.
+ZkDDXData ddxOf(const Security& s) {
+    ZkDDXData ddx;
+    ddx.setCodeInfo(codeOf(s));
+    double change = s.quote.preClose > 0 ? (s.quote.latest - s.quote.preClose) /
+                                               static_cast<double>(s.quote.preClose)
+                                         : 0.0;
+    ddx.setDdx1(static_cast<float>(change * 10.0));
+    ddx.setDdx3(static_cast<float>(change * 6.0));
+    ddx.setDdx10(static_cast<float>(change * 3.0));
+    return ddx;
+}
+
+bool isHongKong(const Security& s) {
+    return ZkCodeInfo::getMarketWithType(s.codeType) == ZkCodeInfo::kMarketHongKong;
+}
+
+// The value of a field id for a security, of the kind the field table gives it, in the units
+// the pages read: prices and limits in thousandths, share capital in units of 10,000 shares,
+// the five-day volume in hands (shares in Hong Kong, where the volume ratio does not divide by
+// the hand). Nothing for an id the fixture knows no value of.
 ZkQuoteFieldValue fieldValue(const Market& market, const Security& s, int32_t fieldId) {
     const Quote& q = s.quote;
+    const bool company = s.reportQuarter > 0;
     std::optional<double> v;
     switch (fieldId) {
         case 1:
@@ -132,11 +153,32 @@ ZkQuoteFieldValue fieldValue(const Market& market, const Security& s, int32_t fi
         case 2:
             v = q.preClose;
             break;
+        case 3:
+            v = q.fiveDayVolume / (isHongKong(s) ? 1 : std::max(1, s.hand));
+            break;
         case 4:
-            v = q.limitUp / static_cast<double>(s.priceUnit);
+            v = q.limitUp;
             break;
         case 5:
-            v = q.limitDown / static_cast<double>(s.priceUnit);
+            v = q.limitDown;
+            break;
+        case 6:
+            if (company) v = s.reportDate;
+            break;
+        case 7:
+            if (company) v = s.reportQuarter;
+            break;
+        case 8:
+            if (s.totalShares > 0) v = s.totalShares;
+            break;
+        case 14:
+            if (s.floatShares > 0) v = s.floatShares;
+            break;
+        case 40:
+            if (company) v = s.earnings;
+            break;
+        case 41:
+            if (company) v = s.netAssets;
             break;
         case 46:
             v = q.open;
@@ -154,7 +196,7 @@ ZkQuoteFieldValue fieldValue(const Market& market, const Security& s, int32_t fi
             v = q.volume;
             break;
         case 51:
-            v = q.amount;
+            v = Market::quotedAmount(s);
             break;
         case 72:
             v = s.hand;
@@ -168,8 +210,30 @@ ZkQuoteFieldValue fieldValue(const Market& market, const Security& s, int32_t fi
         case 93:
             v = market.tradingMinute(s.codeType);
             break;
+        case 94:
+        case 95:
+        case 96:
+            if (auto index = std::dynamic_pointer_cast<ZkIndexRealtimeData>(
+                    market.realtimeRecord(s.codeType, s.code))) {
+                v = fieldId == 94   ? index->getRiseCount()
+                    : fieldId == 95 ? index->getFallCount()
+                                    : index->totalStock();
+            }
+            break;
         case 98:
             v = q.openInterest;
+            break;
+        case 102:
+            v = ddxOf(s).ddx1();
+            break;
+        case 103:
+            v = ddxOf(s).ddx3();
+            break;
+        case 104:
+            v = ddxOf(s).ddx10();
+            break;
+        case 105:
+            v = market.capitalFlow(s.codeType, s.code).mainNet();
             break;
         default:
             if (fieldId >= 52 && fieldId <= 71) {
@@ -199,20 +263,27 @@ ZkQuoteFieldValue fieldValue(const Market& market, const Security& s, int32_t fi
     return {};
 }
 
-// DDX values made up from the day's move, so that they follow the market and stay repeatable.
-ZkDDXData ddxOf(const Security& s) {
-    ZkDDXData ddx;
-    ddx.setCodeInfo(codeOf(s));
-    double change = s.quote.preClose > 0 ? (s.quote.latest - s.quote.preClose) /
-                                               static_cast<double>(s.quote.preClose)
-                                         : 0.0;
-    ddx.setDdx1(static_cast<float>(change * 10.0));
-    ddx.setDdx3(static_cast<float>(change * 6.0));
-    ddx.setDdx10(static_cast<float>(change * 3.0));
-    return ddx;
+void setFlow(ZkCapitalFlowDetailData& detail, const FlowClass& c) {
+    const auto in = static_cast<float>(c.amountIn);
+    const auto out = static_cast<float>(c.amountOut);
+    const auto net = static_cast<float>(c.amountIn - c.amountOut);
+    // The push covers the day from its start, so the running totals are the day's figures.
+    detail.setAmountIn(in);
+    detail.setAmountInSum(in);
+    detail.setAmountOut(out);
+    detail.setAmountOutSum(out);
+    detail.setNetAmount(net);
+    detail.setNetAmountSum(net);
+    detail.setVolumeIn(c.volumeIn);
+    detail.setVolumeInSum(c.volumeIn);
+    detail.setVolumeOut(c.volumeOut);
+    detail.setVolumeOutSum(c.volumeOut);
+    detail.setNetVolume(c.volumeIn - c.volumeOut);
+    detail.setNetVolumeSum(c.volumeIn - c.volumeOut);
 }
 
 std::shared_ptr<ZkCapitalFlowStruct> capitalFlowOf(const Market& market, const Security& s) {
+    const CapitalFlow f = market.capitalFlow(s.codeType, s.code);
     auto flow = std::make_shared<ZkCapitalFlowStruct>();
     flow->setStockCode(codeOf(s));
     flow->setStartDate(static_cast<int32_t>(market.date()));
@@ -221,8 +292,13 @@ std::shared_ptr<ZkCapitalFlowStruct> capitalFlowOf(const Market& market, const S
     flow->setEndTime(market.clockMinute());
     flow->setFreqCode('D');
     flow->setComparativeAmount(static_cast<float>(s.quote.amount));
-    flow->setAmountInCount(s.quote.outside);
-    flow->setAmountOutCount(s.quote.inside);
+    flow->setAmountInCount(f.tradesIn);
+    flow->setAmountOutCount(f.tradesOut);
+    setFlow(*flow->getMFInfo(), f.all);
+    setFlow(*flow->getSmallMFInfo(), f.bySize[CapitalFlow::kSmall]);
+    setFlow(*flow->getMiddleMFInfo(), f.bySize[CapitalFlow::kMiddle]);
+    setFlow(*flow->getLargeMFInfo(), f.bySize[CapitalFlow::kLarge]);
+    setFlow(*flow->getSuperMFInfo(), f.bySize[CapitalFlow::kExtraLarge]);
     return flow;
 }
 
@@ -306,7 +382,8 @@ std::vector<std::pair<uint64_t, std::string>> QuoteService::pushFrames() {
         std::vector<std::shared_ptr<ZkRealtimeData>> records;
         for (const std::string& text : subscription.realtime) {
             auto s = findSubscribed(all, text);
-            if (s && Market::realtimeRecord(*s)) records.push_back(realtimeOf(*market_, *s));
+            if (!s) continue;
+            if (auto record = market_->realtime(s->codeType, s->code)) records.push_back(record);
         }
         if (!records.empty()) {
             frames.emplace_back(connection, pushFrame(ZkQuoteAutoPush::kFunctionId,
@@ -350,8 +427,9 @@ void registerQuoteHandlers(HandlerRegistry& registry, std::shared_ptr<QuoteServi
         if (!ask) return badAsk("real-time ask", error);
         std::vector<std::shared_ptr<ZkRealtimeData>> records;
         for (const auto& code : askedCodes(*ask)) {
-            auto s = market.find(code->getCodeType(), code->getCode());
-            if (s && Market::realtimeRecord(*s)) records.push_back(realtimeOf(market, *s));
+            if (auto record = market.realtime(code->getCodeType(), code->getCode())) {
+                records.push_back(std::move(record));
+            }
         }
         return binary(ZkAnswerRealtime::toBytes(answerHead(ask.get()), records));
     });
@@ -367,18 +445,19 @@ void registerQuoteHandlers(HandlerRegistry& registry, std::shared_ptr<QuoteServi
         if (!s)
             return binary(
                 ZkAnsTrendData::toBytes(answerHead(ask.get(), codes[0]), {}, nullptr, {}));
+        // Each minute carries the day's volume up to its end.
         std::vector<ZkPricevolItme> points;
         for (const TrendPoint& p : market.trend(s->codeType, s->code)) {
             ZkPricevolItme item;
             item.setNewPrice(p.price);
-            item.setTotal(p.volume);
+            item.setTotal(p.total);
             points.push_back(item);
         }
-        auto other = market.otherData(s->codeType, s->code);
-        auto record = Market::realtimeRecord(*s);
-        return binary(ZkAnsTrendData::toBytes(answerHead(ask.get(), codeOf(*s)),
-                                              other ? *other : ZkStockOtherData(), record.get(),
-                                              points));
+        auto now = market.realtime(s->codeType, s->code);
+        return binary(ZkAnsTrendData::toBytes(
+            answerHead(ask.get(), codeOf(*s)),
+            now && now->getOtherData() ? *now->getOtherData() : ZkStockOtherData(),
+            now ? now->getData().get() : nullptr, points));
     });
 
     on(kQuote, kLead, [](const Request& r, Market& market) -> Answer {
@@ -392,11 +471,11 @@ void registerQuoteHandlers(HandlerRegistry& registry, std::shared_ptr<QuoteServi
         std::vector<ZkStockLeadData> points;
         std::shared_ptr<ZkBaseRealtimeData> record;
         if (s) {
-            record = Market::realtimeRecord(*s);
+            record = market.realtimeRecord(s->codeType, s->code);
             for (const TrendPoint& p : market.trend(s->codeType, s->code)) {
                 ZkStockLeadData point;
                 point.setNewprice(p.price);
-                point.setTotal(p.volume);
+                point.setTotal(p.total);
                 // The lead line: how far the price stands from the day's average.
                 point.setLead(static_cast<int16_t>(std::clamp(p.price - p.average, -32768, 32767)));
                 points.push_back(point);
@@ -426,8 +505,8 @@ void registerQuoteHandlers(HandlerRegistry& registry, std::shared_ptr<QuoteServi
             bar.setMaxPrice(static_cast<uint32_t>(b.high));
             bar.setMinPrice(static_cast<uint32_t>(b.low));
             bar.setClosePrice(static_cast<uint32_t>(b.close));
-            bar.setMoney(static_cast<uint32_t>(std::clamp<double>(b.amount, 0, UINT32_MAX)));
-            bar.setTotal(static_cast<uint32_t>(b.volume));
+            bar.setMoney(thousands(b.amount));
+            bar.setTotal(static_cast<uint32_t>(std::clamp<int64_t>(b.volume, 0, UINT32_MAX)));
             bars.push_back(bar);
         }
         return binary(ZkAnsDayData::toBytes(answerHead(ask.get(), code), bars));
@@ -594,8 +673,8 @@ void registerQuoteHandlers(HandlerRegistry& registry, std::shared_ptr<QuoteServi
             point->setMaxPrice(b.high);
             point->setMinPrice(b.low);
             point->setClosePrice(b.close);
-            point->setMoney(clampToInt32(b.amount));
-            point->setTotal(b.volume);
+            point->setMoney(clampToInt32(b.amount / 1000));
+            point->setTotal(clampToInt32(static_cast<double>(b.volume)));
             points.push_back(std::move(point));
         }
         return binary(ZkAnsInvestData::toBytes(points, answerHead(ask.get(), code)));

@@ -1,0 +1,501 @@
+// The simulator's quote figures as the client's readers and formatters show them: in the
+// protocol's units, with the decimals the prices use, and with every figure a page shows given.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "QuoteAnswers.h"
+#include "config/ZkConfigration.h"
+#include "quote/ZkCodeInfo.h"
+#include "quote/ZkFuturesRealtimeData.h"
+#include "quote/ZkIndexRealtimeData.h"
+#include "quote/ZkReqDayData.h"
+#include "quote/ZkStockBasicInfo.h"
+#include "quote/ZkStockInfoDataImpl.h"
+#include "quote/ZkStockStaticInfo.h"
+
+namespace {
+
+bool isFutures(int16_t type) {
+    return ZkCodeInfo::getMarketWithType(type) == ZkCodeInfo::kMarketFutures;
+}
+bool isStockIndex(int16_t type) {
+    return ZkCodeInfo::getMarketWithType(type) == ZkCodeInfo::kMarketStock &&
+           ZkCodeInfo::getKindWithType(type) == 0;
+}
+uint16_t bits(int16_t type) {
+    return static_cast<uint16_t>(type);
+}
+
+// The number a formatter's text spells ("12.34%" gives 12.34); NaN for "--".
+double numberOf(const std::string& text) {
+    if (text == "--" || text.empty()) return std::nan("");
+    return std::stod(text);
+}
+
+class SimFiguresTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ZkConfigration::resetForTesting();
+        ZkStockInfoDataImpl::resetForTesting();
+        quotes.initialise();
+    }
+    void TearDown() override {
+        ZkStockInfoDataImpl::resetForTesting();
+        ZkConfigration::resetForTesting();
+    }
+
+    sim::Security security(const std::string& code, int16_t type) {
+        auto s = quotes.market().find(type, code);
+        EXPECT_TRUE(s) << code;
+        return s ? *s : sim::Security{};
+    }
+
+    // The static record of a security as the quote page fills it from the field answer.
+    std::shared_ptr<ZkStockStaticInfo> staticInfoOf(const sim::Security& s) {
+        auto f = quotes.fields({s}, {77, 2, 49, 46, 72, 7, 3, 4, 5, 40, 14, 8, 41});
+        auto info = ZkStockStaticInfo::init();
+        info->setCode(s.code);
+        info->setType(s.codeType);
+        if (!f) return info;
+        info->setPreviousPrice(isFutures(s.codeType) ? f->getPrevSettlementPrice(s.code)
+                                                     : f->getLastClosePriceWidth(s.code));
+        info->setOpenPrice(f->getOpenPriceWithCode(s.code));
+        info->setHand(f->getHandWithCode(s.code));
+        info->setFiveDayVol(static_cast<float>(f->getFiveDayVolumnWidth(s.code)));
+        info->setUpLimitPrice(f->getUpLimitWithCode(s.code));
+        info->setDownLimitPrice(f->getDownLimitWithCode(s.code));
+        info->setEps(f->getPerIncomeWithCode(s.code));
+        info->setShares(f->getCapitalizationPassAWidth(s.code));
+        info->setTotalShare(f->getCapitalizationTotal(s.code));
+        info->setNetAssert(f->getFinancePerAssets(s.code));
+        info->setQuarter(static_cast<int32_t>(f->getCurrentQuarter(s.code)));
+        return info;
+    }
+
+    simtest::QuoteAnswers quotes;
+};
+
+TEST_F(SimFiguresTest, ForexRatesShowAtTheirSizeThroughThePriceFormatter) {
+    struct Case {
+        const char* code;
+        double low;
+        double high;
+    };
+    for (const Case& c :
+         {Case{"USDCNY", 6.5, 8.0}, Case{"EURUSD", 0.9, 1.25}, Case{"USDJPY", 130, 170},
+          Case{"GBPUSD", 1.1, 1.45}, Case{"USDHKD", 7.7, 7.9}}) {
+        SCOPED_TRACE(c.code);
+        const sim::Security s = security(c.code, 0x8101);
+        auto basic = ZkStockBasicInfo::initWithCode_andType(s.code, s.codeType);
+        ASSERT_TRUE(basic);
+        EXPECT_EQ(basic->remain(), 4);
+        auto record = quotes.realtime(s);
+        ASSERT_TRUE(record && record->getData());
+        auto fields = quotes.fields({s}, {2, 49});
+        auto days = quotes.kline(s, ZkReqDayData::kPeriodDay, 10);
+        auto points = quotes.trend(s)->getAnsTrendData();
+        ASSERT_FALSE(days.empty());
+        ASSERT_FALSE(points.empty());
+        for (int32_t price :
+             {record->getData()->getNewPrice(), record->getData()->getBuyPrice1(),
+              fields->getNewPriceWithCode(s.code), fields->getLastClosePriceWidth(s.code),
+              static_cast<int32_t>(days.front().getClosePrice()), points.front().getNewPrice()}) {
+            const std::string text = basic->stringOfPrice(price);
+            const double shown = numberOf(text);
+            EXPECT_GE(shown, c.low) << text;
+            EXPECT_LE(shown, c.high) << text;
+        }
+    }
+}
+
+TEST_F(SimFiguresTest, IndexRecordsCountTheMembersOfTheirExchange) {
+    struct Case {
+        const char* code;
+        int16_t type;
+    };
+    for (const Case& c : {Case{"1A0001", 0x1100}, Case{"1B0300", 0x1100}, Case{"2A01", 0x1200},
+                          Case{"399006", 0x1200}}) {
+        SCOPED_TRACE(c.code);
+        const sim::Security s = security(c.code, c.type);
+        int32_t members = 0, rise = 0, fall = 0;
+        for (const sim::Security& m : quotes.market().securities()) {
+            if ((bits(m.codeType) & 0xFF00) != bits(c.type) || isStockIndex(m.codeType)) continue;
+            ++members;
+            rise += m.quote.latest > m.quote.preClose ? 1 : 0;
+            fall += m.quote.latest < m.quote.preClose ? 1 : 0;
+        }
+        ASSERT_GE(members, 10);
+        ASSERT_GT(rise + fall, 0);
+
+        auto realtime = quotes.realtime(s);
+        auto trend = quotes.trend(s);
+        auto lead = quotes.lead(s);
+        auto pushed = quotes.push({s}, {});
+        ASSERT_TRUE(realtime && pushed.realtime.count(s.code));
+        const std::pair<const char*, std::shared_ptr<ZkBaseRealtimeData>> answers[] = {
+            {"real-time", realtime->getData()},
+            {"trend", trend->getRealData()},
+            {"lead", lead->getIndexData()},
+            {"push", pushed.realtime[s.code]->getData()},
+        };
+        for (const auto& [what, record] : answers) {
+            SCOPED_TRACE(what);
+            auto* index = dynamic_cast<ZkIndexRealtimeData*>(record.get());
+            ASSERT_TRUE(index);
+            EXPECT_EQ(index->totalStock(), members);
+            EXPECT_EQ(index->getTotalStock2(), members);
+            EXPECT_EQ(index->getRiseCount(), rise);
+            EXPECT_EQ(index->getFallCount(), fall);
+            EXPECT_EQ(index->stableCount(), members - rise - fall);
+            EXPECT_NE(index->getType(), 0);
+            EXPECT_GT(index->getBuyCount(), 0);
+            EXPECT_GT(index->getSellCount(), 0);
+        }
+    }
+}
+
+TEST_F(SimFiguresTest, PriceLimitsAreInThousandthsInTheFieldAndFuturesAnswers) {
+    struct Case {
+        const char* code;
+        int16_t type;
+        int32_t percent;  // 0: no limit
+    };
+    for (const Case& c :
+         {Case{"600000", 0x1101, 10}, Case{"300750", 0x1201, 20}, Case{"510050", 0x1104, 10},
+          Case{"m2505", 0x4101, 5}, Case{"IF2503", 0x4501, 10}, Case{"T2503", 0x4504, 2},
+          Case{"00700", 0x2101, 0}}) {
+        SCOPED_TRACE(c.code);
+        const sim::Security s = security(c.code, c.type);
+        auto fields = quotes.fields({s}, {2, 4, 5, 49, 77});
+        ASSERT_TRUE(fields);
+        const float up = fields->getUpLimitWithCode(s.code);
+        const float down = fields->getDownLimitWithCode(s.code);
+        if (c.percent == 0) {
+            EXPECT_EQ(up, 0);
+            EXPECT_EQ(down, 0);
+            continue;
+        }
+        const double base = isFutures(c.type) ? fields->getPrevSettlementPrice(s.code)
+                                              : fields->getLastClosePriceWidth(s.code);
+        ASSERT_GT(base, 0);
+        EXPECT_NEAR(up / base, 1 + c.percent / 100.0, 0.005) << up;
+        EXPECT_NEAR(down / base, 1 - c.percent / 100.0, 0.005) << down;
+        // The page's limit text reads them as prices.
+        auto info = staticInfoOf(s);
+        EXPECT_GT(numberOf(info->zhangting()),
+                  numberOf(info->stringOfPrice(fields->getNewPriceWithCode(s.code))) - 1e-9);
+        if (isFutures(c.type)) {
+            auto record = quotes.realtime(s);
+            auto* futures = dynamic_cast<ZkFuturesRealtimeData*>(record->getData().get());
+            ASSERT_TRUE(futures);
+            EXPECT_EQ(futures->getRaisingLimit(), static_cast<int32_t>(up));
+            EXPECT_EQ(futures->getLimitDown(), static_cast<int32_t>(down));
+        }
+    }
+}
+
+TEST_F(SimFiguresTest, TheInitialisationAnnouncesTheDecimalsThePricesUse) {
+    struct Case {
+        const char* code;
+        int16_t type;
+        int32_t decimals;
+    };
+    for (const Case& c :
+         {Case{"204001", 0x1103, 3}, Case{"010107", 0x1103, 3}, Case{"T2503", 0x4504, 3},
+          Case{"IF2503", 0x4501, 1}, Case{"cu2505", 0x4201, 0}, Case{"au2506", 0x4205, 2},
+          Case{"600000", 0x1101, 2}, Case{"510050", 0x1104, 3}, Case{"127011", 0x1203, 3},
+          Case{"00700", 0x2101, 3}, Case{"USDCNY", static_cast<int16_t>(0x8101), 4}}) {
+        SCOPED_TRACE(c.code);
+        const sim::Security s = security(c.code, c.type);
+        auto info = ZkStockInfoDataImpl::sharedManager();
+        EXPECT_EQ(info->getFloatNumberWithCode_type(s.code, s.codeType), c.decimals);
+        EXPECT_EQ(info->getFloatNumberWithType(s.codeType), c.decimals);
+        int32_t step = 1;
+        for (int32_t d = c.decimals; d < 3; ++d) step *= 10;
+        std::vector<int64_t> prices;
+        auto record = quotes.realtime(s)->getData();
+        for (int32_t p : {record->getNewPrice(), record->getOpen(), record->getMaxPrice(),
+                          record->getMinPrice(), record->getBuyPrice1(), record->getSellPrice1()}) {
+            prices.push_back(p);
+        }
+        for (const auto& p : quotes.trend(s)->getAnsTrendData()) prices.push_back(p.getNewPrice());
+        for (const auto& bar : quotes.kline(s, ZkReqDayData::kPeriodDay, 60)) {
+            prices.push_back(bar.getOpenPrice());
+            prices.push_back(bar.getMaxPrice());
+            prices.push_back(bar.getMinPrice());
+            prices.push_back(bar.getClosePrice());
+        }
+        for (const auto& tick : quotes.ticks(s, 200)) prices.push_back(tick.getPrice());
+        ASSERT_GT(prices.size(), 100u);
+        for (int64_t p : prices) EXPECT_EQ(p % step, 0) << p;
+    }
+}
+
+TEST_F(SimFiguresTest, KLineAmountsAreInThousandsAndMatchTheDaysAmount) {
+    struct Case {
+        const char* code;
+        int16_t type;
+    };
+    for (const Case& c : {Case{"600519", 0x1101}, Case{"601318", 0x1101}, Case{"300750", 0x1201},
+                          Case{"002594", 0x1201}, Case{"1A0001", 0x1100}, Case{"2A01", 0x1200},
+                          Case{"00700", 0x2101}, Case{"IF2503", 0x4501}}) {
+        SCOPED_TRACE(c.code);
+        const sim::Security s = security(c.code, c.type);
+        auto fields = quotes.fields({s}, {51});
+        const double amount =
+            fields->getMoneyWithCode(s.code) * (isStockIndex(c.type) ? 100.0 : 1.0);
+        ASSERT_GT(amount, 1e7);
+        const auto days = quotes.kline(s, ZkReqDayData::kPeriodDay, 120);
+        ASSERT_EQ(days.size(), 120u);
+        EXPECT_NEAR(days.back().getMoney() * 1000.0, amount, 1000 + amount * 1e-6);
+        for (const auto& bar : days) {
+            EXPECT_NE(bar.getMoney(), UINT32_MAX) << bar.getDate();
+            EXPECT_GT(bar.getMoney(), 0u) << bar.getDate();
+            if (isFutures(c.type) || bar.getTotal() == 0) continue;
+            // The average price of the bar, in thousandths, lies within the bar.
+            const double average = bar.getMoney() * 1e6 / bar.getTotal();
+            EXPECT_GE(average, bar.getMinPrice() * 0.999) << bar.getDate();
+            EXPECT_LE(average, bar.getMaxPrice() * 1.001) << bar.getDate();
+        }
+        // A week bar carries the amount of its days.
+        const auto weeks = quotes.kline(s, ZkReqDayData::kPeriodWeek, 3);
+        ASSERT_EQ(weeks.size(), 3u);
+        double inWeek = 0;
+        int32_t daysInWeek = 0;
+        for (const auto& bar : days) {
+            if (bar.getDate() > weeks[1].getDate() && bar.getDate() <= weeks[2].getDate()) {
+                inWeek += bar.getMoney();
+                ++daysInWeek;
+            }
+        }
+        ASSERT_GT(daysInWeek, 0);
+        EXPECT_NEAR(weeks[2].getMoney(), inWeek, daysInWeek);
+    }
+}
+
+TEST_F(SimFiguresTest, MinuteBarsAreDatedInYearsSince1990) {
+    const sim::Security s = security("600000", 0x1101);
+    const uint32_t today = quotes.market().date();
+    const int32_t now = quotes.market().clockMinute();
+    for (int16_t period :
+         {ZkReqDayData::kPeriodMinute1, ZkReqDayData::kPeriodMinute5, ZkReqDayData::kPeriodMinute15,
+          ZkReqDayData::kPeriodMinute30, ZkReqDayData::kPeriodMinute60}) {
+        SCOPED_TRACE(period);
+        const auto bars = quotes.kline(s, period, 300);
+        ASSERT_FALSE(bars.empty());
+        const uint32_t last = bars.back().getDate();
+        EXPECT_EQ(last / 100000000 + 1990, today / 10000);
+        EXPECT_EQ(last / 10000 % 10000, today % 10000);
+        const uint32_t hhmm = last % 10000;
+        EXPECT_LE(static_cast<int32_t>(hhmm / 100 * 60 + hhmm % 100), now + 60);
+        for (const auto& bar : bars) {
+            EXPECT_GE(bar.getDate() / 100000000 + 1990, 2020u) << bar.getDate();
+            EXPECT_LE(bar.getDate() / 100000000 + 1990, today / 10000) << bar.getDate();
+        }
+    }
+}
+
+TEST_F(SimFiguresTest, TheFieldAnswerGivesTheStatisticsThePagesShow) {
+    struct Case {
+        const char* code;
+        int16_t type;
+        bool capital;   // share capital and turnover
+        bool earnings;  // P/E and P/B
+        bool ratio;     // volume ratio
+    };
+    for (const Case& c :
+         {Case{"600000", 0x1101, true, true, true}, Case{"000858", 0x1201, true, true, true},
+          Case{"300750", 0x1201, true, true, true}, Case{"00700", 0x2101, true, true, true},
+          Case{"510050", 0x1104, true, false, true}, Case{"010107", 0x1103, false, false, true},
+          Case{"1A0001", 0x1100, false, false, false},
+          Case{"IF2503", 0x4501, false, false, false}}) {
+        SCOPED_TRACE(c.code);
+        const sim::Security s = security(c.code, c.type);
+        auto info = staticInfoOf(s);
+        auto record = quotes.realtime(s);
+        ASSERT_TRUE(record && record->getData() && record->getOtherData());
+        const int32_t latest = record->getData()->getNewPrice();
+        const int32_t volume = record->getData()->getTotal();
+        const int32_t minutes = record->getOtherData()->getTime();
+
+        const double turnover = numberOf(info->huanshoulvofTotalVol(volume));
+        const double ratio = numberOf(info->liangbiOfTotalVol_andTime(volume, minutes));
+        const double pe = numberOf(info->shiyinglvOfNewPrice(latest));
+        const double pb = numberOf(info->shijinglvOfNewPrice(latest));
+        if (c.capital) {
+            EXPECT_NE(info->zongguben(), "--");
+            EXPECT_NE(info->liutongguben(), "--");
+            EXPECT_GE(info->totalShare(), info->shares());
+            EXPECT_GT(turnover, 0.01);
+            EXPECT_LT(turnover, 40);
+        } else {
+            EXPECT_EQ(info->zongguben(), "--");
+            EXPECT_EQ(info->liutongguben(), "--");
+        }
+        if (c.earnings) {
+            EXPECT_GT(pe, 3);
+            EXPECT_LT(pe, 80);
+            EXPECT_GT(pb, 0.3);
+            EXPECT_LT(pb, 15);
+            EXPECT_GE(info->quarter(), 1);
+            EXPECT_LE(info->quarter(), 4);
+            EXPECT_NE(info->jingshouyi(), "--");
+            EXPECT_NE(info->jingzichan(), "--");
+        } else {
+            EXPECT_TRUE(std::isnan(pe));
+            EXPECT_TRUE(std::isnan(pb));
+        }
+        if (c.ratio) {
+            EXPECT_GT(ratio, 0.1);
+            EXPECT_LT(ratio, 10);
+        } else {
+            EXPECT_TRUE(std::isnan(ratio));
+        }
+        // A volume is known wherever the security trades.
+        auto fields = quotes.fields({s}, {3, 102, 103, 104, 105});
+        EXPECT_GT(fields->getFiveDayVolumnWidth(s.code), 0);
+
+        // The DDX figures are the DDX answer's, and the main capital the capital flow's large
+        // and extra-large orders.
+        auto ddx = quotes.ddx(s);
+        ASSERT_TRUE(ddx);
+        EXPECT_EQ(fields->getTodayDDX(s.code), ddx->ddx1());
+        EXPECT_EQ(fields->getThreeDayDDX(s.code), ddx->ddx3());
+        EXPECT_EQ(fields->getTenDayDDX(s.code), ddx->ddx10());
+        auto pushed = quotes.push({}, {s});
+        ASSERT_TRUE(pushed.capitalFlow.count(s.code));
+        const auto& flow = *pushed.capitalFlow[s.code];
+        const double main = static_cast<double>(flow.getLargeMFInfo()->getNetAmount()) +
+                            flow.getSuperMFInfo()->getNetAmount();
+        EXPECT_NEAR(fields->getFundMainDDX(s.code), main, 1 + std::abs(main) * 1e-5);
+        EXPECT_NE(fields->getFundMainDDX(s.code), 0);
+    }
+}
+
+TEST_F(SimFiguresTest, CapitalFlowPushesCarryTheDaysFlowsByOrderSize) {
+    struct Case {
+        const char* code;
+        int16_t type;
+    };
+    for (const Case& c : {Case{"600000", 0x1101}, Case{"600519", 0x1101}, Case{"300750", 0x1201},
+                          Case{"1A0001", 0x1100}, Case{"00700", 0x2101}}) {
+        SCOPED_TRACE(c.code);
+        const sim::Security s = security(c.code, c.type);
+        auto pushed = quotes.push({}, {s});
+        ASSERT_TRUE(pushed.capitalFlow.count(s.code));
+        const ZkCapitalFlowStruct& flow = *pushed.capitalFlow[s.code];
+        auto record = quotes.realtime(s);
+        auto fields = quotes.fields({s}, {51});
+        const double amount =
+            fields->getMoneyWithCode(s.code) * (isStockIndex(c.type) ? 100.0 : 1.0);
+
+        // The counts are trades, not volumes.
+        int32_t buys = 0, sells = 0;
+        for (const sim::Tick& t : quotes.market().ticks(s.codeType, s.code)) {
+            if (t.volume <= 0) continue;
+            (t.buy ? buys : sells) += 1;
+        }
+        ASSERT_GT(buys + sells, 20);
+        EXPECT_EQ(flow.getAmountInCount(), buys);
+        EXPECT_EQ(flow.getAmountOutCount(), sells);
+
+        const auto& all = *flow.getMFInfo();
+        EXPECT_NEAR(all.getAmountIn() + all.getAmountOut() + all.getAmountEven(), amount,
+                    amount * 1e-5);
+        EXPECT_EQ(all.getVolumeIn(), record->getOtherData()->getOutside());
+        EXPECT_EQ(all.getVolumeOut(), record->getOtherData()->getInside());
+        double in = 0, out = 0;
+        int64_t volumeIn = 0, volumeOut = 0;
+        int32_t classesWithFlow = 0;
+        for (const auto* detail : {flow.getSmallMFInfo().get(), flow.getMiddleMFInfo().get(),
+                                   flow.getLargeMFInfo().get(), flow.getSuperMFInfo().get()}) {
+            in += detail->getAmountIn();
+            out += detail->getAmountOut();
+            volumeIn += detail->getVolumeIn();
+            volumeOut += detail->getVolumeOut();
+            classesWithFlow += detail->getAmountIn() + detail->getAmountOut() > 0 ? 1 : 0;
+        }
+        EXPECT_GE(classesWithFlow, 3);
+        for (const auto* detail :
+             {flow.getMFInfo().get(), flow.getSmallMFInfo().get(), flow.getMiddleMFInfo().get(),
+              flow.getLargeMFInfo().get(), flow.getSuperMFInfo().get()}) {
+            const double net = static_cast<double>(detail->getAmountIn()) - detail->getAmountOut();
+            EXPECT_NEAR(detail->getNetAmount(), net, 1 + std::abs(amount) * 1e-6);
+            EXPECT_EQ(detail->getNetVolume(), detail->getVolumeIn() - detail->getVolumeOut());
+            // The day is the whole period, so the running totals are the day's figures.
+            EXPECT_EQ(detail->getAmountInSum(), detail->getAmountIn());
+            EXPECT_EQ(detail->getAmountOutSum(), detail->getAmountOut());
+            EXPECT_EQ(detail->getNetAmountSum(), detail->getNetAmount());
+            EXPECT_EQ(detail->getVolumeInSum(), detail->getVolumeIn());
+            EXPECT_EQ(detail->getVolumeOutSum(), detail->getVolumeOut());
+        }
+        EXPECT_NEAR(in, all.getAmountIn(), amount * 1e-5);
+        EXPECT_NEAR(out, all.getAmountOut(), amount * 1e-5);
+        EXPECT_EQ(volumeIn, all.getVolumeIn());
+        EXPECT_EQ(volumeOut, all.getVolumeOut());
+    }
+}
+
+TEST_F(SimFiguresTest, AMarketRankingHoldsTheMarketsSecurities) {
+    using Member = std::function<bool(const sim::Security&)>;
+    struct Case {
+        int16_t type;
+        const char* what;
+        Member member;
+    };
+    auto exchange = [](uint16_t e) {
+        return [e](const sim::Security& s) { return (bits(s.codeType) & 0xFF00) == e; };
+    };
+    auto market = [](uint16_t m) {
+        return [m](const sim::Security& s) { return (bits(s.codeType) & 0xF000) == m; };
+    };
+    auto exactly = [](uint16_t t) {
+        return [t](const sim::Security& s) { return bits(s.codeType) == t; };
+    };
+    const Case cases[] = {
+        {0x1100, "Shanghai", exchange(0x1100)},
+        {0x1200, "Shenzhen", exchange(0x1200)},
+        {0x1000, "Shanghai and Shenzhen", market(0x1000)},
+        {0x1301, "A shares of both exchanges",
+         [](const sim::Security& s) {
+             return (bits(s.codeType) & 0xF000) == 0x1000 && (bits(s.codeType) & 0xFF) == 1;
+         }},
+        {0x120D, "the growth board",
+         [](const sim::Security& s) {
+             return bits(s.codeType) == 0x1201 && s.code.starts_with("30");
+         }},
+        {0x1101, "Shanghai A shares", exactly(0x1101)},
+        {0x1104, "Shanghai funds", exactly(0x1104)},
+        {0x4100, "Dalian futures", exchange(0x4100)},
+        {0x4000, "futures", market(0x4000)},
+        {0x2000, "Hong Kong", market(0x2000)},
+        {0x2300, "the Hong Kong index", exactly(0x2300)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::set<std::string> expected;
+        for (const auto& s : quotes.market().securities()) {
+            if (c.member(s)) expected.insert(s.code);
+        }
+        ASSERT_FALSE(expected.empty());
+        std::set<std::string> general;
+        for (const auto& row : quotes.generalSort(c.type, sim::column::kRiseRatio)) {
+            general.insert(row.codeInfo()->getCode());
+        }
+        EXPECT_EQ(general, expected);
+        std::set<std::string> custom;
+        for (const auto& row : quotes.customSort(c.type, 49, {1, 49})) {
+            custom.insert(row.fieldBean().codeInfo()->getCode());
+        }
+        EXPECT_EQ(custom, expected);
+    }
+}
+
+}  // namespace
