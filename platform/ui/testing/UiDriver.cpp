@@ -189,6 +189,11 @@ void UiDriver::press(Point windowPoint, double seconds) {
 }
 
 void UiDriver::drag(Point from, Point to, int steps, double secondsPerStep) {
+    dragAndHold(from, to, steps, secondsPerStep);
+    lift(to);
+}
+
+void UiDriver::dragAndHold(Point from, Point to, int steps, double secondsPerStep) {
     steps = std::max(steps, 1);
     window_.touchDown(from);
     runUntilIdle();
@@ -198,7 +203,10 @@ void UiDriver::drag(Point from, Point to, int steps, double secondsPerStep) {
         window_.touchMove({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
         runUntilIdle();
     }
-    window_.touchUp(to);
+}
+
+void UiDriver::lift(Point windowPoint) {
+    window_.touchUp(windowPoint);
     runUntilIdle();
 }
 

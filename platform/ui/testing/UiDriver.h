@@ -60,6 +60,10 @@ public:
     void press(Point windowPoint, double seconds);
     // Down at from, steps moves to to with secondsPerStep of the clock before each, up at to.
     void drag(Point from, Point to, int steps = 10, double secondsPerStep = 1.0 / 60);
+    // The same drag with the finger kept down at to (a pull held past an edge, to look at what
+    // it shows); lift() ends it there.
+    void dragAndHold(Point from, Point to, int steps = 10, double secondsPerStep = 1.0 / 60);
+    void lift(Point windowPoint);
     // A quick stroke from the view's centre: `distance` points in 0.1 s.
     void swipe(const View& view, SwipeDirection direction, double distance = 150);
     // Two fingers about the centre, on a horizontal line, from one distance apart to another.

@@ -170,6 +170,19 @@ TEST_F(UiDriverTest, DragMovesTheFingerInStepsOfTheClock) {
     EXPECT_NEAR(pf::now() - start, 0.4, 1e-6);
 }
 
+TEST_F(UiDriverTest, DragAndHoldKeepsTheFingerDownUntilLift) {
+    driver.dragAndHold({150, 250}, {150, 350}, 2, 0.1);
+    ASSERT_EQ(pad->events.size(), 3u);
+    EXPECT_EQ(pad->events.back().phase, "moved");
+    EXPECT_EQ(pad->events.back().where, (Point{50, 150}));
+    driver.advance(0.5);  // held: nothing more happens
+    EXPECT_EQ(pad->events.size(), 3u);
+    driver.lift({150, 350});
+    ASSERT_EQ(pad->events.size(), 4u);
+    EXPECT_EQ(pad->events.back().phase, "ended");
+    EXPECT_EQ(pad->events.back().where, (Point{50, 150}));
+}
+
 TEST_F(UiDriverTest, SwipeIsRecognisedInEachDirection) {
     const pf::SwipeDirection cases[] = {pf::SwipeDirectionRight, pf::SwipeDirectionLeft,
                                         pf::SwipeDirectionUp, pf::SwipeDirectionDown};
