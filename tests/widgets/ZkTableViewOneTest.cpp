@@ -47,6 +47,17 @@ public:
     bool willScrollToNextPage() override { return true; }
 };
 
+// Has its pages at hand: shows the new page inside the request.
+class CachedList : public PagedList {
+public:
+    bool scrollToPrePage() override {
+        PagedList::scrollToPrePage();
+        if (auto t = table.lock()) t->setGettingData(false);
+        return true;
+    }
+    std::weak_ptr<ZkTableViewOne> table;
+};
+
 class ZkTableViewOneTest : public zktest::WidgetFixture {
 protected:
     void SetUp() override {
@@ -336,6 +347,19 @@ TEST_F(ZkTableViewOneTest, ADragThatEndsAtRestLoadsNothingEvenWhenFarEnough) {
     EXPECT_EQ(table->topView()->state(), Hint::kStateRelease);  // left as it was
     EXPECT_EQ(table->topView()->label()->text(), "松开立即刷新数据");
     letGo();
+}
+
+TEST_F(ZkTableViewOneTest, APageShownInsideTheRequestHoldsNoInset) {
+    auto cached = std::make_shared<CachedList>();
+    cached->table = table;
+    table->setZkDelegate(cached);
+    pullBy(160);
+    letGo();
+    EXPECT_EQ(cached->previousRequests, 1);
+    EXPECT_FALSE(table->gettingData());
+    EXPECT_EQ(table->contentInset(), pf::EdgeInsets{});
+    driver.advance(1);
+    EXPECT_EQ(table->contentOffset(), (pf::Point{0, 0}));  // sprung back to the top
 }
 
 TEST_F(ZkTableViewOneTest, EndingALoadWithNoInsetLeavesTheListWhereItIs) {
