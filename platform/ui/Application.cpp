@@ -185,6 +185,24 @@ void Application::deliverRemoteNotification(const Value& userInfo) {
     if (auto d = delegate_) d->application_didReceiveRemoteNotification(*this, userInfo);
 }
 
+void Application::setStatusBarOrientation(int orientation) {
+    PF_ASSERT_MAIN_THREAD();
+    if (orientation < InterfaceOrientationPortrait ||
+        orientation > InterfaceOrientationLandscapeLeft)
+        return;
+    if (orientation == statusBarOrientation_) return;
+    const int old = statusBarOrientation_;
+    statusBarOrientation_ = orientation;
+    NotificationCenter::defaultCenter().postNotificationName_object_userInfo(
+        kDidChangeStatusBarOrientationNotification, nullptr,
+        Value(Value::Dictionary{{kStatusBarOrientationUserInfoKey, Value(old)}}));
+}
+
+Rect Application::statusBarFrame() const {
+    const Rect interface { 0, 0, Screen::kWidth, Screen::kStatusBarHeight };
+    return Screen::convertRect_toUpright(interface, statusBarOrientation_);
+}
+
 void Application::resetForTesting() {
     PF_ASSERT_MAIN_THREAD();
     if (auto notice = notice_.lock()) notice->removeFromSuperview();
@@ -196,6 +214,7 @@ void Application::resetForTesting() {
     hook_ = nullptr;
     enabledTypes_ = 0;
     badge_ = 0;
+    statusBarOrientation_ = InterfaceOrientationLandscapeRight;
     idleTimerDisabled_ = false;
     networkActivity_ = false;
     ++generation_;

@@ -7,6 +7,8 @@
 
 #include "platform/base/Object.h"
 #include "platform/base/Value.h"
+#include "platform/gfx/Geometry.h"
+#include "platform/ui/Screen.h"
 
 namespace pf {
 
@@ -70,6 +72,11 @@ public:
     static constexpr const char* kWillEnterForegroundNotification =
         "ApplicationWillEnterForeground";
     static constexpr const char* kWillTerminateNotification = "ApplicationWillTerminate";
+    // Posted when the status bar turns, with the orientation it had under
+    // kStatusBarOrientationUserInfoKey.
+    static constexpr const char* kDidChangeStatusBarOrientationNotification =
+        "ApplicationDidChangeStatusBarOrientation";
+    static constexpr const char* kStatusBarOrientationUserInfoKey = "StatusBarOrientation";
 
     // Finishes launching and becomes active. The application keeps its delegate for the rest of
     // the process, as the tablet does.
@@ -105,6 +112,16 @@ public:
     // A remote notification arriving while the application runs.
     void deliverRemoteNotification(const Value& userInfo);
 
+    // The interface's orientation (InterfaceOrientation), landscape with the home button on the
+    // right until the device turns. Setting it turns nothing on the stand-in's screen, which stays
+    // landscape; it changes what the upright coordinates of Screen are, and posts
+    // kDidChangeStatusBarOrientationNotification when it changes. Values other than 1 to 4 are
+    // ignored.
+    int statusBarOrientation() const { return statusBarOrientation_; }
+    void setStatusBarOrientation(int orientation);
+    // The status bar's frame in the screen's upright coordinates, as the tablet reports it.
+    Rect statusBarFrame() const;
+
     int applicationIconBadgeNumber() const { return badge_; }
     void setApplicationIconBadgeNumber(int n) { badge_ = n; }
     bool isIdleTimerDisabled() const { return idleTimerDisabled_; }
@@ -131,6 +148,7 @@ private:
     RemoteNotificationHook hook_;
     unsigned enabledTypes_ = 0;
     int badge_ = 0;
+    int statusBarOrientation_ = InterfaceOrientationLandscapeRight;
     bool idleTimerDisabled_ = false;
     bool networkActivity_ = false;
     // Answers posted before a reset are dropped.
