@@ -1,8 +1,8 @@
 # The bundle: the client's shipped resources laid out in <tree>/bundle/ from the plain sources in
 # resources/. The files the client reads encoded are encoded with the build's own key (made once
-# per tree and kept across rebuilds), the hot-key rows become their database, everything else is
-# copied as it is. Included after the tools and the tests, since it runs the one and feeds the
-# other.
+# per tree and kept across rebuilds), the hot-key rows become their database, the pictures are
+# drawn from their table, everything else is copied as it is. Included after the tools and the
+# tests, since it runs the one and feeds the other.
 if(ZK_FUZZ)
   return()
 endif()
@@ -58,23 +58,37 @@ add_custom_command(
   VERBATIM)
 list(APPEND ZK_BUNDLE_OUTPUTS ${ZK_BUNDLE_DIR}/hotkey.sqlite)
 
-# Shipped plain: the information list, the style sheet, and whatever the image and help folders
-# hold (with their sub-folders). Images land in the bundle's top folder, where lookups by name
-# find them.
+# The pictures, drawn by zk-images from their table at 1x and 2x into the bundle's top folder,
+# where lookups by name find them. Each row names its files; a change of the table configures
+# again, so a new row is all a new picture takes. A bad row fails the build with its line.
+set(ZK_IMAGE_TABLE ${ZK_RESOURCES_DIR}/images.tsv)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ZK_IMAGE_TABLE})
+file(STRINGS ${ZK_IMAGE_TABLE} rows REGEX "^[A-Za-z0-9][A-Za-z0-9_/-]*\t")
+set(images "")
+foreach(row ${rows})
+  string(REGEX MATCH "^[^\t]+" name "${row}")
+  list(APPEND images ${ZK_BUNDLE_DIR}/${name}.png ${ZK_BUNDLE_DIR}/${name}@2x.png)
+endforeach()
+add_custom_command(
+  OUTPUT ${images}
+  COMMAND zk-images ${ZK_IMAGE_TABLE} ${ZK_RESOURCES_DIR}/styles.css ${ZK_BUNDLE_DIR}
+  DEPENDS ${ZK_IMAGE_TABLE} ${ZK_RESOURCES_DIR}/styles.css zk-images
+  COMMENT "Drawing the bundle's pictures"
+  VERBATIM)
+list(APPEND ZK_BUNDLE_OUTPUTS ${images})
+
+# Shipped plain: the information list, the style sheet, the key definitions, and whatever the
+# help folder holds (with its sub-folders).
 set(ZK_BUNDLE_PLAIN Info.plist styles.css)
 list(APPEND ZK_BUNDLE_PLAIN keysdefine.txt)
 # A deployment's client identity, when one is supplied (never committed).
 if(EXISTS ${ZK_RESOURCES_DIR}/cli.p12)
   list(APPEND ZK_BUNDLE_PLAIN cli.p12)
 endif()
-foreach(folder images help)
-  file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${ZK_RESOURCES_DIR}
-       ${ZK_RESOURCES_DIR}/${folder}/*)
-  list(APPEND ZK_BUNDLE_PLAIN ${files})
-endforeach()
+file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${ZK_RESOURCES_DIR} ${ZK_RESOURCES_DIR}/help/*)
+list(APPEND ZK_BUNDLE_PLAIN ${files})
 foreach(name ${ZK_BUNDLE_PLAIN})
-  string(REGEX REPLACE "^images/" "" placed ${name})
-  set(out ${ZK_BUNDLE_DIR}/${placed})
+  set(out ${ZK_BUNDLE_DIR}/${name})
   get_filename_component(dir ${out} DIRECTORY)
   add_custom_command(
     OUTPUT ${out}

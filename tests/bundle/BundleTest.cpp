@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -17,6 +18,9 @@
 #include "platform/base/PropertyList.h"
 #include "platform/base/Text.h"
 #include "support/TempDir.h"
+#include "tools/images/ImagePainter.h"
+#include "tools/images/ImageTable.h"
+#include "widgets/ZkStockKeyboardView.h"
 
 namespace {
 
@@ -141,10 +145,103 @@ TEST_F(BundleTest, EveryStyleBlockAndKeyAskedForIsThere) {
     EXPECT_GT(fall.green, fall.red);
 }
 
+// The table the bundle's pictures are drawn from, read as the build reads it.
+struct ImageTable {
+    std::unique_ptr<zkimages::IconFont> font;
+    std::vector<zkimages::ImageRow> rows;
+};
+ImageTable readImageTable() {
+    ImageTable table;
+    const std::filesystem::path resources = std::filesystem::path(ZK_SOURCE_ROOT) / "resources";
+    std::string error;
+    auto styles = pf::files::readText((resources / "styles.css").string());
+    auto palette = zkimages::readStyleSheet("styles.css", styles.value_or(""), error);
+    table.font = zkimages::IconFont::load(zkimages::defaultIconFontPath(), error);
+    auto text = pf::files::readText((resources / "images.tsv").string());
+    EXPECT_TRUE(palette && table.font && text) << error;
+    if (!palette || !table.font || !text) return table;
+    auto known = [&table](const std::string& glyph) { return table.font->hasGlyph(glyph); };
+    EXPECT_TRUE(zkimages::readTable("images.tsv", *text, *palette, known, table.rows, error))
+        << error;
+    return table;
+}
+
+// Every image name the client asks the bundle for: the literal names of its lookups and of its
+// image constants, the images of the key definition file and of the requirement configuration's
+// desktop items, and the stock pad's key faces.
+std::set<std::string> imageNamesAskedFor() {
+    std::set<std::string> names;
+    for (const char* pattern :
+         {R"re(getImgFile(?:_WithStyleType)?\(\s*("[^"]+"))re",
+          R"re(const char\*\s*(?:const\s+)?k\w*Image\w*[^=;]*=\s*([^;]+);)re"}) {
+        for (const auto& call : callsInSources(pattern)) {
+            static const std::regex quoted(R"re("([^"]+)")re");
+            for (std::sregex_iterator it(call[0].begin(), call[0].end(), quoted), end; it != end;
+                 ++it) {
+                names.insert((*it)[1].str());
+            }
+        }
+    }
+    auto keys = pf::files::readText(ZkURLUtil::appPathWithFileName("keysdefine.txt"));
+    EXPECT_TRUE(keys);
+    static const std::regex member(R"re("(?:image|bg_img\w*|caption_image\w*)"\s*:\s*"([^"]+)")re");
+    std::string text = keys.value_or("");
+    for (std::sregex_iterator it(text.begin(), text.end(), member), end; it != end; ++it) {
+        names.insert((*it)[1].str());
+    }
+    for (const auto& item : ZkRequirementsConfig::sharedManager()->getDesktopItems()) {
+        for (const std::string& name : {item->itemImg(), item->itemHimg()}) {
+            if (!name.empty()) names.insert(name);
+        }
+    }
+    for (int i = 0; i < ZkStockKeyboardView::kRows * ZkStockKeyboardView::kColumns; ++i) {
+        names.insert("keyCaption_" + std::to_string(i) + ".png");
+    }
+    return names;
+}
+
 TEST_F(BundleTest, EveryImageAskedForByNameIsThere) {
-    auto names = callsInSources(R"(getImgFile(?:_WithStyleType)?\(\s*"([^"]+)\")");
-    for (const auto& call : names) {
-        EXPECT_TRUE(ZkConfigration::getImgFile(call[0])) << call[0];
+    ImageTable table = readImageTable();
+    std::set<std::string> rows;
+    for (const auto& row : table.rows) rows.insert(row.name);
+    const auto names = imageNamesAskedFor();
+    EXPECT_GT(names.size(), 60u);
+    for (const auto& name : names) {
+        std::string bare = name.ends_with(".png") ? name.substr(0, name.size() - 4) : name;
+        EXPECT_TRUE(rows.contains(bare)) << name << " has no row in resources/images.tsv";
+        EXPECT_TRUE(ZkConfigration::getImgFile(name)) << name;
+    }
+}
+
+// Whether every pixel has the colour of the first.
+bool isOneFlatColor(const pf::Bitmap& bitmap) {
+    const pf::Color first = bitmap.colorAt({0, 0});
+    const double step = 1 / bitmap.scale();
+    for (int y = 0; y < bitmap.pixelHeight(); ++y) {
+        for (int x = 0; x < bitmap.pixelWidth(); ++x) {
+            if (!(bitmap.colorAt({(x + 0.5) * step, (y + 0.5) * step}) == first)) return false;
+        }
+    }
+    return true;
+}
+
+TEST_F(BundleTest, EveryPictureIsDrawnFromItsRowAndNoneIsAPlaceholder) {
+    // Pictures are drawn at build time, never copied in.
+    const std::filesystem::path resources = std::filesystem::path(ZK_SOURCE_ROOT) / "resources";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(resources)) {
+        EXPECT_NE(entry.path().extension(), ".png") << entry.path();
+    }
+    ImageTable table = readImageTable();
+    ASSERT_FALSE(table.rows.empty());
+    for (const auto& row : table.rows) {
+        for (double scale : {1.0, 2.0}) {
+            const std::string file = row.name + (scale > 1 ? "@2x.png" : ".png");
+            auto drawn = zkimages::paint(row, scale, *table.font);
+            EXPECT_FALSE(isOneFlatColor(*drawn)) << file << " is one flat colour";
+            auto shipped = pf::files::readText(ZkURLUtil::appPathWithFilePath(file));
+            EXPECT_TRUE(shipped && *shipped == zkimages::encodePng(*drawn))
+                << file << " is not what its row in resources/images.tsv draws";
+        }
     }
 }
 
