@@ -19,7 +19,8 @@ constexpr const char* kGoodRow = "nav_home\ticon\t30x30\thome\tqrise.fc\t-\tnorm
 
 TEST(ZkImageTable, ABadRowIsRefusedWithItsLineAndWhatIsWrong) {
     std::string error;
-    auto palette = zkimages::readStyleSheet("styles.css", "qrise {\n fc: #CD2A3C;\n}\n", error);
+    auto palette = zkimages::readStyleSheet(
+        "styles.css", "/* rise is red */\nqrise {\n fc: #CD2A3C;\n}\n", error);
     ASSERT_TRUE(palette) << error;
     auto font = zkimages::IconFont::load(zkimages::defaultIconFontPath(), error);
     ASSERT_TRUE(font) << error;

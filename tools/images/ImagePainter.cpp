@@ -41,6 +41,7 @@ struct IconFont::Impl {
     static std::string textOf(const std::string& glyph) {
         if (!glyph.starts_with("U+")) return glyph;
         gunichar c = static_cast<gunichar>(std::stoul(glyph.substr(2), nullptr, 16));
+        if (!g_unichar_validate(c)) return {};
         char utf8[8] = {};
         int n = g_unichar_to_utf8(c, utf8);
         return std::string(utf8, static_cast<size_t>(n));
@@ -187,7 +188,7 @@ void gloss(Graphics& g, const Shape& shape, const Rect& box, double strength) {
     shape(g);
     g.clip();
     g.clipToRect({box.minX(), box.minY(), box.width(), box.height() / 2});
-    g.drawLinearGradient({Color::white(1, strength), Color::white(1, strength * 0.3)}, {},
+    g.drawLinearGradient({Color::white(1, strength), Color::white(1, strength * 0.2)}, {},
                          {0, box.minY()}, {0, box.minY() + box.height() / 2});
     g.restoreGState();
 }
@@ -683,8 +684,9 @@ void paintHighlight(Graphics& g, const ImageRow& row, const Rect& b) {
     auto shape = roundedRect(body, 4);
     fillShape(g, shape, row.background, body);
     strokeShape(g, roundedRect(body.insetBy(0.5, 0.5), 3.5), Color::white(1, 0.1), 1);
-    const double inset = std::round(b.width() * 0.16);
-    Rect bar{inset, b.height() - 5, b.width() - 2 * inset, 3};
+    // Along the top: the item's title sits at its bottom.
+    const double inset = std::round(b.width() * 0.2);
+    Rect bar{inset, 2, b.width() - 2 * inset, 2.5};
     g.saveGState();
     g.setShadow({0, 0}, 3, row.colors[0].withAlpha(0.8));
     g.beginPath();

@@ -281,8 +281,18 @@ std::optional<pf::Color> parseColor(std::string_view text, const Palette& palett
     return found->second;
 }
 
-std::optional<Palette> readStyleSheet(std::string_view path, std::string_view text,
+std::optional<Palette> readStyleSheet(std::string_view path, std::string_view sheet,
                                       std::string& error) {
+    // Comments become blanks, so that offsets keep their lines.
+    std::string stripped(sheet);
+    for (size_t open = stripped.find("/*"); open != std::string::npos;
+         open = stripped.find("/*", open)) {
+        size_t close = stripped.find("*/", open + 2);
+        size_t end = close == std::string::npos ? stripped.size() : close + 2;
+        for (size_t i = open; i < end; ++i)
+            if (stripped[i] != '\n') stripped[i] = ' ';
+    }
+    std::string_view text = stripped;
     Palette palette;
     size_t at = 0;
     auto lineOf = [&](size_t offset) {
