@@ -1,6 +1,7 @@
 // One screen that shows what the renderer does: clipping, alpha, corners, borders, shadows, a
 // gradient, an arc, Chinese text, truncation, shrink-to-fit and a "@2x" image, at scale 2. Set
-// ZK_GALLERY_OUT to a path to keep the picture (docs/gallery.png is made this way).
+// ZK_GALLERY_OUT to a path, or to a folder for gallery.png in it, to keep the picture
+// (docs/gallery.png is made this way).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -153,7 +154,10 @@ TEST(GalleryTest, OneScreenOfEverythingTheRendererDoes) {
     }));
 
     auto bitmap = window->snapshot();
-    if (const char* out = std::getenv("ZK_GALLERY_OUT")) bitmap->writePng(out);
+    // A folder (as for the widget galleries) gets gallery.png; anything else is the file.
+    if (const char* out = std::getenv("ZK_GALLERY_OUT")) {
+        bitmap->writePng(pf::files::isDirectory(out) ? pf::files::join(out, "gallery.png") : out);
+    }
 
     // Clipping: the red child ends at the blue parent's right edge, the yellow grandchild at red's.
     EXPECT_TRUE(near(bitmap->colorAt({160, 150}), 0.82, 0.19, 0.19));
