@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "config/ZkConfigration.h"
+#include "widgets/ZkPickerRoles.h"
 
 namespace {
 
@@ -18,40 +19,8 @@ constexpr double kPopoverPadding = 40;
 
 }  // namespace
 
-// The wheel's and the pop-over's protocols, kept apart from the picker so that it stays one
-// plain object; they forward to it.
-class ZkDataPicker::Roles : public pf::PickerViewDataSource,
-                            public pf::PickerViewDelegate,
-                            public pf::PopoverControllerDelegate {
-public:
-    explicit Roles(ZkDataPicker& picker) : picker_(picker) {}
-
-    int numberOfComponentsInPickerView(pf::PickerView& view) override {
-        return picker_.numberOfComponentsInPickerView(view);
-    }
-    int pickerView_numberOfRowsInComponent(pf::PickerView& view, int component) override {
-        return picker_.pickerView_numberOfRowsInComponent(view, component);
-    }
-    std::string pickerView_titleForRow_forComponent(pf::PickerView& view, int row,
-                                                    int component) override {
-        return picker_.pickerView_titleForRow_forComponent(view, row, component);
-    }
-    double pickerView_widthForComponent(pf::PickerView& view, int component) override {
-        return picker_.pickerView_widthForComponent(view, component);
-    }
-    double pickerView_rowHeightForComponent(pf::PickerView& view, int component) override {
-        return picker_.pickerView_rowHeightForComponent(view, component);
-    }
-    void pickerView_didSelectRow_inComponent(pf::PickerView& view, int row,
-                                             int component) override {
-        picker_.pickerView_didSelectRow_inComponent(view, row, component);
-    }
-    void popoverControllerDidDismissPopover(pf::PopoverController& popover) override {
-        picker_.popoverControllerDidDismissPopover(popover);
-    }
-
-private:
-    ZkDataPicker& picker_;
+class ZkDataPicker::Roles : public ZkPickerRoles<ZkDataPicker> {
+    using ZkPickerRoles::ZkPickerRoles;
 };
 
 ZkDataPicker::ZkDataPicker() {

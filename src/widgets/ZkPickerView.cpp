@@ -1,6 +1,7 @@
 #include "widgets/ZkPickerView.h"
 
 #include "config/ZkConfigration.h"
+#include "widgets/ZkPickerRoles.h"
 
 namespace {
 
@@ -44,40 +45,8 @@ bool choiceGroup::addItem(const std::shared_ptr<choiceItem>& item) {
 
 // ---- ZkPickerView ----
 
-// The wheel's and the pop-over's protocols, kept apart from the picker (itself a control) so that
-// each has its own owner; they forward to it.
-class ZkPickerView::Roles : public pf::PickerViewDataSource,
-                            public pf::PickerViewDelegate,
-                            public pf::PopoverControllerDelegate {
-public:
-    explicit Roles(ZkPickerView& picker) : picker_(picker) {}
-
-    int numberOfComponentsInPickerView(pf::PickerView& view) override {
-        return picker_.numberOfComponentsInPickerView(view);
-    }
-    int pickerView_numberOfRowsInComponent(pf::PickerView& view, int component) override {
-        return picker_.pickerView_numberOfRowsInComponent(view, component);
-    }
-    std::string pickerView_titleForRow_forComponent(pf::PickerView& view, int row,
-                                                    int component) override {
-        return picker_.pickerView_titleForRow_forComponent(view, row, component);
-    }
-    double pickerView_widthForComponent(pf::PickerView& view, int component) override {
-        return picker_.pickerView_widthForComponent(view, component);
-    }
-    double pickerView_rowHeightForComponent(pf::PickerView& view, int component) override {
-        return picker_.pickerView_rowHeightForComponent(view, component);
-    }
-    void pickerView_didSelectRow_inComponent(pf::PickerView& view, int row,
-                                             int component) override {
-        picker_.pickerView_didSelectRow_inComponent(view, row, component);
-    }
-    void popoverControllerDidDismissPopover(pf::PopoverController& popover) override {
-        picker_.popoverControllerDidDismissPopover(popover);
-    }
-
-private:
-    ZkPickerView& picker_;
+class ZkPickerView::Roles : public ZkPickerRoles<ZkPickerView> {
+    using ZkPickerRoles::ZkPickerRoles;
 };
 
 ZkPickerView::ZkPickerView() {
