@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,18 +23,26 @@ inline std::shared_ptr<ZkStockBasicInfo> stockWithClose(int32_t previousClose,
     return info;
 }
 
-// A made-up trading day of `minutes` minutes around a previous close of 10.000: the price wanders
-// up in the morning and eases off in the afternoon, with a busy open and close.
+// A made-up trading day of `minutes` minutes around a previous close of 10.000: a random walk
+// (the same every run) that climbs in the morning and gives some of it back in the afternoon,
+// with a busy open and close.
 inline std::vector<ZkPricevolItme> madeUpDay(int minutes = 241, int32_t close = 10000) {
     std::vector<ZkPricevolItme> items;
+    uint32_t seed = 20261215;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<double>(seed >> 8) / static_cast<double>(1u << 24);
+    };
+    double price = close;
     int32_t total = 0;
     for (int i = 0; i < minutes; ++i) {
-        double t = i / 240.0;
-        double move = 0.025 * std::sin(t * 3.1) + 0.006 * std::sin(i * 0.37) - 0.01 * t;
+        double drift = i < 100 ? 0.0004 : -0.00025;
+        price *= 1 + drift + (next() - 0.5) * 0.004;
         ZkPricevolItme item;
-        item.setNewPrice(static_cast<int32_t>(close * (1 + move)));
+        item.setNewPrice(static_cast<int32_t>(price));
         double busy = 1 + 3 * std::exp(-i / 12.0) + 2 * std::exp(-(240 - i) / 10.0);
-        total += static_cast<int32_t>(4000 * busy * (1.2 + std::sin(i * 1.7)) / 2.2) + 300;
+        // Whole lots of 100, as the exchange reports them.
+        total += (static_cast<int32_t>(30 * busy * (0.3 + next())) + 1) * 100;
         item.setTotal(total);
         items.push_back(item);
     }

@@ -1,0 +1,244 @@
+// The trend chart worked through the UI driver on the manual clock, its common time axis with an
+// overlay, and a picture of a day (docs/trend-chart.png when ZK_GALLERY_OUT names a folder).
+#include "charts/ZkTrendView.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TrendDay.h"
+#include "config/ZkConfigration.h"
+#include "config/ZkRequirementsConfig.h"
+#include "config/ZkSysConfig.h"
+#include "platform/base/Files.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/testing/UiDriver.h"
+#include "quote/ZkStockInfoDataImpl.h"
+#include "support/Pixels.h"
+#include "support/ScopedManualClock.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using pf::Color;
+
+ZkTimeSectionList sections(std::initializer_list<std::pair<int, int>> list) {
+    ZkTimeSectionList out;
+    for (auto [a, b] : list) out.push_back(ZkTimeSection::initWithStart_andEnd(a, b));
+    return out;
+}
+
+class SwipeRecorder : public ZkTrendChartDelegate {
+public:
+    bool respondsToFastSlideToLeft() const override { return true; }
+    void fastSlideToLeft(pf::View& chart) override { lefts.push_back(&chart); }
+    bool respondsToFastSlideToRight() const override { return true; }
+    void fastSlideToRight(pf::View& chart) override { rights.push_back(&chart); }
+    std::vector<pf::View*> lefts;
+    std::vector<pf::View*> rights;
+};
+
+class ZkTrendViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(data.ok());
+        pf::files::setDataDir(data.path());
+        resetStores();
+        window->setBackgroundColor(Color::rgba(17 / 255.0, 17 / 255.0, 17 / 255.0));
+        window->makeKeyAndVisible();
+        chart->setFrame({0, 0, 600, 600});
+        chart->setDelegate(delegate);
+        window->addSubview(chart);
+        driver.runUntilIdle();
+    }
+    void TearDown() override {
+        pf::Application::shared().resetForTesting();
+        resetStores();
+        pf::files::setDataDir("");
+    }
+    static void resetStores() {
+        ZkSysConfig::resetForTesting();
+        ZkRequirementsConfig::resetForTesting();
+        ZkConfigration::resetForTesting();
+        ZkStockInfoDataImpl::resetForTesting();
+    }
+    // A full day for a stock closing at 10.000 yesterday, as the page hands it over.
+    void loadDay() {
+        chart->dataPack()->setStockInfo(zktest::stockWithClose(10000));
+        chart->updateWithAnsTrendDatas(zktest::madeUpDay());
+        chart->dataPack()->refreshData();
+        chart->clearFocus();
+        chart->calcScaleFator();
+        chart->setNeedsDisplay();
+        driver.runUntilIdle();
+    }
+    ZkTrendActiveView& active() { return *chart->activeView(); }
+
+    zktest::ScopedManualClock clock;
+    zktest::TempDir data;
+    std::shared_ptr<pf::Window> window = pf::Window::create();
+    pf::UiDriver driver{*window};
+    std::shared_ptr<ZkTrendView> chart = ZkTrendView::initWithFrame();
+    std::shared_ptr<SwipeRecorder> delegate = std::make_shared<SwipeRecorder>();
+};
+
+TEST_F(ZkTrendViewTest, TapTogglesTheCrossHairAtTheMinuteUnderIt) {
+    loadDay();
+    driver.tapAt({58 + 270.5, 200});
+    EXPECT_EQ(active().focusIndex(), 120);
+    EXPECT_EQ(chart->dataPack()->pointCopyOfIndex(120)->time(), 690);
+    driver.tapAt({300, 500});
+    EXPECT_EQ(active().focusIndex(), -1);
+    // A tap that begins outside the touch area does nothing.
+    driver.tapAt({30, 200});
+    EXPECT_EQ(active().focusIndex(), -1);
+}
+
+TEST_F(ZkTrendViewTest, DragMovesTheCrossHairAndShowsTheMinutesFigures) {
+    loadDay();
+    // One second for 300 points, too slow for a swipe: after 0.15 s the finger shows the
+    // cross-hair and it follows.
+    driver.drag({100, 200}, {400, 200}, 60);
+    int k = active().focusIndex();
+    EXPECT_EQ(k, 152);  // (400 - 58 + 0.5) / 541 x 241
+    auto point = chart->dataPack()->pointCopyOfIndex(k);
+    const auto& info = chart->dataPack()->stockInfo();
+    auto texts = active().accessibleTexts();
+    ASSERT_EQ(texts.size(), 5u);
+    EXPECT_EQ(texts[0], info->stringOfPrice(point->newPrice()));
+    EXPECT_FALSE(driver.findByText(texts[0]).empty());
+    EXPECT_EQ(texts[3], info->stringOfPurePrice(point->newPrice() - 10000));
+
+    // The vertical line of the cross-hair stands on its half point in the price area.
+    auto bitmap = window->snapshot();
+    double x = std::trunc(58 + 540.0 * 152 / 241 + 0.1) + 0.5;
+    Color line = chart->dataPack()->colorForKey("KeyForClrFocusLine");
+    EXPECT_TRUE(pf::gfxtest::pixelIs(*bitmap, {x, 380.5}, line, 0.05));
+    EXPECT_TRUE(pf::gfxtest::pixelIs(*bitmap, {x, 500.5}, line, 0.05));
+
+    // A second drag moves the shown cross-hair at once.
+    driver.drag({400, 200}, {200, 200}, 40);
+    EXPECT_EQ(active().focusIndex(), 63);
+}
+
+TEST_F(ZkTrendViewTest, QuickStrokeIsASwipeForTheDelegate) {
+    loadDay();
+    driver.tapAt({300, 200});
+    ASSERT_GE(active().focusIndex(), 0);
+    // 150 points in 0.1 s.
+    driver.swipe(*chart, pf::SwipeDirectionLeft);
+    ASSERT_EQ(delegate->lefts.size(), 1u);
+    EXPECT_EQ(delegate->lefts[0], chart.get());
+    EXPECT_EQ(active().focusIndex(), -1);
+    driver.swipe(*chart, pf::SwipeDirectionRight);
+    EXPECT_EQ(delegate->rights.size(), 1u);
+    // A slow drag of 100 points in 0.25 s is no swipe.
+    driver.drag({200, 200}, {300, 200}, 15);
+    EXPECT_EQ(delegate->rights.size(), 1u);
+    EXPECT_GE(active().focusIndex(), 0);
+}
+
+TEST_F(ZkTrendViewTest, FlatDayWithoutCloseOrVolumeShowsDashesNotNumbers) {
+    auto info = zktest::stockWithClose(0);
+    chart->dataPack()->setStockInfo(info);
+    chart->dataPack()->setBasePrice(10000);
+    chart->updateWithAnsTrendDatas(std::vector<ZkPricevolItme>(30, zktest::item(10000, 0)));
+    chart->setNeedsDisplay();
+    driver.runUntilIdle();
+    auto texts = active().accessibleTexts();
+    ASSERT_EQ(texts.size(), 5u);
+    EXPECT_EQ(texts[1], "--");
+    EXPECT_EQ(texts[3], "--");
+    for (const std::string& t : texts) {
+        EXPECT_EQ(t.find("nan"), std::string::npos) << t;
+        EXPECT_EQ(t.find("inf"), std::string::npos) << t;
+    }
+    window->snapshot();  // draws every layer on the flat day
+}
+
+TEST(ZkTrendViewAxisTest, CommonAxisOfTwoSecurities) {
+    struct Case {
+        ZkTimeSectionList main;
+        ZkTimeSectionList overlay;
+        ZkTimeSectionList common;
+        int total;
+    };
+    const ZkTimeSectionList stock = sections({{570, 630}, {630, 690}, {780, 840}, {840, 900}});
+    const ZkTimeSectionList futures = sections({{555, 630}, {630, 690}, {780, 840}, {840, 900}});
+    const Case cases[] = {
+        {stock, stock, stock, 241},
+        {sections({{555, 615}, {615, 690}}), sections({{570, 630}, {630, 690}}),
+         sections({{555, 690}}), 136},
+        {stock, futures, futures, 256},
+    };
+    for (const Case& c : cases) {
+        ZkTimeSectionList common = ZkTrendView::unionOfSections(c.main, c.overlay);
+        EXPECT_EQ(common, c.common);
+        EXPECT_EQ(ZkTimeSection::totalTimeOfSections(common), c.total);
+    }
+}
+
+TEST_F(ZkTrendViewTest, OverlaySharesTheAxisAndTheScale) {
+    loadDay();
+    auto overlay = std::make_shared<ZkTrendDataPacket>();
+    overlay->setStockInfo(zktest::stockWithClose(3500, "豆粕", "m2409", 0x4301));
+    chart->setOverlayPack(overlay);
+    EXPECT_EQ(chart->dataPack()->canvasTotalTime(), 256);
+    EXPECT_EQ(overlay->canvasTotalTime(), 256);
+    EXPECT_TRUE(chart->dataPack()->commonAxisInUse());
+    // The stock's first minute stands 15 minutes into the common axis.
+    EXPECT_FLOAT_EQ(chart->dataPack()->locOffsetOfIndex_inWidth(0, 256), 15);
+
+    overlay->updateWithAnsTrendDatas(
+        {zktest::item(3500, 10), zktest::item(3675, 20), zktest::item(3600, 30)});
+    chart->calcScaleFator();
+    EXPECT_NEAR(chart->dataPack()->canvasScaleFactor(), 0.05, 1e-6);
+    EXPECT_NEAR(overlay->canvasScaleFactor(), 0.05, 1e-6);
+
+    chart->setOverlayPack(nullptr);
+    EXPECT_FALSE(chart->dataPack()->commonAxisInUse());
+    EXPECT_EQ(chart->dataPack()->indexOfLocOffset_inWidth(270.5f, 541), 120);
+}
+
+TEST_F(ZkTrendViewTest, PictureOfATradingDay) {
+    pf::Screen::setScale(2);
+    window = pf::Window::create();
+    window->setBackgroundColor(Color::rgba(17 / 255.0, 17 / 255.0, 17 / 255.0));
+    window->makeKeyAndVisible();
+    pf::UiDriver big{*window};
+    chart = ZkTrendView::initWithFrame({0, 0, 720, 600});
+    window->addSubview(chart);
+    chart->dataPack()->setStockInfo(zktest::stockWithClose(10000));
+    chart->updateWithAnsTrendDatas(zktest::madeUpDay(200));
+    chart->dataPack()->refreshData();
+    chart->calcScaleFator();
+    chart->setNeedsDisplay();
+    big.runUntilIdle();
+    big.tapAt({58 + 180.5, 150});
+    EXPECT_GE(chart->activeView()->focusIndex(), 0);
+    window->snapshot();
+    pf::Bitmap picture({720, 600}, 2);
+    {
+        pf::Graphics g(picture);
+        g.setFillColor(Color::rgba(17 / 255.0, 17 / 255.0, 17 / 255.0));
+        g.fillRect({0, 0, 720, 600});
+        chart->renderInto(g);
+    }
+    auto* bitmap = &picture;
+    // The shaded area and the curve are there under the cross-hair's minute.
+    EXPECT_GT(pf::gfxtest::inkedPixels(*bitmap, {60, 22, 600, 390}), 10000);
+    if (const char* out = std::getenv("ZK_GALLERY_OUT")) {
+        std::filesystem::create_directories(out);
+        EXPECT_TRUE(bitmap->writePng((std::filesystem::path(out) / "trend-chart.png").string()));
+    }
+    pf::Screen::setScale(1);
+}
+
+}  // namespace
