@@ -274,6 +274,31 @@ TEST_F(ZkTrendDataPacketTest, PushesUpdateTheLastMinuteOrOpenTheNext) {
     EXPECT_NEAR(pack->dataScaleFactor(), 0.04, 1e-6);
 }
 
+TEST_F(ZkTrendDataPacketTest, PushOfALeadIndexCarriesTheLeadLineAndTrend) {
+    ZkTrendDataPacket pack;
+    pack.setStockInfo(stockWithClose(3000000, "上证指数", "1A0001", 0x1100));
+    ZkStockLeadData a;
+    a.setNewprice(3000000);
+    a.setTotal(1000);
+    pack.updateWithLeadTrendDatas({a});
+    ZkIndexRealtimeData record;
+    record.setNewPrice(3060000);
+    record.setTotal(1500);
+    record.setLead(300);
+    record.setRiseTrend(500);
+    record.setFallTrend(100);
+    ZkStockOtherData other;
+    other.setTime(1);
+    ASSERT_TRUE(pack.updateWithRealTimeData_andOtherData(&record, &other));
+    auto last = pack.lastPointCopy();
+    EXPECT_EQ(pack.pointCount(), 2);
+    EXPECT_EQ(last->volume(), 500);
+    EXPECT_DOUBLE_EQ(last->avgPrice(), 300 / 10000.0 * 3000000 + 3000000);
+    EXPECT_DOUBLE_EQ(last->trend(), 0.04);
+    EXPECT_NEAR(pack.dataScaleFactor(), 0.03, 1e-6);
+    EXPECT_NEAR(pack.dataScaleFactor2(), 0.05, 1e-6);
+}
+
 TEST_F(ZkTrendDataPacketTest, PushWithoutBasePriceWidensNothingToInfinity) {
     ZkTrendDataPacket pack;
     pack.generateDefautlTimeSection();

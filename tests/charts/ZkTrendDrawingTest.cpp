@@ -148,4 +148,32 @@ TEST_F(ZkTrendDrawingTest, SectionLinesAtTheBreaksButNotAtTheEnd) {
     EXPECT_EQ(pf::gfxtest::inkedPixels(*bitmap, {462, 21, 138, 392}), 0);
 }
 
+TEST_F(ZkTrendDrawingTest, LeadBarsRiseAndHangFromTheMiddleLineOfTheLeadIndexOnly) {
+    ZkStockLeadData up;
+    up.setNewprice(3030000);
+    up.setTotal(100);
+    up.setRiseTrend(300);
+    up.setFallTrend(100);
+    ZkStockLeadData down = up;
+    down.setRiseTrend(0);
+    down.setFallTrend(400);
+    // Trends of +0.02 and -0.04 against a factor of 0.05: 78 points up, 156 down from y 217.
+    ZkTrendDataPacket index;
+    index.setStockInfo(zktest::stockWithClose(3000000, "上证指数", "1A0001", 0x1100));
+    index.updateWithLeadTrendDatas({up, down});
+    auto bitmap = draw([&](Graphics& g) { index.drawTrendChartInRect_context(kPriceArea, g); });
+    Color rise = index.colorForKey("KeyForClrPriceRise");
+    Color fall = index.colorForKey("KeyForClrPriceFall");
+    EXPECT_TRUE(pixelIs(*bitmap, {58.5, 140.5}, rise));
+    EXPECT_TRUE(pixelIs(*bitmap, {58.5, 137.5}, Color::clear()));
+    EXPECT_TRUE(pixelIs(*bitmap, {58.5, 230.5}, Color::clear()));
+    EXPECT_TRUE(pixelIs(*bitmap, {60.5, 371.5}, fall));
+    EXPECT_TRUE(pixelIs(*bitmap, {60.5, 375.5}, Color::clear()));
+
+    // The same data for a stock draws no bars.
+    pack.updateWithLeadTrendDatas({up, down});
+    auto none = draw([&](Graphics& g) { pack.drawTrendChartInRect_context(kPriceArea, g); });
+    EXPECT_EQ(pf::gfxtest::inkedPixels(*none, kPriceArea), 0);
+}
+
 }  // namespace
