@@ -17,16 +17,10 @@ constexpr int32_t kAccessService = 104;
 constexpr int32_t kOperationRecord = 229;
 constexpr int32_t kRecordRefused = 1201;
 
-struct Column {
-    const char* name;
-    uint8_t type;
-    bool always;  // every record carries it; the others depend on the action
-};
-
 // The record's columns in their order: the operation type comes with the reported kinds, the
 // account only with a trade login.
-const std::vector<Column>& recordColumns() {
-    static const std::vector<Column> columns = {
+const std::vector<ColumnRule>& recordColumns() {
+    static const std::vector<ColumnRule> columns = {
         {"vc_station", ZkBusinessTable::kTypeString, true},
         {"vc_locus", ZkBusinessTable::kTypeString, true},
         {"vc_client_type", ZkBusinessTable::kTypeString, true},
@@ -39,28 +33,9 @@ const std::vector<Column>& recordColumns() {
     return columns;
 }
 
-// Empty when the record's columns are what the service takes; otherwise what is wrong.
-std::string checkColumns(ZkBusinessTable& in) {
-    const auto& expected = recordColumns();
-    size_t next = 0;
-    for (int32_t i = 0; i < in.getColumnCount(); ++i) {
-        const std::string name = in.getColumnName(i);
-        while (next < expected.size() && name != expected[next].name) {
-            if (expected[next].always) return "missing column " + std::string(expected[next].name);
-            ++next;
-        }
-        if (next == expected.size()) return "unexpected or misplaced column " + name;
-        if (in.getColumnType(i) != expected[next].type) return "wrong type of column " + name;
-        ++next;
-    }
-    for (; next < expected.size(); ++next)
-        if (expected[next].always) return "missing column " + std::string(expected[next].name);
-    return {};
-}
-
 Answer record(const Request& r) {
     if (!r.table) return Answer::envelopeError(-1, "请求格式错误");
-    std::string fault = checkColumns(*r.table);
+    std::string fault = checkColumns(*r.table, recordColumns());
     if (!fault.empty()) return Answer::withTable(resultTable(r, kRecordRefused, fault));
     return Answer::withTable(resultTable(r, 0, ""));
 }

@@ -29,6 +29,23 @@ std::optional<std::string> textColumn(ZkBusinessTable& table, const char* name) 
     return table.getString(name);
 }
 
+std::string checkColumns(ZkBusinessTable& in, const std::vector<ColumnRule>& expected) {
+    size_t next = 0;
+    for (int32_t i = 0; i < in.getColumnCount(); ++i) {
+        const std::string name = in.getColumnName(i);
+        while (next < expected.size() && name != expected[next].name) {
+            if (expected[next].always) return "missing column " + std::string(expected[next].name);
+            ++next;
+        }
+        if (next == expected.size()) return "unexpected or misplaced column " + name;
+        if (in.getColumnType(i) != expected[next].type) return "wrong type of column " + name;
+        ++next;
+    }
+    for (; next < expected.size(); ++next)
+        if (expected[next].always) return "missing column " + std::string(expected[next].name);
+    return {};
+}
+
 void registerDefaultHandlers(HandlerRegistry& registry, const ServerOptions& options) {
     registerCoreHandlers(registry, options);
     registerRegistrationHandlers(registry, options);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sim/server/HandlerRegistry.h"
 
@@ -21,6 +22,17 @@ std::shared_ptr<ZkBusinessTable> resultTable(const Request& r, int32_t errorNo,
 bool validMobile(std::string_view mobile);
 // The text of a column in the request's first data row; none when the request lacks the column.
 std::optional<std::string> textColumn(ZkBusinessTable& table, const char* name);
+
+// One column a handler takes: its name, its type (ZkBusinessTable::kType...) and whether every
+// request carries it.
+struct ColumnRule {
+    const char* name;
+    uint8_t type;
+    bool always;
+};
+// Strict mode: empty when the request's columns are the rules' in their order (a column that is
+// not always there may be left out); otherwise what is wrong, naming the column.
+std::string checkColumns(ZkBusinessTable& table, const std::vector<ColumnRule>& rules);
 
 // What every server registers at creation, one function per handler file. The quote and notice
 // handlers share state with the server's push and HTTP sides, so the server registers those

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "net/ZkNetEvent.h"
+#include "sim/handlers/mystocks.h"
 #include "sim/handlers/notify.h"
 #include "sim/handlers/quote.h"
 #include "sim/server/CertificateAuthority.h"
@@ -103,6 +104,9 @@ struct Server::Impl {
         // So do the notice handlers with the push server's paths.
         notify = std::make_shared<NotifyService>(options.pushKey);
         registerNotifyService(registry, notify);
+        // The my-stocks lists go into the data folder, known once the server starts.
+        myStocks = std::make_shared<MyStockStore>();
+        registerMyStockHandlers(registry, myStocks);
     }
 
     bool start(std::string* error);
@@ -160,6 +164,7 @@ struct Server::Impl {
     std::vector<GSource*> httpTimers;
     std::shared_ptr<QuoteService> quote;
     std::shared_ptr<NotifyService> notify;
+    std::shared_ptr<MyStockStore> myStocks;
     GSource* pushTimer = nullptr;  // server thread only
 
     // Server thread only.
@@ -250,6 +255,7 @@ bool Server::Impl::start(std::string* error) {
         std::filesystem::create_directories(dataDir, ec);
         if (ec) return fail("cannot make " + dataDir + ": " + ec.message());
     }
+    myStocks->setFolder(dataDir);
     std::string why;
     if (!makeAuthority(dataDir, &why)) return fail("certificate authority: " + why);
     certPath = dataDir + "/server.pem";

@@ -25,7 +25,8 @@ struct ServerOptions {
     uint16_t tlsPort = 0;
     uint16_t httpPort = 0;
     uint16_t httpsPort = 0;
-    // Where the authority and certificates go; empty: a fresh temporary folder, removed at stop.
+    // Where the authority, the certificates and the my-stocks lists go; empty: a fresh temporary
+    // folder, removed at stop.
     std::string dataDir;
     uint64_t seed = 1;
     // The name the server certificate is made for; empty: the host. Tests of a name mismatch set
