@@ -564,10 +564,16 @@ void registerQuoteHandlers(HandlerRegistry& registry, std::shared_ptr<QuoteServi
         if (!ask) return badAsk("sort ask", error);
         auto req = ZkAskGeneralSort::initWithStream(in);
         if (!req) return badAsk("sort ask", ZkReadError{"sort request cut short", 20});
+        // The answer holds rows [begin, begin + count) of the ranking (all from begin for a count
+        // of 0), fewer at its end and none past it; a negative start or count asks for nothing
+        // a ranking has.
+        if (req->begin() < 0 || req->count() < 0) {
+            return badAsk("sort ask", ZkReadError{"negative first row or row count", 24});
+        }
         std::vector<ZkGeneralSortData> rows;
-        for (const RankRow& row : market.ranking(
-                 req->marketType(), req->sortType(), req->orderType() != 0,
-                 std::max<int16_t>(0, req->begin()), std::max<int16_t>(0, req->count()))) {
+        for (const RankRow& row :
+             market.ranking(req->marketType(), req->sortType(), req->orderType() != 0, req->begin(),
+                            req->count())) {
             ZkGeneralSortData data;
             data.setStockName(row.security.name);
             data.setCodeInfo(codeOf(row.security));
@@ -597,7 +603,7 @@ void registerQuoteHandlers(HandlerRegistry& registry, std::shared_ptr<QuoteServi
             for (const auto& code : req->getCodeInfos()) {
                 if (!code) continue;
                 if (auto s = market.find(code->getCodeType(), code->getCode())) {
-                    ranked.push_back({*s, Market::sortValue(*s, req->colId())});
+                    ranked.push_back({*s, market.sortValue(*s, req->colId())});
                 }
             }
             std::stable_sort(ranked.begin(), ranked.end(), [&](const auto& a, const auto& b) {

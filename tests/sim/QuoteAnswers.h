@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,9 +58,9 @@ public:
         return prefix.empty() ? std::string() : std::string(prefix) + s.code;
     }
 
-    // The body of the answer to a packet as the client sends it; none, with a failure, when the
-    // handler is missing or refused the request.
-    std::shared_ptr<ZkByteData> ask(ZkIBizPacket& packet) {
+    // The handler's answer to a packet as the client sends it; none, with a failure, when no
+    // handler takes it.
+    std::optional<sim::Answer> answer(ZkIBizPacket& packet) {
         auto event = ZkNetEvent::initWithPacketObject(&packet);
         sim::Request r;
         r.connection = kConnection;
@@ -69,13 +70,20 @@ public:
         r.body = event->getMessageBody();
         auto handler = registry_.find(r.subSystemNo, r.functionId);
         EXPECT_TRUE(handler) << r.subSystemNo << "/" << r.functionId;
-        if (!handler) return nullptr;
-        sim::Answer answer = (*handler)(r);
-        EXPECT_EQ(answer.errorNo, 0) << answer.errorInfo;
-        EXPECT_TRUE(answer.binary) << r.functionId;
-        if (!answer.binary) return nullptr;
+        if (!handler) return std::nullopt;
+        return (*handler)(r);
+    }
+
+    // The body of the answer to a packet as the client sends it; none, with a failure, when the
+    // handler is missing or refused the request.
+    std::shared_ptr<ZkByteData> ask(ZkIBizPacket& packet) {
+        auto got = answer(packet);
+        if (!got) return nullptr;
+        EXPECT_EQ(got->errorNo, 0) << got->errorInfo;
+        EXPECT_TRUE(got->binary) << packet.getFunctionId();
+        if (!got->binary) return nullptr;
         // As the client receives it: the bytes alone, read from the start.
-        return std::make_shared<ZkByteData>(ZkByteData::initWithByteObj(*answer.binary));
+        return std::make_shared<ZkByteData>(ZkByteData::initWithByteObj(*got->binary));
     }
 
     // The real-time records of the securities, by code.
@@ -140,12 +148,24 @@ public:
     // The rows of a general sort of a market type, descending, from row 0.
     std::vector<ZkGeneralSortData> generalSort(int16_t marketType, int16_t column,
                                                int16_t count = 500) {
+        return generalSortPage(marketType, column, 1, 0, count);
+    }
+    // One page of a general sort as the ranking page asks for it: the order flag (1 descending,
+    // 0 ascending), the first row and the row count.
+    static std::shared_ptr<ZkQuoteGeneralSort> generalSortAsk(int16_t marketType, int16_t column,
+                                                              int8_t order, int16_t begin,
+                                                              int16_t count) {
         auto packet = ZkQuoteGeneralSort::init();
         packet->setMarketType(marketType);
         packet->setSortType(column);
-        packet->setBegin(0);
+        packet->setBegin(begin);
         packet->setCount(count);
-        packet->setSortOrder(1);
+        packet->setSortOrder(order);
+        return packet;
+    }
+    std::vector<ZkGeneralSortData> generalSortPage(int16_t marketType, int16_t column, int8_t order,
+                                                   int16_t begin, int16_t count) {
+        auto packet = generalSortAsk(marketType, column, order, begin, count);
         auto answer = ZkQuoteGeneralSort::initWithStream(ask(*packet))->getAnsGeneralData();
         if (!answer || !answer->getGeneralSortData()) return {};
         return *answer->getGeneralSortData();
