@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "quote/ZkReqDayData.h"
 #include "quote/ZkStockInfoDataImpl.h"
 #include "quote/ZkStockRealtimeData.h"
+#include "sim/fixture/Market.h"
 
 namespace {
 
@@ -52,6 +54,7 @@ protected:
     }
 
     void checkEverySecurity();
+    void checkRankings();
 
     simtest::QuoteAnswers quotes;
 };
@@ -208,6 +211,125 @@ void SimSelfCheckTest::checkEverySecurity() {
         }
     }
     EXPECT_EQ(pushed.realtime.size(), pushable);
+}
+
+// Every row of every ranking carries the figures the real-time and field answers give its
+// security, and the value it is ranked by is worked out from those figures.
+void SimSelfCheckTest::checkRankings() {
+    namespace column = sim::column;
+    const auto all = quotes.market().securities();
+    auto realtime = quotes.realtime(all);
+    auto fields = quotes.fields(all, {1, 2, 14});
+    ASSERT_TRUE(fields);
+    // The value a column must carry, from the client's reading of the other answers, and how far
+    // it may be off (share capital travels as a float).
+    struct Expected {
+        double value;
+        double slack = 0;
+    };
+    auto expected = [&](int32_t col, const std::string& code) -> std::optional<Expected> {
+        const auto& now = realtime[code];
+        const auto& r = *now->getData();
+        const auto& other = *now->getOtherData();
+        const double pre = fields->getLastClosePriceWidth(code);
+        const bool traded = r.getTotal() > 0 || r.getOpen() != 0;
+        switch (col) {
+            case column::kRiseRatio:
+                return Expected{pre > 0 ? std::trunc((r.getNewPrice() - pre) * 10000.0 / pre) : 0};
+            case column::kRise:
+                return Expected{r.getNewPrice() - pre};
+            case column::kAmplitude:
+                return Expected{
+                    traded && pre > 0
+                        ? std::trunc((static_cast<double>(r.getMaxPrice()) - r.getMinPrice()) *
+                                     10000.0 / pre)
+                        : 0};
+            case column::kVolume:
+            case 50:
+                return Expected{static_cast<double>(r.getTotal())};
+            case column::kPrice:
+            case 49:
+                return Expected{static_cast<double>(r.getNewPrice())};
+            case column::kTurnoverRate: {
+                const double shares = fields->getCapitalizationPassAWidth(code);
+                return Expected{shares > 0 ? std::trunc(r.getTotal() / shares) : 0, 1};
+            }
+            case column::kOrderRatio:
+                if (auto* stock = dynamic_cast<const ZkStockRealtimeData*>(&r)) {
+                    return Expected{std::trunc(stock->getWeibi() * 10000.0), 1};
+                }
+                return std::nullopt;
+            case column::kInside:
+                return Expected{static_cast<double>(other.getInside())};
+            case column::kOutside:
+                return Expected{static_cast<double>(other.getOutside())};
+            case column::kLastVolume:
+                return Expected{static_cast<double>(other.getCurrent())};
+            case 2:
+                return Expected{pre};
+            case 46:
+                return Expected{static_cast<double>(r.getOpen())};
+            case 47:
+                return Expected{static_cast<double>(r.getMaxPrice())};
+            case 48:
+                return Expected{static_cast<double>(r.getMinPrice())};
+            default:
+                return std::nullopt;
+        }
+    };
+    const std::vector<int32_t> columns = {column::kRiseRatio,
+                                          column::kRise,
+                                          column::kAmplitude,
+                                          column::kVolume,
+                                          column::kPrice,
+                                          column::kTurnoverRate,
+                                          column::kOrderRatio,
+                                          column::kInside,
+                                          column::kOutside,
+                                          column::kLastVolume,
+                                          2,
+                                          46,
+                                          47,
+                                          48,
+                                          49,
+                                          50};
+    size_t checked = 0;
+    for (int16_t market :
+         {0x1301, 0x1100, 0x1101, 0x1102, 0x1103, 0x1104, 0x1200, 0x1201, 0x1203, 0x1204, 0x120D}) {
+        for (int32_t col : columns) {
+            SCOPED_TRACE(testing::Message() << "market " << market << " column " << col);
+            const auto rows = quotes.generalSortPage(static_cast<int16_t>(market),
+                                                     static_cast<int16_t>(col), 1, 0, 0);
+            ASSERT_FALSE(rows.empty());
+            for (const auto& row : rows) {
+                const std::string code = row.codeInfo()->getCode();
+                SCOPED_TRACE(code);
+                ASSERT_TRUE(realtime.count(code));
+                EXPECT_EQ(row.codeInfo()->getCodeType(),
+                          realtime[code]->getCodeInfo()->getCodeType());
+                EXPECT_EQ(row.stockName(), fields->getStockNameWidth(code).value_or(""));
+                EXPECT_EQ(row.newPrice(), realtime[code]->getData()->getNewPrice());
+                EXPECT_EQ(row.preClose(), fields->getLastClosePriceWidth(code));
+                if (auto want = expected(col, code)) {
+                    EXPECT_NEAR(row.value(), want->value, want->slack);
+                    ++checked;
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 500u);
+}
+
+TEST_F(SimSelfCheckTest, EveryRankingRowCarriesItsSecuritysFigures) {
+    {
+        SCOPED_TRACE("at 10:00");
+        checkRankings();
+    }
+    quotes.market().advance(4 * (90 + 60 + 20));
+    {
+        SCOPED_TRACE("in the afternoon");
+        checkRankings();
+    }
 }
 
 TEST_F(SimSelfCheckTest, EveryAnswerCarriesTheSameFiguresForEverySecurity) {
