@@ -14,7 +14,7 @@ namespace {
 // The markets the ranking offers: both exchanges' A shares, the growth board and every security
 // type of the two exchanges.
 const std::vector<int16_t> kRankingMarkets = {0x1301, 0x1100, 0x1101, 0x1102, 0x1103, 0x1104,
-                                              0x1200, 0x1201, 0x1203, 0x1204, 0x120D};
+                                              0x1200, 0x1201, 0x1202, 0x1203, 0x1204, 0x120D};
 
 const std::vector<int32_t> kRankingColumns = {sim::column::kRiseRatio,
                                               sim::column::kRise,
@@ -109,6 +109,7 @@ TEST_F(SimGeneralSortTest, PagesStartAtTheAskedRowAndEndAtTheRankingsEnd) {
         {0x1102, sim::column::kRiseRatio, 1, 16, 0},
         {0x1201, sim::column::kPrice, 1, 0, 11},
         {0x1201, sim::column::kPrice, 0, 10, 1},
+        {0x1202, sim::column::kRiseRatio, 0, 0, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "market " << c.market << " column " << c.column

@@ -294,8 +294,8 @@ void SimSelfCheckTest::checkRankings() {
                                           49,
                                           50};
     size_t checked = 0;
-    for (int16_t market :
-         {0x1301, 0x1100, 0x1101, 0x1102, 0x1103, 0x1104, 0x1200, 0x1201, 0x1203, 0x1204, 0x120D}) {
+    for (int16_t market : {0x1301, 0x1100, 0x1101, 0x1102, 0x1103, 0x1104, 0x1200, 0x1201, 0x1202,
+                           0x1203, 0x1204, 0x120D}) {
         for (int32_t col : columns) {
             SCOPED_TRACE(testing::Message() << "market " << market << " column " << col);
             const auto rows = quotes.generalSortPage(static_cast<int16_t>(market),
