@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "SimWire.h"
+#include "net/ZkBusinessTable.h"
 #include "sim/server/ProbeClient.h"
+#include "support/TempDir.h"
 
 extern char** environ;
 
@@ -116,6 +118,65 @@ TEST(ZkSimExecutableTest, PrintsPortsServesAndEndsOnSigterm) {
     ASSERT_EQ(::kill(sim.pid, SIGTERM), 0);
     EXPECT_EQ(sim.exitCode(10), 0);
     EXPECT_FALSE(std::filesystem::exists(ca)) << "the temporary data folder goes at exit";
+}
+
+// One my-stocks request to a running zk-sim; the answer's rows as "type-code" pairs, or the
+// refusal's error number.
+std::string myStocks(uint16_t port, const simtest::RequestSpec& spec) {
+    sim::ProbeClient c;
+    if (!c.connect("127.0.0.1", port)) return "no connection";
+    auto r = simtest::request(spec);
+    if (!c.send(r.frame)) return "not sent";
+    auto frame = c.receiveFrame(5);
+    if (!frame) return "no answer";
+    ZkBusinessTable table(spec.subSystemNo, spec.functionId);
+    if (!table.unpack_unData(spec.functionId, simtest::read(*frame)->getMessageBody())) {
+        return "unreadable answer";
+    }
+    std::string text;
+    for (int32_t row = 1; row < table.getRowCount(); ++row) {
+        table.locateRow(row);
+        if (table.getLong("error_no") != 0)
+            return "error " + std::to_string(table.getLong("error_no"));
+        if (table.findColumn("vc_code") < 0) continue;
+        text += (text.empty() ? "" : ",") + table.getString("vc_exchange_type") + "-" +
+                table.getString("vc_code");
+    }
+    return text;
+}
+
+TEST(ZkSimExecutableTest, MyStocksOutliveARestartWithTheSameDataFolder) {
+    zktest::TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    const std::string data = dir.path("sim");
+    const simtest::RequestSpec upload{
+        104,
+        226,
+        9,
+        {},
+        {{"vc_customer_no", "13800138000"}, {"vc_code", "4353-600000,4609-000001"}}};
+    const simtest::RequestSpec download{104, 227, 9, {}, {{"vc_customer_no", "13800138000"}}};
+    auto portOf = [](Running& sim) -> uint16_t {
+        auto ready = nlohmann::json::parse(sim.line(20), nullptr, false);
+        return ready.is_object() && ready["tcp"].is_number_unsigned() ? ready["tcp"].get<uint16_t>()
+                                                                      : 0;
+    };
+    {
+        Running sim({"--data-dir", data});
+        ASSERT_GT(sim.pid, 0);
+        const uint16_t port = portOf(sim);
+        ASSERT_GT(port, 0);
+        EXPECT_EQ(myStocks(port, upload), "");
+        EXPECT_EQ(myStocks(port, download), "4353-600000,4609-000001");
+        ASSERT_EQ(::kill(sim.pid, SIGTERM), 0);
+        EXPECT_EQ(sim.exitCode(10), 0);
+    }
+    EXPECT_TRUE(std::filesystem::exists(data)) << "a given data folder stays";
+    Running again({"--data-dir", data});
+    ASSERT_GT(again.pid, 0);
+    const uint16_t port = portOf(again);
+    ASSERT_GT(port, 0);
+    EXPECT_EQ(myStocks(port, download), "4353-600000,4609-000001");
 }
 
 TEST(ZkSimExecutableTest, RefusesBadOptions) {
