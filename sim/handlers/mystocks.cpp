@@ -116,22 +116,36 @@ bool writeAll(int fd, const std::string& bytes) {
     return true;
 }
 
-// Writes the file through a temporary one beside it, synced before the rename, so that a reader
-// (or a crash) sees the old file or the new one.
+// Writes the file through a temporary one beside it (named for this write alone, so that two
+// servers on one folder never share it), synced before the rename and the folder after it, so
+// that a reader, or a crash, sees the old file or the new one.
 bool replaceFile(const std::string& path, const std::string& bytes, std::string* why) {
-    const std::string temporary = path + ".tmp";
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    std::string temporary = path + ".XXXXXX";
+    int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
-        *why = "cannot write " + temporary + ": " + std::strerror(errno);
+        *why = "cannot write beside " + path + ": " + std::strerror(errno);
         return false;
     }
     bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    const int error = errno;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        *why = "cannot write " + path + ": " + std::strerror(ok ? errno : error);
+    int error = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        *why = "cannot write " + path + ": " + std::strerror(error);
         ::unlink(temporary.c_str());
         return false;
+    }
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
     }
     return true;
 }

@@ -207,7 +207,14 @@ TEST_F(SimMyStocksTest, ListsOutliveARestartWithTheSameDataFolder) {
     ASSERT_EQ(upload(kOtherPhone, "4353-600036").errorNo, 0);
     const std::string file = fileOf(kPhone);
     ASSERT_TRUE(std::filesystem::exists(file));
-    EXPECT_FALSE(std::filesystem::exists(file + ".tmp")) << "the temporary file is renamed";
+    // Nothing but the two lists: the temporary files were renamed.
+    size_t files = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(file).parent_path())) {
+        EXPECT_EQ(entry.path().extension(), ".json") << entry.path();
+        ++files;
+    }
+    EXPECT_EQ(files, 2u);
     restart();
     EXPECT_EQ(downloaded(kPhone), "4353-600000,4609-000001");
     EXPECT_EQ(downloaded(kOtherPhone), "4353-600036");
