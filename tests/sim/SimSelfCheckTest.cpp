@@ -259,6 +259,14 @@ void SimSelfCheckTest::checkRankings() {
                     return Expected{std::trunc(stock->getWeibi() * 10000.0), 1};
                 }
                 return std::nullopt;
+            case column::kRiseSpeed: {
+                const auto points =
+                    quotes.trend(*quotes.market().findCode(code))->getAnsTrendData();
+                const double before =
+                    points.size() > 5 ? points[points.size() - 6].getNewPrice() : pre;
+                return Expected{
+                    before > 0 ? std::trunc((r.getNewPrice() - before) * 10000.0 / before) : 0};
+            }
             case column::kInside:
                 return Expected{static_cast<double>(other.getInside())};
             case column::kOutside:
@@ -287,6 +295,7 @@ void SimSelfCheckTest::checkRankings() {
                                           column::kInside,
                                           column::kOutside,
                                           column::kLastVolume,
+                                          column::kRiseSpeed,
                                           2,
                                           46,
                                           47,
