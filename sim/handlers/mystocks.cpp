@@ -18,6 +18,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -275,8 +276,13 @@ std::optional<std::vector<MyStock>> MyStockStore::load(const std::string& custom
         auto it = memory_.find(customer);
         return it == memory_.end() ? std::vector<MyStock>{} : it->second;
     }
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec) && !ec) return std::vector<MyStock>{};
     std::ifstream file(path, std::ios::binary);
-    if (!file) return std::vector<MyStock>{};
+    if (!file) {
+        *why = "cannot read " + path;
+        return std::nullopt;
+    }
     std::ostringstream bytes;
     bytes << file.rdbuf();
     auto json = nlohmann::json::parse(bytes.str(), nullptr, false);
