@@ -16,8 +16,10 @@
 #include "quote/ZkStockBasicInfo.h"
 
 namespace pf {
+class Graphics;
 class Image;
-}
+struct Rect;
+}  // namespace pf
 
 // The model of the K-line chart: the bars of one security in one period (oldest first, ascending
 // by date), merged from every answer; the visible window (first bar, slot count, candle width and
@@ -143,6 +145,32 @@ public:
     void setUpLimit(float v) { upLimit_ = v; }
     void setDownLimit(float v) { downLimit_ = v; }
 
+    // --- Drawing layers (each saves and restores the graphics state it changes) ----------------
+    // Candles of the visible bars, then the marks of the highest high and the lowest low.
+    void drawDayDatasInRect_context(const pf::Rect& r, pf::Graphics& g) const;
+    void drawVolumeChartInRect_context(const pf::Rect& r, pf::Graphics& g) const;
+    void drawPriceMACurvesInRect_context(const pf::Rect& r, pf::Graphics& g) const;
+    void drawVolumeMACurvesInRect_context(const pf::Rect& r, pf::Graphics& g) const;
+    // The indicator of number type (BOLL over the candles, VOL-ZK over the volume bars); stores
+    // the range of its values in upLimit and downLimit.
+    void drawIndicatrix_InRect_context(int32_t type, const pf::Rect& r, pf::Graphics& g);
+    void drawIndicatrixData_inRect_context(const ZkIndicatrixContainer& container,
+                                           const pf::Rect& r, pf::Graphics& g);
+    void drawMACDDataInRect_context(const pf::Rect& r, pf::Graphics& g);
+    // Alignment 0 left, 1 centred, anything else right.
+    void drawVolumeCalInRect_withRowNumber_alignment_context(const pf::Rect& r, int32_t rows,
+                                                             int32_t alignment,
+                                                             pf::Graphics& g) const;
+    void drawIndicatrixCalInRect_withRowNumber_alignment_context(const pf::Rect& r, int32_t rows,
+                                                                 int32_t alignment,
+                                                                 pf::Graphics& g) const;
+    void drawTimeCalInRect_context(const pf::Rect& r, pf::Graphics& g) const;
+    // The cross-hair through a bar of the window; nothing for a bar outside it.
+    void drawLineOfIndex_InRect_context(int32_t index, const pf::Rect& r, pf::Graphics& g) const;
+    void drawPriceLineOfIndex_InRect_context(int32_t index, const pf::Rect& r,
+                                             pf::Graphics& g) const;
+    void drawPriceOfIndex_InRect_context(int32_t index, const pf::Rect& r, pf::Graphics& g) const;
+
     // --- Colours and fonts ----------------------------------------------------------------------
     const std::map<std::string, DrawObject>& drawDictionary() const { return drawDictionary_; }
     const DrawObject* objectForKey(const std::string& key) const;
@@ -155,6 +183,12 @@ public:
 
 private:
     void recomputeSlots();
+    bool visible(int64_t index) const;
+    void drawMark(int32_t index, bool high, const pf::Rect& r, pf::Graphics& g) const;
+    void drawLines(const ZkIndicatrixContainer& container, size_t lines, float up, float down,
+                   const pf::Rect& r, pf::Graphics& g) const;
+    void drawCalLabels(const pf::Rect& r, int32_t rows, int32_t alignment, bool volume,
+                       pf::Graphics& g) const;
     void fillDrawDictionary();
 
     int32_t totalWidth_ = 0;
