@@ -59,35 +59,47 @@ void ZkKlineDataPacket::drawDayDatasInRect_context(const pf::Rect& r, pf::Graphi
         if (y + body > r.y() + r.height() - 3) return ti(r.y() + r.height() - 3 - y);
         return body;
     };
-    for (int64_t i = baseIndex_; visible(i); ++i) {
-        const auto& b = klineDayDatas_[static_cast<size_t>(i)];
-        uint32_t o = b.openPrice(), h = b.maxPrice(), l = b.minPrice(), c = b.closePrice();
-        double xs = r.x() + leftOffset_ + (pw + 1.0) * static_cast<double>(i - baseIndex_);
-        int x = ti(xs + 0.1);
-        int yH = clampRow(ti(rowOf(h) + 0.1));
-        bool falling = c < o;
-        uint32_t top = falling ? o : c, bottom = falling ? c : o;
-        int body = clampBody(ti(R * gap(std::max(o, c), std::min(o, c)) / span), yH);
-        int upper = ti(R * gap(h, top) / span);
-        int lower = ti(R * gap(bottom, l) / span);
-        double xm = x + pw / 2 + 0.5;
-        g.beginPath();
-        g.moveTo({xm, static_cast<double>(yH)});
-        g.addLineTo({xm, static_cast<double>(yH + 1 + upper)});
-        g.moveTo({xm, static_cast<double>(yH + 1 + upper + body)});
-        g.addLineTo({xm, static_cast<double>(yH + 1 + upper + body + lower)});
-        if (falling) {
-            g.setStrokeColor(fall);
-            g.setFillColor(fall);
-        } else {
-            g.setStrokeColor(rise);
+    // Rising (and flat) bars first, then falling ones: each kind in one path of its colour, as
+    // the bars never overlap.
+    for (bool fallingPass : {false, true}) {
+        for (bool fillStep : {true, false}) {
+            if (fillStep && !fallingPass) continue;
+            g.beginPath();
+            for (int64_t i = baseIndex_; visible(i); ++i) {
+                const auto& b = klineDayDatas_[static_cast<size_t>(i)];
+                uint32_t o = b.openPrice(), h = b.maxPrice(), l = b.minPrice(), c = b.closePrice();
+                bool falling = c < o;
+                if (falling != fallingPass) continue;
+                double xs = r.x() + leftOffset_ + (pw + 1.0) * static_cast<double>(i - baseIndex_);
+                int x = ti(xs + 0.1);
+                int yH = clampRow(ti(rowOf(h) + 0.1));
+                uint32_t top = falling ? o : c, bottom = falling ? c : o;
+                double bodyPoints = R * gap(std::max(o, c), std::min(o, c)) / span;
+                int body = clampBody(ti(bodyPoints), yH);
+                int upper = ti(R * gap(h, top) / span);
+                int lower = ti(R * gap(bottom, l) / span);
+                int yB = clampRow(ti(rowOf(top) + 0.1));
+                int bodyB = clampBody(ti(bodyPoints), yB);
+                pf::Rect bodyRect(x + 0.5, yB + 0.5, pw - 1, bodyB);
+                if (fillStep) {
+                    g.addRect(bodyRect);
+                    continue;
+                }
+                double xm = x + pw / 2 + 0.5;
+                g.moveTo({xm, static_cast<double>(yH)});
+                g.addLineTo({xm, static_cast<double>(yH + 1 + upper)});
+                g.moveTo({xm, static_cast<double>(yH + 1 + upper + body)});
+                g.addLineTo({xm, static_cast<double>(yH + 1 + upper + body + lower)});
+                g.addRect(bodyRect);
+            }
+            if (fillStep) {
+                g.setFillColor(fall);
+                g.fillPath();
+            } else {
+                g.setStrokeColor(fallingPass ? fall : rise);
+                g.strokePath();
+            }
         }
-        int yB = clampRow(ti(rowOf(top) + 0.1));
-        body = clampBody(ti(R * gap(std::max(o, c), std::min(o, c)) / span), yB);
-        g.strokePath();
-        pf::Rect bodyRect(x + 0.5, yB + 0.5, pw - 1, body);
-        if (falling) g.fillRect(bodyRect);
-        g.strokeRect(bodyRect);
     }
     drawMark(maxIndex_, true, r, g);
     drawMark(minIndex_, false, r, g);
@@ -148,24 +160,31 @@ void ZkKlineDataPacket::drawVolumeChartInRect_context(const pf::Rect& r, pf::Gra
     g.saveGState();
     pf::Color rise = colorForKey("KeyForClrPriceRise");
     pf::Color fall = colorForKey("KeyForClrPriceFall");
-    for (int64_t i = baseIndex_; visible(i); ++i) {
-        const auto& b = klineDayDatas_[static_cast<size_t>(i)];
-        int height = ti(b.total() / static_cast<double>(maxVolume_) * (r.height() - 3) + 0.1);
-        if (height > r.height() - 3) height = ti(r.height() - 3);
-        if (height < 0) height = 0;
-        bool falling = b.closePrice() < b.openPrice();
-        if (falling) {
-            g.setFillColor(fall);
-            g.setStrokeColor(fall);
-        } else {
-            g.setStrokeColor(rise);
+    // One path per colour (and one fill for the falling bars): the bars never overlap.
+    for (bool fallingPass : {false, true}) {
+        for (bool fillStep : {true, false}) {
+            if (fillStep && !fallingPass) continue;
+            g.beginPath();
+            for (int64_t i = baseIndex_; visible(i); ++i) {
+                const auto& b = klineDayDatas_[static_cast<size_t>(i)];
+                if ((b.closePrice() < b.openPrice()) != fallingPass) continue;
+                int height =
+                    ti(b.total() / static_cast<double>(maxVolume_) * (r.height() - 3) + 0.1);
+                if (height > r.height() - 3) height = ti(r.height() - 3);
+                if (height < 0) height = 0;
+                double xs = r.x() + leftOffset_ +
+                            (pillarWidth_ + 1.0) * static_cast<double>(i - baseIndex_);
+                double bottom = ti(r.y() + r.height() - 2) + 0.5;
+                g.addRect(pf::Rect(ti(xs) + 0.5, bottom - height, pillarWidth_ - 1, height));
+            }
+            if (fillStep) {
+                g.setFillColor(fall);
+                g.fillPath();
+            } else {
+                g.setStrokeColor(fallingPass ? fall : rise);
+                g.strokePath();
+            }
         }
-        double xs =
-            r.x() + leftOffset_ + (pillarWidth_ + 1.0) * static_cast<double>(i - baseIndex_);
-        double bottom = ti(r.y() + r.height() - 2) + 0.5;
-        pf::Rect bar(ti(xs) + 0.5, bottom - height, pillarWidth_ - 1, height);
-        if (falling) g.fillRect(bar);
-        g.strokeRect(bar);
     }
     g.restoreGState();
 }
@@ -322,17 +341,22 @@ void ZkKlineDataPacket::drawMACDDataInRect_context(const pf::Rect& r, pf::Graphi
     pf::Color rise = colorForKey("KeyForClrPriceRise");
     pf::Color fall = colorForKey("KeyForClrPriceFall");
     int zero = ti(r.y() + 1 + up / span * (r.height() - 3));
-    for (int64_t k = baseIndex_; visible(k); ++k) {
-        size_t at = static_cast<size_t>(k) * 3 + 2;
-        if (at >= c.data().size()) break;
-        float v = c.data()[at];
-        double xs =
-            r.x() + leftOffset_ + (pillarWidth_ + 1.0) * static_cast<double>(k - baseIndex_);
-        double x = ti(xs + pillarWidth_ / 2) + 0.5;
-        g.setStrokeColor(v > 0 ? rise : fall);
+    // The bars above 0 in one path, the others in another.
+    for (bool above : {true, false}) {
         g.beginPath();
-        g.moveTo({x, static_cast<double>(zero)});
-        g.addLineTo({x, static_cast<double>(ti(r.y() + 1 + (up - v) / span * (r.height() - 3)))});
+        for (int64_t k = baseIndex_; visible(k); ++k) {
+            size_t at = static_cast<size_t>(k) * 3 + 2;
+            if (at >= c.data().size()) break;
+            float v = c.data()[at];
+            if ((v > 0) != above) continue;
+            double xs =
+                r.x() + leftOffset_ + (pillarWidth_ + 1.0) * static_cast<double>(k - baseIndex_);
+            double x = ti(xs + pillarWidth_ / 2) + 0.5;
+            g.moveTo({x, static_cast<double>(zero)});
+            g.addLineTo(
+                {x, static_cast<double>(ti(r.y() + 1 + (up - v) / span * (r.height() - 3)))});
+        }
+        g.setStrokeColor(above ? rise : fall);
         g.strokePath();
     }
     g.restoreGState();
