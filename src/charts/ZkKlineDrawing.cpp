@@ -30,6 +30,15 @@ double gap(uint32_t upper, uint32_t lower) {
     return upper > lower ? static_cast<double>(upper - lower) : 0;
 }
 
+// A curve across the whole chart is stroked a few segments at a time: the rasteriser's work grows
+// with the area a path spans, and short pieces joined end to end look the same.
+void strokeInPieces(pf::Graphics& g, int64_t segments, pf::Point end) {
+    if (segments % 8 != 0) return;
+    g.strokePath();
+    g.beginPath();
+    g.moveTo(end);
+}
+
 }  // namespace
 
 bool ZkKlineDataPacket::visible(int64_t index) const {
@@ -218,6 +227,7 @@ void ZkKlineDataPacket::drawPriceMACurvesInRect_context(const pf::Rect& r, pf::G
                 g.moveTo(p);
             } else {
                 g.addLineTo(p);
+                strokeInPieces(g, k - first, p);
             }
         }
         g.strokePath();
@@ -252,6 +262,7 @@ void ZkKlineDataPacket::drawVolumeMACurvesInRect_context(const pf::Rect& r, pf::
                 g.moveTo(p);
             } else {
                 g.addLineTo(p);
+                strokeInPieces(g, k - first, p);
             }
         }
         g.strokePath();
@@ -307,6 +318,7 @@ void ZkKlineDataPacket::drawLines(const ZkIndicatrixContainer& c, size_t lines, 
                 g.moveTo(p);
             } else {
                 g.addLineTo(p);
+                strokeInPieces(g, k - baseIndex_, p);
             }
         }
         g.strokePath();
