@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "charts/ZkChartFrameGrid.h"
+#include "charts/ZkDrawToolkit.h"
 #include "config/ZkConfigration.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Timer.h"
@@ -521,9 +521,9 @@ void ZkKlineView::drawRect(pf::Graphics& g, const pf::Rect& /*rect*/) {
     int32_t w = ti(bounds().width());
     g.saveGState();
     g.setStrokeColor(boundClr_);
-    drawChartFrameInRect_innerLine_context(priceArea(w), 3, g);
-    drawChartFrameInRect_innerLine_context(volumeArea(w), 1, g);
-    drawChartFrameInRect_innerLine_context(indicatorArea(w), 1, g);
+    ZkDrawToolkit::drawBoundsInRect_innerLine_context(priceArea(w), 3, g);
+    ZkDrawToolkit::drawBoundsInRect_innerLine_context(volumeArea(w), 1, g);
+    ZkDrawToolkit::drawBoundsInRect_innerLine_context(indicatorArea(w), 1, g);
     g.restoreGState();
     drawStaticText(g);
     dataPack_->drawDayDatasInRect_context(priceArea(w), g);

@@ -227,7 +227,7 @@ void ZkTrendView::setNeedsDisplay() {
     activeView_->pf::View::setNeedsDisplay();
 }
 
-void ZkTrendView::setDelegate(std::weak_ptr<ZkTrendChartDelegate> delegate) {
+void ZkTrendView::setDelegate(std::weak_ptr<ZkChartDelegate> delegate) {
     activeView_->setDelegate(std::move(delegate));
 }
 

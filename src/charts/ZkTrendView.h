@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "charts/ZkTrendChartDelegate.h"
+#include "charts/ZkChartDelegate.h"
 #include "charts/ZkTrendDataPacket.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/Image.h"
@@ -25,8 +25,8 @@ public:
 
     const std::shared_ptr<ZkTrendDataPacket>& dataPack() const { return dataPack_; }
     void setDataPack(std::shared_ptr<ZkTrendDataPacket> pack) { dataPack_ = std::move(pack); }
-    std::weak_ptr<ZkTrendChartDelegate> delegate() const { return delegate_; }
-    void setDelegate(std::weak_ptr<ZkTrendChartDelegate> d) { delegate_ = std::move(d); }
+    std::weak_ptr<ZkChartDelegate> delegate() const { return delegate_; }
+    void setDelegate(std::weak_ptr<ZkChartDelegate> d) { delegate_ = std::move(d); }
     int focusIndex() const { return focusIndex_; }
     void setFocusIndex(int index) { focusIndex_ = index; }
 
@@ -55,7 +55,7 @@ private:
 
     std::shared_ptr<ZkTrendDataPacket> dataPack_;
     int focusIndex_ = -1;
-    std::weak_ptr<ZkTrendChartDelegate> delegate_;
+    std::weak_ptr<ZkChartDelegate> delegate_;
     std::shared_ptr<pf::Image> image_;
     pf::Color focusTimeBackClr_;
     double timestamp_ = 0;
@@ -77,7 +77,7 @@ public:
     void setFrame(const pf::Rect& frame) override;
     // Marks the touch layer as well.
     void setNeedsDisplay();
-    void setDelegate(std::weak_ptr<ZkTrendChartDelegate> delegate);
+    void setDelegate(std::weak_ptr<ZkChartDelegate> delegate);
 
     const std::shared_ptr<ZkTrendDataPacket>& dataPack() const { return dataPack_; }
     void setDataPack(std::shared_ptr<ZkTrendDataPacket> pack);

@@ -35,7 +35,7 @@ ZkTimeSectionList sections(std::initializer_list<std::pair<int, int>> list) {
     return out;
 }
 
-class SwipeRecorder : public ZkTrendChartDelegate {
+class SwipeRecorder : public ZkChartDelegate {
 public:
     bool respondsToFastSlideToLeft() const override { return true; }
     void fastSlideToLeft(pf::View& chart) override { lefts.push_back(&chart); }
