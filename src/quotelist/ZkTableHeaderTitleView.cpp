@@ -1,0 +1,165 @@
+#include "quotelist/ZkTableHeaderTitleView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "config/ZkConfigration.h"
+#include "platform/gfx/Graphics.h"
+
+namespace {
+
+std::shared_ptr<pf::ImageView> arrow(const std::shared_ptr<pf::Image>& image) {
+    auto view = pf::ImageView::withImage(image);
+    view->setHidden(true);
+    return view;
+}
+
+}  // namespace
+
+ZkTableHeaderTitleView::ZkTableHeaderTitleView(const pf::Rect& frame)
+    : pf::Button(pf::ButtonType::Custom) {
+    pf::Button::setFrame(frame);
+    setBackgroundColor(pf::Color::clear());
+    captionLabel_ = pf::Label::withFrame({});
+    captionLabel_->setBackgroundColor(pf::Color::clear());
+    captionLabel_->setTextAlignment(pf::TextAlignment::Center);
+    ascImageView_ = arrow(ZkConfigration::getImgFile("headview_sort_asc.png"));
+    descImageView_ = arrow(ZkConfigration::getImgFile("headview_sort_desc.png"));
+    normalColor_ = pf::Color::white(1);
+    ascColor_ = ZkConfigration::uiColorFromString("#f9e775");
+    descColor_ = ZkConfigration::uiColorFromString("#f9e775");
+    setEnabled(false);
+    addSubview(captionLabel_);
+    addSubview(ascImageView_);
+    addSubview(descImageView_);
+    setSortState(0);
+    setFontSize(14);
+}
+
+std::shared_ptr<ZkTableHeaderTitleView> ZkTableHeaderTitleView::initWithFrame(
+    const pf::Rect& frame) {
+    return std::make_shared<ZkTableHeaderTitleView>(frame);
+}
+
+std::shared_ptr<ZkTableHeaderTitleView> ZkTableHeaderTitleView::initWithFrame_title_enable(
+    const pf::Rect& frame, const std::string& title, bool enable) {
+    auto view = initWithFrame(frame);
+    view->setTitle(title);
+    view->setMiniTitle(title);
+    view->setEnabled(enable);
+    return view;
+}
+
+std::shared_ptr<ZkTableHeaderTitleView>
+ZkTableHeaderTitleView::initWithFrame_title_miniTitle_enable(const pf::Rect& frame,
+                                                             const std::string& title,
+                                                             const std::string& miniTitle,
+                                                             bool enable) {
+    auto view = initWithFrame_title_enable(frame, title, enable);
+    if (!miniTitle.empty()) view->setMiniTitle(miniTitle);
+    return view;
+}
+
+std::vector<std::string> ZkTableHeaderTitleView::accessibleTexts() const {
+    return {captionLabel_->text()};
+}
+
+void ZkTableHeaderTitleView::setTitle(const std::string& title) {
+    captionLabel_->setText(title);
+}
+
+void ZkTableHeaderTitleView::setFontSize(double size) {
+    captionLabel_->setFont(ZkConfigration::systemFontOfSize(size));
+}
+
+const pf::Color& ZkTableHeaderTitleView::colorOfState() const {
+    switch (sortState_) {
+        case 1:
+            return ascColor_;
+        case 2:
+            return descColor_;
+        default:
+            return normalColor_;
+    }
+}
+
+void ZkTableHeaderTitleView::setSortState(int32_t state) {
+    sortState_ = state;
+    if (state < 0 || state > 2) return;
+    captionLabel_->setTextColor(colorOfState());
+    ascImageView_->setHidden(state != 1);
+    descImageView_->setHidden(state != 2);
+    setNeedsDisplay();
+}
+
+pf::Size ZkTableHeaderTitleView::calcContentSize() {
+    const pf::Size t = pf::textmetrics::sizeWithFont(captionLabel_->text(), captionLabel_->font());
+    const pf::Size a = ascImageView_->image() ? ascImageView_->image()->size() : pf::Size{};
+    captionLabel_->setFrame({0, 0, std::min(std::trunc(t.width), 90.0), std::trunc(t.height)});
+    const double width = t.width + 4 + a.width;
+    const double height = std::max(t.height + 3, a.height + 4);
+    const pf::Rect arrowFrame{t.width + 2, (height - a.height) / 2, a.width, a.height};
+    ascImageView_->setFrame(arrowFrame);
+    descImageView_->setFrame(arrowFrame);
+    return {std::trunc(width), std::trunc(height)};
+}
+
+void ZkTableHeaderTitleView::drawRect(pf::Graphics& g, const pf::Rect& rect) {
+    if (!isEnabled()) {
+        pf::Button::drawRect(g, rect);
+        return;
+    }
+    const pf::Size t = pf::textmetrics::sizeWithFont(captionLabel_->text(), captionLabel_->font());
+    g.setStrokeColor(colorOfState());
+    g.setLineWidth(1);
+    g.beginPath();
+    g.moveTo({0, t.height + 2});
+    g.addLineTo({t.width, t.height + 2});
+    g.strokePath();
+}
+
+ZkLeftTableHeaderTitleView::ZkLeftTableHeaderTitleView(const pf::Rect& frame)
+    : pf::Button(pf::ButtonType::Custom) {
+    pf::Button::setFrame(frame);
+    captionLabel_ = pf::Label::withFrame({});
+    captionLabel_->setBackgroundColor(pf::Color::clear());
+    captionLabel_->setTextAlignment(pf::TextAlignment::Center);
+    captionLabel_->setTextColor(pf::Color::white(1));
+    addSubview(captionLabel_);
+    ascImageView_ = arrow(ZkConfigration::getImgFile("headview_sort_asc.png"));
+    descImageView_ = arrow(ZkConfigration::getImgFile("headview_sort_desc.png"));
+    setFontSize(20);
+    setEnabled(false);
+    setBackgroundColor(pf::Color::clear());
+}
+
+std::vector<std::string> ZkLeftTableHeaderTitleView::accessibleTexts() const {
+    return {captionLabel_->text()};
+}
+
+void ZkLeftTableHeaderTitleView::setTitle(const std::string& title) {
+    captionLabel_->setText(title);
+    setNeedsLayout();
+}
+
+void ZkLeftTableHeaderTitleView::setFontSize(double size) {
+    _fontSize = size;
+    captionLabel_->setFont(ZkConfigration::systemFontOfSize(size));
+}
+
+void ZkLeftTableHeaderTitleView::setSortState(int32_t state) {
+    sortState_ = state;
+    if (state < 0 || state > 2) return;
+    ascImageView_->setHidden(state != 1);
+    descImageView_->setHidden(state != 2);
+}
+
+void ZkLeftTableHeaderTitleView::layoutSubviews() {
+    pf::Button::layoutSubviews();
+    const pf::Size measured = pf::textmetrics::sizeWithFont(
+        captionLabel_->text(), ZkConfigration::systemFontOfSize(_fontSize));
+    captionLabel_->setFont(ZkConfigration::systemFontOfSize(measured.width < 130 ? 20 : 12));
+    const double height =
+        pf::textmetrics::sizeWithFont(captionLabel_->text(), captionLabel_->font()).height;
+    captionLabel_->setFrame({0, 6, 130, height});
+}
