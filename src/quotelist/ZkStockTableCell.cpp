@@ -1,0 +1,211 @@
+#include "quotelist/ZkStockTableCell.h"
+
+#include <algorithm>
+
+#include "config/ZkConfigration.h"
+#include "platform/gfx/Graphics.h"
+#include "quotelist/ZkStockTableDataModel.h"
+#include "quotelist/ZkStockTableView.h"
+
+namespace {
+
+void applyColumn(ZkValueLabel& label, const ZkStockTableDataModel& model, const std::string& name,
+                 bool animated) {
+    // A column the row has no entry for shows no text and keeps its colour.
+    label.setText_animated(model.getColumnValueByName(name).value_or(""), animated);
+    if (auto color = model.getColumnColorByName(name)) label.setTextColor(*color);
+    label.setHighlightedTextColor(model.highlightedColor());
+}
+
+}  // namespace
+
+// --- ZkStockTableCell ---------------------------------------------------------------------------
+
+ZkStockTableCell::ZkStockTableCell(pf::TableViewCellStyle style, std::string reuseIdentifier)
+    : pf::TableViewCell(style, std::move(reuseIdentifier)) {
+    setBackgroundColor(pf::Color::clear());
+    contentView_ = pf::View::withFrame({});
+    contentView_->setBackgroundColor(pf::Color::clear());
+    pf::TableViewCell::contentView()->addSubview(contentView_);
+    cellSplitImageView_ = pf::ImageView::withImage(ZkConfigration::getImgFile("line_list"));
+    contentView_->addSubview(cellSplitImageView_);
+}
+
+void ZkStockTableCell::setFrame(const pf::Rect& frame) {
+    pf::TableViewCell::setFrame(frame);
+    if (!contentView_) return;
+    contentView_->setFrame({0, 0, frame.width(), frame.height()});
+    cellSplitImageView_->setFrame({0, frame.height() - 2, frame.width(), 2});
+}
+
+void ZkStockTableCell::setFrameView(const std::shared_ptr<ZkStockTableView>& view) {
+    frameView_ = view;
+}
+
+void ZkStockTableCell::setDataModel(const ZkStockTableDataModel& model) {
+    codeInfo_ = model.codeInfo();
+}
+
+std::shared_ptr<ZkValueLabel> ZkStockTableCell::makeLabel(pf::TextAlignment alignment) {
+    auto label = ZkValueLabel::initWithFrame({});
+    label->setBackgroundColor(pf::Color::clear());
+    label->setFont(ZkConfigration::systemFontOfSize(kFontSize));
+    label->setTextAlignment(alignment);
+    return label;
+}
+
+pf::Size ZkStockTableCell::measure(const pf::Label& label) {
+    if (label.text().empty()) return {0, 0};
+    return pf::textmetrics::sizeWithFont(label.text(), label.font());
+}
+
+// --- ZkLeftStockTableCell -----------------------------------------------------------------------
+
+ZkLeftStockTableCell::ZkLeftStockTableCell(pf::TableViewCellStyle style,
+                                           std::string reuseIdentifier)
+    : ZkStockTableCell(style, std::move(reuseIdentifier)) {
+    stockNameLabel_ = makeLabel(pf::TextAlignment::Left);
+    stockCodeLabel_ = makeLabel(pf::TextAlignment::Left);
+    newPriceLabel_ = makeLabel(pf::TextAlignment::Right);
+    zhangdiefuLabel_ = makeLabel(pf::TextAlignment::Right);
+    for (const auto& label : {stockNameLabel_, stockCodeLabel_, newPriceLabel_, zhangdiefuLabel_}) {
+        contentView_->addSubview(label);
+    }
+}
+
+void ZkLeftStockTableCell::setFrameView(const std::shared_ptr<ZkStockTableView>& view) {
+    ZkStockTableCell::setFrameView(view);
+    if (!view) return;
+    const auto& part = *view->headerView()->leftHeaderView();
+    widthForColDic_ = part.widthForColDic();
+    colNameForColDic_ = part.colNameForcolDic();
+    setFrame({0, 0, part.width(), kRowHeight});
+}
+
+void ZkLeftStockTableCell::setFrame(const pf::Rect& frame) {
+    ZkStockTableCell::setFrame(frame);
+    if (!zhangdiefuLabel_) return;
+    const double w = frame.width(), h = frame.height();
+    stockNameLabel_->setFont(ZkConfigration::systemFontOfSize(kFontSize));
+    pf::Size name = measure(*stockNameLabel_);
+    // A long name gets a wider frame and a smaller font; its line keeps the measured height.
+    if (name.width > kMinValueWidth) {
+        name.width = 110;
+        stockNameLabel_->setFont(ZkConfigration::systemFontOfSize(12));
+    }
+    const pf::Size code = measure(*stockCodeLabel_);
+    pf::Size price = measure(*newPriceLabel_);
+    pf::Size change = measure(*zhangdiefuLabel_);
+    price.width = std::max(price.width, kMinValueWidth);
+    change.width = std::max(change.width, kMinValueWidth);
+    stockNameLabel_->setFrame({10, 8, name.width, name.height});
+    stockCodeLabel_->setFrame({10, name.height + 8, code.width, code.height});
+    zhangdiefuLabel_->setFrame({w - 19 - change.width, 0, change.width, h});
+    newPriceLabel_->setFrame({w - change.width - price.width - 10, 0, price.width, h});
+}
+
+void ZkLeftStockTableCell::setDataModel(const ZkStockTableDataModel& model) {
+    ZkStockTableCell::setDataModel(model);
+    // Name and code never flash.
+    stockNameLabel_->setText(model.getColumnValueByName("名称").value_or(""));
+    stockCodeLabel_->setText(model.getColumnValueByName("代码").value_or(""));
+    applyColumn(*newPriceLabel_, model, "现价", model.animated());
+    applyColumn(*zhangdiefuLabel_, model, "涨跌幅", model.animated());
+    for (const auto& [label, name] :
+         {std::pair{stockNameLabel_, "名称"}, {stockCodeLabel_, "代码"}}) {
+        if (auto color = model.getColumnColorByName(name)) label->setTextColor(*color);
+        label->setHighlightedTextColor(model.highlightedColor());
+    }
+}
+
+bool ZkLeftStockTableCell::tableInEditStyle() const {
+    auto table = frameView_.lock();
+    return table && table->bEditStyle();
+}
+
+void ZkLeftStockTableCell::setEditing_animated(bool editing, bool animated) {
+    pf::TableViewCell::setEditing_animated(editing, animated);
+    if (!newPriceLabel_) return;
+    if (editing && tableInEditStyle()) {
+        newPriceLabel_->setHidden(true);
+        zhangdiefuLabel_->setHidden(true);
+    } else if (!editing) {
+        newPriceLabel_->setHidden(false);
+        zhangdiefuLabel_->setHidden(false);
+    }
+}
+
+void ZkLeftStockTableCell::willTransitionToState(unsigned state) {
+    if ((state & pf::TableViewCellStateShowingDeleteConfirmationMask) && !tableInEditStyle()) {
+        return;
+    }
+    pf::TableViewCell::willTransitionToState(state);
+}
+
+// --- ZkRightStockTableCell ----------------------------------------------------------------------
+
+ZkRightStockTableCell::ZkRightStockTableCell(pf::TableViewCellStyle style,
+                                             std::string reuseIdentifier)
+    : ZkStockTableCell(style, std::move(reuseIdentifier)) {}
+
+void ZkRightStockTableCell::setFrameView(const std::shared_ptr<ZkStockTableView>& view) {
+    ZkStockTableCell::setFrameView(view);
+    if (!view) return;
+    const auto& part = *view->headerView()->rightHeaderView();
+    widthForColDic_ = part.widthForColDic();
+    colNameForColDic_ = part.colNameForcolDic();
+    setColumn(part.column());
+    setFrame({0, 0, part.width(), kRowHeight});
+}
+
+void ZkRightStockTableCell::setColumn(uint32_t count) {
+    column_ = count;
+    for (uint32_t i = 0; i < count; ++i) {
+        auto& label = colViewDic_[i];
+        if (!label) {
+            label = ZkValueLabel::initWithFrame({});
+            contentView_->addSubview(label);
+        }
+        label->setBackgroundColor(pf::Color::clear());
+        label->setTextAlignment(pf::TextAlignment::Right);
+        label->setFont(ZkConfigration::systemFontOfSize(kFontSize));
+    }
+}
+
+std::shared_ptr<ZkValueLabel> ZkRightStockTableCell::labelOfColumn(uint32_t column) const {
+    auto it = colViewDic_.find(column);
+    return it == colViewDic_.end() ? nullptr : it->second;
+}
+
+void ZkRightStockTableCell::setFrame(const pf::Rect& frame) {
+    ZkStockTableCell::setFrame(frame);
+    const double h = frame.height();
+    auto first = widthForColDic_.find(0);
+    // Every column takes the width of the first.
+    const double c = first == widthForColDic_.end() ? 0 : first->second;
+    for (uint32_t i = 0; i < column_; ++i) {
+        auto label = labelOfColumn(i);
+        if (!label) continue;
+        pf::Size text = measure(*label);
+        double size = label->font().pointSize();
+        while (text.width > kMaxTextWidth && size - 1 >= kMinFontSize) {
+            size -= 1;
+            label->setFont(ZkConfigration::systemFontOfSize(size));
+            text = measure(*label);
+        }
+        double right = 0.7 * c;
+        // Wider than 70 % of the column: start 10 points into it.
+        if (right - text.width <= 0) right = text.width + 10;
+        label->setFrame({c * i + right - text.width, 0, text.width, h});
+    }
+}
+
+void ZkRightStockTableCell::setDataModel(const ZkStockTableDataModel& model) {
+    ZkStockTableCell::setDataModel(model);
+    for (uint32_t i = 0; i < column_; ++i) {
+        auto label = labelOfColumn(i);
+        auto name = colNameForColDic_.find(i);
+        if (!label || name == colNameForColDic_.end()) continue;
+        applyColumn(*label, model, name->second, model.animated());
+    }
+}

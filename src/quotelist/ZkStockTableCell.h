@@ -1,0 +1,118 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/ui/ImageView.h"
+#include "platform/ui/TableViewCell.h"
+#include "quote/ZkCodeInfo.h"
+#include "quotelist/ZkValueLabel.h"
+
+class ZkStockTableDataModel;
+class ZkStockTableView;
+
+// A 60-point row of the stock table: its labels live in a content view of its own over a
+// separator line, and take their texts and colours from a row model by the column names of the
+// header part above them. Main thread only.
+class ZkStockTableCell : public pf::TableViewCell {
+public:
+    static constexpr double kRowHeight = 60;
+    static constexpr double kFontSize = 17;
+
+    ZkStockTableCell(pf::TableViewCellStyle style, std::string reuseIdentifier);
+    std::string className() const override { return "ZkStockTableCell"; }
+
+    void setFrame(const pf::Rect& frame) override;
+    // Runs once, when the cell is made: the stock table whose header gives the columns.
+    virtual void setFrameView(const std::shared_ptr<ZkStockTableView>& view);
+    virtual void setDataModel(const ZkStockTableDataModel& model);
+
+    // The cell's own content view (the platform cell's content view holds it).
+    const std::shared_ptr<pf::View>& cellContentView() const { return contentView_; }
+    uint32_t column() const { return column_; }
+    const std::map<uint32_t, double>& widthForColDic() const { return widthForColDic_; }
+    void setWidthForColDic(std::map<uint32_t, double> d) { widthForColDic_ = std::move(d); }
+    const std::map<uint32_t, std::string>& colNameForColDic() const { return colNameForColDic_; }
+    void setColNameForColDic(std::map<uint32_t, std::string> d) {
+        colNameForColDic_ = std::move(d);
+    }
+    const std::shared_ptr<pf::ImageView>& cellSplitImageView() const { return cellSplitImageView_; }
+    std::weak_ptr<ZkStockTableView> frameView() const { return frameView_; }
+    const std::shared_ptr<ZkCodeInfo>& codeInfo() const { return codeInfo_; }
+    void setCodeInfo(std::shared_ptr<ZkCodeInfo> c) { codeInfo_ = std::move(c); }
+
+protected:
+    static std::shared_ptr<ZkValueLabel> makeLabel(pf::TextAlignment alignment);
+    // A label's text in its font; an empty text measures nothing.
+    static pf::Size measure(const pf::Label& label);
+
+    std::shared_ptr<pf::View> contentView_;
+    uint32_t column_ = 0;
+    std::map<uint32_t, double> widthForColDic_;
+    std::map<uint32_t, std::string> colNameForColDic_;
+    std::shared_ptr<pf::ImageView> cellSplitImageView_;
+    std::weak_ptr<ZkStockTableView> frameView_;
+    std::shared_ptr<ZkCodeInfo> codeInfo_;
+};
+
+// The row of the fixed left table: name and code one above the other, latest price and change
+// in per cent at the right.
+class ZkLeftStockTableCell : public ZkStockTableCell {
+public:
+    static constexpr double kMinValueWidth = 93;
+
+    ZkLeftStockTableCell(pf::TableViewCellStyle style, std::string reuseIdentifier);
+    static std::shared_ptr<ZkLeftStockTableCell> initWithStyle_reuseIdentifier(
+        pf::TableViewCellStyle style, std::string reuseIdentifier) {
+        return std::make_shared<ZkLeftStockTableCell>(style, std::move(reuseIdentifier));
+    }
+    std::string className() const override { return "ZkLeftStockTableCell"; }
+
+    void setFrameView(const std::shared_ptr<ZkStockTableView>& view) override;
+    void setFrame(const pf::Rect& frame) override;
+    void setDataModel(const ZkStockTableDataModel& model) override;
+    void setEditing_animated(bool editing, bool animated) override;
+    // Outside the stock table's edit mode no delete button is offered.
+    void willTransitionToState(unsigned state) override;
+
+    const std::shared_ptr<ZkValueLabel>& stockNameLabel() const { return stockNameLabel_; }
+    const std::shared_ptr<ZkValueLabel>& stockCodeLabel() const { return stockCodeLabel_; }
+    const std::shared_ptr<ZkValueLabel>& newPriceLabel() const { return newPriceLabel_; }
+    const std::shared_ptr<ZkValueLabel>& zhangdiefuLabel() const { return zhangdiefuLabel_; }
+
+private:
+    bool tableInEditStyle() const;
+
+    std::shared_ptr<ZkValueLabel> stockNameLabel_;
+    std::shared_ptr<ZkValueLabel> stockCodeLabel_;
+    std::shared_ptr<ZkValueLabel> newPriceLabel_;
+    std::shared_ptr<ZkValueLabel> zhangdiefuLabel_;
+};
+
+// The row of the right table: one right-aligned label per column of the header's right part.
+class ZkRightStockTableCell : public ZkStockTableCell {
+public:
+    static constexpr double kMaxTextWidth = 150;
+    // Texts that stay wider than kMaxTextWidth stop shrinking here.
+    static constexpr double kMinFontSize = 8;
+
+    ZkRightStockTableCell(pf::TableViewCellStyle style, std::string reuseIdentifier);
+    static std::shared_ptr<ZkRightStockTableCell> initWithStyle_reuseIdentifier(
+        pf::TableViewCellStyle style, std::string reuseIdentifier) {
+        return std::make_shared<ZkRightStockTableCell>(style, std::move(reuseIdentifier));
+    }
+    std::string className() const override { return "ZkRightStockTableCell"; }
+
+    void setFrameView(const std::shared_ptr<ZkStockTableView>& view) override;
+    void setColumn(uint32_t count);
+    void setFrame(const pf::Rect& frame) override;
+    void setDataModel(const ZkStockTableDataModel& model) override;
+
+    // The label of a column, or none.
+    std::shared_ptr<ZkValueLabel> labelOfColumn(uint32_t column) const;
+
+private:
+    std::map<uint32_t, std::shared_ptr<ZkValueLabel>> colViewDic_;
+};

@@ -1,0 +1,47 @@
+#include "quotelist/ZkValueLabel.h"
+
+#include "config/ZkConfigration.h"
+#include "platform/ui/Animation.h"
+
+ZkValueLabel::ZkValueLabel(const pf::Rect& frame) : pf::Label(frame) {
+    setBackgroundColor(pf::Color::clear());
+    highImageView_ = pf::ImageView::withImage(ZkConfigration::getImgFile("stocktable_pushhint"));
+    highImageView_->setAlpha(0);
+    addSubview(highImageView_);
+}
+
+void ZkValueLabel::setFrame(const pf::Rect& frame) {
+    pf::Label::setFrame(frame);
+    const pf::Size image =
+        highImageView_->image() ? highImageView_->image()->size() : pf::Size{0, 0};
+    highImageView_->setFrame({(frame.width() - image.width) / 2, frame.height() - image.height,
+                              image.width, image.height});
+}
+
+void ZkValueLabel::setText_animated(const std::string& value, bool animated) {
+    if (animated && !text().empty() && value != text()) {
+        std::weak_ptr<ZkValueLabel> self =
+            std::static_pointer_cast<ZkValueLabel>(shared_from_this());
+        pf::Animation::animate(
+            kFlashDuration,
+            [this] {
+                pf::Animation::viewWillChange(*highImageView_);
+                highImageView_->setAlpha(1);
+            },
+            [self](bool) {
+                if (auto label = self.lock()) label->hideImageView();
+            },
+            0, pf::AnimationCurve::Linear);
+    }
+    setText(value);
+}
+
+void ZkValueLabel::hideImageView() {
+    pf::Animation::animate(
+        kFlashDuration,
+        [this] {
+            pf::Animation::viewWillChange(*highImageView_);
+            highImageView_->setAlpha(0);
+        },
+        {}, 0, pf::AnimationCurve::Linear);
+}
