@@ -76,6 +76,9 @@ void ZkSwitchPageView::setOrientation_animated(double degrees, bool animated) {
         hintImageView_->setTransform(turn);
         return;
     }
+    // A turn still running is finished first, so that a turn back to where it started from is
+    // seen as a change.
+    pf::Animation::removeAllAnimations(*hintImageView_);
     pf::Animation::beginAnimations();
     pf::Animation::setAnimationDuration(kTurnDuration);
     hintImageView_->setTransform(turn);

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "QuoteListTestSupport.h"
+#include "config/ZkConfigration.h"
+#include "platform/gfx/Image.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/TableViewCell.h"
 #include "widgets/WidgetFixture.h"
@@ -238,6 +240,49 @@ TEST_F(ZkStockTableViewTest, PullingPastEitherEndAsksForAPage) {
     driver.drag({100, 580}, {100, 300}, 20);
     driver.advance(1);
     EXPECT_TRUE(page->log.empty());
+}
+
+TEST_F(ZkStockTableViewTest, APullTakenBackInsideTheDistanceAsksForNothing) {
+    auto& scroller = *table->containerView();
+    struct Step {
+        double y;
+        int32_t status;
+        const char* hint;
+    };
+    const Step steps[] = {
+        {-100, 0, "向下拉查看"},   {-120, 1, "松开立即请求"}, {-50, 0, "向下拉查看"},
+        {-130, 1, "松开立即请求"}, {0, 1, "松开立即请求"},
+    };
+    table->scrollViewWillBeginDragging(scroller);
+    for (const Step& s : steps) {
+        scroller.setContentOffset({0, s.y});
+        EXPECT_EQ(table->pageStatus(), s.status) << s.y;
+        EXPECT_EQ(table->topPageView()->hintLabel()->text(), s.hint) << s.y;
+    }
+    // A drag that ends without deceleration pages nothing.
+    table->scrollViewDidEndDragging_willDecelerate(scroller, false);
+    EXPECT_EQ(table->pageStatus(), 0);
+    table->scrollViewDidEndDecelerating(scroller);
+    EXPECT_TRUE(page->log.empty());
+    // The arrows turn the way the pull goes.
+    table->scrollViewWillBeginDragging(scroller);
+    scroller.setContentOffset({0, -120});
+    driver.advance(0.35);
+    EXPECT_NEAR(table->topPageView()->hintImageView()->transform().a, 1, 1e-9);
+    table->scrollViewDidEndDragging_willDecelerate(scroller, true);
+    table->scrollViewDidEndDecelerating(scroller);
+    EXPECT_NEAR(table->topPageView()->hintImageView()->transform().a, -1, 1e-9);
+    EXPECT_EQ(page->log, std::vector<std::string>{"page up"});
+}
+
+TEST_F(ZkStockTableViewTest, StockTablesShareTheirListBackground) {
+    auto other = ZkStockTableView::initWithFrame({0, 0, 500, 300});
+    auto stored = ZkConfigration::readConfigWithKey("stocktable_image_dic");
+    ASSERT_TRUE(stored && stored->isDictionary());
+    auto image = stored->find("list_leftbg")->asObjectOf<pf::Image>();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(table->backgroundColor().pattern, image);
+    EXPECT_EQ(other->backgroundColor().pattern, image);
 }
 
 TEST_F(ZkStockTableViewTest, TheHighlightFollowsTheTouchedRowAcrossBothTables) {
