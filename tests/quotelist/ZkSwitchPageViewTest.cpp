@@ -69,6 +69,15 @@ TEST_F(ZkSwitchPageViewTest, TheArrowTurnsOnTheClockWhenAnimated) {
     EXPECT_NEAR(view->hintImageView()->center().x, 185, 1e-9);
 }
 
+TEST_F(ZkSwitchPageViewTest, ATurnBackWhileTurningEndsWhereItWasSent) {
+    auto view = hint(0);
+    // Pulled past the distance and back inside it in one moment: the arrow ends upright.
+    view->setOrientation_animated(180, true);
+    view->setOrientation_animated(0, true);
+    driver.advance(0.35);
+    EXPECT_NEAR(view->hintImageView()->transform().a, 1, 1e-9);
+}
+
 TEST_F(ZkSwitchPageViewTest, TextsAndBackgroundAreReplaced) {
     auto view = hint(0);
     view->setHintString("向下拉查看");
