@@ -472,12 +472,23 @@ void registerQuoteHandlers(HandlerRegistry& registry, std::shared_ptr<QuoteServi
         std::shared_ptr<ZkBaseRealtimeData> record;
         if (s) {
             record = market.realtimeRecord(s->codeType, s->code);
-            for (const TrendPoint& p : market.trend(s->codeType, s->code)) {
+            const auto trend = market.trend(s->codeType, s->code);
+            const double base = s->quote.preClose > 0 ? s->quote.preClose : 1;
+            for (size_t i = 0; i < trend.size(); ++i) {
+                const TrendPoint& p = trend[i];
                 ZkStockLeadData point;
                 point.setNewprice(p.price);
                 point.setTotal(p.total);
-                // The lead line: how far the price stands from the day's average.
-                point.setLead(static_cast<int16_t>(std::clamp(p.price - p.average, -32768, 32767)));
+                // The lead line is the day's average, in ten-thousandths of the previous close
+                // away from it, as the chart adds it back onto its base price.
+                point.setLead(static_cast<int16_t>(
+                    std::clamp(std::lround((p.average - base) * 10000 / base), -32768L, 32767L)));
+                // The buying and selling strength: how far the index moved over its last five
+                // minutes, in hundred-thousandths of the previous close, on one side or the other.
+                const int32_t before = trend[i >= 5 ? i - 5 : 0].price;
+                const long move = std::lround((p.price - before) * 100000.0 / base);
+                point.setRiseTrend(static_cast<int32_t>(std::clamp(move, 0L, 65535L)));
+                point.setFallTrend(static_cast<int32_t>(std::clamp(-move, 0L, 65535L)));
                 points.push_back(point);
             }
         }
