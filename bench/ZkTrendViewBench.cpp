@@ -81,6 +81,21 @@ void BM_TrendFullRedraw(benchmark::State& state) {
 }
 BENCHMARK(BM_TrendFullRedraw)->Unit(benchmark::kMillisecond);
 
+// The chart's own share of a redraw: its views drawn into a picture that is kept, without the
+// window's new bitmap and background.
+void BM_TrendChartOnly(benchmark::State& state) {
+    pf::Screen::setScale(2);
+    TrendScreen screen;
+    pf::Bitmap bitmap(pf::Screen::main().bounds().size, 2);
+    for (auto _ : state) {
+        pf::Graphics g(bitmap);
+        screen.chart->renderInto(g);
+        benchmark::DoNotOptimize(&bitmap);
+    }
+    pf::Screen::setScale(1);
+}
+BENCHMARK(BM_TrendChartOnly)->Unit(benchmark::kMillisecond);
+
 // The pushes of a day: four a minute, each carrying the day's running total and the minute.
 struct Push {
     std::shared_ptr<ZkStockRealtimeData> record;

@@ -104,20 +104,19 @@ void ZkTrendDataPacket::drawCurve(Curve curve, const Rect& r, Graphics& g) {
     double left = tr(r.minX() + 0.1);
     double scale = priceScale();
     int total = axisTotal();
-    g.beginPath();
+    // Stroked a minute at a time: the rasteriser's cost grows with the area one path spans, and a
+    // day's curve as one path spans the whole chart, which made it most of a redraw's time. The
+    // lines are a point wide, so the joins that separate strokes lack stay under a pixel.
+    pf::Point previous;
     for (int i = 0; i < pointCount(); ++i) {
         const ZkTrendSTDPoint& p = pointsArray_[i];
         double value = curve == Curve::AvgPrice ? p.avgPrice() : p.newPrice();
         if (!std::isfinite(value)) value = p.newPrice();
         pf::Point at{tr(left + (r.width() - 1) * axisOffsetOfPoint(i) / total) + 0.5,
                      geo.y(value, basePrice_, scale) + 0.5};
-        if (i == 0) {
-            g.moveTo(at);
-        } else {
-            g.addLineTo(at);
-        }
+        if (i > 0) strokeLine(g, previous, at);
+        previous = at;
     }
-    g.strokePath();
     g.restoreGState();
 }
 
