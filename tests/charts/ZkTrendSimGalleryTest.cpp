@@ -66,15 +66,20 @@ protected:
         return found;
     }
 
-    // The security as the quote page knows it: name, code, type, lot and the price the day's
-    // changes are measured against (the previous settlement for futures).
-    static std::shared_ptr<ZkStockBasicInfo> infoOf(const sim::Security& s) {
+    // The security as the quote page knows it from the field answer: name, code, type, lot, the
+    // open and the price the day's changes are measured against (the previous settlement for
+    // futures).
+    std::shared_ptr<ZkStockBasicInfo> infoOf(const sim::Security& s) {
         auto info = ZkStockBasicInfo::initWithName_code_andType(s.name, s.code, s.codeType);
-        info->setHand(s.hand);
-        info->setPreviousPrice(s.quote.preSettlement > 0 ? s.quote.preSettlement
-                                                         : s.quote.preClose);
-        info->setPreSettlementPrice(s.quote.preSettlement);
-        info->setOpenPrice(s.quote.open);
+        auto f = quotes.fields({s}, {77, 2, 49, 46, 72, 7, 3, 4, 5, 40, 14, 8, 41});
+        EXPECT_TRUE(f) << s.code;
+        if (!f) return info;
+        const bool future = info->future();
+        info->setPreviousPrice(future ? f->getPrevSettlementPrice(s.code)
+                                      : f->getLastClosePriceWidth(s.code));
+        info->setOpenPrice(f->getOpenPriceWithCode(s.code));
+        info->setHand(f->getHandWithCode(s.code));
+        EXPECT_GT(info->previousPrice(), 0) << s.code;
         return info;
     }
 

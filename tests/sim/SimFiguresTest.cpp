@@ -280,6 +280,27 @@ TEST_F(SimFiguresTest, KLineAmountsAreInThousandsAndMatchTheDaysAmount) {
     }
 }
 
+// The lead answer's lead line is in ten-thousandths of the previous close away from it (the chart
+// adds it back onto its base), and its rise and fall strengths are one-sided.
+TEST_F(SimFiguresTest, LeadPointsCarryTheLeadLineRelativeToThePreviousClose) {
+    quotes.market().advance(200);
+    const sim::Security s = security("1A0001", 0x1100);
+    const auto lead = quotes.lead(s)->getAnsLeadData();
+    const auto minutes = quotes.market().trend(s.codeType, s.code);
+    ASSERT_EQ(lead.size(), minutes.size());
+    ASSERT_GT(lead.size(), 40u);
+    const double close = s.quote.preClose;
+    int moved = 0;
+    for (size_t i = 0; i < lead.size(); ++i) {
+        SCOPED_TRACE(i);
+        const double line = close + lead[i].getLead() / 10000.0 * close;
+        EXPECT_NEAR(line, minutes[i].average, close / 10000.0);
+        EXPECT_TRUE(lead[i].getRiseTrend() == 0 || lead[i].getFallTrend() == 0);
+        if (lead[i].getRiseTrend() + lead[i].getFallTrend() > 0) ++moved;
+    }
+    EXPECT_GT(moved, static_cast<int>(lead.size()) / 2);
+}
+
 TEST_F(SimFiguresTest, MinuteBarsAreDatedInYearsSince1990) {
     const sim::Security s = security("600000", 0x1101);
     const uint32_t today = quotes.market().date();
