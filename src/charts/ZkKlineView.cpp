@@ -30,6 +30,19 @@ pf::Font font12() {
     return pf::Font::systemFontOfSize(12);
 }
 
+// A figure with its unit on one line, right-aligned in r: wrapped, a value such as "166.28万"
+// would lose its unit to a second line that the row has no room for, so the font shrinks to
+// 10 points first and only what is still too wide is cut.
+void drawFittedRight(pf::Graphics& g, const std::string& text, const pf::Rect& r) {
+    const pf::Font base = font12();
+    const pf::Font font =
+        base.withSize(pf::textmetrics::fittingFontSize(text, base, r.size.width, 10));
+    const double width = std::min(pf::textmetrics::sizeWithFont(text, font).width, r.size.width);
+    const double y = r.origin.y + (base.lineHeight() - font.lineHeight()) / 2;
+    g.drawTextAtPoint_forWidth(text, {r.maxX() - width, y}, r.size.width, font,
+                               pf::LineBreakMode::Clip);
+}
+
 double squaredDistance(pf::Point a, pf::Point b) {
     double dx = a.x - b.x, dy = a.y - b.y;
     return dx * dx + dy * dy;
@@ -333,11 +346,9 @@ void ZkKlineActiveView::drawPillarInfo_withPreClose_InContext(const ZkStockCompd
                                                10, &used, pf::LineBreakMode::WordWrap);
     }
     g.setFillColor(figures[3].colour);
-    g.drawTextInRect(stringOfAmountWithUnit(bar.total()), pf::Rect(338, 349, 45, 22), font12(),
-                     pf::LineBreakMode::WordWrap, pf::TextAlignment::Right);
-    g.drawTextInRect(stringOfAmountWithUnit(static_cast<double>(bar.money()) * 1000.0),
-                     pf::Rect(420, 349, 60, 22), font12(), pf::LineBreakMode::WordWrap,
-                     pf::TextAlignment::Right);
+    drawFittedRight(g, stringOfAmountWithUnit(bar.total()), pf::Rect(338, 349, 45, 22));
+    drawFittedRight(g, stringOfAmountWithUnit(static_cast<double>(bar.money()) * 1000.0),
+                    pf::Rect(420, 349, 60, 22));
 }
 
 void ZkKlineActiveView::drawPriceMAInfoOfIndex_inContext(int32_t index, pf::Graphics& g) const {

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "charts/ZkKlineDataPacket.h"
+#include "charts/ZkKlineView.h"
 #include "config/ZkConfigration.h"
 #include "platform/gfx/Graphics.h"
 #include "support/Pixels.h"
 
 namespace {
 
+using pf::gfxtest::inkedColumns;
 using pf::gfxtest::inkedPixels;
 using pf::gfxtest::pixelIs;
 
@@ -146,6 +148,38 @@ TEST(ZkKlineDrawingTest, MacdBarsAboveAndAtZero) {
     EXPECT_NEAR(model->upLimit(), 0.127635, 0.0001);
     // Bar 1's bar runs from the zero row (61) up to the top row (1) on column 11.
     EXPECT_TRUE(pixelIs(bitmap, {11.5, 30.5}, kRise));
+}
+
+}  // namespace
+
+namespace {
+
+// A futures contract trades 1,662,800 lots a day: "166.28万" is wider than the volume's 45 points
+// at 12 points, and wrapped its unit would go to a second line the row has no room for. The whole
+// figure stays on its line, right-aligned, and so reaches further left than its digits alone.
+TEST(ZkKlineDrawingTest, VolumeFigureKeepsItsUnitOnItsLine) {
+    auto model = ZkKlineDataPacket::init();
+    model->setStockInfo(ZkStockBasicInfo::initWithName_code_andType("螺纹2505", "rb2505", 0x4201));
+    auto active = ZkKlineActiveView::initWithFrame({0, 0, 1024, 600});
+    active->setDataPack(model);
+    ZkStockCompdayDataex b = bar(20130101, 3592000, 3621000, 3517000, 3554000, 1662800);
+    b.setMoney(59413000);  // 594.13亿 in thousands
+    pf::Bitmap bitmap({600, 400});
+    pf::Graphics g(bitmap);
+    active->drawPillarInfo_withPreClose_InContext(b, 3567000, g);
+
+    const pf::Rect volume(330, 349, 53, 22);
+    auto [left, right] = inkedColumns(bitmap, volume);
+    EXPECT_LT(
+        left,
+        383 - pf::textmetrics::sizeWithFont("166.28", pf::Font::systemFontOfSize(12)).width - 3);
+    EXPECT_GE(left, 338);
+    EXPECT_GT(right, 378);
+    // The amount, narrow enough, is drawn whole in its 60 points.
+    auto [amountLeft, amountRight] = inkedColumns(bitmap, pf::Rect(410, 349, 70, 22));
+    EXPECT_GE(amountLeft, 420);
+    EXPECT_GT(amountRight, 475);
+    EXPECT_EQ(inkedPixels(bitmap, pf::Rect(330, 371, 160, 20)), 0);
 }
 
 }  // namespace
