@@ -1,10 +1,8 @@
 // The K-line chart of a stock drawn through the view tree at 1024 x 600: candles with their marks
-// and averages, volume bars, the MACD area and a cross-hair. Set ZK_GALLERY_OUT to a folder to
-// keep the picture there as kline-stock.png (docs/ is made this way).
+// and averages, volume bars, the MACD area and a cross-hair, from a made-up walk of bars. The
+// pictures in docs/ are drawn from the simulator's answers (ZkKlineSimulatorPictureTest).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -63,10 +61,6 @@ TEST(ZkKlineGalleryTest, StockChartWithMacd) {
     driver.tapAt({58 + view->dataPack()->locOffsetOfIndex(120), 200});
 
     auto bitmap = window->snapshot();
-    if (const char* out = std::getenv("ZK_GALLERY_OUT")) {
-        std::filesystem::create_directories(out);
-        EXPECT_TRUE(bitmap->writePng((std::filesystem::path(out) / "kline-stock.png").string()));
-    }
     // Both candle colours are in the price area, and the MACD area holds bars.
     auto count = [&](const pf::Rect& r, const pf::Color& c) {
         int n = 0;
