@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -185,6 +186,9 @@ private:
     void recomputeSlots();
     bool visible(int64_t index) const;
     void drawMark(int32_t index, bool high, const pf::Rect& r, pf::Graphics& g) const;
+    // The average curves of a container over the window, each from the bar its period fills.
+    void drawAverageCurves(const ZkIndicatrixContainer& c, const pf::Rect& r, pf::Graphics& g,
+                           const std::function<double(double)>& rowOf) const;
     void drawLines(const ZkIndicatrixContainer& container, size_t lines, float up, float down,
                    const pf::Rect& r, pf::Graphics& g) const;
     void drawCalLabels(const pf::Rect& r, int32_t rows, int32_t alignment, bool volume,

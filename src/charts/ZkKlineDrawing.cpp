@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 
 #include "charts/ZkKlineDataPacket.h"
 #include "config/ZkConfigration.h"
@@ -201,11 +202,25 @@ void ZkKlineDataPacket::drawVolumeChartInRect_context(const pf::Rect& r, pf::Gra
 void ZkKlineDataPacket::drawPriceMACurvesInRect_context(const pf::Rect& r, pf::Graphics& g) const {
     double span = static_cast<double>(maxPrice_) - minPrice_;
     if (!(span > 0) || !std::isfinite(span)) return;
-    auto rowOf = [&](double v) { return r.y() + 1 + (maxPrice_ - v) / span * (r.height() - 3); };
-    const auto& c = *priceMAIndicatrix_;
+    drawAverageCurves(*priceMAIndicatrix_, r, g, [&](double v) {
+        return r.y() + 1 + (maxPrice_ - v) / span * (r.height() - 3);
+    });
+}
+
+void ZkKlineDataPacket::drawVolumeMACurvesInRect_context(const pf::Rect& r, pf::Graphics& g) const {
+    if (!(maxVolume_ > 0)) return;
+    drawAverageCurves(*volumeMAIndicatrix_, r, g, [&](double v) {
+        return r.y() + 1 + (maxVolume_ - v) / maxVolume_ * (r.height() - 3);
+    });
+}
+
+void ZkKlineDataPacket::drawAverageCurves(const ZkIndicatrixContainer& c, const pf::Rect& r,
+                                          pf::Graphics& g,
+                                          const std::function<double(double)>& rowOf) const {
     g.saveGState();
     for (int32_t j = 0; j < c.lineCount(); ++j) {
         g.setStrokeColor(indexColorOfNumber(j));
+        // An average of n bars starts at the n-th bar.
         int32_t first =
             (static_cast<size_t>(j) < c.paramArray().size() ? c.paramArray()[j] : 1) - 1;
         first = std::max(first, baseIndex_);
@@ -215,41 +230,6 @@ void ZkKlineDataPacket::drawPriceMACurvesInRect_context(const pf::Rect& r, pf::G
             size_t at = static_cast<size_t>(k) * static_cast<size_t>(c.lineCount()) + j;
             if (at >= c.data().size()) break;
             int row = ti(rowOf(c.data()[at]));
-            if (row < r.y()) {
-                row = ti(r.y() + 1);
-            } else if (row > r.y() + r.height() - 2) {
-                row = ti(r.y() + r.height() - 2);
-            }
-            double xs =
-                r.x() + leftOffset_ + (pillarWidth_ + 1.0) * static_cast<double>(k - baseIndex_);
-            pf::Point p{ti(xs + pillarWidth_ / 2) + 0.5, row + 0.5};
-            if (k == first) {
-                g.moveTo(p);
-            } else {
-                g.addLineTo(p);
-                strokeInPieces(g, k - first, p);
-            }
-        }
-        g.strokePath();
-    }
-    g.restoreGState();
-}
-
-void ZkKlineDataPacket::drawVolumeMACurvesInRect_context(const pf::Rect& r, pf::Graphics& g) const {
-    if (!(maxVolume_ > 0)) return;
-    const auto& c = *volumeMAIndicatrix_;
-    g.saveGState();
-    for (int32_t j = 0; j < c.lineCount(); ++j) {
-        g.setStrokeColor(indexColorOfNumber(j));
-        int32_t first =
-            (static_cast<size_t>(j) < c.paramArray().size() ? c.paramArray()[j] : 1) - 1;
-        first = std::max(first, baseIndex_);
-        if (!visible(first)) continue;
-        g.beginPath();
-        for (int64_t k = first; visible(k); ++k) {
-            size_t at = static_cast<size_t>(k) * static_cast<size_t>(c.lineCount()) + j;
-            if (at >= c.data().size()) break;
-            int row = ti(r.y() + 1 + (maxVolume_ - c.data()[at]) / maxVolume_ * (r.height() - 3));
             if (row < r.y()) {
                 row = ti(r.y() + 1);
             } else if (row > r.y() + r.height() - 2) {
