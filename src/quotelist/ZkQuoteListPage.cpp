@@ -1,0 +1,332 @@
+#include "quotelist/ZkQuoteListPage.h"
+
+#include <cmath>
+
+#include "frame/ZkMessageCenter.h"
+#include "frame/ZkViewController.h"
+#include "net/ZkNetEvent.h"
+#include "net/ZkNetworkController.h"
+#include "quote/ZkBaseRealtimeData.h"
+#include "quote/ZkQuoteFieldAnsData.h"
+#include "quote/ZkQuoteFieldPacket.h"
+#include "quote/ZkQuoteRealTime.h"
+#include "quote/ZkRealtimeData.h"
+#include "quote/ZkStockBasicInfo.h"
+#include "quote/ZkStockStaticInfo.h"
+#include "quotelist/ZkStockTableCell.h"
+#include "quotelist/ZkStockTableDataModel.h"
+
+namespace {
+
+bool isLeftHeader(ZkTableHeaderView& header) {
+    return dynamic_cast<ZkStockTableLeftHeaderView*>(&header) != nullptr;
+}
+bool isRightHeader(ZkTableHeaderView& header) {
+    return dynamic_cast<ZkStockTableRightHeaderView*>(&header) != nullptr;
+}
+
+int32_t newPriceOf(const ZkRealtimeData& record) {
+    return record.realTimeData() ? record.realTimeData()->getNewPrice() : 0;
+}
+
+}  // namespace
+
+const std::vector<int32_t>& ZkQuoteListPage::basicDataFields() {
+    static const std::vector<int32_t> fields{1, 77, 2, 49, 46, 72, 7, 3, 4, 5, 40, 14, 8, 41};
+    return fields;
+}
+
+ZkQuoteListPage::ZkQuoteListPage(int16_t businessType)
+    : ZkViewPage(tableFrame()), businessType_(businessType) {
+    setNavigationStatus(1);
+    setMenuStatus(2);
+    setPageCacheType(1);
+}
+
+ZkQuoteListPage::~ZkQuoteListPage() {
+    ZkNetworkController::unregisterAutoPush(static_cast<const ZkAutoPushDelegate*>(this));
+    ZkNetworkController::removeNetworkListener(static_cast<const ZkNetworkListener*>(this));
+}
+
+void ZkQuoteListPage::setUpPage() {
+    if (stockTableView_) return;
+    _initTableHeaderTitle();
+    _initStockTableView();
+}
+
+void ZkQuoteListPage::_initTableHeaderTitle() {
+    tableHeadDataSource_.clear();
+    for (const Column& column : columns()) {
+        tableHeadDataSource_.push_back(
+            column.miniTitle
+                ? ZkTableHeaderTitleView::initWithFrame_title_miniTitle_enable(
+                      {}, column.title, column.miniTitle, false)
+                : ZkTableHeaderTitleView::initWithFrame_title_enable({}, column.title, false));
+    }
+}
+
+void ZkQuoteListPage::_initStockTableView() {
+    stockTableView_ = ZkStockTableView::initWithFrame(tableFrame());
+    auto self = weak_from_this().lock();
+    stockTableView_->setDelegate(std::dynamic_pointer_cast<ZkStockTableDelegate>(self));
+    stockTableView_->setHeaderDataSource(std::dynamic_pointer_cast<ZkTableHeaderDataSource>(self));
+    stockTableView_->setTableDataSource(std::dynamic_pointer_cast<pf::TableViewDataSource>(self));
+    stockTableView_->setTableDelegate(std::dynamic_pointer_cast<pf::TableViewDelegate>(self));
+    stockTableView_->setBusinessType(businessType_);
+    addSubview(stockTableView_);
+}
+
+void ZkQuoteListPage::showTableWithCaption(const std::string& caption) {
+    const auto root = ZkViewController::sharedManager();
+    stockTableView_->setFoldType(root && root->status() == 2 ? ZkFoldTypeFull : ZkFoldTypeHalf);
+    stockTableView_->setShowType(ZkShowTypeNormal);
+    stockTableView_->reloadAllTableHeaderData();
+    stockTableView_->headerView()->leftHeaderView()->setTitle(caption);
+    stockTableView_->headerView()->rightHeaderView()->calcColumnTitleViewsFrame();
+}
+
+void ZkQuoteListPage::pageDidResizeWithStatus(int32_t status) {
+    if (!stockTableView_) return;
+    if (status == 2) {
+        stockTableView_->switchToFullScreen();
+    } else if (status == 0) {
+        stockTableView_->switchToHalfScreen();
+        stockTableView_->headerView()->cancelSortState();
+    }
+}
+
+// --- Requests and answers --------------------------------------------------------------------
+
+bool ZkQuoteListPage::sendQuoteEvent(const std::shared_ptr<ZkNetEvent>& event, int32_t& netID) {
+    netID = event->getEventID();
+    // A request that cannot go out gets no answer; the list stays as it is until the next try.
+    return sendRequest_Delegate(event);
+}
+
+void ZkQuoteListPage::sendRequestForBasicData() {
+    auto packet = ZkQuoteFieldPacket::init();
+    for (const auto& code : codeInfoArray_) packet->addReqData(code);
+    for (int32_t field : basicDataFields()) packet->addReqField(field);
+    sendQuoteEvent(ZkNetEvent::initWithPacketObject(packet.get()), basicDataNetID_);
+}
+
+void ZkQuoteListPage::sendRequestForRealTimeData() {
+    auto packet = ZkQuoteRealTime::init();
+    for (const auto& code : codeInfoArray_) {
+        packet->addReqCodeInfo(code);
+        packet->setReqType(static_cast<uint16_t>(ZkQuoteRealTime::kFunctionId));
+        if (setsRealTimeHead()) packet->setReqInfo(code);
+    }
+    sendQuoteEvent(ZkNetEvent::initWithPacketObject(packet.get()), realTimeDataNetID_);
+}
+
+bool ZkQuoteListPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
+    if (!event) return false;
+    const int32_t id = event->getEventID();
+    // Ids start at 1, so a page that never asked takes nothing for one of its answers.
+    if (id != 0 && id == basicDataNetID_) {
+        takeBasicData(event);
+        sendRequestForRealTimeData();
+        return true;
+    }
+    if (id != 0 && id == realTimeDataNetID_) {
+        std::vector<std::shared_ptr<ZkRealtimeData>> records;
+        if (auto body = event->getMessageBody()) {
+            if (auto packet = ZkQuoteRealTime::initWithStream(body))
+                records = packet->getAnsRealTimeData();
+        }
+        tableDataSource_.clear();
+        takeRealTimeData(records);
+        if (subscribesToPush()) {
+            if (auto self = std::dynamic_pointer_cast<ZkAutoPushDelegate>(weak_from_this().lock()))
+                ZkNetworkController::registerAutoPush(self);
+        }
+        reloadRows();
+        didLoadRows();
+        return true;
+    }
+    return onOtherNetResponse(event);
+}
+
+void ZkQuoteListPage::takeBasicData(const std::shared_ptr<ZkNetEvent>& event) {
+    std::shared_ptr<ZkQuoteFieldAnsData> fields;
+    if (auto body = event->getMessageBody()) {
+        if (auto packet = ZkQuoteFieldPacket::initWithStream(body))
+            fields = packet->getAnsFieldData();
+    }
+    for (const auto& code : codeInfoArray_) {
+        auto info = ZkStockStaticInfo::init();
+        info->setCode(code->getCode());
+        info->setType(code->getCodeType());
+        if (fields) {
+            const std::string& c = code->getCode();
+            info->setName(fields->getStockNameWidth(c).value_or(""));
+            info->setPreviousPrice(info->future() ? fields->getPrevSettlementPrice(c)
+                                                  : fields->getLastClosePriceWidth(c));
+            info->setOpenPrice(fields->getOpenPriceWithCode(c));
+            info->setHand(fields->getHandWithCode(c));
+            info->setFiveDayVol(static_cast<float>(fields->getFiveDayVolumnWidth(c)));
+            info->setUpLimitPrice(fields->getUpLimitWithCode(c));
+            info->setDownLimitPrice(fields->getDownLimitWithCode(c));
+            info->setEps(fields->getPerIncomeWithCode(c));
+            info->setShares(fields->getCapitalizationPassAWidth(c));
+            info->setTotalShare(fields->getCapitalizationTotal(c));
+            info->setNetAssert(fields->getFinancePerAssets(c));
+            const float quarter = fields->getCurrentQuarter(c);
+            info->setQuarter(std::isfinite(quarter) ? static_cast<int32_t>(quarter) : 0);
+        }
+        basicDataDic_[code] = info;
+    }
+}
+
+std::shared_ptr<ZkStockTableDataModel> ZkQuoteListPage::makeRow(
+    const std::shared_ptr<ZkStockStaticInfo>& info, const std::shared_ptr<ZkRealtimeData>& record) {
+    auto row = ZkStockTableDataModel::init();
+    row->setAnimated(false);
+    if (record) row->setNewPrice(newPriceOf(*record));
+    row->setStaticData_realTimeData(info, record);
+    return row;
+}
+
+void ZkQuoteListPage::takeRealTimeData(
+    const std::vector<std::shared_ptr<ZkRealtimeData>>& records) {
+    for (const auto& record : records) {
+        if (!record || !record->codeInfo()) continue;
+        auto it = basicDataDic_.find(record->codeInfo());
+        if (it == basicDataDic_.end()) continue;
+        tableDataSource_.push_back(makeRow(it->second, record));
+    }
+}
+
+void ZkQuoteListPage::reloadRows() {
+    if (stockTableView_)
+        stockTableView_->reloadAllTableDataWithCount(
+            static_cast<uint32_t>(tableDataSource_.size()));
+}
+
+// --- Push ------------------------------------------------------------------------------------
+
+std::vector<std::shared_ptr<ZkCodeInfo>> ZkQuoteListPage::getAutoPushDataWithPushType(int32_t) {
+    return codeInfoArray_;
+}
+
+void ZkQuoteListPage::onAutoPushDataArrived(const ZkAutoPushRecords& records) {
+    if (records.empty()) return;
+    std::unordered_map<std::shared_ptr<ZkCodeInfo>, std::shared_ptr<ZkRealtimeData>,
+                       ZkCodeInfoPtrHash, ZkCodeInfoPtrEqual>
+        byCode;
+    for (const auto& object : records) {
+        auto record = std::dynamic_pointer_cast<ZkRealtimeData>(object);
+        // The later of two records for one security counts.
+        if (record && record->codeInfo()) byCode[record->codeInfo()] = record;
+    }
+    bool changed = false;
+    for (const auto& row : tableDataSource_) {
+        row->setAnimated(false);
+        auto it = row->codeInfo() ? byCode.find(row->codeInfo()) : byCode.end();
+        if (it == byCode.end()) continue;
+        row->setAnimated(true);
+        row->setNewPrice(newPriceOf(*it->second));
+        row->setRealTimeData(it->second);
+        changed = true;
+    }
+    if (changed) reloadRows();
+}
+
+// --- Choosing a row --------------------------------------------------------------------------
+
+void ZkQuoteListPage::selectItemWithRow(int32_t row) {
+    if (!stockTableView_) return;
+    stockTableView_->hideTableSelectionAnimation(true);
+    if (row >= 0 && row < static_cast<int32_t>(tableDataSource_.size()))
+        stockTableView_->selectRowAtIndexPath_animated_scrollPosition(
+            pf::IndexPath::indexPathForRow_inSection(row, 0), false, 0);
+}
+
+bool ZkQuoteListPage::postShowStockForRow(int32_t row) {
+    if (row < 0 || row >= static_cast<int32_t>(tableDataSource_.size())) return false;
+    const auto& model = tableDataSource_[static_cast<size_t>(row)];
+    if (!model->codeInfo()) return false;
+    auto basic = ZkStockBasicInfo::initWithName_code_andType(model->stockName().value_or(""),
+                                                             model->codeInfo()->getCode(),
+                                                             model->codeInfo()->getCodeType());
+    auto message = ZkMessage::create(kMessageShowStock);
+    message->params()[kParamBasicInfo] = pf::Value(std::static_pointer_cast<pf::Object>(basic));
+    ZkMessageCenter::postMessage(message);
+    return true;
+}
+
+void ZkQuoteListPage::synchronizeToQuotePageWithIndex(int32_t row) {
+    postShowStockForRow(row);
+}
+
+// --- Header and tables -----------------------------------------------------------------------
+
+uint32_t ZkQuoteListPage::numberOfColumnsInTableHeaderView(ZkTableHeaderView& header) {
+    const auto count = static_cast<uint32_t>(tableHeadDataSource_.size());
+    if (isLeftHeader(header)) return count < 3 ? count : 3;
+    if (isRightHeader(header)) return count > 3 ? count - 3 : 0;
+    return 0;
+}
+
+std::string ZkQuoteListPage::tableHeaderView_columnNameForColumn(ZkTableHeaderView& header,
+                                                                 uint32_t column) {
+    const auto& all = columns();
+    const size_t index = isLeftHeader(header) ? column : column + 3;
+    if (!isLeftHeader(header) && !isRightHeader(header)) return {};
+    return index < all.size() ? all[index].name : std::string();
+}
+
+std::shared_ptr<ZkTableHeaderTitleView> ZkQuoteListPage::tableHeaderView_titleViewForColumn(
+    ZkTableHeaderView& header, uint32_t column) {
+    if (!isLeftHeader(header) && !isRightHeader(header)) return nullptr;
+    const size_t index = isLeftHeader(header) ? column : column + 3;
+    return index < tableHeadDataSource_.size() ? tableHeadDataSource_[index] : nullptr;
+}
+
+std::optional<double> ZkQuoteListPage::tableHeaderView_widthForColumn(ZkTableHeaderView& header,
+                                                                      uint32_t column) {
+    if (isLeftHeader(header)) return column == 0 ? 100.0 : 89.0;
+    if (isRightHeader(header)) return 90.0;
+    return 0.0;
+}
+
+std::optional<double> ZkQuoteListPage::heightOftableHeaderView(ZkTableHeaderView&) {
+    return kHeaderHeight;
+}
+
+int ZkQuoteListPage::tableView_numberOfRowsInSection(pf::TableView&, int) {
+    return static_cast<int>(tableDataSource_.size());
+}
+
+std::shared_ptr<pf::TableViewCell> ZkQuoteListPage::tableView_cellForRowAtIndexPath(
+    pf::TableView& tableView, const pf::IndexPath& path) {
+    const bool left = tableView.tag() == ZkStockTableView::kLeftTableTag;
+    const std::string identifier = left ? kLeftCellIdentifier : kRightCellIdentifier;
+    auto cell = std::dynamic_pointer_cast<ZkStockTableCell>(
+        tableView.dequeueReusableCellWithIdentifier(identifier));
+    if (!cell) {
+        if (left) {
+            cell = ZkLeftStockTableCell::initWithStyle_reuseIdentifier(
+                pf::TableViewCellStyle::Default, identifier);
+        } else {
+            cell = ZkRightStockTableCell::initWithStyle_reuseIdentifier(
+                pf::TableViewCellStyle::Default, identifier);
+        }
+        cell->setFrameView(stockTableView_);
+    }
+    if (path.row >= 0 && path.row < static_cast<int>(tableDataSource_.size()))
+        cell->setDataModel(*tableDataSource_[static_cast<size_t>(path.row)]);
+    cell->setSelectionStyle(pf::TableViewCellSelectionStyle::None);
+    return cell;
+}
+
+std::optional<double> ZkQuoteListPage::tableView_heightForRowAtIndexPath(pf::TableView&,
+                                                                         const pf::IndexPath&) {
+    return kRowHeight;
+}
+
+void ZkQuoteListPage::tableView_didSelectRowAtIndexPath(pf::TableView&, const pf::IndexPath& path) {
+    _autoSelect = false;
+    synchronizeToQuotePageWithIndex(path.row);
+}

@@ -1,0 +1,150 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "frame/ZkViewPage.h"
+#include "net/ZkAutoPushManager.h"
+#include "platform/ui/TableView.h"
+#include "quote/ZkCodeInfo.h"
+#include "quotelist/ZkStockTableView.h"
+#include "quotelist/ZkTableHeaderTitleView.h"
+
+class ZkRealtimeData;
+class ZkStockStaticInfo;
+class ZkStockTableDataModel;
+
+// What the quote lists (index list, my stocks, ranking) share: a page that owns one two-part
+// stock table and serves as its delegate, the data source of its header and of both inner
+// tables; it asks the quote server for the static fields of its securities, then for their
+// realtime records, builds one row per security and opens a chosen row in the quote page by
+// message 2015. Answers are told apart by the event id kept for the latest request of each
+// kind, so an answer to an older request changes nothing. Main thread only.
+class ZkQuoteListPage : public ZkViewPage,
+                        public ZkStockTableDelegate,
+                        public ZkTableHeaderDataSource,
+                        public pf::TableViewDataSource,
+                        public pf::TableViewDelegate,
+                        public ZkAutoPushDataSource,
+                        public ZkAutoPushDelegate {
+public:
+    using CodeList = std::vector<std::shared_ptr<ZkCodeInfo>>;
+    using StaticDic =
+        std::unordered_map<std::shared_ptr<ZkCodeInfo>, std::shared_ptr<ZkStockStaticInfo>,
+                           ZkCodeInfoPtrHash, ZkCodeInfoPtrEqual>;
+
+    static pf::Rect tableFrame() { return {0, 0, 1024, 639}; }
+    static constexpr double kRowHeight = 60;
+    static constexpr double kHeaderHeight = 36;
+    static constexpr uint32_t kMessageShowStock = 2015;
+    static constexpr const char* kParamBasicInfo = "basicInfo";
+    static constexpr const char* kLeftCellIdentifier = "leftCellIdentifier";
+    static constexpr const char* kRightCellIdentifier = "rightCellIdentifier";
+    // The fields of the basic-data request, in the order they are asked for.
+    static const std::vector<int32_t>& basicDataFields();
+
+    // One column: the row model's column name, the title and the short title of its title view.
+    struct Column {
+        const char* name;
+        const char* title;
+        const char* miniTitle = nullptr;
+    };
+
+    explicit ZkQuoteListPage(int16_t businessType);
+    ~ZkQuoteListPage() override;
+
+    // Page protocol.
+    void pageDidResizeWithStatus(int32_t status) override;
+
+    // The request chain.
+    virtual void sendRequestForBasicData();
+    virtual void sendRequestForRealTimeData();
+    bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override;
+
+    // Push.
+    std::vector<std::shared_ptr<ZkCodeInfo>> getAutoPushDataWithPushType(int32_t pushType) override;
+    void onAutoPushDataArrived(const ZkAutoPushRecords& records) override;
+
+    // Choosing a row.
+    virtual void selectItemWithRow(int32_t row);
+    virtual void synchronizeToQuotePageWithIndex(int32_t row);
+
+    // Header data source.
+    uint32_t numberOfColumnsInTableHeaderView(ZkTableHeaderView& header) override;
+    std::string tableHeaderView_columnNameForColumn(ZkTableHeaderView& header,
+                                                    uint32_t column) override;
+    std::shared_ptr<ZkTableHeaderTitleView> tableHeaderView_titleViewForColumn(
+        ZkTableHeaderView& header, uint32_t column) override;
+    std::optional<double> tableHeaderView_widthForColumn(ZkTableHeaderView& header,
+                                                         uint32_t column) override;
+    std::optional<double> heightOftableHeaderView(ZkTableHeaderView& header) override;
+
+    // Both inner tables.
+    int tableView_numberOfRowsInSection(pf::TableView& tableView, int section) override;
+    std::shared_ptr<pf::TableViewCell> tableView_cellForRowAtIndexPath(
+        pf::TableView& tableView, const pf::IndexPath& path) override;
+    std::optional<double> tableView_heightForRowAtIndexPath(pf::TableView& tableView,
+                                                            const pf::IndexPath& path) override;
+    void tableView_didSelectRowAtIndexPath(pf::TableView& tableView,
+                                           const pf::IndexPath& path) override;
+
+    const std::shared_ptr<ZkStockTableView>& stockTableView() const { return stockTableView_; }
+    const std::vector<std::shared_ptr<ZkTableHeaderTitleView>>& tableHeadDataSource() const {
+        return tableHeadDataSource_;
+    }
+    const std::vector<std::shared_ptr<ZkStockTableDataModel>>& tableDataSource() const {
+        return tableDataSource_;
+    }
+    const CodeList& codeInfoArray() const { return codeInfoArray_; }
+    const StaticDic& basicDataDic() const { return basicDataDic_; }
+    int32_t basicDataNetID() const { return basicDataNetID_; }
+    int32_t realTimeDataNetID() const { return realTimeDataNetID_; }
+    bool autoSelect() const { return _autoSelect; }
+    void setAutoSelect(bool autoSelect) { _autoSelect = autoSelect; }
+
+protected:
+    // Builds the title views and the table; the creators call it once the page is owned.
+    void setUpPage();
+    virtual const std::vector<Column>& columns() const = 0;
+    void _initTableHeaderTitle();
+    void _initStockTableView();
+    // Steps 1 to 3 of showing a list: fold type from the root controller's layout, show type 1,
+    // header reloaded with the caption, right titles laid out.
+    void showTableWithCaption(const std::string& caption);
+
+    // The static record of each security from a field answer (none: every record empty).
+    void takeBasicData(const std::shared_ptr<ZkNetEvent>& event);
+    // The rows in realtime answer order; a record without static record gets no row.
+    virtual void takeRealTimeData(const std::vector<std::shared_ptr<ZkRealtimeData>>& records);
+    // After the rows are built and the tables reloaded.
+    virtual void didLoadRows() {}
+    // Whether the page follows pushes after every realtime answer.
+    virtual bool subscribesToPush() const { return true; }
+    // Whether the realtime request's head carries the list's securities in turn.
+    virtual bool setsRealTimeHead() const { return false; }
+    // Any answer that is not one of the basic-data or realtime chain; false when not taken.
+    virtual bool onOtherNetResponse(const std::shared_ptr<ZkNetEvent>&) { return false; }
+
+    std::shared_ptr<ZkStockTableDataModel> makeRow(const std::shared_ptr<ZkStockStaticInfo>& info,
+                                                   const std::shared_ptr<ZkRealtimeData>& record);
+    void reloadRows();
+    // Posts 2015 with the row's security; false for a row that is not there.
+    bool postShowStockForRow(int32_t row);
+    bool sendQuoteEvent(const std::shared_ptr<ZkNetEvent>& event, int32_t& netID);
+
+    std::shared_ptr<ZkStockTableView> stockTableView_;
+    std::vector<std::shared_ptr<ZkTableHeaderTitleView>> tableHeadDataSource_;
+    std::vector<std::shared_ptr<ZkStockTableDataModel>> tableDataSource_;
+    CodeList codeInfoArray_;
+    StaticDic basicDataDic_;
+    int32_t basicDataNetID_ = 0;
+    int32_t realTimeDataNetID_ = 0;
+    bool _autoSelect = true;
+
+private:
+    int16_t businessType_;
+};

@@ -1,0 +1,91 @@
+// A quote list page the way the frame runs it: made by name from the shipped component registry,
+// shown on the root controller's left page stack in a window, asking the simulator on loopback
+// through the network controller, on the manual clock. The messages the page posts to the root
+// controller are kept instead.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "frame/ZkComponentFactory.h"
+#include "frame/ZkMessageCenter.h"
+#include "frame/ZkViewController.h"
+#include "net/ZkAutoPushManager.h"
+#include "net/ZkNetworkControllerFixture.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/testing/UiDriver.h"
+#include "quote/ZkStockBasicInfo.h"
+#include "quote/ZkStockInfoDataImpl.h"
+#include "quotelist/ZkStockTableDataModel.h"
+#include "support/MessageRecorder.h"
+
+namespace zktest {
+
+class QuoteListPageFixture : public zknettest::ControllerFixture {
+protected:
+    void SetUp() override {
+        ZkAutoPushManager::resetForTesting();
+        ZkStockInfoDataImpl::resetForTesting();
+        ControllerFixture::SetUp();
+        ZkViewController::resetForTesting();
+        ZkComponentFactory::resetForTesting();
+        ZkComponentFactory::registerComponentsWithXml(ZkComponentFactory::kRegistryFile);
+        ZkComponentFactory::mapRequirementsWithXml(ZkComponentFactory::kRequirementMapFile);
+        ASSERT_TRUE(ZkNetworkController::connectTCP());
+        root = ZkViewController::sharedManager();
+        window = pf::Window::create();
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+        driver = std::make_unique<pf::UiDriver>(*window);
+        // The root controller would show the quote page; the tests look at the message instead.
+        ZkMessageCenter::setDefaultReceiver(messages);
+    }
+    void TearDown() override {
+        driver.reset();
+        window.reset();
+        root.reset();
+        ZkViewController::resetForTesting();
+        ZkComponentFactory::resetForTesting();
+        ControllerFixture::TearDown();
+        ZkAutoPushManager::resetForTesting();
+        ZkStockInfoDataImpl::resetForTesting();
+    }
+
+    // Created by component name and shown on the left page stack.
+    template <class Page>
+    std::shared_ptr<Page> showPage(const std::string& name, const pf::Value& params = {}) {
+        auto page = std::dynamic_pointer_cast<Page>(
+            ZkComponentFactory::createAndRegComponent_withParam(name, params));
+        if (!page) return nullptr;
+        root->addPageToTop(page);
+        window->layoutIfNeeded();
+        return page;
+    }
+    bool pumpUntil(const std::function<bool()>& done) {
+        return zktest::pumpMainLoop([&] {
+            driver->runUntilIdle();
+            return done();
+        });
+    }
+    // The "basicInfo" records of the 2015 messages received so far.
+    std::vector<std::shared_ptr<ZkStockBasicInfo>> shownStocks() {
+        std::vector<std::shared_ptr<ZkStockBasicInfo>> out;
+        for (const auto& m : messages->messages) {
+            if (m->number != 2015) continue;
+            auto it = m->params().find("basicInfo");
+            out.push_back(it == m->params().end() ? nullptr
+                                                  : it->second.asObjectOf<ZkStockBasicInfo>());
+        }
+        return out;
+    }
+
+    std::shared_ptr<MessageRecorder> messages = std::make_shared<MessageRecorder>();
+    std::shared_ptr<ZkViewController> root;
+    std::shared_ptr<pf::Window> window;
+    std::unique_ptr<pf::UiDriver> driver;
+};
+
+}  // namespace zktest

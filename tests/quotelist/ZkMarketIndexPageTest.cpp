@@ -1,0 +1,164 @@
+// The index list against the simulator: the configured indexes in order, live by push, the
+// first opened once in the quote page, a tapped row opened by message 2015.
+#include "quotelist/ZkMarketIndexPage.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "QuoteListPageFixture.h"
+#include "config/ZkConfigration.h"
+#include "quotelist/ZkStockTableCell.h"
+#include "quotelist/ZkStockTableDataModel.h"
+#include "sim/fixture/Market.h"
+
+namespace {
+
+class ZkMarketIndexPageTest : public zktest::QuoteListPageFixture {
+protected:
+    static void configure(const char* key, const std::string& value) {
+        ZkConfigration::writeRtMemoryWithKey_WithValue(key, pf::Value(value));
+    }
+    static std::vector<std::string> codesOf(const ZkMarketIndexPage& page) {
+        std::vector<std::string> codes;
+        for (const auto& row : page.tableDataSource()) codes.push_back(row->codeInfo()->getCode());
+        return codes;
+    }
+};
+
+TEST_F(ZkMarketIndexPageTest, TheConfigurationValueGivesTheListUpToTheFirstMalformedEntry) {
+    struct Case {
+        const char* value;
+        std::vector<std::pair<int16_t, std::string>> expected;
+    };
+    const Case cases[] = {
+        {"4352-1A0001,4608-2A01", {{0x1100, "1A0001"}, {0x1200, "2A01"}}},
+        {"4352-1A0001,4608,4608-2A01", {{0x1100, "1A0001"}}},
+        {"4352-1A0001,4608-2A-01,4608-2A01", {{0x1100, "1A0001"}}},
+        {"x-1A0001,69888-2A01", {{0, "1A0001"}, {0x1100, "2A01"}}},
+        {"4352-1A0001,", {{0x1100, "1A0001"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        auto list = ZkMarketIndexPage::codeListOfConfigValue(c.value);
+        ASSERT_EQ(list.size(), c.expected.size());
+        for (size_t i = 0; i < list.size(); ++i) {
+            EXPECT_EQ(list[i]->getCodeType(), c.expected[i].first);
+            EXPECT_EQ(list[i]->getCode(), c.expected[i].second);
+        }
+    }
+}
+
+TEST_F(ZkMarketIndexPageTest, FillsWithTheConfiguredIndexesOpensTheFirstOnceAndFollowsAPush) {
+    configure("sz_indexs", "4352-1A0001,4608-2A01");
+    auto page = showPage<ZkMarketIndexPage>("shindexpage");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->pageType(), 1);
+    EXPECT_EQ(page->captionString(), "上证指数");
+    ASSERT_TRUE(pumpUntil([&] { return page->tableDataSource().size() == 2; }));
+    EXPECT_EQ(codesOf(*page), (std::vector<std::string>{"1A0001", "2A01"}));
+    for (const auto& row : page->tableDataSource()) {
+        auto s = server->market().find(row->codeInfo()->getCodeType(), row->codeInfo()->getCode());
+        ASSERT_TRUE(s);
+        EXPECT_EQ(row->stockName(), s->name);
+        EXPECT_EQ(row->newPrice(), s->quote.latest);
+        EXPECT_FALSE(row->animated());
+    }
+    // Shown in the cells.
+    auto cells = driver->findByClass("ZkLeftStockTableCell");
+    ASSERT_GE(cells.size(), 2u);
+    EXPECT_FALSE(driver->findByText("上证指数").empty());
+
+    // The first index opens in the quote page after the first list, once.
+    ASSERT_TRUE(pumpUntil([&] { return !shownStocks().empty(); }));
+    ASSERT_TRUE(shownStocks()[0]);
+    EXPECT_EQ(shownStocks()[0]->code(), "1A0001");
+    EXPECT_EQ(shownStocks()[0]->type(), 0x1100);
+    EXPECT_EQ(shownStocks()[0]->name(), "上证指数");
+
+    // A push of new prices updates the rows it names and marks them to flash.
+    ASSERT_TRUE(pumpUntil([&] { return !server->pushSubscriptions().empty(); }));
+    server->pushNow();
+    ASSERT_TRUE(pumpUntil([&] {
+        for (const auto& row : page->tableDataSource())
+            if (row->animated()) return true;
+        return false;
+    }));
+    for (const auto& row : page->tableDataSource()) {
+        if (!row->animated()) continue;
+        auto s = server->market().find(row->codeInfo()->getCodeType(), row->codeInfo()->getCode());
+        EXPECT_EQ(row->newPrice(), s->quote.latest) << row->codeInfo()->getCode();
+    }
+
+    // Shown again: the list is read anew, and nothing more opens by itself.
+    configure("sz_indexs", "4608-2A01");
+    page->componentDidDisplay();
+    ASSERT_TRUE(pumpUntil([&] { return page->tableDataSource().size() == 1; }));
+    EXPECT_EQ(codesOf(*page), std::vector<std::string>{"2A01"});
+    settle();
+    EXPECT_EQ(shownStocks().size(), 1u);
+}
+
+TEST_F(ZkMarketIndexPageTest, ATappedRowPostsShowStockWithItsSecurity) {
+    configure("page_indexs", "4352-1A0001,4608-2A01,4352-1B0300");
+    auto page = showPage<ZkMarketIndexPage>("marketpage");
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(
+        pumpUntil([&] { return page->tableDataSource().size() == 3 && !shownStocks().empty(); }));
+    messages->messages.clear();
+    auto third = driver->theByText("沪深三百");
+    ASSERT_TRUE(third) << driver->dumpTree();
+    driver->tap(third);
+    ASSERT_TRUE(pumpUntil([&] { return !shownStocks().empty(); }));
+    ASSERT_TRUE(shownStocks()[0]);
+    EXPECT_EQ(shownStocks()[0]->code(), "1B0300");
+    EXPECT_EQ(shownStocks()[0]->type(), 0x1100);
+    EXPECT_FALSE(page->autoSelect());
+}
+
+TEST_F(ZkMarketIndexPageTest, AnEmptyValueSendsNothingAndKeepsTheRows) {
+    configure("zz_indexs", "4352-1B0300");
+    auto page = showPage<ZkMarketIndexPage>("csiindexpage");
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(pumpUntil([&] { return page->tableDataSource().size() == 1; }));
+    const int32_t asked = page->basicDataNetID();
+    configure("zz_indexs", "");
+    page->sendRequest();
+    EXPECT_EQ(page->basicDataNetID(), asked);
+    settle();
+    EXPECT_EQ(codesOf(*page), std::vector<std::string>{"1B0300"});
+}
+
+TEST_F(ZkMarketIndexPageTest, TheGlobalButtonTitlesTheHeaderAndAsksToHideTheSplitButton) {
+    configure("page_indexs", "4352-1A0001");
+    auto page = showPage<ZkMarketIndexPage>("marketpage");
+    ASSERT_TRUE(page);
+    auto header = page->stockTableView()->headerView()->leftHeaderView();
+    EXPECT_TRUE(page->willClickGlobalButtonInTableHeaderView(*header));
+    EXPECT_FALSE(driver->findByText("全球市场").empty());
+    ASSERT_TRUE(pumpUntil([&] {
+        for (uint32_t n : messages->numbers)
+            if (n == 5803) return true;
+        return false;
+    }));
+    page->didSwitchToHelfScreen(*page->stockTableView());
+    EXPECT_TRUE(driver->findByText("全球市场").empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ZkMarketIndexPageTest, TheMarketMenuEntryOpensTheIndexList) {
+    configure("page_indexs", "4352-1A0001");
+    EXPECT_EQ(ZkComponentFactory::sharedManager()->componentNameOfRequirement("1-8"), "marketpage");
+    ASSERT_TRUE(root->handleMessage(ZkMessage::create(2021)));
+    auto page = std::dynamic_pointer_cast<ZkMarketIndexPage>(root->leftPresentedPage());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->pageType(), 0);
+    ASSERT_TRUE(pumpUntil([&] { return page->tableDataSource().size() == 1; }));
+}
+
+}  // namespace
