@@ -145,6 +145,7 @@ void ZkStockTableLeftHeaderView::adjustViews() {
     };
     showColumns(false);
     titleView_->setHidden(true);
+    titleView_->setEnabled(false);
     leftActionBtn_->setHidden(true);
     rightActionBtn_->setHidden(true);
     leftBotton_->setHidden(true);
@@ -176,6 +177,8 @@ void ZkStockTableLeftHeaderView::adjustViews() {
         } else if (show == ZkShowTypeNormal && business == ZkBusinessTypeRanking) {
             rightButton("切换排名", "btn_a", nullptr);
             titleView_->setHidden(false);
+            // The ranking's caption reverses its order.
+            titleView_->setEnabled(true);
             rightActionBtn_->setHidden(false);
         } else if (show == ZkShowTypeNormal && business == ZkBusinessTypeRankingDDE) {
             rightButton("切换排名", "btn_a_selected", nullptr);
@@ -251,6 +254,12 @@ void ZkStockTableLeftHeaderView::onButtonPressed_event(pf::Control& sender,
         case kDropDownTag:
             listener->tableHeaderView_didClickRightButtonWithState_event(*this, state_, event);
             break;
+        case kTitleTag: {
+            const int32_t next = titleView_->sortState() == 1 ? 2 : 1;
+            titleView_->setSortState(next);
+            listener->tableHeaderView_didClickTitleButtonWithSortState_event(*this, next, event);
+            break;
+        }
         default:
             break;
     }

@@ -1,0 +1,375 @@
+#include "quotelist/ZkRankingPage.h"
+
+#include <limits>
+
+#include "config/ZkConfigration.h"
+#include "config/ZkStockTableConfig.h"
+#include "frame/ZkComponentFactory.h"
+#include "frame/ZkViewController.h"
+#include "net/ZkNetEvent.h"
+#include "platform/base/Text.h"
+#include "platform/ui/Touch.h"
+#include "quote/ZkAnsGeneralSort.h"
+#include "quote/ZkAnsSimpleSecuInit.h"
+#include "quote/ZkQuoteGeneralSort.h"
+#include "quote/ZkRealtimeData.h"
+#include "quote/ZkStockInfoDataImpl.h"
+#include "quote/ZkStockStaticInfo.h"
+#include "quotelist/ZkStockTableDataModel.h"
+
+namespace {
+
+const ZkComponentClassRegistrar kRegistrar(ZkRankingPage::kClassName, ZkRankingPage::kCreator,
+                                           &ZkRankingPage::createRankingPage);
+
+// Far enough that a paused timer never fires before it is started again.
+constexpr double kDistantFuture = 64092211200.0;
+
+std::shared_ptr<ZkStockTableConfig> tableConfig() {
+    return ZkConfigration::sharedManager()->stockTableConfig();
+}
+
+// The column code of a ranking item: the second "-"-separated part of its value, trimmed.
+int32_t sortTypeOfValue(const std::string& value) {
+    const auto parts = pf::text::split(value, "-");
+    return parts.size() > 1 ? pf::text::intValue(pf::text::trim(parts[1])) : 0;
+}
+
+}  // namespace
+
+ZkRankingPage::ZkRankingPage() : ZkQuoteListPage(ZkBusinessTypeRanking) {
+    _timeInterval = timeIntervalOfValue(ZkConfigration::readConfigWithKey("refresh_time"));
+}
+
+ZkRankingPage::~ZkRankingPage() {
+    stopTimer();
+}
+
+std::shared_ptr<ZkRankingPage> ZkRankingPage::init() {
+    auto page = std::make_shared<ZkRankingPage>();
+    page->_initDataPicker();
+    page->setUpPage();
+    return page;
+}
+
+std::shared_ptr<ZkRankingPage> ZkRankingPage::createRankingPage(const pf::Value& param) {
+    auto page = init();
+    if (param.isDictionary()) {
+        const auto& params = param.asDictionary();
+        auto it = params.find(kParamMarketType);
+        if (it != params.end() && it->second.isText() && !it->second.asText().empty())
+            _convertMarketType(it->second.asText());
+    }
+    return page;
+}
+
+double ZkRankingPage::timeIntervalOfValue(const std::optional<pf::Value>& value) {
+    double seconds = 0;
+    if (value && value->isNumber()) seconds = value->asDouble();
+    if (value && value->isText()) seconds = pf::text::doubleValue(value->asText());
+    return seconds > 0 ? seconds : kDefaultTimeInterval;
+}
+
+void ZkRankingPage::_convertMarketType(const std::string& code) {
+    struct Market {
+        int32_t code;
+        const char* caption;
+        const char* value;
+    };
+    static const Market kMarkets[] = {
+        {60, "沪深A股", "4865"},  {61, "上证A股", "4353"}, {62, "上证B股", "4354"},
+        {63, "深证A股", "4609"},  {64, "深证B股", "4610"}, {65, "上证债券", "4355"},
+        {66, "深证债券", "4611"}, {31, "创业板", "4621"},
+    };
+    const int32_t number = pf::text::intValue(code);
+    const char* caption = "上证指数";
+    const char* value = "4352";
+    for (const Market& m : kMarkets) {
+        if (m.code == number) {
+            caption = m.caption;
+            value = m.value;
+        }
+    }
+    auto market = ZkChoiceItem::initWithCaption_miniCaption_value(caption, "", value);
+    // An empty short caption would copy the caption; the shortcut's market item has none.
+    market->setMiniCaption("");
+    auto sort = ZkChoiceItem::initWithCaption_miniCaption_value("涨幅", "0", "涨幅-10057");
+    tableConfig()->setRankItems(Items{market, sort});
+}
+
+ZkRankingPage::Items ZkRankingPage::_generalSortCode() {
+    Items items;
+    const auto value = ZkConfigration::readConfigTextWithKey("general_sort");
+    if (!value) return items;
+    for (const std::string& raw : pf::text::split(*value, ",")) {
+        const std::string entry = pf::text::trim(raw);
+        if (entry.empty()) continue;
+        auto parts = pf::text::split(entry, "-");
+        if (parts.size() < 3) continue;
+        for (auto& part : parts) part = pf::text::trim(part);
+        if (parts[0].empty() || parts[1].empty() || parts[2].empty()) continue;
+        items.push_back(ZkChoiceItem::initWithCaption_miniCaption_value(parts[1], parts[2],
+                                                                        parts[1] + "-" + parts[0]));
+    }
+    return items;
+}
+
+ZkRankingPage::Items ZkRankingPage::_generalMarketType() {
+    Items items;
+    const auto types = ZkStockInfoDataImpl::sharedManager()->getChildMakrtsByParentMarket(0x1000);
+    if (types.empty()) return items;
+    items.push_back(
+        ZkChoiceItem::initWithCaption_value(kAllAShares, std::to_string(kAllASharesType)));
+    for (const auto& type : types) {
+        if (!type || type->getTypeName().empty()) continue;
+        items.push_back(ZkChoiceItem::initWithCaption_value(
+            type->getTypeName(), std::to_string(static_cast<int32_t>(type->stockType()))));
+    }
+    return items;
+}
+
+void ZkRankingPage::_initDataPicker() {
+    _dataPicker = ZkDataPicker::init();
+    _dataPicker->setCaption(kPickerCaption);
+    _dataPicker->setDelegate(
+        std::dynamic_pointer_cast<ZkDataPickerDelegate>(weak_from_this().lock()));
+    const Items markets = _generalMarketType();
+    const Items sorts = _generalSortCode();
+    if (!markets.empty() && !sorts.empty()) {
+        for (const Items* column : {&markets, &sorts}) {
+            auto group = ZkChoiceGroup::init();
+            for (const auto& item : *column) group->addItem(item);
+            _dataPicker->addGroup(group);
+        }
+        const auto remembered = tableConfig()->rankItems();
+        if (!remembered || remembered->size() < 2)
+            tableConfig()->setRankItems(Items{markets.front(), sorts.front()});
+    }
+}
+
+const std::vector<ZkQuoteListPage::Column>& ZkRankingPage::columns() const {
+    static const std::vector<Column> list{
+        {"名称", "综合排名"}, {"现价", "现价", "最新价"}, {"涨跌幅", "涨跌幅"},
+        {"总量", "总量"},     {"现手", "现手"},           {"最高", "最高"},
+        {"最低", "最低"},     {"振幅", "振幅"},           {"总金额", "总金额"},
+        {"委比", "委比"},     {"市盈率", "市盈率"},       {"换手率", "换手率"},
+        {"昨收", "昨收"},     {"今开", "今开"},           {"买入", "买入"},
+        {"卖出", "卖出"},     {"涨跌", "涨跌"},           {"量比", "量比"},
+        {"委差", "委差"},     {"均价", "均价"},           {"涨速", "涨速"},
+        {"内盘", "内盘"},     {"外盘", "外盘"},           {"流通盘", "流通盘"},
+    };
+    return list;
+}
+
+// --- Choice ------------------------------------------------------------------------------------
+
+void ZkRankingPage::takeMarketItem(const ZkChoiceItem& item) {
+    _marketName = item.caption();
+    _marketType = static_cast<int16_t>(pf::text::intValue(item.value()));
+}
+
+void ZkRankingPage::takeSortItem(const ZkChoiceItem& item) {
+    captionString_ += "-" + item.caption();
+    _sortName = item.caption();
+    _orderType = static_cast<int16_t>(pf::text::intValue(item.miniCaption()));
+    _sortType = sortTypeOfValue(item.value());
+}
+
+void ZkRankingPage::setHeaderTitle(const std::string& title) {
+    if (stockTableView_) stockTableView_->headerView()->leftHeaderView()->setTitle(title);
+}
+
+void ZkRankingPage::componentDidDisplay() {
+    const auto remembered = tableConfig()->rankItems();
+    const Items chosen = remembered ? _dataPicker->setFocusWithItemArray(*remembered) : Items{};
+    // Only the picker's own items that matched come back; they are taken by position.
+    if (!chosen.empty() && chosen[0]) {
+        captionString_ = chosen[0]->caption();
+        takeMarketItem(*chosen[0]);
+    }
+    if (chosen.size() > 1 && chosen[1]) takeSortItem(*chosen[1]);
+    showTableWithCaption(captionString_);
+    stopTimer();
+    std::weak_ptr<ZkRankingPage> weak = std::static_pointer_cast<ZkRankingPage>(shared_from_this());
+    _timer = pf::Timer::scheduled(_timeInterval, true, [weak](pf::Timer&) {
+        if (auto page = weak.lock()) page->handleTransition();
+    });
+    _timer->fire();
+}
+
+void ZkRankingPage::componentDidDisappear() {
+    stopTimer();
+}
+
+void ZkRankingPage::stopTimer() {
+    if (_timer && _timer->isValid()) _timer->invalidate();
+    _timer.reset();
+}
+
+void ZkRankingPage::handleTransition() {
+    sendRequest();
+}
+
+void ZkRankingPage::sendRequest() {
+    sendRequestForRankData();
+}
+
+void ZkRankingPage::sendRequestForRankData() {
+    auto packet = ZkQuoteGeneralSort::init();
+    packet->setMarketType(_marketType);
+    packet->setSortType(static_cast<int16_t>(_sortType));
+    packet->setBegin(static_cast<int16_t>(requestBegin_));
+    packet->setCount(static_cast<int16_t>(requestCount_));
+    packet->setSortOrder(_orderType != 1 ? 1 : 0);
+    // A new ranking makes the rest of every older chain stale: their field and realtime answers
+    // must not replace the rows of this one.
+    basicDataNetID_ = 0;
+    realTimeDataNetID_ = 0;
+    sendQuoteEvent(ZkNetEvent::initWithPacketObject(packet.get()), generalSortNetID_);
+}
+
+bool ZkRankingPage::onOtherNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
+    if (event->getEventID() == 0 || event->getEventID() != generalSortNetID_) return false;
+    std::shared_ptr<ZkAnsGeneralSort> answer;
+    if (auto body = event->getMessageBody()) {
+        if (auto packet = ZkQuoteGeneralSort::initWithStream(body))
+            answer = packet->getAnsGeneralData();
+    }
+    currentCount_ = answer ? answer->getGeneralSortSize() : 0;
+    codeInfoArray_.clear();
+    basicDataDic_.clear();
+    if (answer && answer->getGeneralSortData()) {
+        // The answer holds one row more than a page when there is a next page: that row only
+        // tells so, every other row of the answer is shown.
+        const auto& rows = *answer->getGeneralSortData();
+        for (size_t i = 0; i < rows.size() && static_cast<int32_t>(i) < _showCount; ++i) {
+            const auto& row = rows[i];
+            if (!row.codeInfo()) continue;
+            auto info = ZkStockStaticInfo::init();
+            info->setName(row.stockName());
+            info->setCode(row.codeInfo()->getCode());
+            info->setType(row.codeInfo()->getCodeType());
+            info->setPreviousPrice(row.preClose());
+            codeInfoArray_.push_back(row.codeInfo());
+            basicDataDic_[row.codeInfo()] = info;
+        }
+    }
+    sendRequestForBasicData();
+    return true;
+}
+
+void ZkRankingPage::takeRealTimeData(const std::vector<std::shared_ptr<ZkRealtimeData>>& records) {
+    if (stockTableView_) stockTableView_->hideTableSelectionAnimation(false);
+    for (const auto& record : records) {
+        if (!record || !record->codeInfo()) continue;
+        auto it = basicDataDic_.find(record->codeInfo());
+        if (it == basicDataDic_.end()) continue;
+        tableDataSource_.push_back(makeRow(it->second, record));
+        if (!_lastSelectStockCode.empty() && record->codeInfo()->getCode() == _lastSelectStockCode)
+            selectItemWithRow(static_cast<int32_t>(tableDataSource_.size()) - 1);
+    }
+    if (stockTableView_) {
+        stockTableView_->setPageUpEnable(requestBegin_ != 0);
+        stockTableView_->setPageDownEnable(currentCount_ >= requestCount_);
+    }
+}
+
+void ZkRankingPage::didLoadRows() {
+    if (!_autoSelect) return;
+    _autoSelect = false;
+    selectItemWithRow(_lastSelectRow);
+    synchronizeToQuotePageWithIndex(_lastSelectRow);
+}
+
+// --- Rows --------------------------------------------------------------------------------------
+
+void ZkRankingPage::tableView_didSelectRowAtIndexPath(pf::TableView&, const pf::IndexPath& path) {
+    _autoSelect = false;
+    _lastSelectRow = path.row;
+    synchronizeToQuotePageWithIndex(path.row);
+}
+
+void ZkRankingPage::synchronizeToQuotePageWithIndex(int32_t row) {
+    if (row < 0 || row >= static_cast<int32_t>(tableDataSource_.size())) return;
+    const auto& code = tableDataSource_[static_cast<size_t>(row)]->codeInfo();
+    if (!code) return;
+    if (!_lastSelectStockCode.empty() && _lastSelectStockCode == code->getCode()) return;
+    _lastSelectStockCode = code->getCode();
+    postShowStockForRow(row);
+    if (auto root = ZkViewController::sharedManager()) root->showRightPageAnimated(true);
+}
+
+// --- Paging and order ----------------------------------------------------------------------------
+
+void ZkRankingPage::restartTimerNow() {
+    if (_timer && _timer->isValid()) {
+        _timer->setFireDate(kDistantFuture);
+        _timer->fire();
+    } else {
+        sendRequest();
+    }
+}
+
+void ZkRankingPage::didPageDownInTableView(ZkStockTableView&) {
+    ++_pageNum;
+    requestBegin_ = _showCount * _pageNum;
+    restartTimerNow();
+    if (stockTableView_) stockTableView_->headerView()->cancelSortState();
+}
+
+void ZkRankingPage::didPageUpInTableView(ZkStockTableView&) {
+    if (_pageNum > 0) --_pageNum;
+    // Back and forth land on the same rows: a page always begins at its own first row.
+    requestBegin_ = _showCount * _pageNum;
+    restartTimerNow();
+    if (stockTableView_) stockTableView_->headerView()->cancelSortState();
+}
+
+void ZkRankingPage::tableHeaderView_didClickTitleButtonWithSortState(Header&, int32_t state) {
+    // The arrow shows the server's order: ascending is order 1 (column code sent negative),
+    // descending order 0 (sent positive), as the half-screen header sets it back.
+    if (state == 1) {
+        _orderType = 1;
+    } else if (state == 2) {
+        _orderType = 0;
+    } else {
+        return;
+    }
+    sendRequestForRankData();
+}
+
+void ZkRankingPage::didClickedChangeSortButtonInTableHeaderView_event(Header&,
+                                                                      const pf::TouchEvent* event) {
+    pf::Point at{0, 0};
+    if (event && !event->allTouches.empty())
+        at = (*event->allTouches.begin())->locationInView(this);
+    _dataPicker->popFromView_inView({at.x, at.y, 1, 1}, *this);
+}
+
+void ZkRankingPage::didSwitchToFullScreen(ZkStockTableView&) {
+    setHeaderTitle(captionString_);
+}
+
+void ZkRankingPage::didSwitchToHelfScreen(ZkStockTableView&) {
+    setHeaderTitle(captionString_);
+    if (!stockTableView_) return;
+    const int32_t state = _orderType == 0 ? 2 : _orderType == 1 ? 1 : 0;
+    stockTableView_->headerView()->leftHeaderView()->titleView()->setSortState(state);
+}
+
+void ZkRankingPage::dataPicker_didSelectWithItems(ZkDataPicker& picker, const Items& items) {
+    if (items.size() != picker.choiceGroupArray().size() || items.size() < 2) return;
+    if (!items[0] || !items[1]) return;
+    tableConfig()->setRankItems(items);
+    captionString_.clear();
+    captionString_ += items[0]->miniCaption();
+    takeMarketItem(*items[0]);
+    takeSortItem(*items[1]);
+    requestBegin_ = 0;
+    _pageNum = 0;
+    setHeaderTitle(captionString_);
+    _autoSelect = true;
+    _lastSelectRow = 0;
+    sendRequestForRankData();
+    if (stockTableView_) stockTableView_->headerView()->cancelSortState();
+}

@@ -1,0 +1,270 @@
+// The ranking against the simulator: pages of sixteen rows forward and back across the end of
+// the list, the order reversed from the caption, the timer's refresh only while shown, a tapped
+// row opened once by message 2015, and answers to older requests ignored.
+#include "quotelist/ZkRankingPage.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "QuoteListPageFixture.h"
+#include "config/ZkConfigration.h"
+#include "config/ZkStockTableConfig.h"
+#include "quote/ZkQuoteSimpleInitPacket.h"
+#include "quotelist/ZkStockTableDataModel.h"
+#include "sim/fixture/Market.h"
+
+namespace {
+
+constexpr int16_t kShanghaiA = 0x1101;
+
+class ZkRankingPageTest : public zktest::QuoteListPageFixture {
+protected:
+    void SetUp() override {
+        QuoteListPageFixture::SetUp();
+        if (HasFatalFailure()) return;
+        configure("refresh_time", "3");
+        configure("general_sort", "10057-涨幅-0,10057-跌幅-1,10049-价格-0");
+        // The market metadata the picker lists, as the splash asks for it.
+        auto packet = ZkQuoteSimpleInitPacket::init();
+        packet->addMarketType(0x1000);
+        auto listener = std::make_shared<zknettest::Recorder>();
+        ASSERT_TRUE(ZkNetworkController::sendRequest_Delegate(
+            ZkNetEvent::initWithPacketObject(packet.get()), listener));
+        ASSERT_TRUE(pumpUntil([&] { return !listener->events.empty(); }));
+        auto answer =
+            ZkQuoteSimpleInitPacket::initWithStream(listener->events[0]->getMessageBody());
+        ZkStockInfoDataImpl::sharedManager()->resolveMarkets(*answer);
+    }
+    static void configure(const char* key, const std::string& value) {
+        ZkConfigration::writeRtMemoryWithKey_WithValue(key, pf::Value(value));
+    }
+    std::shared_ptr<ZkRankingPage> showShanghaiA() {
+        return showPage<ZkRankingPage>("rankingpage",
+                                       pf::Value::Dictionary{{"sortmartkettype", "61"}});
+    }
+    static std::vector<std::string> codesOf(const ZkRankingPage& page) {
+        std::vector<std::string> codes;
+        for (const auto& row : page.tableDataSource()) codes.push_back(row->codeInfo()->getCode());
+        return codes;
+    }
+    std::vector<std::string> expected(bool descending, int32_t begin, int32_t count) {
+        std::vector<std::string> codes;
+        for (const auto& row : server->market().ranking(kShanghaiA, sim::column::kRiseRatio,
+                                                        descending, begin, count))
+            codes.push_back(row.security.code);
+        return codes;
+    }
+    // Waits for the rows of a ranking starting at `begin`.
+    bool rowsAre(const ZkRankingPage& page, const std::vector<std::string>& codes) {
+        return pumpUntil([&] { return codesOf(page) == codes; });
+    }
+};
+
+TEST_F(ZkRankingPageTest, RefreshTimeAndTheRankingListAreReadFromTheConfiguration) {
+    struct Case {
+        std::optional<pf::Value> value;
+        double seconds;
+    };
+    const Case cases[] = {{pf::Value("0"), 10},
+                          {pf::Value("-5"), 10},
+                          {std::nullopt, 10},
+                          {pf::Value("2.5"), 2.5},
+                          {pf::Value(7), 7}};
+    for (const Case& c : cases) EXPECT_EQ(ZkRankingPage::timeIntervalOfValue(c.value), c.seconds);
+
+    configure("general_sort", " 10057 - 涨幅 - 0 ,10049-价格, ,10051-成交额-,10171-成交量-1-x");
+    auto items = ZkRankingPage::_generalSortCode();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0]->caption(), "涨幅");
+    EXPECT_EQ(items[0]->miniCaption(), "0");
+    EXPECT_EQ(items[0]->value(), "涨幅-10057");
+    EXPECT_EQ(items[1]->value(), "成交量-10171");
+}
+
+TEST_F(ZkRankingPageTest, TheShortcutParameterChoosesTheMarketWithTheRiseRanking) {
+    struct Case {
+        const char* parameter;
+        const char* caption;
+        int16_t type;
+    };
+    for (const Case& c :
+         {Case{"61", "上证A股", 4353}, Case{"31", "创业板", 4621}, Case{"99", "上证指数", 4352}}) {
+        SCOPED_TRACE(c.parameter);
+        ZkRankingPage::_convertMarketType(c.parameter);
+        auto items = ZkConfigration::sharedManager()->stockTableConfig()->rankItems();
+        ASSERT_TRUE(items && items->size() == 2);
+        EXPECT_EQ((*items)[0]->caption(), c.caption);
+        EXPECT_EQ((*items)[0]->value(), std::to_string(c.type));
+        EXPECT_EQ((*items)[1]->value(), "涨幅-10057");
+    }
+}
+
+TEST_F(ZkRankingPageTest, PagesForwardAndBackAcrossTheEndOfTheListShowingEveryRow) {
+    const size_t all = server->market().byType(kShanghaiA).size();
+    ASSERT_GT(all, 16u);
+    ASSERT_LT(all, 33u);
+    auto page = showShanghaiA();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->marketType(), kShanghaiA);
+    EXPECT_EQ(page->sortType(), sim::column::kRiseRatio);
+    EXPECT_EQ(page->captionString(), "上证A股-涨幅");
+    auto table = page->stockTableView();
+
+    // Sixteen rows a page; the seventeenth row asked for only says that more follow.
+    ASSERT_TRUE(rowsAre(*page, expected(true, 0, 16)));
+    EXPECT_EQ(page->currentCount(), 17);
+    EXPECT_FALSE(table->pageUpEnable());
+    EXPECT_TRUE(table->pageDownEnable());
+
+    page->didPageDownInTableView(*table);
+    EXPECT_EQ(page->requestBegin(), 16);
+    // The last page holds every remaining row, and nothing lies beyond it.
+    ASSERT_TRUE(rowsAre(*page, expected(true, 16, 16)));
+    EXPECT_EQ(page->tableDataSource().size(), all - 16);
+    EXPECT_TRUE(table->pageUpEnable());
+    EXPECT_FALSE(table->pageDownEnable());
+
+    // Back up lands on the very rows of the first page.
+    page->didPageUpInTableView(*table);
+    EXPECT_EQ(page->requestBegin(), 0);
+    ASSERT_TRUE(rowsAre(*page, expected(true, 0, 16)));
+    page->didPageUpInTableView(*table);
+    EXPECT_EQ(page->requestBegin(), 0);
+    EXPECT_EQ(page->pageNum(), 0);
+}
+
+TEST_F(ZkRankingPageTest, TappingTheCaptionReversesTheOrderAndTheArrowFollowsIt) {
+    auto page = showShanghaiA();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(rowsAre(*page, expected(true, 0, 16)));
+    auto caption = page->stockTableView()->headerView()->leftHeaderView()->titleView();
+    driver->tap(caption);
+    EXPECT_EQ(caption->sortState(), 1);
+    EXPECT_EQ(page->orderType(), 1);
+    ASSERT_TRUE(rowsAre(*page, expected(false, 0, 16)));
+    driver->tap(caption);
+    EXPECT_EQ(caption->sortState(), 2);
+    ASSERT_TRUE(rowsAre(*page, expected(true, 0, 16)));
+    // Back in half screen the arrow shows the order in force.
+    page->didSwitchToHelfScreen(*page->stockTableView());
+    EXPECT_EQ(caption->sortState(), 2);
+}
+
+TEST_F(ZkRankingPageTest, RefreshesAfterRefreshTimeWhileShownAndNotWhileHidden) {
+    auto page = showShanghaiA();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->timeInterval(), 3);
+    ASSERT_TRUE(rowsAre(*page, expected(true, 0, 16)));
+    const int32_t first = page->generalSortNetID();
+    driver->advance(2.8);
+    EXPECT_EQ(page->generalSortNetID(), first);
+    driver->advance(0.4);
+    const int32_t second = page->generalSortNetID();
+    EXPECT_NE(second, first);
+    ASSERT_TRUE(pumpUntil([&] { return page->realTimeDataNetID() != 0; }));
+
+    // Hidden: the timer stops and no request goes out.
+    root->addPageToTop(nullptr);
+    EXPECT_FALSE(page->timerRunning());
+    settle();
+    driver->advance(7);
+    EXPECT_EQ(page->generalSortNetID(), second);
+
+    // Shown again: at once, and on the page it showed.
+    root->addPageToTop(page);
+    EXPECT_TRUE(page->timerRunning());
+    EXPECT_NE(page->generalSortNetID(), second);
+}
+
+TEST_F(ZkRankingPageTest, ATapPostsShowStockWithTheRowsSecurityOnlyForANewSecurity) {
+    auto page = showShanghaiA();
+    ASSERT_TRUE(page);
+    const auto codes = expected(true, 0, 16);
+    ASSERT_TRUE(rowsAre(*page, codes));
+    // The first row opens by itself, once.
+    ASSERT_TRUE(pumpUntil([&] { return shownStocks().size() == 1; }));
+    EXPECT_EQ(shownStocks()[0]->code(), codes[0]);
+
+    const auto name = page->tableDataSource()[2]->stockName().value_or("");
+    driver->tap(driver->theByText(name));
+    ASSERT_TRUE(pumpUntil([&] { return shownStocks().size() == 2; }));
+    EXPECT_EQ(shownStocks()[1]->code(), codes[2]);
+    EXPECT_EQ(shownStocks()[1]->type(), kShanghaiA);
+    EXPECT_EQ(shownStocks()[1]->name(), name);
+    // The security already open is not posted again.
+    driver->tap(driver->theByText(name));
+    settle();
+    EXPECT_EQ(shownStocks().size(), 2u);
+}
+
+TEST_F(ZkRankingPageTest, AnAnswerToAnOlderRequestNeverOverwritesTheNewerRows) {
+    auto page = showShanghaiA();
+    ASSERT_TRUE(page);
+    const auto firstPage = expected(true, 0, 16);
+    ASSERT_TRUE(rowsAre(*page, firstPage));
+    const int32_t oldSort = page->generalSortNetID();
+    const int32_t oldRealTime = page->realTimeDataNetID();
+    ASSERT_NE(oldRealTime, 0);
+
+    // The page switched: a late answer of the older chain, empty as a time-out, comes in first.
+    page->didPageDownInTableView(*page->stockTableView());
+    auto late = zknettest::request(109, 513);
+    late->setEventID(oldRealTime);
+    EXPECT_FALSE(page->onNetResponse(late));
+    EXPECT_EQ(codesOf(*page), firstPage);
+
+    const auto lastPage = expected(true, 16, 16);
+    ASSERT_TRUE(rowsAre(*page, lastPage));
+    late->setEventID(oldSort);
+    EXPECT_FALSE(page->onNetResponse(late));
+    settle();
+    EXPECT_EQ(codesOf(*page), lastPage);
+}
+
+TEST_F(ZkRankingPageTest, APickerChoiceOpensTheFirstRowOfTheNewRanking) {
+    auto page = showShanghaiA();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(pumpUntil([&] { return shownStocks().size() == 1; }));
+    auto picker = page->dataPicker();
+    ASSERT_EQ(picker->choiceGroupArray().size(), 2u);
+    EXPECT_EQ(picker->choiceGroupArray()[0]->itemArray()[0]->caption(), "沪深A股");
+
+    // A choice of the wrong size changes nothing.
+    page->dataPicker_didSelectWithItems(*picker, {picker->choiceGroupArray()[0]->itemArray()[0]});
+    EXPECT_EQ(page->captionString(), "上证A股-涨幅");
+
+    std::shared_ptr<ZkChoiceItem> market;
+    for (const auto& item : picker->choiceGroupArray()[0]->itemArray())
+        if (item->value() == std::to_string(kShanghaiA)) market = item;
+    ASSERT_TRUE(market);
+    auto fall = picker->choiceGroupArray()[1]->itemArray()[1];
+    EXPECT_EQ(fall->caption(), "跌幅");
+    page->didPageDownInTableView(*page->stockTableView());
+    page->dataPicker_didSelectWithItems(*picker, {market, fall});
+    EXPECT_EQ(page->requestBegin(), 0);
+    EXPECT_EQ(page->orderType(), 1);
+    const auto ascending = expected(false, 0, 16);
+    ASSERT_TRUE(rowsAre(*page, ascending));
+    ASSERT_TRUE(pumpUntil([&] { return shownStocks().size() == 2; }));
+    EXPECT_EQ(shownStocks()[1]->code(), ascending[0]);
+    auto remembered = ZkConfigration::sharedManager()->stockTableConfig()->rankItems();
+    ASSERT_TRUE(remembered);
+    EXPECT_EQ((*remembered)[1]->value(), "跌幅-10057");
+}
+
+TEST_F(ZkRankingPageTest, TheRankingMenuEntryOpensTheRankingPage) {
+    EXPECT_EQ(ZkComponentFactory::sharedManager()->componentNameOfRequirement("1-9"),
+              "rankingpage");
+    ASSERT_TRUE(root->handleMessage(ZkMessage::create(2022)));
+    auto page = std::dynamic_pointer_cast<ZkRankingPage>(root->leftPresentedPage());
+    ASSERT_TRUE(page);
+    // The default choice: the first market and the first ranking.
+    EXPECT_EQ(page->marketType(), ZkRankingPage::kAllASharesType);
+    ASSERT_TRUE(pumpUntil([&] { return page->tableDataSource().size() == 16; }));
+}
+
+}  // namespace
