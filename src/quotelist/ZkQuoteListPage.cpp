@@ -107,6 +107,8 @@ void ZkQuoteListPage::sendRequestForBasicData() {
     auto packet = ZkQuoteFieldPacket::init();
     for (const auto& code : codeInfoArray_) packet->addReqData(code);
     for (int32_t field : basicDataFields()) packet->addReqField(field);
+    // The realtime answer of an older list must not fill the rows of this one.
+    realTimeDataNetID_ = 0;
     sendQuoteEvent(ZkNetEvent::initWithPacketObject(packet.get()), basicDataNetID_);
 }
 

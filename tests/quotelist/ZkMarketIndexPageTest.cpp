@@ -161,4 +161,21 @@ TEST_F(ZkMarketIndexPageTest, TheMarketMenuEntryOpensTheIndexList) {
     ASSERT_TRUE(pumpUntil([&] { return page->tableDataSource().size() == 1; }));
 }
 
+TEST_F(ZkMarketIndexPageTest, ARealtimeAnswerOfAnOlderListChangesNothing) {
+    configure("page_indexs", "4352-1A0001,4608-2A01");
+    auto page = showPage<ZkMarketIndexPage>("marketpage");
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(pumpUntil([&] { return page->tableDataSource().size() == 2; }));
+    const int32_t old = page->realTimeDataNetID();
+    ASSERT_NE(old, 0);
+    configure("page_indexs", "4352-1B0300");
+    page->sendRequest();
+    // Late and empty, as a time-out would be.
+    auto late = zknettest::request(109, 513);
+    late->setEventID(old);
+    EXPECT_FALSE(page->onNetResponse(late));
+    EXPECT_EQ(codesOf(*page), (std::vector<std::string>{"1A0001", "2A01"}));
+    ASSERT_TRUE(pumpUntil([&] { return codesOf(*page) == std::vector<std::string>{"1B0300"}; }));
+}
+
 }  // namespace
