@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,7 +14,10 @@
 #include "QuoteListPageFixture.h"
 #include "config/ZkConfigration.h"
 #include "config/ZkStockTableConfig.h"
+#include "frame/ZkMenuBar.h"
+#include "frame/ZkTabBar.h"
 #include "quote/ZkQuoteSimpleInitPacket.h"
+#include "quotelist/ZkMarketIndexPage.h"
 #include "quotelist/ZkStockTableDataModel.h"
 #include "sim/fixture/Market.h"
 
@@ -265,6 +269,51 @@ TEST_F(ZkRankingPageTest, TheRankingMenuEntryOpensTheRankingPage) {
     // The default choice: the first market and the first ranking.
     EXPECT_EQ(page->marketType(), ZkRankingPage::kAllASharesType);
     ASSERT_TRUE(pumpUntil([&] { return page->tableDataSource().size() == 16; }));
+}
+
+}  // namespace
+
+namespace {
+
+// The main screen as the splash leaves it, then the market tab and its menu, as a user goes.
+TEST_F(ZkRankingPageTest, TheMainScreensMarketMenuReachesTheIndexListAndTheRanking) {
+    configure("page_indexs", "4352-1A0001,4608-2A01");
+    ASSERT_TRUE(root->handleMessage(ZkMessage::create(2002)));
+    window->layoutIfNeeded();
+    driver->runUntilIdle();
+    std::shared_ptr<ZkTabBarItem> market;
+    for (const auto& item : root->tabArray())
+        if (item->tag() == 1) market = item;
+    ASSERT_TRUE(market);
+    driver->tap(market);
+    driver->runUntilIdle();
+    window->layoutIfNeeded();
+    auto tapMenu = [&](uint32_t id) {
+        for (const auto& item : root->menuBar()->leftMenuBar()->menuItems()) {
+            if (item->menuID() != id) continue;
+            if (item->isHidden() || !item->superview()) {
+                root->menuBar_clickedWithMenuItem(nullptr, *item);
+            } else {
+                driver->tap(item);
+            }
+            driver->runUntilIdle();
+            return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(tapMenu(257));
+    auto index = std::dynamic_pointer_cast<ZkMarketIndexPage>(root->leftPresentedPage());
+    ASSERT_TRUE(index);
+    ASSERT_TRUE(pumpUntil([&] { return index->tableDataSource().size() == 2; }));
+    ASSERT_TRUE(tapMenu(258));
+    auto ranking = std::dynamic_pointer_cast<ZkRankingPage>(root->leftPresentedPage());
+    ASSERT_TRUE(ranking);
+    ASSERT_TRUE(pumpUntil([&] { return ranking->tableDataSource().size() == 16; }));
+    // ZK_RANKING_OUT=<file.png> keeps a picture of the page as the user sees it.
+    if (const char* out = std::getenv("ZK_RANKING_OUT")) {
+        driver->advance(1);
+        driver->screenshot(out);
+    }
 }
 
 }  // namespace
