@@ -201,7 +201,7 @@ void ZkQuoteListPage::takeRealTimeData(
 }
 
 void ZkQuoteListPage::reloadRows() {
-    if (stockTableView_)
+    if (stockTableView_ && reloadsRows())
         stockTableView_->reloadAllTableDataWithCount(
             static_cast<uint32_t>(tableDataSource_.size()));
 }

@@ -124,6 +124,8 @@ protected:
     virtual void didLoadRows() {}
     // Whether the page follows pushes after every realtime answer.
     virtual bool subscribesToPush() const { return true; }
+    // Whether the tables are reloaded now (my stocks: not while its table is edited).
+    virtual bool reloadsRows() const { return true; }
     // Whether the realtime request's head carries the list's securities in turn.
     virtual bool setsRealTimeHead() const { return false; }
     // Any answer that is not one of the basic-data or realtime chain; false when not taken.

@@ -1,0 +1,149 @@
+// My stocks against the simulator: the user's list in its own order, edits saved at once and read
+// back by a fresh store, and the list copied to the access service and back.
+#include "quotelist/ZkMyStockPage.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "QuoteListPageFixture.h"
+#include "config/ZkConfigration.h"
+#include "config/ZkSysConfig.h"
+#include "platform/base/UserDefaults.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/testing/ControlsDriver.h"
+#include "quotelist/ZkStockTableDataModel.h"
+
+namespace {
+
+class ZkMyStockPageTest : public zktest::QuoteListPageFixture {
+protected:
+    void SetUp() override {
+        ZkSysConfig::resetForTesting();
+        QuoteListPageFixture::SetUp();
+    }
+    void TearDown() override {
+        pf::AlertView::discardAllForTesting();
+        QuoteListPageFixture::TearDown();
+        ZkSysConfig::resetForTesting();
+    }
+    static ZkQuoteListPage::CodeList list(std::vector<std::pair<int16_t, std::string>> codes) {
+        ZkQuoteListPage::CodeList out;
+        for (auto& [type, code] : codes)
+            out.push_back(ZkCodeInfo::initWithCode_AndType(code, type));
+        return out;
+    }
+    static std::vector<std::string> codes(const ZkQuoteListPage::CodeList& l) {
+        std::vector<std::string> out;
+        for (const auto& c : l)
+            out.push_back(std::to_string(c->getCodeType()) + "-" + c->getCode());
+        return out;
+    }
+    static std::vector<std::string> rows(const ZkMyStockPage& page) {
+        ZkQuoteListPage::CodeList l;
+        for (const auto& row : page.tableDataSource()) l.push_back(row->codeInfo());
+        return codes(l);
+    }
+    std::string alertText() {
+        auto alert = pf::AlertView::visibleAlert();
+        return alert ? alert->message() : std::string();
+    }
+};
+
+TEST_F(ZkMyStockPageTest, TheCustomerNumberIsAnElevenDigitTelephoneOrElseTheDevice) {
+    pf::UserDefaults::standard().setObject("deviceId", pf::Value("device-7"));
+    struct Case {
+        const char* phone;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"13800138000", "13800138000"}, Case{"1380013800", "device-7"},
+                          Case{"138001380001", "device-7"}, Case{"", "device-7"}}) {
+        ZkConfigration::writeRtMemoryWithKey_WithValue("user_telephone", pf::Value(c.phone));
+        EXPECT_EQ(ZkMyStockPage::customerNo(), c.expected) << c.phone;
+    }
+    EXPECT_EQ(ZkMyStockPage::uploadCodeText(list({{4353, "600000"}, {4609, "000001"}})),
+              "4353-600000,4609-000001");
+    EXPECT_EQ(ZkMyStockPage::uploadCodeText({}), "");
+}
+
+TEST_F(ZkMyStockPageTest, RowsFollowTheListAndEditsAreSavedAtOnce) {
+    ZkSysConfig::setMyStock(list({{0x1200, "2A01"}, {0x1101, "600000"}, {0x1100, "1A0001"}}));
+    ZkSysConfig::saveMyStock();
+    auto page = showPage<ZkMyStockPage>("mystockpage");
+    ASSERT_TRUE(page);
+    const std::vector<std::string> all{"4608-2A01", "4353-600000", "4352-1A0001"};
+    ASSERT_TRUE(pumpUntil([&] { return rows(*page) == all; }));
+    // The focus row (0) opens once.
+    ASSERT_TRUE(pumpUntil([&] { return !shownStocks().empty(); }));
+    EXPECT_EQ(shownStocks()[0]->code(), "2A01");
+
+    auto header = page->stockTableView()->headerView()->leftHeaderView();
+    ASSERT_TRUE(page->willClickEditButtonInTableHeaderView(*header));
+    ASSERT_TRUE(page->stockTableView()->bEditStyle());
+    auto& left = *page->stockTableView()->leftTableView();
+    page->tableView_commitEditingStyle_forRowAtIndexPath(
+        left, pf::TableViewCellEditingStyle::Delete,
+        pf::IndexPath::indexPathForRow_inSection(1, 0));
+    EXPECT_EQ(rows(*page), (std::vector<std::string>{"4608-2A01", "4352-1A0001"}));
+    EXPECT_TRUE(pumpUntil([&] { return alertText() == "浦江银行 删除成功"; })) << alertText();
+    page->tableView_moveRowAtIndexPath_toIndexPath(left,
+                                                   pf::IndexPath::indexPathForRow_inSection(1, 0),
+                                                   pf::IndexPath::indexPathForRow_inSection(0, 0));
+    EXPECT_EQ(rows(*page), (std::vector<std::string>{"4352-1A0001", "4608-2A01"}));
+    // A move past the end changes nothing.
+    page->tableView_moveRowAtIndexPath_toIndexPath(left,
+                                                   pf::IndexPath::indexPathForRow_inSection(0, 0),
+                                                   pf::IndexPath::indexPathForRow_inSection(5, 0));
+    EXPECT_EQ(rows(*page), (std::vector<std::string>{"4352-1A0001", "4608-2A01"}));
+
+    // A fresh store reads both changes back from the settings file.
+    ZkSysConfig::resetMyStock();
+    EXPECT_EQ(codes(ZkSysConfig::myStocks()),
+              (std::vector<std::string>{"4352-1A0001", "4608-2A01"}));
+}
+
+TEST_F(ZkMyStockPageTest, AnUploadedListComesBackByDownloadAndReplacesTheLocalOne) {
+    ZkConfigration::writeRtMemoryWithKey_WithValue("user_telephone", pf::Value("13800138000"));
+    ZkSysConfig::setMyStock(list({{0x1101, "600000"}, {0x1100, "1A0001"}}));
+    ZkSysConfig::saveMyStock();
+    auto page =
+        showPage<ZkMyStockPage>("mystockpage", pf::Value::Dictionary{{"autoSelect", "false"}});
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(pumpUntil([&] { return page->tableDataSource().size() == 2; }));
+
+    // Asked first; confirmed, the list goes up.
+    page->didClickedUploadStockButton();
+    EXPECT_EQ(alertText(), ZkMyStockPage::kAskUpload);
+    pf::pressAlertButton(*driver, 0);
+    ASSERT_TRUE(pumpUntil([&] { return alertText() == ZkMyStockPage::kTextUploaded; }));
+    pf::AlertView::discardAllForTesting();
+
+    ZkSysConfig::setMyStock(list({{0x1200, "2A01"}}));
+    ZkSysConfig::saveMyStock();
+    auto others = std::make_shared<zktest::MessageRecorder>();
+    ZkMessageCenter::registerListener_withEvent(others, 4003);
+    page->didClickedDownloadStockButton();
+    EXPECT_EQ(alertText(), ZkMyStockPage::kAskDownload);
+    pf::pressAlertButton(*driver, 0);
+    const std::vector<std::string> uploaded{"4353-600000", "4352-1A0001"};
+    ASSERT_TRUE(pumpUntil([&] { return codes(ZkSysConfig::myStocks()) == uploaded; }))
+        << alertText();
+    ASSERT_TRUE(pumpUntil([&] { return rows(*page) == uploaded; }));
+    EXPECT_TRUE(pumpUntil([&] { return alertText() == ZkMyStockPage::kTextDownloaded; }))
+        << alertText();
+    EXPECT_EQ(others->numbers, std::vector<uint32_t>{4003});
+    ZkSysConfig::resetMyStock();
+    EXPECT_EQ(codes(ZkSysConfig::myStocks()), uploaded);
+    EXPECT_TRUE(shownStocks().empty());
+}
+
+TEST_F(ZkMyStockPageTest, TheMyStocksMenuEntryOpensThePage) {
+    EXPECT_EQ(ZkComponentFactory::sharedManager()->componentNameOfRequirement("1-7"),
+              "mystockpage");
+    ASSERT_TRUE(root->handleMessage(ZkMessage::create(2018)));
+    EXPECT_TRUE(std::dynamic_pointer_cast<ZkMyStockPage>(root->leftPresentedPage()));
+}
+
+}  // namespace
