@@ -121,6 +121,8 @@ TEST_F(ZkRankingPageTest, PagesForwardAndBackAcrossTheEndOfTheListShowingEveryRo
     // Sixteen rows a page; the seventeenth row asked for only says that more follow.
     ASSERT_TRUE(rowsAre(*page, expected(true, 0, 16)));
     EXPECT_EQ(page->currentCount(), 17);
+    // The ranking refreshes by its timer and never asks for pushes.
+    EXPECT_TRUE(server->pushSubscriptions().empty());
     EXPECT_FALSE(table->pageUpEnable());
     EXPECT_TRUE(table->pageDownEnable());
 
