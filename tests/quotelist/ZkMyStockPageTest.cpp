@@ -5,16 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "QuoteListPageFixture.h"
 #include "config/ZkConfigration.h"
 #include "config/ZkSysConfig.h"
+#include "frame/ZkCacheContentView.h"
+#include "frame/ZkPopPageView.h"
+#include "net/ZkNetworkController.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/testing/ControlsDriver.h"
 #include "quotelist/ZkStockTableDataModel.h"
+#include "service/ZkActiveUserPage.h"
 
 namespace {
 
@@ -49,6 +54,56 @@ protected:
     std::string alertText() {
         auto alert = pf::AlertView::visibleAlert();
         return alert ? alert->message() : std::string();
+    }
+    // What the left part of the table shows, row by row.
+    std::string leftCellsText() {
+        std::string out;
+        static const std::regex texts(R"(texts=\[[^\]]*\])");
+        for (const auto& cell : driver->findByClass("ZkLeftStockTableCell")) {
+            const std::string tree = pf::UiDriver::dumpTree(*cell);
+            for (std::sregex_iterator it(tree.begin(), tree.end(), texts), end; it != end; ++it)
+                out += it->str() + "\n";
+        }
+        return out;
+    }
+    static std::vector<int32_t> prices(const ZkMyStockPage& page) {
+        std::vector<int32_t> out;
+        for (const auto& row : page.tableDataSource()) out.push_back(row->newPrice());
+        return out;
+    }
+    // Shown with two rows, nothing opened, subscribed to pushes.
+    std::shared_ptr<ZkMyStockPage> showTwoRows() {
+        ZkSysConfig::setMyStock(list({{0x1101, "600000"}, {0x1100, "1A0001"}}));
+        ZkSysConfig::saveMyStock();
+        auto page =
+            showPage<ZkMyStockPage>("mystockpage", pf::Value::Dictionary{{"autoSelect", "false"}});
+        if (!page) return nullptr;
+        if (!pumpUntil([&] {
+                return page->tableDataSource().size() == 2 && !server->pushSubscriptions().empty();
+            }))
+            return nullptr;
+        return page;
+    }
+    void tapEdit(ZkMyStockPage& page) {
+        auto edit = driver->theByText("编辑");
+        ASSERT_TRUE(edit) << driver->dumpTree();
+        driver->tap(edit);
+        ASSERT_TRUE(page.stockTableView()->bEditStyle());
+    }
+    // Done by its button, which calls back after its delay; Cancel as the table calls it.
+    void endEditing(ZkMyStockPage& page, bool done) {
+        if (done) {
+            auto finish = driver->theByText("完成");
+            ASSERT_TRUE(finish) << driver->dumpTree();
+            driver->tap(finish);
+            driver->advance(0.35);
+        } else {
+            auto& header = *page.stockTableView()->headerView()->leftHeaderView();
+            ASSERT_TRUE(page.willClickCancelEditButtonInTableHeaderView(header));
+            page.stockTableView()->exitEditStype();
+            driver->advance(0.35);
+            page.didClickedCancelEditButtonInTableHeaderView(header);
+        }
     }
 };
 
@@ -137,6 +192,127 @@ TEST_F(ZkMyStockPageTest, AnUploadedListComesBackByDownloadAndReplacesTheLocalOn
     ZkSysConfig::resetMyStock();
     EXPECT_EQ(codes(ZkSysConfig::myStocks()), uploaded);
     EXPECT_TRUE(shownStocks().empty());
+}
+
+// While the table is edited a push changes the rows but not what the table shows; the end of
+// editing shows the pushed prices and subscribes again.
+TEST_F(ZkMyStockPageTest, APushWhileEditingShowsOnceEditingEnds) {
+    auto page = showTwoRows();
+    ASSERT_TRUE(page);
+    for (bool done : {true, false}) {
+        SCOPED_TRACE(done ? "done" : "cancel");
+        const auto before = prices(*page);
+        const std::string shown = leftCellsText();
+        tapEdit(*page);
+        ASSERT_TRUE(pumpUntil([&] { return server->pushSubscriptions().empty(); }));
+        // A realtime answer still in flight subscribes again.
+        ZkNetworkController::registerAutoPush(page);
+        ASSERT_TRUE(pumpUntil([&] { return !server->pushSubscriptions().empty(); }));
+        ASSERT_TRUE(pumpUntil([&] {
+            server->pushNow();
+            return prices(*page) != before;
+        }));
+        settle();
+        EXPECT_EQ(leftCellsText(), shown);
+        EXPECT_TRUE(page->stockTableView()->bEditStyle());
+
+        messages->messages.clear();
+        endEditing(*page, done);
+        EXPECT_FALSE(page->stockTableView()->bEditStyle());
+        EXPECT_TRUE(pumpUntil([&] { return leftCellsText() != shown; })) << leftCellsText();
+        // The focus row opens again and pushes come again.
+        ASSERT_TRUE(pumpUntil([&] { return !shownStocks().empty(); }));
+        EXPECT_EQ(shownStocks()[0]->code(), "600000");
+        EXPECT_TRUE(pumpUntil([&] { return !server->pushSubscriptions().empty(); }));
+    }
+}
+
+// A delete and a move in edit mode stay whichever button ends it; Done also makes the rows the
+// user's list.
+TEST_F(ZkMyStockPageTest, EditsStayAfterCancelAndDone) {
+    auto page =
+        showPage<ZkMyStockPage>("mystockpage", pf::Value::Dictionary{{"autoSelect", "false"}});
+    ASSERT_TRUE(page);
+    for (bool done : {true, false}) {
+        SCOPED_TRACE(done ? "done" : "cancel");
+        ZkSysConfig::setMyStock(list({{0x1200, "2A01"}, {0x1101, "600000"}, {0x1100, "1A0001"}}));
+        ZkSysConfig::saveMyStock();
+        page->componentDidDisplay();
+        ASSERT_TRUE(pumpUntil([&] { return page->tableDataSource().size() == 3; }));
+        tapEdit(*page);
+        auto& left = *page->stockTableView()->leftTableView();
+        page->tableView_commitEditingStyle_forRowAtIndexPath(
+            left, pf::TableViewCellEditingStyle::Delete,
+            pf::IndexPath::indexPathForRow_inSection(0, 0));
+        ASSERT_TRUE(pumpUntil([&] { return !alertText().empty(); }));
+        page->tableView_moveRowAtIndexPath_toIndexPath(
+            left, pf::IndexPath::indexPathForRow_inSection(1, 0),
+            pf::IndexPath::indexPathForRow_inSection(0, 0));
+        pf::AlertView::discardAllForTesting();
+        const std::vector<std::string> edited{"4352-1A0001", "4353-600000"};
+        ASSERT_EQ(rows(*page), edited);
+        endEditing(*page, done);
+        EXPECT_FALSE(page->stockTableView()->bEditStyle());
+        EXPECT_EQ(rows(*page), edited);
+        EXPECT_EQ(codes(ZkSysConfig::myStocks()), edited);
+        ZkSysConfig::resetMyStock();
+        EXPECT_EQ(codes(ZkSysConfig::myStocks()), edited);
+        // Shown again, the list read anew keeps them.
+        page->componentDidDisplay();
+        ASSERT_TRUE(pumpUntil([&] { return page->tableDataSource().size() == 2; }));
+        EXPECT_EQ(rows(*page), edited);
+    }
+}
+
+// A security added elsewhere ends edit mode and the list is read again.
+TEST_F(ZkMyStockPageTest, AStockAddedElsewhereLeavesEditModeAndAsksAgain) {
+    auto page = showTwoRows();
+    ASSERT_TRUE(page);
+    tapEdit(*page);
+    const int32_t asked = page->basicDataNetID();
+    ASSERT_TRUE(ZkSysConfig::addMyStockWithCode_type("2A01", 0x1200));
+    EXPECT_FALSE(page->stockTableView()->bEditStyle());
+    EXPECT_NE(page->basicDataNetID(), asked);
+    ASSERT_TRUE(pumpUntil([&] { return page->tableDataSource().size() == 3; }));
+    EXPECT_EQ(rows(*page), codes(ZkSysConfig::myStocks()));
+    EXPECT_FALSE(driver->findByText("编辑").empty()) << driver->dumpTree();
+    EXPECT_TRUE(pumpUntil([&] { return !server->pushSubscriptions().empty(); }));
+}
+
+// With the registration due, the buttons pop up the registration page for the transfer and send
+// nothing.
+TEST_F(ZkMyStockPageTest, AnUnregisteredUserIsAskedToRegisterFirst) {
+    struct Case {
+        bool upload;
+        const char* loginPage;
+    };
+    auto page = showTwoRows();
+    ASSERT_TRUE(page);
+    ZkConfigration::writeRtMemoryWithKey_WithValue("reg_mode", pf::Value("2"));
+    ZkConfigration::writeRtMemoryWithKey_WithValue("user_telephone", pf::Value("unknown"));
+    for (const Case& c : {Case{true, "uploadSelfStocks"}, Case{false, "downloadSelfStocks"}}) {
+        SCOPED_TRACE(c.loginPage);
+        if (c.upload) {
+            page->didClickedUploadStockButton();
+        } else {
+            page->didClickedDownloadStockButton();
+        }
+        EXPECT_FALSE(pf::AlertView::visibleAlert());
+        auto box = root->popPagesDic().find(ZkViewController::kGeneralPopID);
+        ASSERT_NE(box, root->popPagesDic().end());
+        auto login = std::dynamic_pointer_cast<ZkActiveUserPage>(
+            box->second->popContentView()->presentedPage());
+        ASSERT_TRUE(login);
+        EXPECT_EQ(login->loginComponentName(), c.loginPage);
+        settle();
+        EXPECT_EQ(page->uploadEventID(), 0);
+        EXPECT_EQ(page->downloadEventID(), 0);
+        root->dismissPopViews();
+    }
+    // Registered, the confirmation comes.
+    ZkConfigration::writeRtMemoryWithKey_WithValue("user_telephone", pf::Value("13800138000"));
+    page->didClickedUploadStockButton();
+    EXPECT_EQ(alertText(), ZkMyStockPage::kAskUpload);
 }
 
 TEST_F(ZkMyStockPageTest, TheMyStocksMenuEntryOpensThePage) {
