@@ -203,7 +203,12 @@ TEST_F(ZkMyStockPageTest, APushWhileEditingShowsOnceEditingEnds) {
         SCOPED_TRACE(done ? "done" : "cancel");
         const auto before = prices(*page);
         const std::string shown = leftCellsText();
+        messages->messages.clear();
+        messages->numbers.clear();
         tapEdit(*page);
+        // The frame hides its split button while the table is edited, and shows it after.
+        ASSERT_TRUE(pumpUntil([&] { return !messages->numbers.empty(); }));
+        EXPECT_EQ(messages->numbers, std::vector<uint32_t>{5803});
         ASSERT_TRUE(pumpUntil([&] { return server->pushSubscriptions().empty(); }));
         // A realtime answer still in flight subscribes again.
         ZkNetworkController::registerAutoPush(page);
@@ -217,7 +222,13 @@ TEST_F(ZkMyStockPageTest, APushWhileEditingShowsOnceEditingEnds) {
         EXPECT_TRUE(page->stockTableView()->bEditStyle());
 
         messages->messages.clear();
+        messages->numbers.clear();
         endEditing(*page, done);
+        // Done hands its 5804 to the root controller itself.
+        if (!done) {
+            ASSERT_TRUE(pumpUntil([&] { return !messages->numbers.empty(); }));
+            EXPECT_EQ(messages->numbers.front(), 5804u);
+        }
         EXPECT_FALSE(page->stockTableView()->bEditStyle());
         EXPECT_TRUE(pumpUntil([&] { return leftCellsText() != shown; })) << leftCellsText();
         // The focus row opens again and pushes come again.
