@@ -38,6 +38,7 @@
 #include "quote/ZkRealtimeData.h"
 #include "quote/ZkStockInfoDataImpl.h"
 #include "quote/ZkStockStaticInfo.h"
+#include "quotelist/ZkQuoteListPage.h"
 #include "quotelist/ZkStockTableCell.h"
 #include "quotelist/ZkStockTableDataModel.h"
 #include "quotelist/ZkStockTableHeaderView.h"
@@ -227,28 +228,8 @@ public:
 
     // The basic-data answer: a static record for every security of the list.
     void takeBasicData(const std::shared_ptr<ZkQuoteFieldAnsData>& fields) {
-        for (const auto& code : codeInfoArray_) {
-            auto info = ZkStockStaticInfo::init();
-            const std::string& c = code->getCode();
-            info->setCode(c);
-            info->setType(code->getCodeType());
-            if (fields) {
-                info->setName(fields->getStockNameWidth(c).value_or(""));
-                info->setPreviousPrice(info->future() ? fields->getPrevSettlementPrice(c)
-                                                      : fields->getLastClosePriceWidth(c));
-                info->setOpenPrice(fields->getOpenPriceWithCode(c));
-                info->setHand(fields->getHandWithCode(c));
-                info->setFiveDayVol(static_cast<float>(fields->getFiveDayVolumnWidth(c)));
-                info->setUpLimitPrice(fields->getUpLimitWithCode(c));
-                info->setDownLimitPrice(fields->getDownLimitWithCode(c));
-                info->setEps(fields->getPerIncomeWithCode(c));
-                info->setShares(fields->getCapitalizationPassAWidth(c));
-                info->setTotalShare(fields->getCapitalizationTotal(c));
-                info->setNetAssert(fields->getFinancePerAssets(c));
-                info->setQuarter(static_cast<int32_t>(fields->getCurrentQuarter(c)));
-            }
-            basicDataDic_[code] = info;
-        }
+        for (const auto& code : codeInfoArray_)
+            basicDataDic_[code] = ZkQuoteListPage::makeStaticInfo(*code, fields.get());
     }
 
     // The real-time answer: one row per record with a static record, in answer order; both

@@ -156,29 +156,32 @@ void ZkQuoteListPage::takeBasicData(const std::shared_ptr<ZkNetEvent>& event) {
         if (auto packet = ZkQuoteFieldPacket::initWithStream(body))
             fields = packet->getAnsFieldData();
     }
-    for (const auto& code : codeInfoArray_) {
-        auto info = ZkStockStaticInfo::init();
-        info->setCode(code->getCode());
-        info->setType(code->getCodeType());
-        if (fields) {
-            const std::string& c = code->getCode();
-            info->setName(fields->getStockNameWidth(c).value_or(""));
-            info->setPreviousPrice(info->future() ? fields->getPrevSettlementPrice(c)
-                                                  : fields->getLastClosePriceWidth(c));
-            info->setOpenPrice(fields->getOpenPriceWithCode(c));
-            info->setHand(fields->getHandWithCode(c));
-            info->setFiveDayVol(static_cast<float>(fields->getFiveDayVolumnWidth(c)));
-            info->setUpLimitPrice(fields->getUpLimitWithCode(c));
-            info->setDownLimitPrice(fields->getDownLimitWithCode(c));
-            info->setEps(fields->getPerIncomeWithCode(c));
-            info->setShares(fields->getCapitalizationPassAWidth(c));
-            info->setTotalShare(fields->getCapitalizationTotal(c));
-            info->setNetAssert(fields->getFinancePerAssets(c));
-            const float quarter = fields->getCurrentQuarter(c);
-            info->setQuarter(std::isfinite(quarter) ? static_cast<int32_t>(quarter) : 0);
-        }
-        basicDataDic_[code] = info;
-    }
+    for (const auto& code : codeInfoArray_)
+        basicDataDic_[code] = makeStaticInfo(*code, fields.get());
+}
+
+std::shared_ptr<ZkStockStaticInfo> ZkQuoteListPage::makeStaticInfo(
+    const ZkCodeInfo& code, const ZkQuoteFieldAnsData* fields) {
+    auto info = ZkStockStaticInfo::init();
+    info->setCode(code.getCode());
+    info->setType(code.getCodeType());
+    if (!fields) return info;
+    const std::string& c = code.getCode();
+    info->setName(fields->getStockNameWidth(c).value_or(""));
+    info->setPreviousPrice(info->future() ? fields->getPrevSettlementPrice(c)
+                                          : fields->getLastClosePriceWidth(c));
+    info->setOpenPrice(fields->getOpenPriceWithCode(c));
+    info->setHand(fields->getHandWithCode(c));
+    info->setFiveDayVol(static_cast<float>(fields->getFiveDayVolumnWidth(c)));
+    info->setUpLimitPrice(fields->getUpLimitWithCode(c));
+    info->setDownLimitPrice(fields->getDownLimitWithCode(c));
+    info->setEps(fields->getPerIncomeWithCode(c));
+    info->setShares(fields->getCapitalizationPassAWidth(c));
+    info->setTotalShare(fields->getCapitalizationTotal(c));
+    info->setNetAssert(fields->getFinancePerAssets(c));
+    const float quarter = fields->getCurrentQuarter(c);
+    info->setQuarter(std::isfinite(quarter) ? static_cast<int32_t>(quarter) : 0);
+    return info;
 }
 
 std::shared_ptr<ZkStockTableDataModel> ZkQuoteListPage::makeRow(

@@ -14,6 +14,7 @@
 #include "quotelist/ZkStockTableView.h"
 #include "quotelist/ZkTableHeaderTitleView.h"
 
+class ZkQuoteFieldAnsData;
 class ZkRealtimeData;
 class ZkStockStaticInfo;
 class ZkStockTableDataModel;
@@ -105,6 +106,11 @@ public:
     int32_t realTimeDataNetID() const { return realTimeDataNetID_; }
     bool autoSelect() const { return _autoSelect; }
     void setAutoSelect(bool autoSelect) { _autoSelect = autoSelect; }
+
+    // The static record of a security from the basic-data answer's fields (none: code and type
+    // only).
+    static std::shared_ptr<ZkStockStaticInfo> makeStaticInfo(const ZkCodeInfo& code,
+                                                             const ZkQuoteFieldAnsData* fields);
 
 protected:
     // Builds the title views and the table; the creators call it once the page is owned.
