@@ -189,6 +189,9 @@ private:
     // The average curves of a container over the window, each from the bar its period fills.
     void drawAverageCurves(const ZkIndicatrixContainer& c, const pf::Rect& r, pf::Graphics& g,
                            const std::function<double(double)>& rowOf) const;
+    // One line of a container as a curve from bar `first` to the window's end.
+    void drawCurve(const ZkIndicatrixContainer& c, size_t line, int64_t first, const pf::Rect& r,
+                   pf::Graphics& g, const std::function<double(double)>& rowOf) const;
     void drawLines(const ZkIndicatrixContainer& container, size_t lines, float up, float down,
                    const pf::Rect& r, pf::Graphics& g) const;
     void drawCalLabels(const pf::Rect& r, int32_t rows, int32_t alignment, bool volume,

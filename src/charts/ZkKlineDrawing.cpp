@@ -223,31 +223,37 @@ void ZkKlineDataPacket::drawAverageCurves(const ZkIndicatrixContainer& c, const 
         // An average of n bars starts at the n-th bar.
         int32_t first =
             (static_cast<size_t>(j) < c.paramArray().size() ? c.paramArray()[j] : 1) - 1;
-        first = std::max(first, baseIndex_);
-        if (!visible(first)) continue;
-        g.beginPath();
-        for (int64_t k = first; visible(k); ++k) {
-            size_t at = static_cast<size_t>(k) * static_cast<size_t>(c.lineCount()) + j;
-            if (at >= c.data().size()) break;
-            int row = ti(rowOf(c.data()[at]));
-            if (row < r.y()) {
-                row = ti(r.y() + 1);
-            } else if (row > r.y() + r.height() - 2) {
-                row = ti(r.y() + r.height() - 2);
-            }
-            double xs =
-                r.x() + leftOffset_ + (pillarWidth_ + 1.0) * static_cast<double>(k - baseIndex_);
-            pf::Point p{ti(xs + pillarWidth_ / 2) + 0.5, row + 0.5};
-            if (k == first) {
-                g.moveTo(p);
-            } else {
-                g.addLineTo(p);
-                strokeInPieces(g, k - first, p);
-            }
-        }
-        g.strokePath();
+        drawCurve(c, static_cast<size_t>(j), std::max(first, baseIndex_), r, g, rowOf);
     }
     g.restoreGState();
+}
+
+void ZkKlineDataPacket::drawCurve(const ZkIndicatrixContainer& c, size_t line, int64_t first,
+                                  const pf::Rect& r, pf::Graphics& g,
+                                  const std::function<double(double)>& rowOf) const {
+    if (!visible(first)) return;
+    const size_t count = static_cast<size_t>(c.lineCount());
+    g.beginPath();
+    for (int64_t k = first; visible(k); ++k) {
+        size_t at = static_cast<size_t>(k) * count + line;
+        if (at >= c.data().size()) break;
+        int row = ti(rowOf(c.data()[at]));
+        if (row < r.y()) {
+            row = ti(r.y() + 1);
+        } else if (row > r.y() + r.height() - 2) {
+            row = ti(r.y() + r.height() - 2);
+        }
+        double xs =
+            r.x() + leftOffset_ + (pillarWidth_ + 1.0) * static_cast<double>(k - baseIndex_);
+        pf::Point p{ti(xs + pillarWidth_ / 2) + 0.5, row + 0.5};
+        if (k == first) {
+            g.moveTo(p);
+        } else {
+            g.addLineTo(p);
+            strokeInPieces(g, k - first, p);
+        }
+    }
+    g.strokePath();
 }
 
 // --- Indicators -----------------------------------------------------------------------------
@@ -279,29 +285,14 @@ void ZkKlineDataPacket::drawLines(const ZkIndicatrixContainer& c, size_t lines, 
     double span = static_cast<double>(up) - down;
     if (!(span > 0)) return;
     size_t count = static_cast<size_t>(c.lineCount());
+    // The values are single precision, and so is their distance from the top.
+    auto rowOf = [&](double v) {
+        float fromTop = up - static_cast<float>(v);
+        return ti(r.y()) + 1 + (r.height() - 3) * fromTop / span;
+    };
     for (size_t j = 0; j < lines && j < count; ++j) {
         g.setStrokeColor(indexColorOfNumber(static_cast<int32_t>(j)));
-        g.beginPath();
-        for (int64_t k = baseIndex_; visible(k); ++k) {
-            size_t at = static_cast<size_t>(k) * count + j;
-            if (at >= c.data().size()) break;
-            int row = ti(ti(r.y()) + 1 + (r.height() - 3) * (up - c.data()[at]) / span);
-            if (row < r.y()) {
-                row = ti(r.y() + 1);
-            } else if (row > r.y() + r.height() - 2) {
-                row = ti(r.y() + r.height() - 2);
-            }
-            double xs =
-                r.x() + leftOffset_ + (pillarWidth_ + 1.0) * static_cast<double>(k - baseIndex_);
-            pf::Point p{ti(xs + pillarWidth_ / 2) + 0.5, row + 0.5};
-            if (k == baseIndex_) {
-                g.moveTo(p);
-            } else {
-                g.addLineTo(p);
-                strokeInPieces(g, k - baseIndex_, p);
-            }
-        }
-        g.strokePath();
+        drawCurve(c, j, baseIndex_, r, g, rowOf);
     }
 }
 
