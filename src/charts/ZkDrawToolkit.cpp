@@ -1,5 +1,6 @@
 #include "charts/ZkDrawToolkit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -61,4 +62,28 @@ pf::Color ZkDrawToolkit::uiColorFromString_alpha(const std::string& text, double
                                static_cast<double>(v % 256) / 255.0, alpha);
     }
     return pf::Color::black();
+}
+
+int ZkDrawToolkit::truncated(double v) {
+    if (!std::isfinite(v)) return 0;
+    return static_cast<int>(std::clamp(v, -1.0e7, 1.0e7));
+}
+
+void ZkDrawToolkit::drawScaleLabel(const std::string& text, const pf::Rect& r, double lineY,
+                                   int32_t row, int32_t rows, int32_t alignment,
+                                   const pf::Font& font, pf::Graphics& g) {
+    double fs = pf::textmetrics::fittingFontSize(text, font, r.width(), 5);
+    pf::Size size = pf::textmetrics::sizeWithFont_forWidth(text, font.withSize(fs), r.width(),
+                                                           pf::LineBreakMode::TruncateHead);
+    double tw = size.width, th = size.height;
+    int x = alignment == 0   ? truncated(r.x() + 0.1)
+            : alignment == 1 ? truncated(r.x() + (r.width() - tw) / 2 + 0.1)
+                             : truncated(r.x() + r.width() - tw + 0.1);
+    int y = row == 0      ? truncated(lineY - (th - fs + 1) / 2)
+            : row == rows ? truncated(lineY - (th + fs - 1) / 2)
+                          : truncated(lineY - th / 2);
+    double used = 0;
+    g.drawTextAtPoint_forWidth_minFontSize(text, {static_cast<double>(x), static_cast<double>(y)},
+                                           r.width(), font, 5, &used,
+                                           pf::LineBreakMode::TruncateHead);
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "charts/ZkDrawToolkit.h"
 #include "charts/ZkKlineDataPacket.h"
 #include "config/ZkConfigration.h"
 #include "platform/gfx/Graphics.h"
@@ -14,12 +15,8 @@
 
 namespace {
 
-// Truncation toward zero, held to a range that any position can take, so that a value no
-// position could have never reaches an integer conversion it would overflow.
 int ti(double v) {
-    if (!std::isfinite(v)) return 0;
-    v = std::clamp(v, -1.0e7, 1.0e7);
-    return static_cast<int>(v);
+    return ZkDrawToolkit::truncated(v);
 }
 
 pf::Font systemFont() {
@@ -380,21 +377,8 @@ void ZkKlineDataPacket::drawCalLabels(const pf::Rect& r, int32_t rows, int32_t a
             std::snprintf(buffer, sizeof buffer, "%.2f", v);
             text = buffer;
         }
-        double fs = pf::textmetrics::fittingFontSize(text, font, r.width(), 5);
-        pf::Size size = pf::textmetrics::sizeWithFont_forWidth(text, font.withSize(fs), r.width(),
-                                                               pf::LineBreakMode::TruncateHead);
-        double tw = size.width, th = size.height;
-        int x = alignment == 0   ? ti(r.x() + 0.1)
-                : alignment == 1 ? ti(r.x() + (r.width() - tw) / 2 + 0.1)
-                                 : ti(r.x() + r.width() - tw + 0.1);
-        double yi = ti(r.y() + 0.1 + step * i);
-        int y = i == 0      ? ti(yi - (th - fs + 1) / 2)
-                : i == rows ? ti(yi - (th + fs - 1) / 2)
-                            : ti(yi - th / 2);
-        double used = 0;
-        g.drawTextAtPoint_forWidth_minFontSize(
-            text, {static_cast<double>(x), static_cast<double>(y)}, r.width(), font, 5, &used,
-            pf::LineBreakMode::TruncateHead);
+        ZkDrawToolkit::drawScaleLabel(text, r, ti(r.y() + 0.1 + step * i), i, rows, alignment, font,
+                                      g);
     }
     g.restoreGState();
 }

@@ -22,8 +22,7 @@ constexpr double kPinchStep = 1600;
 constexpr int kAreasLeft = 58;
 
 int ti(double v) {
-    if (!std::isfinite(v)) return 0;
-    return static_cast<int>(std::clamp(v, -1.0e7, 1.0e7));
+    return ZkDrawToolkit::truncated(v);
 }
 
 pf::Font font12() {
@@ -509,21 +508,8 @@ void ZkKlineView::drawPriceCalInRect_withRowNumber_alignment_context(const pf::R
     for (int32_t i = 0; i <= rows; ++i) {
         double v = top - (top - bottom) * i / rows;
         std::string text = info->stringOfPrice(ti(v));
-        double fs = pf::textmetrics::fittingFontSize(text, font, r.width(), 5);
-        pf::Size size = pf::textmetrics::sizeWithFont_forWidth(text, font.withSize(fs), r.width(),
-                                                               pf::LineBreakMode::TruncateHead);
-        double tw = size.width, th = size.height;
-        int x = alignment == 0   ? ti(r.x() + 0.1)
-                : alignment == 1 ? ti(r.x() + (r.width() - tw) / 2 + 0.1)
-                                 : ti(r.x() + r.width() - tw + 0.1);
-        double yi = r.y() + r.height() * i / rows;
-        int y = i == 0      ? ti(yi - (th - fs + 1) / 2)
-                : i == rows ? ti(yi - (th + fs - 1) / 2)
-                            : ti(yi - th / 2);
-        double used = 0;
-        g.drawTextAtPoint_forWidth_minFontSize(
-            text, {static_cast<double>(x), static_cast<double>(y)}, r.width(), font, 5, &used,
-            pf::LineBreakMode::TruncateHead);
+        ZkDrawToolkit::drawScaleLabel(text, r, r.y() + r.height() * i / rows, i, rows, alignment,
+                                      font, g);
     }
     g.restoreGState();
 }
