@@ -313,20 +313,7 @@ public:
     }
     std::shared_ptr<pf::TableViewCell> tableView_cellForRowAtIndexPath(
         pf::TableView& tableView, const pf::IndexPath& path) override {
-        const bool left = tableView.tag() == ZkStockTableView::kLeftTableTag;
-        const std::string id = left ? "leftCellIdentifier" : "rightCellIdentifier";
-        auto cell = std::dynamic_pointer_cast<ZkStockTableCell>(
-            tableView.dequeueReusableCellWithIdentifier(id));
-        if (!cell) {
-            if (left) {
-                cell = ZkLeftStockTableCell::initWithStyle_reuseIdentifier(
-                    pf::TableViewCellStyle::Default, id);
-            } else {
-                cell = ZkRightStockTableCell::initWithStyle_reuseIdentifier(
-                    pf::TableViewCellStyle::Default, id);
-            }
-            cell->setFrameView(table_.lock());
-        }
+        auto cell = ZkStockTableCell::dequeueForTable(tableView, table_.lock());
         if (path.row >= 0 && static_cast<size_t>(path.row) < tableDataSource_.size()) {
             cell->setDataModel(*tableDataSource_[static_cast<size_t>(path.row)]);
         }

@@ -306,20 +306,7 @@ int ZkQuoteListPage::tableView_numberOfRowsInSection(pf::TableView&, int) {
 
 std::shared_ptr<pf::TableViewCell> ZkQuoteListPage::tableView_cellForRowAtIndexPath(
     pf::TableView& tableView, const pf::IndexPath& path) {
-    const bool left = tableView.tag() == ZkStockTableView::kLeftTableTag;
-    const std::string identifier = left ? kLeftCellIdentifier : kRightCellIdentifier;
-    auto cell = std::dynamic_pointer_cast<ZkStockTableCell>(
-        tableView.dequeueReusableCellWithIdentifier(identifier));
-    if (!cell) {
-        if (left) {
-            cell = ZkLeftStockTableCell::initWithStyle_reuseIdentifier(
-                pf::TableViewCellStyle::Default, identifier);
-        } else {
-            cell = ZkRightStockTableCell::initWithStyle_reuseIdentifier(
-                pf::TableViewCellStyle::Default, identifier);
-        }
-        cell->setFrameView(stockTableView_);
-    }
+    auto cell = ZkStockTableCell::dequeueForTable(tableView, stockTableView_);
     if (path.row >= 0 && path.row < static_cast<int>(tableDataSource_.size()))
         cell->setDataModel(*tableDataSource_[static_cast<size_t>(path.row)]);
     cell->setSelectionStyle(pf::TableViewCellSelectionStyle::None);

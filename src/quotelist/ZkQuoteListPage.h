@@ -43,8 +43,6 @@ public:
     static constexpr double kHeaderHeight = 36;
     static constexpr uint32_t kMessageShowStock = 2015;
     static constexpr const char* kParamBasicInfo = "basicInfo";
-    static constexpr const char* kLeftCellIdentifier = "leftCellIdentifier";
-    static constexpr const char* kRightCellIdentifier = "rightCellIdentifier";
     // The fields of the basic-data request, in the order they are asked for.
     static const std::vector<int32_t>& basicDataFields();
 

@@ -21,6 +21,24 @@ void applyColumn(ZkValueLabel& label, const ZkStockTableDataModel& model, const 
 
 // --- ZkStockTableCell ---------------------------------------------------------------------------
 
+std::shared_ptr<ZkStockTableCell> ZkStockTableCell::dequeueForTable(
+    pf::TableView& tableView, const std::shared_ptr<ZkStockTableView>& frameView) {
+    const bool left = tableView.tag() == ZkStockTableView::kLeftTableTag;
+    const std::string identifier = left ? "leftCellIdentifier" : "rightCellIdentifier";
+    auto cell = std::dynamic_pointer_cast<ZkStockTableCell>(
+        tableView.dequeueReusableCellWithIdentifier(identifier));
+    if (cell) return cell;
+    if (left) {
+        cell = ZkLeftStockTableCell::initWithStyle_reuseIdentifier(pf::TableViewCellStyle::Default,
+                                                                   identifier);
+    } else {
+        cell = ZkRightStockTableCell::initWithStyle_reuseIdentifier(pf::TableViewCellStyle::Default,
+                                                                    identifier);
+    }
+    cell->setFrameView(frameView);
+    return cell;
+}
+
 ZkStockTableCell::ZkStockTableCell(pf::TableViewCellStyle style, std::string reuseIdentifier)
     : pf::TableViewCell(style, std::move(reuseIdentifier)) {
     setBackgroundColor(pf::Color::clear());

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/ui/ImageView.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "quote/ZkCodeInfo.h"
 #include "quotelist/ZkValueLabel.h"
@@ -23,6 +24,11 @@ public:
 
     ZkStockTableCell(pf::TableViewCellStyle style, std::string reuseIdentifier);
     std::string className() const override { return "ZkStockTableCell"; }
+
+    // A cell for a half of the stock table: the left kind for the left table, the right kind
+    // otherwise, reused when the table holds one, else made for `frameView`.
+    static std::shared_ptr<ZkStockTableCell> dequeueForTable(
+        pf::TableView& tableView, const std::shared_ptr<ZkStockTableView>& frameView);
 
     void setFrame(const pf::Rect& frame) override;
     // Runs once, when the cell is made: the stock table whose header gives the columns.

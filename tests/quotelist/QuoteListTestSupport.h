@@ -128,20 +128,7 @@ public:
     }
     std::shared_ptr<pf::TableViewCell> tableView_cellForRowAtIndexPath(
         pf::TableView& tableView, const pf::IndexPath& path) override {
-        const bool left = tableView.tag() == ZkStockTableView::kLeftTableTag;
-        const std::string id = left ? "left" : "right";
-        auto cell = std::dynamic_pointer_cast<ZkStockTableCell>(
-            tableView.dequeueReusableCellWithIdentifier(id));
-        if (!cell) {
-            if (left) {
-                cell = ZkLeftStockTableCell::initWithStyle_reuseIdentifier(
-                    pf::TableViewCellStyle::Default, id);
-            } else {
-                cell = ZkRightStockTableCell::initWithStyle_reuseIdentifier(
-                    pf::TableViewCellStyle::Default, id);
-            }
-            cell->setFrameView(table.lock());
-        }
+        auto cell = ZkStockTableCell::dequeueForTable(tableView, table.lock());
         cell->setDataModel(*rows[path.row]);
         cell->setSelectionStyle(pf::TableViewCellSelectionStyle::None);
         return cell;
