@@ -143,6 +143,30 @@ TEST_F(ZkRankingPageTest, PagesForwardAndBackAcrossTheEndOfTheListShowingEveryRo
     EXPECT_EQ(page->pageNum(), 0);
 }
 
+// The same paging as a user does it: pulling the table past its bottom and then its top edge.
+TEST_F(ZkRankingPageTest, PullingTheTablePastItsEndsPagesTheRanking) {
+    auto page = showShanghaiA();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(rowsAre(*page, expected(true, 0, 16)));
+    auto table = page->stockTableView();
+    const pf::Rect frame = table->convertRect_toView(table->bounds(), nullptr);
+    const double x = frame.x() + 40;
+    auto pull = [&](bool up) {
+        const auto& scroller = table->containerView();
+        scroller->setContentOffset(up ? pf::Point{0, 0} : scroller->maximumContentOffset());
+        const double y = up ? frame.y() + 60 : frame.maxY() - 60;
+        driver->drag({x, y}, {x, up ? y + 260 : y - 260}, 20);
+        driver->advance(1);
+    };
+
+    pull(false);
+    ASSERT_TRUE(rowsAre(*page, expected(true, 16, 16)));
+    EXPECT_EQ(page->requestBegin(), 16);
+    pull(true);
+    ASSERT_TRUE(rowsAre(*page, expected(true, 0, 16)));
+    EXPECT_EQ(page->requestBegin(), 0);
+}
+
 TEST_F(ZkRankingPageTest, TappingTheCaptionReversesTheOrderAndTheArrowFollowsIt) {
     auto page = showShanghaiA();
     ASSERT_TRUE(page);
