@@ -10,7 +10,6 @@
 #include "platform/base/Timer.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/Image.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
@@ -213,16 +212,11 @@ struct Block {
         index.emplace(&v, before.size());
         before.emplace_back(strong, read(v));
     }
-    void recordTree(View& v) {
-        record(v);
-        for (const auto& sub : v.subviews()) recordTree(*sub);
-    }
 };
 
 struct Animator {
     std::vector<Block> blocks;
     std::vector<std::shared_ptr<Running>> running;
-    std::vector<std::weak_ptr<View>> tracked;
     std::shared_ptr<Timer> ticker;
     bool enabled = true;
 };
@@ -304,12 +298,6 @@ std::pair<std::shared_ptr<Running>, size_t> findTrack(const View* key, Property 
         }
     }
     return {nullptr, 0};
-}
-
-std::vector<std::shared_ptr<View>> windowRoots() {
-    std::vector<std::shared_ptr<View>> roots;
-    if (auto w = Application::shared().keyWindow()) roots.push_back(w);
-    return roots;
 }
 
 void commit(Block block) {
@@ -464,11 +452,8 @@ void Animation::beginAnimations(std::string id, Value context) {
     Block block;
     block.settings.id = std::move(id);
     block.settings.context = std::move(context);
-    for (const auto& root : windowRoots()) block.recordTree(*root);
-    std::erase_if(a.tracked, [](const std::weak_ptr<View>& w) { return w.expired(); });
-    for (const auto& w : a.tracked) {
-        if (auto v = w.lock()) block.recordTree(*v);
-    }
+    // Nothing is read here: every animatable setter reports viewWillChange() first, so a view is
+    // recorded only when it changes, and a block costs nothing for the views it leaves alone.
     a.blocks.push_back(std::move(block));
 }
 
@@ -629,17 +614,6 @@ void Animation::drawTransitions(Graphics& g, const Window& window) {
 
 // ---- Views ----
 
-void Animation::track(const std::shared_ptr<View>& root) {
-    if (!root) return;
-    auto& tracked = animator().tracked;
-    for (const auto& w : tracked) {
-        if (w.lock() == root) return;
-    }
-    tracked.push_back(root);
-    // A block already open sees the view as it is now.
-    for (auto& block : animator().blocks) block.recordTree(*root);
-}
-
 void Animation::viewWillChange(View& view) {
     for (auto& block : animator().blocks) block.record(view);
 }
@@ -678,7 +652,6 @@ void Animation::discardAll() {
     auto& a = animator();
     a.blocks.clear();
     a.running.clear();
-    a.tracked.clear();
     stopTickerIfIdle();
 }
 

@@ -28,9 +28,9 @@ enum class TransitionSubtype { None, FromLeft, FromRight, FromTop, FromBottom };
 // property of the same view takes it over, and the earlier one reports finished = false. Main
 // thread only.
 //
-// Changes are found by comparing the views' values before and after the changes: the views of
-// the key window, the views passed to track(), and any view that reports viewWillChange() (a view
-// setter may call it so that views outside a window animate too).
+// Changes are found by comparing a view's values before and after the changes: every animatable
+// setter reports viewWillChange() before it changes anything, so a view inside a window or outside
+// any animates alike, and a block costs only the views it changes.
 class Animation {
 public:
     using WillStart = std::function<void(const std::string& id, const Value& context)>;
@@ -81,8 +81,6 @@ public:
     // window's coordinates).
     static void drawTransitions(Graphics& g, const Window& window);
 
-    // Views (with their subtrees) whose changes are looked for besides those in windows.
-    static void track(const std::shared_ptr<View>& root);
     // A view about to change an animatable property: recorded before the change when inside an
     // animation block.
     static void viewWillChange(View& view);

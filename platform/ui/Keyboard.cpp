@@ -162,8 +162,6 @@ Rect Keyboard::coveredFrame() const {
 
 void Keyboard::slide(const std::shared_ptr<View>& input, const std::shared_ptr<View>& accessory,
                      const Rect& to, const Rect& from, bool showing) {
-    Animation::track(input);
-    if (accessory) Animation::track(accessory);
     int generation = ++generation_;
     auto weakSelf =
         std::weak_ptr<Keyboard>(std::static_pointer_cast<Keyboard>(weak_from_this().lock()));

@@ -235,8 +235,6 @@ void ZkViewController::loadView() {
     auto root = view();
     auto background = ZkConfigration::uiColorOfCSS_forKey("appbackbg", "fc");
     root->setBackgroundColor(background);
-    // The split animations move the frame's views also while the view is in no window.
-    pf::Animation::track(root);
 
     leftContentView_ =
         ZkCacheContentView::initWithFrame({0, kStacksTop, kDefaultSplit, kStacksHeight});

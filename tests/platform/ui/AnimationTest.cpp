@@ -36,7 +36,6 @@ class AnimationTest : public ::testing::Test {
 protected:
     void SetUp() override {
         window->addSubview(view);
-        Animation::track(window);
     }
     void TearDown() override { Animation::discardAll(); }
 
