@@ -1,7 +1,11 @@
 #pragma once
 
 #include <compare>
+#include <memory>
+#include <optional>
 #include <ostream>
+
+#include "platform/base/Value.h"
 
 namespace pf {
 
@@ -14,6 +18,20 @@ struct IndexPath {
 
     friend bool operator==(const IndexPath&, const IndexPath&) = default;
     friend auto operator<=>(const IndexPath&, const IndexPath&) = default;
+};
+
+// An index path carried in a value, as message parameters carry one.
+class IndexPathObject : public Object {
+public:
+    explicit IndexPathObject(IndexPath path) : path(path) {}
+    static Value value(IndexPath path) { return Value(std::make_shared<IndexPathObject>(path)); }
+    // The index path a value carries; none for any other value.
+    static std::optional<IndexPath> of(const Value& value) {
+        auto object = value.asObjectOf<IndexPathObject>();
+        return object ? std::optional(object->path) : std::nullopt;
+    }
+
+    const IndexPath path;
 };
 
 inline std::ostream& operator<<(std::ostream& os, const IndexPath& p) {

@@ -11,6 +11,7 @@
 #include "platform/base/Text.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/IndexPath.h"
 #include "quote/ZkBaseRealtimeData.h"
 #include "quote/ZkRealtimeData.h"
 #include "quotelist/ZkStockTableDataModel.h"
@@ -251,8 +252,7 @@ bool ZkMyStockPage::handleMessage(const std::shared_ptr<ZkMessage>& message) {
         case kMsgHomeRow: {
             auto it = message->params().find("stockTableIndexPath");
             if (it != message->params().end()) {
-                if (it->second.isInteger())
-                    _focusIndex = static_cast<int32_t>(it->second.asInteger());
+                if (auto path = pf::IndexPathObject::of(it->second)) _focusIndex = path->row;
             }
             return false;
         }

@@ -17,6 +17,7 @@
 #include "net/ZkNetworkController.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/IndexPath.h"
 #include "platform/ui/testing/ControlsDriver.h"
 #include "quotelist/ZkStockTableDataModel.h"
 #include "service/ZkActiveUserPage.h"
@@ -288,6 +289,37 @@ TEST_F(ZkMyStockPageTest, AStockAddedElsewhereLeavesEditModeAndAsksAgain) {
     EXPECT_EQ(rows(*page), codes(ZkSysConfig::myStocks()));
     EXPECT_FALSE(driver->findByText("编辑").empty()) << driver->dumpTree();
     EXPECT_TRUE(pumpUntil([&] { return !server->pushSubscriptions().empty(); }));
+}
+
+// A row chosen on the home page's my-stock table becomes the focus row: selected after the next
+// list and opened when the page opens its focus row; a parameter that is no index path changes
+// nothing.
+TEST_F(ZkMyStockPageTest, ARowChosenOnTheHomePageBecomesTheFocusRow) {
+    auto page = showTwoRows();
+    ASSERT_TRUE(page);
+    auto notify = [&](const pf::Value& parameter) {
+        auto message = ZkMessage::create(4004);
+        message->params()["stockTableIndexPath"] = parameter;
+        ZkMessageCenter::notifyMessage(message);
+    };
+    notify(pf::IndexPathObject::value(pf::IndexPath::indexPathForRow_inSection(1, 0)));
+    EXPECT_EQ(page->focusIndex(), 1);
+    notify(pf::Value(0));
+    EXPECT_EQ(page->focusIndex(), 1);
+
+    page->setAutoSelect(true);
+    const size_t shown = shownStocks().size();
+    const int32_t asked = page->realTimeDataNetID();
+    page->sendRequest();
+    ASSERT_TRUE(pumpUntil([&] {
+        return page->realTimeDataNetID() != asked && shownStocks().size() > shown;
+    }));
+    // The selection highlight lies on the second row.
+    const auto& highlight = page->stockTableView()->tableSelectedImageView();
+    EXPECT_FALSE(highlight->isHidden());
+    EXPECT_EQ(highlight->frame().minY(), ZkStockTableView::kRowHeight);
+    ASSERT_TRUE(shownStocks().back());
+    EXPECT_EQ(shownStocks().back()->code(), "1A0001");
 }
 
 // With the registration due, the buttons pop up the registration page for the transfer and send
