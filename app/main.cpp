@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ClientScript.h"
 #include "frame/ZkAppDelegate.h"
 #include "platform/backend/DesktopWindow.h"
 #include "platform/backend/HeadlessScreen.h"
@@ -33,6 +34,10 @@ const char* kUsage =
     "  --scale 1|2           pixels per point (1)\n"
     "  --screenshot FILE     write the screen as PNG when the client quits\n"
     "  --quit-after SECONDS  quit cleanly after that many seconds\n"
+    "  --script FILE         work through the user steps of FILE, one a line, then quit\n"
+    "                        (tap TEXT, tap-at X Y, expect TEXT, expect-none TEXT,\n"
+    "                        wait SECONDS, patience SECONDS, dump); a step that fails\n"
+    "                        quits with status 1\n"
     "  --help                this text\n"
     "SIGINT and SIGTERM quit cleanly, saving the settings file and the user defaults.\n";
 
@@ -44,6 +49,7 @@ struct Options {
     double scale = 1;
     std::optional<std::string> screenshot;
     std::optional<double> quitAfter;
+    std::optional<std::string> script;
     bool help = false;
 };
 
@@ -126,6 +132,9 @@ bool parse(int argc, char** argv, Options* options, std::string* why) {
                 return false;
             }
             options->quitAfter = seconds;
+        } else if (arg == "--script") {
+            if (!value("a file", &v)) return false;
+            options->script = v;
         } else {
             *why = "unknown option \"" + std::string(argv[i]) + "\"";
             return false;
@@ -166,6 +175,10 @@ gboolean quitOnTimer(gpointer) {
     return G_SOURCE_REMOVE;
 }
 
+// Kept to the end of the process: its timer refers to it.
+std::unique_ptr<ClientScript> script;
+std::string scriptFailure;
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -200,6 +213,12 @@ int main(int argc, char** argv) {
         pf::files::setDataDir(*options.dataDir);
     }
     pf::Screen::setScale(options.scale);
+    // A script that cannot be worked through is refused before anything starts.
+    if (options.script) {
+        auto loaded = ClientScript::load(*options.script, &why);
+        if (!loaded) return usageError(why);
+        script = std::make_unique<ClientScript>(std::move(*loaded));
+    }
 
     // Caught from before the launch, which already writes the settings file.
     g_unix_signal_add(SIGINT, quitOnSignal, nullptr);
@@ -216,6 +235,13 @@ int main(int argc, char** argv) {
                       nullptr);
     }
 
+    if (script) {
+        script->start([](const std::string& failure) {
+            scriptFailure = failure;
+            pf::RunLoop::main().quit();
+        });
+    }
+
     pf::HeadlessScreen screen;
     if (backend.backend == pf::Backend::Desktop) {
         pf::DesktopWindow desktop;
@@ -227,7 +253,7 @@ int main(int argc, char** argv) {
     }
 
     // The picture is of the screen as it was when the client was asked to quit.
-    int status = 0;
+    int status = scriptFailure.empty() ? 0 : fail(scriptFailure);
     if (options.screenshot && !screen.writePng(*options.screenshot)) {
         status = fail("cannot write the screenshot " + *options.screenshot);
     }

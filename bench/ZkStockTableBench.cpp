@@ -52,9 +52,9 @@
 
 namespace {
 
-constexpr size_t kShowCount = 16;      // rows a ranking page shows
-constexpr int kPushes = 1000;          // pushes merged in one iteration
-constexpr uint64_t kConnection = 7;    // the simulator's connection the pushes go to
+constexpr size_t kShowCount = 16;    // rows a ranking page shows
+constexpr int kPushes = 1000;        // pushes merged in one iteration
+constexpr uint64_t kConnection = 7;  // the simulator's connection the pushes go to
 
 std::shared_ptr<ZkByteData> copyOf(const ZkByteData& body) {
     return std::make_shared<ZkByteData>(ZkByteData::initWithByteObj(body));
@@ -224,8 +224,8 @@ void BM_RankingPageFillAndDraw(benchmark::State& state) {
         return;
     }
     Frame frame;
-    auto page = frame.show<ZkRankingPage>("rankingpage",
-                                          pf::Value::Dictionary{{"sortmartkettype", "61"}});
+    auto page =
+        frame.show<ZkRankingPage>("rankingpage", pf::Value::Dictionary{{"sortmartkettype", "61"}});
     if (!page || page->generalSortNetID() == 0) {
         state.SkipWithError("no ranking page asking for its ranking");
         return;

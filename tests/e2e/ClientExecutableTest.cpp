@@ -223,7 +223,7 @@ TEST_F(ClientExecutableTest, HelpListsEveryOption) {
     Child help({ZK_CLIENT_EXE, "--help"});
     ASSERT_EQ(help.wait(20), 0);
     for (const char* option : {"--bundle", "--data-dir", "--set", "--window", "--headless",
-                               "--scale", "--screenshot", "--quit-after", "--help"}) {
+                               "--scale", "--screenshot", "--quit-after", "--script", "--help"}) {
         EXPECT_NE(help.out().find(option), std::string::npos) << option;
     }
 }
@@ -457,6 +457,66 @@ TEST_F(ClientExecutableTest, ASecondStartKeepsTheDeviceIdentifierAndAsksNoActiva
     for (const auto& line : authentications) {
         EXPECT_EQ(fieldOf(line, "clientUnique"), deviceId) << line;
     }
+}
+
+// A script the client works through: a file written into the test's folder.
+std::string writeScript(zktest::TempDir& dir, const std::string& name, const std::string& text) {
+    const std::string path = dir.path(name);
+    EXPECT_TRUE(pf::files::writeAtomically(path, std::string_view(text))) << path;
+    return path;
+}
+
+TEST_F(ClientExecutableTest, AScriptThatIsNoScriptOrFailsAStepIsReported) {
+    struct Case {
+        const char* text;
+        int status;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"tap 行情\nswipe left\n", 2, "line 2: unknown step \"swipe\""},
+        {"# comment\n\nwait soon\n", 2, "line 3: wait needs seconds"},
+        {"tap-at 10\n", 2, "line 1: tap-at needs X Y"},
+        {"expect\n", 2, "line 1: expect needs a text"},
+        // No site answers: the splash stays, and what the main screen shows never comes.
+        {"patience 1\nexpect 没有这段文字\n", 1,
+         "line 2: no shown view has the text \"没有这段文字\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Child run(client({"--script", writeScript(dir, "script.txt", c.text), "--set",
+                          "site_current=127.0.0.1:0:" + std::to_string(deadPort()) +
+                              ":0:" + std::to_string(deadPort()) + ":无人"}));
+        EXPECT_EQ(run.wait(60), c.status) << run.err();
+        EXPECT_NE(run.err().find(c.said), std::string::npos) << run.err();
+        EXPECT_FALSE(crashed(run.err())) << run.err();
+    }
+    Child missing(client({"--script", dir.path("none.txt")}));
+    EXPECT_EQ(missing.wait(20), 2);
+    EXPECT_NE(missing.err().find("cannot read the script"), std::string::npos) << missing.err();
+}
+
+// My stocks edited by the user in one run are what the next run lists.
+TEST_F(ClientExecutableTest, MyStocksDeletedInOneRunStayDeletedInTheNext) {
+    Simulator sim(dir.path("sim"));
+    ASSERT_TRUE(sim.ok()) << sim.child.err();
+    const std::vector<std::string> site{"--set", "site_current=" + sim.site(),
+                                        "--set", "splash_out_time=2",
+                                        "--set", "ssl-trust-file=" + sim.ca};
+    auto run = [&](const std::string& script, std::vector<std::string> extra) {
+        std::vector<std::string> args = site;
+        args.insert(args.end(), extra.begin(), extra.end());
+        args.push_back("--script");
+        args.push_back(writeScript(dir, "script.txt", script));
+        Child child(client(args));
+        EXPECT_EQ(child.wait(90), 0) << child.err();
+        EXPECT_FALSE(crashed(child.err())) << child.err();
+    };
+    // The delete control of the first row lies at its left end, in the left part of the table.
+    run("tap 行情\ntap 自选\nexpect 浦江银行\nexpect 上证指数\ntap 编辑\nwait 0.5\n"
+        "tap-at 16 145\ntap 删除\nexpect 浦江银行 删除成功\ntap 确认\ntap 完成\n"
+        "expect-none 浦江银行\n",
+        {"--set", "my_stocks=4353-600000,4352-1A0001,"});
+    run("tap 行情\ntap 自选\nexpect 上证指数\nwait 1\nexpect-none 浦江银行\n", {});
 }
 
 TEST_F(ClientExecutableTest, OnADisplayTheWindowQuitsCleanlyWithItsScreenshot) {

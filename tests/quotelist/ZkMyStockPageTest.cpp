@@ -311,9 +311,8 @@ TEST_F(ZkMyStockPageTest, ARowChosenOnTheHomePageBecomesTheFocusRow) {
     const size_t shown = shownStocks().size();
     const int32_t asked = page->realTimeDataNetID();
     page->sendRequest();
-    ASSERT_TRUE(pumpUntil([&] {
-        return page->realTimeDataNetID() != asked && shownStocks().size() > shown;
-    }));
+    ASSERT_TRUE(pumpUntil(
+        [&] { return page->realTimeDataNetID() != asked && shownStocks().size() > shown; }));
     // The selection highlight lies on the second row.
     const auto& highlight = page->stockTableView()->tableSelectedImageView();
     EXPECT_FALSE(highlight->isHidden());

@@ -1,0 +1,210 @@
+#include "ClientScript.h"
+
+#include <glib.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/base/Clock.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/testing/UiDriver.h"
+
+namespace {
+
+constexpr guint kTickMilliseconds = 50;
+
+std::string trimmed(const std::string& s) {
+    const auto first = s.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return {};
+    return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
+}
+
+// A number of the script: finite, and within what a run that ends by itself can use.
+std::optional<double> numberOf(const std::string& text, double low, double high) {
+    if (text.empty()) return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(text.c_str(), &end);
+    if (*end != '\0' || errno != 0 || !std::isfinite(v) || v < low || v > high) return std::nullopt;
+    return v;
+}
+
+// Shown: in the window, and neither it nor any view it lies in hidden or fully transparent.
+bool isShown(const pf::View& view) {
+    if (!view.window()) return false;
+    for (const pf::View* v = &view; v; v = v->superview().get()) {
+        if (v->isHidden() || v->alpha() <= 0) return false;
+    }
+    return true;
+}
+
+pf::UiDriver::ViewList shownWithText(const pf::UiDriver& driver, const std::string& text) {
+    pf::UiDriver::ViewList out;
+    for (const auto& v : driver.findByText(text)) {
+        if (isShown(*v)) out.push_back(v);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::vector<ClientScript::Step>> ClientScript::parse(const std::string& text,
+                                                                   std::string* why) {
+    std::vector<Step> steps;
+    std::istringstream in(text);
+    std::string raw;
+    int lineNo = 0;
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        const std::string line = trimmed(raw);
+        if (line.empty() || line[0] == '#') continue;
+        const auto space = line.find_first_of(" \t");
+        const std::string word = line.substr(0, space);
+        const std::string rest = space == std::string::npos ? "" : trimmed(line.substr(space));
+        auto bad = [&](const std::string& what) {
+            *why = "line " + std::to_string(lineNo) + ": " + what;
+            return std::nullopt;
+        };
+        Step step;
+        step.line = lineNo;
+        if (word == "tap" || word == "expect" || word == "expect-none") {
+            if (rest.empty()) return bad(word + " needs a text");
+            step.kind = word == "tap"      ? Step::Kind::Tap
+                        : word == "expect" ? Step::Kind::Expect
+                                           : Step::Kind::ExpectNone;
+            step.text = rest;
+        } else if (word == "tap-at") {
+            std::istringstream xy(rest);
+            std::string xs, ys, extra;
+            xy >> xs >> ys >> extra;
+            const auto x = numberOf(xs, -1e5, 1e5);
+            const auto y = numberOf(ys, -1e5, 1e5);
+            if (!x || !y || !extra.empty()) return bad("tap-at needs X Y, not \"" + rest + "\"");
+            step.kind = Step::Kind::TapAt;
+            step.x = *x;
+            step.y = *y;
+        } else if (word == "wait") {
+            const auto seconds = numberOf(rest, 0, 3600);
+            if (!seconds) return bad("wait needs seconds from 0 to 3600, not \"" + rest + "\"");
+            step.kind = Step::Kind::Wait;
+            step.seconds = *seconds;
+        } else if (word == "patience") {
+            const auto seconds = numberOf(rest, 0, 3600);
+            if (!seconds) return bad("patience needs seconds from 0 to 3600, not \"" + rest + "\"");
+            step.kind = Step::Kind::Patience;
+            step.seconds = *seconds;
+        } else if (word == "dump") {
+            if (!rest.empty()) return bad("dump takes nothing after it");
+            step.kind = Step::Kind::Dump;
+        } else {
+            return bad("unknown step \"" + word + "\"");
+        }
+        steps.push_back(std::move(step));
+    }
+    return steps;
+}
+
+std::optional<ClientScript> ClientScript::load(const std::string& path, std::string* why) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        *why = "cannot read the script " + path;
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    std::string reason;
+    auto steps = parse(text.str(), &reason);
+    if (!steps) {
+        *why = "script " + path + " " + reason;
+        return std::nullopt;
+    }
+    ClientScript script;
+    script.name_ = path;
+    script.steps_ = std::move(*steps);
+    return script;
+}
+
+void ClientScript::start(std::function<void(const std::string& failure)> done) {
+    done_ = std::move(done);
+    next_ = 0;
+    stepStart_ = pf::Clock::current().monotonic();
+    g_timeout_add(
+        kTickMilliseconds,
+        [](gpointer self) -> gboolean {
+            static_cast<ClientScript*>(self)->tick();
+            return static_cast<ClientScript*>(self)->done_ ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+        },
+        this);
+}
+
+void ClientScript::tick() {
+    if (!done_) return;
+    auto window = pf::Application::shared().keyWindow();
+    const double now = pf::Clock::current().monotonic();
+    while (next_ < steps_.size() && failure_.empty()) {
+        if (!window || !attempt(*window, now)) return;
+        if (!failure_.empty()) break;
+        ++next_;
+        stepStart_ = now;
+    }
+    auto done = std::move(done_);
+    done_ = nullptr;
+    done(failure_.empty() ? std::string() : "script " + name_ + " " + failure_);
+}
+
+bool ClientScript::attempt(pf::Window& window, double now) {
+    const Step& step = steps_[next_];
+    const bool patient = now - stepStart_ < patience_;
+    const std::string where = "line " + std::to_string(step.line) + ": ";
+    pf::UiDriver driver(window);
+    switch (step.kind) {
+        case Step::Kind::Wait:
+            return now - stepStart_ >= step.seconds;
+        case Step::Kind::Patience:
+            patience_ = step.seconds;
+            return true;
+        case Step::Kind::Dump:
+            std::fputs(driver.dumpTree().c_str(), stdout);
+            std::fflush(stdout);
+            return true;
+        case Step::Kind::TapAt:
+            driver.tapAt({step.x, step.y});
+            return true;
+        case Step::Kind::Expect:
+            if (!shownWithText(driver, step.text).empty()) return true;
+            if (patient) return false;
+            failure_ = where + "no shown view has the text \"" + step.text + "\"";
+            return true;
+        case Step::Kind::ExpectNone:
+            if (shownWithText(driver, step.text).empty()) return true;
+            if (patient) return false;
+            failure_ = where + "a shown view still has the text \"" + step.text + "\"";
+            return true;
+        case Step::Kind::Tap: {
+            const auto views = shownWithText(driver, step.text);
+            if (views.size() == 1) {
+                try {
+                    driver.tap(views[0]);
+                    return true;
+                } catch (const pf::UiDriverError&) {
+                    // Covered for now (an animation, a pop-up on its way out): try again.
+                }
+            }
+            if (patient) return false;
+            failure_ =
+                where + (views.empty() ? "no shown view has the text \"" + step.text + "\""
+                         : views.size() > 1
+                             ? std::to_string(views.size()) + " shown views have the text \"" +
+                                   step.text + "\""
+                             : "the view with the text \"" + step.text + "\" cannot be tapped");
+            return true;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,59 @@
+// A script of user steps that zk-client works through on its key window, on real time, so that
+// what persists across starts and what shows only in the running executable can be checked from
+// outside. One step a line; blank lines and lines starting with '#' are skipped:
+//
+//   tap TEXT          taps the one shown view with exactly this text (waits for it)
+//   tap-at X Y        taps the window at that point
+//   expect TEXT       waits until a shown view has exactly this text
+//   expect-none TEXT  waits until no shown view has this text
+//   wait SECONDS      lets the client run that long
+//   dump              writes the window's view tree to the standard output
+//   patience SECONDS  how long the steps after it wait before they fail (10 s at first)
+//
+// A step that waits gives up after the script's patience and fails the script.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pf {
+class Window;
+}
+
+class ClientScript {
+public:
+    static constexpr double kPatience = 10;
+
+    struct Step {
+        enum class Kind { Tap, TapAt, Expect, ExpectNone, Wait, Dump, Patience };
+        Kind kind = Kind::Wait;
+        std::string text;
+        double x = 0, y = 0, seconds = 0;
+        int line = 0;
+    };
+
+    // The steps of a script text; none with *why set at the first line that is no step.
+    static std::optional<std::vector<Step>> parse(const std::string& text, std::string* why);
+    // The steps of a script file; none with *why set when it cannot be read or parsed.
+    static std::optional<ClientScript> load(const std::string& path, std::string* why);
+
+    // Starts working through the steps on the main run loop; `done` gets the empty text when
+    // every step passed, or what failed.
+    void start(std::function<void(const std::string& failure)> done);
+
+private:
+    // Tries the current step once: true when it is done (or failed, with failure_ set).
+    bool attempt(pf::Window& window, double now);
+    void tick();
+
+    std::string name_;
+    std::vector<Step> steps_;
+    size_t next_ = 0;
+    double stepStart_ = 0;
+    double patience_ = kPatience;
+    std::string failure_;
+    std::function<void(const std::string&)> done_;
+};
