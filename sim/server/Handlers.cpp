@@ -55,6 +55,7 @@ void registerDefaultHandlers(HandlerRegistry& registry, const ServerOptions& opt
     registerUserActionHandlers(registry, options);
     registerSplashHandlers(registry, options);
     registerNoticeHandlers(registry);
+    registerVersionHandlers(registry);
 }
 
 }  // namespace sim

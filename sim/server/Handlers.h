@@ -59,4 +59,8 @@ void registerUserActionHandlers(HandlerRegistry& registry, const ServerOptions& 
 // and site name (104/232).
 void registerSplashHandlers(HandlerRegistry& registry, const ServerOptions& options);
 
+// handlers/version.cpp: the access service's version (104/204), kAccessVersion.
+inline constexpr const char* kAccessVersion = "3.2.1-sim";
+void registerVersionHandlers(HandlerRegistry& registry);
+
 }  // namespace sim
