@@ -1,5 +1,6 @@
 #include "service/ZkInfoListView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "config/ZkConfigration.h"
@@ -331,8 +332,10 @@ void ZkInfoDetailView::setDetail(const ZkInfoDetailItem& item) {
     if (W <= 0) return;
     const double P = titleLabel_->font().pointSize();
     const double titleLimit = std::floor(byteMeasure(item.title) * P * P / W);
+    // Measured in the font it is shown in: a height taken from a smaller font leaves too little
+    // room for a single line of the title, which then shows nothing.
     const pf::Size titleSize = pf::textmetrics::sizeWithFont_constrainedToSize(
-        item.title, ZkConfigration::systemFontOfSize(15), {W, titleLimit},
+        item.title, titleLabel_->font(), {W, std::max(titleLimit, P * 1.5)},
         pf::LineBreakMode::WordWrap);
     titleLabel_->setText(item.title);
     dateLabel_->setText(item.date);

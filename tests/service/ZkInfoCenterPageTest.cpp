@@ -93,6 +93,8 @@ TEST_F(ZkInfoCenterPageTest, TheCentreListsTheUsersNoticesByDayAndShowsTheNewest
     // A one-digit hour is read and shown with two digits.
     EXPECT_EQ(list->sections()[0][2]->time().substr(0, 3), "09:");
     EXPECT_EQ(page->detailView()->titleLabel()->text(), mine[0].title);
+    // Room for a line of the title in its own font, or it would show nothing.
+    EXPECT_GE(page->detailView()->titleLabel()->frame().height(), 17);
     EXPECT_EQ(page->detailView()->dateLabel()->text(), "2026/12/15");
     EXPECT_FALSE(list->pageUpEnable());
     EXPECT_TRUE(list->pageDownEnable());
