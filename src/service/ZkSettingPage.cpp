@@ -121,7 +121,7 @@ void ZkSettingPage::initPageViews() {
     if (auto file = ZkConfigration::readConfigTextWithKey(kKeyHelpShortcut)) {
         contentArray_.push_back(_getArrayInfoWithXml(*file));
     }
-    if (!contentArray_.empty()) {
+    if (!contentArray_.empty() && !contentArray_.front().empty()) {
         std::string text;
         for (const auto& line : contentArray_.front()) text += line + "\n";
         createTitleLabel_forView(text, *viewShortcut_, 380);

@@ -215,3 +215,30 @@ TEST_F(ZkSettingPageTest, TheStockClientHasTheShortcutTabInFifthPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ZkSettingPageTest, TheShippedSettingsGiveTheShortcutTabAndTheDisclaimerTheirLines) {
+    ZkConfigration::sharedManager()->loadConfigData();
+    auto page = ZkSettingPage::createSettingPage(pf::Value());
+    ASSERT_EQ(page->contentArray().size(), 1u);
+    const auto& lines = page->contentArray().front();
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines.back(), "HELP 或 BZ：打开帮助");
+    std::string shown;
+    for (const auto& view : page->viewShortcut()->subviews())
+        if (auto label = std::dynamic_pointer_cast<pf::Label>(view)) shown = label->text();
+    EXPECT_EQ(shown.substr(shown.size() - std::string("打开帮助\n").size()), "打开帮助\n");
+    auto statement = ZkViewHelpStatement::initWithFrame({15, 50, 400, 477});
+    EXPECT_EQ(statement->contentArray().size(), 3u);
+}
+
+TEST_F(ZkSettingPageTest, AMissingShortcutFileGivesAnEmptyShortcutTab) {
+    ZkConfigration::writeRtMemoryWithKey_WithValue("help_shortcut", pf::Value("no-such-file.xml"));
+    auto page = ZkSettingPage::createSettingPage(pf::Value());
+    ASSERT_EQ(page->contentArray().size(), 1u);
+    EXPECT_TRUE(page->contentArray().front().empty());
+    EXPECT_TRUE(page->viewShortcut()->subviews().empty());
+}
+
+}  // namespace
