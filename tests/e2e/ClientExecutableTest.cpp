@@ -531,4 +531,29 @@ TEST_F(ClientExecutableTest, OnADisplayTheWindowQuitsCleanlyWithItsScreenshot) {
     EXPECT_EQ(settings()["zk-e2e-marker"].asText(), "window");
 }
 
+TEST_F(ClientExecutableTest, TheSettingsPagesChoicesAreKeptAcrossStarts) {
+    Simulator sim(dir.path("sim"));
+    ASSERT_TRUE(sim.ok()) << sim.child.err();
+    // What the settings page writes: the announcement switch and the chosen site with its carrier.
+    {
+        Child first(client({"--quit-after", "4", "--set", "site_current=" + sim.site(), "--set",
+                            "site_type=1", "--set", "sys_showAffiche=1", "--set",
+                            "splash_out_time=2", "--set", "ssl-trust-file=" + sim.ca}));
+        ASSERT_EQ(first.wait(60), 0) << first.err();
+        EXPECT_FALSE(crashed(first.err())) << first.err();
+    }
+    // The second start is given nothing: it connects to the kept site and keeps the switch.
+    const std::string shot = dir.path("second.png");
+    Child second(client({"--quit-after", "4", "--screenshot", shot}));
+    ASSERT_EQ(second.wait(60), 0) << second.err();
+    EXPECT_FALSE(crashed(second.err())) << second.err();
+    auto saved = settings();
+    EXPECT_EQ(saved["sys-showAffiche"].asText(), "1");
+    EXPECT_EQ(saved["site-current"].asText(), sim.site());
+    EXPECT_EQ(saved["site-type"].asText(), "1");
+    EXPECT_EQ(saved["last-server"].asText(), sim.site());
+    pf::Color bar = screenColorAt(shot, {200, 30});
+    EXPECT_GT(bar.blue - bar.red, 0.12) << bar;
+}
+
 }  // namespace
