@@ -12,6 +12,7 @@
 #include "net/ZkNetworkController.h"
 #include "service/ZkInfoCenterPage.h"
 #include "sim/handlers/notices.h"
+#include "sim/server/Faults.h"
 #include "sim/server/Handlers.h"
 
 namespace {
@@ -193,6 +194,28 @@ TEST_F(ZkInfoCenterPageTest, AnswersOfPagesSentTogetherReachTheirOwnPages) {
     }));
     EXPECT_EQ(titlesOf(*centre->infoListView()).front(), mine[0].title);
     EXPECT_FALSE(pf::AlertView::visibleAlert());
+}
+
+TEST_F(ZkInfoCenterPageTest, ALateTextOfAnEarlierChoiceDoesNotReplaceTheNoticeChosenSince) {
+    registerUser(zkservicetest::kUser);
+    auto page = openCentre();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(waitForText(page, mine[0].content));
+    // The text of the next notice chosen is slow to come; another is chosen meanwhile.
+    server->faults().set(101, 52811, sim::Fault::delay(0.3).once());
+    auto table = page->infoListView()->tableView();
+    driver->tap(table->cellForRowAtIndexPath({0, 1}));
+    driver->tap(table->cellForRowAtIndexPath({0, 2}));
+    ASSERT_TRUE(waitForText(page, mine[2].content));
+    // Long enough for the slow answer to have come.
+    zktest::pumpMainLoop(
+        [&] {
+            driver->runUntilIdle();
+            return false;
+        },
+        0.6);
+    EXPECT_EQ(page->detailView()->contentLabel()->text(), mine[2].content);
+    EXPECT_EQ(page->detailView()->titleLabel()->text(), mine[2].title);
 }
 
 }  // namespace
