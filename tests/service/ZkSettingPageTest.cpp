@@ -214,6 +214,27 @@ TEST_F(ZkSettingPageTest, TheStockClientHasTheShortcutTabInFifthPlace) {
     EXPECT_EQ(page->helpInfo()->tabTitleDic().at(4), "快捷键说明");
 }
 
+TEST_F(ZkSettingPageTest, TheSpeedTestChoosesTheSiteThatAnswers) {
+    const std::string site = zktest::siteOf(*server, "本地移动");
+    const std::string dead = "127.0.0.1:0:1:0:1:无人";
+    ZkConfigration::writeConfigWithKey_WithValue("site_cm", pf::Value(dead + "," + site));
+    auto page = openSettings();
+    ASSERT_TRUE(page);
+    tapTab("站点选择");
+    ASSERT_EQ(page->serverListAll().size(), 2u);
+    ASSERT_TRUE(page->speedBtn()->isEnabled());
+    driver->tap(page->speedBtn());
+    EXPECT_FALSE(page->speedBtn()->isEnabled());
+    EXPECT_TRUE(pumpUntil([&] { return setting("site_current") == site; }));
+    EXPECT_TRUE(page->serverListAll()[1]->isClicked());
+    EXPECT_FALSE(page->serverListAll()[0]->isClicked());
+    EXPECT_EQ(setting("site_type"), "0");
+    zktest::pumpMainLoop([] { return ZkServerChoiceView::runningSpeedTestThreads() == 0; });
+    // The start button comes back 8 s after the start.
+    driver->advance(10);
+    EXPECT_TRUE(page->speedBtn()->isEnabled());
+}
+
 }  // namespace
 
 namespace {
