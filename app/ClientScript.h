@@ -3,6 +3,7 @@
 // outside. One step a line; blank lines and lines starting with '#' are skipped:
 //
 //   tap TEXT          taps the one shown view with exactly this text (waits for it)
+//   tap-id IDENTIFIER taps the one shown view with this accessibility identifier (waits for it)
 //   tap-at X Y        taps the window at that point
 //   expect TEXT       waits until a shown view has exactly this text
 //   expect-none TEXT  waits until no shown view has this text
@@ -28,7 +29,7 @@ public:
     static constexpr double kPatience = 10;
 
     struct Step {
-        enum class Kind { Tap, TapAt, Expect, ExpectNone, Wait, Dump, Patience };
+        enum class Kind { Tap, TapId, TapAt, Expect, ExpectNone, Wait, Dump, Patience };
         Kind kind = Kind::Wait;
         std::string text;
         double x = 0, y = 0, seconds = 0;
