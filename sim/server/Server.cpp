@@ -23,6 +23,7 @@
 #include "sim/handlers/mystocks.h"
 #include "sim/handlers/notify.h"
 #include "sim/handlers/quote.h"
+#include "sim/handlers/sectors.h"
 #include "sim/server/CertificateAuthority.h"
 #include "sim/server/Dispatcher.h"
 #include "sim/server/FrameCutter.h"
@@ -101,6 +102,8 @@ struct Server::Impl {
         // The quote handlers share their market and subscriptions with the push timer here.
         quote = std::make_shared<QuoteService>(options.seed);
         registerQuoteHandlers(registry, quote);
+        // The sector and fund lists name the quote market's securities.
+        registerSectorHandlers(registry, quote);
         // So do the notice handlers with the push server's paths.
         notify = std::make_shared<NotifyService>(options.pushKey);
         registerNotifyService(registry, notify);

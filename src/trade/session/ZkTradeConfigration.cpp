@@ -14,7 +14,9 @@
 #include "platform/base/SharedInstance.h"
 #include "platform/base/Text.h"
 #include "platform/base/Timer.h"
+#include "trade/frame/ZkEntrustInfo.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
+#include "widgets/ZkNoticeWidget.h"
 
 namespace {
 
@@ -326,6 +328,32 @@ void ZkTradeConfigration::resetTradeSubTitleStatus() {}
 void ZkTradeConfigration::sendSwitchTab(int64_t tabIndex) {
     ZkMessageCenter::sendMessage_withSender_invoker_parameters(kMsgSwitchTab, sharedManager(), {},
                                                                {{"tabindex", pf::Value(tabIndex)}});
+}
+
+void ZkTradeConfigration::fastFundEnturstWithParams(
+    const std::shared_ptr<ZkEntrustInfo>& entrustInfo) {
+    Dictionary params;
+    if (entrustInfo) params["entrustinfo"] = pf::Value(std::static_pointer_cast<pf::Object>(entrustInfo));
+    params["tabArrayNum"] = pf::Value("1");
+    if (!loginstatus()) {
+        showLoginWithParams(params);
+        return;
+    }
+    if (sharedManager()->currentTradeType() != kTradeTypeStock) {
+        ZkNoticeWidget::toastWithTitle_message_delegate(kNoRightTitle, kNoRightText, {});
+        return;
+    }
+    ZkMessageCenter::sendMessage_withSender_invoker_parameters(
+        kMsgSwitchTab, sharedManager(), {},
+        {{"tabindex", pf::Value(int64_t{2})}, {"tabpageparams", pf::Value(params)}});
+    // The trade main page opens the order page of the entrust type; while that page is not
+    // built into the client the user learns so instead of finding an unrelated function.
+    const int32_t type = entrustInfo ? entrustInfo->type() : 0;
+    const char* page = type == ZkEntrustInfo::kTypeFundPurchase ? "ZkFundPurchasePage"
+                       : type == ZkEntrustInfo::kTypeFundRedeem ? "ZkFundRedeemPage"
+                                                                : "ZkFundSubscribePage";
+    if (!ZkComponentClassTable::hasClass(page))
+        ZkNoticeWidget::toastWithTitle_message_delegate(kNoRightTitle, kFundOrderMissingText, {});
 }
 
 // --- Trade page routing --------------------------------------------------------------------------

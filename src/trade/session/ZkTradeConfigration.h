@@ -14,6 +14,7 @@
 namespace pf {
 class Timer;
 }
+class ZkEntrustInfo;
 class ZkMessage;
 class ZkUserTradeInfoModels;
 
@@ -74,6 +75,14 @@ public:
     static void distributeTradeMessage(const std::shared_ptr<ZkMessage>& message);
     // Pops up the login page named by "loginPage" (or the activation page while it is due).
     static void showLoginWithParams(const Dictionary& params);
+    // A fund order started on the quote side: the login page with the order while nobody is
+    // logged in, a notice for an account that is not a securities account, otherwise message 2012
+    // to the trade tab (index 2) with the order under "entrustinfo" and main menu "1".
+    static void fastFundEnturstWithParams(const std::shared_ptr<ZkEntrustInfo>& entrustInfo);
+    static constexpr const char* kNoRightTitle = "提示";
+    static constexpr const char* kNoRightText = "当前账号无权限，请进行账号切换或者重新登陆。";
+    // Shown after 2012 while the order page of the entrust type is not part of the client.
+    static constexpr const char* kFundOrderMissingText = "基金交易暂未开通，请稍后再试。";
 
     // --- Accounts -------------------------------------------------------------------------------
 
