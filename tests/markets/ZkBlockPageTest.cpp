@@ -11,6 +11,7 @@
 
 #include "config/ZkSysConfig.h"
 #include "markets/ZkBlockPickerView.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/PopoverController.h"
 #include "quotelist/QuoteListPageFixture.h"
 #include "quotelist/ZkStockTableDataModel.h"
@@ -44,8 +45,10 @@ protected:
     void tapPickerRow(const std::string& name) {
         // The pop-over fades in on the clock.
         driver->advance(0.5);
-        ASSERT_TRUE(pumpUntil([&] { return driver->findByText(name).size() == 1; }))
-            << driver->dumpTree();
+        ASSERT_TRUE(pumpUntil([&] {
+            window->layoutIfNeeded();
+            return driver->findByText(name).size() == 1;
+        })) << driver->dumpTree();
         driver->tap(driver->theByText(name));
     }
     void expectLivePrices(const ZkQuoteListPage& page) {
@@ -109,9 +112,14 @@ TEST_F(ZkBlockPageTest, AGroupAndASectorChosenInThePickerListTheSectorsMembersWi
         EXPECT_EQ(row->newPrice(), s->quote.latest) << s->code;
     }
 
-    // The tree is kept: opening the picker again lists the groups at once, and a group opened
-    // before lists its sectors without a request.
-    page->_displayBlockPickerView({244, 15, 1, 1});
+    // The tree is kept: opening the picker again from the header's button lists the groups at
+    // once, and a group opened before lists its sectors without a request.
+    auto change = page->stockTableView()->headerView()->leftHeaderView()->rightActionBtn();
+    ASSERT_TRUE(change);
+    EXPECT_EQ(change->titleForState(pf::ControlStateNormal), "切换板块");
+    window->layoutIfNeeded();
+    driver->tap(change);
+    EXPECT_TRUE(page->framePopover()->isPopoverVisible());
     EXPECT_EQ(picker->firstBlockArray(), groups);
     tapPickerRow("行业板块");
     EXPECT_EQ(picker->secondBlockArray().size(), sim::findSectorGroup("行业板块")->sectors.size());
