@@ -177,6 +177,24 @@ TEST_F(ZkRankingDDEPageTest, APickerChoiceSortsByItsColumnAndMarketZeroRanksTheU
     EXPECT_EQ(codes, (std::vector<std::string>{"000001", "600000", "600519"}));
     // A new choice opens its first row again.
     ASSERT_TRUE(pumpUntil([&] { return shownStocks().size() == 2; }));
+
+    // The main-force net inflow, ascending, over a market: the rows follow the fixture's figure.
+    page->dataPicker_didSelectWithItems(*picker, {markets[0], columns[3]});
+    EXPECT_EQ(page->sortType(), 11003);
+    EXPECT_EQ(page->orderType(), 0);
+    ASSERT_TRUE(pumpUntil([&] {
+        return page->tableDataSource().size() == 16 &&
+               page->tableDataSource()[0]->codeInfo()->getCodeType() == kShanghaiA;
+    }));
+    std::vector<float> inflows;
+    for (const auto& row : page->tableDataSource())
+        inflows.push_back(row->staticData()->maincapital());
+    EXPECT_TRUE(std::is_sorted(inflows.begin(), inflows.end()));
+    for (const auto& row : page->tableDataSource()) {
+        auto s = server->market().find(kShanghaiA, row->codeInfo()->getCode());
+        const auto flow = server->market().capitalFlow(s->codeType, s->code);
+        EXPECT_FLOAT_EQ(row->staticData()->maincapital(), static_cast<float>(flow.mainNet()));
+    }
 }
 
 TEST_F(ZkRankingDDEPageTest, RefreshesOnItsTimerOnlyWhileShown) {
