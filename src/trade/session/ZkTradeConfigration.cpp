@@ -333,7 +333,8 @@ void ZkTradeConfigration::sendSwitchTab(int64_t tabIndex) {
 void ZkTradeConfigration::fastFundEnturstWithParams(
     const std::shared_ptr<ZkEntrustInfo>& entrustInfo) {
     Dictionary params;
-    if (entrustInfo) params["entrustinfo"] = pf::Value(std::static_pointer_cast<pf::Object>(entrustInfo));
+    if (entrustInfo)
+        params["entrustinfo"] = pf::Value(std::static_pointer_cast<pf::Object>(entrustInfo));
     params["tabArrayNum"] = pf::Value("1");
     if (!loginstatus()) {
         showLoginWithParams(params);
