@@ -159,6 +159,19 @@ TEST_F(ZkFundQuotePageTest, APurchaseFromAFundRowSendsTheFundsOrderToTheTradeTab
     EXPECT_EQ(alert->message(), ZkTradeConfigration::kNoRightText);
 }
 
+TEST_F(ZkFundQuotePageTest, WithNobodyLoggedInTheOrderGoesToTheLoginInsteadOfTheTradeTab) {
+    auto page = showPage<ZkFundQuotePage>("fundquotepage");
+    ASSERT_TRUE(page);
+    auto right = page->fundTableView()->rightview();
+    ASSERT_TRUE(pumpUntil([&] { return !right->tableItemArray().empty(); }));
+    window->layoutIfNeeded();
+    ASSERT_NO_FATAL_FAILURE(pickOrder(*right, "申购"));
+    settle();
+    EXPECT_TRUE(switchTabMessages().empty());
+    auto alert = pf::AlertView::visibleAlert();
+    EXPECT_FALSE(alert && alert->message() == ZkTradeConfigration::kNoRightText);
+}
+
 class FakeFundDelegate : public ZkOpenFundDelegate {
 public:
     void getOpenFundDetailWithCompanyCode(const std::string& code) override {

@@ -225,6 +225,21 @@ TEST_F(ZkRankingDDEPageTest, RefreshesOnItsTimerOnlyWhileShown) {
     EXPECT_NE(page->generalSortNetID(), third);
 }
 
+TEST_F(ZkRankingDDEPageTest, WithoutConfiguredMarketsNothingIsChosenAndNoChoiceIsTaken) {
+    configure("dde_market_type", " , -1101, 上证A股- ");
+    auto page = showPage<ZkRankingDDEPage>("dderankingpage");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->captionString(), "");
+    EXPECT_FALSE(ZkConfigration::sharedManager()->stockTableConfig()->ddeItemArray());
+    auto picker = page->dataPicker();
+    const auto& columns = picker->choiceGroupArray()[1]->itemArray();
+    // The market column is empty, so a choice never has an item for each column.
+    page->dataPicker_didSelectWithItems(*picker, {columns[0]});
+    EXPECT_EQ(page->sortType(), 0);
+    settle();
+    EXPECT_EQ(page->tableDataSource().size(), 0u);
+}
+
 TEST_F(ZkRankingDDEPageTest, RowRecordsScaleIndexesAndTakeFuturesFromLevelOne) {
     struct Case {
         int16_t type;
