@@ -56,6 +56,7 @@ void registerDefaultHandlers(HandlerRegistry& registry, const ServerOptions& opt
     registerSplashHandlers(registry, options);
     registerNoticeHandlers(registry);
     registerVersionHandlers(registry);
+    registerNewsHandlers(registry, options);
 }
 
 }  // namespace sim
