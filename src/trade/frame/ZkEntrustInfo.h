@@ -7,11 +7,14 @@
 #include "platform/base/Object.h"
 #include "quote/ZkCodeInfo.h"
 
-// An order record that the quote side hands to an order page: the security, a price (empty when
-// the page is to find one) and the entrust type (11 subscription, 12 purchase, 13 redemption for
-// the open-end fund orders). The code is copied in, so a caller's later changes do not reach it.
+// An order request that a quote-side page hands to an order page: the security, the price text
+// (empty until a price is chosen) and the entrust type (0 buy and 1 sell from the quote pages; 11
+// subscription, 12 purchase, 13 redemption from the fund list). It owns its code: a copy is taken
+// in, so a caller's later changes do not reach it. Main thread only.
 class ZkEntrustInfo : public pf::Object {
 public:
+    static constexpr int32_t kBuy = 0;
+    static constexpr int32_t kSell = 1;
     static constexpr int32_t kTypeFundSubscribe = 11;
     static constexpr int32_t kTypeFundPurchase = 12;
     static constexpr int32_t kTypeFundRedeem = 13;
@@ -32,5 +35,5 @@ public:
 private:
     std::shared_ptr<ZkCodeInfo> code_;
     std::string price_;
-    int32_t type_ = 0;
+    int32_t type_ = kBuy;
 };

@@ -443,3 +443,16 @@ void ZkTradeConfigration::popUpPage(const std::string& name, const Dictionary& p
     // A login page the registry does not know yet leaves the pop-up empty.
     ZkViewController::sharedManager()->popPage_inRect(page, rect);
 }
+
+void ZkTradeConfigration::enterFastEntrustWithEntrustInfo(
+    const std::shared_ptr<pf::Object>& entrustInfo) {
+    Dictionary params{{"entrustinfo", pf::Value(entrustInfo)}};
+    if (!loginstatus()) {
+        showLoginWithParams(params);
+        return;
+    }
+    auto message = ZkMessage::create(2012);
+    message->params()["tabindex"] = pf::Value(2);
+    message->params()["tabpageparams"] = pf::Value(params);
+    ZkMessageCenter::sendMessage(message);
+}

@@ -83,6 +83,9 @@ public:
     static constexpr const char* kNoRightText = "当前账号无权限，请进行账号切换或者重新登陆。";
     // Shown after 2012 while the order page of the entrust type is not part of the client.
     static constexpr const char* kFundOrderMissingText = "基金交易暂未开通，请稍后再试。";
+    // A quick order from a quote-side page: the request under "entrustinfo"; with an account
+    // logged in, message 2012 switches to the trade tab with it, otherwise the login gets it.
+    static void enterFastEntrustWithEntrustInfo(const std::shared_ptr<pf::Object>& entrustInfo);
 
     // --- Accounts -------------------------------------------------------------------------------
 
