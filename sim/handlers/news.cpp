@@ -60,10 +60,12 @@ Answer categories(const Request& r) {
                                                   {"vc_audit_depart", T, false},
                                                   {"c_query_type", T, false}};
     if (auto fault = checkColumns(*r.table, rules); !fault.empty()) return refuse(fault);
+    // A record without a site (a tab made from the configuration) has no sub-categories.
     const std::string site = text(*r.table, "vc_service_site");
-    if (site.empty()) return refuse("缺少栏目站点");
     auto table = tableOf(r, {"vc_service_site", "l_service_no", "vc_service_name"});
-    for (const auto& c : NewsFixture::shared().categoriesUnder(site)) {
+    const auto rows = site.empty() ? std::vector<NewsFixture::Category>()
+                                   : NewsFixture::shared().categoriesUnder(site);
+    for (const auto& c : rows) {
         table->appendRow();
         table->setStringValue_String("vc_service_site", c.site);
         table->setStringValue_String("l_service_no", c.serviceNo);

@@ -220,13 +220,15 @@ void ZkInformationTableView::setPageIndexWithItemIndex(int32_t index) {
 void ZkInformationTableView::setMenuItem_AndIndex(
     const std::shared_ptr<ZkInformationMenuItem>& record, int32_t index) {
     if (record == menuItem_) return;
-    if (positionWithPages_) {
+    if (positionWithPages_ && positionInfoWithItem_.count(std::to_string(currentIndex_))) {
         (*positionWithPages_)["CurrentPage"] = std::to_string(currentPage_);
         positionInfoWithItem_[std::to_string(currentIndex_)] = positionWithPages_;
     }
     menuItem_ = record;
     menuChanged_ = true;
-    positionWithPages_.reset();
+    // A menu without a registered page record still pages: its cursors live in a record of its
+    // own until the menu changes.
+    positionWithPages_ = std::make_shared<PageRecord>(PageRecord{{"CurrentPage", "0"}});
     positonInfo_.reset();
     currentPage_ = 0;
     if (static_cast<uint32_t>(index) < positionInfoWithItem_.size()) {
@@ -247,9 +249,11 @@ void ZkInformationTableView::setMenuItem(const std::shared_ptr<ZkInformationMenu
     if (record == menuItem_) return;
     menuItem_ = record;
     menuChanged_ = true;
-    positionWithPages_.reset();
+    positionWithPages_ = std::make_shared<PageRecord>(PageRecord{{"CurrentPage", "0"}});
     currentPage_ = 0;
     positonInfo_.reset();
+    // No index: leaving this menu saves its page under none.
+    currentIndex_ = -1;
 }
 
 void ZkInformationTableView::viewDidDisplay() {
@@ -360,7 +364,11 @@ void ZkInformationTableView::receiveInformationTitle(const std::shared_ptr<ZkNet
             data->serialNO = column("l_serial_no");
             data->url = column("vc_http_url");
             data->source = column("vc_source");
-            if (cursor.empty()) cursor = column("vc_position_str").value_or("");
+            // The next page continues after the last row shown, so the cursor is that row's
+            // position; the first row's would ask for most of this page again.
+            if (auto position = column("vc_position_str"); position && !position->empty()) {
+                cursor = *position;
+            }
             tableItemArray_.push_back(data);
         }
     }
