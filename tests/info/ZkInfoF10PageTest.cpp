@@ -10,9 +10,29 @@
 #include "config/ZkConfigration.h"
 #include "frame/ZkMenuItemInfo.h"
 #include "info/ZkInformationPage.h"
+#include "quote/ZkCodeInfo.h"
 #include "quote/ZkStockBasicInfo.h"
+#include "trade/frame/ZkEntrustInfo.h"
+#include "trade/session/ZkTradeConfigration.h"
 
 namespace {
+
+// Stands in for the trade login, keeping what it was opened with.
+class LoginSpy : public ZkViewPage {
+public:
+    static std::shared_ptr<LoginSpy> create(const pf::Value& params) {
+        auto page = std::make_shared<LoginSpy>();
+        page->params = params;
+        last() = page;
+        return page;
+    }
+    static std::shared_ptr<LoginSpy>& last() {
+        static std::shared_ptr<LoginSpy> page;
+        return page;
+    }
+    pf::Value params;
+};
+const ZkComponentClassRegistrar kLoginSpy("F10LoginSpy", "create:", &LoginSpy::create);
 
 class ZkInfoF10PageTest : public zktest::InfoPageFixture {
 protected:

@@ -177,3 +177,22 @@ TEST_F(ZkInformationPageTest, WithoutANetworkTheCentreSaysSoAndAsksNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+class ZkInformationPageErrorTest : public zktest::InfoPageFixture {};
+
+// The server's refusal is shown as its text; the page keeps what it had.
+TEST_F(ZkInformationPageErrorTest, ARefusedCategoryRequestShowsTheServersText) {
+    answer(100, 20018,
+           [](const sim::Request&) { return sim::Answer::envelopeError(-1, "资讯服务暂停"); });
+    enterMain();
+    tapTab(3);
+    auto page = std::dynamic_pointer_cast<ZkInformationPage>(root->leftPresentedPage());
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(pumpUntil([&] { return !driver->findByText("资讯服务暂停").empty(); }));
+    EXPECT_TRUE(page->titleBar()->buttons().empty());
+    EXPECT_TRUE(page->containerView()->itemArray().empty());
+}
+
+}  // namespace
