@@ -104,4 +104,39 @@ TEST_F(ZkInformationPageContainerTest, ThePullUpViewStaysUnderTheRowsOrAtTheLowe
     EXPECT_EQ(list->topView()->frame(), (pf::Rect{0, -60, 280, 60}));
 }
 
+class CountingOwner : public ZkInformationPageContainerDelegaete {
+public:
+    void getInformaitionTitles() override { ++pages; }
+    int pages = 0;
+};
+
+// One pull, one load: a second release while the page loads asks for nothing.
+TEST_F(ZkInformationPageContainerTest, APullWhileAPageLoadsAsksNothingMore) {
+    auto owner = std::make_shared<CountingOwner>();
+    list->setPageContainerDelegate(owner);
+    window->addSubview(list);
+    list->fillPage(rows(14));
+    window->layoutIfNeeded();
+    driver.runUntilIdle();
+    auto pullUp = [&] {
+        const pf::Point from{140, 500};
+        const int steps = 12;
+        driver.dragAndHold(from, {from.x, from.y - 200}, steps);
+        for (int i = 1; i <= steps; ++i) {
+            driver.advance(pf::UiDriver::kStep);
+            window->touchMove({from.x, from.y - 200 - 220.0 * i / steps});
+            driver.runUntilIdle();
+        }
+        driver.lift({from.x, from.y - 420});
+        driver.runUntilIdle();
+    };
+    pullUp();
+    EXPECT_EQ(owner->pages, 1);
+    EXPECT_TRUE(list->gettingData());
+    EXPECT_EQ(list->currentPage(), 1);
+    pullUp();
+    EXPECT_EQ(owner->pages, 1);
+    EXPECT_EQ(list->currentPage(), 1);
+}
+
 }  // namespace
