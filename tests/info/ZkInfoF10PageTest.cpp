@@ -156,6 +156,42 @@ TEST_F(ZkInfoF10PageTest, FromTheInformationServiceTheChaptersAreTheThreeLetterS
     }));
 }
 
+TEST_F(ZkInfoF10PageTest, AWidePageLaysTheTabsOutWideAndAOneTitleChapterShowsItsArticle) {
+    auto page = std::dynamic_pointer_cast<ZkInfoF10Page>(
+        ZkInfoF10Page::createInfoF10Page(pf::Value::Dictionary{
+            {"basicInfo", pf::Value(std::static_pointer_cast<pf::Object>(
+                              ZkStockBasicInfo::initWithCode_andType("600000", 0x1101)))}}));
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(ZkInfoF10Page::createInfoF10Page(pf::Value::Dictionary{}));
+    page->setFrame({0, 0, 1024, 639});
+    EXPECT_EQ(page->secondMenu()->pageWidth(), 1024);
+    EXPECT_EQ(page->secondMenu()->frame().width(), 1024);
+    EXPECT_EQ(page->tableView()->frame(), (pf::Rect{0, 70, 1024, 580}));
+    EXPECT_EQ(page->detailWidget()->frame(), (pf::Rect{0, 70, 1024, 580}));
+
+    // The information path with a chapter of one title: its article at once, no list.
+    ZkConfigration::writeRtMemoryWithKey_WithValue("f10_source_from_database", "true");
+    answer(100, 20526, [](const sim::Request& r) {
+        auto table = std::make_shared<ZkBusinessTable>(r.subSystemNo, r.functionId);
+        for (const char* c : {"vc_title", "l_send_date", "l_serial_no", "vc_position_str"})
+            table->addStringColumn(c);
+        table->appendRow();
+        table->setStringValue_String("vc_title", "唯一一篇");
+        table->setStringValue_String("l_send_date", "20261215");
+        table->setStringValue_String("l_serial_no", "901002");
+        table->setStringValue_String("vc_position_str", "2");
+        return sim::Answer::withTable(table);
+    });
+    enterMain();
+    tapTab(1);
+    auto shown = openF10();
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(pumpUntil([&] { return shown->content() == news().article(901002); }));
+    EXPECT_TRUE(shown->tableView()->isHidden());
+    EXPECT_FALSE(shown->detailWidget()->isHidden());
+    EXPECT_EQ(shown->detailWidget()->content(), news().article(901002));
+}
+
 // Both pages load at once: each gets its own answers, though both ask the same kinds of thing.
 TEST_F(ZkInfoF10PageTest, TheCentreAndTheF10PageLoadingTogetherEachGetTheirOwnAnswers) {
     enterMain();
