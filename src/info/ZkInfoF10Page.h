@@ -116,5 +116,4 @@ private:
     int32_t articleEventId_ = 0;
     bool firstIntoPage_ = true;
     std::string serialNO_, date_, contentTitle_, source_, content_;
-    int32_t type_ = 0;
 };

@@ -445,7 +445,7 @@ void ZkTradeConfigration::popUpPage(const std::string& name, const Dictionary& p
 }
 
 void ZkTradeConfigration::enterFastEntrustWithEntrustInfo(
-    const std::shared_ptr<pf::Object>& entrustInfo) {
+    const std::shared_ptr<ZkEntrustInfo>& entrustInfo) {
     Dictionary params{{"entrustinfo", pf::Value(entrustInfo)}};
     if (!loginstatus()) {
         showLoginWithParams(params);

@@ -85,7 +85,7 @@ public:
     static constexpr const char* kFundOrderMissingText = "基金交易暂未开通，请稍后再试。";
     // A quick order from a quote-side page: the request under "entrustinfo"; with an account
     // logged in, message 2012 switches to the trade tab with it, otherwise the login gets it.
-    static void enterFastEntrustWithEntrustInfo(const std::shared_ptr<pf::Object>& entrustInfo);
+    static void enterFastEntrustWithEntrustInfo(const std::shared_ptr<ZkEntrustInfo>& entrustInfo);
 
     // --- Accounts -------------------------------------------------------------------------------
 
