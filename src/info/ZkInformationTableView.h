@@ -73,7 +73,6 @@ private:
     std::shared_ptr<pf::Label> titleLabel_, dateLabel_, commentLabel_;
     std::shared_ptr<pf::ImageView> arrowImage_, newImage_;
     std::shared_ptr<ZkInformationTitleCellData> data_;
-    int32_t displayTpye_ = 0;
 };
 
 class ZkInformationMenuCell : public pf::TableViewCell {
