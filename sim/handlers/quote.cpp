@@ -262,6 +262,15 @@ ZkQuoteFieldValue fieldValue(const Market& market, const Security& s, int32_t fi
         case 98:
             v = q.openInterest;
             break;
+        case 99:
+            v = q.lastVolume;
+            break;
+        case 100:
+            v = q.outside;
+            break;
+        case 101:
+            v = q.inside;
+            break;
         case 102:
             v = ddxOf(s).ddx1();
             break;

@@ -24,6 +24,7 @@
 #include "sim/handlers/notify.h"
 #include "sim/handlers/quote.h"
 #include "sim/handlers/sectors.h"
+#include "sim/handlers/world.h"
 #include "sim/server/CertificateAuthority.h"
 #include "sim/server/Dispatcher.h"
 #include "sim/server/FrameCutter.h"
@@ -104,6 +105,7 @@ struct Server::Impl {
         registerQuoteHandlers(registry, quote);
         // The sector and fund lists name the quote market's securities.
         registerSectorHandlers(registry, quote);
+        registerWorldHandlers(registry, quote);
         // So do the notice handlers with the push server's paths.
         notify = std::make_shared<NotifyService>(options.pushKey);
         registerNotifyService(registry, notify);
