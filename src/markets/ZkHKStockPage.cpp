@@ -202,7 +202,8 @@ void ZkHKStockPage::setTableData(const std::shared_ptr<ZkTableData>& data) {
         stockTableView_->setPageDownEnable(data && data->pageDownEnable());
     }
     reloadRows();
-    if (_autoSelect) {
+    // An empty page (a late answer to an earlier page turn) leaves the row to open for the next.
+    if (_autoSelect && _currentSeclected < static_cast<int32_t>(tableDataSource_.size())) {
         _autoSelect = false;
         selectItemWithRow(_currentSeclected);
         synchronizeToQuotePageWithIndex(_currentSeclected);
