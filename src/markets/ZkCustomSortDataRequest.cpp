@@ -76,6 +76,8 @@ std::shared_ptr<ZkStockTableDataModel> rowOf(const ZkFieldBean& fields) {
     double amount = floatOf(fields, 51);
     if (stockIndex) amount *= 100;
     info->setHand(hand);
+    // The volume column of the lists reads the static record.
+    info->setVolume(toInt(volume));
     info->setFiveDayVol(floatOf(fields, 3));
     info->setUpLimitPrice(floatOf(fields, 4));
     info->setDownLimitPrice(floatOf(fields, 5));

@@ -52,6 +52,9 @@ std::shared_ptr<pf::Label> makeLabel(const LabelPlace& place) {
 
 ZkForexQuoteCell::ZkForexQuoteCell()
     : pf::TableViewCell(pf::TableViewCellStyle::Default, identifier()) {
+    // The list's own background shows through the rows.
+    setBackgroundColor(pf::Color::clear());
+    contentView()->setBackgroundColor(pf::Color::clear());
     _currentCurrencyName = makeLabel(kCurrentName);
     _currentCurrencyCode = makeLabel(kCurrentCode);
     _priceLabel = makeLabel(kPrice);

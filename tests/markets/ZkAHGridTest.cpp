@@ -290,9 +290,6 @@ TEST_F(ZkAHGridOnPageTest, EachBlockScrollsSidewaysWithItsTitlesAndTheSideColumn
     // The name and premium columns have not moved.
     EXPECT_EQ(grid->leftFixContentTbView()->convertPoint_toView({0, 0}, nullptr), leftFix);
     EXPECT_EQ(grid->rightFixContentTbView()->convertPoint_toView({0, 0}, nullptr), rightFix);
-    // ZK_GALLERY_OUT=<folder> keeps a picture of the grid as the user sees it.
-    if (const char* out = std::getenv("ZK_GALLERY_OUT"))
-        driver->screenshot(std::string(out) + "/ah-grid.png");
 }
 
 }  // namespace

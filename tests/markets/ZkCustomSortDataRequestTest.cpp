@@ -116,6 +116,7 @@ TEST(ZkCustomSortDataRequestTest, LotsVolumesAndAmountsOfIndexesAreScaledByMarke
         EXPECT_EQ(model.dataModel().hand(), c.hand);
         EXPECT_EQ(model.staticData()->hand(), c.hand);
         EXPECT_EQ(model.dataModel().total(), c.volume);
+        EXPECT_EQ(model.staticData()->volume(), c.volume);
         EXPECT_FLOAT_EQ(model.dataModel().totalAmount(), c.amount);
     }
 }

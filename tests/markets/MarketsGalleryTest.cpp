@@ -1,0 +1,58 @@
+// Each market page as the user sees it against the simulator, with its first page of rows. Set
+// ZK_GALLERY_OUT to a folder to keep the pictures there (docs/market-*.png are made this way).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "MarketPageFixture.h"
+#include "markets/ZkAHContrastPage.h"
+#include "markets/ZkForexQuotePage.h"
+#include "markets/ZkFutureListPage.h"
+#include "markets/ZkFutureMarketPage.h"
+#include "markets/ZkGlobalIndexPage.h"
+#include "markets/ZkHKStockPage.h"
+#include "sim/fixture/World.h"
+
+namespace {
+
+class MarketsGalleryTest : public zktest::MarketPageFixture {
+protected:
+    // Shows the page of a market action, waits for its rows and keeps the picture.
+    void shoot(int32_t marketType, const std::string& file, const std::string& text) {
+        SCOPED_TRACE(file);
+        if (marketType > 0) root->defaultMarketActionForType(marketType, {});
+        // The lists as they show with the quote page put away.
+        root->hideRightPageAnimated(false);
+        window->layoutIfNeeded();
+        ASSERT_TRUE(root->leftPresentedPage());
+        ASSERT_TRUE(pumpUntil([&] { return !driver->findByText(text).empty(); })) << text;
+        driver->advance(1);
+        driver->runUntilIdle();
+        if (const char* out = std::getenv("ZK_GALLERY_OUT")) {
+            std::filesystem::create_directories(out);
+            EXPECT_TRUE(driver->screenshot((std::filesystem::path(out) / file).string()));
+        }
+    }
+};
+
+TEST_F(MarketsGalleryTest, EveryMarketPageShowsItsFirstRows) {
+    const auto metals = server->market().find(static_cast<int16_t>(0x4101), "m2505");
+    ASSERT_TRUE(metals);
+    shoot(8, "market-futures.png", metals->name);
+    shoot(1002, "market-futurelist.png", "上期所期货-成交量降序");
+    tableConfig()->setHkItems(ZkStockTableConfig::Items{
+        std::vector{ZkChoiceItem::initWithCaption_value("港股主板", std::to_string(0x2101)),
+                    ZkChoiceItem::initWithCaption_miniCaption_value("涨幅", "0", "涨幅-10057")}});
+    shoot(7, "market-hk.png", "港股主板-涨幅");
+    const auto pairs = server->market().ahPairs();
+    ASSERT_FALSE(pairs.empty());
+    root->addPageToTop(ZkAHContrastPage::init());
+    shoot(-1, "market-ah.png", pairs[0]->codeNameA());
+    shoot(9, "market-world.png", sim::worldIndexes(server->market().seed())[0].simpleName);
+    shoot(10, "market-forex.png", "美元");
+}
+
+}  // namespace
