@@ -56,3 +56,35 @@ TEST_F(MarketsGalleryTest, EveryMarketPageShowsItsFirstRows) {
 }
 
 }  // namespace
+
+namespace {
+
+class ZkMarketMessagesTest : public zktest::MarketPageFixture {};
+
+TEST_F(ZkMarketMessagesTest, MessageTwentyElevenOpensTheMarketPageOfEachType) {
+    struct Case {
+        int32_t type;
+        const char* className;
+    };
+    const Case cases[] = {{7, "ZkHKStockPage"},       {8, "ZkFutureMarketPage"},
+                          {9, "ZkGlobalIndexPage"},   {10, "ZkForexQuotePage"},
+                          {1001, "ZkFutureListPage"}, {1004, "ZkFutureListPage"}};
+    ASSERT_TRUE(root->handleMessage(ZkMessage::create(2002)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        auto message = ZkMessage::create(2011);
+        message->params()["marketpagetype"] = pf::Value(c.type);
+        ASSERT_TRUE(root->handleMessage(message));
+        auto page = std::dynamic_pointer_cast<pf::View>(root->leftPresentedPage());
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->className(), c.className);
+    }
+    // A page made by the caller goes on the left stack as it is.
+    auto own = ZkAHContrastPage::init();
+    auto message = ZkMessage::create(2011);
+    message->params()["targetpage"] = pf::Value(std::shared_ptr<pf::Object>(own));
+    ASSERT_TRUE(root->handleMessage(message));
+    EXPECT_EQ(root->leftPresentedPage(), own);
+}
+
+}  // namespace
