@@ -8,6 +8,8 @@
 #include <string>
 
 #include "MarketPageFixture.h"
+#include "frame/ZkMenuBar.h"
+#include "frame/ZkTabBar.h"
 #include "markets/ZkAHContrastPage.h"
 #include "markets/ZkForexQuotePage.h"
 #include "markets/ZkFutureListPage.h"
@@ -85,6 +87,45 @@ TEST_F(ZkMarketMessagesTest, MessageTwentyElevenOpensTheMarketPageOfEachType) {
     message->params()["targetpage"] = pf::Value(std::shared_ptr<pf::Object>(own));
     ASSERT_TRUE(root->handleMessage(message));
     EXPECT_EQ(root->leftPresentedPage(), own);
+}
+
+// The main screen as the splash leaves it, then the market tab and its menu, as a user goes.
+TEST_F(ZkMarketMessagesTest, TheMarketMenuReachesEveryMarketPage) {
+    ASSERT_TRUE(root->handleMessage(ZkMessage::create(2002)));
+    window->layoutIfNeeded();
+    driver->runUntilIdle();
+    std::shared_ptr<ZkTabBarItem> market;
+    for (const auto& item : root->tabArray())
+        if (item->tag() == 1) market = item;
+    ASSERT_TRUE(market);
+    driver->tap(market);
+    driver->runUntilIdle();
+    window->layoutIfNeeded();
+    auto tapMenu = [&](uint32_t id) {
+        for (const auto& item : root->menuBar()->leftMenuBar()->menuItems()) {
+            if (item->menuID() != id) continue;
+            if (item->isHidden() || !item->superview()) {
+                root->menuBar_clickedWithMenuItem(nullptr, *item);
+            } else {
+                driver->tap(item);
+            }
+            driver->runUntilIdle();
+            return true;
+        }
+        return false;
+    };
+    struct Case {
+        uint32_t menu;
+        const char* className;
+    };
+    for (const Case& c : {Case{389, "ZkHKStockPage"}, Case{384, "ZkFutureMarketPage"},
+                          Case{390, "ZkGlobalIndexPage"}, Case{391, "ZkForexQuotePage"}}) {
+        SCOPED_TRACE(c.className);
+        ASSERT_TRUE(tapMenu(c.menu));
+        auto page = std::dynamic_pointer_cast<pf::View>(root->leftPresentedPage());
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->className(), c.className);
+    }
 }
 
 }  // namespace
