@@ -13,6 +13,9 @@
 #include "markets/ZkHKStockPage.h"
 #include "markets/ZkMarketListSupport.h"
 #include "quote/ZkAnsSimpleAH.h"
+#include "quote/ZkAskData.h"
+#include "quote/ZkQuoteAHPacket.h"
+#include "quote/ZkQuoteDatahead.h"
 #include "widgets/ZkChoiceGroup.h"
 
 namespace {
@@ -314,6 +317,94 @@ TEST_F(ZkAHContrastPageTest, ThePickerSavesTheChoiceAndAnyOtherMarketLeadsBackTo
     ASSERT_TRUE(pumpUntil([&] {
         return codesOf(hk->tableDataSource()) == ranked(kGrowthBoard, kPrice, true, 0, 16);
     }));
+}
+
+}  // namespace
+
+namespace {
+
+// A server of 40 pairs: the A/H page's running position across a short last page and back.
+class ZkAHContrastPagingTest : public zktest::MarketPageFixture {
+protected:
+    void SetUp() override {
+        MarketPageFixture::SetUp();
+        if (HasFatalFailure()) return;
+        answer(104, 5005, [this](const sim::Request& r) {
+            ZkByteData in = ZkByteData::initWithByteObj(*r.body);
+            std::optional<ZkReadError> error;
+            auto ask = ZkAskData::initWithStream(in, error);
+            auto req = ZkQuoteAHPacket::readRequest(*r.body);
+            if (!ask || !req) return sim::Answer::envelopeError(-1, "bad ask");
+            asked.emplace_back(req->begin(), r.senderId.value_or(0));
+            ZkAnsSimpleAH::PairList page;
+            for (int i = req->begin(); i < 40 && i < req->begin() + req->count(); ++i) {
+                auto pair = std::make_shared<ZkSimpleAHData>();
+                pair->setCodeInfoA(ZkCodeInfo::initWithCode_AndType(codeOf(i), 0x1101));
+                pair->setCodeNameA("公司" + std::to_string(i));
+                pair->setCodeInfoH(ZkCodeInfo::initWithCode_AndType("H" + codeOf(i), 0x2101));
+                page.push_back(pair);
+            }
+            ZkQuoteDatahead head;
+            if (ask->getDataHead()) head = *ask->getDataHead();
+            return sim::Answer::withBinary(
+                std::make_shared<ZkByteData>(ZkAnsSimpleAH::toBytes(page, head)));
+        });
+    }
+    static std::string codeOf(int i) { return std::to_string(600100 + i); }
+    static std::vector<std::string> codes(int from, int to) {
+        std::vector<std::string> out;
+        for (int i = from; i <= to; ++i) out.push_back(codeOf(i));
+        return out;
+    }
+    static std::vector<std::string> shown(const ZkAHContrastPage& page) {
+        std::vector<std::string> out;
+        for (const auto& row : page.rows())
+            out.push_back(row->getColumnValueByName("A股-代码").value_or(""));
+        return out;
+    }
+    std::vector<std::pair<int, int>> asked;
+};
+
+TEST_F(ZkAHContrastPagingTest, ThePositionMovesByTheRowsReceivedAndComesBackToTheTop) {
+    auto page = showPage<ZkAHContrastPage>("AHStockPage");
+    ASSERT_TRUE(page);
+    auto grid = page->ahTableView();
+    struct Step {
+        const char* what;
+        int turn;  // 1 down, -1 up, 0 the timer's refresh
+        int askedFrom;
+        int sender;
+        int first;
+        int last;
+        int position;
+        bool up;
+        bool down;
+    };
+    const Step steps[] = {
+        {"first page", 0, 0, 100, 0, 15, 0, false, true},
+        {"down", 1, 16, 101, 16, 31, 16, true, true},
+        {"down onto the short last page", 1, 32, 101, 32, 39, 24, true, false},
+        {"refresh fills the last page", 0, 24, 100, 24, 39, 24, true, false},
+        {"up", -1, 8, 99, 8, 23, 8, true, true},
+        {"up to the top", -1, 0, 99, 0, 15, 0, false, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        const size_t before = asked.size();
+        if (s.turn > 0) {
+            EXPECT_TRUE(page->scrollToNextPage());
+        } else if (s.turn < 0) {
+            EXPECT_TRUE(page->scrollToPrePage());
+        }
+        if (s.turn == 0 && before > 0) driver->advance(3.05);
+        ASSERT_TRUE(pumpUntil([&] { return asked.size() > before && page->direction() == 0; }));
+        ASSERT_TRUE(pumpUntil([&] { return shown(*page) == codes(s.first, s.last); }));
+        EXPECT_EQ(asked.back(), (std::pair<int, int>{s.askedFrom, s.sender}));
+        EXPECT_EQ(page->beginPosition(), s.position);
+        EXPECT_EQ(grid->pageUpEnable(), s.up);
+        EXPECT_EQ(grid->pageDownEnable(), s.down);
+    }
+    EXPECT_FALSE(page->scrollToPrePage());
 }
 
 }  // namespace
