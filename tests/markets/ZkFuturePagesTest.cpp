@@ -11,6 +11,10 @@
 #include "MarketPageFixture.h"
 #include "markets/ZkFutureListPage.h"
 #include "markets/ZkFutureMarketPage.h"
+#include "quote/ZkAnsGeneralSort.h"
+#include "quote/ZkAskData.h"
+#include "quote/ZkAskGeneralSort.h"
+#include "quote/ZkQuoteDatahead.h"
 #include "widgets/ZkChoiceGroup.h"
 
 namespace {
@@ -284,6 +288,79 @@ TEST_F(ZkFutureListPageTest, TheMarketActionsOpenTheContractListOfTheirExchange)
         ASSERT_TRUE(page);
         EXPECT_EQ(page->marketType(), c.market);
         ASSERT_TRUE(rowsAre(*page, ranked(c.market, kVolume, true, 0, 16)));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A ranking of 26 contracts: the contract list's running position across the short last page.
+class ZkFutureListPagingTest : public zktest::MarketPageFixture {
+protected:
+    void SetUp() override {
+        MarketPageFixture::SetUp();
+        if (HasFatalFailure()) return;
+        answer(109, 5003, [this](const sim::Request& r) {
+            ZkByteData in = ZkByteData::initWithByteObj(*r.body);
+            std::optional<ZkReadError> error;
+            auto ask = ZkAskData::initWithStream(in, error);
+            auto req = ask ? ZkAskGeneralSort::initWithStream(in) : nullptr;
+            if (!req) return sim::Answer::envelopeError(-1, "bad ask");
+            asked.emplace_back(req->begin(), r.senderId.value_or(0));
+            std::vector<ZkGeneralSortData> rows;
+            for (int i = req->begin(); i < 26 && i < req->begin() + req->count(); ++i) {
+                ZkGeneralSortData row;
+                row.setStockName("合约" + std::to_string(i));
+                row.setCodeInfo(ZkCodeInfo::initWithCode_AndType("c" + std::to_string(i), kDalian));
+                rows.push_back(std::move(row));
+            }
+            ZkQuoteDatahead head;
+            if (ask->getDataHead()) head = *ask->getDataHead();
+            return sim::Answer::withBinary(
+                std::make_shared<ZkByteData>(ZkAnsGeneralSort::toBytes(head, rows)));
+        });
+    }
+    std::vector<std::pair<int, int>> asked;
+};
+
+TEST_F(ZkFutureListPagingTest, ThePositionMovesByTheRowsReceivedAndComesBackToTheTop) {
+    auto page = showPage<ZkFutureListPage>("futurelistpage",
+                                           pf::Value::Dictionary{{"marketName", "大连期货"}});
+    ASSERT_TRUE(page);
+    auto table = page->stockTableView();
+    struct Step {
+        const char* what;
+        int turn;
+        int askedFrom;
+        int sender;
+        int received;
+        int position;
+        bool up;
+        bool down;
+    };
+    const Step steps[] = {
+        {"first page", 0, 0, 100, 17, 0, false, true},
+        {"down onto the short last page", 1, 16, 101, 10, 10, true, false},
+        {"refresh fills the last page", 0, 10, 100, 16, 10, true, false},
+        {"up to the top", -1, 0, 99, 17, 0, false, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        const size_t before = asked.size();
+        if (s.turn > 0) {
+            page->didPageDownInTableView(*table);
+        } else if (s.turn < 0) {
+            page->didPageUpInTableView(*table);
+        } else if (before > 0) {
+            driver->advance(3.05);
+        }
+        ASSERT_TRUE(pumpUntil([&] { return asked.size() > before && page->direction() == 0; }));
+        ASSERT_TRUE(pumpUntil([&] { return page->currentCount() == s.received; }));
+        EXPECT_EQ(asked.back(), (std::pair<int, int>{s.askedFrom, s.sender}));
+        EXPECT_EQ(page->beginPosition(), s.position);
+        EXPECT_EQ(table->pageUpEnable(), s.up);
+        EXPECT_EQ(table->pageDownEnable(), s.down);
     }
 }
 
