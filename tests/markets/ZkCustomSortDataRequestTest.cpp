@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "MarketPageFixture.h"
 #include "net/ZkNetEvent.h"
 #include "quote/ZkAnsCustomSort.h"
+#include "quote/ZkAskCustomSort.h"
+#include "quote/ZkAskData.h"
 #include "quote/ZkQuoteDatahead.h"
 #include "quote/ZkQuoteFieldBean.h"
 #include "quote/ZkRealtimeData.h"
@@ -186,6 +189,61 @@ TEST(ZkCustomSortDataRequestTest, AnAnswerWithAnErrorChangesNothingAndTellsNobod
     EXPECT_FALSE(request->onNetResponse(event));
     EXPECT_TRUE(owner->pages.empty());
     EXPECT_EQ(request->tableDataSource().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The request as the quote server receives it.
+class ZkCustomSortDataRequestLoopbackTest : public zktest::MarketPageFixture {
+protected:
+    void SetUp() override {
+        MarketPageFixture::SetUp();
+        if (HasFatalFailure()) return;
+        answer(109, 5009, [this](const sim::Request& r) {
+            ZkByteData in = ZkByteData::initWithByteObj(*r.body);
+            std::optional<ZkReadError> error;
+            if (ZkAskData::initWithStream(in, error))
+                asks.push_back(ZkAskCustomSort::initWithStream(in));
+            return sim::Answer::envelopeError(-1, "seen");
+        });
+    }
+    std::vector<std::shared_ptr<ZkAskCustomSort>> asks;
+};
+
+TEST_F(ZkCustomSortDataRequestLoopbackTest, TheWholeMarketIsAskedAndColumnZeroSendsNoSortAtAll) {
+    struct Case {
+        int16_t sortType;
+        int32_t order;
+        int32_t colId;
+        uint8_t sentOrder;
+    };
+    // The ask's own order byte is 1 until set.
+    const Case cases[] = {{10057, 0, 10057, 0}, {0, 0, 0, 1}};
+    auto request = ZkCustomSortDataRequest::init();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sortType);
+        request->setMarketType(0x2101);
+        request->setSortType(c.sortType);
+        request->setOrderType(c.order);
+        request->setRequestBegin(16);
+        const size_t before = asks.size();
+        request->sendRequest();
+        ASSERT_TRUE(pumpUntil([&] { return asks.size() > before; }));
+        const auto& ask = asks.back();
+        ASSERT_TRUE(ask);
+        EXPECT_EQ(ask->marketType(), 0x2101);
+        EXPECT_EQ(ask->colId(), c.colId);
+        EXPECT_EQ(ask->orderType(), c.sentOrder);
+        EXPECT_EQ(ask->begin(), 16);
+        EXPECT_EQ(ask->count(), 17);
+        EXPECT_EQ(ask->codeInfoSize(), 0);
+        std::vector<int32_t> fields(ask->getFields().begin(), ask->getFields().end());
+        EXPECT_EQ(fields, ZkCustomSortDataRequest::requestFields());
+    }
+    // The error answers changed nothing.
+    EXPECT_TRUE(request->tableDataSource().empty());
 }
 
 }  // namespace
