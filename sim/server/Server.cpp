@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "net/ZkNetEvent.h"
+#include "sim/fixture/Customers.h"
+#include "sim/handlers/counter.h"
 #include "sim/handlers/mystocks.h"
 #include "sim/handlers/notify.h"
 #include "sim/handlers/quote.h"
@@ -112,6 +114,13 @@ struct Server::Impl {
         // The my-stocks lists go into the data folder, known once the server starts.
         myStocks = std::make_shared<MyStockStore>();
         registerMyStockHandlers(registry, myStocks);
+        // The counters keep their customers in the data folder too, and trade at the quote
+        // handlers' market prices.
+        counters = std::make_shared<CounterService>(
+            options.seed, options.demoPassword.empty() ? std::string(kDefaultDemoPassword)
+                                                       : options.demoPassword);
+        counters->setMarket([q = quote]() -> Market& { return q->market(); });
+        registerStockCounter(registry, counters);
     }
 
     bool start(std::string* error);
@@ -170,6 +179,7 @@ struct Server::Impl {
     std::shared_ptr<QuoteService> quote;
     std::shared_ptr<NotifyService> notify;
     std::shared_ptr<MyStockStore> myStocks;
+    std::shared_ptr<CounterService> counters;
     GSource* pushTimer = nullptr;  // server thread only
 
     // Server thread only.
@@ -262,6 +272,7 @@ bool Server::Impl::start(std::string* error) {
     }
     myStocks->setFolder(dataDir);
     std::string why;
+    if (!counters->open(dataDir, &why)) return fail("counters: " + why);
     if (!makeAuthority(dataDir, &why)) return fail("certificate authority: " + why);
     certPath = dataDir + "/server.pem";
     keyPath = dataDir + "/server-key.pem";
@@ -1005,6 +1016,10 @@ std::map<uint64_t, PushSubscription> Server::pushSubscriptions() {
 
 NotifyService& Server::notify() {
     return *impl_->notify;
+}
+
+CounterService& Server::counters() {
+    return *impl_->counters;
 }
 
 bool Server::isLoopbackHost(const std::string& host) {

@@ -14,6 +14,7 @@
 
 namespace sim {
 
+class CounterService;
 class Market;
 class NotifyService;
 
@@ -45,6 +46,9 @@ struct ServerOptions {
     // Server parameters (104/300) beside the defaults, by key: a key the defaults hold takes the
     // value given here, another one is added (group 0).
     std::vector<std::pair<std::string, std::string>> serverParams;
+    // The trade, fund and communication password of the demo customers of the counters, when
+    // the data folder holds no counter state yet (empty: the fixture's default).
+    std::string demoPassword;
 };
 
 struct Ports {
@@ -99,6 +103,9 @@ public:
     // The device registrations, recommender reports and push-server requests received. Any
     // thread.
     NotifyService& notify();
+
+    // The counters' customers, sessions, faults and order book. Any thread, under its mutex.
+    CounterService& counters();
 
     // Whether the text names a loopback address ("localhost" included).
     static bool isLoopbackHost(const std::string& host);
