@@ -90,11 +90,17 @@ const std::vector<const char*>& commonCounterColumns() {
 std::string checkCounterColumns(ZkBusinessTable& table, const CounterColumns& columns) {
     std::set<std::string> known(commonCounterColumns().begin(), commonCounterColumns().end());
     known.insert(columns.business.begin(), columns.business.end());
+    const std::set<std::string> numeric(columns.numeric.begin(), columns.numeric.end());
     std::set<std::string> seen;
     for (int32_t i = 0; i < table.getColumnCount(); ++i) {
         const std::string name = table.getColumnName(i);
-        if (!known.count(name)) return "unexpected column " + name;
-        if (table.getColumnType(i) != ZkBusinessTable::kTypeString) {
+        if (!columns.any && !known.count(name) && !numeric.count(name)) {
+            return "unexpected column " + name;
+        }
+        const uint8_t type = table.getColumnType(i);
+        const bool integer =
+            type == ZkBusinessTable::kTypeInt || type == ZkBusinessTable::kTypeLong;
+        if (type != ZkBusinessTable::kTypeString && !(integer && numeric.count(name))) {
             return "wrong type of column " + name + " (counters take text)";
         }
         seen.insert(name);
@@ -228,8 +234,8 @@ void CounterService::dropSessions() {
     sessions_.clear();
 }
 
-std::optional<Caller> CounterService::authorize(const Request& r, int32_t counter,
-                                                Answer* refusal) {
+std::optional<Caller> CounterService::authorize(const Request& r, int32_t counter, Answer* refusal,
+                                                bool tradePassword) {
     auto invalid = [&] {
         *refusal = refuse(r, kSessionInvalid, kSessionInvalidText);
         refusal->returnCode = 1;
@@ -258,7 +264,7 @@ std::optional<Caller> CounterService::authorize(const Request& r, int32_t counte
         return std::nullopt;
     }
     auto password = textColumn(in, "password");
-    if (password && !checkPassword(account->tradePassword, *password)) {
+    if (tradePassword && password && !checkPassword(account->tradePassword, *password)) {
         *refusal = refuse(r, kCounterBadPassword, "交易密码错误");
         return std::nullopt;
     }
@@ -598,7 +604,7 @@ Handler counterHandler(std::shared_ptr<CounterService> service, int32_t counter,
         Caller caller;
         if (withSession) {
             Answer refusal;
-            auto who = service->authorize(r, counter, &refusal);
+            auto who = service->authorize(r, counter, &refusal, columns.tradePassword);
             if (!who) return finish(refusal);
             caller = *who;
         }

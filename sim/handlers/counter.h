@@ -92,6 +92,13 @@ struct Caller {
 struct CounterColumns {
     std::vector<const char*> business;
     std::vector<const char*> required;
+    // Columns the client's older packets send as integers.
+    std::vector<const char*> numeric;
+    // The list queries behind the client's generic query tables, which pass the table's
+    // parameters through as columns: any column is taken.
+    bool any = false;
+    // Whether a `password` sent is the account's trade password.
+    bool tradePassword = true;
 };
 std::string checkCounterColumns(ZkBusinessTable& table, const CounterColumns& columns);
 
@@ -155,7 +162,8 @@ public:
     // counter; `SessionNo`, when sent, is that login's; `fund_account`, when sent, is the
     // session's account there, and `password`, when sent, its trade password. Otherwise none,
     // with the refusal in *refusal.
-    std::optional<Caller> authorize(const Request& r, int32_t counter, Answer* refusal);
+    std::optional<Caller> authorize(const Request& r, int32_t counter, Answer* refusal,
+                                    bool tradePassword = true);
 
     // ---- answers
 
@@ -234,5 +242,7 @@ const std::vector<const char*>& commonCounterColumns();
 Answer answerCounterLogin(CounterService& service, const Request& r, int32_t counter,
                           bool& changed);
 void registerStockCounter(HandlerRegistry& registry, std::shared_ptr<CounterService> service);
+// Every function id the stock counter answers.
+const std::vector<int32_t>& stockCounterFunctions();
 
 }  // namespace sim

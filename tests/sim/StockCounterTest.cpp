@@ -1,0 +1,567 @@
+// The simulator's stock counter (103) as the client meets it: through the client's network
+// manager, with request tables built here and the session token in the envelope. An order freezes
+// money, stays open until the market's ask comes down to its limit, then fills into a deal, a
+// position and a smaller balance; a cancel gives the freeze back; a stale token or another
+// customer's account is refused; the state outlives a restart.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "SimWire.h"
+#include "config/ZkConfigration.h"
+#include "net/ZkBusinessTable.h"
+#include "net/ZkNetEvent.h"
+#include "net/ZkNetworkConnection.h"
+#include "net/ZkNetworkManager.h"
+#include "sim/fixture/Customers.h"
+#include "sim/fixture/Market.h"
+#include "sim/handlers/counter.h"
+#include "sim/server/Dispatcher.h"
+#include "sim/server/Server.h"
+#include "support/NetRecorder.h"
+#include "support/Pump.h"
+#include "support/ScopedManualClock.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using Columns = std::vector<std::pair<std::string, std::string>>;
+
+constexpr const char* kPassword = sim::kDefaultDemoPassword;
+constexpr int16_t kShanghaiA = 0x1101;
+
+// One answer: the envelope and the body's rows.
+struct Reply {
+    bool answered = false;
+    int32_t returnCode = 0;
+    int32_t envelopeError = 0;
+    std::string envelopeText;
+    std::string token;
+    std::shared_ptr<ZkBusinessTable> table;
+
+    int32_t rows() const { return table ? table->getRowCount() - 1 : 0; }
+    std::string get(const std::string& column, int32_t row = 1) const {
+        if (!table || row >= table->getRowCount() || table->findColumn(column) < 0) return {};
+        table->locateRow(row);
+        return table->getString(column);
+    }
+    std::string errorNo() const { return get("error_no"); }
+    bool ok() const {
+        return answered && returnCode == 0 && envelopeError == 0 &&
+               (errorNo().empty() || errorNo() == "0");
+    }
+};
+
+int64_t money(const std::string& text) {
+    return sim::parseMoney(text).value_or(-1);
+}
+
+class StockCounterTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ZkConfigration::resetForTesting();
+        ASSERT_TRUE(dir.ok());
+        start();
+    }
+    void TearDown() override {
+        manager.reset();
+        if (server) server->stop();
+        ZkConfigration::resetForTesting();
+    }
+
+    void start() {
+        sim::ServerOptions options;
+        options.dataDir = dir.path("sim");
+        server = std::make_unique<sim::Server>(options);
+        server->log().setSink(log.sink());
+        std::string why;
+        ASSERT_TRUE(server->start(&why)) << why;
+        ZkConfigration::writeRtMemoryWithKey_WithValue(ZkNetworkConnection::kExtraTrustFileKey,
+                                                       server->caPath());
+        manager = ZkNetworkManager::initWithNoRetainListener();
+        // The client routes the counters to the TLS port; the simulator answers them on both,
+        // and the TCP port keeps these tests to the counter itself.
+        ASSERT_TRUE(manager->establishConnect_host_port(0, "127.0.0.1",
+                                                        std::to_string(server->ports().tcp)));
+    }
+    void restart() {
+        manager.reset();
+        server->stop();
+        server.reset();
+        start();
+    }
+
+    Reply call(int32_t functionId, const Columns& columns, const std::string& token) {
+        ZkBusinessTable body(103, functionId);
+        for (const auto& [name, value] : columns) body.addStringColumn(name);
+        body.appendRow();
+        for (const auto& [name, value] : columns) body.setStringValue_String(name, value);
+        auto event = ZkNetEvent::initWithData_FuncId_DataBuf(103, functionId, body.pack());
+        if (!token.empty()) event->setToken(token);
+        auto listener = std::make_shared<zktest::NetRecorder>();
+        manager->postEvent_Delegate(event, listener);
+        Reply reply;
+        if (!zktest::pumpMainLoop([&] { return !listener->events.empty(); })) return reply;
+        auto answer = listener->events[0];
+        reply.answered = true;
+        reply.returnCode = answer->getReturnCode();
+        reply.envelopeError = answer->getErrorNO();
+        reply.envelopeText = answer->getErrorInfo();
+        reply.token = answer->getToken();
+        if (auto bytes = answer->getMessageBody()) {
+            auto table = std::make_shared<ZkBusinessTable>(103, functionId);
+            if (table->unpack_unData(functionId, bytes)) reply.table = table;
+        }
+        return reply;
+    }
+
+    // The login columns a client sends, and its answer; the session's token and number kept.
+    Reply login(const std::string& account, const std::string& password = kPassword) {
+        Reply r = call(200,
+                       {{"op_entrust_way", "7"},
+                        {"op_station", "13800138000"},
+                        {"account_content", account},
+                        {"password", password},
+                        {"input_content", "1"},
+                        {"content_type", "0"},
+                        {"branch_no", "1001"},
+                        {"client_ver", "1.0"},
+                        {"version", "0"},
+                        {"internal_ip", "000000000000"}},
+                       "");
+        if (r.ok()) {
+            token = r.token;
+            sessionNo = r.get("SessionNo");
+            fundAccount = r.get("fund_account");
+        }
+        return r;
+    }
+
+    // The columns the session stamp writes, then the business columns.
+    Columns stamped(const Columns& business) const {
+        Columns c = {{"op_entrust_way", "7"},
+                     {"op_station", "13800138000"},
+                     {"fund_account", fundAccount},
+                     {"password", kPassword},
+                     {"branch_no", "1001"},
+                     {"client_id", "10001"},
+                     {"internal_ip", "000000000000"},
+                     {"client_ver", "1.0"},
+                     {"version", ""},
+                     {"imei_code", ""},
+                     {"mobile_uuid", "device-1"},
+                     {"UserCode", "10001"},
+                     {"SessionNo", sessionNo}};
+        for (const auto& cell : business) {
+            bool replaced = false;
+            for (auto& existing : c) {
+                if (existing.first == cell.first) {
+                    existing.second = cell.second;
+                    replaced = true;
+                }
+            }
+            if (!replaced) c.push_back(cell);
+        }
+        return c;
+    }
+    Reply ask(int32_t functionId, const Columns& business = {}) {
+        return call(functionId, stamped(business), token);
+    }
+
+    Reply buy(const sim::Security& s, int64_t price, int64_t amount) {
+        return ask(302, {{"exchange_type", "1"},
+                         {"stock_account", ""},
+                         {"stock_code", s.code},
+                         {"entrust_price", sim::moneyText(price)},
+                         {"entrust_amount", std::to_string(amount)},
+                         {"entrust_bs", "1"},
+                         {"entrust_prop", "0"}});
+    }
+
+    sim::Security share(size_t index = 0) {
+        auto shares = server->market().byType(kShanghaiA);
+        EXPECT_GT(shares.size(), index);
+        return shares[index];
+    }
+    sim::Quote quoteOf(const sim::Security& s) {
+        return server->market().find(s.codeType, s.code)->quote;
+    }
+
+    // The order's row of today's orders.
+    std::optional<int32_t> orderRow(const Reply& orders, const std::string& entrustNo) {
+        for (int32_t row = 1; row <= orders.rows(); ++row) {
+            if (orders.get("entrust_no", row) == entrustNo) return row;
+        }
+        return std::nullopt;
+    }
+
+    zktest::ScopedManualClock clock;
+    zktest::TempDir dir;
+    simtest::LogLines log;
+    std::unique_ptr<sim::Server> server;
+    std::shared_ptr<ZkNetworkManager> manager;
+    std::string token;
+    std::string sessionNo;
+    std::string fundAccount;
+};
+
+TEST_F(StockCounterTest, LoginAnswersTheAccountAndASession) {
+    Reply r = login("310001001");
+    ASSERT_TRUE(r.ok()) << r.get("error_info") << r.envelopeText;
+    EXPECT_EQ(r.get("fund_account"), "310001001");
+    EXPECT_EQ(r.get("client_id"), "10001");
+    EXPECT_EQ(r.get("branch_no"), "1001");
+    EXPECT_EQ(r.get("asset_type"), "0");
+    EXPECT_FALSE(r.get("SessionNo").empty());
+    EXPECT_FALSE(r.token.empty());
+    EXPECT_EQ(money(r.get("enable_balance")), 1000000 * 1000LL);
+
+    // The shareholder accounts of both exchanges, as the session loads them.
+    Reply holders = ask(407);
+    ASSERT_TRUE(holders.ok());
+    std::set<std::string> exchanges;
+    for (int32_t row = 1; row <= holders.rows(); ++row)
+        exchanges.insert(holders.get("exchange_type", row));
+    EXPECT_TRUE(exchanges.count("1") && exchanges.count("2")) << holders.rows();
+
+    // A wrong password and an unknown account read the same.
+    for (auto [account, password] : {std::pair{"310001001", "000000"}, {"999999999", kPassword}}) {
+        Reply refused = login(account, password);
+        EXPECT_EQ(refused.errorNo(), std::to_string(sim::kCounterLoginFailed)) << account;
+        EXPECT_TRUE(refused.token.empty());
+    }
+}
+
+TEST_F(StockCounterTest, ABuyStaysOpenUntilTheAskComesDownThenFillsIntoADealAndAPosition) {
+    ASSERT_TRUE(login("310001001").ok());
+    const sim::Security s = share();
+    const sim::Quote before = quoteOf(s);
+    // Just below the ask: open now, filled once the ask comes down to it.
+    const int64_t limit = before.asks[0].price - s.tick;
+    const int64_t amount = 100;
+    Reply order = buy(s, limit, amount);
+    ASSERT_TRUE(order.ok()) << order.get("error_info");
+    const std::string entrustNo = order.get("entrust_no");
+    ASSERT_FALSE(entrustNo.empty());
+
+    Reply open = ask(401, {{"action_in", "1"}});
+    auto row = orderRow(open, entrustNo);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(open.get("entrust_status", *row), "2");
+    EXPECT_EQ(open.get("business_amount", *row), "0");
+    Reply capital = ask(405, {{"money_type", "0"}});
+    EXPECT_EQ(money(capital.get("enable_balance")), 1000000 * 1000LL - limit * amount);
+    EXPECT_EQ(money(capital.get("frozen_balance")), limit * amount);
+
+    // Move the market until the ask reaches the limit; the next request trades it.
+    bool reached = false;
+    for (int step = 0; step < 900 && !reached; ++step) {
+        server->market().step();
+        const sim::Quote q = quoteOf(s);
+        reached = q.asks[0].price > 0 && q.asks[0].price <= limit;
+    }
+    ASSERT_TRUE(reached) << "the ask never came down to " << limit;
+    Reply orders = ask(401);
+    row = orderRow(orders, entrustNo);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(orders.get("entrust_status", *row), "8");
+    EXPECT_EQ(orders.get("business_amount", *row), "100");
+
+    Reply deals = ask(402);
+    ASSERT_EQ(deals.rows(), 1);
+    EXPECT_EQ(deals.get("entrust_no"), entrustNo);
+    EXPECT_EQ(deals.get("business_amount"), "100");
+    const int64_t dealPrice = money(deals.get("business_price"));
+    EXPECT_LE(dealPrice, limit);
+    EXPECT_EQ(money(deals.get("business_balance")), dealPrice * amount);
+
+    Reply after = ask(405, {{"money_type", "0"}});
+    EXPECT_EQ(money(after.get("current_balance")), 1000000 * 1000LL - dealPrice * amount);
+    EXPECT_EQ(money(after.get("enable_balance")), 1000000 * 1000LL - dealPrice * amount);
+    EXPECT_EQ(money(after.get("frozen_balance")), 0);
+
+    Reply held = ask(403, {{"exchange_type", "1"}, {"stock_code", s.code}});
+    ASSERT_EQ(held.rows(), 1);
+    EXPECT_EQ(held.get("current_amount"), "100");
+    // Bought today: none of it may be sold before the next trading day.
+    EXPECT_EQ(held.get("enable_amount"), "0");
+    Reply sellable = ask(300, {{"exchange_type", "1"}, {"stock_code", s.code}});
+    EXPECT_EQ(sellable.get("enable_amount"), "0");
+}
+
+TEST_F(StockCounterTest, ALargeBuyFillsPartlyAgainstTheBookAndTheCancelReleasesTheRest) {
+    ASSERT_TRUE(login("310001001").ok());
+    const sim::Security s = share(1);
+    const sim::Quote q = quoteOf(s);
+    // At the first ask with more than it holds: the level's volume fills, the rest stays open.
+    const int64_t limit = q.asks[0].price;
+    const int64_t amount = (q.asks[0].volume / s.hand + 10) * s.hand;
+    ASSERT_LE(limit * amount, 1000000 * 1000LL);
+    Reply order = buy(s, limit, amount);
+    ASSERT_TRUE(order.ok()) << order.get("error_info");
+    const std::string entrustNo = order.get("entrust_no");
+    Reply orders = ask(401);
+    auto row = orderRow(orders, entrustNo);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(orders.get("entrust_status", *row), "7");
+    EXPECT_EQ(orders.get("business_amount", *row), std::to_string(q.asks[0].volume));
+
+    Reply cancel = ask(304, {{"exchange_type", "1"}, {"entrust_no", entrustNo}});
+    ASSERT_TRUE(cancel.ok()) << cancel.get("error_info");
+    Reply capital = ask(405);
+    const int64_t spent = limit * q.asks[0].volume;
+    EXPECT_EQ(money(capital.get("frozen_balance")), 0);
+    EXPECT_EQ(money(capital.get("enable_balance")), 1000000 * 1000LL - spent);
+    orders = ask(401);
+    row = orderRow(orders, entrustNo);
+    EXPECT_EQ(orders.get("entrust_status", *row), "5");
+    EXPECT_EQ(orders.get("withdraw_amount", *row), std::to_string(amount - q.asks[0].volume));
+
+    // Cancelling again finds nothing to cancel.
+    Reply again = ask(304, {{"exchange_type", "1"}, {"entrust_no", entrustNo}});
+    EXPECT_EQ(again.errorNo(), std::to_string(sim::kCounterNotCancellable));
+}
+
+TEST_F(StockCounterTest, ACancelOfAnOpenOrderGivesTheWholeFreezeBack) {
+    ASSERT_TRUE(login("310001001").ok());
+    const sim::Security s = share();
+    const sim::Quote q = quoteOf(s);
+    const int64_t low = q.limitDown > 0 ? q.limitDown : q.bids[4].price;
+    Reply first = buy(s, q.bids[0].price, 100);
+    Reply second = buy(s, low, 300);
+    ASSERT_TRUE(first.ok() && second.ok()) << second.get("error_info");
+    Reply frozen = ask(405);
+    EXPECT_EQ(money(frozen.get("frozen_balance")), q.bids[0].price * 100 + low * 300);
+
+    Reply cancel = ask(304, {{"exchange_type", "1"}, {"entrust_no", second.get("entrust_no")}});
+    ASSERT_TRUE(cancel.ok()) << cancel.get("error_info");
+    Reply capital = ask(405);
+    EXPECT_EQ(money(capital.get("frozen_balance")), q.bids[0].price * 100);
+    EXPECT_EQ(money(capital.get("enable_balance")), 1000000 * 1000LL - q.bids[0].price * 100);
+}
+
+TEST_F(StockCounterTest, OrdersTheCounterMustRefuseAreRefusedAndFreezeNothing) {
+    ASSERT_TRUE(login("310001001").ok());
+    const sim::Security s = share();
+    const sim::Quote q = quoteOf(s);
+    const int64_t price = q.bids[0].price;
+    struct Case {
+        const char* what;
+        Columns columns;
+        int32_t error;
+    } cases[] = {
+        {"unknown code", {{"stock_code", "600999"}}, sim::kCounterUnknownSecurity},
+        {"wrong exchange", {{"exchange_type", "2"}}, sim::kCounterUnknownSecurity},
+        {"other customer's account",
+         {{"stock_account", "A123456782"}},
+         sim::kCounterNotYourAccount},
+        {"odd lot", {{"entrust_amount", "150"}}, sim::kCounterBadAmount},
+        {"fraction", {{"entrust_amount", "100.5"}}, sim::kCounterBadAmount},
+        {"above the limit",
+         {{"entrust_price", sim::moneyText(q.limitUp + s.tick)}},
+         sim::kCounterBadPrice},
+        {"off the tick", {{"entrust_price", sim::moneyText(price + 1)}}, sim::kCounterBadPrice},
+        {"not a price", {{"entrust_price", "1e3"}}, sim::kCounterBadPrice},
+        {"more than the money", {{"entrust_amount", "100000000"}}, sim::kCounterNotEnoughMoney},
+        {"sell without shares", {{"entrust_bs", "2"}}, sim::kCounterNotEnoughShares},
+        {"unknown column", {{"entrust_colour", "red"}}, sim::kCounterBadRequest},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Columns order = {{"exchange_type", "1"},    {"stock_account", ""},
+                         {"stock_code", s.code},    {"entrust_price", sim::moneyText(price)},
+                         {"entrust_amount", "100"}, {"entrust_bs", "1"},
+                         {"entrust_prop", "0"}};
+        for (const auto& cell : c.columns) {
+            bool replaced = false;
+            for (auto& existing : order) {
+                if (existing.first == cell.first) {
+                    existing.second = cell.second;
+                    replaced = true;
+                }
+            }
+            if (!replaced) order.push_back(cell);
+        }
+        Reply r = ask(302, order);
+        EXPECT_EQ(r.errorNo(), std::to_string(c.error)) << r.get("error_info");
+        EXPECT_FALSE(r.get("error_info").empty());
+        EXPECT_TRUE(r.get("entrust_no").empty());
+    }
+    Reply capital = ask(405);
+    EXPECT_EQ(money(capital.get("frozen_balance")), 0);
+    EXPECT_EQ(ask(401).rows(), 0);
+}
+
+TEST_F(StockCounterTest, AStaleTokenOrAnotherCustomersAccountIsRefused) {
+    ASSERT_TRUE(login("310001001").ok());
+    const std::string first = token;
+    const std::string firstSession = sessionNo;
+    // The other customer logs in on the same connection.
+    ASSERT_TRUE(login("310002001").ok());
+    const std::string other = token;
+    ASSERT_NE(first, other);
+
+    struct Case {
+        const char* what;
+        std::string token;
+        Columns columns;
+        bool sessionInvalid;
+        int32_t error;
+    } cases[] = {
+        {"no token", "", {}, true, 0},
+        {"made-up token", "0123456789abcdef0123456789abcdef", {}, true, 0},
+        {"another session's number", first, {{"SessionNo", "1"}}, true, 0},
+        {"the other customer's fund account",
+         first,
+         {{"fund_account", "310002001"}},
+         false,
+         sim::kCounterNotYourAccount},
+        {"a margin fund account of the customer",
+         first,
+         {{"fund_account", "310001002"}},
+         false,
+         sim::kCounterNotYourAccount},
+        {"a wrong password", first, {{"password", "111111"}}, false, sim::kCounterBadPassword},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fundAccount = "310001001";
+        sessionNo = firstSession;
+        Reply r = call(405, stamped(c.columns), c.token);
+        ASSERT_TRUE(r.answered);
+        if (c.sessionInvalid) {
+            EXPECT_EQ(r.envelopeError, sim::kSessionInvalid);
+            EXPECT_EQ(r.errorNo(), std::to_string(sim::kSessionInvalid));
+            EXPECT_TRUE(r.token.empty());
+        } else {
+            EXPECT_EQ(r.envelopeError, 0);
+            EXPECT_EQ(r.errorNo(), std::to_string(c.error));
+        }
+        EXPECT_TRUE(r.get("current_balance").empty());
+    }
+    // The first session still stands, and an idle half hour ends it.
+    Reply alive = call(405, stamped({}), first);
+    EXPECT_TRUE(alive.ok());
+    EXPECT_EQ(alive.token, first);
+    clock->advance(sim::kSessionIdleSeconds + 1);
+    Reply idle = call(405, stamped({}), first);
+    EXPECT_EQ(idle.envelopeError, sim::kSessionInvalid);
+}
+
+TEST_F(StockCounterTest, CounterFaultsSpoilAnswersAsAskedAndATimedOutOrderStands) {
+    ASSERT_TRUE(login("310001001").ok());
+    const sim::Security s = share();
+    server->counters().faults().set(103, 302, {sim::CounterFault::Kind::OrderTimeout, 1});
+    Reply timedOut = buy(s, quoteOf(s).bids[0].price, 100);
+    EXPECT_EQ(timedOut.returnCode, 1);
+    EXPECT_EQ(timedOut.envelopeText, sim::kOrderTimeoutText);
+    EXPECT_EQ(ask(401).rows(), 1);
+
+    server->counters().faults().set(103, 405, {sim::CounterFault::Kind::SessionInvalid, 1});
+    EXPECT_EQ(ask(405).envelopeError, sim::kSessionInvalid);
+    server->counters().faults().set(0, 0, {sim::CounterFault::Kind::CounterError, 1});
+    EXPECT_EQ(ask(405).errorNo(), std::to_string(sim::kCounterInjected));
+    EXPECT_TRUE(ask(405).ok());
+
+    std::string why;
+    EXPECT_FALSE(server->counters().faults().addSpec("slow@103/302", &why));
+    EXPECT_FALSE(server->counters().faults().addSpec("counter-error@104/1", &why));
+    EXPECT_TRUE(server->counters().faults().addSpec("counter-error@103/405", &why)) << why;
+}
+
+TEST_F(StockCounterTest, TheStateOutlivesARestartAndOnlyHashesOfPasswordsAreStored) {
+    ASSERT_TRUE(login("310001001").ok());
+    const sim::Security s = share();
+    Reply order = buy(s, quoteOf(s).bids[0].price, 200);
+    ASSERT_TRUE(order.ok());
+    Reply transfer = ask(500, {{"bank_no", "1"},
+                               {"money_type", "0"},
+                               {"transfer_direction", "2"},
+                               {"occur_balance", "1000.50"},
+                               {"fund_password", kPassword}});
+    ASSERT_TRUE(transfer.ok()) << transfer.get("error_info");
+    Reply before = ask(405);
+    const std::string oldToken = token;
+
+    restart();
+    // The sessions are gone with the old server; the accounts are not.
+    EXPECT_EQ(call(405, stamped({}), oldToken).envelopeError, sim::kSessionInvalid);
+    ASSERT_TRUE(login("310001001").ok());
+    Reply after = ask(405);
+    EXPECT_EQ(after.get("current_balance"), before.get("current_balance"));
+    EXPECT_EQ(after.get("enable_balance"), before.get("enable_balance"));
+    EXPECT_EQ(after.get("frozen_balance"), before.get("frozen_balance"));
+    Reply orders = ask(401);
+    ASSERT_TRUE(orderRow(orders, order.get("entrust_no")));
+    Reply records = ask(501);
+    EXPECT_GE(records.rows(), 1);
+    // Numbers go on from where they were.
+    Reply next = buy(s, quoteOf(s).bids[0].price, 100);
+    EXPECT_GT(std::stoll(next.get("entrust_no")), std::stoll(order.get("entrust_no")));
+
+    std::ifstream file(server->counters().stateFile());
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_NE(text.str().find("310001001"), std::string::npos);
+    EXPECT_EQ(text.str().find(kPassword), std::string::npos);
+    EXPECT_EQ(text.str().find(sim::kDemoBankPassword), std::string::npos);
+}
+
+TEST_F(StockCounterTest, ADamagedStateFileStopsTheStartWithAReason) {
+    const std::string path = server->counters().stateFile();
+    manager.reset();
+    server->stop();
+    std::ofstream(path) << "{\"format\": 1, \"customers\": 7}";
+    sim::ServerOptions options;
+    options.dataDir = dir.path("sim");
+    sim::Server broken(options);
+    broken.log().setSink([](const std::string&) {});
+    std::string why;
+    EXPECT_FALSE(broken.start(&why));
+    EXPECT_NE(why.find("counters"), std::string::npos) << why;
+    server.reset();
+}
+
+TEST_F(StockCounterTest, PasswordsAndTokensNeverReachTheRequestLog) {
+    ASSERT_TRUE(login("310001001").ok());
+    ask(405);
+    ask(201, {{"password_type", "2"},
+              {"old_password", kPassword},
+              {"new_password", "246810"},
+              {"new_password_check", "246810"}});
+    ASSERT_TRUE(log.waitFor("103/201"));
+    for (const auto& line : log.all()) {
+        for (const std::string& secret :
+             {std::string(kPassword), std::string("246810"), token, sessionNo}) {
+            EXPECT_EQ(line.find(secret), std::string::npos) << line;
+        }
+    }
+    // The new password is the one that logs in now.
+    EXPECT_EQ(login("310001001").errorNo(), std::to_string(sim::kCounterLoginFailed));
+    EXPECT_TRUE(login("310001001", "246810").ok());
+}
+
+TEST_F(StockCounterTest, EveryFunctionOfTheCounterAnswersAndNoneFakesASuccess) {
+    ASSERT_TRUE(login("310001001").ok());
+    for (int32_t functionId : sim::stockCounterFunctions()) {
+        SCOPED_TRACE(functionId);
+        Reply r = ask(functionId);
+        ASSERT_TRUE(r.answered);
+        EXPECT_NE(r.envelopeError, sim::kErrorNoHandler) << r.envelopeText;
+        ASSERT_TRUE(r.table);
+        // A business the simulator does not model says so, never "0".
+        if (r.errorNo() == std::to_string(sim::kCounterNotModelled)) {
+            EXPECT_NE(r.get("error_info").find("暂不支持"), std::string::npos);
+        }
+    }
+}
+
+}  // namespace
