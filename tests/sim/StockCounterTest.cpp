@@ -141,6 +141,8 @@ protected:
             token = r.token;
             sessionNo = r.get("SessionNo");
             fundAccount = r.get("fund_account");
+            branchNo = r.get("branch_no");
+            clientId = r.get("client_id");
         }
         return r;
     }
@@ -151,14 +153,14 @@ protected:
                      {"op_station", "13800138000"},
                      {"fund_account", fundAccount},
                      {"password", kPassword},
-                     {"branch_no", "1001"},
-                     {"client_id", "10001"},
+                     {"branch_no", branchNo},
+                     {"client_id", clientId},
                      {"internal_ip", "000000000000"},
                      {"client_ver", "1.0"},
                      {"version", ""},
                      {"imei_code", ""},
                      {"mobile_uuid", "device-1"},
-                     {"UserCode", "10001"},
+                     {"UserCode", clientId},
                      {"SessionNo", sessionNo}};
         for (const auto& cell : business) {
             bool replaced = false;
@@ -211,6 +213,8 @@ protected:
     std::string token;
     std::string sessionNo;
     std::string fundAccount;
+    std::string branchNo;
+    std::string clientId;
 };
 
 TEST_F(StockCounterTest, LoginAnswersTheAccountAndASession) {
@@ -330,6 +334,149 @@ TEST_F(StockCounterTest, ALargeBuyFillsPartlyAgainstTheBookAndTheCancelReleasesT
     EXPECT_EQ(again.errorNo(), std::to_string(sim::kCounterNotCancellable));
 }
 
+TEST_F(StockCounterTest, SharesBoughtTodaySellOnTheNextTradingDayAtTheBid) {
+    ASSERT_TRUE(login("310001001").ok());
+    const sim::Security s = share(2);
+    const sim::Quote q = quoteOf(s);
+    Reply bought = buy(s, q.asks[0].price, 200);
+    ASSERT_TRUE(bought.ok()) << bought.get("error_info");
+    ASSERT_EQ(ask(403, {{"stock_code", s.code}}).get("current_amount"), "200");
+    Columns sell = {{"exchange_type", "1"},
+                    {"stock_code", s.code},
+                    {"entrust_amount", "100"},
+                    {"entrust_bs", "2"},
+                    {"entrust_prop", "0"}};
+    sell.push_back({"entrust_price", sim::moneyText(q.bids[0].price)});
+    EXPECT_EQ(ask(302, sell).errorNo(), std::to_string(sim::kCounterNotEnoughShares));
+
+    // Past the close into the next trading day.
+    const uint32_t today = server->market().date();
+    for (int i = 0; i < 3000 && server->market().date() == today; i += 50)
+        server->market().advance(50);
+    ASSERT_NE(server->market().date(), today);
+    Reply before = ask(405);
+    Reply held = ask(403, {{"stock_code", s.code}});
+    EXPECT_EQ(held.get("enable_amount"), "200");
+    const sim::Quote now = quoteOf(s);
+    sell.back().second = sim::moneyText(now.bids[0].price);
+    Reply sold = ask(302, sell);
+    ASSERT_TRUE(sold.ok()) << sold.get("error_info");
+    Reply deals = ask(402);
+    ASSERT_EQ(deals.rows(), 1);
+    EXPECT_EQ(deals.get("entrust_bs"), "2");
+    const int64_t price = money(deals.get("business_price"));
+    EXPECT_GE(price, now.bids[0].price);
+    Reply after = ask(405);
+    EXPECT_EQ(money(after.get("current_balance")),
+              money(before.get("current_balance")) + price * 100);
+    held = ask(403, {{"stock_code", s.code}});
+    EXPECT_EQ(held.get("current_amount"), "100");
+    EXPECT_EQ(held.get("enable_amount"), "100");
+}
+
+TEST_F(StockCounterTest, BankTransfersFollowThePasswordRulesAndTheBalances) {
+    ASSERT_TRUE(login("310001001").ok());
+    Reply banks = ask(452, {{"bank_no", ""}, {"money_type", ""}});
+    ASSERT_EQ(banks.rows(), 2);
+    EXPECT_EQ(banks.get("bank_password_require"), "1|0|0|1|1|0|0");
+    struct Case {
+        const char* what;
+        Columns columns;
+        std::string error;  // "0": done
+    } cases[] = {
+        {"in without the bank password",
+         {{"transfer_direction", "1"}, {"occur_balance", "100"}},
+         std::to_string(sim::kCounterBadPassword)},
+        {"in with it",
+         {{"transfer_direction", "1"}, {"occur_balance", "100"}, {"bank_password", "246800"}},
+         "0"},
+        {"in above the bank's balance",
+         {{"transfer_direction", "1"}, {"occur_balance", "900000"}, {"bank_password", "246800"}},
+         std::to_string(sim::kCounterNotEnoughMoney)},
+        {"out without the fund password",
+         {{"transfer_direction", "2"}, {"occur_balance", "50"}},
+         std::to_string(sim::kCounterBadPassword)},
+        {"out with it",
+         {{"transfer_direction", "2"}, {"occur_balance", "50"}, {"fund_password", kPassword}},
+         "0"},
+        {"a third of a cent",
+         {{"transfer_direction", "2"}, {"occur_balance", "0.003"}, {"fund_password", kPassword}},
+         std::to_string(sim::kCounterBadAmount)},
+        {"a bank not signed",
+         {{"bank_no", "9"}, {"transfer_direction", "1"}, {"occur_balance", "1"}},
+         std::to_string(sim::kCounterNotYourAccount)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Columns columns = {{"bank_no", "1"}, {"money_type", "0"}};
+        for (const auto& cell : c.columns) {
+            if (cell.first == "bank_no") {
+                columns[0].second = cell.second;
+            } else {
+                columns.push_back(cell);
+            }
+        }
+        EXPECT_EQ(ask(500, columns).errorNo(), c.error);
+    }
+    Reply capital = ask(405);
+    EXPECT_EQ(money(capital.get("current_balance")), (1000000 + 100 - 50) * 1000LL);
+
+    // The balance, at once and through its serial number.
+    Reply balance = ask(502, {{"bank_no", "1"}, {"money_type", "0"}, {"bank_password", "246800"}});
+    ASSERT_TRUE(balance.ok()) << balance.get("error_info");
+    EXPECT_EQ(money(balance.get("bankbalance")), (200000 - 100 + 50) * 1000LL);
+    Reply lookUp = ask(501, {{"entrust_no", balance.get("serial_no")}, {"request_num", "1"}});
+    ASSERT_EQ(lookUp.rows(), 1);
+    EXPECT_EQ(lookUp.get("occur_balance"), balance.get("bankbalance"));
+}
+
+TEST_F(StockCounterTest, ACollateralFreezeHoldsSharesUntilItsUnfreeze) {
+    ASSERT_TRUE(login("310001001").ok());
+    const sim::Security s = share();
+    ASSERT_TRUE(buy(s, quoteOf(s).asks[0].price, 300).ok());
+    const uint32_t today = server->market().date();
+    for (int i = 0; i < 3000 && server->market().date() == today; i += 50)
+        server->market().advance(50);
+    Reply held = ask(403, {{"stock_code", s.code}});
+    const std::string account = held.get("stock_account");
+    Columns freeze = {{"exchange_type", "1"},
+                      {"stock_account", account},
+                      {"stock_code", s.code},
+                      {"occur_amount", "200"},
+                      {"valid_date", std::to_string(server->market().date())}};
+    Reply frozen = ask(711, freeze);
+    ASSERT_TRUE(frozen.ok()) << frozen.get("error_info");
+    ASSERT_FALSE(frozen.get("serial_no").empty());
+    EXPECT_EQ(ask(403, {{"stock_code", s.code}}).get("enable_amount"), "100");
+    // Only what is free may be frozen again.
+    EXPECT_EQ(ask(711, freeze).errorNo(), std::to_string(sim::kCounterNotEnoughShares));
+
+    Columns unfreeze = {{"serial_no", frozen.get("serial_no")}, {"cancel_amount", "300"}};
+    EXPECT_EQ(ask(718, unfreeze).errorNo(), std::to_string(sim::kCounterBadAmount));
+    unfreeze[1].second = "200";
+    Reply released = ask(718, unfreeze);
+    ASSERT_TRUE(released.ok()) << released.get("error_info");
+    EXPECT_EQ(released.get("enable_amount"), "300");
+    EXPECT_EQ(ask(718, unfreeze).errorNo(), std::to_string(sim::kCounterUnknownOrder));
+}
+
+TEST_F(StockCounterTest, SigningABoardAgreementShowsOnTheShareholderAccountsAndTheRights) {
+    ASSERT_TRUE(login("310002001").ok());
+    Reply holders = ask(407, {{"exchange_type", "1"}});
+    ASSERT_GE(holders.rows(), 1) << holders.errorNo() << holders.get("error_info");
+    EXPECT_EQ(holders.get("delist_agreement_status"), "0");
+    const std::string account = holders.get("stock_account");
+    // Someone else's shareholder account signs nothing.
+    EXPECT_EQ(ask(262, {{"batch_info", "1,A123456781"}}).errorNo(),
+              std::to_string(sim::kCounterNotYourAccount));
+    Reply signed_ = ask(262, {{"batch_info", "1," + account}});
+    ASSERT_TRUE(signed_.ok());
+    EXPECT_EQ(signed_.get("error_code"), "0");
+    EXPECT_EQ(ask(407, {{"exchange_type", "1"}}).get("delist_agreement_status"), "1");
+    Reply again = login("310002001");
+    EXPECT_NE(again.get("client_rights").find('j'), std::string::npos);
+}
+
 TEST_F(StockCounterTest, ACancelOfAnOpenOrderGivesTheWholeFreezeBack) {
     ASSERT_TRUE(login("310001001").ok());
     const sim::Security s = share();
@@ -434,6 +581,8 @@ TEST_F(StockCounterTest, AStaleTokenOrAnotherCustomersAccountIsRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fundAccount = "310001001";
+        branchNo = "1001";
+        clientId = "10001";
         sessionNo = firstSession;
         Reply r = call(405, stamped(c.columns), c.token);
         ASSERT_TRUE(r.answered);
