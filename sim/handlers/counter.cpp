@@ -373,9 +373,19 @@ CounterService::Placed CounterService::placeOrder(FundAccount& account, const Or
     }
     const Quote& q = security->quote;
     const bool limitOrder = t.prop == "0";
-    if (!limitOrder && t.prop != "U" && t.prop != "R" && t.prop != "a" && t.prop != "b" &&
-        t.prop != "c" && t.prop != "d" && t.prop != "e" && t.prop != "f") {
-        return fail(kCounterNotModelled, "模拟柜台暂不支持委托属性" + t.prop);
+    const bool buy = t.bs == "1";
+    // The market order kinds of each exchange: Shanghai's five levels then limit (R), both
+    // exchanges' five levels then cancel (U), and Shenzhen's counterparty best (Q), own best (S),
+    // immediate or cancel (T) and fill or kill (V).
+    const bool shanghai = t.exchangeType == "1" || t.exchangeType == "D";
+    const bool shenzhen = t.exchangeType == "2" || t.exchangeType == "H";
+    const bool known = t.prop == "U"   ? (shanghai || shenzhen)
+                       : t.prop == "R" ? shanghai
+                       : (t.prop == "Q" || t.prop == "S" || t.prop == "T" || t.prop == "V")
+                           ? shenzhen
+                           : false;
+    if (!limitOrder && !known) {
+        return fail(kCounterNotModelled, "模拟柜台不支持该市场的委托属性" + t.prop);
     }
     int64_t price = 0;
     if (limitOrder) {
@@ -389,11 +399,25 @@ CounterService::Placed CounterService::placeOrder(FundAccount& account, const Or
             return fail(kCounterBadPrice, "委托价格超出涨跌停限制(" + moneyText(q.limitDown) + "-" +
                                               moneyText(q.limitUp) + ")");
         }
+    } else if (t.prop == "Q" || t.prop == "S") {
+        // A limit at the best price of the other side (Q) or of the order's own side (S).
+        const bool other = t.prop == "Q";
+        const BookLevel& best = buy == other ? q.asks[0] : q.bids[0];
+        if (best.price <= 0) return fail(kCounterBadPrice, "没有可参考的最优价格");
+        price = best.price;
     } else {
-        // A market order holds money at the day's upper limit (or well above the last price
-        // where the market has none) and sells down to the lower one.
-        price = t.bs == "1" ? (q.limitUp > 0 ? q.limitUp : q.latest * 2)
-                            : (q.limitDown > 0 ? q.limitDown : security->tick);
+        // The others sweep the book: a buy holds money at the day's upper limit (or well above
+        // the last price where the market has none), a sell goes down to the lower one.
+        price = buy ? (q.limitUp > 0 ? q.limitUp : q.latest * 2)
+                    : (q.limitDown > 0 ? q.limitDown : security->tick);
+    }
+    if (t.prop == "V") {
+        // Fill or kill: refused unless the book holds the whole amount now.
+        int64_t available = 0;
+        for (const BookLevel& level : buy ? q.asks : q.bids) {
+            if (level.price > 0) available += level.volume;
+        }
+        if (available < *amount) return fail(kCounterBadAmount, "全额成交或撤单: 对手方数量不足");
     }
     const int64_t hand = security->hand > 0 ? security->hand : 1;
     Position* position = account.position(holder->stockAccount, t.code);
@@ -440,7 +464,28 @@ CounterService::Placed CounterService::placeOrder(FundAccount& account, const Or
     account.orders.push_back(std::move(o));
     out.order = &account.orders.back();
     // A marketable order trades against the book of this moment at once.
-    tradeOrder(account, *out.order, moment());
+    Order& placed = *out.order;
+    tradeOrder(account, placed, moment());
+    if (placed.open() && (t.prop == "U" || t.prop == "T" || t.prop == "V")) {
+        std::string why;
+        cancelOrder(account, placed.entrustNo, &why);
+    } else if (placed.open() && t.prop == "R") {
+        // What the five levels left waits as a limit order at the last price it traded at,
+        // or at the best price of the other side; the money held above that price goes back.
+        int64_t rest = placed.filled > 0 ? account.deals.back().price : 0;
+        if (rest == 0) rest = (buy ? q.asks[0] : q.bids[0]).price;
+        if (rest <= 0) {
+            std::string why;
+            cancelOrder(account, placed.entrustNo, &why);
+        } else if (buy) {
+            const int64_t release = (placed.price - rest) * placed.remaining();
+            placed.frozenBalance -= release;
+            account.frozenBalance -= release;
+            placed.price = rest;
+        } else {
+            placed.price = rest;
+        }
+    }
     return out;
 }
 

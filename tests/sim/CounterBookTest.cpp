@@ -1,6 +1,6 @@
-// The counters' order book under random orders, cancels and market moves: money and shares are
-// never negative, every frozen amount belongs to an open order, and what the deals say moved is
-// exactly what moved.
+// The counters' order book under random limit and market orders, cancels and market moves: money
+// and shares are never negative, every frozen amount belongs to an open order, and what the deals
+// say moved is exactly what moved.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -16,6 +16,9 @@
 namespace {
 
 using sim::CounterService;
+
+// Mostly limit orders, and every market kind (those of the other exchange are refused).
+const char* const kProps[] = {"0", "0", "0", "0", "U", "R", "Q", "S", "T", "V"};
 using sim::FundAccount;
 
 std::string describe(const sim::Order& o) {
@@ -117,7 +120,7 @@ TEST(CounterBookTest, RandomOrdersAndCancelsNeverLoseMoneySharesOrAFreeze) {
                                    "",
                                    s.code,
                                    "1",
-                                   "0",
+                                   kProps[pick(std::size(kProps))],
                                    sim::moneyText(price),
                                    std::to_string(amount),
                                    ""};
@@ -135,8 +138,14 @@ TEST(CounterBookTest, RandomOrdersAndCancelsNeverLoseMoneySharesOrAFreeze) {
                 int64_t price = s->quote.latest + ticks * s->tick;
                 if (s->quote.limitUp > 0) price = std::min<int64_t>(price, s->quote.limitUp);
                 if (s->quote.limitDown > 0) price = std::max<int64_t>(price, s->quote.limitDown);
-                sim::OrderTicket t{p.exchangeType,        p.stockAccount,         p.code, "2", "0",
-                                   sim::moneyText(price), std::to_string(amount), ""};
+                sim::OrderTicket t{p.exchangeType,
+                                   p.stockAccount,
+                                   p.code,
+                                   "2",
+                                   kProps[pick(std::size(kProps))],
+                                   sim::moneyText(price),
+                                   std::to_string(amount),
+                                   ""};
                 if (service.placeOrder(account, t).order) ++placed;
             } else if (kind < 8 && !account.orders.empty()) {
                 std::string reason;
@@ -157,6 +166,75 @@ TEST(CounterBookTest, RandomOrdersAndCancelsNeverLoseMoneySharesOrAFreeze) {
         // The run did trade, so that the checks above saw fills, partial ones and cancels.
         EXPECT_GT(placed, 50);
         EXPECT_GT(filled, 10);
+    }
+}
+
+// Each market order kind against the book of one moment.
+TEST(CounterBookTest, MarketOrderKindsTradeAsTheirNamesSay) {
+    auto market = std::make_shared<sim::Market>(5);
+    CounterService service(5, "135790");
+    std::string why;
+    ASSERT_TRUE(service.open("", &why)) << why;
+    service.setMarket([market]() -> sim::Market& { return *market; });
+    std::lock_guard lock(service.mutex());
+    FundAccount& account = *service.state().customers[0].accountOn(sim::kStockCounter);
+    // Enough money to sweep a whole book at the upper limit.
+    const int64_t start = 100000000 * 1000LL;
+    account.currentBalance = start;
+    const sim::Security sh = market->byType(0x1101)[3];
+    const sim::Security sz = market->byType(0x1201)[0];
+    auto bookVolume = [](const sim::Quote& q) {
+        int64_t v = 0;
+        for (const auto& level : q.asks) v += level.volume;
+        return v;
+    };
+    struct Case {
+        const char* prop;
+        const sim::Security* security;
+        int64_t amount;  // 0: more than the five levels hold
+        bool accepted;
+        const char* status;
+        // The limit left on the order: 'a' the first ask, 'd' the deepest ask, 'b' the first bid.
+        char price;
+    } cases[] = {
+        {"U", &sh, 0, true, sim::order_status::kPartCancelled, 0},
+        {"R", &sh, 0, true, sim::order_status::kPartFilled, 'd'},
+        {"Q", &sz, sz.hand, true, sim::order_status::kFilled, 'a'},
+        {"S", &sz, sz.hand, true, sim::order_status::kReported, 'b'},
+        {"T", &sz, 0, true, sim::order_status::kPartCancelled, 0},
+        {"V", &sz, 0, false, "", 0},
+        {"V", &sz, sz.hand, true, sim::order_status::kFilled, 0},
+        {"R", &sz, sz.hand, false, "", 0},
+        {"Q", &sh, sh.hand, false, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.prop) + " " + c.security->code);
+        const sim::Quote q = market->find(c.security->codeType, c.security->code)->quote;
+        const int64_t amount =
+            c.amount ? c.amount : (bookVolume(q) / c.security->hand + 1) * c.security->hand;
+        sim::OrderTicket t{CounterService::exchangeTypeOf(c.security->codeType),
+                           "",
+                           c.security->code,
+                           "1",
+                           c.prop,
+                           "1",
+                           std::to_string(amount),
+                           ""};
+        auto placed = service.placeOrder(account, t);
+        ASSERT_EQ(placed.order != nullptr, c.accepted) << placed.errorInfo;
+        if (!placed.order) continue;
+        EXPECT_EQ(placed.order->status, c.status);
+        if (c.price) {
+            EXPECT_EQ(placed.order->price, c.price == 'a'   ? q.asks[0].price
+                                           : c.price == 'd' ? q.asks[4].price
+                                                            : q.bids[0].price);
+        }
+        if (!placed.order->open()) {
+            EXPECT_EQ(placed.order->frozenBalance, 0);
+        }
+        checkAccount(account, start);
+        // Each case starts from a market that has moved on.
+        market->step();
     }
 }
 
