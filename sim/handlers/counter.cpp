@@ -310,10 +310,18 @@ Answer CounterService::row(const Request& r, const CounterRow& cells) const {
 }
 
 Answer CounterService::refuse(const Request& r, int32_t errorNo, const std::string& info) const {
-    auto table = textTable(r, {});
+    // The board agreements' answers carry their result as error_code and error_result, which
+    // their pages read instead: a refusal says it there too.
+    const bool agreement = r.functionId == 262 || r.functionId == 264;
+    auto table = textTable(r, agreement ? std::vector<const char*>{"error_code", "error_result"}
+                                        : std::vector<const char*>{});
     table->appendRow();
     table->setStringValue_String("error_no", std::to_string(errorNo));
     table->setStringValue_String("error_info", info);
+    if (agreement) {
+        table->setStringValue_String("error_code", std::to_string(errorNo));
+        table->setStringValue_String("error_result", info);
+    }
     Answer a = Answer::withTable(table);
     if (!r.token.empty() && errorNo != kSessionInvalid) a.reserved["vtk"] = r.token;
     return a;

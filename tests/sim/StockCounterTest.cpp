@@ -467,8 +467,11 @@ TEST_F(StockCounterTest, SigningABoardAgreementShowsOnTheShareholderAccountsAndT
     EXPECT_EQ(holders.get("delist_agreement_status"), "0");
     const std::string account = holders.get("stock_account");
     // Someone else's shareholder account signs nothing.
-    EXPECT_EQ(ask(262, {{"batch_info", "1,A123456781"}}).errorNo(),
-              std::to_string(sim::kCounterNotYourAccount));
+    Reply refused = ask(262, {{"batch_info", "1,A123456781"}});
+    EXPECT_EQ(refused.errorNo(), std::to_string(sim::kCounterNotYourAccount));
+    // Its page reads the result from error_code.
+    EXPECT_EQ(refused.get("error_code"), std::to_string(sim::kCounterNotYourAccount));
+    EXPECT_FALSE(refused.get("error_result").empty());
     Reply signed_ = ask(262, {{"batch_info", "1," + account}});
     ASSERT_TRUE(signed_.ok());
     EXPECT_EQ(signed_.get("error_code"), "0");
@@ -711,6 +714,17 @@ TEST_F(StockCounterTest, EveryFunctionOfTheCounterAnswersAndNoneFakesASuccess) {
             EXPECT_NE(r.get("error_info").find("暂不支持"), std::string::npos);
         }
     }
+}
+
+TEST_F(StockCounterTest, TheCountersAnswerOnTheTlsPortWhereTheClientSendsThem) {
+    manager = ZkNetworkManager::initWithNoRetainListener();
+    manager->setCertificateFilePath_withPassWord(dir.path("none.p12"), "");
+    ASSERT_TRUE(
+        manager->establishConnect_host_port(3, "127.0.0.1", std::to_string(server->ports().tls)));
+    Reply r = call(405, {{"money_type", "0"}}, "");
+    ASSERT_TRUE(r.answered);
+    EXPECT_EQ(r.envelopeError, sim::kSessionInvalid);
+    EXPECT_TRUE(log.waitFor("tls#"));
 }
 
 }  // namespace
