@@ -236,6 +236,9 @@ Handler counterHandler(std::shared_ptr<CounterService> service, int32_t counter,
 // The common login, session, terminal and workstation columns a counter request may carry.
 const std::vector<const char*>& commonCounterColumns();
 
+// handlers/branches.cpp: the access service's branch list (104/202), from the counters' branches.
+void registerBranchList(HandlerRegistry& registry, std::shared_ptr<CounterService> service);
+
 // handlers/stock.cpp: the stock counter (103).
 // The login (function 200 of the stock and the margin counter): checks the account and its
 // passwords, opens or joins the session and answers the login row with the token in "vtk".

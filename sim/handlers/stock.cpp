@@ -931,15 +931,13 @@ Answer suitableCheck(CounterService& s, const Request& r, Caller& c) {
                      {"entrust_no", ""}});
 }
 
-int32_t fundLevel(const FundAccount& a, const Customer& c) {
-    return a.extra.value("fund_risk_level", c.riskLevel);
-}
-
+// The fund questionnaire and the fund pages set the customer's one risk level too.
 Answer submitFundQuestions(CounterService& s, const Request& r, Caller& c, bool& changed) {
     auto score = scoreOf(field(r, "CommBatchEntrustInfo"), true);
     if (!score) return s.refuse(r, kCounterBadRequest, "问卷答案不完整或有误");
     const int32_t level = levelOfScore(*score);
-    c.account->extra["fund_risk_level"] = level;
+    c.customer->riskLevel = level;
+    c.customer->riskLevelName = levelName(level);
     changed = true;
     return s.row(r, {{"answer_date", dateText(s.today())},
                      {"client_risklevel", std::to_string(level)},
@@ -950,22 +948,23 @@ Answer submitFundQuestions(CounterService& s, const Request& r, Caller& c, bool&
                      {"update_flag", "0"}});
 }
 
-Answer fundLevelRow(CounterService& s, const Request& r, Caller& c) {
-    const int32_t level = fundLevel(*c.account, *c.customer);
+// The customer's risk level as the session keeps it ("1" in valid_flag: the assessment holds).
+Answer riskLevel(CounterService& s, const Request& r, Caller& c) {
+    const Customer& u = *c.customer;
     return s.row(r, {{"fund_account", c.account->fundAccount},
-                     {"client_id", c.customer->clientId},
-                     {"client_risklevel", std::to_string(level)},
-                     {"client_risklevel_name", levelName(level)},
-                     {"risk_level", std::to_string(level)},
-                     {"risk_level_name", levelName(level)},
-                     {"corp_end_date", c.customer->riskEndDate}});
+                     {"client_id", u.clientId},
+                     {"client_risklevel", std::to_string(u.riskLevel)},
+                     {"client_risklevel_name", u.riskLevelName},
+                     {"valid_date", u.riskEndDate},
+                     {"valid_flag", "1"}});
 }
 
 Answer setFundLevel(CounterService& s, const Request& r, Caller& c, bool& changed) {
     auto level = parseQuantity(field(r, "client_risklevel"));
     if (!level || *level < 1 || *level > 5)
         return s.refuse(r, kCounterBadRequest, "风险等级不正确");
-    c.account->extra["fund_risk_level"] = *level;
+    c.customer->riskLevel = static_cast<int32_t>(*level);
+    c.customer->riskLevelName = levelName(c.customer->riskLevel);
     changed = true;
     return s.row(r, {});
 }
@@ -1195,8 +1194,7 @@ std::vector<Function> functions() {
          [](S& s, R r, C, bool&) { return questions(s, r, true); }, "基金风险问卷"},
         {28307, cols({"CommBatchEntrustInfo", "organ_flag"}, {"CommBatchEntrustInfo"}),
          submitFundQuestions, "提交基金风险测评"},
-        {7424, cols(kFundColumns, {}, {"branch_no", "amount"}), query(fundLevelRow),
-         "基金风险等级"},
+        {7424, cols(kFundColumns, {}, {"branch_no", "amount"}), query(riskLevel), "基金风险等级"},
         {7425, cols({"client_risklevel"}, {"client_risklevel"}), setFundLevel, "设置基金风险等级"},
         {262, cols({"batch_info", "remark"}, {"batch_info"}),
          [](S& s, R r, C c, bool& ch) { return signBoard(s, r, c, ch, "delist", 'j'); },

@@ -121,6 +121,7 @@ struct Server::Impl {
                                                        : options.demoPassword);
         counters->setMarket([q = quote]() -> Market& { return q->market(); });
         registerStockCounter(registry, counters);
+        registerBranchList(registry, counters);
     }
 
     bool start(std::string* error);

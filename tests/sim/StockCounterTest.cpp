@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -21,6 +22,7 @@
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkConnection.h"
 #include "net/ZkNetworkManager.h"
+#include "net/ZkOrvoQueryPackets.h"
 #include "sim/fixture/Customers.h"
 #include "sim/fixture/Market.h"
 #include "sim/handlers/counter.h"
@@ -725,6 +727,54 @@ TEST_F(StockCounterTest, TheCountersAnswerOnTheTlsPortWhereTheClientSendsThem) {
     ASSERT_TRUE(r.answered);
     EXPECT_EQ(r.envelopeError, sim::kSessionInvalid);
     EXPECT_TRUE(log.waitFor("tls#"));
+}
+
+TEST_F(StockCounterTest, TheLoginsBranchListIsTheCountersBranches) {
+    auto packet = ZkOrvoBranchPacket::init();
+    packet->setType("stock");
+    auto listener = std::make_shared<zktest::NetRecorder>();
+    manager->postEvent_Delegate(ZkNetEvent::initWithPacketObject(packet.get()), listener);
+    ASSERT_TRUE(zktest::pumpMainLoop([&] { return !listener->events.empty(); }));
+    ZkBusinessTable table(104, 202);
+    ASSERT_TRUE(table.unpack_unData(202, listener->events[0]->getMessageBody()));
+    std::set<std::string> branches;
+    for (int32_t row = 1; row < table.getRowCount(); ++row) {
+        table.locateRow(row);
+        EXPECT_FALSE(table.getString("name").empty());
+        branches.insert(table.getString("branch_id"));
+    }
+    for (const auto& d : sim::demoLogins()) EXPECT_TRUE(branches.count(d.branchNo)) << d.branchNo;
+}
+
+TEST_F(StockCounterTest, TheQuestionnaireSetsTheRiskLevelThatTheSessionReadsBack) {
+    ASSERT_TRUE(login("310001001").ok());
+    Reply questions = ask(28339, {{"organ_flag", "0"}});
+    ASSERT_TRUE(questions.ok());
+    // Per question its last choice, which scores the most.
+    std::map<std::string, std::pair<std::string, std::string>> last;
+    for (int32_t row = 1; row <= questions.rows(); ++row) {
+        last[questions.get("question_no", row)] = {questions.get("question_choice", row),
+                                                   questions.get("choice_score", row)};
+    }
+    ASSERT_GE(last.size(), 2u);
+    std::string answers;
+    for (const auto& [no, choice] : last) {
+        answers += (answers.empty() ? "" : ";") + no + "," + choice.first + "," + choice.second;
+    }
+    EXPECT_EQ(ask(28340, {{"batch_entrust_info", last.begin()->first + ",1,1"}}).errorNo(),
+              std::to_string(sim::kCounterBadRequest));
+    Reply scored = ask(28340, {{"batch_entrust_info", answers}});
+    ASSERT_TRUE(scored.ok()) << scored.get("error_info");
+    EXPECT_EQ(scored.get("corp_risk_level"), "5");
+    Reply level = ask(7424);
+    EXPECT_EQ(level.get("client_risklevel"), "5");
+    EXPECT_EQ(level.get("valid_flag"), "1");
+
+    ASSERT_TRUE(ask(240, {{"corp_risk_level", "2"}}).ok());
+    EXPECT_EQ(ask(7424).get("client_risklevel"), "2");
+    EXPECT_EQ(login("310001001").get("corp_risk_level"), "2");
+    EXPECT_EQ(ask(240, {{"corp_risk_level", "9"}}).errorNo(),
+              std::to_string(sim::kCounterBadRequest));
 }
 
 }  // namespace
