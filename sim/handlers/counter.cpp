@@ -212,6 +212,11 @@ CounterSession* CounterService::session(const std::string& token) {
 
 CounterSession& CounterService::login(const std::string& token, Customer& customer,
                                       FundAccount& account, int32_t counter) {
+    // Sessions left idle go here, so that logins that never come back do not pile up.
+    const double now = pf::monotonicNow();
+    std::erase_if(sessions_, [&](const auto& entry) {
+        return entry.first != token && now - entry.second.lastUse > kSessionIdleSeconds;
+    });
     CounterSession* s = session(token);
     if (!s || s->clientId != customer.clientId) {
         std::string fresh = newToken();
@@ -227,11 +232,6 @@ CounterSession& CounterService::login(const std::string& token, Customer& custom
 
 void CounterService::logout(const std::string& token) {
     sessions_.erase(token);
-}
-
-void CounterService::dropSessions() {
-    std::lock_guard lock(mutex_);
-    sessions_.clear();
 }
 
 std::optional<Caller> CounterService::authorize(const Request& r, int32_t counter, Answer* refusal,
@@ -252,7 +252,6 @@ std::optional<Caller> CounterService::authorize(const Request& r, int32_t counte
     FundAccount* account = customer ? customer->account(s->fundAccounts[counter]) : nullptr;
     if (!account) return invalid();
     s->lastUse = pf::monotonicNow();
-    Answer tokenOnly;
     auto fund = textColumn(in, "fund_account");
     if (fund && *fund != account->fundAccount) {
         *refusal = refuse(r, kCounterNotYourAccount, "资金账号" + *fund + "不属于当前登录的客户");

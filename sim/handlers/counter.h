@@ -155,8 +155,6 @@ public:
     // The live session of a token, or none (an idle one is dropped).
     CounterSession* session(const std::string& token);
     void logout(const std::string& token);
-    // Forgets every session, as a counter restart does.
-    void dropSessions();
 
     // The caller of a request to a counter: the token names a live session with a login on the
     // counter; `SessionNo`, when sent, is that login's; `fund_account`, when sent, is the
