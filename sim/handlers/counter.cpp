@@ -552,7 +552,11 @@ bool CounterService::fillOrder(FundAccount& account, Order& o, int64_t price, in
         p->sumBuyBalance += balance;
     } else {
         if (!p || p->current < amount || o.frozenAmount < amount) return false;
-        const int64_t costPart = p->current > 0 ? p->cost * amount / p->current : 0;
+        // The cost of the shares sold, in proportion, without the product of two large
+        // numbers.
+        const int64_t costPart = p->current > 0 ? p->cost / p->current * amount +
+                                                      p->cost % p->current * amount / p->current
+                                                : 0;
         p->cost -= costPart;
         p->current -= amount;
         p->frozen -= amount;
