@@ -777,4 +777,38 @@ TEST_F(StockCounterTest, TheQuestionnaireSetsTheRiskLevelThatTheSessionReadsBack
               std::to_string(sim::kCounterBadRequest));
 }
 
+// The older password page sends its eight columns unstamped, the current password in
+// `password` and `old_password` empty.
+TEST_F(StockCounterTest, TheFundPasswordChangesAsThePasswordPageSendsIt) {
+    ASSERT_TRUE(login("310001001").ok());
+    auto change = [&](const std::string& current, const std::string& fresh,
+                      const std::string& check) {
+        return call(201,
+                    {{"password_type", "1"},
+                     {"old_password", ""},
+                     {"new_password", fresh},
+                     {"new_password_check", check},
+                     {"branch_no", "1001"},
+                     {"version", "1.0"},
+                     {"fund_account", "310001001"},
+                     {"password", current}},
+                    token);
+    };
+    const std::string bad = std::to_string(sim::kCounterBadPassword);
+    EXPECT_EQ(change("000000", "112233", "112233").errorNo(), bad);
+    EXPECT_EQ(change(kPassword, "112233", "112234").errorNo(), bad);
+    EXPECT_EQ(change(kPassword, "11a233", "11a233").errorNo(), bad);
+    ASSERT_TRUE(change(kPassword, "112233", "112233").ok());
+    // The fund password guards a transfer out; the trade password is unchanged.
+    Columns out = {{"bank_no", "1"},
+                   {"money_type", "0"},
+                   {"transfer_direction", "2"},
+                   {"occur_balance", "10"},
+                   {"fund_password", kPassword}};
+    EXPECT_EQ(ask(500, out).errorNo(), bad);
+    out.back().second = "112233";
+    EXPECT_TRUE(ask(500, out).ok());
+    EXPECT_TRUE(login("310001001").ok());
+}
+
 }  // namespace
