@@ -26,8 +26,8 @@ struct ServerOptions {
     uint16_t tlsPort = 0;
     uint16_t httpPort = 0;
     uint16_t httpsPort = 0;
-    // Where the authority, the certificates and the my-stocks lists go; empty: a fresh temporary
-    // folder, removed at stop.
+    // Where the authority, the certificates, the my-stocks lists and the counters' customers go;
+    // empty: a fresh temporary folder, removed at stop.
     std::string dataDir;
     uint64_t seed = 1;
     // The name the server certificate is made for; empty: the host. Tests of a name mismatch set
