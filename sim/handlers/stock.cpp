@@ -54,8 +54,14 @@ std::pair<Customer*, FundAccount*> loginAccount(CounterState& state, const std::
         }
         return {nullptr, nullptr};
     }
+    // A fund account names its counter: the stock and the margin login take each other's
+    // accounts too, and the answer's asset type tells the client which one it logged in to.
     auto [c, a] = state.byFundAccount(content);
-    if (!a || a->counter != counter) return {nullptr, nullptr};
+    const bool securities = counter == kStockCounter || counter == kMarginCounter;
+    if (!a || (a->counter != counter &&
+               !(securities && (a->counter == kStockCounter || a->counter == kMarginCounter)))) {
+        return {nullptr, nullptr};
+    }
     return {c, a};
 }
 
@@ -85,6 +91,8 @@ Answer answerCounterLogin(CounterService& service, const Request& r, int32_t cou
     if (!branch.empty() && branch != customer->branchNo && branch != "1001") {
         return service.refuse(r, kCounterLoginFailed, "营业部与账号不符");
     }
+    // The session is the account's counter's, which the asset type says.
+    counter = account->counter;
     CounterSession& s = service.login(r.token, *customer, *account, counter);
     (void)changed;
     const ShareholderAccount* main = account->shareholder("1");

@@ -811,4 +811,16 @@ TEST_F(StockCounterTest, TheFundPasswordChangesAsThePasswordPageSendsIt) {
     EXPECT_TRUE(login("310001001").ok());
 }
 
+// A credit fund account typed into the stock login logs in to the margin counter, as its asset
+// type says; the session then serves the margin counter, not the stock counter.
+TEST_F(StockCounterTest, ACreditAccountAtTheStockLoginLogsInToTheMarginCounter) {
+    Reply r = login("310001002");
+    ASSERT_TRUE(r.ok()) << r.get("error_info");
+    EXPECT_EQ(r.get("asset_type"), "1");
+    EXPECT_EQ(r.get("fund_account"), "310001002");
+    EXPECT_EQ(ask(405).envelopeError, sim::kSessionInvalid);
+    // The futures account is no securities login.
+    EXPECT_EQ(login("310001003").errorNo(), std::to_string(sim::kCounterLoginFailed));
+}
+
 }  // namespace
