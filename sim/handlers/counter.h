@@ -32,6 +32,12 @@ inline constexpr int32_t kCounterUnknownOrder = 3009;
 inline constexpr int32_t kCounterNotCancellable = 3010;
 inline constexpr int32_t kCounterBadPassword = 3011;
 inline constexpr int32_t kCounterNoRight = 3012;
+// The credit limit (financing or securities lending) does not cover the order.
+inline constexpr int32_t kCounterNotEnoughCredit = 3013;
+// A futures order before the day's settlement bill is confirmed.
+inline constexpr int32_t kCounterBillUnconfirmed = 3014;
+// A repayment or return with no debt to pay, or more than is due.
+inline constexpr int32_t kCounterNothingDue = 3015;
 inline constexpr int32_t kCounterStoreFailed = 3098;
 inline constexpr int32_t kCounterNotModelled = 3099;
 inline constexpr int32_t kCounterInjected = 3100;
@@ -245,5 +251,13 @@ Answer answerCounterLogin(CounterService& service, const Request& r, int32_t cou
 void registerStockCounter(HandlerRegistry& registry, std::shared_ptr<CounterService> service);
 // Every function id the stock counter answers.
 const std::vector<int32_t>& stockCounterFunctions();
+
+// handlers/margin.cpp: the margin counter (112).
+void registerMarginCounter(HandlerRegistry& registry, std::shared_ptr<CounterService> service);
+const std::vector<int32_t>& marginCounterFunctions();
+
+// handlers/futures.cpp: the futures counter (111).
+void registerFuturesCounter(HandlerRegistry& registry, std::shared_ptr<CounterService> service);
+const std::vector<int32_t>& futuresCounterFunctions();
 
 }  // namespace sim

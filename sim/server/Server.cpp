@@ -122,6 +122,8 @@ struct Server::Impl {
         counters->setMarket([q = quote]() -> Market& { return q->market(); });
         registerStockCounter(registry, counters);
         registerBranchList(registry, counters);
+        registerMarginCounter(registry, counters);
+        registerFuturesCounter(registry, counters);
     }
 
     bool start(std::string* error);
