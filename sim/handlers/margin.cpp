@@ -311,14 +311,6 @@ void settle(CounterService& s, FundAccount& a) {
             it = orders.erase(it);
         }
     }
-    // A contract paid off stays listed as closed; one that never dealt is dropped.
-    auto& list = contracts(a);
-    for (size_t i = list.size(); i-- > 0;) {
-        if (num(list[i], "business_amount") == 0 &&
-            !creditOrders(a).contains(std::to_string(num(list[i], "entrust_no")))) {
-            list.erase(i);
-        }
-    }
 }
 
 int64_t lastPrice(CounterService& s, int16_t codeType, const std::string& code) {

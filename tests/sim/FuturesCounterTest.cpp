@@ -189,6 +189,51 @@ TEST_F(FuturesCounterTest, ACancelOfAnOpenOrderGivesItsFreezeBack) {
     EXPECT_EQ(money(ask(1508).get("frozen_balance")), 0);
 }
 
+TEST_F(FuturesCounterTest, OrdersTheCounterMustRefuseHoldNothing) {
+    ASSERT_TRUE(login("310001003").ok());
+    ASSERT_TRUE(confirm().ok());
+    const sim::Security c = contract();
+    const sim::Quote q = quoteOf(c);
+    struct Case {
+        const char* what;
+        Columns columns;
+        int32_t error;
+    } cases[] = {
+        {"unknown contract", {{"contract_code", "xx2505"}}, sim::kCounterUnknownSecurity},
+        {"another exchange", {{"futu_exch_type", "F1"}}, sim::kCounterUnknownSecurity},
+        {"a share code", {{"contract_code", "600000"}}, sim::kCounterUnknownSecurity},
+        {"unknown direction", {{"futures_direction", "3"}}, sim::kCounterBadRequest},
+        {"unknown side", {{"entrust_bs", "0"}}, sim::kCounterBadRequest},
+        {"off the tick",
+         {{"futu_entrust_price", sim::moneyText(q.latest + 1)}},
+         sim::kCounterBadPrice},
+        {"above the limit",
+         {{"futu_entrust_price", sim::moneyText(q.limitUp + c.tick)}},
+         sim::kCounterBadPrice},
+        {"fraction", {{"entrust_amount", "1.5"}}, sim::kCounterBadAmount},
+        {"close without a position", {{"futures_direction", "2"}}, sim::kCounterNotEnoughShares},
+        {"unknown column", {{"entrust_colour", "red"}}, sim::kCounterBadRequest},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Reply r = ask(1004, countertest::merged({{"entrust_bs", "1"},
+                                                 {"futures_direction", "1"},
+                                                 {"hedge_type", "0"},
+                                                 {"futu_exch_type", "F3"},
+                                                 {"contract_code", kContract},
+                                                 {"futu_entrust_price", sim::moneyText(q.latest)},
+                                                 {"entrust_amount", "1"}},
+                                                k.columns));
+        EXPECT_EQ(r.errorNo(), std::to_string(k.error)) << r.get("error_info");
+        EXPECT_FALSE(r.get("error_info").empty());
+        EXPECT_TRUE(r.get("entrust_no").empty());
+    }
+    Reply funds = ask(1508);
+    EXPECT_EQ(money(funds.get("frozen_balance")), 0);
+    EXPECT_EQ(money(funds.get("current_balance")), kStart);
+    EXPECT_EQ(ask(1503).rows(), 0);
+}
+
 TEST_F(FuturesCounterTest, AStaleSessionOrAnotherCustomersAccountIsRefused) {
     ASSERT_TRUE(login("310001003").ok());
     const std::string first = token;

@@ -189,6 +189,106 @@ TEST_F(MarginCounterTest, AShortSellOwesItsSharesAndABuyToReturnGivesThemBack) {
     EXPECT_EQ(all.get("repaid_amount"), "200");
 }
 
+TEST_F(MarginCounterTest, CollateralComesInFromAFreezeAndASaleRepaysTheFinancing) {
+    const sim::Security s = share();
+    {
+        // The ordinary account holds shares from an earlier day.
+        std::lock_guard lock(server->counters().mutex());
+        auto [customer, ordinary] = server->counters().state().byFundAccount("310001001");
+        sim::Position p;
+        p.exchangeType = "1";
+        p.stockAccount = "A123456781";
+        p.code = s.code;
+        p.name = s.name;
+        p.codeType = s.codeType;
+        p.seat = "210001";
+        p.current = 1000;
+        p.cost = 1000 * quoteOf(s).latest;
+        ordinary->positions.push_back(p);
+    }
+    ASSERT_TRUE(login("310001002").ok());
+    const std::string creditSession = sessionNo;
+    // The ordinary login joins the same session.
+    Reply stock = call(103, 200,
+                       {{"account_content", "310001001"},
+                        {"password", kPassword},
+                        {"input_content", "1"},
+                        {"branch_no", "1001"}},
+                       token);
+    ASSERT_TRUE(stock.ok()) << stock.get("error_info");
+    ASSERT_EQ(stock.token, token);
+    auto onStock = [&](int32_t functionId, const Columns& business) {
+        return call(103, functionId,
+                    countertest::merged(stamped(business), {{"fund_account", "310001001"},
+                                                            {"SessionNo", stock.get("SessionNo")}}),
+                    token);
+    };
+    Reply freeze = onStock(711, {{"exchange_type", "1"},
+                                 {"stock_account", "A123456781"},
+                                 {"stock_code", s.code},
+                                 {"occur_amount", "600"}});
+    ASSERT_TRUE(freeze.ok()) << freeze.get("error_info");
+    const std::string serial = freeze.get("serial_no");
+    Columns move = {{"exchange_type", "1"},
+                    {"stock_code", s.code},
+                    {"occur_amount", "600"},
+                    {"gh_type", "1"},
+                    {"serial_no", serial},
+                    {"stock_account_crdt", "E123456781"},
+                    {"fund_account_crdt", "310001002"},
+                    {"stock_account_comm", "A123456781"},
+                    {"fund_account_comm", "310001001"}};
+    // Not more than the freeze holds, and not into another customer's account.
+    EXPECT_EQ(ask(712, countertest::merged(move, {{"occur_amount", "700"}})).errorNo(),
+              std::to_string(sim::kCounterBadAmount));
+    EXPECT_EQ(ask(712, countertest::merged(move, {{"fund_account_comm", "310002001"}})).errorNo(),
+              std::to_string(sim::kCounterNotYourAccount));
+    Reply in = ask(712, move);
+    ASSERT_TRUE(in.ok()) << in.get("error_info");
+    ASSERT_FALSE(in.get("entrust_no").empty());
+    EXPECT_EQ(ask(712, move).errorNo(), std::to_string(sim::kCounterUnknownOrder));
+    Reply credit403 = ask(403, {{"stock_code", s.code}});
+    ASSERT_EQ(credit403.rows(), 1);
+    EXPECT_EQ(credit403.get("enable_amount"), "600");
+    Reply ordinary403 = onStock(403, {{"stock_code", s.code}});
+    ASSERT_EQ(ordinary403.rows(), 1);
+    EXPECT_EQ(ordinary403.get("current_amount"), "400");
+    EXPECT_EQ(ordinary403.get("enable_amount"), "400");
+    sessionNo = creditSession;
+    EXPECT_EQ(ask(719, {{"entrust_no", in.get("entrust_no")}}).errorNo(),
+              std::to_string(sim::kCounterNotCancellable));
+
+    // A financing debt, then a sale of collateral to repay it: the proceeds pay what is due.
+    ASSERT_TRUE(this->credit("6", "1", s, sweepBuy(s), 100).ok());
+    const int64_t debt = money(ask(705).get("finance_debit"));
+    ASSERT_GT(debt, 0);
+    Reply sale = this->credit("6", "2", s, sweepSell(s), 300);
+    ASSERT_TRUE(sale.ok()) << sale.get("error_info");
+    int64_t proceeds = 0;
+    Reply deals = ask(402);
+    for (int32_t row = 1; row <= deals.rows(); ++row) {
+        if (deals.get("entrust_no", row) == sale.get("entrust_no")) {
+            proceeds += money(deals.get("business_balance", row));
+        }
+    }
+    ASSERT_GT(proceeds, debt);
+    EXPECT_EQ(money(ask(705).get("finance_debit")), 0);
+    EXPECT_EQ(money(ask(405).get("current_balance")), kStart + proceeds - debt);
+
+    // The rest of the collateral goes back.
+    Reply back = ask(712, {{"exchange_type", "1"},
+                           {"stock_code", s.code},
+                           {"occur_amount", "300"},
+                           {"gh_type", "2"},
+                           {"stock_account_crdt", "E123456781"},
+                           {"stock_account_comm", "A123456781"}});
+    ASSERT_TRUE(back.ok()) << back.get("error_info");
+    EXPECT_EQ(onStock(403, {{"stock_code", s.code}}).get("current_amount"), "700");
+    sessionNo = creditSession;
+    // What was bought today stays in the credit account.
+    EXPECT_EQ(ask(403, {{"stock_code", s.code}}).get("current_amount"), "100");
+}
+
 TEST_F(MarginCounterTest, TheCreditLimitBoundsWhatCanBeBorrowedAndACancelGivesItBack) {
     ASSERT_TRUE(login("310001002").ok());
     const sim::Security s = share();
