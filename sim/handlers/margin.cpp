@@ -300,7 +300,7 @@ void settle(CounterService& s, FundAccount& a) {
             Position* p = a.position(o->stockAccount, o->code);
             const int64_t excess = advance - booked - o->frozenAmount;
             if (excess > 0 && p) {
-                p->current -= excess;
+                takeShares(*p, excess);
                 advance -= excess;
             }
         }
@@ -441,10 +441,17 @@ Answer creditOrder(CounterService& s, const Request& r, Caller& c, bool& changed
             a.positions.push_back(std::move(fresh));
             pos = &a.positions.back();
         }
+        // At the average cost of the shares held, so that selling them leaves that cost as it
+        // was.
+        const int64_t cost = pos->current > 0 ? pos->cost * *amount / pos->current : 0;
         pos->current += *amount;
+        pos->cost += cost;
         p = s.placeOrder(a, t);
         if (!p.order) {
-            if (Position* back = a.position(holder->stockAccount, t.code)) back->current -= *amount;
+            if (Position* back = a.position(holder->stockAccount, t.code)) {
+                back->current -= *amount;
+                back->cost -= cost;
+            }
             return s.refuse(r, p.errorNo, p.errorInfo);
         }
         entry["advance"] = *amount;

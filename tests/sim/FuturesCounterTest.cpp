@@ -302,6 +302,38 @@ TEST_F(FuturesCounterTest, PositionsAndTheConfirmedBillOutliveARestart) {
     EXPECT_EQ(money(ask(1508).get("bail_balance")), 0);
 }
 
+TEST_F(FuturesCounterTest, TheNextTradingDayAsksForItsBillAndYesterdaysOrdersAreWithdrawn) {
+    ASSERT_TRUE(login("310001003").ok());
+    ASSERT_TRUE(confirm().ok());
+    ASSERT_TRUE(order("1", "1", sweepBuy(), 1).ok());
+    const sim::Quote q = quoteOf(contract());
+    const int64_t low = q.limitDown > 0 ? q.limitDown : q.bids[4].price;
+    ASSERT_TRUE(order("1", "1", low, 1).ok());
+    const int64_t bail = money(ask(1508).get("bail_balance"));
+
+    const uint32_t day = server->market().date();
+    for (int step = 0; step < 20000 && server->market().date() == day; ++step) {
+        server->market().step();
+    }
+    ASSERT_NE(server->market().date(), day);
+    Reply again = login("310001003");
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(again.get("tabconfirm_flag"), "1");
+    EXPECT_EQ(again.get("last_date"), std::to_string(day));
+    EXPECT_EQ(order("2", "2", sweepSell(), 1).errorNo(),
+              std::to_string(sim::kCounterBillUnconfirmed));
+    Reply funds = ask(1508);
+    EXPECT_EQ(money(funds.get("frozen_balance")), 0);
+    EXPECT_EQ(money(funds.get("bail_balance")), bail);
+    Reply held = ask(1503);
+    ASSERT_EQ(held.rows(), 1);
+    EXPECT_EQ(held.get("begin_amount"), "1");
+    EXPECT_EQ(held.get("today_open_amount"), "0");
+    ASSERT_TRUE(confirm().ok());
+    EXPECT_TRUE(order("2", "2", sweepSell(), 1).ok());
+    EXPECT_EQ(ask(1503).rows(), 0);
+}
+
 TEST_F(FuturesCounterTest, EveryFunctionOfTheCounterAnswersAndTheBankSideWorks) {
     ASSERT_TRUE(login("310001003").ok());
     for (int32_t functionId : sim::futuresCounterFunctions()) {

@@ -470,6 +470,41 @@ TEST_F(MarginCounterTest, DebtsAndHeldCreditOutliveARestart) {
     EXPECT_EQ(money(capital.get("frozen_balance")), 0);
 }
 
+TEST_F(MarginCounterTest, AtTheCloseOpenOrdersGiveBackWhatTheyBorrowedAndDebtsStay) {
+    ASSERT_TRUE(login("310001002").ok());
+    const sim::Security s = share();
+    const sim::Security other = share(1);
+    const sim::Quote q = quoteOf(s);
+    ASSERT_TRUE(credit("6", "1", s, sweepBuy(s), 100).ok());
+    const int64_t debt = money(ask(705).get("finance_debit"));
+    const int64_t low = q.limitDown > 0 ? q.limitDown : q.bids[4].price;
+    ASSERT_TRUE(credit("6", "1", s, low, 500).ok());
+    ASSERT_TRUE(credit("7", "2", other, quoteOf(other).limitUp, 300).ok());
+    EXPECT_EQ(ask(403, {{"stock_code", s.code}}).get("enable_amount"), "0");
+
+    const uint32_t day = server->market().date();
+    for (int step = 0; step < 20000 && server->market().date() == day; ++step) {
+        server->market().step();
+    }
+    ASSERT_NE(server->market().date(), day);
+    Reply capital = ask(405);
+    EXPECT_EQ(money(capital.get("current_balance")), kStart);
+    EXPECT_EQ(money(capital.get("frozen_balance")), 0);
+    EXPECT_EQ(ask(401).rows(), 0);
+    EXPECT_EQ(ask(403, {{"stock_code", other.code}}).rows(), 0);
+    Reply summary = ask(705);
+    EXPECT_EQ(money(summary.get("finance_debit")), debt);
+    EXPECT_EQ(money(summary.get("fin_enbuy_balance")), kFinanceLimit - debt);
+    EXPECT_EQ(money(summary.get("shortsell_enable_balance")), 300000 * 1000LL);
+
+    // Yesterday's shares may be sold now, to repay.
+    Reply held = ask(403, {{"stock_code", s.code}});
+    EXPECT_EQ(held.get("enable_amount"), "100");
+    Reply sale = credit("6", "2", s, sweepSell(s), 100);
+    ASSERT_TRUE(sale.ok()) << sale.get("error_info");
+    EXPECT_LT(money(ask(705).get("finance_debit")), debt);
+}
+
 TEST_F(MarginCounterTest, EveryFunctionOfTheCounterAnswersAndNoneFakesASuccess) {
     ASSERT_TRUE(login("310001002").ok());
     for (int32_t functionId : sim::marginCounterFunctions()) {
