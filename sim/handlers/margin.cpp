@@ -396,6 +396,9 @@ Answer creditOrder(CounterService& s, const Request& r, Caller& c, bool& changed
     if (!known || !amount || *amount <= 0) {
         auto p = s.placeOrder(a, t);
         if (!p.order) return s.refuse(r, p.errorNo, p.errorInfo);
+        // Never an order without its credit: one the core took after all is withdrawn.
+        std::string why;
+        s.cancelOrder(a, p.order->entrustNo, &why);
         return s.refuse(r, kCounterBadRequest, "委托不正确");
     }
     auto price = holdPrice(*sec, t.prop, t.price);
@@ -515,12 +518,16 @@ Answer payCash(CounterService& s, const Request& r, Caller& c, bool& changed) {
     }
     auto amount = parseMoney(field(r, "occur_balance"));
     if (!amount || *amount <= 0) return s.refuse(r, kCounterBadAmount, "还款金额不正确");
-    if (financeDebt(a) == 0) return s.refuse(r, kCounterNothingDue, "没有需要偿还的融资负债");
-    if (*amount > a.enableBalance()) {
+    const int64_t due =
+        serial.empty() ? financeDebt(a) : num(*contractBySerial(a, "fin", serial), "debt");
+    if (due == 0) return s.refuse(r, kCounterNothingDue, "没有需要偿还的融资负债");
+    // More than is due pays what is due.
+    const int64_t pay = std::min(*amount, due);
+    if (pay > a.enableBalance()) {
         return s.refuse(r, kCounterNotEnoughMoney,
                         "可还资金不足(可用" + moneyText(a.enableBalance()) + ")");
     }
-    const int64_t paid = repayFinance(a, *amount, serial);
+    const int64_t paid = repayFinance(a, pay, serial);
     a.currentBalance -= paid;
     changed = true;
     const int64_t no = s.state().nextSerialNo++;

@@ -144,13 +144,14 @@ TEST_F(MarginCounterTest, AFinancingBuyOwesWhatItDealtAndCashRepaymentsReduceThe
     EXPECT_EQ(money(summary.get("finance_debit")), dealt);
     EXPECT_EQ(money(summary.get("fin_enbuy_balance")), kFinanceLimit - dealt);
 
-    // Half of it paid against the contract, then more than the rest: only what is due goes.
+    // Half of it paid against the contract, then the rest.
     const int64_t half = dealt / 2 / 10 * 10;
     Reply first = repay(half, serial);
     ASSERT_TRUE(first.ok()) << first.get("error_info");
     EXPECT_EQ(money(ask(705).get("finance_debit")), dealt - half);
     EXPECT_EQ(money(ask(405).get("current_balance")), kStart - half);
-    Reply rest = repay(dealt);
+    // Even more than the account holds: what is due is what is paid.
+    Reply rest = repay(2 * kStart);
     ASSERT_TRUE(rest.ok()) << rest.get("error_info");
     EXPECT_EQ(money(rest.get("occur_balance")), dealt - half);
     EXPECT_EQ(money(ask(705).get("finance_debit")), 0);
