@@ -526,6 +526,15 @@ TEST_F(MarginCounterTest, EveryFunctionOfTheCounterAnswersAndNoneFakesASuccess) 
     server->counters().faults().set(112, 705, {sim::CounterFault::Kind::CounterError, 1});
     EXPECT_EQ(ask(705).errorNo(), std::to_string(sim::kCounterInjected));
     EXPECT_TRUE(ask(705).ok());
+    // A credit order whose confirmation times out stands, with what it borrowed.
+    const sim::Security s = share();
+    const int64_t low = quoteOf(s).limitDown;
+    server->counters().faults().set(112, 704, {sim::CounterFault::Kind::OrderTimeout, 1});
+    Reply timedOut = credit("6", "1", s, low, 100);
+    EXPECT_EQ(timedOut.returnCode, 1);
+    EXPECT_EQ(timedOut.envelopeText, sim::kOrderTimeoutText);
+    EXPECT_EQ(ask(401).rows(), 1);
+    EXPECT_EQ(money(ask(705).get("fin_used_quota")), low * 100);
 }
 
 // Random orders of every credit kind, cancels, repayments and market moves. After each step:
