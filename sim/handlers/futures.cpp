@@ -671,6 +671,11 @@ void registerFuturesCounter(HandlerRegistry& registry, Service service) {
     for (const auto& f : functions()) {
         CounterBody body = [s, fn = f.body](const Request& r, Caller& c, bool& changed) {
             if (auto stale = staleSessionNo(*s, r, c)) return *stale;
+            const std::string named = field(r, "futures_account");
+            if (!named.empty() && named != c.account->fundAccount) {
+                return s->refuse(r, kCounterNotYourAccount,
+                                 "期货账号" + named + "不属于当前登录的客户");
+            }
             changed = matchFutures(*s) || changed;
             return fn(*s, r, c, changed);
         };

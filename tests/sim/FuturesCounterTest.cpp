@@ -271,6 +271,10 @@ TEST_F(FuturesCounterTest, AStaleSessionOrAnotherCustomersAccountIsRefused) {
         EXPECT_TRUE(r.get("enable_balance").empty());
     }
     EXPECT_TRUE(call(111, 1508, stamped({}), first).ok());
+    // The futures account the order and position requests may name is the login's too.
+    EXPECT_EQ(call(111, 1503, stamped({{"futures_account", "310002003"}}), first).errorNo(),
+              std::to_string(sim::kCounterNotYourAccount));
+    EXPECT_TRUE(call(111, 1503, stamped({{"futures_account", "310001003"}}), first).ok());
 }
 
 TEST_F(FuturesCounterTest, PositionsAndTheConfirmedBillOutliveARestart) {
