@@ -1,0 +1,162 @@
+#pragma once
+
+// The margin counter's login, password change, buyable amount, plain order and cancel.
+// Every class is one counter function: its request setters write text columns in the order
+// first set, its getters read the answer's columns (nothing when a column is absent).
+
+#include <string>
+
+#include "net/ZkTradePacket.h"
+
+// The login of a margin (credit) account. The login pages set every column themselves;
+// op_station and mac_addr go through the base's setBaseStation and setBaseMacaddr.
+class ZkMarginLoginPacket : public ZkMarginTradePacket {
+    ZK_COUNTER_PACKET(ZkMarginLoginPacket, ZkMarginTradePacket, 200)
+    ZK_SET(setCertificateNo, "certificate_no")
+    ZK_SET(setClientVer, "client_ver")
+    ZK_SET(setCommPwd, "comm_pwd")
+    ZK_SET(setCommpassword, "commpassword")
+    ZK_SET(setDynPwd, "dyn_pwd")
+    ZK_SET(setEntrustSafety, "entrust_safety")
+    ZK_SET(setImeiCode, "imei_code")
+    ZK_SET(setInputContent, "input_content")
+    ZK_SET(setInternalIp, "internal_ip")
+    ZK_SET(setMacAddr, "mac_addr")
+    ZK_SET(setMachinecode, "machinecode")
+    ZK_SET(setMobCkCode, "mob_ck_code")
+    ZK_SET(setMobileUuid, "mobile_uuid")
+    ZK_SET(setOpEntrustWay, "op_entrust_way")
+    ZK_SET(setOpStation, "op_station")
+    ZK_SET(setPassword, "password")
+    ZK_SET(setSafetyInfo, "safety_info")
+    ZK_SET(setTerminalWay, "terminal_way")
+    ZK_SET(setVersion, "version")
+    ZK_SET(setAccountContent, "account_content")
+    ZK_GET(getAccountContent, "account_content")
+    ZK_SET(setBranchNo, "branch_no")
+    ZK_GET(getBranchNo, "branch_no")
+    ZK_SET(setContentType, "content_type")
+    ZK_GET(getContentType, "content_type")
+    ZK_GET(getSessionNo, "SessionNo")
+    ZK_GET(getUserCode, "UserCode")
+    ZK_GET(getUserParam1, "UserParam1")
+    ZK_GET(getUserParam2, "UserParam2")
+    ZK_GET(getUserParam3, "UserParam3")
+    ZK_GET(getAssetType, "asset_type")
+    ZK_GET(getBankNo, "bank_no")
+    ZK_GET(getBankTransFlag, "bank_trans_flag")
+    ZK_GET(getClientId, "client_id")
+    ZK_GET(getClientName, "client_name")
+    ZK_GET(getClientRights, "client_rights")
+    ZK_GET(getCompanyName, "company_name")
+    ZK_GET(getCorpClientGroup, "corp_client_group")
+    ZK_GET(getCorpEndDate, "corp_end_date")
+    ZK_GET(getCorpRiskLevel, "corp_risk_level")
+    ZK_GET(getCorpRisklevelName, "corp_risklevel_name")
+    ZK_GET(getCurrentBalance, "current_balance")
+    ZK_GET(getEnableBalance, "enable_balance")
+    ZK_GET_ERROR_INFO()
+    ZK_GET_ERROR_NO()
+    ZK_GET(getExchangeName, "exchange_name")
+    ZK_GET(getExchangeType, "exchange_type")
+    ZK_GET(getFundAccount, "fund_account")
+    ZK_GET(getFundaccountCount, "fundaccount_count")
+    ZK_GET(getInitDate, "init_date")
+    ZK_GET(getInitpasswdFlag, "initpasswd_flag")
+    ZK_GET(getLastDate, "last_date")
+    ZK_GET(getLastLoginRegion, "last_login_region")
+    ZK_GET(getLastMacAddr, "last_mac_addr")
+    ZK_GET(getLastOpEntrustWay, "last_op_entrust_way")
+    ZK_GET(getLastOpIp, "last_op_ip")
+    ZK_GET(getLastOpStation, "last_op_station")
+    ZK_GET(getLoginDate, "login_date")
+    ZK_GET(getLoginTime, "login_time")
+    ZK_GET(getMessageFlag, "message_flag")
+    ZK_GET(getMoneyCount, "money_count")
+    ZK_GET(getMoneyType, "money_type")
+    ZK_GET(getOnlineTime, "online_time")
+    ZK_GET(getRemark, "remark")
+    ZK_GET(getRequireNextToken, "require_next_token")
+    ZK_GET(getSafetyDeviceBound, "safety_device_bound")
+    ZK_GET(getSafetyRestrictedAction, "safety_restricted_action")
+    ZK_GET(getSafetyRestrictedInfo, "safety_restricted_info")
+    ZK_GET(getSquareFlag, "square_flag")
+    ZK_GET(getStockAccount, "stock_account")
+    ZK_GET(getSysStatus, "sys_status")
+    ZK_GET(getSysStatusName, "sys_status_name")
+    ZK_GET(getTabconfirmFlag, "tabconfirm_flag")
+    ZK_GET(getUserReserveMesg, "user_reserve_mesg")
+    ZK_GET(getValidFlag, "valid_flag")
+};
+
+// Changes one of the credit account's passwords (password_type "1" fund, "2" trade, "3"
+// communication).
+class ZkMarginChangeUserPwdPacket : public ZkMarginTradePacket {
+    ZK_COUNTER_PACKET(ZkMarginChangeUserPwdPacket, ZkMarginTradePacket, 201)
+    ZK_LOGIN_COLUMNS()
+    ZK_SET(setNewPassword, "new_password")
+    ZK_SET(setNewPasswordCheck, "new_password_check")
+    ZK_SET(setOldPassword, "old_password")
+    ZK_SET(setPasswordType, "password_type")
+    ZK_GET_ERROR_INFO()
+    ZK_GET_ERROR_NO()
+};
+
+// How many shares the credit account can buy of a stock at a price.
+class ZkMarginEnabledAmountQuery : public ZkMarginTradePacket {
+    ZK_COUNTER_PACKET(ZkMarginEnabledAmountQuery, ZkMarginTradePacket, 301)
+    ZK_LOGIN_COLUMNS()
+    ZK_SET(setBkEnableBalance, "bk_enable_balance")
+    ZK_SET(setCorpRiskLevel, "corp_risk_level")
+    ZK_SET(setEntrustPrice, "entrust_price")
+    ZK_SET(setEntrustProp, "entrust_prop")
+    ZK_SET(setExchangeType, "exchange_type")
+    ZK_SET(setStockAccount, "stock_account")
+    ZK_SET(setStockCode, "stock_code")
+    ZK_GET(getDelistDate, "delist_date")
+    ZK_GET(getEligRiskmatchFlag, "elig_riskmatch_flag")
+    ZK_GET(getEnableAmount, "enable_amount")
+    ZK_GET_ERROR_INFO()
+    ZK_GET_ERROR_NO()
+    ZK_GET(getResidualDays, "residual_days")
+    ZK_GET(getStockPlate, "stock_plate")
+    ZK_GET(getWarningInfo, "warning_info")
+};
+
+// A plain buy or sell order in the credit account.
+class ZkMarginEntrustConfirmPacket : public ZkMarginTradePacket {
+    ZK_COUNTER_PACKET(ZkMarginEntrustConfirmPacket, ZkMarginTradePacket, 302)
+    ZK_LOGIN_COLUMNS()
+    ZK_SET(setBankNo, "bank_no")
+    ZK_SET(setBatchNo, "batch_no")
+    ZK_SET(setClientRights, "client_rights")
+    ZK_SET(setConfirmFlag, "confirm_flag")
+    ZK_SET(setEligRiskmatchFlag, "elig_riskmatch_flag")
+    ZK_SET(setEntrustAmount, "entrust_amount")
+    ZK_SET(setEntrustBs, "entrust_bs")
+    ZK_SET(setEntrustPrice, "entrust_price")
+    ZK_SET(setEntrustProp, "entrust_prop")
+    ZK_SET(setExchangeType, "exchange_type")
+    ZK_SET(setSeatNo, "seat_no")
+    ZK_SET(setStockAccount, "stock_account")
+    ZK_SET(setStockCode, "stock_code")
+    ZK_GET(getEntrustNo, "entrust_no")
+    ZK_GET_ERROR_INFO()
+    ZK_GET_ERROR_NO()
+};
+
+// Cancels an order of the credit account.
+class ZkMarginCancelEntrustPacket : public ZkMarginTradePacket {
+    ZK_COUNTER_PACKET(ZkMarginCancelEntrustPacket, ZkMarginTradePacket, 304)
+    ZK_LOGIN_COLUMNS()
+    ZK_DEVICE_SAFETY_COLUMNS()
+    ZK_SET(setBatchFlag, "batch_flag")
+    ZK_SET(setExchangeType, "exchange_type")
+    ZK_SET(setStockAccount, "stock_account")
+    ZK_SET(setEntrustNo, "entrust_no")
+    ZK_GET(getEntrustNo, "entrust_no")
+    ZK_GET(getEntrustStatus, "entrust_status")
+    ZK_GET_ERROR_INFO()
+    ZK_GET_ERROR_NO()
+    ZK_GET(getInitDate, "init_date")
+};
