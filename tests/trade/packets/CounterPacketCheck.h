@@ -38,15 +38,15 @@ using CounterSetter = void (P::*)(const ZkText&);
 template <class P>
 using CounterGetter = ZkText (P::*)();
 
-template <class P>
-std::vector<std::pair<CounterSetter<P>, const char*>> runSetters(unsigned runs) {
+template <class P, unsigned runs>
+std::vector<std::pair<CounterSetter<P>, const char*>> runSetters() {
     std::vector<std::pair<CounterSetter<P>, const char*>> s;
-    if (runs & kLogin) {
+    if constexpr ((runs & kLogin) != 0) {
         s.insert(s.end(), {{&P::setUserParam1, "UserParam1"},
                            {&P::setUserParam2, "UserParam2"},
                            {&P::setUserParam3, "UserParam3"}});
     }
-    if (runs & (kLogin | kLoginButParams)) {
+    if constexpr ((runs & (kLogin | kLoginButParams)) != 0) {
         s.insert(s.end(), {{&P::setSessionNo, "SessionNo"},
                            {&P::setUserCode, "UserCode"},
                            {&P::setBranchNo, "branch_no"},
@@ -63,7 +63,7 @@ std::vector<std::pair<CounterSetter<P>, const char*>> runSetters(unsigned runs) 
                            {&P::setPassword, "password"},
                            {&P::setVersion, "version"}});
     }
-    if (runs & kSafety) {
+    if constexpr ((runs & kSafety) != 0) {
         s.insert(s.end(), {{&P::setCpuid, "cpuid"},
                            {&P::setDiskSerialId, "disk_serial_id"},
                            {&P::setSafetyInfo, "safety_info"}});
@@ -71,43 +71,10 @@ std::vector<std::pair<CounterSetter<P>, const char*>> runSetters(unsigned runs) 
     return s;
 }
 
-// One class of the plain counter pattern against its column table: sub-system and function id;
-// a new request with one data row and no column; every setter writing its own column, in the
-// order called, with a later call replacing in place; every getter reading its column of an
-// answer, and yielding nothing when the answer lacks it.
+// Every getter reads its column of an answer as text, and yields nothing when the answer lacks
+// the column.
 template <class P>
-void checkClass(const char* label, int32_t subSystem, int32_t functionId, unsigned runs,
-                std::vector<std::pair<CounterSetter<P>, const char*>> setters,
-                const std::vector<std::pair<CounterGetter<P>, const char*>>& getters) {
-    SCOPED_TRACE(label);
-    auto request = P::init();
-    EXPECT_EQ(request->getSubSystemNo(), subSystem);
-    EXPECT_EQ(request->getFunctionId(), functionId);
-    EXPECT_EQ(request->getRowCount(), 2);
-    EXPECT_EQ(request->getCurrentRow(), 1);
-    EXPECT_EQ(request->getColumnCount(), 0);
-
-    auto all = runSetters<P>(runs);
-    all.insert(all.end(), setters.begin(), setters.end());
-    std::vector<std::pair<std::string, std::string>> expected;
-    for (size_t i = 0; i < all.size(); ++i) {
-        const std::string value = "v" + std::to_string(i);
-        ((*request).*all[i].first)(value);
-        auto same = std::find_if(expected.begin(), expected.end(),
-                                 [&](const auto& e) { return e.first == all[i].second; });
-        if (same == expected.end())
-            expected.emplace_back(all[i].second, value);
-        else
-            same->second = value;
-    }
-    EXPECT_EQ(textWire(*request), expected);
-    // Setting the first column again changes its value, not its place.
-    if (!all.empty()) {
-        ((*request).*all.front().first)("again");
-        expected.front().second = "again";
-        EXPECT_EQ(textWire(*request), expected);
-    }
-
+void checkGetters(const std::vector<std::pair<CounterGetter<P>, const char*>>& getters) {
     // An answer that carries every column read by a getter.
     std::vector<Col> row;
     for (size_t i = 0; i < getters.size(); ++i) {
@@ -129,6 +96,46 @@ void checkClass(const char* label, int32_t subSystem, int32_t functionId, unsign
         if (std::string(column) == "error_no") continue;
         EXPECT_EQ(((*bare).*getter)(), std::nullopt) << column;
     }
+}
+
+// One class of the plain counter pattern against its column table: sub-system and function id;
+// a new request with one data row and no column; every setter writing its own column, in the
+// order called, with a later call replacing in place; every getter reading its column of an
+// answer, and yielding nothing when the answer lacks it.
+template <class P, unsigned runs>
+void checkClass(const char* label, int32_t subSystem, int32_t functionId,
+                std::vector<std::pair<CounterSetter<P>, const char*>> setters,
+                const std::vector<std::pair<CounterGetter<P>, const char*>>& getters) {
+    SCOPED_TRACE(label);
+    auto request = P::init();
+    EXPECT_EQ(request->getSubSystemNo(), subSystem);
+    EXPECT_EQ(request->getFunctionId(), functionId);
+    EXPECT_EQ(request->getRowCount(), 2);
+    EXPECT_EQ(request->getCurrentRow(), 1);
+    EXPECT_EQ(request->getColumnCount(), 0);
+
+    auto all = runSetters<P, runs>();
+    all.insert(all.end(), setters.begin(), setters.end());
+    std::vector<std::pair<std::string, std::string>> expected;
+    for (size_t i = 0; i < all.size(); ++i) {
+        const std::string value = "v" + std::to_string(i);
+        ((*request).*all[i].first)(value);
+        auto same = std::find_if(expected.begin(), expected.end(),
+                                 [&](const auto& e) { return e.first == all[i].second; });
+        if (same == expected.end())
+            expected.emplace_back(all[i].second, value);
+        else
+            same->second = value;
+    }
+    EXPECT_EQ(textWire(*request), expected);
+    // Setting the first column again changes its value, not its place.
+    if (!all.empty()) {
+        ((*request).*all.front().first)("again");
+        expected.front().second = "again";
+        EXPECT_EQ(textWire(*request), expected);
+    }
+
+    checkGetters<P>(getters);
 }
 
 }  // namespace zktest
