@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "CounterPacketCheck.h"
 #include "trade/packets/ZkSuitabilityPackets.h"
+#include "trade/session/TradeSessionFixture.h"
 
 namespace {
 
@@ -134,6 +138,47 @@ TEST(ZkSuitabilityPacketsTest, EveryClassAgainstItsColumnTable) {
                                {&P::getTotalScore, "total_score"},
                                {&P::getUpdateFlag, "update_flag"}});
     }
+}
+
+class ZkSuitabilityPacketsStampTest : public zktest::TradeSessionFixture {};
+
+// The stamp writes the entrust way into entrust_way first where a class takes it, then the login
+// columns; the page's columns come last, and no session_no appears beside SessionNo.
+TEST_F(ZkSuitabilityPacketsStampTest, StampedRequestsCarryTheirColumnsInOrder) {
+    setting("entrust_way_secu", "5");
+    auto model = logIn(ZkTradeConfigration::kTradeTypeNameStock, "880001");
+    model->setSessionNo("s-1");
+    const std::vector<std::string> stamped{
+        "op_entrust_way", "op_station", "fund_account", "password",  "branch_no",   "client_id",
+        "internal_ip",    "client_ver", "version",      "imei_code", "mobile_uuid", "SessionNo"};
+    const auto with = [&](std::vector<std::string> first, std::vector<std::string> last) {
+        first.insert(first.end(), stamped.begin(), stamped.end());
+        first.insert(first.end(), last.begin(), last.end());
+        return first;
+    };
+
+    ZkTradeSuitableSubmitPacket submit;
+    model->setLoginInfoToPacket(submit);
+    submit.setBatchEntrustInfo("1&A|2&B");
+    EXPECT_EQ(submit.getTableHeadNames(), with({"entrust_way"}, {"batch_entrust_info"}));
+    EXPECT_EQ(submit.getStringValue("entrust_way"), "5");
+    EXPECT_EQ(submit.getStringValue("op_entrust_way"), "5");
+
+    ZkTradeSuitableLevelSetPacket level;
+    model->setLoginInfoToPacket(level);
+    level.setCorpRiskLevel("3");
+    EXPECT_EQ(level.getTableHeadNames(), with({"entrust_way"}, {"corp_risk_level"}));
+
+    ZkTradeSuitableQuesQuery questions;
+    model->setLoginInfoToPacket(questions);
+    questions.setOrganFlag("0");
+    EXPECT_EQ(questions.getTableHeadNames(), with({}, {"organ_flag"}));
+
+    ZkFundSetRiskPacket fundAnswers;
+    model->setLoginInfoToPacket(fundAnswers);
+    fundAnswers.setOrganFlag("0");
+    fundAnswers.setCommBatchEntrustInfo("1&A");
+    EXPECT_EQ(fundAnswers.getTableHeadNames(), with({}, {"organ_flag", "CommBatchEntrustInfo"}));
 }
 
 }  // namespace
