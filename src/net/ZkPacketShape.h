@@ -83,7 +83,8 @@ public:                                                                         
         return getDoubleValue(column); \
     }
 
-// The answer's "error_no" (integer) and "error_info" (text) of the current row.
+// The answer's "error_no" (integer) and "error_info" (text) of the current row. Counter packets
+// do not use it: they inherit ZkTradePacket's reading, which no failure passes as success.
 #define ZK_ERROR_COLUMNS()                   \
     int32_t getErrorNO() {                   \
         return getIntValue("error_no");      \
