@@ -175,23 +175,68 @@ using ZkText = std::optional<std::string>;
 #define ZK_LOGIN_COLUMNS_BUT_USER_PARAMS() \
     ZK_SET(setSessionNo, "SessionNo")      \
     ZK_SET(setUserCode, "UserCode")        \
-    ZK_LOGIN_ACCOUNT_COLUMNS_()
-#define ZK_LOGIN_ACCOUNT_COLUMNS_()            \
+    ZK_ACCOUNT_COLUMNS()                   \
+    ZK_TERMINAL_COLUMNS()
+// The nine account columns (alone, as the futures counter's requests have them).
+#define ZK_ACCOUNT_COLUMNS()         \
+    ZK_ACCOUNT_COLUMNS_OF_A_LOGIN()  \
+    ZK_SET(setClientId, "client_id") \
+    ZK_SET(setFundAccount, "fund_account")
+// The account columns that a login sets itself: all but client_id and fund_account, which its
+// answer brings.
+#define ZK_ACCOUNT_COLUMNS_OF_A_LOGIN()        \
     ZK_SET(setBranchNo, "branch_no")           \
-    ZK_SET(setClientId, "client_id")           \
     ZK_SET(setClientVer, "client_ver")         \
     ZK_SET(setEntrustSafety, "entrust_safety") \
-    ZK_SET(setFundAccount, "fund_account")     \
-    ZK_SET(setImeiCode, "imei_code")           \
-    ZK_SET(setInternalIp, "internal_ip")       \
     ZK_SET(setMacAddr, "mac_addr")             \
-    ZK_SET(setMobileUuid, "mobile_uuid")       \
-    ZK_SET(setOpEntrustWay, "op_entrust_way")  \
     ZK_SET(setOpStation, "op_station")         \
     ZK_SET(setPassword, "password")            \
     ZK_SET(setVersion, "version")
+// The terminal columns.
+#define ZK_TERMINAL_COLUMNS()            \
+    ZK_SET(setImeiCode, "imei_code")     \
+    ZK_SET(setInternalIp, "internal_ip") \
+    ZK_SET(setMobileUuid, "mobile_uuid") \
+    ZK_SET(setOpEntrustWay, "op_entrust_way")
 // The device safety columns.
 #define ZK_DEVICE_SAFETY_COLUMNS()            \
     ZK_SET(setCpuid, "cpuid")                 \
     ZK_SET(setDiskSerialId, "disk_serial_id") \
     ZK_SET(setSafetyInfo, "safety_info")
+// The device safety columns with machine_code: the whole workstation run.
+#define ZK_WORKSTATION_COLUMNS() \
+    ZK_DEVICE_SAFETY_COLUMNS()   \
+    ZK_SET(setMachineCode, "machine_code")
+
+// "entrust_way", which the session stamps before the login columns into a class that also
+// derives from ZkEntrustWayPacket (trade/session/ZkUserTradeInfoModels.h).
+#define ZK_STAMPED_ENTRUST_WAY()                        \
+    void setEntrustWay(const std::string& v) override { \
+        setRequestText("entrust_way", v);               \
+    }
+// The futures counter's session columns: its own session_no (apart from the stamped
+// SessionNo), user_data, mobile_code and the stamped entrust_way (the class derives from
+// ZkEntrustWayPacket as well).
+#define ZK_FUTURES_SESSION_COLUMNS()     \
+    ZK_SET(setSessionNo, "session_no")   \
+    ZK_SET(setUserData, "user_data")     \
+    ZK_SET(setMobileCode, "mobile_code") \
+    ZK_STAMPED_ENTRUST_WAY()
+
+// The agreement answers' "error_code" and "error_result", which stand in for "error_no" and
+// "error_info": a code that is anything but nothing, "" or "0" makes the answer a failure for
+// getErrorNO and isFailure too, and its result becomes the failure's text. An answer that failed
+// before its columns could say anything answers its own number and text here as well.
+#define ZK_GET_ERROR_CODE()               \
+    ZkText getErrorCode() {               \
+        return errorCodeText();           \
+    }                                     \
+    ZkText getErrorResult() {             \
+        return errorResultText();         \
+    }                                     \
+    int32_t getErrorNO() override {       \
+        return errorNumberWithCode();     \
+    }                                     \
+    std::string getErrorInfo() override { \
+        return errorInfoWithResult();     \
+    }

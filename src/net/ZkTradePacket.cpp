@@ -117,3 +117,24 @@ ZkText ZkTradePacket::errorNoText() {
     if (failure_) return std::to_string(failure_->number);
     return getText("error_no");
 }
+
+ZkText ZkTradePacket::errorCodeText() {
+    if (failure_) return std::to_string(failure_->number);
+    return getText("error_code");
+}
+
+ZkText ZkTradePacket::errorResultText() {
+    if (failure_) return failure_->info;
+    return getText("error_result");
+}
+
+int32_t ZkTradePacket::errorNumberWithCode() {
+    if (int32_t number = ZkTradePacket::getErrorNO(); number != 0) return number;
+    return errorNumberOfCell(getValue("error_code"));
+}
+
+std::string ZkTradePacket::errorInfoWithResult() {
+    if (failure_ || ZkTradePacket::getErrorNO() != 0) return ZkTradePacket::getErrorInfo();
+    if (errorNumberOfCell(getValue("error_code")) != 0) return getStringValue("error_result");
+    return ZkTradePacket::getErrorInfo();
+}

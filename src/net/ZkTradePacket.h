@@ -86,6 +86,13 @@ protected:
     ZkText getText(const std::string& column);
     // The class's own text getter of "error_no", failure-aware.
     ZkText errorNoText();
+    // The same for the answers that report through "error_code" and "error_result" (see
+    // ZK_GET_ERROR_CODE): the two texts, and getErrorNO and getErrorInfo that also take a
+    // failed code for a failure.
+    ZkText errorCodeText();
+    ZkText errorResultText();
+    int32_t errorNumberWithCode();
+    std::string errorInfoWithResult();
     std::vector<int32_t>& mutableErrorNo() { return errorNo_; }
     std::vector<std::string>& mutableErrorInfo() { return errorInfo_; }
 

@@ -45,7 +45,7 @@ class ZkTradeSuitableSubmitPacket : public ZkTradePacket, public ZkEntrustWayPac
     ZK_SET(setClientId, "client_id")
     ZK_SET(setDynPwd, "dyn_pwd")
     ZK_SET(setEntrustSafety, "entrust_safety")
-    void setEntrustWay(const std::string& v) override { setRequestText("entrust_way", v); }
+    ZK_STAMPED_ENTRUST_WAY()
     ZK_SET(setMacAddr, "mac_addr")
     ZK_SET(setOpStation, "op_station")
     ZK_SET(setPassword, "password")
@@ -68,7 +68,7 @@ class ZkTradeSuitableLevelSetPacket : public ZkTradePacket, public ZkEntrustWayP
     ZK_SET(setCorpRiskLevel, "corp_risk_level")
     ZK_SET(setDynPwd, "dyn_pwd")
     ZK_SET(setEntrustSafety, "entrust_safety")
-    void setEntrustWay(const std::string& v) override { setRequestText("entrust_way", v); }
+    ZK_STAMPED_ENTRUST_WAY()
     ZK_SET(setMacAddr, "mac_addr")
     ZK_SET(setOpStation, "op_station")
     ZK_SET(setPassword, "password")

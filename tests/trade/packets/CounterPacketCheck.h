@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,7 +13,9 @@
 #include <vector>
 
 #include "net/PacketWire.h"
+#include "net/ZkNetEvent.h"
 #include "net/ZkTradePacket.h"
+#include "trade/session/TradeSessionFixture.h"
 
 namespace zktest {
 
@@ -137,5 +141,172 @@ void checkClass(const char* label, int32_t subSystem, int32_t functionId,
 
     checkGetters<P>(getters);
 }
+
+// ---- Stamped requests and answers read back, as tables of cases ----
+
+// Text columns as a request carries them, in order.
+inline std::vector<Col> textColumns(
+    std::initializer_list<std::pair<const char*, const char*>> columns) {
+    std::vector<Col> out;
+    for (const auto& [name, value] : columns) out.push_back({name, zkcol::T, value});
+    return out;
+}
+
+inline std::vector<Col> operator+(std::vector<Col> a, const std::vector<Col>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// One request of a table: how a page builds it, and what must travel.
+struct RequestCase {
+    const char* label;
+    std::function<std::shared_ptr<ZkTablePacket>()> build;
+    int32_t subSystem;
+    int32_t functionId;
+    std::vector<Col> expected;
+};
+
+// One answer of a table: its body, the getters read, and what they must give (nothing for a
+// column the answer lacks).
+struct AnswerCase {
+    const char* label;
+    std::shared_ptr<ZkByteData> body;
+    std::function<std::vector<ZkText>(std::shared_ptr<ZkByteData>)> read;
+    std::vector<ZkText> expected;
+};
+
+// An answer as its envelope brings it: the body (none for an answer without one) and the
+// envelope's own error number, return code and text.
+inline ZkNetEvent answerEnvelope(std::shared_ptr<ZkByteData> body, int32_t errorNo,
+                                 int32_t returnCode, std::optional<std::string> info) {
+    ZkNetEvent e;
+    if (body) e.setMessageBody_charSet(std::move(body), pf::kEncodingUtf8);
+    e.setErrorNO(errorNo);
+    e.setRetunCode(returnCode);
+    e.setErrorInfo(std::move(info));
+    return e;
+}
+
+// A getter's text inside a joined expectation; nothing shows as "(none)", apart from "".
+inline std::string shown(const ZkText& text) {
+    return text ? *text : "(none)";
+}
+
+// A text-only answer body: column names, then rows.
+inline std::shared_ptr<ZkByteData> textAnswer(const std::vector<std::string>& names,
+                                              const std::vector<std::vector<std::string>>& rows) {
+    std::vector<std::pair<std::string, uint8_t>> columns;
+    for (const auto& n : names) columns.emplace_back(n, zkcol::T);
+    return answer(columns, rows);
+}
+
+// A logged-in account of each counter, as the login pages leave it, and the columns its stamp
+// writes into every request.
+class CounterPacketTest : public TradeSessionFixture {
+protected:
+    static constexpr const char* kStock = ZkTradeConfigration::kTradeTypeNameStock;
+    static constexpr const char* kMargin = ZkTradeConfigration::kTradeTypeNameMargin;
+    static constexpr const char* kFutures = ZkTradeConfigration::kTradeTypeNameFutures;
+
+    void SetUp() override {
+        TradeSessionFixture::SetUp();
+        setting("entrust_way_secu", "5");
+        setting("entrust_way_margin", "6");
+        setting("entrust_way_futs", "4");
+    }
+
+    // Makes an account of that trade type current, with the session values its login returned.
+    std::shared_ptr<ZkUserTradeInfoModels> current(const char* typeName) {
+        auto model = logIn(typeName, account(typeName));
+        model->setTelphone("13800000000");
+        model->setBranchNo("8");
+        model->setClientID("c-" + account(typeName));
+        model->setUserCode("u-code");
+        model->setSessionNo("s-no");
+        model->setUserParam1("p1");
+        model->setUserParam2("p2");
+        model->setUserParam3("p3");
+        session()->changedAccount(std::string(typeName) + "-" + account(typeName));
+        session()->setCurrentUserModel();
+        return model;
+    }
+
+    // A request built and stamped as the pages do: init, then the current account's stamp.
+    template <class Packet>
+    std::shared_ptr<Packet> stamped(const char* typeName = kStock) {
+        auto packet = Packet::init();
+        current(typeName)->setLoginInfoToPacket(*packet);
+        return packet;
+    }
+
+    // The stamp of the current account of that trade type, into a packet already begun.
+    void stamp(ZkTablePacket& packet, const char* typeName = kStock) {
+        current(typeName)->setLoginInfoToPacket(packet);
+    }
+
+    static std::string account(const char* typeName) {
+        std::string t = typeName;
+        return t == kMargin ? "2001" : t == kFutures ? "3001" : "1001";
+    }
+    static const char* way(const char* typeName) {
+        std::string t = typeName;
+        return t == kMargin ? "6" : t == kFutures ? "4" : "5";
+    }
+
+    // What the stamp writes, in its order (the futures counter's entrust way first).
+    static std::vector<Col> stampColumns(const char* typeName = kStock) {
+        const std::string acc = account(typeName);
+        std::vector<Col> out;
+        if (std::string(typeName) == kFutures) out.push_back({"entrust_way", zkcol::T, "4"});
+        const std::vector<Col> common = {{"op_entrust_way", zkcol::T, way(typeName)},
+                                         {"op_station", zkcol::T, "13800000000"},
+                                         {"fund_account", zkcol::T, acc},
+                                         {"password", zkcol::T, "pw-" + acc},
+                                         {"branch_no", zkcol::T, "8"},
+                                         {"client_id", zkcol::T, "c-" + acc},
+                                         {"internal_ip", zkcol::T, "000000000000"},
+                                         {"client_ver", zkcol::T, ZkConfigration::kClientVersion},
+                                         {"version", zkcol::T, ""},
+                                         {"imei_code", zkcol::T, ""},
+                                         {"mobile_uuid", zkcol::T, ""},
+                                         {"UserCode", zkcol::T, "u-code"},
+                                         {"SessionNo", zkcol::T, "s-no"},
+                                         {"UserParam1", zkcol::T, "p1"},
+                                         {"UserParam2", zkcol::T, "p2"},
+                                         {"UserParam3", zkcol::T, "p3"}};
+        out.insert(out.end(), common.begin(), common.end());
+        return out;
+    }
+
+    // The stamp's columns with some replaced in place by the page's own setters.
+    static std::vector<Col> stampWith(
+        std::initializer_list<std::pair<const char*, const char*>> set,
+        const char* typeName = kStock) {
+        auto out = stampColumns(typeName);
+        for (const auto& [name, value] : set) {
+            for (auto& c : out) {
+                if (c.name == name) c.value = value;
+            }
+        }
+        return out;
+    }
+
+    static void checkRequests(const std::vector<RequestCase>& cases) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.label);
+            auto packet = c.build();
+            ASSERT_TRUE(packet);
+            EXPECT_EQ(packet->getSubSystemNo(), c.subSystem);
+            EXPECT_EQ(packet->getFunctionId(), c.functionId);
+            EXPECT_EQ(wire(*packet), c.expected);
+        }
+    }
+    static void checkAnswers(const std::vector<AnswerCase>& cases) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.label);
+            EXPECT_EQ(c.read(c.body), c.expected);
+        }
+    }
+};
 
 }  // namespace zktest

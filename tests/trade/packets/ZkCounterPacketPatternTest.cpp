@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -110,8 +111,9 @@ TEST(ZkCounterPacketPatternTest, AnswersAreReadRowByRow) {
 
 // Money goes through the readers as exact decimal text, never rounded on the way.
 TEST(ZkCounterPacketPatternTest, NumbersReadAsTheirExactText) {
-    const char* amounts[] = {"0.1",         "12345678901.23", "1234567890123.456",
-                             "16777217.01", "-0.07",          "99999999999999.5"};
+    // A float would turn 12345678.91 into 12345679 and 10.23 into 10.2299995.
+    const char* amounts[] = {"0.1",   "12345678901.23",   "1234567890123.456", "16777217.01",
+                             "-0.07", "99999999999999.5", "12345678.91",       "10.23"};
     for (const char* amount : amounts) {
         SCOPED_TRACE(amount);
         auto balance = ZkMarginBalanceQuery::initWithStream(
@@ -121,16 +123,6 @@ TEST(ZkCounterPacketPatternTest, NumbersReadAsTheirExactText) {
     }
     auto integer = ZkMarginBalanceQuery::initWithStream(answer({{"fund_balance", I, "-42"}}));
     EXPECT_EQ(integer->getFundBalance(), "-42");
-}
-
-ZkNetEvent envelope(std::shared_ptr<ZkByteData> body, int32_t errorNo, int32_t returnCode,
-                    std::optional<std::string> info) {
-    ZkNetEvent e;
-    if (body) e.setMessageBody_charSet(std::move(body), pf::kEncodingUtf8);
-    e.setErrorNO(errorNo);
-    e.setRetunCode(returnCode);
-    e.setErrorInfo(info);
-    return e;
 }
 
 // A failure never reads as success, through either error getter.
@@ -168,11 +160,18 @@ TEST(ZkCounterPacketPatternTest, AFailedAnswerNeverReadsAsSuccess) {
         {"no body", stream(nullptr), unreadable, ZkTradePacket::kUnreadableAnswerInfo},
         {"a body that does not read whole", stream(truncated), unreadable,
          ZkTradePacket::kUnreadableAnswerInfo},
-        {"the envelope's error number", event(envelope(good, -102, 0, "网络超时")), -102,
-         "网络超时"},
-        {"the envelope's return code", event(envelope(good, 0, 1, std::nullopt)), 1,
+        {"the envelope's error number", event(zktest::answerEnvelope(good, -102, 0, "网络超时")),
+         -102, "网络超时"},
+        {"the envelope's return code", event(zktest::answerEnvelope(good, 0, 1, std::nullopt)), 1,
          ZkTradePacket::kFailedAnswerInfo},
-        {"a sound envelope", event(envelope(good, 0, 0, std::nullopt)), 0, ""},
+        {"a sound envelope", event(zktest::answerEnvelope(good, 0, 0, std::nullopt)), 0, ""},
+        {"the envelope's error number without a body",
+         event(zktest::answerEnvelope(nullptr, -102, 0, "超时")), -102, "超时"},
+        {"the envelope's return code with its text",
+         event(zktest::answerEnvelope(good, 0, 1, "网络超时")), 1, "网络超时"},
+        {"an empty body under a sound envelope",
+         event(zktest::answerEnvelope(std::make_shared<ZkByteData>(), 0, 0, std::nullopt)),
+         unreadable, ZkTradePacket::kUnreadableAnswerInfo},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -187,6 +186,36 @@ TEST(ZkCounterPacketPatternTest, AFailedAnswerNeverReadsAsSuccess) {
         EXPECT_EQ(textFails, c.errorNO != 0) << text.value_or("(nothing)");
         EXPECT_EQ(c.packet->isFailure(), c.errorNO != 0);
     }
+}
+
+// What one "error_no" cell stands for: only nothing, an empty text or a zero is success.
+TEST(ZkCounterPacketPatternTest, ErrorNumbersReadAsSuccessOnlyWhenTheyAreZero) {
+    const int32_t unreadable = ZkTradePacket::kErrorUnreadableAnswer;
+    struct Case {
+        const char* text;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"0", 0},
+        {" 0 ", 0},
+        {"000", 0},
+        {"-51", -51},
+        {"1001", 1001},
+        {"+7", 7},
+        {"E1001", unreadable},
+        {"12abc", unreadable},
+        {"-", unreadable},
+        {"0.5", unreadable},
+        {"99999999999", INT32_MAX},
+        {"-2147483648", INT32_MIN},
+        {"00000000000000000000001", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ZkTradePacket::errorNumberOfCell(ZkCell{std::string(c.text)}), c.expected);
+    }
+    EXPECT_EQ(ZkTradePacket::errorNumberOfCell(ZkCell{}), 0);
 }
 
 }  // namespace
