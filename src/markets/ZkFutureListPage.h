@@ -102,7 +102,6 @@ private:
     std::string _captionString;
     int32_t _quoteGeneralSortEventId = 0;
     int32_t rankingEventId_ = 0;
-    int32_t _requestCount = kRequestCount;
     int32_t _currentCount = 0;
     int32_t _showCount = kRequestCount - 1;
     int16_t _marketType = 0;

@@ -96,8 +96,11 @@ TEST_F(MarginCounterTest, LoginOpensTheCreditAccountWithItsLimits) {
     EXPECT_EQ(r.get("fund_account"), "310001002");
     EXPECT_EQ(r.get("asset_type"), "1");
     EXPECT_FALSE(r.get("SessionNo").empty());
-    // The stock account does not log in on the margin counter.
-    EXPECT_EQ(login("310001001").errorNo(), std::to_string(sim::kCounterLoginFailed));
+    // The stock account given to the margin login logs in to its own counter, as the asset type
+    // tells.
+    Reply stock = login("310001001");
+    ASSERT_TRUE(stock.ok()) << stock.get("error_info");
+    EXPECT_EQ(stock.get("asset_type"), "0");
     ASSERT_TRUE(login("310001002").ok());
 
     Reply holders = ask(407);
