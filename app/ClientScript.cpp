@@ -104,6 +104,10 @@ std::optional<std::vector<ClientScript::Step>> ClientScript::parse(const std::st
             if (!seconds) return bad("patience needs seconds from 0 to 3600, not \"" + rest + "\"");
             step.kind = Step::Kind::Patience;
             step.seconds = *seconds;
+        } else if (word == "screenshot") {
+            if (rest.empty()) return bad("screenshot needs a file");
+            step.kind = Step::Kind::Screenshot;
+            step.text = rest;
         } else if (word == "dump") {
             if (!rest.empty()) return bad("dump takes nothing after it");
             step.kind = Step::Kind::Dump;
@@ -176,6 +180,9 @@ bool ClientScript::attempt(pf::Window& window, double now) {
             return now - stepStart_ >= step.seconds;
         case Step::Kind::Patience:
             patience_ = step.seconds;
+            return true;
+        case Step::Kind::Screenshot:
+            if (!driver.screenshot(step.text)) failure_ = where + "cannot write " + step.text;
             return true;
         case Step::Kind::Dump:
             std::fputs(driver.dumpTree().c_str(), stdout);

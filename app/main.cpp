@@ -36,8 +36,8 @@ const char* kUsage =
     "  --quit-after SECONDS  quit cleanly after that many seconds\n"
     "  --script FILE         work through the user steps of FILE, one a line, then quit\n"
     "                        (tap TEXT, tap-id IDENTIFIER, tap-at X Y, expect TEXT,\n"
-    "                        expect-none TEXT, wait SECONDS, patience SECONDS, dump);\n"
-    "                        a step that fails quits with status 1\n"
+    "                        expect-none TEXT, wait SECONDS, patience SECONDS, dump,\n"
+    "                        screenshot FILE); a step that fails quits with status 1\n"
     "  --help                this text\n"
     "SIGINT and SIGTERM quit cleanly, saving the settings file and the user defaults.\n";
 
