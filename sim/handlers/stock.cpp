@@ -1095,8 +1095,9 @@ CounterColumns cols(std::vector<const char*> business, std::vector<const char*> 
     return {std::move(business), std::move(required), std::move(numeric), false};
 }
 
-CounterColumns anyColumns() {
-    return {{}, {}, {}, true};
+// Any column, text or, where named, an integer.
+CounterColumns anyColumns(std::vector<const char*> numeric = {}) {
+    return {{}, {}, std::move(numeric), true};
 }
 
 Body query(Answer (*fn)(CounterService&, const Request&, Caller&)) {
@@ -1273,7 +1274,8 @@ std::vector<Function> functions() {
         {7403, anyColumns(), nullptr, "基金赎回"},
         {7404, anyColumns(), nullptr, "基金撤单"},
         {7405, anyColumns(), nullptr, "基金转换"},
-        {7406, anyColumns(), nullptr, "基金分红方式"},
+        // The older dividend packet lays out branch_no as an integer.
+        {7406, anyColumns({"branch_no"}), nullptr, "基金分红方式"},
         {7418, anyColumns(), nullptr, "基金开户"},
         {7421, anyColumns(), nullptr, "基金登记开户"},
         {7423, anyColumns(), nullptr, "基金风险匹配"},

@@ -1,0 +1,571 @@
+// The client's own counter packets against the simulator's three counters: each request built
+// by its class and stamped by the trade session as the pages do, sent through the client's
+// network manager over TLS on loopback, and its answer read back through the class's getters. The
+// counters check every request's columns strictly, so a column a class names differently from
+// its counter, or sends as a number, is refused by name.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "SimWire.h"
+#include "config/ZkConfigration.h"
+#include "net/ZkNetEvent.h"
+#include "net/ZkNetworkConnection.h"
+#include "net/ZkNetworkManager.h"
+#include "net/ZkTradePacket.h"
+#include "sim/fixture/Customers.h"
+#include "sim/fixture/Market.h"
+#include "sim/handlers/counter.h"
+#include "sim/server/Server.h"
+#include "support/NetRecorder.h"
+#include "support/Pump.h"
+#include "trade/packets/ZkBankTransferPackets.h"
+#include "trade/packets/ZkCashProductPackets.h"
+#include "trade/packets/ZkCashReservedPackets.h"
+#include "trade/packets/ZkEtfPackets.h"
+#include "trade/packets/ZkFundAccountPackets.h"
+#include "trade/packets/ZkFundConvertPackets.h"
+#include "trade/packets/ZkFundOrderPackets.h"
+#include "trade/packets/ZkFundQueryPackets.h"
+#include "trade/packets/ZkFundTradePackets.h"
+#include "trade/packets/ZkFuturesPackets.h"
+#include "trade/packets/ZkMarginAccountPackets.h"
+#include "trade/packets/ZkMarginCreditOrderPackets.h"
+#include "trade/packets/ZkMarginDebitPackets.h"
+#include "trade/packets/ZkMarginLoginOrderPackets.h"
+#include "trade/packets/ZkMarginRepaymentPackets.h"
+#include "trade/packets/ZkStockOrderPackets.h"
+#include "trade/session/TradeSessionFixture.h"
+
+namespace {
+
+constexpr const char* kPassword = sim::kDefaultDemoPassword;
+constexpr int16_t kShanghaiA = 0x1101;
+constexpr int64_t kStart = 1000000 * 1000LL;
+
+int64_t money(const ZkText& text) {
+    return text ? sim::parseMoney(*text).value_or(-1) : -1;
+}
+
+std::string shown(const ZkText& text) {
+    return text ? *text : "(none)";
+}
+
+class CounterPacketsE2ETest : public zktest::TradeSessionFixture {
+protected:
+    static constexpr const char* kStock = ZkTradeConfigration::kTradeTypeNameStock;
+    static constexpr const char* kMargin = ZkTradeConfigration::kTradeTypeNameMargin;
+    static constexpr const char* kFutures = ZkTradeConfigration::kTradeTypeNameFutures;
+
+    void SetUp() override {
+        TradeSessionFixture::SetUp();
+        ASSERT_TRUE(simDir.ok());
+        setting("entrust_way_secu", "7");
+        setting("entrust_way_margin", "7");
+        setting("entrust_way_futs", "7");
+        sim::ServerOptions options;
+        options.dataDir = simDir.path("sim");
+        server = std::make_unique<sim::Server>(options);
+        server->log().setSink(log.sink());
+        std::string why;
+        ASSERT_TRUE(server->start(&why)) << why;
+        ZkConfigration::writeRtMemoryWithKey_WithValue(ZkNetworkConnection::kExtraTrustFileKey,
+                                                       server->caPath());
+        // The counters' own port, where the client routes them: TLS, without a client
+        // certificate.
+        manager = ZkNetworkManager::initWithNoRetainListener();
+        manager->setCertificateFilePath_withPassWord(simDir.path("none.p12"), "");
+        ASSERT_TRUE(manager->establishConnect_host_port(3, "127.0.0.1",
+                                                        std::to_string(server->ports().tls)));
+    }
+    void TearDown() override {
+        manager.reset();
+        if (server) server->stop();
+        TradeSessionFixture::TearDown();
+    }
+
+    // Sends a request with the session's token and reads the answer through class P; none when
+    // nothing came back.
+    template <class P>
+    std::shared_ptr<P> send(ZkTablePacket& request) {
+        auto event = ZkNetEvent::initWithPacketObject(&request);
+        if (!token.empty()) event->setToken(token);
+        auto listener = std::make_shared<zktest::NetRecorder>();
+        manager->postEvent_Delegate(event, listener);
+        if (!zktest::pumpMainLoop([&] { return !listener->events.empty(); })) return nullptr;
+        auto answer = listener->events[0];
+        if (!answer->getToken().empty()) token = answer->getToken();
+        return P::initWithEvent(*answer);
+    }
+    // A request of class P as a page builds it: init, the current account's stamp, then the
+    // page's own setters.
+    template <class P>
+    std::shared_ptr<P> stamped(const std::function<void(P&)>& fill = {}) {
+        auto packet = P::init();
+        session()->usermodels()->setLoginInfoToPacket(*packet);
+        if (fill) fill(*packet);
+        return packet;
+    }
+    // Builds, sends and reads back in one.
+    template <class P>
+    std::shared_ptr<P> ask(const std::function<void(P&)>& fill = {}) {
+        auto request = stamped<P>(fill);
+        return send<P>(*request);
+    }
+
+    // The login's answer kept in the session as the login pages keep it, so that the stamp of
+    // every later request carries it.
+    void keepLogin(const char* typeName, const std::string& account, const ZkText& branchNo,
+                   const ZkText& clientId, const ZkText& userCode, const ZkText& sessionNo) {
+        auto model = logIn(typeName, account);
+        model->setPassword(kPassword);
+        model->setTelphone("13800138000");
+        model->setBranchNo(branchNo.value_or(""));
+        model->setClientID(clientId.value_or(""));
+        model->setUserCode(userCode.value_or(""));
+        model->setSessionNo(sessionNo.value_or(""));
+        session()->changedAccount(std::string(typeName) + "-" + account);
+        session()->setCurrentUserModel();
+    }
+
+    template <class Login>
+    std::shared_ptr<Login> securitiesLogin(const char* typeName, const std::string& account) {
+        auto login = Login::init();
+        login->setOpEntrustWay("7");
+        login->setOpStation("13800138000");
+        login->setAccountContent(account);
+        login->setPassword(kPassword);
+        login->setInputContent("1");
+        login->setContentType("0");
+        login->setBranchNo("1001");
+        login->setClientVer("1.0");
+        login->setVersion("");
+        login->setInternalIp("000000000000");
+        auto answer = send<Login>(*login);
+        if (answer && !answer->isFailure()) {
+            keepLogin(typeName, shown(answer->getFundAccount()), answer->getBranchNo(),
+                      answer->getClientId(), answer->getUserCode(), answer->getSessionNo());
+        }
+        return answer;
+    }
+
+    sim::Security share(size_t index = 0) {
+        auto shares = server->market().byType(kShanghaiA);
+        EXPECT_GT(shares.size(), index);
+        return shares[index];
+    }
+    sim::Quote quoteOf(const sim::Security& s) {
+        return server->market().find(s.codeType, s.code)->quote;
+    }
+    // Steps the market until the best ask comes down to the limit.
+    bool askComesDownTo(const sim::Security& s, int64_t limit) {
+        for (int step = 0; step < 900; ++step) {
+            server->market().step();
+            const sim::Quote q = quoteOf(s);
+            if (q.asks[0].price > 0 && q.asks[0].price <= limit) return true;
+        }
+        return false;
+    }
+
+    // A list query behind the generic query tables: the function id, the stamp, the page's
+    // parameters; the rows read back by column.
+    std::shared_ptr<ZkTradePacket> list(
+        int32_t subSystem, int32_t functionId,
+        const std::vector<std::pair<std::string, std::string>>& parameters = {}) {
+        auto request = std::make_shared<ZkTradePacket>(subSystem, functionId);
+        request->appendRow();
+        session()->usermodels()->setLoginInfoToPacket(*request);
+        for (const auto& [name, value] : parameters) request->insertValue_ColumnName(value, name);
+        auto event = ZkNetEvent::initWithPacketObject(request.get());
+        event->setToken(token);
+        auto listener = std::make_shared<zktest::NetRecorder>();
+        manager->postEvent_Delegate(event, listener);
+        if (!zktest::pumpMainLoop([&] { return !listener->events.empty(); })) return nullptr;
+        return std::make_shared<ZkTradePacket>(*listener->events[0]);
+    }
+    static std::optional<int32_t> rowOf(ZkTradePacket& answer, const std::string& column,
+                                        const std::string& value) {
+        for (int32_t row = 1; row < answer.table().getRowCount(); ++row) {
+            answer.locateRow(row);
+            if (answer.getStringValue(column) == value) return row;
+        }
+        return std::nullopt;
+    }
+    static std::string cell(ZkTradePacket& answer, int32_t row, const std::string& column) {
+        answer.locateRow(row);
+        return answer.getStringValue(column);
+    }
+
+    zktest::TempDir simDir;
+    simtest::LogLines log;
+    std::unique_ptr<sim::Server> server;
+    std::shared_ptr<ZkNetworkManager> manager;
+    std::string token;
+};
+
+// ---- stock counter
+
+TEST_F(CounterPacketsE2ETest, TheStockLoginPacketLogsInAndItsGettersReadTheAccount) {
+    auto login = securitiesLogin<ZkSecuLoginPacket>(kStock, "310001001");
+    ASSERT_TRUE(login);
+    ASSERT_FALSE(login->isFailure()) << login->getErrorInfo();
+    EXPECT_EQ(login->getErrorNo(), "0");
+    EXPECT_EQ(login->getFundAccount(), "310001001");
+    EXPECT_EQ(login->getClientId(), "10001");
+    EXPECT_EQ(login->getBranchNo(), "1001");
+    EXPECT_EQ(login->getAssetType(), "0");
+    EXPECT_EQ(money(login->getEnableBalance()), kStart);
+    EXPECT_FALSE(shown(login->getSessionNo()).empty());
+    EXPECT_FALSE(token.empty());
+    EXPECT_TRUE(log.waitFor("tls#"));
+
+    // The shareholder accounts of both exchanges, as the session loads them.
+    auto holders = ask<ZkStockholderQuery>();
+    ASSERT_TRUE(holders);
+    ASSERT_FALSE(holders->isFailure()) << holders->getErrorInfo();
+    std::vector<std::string> exchanges;
+    for (int32_t row = 1; row < holders->table().getRowCount(); ++row) {
+        holders->locateRow(row);
+        exchanges.push_back(shown(holders->getExchangeType()));
+        EXPECT_FALSE(shown(holders->getStockAccount()).empty());
+    }
+    EXPECT_NE(std::find(exchanges.begin(), exchanges.end(), "1"), exchanges.end());
+    EXPECT_NE(std::find(exchanges.begin(), exchanges.end(), "2"), exchanges.end());
+
+    // A wrong password is refused through the same getters.
+    auto wrong = ZkSecuLoginPacket::init();
+    wrong->setAccountContent("310001001");
+    wrong->setPassword("000000");
+    auto refused = send<ZkSecuLoginPacket>(*wrong);
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(refused->isFailure());
+    EXPECT_EQ(refused->getErrorNo(), std::to_string(sim::kCounterLoginFailed));
+}
+
+TEST_F(CounterPacketsE2ETest, AStockBuyStaysOpenThenFillsIntoADealCapitalAndAPosition) {
+    ASSERT_TRUE(securitiesLogin<ZkSecuLoginPacket>(kStock, "310001001"));
+    const sim::Security s = share();
+    const sim::Quote before = quoteOf(s);
+    const int64_t limit = before.asks[0].price - s.tick;
+    const std::string price = sim::moneyText(limit);
+
+    auto buyable = ask<ZkEntrustPricePacket>([&](ZkEntrustPricePacket& p) {
+        p.setExchangeType("1");
+        p.setStockCode(s.code);
+        p.setEntrustPrice(price);
+        p.setEntrustBs("1");
+        p.setEntrustProp("0");
+    });
+    ASSERT_TRUE(buyable);
+    ASSERT_FALSE(buyable->isFailure()) << buyable->getErrorInfo();
+    EXPECT_EQ(buyable->getEnableAmount(), std::to_string(kStart / limit / 100 * 100));
+
+    auto order = ask<ZkEntrustConfirmPacket>([&](ZkEntrustConfirmPacket& p) {
+        p.setExchangeType("1");
+        p.setStockAccount("");
+        p.setStockCode(s.code);
+        p.setEntrustPrice(price);
+        p.setEntrustAmount("100");
+        p.setEntrustBs("1");
+        p.setEntrustProp("0");
+    });
+    ASSERT_TRUE(order);
+    ASSERT_FALSE(order->isFailure()) << order->getErrorInfo();
+    const std::string entrustNo = shown(order->getEntrustNo());
+    ASSERT_NE(entrustNo, "(none)");
+
+    // Open in the cancellable orders, its money frozen.
+    auto open = list(103, 401, {{"action_in", "1"}});
+    ASSERT_TRUE(open);
+    ASSERT_FALSE(open->isFailure()) << open->getErrorInfo();
+    auto row = rowOf(*open, "entrust_no", entrustNo);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(cell(*open, *row, "entrust_status"), "2");
+    EXPECT_EQ(cell(*open, *row, "business_amount"), "0");
+    auto capital = ask<ZkBankCapitalQuery>([](ZkBankCapitalQuery& p) { p.setMoneyType("0"); });
+    ASSERT_TRUE(capital);
+    ASSERT_FALSE(capital->isFailure()) << capital->getErrorInfo();
+    EXPECT_EQ(money(capital->getEnableBalance()), kStart - limit * 100);
+    EXPECT_EQ(money(capital->getCurrentBalance()), kStart);
+
+    ASSERT_TRUE(askComesDownTo(s, limit)) << "the ask never came down to " << price;
+    auto orders = list(103, 401);
+    ASSERT_TRUE(orders);
+    row = rowOf(*orders, "entrust_no", entrustNo);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(cell(*orders, *row, "entrust_status"), "8");
+    EXPECT_EQ(cell(*orders, *row, "business_amount"), "100");
+
+    auto deals = list(103, 402);
+    ASSERT_TRUE(deals);
+    row = rowOf(*deals, "entrust_no", entrustNo);
+    ASSERT_TRUE(row);
+    const int64_t dealPrice = sim::parseMoney(cell(*deals, *row, "business_price")).value_or(-1);
+    EXPECT_LE(dealPrice, limit);
+    EXPECT_GT(dealPrice, 0);
+
+    capital = ask<ZkBankCapitalQuery>([](ZkBankCapitalQuery& p) { p.setMoneyType("0"); });
+    ASSERT_TRUE(capital);
+    EXPECT_EQ(money(capital->getCurrentBalance()), kStart - dealPrice * 100);
+    EXPECT_EQ(money(capital->getEnableBalance()), kStart - dealPrice * 100);
+    EXPECT_GT(money(capital->getMarketValue()), 0);
+
+    auto held = ask<ZkStockPositionQuery>([&](ZkStockPositionQuery& p) {
+        p.setExchangeType("1");
+        p.setStockCode(s.code);
+    });
+    ASSERT_TRUE(held);
+    ASSERT_FALSE(held->isFailure()) << held->getErrorInfo();
+    ASSERT_EQ(held->table().getRowCount(), 2);
+    EXPECT_EQ(held->getStockCode(), s.code);
+    EXPECT_EQ(held->getCurrentAmount(), "100");
+    EXPECT_EQ(held->getEnableAmount(), "0");  // bought today
+    auto sellable = ask<ZkEntrustStockPacket>([&](ZkEntrustStockPacket& p) {
+        p.setExchangeType("1");
+        p.setStockCode(s.code);
+    });
+    ASSERT_TRUE(sellable);
+    ASSERT_FALSE(sellable->isFailure()) << sellable->getErrorInfo();
+    EXPECT_EQ(sellable->getEnableAmount(), "0");
+    EXPECT_EQ(sellable->getStockName(), s.name);
+}
+
+TEST_F(CounterPacketsE2ETest, AStockCancelReleasesTheFreezeOfTheSecondOrder) {
+    ASSERT_TRUE(securitiesLogin<ZkSecuLoginPacket>(kStock, "310001001"));
+    const sim::Security s = share();
+    const sim::Quote q = quoteOf(s);
+    const int64_t low = q.limitDown > 0 ? q.limitDown : q.bids[4].price;
+    auto buy = [&](int64_t price, const char* amount) {
+        return ask<ZkEntrustConfirmPacket>([&](ZkEntrustConfirmPacket& p) {
+            p.setExchangeType("1");
+            p.setStockCode(s.code);
+            p.setEntrustPrice(sim::moneyText(price));
+            p.setEntrustAmount(amount);
+            p.setEntrustBs("1");
+            p.setEntrustProp("0");
+        });
+    };
+    auto first = buy(q.bids[0].price, "100");
+    auto second = buy(low, "300");
+    ASSERT_TRUE(first && second);
+    ASSERT_FALSE(first->isFailure() || second->isFailure()) << second->getErrorInfo();
+
+    auto cancel = ask<ZkCancelEntrustPacket>([&](ZkCancelEntrustPacket& p) {
+        p.setExchangeType("1");
+        p.setEntrustNo(second->getEntrustNo());
+    });
+    ASSERT_TRUE(cancel);
+    ASSERT_FALSE(cancel->isFailure()) << cancel->getErrorInfo();
+    auto capital = ask<ZkBankCapitalQuery>();
+    ASSERT_TRUE(capital);
+    EXPECT_EQ(money(capital->getEnableBalance()), kStart - q.bids[0].price * 100);
+    // A second cancel of the same order is refused, and says so through the getters.
+    auto again = ask<ZkCancelEntrustPacket>([&](ZkCancelEntrustPacket& p) {
+        p.setExchangeType("1");
+        p.setEntrustNo(second->getEntrustNo());
+    });
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->isFailure());
+    EXPECT_EQ(again->getErrorNo(), std::to_string(sim::kCounterNotCancellable));
+}
+
+TEST_F(CounterPacketsE2ETest, StockBankTransfersMoveMoneyBothWaysAndTheBalanceIsLookedUp) {
+    ASSERT_TRUE(securitiesLogin<ZkSecuLoginPacket>(kStock, "310001001"));
+    auto banks = ask<ZkBankAccountQuery>([](ZkBankAccountQuery& p) {
+        p.setBankNo("");
+        p.setMoneyType("");
+    });
+    ASSERT_TRUE(banks);
+    ASSERT_FALSE(banks->isFailure()) << banks->getErrorInfo();
+    ASSERT_GE(banks->table().getRowCount(), 2);
+    EXPECT_EQ(banks->getBankNo(), "1");
+    EXPECT_EQ(banks->getBankPasswordRequire(), "1|0|0|1|1|0|0");
+    EXPECT_FALSE(shown(banks->getBankName()).empty());
+
+    struct Case {
+        const char* what;
+        const char* direction;
+        const char* amount;
+        const char* bankPassword;
+        const char* fundPassword;
+        int32_t error;
+    } cases[] = {
+        {"in without the bank password", "1", "100", nullptr, nullptr, sim::kCounterBadPassword},
+        {"in", "1", "100", sim::kDemoBankPassword, nullptr, 0},
+        {"out without the fund password", "2", "50", nullptr, nullptr, sim::kCounterBadPassword},
+        {"out", "2", "50", nullptr, kPassword, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto done = ask<ZkBankTransferPacket>([&](ZkBankTransferPacket& p) {
+            p.setBankNo("1");
+            p.setMoneyType("0");
+            p.setTransferDirection(c.direction);
+            p.setOccurBalance(c.amount);
+            if (c.bankPassword) p.setBankPassword(c.bankPassword);
+            if (c.fundPassword) p.setFundPassword(c.fundPassword);
+        });
+        ASSERT_TRUE(done);
+        EXPECT_EQ(done->getErrorNO(), c.error) << done->getErrorInfo();
+        if (c.error == 0) {
+            EXPECT_FALSE(shown(done->getEntrustNo()).empty());
+        }
+    }
+    auto capital = ask<ZkBankCapitalQuery>();
+    ASSERT_TRUE(capital);
+    EXPECT_EQ(money(capital->getCurrentBalance()), kStart + 50 * 1000);
+
+    auto balance = ask<ZkBankBalanceQuery>([](ZkBankBalanceQuery& p) {
+        p.setBankNo("1");
+        p.setMoneyType("0");
+        p.setBankPassword(sim::kDemoBankPassword);
+    });
+    ASSERT_TRUE(balance);
+    ASSERT_FALSE(balance->isFailure()) << balance->getErrorInfo();
+    EXPECT_EQ(money(balance->getBankbalance()), (200000 - 100 + 50) * 1000LL);
+    auto lookUp = ask<ZkBankTransferSerialQuery>([&](ZkBankTransferSerialQuery& p) {
+        p.setEntrustNo(balance->getSerialNo());
+        p.setRequestNum("1");
+    });
+    ASSERT_TRUE(lookUp);
+    ASSERT_FALSE(lookUp->isFailure()) << lookUp->getErrorInfo();
+    EXPECT_EQ(lookUp->getOccurBalance(), balance->getBankbalance());
+    EXPECT_EQ(lookUp->getEntrustNo(), balance->getSerialNo());
+}
+
+// What a page reads of an answer: its verdict and how many rows it brought.
+struct Outcome {
+    bool answered = false;
+    int32_t errorNo = 0;
+    std::string errorInfo;
+    int32_t rows = 0;
+};
+
+TEST_F(CounterPacketsE2ETest, FundEtfAndCashBusinessesAnswerNotModelledOrEmptyListsNeverASuccess) {
+    ASSERT_TRUE(securitiesLogin<ZkSecuLoginPacket>(kStock, "310001001"));
+    // Sends a request and reads its verdict through class P.
+    auto verdict = [this](auto request) {
+        using P = typename decltype(request)::element_type;
+        Outcome o;
+        auto answer = send<P>(*request);
+        if (!answer) return o;
+        o.answered = true;
+        o.errorNo = answer->getErrorNO();
+        o.errorInfo = answer->getErrorInfo();
+        o.rows = answer->table().getRowCount() - 1;
+        return o;
+    };
+    // The older fund packets are filled by their pages, not stamped.
+    auto older = [](auto packet) {
+        packet->setPassword(std::string(kPassword));
+        return packet;
+    };
+    enum Expect { kNotModelled, kEmpty, kOneRow };
+    struct Case {
+        const char* what;
+        std::function<Outcome()> run;
+        Expect expect;
+    };
+    const std::vector<Case> cases = {
+        {"ETF list", [&] { return verdict(stamped<ZkEtfCodeInfoQuery>()); }, kEmpty},
+        {"ETF purchase",
+         [&] {
+             return verdict(
+                 stamped<ZkShEtfPurchasePacket>([](auto& p) { p.setStockCode("510050"); }));
+         },
+         kNotModelled},
+        {"ETF redemption", [&] { return verdict(stamped<ZkShEtfRedemptionPacket>()); },
+         kNotModelled},
+        {"ETF share subscription", [&] { return verdict(stamped<ZkEtfSharePurchasePacket>()); },
+         kNotModelled},
+        {"ETF cash subscription", [&] { return verdict(stamped<ZkEtfCashPurchasePacket>()); },
+         kNotModelled},
+        {"fund list", [&] { return verdict(stamped<ZkFundQuoteQuery>()); }, kEmpty},
+        {"fund shares", [&] { return verdict(stamped<ZkFundQuotaQuery>()); }, kEmpty},
+        {"fund accounts", [&] { return verdict(stamped<ZkFundAccountInfoQuery>()); }, kEmpty},
+        {"fund companies", [&] { return verdict(stamped<ZkFundCompanyQuery>()); }, kEmpty},
+        {"fund subscription",
+         [&] {
+             return verdict(stamped<ZkFundPurchasePacket>([](auto& p) {
+                 p.setFundCode("000001");
+                 p.setBalance("1000");
+             }));
+         },
+         kNotModelled},
+        {"fund purchase", [&] { return verdict(stamped<ZkFundSubscribePacket>()); }, kNotModelled},
+        {"fund redemption", [&] { return verdict(stamped<ZkFundRedemptionPacket>()); },
+         kNotModelled},
+        {"fund cancel", [&] { return verdict(stamped<ZkFundCancelEntrustPacket>()); },
+         kNotModelled},
+        {"fund conversion", [&] { return verdict(stamped<ZkFundConvertPacket>()); }, kNotModelled},
+        {"fund dividend", [&] { return verdict(stamped<ZkFundDividendSetPacket>()); },
+         kNotModelled},
+        {"older fund dividend",
+         [&] {
+             // As its request builds it: the stamp, then the fund's columns.
+             auto p = stamped<ZkTradeDividendForFund>([](auto& packet) {
+                 packet.setFundCompany(std::string("01"));
+                 packet.setFundCode(std::string("000001"));
+                 packet.setDividendFalg(std::string("1"));
+                 packet.setChargeType(std::string("1"));
+             });
+             return verdict(p);
+         },
+         kNotModelled},
+        {"older fund shares",
+         [&] {
+             auto p = older(ZkTradeFundlotQuery::init());
+             p->setFundAccount(std::string("310001001"));
+             return verdict(p);
+         },
+         kEmpty},
+        {"older fund list",
+         [&] {
+             auto p = older(ZkTradeFundQuoteinfoQuery::init());
+             p->setCapitalAccount(std::string("310001001"));
+             return verdict(p);
+         },
+         kEmpty},
+        {"older fund accounts",
+         [&] {
+             auto p = older(ZkTradeFundAccountinfoQuery::init());
+             p->setFundAccount(std::string("310001001"));
+             return verdict(p);
+         },
+         kEmpty},
+        {"cash product agreements", [&] { return verdict(stamped<ZkCashProductRegQuery>()); },
+         kEmpty},
+        {"cash product sign-up", [&] { return verdict(stamped<ZkCashProductRegPacket>()); },
+         kNotModelled},
+        {"cash product redemption", [&] { return verdict(stamped<ZkCashProductRedeemPacket>()); },
+         kNotModelled},
+        {"cash product redeemable", [&] { return verdict(stamped<ZkCashRedeemableQuery>()); },
+         kOneRow},
+        {"cash kept back", [&] { return verdict(stamped<ZkCashProductWithdrawQuery>()); }, kEmpty},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome o = c.run();
+        ASSERT_TRUE(o.answered);
+        switch (c.expect) {
+            case kNotModelled:
+                EXPECT_EQ(o.errorNo, sim::kCounterNotModelled) << o.errorInfo;
+                EXPECT_NE(o.errorInfo.find("暂不支持"), std::string::npos) << o.errorInfo;
+                break;
+            case kEmpty:
+                EXPECT_EQ(o.errorNo, 0) << o.errorInfo;
+                EXPECT_EQ(o.rows, 0);
+                break;
+            case kOneRow:
+                EXPECT_EQ(o.errorNo, 0) << o.errorInfo;
+                EXPECT_EQ(o.rows, 1);
+                break;
+        }
+    }
+}
+
+}  // namespace
