@@ -568,4 +568,178 @@ TEST_F(CounterPacketsE2ETest, FundEtfAndCashBusinessesAnswerNotModelledOrEmptyLi
     }
 }
 
+// ---- margin counter
+
+TEST_F(CounterPacketsE2ETest, AMarginFinancingBuyOwesItsDealAndACashRepaymentPaysItOff) {
+    auto login = securitiesLogin<ZkMarginLoginPacket>(kMargin, "310001002");
+    ASSERT_TRUE(login);
+    ASSERT_FALSE(login->isFailure()) << login->getErrorInfo();
+    EXPECT_EQ(login->getFundAccount(), "310001002");
+    EXPECT_EQ(login->getAssetType(), "1");
+    EXPECT_FALSE(shown(login->getSessionNo()).empty());
+
+    const sim::Security s = share();
+    const sim::Quote q = quoteOf(s);
+    // A limit that takes the whole visible book.
+    const std::string sweep = sim::moneyText(
+        q.limitUp > 0 ? std::min<int64_t>(q.limitUp, q.asks[4].price) : q.asks[4].price);
+    auto buyable = ask<ZkMarginBuyableQuery>([&](ZkMarginBuyableQuery& p) {
+        p.setExchangeType("1");
+        p.setStockCode(s.code);
+        p.setEntrustPrice(sweep);
+        p.setEntrustProp("0");
+        p.setEntrustType("6");
+    });
+    ASSERT_TRUE(buyable);
+    ASSERT_FALSE(buyable->isFailure()) << buyable->getErrorInfo();
+    EXPECT_GT(std::stoll(shown(buyable->getEnableAmount())), 100);
+
+    auto order = ask<ZkMarginEntrustPacket>([&](ZkMarginEntrustPacket& p) {
+        p.setExchangeType("1");
+        p.setStockAccount("");
+        p.setStockCode(s.code);
+        p.setEntrustPrice(sweep);
+        p.setEntrustAmount("100");
+        p.setEntrustBs("1");
+        p.setEntrustProp("0");
+        p.setEntrustType("6");
+    });
+    ASSERT_TRUE(order);
+    ASSERT_FALSE(order->isFailure()) << order->getErrorInfo();
+    const std::string entrustNo = shown(order->getEntrustNo());
+
+    // The debt is the deal, the own cash untouched.
+    auto contracts = ask<ZkMarginFinDebitDetailsQuery>(
+        [](ZkMarginFinDebitDetailsQuery& p) { p.setQueryType("0"); });
+    ASSERT_TRUE(contracts);
+    ASSERT_FALSE(contracts->isFailure()) << contracts->getErrorInfo();
+    ASSERT_EQ(contracts->table().getRowCount(), 2) << "the sweep did not fill";
+    EXPECT_EQ(contracts->getStockCode(), s.code);
+    EXPECT_EQ(contracts->getEntrustNo(), entrustNo);
+    const int64_t dealt = money(contracts->getDebitBalance());
+    ASSERT_GT(dealt, 0);
+    const ZkText serial = contracts->getSerialNo();
+    ASSERT_TRUE(serial);
+
+    auto summary = ask<ZkMarginDebitSummaryQuery>();
+    ASSERT_TRUE(summary);
+    ASSERT_FALSE(summary->isFailure()) << summary->getErrorInfo();
+    EXPECT_EQ(money(summary->getFinanceDebit()), dealt);
+    EXPECT_EQ(money(summary->getCurrentBalance()), kStart);
+    auto capital = ask<ZkMarginBalanceQuery>([](ZkMarginBalanceQuery& p) { p.setMoneyType("0"); });
+    ASSERT_TRUE(capital);
+    ASSERT_FALSE(capital->isFailure()) << capital->getErrorInfo();
+    EXPECT_EQ(money(capital->getCurrentBalance()), kStart);
+    auto held = ask<ZkMarginStockQuery>([&](ZkMarginStockQuery& p) { p.setStockCode(s.code); });
+    ASSERT_TRUE(held);
+    ASSERT_FALSE(held->isFailure()) << held->getErrorInfo();
+    EXPECT_EQ(held->getCurrentAmount(), "100");
+
+    // Repaid against the contract: more than is due pays what is due.
+    auto repay = ask<ZkMarginFinReturnPacket>([&](ZkMarginFinReturnPacket& p) {
+        p.setExchangeType("1");
+        p.setMoneyType("0");
+        p.setPayType("1");
+        p.setSerialNo(serial);
+        p.setOccurBalance(sim::moneyText(2 * kStart));
+    });
+    ASSERT_TRUE(repay);
+    ASSERT_FALSE(repay->isFailure()) << repay->getErrorInfo();
+    EXPECT_EQ(money(repay->getOccurBalance()), dealt);
+    summary = ask<ZkMarginDebitSummaryQuery>();
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(money(summary->getFinanceDebit()), 0);
+    EXPECT_EQ(money(summary->getCurrentBalance()), kStart - dealt);
+    auto again = ask<ZkMarginFinReturnPacket>([](ZkMarginFinReturnPacket& p) {
+        p.setMoneyType("0");
+        p.setOccurBalance("1000");
+    });
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->getErrorNo(), std::to_string(sim::kCounterNothingDue));
+}
+
+// ---- futures counter
+
+TEST_F(CounterPacketsE2ETest,
+       AFuturesOrderWaitsForTheConfirmedBillThenOpensAPositionWithItsMargin) {
+    auto login = ZkFutsLoginPacket::init();
+    login->setOpStation("13800138000");
+    login->setEntrustWay("7");
+    login->setAccountContent("310001003");
+    login->setPassword(kPassword);
+    login->setInputContent("1");
+    auto answer = send<ZkFutsLoginPacket>(*login);
+    ASSERT_TRUE(answer);
+    ASSERT_FALSE(answer->isFailure()) << answer->getErrorInfo();
+    EXPECT_EQ(answer->getFundAccount(), "310001003");
+    EXPECT_EQ(answer->getTabconfirmFlag(), "1");
+    const ZkText initDate = answer->getInitDate();
+    const ZkText lastDate = answer->getLastDate();
+    ASSERT_TRUE(initDate && lastDate);
+    keepLogin(kFutures, "310001003", answer->getBranchNo(), answer->getClientId(),
+              answer->getClientId(), answer->getSessionNo());
+
+    const sim::Security contract = *server->market().findCode("rb2505");
+    const sim::Quote q = quoteOf(contract);
+    const int64_t limit =
+        q.limitUp > 0 ? std::min<int64_t>(q.limitUp, q.asks[4].price) : q.asks[4].price;
+    auto order = [&] {
+        return ask<ZkFutsEntrustConfirmPacket>([&](ZkFutsEntrustConfirmPacket& p) {
+            p.setFutuExchType("F3");
+            p.setContractCode(contract.code);
+            p.setEntrustBs("1");
+            p.setFuturesDirection("1");
+            p.setHedgeType("0");
+            p.setFutuEntrustPrice(sim::moneyText(limit));
+            p.setEntrustAmount("2");
+        });
+    };
+    auto early = order();
+    ASSERT_TRUE(early);
+    EXPECT_EQ(early->getErrorNo(), std::to_string(sim::kCounterBillUnconfirmed));
+    EXPECT_EQ(early->getEntrustNo(), std::nullopt);
+
+    auto bill = ask<ZkFutsClientBillQuery>([&](ZkFutsClientBillQuery& p) {
+        p.setTotalType("0");
+        p.setBeginDate(lastDate);
+        p.setEndDate(lastDate);
+    });
+    ASSERT_TRUE(bill);
+    ASSERT_FALSE(bill->isFailure()) << bill->getErrorInfo();
+    EXPECT_NE(shown(bill->getCheckTabData()).find(*lastDate), std::string::npos);
+    auto confirm = ask<ZkFutsClientBillConfirmPacket>(
+        [&](ZkFutsClientBillConfirmPacket& p) { p.setCheckDate(initDate); });
+    ASSERT_TRUE(confirm);
+    ASSERT_FALSE(confirm->isFailure()) << confirm->getErrorInfo();
+
+    auto checked = ask<ZkFutsCheckContractPacket>(
+        [&](ZkFutsCheckContractPacket& p) { p.setContractCode(contract.code); });
+    ASSERT_TRUE(checked);
+    ASSERT_FALSE(checked->isFailure()) << checked->getErrorInfo();
+    EXPECT_EQ(checked->getFutuExchType(), "F3");
+    EXPECT_EQ(checked->getAmountPerHand(), std::to_string(contract.multiplier));
+
+    auto placed = order();
+    ASSERT_TRUE(placed);
+    ASSERT_FALSE(placed->isFailure()) << placed->getErrorInfo();
+    EXPECT_TRUE(placed->getEntrustNo());
+
+    auto held = ask<ZkFutsHoldPositionQuery>();
+    ASSERT_TRUE(held);
+    ASSERT_FALSE(held->isFailure()) << held->getErrorInfo();
+    ASSERT_EQ(held->table().getRowCount(), 2) << "the open did not fill";
+    EXPECT_EQ(held->getContractCode(), contract.code);
+    EXPECT_EQ(held->getEntrustBs(), "1");
+    EXPECT_EQ(held->getEnableAmount(), "2");
+    EXPECT_LE(money(held->getFutuAveragePrice()), limit);
+
+    auto funds = ask<ZkFutsClientFundQuery>([](ZkFutsClientFundQuery& p) { p.setMoneyType("0"); });
+    ASSERT_TRUE(funds);
+    ASSERT_FALSE(funds->isFailure()) << funds->getErrorInfo();
+    const int64_t bail = limit * contract.multiplier * 10 / 100 * 2;
+    EXPECT_EQ(money(funds->getBailBalance()), bail);
+    EXPECT_EQ(money(funds->getFrozenBalance()), 0);
+    EXPECT_EQ(money(funds->getEnableBalance()), money(funds->getCurrentBalance()) - bail);
+}
+
 }  // namespace
