@@ -1129,8 +1129,10 @@ Answer summary(CounterService& s, const Request& r, Caller& c) {
 }
 
 // One contract's row, in the columns the contract queries share.
-CounterRow contractRow(const json& k, Caller& c) {
+CounterRow contractRow(CounterService& s, const json& k, Caller& c) {
     const bool fin = str(k, "kind") == "fin";
+    auto sec = s.market().findCode(str(k, "stock_code"));
+    const int64_t latest = sec ? sec->quote.latest : 0;
     const int64_t debt = num(k, "debt");
     const std::string debtText = fin ? moneyText(debt) : std::to_string(debt);
     const std::string exchange = str(k, "exchange_type");
@@ -1181,7 +1183,27 @@ CounterRow contractRow(const json& k, Caller& c) {
         {"ret_end_date", ""},
         {"last_date", std::to_string(num(k, "init_date"))},
         {"real_drop_status", "0"},
-        {"fare_real_drop_status", "0"}};
+        {"fare_real_drop_status", "0"},
+        // What has been paid back so far, and the interest, fees and penalties the simulator
+        // does not charge.
+        {"debit_return_amount", std::to_string(num(k, "repaid_amount"))},
+        {"debit_return_balance", moneyText(num(k, "repaid_balance"))},
+        {"debit_return_interest", "0.00"},
+        {"real_drop_amount", std::to_string(num(k, "repaid_amount"))},
+        {"real_drop_balance", moneyText(num(k, "repaid_balance"))},
+        {"real_drop_interest", "0.00"},
+        {"return_interest", "0.00"},
+        {"return_penalty", "0.00"},
+        {"fare_debit_balance", "0.00"},
+        {"fare_debit_interest", "0.00"},
+        {"fare_real_drop_balance", "0.00"},
+        {"fare_real_drop_interest", "0.00"},
+        {"finance_penalty", "0.00"},
+        {"shortsell_interest", "0.00"},
+        {"shortsell_penalty", "0.00"},
+        // The market value of the shares bought on credit, or of the shares still owed.
+        {"finance_market_value", moneyText(fin ? latest * num(k, "business_amount") : 0)},
+        {"shortsell_market_value", moneyText(fin ? 0 : latest * debt)}};
 }
 
 std::vector<CounterRow> contractRows(CounterService& s, const Request& r, Caller& c,
@@ -1204,7 +1226,7 @@ std::vector<CounterRow> contractRows(CounterService& s, const Request& r, Caller
             (!serial.empty() && std::to_string(num(k, "serial_no")) != serial)) {
             continue;
         }
-        CounterRow row = contractRow(k, c);
+        CounterRow row = contractRow(s, k, c);
         if (kind == "fin") {
             const std::string debt = moneyText(num(k, "debt"));
             row.push_back({"debit_balance_sell", debt});
@@ -1239,7 +1261,9 @@ Answer shortDebts(CounterService& s, const Request& r, Caller& c) {
         int64_t debt = 0;
         int64_t balance = 0;
         int64_t sold = 0;
+        int64_t soldBalance = 0;
         int64_t returned = 0;
+        int64_t returnedBalance = 0;
     };
     std::vector<Sum> sums;
     for (const auto& k : contracts(a)) {
@@ -1260,10 +1284,12 @@ Answer shortDebts(CounterService& s, const Request& r, Caller& c) {
         it->balance += num(k, "debt_balance");
         it->sold += num(k, "business_amount");
         it->returned += num(k, "repaid_amount");
+        it->soldBalance += num(k, "business_balance");
+        it->returnedBalance += num(k, "repaid_balance");
     }
     std::vector<CounterRow> rows;
     for (const Sum& x : sums) {
-        CounterRow row = contractRow(x.first, c);
+        CounterRow row = contractRow(s, x.first, c);
         const std::string held = str(x.first, "stock_account");
         Position* p = a.position(held, str(x.first, "stock_code"));
         const int64_t free = p ? std::max<int64_t>(0, p->current - p->frozen) : 0;
@@ -1273,6 +1299,12 @@ Answer shortDebts(CounterService& s, const Request& r, Caller& c) {
             if (std::string(cell.column) == "debit_amount") cell.value = due;
             if (std::string(cell.column) == "debit_balance") cell.value = moneyText(x.balance);
             if (std::string(cell.column) == "real_compact_amount") cell.value = due;
+            if (std::string(cell.column) == "debit_return_amount") {
+                cell.value = std::to_string(x.returned);
+            }
+            if (std::string(cell.column) == "debit_return_balance") {
+                cell.value = moneyText(x.returnedBalance);
+            }
         }
         row.push_back({"current_amount", std::to_string(p ? p->current : 0)});
         row.push_back({"enable_amount", std::to_string(p ? p->enable(s.today()) : 0)});
@@ -1280,10 +1312,15 @@ Answer shortDebts(CounterService& s, const Request& r, Caller& c) {
         row.push_back({"payback_return_amount", due});
         row.push_back({"transfer_return_amount", due});
         row.push_back({"debit_sell_amount", std::to_string(x.sold)});
-        row.push_back({"debit_return_amount", std::to_string(x.returned)});
         row.push_back({"last_price", moneyText(last)});
         row.push_back({"market_value", moneyText(last * x.debt)});
         row.push_back({"shortsell_profit", moneyText(x.balance - last * x.debt)});
+        row.push_back({"income_balance", moneyText(x.balance - last * x.debt)});
+        row.push_back({"cost_price", moneyText(x.debt > 0 ? x.balance / x.debt : 0)});
+        row.push_back({"debit_current_amount", due});
+        row.push_back({"debit_current_balance", moneyText(x.balance)});
+        row.push_back({"debit_sell_balance", moneyText(x.soldBalance)});
+        row.push_back({"open_date", std::to_string(num(x.first, "init_date"))});
         rows.push_back(std::move(row));
     }
     return s.rows(r, rows, {"stock_code", "stock_account", "payback_return_amount"});

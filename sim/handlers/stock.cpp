@@ -1249,7 +1249,8 @@ std::vector<Function> functions() {
          "现金理财协议"},
         {7472, anyColumns(),
          [](S& s, R r, C, bool&) {
-             return s.row(r, {{"enable_amount", "0"}});
+             // Nothing held, so nothing to redeem; the redemption page shows enable_sell.
+             return s.row(r, {{"enable_amount", "0"}, {"enable_sell", "0"}});
          },
          "现金理财可赎回"},
         {28504, anyColumns(), none({"ofcash_balance", "fund_code", "client_id"}),

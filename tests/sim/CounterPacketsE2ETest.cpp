@@ -566,6 +566,11 @@ TEST_F(CounterPacketsE2ETest, FundEtfAndCashBusinessesAnswerNotModelledOrEmptyLi
                 break;
         }
     }
+    // The redemption page shows enable_sell: nothing held, nothing to redeem.
+    auto redeemable = ask<ZkCashRedeemableQuery>();
+    ASSERT_TRUE(redeemable);
+    EXPECT_EQ(redeemable->getEnableSell(), "0");
+    EXPECT_EQ(redeemable->getEnableAmount(), "0");
 }
 
 // ---- margin counter
@@ -620,6 +625,8 @@ TEST_F(CounterPacketsE2ETest, AMarginFinancingBuyOwesItsDealAndACashRepaymentPay
     ASSERT_GT(dealt, 0);
     const ZkText serial = contracts->getSerialNo();
     ASSERT_TRUE(serial);
+    EXPECT_EQ(money(contracts->getDebitReturnBalance()), 0);
+    EXPECT_EQ(money(contracts->getFinanceMarketValue()), quoteOf(s).latest * 100);
 
     auto summary = ask<ZkMarginDebitSummaryQuery>();
     ASSERT_TRUE(summary);
@@ -650,12 +657,55 @@ TEST_F(CounterPacketsE2ETest, AMarginFinancingBuyOwesItsDealAndACashRepaymentPay
     ASSERT_TRUE(summary);
     EXPECT_EQ(money(summary->getFinanceDebit()), 0);
     EXPECT_EQ(money(summary->getCurrentBalance()), kStart - dealt);
+    // Paid off, the contract shows what was paid back.
+    contracts = ask<ZkMarginFinDebitDetailsQuery>(
+        [](ZkMarginFinDebitDetailsQuery& p) { p.setQueryType("1"); });
+    ASSERT_TRUE(contracts);
+    ASSERT_EQ(contracts->table().getRowCount(), 2);
+    EXPECT_EQ(money(contracts->getDebitReturnBalance()), dealt);
+    EXPECT_EQ(money(contracts->getRealDropBalance()), dealt);
     auto again = ask<ZkMarginFinReturnPacket>([](ZkMarginFinReturnPacket& p) {
         p.setMoneyType("0");
         p.setOccurBalance("1000");
     });
     ASSERT_TRUE(again);
     EXPECT_EQ(again->getErrorNo(), std::to_string(sim::kCounterNothingDue));
+}
+
+TEST_F(CounterPacketsE2ETest, AMarginShortSellShowsInBothLendingDebtQueries) {
+    ASSERT_TRUE(securitiesLogin<ZkMarginLoginPacket>(kMargin, "310001002"));
+    const sim::Security s = share(1);
+    const sim::Quote q = quoteOf(s);
+    auto order = ask<ZkMarginEntrustPacket>([&](ZkMarginEntrustPacket& p) {
+        p.setExchangeType("1");
+        p.setStockCode(s.code);
+        p.setEntrustPrice(sim::moneyText(std::max<int64_t>(q.limitDown, q.bids[4].price)));
+        p.setEntrustAmount("100");
+        p.setEntrustBs("2");
+        p.setEntrustProp("0");
+        p.setEntrustType("7");
+    });
+    ASSERT_TRUE(order);
+    ASSERT_FALSE(order->isFailure()) << order->getErrorInfo();
+
+    auto details = ask<ZkMarginSloDebitDetailsQuery>();
+    ASSERT_TRUE(details);
+    ASSERT_FALSE(details->isFailure()) << details->getErrorInfo();
+    ASSERT_EQ(details->table().getRowCount(), 2) << "the short sell did not fill";
+    EXPECT_EQ(details->getDebitAmount(), "100");
+    EXPECT_EQ(money(details->getShortsellMarketValue()), quoteOf(s).latest * 100);
+    EXPECT_EQ(money(details->getDebitReturnBalance()), 0);
+
+    auto debts = ask<ZkMarginSloDebitQuery>();
+    ASSERT_TRUE(debts);
+    ASSERT_FALSE(debts->isFailure()) << debts->getErrorInfo();
+    ASSERT_EQ(debts->table().getRowCount(), 2);
+    EXPECT_EQ(debts->getStockCode(), s.code);
+    EXPECT_EQ(debts->getDebitCurrentAmount(), "100");
+    const int64_t sold = money(debts->getDebitSellBalance());
+    EXPECT_GT(sold, 0);
+    EXPECT_EQ(money(debts->getCostPrice()), sold / 100);
+    EXPECT_EQ(debts->getOpenDate(), std::to_string(server->market().date()));
 }
 
 // ---- futures counter
