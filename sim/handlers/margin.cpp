@@ -54,6 +54,15 @@ std::string rateText(int32_t hundredths) {
     return text;
 }
 
+// A part of a whole in percent, two decimals ("0.00" of nothing).
+std::string ratio(int64_t part, int64_t whole) {
+    if (whole == 0) return "0.00";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f",
+                  100.0 * static_cast<double>(part) / static_cast<double>(whole));
+    return text;
+}
+
 int64_t num(const json& j, const char* key) {
     return j.is_object() ? j.value(key, int64_t{0}) : 0;
 }
@@ -954,7 +963,31 @@ std::vector<CounterRow> holdingRows(CounterService& s, const Request& r, Caller&
              {"sum_sell_balance", moneyText(p.sumSellBalance)},
              {"real_buy_amount", std::to_string(p.boughtDate == s.today() ? p.boughtToday : 0)},
              {"hand_flag", "0"},
-             {"position_str", p.stockAccount + "-" + p.code}});
+             {"position_str", p.stockAccount + "-" + p.code},
+             // The same figures under the other names of the holdings answer; no fees, so the
+             // diluted and kept costs are the cost.
+             {"av_buy_price", moneyText(p.sumBuyAmount ? p.sumBuyBalance / p.sumBuyAmount : 0)},
+             {"av_income_balance", moneyText(value - p.cost)},
+             {"av_position_price", moneyText(costPrice)},
+             {"keep_cost_price", moneyText(costPrice)},
+             {"diluted_cost_price", moneyText(costPrice)},
+             {"diluted_keep_cost_price", moneyText(costPrice)},
+             {"diluted_income_balance", moneyText(value - p.cost)},
+             {"income_balance_nofare", moneyText(value - p.cost)},
+             {"sum_income_balance", moneyText(value - p.cost)},
+             {"income_balance_ratio", ratio(value - p.cost, p.cost)},
+             {"ssenable_amount", std::to_string(enable)},
+             {"correct_amount", "0"},
+             {"enroute_amount", "0"},
+             {"uncome_buy_amount", "0"},
+             {"uncome_sell_amount", "0"},
+             {"real_buy_balance", "0.00"},
+             {"real_sell_amount", "0"},
+             {"real_sell_balance", "0.00"},
+             {"today_buy_balance", "0.00"},
+             {"today_sell_balance", "0.00"},
+             {"market_value_shb", "0.00"},
+             {"market_value_szb", "0.00"}});
     }
     return rows;
 }

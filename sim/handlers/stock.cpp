@@ -964,7 +964,12 @@ Answer riskLevel(CounterService& s, const Request& r, Caller& c) {
                      {"client_risklevel", std::to_string(u.riskLevel)},
                      {"client_risklevel_name", u.riskLevelName},
                      {"valid_date", u.riskEndDate},
-                     {"valid_flag", "1"}});
+                     {"valid_flag", "1"},
+                     // The assessment's status, kept by the fund pages: "0", in force.
+                     {"op_status", "0"},
+                     {"client_name", u.name},
+                     {"end_date", u.riskEndDate},
+                     {"remark", ""}});
 }
 
 Answer setFundLevel(CounterService& s, const Request& r, Caller& c, bool& changed) {

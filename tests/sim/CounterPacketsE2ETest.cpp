@@ -31,6 +31,7 @@
 #include "trade/packets/ZkFundConvertPackets.h"
 #include "trade/packets/ZkFundOrderPackets.h"
 #include "trade/packets/ZkFundQueryPackets.h"
+#include "trade/packets/ZkFundRiskPackets.h"
 #include "trade/packets/ZkFundTradePackets.h"
 #include "trade/packets/ZkFuturesPackets.h"
 #include "trade/packets/ZkMarginAccountPackets.h"
@@ -571,6 +572,13 @@ TEST_F(CounterPacketsE2ETest, FundEtfAndCashBusinessesAnswerNotModelledOrEmptyLi
     ASSERT_TRUE(redeemable);
     EXPECT_EQ(redeemable->getEnableSell(), "0");
     EXPECT_EQ(redeemable->getEnableAmount(), "0");
+    // The risk record of the fund pages keeps the assessment's status.
+    auto risk = ask<ZkFundCustomerRiskLevelQuery>();
+    ASSERT_TRUE(risk);
+    ASSERT_FALSE(risk->isFailure()) << risk->getErrorInfo();
+    EXPECT_EQ(risk->getOpStatus(), "0");
+    EXPECT_EQ(risk->getValidFlag(), "1");
+    EXPECT_TRUE(risk->getClientRisklevel());
 }
 
 // ---- margin counter
@@ -641,6 +649,11 @@ TEST_F(CounterPacketsE2ETest, AMarginFinancingBuyOwesItsDealAndACashRepaymentPay
     ASSERT_TRUE(held);
     ASSERT_FALSE(held->isFailure()) << held->getErrorInfo();
     EXPECT_EQ(held->getCurrentAmount(), "100");
+    EXPECT_EQ(held->getKeepCostPrice(), held->getCostPrice());
+    EXPECT_EQ(money(held->getAvBuyPrice()), dealt / 100);
+    EXPECT_EQ(held->getSsenableAmount(), "0");  // bought today
+    EXPECT_EQ(money(held->getIncomeBalanceNofare()), money(held->getIncomeBalance()));
+    EXPECT_TRUE(held->getIncomeBalanceRatio());
 
     // Repaid against the contract: more than is due pays what is due.
     auto repay = ask<ZkMarginFinReturnPacket>([&](ZkMarginFinReturnPacket& p) {
