@@ -39,6 +39,7 @@
 #include "trade/packets/ZkMarginDebitPackets.h"
 #include "trade/packets/ZkMarginLoginOrderPackets.h"
 #include "trade/packets/ZkMarginRepaymentPackets.h"
+#include "trade/packets/ZkModifyPasswordPacket.h"
 #include "trade/packets/ZkStockOrderPackets.h"
 #include "trade/session/TradeSessionFixture.h"
 
@@ -579,6 +580,64 @@ TEST_F(CounterPacketsE2ETest, FundEtfAndCashBusinessesAnswerNotModelledOrEmptyLi
     EXPECT_EQ(risk->getOpStatus(), "0");
     EXPECT_EQ(risk->getValidFlag(), "1");
     EXPECT_TRUE(risk->getClientRisklevel());
+}
+
+TEST_F(CounterPacketsE2ETest, AStaleSessionOrAnotherCustomersAccountReadsAsAFailure) {
+    ASSERT_TRUE(securitiesLogin<ZkSecuLoginPacket>(kStock, "310001001"));
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+        int32_t error;
+    } cases[] = {
+        {"a token the counter never issued", [this] { token = "0123456789abcdef"; },
+         sim::kSessionInvalid},
+        {"another customer's fund account",
+         [this] { session()->usermodels()->setAccount("310002001"); }, sim::kCounterNotYourAccount},
+        {"a session number of another login",
+         [this] { session()->usermodels()->setSessionNo("999"); }, sim::kSessionInvalid},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(securitiesLogin<ZkSecuLoginPacket>(kStock, "310001001"));
+        c.spoil();
+        auto capital = ask<ZkBankCapitalQuery>();
+        ASSERT_TRUE(capital);
+        EXPECT_TRUE(capital->isFailure());
+        EXPECT_EQ(capital->getErrorNO(), c.error) << capital->getErrorInfo();
+        EXPECT_EQ(capital->getEnableBalance(), std::nullopt);
+    }
+}
+
+// The older password page fills its eight columns itself; the counter takes them as they are.
+TEST_F(CounterPacketsE2ETest, TheOlderPasswordPacketChangesTheFundPassword) {
+    ASSERT_TRUE(securitiesLogin<ZkSecuLoginPacket>(kStock, "310001001"));
+    auto change = [this](const char* current, const char* fresh) {
+        auto p = ZkTradeModifyPwdPacket::init();
+        p->setPasswordType(std::string("1"));
+        p->setOldPassword(std::string());
+        p->setNewPassword(std::string(fresh));
+        p->setNewPasswordCheck(std::string(fresh));
+        p->setBranchNo(std::string("1001"));
+        p->setFundAccount(std::string("310001001"));
+        p->setPassword(std::string(current));
+        return send<ZkTradeModifyPwdPacket>(*p);
+    };
+    auto wrong = change("000000", "112233");
+    ASSERT_TRUE(wrong);
+    EXPECT_EQ(wrong->getErrorNO(), sim::kCounterBadPassword);
+    auto done = change(kPassword, "112233");
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->getErrorNO(), 0) << done->getErrorInfo();
+    // The fund password now guards a transfer out.
+    auto out = ask<ZkBankTransferPacket>([](ZkBankTransferPacket& p) {
+        p.setBankNo("1");
+        p.setMoneyType("0");
+        p.setTransferDirection("2");
+        p.setOccurBalance("10");
+        p.setFundPassword("112233");
+    });
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->getErrorNO(), 0) << out->getErrorInfo();
 }
 
 // ---- margin counter
