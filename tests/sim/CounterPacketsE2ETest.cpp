@@ -5,6 +5,7 @@
 // its counter, or sends as a number, is refused by name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
