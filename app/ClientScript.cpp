@@ -104,6 +104,10 @@ std::optional<std::vector<ClientScript::Step>> ClientScript::parse(const std::st
             if (!seconds) return bad("patience needs seconds from 0 to 3600, not \"" + rest + "\"");
             step.kind = Step::Kind::Patience;
             step.seconds = *seconds;
+        } else if (word == "type") {
+            if (rest.empty()) return bad("type needs a text");
+            step.kind = Step::Kind::Type;
+            step.text = rest;
         } else if (word == "screenshot") {
             if (rest.empty()) return bad("screenshot needs a file");
             step.kind = Step::Kind::Screenshot;
@@ -180,6 +184,13 @@ bool ClientScript::attempt(pf::Window& window, double now) {
             return now - stepStart_ >= step.seconds;
         case Step::Kind::Patience:
             patience_ = step.seconds;
+            return true;
+        case Step::Kind::Type:
+            try {
+                driver.typeText(step.text);
+            } catch (const pf::UiDriverError&) {
+                failure_ = where + "no view has the keyboard focus to type \"" + step.text + "\"";
+            }
             return true;
         case Step::Kind::Screenshot:
             if (!driver.screenshot(step.text)) failure_ = where + "cannot write " + step.text;

@@ -5,6 +5,7 @@
 //   tap TEXT          taps the one shown view with exactly this text (waits for it)
 //   tap-id IDENTIFIER taps the one shown view with this accessibility identifier (waits for it)
 //   tap-at X Y        taps the window at that point
+//   type TEXT         types the text into the view that has the keyboard focus
 //   expect TEXT       waits until a shown view has exactly this text
 //   expect-none TEXT  waits until no shown view has this text
 //   wait SECONDS      lets the client run that long
@@ -30,7 +31,18 @@ public:
     static constexpr double kPatience = 10;
 
     struct Step {
-        enum class Kind { Tap, TapId, TapAt, Expect, ExpectNone, Wait, Dump, Screenshot, Patience };
+        enum class Kind {
+            Tap,
+            TapId,
+            TapAt,
+            Type,
+            Expect,
+            ExpectNone,
+            Wait,
+            Dump,
+            Screenshot,
+            Patience
+        };
         Kind kind = Kind::Wait;
         std::string text;
         double x = 0, y = 0, seconds = 0;
