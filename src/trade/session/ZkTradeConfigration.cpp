@@ -14,6 +14,7 @@
 #include "platform/base/SharedInstance.h"
 #include "platform/base/Text.h"
 #include "platform/base/Timer.h"
+#include "trade/frame/ZkEntrustInfo.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
 
 namespace {
@@ -396,6 +397,19 @@ void ZkTradeConfigration::showLoginWithParams(const Dictionary& params) {
     sharedManager()->showLogin(params);
 }
 
+void ZkTradeConfigration::enterFastEntrustWithEntrustInfo(
+    const std::shared_ptr<ZkEntrustInfo>& info) {
+    if (!info) return;
+    Dictionary pageParams{{"entrustinfo", pf::Value(std::static_pointer_cast<pf::Object>(info))}};
+    if (loginstatus()) {
+        ZkMessageCenter::sendMessage_withSender_invoker_parameters(
+            kMsgSwitchTab, sharedManager(), {},
+            {{"tabindex", pf::Value(int64_t{2})}, {"tabpageparams", pf::Value(pageParams)}});
+        return;
+    }
+    showLoginWithParams(pageParams);
+}
+
 void ZkTradeConfigration::showLogin(const Dictionary& params) {
     if (ZkConfigration::readConfigTextWithKey("perfect_user_info") != "false" &&
         displayAvtiveUser()) {
@@ -411,6 +425,10 @@ void ZkTradeConfigration::popUpPage(const std::string& name, const Dictionary& p
                                     const pf::Rect& rect) {
     auto page = std::dynamic_pointer_cast<ZkPage>(
         ZkComponentFactory::createAndRegComponent_withParam_ID(name, pf::Value(params), name));
-    // A login page the registry does not know yet leaves the pop-up empty.
+    // A page the registry cannot make yet: the user is told, rather than shown an empty pop-up.
+    if (!page) {
+        ZkConfigration::MessageBox(kPageMissingText);
+        return;
+    }
     ZkViewController::sharedManager()->popPage_inRect(page, rect);
 }

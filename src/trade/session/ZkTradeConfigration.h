@@ -14,6 +14,7 @@
 namespace pf {
 class Timer;
 }
+class ZkEntrustInfo;
 class ZkMessage;
 class ZkUserTradeInfoModels;
 
@@ -74,6 +75,11 @@ public:
     static void distributeTradeMessage(const std::shared_ptr<ZkMessage>& message);
     // Pops up the login page named by "loginPage" (or the activation page while it is due).
     static void showLoginWithParams(const Dictionary& params);
+    // A quick order: the record under "entrustinfo"; with a trade account logged in message 2012
+    // opens the trade tab's order page (tab 2) with it, otherwise the trade login comes first.
+    static void enterFastEntrustWithEntrustInfo(const std::shared_ptr<ZkEntrustInfo>& info);
+    // Shown when a page that the registry cannot make was asked for.
+    static constexpr const char* kPageMissingText = "该功能暂未开通，敬请期待";
 
     // --- Accounts -------------------------------------------------------------------------------
 
