@@ -125,10 +125,14 @@ ZkMenuSource ZkViewController::marketMenuSource() {
 }
 
 void ZkViewController::menuBar_clickedWithMenuItem(ZkMenuBar* menuBar, ZkMenuItem& item) {
-    (void)menuBar;
     if (const MarketMenuEntry* entry = marketMenuEntry(item.menuID())) {
         defaultMarketActionForType(entry->type, {});
+        return;
     }
+    // Any other item is one of the right page's own menu.
+    auto page = std::dynamic_pointer_cast<ZkMenuBarDelegate>(rightPresentedPage());
+    if (page && page->respondsToMenuBar_clickedWithMenuItem())
+        page->menuBar_clickedWithMenuItem(menuBar, item);
 }
 
 void ZkViewController::loadMenuItemsFromSource_ofContentView(const ZkMenuSource* source,

@@ -407,6 +407,13 @@ void ZkTradeConfigration::enterFastEntrustWithEntrustInfo(
             {{"tabindex", pf::Value(int64_t{2})}, {"tabpageparams", pf::Value(pageParams)}});
         return;
     }
+    // Until the trade pages exist the registry cannot make the login: the user is told so
+    // instead of getting an empty pop-up.
+    auto reg = ZkComponentFactory::sharedManager()->regStructOf(kTradeLoginPage);
+    if (!reg || !reg->selector) {
+        ZkConfigration::MessageBox(kPageMissingText);
+        return;
+    }
     showLoginWithParams(pageParams);
 }
 
@@ -425,10 +432,6 @@ void ZkTradeConfigration::popUpPage(const std::string& name, const Dictionary& p
                                     const pf::Rect& rect) {
     auto page = std::dynamic_pointer_cast<ZkPage>(
         ZkComponentFactory::createAndRegComponent_withParam_ID(name, pf::Value(params), name));
-    // A page the registry cannot make yet: the user is told, rather than shown an empty pop-up.
-    if (!page) {
-        ZkConfigration::MessageBox(kPageMissingText);
-        return;
-    }
+    // A login page the registry does not know yet leaves the pop-up empty.
     ZkViewController::sharedManager()->popPage_inRect(page, rect);
 }
