@@ -16,7 +16,12 @@
 #include "frame/ZkMenuItemInfo.h"
 #include "frame/ZkMessageCenter.h"
 #include "platform/ui/AlertView.h"
+#include "quote/ZkCapitalFlowDetailData.h"
+#include "quote/ZkCapitalFlowStruct.h"
+#include "quote/ZkRealtimeData.h"
 #include "quote/ZkStockBasicInfo.h"
+#include "quote/ZkStockOtherData.h"
+#include "quote/ZkStockRealtimeData.h"
 #include "quote/ZkStockStaticInfo.h"
 #include "quotelist/QuoteListPageFixture.h"
 #include "quotelist/ZkMarketIndexPage.h"
@@ -224,6 +229,54 @@ TEST_F(ZkQuotePageTest, EachLayoutShowsItsPaneItems) {
         EXPECT_NE(paneValue(*page, c.item), "--");
         EXPECT_EQ(!page->detailView()->isHidden(), c.ticks);
     }
+}
+
+TEST_F(ZkQuotePageTest, TheCapitalFlowOfTheOverlayIndexIsNotTakenForTheShownStock) {
+    auto page = openCode("600000", 0x1101);
+    ASSERT_TRUE(page->showsCapitalFlow());
+    page->setOverlayWithBasicInfo(
+        ZkStockBasicInfo::initWithName_code_andType("上证指数", "1A0001", 0x1100));
+    auto flow = [](const char* code, uint16_t type, float in) {
+        auto r = std::make_shared<ZkCapitalFlowStruct>();
+        r->setStockCode(ZkCodeInfo::initWithCode_AndType(code, type));
+        r->getMFInfo()->setAmountIn(in);
+        return std::static_pointer_cast<pf::Object>(r);
+    };
+    // The index's record first, as a delivery may bring it.
+    page->onAutoPushDataArrived({flow("1A0001", 0x1100, 5e9f), flow("600000", 0x1101, 2e6f)});
+    EXPECT_FALSE(page->ddeView()->codeIsIndex());
+    EXPECT_EQ(page->ddeView()->labelItems()[0]->text(), "200.00");
+}
+
+TEST_F(ZkQuotePageTest, AnUnmergeablePushReloadsTheTrendAtMostOnceIn30Seconds) {
+    auto page = openCode("600000", 0x1101);
+    ASSERT_TRUE(pumpUntil([&] { return filled(*page); }));
+    int trendRequests = 0;
+    server->registry().on(109, 769, [&](const sim::Request&) {
+        ++trendRequests;
+        return sim::Answer::none();
+    });
+    // A minute far ahead of the trend cannot be merged.
+    auto record = std::make_shared<ZkRealtimeData>();
+    record->setCodeInfo(ZkCodeInfo::initWithCode_AndType("600000", 0x1101));
+    auto data = std::make_shared<ZkStockRealtimeData>();
+    data->setNewPrice(8200);
+    data->setTotal(1);
+    record->setData(data);
+    auto other = std::make_shared<ZkStockOtherData>();
+    other->setTime(400);
+    record->setOtherData(other);
+    const ZkAutoPushRecords push{record};
+    page->onAutoPushDataArrived(push);
+    clock->advance(31);
+    page->onAutoPushDataArrived(push);
+    page->onAutoPushDataArrived(push);
+    settle();
+    EXPECT_EQ(trendRequests, 1);
+    clock->advance(31);
+    page->onAutoPushDataArrived(push);
+    settle();
+    EXPECT_EQ(trendRequests, 2);
 }
 
 }  // namespace
