@@ -31,6 +31,7 @@ std::shared_ptr<pf::Label> ZkTicketCell::makeLabel(pf::TextAlignment alignment, 
     label->setTextAlignment(alignment);
     label->setFont(pf::Font::systemFontOfSize(size));
     label->setAdjustsFontSizeToFitWidth(shrink);
+    if (shrink) label->setMinimumFontSize(6);
     if (styled) label->setTextColor(ZkConfigration::uiColorOfCSS_forKey("qtext", "fc"));
     contentView()->addSubview(label);
     return label;

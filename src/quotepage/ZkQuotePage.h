@@ -163,6 +163,8 @@ public:
     const std::shared_ptr<ZkQuoteSettingView>& settingView() const { return _settingView; }
     bool showsCapitalFlow() const { return ddeVisible_; }
     int32_t lastRequest() const { return _lastRequest; }
+    // The event id of the newest K-line request, the only one whose answer is taken.
+    int32_t klineEventId() const { return klineEventId_; }
 
 private:
     void build();
