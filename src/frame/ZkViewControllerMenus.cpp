@@ -129,7 +129,8 @@ void ZkViewController::menuBar_clickedWithMenuItem(ZkMenuBar* menuBar, ZkMenuIte
         defaultMarketActionForType(entry->type, {});
         return;
     }
-    // Any other item is one of the right page's own menu.
+    // A page's own item (above the system ids) is the right page's to act on.
+    if (item.menuID() <= kLastSystemMenuID) return;
     auto page = std::dynamic_pointer_cast<ZkMenuBarDelegate>(rightPresentedPage());
     if (page && page->respondsToMenuBar_clickedWithMenuItem())
         page->menuBar_clickedWithMenuItem(menuBar, item);

@@ -125,7 +125,6 @@ std::shared_ptr<pf::Button> ZkQuotePage::makeTopButton(const std::string& title)
 
 void ZkQuotePage::build() {
     setNavigationStatus(1);
-    setMenuStatus(2);
     _staticInfo = ZkStockStaticInfo::init();
     _colorDictonary = std::make_shared<ZkColorTable>();
     std::weak_ptr<ZkQuotePage> weak = std::static_pointer_cast<ZkQuotePage>(shared_from_this());

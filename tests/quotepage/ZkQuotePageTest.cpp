@@ -13,6 +13,7 @@
 #include "charts/ZkTrendDataPacket.h"
 #include "charts/ZkTrendView.h"
 #include "config/ZkSysConfig.h"
+#include "frame/ZkMenuBar.h"
 #include "frame/ZkMenuItemInfo.h"
 #include "frame/ZkMessageCenter.h"
 #include "platform/ui/AlertView.h"
@@ -112,7 +113,9 @@ TEST_F(ZkQuotePageTest, AStockShowsTicksAndItsPaneAndTheSamePageTakesTheNextSecu
 TEST_F(ZkQuotePageTest, PeriodsIndicatorsAndHistoryPaging) {
     auto page = openCode("600000", 0x1101);
     ASSERT_TRUE(pumpUntil([&] { return filled(*page); }));
-    page->switchToKlineView_animated(true, false);
+    page->menuClicked(4097, 0);
+    driver->advance(1);
+    driver->runUntilIdle();
     EXPECT_FALSE(page->isTrend());
     EXPECT_EQ(page->menuSource()->front()->menuID(), 4096u);
     // The week tab.
@@ -158,6 +161,8 @@ TEST_F(ZkQuotePageTest, APushMovesPricePaneTrendAndTicksTogether) {
     EXPECT_EQ(paneValue(*page, 12), latest);
     const auto& points = page->trendView()->dataPack()->points();
     ASSERT_FALSE(points.empty());
+    EXPECT_EQ(page->staticInfo()->stringOfPrice(static_cast<int32_t>(points.back().newPrice())),
+              latest);
     EXPECT_GE(page->detailView()->count(), std::min(ticks, 35));
     EXPECT_EQ(page->detailView()->rows().back()->price, latest);
 }
@@ -229,6 +234,21 @@ TEST_F(ZkQuotePageTest, EachLayoutShowsItsPaneItems) {
         EXPECT_NE(paneValue(*page, c.item), "--");
         EXPECT_EQ(!page->detailView()->isHidden(), c.ticks);
     }
+}
+
+TEST_F(ZkQuotePageTest, TheRightMenuBarCarriesThePageMenuAndItsItemsActOnThePage) {
+    auto page = openCode("600000", 0x1101);
+    ASSERT_TRUE(root->menuBar());
+    auto bar = root->menuBar()->rightMenuBar();
+    ASSERT_TRUE(bar);
+    std::vector<uint32_t> ids;
+    for (const auto& item : bar->menuItems()) ids.push_back(item->menuID());
+    EXPECT_EQ(ids, (std::vector<uint32_t>{4097, 4098, 4099, 4100, 4101, 4102}));
+    bar->menuItemClicked(*bar->menuItems()[0]);
+    EXPECT_FALSE(page->isTrend());
+    ids.clear();
+    for (const auto& item : bar->menuItems()) ids.push_back(item->menuID());
+    EXPECT_EQ(ids, (std::vector<uint32_t>{4096, 4098, 4101, 4102}));
 }
 
 TEST_F(ZkQuotePageTest, TheCapitalFlowOfTheOverlayIndexIsNotTakenForTheShownStock) {
