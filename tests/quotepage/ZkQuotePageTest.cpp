@@ -149,6 +149,26 @@ TEST_F(ZkQuotePageTest, PeriodsIndicatorsAndHistoryPaging) {
     EXPECT_EQ(page->idxTabBar()->selectedItem()->tag(), 5);
 }
 
+TEST_F(ZkQuotePageTest, HoldingTheKlinesOldestEdgeBringsOlderBars) {
+    auto page = openCode("600000", 0x1101);
+    ASSERT_TRUE(pumpUntil([&] { return filled(*page); }));
+    page->menuClicked(4097, 0);
+    driver->advance(1);
+    ASSERT_TRUE(pumpUntil([&] {
+        return page->klineView()->dataPack()->pointCount() == ZkQuotePage::kFirstKlineBars &&
+               page->periodTabBar()->isUserInteractionEnabled();
+    }));
+    // A finger held on the first visible bar walks back to the oldest bar (70 bars at 0.1 s),
+    // then asks for more; it is lifted before the request could time out.
+    const pf::Point first = page->klineView()->convertPoint_toView({62, 150}, nullptr);
+    driver->press(first, 7.5);
+    ASSERT_TRUE(pumpUntil([&] {
+        return page->klineView()->dataPack()->pointCount() > ZkQuotePage::kFirstKlineBars;
+    }));
+    EXPECT_EQ(page->klineView()->dataPack()->pointCount(),
+              ZkQuotePage::kFirstKlineBars + ZkQuotePage::kHistoryKlineBars);
+}
+
 TEST_F(ZkQuotePageTest, APushMovesPricePaneTrendAndTicksTogether) {
     auto page = openCode("600000", 0x1101);
     ASSERT_TRUE(pumpUntil([&] { return filled(*page) && page->detailView()->count() > 0; }));
