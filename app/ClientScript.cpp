@@ -44,12 +44,16 @@ bool isShown(const pf::View& view) {
     return true;
 }
 
-pf::UiDriver::ViewList shownWithText(const pf::UiDriver& driver, const std::string& text) {
+pf::UiDriver::ViewList shown(const pf::UiDriver::ViewList& views) {
     pf::UiDriver::ViewList out;
-    for (const auto& v : driver.findByText(text)) {
+    for (const auto& v : views) {
         if (isShown(*v)) out.push_back(v);
     }
     return out;
+}
+
+pf::UiDriver::ViewList shownWithText(const pf::UiDriver& driver, const std::string& text) {
+    return shown(driver.findByText(text));
 }
 
 }  // namespace
@@ -73,9 +77,10 @@ std::optional<std::vector<ClientScript::Step>> ClientScript::parse(const std::st
         };
         Step step;
         step.line = lineNo;
-        if (word == "tap" || word == "expect" || word == "expect-none") {
+        if (word == "tap" || word == "tap-id" || word == "expect" || word == "expect-none") {
             if (rest.empty()) return bad(word + " needs a text");
             step.kind = word == "tap"      ? Step::Kind::Tap
+                        : word == "tap-id" ? Step::Kind::TapId
                         : word == "expect" ? Step::Kind::Expect
                                            : Step::Kind::ExpectNone;
             step.text = rest;
@@ -99,6 +104,10 @@ std::optional<std::vector<ClientScript::Step>> ClientScript::parse(const std::st
             if (!seconds) return bad("patience needs seconds from 0 to 3600, not \"" + rest + "\"");
             step.kind = Step::Kind::Patience;
             step.seconds = *seconds;
+        } else if (word == "screenshot") {
+            if (rest.empty()) return bad("screenshot needs a file");
+            step.kind = Step::Kind::Screenshot;
+            step.text = rest;
         } else if (word == "dump") {
             if (!rest.empty()) return bad("dump takes nothing after it");
             step.kind = Step::Kind::Dump;
@@ -162,12 +171,18 @@ bool ClientScript::attempt(pf::Window& window, double now) {
     const Step& step = steps_[next_];
     const bool patient = now - stepStart_ < patience_;
     const std::string where = "line " + std::to_string(step.line) + ": ";
+    // What the user sees is the laid-out screen; off screen nothing else lays it out between
+    // frames.
+    window.layoutIfNeeded();
     pf::UiDriver driver(window);
     switch (step.kind) {
         case Step::Kind::Wait:
             return now - stepStart_ >= step.seconds;
         case Step::Kind::Patience:
             patience_ = step.seconds;
+            return true;
+        case Step::Kind::Screenshot:
+            if (!driver.screenshot(step.text)) failure_ = where + "cannot write " + step.text;
             return true;
         case Step::Kind::Dump:
             std::fputs(driver.dumpTree().c_str(), stdout);
@@ -186,8 +201,11 @@ bool ClientScript::attempt(pf::Window& window, double now) {
             if (patient) return false;
             failure_ = where + "a shown view still has the text \"" + step.text + "\"";
             return true;
-        case Step::Kind::Tap: {
-            const auto views = shownWithText(driver, step.text);
+        case Step::Kind::Tap:
+        case Step::Kind::TapId: {
+            const bool byId = step.kind == Step::Kind::TapId;
+            const auto views =
+                byId ? shown(driver.findByIdentifier(step.text)) : shownWithText(driver, step.text);
             if (views.size() == 1) {
                 try {
                     driver.tap(views[0]);
@@ -197,12 +215,12 @@ bool ClientScript::attempt(pf::Window& window, double now) {
                 }
             }
             if (patient) return false;
-            failure_ =
-                where + (views.empty() ? "no shown view has the text \"" + step.text + "\""
-                         : views.size() > 1
-                             ? std::to_string(views.size()) + " shown views have the text \"" +
-                                   step.text + "\""
-                             : "the view with the text \"" + step.text + "\" cannot be tapped");
+            const std::string what =
+                (byId ? "the identifier \"" : "the text \"") + step.text + "\"";
+            failure_ = where + (views.empty() ? "no shown view has " + what
+                                : views.size() > 1
+                                    ? std::to_string(views.size()) + " shown views have " + what
+                                    : "the view with " + what + " cannot be tapped");
             return true;
         }
     }

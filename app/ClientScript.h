@@ -3,11 +3,13 @@
 // outside. One step a line; blank lines and lines starting with '#' are skipped:
 //
 //   tap TEXT          taps the one shown view with exactly this text (waits for it)
+//   tap-id IDENTIFIER taps the one shown view with this accessibility identifier (waits for it)
 //   tap-at X Y        taps the window at that point
 //   expect TEXT       waits until a shown view has exactly this text
 //   expect-none TEXT  waits until no shown view has this text
 //   wait SECONDS      lets the client run that long
 //   dump              writes the window's view tree to the standard output
+//   screenshot FILE   writes the window as it shows now, as PNG
 //   patience SECONDS  how long the steps after it wait before they fail (10 s at first)
 //
 // A step that waits gives up after the script's patience and fails the script.
@@ -28,7 +30,7 @@ public:
     static constexpr double kPatience = 10;
 
     struct Step {
-        enum class Kind { Tap, TapAt, Expect, ExpectNone, Wait, Dump, Patience };
+        enum class Kind { Tap, TapId, TapAt, Expect, ExpectNone, Wait, Dump, Screenshot, Patience };
         Kind kind = Kind::Wait;
         std::string text;
         double x = 0, y = 0, seconds = 0;

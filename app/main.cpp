@@ -35,9 +35,9 @@ const char* kUsage =
     "  --screenshot FILE     write the screen as PNG when the client quits\n"
     "  --quit-after SECONDS  quit cleanly after that many seconds\n"
     "  --script FILE         work through the user steps of FILE, one a line, then quit\n"
-    "                        (tap TEXT, tap-at X Y, expect TEXT, expect-none TEXT,\n"
-    "                        wait SECONDS, patience SECONDS, dump); a step that fails\n"
-    "                        quits with status 1\n"
+    "                        (tap TEXT, tap-id IDENTIFIER, tap-at X Y, expect TEXT,\n"
+    "                        expect-none TEXT, wait SECONDS, patience SECONDS, dump,\n"
+    "                        screenshot FILE); a step that fails quits with status 1\n"
     "  --help                this text\n"
     "SIGINT and SIGTERM quit cleanly, saving the settings file and the user defaults.\n";
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/fixture/Customers.h"
+#include "sim/handlers/counter.h"
 #include "sim/handlers/notify.h"
 #include "sim/server/Server.h"
 
@@ -23,8 +25,9 @@ const char* kUsage =
     "  --tls-port N            framed protocol over TLS (0: a free port)\n"
     "  --http-port N           POST /orvo over HTTP (0: a free port)\n"
     "  --https-port N          POST /orvo over HTTPS (0: a free port)\n"
-    "  --data-dir DIR          where the authority, the certificates and the users' my-stocks\n"
-    "                          lists go (a fresh temporary folder, removed at exit)\n"
+    "  --data-dir DIR          where the authority, the certificates, the users' my-stocks\n"
+    "                          lists and the counters' customers go (a fresh temporary folder,\n"
+    "                          removed at exit)\n"
     "  --seed N                seed of every random choice (1)\n"
     "  --push-key-file FILE    the push server's key, as the client's bundle ships it (a build\n"
     "                          tree's keys/pushkey.hex); without it the push paths answer 503\n"
@@ -39,8 +42,30 @@ const char* kUsage =
     "                          a server parameter of the start-up (104/300), repeatable; it\n"
     "                          replaces a default row of that key (reg_support_show=true shows\n"
     "                          the registration panel)\n"
+    "  --demo-password TEXT    the trade, fund and communication password of the counters'\n"
+    "                          demo customers, when the data folder holds no counter state\n"
+    "                          yet (135790)\n"
+    "  --counter-fault SPEC    a counter misbehaves, repeatable: session-invalid,\n"
+    "                          counter-error, order-timeout; add @SUB/FN to limit it to one\n"
+    "                          function of a counter (order-timeout@103/302)\n"
     "  --help                  this text\n"
     "When ready it prints {\"tcp\": N, \"tls\": N, \"http\": N, \"https\": N, \"ca\": PATH}.\n";
+
+// The counters' demo customers, as the trade login takes them.
+void printDemoLogins() {
+    std::printf(
+        "Demo customers of the trade counters (stock 103, margin 112, futures 111; on TLS).\n"
+        "Log in with a fund account (or the client number) and the demo password; the bank\n"
+        "password of their banks is %s:\n",
+        sim::kDemoBankPassword);
+    std::printf("  %-8s %-7s %-11s %-11s %-11s %s\n", "client", "branch", "stock", "margin",
+                "futures", "name");
+    for (const auto& d : sim::demoLogins()) {
+        std::printf("  %-8s %-7s %-11s %-11s %-11s %s\n", d.clientId.c_str(), d.branchNo.c_str(),
+                    d.stockAccount.c_str(), d.marginAccount.c_str(), d.futuresAccount.c_str(),
+                    d.name.c_str());
+    }
+}
 
 bool port(const std::string& text, uint16_t* out) {
     char* end = nullptr;
@@ -78,6 +103,7 @@ int main(int argc, char** argv) {
     sim::ServerOptions options;
     options.showTextMessages = true;
     std::vector<std::string> faults;
+    std::vector<std::string> counterFaults;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&](std::string* out) {
@@ -88,6 +114,7 @@ int main(int argc, char** argv) {
         std::string v;
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
+            printDemoLogins();
             return 0;
         } else if (arg == "--require-client-cert") {
             options.requireClientCert = true;
@@ -100,6 +127,13 @@ int main(int argc, char** argv) {
         } else if (arg == "--fault") {
             if (!value(&v)) return usageError("--fault needs a SPEC");
             faults.push_back(v);
+        } else if (arg == "--demo-password") {
+            if (!value(&options.demoPassword) || options.demoPassword.empty()) {
+                return usageError("--demo-password needs a text");
+            }
+        } else if (arg == "--counter-fault") {
+            if (!value(&v)) return usageError("--counter-fault needs a SPEC");
+            counterFaults.push_back(v);
         } else if (arg == "--push-key-file") {
             if (!value(&v)) return usageError("--push-key-file needs a file");
             if (!readPushKey(v, &options.pushKey)) {
@@ -135,6 +169,10 @@ int main(int argc, char** argv) {
     for (const auto& spec : faults) {
         std::string why;
         if (!server.faults().addSpec(spec, &why)) return usageError(why);
+    }
+    for (const auto& spec : counterFaults) {
+        std::string why;
+        if (!server.counters().faults().addSpec(spec, &why)) return usageError(why);
     }
     std::string why;
     if (!server.start(&why)) {

@@ -104,6 +104,9 @@ public:
         bool opened = false;
         bool closed = false;
         bool ended = false;
+        // A read gave bytes and none has said "nothing now" since: the TLS layer may hold
+        // decrypted bytes that the socket's readiness does not show.
+        bool mayHoldMore = false;
         StreamError error;
         GSource* watch = nullptr;
     };
@@ -172,6 +175,7 @@ public:
         GError* error = nullptr;
         gssize n = g_pollable_input_stream_read_nonblocking(pollableInput(), buffer, maxLength,
                                                             nullptr, &error);
+        in_.mayHoldMore = n > 0;
         if (n > 0) {
             arm(true);
             return static_cast<long>(n);
@@ -194,7 +198,7 @@ public:
 
     bool hasBytesAvailable() {
         return phase_ == Phase::Ready && !in_.closed && !in_.ended &&
-               g_pollable_input_stream_is_readable(pollableInput());
+               (in_.mayHoldMore || g_pollable_input_stream_is_readable(pollableInput()));
     }
 
     long write(const uint8_t* bytes, size_t length) {

@@ -84,6 +84,8 @@ class InputStream : public Stream {
 public:
     // Up to maxLength bytes; 0 when none are waiting (or at the end), -1 on an error.
     virtual long read(uint8_t* buffer, size_t maxLength) = 0;
+    // Whether a read may give bytes now: true after a read that gave some, until a read finds
+    // none, so that a reader taking chunks while this holds empties the stream.
     virtual bool hasBytesAvailable() const = 0;
 };
 

@@ -6,12 +6,7 @@
 // a session) beside it, which the client's packets do not carry.
 #include "sim/handlers/mystocks.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -25,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "net/ZkBusinessTable.h"
+#include "sim/fixture/StateFile.h"
 #include "sim/server/Handlers.h"
 
 namespace sim {
@@ -104,51 +100,6 @@ std::string hexOf(const std::string& text) {
         out += digits[c & 15];
     }
     return out;
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Writes the file through a temporary one beside it (named for this write alone, so that two
-// servers on one folder never share it), synced before the rename and the folder after it, so
-// that a reader, or a crash, sees the old file or the new one.
-bool replaceFile(const std::string& path, const std::string& bytes, std::string* why) {
-    std::string temporary = path + ".XXXXXX";
-    int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) {
-        *why = "cannot write beside " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    int error = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        *why = "cannot write " + path + ": " + std::strerror(error);
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    const std::string folder = std::filesystem::path(path).parent_path().string();
-    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
 }
 
 Answer refuse(const Request& r, int32_t errorNo, const std::string& info) {
@@ -323,7 +274,7 @@ bool MyStockStore::save(const std::string& customer, const std::vector<MyStock>&
     nlohmann::json list = nlohmann::json::array();
     for (const MyStock& s : stocks) list.push_back({{"type", s.codeType}, {"code", s.code}});
     nlohmann::json json = {{"customer", customer}, {"stocks", list}};
-    return replaceFile(path, json.dump(1) + "\n", why);
+    return replaceStateFile(path, json.dump(1) + "\n", why);
 }
 
 void registerMyStockHandlers(HandlerRegistry& registry, std::shared_ptr<MyStockStore> store) {

@@ -135,6 +135,45 @@ ZkDDXData ddxOf(const Security& s) {
     return ddx;
 }
 
+// The capital-flow ranking's columns of the custom sort: one-, three- and ten-day DDX and the
+// main-force net inflow, valued as fields 102 to 105 answer them.
+constexpr int32_t kDdxColumnFirst = 11000;
+constexpr int32_t kDdxColumnLast = 11003;
+
+bool isDdxColumn(int32_t column) {
+    return column >= kDdxColumnFirst && column <= kDdxColumnLast;
+}
+
+double ddxColumnValue(const Market& market, const Security& s, int32_t column) {
+    switch (column) {
+        case 11000:
+            return ddxOf(s).ddx1();
+        case 11001:
+            return ddxOf(s).ddx3();
+        case 11002:
+            return ddxOf(s).ddx10();
+        default:
+            return market.capitalFlow(s.codeType, s.code).mainNet();
+    }
+}
+
+// The rows [begin, begin + count) (all from begin for a count of 0) of the securities ranked by a
+// DDX column; ties keep the given order.
+std::vector<RankRow> ddxRanking(const Market& market, std::vector<Security> securities,
+                                int32_t column, bool descending, int32_t begin, int32_t count) {
+    std::vector<std::pair<double, Security>> valued;
+    for (auto& s : securities) valued.emplace_back(ddxColumnValue(market, s, column), std::move(s));
+    std::stable_sort(valued.begin(), valued.end(), [&](const auto& a, const auto& b) {
+        return descending ? a.first > b.first : a.first < b.first;
+    });
+    std::vector<RankRow> rows;
+    for (size_t i = static_cast<size_t>(std::max(0, begin)); i < valued.size(); ++i) {
+        if (count > 0 && rows.size() >= static_cast<size_t>(count)) break;
+        rows.push_back({valued[i].second, clampToInt32(valued[i].first * 1000.0)});
+    }
+    return rows;
+}
+
 bool isHongKong(const Security& s) {
     return ZkCodeInfo::getMarketWithType(s.codeType) == ZkCodeInfo::kMarketHongKong;
 }
@@ -222,6 +261,15 @@ ZkQuoteFieldValue fieldValue(const Market& market, const Security& s, int32_t fi
             break;
         case 98:
             v = q.openInterest;
+            break;
+        case 99:
+            v = q.lastVolume;
+            break;
+        case 100:
+            v = q.outside;
+            break;
+        case 101:
+            v = q.inside;
             break;
         case 102:
             v = ddxOf(s).ddx1();
@@ -607,7 +655,20 @@ void registerQuoteHandlers(HandlerRegistry& registry, std::shared_ptr<QuoteServi
         int32_t begin = std::max<int16_t>(0, req->begin());
         int32_t count = std::max<int16_t>(0, req->count());
         std::vector<RankRow> ranked;
-        if (req->getCodeInfos().empty()) {
+        if (isDdxColumn(req->colId())) {
+            std::vector<Security> members;
+            if (req->getCodeInfos().empty()) {
+                for (const RankRow& row : market.ranking(req->marketType(), column::kCode, false))
+                    members.push_back(row.security);
+            } else {
+                for (const auto& code : req->getCodeInfos()) {
+                    if (!code) continue;
+                    if (auto s = market.find(code->getCodeType(), code->getCode()))
+                        members.push_back(*s);
+                }
+            }
+            ranked = ddxRanking(market, std::move(members), req->colId(), descending, begin, count);
+        } else if (req->getCodeInfos().empty()) {
             ranked = market.ranking(req->marketType(), req->colId(), descending, begin, count);
         } else {
             // The listed codes alone, sorted the same way (ties keep the listed order).

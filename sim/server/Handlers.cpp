@@ -1,6 +1,7 @@
 #include "sim/server/Handlers.h"
 
 #include "net/ZkBusinessTable.h"
+#include "sim/handlers/notices.h"
 
 namespace sim {
 
@@ -53,6 +54,9 @@ void registerDefaultHandlers(HandlerRegistry& registry, const ServerOptions& opt
     registerCodeHandlers(registry, options);
     registerUserActionHandlers(registry, options);
     registerSplashHandlers(registry, options);
+    registerNoticeHandlers(registry);
+    registerVersionHandlers(registry);
+    registerNewsHandlers(registry, options);
 }
 
 }  // namespace sim

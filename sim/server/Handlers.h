@@ -59,4 +59,11 @@ void registerUserActionHandlers(HandlerRegistry& registry, const ServerOptions& 
 // and site name (104/232).
 void registerSplashHandlers(HandlerRegistry& registry, const ServerOptions& options);
 
+// handlers/version.cpp: the access service's version (104/204), kAccessVersion.
+inline constexpr const char* kAccessVersion = "3.2.1-sim";
+void registerVersionHandlers(HandlerRegistry& registry);
+// handlers/news.cpp: the information service's categories, titles and articles (100/20018,
+// 20526, 20524) and the access service's stock news (104/207, 208) and F10 data (104/501, 502).
+void registerNewsHandlers(HandlerRegistry& registry, const ServerOptions& options);
+
 }  // namespace sim

@@ -93,6 +93,8 @@ bool RequestLog::isSecret(std::string_view name) {
     if (has(n, "sms") && (has(n, "code") || has(n, "verify"))) return true;
     // A device token addresses notices to one device.
     if (has(n, "devicetoken")) return true;
+    // The counters' session numbers let anyone who reads them act in the session.
+    if (n == "sessionno" || n == "session_no") return true;
     return n == "vtk";
 }
 

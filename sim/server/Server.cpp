@@ -20,9 +20,13 @@
 #include <vector>
 
 #include "net/ZkNetEvent.h"
+#include "sim/fixture/Customers.h"
+#include "sim/handlers/counter.h"
 #include "sim/handlers/mystocks.h"
 #include "sim/handlers/notify.h"
 #include "sim/handlers/quote.h"
+#include "sim/handlers/sectors.h"
+#include "sim/handlers/world.h"
 #include "sim/server/CertificateAuthority.h"
 #include "sim/server/Dispatcher.h"
 #include "sim/server/FrameCutter.h"
@@ -101,12 +105,25 @@ struct Server::Impl {
         // The quote handlers share their market and subscriptions with the push timer here.
         quote = std::make_shared<QuoteService>(options.seed);
         registerQuoteHandlers(registry, quote);
+        // The sector and fund lists name the quote market's securities.
+        registerSectorHandlers(registry, quote);
+        registerWorldHandlers(registry, quote);
         // So do the notice handlers with the push server's paths.
         notify = std::make_shared<NotifyService>(options.pushKey);
         registerNotifyService(registry, notify);
         // The my-stocks lists go into the data folder, known once the server starts.
         myStocks = std::make_shared<MyStockStore>();
         registerMyStockHandlers(registry, myStocks);
+        // The counters keep their customers in the data folder too, and trade at the quote
+        // handlers' market prices.
+        counters = std::make_shared<CounterService>(
+            options.seed, options.demoPassword.empty() ? std::string(kDefaultDemoPassword)
+                                                       : options.demoPassword);
+        counters->setMarket([q = quote]() -> Market& { return q->market(); });
+        registerStockCounter(registry, counters);
+        registerBranchList(registry, counters);
+        registerMarginCounter(registry, counters);
+        registerFuturesCounter(registry, counters);
     }
 
     bool start(std::string* error);
@@ -165,6 +182,7 @@ struct Server::Impl {
     std::shared_ptr<QuoteService> quote;
     std::shared_ptr<NotifyService> notify;
     std::shared_ptr<MyStockStore> myStocks;
+    std::shared_ptr<CounterService> counters;
     GSource* pushTimer = nullptr;  // server thread only
 
     // Server thread only.
@@ -257,6 +275,7 @@ bool Server::Impl::start(std::string* error) {
     }
     myStocks->setFolder(dataDir);
     std::string why;
+    if (!counters->open(dataDir, &why)) return fail("counters: " + why);
     if (!makeAuthority(dataDir, &why)) return fail("certificate authority: " + why);
     certPath = dataDir + "/server.pem";
     keyPath = dataDir + "/server-key.pem";
@@ -1000,6 +1019,10 @@ std::map<uint64_t, PushSubscription> Server::pushSubscriptions() {
 
 NotifyService& Server::notify() {
     return *impl_->notify;
+}
+
+CounterService& Server::counters() {
+    return *impl_->counters;
 }
 
 bool Server::isLoopbackHost(const std::string& host) {

@@ -14,6 +14,7 @@
 
 namespace sim {
 
+class CounterService;
 class Market;
 class NotifyService;
 
@@ -25,8 +26,8 @@ struct ServerOptions {
     uint16_t tlsPort = 0;
     uint16_t httpPort = 0;
     uint16_t httpsPort = 0;
-    // Where the authority, the certificates and the my-stocks lists go; empty: a fresh temporary
-    // folder, removed at stop.
+    // Where the authority, the certificates, the my-stocks lists and the counters' customers go;
+    // empty: a fresh temporary folder, removed at stop.
     std::string dataDir;
     uint64_t seed = 1;
     // The name the server certificate is made for; empty: the host. Tests of a name mismatch set
@@ -45,6 +46,9 @@ struct ServerOptions {
     // Server parameters (104/300) beside the defaults, by key: a key the defaults hold takes the
     // value given here, another one is added (group 0).
     std::vector<std::pair<std::string, std::string>> serverParams;
+    // The trade, fund and communication password of the demo customers of the counters, when
+    // the data folder holds no counter state yet (empty: the fixture's default).
+    std::string demoPassword;
 };
 
 struct Ports {
@@ -99,6 +103,9 @@ public:
     // The device registrations, recommender reports and push-server requests received. Any
     // thread.
     NotifyService& notify();
+
+    // The counters' customers, sessions, faults and order book. Any thread, under its mutex.
+    CounterService& counters();
 
     // Whether the text names a loopback address ("localhost" included).
     static bool isLoopbackHost(const std::string& host);

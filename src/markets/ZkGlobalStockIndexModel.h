@@ -8,6 +8,14 @@
 // world-index page fills it; quote rows read it. Main thread.
 class ZkGlobalStockIndexModel : public pf::Object {
 public:
+    const std::string& positionStr() const { return positionStr_; }
+    void setPositionStr(std::string v) { positionStr_ = std::move(v); }
+    const std::string& name() const { return name_; }
+    void setName(std::string v) { name_ = std::move(v); }
+    const std::string& enVolume() const { return enVolume_; }
+    void setEnVolume(std::string v) { enVolume_ = std::move(v); }
+    const std::string& moneyType() const { return moneyType_; }
+    void setMoneyType(std::string v) { moneyType_ = std::move(v); }
     const std::string& code() const { return code_; }
     void setCode(std::string v) { code_ = std::move(v); }
     // The code type, as a decimal text.
@@ -47,6 +55,10 @@ public:
     void setRegion(std::string v) { region_ = std::move(v); }
 
 private:
+    std::string positionStr_;
+    std::string name_;
+    std::string enVolume_;
+    std::string moneyType_;
     std::string code_;
     std::string type_;
     std::string simpleName_;

@@ -68,7 +68,7 @@ double ZkTablePacket::getDoubleValue(const std::string& name) {
 }
 
 void ZkTablePacket::insertValue_ColumnName(const std::string& value, const std::string& name) {
-    if (value.empty() || name.empty()) return;
+    if (name.empty()) return;
     setRequestValue(name, ZkBusinessTable::kTypeString, value);
 }
 

@@ -81,7 +81,8 @@ public:
     double getDoubleValue(const std::string& name);
     // At the header row, moves to the first data row when there is one.
     void compatibleNextRow();
-    // Row 0, a text column, the next row, the value; empty values or names change nothing.
+    // Row 0, a text column, the next row, the value. An empty name changes nothing; an empty
+    // value still adds its column, which then travels as empty text.
     void insertValue_ColumnName(const std::string& value, const std::string& name);
     // The current row's cells in column order.
     std::vector<ZkCell> getRowData() const;

@@ -5,6 +5,7 @@
 #include "config/ZkSysConfig.h"
 #include "frame/ZkComponentFactory.h"
 #include "frame/ZkViewController.h"
+#include "info/ZkInfoF10Page.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
 #include "net/ZkOrvoUserPackets.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/IndexPath.h"
 #include "quote/ZkBaseRealtimeData.h"
 #include "quote/ZkRealtimeData.h"
+#include "quote/ZkStockBasicInfo.h"
 #include "quotelist/ZkStockTableDataModel.h"
 #include "trade/session/ZkTradeConfigration.h"
 
@@ -28,6 +30,7 @@ constexpr uint32_t kMsgReplaced = 4003;
 constexpr uint32_t kMsgHomeRow = 4004;
 constexpr uint32_t kMsgHideSplit = 5803;
 constexpr uint32_t kMsgShowSplit = 5804;
+constexpr uint32_t kMsgF10 = 2020;
 
 // Hands the confirmation's answer to the page, which it does not keep alive.
 class TransferAlertDelegate : public pf::AlertViewDelegate {
@@ -283,9 +286,25 @@ void ZkMyStockPage::synchronizeToQuotePageWithIndex(int32_t row) {
     if (count == 0) return;
     if (row >= count) row = count - 1;
     if (row < 0) row = 0;
-    // The F10 page is not part of this client yet, so every row opens in the quote page.
-    postShowStockForRow(row);
-    if (auto root = ZkViewController::sharedManager()) root->showRightPageAnimated(true);
+    // A stock goes to the F10 page while that page is shown on the right; anything else, or any
+    // row while another page is shown, opens in the quote page.
+    const auto& model = tableDataSource_[static_cast<size_t>(row)];
+    auto root = ZkViewController::sharedManager();
+    auto basic = model->codeInfo()
+                     ? ZkStockBasicInfo::initWithName_code_andType(model->stockName().value_or(""),
+                                                                   model->codeInfo()->getCode(),
+                                                                   model->codeInfo()->getCodeType())
+                     : nullptr;
+    const bool f10Shown =
+        root && std::dynamic_pointer_cast<ZkInfoF10Page>(root->rightPresentedPage()) != nullptr;
+    if (basic && basic->stock() && f10Shown) {
+        auto message = ZkMessage::create(kMsgF10);
+        message->params()["basicInfo"] = pf::Value(std::static_pointer_cast<pf::Object>(basic));
+        ZkMessageCenter::postMessage(message);
+    } else {
+        postShowStockForRow(row);
+    }
+    if (root) root->showRightPageAnimated(true);
 }
 
 void ZkMyStockPage::tableView_didSelectRowAtIndexPath(pf::TableView&, const pf::IndexPath& path) {

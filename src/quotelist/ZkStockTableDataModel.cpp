@@ -1,6 +1,7 @@
 #include "quotelist/ZkStockTableDataModel.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "config/ZkConfigration.h"
 #include "markets/ZkGlobalStockIndexModel.h"
@@ -99,6 +100,15 @@ int compareKeys(T mine, T theirs) {
     if (theirs < mine) return -1;
     if (mine < theirs) return 1;
     return 0;
+}
+
+// A DDX figure is a ratio of a few units: the amount format would print 0.35 as "0", so below
+// the 万 row it keeps two decimals; larger figures read as amounts.
+std::string stringOfDDX(double value) {
+    if (std::fabs(value) > 10000) return stringOfAmountWithUnit(value);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
 }
 
 }  // namespace
@@ -409,9 +419,9 @@ ZK_STATIC_TEXT(zongChiCang,
                s.future() ? s.zongchicang() : staticData_->stringOfVolume(d.totalAmount()))
 ZK_STATIC_TEXT(chengjiaoliang, s.chengjiaoliang())
 ZK_STATIC_TEXT(preSettlementPrice, s.preSettlementPrice())
-ZK_STATIC_TEXT(ddx1, stringOfAmountWithUnit(s.ddx1()))
-ZK_STATIC_TEXT(ddx3, stringOfAmountWithUnit(s.ddx3()))
-ZK_STATIC_TEXT(ddx10, stringOfAmountWithUnit(s.ddx10()))
+ZK_STATIC_TEXT(ddx1, stringOfDDX(s.ddx1()))
+ZK_STATIC_TEXT(ddx3, stringOfDDX(s.ddx3()))
+ZK_STATIC_TEXT(ddx10, stringOfDDX(s.ddx10()))
 // The net main-capital inflow in units of ten million, read as thousandths.
 ZK_STATIC_TEXT(maincapital,
                s.stringOfPurePrice(static_cast<int32_t>(std::trunc(s.maincapital() / 10000))))

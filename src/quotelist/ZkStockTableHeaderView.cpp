@@ -183,6 +183,8 @@ void ZkStockTableLeftHeaderView::adjustViews() {
         } else if (show == ZkShowTypeNormal && business == ZkBusinessTypeRankingDDE) {
             rightButton("切换排名", "btn_a_selected", nullptr);
             titleView_->setHidden(false);
+            // The capital-flow caption reverses its order too.
+            titleView_->setEnabled(true);
             rightActionBtn_->setHidden(false);
         } else if (show == ZkShowTypeNormal && business == ZkBusinessTypeBlock) {
             rightButton("切换板块", "btn_a_selected", nullptr);

@@ -1,33 +1,53 @@
 #include "quotepage/ZkQuoteNewsList.h"
 
-#include "config/ZkConfigration.h"
+#include "info/ZkInfoTitleModel.h"
+#include "net/ZkNetEvent.h"
+#include "net/ZkOrvoQueryPackets.h"
 
-ZkQuoteNewsPlaceholder::ZkQuoteNewsPlaceholder() {
-    setBackgroundColor(ZkConfigration::uiColorFromString("#1c1c1c"));
-    layer().borderWidth = 1;
-    layer().borderColor = ZkConfigration::uiColorFromString("#292929");
-    setHidden(true);
+std::shared_ptr<ZkQuoteInfoNewsList> ZkQuoteInfoNewsList::init() {
+    auto slot = std::make_shared<ZkQuoteInfoNewsList>();
+    slot->list_ = ZkInfoTitleListView::initWithFrame();
+    slot->list_->setHidden(true);
+    slot->list_->setDelegate(std::static_pointer_cast<ZkInfoTitleListViewDelegate>(slot));
+    return slot;
 }
 
-void ZkQuoteNewsPlaceholder::reloadData() {
-    for (const auto& line : lines_) line->removeFromSuperview();
-    lines_.clear();
-    std::vector<std::string> texts;
-    for (const auto& t : titles_) texts.push_back(t.title);
-    if (texts.empty()) texts.push_back(kNoNewsText);
-    for (const auto& text : texts) {
-        auto label = pf::Label::withFrame({});
-        label->setText(text);
-        label->setFont(pf::Font::systemFontOfSize(14));
-        label->setTextColor(ZkConfigration::uiColorFromString("#c8c8c8"));
-        label->setBackgroundColor(pf::Color::clear());
-        addSubview(label);
-        lines_.push_back(label);
+void ZkQuoteInfoNewsList::setObjectArray(std::vector<ZkQuoteNewsTitle> titles) {
+    std::vector<std::shared_ptr<ZkInfoTitleModel>> models;
+    for (auto& t : titles) {
+        auto m = std::make_shared<ZkInfoTitleModel>();
+        m->setTitle(t.title);
+        m->setURL(t.url);
+        m->setSerialNO(t.serialNo);
+        m->setGroup(t.group);
+        models.push_back(m);
     }
-    layoutSubviews();
+    list_->setObjectArray(std::move(models));
 }
 
-void ZkQuoteNewsPlaceholder::layoutSubviews() {
-    for (size_t i = 0; i < lines_.size(); ++i)
-        lines_[i]->setFrame({10, 8 + 26.0 * static_cast<double>(i), frame().width() - 20, 24});
+std::shared_ptr<ZkNetEvent> ZkQuoteInfoNewsList::stockInfoRequestForCode(const std::string& code) {
+    auto packet = ZkOrvoStockInfoIndexPacket::init();
+    packet->setCode(code);
+    packet->setRequestNum(kTitleCount);
+    packet->setPositionStr("0");
+    return ZkNetEvent::initWithPacketObject(packet.get());
+}
+
+std::vector<ZkQuoteNewsTitle> ZkQuoteInfoNewsList::titlesOfAnswer(const ZkNetEvent& event) {
+    std::vector<ZkQuoteNewsTitle> titles;
+    auto body = event.getMessageBody();
+    auto packet = body ? ZkOrvoStockInfoIndexPacket::initWithStream(body) : nullptr;
+    if (!packet) return titles;
+    while (packet->nextRow())
+        titles.push_back(
+            {packet->getTitle(), packet->getFilePath(), packet->getSerialNo(), packet->getGroup()});
+    return titles;
+}
+
+void ZkQuoteInfoNewsList::resizeInfoListView_zoomInOrOut(ZkInfoTitleListView&, bool zoomIn) {
+    if (auto d = delegate_.lock()) d->resizeInfoListView_zoomInOrOut(*this, zoomIn);
+}
+
+void ZkQuoteInfoNewsList::dismissInfoListView(ZkInfoTitleListView&) {
+    if (auto d = delegate_.lock()) d->dismissInfoListView(*this);
 }

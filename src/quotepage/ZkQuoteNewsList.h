@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/Label.h"
+#include "info/ZkInfoTitleListView.h"
 #include "platform/ui/View.h"
 
 class ZkNetEvent;
@@ -27,9 +27,8 @@ public:
     virtual void dismissInfoListView(ZkQuoteNewsList& list) = 0;
 };
 
-// The slot of the quote page that shows a security's news titles. The information pages supply
-// the list itself (with its request and its answer's rows); until they do, the page holds the
-// plain stand-in below, which asks for nothing.
+// The slot of the quote page that shows a security's news titles: the view, its zoom and close
+// buttons, and the request of the titles with the reading of its answer.
 class ZkQuoteNewsList {
 public:
     virtual ~ZkQuoteNewsList() = default;
@@ -44,38 +43,31 @@ public:
     virtual std::vector<ZkQuoteNewsTitle> titlesOfAnswer(const ZkNetEvent& event) = 0;
 };
 
-// The stand-in: a framed view with the titles as lines, or a note when there are none.
-class ZkQuoteNewsPlaceholder : public pf::View, public ZkQuoteNewsList {
+// The information pages' title list in the slot: the stock-news index request (10 titles from
+// position "0") and its rows as title records; a tapped row opens the article (message 2017).
+class ZkQuoteInfoNewsList : public pf::Object,
+                            public ZkQuoteNewsList,
+                            public ZkInfoTitleListViewDelegate {
 public:
-    static constexpr const char* kNoNewsText = "暂无资讯";
-    ZkQuoteNewsPlaceholder();
-    static std::shared_ptr<ZkQuoteNewsPlaceholder> init() {
-        return std::make_shared<ZkQuoteNewsPlaceholder>();
-    }
-    std::string className() const override { return "ZkQuoteNewsPlaceholder"; }
-
-    std::shared_ptr<pf::View> view() override {
-        return std::static_pointer_cast<pf::View>(shared_from_this());
-    }
+    static constexpr int32_t kTitleCount = 10;
+    static std::shared_ptr<ZkQuoteInfoNewsList> init();
+    std::shared_ptr<pf::View> view() override { return list_; }
     void setDelegate(std::weak_ptr<ZkQuoteNewsListDelegate> delegate) override {
         delegate_ = std::move(delegate);
     }
-    void setZoomIn(bool zoomIn) override { zoomIn_ = zoomIn; }
-    bool zoomIn() const { return zoomIn_; }
-    void setObjectArray(std::vector<ZkQuoteNewsTitle> titles) override {
-        titles_ = std::move(titles);
-    }
-    const std::vector<ZkQuoteNewsTitle>& titles() const { return titles_; }
-    void reloadData() override;
-    std::shared_ptr<ZkNetEvent> stockInfoRequestForCode(const std::string&) override {
-        return nullptr;
-    }
-    std::vector<ZkQuoteNewsTitle> titlesOfAnswer(const ZkNetEvent&) override { return {}; }
-    void layoutSubviews() override;
+    void setZoomIn(bool zoomIn) override { list_->setZoomIn(zoomIn); }
+    void setObjectArray(std::vector<ZkQuoteNewsTitle> titles) override;
+    void reloadData() override { list_->reloadData(); }
+    std::shared_ptr<ZkNetEvent> stockInfoRequestForCode(const std::string& code) override;
+    std::vector<ZkQuoteNewsTitle> titlesOfAnswer(const ZkNetEvent& event) override;
+
+    bool respondsToResizeInfoListView() const override { return true; }
+    void resizeInfoListView_zoomInOrOut(ZkInfoTitleListView& list, bool zoomIn) override;
+    bool respondsToDismissInfoListView() const override { return true; }
+    void dismissInfoListView(ZkInfoTitleListView& list) override;
+    const std::shared_ptr<ZkInfoTitleListView>& titleList() const { return list_; }
 
 private:
+    std::shared_ptr<ZkInfoTitleListView> list_;
     std::weak_ptr<ZkQuoteNewsListDelegate> delegate_;
-    bool zoomIn_ = false;
-    std::vector<ZkQuoteNewsTitle> titles_;
-    std::vector<std::shared_ptr<pf::Label>> lines_;
 };

@@ -171,7 +171,7 @@ void ZkQuotePage::build() {
     _leftScrollView->addSubview(_trendView);
     _leftScrollView->addSubview(_klineView);
 
-    setNewsList(ZkQuoteNewsPlaceholder::init());
+    setNewsList(ZkQuoteInfoNewsList::init());
 
     _backView = std::make_shared<ZkInfoBackView>();
     _backView->setBackgroundColor(pf::Color::clear());

@@ -272,10 +272,13 @@ void ZkServerChoiceView::onStartButtonClick(pf::Control& /*sender*/) {
 
 void ZkServerChoiceView::CreateThreadWithDate(
     const std::vector<std::shared_ptr<ZkServerChoiceCell>>& rows) {
-    for (const auto& row : rows) {
-        ++runningThreads();
-        std::thread(threadDuringConnection, row, row->ipAddr(), testId_).detach();
-    }
+    for (const auto& row : rows) startSpeedTestThread(row, testId_);
+}
+
+void ZkServerChoiceView::startSpeedTestThread(const std::shared_ptr<ZkServerChoiceCell>& row,
+                                              uint64_t testId) {
+    ++runningThreads();
+    std::thread(threadDuringConnection, row, row->ipAddr(), testId).detach();
 }
 
 void ZkServerChoiceView::threadDuringConnection(std::shared_ptr<ZkServerChoiceCell> cell,

@@ -113,6 +113,9 @@ public:
     void setSpeedBtnStatus();
     // Test threads of every view still running (they end by themselves within 8 s of the clock).
     static int runningSpeedTestThreads();
+    // Starts the test thread of one row (the settings page's site tab runs its tests so too).
+    static void startSpeedTestThread(const std::shared_ptr<ZkServerChoiceCell>& row,
+                                     uint64_t testId);
 
     // --- Confirming -----------------------------------------------------------------------------
 

@@ -519,6 +519,29 @@ TEST_F(ClientExecutableTest, MyStocksDeletedInOneRunStayDeletedInTheNext) {
     run("tap 行情\ntap 自选\nexpect 上证指数\nwait 1\nexpect-none 浦江银行\n", {});
 }
 
+// The settings page's system reset, done by the user in the real client: what the settings file
+// held is gone when the client quits, and the client is back on its splash page.
+TEST_F(ClientExecutableTest, ASystemResetFromTheSettingsPageEmptiesTheSettingsFile) {
+    Simulator sim(dir.path("sim"));
+    ASSERT_TRUE(sim.ok()) << sim.child.err();
+    const std::string shot = dir.path("reset.png");
+    Child run(client({"--set", "site_current=" + sim.site(), "--set", "splash_out_time=2", "--set",
+                      "ssl-trust-file=" + sim.ca, "--set", "my_stocks=4353-600000,", "--set",
+                      "sys_showAffiche=1", "--screenshot", shot, "--script",
+                      writeScript(dir, "script.txt",
+                                  "expect 行情\ntap-id settings\ntap 重置程序中的数据\n"
+                                  "tap 确定\nexpect 数据重置完成\ntap 确认\n"
+                                  "expect-none 行情\n")}));
+    ASSERT_EQ(run.wait(90), 0) << run.err();
+    EXPECT_FALSE(crashed(run.err())) << run.err();
+    auto saved = settings();
+    for (const char* key : {"my-stocks", "sys-showAffiche", "site-current", "ssl-trust-file"})
+        EXPECT_FALSE(saved.contains(key)) << key;
+    // The splash's dark grey, where the main screen has its blue navigation bar.
+    pf::Color bar = screenColorAt(shot, {200, 30});
+    EXPECT_LT(bar.blue - bar.red, 0.05) << bar;
+}
+
 TEST_F(ClientExecutableTest, OnADisplayTheWindowQuitsCleanlyWithItsScreenshot) {
     // Runs under a virtual display (CTest's ClientWindowUnderXvfb); skipped without one.
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
@@ -529,6 +552,31 @@ TEST_F(ClientExecutableTest, OnADisplayTheWindowQuitsCleanlyWithItsScreenshot) {
     EXPECT_FALSE(crashed(run.err())) << run.err();
     EXPECT_TRUE(pngSize(shot));
     EXPECT_EQ(settings()["zk-e2e-marker"].asText(), "window");
+}
+
+TEST_F(ClientExecutableTest, TheSettingsPagesChoicesAreKeptAcrossStarts) {
+    Simulator sim(dir.path("sim"));
+    ASSERT_TRUE(sim.ok()) << sim.child.err();
+    // What the settings page writes: the announcement switch and the chosen site with its carrier.
+    {
+        Child first(client({"--quit-after", "4", "--set", "site_current=" + sim.site(), "--set",
+                            "site_type=1", "--set", "sys_showAffiche=1", "--set",
+                            "splash_out_time=2", "--set", "ssl-trust-file=" + sim.ca}));
+        ASSERT_EQ(first.wait(60), 0) << first.err();
+        EXPECT_FALSE(crashed(first.err())) << first.err();
+    }
+    // The second start is given nothing: it connects to the kept site and keeps the switch.
+    const std::string shot = dir.path("second.png");
+    Child second(client({"--quit-after", "4", "--screenshot", shot}));
+    ASSERT_EQ(second.wait(60), 0) << second.err();
+    EXPECT_FALSE(crashed(second.err())) << second.err();
+    auto saved = settings();
+    EXPECT_EQ(saved["sys-showAffiche"].asText(), "1");
+    EXPECT_EQ(saved["site-current"].asText(), sim.site());
+    EXPECT_EQ(saved["site-type"].asText(), "1");
+    EXPECT_EQ(saved["last-server"].asText(), sim.site());
+    pf::Color bar = screenColorAt(shot, {200, 30});
+    EXPECT_GT(bar.blue - bar.red, 0.12) << bar;
 }
 
 }  // namespace

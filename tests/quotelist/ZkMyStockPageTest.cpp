@@ -14,6 +14,7 @@
 #include "config/ZkSysConfig.h"
 #include "frame/ZkCacheContentView.h"
 #include "frame/ZkPopPageView.h"
+#include "info/ZkInfoF10Page.h"
 #include "net/ZkNetworkController.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/ui/AlertView.h"
@@ -362,6 +363,52 @@ TEST_F(ZkMyStockPageTest, TheMyStocksMenuEntryOpensThePage) {
               "mystockpage");
     ASSERT_TRUE(root->handleMessage(ZkMessage::create(2018)));
     EXPECT_TRUE(std::dynamic_pointer_cast<ZkMyStockPage>(root->leftPresentedPage()));
+}
+
+}  // namespace
+
+namespace {
+
+// A stock row goes to the F10 page while that page is on the right; an index row, or any row
+// while another page is there, goes to the quote page.
+TEST_F(ZkMyStockPageTest, AStockRowGoesToTheF10PageWhileItIsShownOnTheRight) {
+    auto page = showTwoRows();
+    ASSERT_TRUE(page);
+    struct Case {
+        bool f10Shown;
+        int32_t row;
+        uint32_t message;
+        const char* code;
+    };
+    const Case cases[] = {
+        {false, 0, 2015, "600000"},
+        {true, 0, 2020, "600000"},
+        {true, 1, 2015, "1A0001"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        if (c.f10Shown && !std::dynamic_pointer_cast<ZkInfoF10Page>(root->rightPresentedPage())) {
+            auto f10 = std::dynamic_pointer_cast<ZkPage>(
+                ZkComponentFactory::createAndRegComponent_withParam_ID(
+                    "infof10page",
+                    pf::Value::Dictionary{
+                        {"basicInfo",
+                         pf::Value(std::static_pointer_cast<pf::Object>(
+                             ZkStockBasicInfo::initWithCode_andType("600036", 0x1101)))}},
+                    "infof10page"));
+            ASSERT_TRUE(f10);
+            root->addPageToRight(f10);
+        }
+        messages->messages.clear();
+        messages->numbers.clear();
+        page->synchronizeToQuotePageWithIndex(c.row);
+        ASSERT_TRUE(pumpUntil([&] { return !messages->messages.empty(); }));
+        auto m = messages->messages.front();
+        EXPECT_EQ(m->number, c.message);
+        auto basic = m->params().at("basicInfo").asObjectOf<ZkStockBasicInfo>();
+        ASSERT_TRUE(basic);
+        EXPECT_EQ(basic->code(), c.code);
+    }
 }
 
 }  // namespace

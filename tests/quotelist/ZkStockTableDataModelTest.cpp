@@ -111,6 +111,21 @@ TEST_F(ZkStockTableDataModelTest, FixedColumnsAndTheirColours) {
     EXPECT_FALSE(m.getColumnColorByName("指数简称"));
 }
 
+TEST_F(ZkStockTableDataModelTest, DdxFiguresKeepTheirDecimalsBelowTenThousand) {
+    struct Case {
+        float ddx;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{0.35f, "0.35"}, Case{-1.5f, "-1.50"}, Case{0, "0.00"}, Case{12345, "1.23万"}}) {
+        auto info = aShare();
+        info->setDdx1(c.ddx);
+        Model m;
+        m.setStaticData_realTimeData(info, record(10500));
+        EXPECT_EQ(text(m, "当日DDX"), c.text) << c.ddx;
+    }
+}
+
 TEST_F(ZkStockTableDataModelTest, OrderRatioOfZeroIsAFall) {
     struct Case {
         float weibi;

@@ -98,6 +98,16 @@ TEST_F(ZkQuotePageTest, AStockShowsTicksAndItsPaneAndTheSamePageTakesTheNextSecu
     EXPECT_EQ(paneValue(*page, 16), page->staticInfo()->stringOfPurePrice(s.quote.preClose));
     EXPECT_EQ(page->infoPane()->level(6)->priceLabel()->text() != "--", true);
     EXPECT_EQ(page->menuSource()->size(), 6u);
+    // The stock's news titles from the access service fill the list in the page's slot.
+    auto news = std::dynamic_pointer_cast<ZkQuoteInfoNewsList>(page->newsList());
+    ASSERT_TRUE(news);
+    ASSERT_TRUE(pumpUntil([&] { return !news->titleList()->objectArray().empty(); }));
+    EXPECT_EQ(news->titleList()->superview().get(), page.get());
+    page->menuClicked(4099, 300);
+    driver->advance(1);
+    EXPECT_EQ(page->infoType(), 1);
+    EXPECT_FALSE(news->titleList()->isHidden());
+    EXPECT_EQ(news->titleList()->frame(), pf::Rect(10, 485, 505, 150));
     // Another security: the same page, rearranged, nothing of the first left.
     auto again = openCode("IF2503", 0x4501);
     EXPECT_EQ(again, page);

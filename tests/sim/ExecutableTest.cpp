@@ -16,6 +16,7 @@
 
 #include "SimWire.h"
 #include "net/ZkBusinessTable.h"
+#include "sim/fixture/Customers.h"
 #include "sim/server/ProbeClient.h"
 #include "support/TempDir.h"
 
@@ -183,11 +184,56 @@ TEST(ZkSimExecutableTest, RefusesBadOptions) {
     for (std::vector<std::string> args : {std::vector<std::string>{"--host", "192.0.2.1"},
                                           {"--tcp-port", "70000"},
                                           {"--fault", "sometimes"},
+                                          {"--counter-fault", "sometimes"},
+                                          {"--demo-password", ""},
                                           {"--frobnicate"}}) {
         Running sim(args);
         ASSERT_GT(sim.pid, 0);
         EXPECT_EQ(sim.line(10), "") << args[0];
         EXPECT_EQ(sim.exitCode(10), 2) << args[0];
+    }
+}
+
+// The help names every demo customer of the counters and the password they log in with, and
+// that password logs in to a running zk-sim; --demo-password sets another one.
+TEST(ZkSimExecutableTest, HelpListsTheDemoLoginsThatLogIn) {
+    Running help({"--help"});
+    ASSERT_GT(help.pid, 0);
+    std::string text;
+    char c[512];
+    ssize_t n;
+    while ((n = ::read(help.out, c, sizeof c)) > 0) text.append(c, static_cast<size_t>(n));
+    EXPECT_EQ(help.exitCode(10), 0);
+    EXPECT_NE(text.find("--demo-password"), std::string::npos);
+    EXPECT_NE(text.find(sim::kDefaultDemoPassword), std::string::npos);
+    for (const auto& d : sim::demoLogins()) {
+        for (const std::string& account : {d.stockAccount, d.marginAccount, d.futuresAccount}) {
+            EXPECT_NE(text.find(account), std::string::npos) << account;
+        }
+    }
+
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{}, std::vector<std::string>{"--demo-password", "482019"}}) {
+        const std::string password = args.empty() ? sim::kDefaultDemoPassword : args[1];
+        Running sim(args);
+        auto ready = nlohmann::json::parse(sim.line(20), nullptr, false);
+        ASSERT_TRUE(ready.is_object());
+        sim::ProbeClient probe;
+        ASSERT_TRUE(probe.connect("127.0.0.1", ready["tcp"].get<uint16_t>()));
+        for (const auto& [typed, accepted] :
+             {std::pair{password, true}, std::pair{std::string("000000"), false}}) {
+            auto login = simtest::request(
+                {103, 200, 100, {}, {{"account_content", "310001001"}, {"password", typed}}});
+            ASSERT_TRUE(probe.send(login.frame));
+            auto frame = probe.receiveFrame(5);
+            ASSERT_TRUE(frame);
+            auto answer = simtest::read(*frame);
+            ZkBusinessTable table(103, 200);
+            ASSERT_TRUE(table.unpack_unData(200, answer->getMessageBody()));
+            table.locateRow(1);
+            EXPECT_EQ(table.getString("error_no") == "0", accepted) << typed;
+            EXPECT_EQ(!answer->getToken().empty(), accepted) << typed;
+        }
     }
 }
 

@@ -18,9 +18,10 @@ TEST(RequestLogTest, SecretNames) {
         {"passWord_old", true},      {"vc_certificate", true},
         {"reg_certificate", true},   {"sms_code", true},
         {"mobile_sms_verify", true}, {"vtk", true},
-        {"fund_account", false},     {"sms_flag", false},
-        {"verify_code_type", false}, {"pass_type", false},
-        {"vtk_time", false},
+        {"SessionNo", true},         {"session_no", true},
+        {"UserCode", false},         {"fund_account", false},
+        {"sms_flag", false},         {"verify_code_type", false},
+        {"pass_type", false},        {"vtk_time", false},
     };
     for (const auto& k : cases) EXPECT_EQ(sim::RequestLog::isSecret(k.name), k.secret) << k.name;
 }

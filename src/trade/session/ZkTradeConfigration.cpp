@@ -16,6 +16,7 @@
 #include "platform/base/Timer.h"
 #include "trade/frame/ZkEntrustInfo.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
+#include "widgets/ZkNoticeWidget.h"
 
 namespace {
 
@@ -329,6 +330,33 @@ void ZkTradeConfigration::sendSwitchTab(int64_t tabIndex) {
                                                                {{"tabindex", pf::Value(tabIndex)}});
 }
 
+void ZkTradeConfigration::fastFundEnturstWithParams(
+    const std::shared_ptr<ZkEntrustInfo>& entrustInfo) {
+    Dictionary params;
+    if (entrustInfo)
+        params["entrustinfo"] = pf::Value(std::static_pointer_cast<pf::Object>(entrustInfo));
+    params["tabArrayNum"] = pf::Value("1");
+    if (!loginstatus()) {
+        showLoginWithParams(params);
+        return;
+    }
+    if (sharedManager()->currentTradeType() != kTradeTypeStock) {
+        ZkNoticeWidget::toastWithTitle_message_delegate(kNoRightTitle, kNoRightText, {});
+        return;
+    }
+    ZkMessageCenter::sendMessage_withSender_invoker_parameters(
+        kMsgSwitchTab, sharedManager(), {},
+        {{"tabindex", pf::Value(int64_t{2})}, {"tabpageparams", pf::Value(params)}});
+    // The trade main page opens the order page of the entrust type; while that page is not
+    // built into the client the user learns so instead of finding an unrelated function.
+    const int32_t type = entrustInfo ? entrustInfo->type() : 0;
+    const char* page = type == ZkEntrustInfo::kTypeFundPurchase ? "ZkFundPurchasePage"
+                       : type == ZkEntrustInfo::kTypeFundRedeem ? "ZkFundRedeemPage"
+                                                                : "ZkFundSubscribePage";
+    if (!ZkComponentClassTable::hasClass(page))
+        ZkNoticeWidget::toastWithTitle_message_delegate(kNoRightTitle, kFundOrderMissingText, {});
+}
+
 // --- Trade page routing --------------------------------------------------------------------------
 
 bool ZkTradeConfigration::displayAvtiveUser() const {
@@ -397,26 +425,6 @@ void ZkTradeConfigration::showLoginWithParams(const Dictionary& params) {
     sharedManager()->showLogin(params);
 }
 
-void ZkTradeConfigration::enterFastEntrustWithEntrustInfo(
-    const std::shared_ptr<ZkEntrustInfo>& info) {
-    if (!info) return;
-    Dictionary pageParams{{"entrustinfo", pf::Value(std::static_pointer_cast<pf::Object>(info))}};
-    if (loginstatus()) {
-        ZkMessageCenter::sendMessage_withSender_invoker_parameters(
-            kMsgSwitchTab, sharedManager(), {},
-            {{"tabindex", pf::Value(int64_t{2})}, {"tabpageparams", pf::Value(pageParams)}});
-        return;
-    }
-    // Until the trade pages exist the registry cannot make the login: the user is told so
-    // instead of getting an empty pop-up.
-    auto reg = ZkComponentFactory::sharedManager()->regStructOf(kTradeLoginPage);
-    if (!reg || !reg->selector) {
-        ZkConfigration::MessageBox(kPageMissingText);
-        return;
-    }
-    showLoginWithParams(pageParams);
-}
-
 void ZkTradeConfigration::showLogin(const Dictionary& params) {
     if (ZkConfigration::readConfigTextWithKey("perfect_user_info") != "false" &&
         displayAvtiveUser()) {
@@ -434,4 +442,24 @@ void ZkTradeConfigration::popUpPage(const std::string& name, const Dictionary& p
         ZkComponentFactory::createAndRegComponent_withParam_ID(name, pf::Value(params), name));
     // A login page the registry does not know yet leaves the pop-up empty.
     ZkViewController::sharedManager()->popPage_inRect(page, rect);
+}
+
+void ZkTradeConfigration::enterFastEntrustWithEntrustInfo(
+    const std::shared_ptr<ZkEntrustInfo>& entrustInfo) {
+    Dictionary params{{"entrustinfo", pf::Value(entrustInfo)}};
+    if (!loginstatus()) {
+        // Until the trade pages exist the registry cannot make the login: the user is told so
+        // instead of getting an empty pop-up.
+        auto reg = ZkComponentFactory::sharedManager()->regStructOf(kTradeLoginPage);
+        if (!reg || !reg->selector) {
+            ZkConfigration::MessageBox(kPageMissingText);
+            return;
+        }
+        showLoginWithParams(params);
+        return;
+    }
+    auto message = ZkMessage::create(2012);
+    message->params()["tabindex"] = pf::Value(2);
+    message->params()["tabpageparams"] = pf::Value(params);
+    ZkMessageCenter::sendMessage(message);
 }

@@ -75,10 +75,18 @@ public:
     static void distributeTradeMessage(const std::shared_ptr<ZkMessage>& message);
     // Pops up the login page named by "loginPage" (or the activation page while it is due).
     static void showLoginWithParams(const Dictionary& params);
-    // A quick order: the record under "entrustinfo"; with a trade account logged in message 2012
-    // opens the trade tab's order page (tab 2) with it, otherwise the trade login comes first.
-    static void enterFastEntrustWithEntrustInfo(const std::shared_ptr<ZkEntrustInfo>& info);
-    // Shown when a page that the registry cannot make was asked for.
+    // A fund order started on the quote side: the login page with the order while nobody is
+    // logged in, a notice for an account that is not a securities account, otherwise message 2012
+    // to the trade tab (index 2) with the order under "entrustinfo" and main menu "1".
+    static void fastFundEnturstWithParams(const std::shared_ptr<ZkEntrustInfo>& entrustInfo);
+    static constexpr const char* kNoRightTitle = "提示";
+    static constexpr const char* kNoRightText = "当前账号无权限，请进行账号切换或者重新登陆。";
+    // Shown after 2012 while the order page of the entrust type is not part of the client.
+    static constexpr const char* kFundOrderMissingText = "基金交易暂未开通，请稍后再试。";
+    // A quick order from a quote-side page: the request under "entrustinfo"; with an account
+    // logged in, message 2012 switches to the trade tab with it, otherwise the login gets it.
+    static void enterFastEntrustWithEntrustInfo(const std::shared_ptr<ZkEntrustInfo>& entrustInfo);
+    // Shown when a quick order needs the trade login and the registry cannot make it yet.
     static constexpr const char* kPageMissingText = "该功能暂未开通，敬请期待";
 
     // --- Accounts -------------------------------------------------------------------------------

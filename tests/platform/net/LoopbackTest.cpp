@@ -439,6 +439,30 @@ TEST_F(TlsStreamTest, TheServerIsValidatedAgainstTheExtraRootsAndItsName) {
     }
 }
 
+// A reader that takes a chunk while the stream says bytes are there gets every byte of a record,
+// also the part the TLS layer has already decrypted while the socket holds nothing more.
+TEST_F(TlsStreamTest, EchoesOfEverySizeArriveWholeThroughChunkedReads) {
+    LoopbackServer server(LoopbackServer::echo,
+                          LoopbackServer::Tls{path("server.pem"), path("server-key.pem"), ""});
+    TlsSettings settings;
+    settings.peerName = "127.0.0.1";
+    settings.extraTrustFile = path("ca.pem");
+    auto client = Client::connect("127.0.0.1", server.port(), settings);
+    ASSERT_TRUE(runUntil([&] { return client->ready() || client->failed(); }));
+    ASSERT_TRUE(client->ready());
+    size_t total = 0;
+    for (size_t size : {300u, 1024u, 1300u, 5000u, 16384u, 50000u}) {
+        SCOPED_TRACE(size);
+        Bytes data(size);
+        for (size_t i = 0; i < size; ++i) data[i] = static_cast<uint8_t>(i * 13 + size);
+        client->send(data);
+        total += size;
+        ASSERT_TRUE(runUntil([&] { return client->received.size() >= total; }))
+            << client->received.size() << " of " << total;
+        EXPECT_TRUE(std::equal(data.begin(), data.end(), client->received.end() - size));
+    }
+}
+
 TEST_F(TlsStreamTest, AServerThatRequiresAClientCertificateAcceptsOnlyTheIdentity) {
     std::string error;
     auto identity = TlsIdentity::importPkcs12(clientIdentity("secret-pw"), "secret-pw", &error);

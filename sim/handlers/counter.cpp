@@ -1,0 +1,679 @@
+// What the three counters share: customers and their state in the data folder, login sessions,
+// strict columns, the counters' faults, and the order book that trades against the market.
+#include "sim/handlers/counter.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+
+#include "net/ZkBusinessTable.h"
+#include "platform/base/Clock.h"
+#include "sim/fixture/Market.h"
+#include "sim/fixture/StateFile.h"
+#include "sim/server/Handlers.h"
+
+namespace sim {
+
+// ---- faults
+
+void CounterFaults::set(int32_t counter, int32_t functionId, CounterFault fault) {
+    std::lock_guard lock(mutex_);
+    faults_[{counter, functionId}] = fault;
+}
+
+void CounterFaults::clearAll() {
+    std::lock_guard lock(mutex_);
+    faults_.clear();
+}
+
+std::optional<CounterFault> CounterFaults::take(int32_t counter, int32_t functionId) {
+    std::lock_guard lock(mutex_);
+    for (auto key : {std::pair{counter, functionId}, std::pair{counter, 0}, std::pair{0, 0}}) {
+        auto it = faults_.find(key);
+        if (it == faults_.end()) continue;
+        CounterFault f = it->second;
+        if (f.times > 0 && --it->second.times == 0) faults_.erase(it);
+        return f;
+    }
+    return std::nullopt;
+}
+
+bool CounterFaults::addSpec(const std::string& spec, std::string* why) {
+    std::string kind = spec;
+    int32_t counter = 0;
+    int32_t functionId = 0;
+    size_t at = spec.find('@');
+    if (at != std::string::npos) {
+        kind = spec.substr(0, at);
+        std::string route = spec.substr(at + 1);
+        unsigned sub = 0;
+        unsigned fn = 0;
+        char tail = 0;
+        if (std::sscanf(route.c_str(), "%u/%u%c", &sub, &fn, &tail) != 2 ||
+            (sub != kStockCounter && sub != kMarginCounter && sub != kFuturesCounter)) {
+            *why = "counter fault \"" + spec + "\": @SUB/FN needs a counter (103, 112, 111)";
+            return false;
+        }
+        counter = static_cast<int32_t>(sub);
+        functionId = static_cast<int32_t>(fn);
+    }
+    CounterFault fault;
+    if (kind == "session-invalid") {
+        fault.kind = CounterFault::Kind::SessionInvalid;
+    } else if (kind == "counter-error") {
+        fault.kind = CounterFault::Kind::CounterError;
+    } else if (kind == "order-timeout") {
+        fault.kind = CounterFault::Kind::OrderTimeout;
+    } else {
+        *why = "unknown counter fault \"" + spec +
+               "\" (session-invalid, counter-error or order-timeout)";
+        return false;
+    }
+    set(counter, functionId, fault);
+    return true;
+}
+
+// ---- columns
+
+const std::vector<const char*>& commonCounterColumns() {
+    static const std::vector<const char*> columns = {
+        "op_station",     "branch_no",      "password",       "mac_addr",   "fund_account",
+        "version",        "entrust_safety", "client_ver",     "client_id",  "SessionNo",
+        "UserCode",       "UserParam1",     "UserParam2",     "UserParam3", "imei_code",
+        "mobile_uuid",    "internal_ip",    "op_entrust_way", "cpuid",      "safety_info",
+        "disk_serial_id", "machine_code",   "session_no",     "user_data",  "mobile_code",
+        "entrust_way"};
+    return columns;
+}
+
+std::string checkCounterColumns(ZkBusinessTable& table, const CounterColumns& columns) {
+    std::set<std::string> known(commonCounterColumns().begin(), commonCounterColumns().end());
+    known.insert(columns.business.begin(), columns.business.end());
+    const std::set<std::string> numeric(columns.numeric.begin(), columns.numeric.end());
+    std::set<std::string> seen;
+    for (int32_t i = 0; i < table.getColumnCount(); ++i) {
+        const std::string name = table.getColumnName(i);
+        if (!columns.any && !known.count(name) && !numeric.count(name)) {
+            return "unexpected column " + name;
+        }
+        const uint8_t type = table.getColumnType(i);
+        const bool integer =
+            type == ZkBusinessTable::kTypeInt || type == ZkBusinessTable::kTypeLong;
+        if (type != ZkBusinessTable::kTypeString && !(integer && numeric.count(name))) {
+            return "wrong type of column " + name + " (counters take text)";
+        }
+        seen.insert(name);
+    }
+    for (const char* name : columns.required) {
+        if (!seen.count(name)) return std::string("missing column ") + name;
+    }
+    return {};
+}
+
+// ---- the service
+
+CounterService::CounterService(uint64_t seed, std::string demoPassword)
+    : random_(seed ^ 0xc0a7e5), demoPassword_(std::move(demoPassword)) {
+    state_ = demoState(demoPassword_, seed);
+}
+
+std::string CounterService::stateFile() const {
+    return folder_.empty() ? std::string() : folder_ + "/counters/state.json";
+}
+
+bool CounterService::open(const std::string& folder, std::string* why) {
+    std::lock_guard lock(mutex_);
+    folder_ = folder;
+    sessions_.clear();
+    if (folder_.empty()) return true;
+    bool missing = false;
+    auto text = readStateFile(stateFile(), &missing, why);
+    if (!text) {
+        if (!missing) return false;
+        std::error_code ec;
+        std::filesystem::create_directories(folder_ + "/counters", ec);
+        if (ec) {
+            *why = "cannot make the counters' folder: " + ec.message();
+            return false;
+        }
+        return replaceStateFile(stateFile(), toJson(state_).dump(1) + "\n", why);
+    }
+    auto json = nlohmann::json::parse(*text, nullptr, false);
+    auto loaded = stateFromJson(json, why);
+    if (!loaded) {
+        *why = stateFile() + ": " + *why;
+        return false;
+    }
+    state_ = std::move(*loaded);
+    return true;
+}
+
+bool CounterService::save(std::string* why) {
+    if (folder_.empty()) return true;
+    return replaceStateFile(stateFile(), toJson(state_).dump(1) + "\n", why);
+}
+
+void CounterService::setMarket(std::function<Market&()> market) {
+    market_ = std::move(market);
+}
+
+Market& CounterService::market() {
+    return market_();
+}
+
+uint32_t CounterService::today() {
+    return market().date();
+}
+
+int32_t CounterService::nowTime() {
+    Market& m = market();
+    int32_t minute = m.clockMinute();
+    return minute / 60 * 10000 + minute % 60 * 100 + m.clockSecond();
+}
+
+std::string CounterService::exchangeTypeOf(int16_t codeType) {
+    const int32_t type = static_cast<uint16_t>(codeType);
+    const int32_t exchange = type & 0xFF00;
+    const int32_t kind = type & 0xFF;
+    if (kind == 0) return {};  // indexes are not traded
+    if (exchange == 0x1100) return kind == 0x02 ? "D" : "1";
+    if (exchange == 0x1200) return kind == 0x02 ? "H" : "2";
+    return {};
+}
+
+std::string CounterService::exchangeName(const std::string& exchangeType) {
+    static const std::map<std::string, std::string> names = {
+        {"1", "上海A"}, {"2", "深圳A"}, {"D", "上海B"}, {"H", "深圳B"},
+        {"9", "三板"},  {"A", "三板B"}, {"8", "特转A"}};
+    auto it = names.find(exchangeType);
+    return it == names.end() ? exchangeType : it->second;
+}
+
+// ---- sessions
+
+std::string CounterService::newToken() {
+    char text[40];
+    std::snprintf(text, sizeof text, "%016llx%016llx", static_cast<unsigned long long>(random_()),
+                  static_cast<unsigned long long>(random_()));
+    return text;
+}
+
+CounterSession* CounterService::session(const std::string& token) {
+    if (token.empty()) return nullptr;
+    auto it = sessions_.find(token);
+    if (it == sessions_.end()) return nullptr;
+    if (pf::monotonicNow() - it->second.lastUse > kSessionIdleSeconds) {
+        sessions_.erase(it);
+        return nullptr;
+    }
+    return &it->second;
+}
+
+CounterSession& CounterService::login(const std::string& token, Customer& customer,
+                                      FundAccount& account, int32_t counter) {
+    // Sessions left idle go here, so that logins that never come back do not pile up.
+    const double now = pf::monotonicNow();
+    std::erase_if(sessions_, [&](const auto& entry) {
+        return entry.first != token && now - entry.second.lastUse > kSessionIdleSeconds;
+    });
+    CounterSession* s = session(token);
+    if (!s || s->clientId != customer.clientId) {
+        std::string fresh = newToken();
+        s = &sessions_[fresh];
+        s->token = fresh;
+        s->clientId = customer.clientId;
+    }
+    s->fundAccounts[counter] = account.fundAccount;
+    s->sessionNos[counter] = std::to_string(100000000 + random_() % 900000000);
+    s->lastUse = pf::monotonicNow();
+    return *s;
+}
+
+void CounterService::logout(const std::string& token) {
+    sessions_.erase(token);
+}
+
+std::optional<Caller> CounterService::authorize(const Request& r, int32_t counter, Answer* refusal,
+                                                bool tradePassword) {
+    auto invalid = [&] {
+        *refusal = refuse(r, kSessionInvalid, kSessionInvalidText);
+        refusal->returnCode = 1;
+        refusal->errorNo = kSessionInvalid;
+        refusal->errorInfo = kSessionInvalidText;
+        return std::nullopt;
+    };
+    CounterSession* s = session(r.token);
+    if (!s || !s->fundAccounts.count(counter)) return invalid();
+    ZkBusinessTable& in = *r.table;
+    auto sessionNo = textColumn(in, "SessionNo");
+    if (sessionNo && *sessionNo != s->sessionNos[counter]) return invalid();
+    Customer* customer = state_.customer(s->clientId);
+    FundAccount* account = customer ? customer->account(s->fundAccounts[counter]) : nullptr;
+    if (!account) return invalid();
+    s->lastUse = pf::monotonicNow();
+    auto fund = textColumn(in, "fund_account");
+    if (fund && *fund != account->fundAccount) {
+        *refusal = refuse(r, kCounterNotYourAccount, "资金账号" + *fund + "不属于当前登录的客户");
+        return std::nullopt;
+    }
+    auto branch = textColumn(in, "branch_no");
+    if (branch && !branch->empty() && *branch != customer->branchNo) {
+        *refusal = refuse(r, kCounterNotYourAccount, "营业部" + *branch + "与登录账号不符");
+        return std::nullopt;
+    }
+    auto password = textColumn(in, "password");
+    if (tradePassword && password && !checkPassword(account->tradePassword, *password)) {
+        *refusal = refuse(r, kCounterBadPassword, "交易密码错误");
+        return std::nullopt;
+    }
+    return Caller{s, customer, account};
+}
+
+// ---- answers
+
+namespace {
+
+std::shared_ptr<ZkBusinessTable> textTable(const Request& r,
+                                           const std::vector<const char*>& columns) {
+    auto table = std::make_shared<ZkBusinessTable>(r.subSystemNo, r.functionId);
+    table->addStringColumn("error_no");
+    table->addStringColumn("error_info");
+    for (const char* c : columns) table->addStringColumn(c);
+    return table;
+}
+
+}  // namespace
+
+Answer CounterService::rows(const Request& r, const std::vector<CounterRow>& rows,
+                            const std::vector<const char*>& emptyColumns) const {
+    std::vector<const char*> columns = emptyColumns;
+    if (!rows.empty()) {
+        columns.clear();
+        for (const auto& cell : rows.front()) columns.push_back(cell.column);
+    }
+    auto table = textTable(r, columns);
+    for (const auto& row : rows) {
+        table->appendRow();
+        table->setStringValue_String("error_no", "0");
+        table->setStringValue_String("error_info", "");
+        for (const auto& cell : row) table->setStringValue_String(cell.column, cell.value);
+    }
+    Answer a = Answer::withTable(table);
+    if (!r.token.empty()) a.reserved["vtk"] = r.token;
+    return a;
+}
+
+Answer CounterService::row(const Request& r, const CounterRow& cells) const {
+    return rows(r, {cells});
+}
+
+Answer CounterService::refuse(const Request& r, int32_t errorNo, const std::string& info) const {
+    // The board agreements' answers carry their result as error_code and error_result, which
+    // their pages read instead: a refusal says it there too.
+    const bool agreement = r.functionId == 262 || r.functionId == 264;
+    auto table = textTable(r, agreement ? std::vector<const char*>{"error_code", "error_result"}
+                                        : std::vector<const char*>{});
+    table->appendRow();
+    table->setStringValue_String("error_no", std::to_string(errorNo));
+    table->setStringValue_String("error_info", info);
+    if (agreement) {
+        table->setStringValue_String("error_code", std::to_string(errorNo));
+        table->setStringValue_String("error_result", info);
+    }
+    Answer a = Answer::withTable(table);
+    if (!r.token.empty() && errorNo != kSessionInvalid) a.reserved["vtk"] = r.token;
+    return a;
+}
+
+Answer CounterService::notModelled(const Request& r, const std::string& business) const {
+    return refuse(r, kCounterNotModelled,
+                  "模拟柜台暂不支持" + business + "业务(" + std::to_string(r.subSystemNo) + "/" +
+                      std::to_string(r.functionId) + ")");
+}
+
+std::optional<Answer> CounterService::injected(const Request& r, bool* orderTimeout) {
+    *orderTimeout = false;
+    auto fault = faults_.take(r.subSystemNo, r.functionId);
+    if (!fault) return std::nullopt;
+    switch (fault->kind) {
+        case CounterFault::Kind::SessionInvalid: {
+            Answer a = refuse(r, kSessionInvalid, kSessionInvalidText);
+            a.returnCode = 1;
+            a.errorNo = kSessionInvalid;
+            a.errorInfo = kSessionInvalidText;
+            return a;
+        }
+        case CounterFault::Kind::CounterError:
+            return refuse(r, kCounterInjected, "柜台繁忙，请稍后再试");
+        case CounterFault::Kind::OrderTimeout:
+            *orderTimeout = true;
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// ---- orders
+
+CounterService::Placed CounterService::placeOrder(FundAccount& account, const OrderTicket& t) {
+    Placed out;
+    auto fail = [&](int32_t no, std::string info) {
+        out.errorNo = no;
+        out.errorInfo = std::move(info);
+        return out;
+    };
+    if (t.bs != "1" && t.bs != "2") return fail(kCounterBadRequest, "买卖方向不正确");
+    const ShareholderAccount* holder = t.stockAccount.empty()
+                                           ? account.shareholder(t.exchangeType)
+                                           : account.shareholder(t.exchangeType, t.stockAccount);
+    if (!holder) {
+        return fail(kCounterNotYourAccount,
+                    "股东账号" + t.stockAccount + "不属于该资金账号或市场不符");
+    }
+    auto security = market().findCode(t.code);
+    if (!security || exchangeTypeOf(security->codeType) != t.exchangeType) {
+        return fail(kCounterUnknownSecurity, "证券代码" + t.code + "不存在");
+    }
+    auto amount = parseQuantity(t.amount);
+    if (!amount || *amount <= 0 || *amount > 100000000) {
+        return fail(kCounterBadAmount, "委托数量不正确");
+    }
+    const Quote& q = security->quote;
+    const bool limitOrder = t.prop == "0";
+    const bool buy = t.bs == "1";
+    // The market order kinds of each exchange: Shanghai's five levels then limit (R), both
+    // exchanges' five levels then cancel (U), and Shenzhen's counterparty best (Q), own best (S),
+    // immediate or cancel (T) and fill or kill (V).
+    const bool shanghai = t.exchangeType == "1" || t.exchangeType == "D";
+    const bool shenzhen = t.exchangeType == "2" || t.exchangeType == "H";
+    const bool known = t.prop == "U"   ? (shanghai || shenzhen)
+                       : t.prop == "R" ? shanghai
+                       : (t.prop == "Q" || t.prop == "S" || t.prop == "T" || t.prop == "V")
+                           ? shenzhen
+                           : false;
+    if (!limitOrder && !known) {
+        return fail(kCounterNotModelled, "模拟柜台不支持该市场的委托属性" + t.prop);
+    }
+    int64_t price = 0;
+    if (limitOrder) {
+        auto p = parseMoney(t.price);
+        if (!p || *p <= 0) return fail(kCounterBadPrice, "委托价格不正确");
+        price = *p;
+        if (security->tick > 0 && price % security->tick != 0) {
+            return fail(kCounterBadPrice, "委托价格不是最小价位的整数倍");
+        }
+        if ((q.limitUp > 0 && price > q.limitUp) || (q.limitDown > 0 && price < q.limitDown)) {
+            return fail(kCounterBadPrice, "委托价格超出涨跌停限制(" + moneyText(q.limitDown) + "-" +
+                                              moneyText(q.limitUp) + ")");
+        }
+    } else if (t.prop == "Q" || t.prop == "S") {
+        // A limit at the best price of the other side (Q) or of the order's own side (S).
+        const bool other = t.prop == "Q";
+        const BookLevel& best = buy == other ? q.asks[0] : q.bids[0];
+        if (best.price <= 0) return fail(kCounterBadPrice, "没有可参考的最优价格");
+        price = best.price;
+    } else {
+        // The others sweep the book: a buy holds money at the day's upper limit (or well above
+        // the last price where the market has none), a sell goes down to the lower one.
+        price = buy ? (q.limitUp > 0 ? q.limitUp : q.latest * 2)
+                    : (q.limitDown > 0 ? q.limitDown : security->tick);
+    }
+    if (t.prop == "V") {
+        // Fill or kill: refused unless the book holds the whole amount now.
+        int64_t available = 0;
+        for (const BookLevel& level : buy ? q.asks : q.bids) {
+            if (level.price > 0) available += level.volume;
+        }
+        if (available < *amount) return fail(kCounterBadAmount, "全额成交或撤单: 对手方数量不足");
+    }
+    const int64_t hand = security->hand > 0 ? security->hand : 1;
+    Position* position = account.position(holder->stockAccount, t.code);
+    const uint32_t date = today();
+    Order o;
+    if (t.bs == "1") {
+        if (*amount % hand != 0) {
+            return fail(kCounterBadAmount, "买入数量必须是" + std::to_string(hand) + "的整数倍");
+        }
+        const int64_t freeze = price * *amount;
+        if (freeze > account.enableBalance()) {
+            return fail(kCounterNotEnoughMoney,
+                        "可用资金不足(可用" + moneyText(account.enableBalance()) + ")");
+        }
+        account.frozenBalance += freeze;
+        o.frozenBalance = freeze;
+    } else {
+        const int64_t enable = position ? position->enable(date) : 0;
+        if (*amount > enable) {
+            return fail(kCounterNotEnoughShares,
+                        "可卖数量不足(可卖" + std::to_string(enable) + ")");
+        }
+        // An odd lot may only be sold whole.
+        if (*amount % hand != 0 && *amount != enable) {
+            return fail(kCounterBadAmount,
+                        "卖出数量必须是" + std::to_string(hand) + "的整数倍，零股须一次卖出");
+        }
+        position->frozen += *amount;
+        o.frozenAmount = *amount;
+    }
+    o.entrustNo = state_.nextEntrustNo++;
+    o.date = date;
+    o.time = nowTime();
+    o.exchangeType = t.exchangeType;
+    o.stockAccount = holder->stockAccount;
+    o.seat = t.seat.empty() ? holder->seatNo : t.seat;
+    o.code = t.code;
+    o.name = security->name;
+    o.codeType = security->codeType;
+    o.bs = t.bs;
+    o.prop = t.prop;
+    o.price = price;
+    o.amount = *amount;
+    account.orders.push_back(std::move(o));
+    out.order = &account.orders.back();
+    // A marketable order trades against the book of this moment at once.
+    Order& placed = *out.order;
+    tradeOrder(account, placed, moment());
+    if (placed.open() && (t.prop == "U" || t.prop == "T" || t.prop == "V")) {
+        std::string why;
+        cancelOrder(account, placed.entrustNo, &why);
+    } else if (placed.open() && t.prop == "R") {
+        // What the five levels left waits as a limit order at the last price it traded at,
+        // or at the best price of the other side; the money held above that price goes back.
+        int64_t rest = placed.filled > 0 ? account.deals.back().price : 0;
+        if (rest == 0) rest = (buy ? q.asks[0] : q.bids[0]).price;
+        if (rest <= 0) {
+            std::string why;
+            cancelOrder(account, placed.entrustNo, &why);
+        } else if (buy) {
+            const int64_t release = (placed.price - rest) * placed.remaining();
+            placed.frozenBalance -= release;
+            account.frozenBalance -= release;
+            placed.price = rest;
+        } else {
+            placed.price = rest;
+        }
+    }
+    return out;
+}
+
+int32_t CounterService::cancelOrder(FundAccount& account, int64_t entrustNo, std::string* why) {
+    Order* o = account.order(entrustNo);
+    if (!o) {
+        *why = "委托" + std::to_string(entrustNo) + "不存在";
+        return kCounterUnknownOrder;
+    }
+    if (!o->open()) {
+        *why = "委托" + std::to_string(entrustNo) + "已成交或已撤销，不能撤单";
+        return kCounterNotCancellable;
+    }
+    o->cancelled = o->remaining();
+    account.frozenBalance -= o->frozenBalance;
+    o->frozenBalance = 0;
+    if (o->frozenAmount > 0) {
+        if (Position* p = account.position(o->stockAccount, o->code)) p->frozen -= o->frozenAmount;
+        o->frozenAmount = 0;
+    }
+    o->status = o->filled > 0 ? order_status::kPartCancelled : order_status::kCancelled;
+    return 0;
+}
+
+bool CounterService::fillOrder(FundAccount& account, Order& o, int64_t price, int64_t amount) {
+    if (amount <= 0) return false;
+    const int64_t balance = price * amount;
+    const uint32_t date = o.date;
+    Position* p = account.position(o.stockAccount, o.code);
+    if (o.bs == "1") {
+        if (!p) {
+            Position fresh;
+            fresh.exchangeType = o.exchangeType;
+            fresh.stockAccount = o.stockAccount;
+            fresh.code = o.code;
+            fresh.name = o.name;
+            fresh.codeType = o.codeType;
+            fresh.seat = o.seat;
+            account.positions.push_back(std::move(fresh));
+            p = &account.positions.back();
+        }
+        // The money held at the order's price for these shares goes; what it cost leaves the
+        // balance.
+        int64_t release = o.price * amount;
+        if (o.remaining() == amount || release > o.frozenBalance) release = o.frozenBalance;
+        o.frozenBalance -= release;
+        account.frozenBalance -= release;
+        account.currentBalance -= balance;
+        if (p->boughtDate != date) {
+            p->boughtDate = date;
+            p->boughtToday = 0;
+        }
+        p->boughtToday += amount;
+        p->current += amount;
+        p->cost += balance;
+        p->sumBuyAmount += amount;
+        p->sumBuyBalance += balance;
+    } else {
+        if (!p || p->current < amount || o.frozenAmount < amount) return false;
+        // The cost of the shares sold, in proportion, without the product of two large
+        // numbers.
+        const int64_t costPart = p->current > 0 ? p->cost / p->current * amount +
+                                                      p->cost % p->current * amount / p->current
+                                                : 0;
+        p->cost -= costPart;
+        p->current -= amount;
+        p->frozen -= amount;
+        o.frozenAmount -= amount;
+        account.currentBalance += balance;
+        p->sumSellAmount += amount;
+        p->sumSellBalance += balance;
+    }
+    o.filled += amount;
+    o.filledBalance += balance;
+    o.status = o.open() ? order_status::kPartFilled : order_status::kFilled;
+    Deal d;
+    d.dealNo = state_.nextDealNo++;
+    d.entrustNo = o.entrustNo;
+    d.date = date;
+    d.time = nowTime();
+    d.exchangeType = o.exchangeType;
+    d.stockAccount = o.stockAccount;
+    d.seat = o.seat;
+    d.code = o.code;
+    d.name = o.name;
+    d.bs = o.bs;
+    d.price = price;
+    d.amount = amount;
+    d.balance = balance;
+    account.deals.push_back(std::move(d));
+    return true;
+}
+
+std::string CounterService::moment() {
+    Market& m = market();
+    return std::to_string(m.date()) + "-" + std::to_string(m.clockMinute()) + "-" +
+           std::to_string(m.clockSecond());
+}
+
+void CounterService::tradeOrder(FundAccount& account, Order& o, const std::string& moment) {
+    if (!o.open() || o.lastMatched == moment) return;
+    o.lastMatched = moment;
+    auto security = market().find(o.codeType, o.code);
+    if (!security) return;
+    const auto& levels = o.bs == "1" ? security->quote.asks : security->quote.bids;
+    for (const BookLevel& level : levels) {
+        if (!o.open() || level.price <= 0 || level.volume <= 0) break;
+        if (o.bs == "1" ? level.price > o.price : level.price < o.price) break;
+        fillOrder(account, o, level.price, std::min<int64_t>(o.remaining(), level.volume));
+    }
+}
+
+bool CounterService::match() {
+    if (!market_) return false;
+    const uint32_t date = today();
+    const std::string now = moment();
+    bool changed = false;
+    for (auto& customer : state_.customers) {
+        for (auto& account : customer.accounts) {
+            if (account.counter == kFuturesCounter) continue;
+            for (auto& o : account.orders) {
+                if (!o.open()) continue;
+                if (o.date != date) {
+                    // An order lives for its trading day; what is left at the close is withdrawn.
+                    std::string why;
+                    cancelOrder(account, o.entrustNo, &why);
+                    changed = true;
+                    continue;
+                }
+                if (o.lastMatched == now) continue;
+                tradeOrder(account, o, now);
+                changed = true;
+            }
+        }
+    }
+    return changed;
+}
+
+// ---- the handler wrapper
+
+Handler counterHandler(std::shared_ptr<CounterService> service, int32_t counter,
+                       CounterColumns columns, bool withSession, CounterBody body) {
+    return [service, counter, columns = std::move(columns), withSession,
+            body = std::move(body)](const Request& r) -> Answer {
+        std::lock_guard lock(service->mutex());
+        bool changed = service->match();
+        std::string why;
+        auto finish = [&](Answer a) {
+            if (changed && !service->save(&why)) {
+                return service->refuse(r, kCounterStoreFailed, "柜台数据保存失败: " + why);
+            }
+            return a;
+        };
+        if (!r.table) {
+            return finish(service->refuse(
+                r, kCounterBadRequest,
+                "请求格式错误" + (r.bodyError ? ": " + *r.bodyError : std::string())));
+        }
+        if (r.table->getRowCount() != 2) {
+            return finish(service->refuse(r, kCounterBadRequest, "请求格式错误: 应有一行数据"));
+        }
+        r.table->locateRow(1);
+        std::string fault = checkCounterColumns(*r.table, columns);
+        if (!fault.empty()) return finish(service->refuse(r, kCounterBadRequest, fault));
+        Caller caller;
+        if (withSession) {
+            Answer refusal;
+            auto who = service->authorize(r, counter, &refusal, columns.tradePassword);
+            if (!who) return finish(refusal);
+            caller = *who;
+        }
+        bool orderTimeout = false;
+        if (auto spoiled = service->injected(r, &orderTimeout)) return finish(*spoiled);
+        Answer a = body(r, caller, changed);
+        if (orderTimeout) {
+            // The order stands; only its confirmation is lost.
+            a = Answer::envelopeError(0, kOrderTimeoutText, 1);
+            if (!r.token.empty()) a.reserved["vtk"] = r.token;
+        }
+        return finish(std::move(a));
+    };
+}
+
+}  // namespace sim

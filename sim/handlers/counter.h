@@ -1,0 +1,263 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "sim/fixture/Customers.h"
+#include "sim/server/HandlerRegistry.h"
+
+class ZkBusinessTable;
+
+namespace sim {
+
+class Market;
+
+// The counters' errors, as `error_no` in the answer's body.
+inline constexpr int32_t kCounterBadRequest = 3001;
+inline constexpr int32_t kCounterLoginFailed = 3002;
+inline constexpr int32_t kCounterNotYourAccount = 3003;
+inline constexpr int32_t kCounterUnknownSecurity = 3004;
+inline constexpr int32_t kCounterBadPrice = 3005;
+inline constexpr int32_t kCounterBadAmount = 3006;
+inline constexpr int32_t kCounterNotEnoughMoney = 3007;
+inline constexpr int32_t kCounterNotEnoughShares = 3008;
+inline constexpr int32_t kCounterUnknownOrder = 3009;
+inline constexpr int32_t kCounterNotCancellable = 3010;
+inline constexpr int32_t kCounterBadPassword = 3011;
+inline constexpr int32_t kCounterNoRight = 3012;
+// The credit limit (financing or securities lending) does not cover the order.
+inline constexpr int32_t kCounterNotEnoughCredit = 3013;
+// A futures order before the day's settlement bill is confirmed.
+inline constexpr int32_t kCounterBillUnconfirmed = 3014;
+// A repayment or return with no debt to pay, or more than is due.
+inline constexpr int32_t kCounterNothingDue = 3015;
+inline constexpr int32_t kCounterStoreFailed = 3098;
+inline constexpr int32_t kCounterNotModelled = 3099;
+inline constexpr int32_t kCounterInjected = 3100;
+// The envelope's error number of a request whose session the counter no longer accepts.
+inline constexpr int32_t kSessionInvalid = -20121012;
+inline constexpr const char* kSessionInvalidText = "会话已失效，请重新登录";
+// The envelope's error text of an order the exchange link did not confirm in time.
+inline constexpr const char* kOrderTimeoutText = "网络超时";
+// A session unused this long (on the installed clock) is gone.
+inline constexpr double kSessionIdleSeconds = 30 * 60;
+
+// The counters' own faults, beside the frame faults of every service: a session the counter
+// suddenly refuses, a counter error in the body, and an order whose confirmation times out (the
+// order is placed all the same, as when the exchange link is slow, so that the client has to
+// look it up).
+struct CounterFault {
+    enum class Kind { SessionInvalid, CounterError, OrderTimeout };
+    Kind kind = Kind::CounterError;
+    int32_t times = 0;  // answers it spoils; 0: every one
+};
+
+class CounterFaults {
+public:
+    // functionId 0: every function of the counter; counter 0: every counter.
+    void set(int32_t counter, int32_t functionId, CounterFault fault);
+    void clearAll();
+    std::optional<CounterFault> take(int32_t counter, int32_t functionId);
+    // KIND[@SUB/FN] with KIND session-invalid, counter-error or order-timeout. False, with
+    // *why, for anything else.
+    bool addSpec(const std::string& spec, std::string* why);
+
+private:
+    std::mutex mutex_;
+    std::map<std::pair<int32_t, int32_t>, CounterFault> faults_;
+};
+
+// A login: one customer, with the fund account logged in on each counter. The token travels as
+// the envelope's reserved pair "vtk" on every answer and every later request; the session number
+// of a counter travels in `SessionNo`.
+struct CounterSession {
+    std::string token;
+    std::string clientId;
+    std::map<int32_t, std::string> fundAccounts;  // by counter
+    std::map<int32_t, std::string> sessionNos;    // by counter
+    double lastUse = 0;                           // monotonic seconds
+};
+
+// Who sent a request, once the session and the account checked out.
+struct Caller {
+    CounterSession* session = nullptr;
+    Customer* customer = nullptr;
+    FundAccount* account = nullptr;
+};
+
+// A counter request's columns: the common groups every counter request may carry, and the
+// business columns of one function. Strict: any other column, or a column that is not text,
+// is refused naming it; so is a business column marked required that is missing.
+struct CounterColumns {
+    std::vector<const char*> business;
+    std::vector<const char*> required;
+    // Columns the client's older packets send as integers.
+    std::vector<const char*> numeric;
+    // The list queries behind the client's generic query tables, which pass the table's
+    // parameters through as columns: any column is taken.
+    bool any = false;
+    // Whether a `password` sent is the account's trade password.
+    bool tradePassword = true;
+};
+std::string checkCounterColumns(ZkBusinessTable& table, const CounterColumns& columns);
+
+// An order as asked, before the counter checks it.
+struct OrderTicket {
+    std::string exchangeType;
+    std::string stockAccount;
+    std::string code;
+    std::string bs;
+    std::string prop = "0";
+    std::string price;
+    std::string amount;
+    std::string seat;
+};
+
+// The text of an answer cell: counters send every value as text.
+struct CounterCell {
+    const char* column;
+    std::string value;
+};
+using CounterRow = std::vector<CounterCell>;
+
+// What the counters share: the customers and their state (kept in the data folder), the
+// sessions, the faults, the order book and its matching against the market's prices. Every
+// handler of a counter runs on the server's thread; the state is guarded by one mutex so that
+// a test thread may read it between requests.
+class CounterService {
+public:
+    CounterService(uint64_t seed, std::string demoPassword);
+
+    // Where the state lives (the server's data folder): loaded when there, else made from the
+    // demo customers and written. False, with *why, for a state file that does not read.
+    bool open(const std::string& folder, std::string* why);
+    // The market whose prices orders trade against.
+    void setMarket(std::function<Market&()> market);
+    Market& market();
+    // The file the state is kept in.
+    std::string stateFile() const;
+
+    std::mutex& mutex() { return mutex_; }
+    // Read or change under mutex().
+    CounterState& state() { return state_; }
+    // Writes the state; false, with *why, when it cannot.
+    bool save(std::string* why);
+
+    CounterFaults& faults() { return faults_; }
+
+    // ---- sessions (under mutex())
+
+    // Logs the account in on the counter: joins the session the request's token names when it
+    // is the same customer's and still alive, else opens a new one. Returns the session.
+    CounterSession& login(const std::string& token, Customer& customer, FundAccount& account,
+                          int32_t counter);
+    // The live session of a token, or none (an idle one is dropped).
+    CounterSession* session(const std::string& token);
+    void logout(const std::string& token);
+
+    // The caller of a request to a counter: the token names a live session with a login on the
+    // counter; `SessionNo`, when sent, is that login's; `fund_account`, when sent, is the
+    // session's account there, and `password`, when sent, its trade password. Otherwise none,
+    // with the refusal in *refusal.
+    std::optional<Caller> authorize(const Request& r, int32_t counter, Answer* refusal,
+                                    bool tradePassword = true);
+
+    // ---- answers
+
+    // An answer of one or more rows of text columns (the columns of the first row), with
+    // error_no "0" and the session's token; rows may be empty for an empty query.
+    Answer rows(const Request& r, const std::vector<CounterRow>& rows,
+                const std::vector<const char*>& emptyColumns = {}) const;
+    Answer row(const Request& r, const CounterRow& cells) const;
+    // A refusal in the body: error_no and error_info.
+    Answer refuse(const Request& r, int32_t errorNo, const std::string& info) const;
+    // The answer of a function the simulator does not model yet: a refusal that says so.
+    Answer notModelled(const Request& r, const std::string& business) const;
+    // Applies an injected fault of the counter to the request, if one is due: the answer to
+    // send instead, or none.
+    std::optional<Answer> injected(const Request& r, bool* orderTimeout);
+
+    // ---- orders (under mutex())
+
+    // Checks and places an order: the shareholder account is the account's, the security is
+    // known, the price within the day's limits and on the tick, the amount in whole lots (a
+    // sell may end in an odd lot when it sells all), the money or shares available; freezes
+    // them. The order, or the refusal's error number and text.
+    struct Placed {
+        Order* order = nullptr;
+        int32_t errorNo = 0;
+        std::string errorInfo;
+    };
+    Placed placeOrder(FundAccount& account, const OrderTicket& ticket);
+    // Cancels what is left of an open order and releases its freeze. 0, or the error number
+    // with *why.
+    int32_t cancelOrder(FundAccount& account, int64_t entrustNo, std::string* why);
+    // Trades every open order against the market's book of this moment: a buy against the
+    // asks at or below its limit, a sell against the bids at or above it, each level's volume
+    // at most, once per moment. True when anything traded.
+    bool match();
+
+    // The market moment as the counters stamp it.
+    uint32_t today();
+    int32_t nowTime();
+    // The exchange type of a security's code type ("1", "2", ...), empty for one the counters
+    // do not trade.
+    static std::string exchangeTypeOf(int16_t codeType);
+    static std::string exchangeName(const std::string& exchangeType);
+
+private:
+    bool fillOrder(FundAccount& account, Order& order, int64_t price, int64_t amount);
+    // Trades one open order against the book of the moment, once per moment.
+    void tradeOrder(FundAccount& account, Order& order, const std::string& moment);
+    std::string moment();
+    std::string newToken();
+
+    std::mutex mutex_;
+    std::mt19937_64 random_;
+    std::string demoPassword_;
+    std::string folder_;
+    std::function<Market&()> market_;
+    CounterState state_;
+    std::map<std::string, CounterSession> sessions_;
+    CounterFaults faults_;
+};
+
+// The body of a counter function: the caller (empty for the logins), and whether it changed
+// the state, which is then written.
+using CounterBody = std::function<Answer(const Request& r, Caller& caller, bool& changed)>;
+// Wraps a counter function: under the service's mutex it trades the open orders, checks the
+// body is a table with the function's columns, checks the session (unless withSession is
+// false), applies an injected fault, runs the body and writes the state when anything changed.
+Handler counterHandler(std::shared_ptr<CounterService> service, int32_t counter,
+                       CounterColumns columns, bool withSession, CounterBody body);
+// The common login, session, terminal and workstation columns a counter request may carry.
+const std::vector<const char*>& commonCounterColumns();
+
+// handlers/branches.cpp: the access service's branch list (104/202), from the counters' branches.
+void registerBranchList(HandlerRegistry& registry, std::shared_ptr<CounterService> service);
+
+// handlers/stock.cpp: the stock counter (103).
+// The login (function 200 of the stock and the margin counter): checks the account and its
+// passwords, opens or joins the session and answers the login row with the token in "vtk".
+Answer answerCounterLogin(CounterService& service, const Request& r, int32_t counter,
+                          bool& changed);
+void registerStockCounter(HandlerRegistry& registry, std::shared_ptr<CounterService> service);
+// Every function id the stock counter answers.
+const std::vector<int32_t>& stockCounterFunctions();
+
+// handlers/margin.cpp: the margin counter (112).
+void registerMarginCounter(HandlerRegistry& registry, std::shared_ptr<CounterService> service);
+const std::vector<int32_t>& marginCounterFunctions();
+
+// handlers/futures.cpp: the futures counter (111).
+void registerFuturesCounter(HandlerRegistry& registry, std::shared_ptr<CounterService> service);
+const std::vector<int32_t>& futuresCounterFunctions();
+
+}  // namespace sim

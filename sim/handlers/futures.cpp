@@ -1,0 +1,687 @@
+// The futures counter (sub-system 111): a futures account's money, its positions by contract,
+// direction (long or short) and hedge type, and its orders, which open or close positions and
+// trade against the market's futures prices. An open holds margin at a fixed share of the
+// contract's value; a close gives it back with the profit or loss. The day's first order waits
+// for the settlement bill of the last trading day to be confirmed.
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "net/ZkBusinessTable.h"
+#include "sim/fixture/Market.h"
+#include "sim/handlers/banks.h"
+#include "sim/handlers/counter.h"
+#include "sim/server/Handlers.h"
+
+namespace sim {
+
+namespace {
+
+using Service = std::shared_ptr<CounterService>;
+using nlohmann::json;
+
+// Margin, as a percentage of the contract's value, and the fee of one contract, in thousandths.
+constexpr int64_t kMarginPercent = 10;
+constexpr int64_t kFeePerContract = 5000;
+
+std::string field(const Request& r, const char* name) {
+    return textColumn(*r.table, name).value_or("");
+}
+
+std::string timeText(int32_t time) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%06d", time);
+    return text;
+}
+
+int64_t num(const json& j, const char* key) {
+    return j.is_object() ? j.value(key, int64_t{0}) : 0;
+}
+
+std::string str(const json& j, const char* key) {
+    return j.is_object() ? j.value(key, std::string()) : std::string();
+}
+
+CounterColumns cols(std::vector<const char*> business, std::vector<const char*> required = {}) {
+    CounterColumns c;
+    c.business = std::move(business);
+    c.required = std::move(required);
+    return c;
+}
+
+bool isFutures(int16_t codeType) {
+    return (static_cast<uint16_t>(codeType) & 0xF000) == 0x4000;
+}
+
+// The counter's exchange codes of the futures exchanges.
+std::string futuresExchange(int16_t codeType) {
+    switch (static_cast<uint16_t>(codeType) & 0xFF00) {
+        case 0x4300:
+            return "F1";
+        case 0x4100:
+            return "F2";
+        case 0x4200:
+            return "F3";
+        case 0x4500:
+            return "F4";
+        default:
+            return {};
+    }
+}
+
+std::string futuresExchangeName(const std::string& type) {
+    if (type == "F1") return "郑商所";
+    if (type == "F2") return "大商所";
+    if (type == "F3") return "上期所";
+    if (type == "F4") return "中金所";
+    return type;
+}
+
+std::optional<Security> contractOf(CounterService& s, const std::string& code) {
+    if (code.empty()) return std::nullopt;
+    auto exact = s.market().findCode(code);
+    if (exact && isFutures(exact->codeType)) return exact;
+    auto lower = [](std::string t) {
+        for (auto& ch : t) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        return t;
+    };
+    for (const Security& sec : s.market().securities()) {
+        if (isFutures(sec.codeType) && lower(sec.code) == lower(code)) return sec;
+    }
+    return std::nullopt;
+}
+
+int64_t marginPerContract(int64_t price, int64_t multiplier) {
+    return price * multiplier * kMarginPercent / 100;
+}
+
+// ---- positions, kept in the account's extra
+
+json& positions(FundAccount& a) {
+    json& p = a.extra["positions"];
+    if (!p.is_array()) p = json::array();
+    return p;
+}
+
+// The position of a contract on one side ("1" long, "2" short) and hedge type.
+json* positionOf(FundAccount& a, const std::string& code, const std::string& side,
+                 const std::string& hedge) {
+    for (auto& p : positions(a)) {
+        if (str(p, "code") == code && str(p, "side") == side && str(p, "hedge") == hedge) return &p;
+    }
+    return nullptr;
+}
+
+int64_t bail(FundAccount& a) {
+    int64_t sum = 0;
+    for (const auto& p : positions(a)) sum += num(p, "bail");
+    return sum;
+}
+
+int64_t enable(FundAccount& a) {
+    return a.currentBalance - a.frozenBalance - bail(a);
+}
+
+int64_t floatProfit(CounterService& s, const json& p) {
+    auto sec = s.market().find(static_cast<int16_t>(num(p, "code_type")), str(p, "code"));
+    if (!sec) return 0;
+    const int64_t value = sec->quote.latest * num(p, "amount");
+    const int64_t diff = value - num(p, "cost");
+    return (str(p, "side") == "1" ? diff : -diff) * (sec->multiplier > 0 ? sec->multiplier : 1);
+}
+
+std::string billDate(uint32_t today) {
+    return std::to_string(today);
+}
+
+bool billConfirmed(CounterService& s, const FundAccount& a) {
+    return a.extra.value("bill_confirmed", std::string()) == billDate(s.today());
+}
+
+// The trading day before a date: the weekday before it.
+uint32_t previousTradingDay(uint32_t date) {
+    using namespace std::chrono;
+    year_month_day ymd{year(static_cast<int>(date / 10000)), month(date / 100 % 100),
+                       day(date % 100)};
+    sys_days d = sys_days(ymd);
+    do {
+        d -= days(1);
+    } while (weekday(d) == Saturday || weekday(d) == Sunday);
+    year_month_day out(d);
+    return static_cast<uint32_t>(static_cast<int>(out.year()) * 10000 +
+                                 static_cast<unsigned>(out.month()) * 100 +
+                                 static_cast<unsigned>(out.day()));
+}
+
+// ---- orders and their trades
+//
+// A futures order is kept as the core's Order: `prop` holds futures_direction ("1" open, "2"
+// close, "4" close today), `seat` the hedge type; frozenBalance is the margin and fee held,
+// frozenAmount the contracts of a close held in their position.
+
+std::string closedSide(const Order& o) {
+    // A buy closes a short position, a sell a long one.
+    return o.bs == "1" ? "2" : "1";
+}
+
+void release(FundAccount& a, Order& o) {
+    a.frozenBalance -= o.frozenBalance;
+    o.frozenBalance = 0;
+    if (o.frozenAmount > 0) {
+        if (json* p = positionOf(a, o.code, closedSide(o), o.seat)) {
+            (*p)["frozen"] = num(*p, "frozen") - o.frozenAmount;
+        }
+        o.frozenAmount = 0;
+    }
+}
+
+void fill(CounterService& s, FundAccount& a, Order& o, const Security& sec, int64_t price,
+          int64_t amount) {
+    const int64_t mult = sec.multiplier > 0 ? sec.multiplier : 1;
+    const uint32_t today = s.today();
+    const bool last = amount == o.remaining();
+    if (o.prop == "1") {
+        int64_t held = (marginPerContract(o.price, mult) + kFeePerContract) * amount;
+        if (last || held > o.frozenBalance) held = o.frozenBalance;
+        o.frozenBalance -= held;
+        a.frozenBalance -= held;
+        a.currentBalance -= kFeePerContract * amount;
+        const std::string side = o.bs == "1" ? "1" : "2";
+        json* p = positionOf(a, o.code, side, o.seat);
+        if (!p) {
+            positions(a).push_back({{"code", o.code},
+                                    {"name", o.name},
+                                    {"code_type", o.codeType},
+                                    {"exchange", o.exchangeType},
+                                    {"side", side},
+                                    {"hedge", o.seat},
+                                    {"amount", 0},
+                                    {"frozen", 0},
+                                    {"today_open", 0},
+                                    {"today", today},
+                                    {"cost", 0},
+                                    {"bail", 0}});
+            p = &positions(a).back();
+        }
+        if (static_cast<uint32_t>(num(*p, "today")) != today) {
+            (*p)["today"] = today;
+            (*p)["today_open"] = 0;
+        }
+        // The margin of what opened stays at the order's price, exactly what was held for it.
+        (*p)["bail"] = num(*p, "bail") + (held - kFeePerContract * amount);
+        (*p)["amount"] = num(*p, "amount") + amount;
+        (*p)["today_open"] = num(*p, "today_open") + amount;
+        (*p)["cost"] = num(*p, "cost") + price * amount;
+    } else {
+        json* p = positionOf(a, o.code, closedSide(o), o.seat);
+        if (!p || num(*p, "amount") < amount || o.frozenAmount < amount) return;
+        const int64_t held = num(*p, "amount");
+        const int64_t costPart = num(*p, "cost") * amount / held;
+        const int64_t bailPart = num(*p, "bail") * amount / held;
+        const int64_t diff = price * amount - costPart;
+        const int64_t profit = (closedSide(o) == "1" ? diff : -diff) * mult;
+        int64_t fee = kFeePerContract * amount;
+        if (last || fee > o.frozenBalance) fee = o.frozenBalance;
+        o.frozenBalance -= fee;
+        a.frozenBalance -= fee;
+        a.currentBalance += profit - kFeePerContract * amount;
+        (*p)["amount"] = held - amount;
+        (*p)["frozen"] = num(*p, "frozen") - amount;
+        (*p)["cost"] = num(*p, "cost") - costPart;
+        (*p)["bail"] = num(*p, "bail") - bailPart;
+        (*p)["today_open"] = std::min(num(*p, "today_open"), held - amount);
+        o.frozenAmount -= amount;
+    }
+    o.filled += amount;
+    o.filledBalance += price * amount * mult;
+    o.status = o.open() ? order_status::kPartFilled : order_status::kFilled;
+    Deal d;
+    d.dealNo = s.state().nextDealNo++;
+    d.entrustNo = o.entrustNo;
+    d.date = o.date;
+    d.time = s.nowTime();
+    d.exchangeType = o.exchangeType;
+    d.code = o.code;
+    d.name = o.name;
+    d.bs = o.bs;
+    d.price = price;
+    d.amount = amount;
+    d.balance = price * amount * mult;
+    a.deals.push_back(std::move(d));
+}
+
+std::string moment(CounterService& s) {
+    Market& m = s.market();
+    return std::to_string(m.date()) + "-" + std::to_string(m.clockMinute()) + "-" +
+           std::to_string(m.clockSecond());
+}
+
+// Trades an open order against the book of this moment, once per moment.
+void trade(CounterService& s, FundAccount& a, Order& o, const std::string& now) {
+    if (!o.open() || o.lastMatched == now) return;
+    o.lastMatched = now;
+    auto sec = s.market().find(o.codeType, o.code);
+    if (!sec) return;
+    const auto& levels = o.bs == "1" ? sec->quote.asks : sec->quote.bids;
+    for (const BookLevel& level : levels) {
+        if (!o.open() || level.price <= 0 || level.volume <= 0) break;
+        if (o.bs == "1" ? level.price > o.price : level.price < o.price) break;
+        fill(s, a, o, *sec, level.price, std::min<int64_t>(o.remaining(), level.volume));
+    }
+}
+
+// Trades the open futures orders of every customer; an order of an earlier day is withdrawn.
+bool matchFutures(CounterService& s) {
+    const uint32_t today = s.today();
+    const std::string now = moment(s);
+    bool changed = false;
+    for (auto& customer : s.state().customers) {
+        for (auto& a : customer.accounts) {
+            if (a.counter != kFuturesCounter) continue;
+            for (auto& o : a.orders) {
+                if (!o.open() || o.lastMatched == now) continue;
+                changed = true;
+                if (o.date != today) {
+                    o.cancelled = o.remaining();
+                    release(a, o);
+                    o.status =
+                        o.filled > 0 ? order_status::kPartCancelled : order_status::kCancelled;
+                    continue;
+                }
+                trade(s, a, o, now);
+            }
+        }
+    }
+    return changed;
+}
+
+// ---- functions
+
+Answer futuresLogin(CounterService& s, const Request& r) {
+    const std::string content = field(r, "account_content");
+    const std::string input = field(r, "input_content");
+    Customer* customer = nullptr;
+    FundAccount* account = nullptr;
+    if (input == "6") {
+        customer = s.state().customer(content);
+        account = customer ? customer->accountOn(kFuturesCounter) : nullptr;
+    } else {
+        auto [c, a] = s.state().byFundAccount(content);
+        if (a && a->counter == kFuturesCounter) {
+            customer = c;
+            account = a;
+        }
+    }
+    // One message for an unknown account and a wrong password, so that a guess learns nothing.
+    if (!customer || !account || !checkPassword(account->tradePassword, field(r, "password"))) {
+        return s.refuse(r, kCounterLoginFailed, "账号或密码错误");
+    }
+    CounterSession& session = s.login(r.token, *customer, *account, kFuturesCounter);
+    const uint32_t today = s.today();
+    Answer a = s.row(r, {{"branch_no", customer->branchNo},
+                         {"alert_info", ""},
+                         {"checked_info", ""},
+                         {"client_id", customer->clientId},
+                         {"client_name", customer->name},
+                         {"fund_account", account->fundAccount},
+                         {"init_date", std::to_string(today)},
+                         {"last_date", std::to_string(previousTradingDay(today))},
+                         {"last_entrust_way", field(r, "entrust_way")},
+                         {"last_entrust_way_name", "手机委托"},
+                         {"last_op_ip", "127.0.0.1"},
+                         {"login_date", std::to_string(today)},
+                         {"login_time", timeText(s.nowTime())},
+                         {"next_token", ""},
+                         {"safety_devbound", "0"},
+                         {"session_no", session.sessionNos[kFuturesCounter]},
+                         {"tabconfirm_flag", billConfirmed(s, *account) ? "0" : "1"},
+                         {"user_data", ""}});
+    a.reserved["vtk"] = session.token;
+    return a;
+}
+
+Answer bill(CounterService& s, const Request& r, Caller& c) {
+    FundAccount& a = *c.account;
+    const uint32_t day = previousTradingDay(s.today());
+    std::string text = "模拟期货结算单\n";
+    text += "交易日期: " + std::to_string(day) + "\n";
+    text += "客户号: " + c.customer->clientId + "  客户名称: " + c.customer->name +
+            "  资金账号: " + a.fundAccount + "\n";
+    text += "当前权益: " + moneyText(a.currentBalance) + "  保证金占用: " + moneyText(bail(a)) +
+            "  可用资金: " + moneyText(enable(a)) + "\n";
+    text += "持仓明细:\n";
+    for (const auto& p : positions(a)) {
+        if (num(p, "amount") == 0) continue;
+        text += "  " + str(p, "code") + " " + (str(p, "side") == "1" ? "买" : "卖") + " " +
+                std::to_string(num(p, "amount")) + "手 均价 " +
+                moneyText(num(p, "cost") / num(p, "amount")) + "\n";
+    }
+    return s.row(r, {{"check_tab_data", text},
+                     {"begin_date", field(r, "begin_date")},
+                     {"end_date", field(r, "end_date")}});
+}
+
+Answer confirmBill(CounterService& s, const Request& r, Caller& c, bool& changed) {
+    const std::string date = field(r, "check_date");
+    if (!date.empty() && date != billDate(s.today())) {
+        return s.refuse(r, kCounterBadRequest, "确认日期" + date + "不是当前交易日");
+    }
+    c.account->extra["bill_confirmed"] = billDate(s.today());
+    changed = true;
+    return s.row(r, {});
+}
+
+CounterRow contractRow(const Security& sec) {
+    const std::string exchange = futuresExchange(sec.codeType);
+    return {{"contract_code", sec.code},
+            {"futu_exch_type", exchange},
+            {"amount_per_hand", std::to_string(sec.multiplier)},
+            {"contract_name", sec.name},
+            {"exchange_name", futuresExchangeName(exchange)},
+            {"futu_price_step", moneyText(sec.tick)},
+            {"price_unit", "1"},
+            {"stop_flag", "0"}};
+}
+
+Answer checkContract(CounterService& s, const Request& r, Caller&) {
+    auto sec = contractOf(s, field(r, "contract_code"));
+    const std::string exchange = field(r, "futu_exch_type");
+    if (!sec || (!exchange.empty() && exchange != futuresExchange(sec->codeType))) {
+        return s.refuse(r, kCounterUnknownSecurity,
+                        "合约代码" + field(r, "contract_code") + "不存在");
+    }
+    return s.row(r, contractRow(*sec));
+}
+
+Answer placeOrder(CounterService& s, const Request& r, Caller& c, bool& changed) {
+    FundAccount& a = *c.account;
+    if (!billConfirmed(s, a)) {
+        return s.refuse(r, kCounterBillUnconfirmed, "结算单未确认，请先确认结算单后再委托");
+    }
+    auto sec = contractOf(s, field(r, "contract_code"));
+    const std::string exchange = field(r, "futu_exch_type");
+    if (!sec || (!exchange.empty() && exchange != futuresExchange(sec->codeType))) {
+        return s.refuse(r, kCounterUnknownSecurity,
+                        "合约代码" + field(r, "contract_code") + "不存在");
+    }
+    const std::string bs = field(r, "entrust_bs");
+    const std::string direction = field(r, "futures_direction");
+    const std::string hedge = field(r, "hedge_type").empty() ? "0" : field(r, "hedge_type");
+    if (bs != "1" && bs != "2") return s.refuse(r, kCounterBadRequest, "买卖方向不正确");
+    if (direction != "1" && direction != "2" && direction != "4") {
+        return s.refuse(r, kCounterBadRequest, "开平方向不正确");
+    }
+    if (hedge != "0" && hedge != "1") return s.refuse(r, kCounterBadRequest, "投机套保标志不正确");
+    auto price = parseMoney(field(r, "futu_entrust_price"));
+    if (!price || *price <= 0) return s.refuse(r, kCounterBadPrice, "委托价格不正确");
+    if (sec->tick > 0 && *price % sec->tick != 0) {
+        return s.refuse(r, kCounterBadPrice, "委托价格不是最小变动价位的整数倍");
+    }
+    const Quote& q = sec->quote;
+    if ((q.limitUp > 0 && *price > q.limitUp) || (q.limitDown > 0 && *price < q.limitDown)) {
+        return s.refuse(
+            r, kCounterBadPrice,
+            "委托价格超出涨跌停板(" + moneyText(q.limitDown) + "-" + moneyText(q.limitUp) + ")");
+    }
+    auto amount = parseQuantity(field(r, "entrust_amount"));
+    if (!amount || *amount <= 0 || *amount > 10000) {
+        return s.refuse(r, kCounterBadAmount, "委托数量不正确");
+    }
+    Order o;
+    const int64_t mult = sec->multiplier > 0 ? sec->multiplier : 1;
+    if (direction == "1") {
+        const int64_t need = (marginPerContract(*price, mult) + kFeePerContract) * *amount;
+        if (need > enable(a)) {
+            return s.refuse(r, kCounterNotEnoughMoney,
+                            "可用资金不足(需" + moneyText(need) + "，可用" +
+                                moneyText(std::max<int64_t>(0, enable(a))) + ")");
+        }
+        a.frozenBalance += need;
+        o.frozenBalance = need;
+    } else {
+        o.bs = bs;
+        json* p = positionOf(a, sec->code, closedSide(o), hedge);
+        int64_t closable = p ? num(*p, "amount") - num(*p, "frozen") : 0;
+        if (p && direction == "4" && static_cast<uint32_t>(num(*p, "today")) == s.today()) {
+            closable = std::min(closable, num(*p, "today_open"));
+        } else if (direction == "4") {
+            closable = 0;
+        }
+        if (*amount > closable) {
+            return s.refuse(
+                r, kCounterNotEnoughShares,
+                "可平仓数量不足(可平" + std::to_string(std::max<int64_t>(0, closable)) + ")");
+        }
+        const int64_t fee = kFeePerContract * *amount;
+        if (fee > enable(a)) return s.refuse(r, kCounterNotEnoughMoney, "可用资金不足以支付手续费");
+        (*p)["frozen"] = num(*p, "frozen") + *amount;
+        o.frozenAmount = *amount;
+        a.frozenBalance += fee;
+        o.frozenBalance = fee;
+    }
+    o.entrustNo = s.state().nextEntrustNo++;
+    o.date = s.today();
+    o.time = s.nowTime();
+    o.exchangeType = futuresExchange(sec->codeType);
+    o.code = sec->code;
+    o.name = sec->name;
+    o.codeType = sec->codeType;
+    o.bs = bs;
+    o.prop = direction;
+    o.seat = hedge;
+    o.price = *price;
+    o.amount = *amount;
+    a.orders.push_back(std::move(o));
+    Order& placed = a.orders.back();
+    changed = true;
+    trade(s, a, placed, moment(s));
+    return s.row(r, {{"entrust_no", std::to_string(placed.entrustNo)}});
+}
+
+Answer cancelOrder(CounterService& s, const Request& r, Caller& c, bool& changed) {
+    FundAccount& a = *c.account;
+    auto no = parseQuantity(field(r, "entrust_no"));
+    Order* o = no ? a.order(*no) : nullptr;
+    const std::string exchange = field(r, "futu_exch_type");
+    if (!o || (!exchange.empty() && exchange != o->exchangeType)) {
+        return s.refuse(r, kCounterUnknownOrder, "委托" + field(r, "entrust_no") + "不存在");
+    }
+    if (!o->open()) {
+        return s.refuse(r, kCounterNotCancellable,
+                        "委托" + std::to_string(*no) + "已成交或已撤销，不能撤单");
+    }
+    o->cancelled = o->remaining();
+    release(a, *o);
+    o->status = o->filled > 0 ? order_status::kPartCancelled : order_status::kCancelled;
+    changed = true;
+    return s.row(r, {{"entrust_no", std::to_string(s.state().nextEntrustNo++)}});
+}
+
+Answer holdings(CounterService& s, const Request& r, Caller& c) {
+    FundAccount& a = *c.account;
+    std::vector<CounterRow> rows;
+    for (const auto& p : positions(a)) {
+        const int64_t amount = num(p, "amount");
+        if (amount == 0) continue;
+        auto sec = s.market().find(static_cast<int16_t>(num(p, "code_type")), str(p, "code"));
+        const int64_t last = sec ? sec->quote.latest : 0;
+        const int64_t todayOpen =
+            static_cast<uint32_t>(num(p, "today")) == s.today() ? num(p, "today_open") : 0;
+        const std::string profit = moneyText(floatProfit(s, p));
+        rows.push_back({{"futures_account", a.fundAccount},
+                        {"position_str", str(p, "code") + str(p, "side") + str(p, "hedge")},
+                        {"begin_amount", std::to_string(amount - todayOpen)},
+                        {"contract_code", str(p, "code")},
+                        {"contract_name", str(p, "name")},
+                        {"enable_amount", std::to_string(amount - num(p, "frozen"))},
+                        {"entrust_bs", str(p, "side")},
+                        {"exchange_name", futuresExchangeName(str(p, "exchange"))},
+                        {"futu_average_price", moneyText(num(p, "cost") / amount)},
+                        {"futu_exch_type", str(p, "exchange")},
+                        {"futu_last_price", moneyText(last)},
+                        {"hedge_type", str(p, "hedge")},
+                        {"hold_profit", profit},
+                        {"hold_profit_float", profit},
+                        {"money_type", "0"},
+                        {"real_amount", std::to_string(amount)},
+                        {"today_open_amount", std::to_string(todayOpen)}});
+    }
+    return s.rows(r, rows, {"contract_code", "entrust_bs", "enable_amount"});
+}
+
+Answer funds(CounterService& s, const Request& r, Caller& c) {
+    FundAccount& a = *c.account;
+    const std::string money = field(r, "money_type");
+    if (!money.empty() && money != a.moneyType) {
+        return s.rows(r, {}, {"money_type", "current_balance", "enable_balance"});
+    }
+    int64_t floating = 0;
+    for (const auto& p : positions(a)) floating += floatProfit(s, p);
+    const int64_t rights = a.currentBalance + floating;
+    const int64_t held = bail(a);
+    char risk[32];
+    std::snprintf(
+        risk, sizeof risk, "%.2f",
+        rights > 0 ? 100.0 * static_cast<double>(held) / static_cast<double>(rights) : 0.0);
+    const int64_t free = std::max<int64_t>(0, enable(a) + std::min<int64_t>(0, floating));
+    return s.row(r, {{"money_type", a.moneyType},
+                     {"bail_balance", moneyText(held)},
+                     {"client_risk", risk},
+                     {"current_balance", moneyText(a.currentBalance)},
+                     {"enable_balance", moneyText(enable(a))},
+                     {"fetch_balance", moneyText(free)},
+                     {"frozen_balance", moneyText(a.frozenBalance)},
+                     {"frozen_fare", "0.00"},
+                     {"hold_profit", moneyText(floating)},
+                     {"hold_profit_float", moneyText(floating)},
+                     {"pre_rights_balance", moneyText(a.currentBalance)},
+                     {"real_drop", "0.00"},
+                     {"real_drop_float", "0.00"},
+                     {"rights_balance", moneyText(rights)},
+                     {"rights_balance_float", moneyText(rights)}});
+}
+
+using Body = std::function<Answer(CounterService&, const Request&, Caller&, bool&)>;
+
+Body query(Answer (*fn)(CounterService&, const Request&, Caller&)) {
+    return [fn](CounterService& s, const Request& r, Caller& c, bool&) { return fn(s, r, c); };
+}
+
+struct Function {
+    int32_t id;
+    CounterColumns columns;
+    Body body;
+    const char* business;
+};
+
+const std::vector<Function>& functions() {
+    using S = CounterService;
+    using R = const Request&;
+    using C = Caller&;
+    static const std::vector<Function> list = {
+        {1521, cols({"begin_date", "end_date", "money_type", "total_type"}), query(bill),
+         "结算单查询"},
+        {1008, cols({"check_date", "check_time"}), confirmBill, "结算单确认"},
+        {28018,
+         [] {
+             CounterColumns c =
+                 cols({"new_password", "new_password_check", "old_password", "password_type"},
+                      {"new_password", "new_password_check", "password_type"});
+             // The password sent is the current one of the kind changed.
+             c.tradePassword = false;
+             return c;
+         }(),
+         changeCounterPassword, "修改密码"},
+        {1002, cols({"futures_account", "contract_code", "futu_exch_type"}, {"contract_code"}),
+         query(checkContract), "合约查询"},
+        {1004,
+         cols({"contract_code", "entrust_amount", "entrust_bs", "futu_entrust_price",
+               "futu_exch_type", "futures_account", "futures_direction", "hedge_type", "seat_no"},
+              {"contract_code", "entrust_amount", "entrust_bs", "futu_entrust_price",
+               "futures_direction"}),
+         placeOrder, "期货委托"},
+        {1005, cols({"futu_exch_type", "seat_no", "entrust_no"}, {"entrust_no"}), cancelOrder,
+         "期货撤单"},
+        {1503, cols({"request_num", "futures_account", "position_str"}), query(holdings),
+         "期货持仓"},
+        {1508, cols({"money_type"}), query(funds), "期货资金"},
+        {452, cols({"bank_no", "money_type"}), query(answerBankAccounts), "银行账户"},
+        {1011,
+         cols({"bank_account", "bank_no", "bank_password", "fund_password", "money_type",
+               "occur_balance", "transfer_direction"},
+              {"bank_no", "transfer_direction", "occur_balance"}),
+         [](S& s, R r, C c, bool& ch) {
+             return answerBankTransfer(s, r, c, ch, "serial_no", enable(*c.account));
+         },
+         "银期转账"},
+        {1013,
+         cols({"bank_account", "bank_no", "bank_password", "fund_password", "money_type"},
+              {"bank_no"}),
+         [](S& s, R r, C c, bool& ch) { return answerBankBalance(s, r, c, ch, false); },
+         "银行余额"},
+        {1012,
+         cols({"entrust_no", "request_num", "position_str", "query_direction", "action_in",
+               "start_date", "end_date", "bank_no", "bank_password"}),
+         [](S& s, R r, C c, bool&) { return answerTransferRecords(s, r, c, true); }, "转账流水"},
+    };
+    return list;
+}
+
+// The session number the futures pages may send as session_no must be the login's too.
+std::optional<Answer> staleSessionNo(CounterService& s, const Request& r, const Caller& c) {
+    auto sent = textColumn(*r.table, "session_no");
+    if (!sent || *sent == c.session->sessionNos[kFuturesCounter]) return std::nullopt;
+    Answer a = s.refuse(r, kSessionInvalid, kSessionInvalidText);
+    a.returnCode = 1;
+    a.errorNo = kSessionInvalid;
+    a.errorInfo = kSessionInvalidText;
+    return a;
+}
+
+}  // namespace
+
+const std::vector<int32_t>& futuresCounterFunctions() {
+    static const std::vector<int32_t> ids = [] {
+        std::vector<int32_t> out = {28017};
+        for (const auto& f : functions()) out.push_back(f.id);
+        return out;
+    }();
+    return ids;
+}
+
+void registerFuturesCounter(HandlerRegistry& registry, Service service) {
+    CounterService* s = service.get();
+    CounterColumns login = cols({"account_content", "input_content", "cert_cn", "cert_info",
+                                 "cert_isscn", "certficate_no", "comm_pwd", "dyn_pwd"},
+                                {"account_content", "password"});
+    registry.on(kFuturesCounter, 28017,
+                counterHandler(service, kFuturesCounter, login, false,
+                               [s](const Request& r, Caller&, bool& changed) {
+                                   changed = matchFutures(*s) || changed;
+                                   return futuresLogin(*s, r);
+                               }));
+    for (const auto& f : functions()) {
+        CounterBody body = [s, fn = f.body](const Request& r, Caller& c, bool& changed) {
+            if (auto stale = staleSessionNo(*s, r, c)) return *stale;
+            const std::string named = field(r, "futures_account");
+            if (!named.empty() && named != c.account->fundAccount) {
+                return s->refuse(r, kCounterNotYourAccount,
+                                 "期货账号" + named + "不属于当前登录的客户");
+            }
+            changed = matchFutures(*s) || changed;
+            return fn(*s, r, c, changed);
+        };
+        registry.on(kFuturesCounter, f.id,
+                    counterHandler(service, kFuturesCounter, f.columns, true, std::move(body)));
+    }
+}
+
+}  // namespace sim

@@ -1,0 +1,1770 @@
+// The margin counter (sub-system 112): the credit account of a customer. Beside the plain orders
+// of the collateral it holds, it lends: a financing buy borrows the money of the shares it buys, a
+// short sell borrows the shares it sells, each within the account's credit limit, and each deal of
+// such an order becomes a contract whose debt repayments reduce (selling to repay, buying to
+// return, paying cash, returning shares held). Collateral moves between the customer's ordinary
+// account and this one. Every query answers from that state; a business the simulator does not
+// model answers a refusal that says so.
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "net/ZkBusinessTable.h"
+#include "sim/fixture/Market.h"
+#include "sim/handlers/banks.h"
+#include "sim/handlers/counter.h"
+#include "sim/server/Handlers.h"
+
+namespace sim {
+
+namespace {
+
+using Service = std::shared_ptr<CounterService>;
+using nlohmann::json;
+
+// What each account may borrow, and the yearly rates it pays (in hundredths of a percent).
+constexpr int64_t kFinanceLimit = 500000 * 1000LL;
+constexpr int64_t kShortSellLimit = 300000 * 1000LL;
+constexpr int32_t kFinanceYearRate = 860;
+constexpr int32_t kShortSellYearRate = 1060;
+
+std::string field(const Request& r, const char* name) {
+    return textColumn(*r.table, name).value_or("");
+}
+
+std::string dateText(uint32_t date) {
+    return std::to_string(date);
+}
+
+std::string timeText(int32_t time) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%06d", time);
+    return text;
+}
+
+std::string rateText(int32_t hundredths) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d.%02d", hundredths / 100, hundredths % 100);
+    return text;
+}
+
+int64_t num(const json& j, const char* key) {
+    return j.is_object() ? j.value(key, int64_t{0}) : 0;
+}
+
+std::string str(const json& j, const char* key) {
+    return j.is_object() ? j.value(key, std::string()) : std::string();
+}
+
+CounterColumns cols(std::vector<const char*> business, std::vector<const char*> required = {}) {
+    CounterColumns c;
+    c.business = std::move(business);
+    c.required = std::move(required);
+    return c;
+}
+
+CounterColumns anyColumns() {
+    CounterColumns c;
+    c.any = true;
+    return c;
+}
+
+// ---- the credit state, kept in the account's extra
+
+int64_t financeLimit(const FundAccount& a) {
+    return a.extra.contains("fin_limit") ? num(a.extra, "fin_limit") : kFinanceLimit;
+}
+
+int64_t shortSellLimit(const FundAccount& a) {
+    return a.extra.contains("slo_limit") ? num(a.extra, "slo_limit") : kShortSellLimit;
+}
+
+json& contracts(FundAccount& a) {
+    json& c = a.extra["contracts"];
+    if (!c.is_array()) c = json::array();
+    return c;
+}
+
+json& creditOrders(FundAccount& a) {
+    json& c = a.extra["credit_orders"];
+    if (!c.is_object()) c = json::object();
+    return c;
+}
+
+bool isOpen(const json& contract) {
+    return num(contract, "debt") > 0;
+}
+
+// Financing owed, in money.
+int64_t financeDebt(FundAccount& a) {
+    int64_t sum = 0;
+    for (const auto& c : contracts(a)) {
+        if (str(c, "kind") == "fin") sum += num(c, "debt");
+    }
+    return sum;
+}
+
+// Shares of one security owed (all securities for an empty code).
+int64_t shortDebt(FundAccount& a, const std::string& code) {
+    int64_t sum = 0;
+    for (const auto& c : contracts(a)) {
+        if (str(c, "kind") == "slo" && (code.empty() || str(c, "stock_code") == code)) {
+            sum += num(c, "debt");
+        }
+    }
+    return sum;
+}
+
+// What the shares owed are worth at the prices they were sold at.
+int64_t shortDebtBalance(FundAccount& a) {
+    int64_t sum = 0;
+    for (const auto& c : contracts(a)) {
+        if (str(c, "kind") == "slo") sum += num(c, "debt_balance");
+    }
+    return sum;
+}
+
+// Borrowed for open orders and not yet dealt: money of financing buys, the value at the order
+// price of the shares of short sells; and the shares open buy-to-return orders of a code will
+// give back.
+struct Pending {
+    int64_t finance = 0;
+    int64_t shortValue = 0;
+};
+
+Pending pending(FundAccount& a) {
+    Pending p;
+    for (const auto& [no, e] : creditOrders(a).items()) {
+        const Order* o = a.order(std::stoll(no));
+        const int64_t left = num(e, "advance") - num(e, "booked");
+        if (!o || left <= 0) continue;
+        if (str(e, "type") == "fin") p.finance += left;
+        if (str(e, "type") == "slo") p.shortValue += left * o->price;
+    }
+    return p;
+}
+
+int64_t returningShares(FundAccount& a, const std::string& code) {
+    int64_t sum = 0;
+    for (const auto& [no, e] : creditOrders(a).items()) {
+        const Order* o = a.order(std::stoll(no));
+        if (o && o->open() && str(e, "type") == "buy_return" && o->code == code) {
+            sum += o->remaining();
+        }
+    }
+    return sum;
+}
+
+int64_t financeAvailable(FundAccount& a) {
+    return std::max<int64_t>(0, financeLimit(a) - financeDebt(a) - pending(a).finance);
+}
+
+int64_t shortSellAvailable(FundAccount& a) {
+    return std::max<int64_t>(0, shortSellLimit(a) - shortDebtBalance(a) - pending(a).shortValue);
+}
+
+json* contractBySerial(FundAccount& a, const std::string& kind, const std::string& serial) {
+    for (auto& c : contracts(a)) {
+        if (str(c, "kind") == kind && std::to_string(num(c, "serial_no")) == serial) return &c;
+    }
+    return nullptr;
+}
+
+// Pays up to `money` of financing debt, of the chosen contract or of the oldest ones first;
+// returns what it paid.
+int64_t repayFinance(FundAccount& a, int64_t money, const std::string& serial) {
+    int64_t paid = 0;
+    for (auto& c : contracts(a)) {
+        if (money <= 0) break;
+        if (str(c, "kind") != "fin" || !isOpen(c)) continue;
+        if (!serial.empty() && std::to_string(num(c, "serial_no")) != serial) continue;
+        const int64_t part = std::min(money, num(c, "debt"));
+        c["debt"] = num(c, "debt") - part;
+        c["repaid_balance"] = num(c, "repaid_balance") + part;
+        money -= part;
+        paid += part;
+    }
+    return paid;
+}
+
+// Gives back up to `shares` of a security owed; returns how many it gave back.
+int64_t returnShares(FundAccount& a, const std::string& code, int64_t shares,
+                     const std::string& serial) {
+    int64_t given = 0;
+    for (auto& c : contracts(a)) {
+        if (shares <= 0) break;
+        if (str(c, "kind") != "slo" || !isOpen(c) || str(c, "stock_code") != code) continue;
+        if (!serial.empty() && std::to_string(num(c, "serial_no")) != serial) continue;
+        const int64_t debt = num(c, "debt");
+        const int64_t part = std::min(shares, debt);
+        const int64_t balance = num(c, "debt_balance");
+        c["debt_balance"] = balance - balance * part / debt;
+        c["debt"] = debt - part;
+        c["repaid_amount"] = num(c, "repaid_amount") + part;
+        shares -= part;
+        given += part;
+    }
+    return given;
+}
+
+// Takes shares out of a position (returned to the lender, or moved away), with their share of
+// the cost.
+void takeShares(Position& p, int64_t amount) {
+    const int64_t costPart = p.current > 0 ? p.cost * amount / p.current : 0;
+    p.cost -= costPart;
+    p.current -= amount;
+    p.boughtToday = std::max<int64_t>(0, std::min(p.boughtToday, p.current));
+}
+
+json& contractOf(CounterService& s, FundAccount& a, const Order& o, const std::string& kind) {
+    for (auto& c : contracts(a)) {
+        if (str(c, "kind") == kind && num(c, "entrust_no") == o.entrustNo) return c;
+    }
+    contracts(a).push_back({{"serial_no", s.state().nextSerialNo++},
+                            {"kind", kind},
+                            {"entrust_no", o.entrustNo},
+                            {"init_date", o.date},
+                            {"time", o.time},
+                            {"exchange_type", o.exchangeType},
+                            {"stock_account", o.stockAccount},
+                            {"stock_code", o.code},
+                            {"stock_name", o.name},
+                            {"entrust_price", o.price},
+                            {"entrust_amount", o.amount},
+                            {"business_amount", 0},
+                            {"business_balance", 0},
+                            {"debt", 0},
+                            {"debt_balance", 0},
+                            {"repaid_amount", 0},
+                            {"repaid_balance", 0}});
+    return contracts(a).back();
+}
+
+// Books the deals of the credit orders that the order book made since the last look: a
+// financing deal owes its money, a short-sale deal its shares, a deal selling to repay pays debt
+// with its proceeds, one buying to return gives its shares back; and takes back what an order
+// borrowed and no longer needs (what is left of it after a cancel, or the difference between its
+// limit and a better deal price).
+void settle(CounterService& s, FundAccount& a) {
+    json& orders = creditOrders(a);
+    for (auto it = orders.begin(); it != orders.end();) {
+        json& e = it.value();
+        Order* o = a.order(std::stoll(it.key()));
+        if (!o) {
+            it = orders.erase(it);
+            continue;
+        }
+        const std::string type = str(e, "type");
+        const std::string serial = str(e, "serial_no");
+        int64_t seen = num(e, "seen");
+        int64_t booked = num(e, "booked");
+        for (const Deal& d : a.deals) {
+            if (d.entrustNo != o->entrustNo || d.dealNo <= seen) continue;
+            seen = d.dealNo;
+            if (type == "fin") {
+                json& c = contractOf(s, a, *o, "fin");
+                c["business_amount"] = num(c, "business_amount") + d.amount;
+                c["business_balance"] = num(c, "business_balance") + d.balance;
+                c["debt"] = num(c, "debt") + d.balance;
+                booked += d.balance;
+            } else if (type == "slo") {
+                json& c = contractOf(s, a, *o, "slo");
+                c["business_amount"] = num(c, "business_amount") + d.amount;
+                c["business_balance"] = num(c, "business_balance") + d.balance;
+                c["debt"] = num(c, "debt") + d.amount;
+                c["debt_balance"] = num(c, "debt_balance") + d.balance;
+                booked += d.amount;
+            } else if (type == "repay_sell") {
+                a.currentBalance -= repayFinance(a, d.balance, serial);
+            } else if (type == "buy_return") {
+                const int64_t given = returnShares(a, o->code, d.amount, serial);
+                if (Position* p = a.position(o->stockAccount, o->code)) takeShares(*p, given);
+            }
+        }
+        e["seen"] = seen;
+        e["booked"] = booked;
+        int64_t advance = num(e, "advance");
+        if (type == "fin") {
+            const int64_t excess = advance - booked - o->frozenBalance;
+            if (excess > 0) {
+                a.currentBalance -= excess;
+                advance -= excess;
+            }
+        } else if (type == "slo") {
+            Position* p = a.position(o->stockAccount, o->code);
+            const int64_t excess = advance - booked - o->frozenAmount;
+            if (excess > 0 && p) {
+                takeShares(*p, excess);
+                advance -= excess;
+            }
+        }
+        e["advance"] = advance;
+        if (o->open()) {
+            ++it;
+        } else {
+            it = orders.erase(it);
+        }
+    }
+}
+
+int64_t lastPrice(CounterService& s, int16_t codeType, const std::string& code) {
+    auto sec = s.market().find(codeType, code);
+    return sec ? sec->quote.latest : 0;
+}
+
+int64_t marketValue(CounterService& s, const FundAccount& a) {
+    int64_t sum = 0;
+    for (const auto& p : a.positions) sum += p.current * lastPrice(s, p.codeType, p.code);
+    return sum;
+}
+
+// The price an order holds money at: its limit, or for a market order the day's upper limit.
+std::optional<int64_t> holdPrice(const Security& sec, const std::string& prop,
+                                 const std::string& price) {
+    if (prop.empty() || prop == "0") {
+        auto p = parseMoney(price);
+        if (!p || *p <= 0) return std::nullopt;
+        return *p;
+    }
+    return sec.quote.limitUp > 0 ? sec.quote.limitUp : sec.quote.latest * 2;
+}
+
+OrderTicket ticketOf(const Request& r) {
+    OrderTicket t;
+    t.exchangeType = field(r, "exchange_type");
+    t.stockAccount = field(r, "stock_account");
+    t.code = field(r, "stock_code");
+    t.bs = field(r, "entrust_bs");
+    t.prop = field(r, "entrust_prop").empty() ? std::string("0") : field(r, "entrust_prop");
+    t.price = field(r, "entrust_price");
+    t.amount = field(r, "entrust_amount");
+    t.seat = field(r, "seat_no");
+    return t;
+}
+
+Answer placed(CounterService& s, const Request& r, const Order& o) {
+    return s.row(r, {{"entrust_no", std::to_string(o.entrustNo)},
+                     {"init_date", dateText(o.date)},
+                     {"report_no", std::to_string(o.entrustNo)},
+                     {"batch_no", ""}});
+}
+
+// ---- orders
+
+// A plain order of the collateral (302).
+Answer plainOrder(CounterService& s, const Request& r, Caller& c, bool& changed) {
+    settle(s, *c.account);
+    auto p = s.placeOrder(*c.account, ticketOf(r));
+    if (!p.order) return s.refuse(r, p.errorNo, p.errorInfo);
+    changed = true;
+    return placed(s, r, *p.order);
+}
+
+// A credit order (704): entrust_type "6" with a buy is a financing buy and with a sell sells to
+// repay; "7" with a sell is a short sell and with a buy buys to return.
+Answer creditOrder(CounterService& s, const Request& r, Caller& c, bool& changed) {
+    FundAccount& a = *c.account;
+    settle(s, a);
+    changed = true;
+    const OrderTicket t = ticketOf(r);
+    const std::string type = field(r, "entrust_type");
+    const std::string serial = field(r, "serial_no");
+    std::string kind;
+    if (type == "6" && t.bs == "1") kind = "fin";
+    if (type == "6" && t.bs == "2") kind = "repay_sell";
+    if (type == "7" && t.bs == "2") kind = "slo";
+    if (type == "7" && t.bs == "1") kind = "buy_return";
+    if (kind.empty()) return s.refuse(r, kCounterBadRequest, "信用交易类别不正确");
+    if (!serial.empty() && (kind == "fin" || kind == "slo" ||
+                            !contractBySerial(a, kind == "repay_sell" ? "fin" : "slo", serial))) {
+        return s.refuse(r, kCounterUnknownOrder, "合约" + serial + "不存在");
+    }
+    const ShareholderAccount* holder = t.stockAccount.empty()
+                                           ? a.shareholder(t.exchangeType)
+                                           : a.shareholder(t.exchangeType, t.stockAccount);
+    auto sec = s.market().findCode(t.code);
+    auto amount = parseQuantity(t.amount);
+    const bool known =
+        holder && sec && CounterService::exchangeTypeOf(sec->codeType) == t.exchangeType;
+    // The core's checks word what is wrong with the account, the security or the amount.
+    if (!known || !amount || *amount <= 0) {
+        auto p = s.placeOrder(a, t);
+        if (!p.order) return s.refuse(r, p.errorNo, p.errorInfo);
+        // Never an order without its credit: one the core took after all is withdrawn.
+        std::string why;
+        s.cancelOrder(a, p.order->entrustNo, &why);
+        return s.refuse(r, kCounterBadRequest, "委托不正确");
+    }
+    auto price = holdPrice(*sec, t.prop, t.price);
+    const int64_t hand = sec->hand > 0 ? sec->hand : 1;
+    CounterService::Placed p;
+    json entry = {{"type", kind}, {"advance", 0}, {"booked", 0}, {"seen", 0}};
+    if (!serial.empty()) entry["serial_no"] = serial;
+    if (kind == "fin") {
+        if (!price) return s.refuse(r, kCounterBadPrice, "委托价格不正确");
+        const int64_t need = *price * *amount;
+        if (need > financeAvailable(a)) {
+            return s.refuse(r, kCounterNotEnoughCredit,
+                            "融资额度不足(可用" + moneyText(financeAvailable(a)) + ")");
+        }
+        // The borrowed money comes into the account held for the order alone.
+        a.currentBalance += need;
+        p = s.placeOrder(a, t);
+        if (!p.order) {
+            a.currentBalance -= need;
+            return s.refuse(r, p.errorNo, p.errorInfo);
+        }
+        entry["advance"] = need;
+    } else if (kind == "slo") {
+        if (!price) return s.refuse(r, kCounterBadPrice, "委托价格不正确");
+        if (*amount % hand != 0) {
+            return s.refuse(r, kCounterBadAmount,
+                            "融券卖出数量必须是" + std::to_string(hand) + "的整数倍");
+        }
+        if (*price * *amount > shortSellAvailable(a)) {
+            return s.refuse(r, kCounterNotEnoughCredit,
+                            "融券额度不足(可用" + moneyText(shortSellAvailable(a)) + ")");
+        }
+        // The borrowed shares come into the position held for the order alone.
+        Position* pos = a.position(holder->stockAccount, t.code);
+        if (!pos) {
+            Position fresh;
+            fresh.exchangeType = t.exchangeType;
+            fresh.stockAccount = holder->stockAccount;
+            fresh.code = t.code;
+            fresh.name = sec->name;
+            fresh.codeType = sec->codeType;
+            fresh.seat = holder->seatNo;
+            a.positions.push_back(std::move(fresh));
+            pos = &a.positions.back();
+        }
+        // At the average cost of the shares held, so that selling them leaves that cost as it
+        // was.
+        const int64_t cost = pos->current > 0 ? pos->cost * *amount / pos->current : 0;
+        pos->current += *amount;
+        pos->cost += cost;
+        p = s.placeOrder(a, t);
+        if (!p.order) {
+            if (Position* back = a.position(holder->stockAccount, t.code)) {
+                back->current -= *amount;
+                back->cost -= cost;
+            }
+            return s.refuse(r, p.errorNo, p.errorInfo);
+        }
+        entry["advance"] = *amount;
+    } else if (kind == "repay_sell") {
+        if (financeDebt(a) == 0) return s.refuse(r, kCounterNothingDue, "没有需要偿还的融资负债");
+        p = s.placeOrder(a, t);
+        if (!p.order) return s.refuse(r, p.errorNo, p.errorInfo);
+    } else {
+        const int64_t due = shortDebt(a, t.code) - returningShares(a, t.code);
+        if (due <= 0) return s.refuse(r, kCounterNothingDue, "没有需要归还的融券负债");
+        if (*amount > due) {
+            return s.refuse(r, kCounterNothingDue,
+                            "买券还券数量超过应还数量(应还" + std::to_string(due) + ")");
+        }
+        p = s.placeOrder(a, t);
+        if (!p.order) return s.refuse(r, p.errorNo, p.errorInfo);
+    }
+    const int64_t entrustNo = p.order->entrustNo;
+    creditOrders(a)[std::to_string(entrustNo)] = entry;
+    // A marketable order may have dealt already.
+    settle(s, a);
+    return placed(s, r, *a.order(entrustNo));
+}
+
+Answer cancelOrder(CounterService& s, const Request& r, Caller& c, bool& changed) {
+    FundAccount& a = *c.account;
+    settle(s, a);
+    auto no = parseQuantity(field(r, "entrust_no"));
+    if (!no) return s.refuse(r, kCounterUnknownOrder, "委托编号不正确");
+    Order* o = a.order(*no);
+    const std::string exchange = field(r, "exchange_type");
+    if (o && !exchange.empty() && exchange != o->exchangeType) {
+        return s.refuse(r, kCounterUnknownOrder, "委托" + std::to_string(*no) + "不属于该市场");
+    }
+    std::string why;
+    if (int32_t error = s.cancelOrder(a, *no, &why)) return s.refuse(r, error, why);
+    changed = true;
+    const std::string status = o->status;
+    settle(s, a);
+    return s.row(r, {{"entrust_no", std::to_string(s.state().nextEntrustNo++)},
+                     {"entrust_status", status},
+                     {"init_date", dateText(s.today())}});
+}
+
+// ---- repayments
+
+// Pays financing debt with cash (707): pay_type "0" in the counter's order, "1" the contract
+// serial_no names.
+Answer payCash(CounterService& s, const Request& r, Caller& c, bool& changed) {
+    FundAccount& a = *c.account;
+    settle(s, a);
+    const std::string payType = field(r, "pay_type").empty() ? "0" : field(r, "pay_type");
+    std::string serial;
+    if (payType == "1") {
+        serial = field(r, "serial_no");
+        json* contract = contractBySerial(a, "fin", serial);
+        if (!contract) return s.refuse(r, kCounterUnknownOrder, "合约" + serial + "不存在");
+        if (!isOpen(*contract)) return s.refuse(r, kCounterNothingDue, "合约" + serial + "已还清");
+    } else if (payType != "0") {
+        return s.refuse(r, kCounterBadRequest, "还款方式不正确");
+    }
+    auto amount = parseMoney(field(r, "occur_balance"));
+    if (!amount || *amount <= 0) return s.refuse(r, kCounterBadAmount, "还款金额不正确");
+    const int64_t due =
+        serial.empty() ? financeDebt(a) : num(*contractBySerial(a, "fin", serial), "debt");
+    if (due == 0) return s.refuse(r, kCounterNothingDue, "没有需要偿还的融资负债");
+    // More than is due pays what is due.
+    const int64_t pay = std::min(*amount, due);
+    if (pay > a.enableBalance()) {
+        return s.refuse(r, kCounterNotEnoughMoney,
+                        "可还资金不足(可用" + moneyText(a.enableBalance()) + ")");
+    }
+    const int64_t paid = repayFinance(a, pay, serial);
+    a.currentBalance -= paid;
+    changed = true;
+    const int64_t no = s.state().nextSerialNo++;
+    return s.row(r, {{"serial_no", std::to_string(no)},
+                     {"entrust_no", std::to_string(no)},
+                     {"occur_balance", moneyText(paid)}});
+}
+
+// Returns borrowed shares with shares held (708).
+Answer returnStock(CounterService& s, const Request& r, Caller& c, bool& changed) {
+    FundAccount& a = *c.account;
+    settle(s, a);
+    const std::string code = field(r, "stock_code");
+    const std::string serial = field(r, "serial_no");
+    const ShareholderAccount* holder =
+        field(r, "stock_account").empty()
+            ? a.shareholder(field(r, "exchange_type"))
+            : a.shareholder(field(r, "exchange_type"), field(r, "stock_account"));
+    if (!holder) return s.refuse(r, kCounterNotYourAccount, "股东账号不属于该资金账号");
+    if (!serial.empty() && !contractBySerial(a, "slo", serial)) {
+        return s.refuse(r, kCounterUnknownOrder, "合约" + serial + "不存在");
+    }
+    auto amount = parseQuantity(field(r, "occur_amount"));
+    if (!amount || *amount <= 0) return s.refuse(r, kCounterBadAmount, "还券数量不正确");
+    int64_t due = 0;
+    if (serial.empty()) {
+        due = shortDebt(a, code);
+    } else if (json* contract = contractBySerial(a, "slo", serial);
+               str(*contract, "stock_code") == code) {
+        due = num(*contract, "debt");
+    }
+    if (due == 0) return s.refuse(r, kCounterNothingDue, "没有需要归还的融券负债");
+    if (*amount > due) {
+        return s.refuse(r, kCounterNothingDue,
+                        "还券数量超过应还数量(应还" + std::to_string(due) + ")");
+    }
+    Position* p = a.position(holder->stockAccount, code);
+    // Shares bought today may be returned; only those held for orders may not.
+    const int64_t free = p ? p->current - p->frozen : 0;
+    if (*amount > free) {
+        return s.refuse(r, kCounterNotEnoughShares,
+                        "可用数量不足(可用" + std::to_string(free) + ")");
+    }
+    const int64_t given = returnShares(a, code, *amount, serial);
+    takeShares(*p, given);
+    changed = true;
+    return s.row(r, {{"entrust_no", std::to_string(s.state().nextEntrustNo++)}});
+}
+
+// ---- collateral
+
+struct Moved {
+    int32_t errorNo = 0;
+    std::string info;
+};
+
+Position& positionFor(FundAccount& a, const ShareholderAccount& holder, const Position& like) {
+    if (Position* p = a.position(holder.stockAccount, like.code)) return *p;
+    Position fresh;
+    fresh.exchangeType = holder.exchangeType;
+    fresh.stockAccount = holder.stockAccount;
+    fresh.code = like.code;
+    fresh.name = like.name;
+    fresh.codeType = like.codeType;
+    fresh.seat = holder.seatNo;
+    a.positions.push_back(std::move(fresh));
+    return a.positions.back();
+}
+
+// Moves collateral (712): gh_type "1" from the ordinary account into the credit account, taking
+// the shares an earlier freeze of the ordinary counter holds when serial_no names it; "2" back.
+Answer moveCollateral(CounterService& s, const Request& r, Caller& c, bool& changed) {
+    FundAccount& credit = *c.account;
+    settle(s, credit);
+    FundAccount* ordinary = c.customer->accountOn(kStockCounter);
+    if (!ordinary) return s.refuse(r, kCounterNotYourAccount, "没有对应的普通资金账号");
+    const std::string commFund = field(r, "fund_account_comm").empty()
+                                     ? field(r, "fund_account_df")
+                                     : field(r, "fund_account_comm");
+    if (!commFund.empty() && commFund != ordinary->fundAccount && commFund != credit.fundAccount) {
+        return s.refuse(r, kCounterNotYourAccount, "资金账号" + commFund + "不属于当前登录的客户");
+    }
+    const std::string crdtFund = field(r, "fund_account_crdt");
+    if (!crdtFund.empty() && crdtFund != credit.fundAccount) {
+        return s.refuse(r, kCounterNotYourAccount, "资金账号" + crdtFund + "不属于当前登录的客户");
+    }
+    const std::string exchange = field(r, "exchange_type");
+    const std::string code = field(r, "stock_code");
+    auto pick = [&](FundAccount& a, std::string account) -> const ShareholderAccount* {
+        return account.empty() ? a.shareholder(exchange) : a.shareholder(exchange, account);
+    };
+    std::string crdtHolder = field(r, "stock_account_crdt");
+    if (crdtHolder.empty()) crdtHolder = field(r, "stock_account");
+    std::string commHolder = field(r, "stock_account_comm");
+    if (commHolder.empty()) commHolder = field(r, "stock_account_df");
+    const ShareholderAccount* to = pick(credit, crdtHolder);
+    const ShareholderAccount* from = pick(*ordinary, commHolder);
+    if (!to || !from) return s.refuse(r, kCounterNotYourAccount, "股东账号不属于当前登录的客户");
+    auto amount = parseQuantity(field(r, "occur_amount"));
+    if (!amount || *amount <= 0) return s.refuse(r, kCounterBadAmount, "划转数量不正确");
+    const std::string gh = field(r, "gh_type");
+    const std::string serial = field(r, "serial_no");
+    if (gh == "1") {
+        Position* src = ordinary->position(from->stockAccount, code);
+        if (!serial.empty()) {
+            json& freezes = ordinary->extra["credit_freezes"];
+            if (!freezes.is_object() || !freezes.contains(serial)) {
+                return s.refuse(r, kCounterUnknownOrder, "冻结流水" + serial + "不存在");
+            }
+            json& f = freezes[serial];
+            if (str(f, "stock_code") != code || str(f, "stock_account") != from->stockAccount ||
+                num(f, "amount") < *amount || !src) {
+                return s.refuse(r, kCounterBadAmount, "划转数量超过冻结数量");
+            }
+            src->frozen -= *amount;
+            if (num(f, "amount") == *amount) {
+                freezes.erase(serial);
+            } else {
+                f["amount"] = num(f, "amount") - *amount;
+            }
+        } else if (!src || src->enable(s.today()) < *amount) {
+            return s.refuse(r, kCounterNotEnoughShares, "可划转数量不足");
+        }
+        const Position like = *src;
+        takeShares(*src, *amount);
+        positionFor(credit, *to, like).current += *amount;
+    } else if (gh == "2") {
+        if (!serial.empty()) return s.refuse(r, kCounterBadRequest, "担保品返还不带冻结流水");
+        Position* src = credit.position(to->stockAccount, code);
+        if (!src || src->enable(s.today()) < *amount) {
+            return s.refuse(r, kCounterNotEnoughShares, "可划转数量不足");
+        }
+        const Position like = *src;
+        takeShares(*src, *amount);
+        positionFor(*ordinary, *from, like).current += *amount;
+    } else {
+        return s.refuse(r, kCounterBadRequest, "划转类别不正确");
+    }
+    changed = true;
+    const int64_t no = s.state().nextEntrustNo++;
+    json& moves = credit.extra["collateral_moves"];
+    if (!moves.is_array()) moves = json::array();
+    moves.push_back(no);
+    return s.row(r, {{"entrust_no", std::to_string(no)}});
+}
+
+// A collateral transfer is done at once, so there is nothing left to cancel (719).
+Answer cancelCollateral(CounterService& s, const Request& r, Caller& c, bool&) {
+    const std::string no = field(r, "entrust_no");
+    const json& moves = c.account->extra["collateral_moves"];
+    if (moves.is_array()) {
+        for (const auto& m : moves) {
+            if (std::to_string(m.get<int64_t>()) == no) {
+                return s.refuse(r, kCounterNotCancellable, "担保品划转" + no + "已完成，不能撤单");
+            }
+        }
+    }
+    return s.refuse(r, kCounterUnknownOrder, "委托" + no + "不存在");
+}
+
+Answer collateralInfo(CounterService& s, const Request& r, Caller&) {
+    auto sec = s.market().findCode(field(r, "stock_code"));
+    const std::string exchange = field(r, "exchange_type");
+    if (!sec || CounterService::exchangeTypeOf(sec->codeType).empty() ||
+        (!exchange.empty() && CounterService::exchangeTypeOf(sec->codeType) != exchange)) {
+        return s.refuse(r, kCounterUnknownSecurity, "证券代码" + field(r, "stock_code") + "不存在");
+    }
+    return s.row(r, {{"exchange_type", CounterService::exchangeTypeOf(sec->codeType)},
+                     {"stock_code", sec->code},
+                     {"stock_name", sec->name},
+                     {"stock_type", "0"},
+                     {"assure_status", "0"},
+                     {"assure_ratio", "0.70"},
+                     {"assure_ratio_std", "0.70"},
+                     {"float_ratio", "0.00"},
+                     {"end_date", "20301231"},
+                     {"mod_date", dateText(s.today())},
+                     {"remark", ""},
+                     {"position_str", sec->code}});
+}
+
+// ---- quantity queries
+
+struct Target {
+    std::optional<Security> security;
+    const ShareholderAccount* holder = nullptr;
+    std::optional<int64_t> price;
+};
+
+// The security, shareholder account and price of a quantity query, or the refusal.
+std::optional<Target> targetOf(CounterService& s, const Request& r, FundAccount& a, Answer* no,
+                               bool needPrice) {
+    Target t;
+    t.security = s.market().findCode(field(r, "stock_code"));
+    const std::string exchange = field(r, "exchange_type");
+    if (!t.security ||
+        (!exchange.empty() && CounterService::exchangeTypeOf(t.security->codeType) != exchange)) {
+        *no = s.refuse(r, kCounterUnknownSecurity, "证券代码" + field(r, "stock_code") + "不存在");
+        return std::nullopt;
+    }
+    const std::string type = CounterService::exchangeTypeOf(t.security->codeType);
+    t.holder = field(r, "stock_account").empty() ? a.shareholder(type)
+                                                 : a.shareholder(type, field(r, "stock_account"));
+    if (!t.holder) {
+        *no = s.refuse(r, kCounterNotYourAccount, "股东账号不属于该资金账号");
+        return std::nullopt;
+    }
+    t.price = holdPrice(*t.security, field(r, "entrust_prop"), field(r, "entrust_price"));
+    if (needPrice && !t.price) {
+        *no = s.refuse(r, kCounterBadPrice, "委托价格不正确");
+        return std::nullopt;
+    }
+    return t;
+}
+
+int64_t lots(int64_t money, int64_t price, int64_t hand) {
+    if (price <= 0 || money <= 0) return 0;
+    return money / price / hand * hand;
+}
+
+CounterRow securityRow(const Target& t, FundAccount& a) {
+    const Security& sec = *t.security;
+    Position* p = a.position(t.holder->stockAccount, sec.code);
+    return {{"exchange_type", t.holder->exchangeType},
+            {"exchange_name", CounterService::exchangeName(t.holder->exchangeType)},
+            {"stock_account", t.holder->stockAccount},
+            {"stock_code", sec.code},
+            {"stock_name", sec.name},
+            {"stock_type", "0"},
+            {"fund_account", a.fundAccount},
+            {"money_type", "0"},
+            {"last_price", moneyText(sec.quote.latest)},
+            {"up_price", moneyText(sec.quote.limitUp)},
+            {"down_price", moneyText(sec.quote.limitDown)},
+            {"cost_price", moneyText(p && p->current > 0 ? p->cost / p->current : 0)},
+            {"enable_balance", moneyText(a.enableBalance())},
+            {"fetch_balance", moneyText(a.enableBalance())},
+            {"hand_flag", "0"},
+            {"income_balance", "0.00"},
+            {"stock_interest", "0.00"},
+            {"transmit_amount", "0"},
+            {"notice_no", ""},
+            {"notice_info", ""}};
+}
+
+// What a price buys with the account's own money (301).
+Answer buyable(CounterService& s, const Request& r, Caller& c) {
+    Answer no;
+    auto t = targetOf(s, r, *c.account, &no, true);
+    if (!t) return no;
+    const int64_t hand = std::max(1, t->security->hand);
+    return s.row(
+        r, {{"enable_amount", std::to_string(lots(c.account->enableBalance(), *t->price, hand))},
+            {"elig_riskmatch_flag", "1"},
+            {"stock_plate", ""},
+            {"delist_date", ""},
+            {"warning_info", ""},
+            {"residual_days", ""}});
+}
+
+// The shares the account may sell of a security (300).
+Answer sellable(CounterService& s, const Request& r, Caller& c) {
+    Answer no;
+    auto t = targetOf(s, r, *c.account, &no, false);
+    if (!t) return no;
+    Position* p = c.account->position(t->holder->stockAccount, t->security->code);
+    CounterRow row = securityRow(*t, *c.account);
+    row.push_back({"enable_amount", std::to_string(p ? p->enable(s.today()) : 0)});
+    row.push_back({"branch_no", c.customer->branchNo});
+    row.push_back({"high_amount", "1000000"});
+    row.push_back({"low_amount", std::to_string(t->security->hand)});
+    return s.row(r, row);
+}
+
+// How much a financing buy (entrust_type "6") or a buy to return ("7") may buy (702).
+Answer creditBuyable(CounterService& s, const Request& r, Caller& c) {
+    FundAccount& a = *c.account;
+    settle(s, a);
+    Answer no;
+    auto t = targetOf(s, r, a, &no, true);
+    if (!t) return no;
+    const int64_t hand = std::max(1, t->security->hand);
+    const std::string code = t->security->code;
+    const int64_t owed = shortDebt(a, code);
+    int64_t enable = 0;
+    int64_t money = 0;
+    if (field(r, "entrust_type") == "7") {
+        money = a.enableBalance();
+        const int64_t due = std::max<int64_t>(0, owed - returningShares(a, code));
+        enable = std::min(*t->price > 0 ? money / *t->price : 0, due);
+    } else {
+        money = financeAvailable(a);
+        enable = lots(money, *t->price, hand);
+    }
+    return s.row(r, {{"enable_amount", std::to_string(enable)},
+                     {"enable_balance", moneyText(money)},
+                     {"shortsell_debit_amount", std::to_string(owed)}});
+}
+
+// How many shares may be sold short at a price (703).
+Answer shortSellable(CounterService& s, const Request& r, Caller& c) {
+    FundAccount& a = *c.account;
+    settle(s, a);
+    Answer no;
+    auto t = targetOf(s, r, a, &no, true);
+    if (!t) return no;
+    const int64_t hand = std::max(1, t->security->hand);
+    return s.row(r,
+                 {{"enable_amount", std::to_string(lots(shortSellAvailable(a), *t->price, hand))},
+                  {"enable_balance", moneyText(shortSellAvailable(a))},
+                  {"shortsell_debit_amount", std::to_string(shortDebt(a, t->security->code))}});
+}
+
+// The financing side of one security (700): what may be sold to repay, and the debt.
+Answer financeCode(CounterService& s, const Request& r, Caller& c) {
+    FundAccount& a = *c.account;
+    settle(s, a);
+    Answer no;
+    auto t = targetOf(s, r, a, &no, false);
+    if (!t) return no;
+    Position* p = a.position(t->holder->stockAccount, t->security->code);
+    CounterRow row = securityRow(*t, a);
+    row.push_back({"branch_no", c.customer->branchNo});
+    row.push_back({"enable_amount", std::to_string(p ? p->enable(s.today()) : 0)});
+    row.push_back({"finance_debit", moneyText(financeDebt(a))});
+    row.push_back({"finance_max_quota", moneyText(financeLimit(a))});
+    return s.row(r, row);
+}
+
+// The lending side of one security (701): the debt, and what may be returned with shares held.
+Answer shortCode(CounterService& s, const Request& r, Caller& c) {
+    FundAccount& a = *c.account;
+    settle(s, a);
+    Answer no;
+    auto t = targetOf(s, r, a, &no, false);
+    if (!t) return no;
+    const std::string code = t->security->code;
+    Position* p = a.position(t->holder->stockAccount, code);
+    const int64_t owed = shortDebt(a, code);
+    const int64_t free = p ? std::max<int64_t>(0, p->current - p->frozen) : 0;
+    int64_t owedBalance = 0;
+    for (const auto& k : contracts(a)) {
+        if (str(k, "kind") == "slo" && str(k, "stock_code") == code) {
+            owedBalance += num(k, "debt_balance");
+        }
+    }
+    CounterRow row = securityRow(*t, a);
+    row.push_back({"branch_no", c.customer->branchNo});
+    row.push_back({"enable_amount", std::to_string(p ? p->enable(s.today()) : 0)});
+    row.push_back({"enable_return_amount", std::to_string(std::min(owed, free))});
+    row.push_back({"shortsell_debit", moneyText(owedBalance)});
+    row.push_back({"shortsell_debit_amount", std::to_string(owed)});
+    row.push_back({"shortsell_max_quota", moneyText(shortSellLimit(a))});
+    row.push_back({"shortsell_enbuyback_balance", moneyText(a.enableBalance())});
+    return s.row(r, row);
+}
+
+// ---- queries of the account
+
+Answer capital(CounterService& s, const Request& r, Caller& c) {
+    FundAccount& a = *c.account;
+    settle(s, a);
+    const std::string money = field(r, "money_type");
+    if (!money.empty() && money != a.moneyType) {
+        return s.rows(r, {}, {"money_type", "current_balance", "enable_balance"});
+    }
+    const int64_t value = marketValue(s, a);
+    return s.row(r, {{"money_type", a.moneyType},
+                     {"current_balance", moneyText(a.currentBalance)},
+                     {"enable_balance", moneyText(a.enableBalance())},
+                     {"fetch_balance", moneyText(a.enableBalance())},
+                     {"fetch_cash", moneyText(a.enableBalance())},
+                     {"frozen_balance", moneyText(a.frozenBalance)},
+                     {"fund_balance", moneyText(a.currentBalance)},
+                     {"market_value", moneyText(value)},
+                     {"opfund_market_value", "0.00"},
+                     {"asset_balance", moneyText(a.currentBalance + value)},
+                     {"interest", "0.00"},
+                     {"pre_interest", "0.00"}});
+}
+
+std::vector<CounterRow> holdingRows(CounterService& s, const Request& r, Caller& c) {
+    FundAccount& a = *c.account;
+    settle(s, a);
+    const std::string exchange = field(r, "exchange_type");
+    const std::string account = field(r, "stock_account");
+    const std::string code = field(r, "stock_code");
+    std::vector<CounterRow> rows;
+    for (const Position& p : a.positions) {
+        if (p.current == 0 && p.frozen == 0) continue;
+        if ((!exchange.empty() && p.exchangeType != exchange) ||
+            (!account.empty() && p.stockAccount != account) || (!code.empty() && p.code != code)) {
+            continue;
+        }
+        const int64_t last = lastPrice(s, p.codeType, p.code);
+        const int64_t value = last * p.current;
+        const int64_t costPrice = p.current > 0 ? p.cost / p.current : 0;
+        const int64_t enable = p.enable(s.today());
+        rows.push_back(
+            {{"exchange_type", p.exchangeType},
+             {"exchange_name", CounterService::exchangeName(p.exchangeType)},
+             {"stock_account", p.stockAccount},
+             {"stock_code", p.code},
+             {"stock_name", p.name},
+             {"fund_account", a.fundAccount},
+             {"money_type", a.moneyType},
+             {"seat", p.seat},
+             {"current_amount", std::to_string(p.current)},
+             {"hold_amount", std::to_string(p.current)},
+             {"enable_amount", std::to_string(enable)},
+             {"enable_sell_amount", std::to_string(enable)},
+             {"rzrq_enable_amount", std::to_string(enable)},
+             {"frozen_amount", std::to_string(p.frozen)},
+             {"entrust_sell_amount", std::to_string(p.frozen)},
+             {"last_price", moneyText(last)},
+             {"cost_price", moneyText(costPrice)},
+             {"cost_balance", moneyText(p.cost)},
+             {"market_value", moneyText(value)},
+             {"income_balance", moneyText(value - p.cost)},
+             {"floating_income_balance", moneyText(value - p.cost)},
+             {"sum_buy_amount", std::to_string(p.sumBuyAmount)},
+             {"sum_buy_balance", moneyText(p.sumBuyBalance)},
+             {"sum_sell_amount", std::to_string(p.sumSellAmount)},
+             {"sum_sell_balance", moneyText(p.sumSellBalance)},
+             {"real_buy_amount", std::to_string(p.boughtDate == s.today() ? p.boughtToday : 0)},
+             {"hand_flag", "0"},
+             {"position_str", p.stockAccount + "-" + p.code}});
+    }
+    return rows;
+}
+
+Answer holdings(CounterService& s, const Request& r, Caller& c) {
+    return s.rows(r, holdingRows(s, r, c),
+                  {"exchange_type", "stock_account", "stock_code", "current_amount",
+                   "enable_amount", "seat"});
+}
+
+Answer shareholders(CounterService& s, const Request& r, Caller& c) {
+    std::vector<CounterRow> rows;
+    const bool delist = c.customer->agreements.count("delist") > 0;
+    const bool risk = c.customer->agreements.count("risk") > 0;
+    for (const auto& h : c.account->shareholders) {
+        rows.push_back({{"exchange_type", h.exchangeType},
+                        {"exchange_name", CounterService::exchangeName(h.exchangeType)},
+                        {"stock_account", h.stockAccount},
+                        {"seat_no", h.seatNo},
+                        {"seat", h.seatNo},
+                        {"fund_account", c.account->fundAccount},
+                        {"client_name", c.customer->name},
+                        {"main_flag", h.main ? "1" : "0"},
+                        {"holder_kind", "0"},
+                        {"holder_rights", h.holderRights},
+                        {"holder_status", "0"},
+                        {"register", "1"},
+                        {"enable_amount", "0"},
+                        {"delist_agreement_status", delist ? "1" : "0"},
+                        {"risk_agreement_status", risk ? "1" : "0"},
+                        {"position_str", h.exchangeType + h.stockAccount}});
+    }
+    return s.rows(r, rows);
+}
+
+const char* creditTypeOf(const json& entry) {
+    const std::string type = str(entry, "type");
+    if (type == "fin" || type == "repay_sell") return "6";
+    if (type == "slo" || type == "buy_return") return "7";
+    return "0";
+}
+
+Answer orders(CounterService& s, const Request& r, Caller& c) {
+    FundAccount& a = *c.account;
+    settle(s, a);
+    const bool cancellable = field(r, "action_in") == "1";
+    std::vector<CounterRow> rows;
+    for (const Order& o : a.orders) {
+        if (o.date != s.today() || (cancellable && !o.open())) continue;
+        const json entry = creditOrders(a).value(std::to_string(o.entrustNo), json::object());
+        rows.push_back({{"entrust_no", std::to_string(o.entrustNo)},
+                        {"init_date", dateText(o.date)},
+                        {"entrust_time", timeText(o.time)},
+                        {"exchange_type", o.exchangeType},
+                        {"stock_account", o.stockAccount},
+                        {"stock_code", o.code},
+                        {"stock_name", o.name},
+                        {"entrust_bs", o.bs},
+                        {"entrust_type", creditTypeOf(entry)},
+                        {"entrust_prop", o.prop},
+                        {"entrust_price", moneyText(o.price)},
+                        {"entrust_amount", std::to_string(o.amount)},
+                        {"business_amount", std::to_string(o.filled)},
+                        {"business_balance", moneyText(o.filledBalance)},
+                        {"withdraw_amount", std::to_string(o.cancelled)},
+                        {"entrust_status", o.status},
+                        {"position_str", std::to_string(o.entrustNo)}});
+    }
+    return s.rows(r, rows, {"entrust_no", "stock_code", "entrust_status"});
+}
+
+Answer deals(CounterService& s, const Request& r, Caller& c) {
+    FundAccount& a = *c.account;
+    settle(s, a);
+    std::vector<CounterRow> rows;
+    for (const Deal& d : a.deals) {
+        if (d.date != s.today()) continue;
+        rows.push_back({{"serial_no", std::to_string(d.dealNo)},
+                        {"entrust_no", std::to_string(d.entrustNo)},
+                        {"date", dateText(d.date)},
+                        {"business_time", timeText(d.time)},
+                        {"exchange_type", d.exchangeType},
+                        {"stock_account", d.stockAccount},
+                        {"stock_code", d.code},
+                        {"stock_name", d.name},
+                        {"entrust_bs", d.bs},
+                        {"business_price", moneyText(d.price)},
+                        {"business_amount", std::to_string(d.amount)},
+                        {"business_balance", moneyText(d.balance)},
+                        {"position_str", std::to_string(d.dealNo)}});
+    }
+    return s.rows(r, rows, {"entrust_no", "stock_code", "business_amount"});
+}
+
+// The summary of assets and debts (705).
+Answer summary(CounterService& s, const Request& r, Caller& c) {
+    FundAccount& a = *c.account;
+    settle(s, a);
+    const int64_t value = marketValue(s, a);
+    const int64_t finDebt = financeDebt(a);
+    const int64_t sloBalance = shortDebtBalance(a);
+    int64_t sloMarket = 0;
+    for (const auto& k : contracts(a)) {
+        if (str(k, "kind") != "slo" || !isOpen(k)) continue;
+        auto sec = s.market().findCode(str(k, "stock_code"));
+        sloMarket += num(k, "debt") * (sec ? sec->quote.latest : 0);
+    }
+    const Pending p = pending(a);
+    const int64_t assets = a.currentBalance + value;
+    const int64_t debts = finDebt + sloMarket;
+    char ratio[32];
+    std::snprintf(
+        ratio, sizeof ratio, "%.2f",
+        debts > 0 ? 100.0 * static_cast<double>(assets) / static_cast<double>(debts) : 0.0);
+    const int64_t finQuota = financeAvailable(a);
+    const int64_t sloQuota = shortSellAvailable(a);
+    return s.row(r, {{"client_id", c.customer->clientId},
+                     {"fund_account", a.fundAccount},
+                     {"money_type", a.moneyType},
+                     {"money_name", "人民币"},
+                     {"acc_assure_ratio", ratio},
+                     {"asset_balance", moneyText(assets)},
+                     {"assure_asset", moneyText(assets)},
+                     {"assure_enbuy_balance", moneyText(a.enableBalance())},
+                     {"credit_balance", moneyText(financeLimit(a) + shortSellLimit(a))},
+                     {"current_balance", moneyText(a.currentBalance)},
+                     {"enable_balance", moneyText(a.enableBalance())},
+                     {"enable_quota", moneyText(finQuota + sloQuota)},
+                     {"enable_return_balance", moneyText(finDebt)},
+                     {"need_return_balance", moneyText(finDebt)},
+                     {"enable_turnout_amount", "0"},
+                     {"fare_debit", "0.00"},
+                     {"fin_compact_fare", "0.00"},
+                     {"fin_compact_interest", "0.00"},
+                     {"interest_debit", "0.00"},
+                     {"other_debit", "0.00"},
+                     {"fetch_balance", moneyText(a.enableBalance())},
+                     {"fin_enbuy_balance", moneyText(finQuota)},
+                     {"fin_used_quota", moneyText(finDebt + p.finance)},
+                     {"finance_bail_balance", moneyText(finDebt)},
+                     {"finance_debit", moneyText(finDebt)},
+                     {"finance_enable_balance", moneyText(finQuota)},
+                     {"finance_ent_market_value", "0.00"},
+                     {"finance_market_value_assure", moneyText(value)},
+                     {"finance_max_quota", moneyText(financeLimit(a))},
+                     {"finance_profit", "0.00"},
+                     {"frozen_balance", moneyText(a.frozenBalance)},
+                     {"fund_asset", moneyText(a.currentBalance)},
+                     {"hold_rate", "0.00"},
+                     {"income_balance", "0.00"},
+                     {"market_value", moneyText(value)},
+                     {"market_value_all", moneyText(value)},
+                     {"nav_balance", moneyText(assets - debts)},
+                     {"self_market_value_assure", moneyText(value)},
+                     {"shortsell_bail_balance", moneyText(sloBalance)},
+                     {"shortsell_debit", moneyText(sloBalance)},
+                     {"shortsell_enable_balance", moneyText(sloQuota)},
+                     {"shortsell_ent_debit_balance", moneyText(p.shortValue)},
+                     {"shortsell_max_quota", moneyText(shortSellLimit(a))},
+                     {"shortsell_profit", moneyText(sloBalance - sloMarket)},
+                     {"slo_compact_fare", "0.00"},
+                     {"slo_compact_interest", "0.00"},
+                     {"slo_enrepaid_balance", moneyText(sloBalance)},
+                     {"slo_market_value", moneyText(sloMarket)},
+                     {"slo_used_quota", moneyText(sloBalance + p.shortValue)},
+                     {"total_debit", moneyText(debts)},
+                     {"total_max_quota", moneyText(financeLimit(a) + shortSellLimit(a))},
+                     {"underly_market_value", moneyText(value)},
+                     {"used_bail_balance", moneyText(finDebt + sloBalance)},
+                     {"used_quota", moneyText(finDebt + sloBalance + p.finance + p.shortValue)},
+                     {"vaild_balance", moneyText(a.enableBalance())}});
+}
+
+// One contract's row, in the columns the contract queries share.
+CounterRow contractRow(const json& k, Caller& c) {
+    const bool fin = str(k, "kind") == "fin";
+    const int64_t debt = num(k, "debt");
+    const std::string debtText = fin ? moneyText(debt) : std::to_string(debt);
+    const std::string exchange = str(k, "exchange_type");
+    const int32_t rate = fin ? kFinanceYearRate : kShortSellYearRate;
+    return {
+        {"serial_no", std::to_string(num(k, "serial_no"))},
+        {"position_str", std::to_string(num(k, "serial_no"))},
+        {"client_id", c.customer->clientId},
+        {"fund_account", c.account->fundAccount},
+        {"money_type", "0"},
+        {"init_date", std::to_string(num(k, "init_date"))},
+        {"exchange_type", exchange},
+        {"exchange_name", CounterService::exchangeName(exchange)},
+        {"stock_account", str(k, "stock_account")},
+        {"stock_code", str(k, "stock_code")},
+        {"stock_name", str(k, "stock_name")},
+        {"compact_type", fin ? "0" : "1"},
+        {"compact_status", debt > 0 ? "0" : "1"},
+        {"entrust_no", std::to_string(num(k, "entrust_no"))},
+        {"report_no", std::to_string(num(k, "entrust_no"))},
+        {"entrust_price", moneyText(num(k, "entrust_price"))},
+        {"entrust_amount", std::to_string(num(k, "entrust_amount"))},
+        {"business_amount", std::to_string(num(k, "business_amount"))},
+        {"business_balance", moneyText(num(k, "business_balance"))},
+        {"business_price", moneyText(num(k, "business_amount") > 0
+                                         ? num(k, "business_balance") / num(k, "business_amount")
+                                         : 0)},
+        {"business_fare", "0.00"},
+        {"real_compact_amount", fin ? std::string("0") : std::to_string(debt)},
+        {"real_compact_balance", fin ? moneyText(debt) : moneyText(num(k, "debt_balance"))},
+        {"real_compact_fare", "0.00"},
+        {"real_compact_interest", "0.00"},
+        {"debit_amount", fin ? std::string("0") : debtText},
+        {"debit_balance", fin ? debtText : moneyText(num(k, "debt_balance"))},
+        {"debit_interest", "0.00"},
+        {"debit_rate", rateText(rate)},
+        {"year_rate", rateText(rate)},
+        {"day_rate", rateText(rate / 360)},
+        {"repaid_amount", std::to_string(num(k, "repaid_amount"))},
+        {"repaid_balance", moneyText(num(k, "repaid_balance"))},
+        {"repaid_interest", "0.00"},
+        {"compact_interest", "0.00"},
+        {"crdt_ratio", "1.00"},
+        {"used_bail_balance", moneyText(fin ? debt : num(k, "debt_balance"))},
+        {"clear_balance", "0.00"},
+        {"date_clear", ""},
+        {"back_date", ""},
+        {"ret_end_date", ""},
+        {"last_date", std::to_string(num(k, "init_date"))},
+        {"real_drop_status", "0"},
+        {"fare_real_drop_status", "0"}};
+}
+
+std::vector<CounterRow> contractRows(CounterService& s, const Request& r, Caller& c,
+                                     const std::string& kind) {
+    FundAccount& a = *c.account;
+    settle(s, a);
+    const std::string code = field(r, "stock_code");
+    const std::string serial = field(r, "serial_no");
+    const std::string exchange = field(r, "exchange_type");
+    const std::string type = field(r, "compact_type");
+    // query_type "0" (or none) asks for the contracts still owing, "1" for every one.
+    const bool all = field(r, "query_type") == "1";
+    std::vector<CounterRow> rows;
+    for (const auto& k : contracts(a)) {
+        if (!kind.empty() && str(k, "kind") != kind) continue;
+        if (!type.empty() && (str(k, "kind") == "fin" ? "0" : "1") != type) continue;
+        if (!all && !isOpen(k)) continue;
+        if ((!code.empty() && str(k, "stock_code") != code) ||
+            (!exchange.empty() && str(k, "exchange_type") != exchange) ||
+            (!serial.empty() && std::to_string(num(k, "serial_no")) != serial)) {
+            continue;
+        }
+        CounterRow row = contractRow(k, c);
+        if (kind == "fin") {
+            const std::string debt = moneyText(num(k, "debt"));
+            row.push_back({"debit_balance_sell", debt});
+            row.push_back({"debit_balance_explicit", debt});
+        }
+        if (kind == "slo") row.push_back({"ent_debit_amount", std::to_string(num(k, "debt"))});
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+Answer financeContracts(CounterService& s, const Request& r, Caller& c) {
+    return s.rows(r, contractRows(s, r, c, "fin"), {"serial_no", "stock_code", "debit_balance"});
+}
+
+Answer shortContracts(CounterService& s, const Request& r, Caller& c) {
+    return s.rows(r, contractRows(s, r, c, "slo"), {"serial_no", "stock_code", "debit_amount"});
+}
+
+Answer allContracts(CounterService& s, const Request& r, Caller& c) {
+    return s.rows(r, contractRows(s, r, c, ""), {"serial_no", "compact_type", "stock_code"});
+}
+
+// The lending debts by security, with what can be returned (722).
+Answer shortDebts(CounterService& s, const Request& r, Caller& c) {
+    FundAccount& a = *c.account;
+    settle(s, a);
+    const std::string code = field(r, "stock_code");
+    const std::string account = field(r, "stock_account");
+    struct Sum {
+        json first;
+        int64_t debt = 0;
+        int64_t balance = 0;
+        int64_t sold = 0;
+        int64_t returned = 0;
+    };
+    std::vector<Sum> sums;
+    for (const auto& k : contracts(a)) {
+        if (str(k, "kind") != "slo" || !isOpen(k)) continue;
+        if ((!code.empty() && str(k, "stock_code") != code) ||
+            (!account.empty() && str(k, "stock_account") != account)) {
+            continue;
+        }
+        auto it = std::find_if(sums.begin(), sums.end(), [&](const Sum& x) {
+            return str(x.first, "stock_code") == str(k, "stock_code") &&
+                   str(x.first, "stock_account") == str(k, "stock_account");
+        });
+        if (it == sums.end()) {
+            sums.push_back({k});
+            it = sums.end() - 1;
+        }
+        it->debt += num(k, "debt");
+        it->balance += num(k, "debt_balance");
+        it->sold += num(k, "business_amount");
+        it->returned += num(k, "repaid_amount");
+    }
+    std::vector<CounterRow> rows;
+    for (const Sum& x : sums) {
+        CounterRow row = contractRow(x.first, c);
+        const std::string held = str(x.first, "stock_account");
+        Position* p = a.position(held, str(x.first, "stock_code"));
+        const int64_t free = p ? std::max<int64_t>(0, p->current - p->frozen) : 0;
+        const int64_t last = lastPrice(s, p ? p->codeType : 0, str(x.first, "stock_code"));
+        const std::string due = std::to_string(x.debt);
+        for (auto& cell : row) {
+            if (std::string(cell.column) == "debit_amount") cell.value = due;
+            if (std::string(cell.column) == "debit_balance") cell.value = moneyText(x.balance);
+            if (std::string(cell.column) == "real_compact_amount") cell.value = due;
+        }
+        row.push_back({"current_amount", std::to_string(p ? p->current : 0)});
+        row.push_back({"enable_amount", std::to_string(p ? p->enable(s.today()) : 0)});
+        row.push_back({"enable_return_amount", std::to_string(std::min(x.debt, free))});
+        row.push_back({"payback_return_amount", due});
+        row.push_back({"transfer_return_amount", due});
+        row.push_back({"debit_sell_amount", std::to_string(x.sold)});
+        row.push_back({"debit_return_amount", std::to_string(x.returned)});
+        row.push_back({"last_price", moneyText(last)});
+        row.push_back({"market_value", moneyText(last * x.debt)});
+        row.push_back({"shortsell_profit", moneyText(x.balance - last * x.debt)});
+        rows.push_back(std::move(row));
+    }
+    return s.rows(r, rows, {"stock_code", "stock_account", "payback_return_amount"});
+}
+
+// ---- the customer's ordinary side, for the collateral pages
+
+Answer ordinaryHolders(CounterService& s, const Request& r, Caller& c) {
+    FundAccount* ordinary = c.customer->accountOn(kStockCounter);
+    const std::string exchange = field(r, "exchange_type");
+    std::vector<CounterRow> rows;
+    if (ordinary) {
+        for (const auto& h : ordinary->shareholders) {
+            if (!exchange.empty() && h.exchangeType != exchange) continue;
+            rows.push_back({{"exchange_type", h.exchangeType},
+                            {"stock_account", h.stockAccount},
+                            {"seat_no", h.seatNo},
+                            {"exchange_name", CounterService::exchangeName(h.exchangeType)},
+                            {"fund_account", ordinary->fundAccount},
+                            {"branch_no", c.customer->branchNo},
+                            {"client_name", c.customer->name},
+                            {"id_kind", c.customer->idKind},
+                            {"id_no", c.customer->idNo},
+                            {"main_flag", h.main ? "1" : "0"}});
+        }
+    }
+    return s.rows(r, rows, {"exchange_type", "stock_account", "seat_no"});
+}
+
+Answer ordinaryHolding(CounterService& s, const Request& r, Caller& c) {
+    FundAccount* ordinary = c.customer->accountOn(kStockCounter);
+    const std::string exchange = field(r, "exchange_type");
+    const std::string account = field(r, "stock_account");
+    const std::string code = field(r, "stock_code");
+    const ShareholderAccount* holder =
+        ordinary ? ordinary->shareholder(exchange, account) : nullptr;
+    if (!holder)
+        return s.refuse(r, kCounterNotYourAccount, "股东账号" + account + "不属于当前客户");
+    Position* p = ordinary->position(account, code);
+    auto sec = s.market().findCode(code);
+    const int64_t last = sec ? sec->quote.latest : 0;
+    const int64_t current = p ? p->current : 0;
+    return s.row(r, {{"exchange_type", exchange},
+                     {"stock_account", account},
+                     {"stock_code", code},
+                     {"stock_name", sec ? sec->name : (p ? p->name : "")},
+                     {"seat_no", holder->seatNo},
+                     {"cost_price", moneyText(p && current > 0 ? p->cost / current : 0)},
+                     {"current_amount", std::to_string(current)},
+                     {"enable_amount", std::to_string(p ? p->enable(s.today()) : 0)},
+                     {"enroute_amount", "0"},
+                     {"income_balance", moneyText(p ? last * current - p->cost : 0)},
+                     {"last_price", moneyText(last)},
+                     {"market_value", moneyText(last * current)}});
+}
+
+// ---- agreements, passwords, banks
+
+// The board agreements answer in error_code and error_result, a refusal too, so that the
+// page never reads a missing error_code as success.
+Answer boardAnswer(const Request& r, int32_t errorNo, const std::string& info) {
+    auto table = std::make_shared<ZkBusinessTable>(r.subSystemNo, r.functionId);
+    for (const char* c : {"error_no", "error_info", "error_code", "error_result"}) {
+        table->addStringColumn(c);
+    }
+    table->appendRow();
+    table->setStringValue_String("error_no", std::to_string(errorNo));
+    table->setStringValue_String("error_info", info);
+    table->setStringValue_String("error_code", std::to_string(errorNo));
+    table->setStringValue_String("error_result", info);
+    Answer a = Answer::withTable(table);
+    if (!r.token.empty()) a.reserved["vtk"] = r.token;
+    return a;
+}
+
+Answer signBoard(const Request& r, Caller& c, bool& changed, const char* agreement, char right) {
+    const std::string info = field(r, "batch_info");
+    const size_t comma = info.find(',');
+    const std::string exchange = info.substr(0, comma);
+    const std::string account = comma == std::string::npos ? "" : info.substr(comma + 1);
+    if (comma == std::string::npos || !c.account->shareholder(exchange, account)) {
+        return boardAnswer(r, kCounterNotYourAccount, "股东账号" + account + "不属于该资金账号");
+    }
+    c.customer->agreements.insert(agreement);
+    if (c.customer->clientRights.find(right) == std::string::npos) {
+        c.customer->clientRights += right;
+    }
+    changed = true;
+    return boardAnswer(r, 0, "");
+}
+
+bool validNewPassword(const std::string& p) {
+    return p.size() == 6 &&
+           std::all_of(p.begin(), p.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+}
+
+}  // namespace
+
+// Shared by the margin and futures counters: changes the password of the kind password_type
+// names, given the current one.
+Answer changeCounterPassword(CounterService& s, const Request& r, Caller& c, bool& changed) {
+    const std::string type = field(r, "password_type");
+    PasswordHash* target = type == "1"   ? &c.account->fundPassword
+                           : type == "2" ? &c.account->tradePassword
+                           : type == "3" ? &c.account->commPassword
+                                         : nullptr;
+    if (!target) return s.refuse(r, kCounterBadRequest, "密码类别不正确");
+    std::string current = field(r, "old_password");
+    if (current.empty()) current = field(r, "password");
+    if (!checkPassword(*target, current)) return s.refuse(r, kCounterBadPassword, "原密码错误");
+    const std::string fresh = field(r, "new_password");
+    if (fresh != field(r, "new_password_check")) {
+        return s.refuse(r, kCounterBadPassword, "两次输入的新密码不一致");
+    }
+    if (!validNewPassword(fresh)) return s.refuse(r, kCounterBadPassword, "新密码须为6位数字");
+    std::mt19937_64 random(std::hash<std::string>{}(c.account->fundAccount + current + fresh) ^
+                           s.state().nextSerialNo);
+    *target = hashPassword(fresh, random);
+    changed = true;
+    return s.row(r, {});
+}
+
+namespace {
+
+BankAccount* bankOf(FundAccount& a, const std::string& bankNo, const std::string& money) {
+    for (auto& b : a.banks) {
+        if (b.bankNo == bankNo && (money.empty() || b.moneyType == money)) return &b;
+    }
+    return nullptr;
+}
+
+bool needs(const std::string& rule, size_t at) {
+    return rule.size() >= 13 && rule[at] == '1';
+}
+
+}  // namespace
+
+Answer answerBankAccounts(CounterService& s, const Request& r, Caller& c) {
+    const std::string bankNo = field(r, "bank_no");
+    const std::string money = field(r, "money_type");
+    std::vector<CounterRow> rows;
+    for (const auto& b : c.account->banks) {
+        if ((!bankNo.empty() && b.bankNo != bankNo) || (!money.empty() && b.moneyType != money)) {
+            continue;
+        }
+        rows.push_back({{"bank_no", b.bankNo},
+                        {"money_type", b.moneyType},
+                        {"bank_account", b.bankAccount},
+                        {"bank_name", b.bankName},
+                        {"bank_password_require", b.passwordRule},
+                        {"showpassword", b.passwordRule},
+                        {"bkaccount_regflag", "1"},
+                        {"bkaccount_rights", "12"},
+                        {"bkaccount_status", "0"}});
+    }
+    return s.rows(r, rows, {"bank_no", "money_type", "bank_name"});
+}
+
+// A transfer between the bank and the account (500 of the margin counter, 1011 of the futures
+// counter); the answer names it by `numberColumn`.
+Answer answerBankTransfer(CounterService& s, const Request& r, Caller& c, bool& changed,
+                          const char* numberColumn, int64_t available) {
+    FundAccount& a = *c.account;
+    BankAccount* bank = bankOf(a, field(r, "bank_no"), field(r, "money_type"));
+    if (!bank) return s.refuse(r, kCounterNotYourAccount, "银行" + field(r, "bank_no") + "未签约");
+    const std::string direction = field(r, "transfer_direction");
+    if (direction != "1" && direction != "2") {
+        return s.refuse(r, kCounterBadRequest, "转账方向不正确");
+    }
+    auto amount = parseMoney(field(r, "occur_balance"));
+    if (!amount || *amount <= 0 || *amount % 10 != 0) {
+        return s.refuse(r, kCounterBadAmount, "转账金额不正确");
+    }
+    const size_t base = direction == "1" ? 0 : 4;
+    if (needs(bank->passwordRule, base) &&
+        !checkPassword(bank->password, field(r, "bank_password"))) {
+        return s.refuse(r, kCounterBadPassword, "银行密码错误");
+    }
+    if (needs(bank->passwordRule, base + 2) &&
+        !checkPassword(a.fundPassword, field(r, "fund_password"))) {
+        return s.refuse(r, kCounterBadPassword, "资金密码错误");
+    }
+    if (direction == "1" && *amount > bank->balance) {
+        return s.refuse(r, kCounterNotEnoughMoney, "银行余额不足");
+    }
+    if (direction == "2" && *amount > available) {
+        return s.refuse(r, kCounterNotEnoughMoney,
+                        "可取资金不足(可取" + moneyText(std::max<int64_t>(0, available)) + ")");
+    }
+    bank->balance += direction == "1" ? -*amount : *amount;
+    a.currentBalance += direction == "1" ? *amount : -*amount;
+    Transfer t;
+    t.serialNo = s.state().nextSerialNo++;
+    t.date = s.today();
+    t.time = s.nowTime();
+    t.bankNo = bank->bankNo;
+    t.moneyType = bank->moneyType;
+    t.direction = direction;
+    t.amount = *amount;
+    t.info = direction == "1" ? "银行转存" : "银行转取";
+    a.transfers.push_back(t);
+    changed = true;
+    return s.row(r, {{numberColumn, std::to_string(t.serialNo)}});
+}
+
+// The bank balance: the bank answers at once (`immediate`, as the margin counter does) or
+// later, when the client looks the serial number up in the records.
+Answer answerBankBalance(CounterService& s, const Request& r, Caller& c, bool& changed,
+                         bool immediate) {
+    FundAccount& a = *c.account;
+    BankAccount* bank = bankOf(a, field(r, "bank_no"), field(r, "money_type"));
+    if (!bank) return s.refuse(r, kCounterNotYourAccount, "银行" + field(r, "bank_no") + "未签约");
+    if (needs(bank->passwordRule, 8) && !checkPassword(bank->password, field(r, "bank_password"))) {
+        return s.refuse(r, kCounterBadPassword, "银行密码错误");
+    }
+    if (needs(bank->passwordRule, 10) &&
+        !checkPassword(a.fundPassword, field(r, "fund_password"))) {
+        return s.refuse(r, kCounterBadPassword, "资金密码错误");
+    }
+    Transfer t;
+    t.serialNo = s.state().nextSerialNo++;
+    t.date = s.today();
+    t.time = s.nowTime();
+    t.bankNo = bank->bankNo;
+    t.moneyType = bank->moneyType;
+    t.direction = "3";  // a balance query, whose amount is the balance
+    t.amount = bank->balance;
+    t.info = "查询银行余额";
+    a.transfers.push_back(t);
+    changed = true;
+    if (!immediate) return s.row(r, {{"serial_no", std::to_string(t.serialNo)}});
+    return s.row(r, {{"bankbalance", moneyText(bank->balance)},
+                     {"serial_no", std::to_string(t.serialNo)},
+                     {"bank_name", bank->bankName}});
+}
+
+// The transfer records, newest first, or the one whose number entrust_no gives.
+Answer answerTransferRecords(CounterService& s, const Request& r, Caller& c, bool futures) {
+    const std::string no = field(r, "entrust_no");
+    const std::string bankNo = field(r, "bank_no");
+    std::vector<CounterRow> rows;
+    for (auto it = c.account->transfers.rbegin(); it != c.account->transfers.rend(); ++it) {
+        const Transfer& t = *it;
+        if ((!no.empty() && std::to_string(t.serialNo) != no) ||
+            (!bankNo.empty() && t.bankNo != bankNo)) {
+            continue;
+        }
+        const BankAccount* bank = nullptr;
+        for (const auto& b : c.account->banks) {
+            if (b.bankNo == t.bankNo) bank = &b;
+        }
+        CounterRow row = {{"bank_no", t.bankNo},
+                          {"bank_name", bank ? bank->bankName : ""},
+                          {"branch_no", c.customer->branchNo},
+                          {"fund_account", c.account->fundAccount},
+                          {"entrust_no", std::to_string(t.serialNo)},
+                          {"position_str", std::to_string(t.serialNo)},
+                          {"money_type", t.moneyType},
+                          {"money_name", "人民币"},
+                          {"occur_balance", moneyText(t.amount)},
+                          {"entrust_time", timeText(t.time)},
+                          {"cancel_info", ""}};
+        if (futures) {
+            row.push_back({"bank_entrust_status", t.status});
+            row.push_back({"bank_entrust_status_name", t.status == "2" ? "成功" : "失败"});
+            row.push_back({"bank_error_no", "0"});
+            row.push_back({"futu_source_flag", "1"});
+        } else {
+            row.push_back({"entrust_name", t.info});
+            row.push_back({"trans_name", t.info});
+            row.push_back({"business_type", t.direction});
+            row.push_back({"entrust_status", t.status});
+            row.push_back({"source_flag", "1"});
+            row.push_back({"bank_error_info", ""});
+        }
+        rows.push_back(std::move(row));
+    }
+    std::vector<CounterRow> paged;
+    const std::string after = field(r, "position_str");
+    bool past = after.empty();
+    auto count = parseQuantity(field(r, "request_num"));
+    for (auto& row : rows) {
+        if (!past) {
+            past = row[5].value == after;
+            continue;
+        }
+        if (count && *count > 0 && paged.size() >= static_cast<size_t>(*count)) break;
+        paged.push_back(std::move(row));
+    }
+    return s.rows(r, paged, {"entrust_no", "occur_balance", "bank_no"});
+}
+
+namespace {
+
+using Body = std::function<Answer(CounterService&, const Request&, Caller&, bool&)>;
+
+Body query(Answer (*fn)(CounterService&, const Request&, Caller&)) {
+    return [fn](CounterService& s, const Request& r, Caller& c, bool&) { return fn(s, r, c); };
+}
+
+struct Function {
+    int32_t id;
+    CounterColumns columns;
+    Body body;
+    const char* business;
+};
+
+const std::vector<const char*> kOrderColumns = {"exchange_type", "stock_account",  "stock_code",
+                                                "entrust_price", "entrust_amount", "entrust_bs",
+                                                "entrust_prop",  "seat_no",        "batch_no"};
+
+std::vector<const char*> with(std::vector<const char*> base, std::vector<const char*> more) {
+    base.insert(base.end(), more.begin(), more.end());
+    return base;
+}
+
+const std::vector<Function>& functions() {
+    using S = CounterService;
+    using R = const Request&;
+    using C = Caller&;
+    static const std::vector<Function> list = {
+        {201,
+         [] {
+             CounterColumns c =
+                 cols({"old_password", "new_password", "new_password_check", "password_type"},
+                      {"new_password", "new_password_check", "password_type"});
+             // The password sent is the current one of the kind changed.
+             c.tradePassword = false;
+             return c;
+         }(),
+         changeCounterPassword, "修改密码"},
+        {301,
+         cols({"bk_enable_balance", "corp_risk_level", "entrust_price", "entrust_prop",
+               "exchange_type", "stock_account", "stock_code"},
+              {"stock_code"}),
+         query(buyable), "可买数量"},
+        {300,
+         cols({"exchange_type", "stock_account", "stock_code", "entrust_prop", "entrust_price"},
+              {"stock_code"}),
+         query(sellable), "可卖数量"},
+        {302,
+         cols(with(kOrderColumns,
+                   {"bank_no", "client_rights", "confirm_flag", "elig_riskmatch_flag"}),
+              {"exchange_type", "stock_code", "entrust_bs", "entrust_amount"}),
+         plainOrder, "担保品买卖"},
+        {304, cols({"exchange_type", "stock_account", "entrust_no", "batch_flag"}, {"entrust_no"}),
+         cancelOrder, "撤单"},
+        {405, anyColumns(), query(capital), "资金"},
+        {403, anyColumns(), query(holdings), "持仓"},
+        {407, anyColumns(), query(shareholders), "股东账号"},
+        {401, anyColumns(), query(orders), "当日委托"},
+        {402, anyColumns(), query(deals), "当日成交"},
+        {452, cols({"bank_no", "money_type"}), query(answerBankAccounts), "银行账户"},
+        {500,
+         cols({"bank_no", "bank_password", "fund_password", "money_type", "occur_balance",
+               "transfer_direction"},
+              {"bank_no", "transfer_direction", "occur_balance"}),
+         [](S& s, R r, C c, bool& ch) {
+             return answerBankTransfer(s, r, c, ch, "entrust_no", c.account->enableBalance());
+         },
+         "银证转账"},
+        {502,
+         cols({"bank_account", "bank_no", "bank_password", "fund_password", "money_type"},
+              {"bank_no"}),
+         [](S& s, R r, C c, bool& ch) { return answerBankBalance(s, r, c, ch, true); }, "银行余额"},
+        {501, anyColumns(),
+         [](S& s, R r, C c, bool&) { return answerTransferRecords(s, r, c, false); }, "转账流水"},
+        {704,
+         cols(with(kOrderColumns, {"entrust_type", "serial_no"}),
+              {"exchange_type", "stock_code", "entrust_bs", "entrust_amount", "entrust_type"}),
+         creditOrder, "融资融券委托"},
+        {702,
+         cols({"entrust_price", "entrust_prop", "entrust_type", "exchange_type", "stock_account",
+               "stock_code"},
+              {"stock_code"}),
+         query(creditBuyable), "融资可买"},
+        {703,
+         cols({"entrust_price", "entrust_prop", "exchange_type", "stock_account", "stock_code"},
+              {"stock_code"}),
+         query(shortSellable), "融券可卖"},
+        {700,
+         cols({"entrust_prop", "exchange_type", "stock_account", "stock_code"}, {"stock_code"}),
+         query(financeCode), "融资标的信息"},
+        {701,
+         cols({"entrust_prop", "exchange_type", "stock_account", "stock_code"}, {"stock_code"}),
+         query(shortCode), "融券标的信息"},
+        {707,
+         cols({"exchange_type", "init_date", "money_type", "pay_type", "stock_account",
+               "occur_balance", "serial_no"},
+              {"occur_balance"}),
+         payCash, "直接还款"},
+        {708,
+         cols({"exchange_type", "occur_amount", "seat_no", "serial_no", "stock_account",
+               "stock_code", "withdraw_flag"},
+              {"occur_amount", "stock_code"}),
+         returnStock, "直接还券"},
+        {712,
+         cols({"branch_no_comm",
+               "branch_no_crdt",
+               "branch_no_df",
+               "client_id_comm",
+               "client_id_crdt",
+               "client_id_df",
+               "exchange_type",
+               "fund_account_comm",
+               "fund_account_crdt",
+               "fund_account_df",
+               "gh_type",
+               "occur_amount",
+               "seat_no",
+               "seat_no_comm",
+               "seat_no_crdt",
+               "seat_no_df",
+               "serial_no",
+               "stock_account",
+               "stock_account_comm",
+               "stock_account_crdt",
+               "stock_account_df",
+               "stock_code"},
+              {"gh_type", "occur_amount", "stock_code", "exchange_type"}),
+         moveCollateral, "担保品划转"},
+        {714, anyColumns(), query(collateralInfo), "担保品信息"},
+        {719,
+         cols({"exchange_type", "stock_account", "entrust_no", "batch_flag", "batch_no"},
+              {"entrust_no"}),
+         [](S& s, R r, C c, bool& ch) { return cancelCollateral(s, r, c, ch); }, "担保品划转撤单"},
+        {705, anyColumns(), query(summary), "信用资产"},
+        {720, anyColumns(), query(financeContracts), "融资负债明细"},
+        {706, anyColumns(), query(shortContracts), "融券负债明细"},
+        {722, anyColumns(), query(shortDebts), "融券负债"},
+        {28501, anyColumns(), query(allContracts), "信用合约"},
+        {262, cols({"batch_info", "remark"}, {"batch_info"}),
+         [](S&, R r, C c, bool& ch) { return signBoard(r, c, ch, "delist", 'j'); },
+         "退市整理板协议"},
+        {264, cols({"batch_info"}, {"batch_info"}),
+         [](S&, R r, C c, bool& ch) { return signBoard(r, c, ch, "risk", 'y'); }, "风险警示板协议"},
+        {28035, cols({"exchange_type", "stock_account", "action_in"}), query(ordinaryHolders),
+         "普通股东账号"},
+        {28036, cols({"exchange_type", "stock_account", "stock_code"}, {"stock_account"}),
+         query(ordinaryHolding), "普通账户持仓"},
+    };
+    return list;
+}
+
+}  // namespace
+
+const std::vector<int32_t>& marginCounterFunctions() {
+    static const std::vector<int32_t> ids = [] {
+        std::vector<int32_t> out = {200};
+        for (const auto& f : functions()) out.push_back(f.id);
+        return out;
+    }();
+    return ids;
+}
+
+void registerMarginCounter(HandlerRegistry& registry, Service service) {
+    CounterService* s = service.get();
+    CounterColumns login;
+    login.business = {"account_content", "input_content", "content_type", "commpassword",
+                      "comm_pwd",        "dyn_pwd",       "machinecode",  "mob_ck_code",
+                      "terminal_way",    "certificate_no"};
+    login.required = {"account_content", "password"};
+    registry.on(kMarginCounter, 200,
+                counterHandler(service, kMarginCounter, login, false,
+                               [s](const Request& r, Caller&, bool& changed) {
+                                   return answerCounterLogin(*s, r, kMarginCounter, changed);
+                               }));
+    for (const auto& f : functions()) {
+        CounterBody body;
+        if (f.body) {
+            body = [s, fn = f.body](const Request& r, Caller& c, bool& changed) {
+                return fn(*s, r, c, changed);
+            };
+        } else {
+            body = [s, business = std::string(f.business)](const Request& r, Caller&, bool&) {
+                return s->notModelled(r, business);
+            };
+        }
+        registry.on(kMarginCounter, f.id,
+                    counterHandler(service, kMarginCounter, f.columns, true, std::move(body)));
+    }
+}
+
+}  // namespace sim

@@ -1,0 +1,1337 @@
+// The stock counter (sub-system 103): login, capital, positions, orders and deals of the
+// ordinary securities account, and the businesses around it (banks, funds, repo, ETF, cash
+// products, agreements). Every function the client sends answers from the customers' state; a
+// business the simulator does not model answers a refusal that says so.
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "net/ZkBusinessTable.h"
+#include "sim/fixture/Market.h"
+#include "sim/handlers/counter.h"
+#include "sim/server/Handlers.h"
+
+namespace sim {
+
+namespace {
+
+using Service = std::shared_ptr<CounterService>;
+
+std::string field(const Request& r, const char* name) {
+    return textColumn(*r.table, name).value_or("");
+}
+
+std::string dateText(uint32_t date) {
+    return std::to_string(date);
+}
+
+std::string timeText(int32_t time) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%06d", time);
+    return text;
+}
+
+// ---- login (200)
+
+// The account the login names: a fund account ("1"), a client number ("6") or a shareholder
+// account of the exchange that content_type gives ("5").
+std::pair<Customer*, FundAccount*> loginAccount(CounterState& state, const std::string& input,
+                                                const std::string& type, const std::string& content,
+                                                int32_t counter) {
+    if (input == "6") {
+        Customer* c = state.customer(content);
+        return {c, c ? c->accountOn(counter) : nullptr};
+    }
+    if (input == "5") {
+        for (auto& c : state.customers) {
+            FundAccount* a = c.accountOn(counter);
+            if (a && a->shareholder(type, content)) return {&c, a};
+        }
+        return {nullptr, nullptr};
+    }
+    // A fund account names its counter: the stock and the margin login take each other's
+    // accounts too, and the answer's asset type tells the client which one it logged in to.
+    auto [c, a] = state.byFundAccount(content);
+    const bool securities = counter == kStockCounter || counter == kMarginCounter;
+    if (!a || (a->counter != counter &&
+               !(securities && (a->counter == kStockCounter || a->counter == kMarginCounter)))) {
+        return {nullptr, nullptr};
+    }
+    return {c, a};
+}
+
+}  // namespace
+
+// The login answer; the margin counter's login answers the same columns from its account.
+Answer answerCounterLogin(CounterService& service, const Request& r, int32_t counter,
+                          bool& changed) {
+    const std::string content = field(r, "account_content");
+    const std::string input =
+        field(r, "input_content").empty() ? std::string("1") : field(r, "input_content");
+    auto [customer, account] =
+        loginAccount(service.state(), input, field(r, "content_type"), content, counter);
+    // One message for an unknown account and a wrong password, so that a guess learns nothing.
+    if (!customer || !account || !checkPassword(account->tradePassword, field(r, "password"))) {
+        return service.refuse(r, kCounterLoginFailed, "账号或密码错误");
+    }
+    const std::string safety = field(r, "entrust_safety");
+    if (safety == "2" && !checkPassword(account->commPassword, field(r, "comm_pwd")) &&
+        !checkPassword(account->commPassword, field(r, "commpassword"))) {
+        return service.refuse(r, kCounterLoginFailed, "通讯密码错误");
+    }
+    if (safety == "3" && field(r, "dyn_pwd").size() != 6) {
+        return service.refuse(r, kCounterLoginFailed, "动态口令错误");
+    }
+    const std::string branch = field(r, "branch_no");
+    if (!branch.empty() && branch != customer->branchNo && branch != "1001") {
+        return service.refuse(r, kCounterLoginFailed, "营业部与账号不符");
+    }
+    // The session is the account's counter's, which the asset type says.
+    counter = account->counter;
+    CounterSession& s = service.login(r.token, *customer, *account, counter);
+    (void)changed;
+    const ShareholderAccount* main = account->shareholder("1");
+    CounterRow row = {
+        {"account_content", content},
+        {"alert_info", ""},
+        {"asset_type", counter == kMarginCounter ? "1" : "0"},
+        {"bank_no", account->banks.empty() ? "" : account->banks.front().bankNo},
+        {"bank_trans_flag", "1"},
+        {"branch_no", customer->branchNo},
+        {"client_id", customer->clientId},
+        {"client_name", customer->name},
+        {"client_rights", customer->clientRights},
+        {"company_name", "模拟证券"},
+        {"content_type", field(r, "content_type")},
+        {"corp_client_group", "1"},
+        {"corp_end_date", customer->riskEndDate},
+        {"corp_risk_level", std::to_string(customer->riskLevel)},
+        {"corp_risklevel_name", customer->riskLevelName},
+        {"current_balance", moneyText(account->currentBalance)},
+        {"enable_balance", moneyText(account->enableBalance())},
+        {"exchange_name", main ? CounterService::exchangeName(main->exchangeType) : ""},
+        {"exchange_type", main ? main->exchangeType : ""},
+        {"fund_account", account->fundAccount},
+        {"fundaccount_count", "1"},
+        {"init_date", dateText(service.today())},
+        {"initpasswd_flag", "0"},
+        {"last_date", dateText(service.today())},
+        {"last_login_region", ""},
+        {"last_mac_addr", ""},
+        {"last_op_entrust_way", field(r, "op_entrust_way")},
+        {"last_op_ip", "127.0.0.1"},
+        {"last_op_station", field(r, "op_station")},
+        {"login_date", dateText(service.today())},
+        {"login_time", timeText(service.nowTime())},
+        {"message_flag", "0"},
+        {"money_count", "1"},
+        {"money_type", account->moneyType},
+        {"online_time", "0"},
+        {"remark", ""},
+        {"require_next_token", "0"},
+        {"safety_device_bound", "0"},
+        {"safety_restricted_action", ""},
+        {"safety_restricted_info", ""},
+        {"SessionNo", s.sessionNos[counter]},
+        {"square_flag", "0"},
+        {"stock_account", main ? main->stockAccount : ""},
+        {"sys_status", "0"},
+        {"sys_status_name", "正常"},
+        {"tabconfirm_flag", "0"},
+        {"UserCode", customer->clientId},
+        {"UserParam1", ""},
+        {"UserParam2", ""},
+        {"UserParam3", ""},
+        {"user_reserve_mesg", ""},
+        {"valid_flag", "0"},
+    };
+    Answer a = service.row(r, row);
+    a.reserved["vtk"] = s.token;
+    return a;
+}
+
+namespace {
+
+// ---- helpers
+
+const std::string* cellOf(const CounterRow& row, const char* column) {
+    for (const auto& c : row) {
+        if (std::string(c.column) == column) return &c.value;
+    }
+    return nullptr;
+}
+
+// The page of a list the request asks for: the rows after the one whose position_str it
+// sends, at most request_num of them.
+std::vector<CounterRow> page(const Request& r, std::vector<CounterRow> rows) {
+    const std::string after = field(r, "position_str");
+    if (!after.empty()) {
+        size_t i = 0;
+        while (i < rows.size()) {
+            const std::string* at = cellOf(rows[i], "position_str");
+            ++i;
+            if (at && *at == after) break;
+        }
+        rows.erase(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    auto count = parseQuantity(field(r, "request_num"));
+    if (count && *count > 0 && rows.size() > static_cast<size_t>(*count)) {
+        rows.resize(static_cast<size_t>(*count));
+    }
+    return rows;
+}
+
+std::string ratioText(int64_t part, int64_t whole) {
+    if (whole == 0) return "0.00";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", 100.0 * static_cast<double>(part) / whole);
+    return text;
+}
+
+const char* bsName(const std::string& bs) {
+    return bs == "1" ? "买入" : "卖出";
+}
+
+const char* statusName(const std::string& status) {
+    if (status == order_status::kReported) return "已报";
+    if (status == order_status::kPartFilled) return "部成";
+    if (status == order_status::kFilled) return "已成";
+    if (status == order_status::kCancelled) return "已撤";
+    if (status == order_status::kPartCancelled) return "部撤";
+    return "未知";
+}
+
+int64_t latestOf(CounterService& s, const Position& p) {
+    auto sec = s.market().find(p.codeType, p.code);
+    return sec ? sec->quote.latest : 0;
+}
+
+int64_t marketValue(CounterService& s, const FundAccount& a) {
+    int64_t sum = 0;
+    for (const auto& p : a.positions) sum += latestOf(s, p) * p.current;
+    return sum;
+}
+
+// Whether the date text (YYYYMMDD) lies in the request's range; no range takes every date.
+bool inRange(const Request& r, uint32_t date) {
+    std::string from = field(r, "start_date");
+    if (from.empty()) from = field(r, "begin_date");
+    const std::string to = field(r, "end_date");
+    auto number = [](const std::string& t) { return parseQuantity(t).value_or(0); };
+    if (!from.empty() && static_cast<int64_t>(date) < number(from)) return false;
+    if (!to.empty() && static_cast<int64_t>(date) > number(to)) return false;
+    return true;
+}
+
+// The six-digit passwords the counter takes.
+bool validNewPassword(const std::string& p) {
+    if (p.size() != 6) return false;
+    for (char c : p) {
+        if (c < '0' || c > '9') return false;
+    }
+    return true;
+}
+
+// ---- rows
+
+CounterRow positionRow(CounterService& s, const Position& p) {
+    const uint32_t today = s.today();
+    const int64_t latest = latestOf(s, p);
+    const int64_t value = latest * p.current;
+    const int64_t cost = p.current > 0 ? p.cost / p.current : 0;
+    const int64_t boughtToday = p.boughtDate == today ? p.boughtToday : 0;
+    const std::string pos = p.stockAccount + "-" + p.code;
+    return {
+        {"exchange_type", p.exchangeType},
+        {"position_str", pos},
+        {"stock_account", p.stockAccount},
+        {"stock_code", p.code},
+        {"av_buy_price", moneyText(p.sumBuyAmount ? p.sumBuyBalance / p.sumBuyAmount : 0)},
+        {"av_income_balance", moneyText(value - p.cost)},
+        {"correct_amount", "0"},
+        {"cost_price", moneyText(cost)},
+        {"current_amount", std::to_string(p.current)},
+        {"enable_amount", std::to_string(p.enable(today))},
+        {"frozen_amount", std::to_string(p.frozen)},
+        {"hand_flag", "0"},
+        {"income_balance", moneyText(value - p.cost)},
+        {"income_balance_nofare", moneyText(value - p.cost)},
+        {"income_balance_ratio", ratioText(value - p.cost, p.cost)},
+        {"keep_cost_price", moneyText(cost)},
+        {"last_price", moneyText(latest)},
+        {"market_value", moneyText(value)},
+        {"real_buy_amount", std::to_string(boughtToday)},
+        {"real_buy_balance", "0.00"},
+        {"real_sell_amount", "0"},
+        {"real_sell_balance", "0.00"},
+        {"seat", p.seat},
+        {"stock_name", p.name},
+        {"sum_buy_amount", std::to_string(p.sumBuyAmount)},
+        {"sum_buy_balance", moneyText(p.sumBuyBalance)},
+        {"sum_sell_amount", std::to_string(p.sumSellAmount)},
+        {"sum_sell_balance", moneyText(p.sumSellBalance)},
+        {"uncome_buy_amount", "0"},
+        {"uncome_sell_amount", "0"},
+    };
+}
+
+CounterRow orderRow(const Order& o) {
+    return {
+        {"entrust_no", std::to_string(o.entrustNo)},
+        {"entrust_date", dateText(o.date)},
+        {"entrust_time", timeText(o.time)},
+        {"exchange_type", o.exchangeType},
+        {"exchange_name", CounterService::exchangeName(o.exchangeType)},
+        {"stock_account", o.stockAccount},
+        {"seat_no", o.seat},
+        {"stock_code", o.code},
+        {"stock_name", o.name},
+        {"entrust_bs", o.bs},
+        {"bs_name", bsName(o.bs)},
+        {"entrust_prop", o.prop},
+        {"entrust_price", moneyText(o.price)},
+        {"entrust_amount", std::to_string(o.amount)},
+        {"business_amount", std::to_string(o.filled)},
+        {"business_price", moneyText(o.filled ? o.filledBalance / o.filled : 0)},
+        {"business_balance", moneyText(o.filledBalance)},
+        {"withdraw_amount", std::to_string(o.cancelled)},
+        {"frozen_balance", moneyText(o.frozenBalance)},
+        {"entrust_status", o.status},
+        {"status_name", statusName(o.status)},
+        {"cancel_flag", o.open() ? "1" : "0"},
+        {"position_str", std::to_string(o.entrustNo)},
+    };
+}
+
+CounterRow dealRow(const Deal& d) {
+    return {
+        {"date", dateText(d.date)},
+        {"init_date", dateText(d.date)},
+        {"business_time", timeText(d.time)},
+        {"serial_no", std::to_string(d.dealNo)},
+        {"business_no", std::to_string(d.dealNo)},
+        {"entrust_no", std::to_string(d.entrustNo)},
+        {"exchange_type", d.exchangeType},
+        {"stock_account", d.stockAccount},
+        {"seat_no", d.seat},
+        {"stock_code", d.code},
+        {"stock_name", d.name},
+        {"entrust_bs", d.bs},
+        {"bs_name", bsName(d.bs)},
+        {"business_price", moneyText(d.price)},
+        {"business_amount", std::to_string(d.amount)},
+        {"business_balance", moneyText(d.balance)},
+        {"real_type", "0"},
+        {"real_status", "0"},
+        {"position_str", std::to_string(d.dealNo)},
+    };
+}
+
+const std::vector<const char*>& orderColumns() {
+    static const std::vector<const char*> c = [] {
+        std::vector<const char*> out;
+        for (const auto& cell : orderRow(Order{})) out.push_back(cell.column);
+        return out;
+    }();
+    return c;
+}
+
+const std::vector<const char*>& dealColumns() {
+    static const std::vector<const char*> c = [] {
+        std::vector<const char*> out;
+        for (const auto& cell : dealRow(Deal{})) out.push_back(cell.column);
+        return out;
+    }();
+    return c;
+}
+
+// ---- orders
+
+Answer placeStockOrder(CounterService& s, const Request& r, Caller& c, bool& changed) {
+    OrderTicket t;
+    t.exchangeType = field(r, "exchange_type");
+    t.stockAccount = field(r, "stock_account");
+    t.code = field(r, "stock_code");
+    t.bs = field(r, "entrust_bs");
+    t.prop = field(r, "entrust_prop").empty() ? std::string("0") : field(r, "entrust_prop");
+    t.price = field(r, "entrust_price");
+    t.amount = field(r, "entrust_amount");
+    t.seat = field(r, "seat_no");
+    auto placed = s.placeOrder(*c.account, t);
+    if (!placed.order) return s.refuse(r, placed.errorNo, placed.errorInfo);
+    changed = true;
+    return s.row(r, {{"entrust_no", std::to_string(placed.order->entrustNo)},
+                     {"init_date", dateText(placed.order->date)},
+                     {"report_no", std::to_string(placed.order->entrustNo)},
+                     {"batch_no", ""}});
+}
+
+Answer cancelStockOrder(CounterService& s, const Request& r, Caller& c, bool& changed) {
+    auto no = parseQuantity(field(r, "entrust_no"));
+    if (!no) return s.refuse(r, kCounterUnknownOrder, "委托编号不正确");
+    Order* o = c.account->order(*no);
+    const std::string exchange = field(r, "exchange_type");
+    if (o && !exchange.empty() && exchange != o->exchangeType) {
+        return s.refuse(r, kCounterUnknownOrder, "委托" + std::to_string(*no) + "不属于该市场");
+    }
+    std::string why;
+    if (int32_t error = s.cancelOrder(*c.account, *no, &why)) return s.refuse(r, error, why);
+    changed = true;
+    // The cancel is an order of its own, with its own number.
+    const int64_t cancelNo = s.state().nextEntrustNo++;
+    return s.row(r, {{"entrust_no", std::to_string(cancelNo)},
+                     {"entrust_status", o->status},
+                     {"init_date", dateText(s.today())}});
+}
+
+// What a price buys (301): whole lots of the available money.
+Answer buyable(CounterService& s, const Request& r, Caller& c) {
+    auto sec = s.market().findCode(field(r, "stock_code"));
+    const std::string exchange = field(r, "exchange_type");
+    if (!sec || CounterService::exchangeTypeOf(sec->codeType) != exchange) {
+        return s.refuse(r, kCounterUnknownSecurity, "证券代码" + field(r, "stock_code") + "不存在");
+    }
+    const std::string prop = field(r, "entrust_prop");
+    int64_t price = 0;
+    if (prop.empty() || prop == "0") {
+        auto p = parseMoney(field(r, "entrust_price"));
+        if (!p || *p <= 0) return s.refuse(r, kCounterBadPrice, "委托价格不正确");
+        price = *p;
+    } else {
+        price = sec->quote.limitUp > 0 ? sec->quote.limitUp : sec->quote.latest * 2;
+    }
+    const int64_t hand = sec->hand > 0 ? sec->hand : 1;
+    const int64_t enable = price > 0 ? c.account->enableBalance() / price / hand * hand : 0;
+    return s.row(r, {{"enable_amount", std::to_string(enable)},
+                     {"elig_riskmatch_flag", c.customer->riskLevel >= 3 ? "1" : "0"},
+                     {"stock_plate", ""},
+                     {"delist_date", ""},
+                     {"warning_info", ""},
+                     {"residual_days", ""}});
+}
+
+// What can be sold (300), with the security's trading data.
+Answer sellable(CounterService& s, const Request& r, Caller& c) {
+    auto sec = s.market().findCode(field(r, "stock_code"));
+    const std::string exchange = field(r, "exchange_type");
+    if (!sec || CounterService::exchangeTypeOf(sec->codeType) != exchange) {
+        return s.refuse(r, kCounterUnknownSecurity, "证券代码" + field(r, "stock_code") + "不存在");
+    }
+    const std::string account = field(r, "stock_account");
+    int64_t enable = 0;
+    int64_t cost = 0;
+    for (const auto& p : c.account->positions) {
+        if (p.code != sec->code || p.exchangeType != exchange) continue;
+        if (!account.empty() && p.stockAccount != account) continue;
+        enable += p.enable(s.today());
+        cost = p.current ? p.cost / p.current : cost;
+    }
+    const ShareholderAccount* holder = c.account->shareholder(exchange);
+    const Quote& q = sec->quote;
+    return s.row(r, {{"enable_amount", std::to_string(enable)},
+                     {"branch_no", c.customer->branchNo},
+                     {"cost_price", moneyText(cost)},
+                     {"down_price", moneyText(q.limitDown)},
+                     {"enable_balance", moneyText(c.account->enableBalance())},
+                     {"exchange_name", CounterService::exchangeName(exchange)},
+                     {"exchange_type", exchange},
+                     {"fetch_balance", moneyText(c.account->enableBalance())},
+                     {"fund_account", c.account->fundAccount},
+                     {"hand_flag", "0"},
+                     {"high_amount", "1000000"},
+                     {"income_balance", "0.00"},
+                     {"last_price", moneyText(q.latest)},
+                     {"low_amount", std::to_string(sec->hand)},
+                     {"money_type", c.account->moneyType},
+                     {"stock_account", account.empty() && holder ? holder->stockAccount : account},
+                     {"stock_code", sec->code},
+                     {"stock_interest", "0.00"},
+                     {"stock_name", sec->name},
+                     {"stock_type", "0"},
+                     {"transmit_amount", "0"},
+                     {"up_price", moneyText(q.limitUp)}});
+}
+
+Answer positions(CounterService& s, const Request& r, Caller& c) {
+    const std::string exchange = field(r, "exchange_type");
+    const std::string account = field(r, "stock_account");
+    const std::string code = field(r, "stock_code");
+    std::vector<CounterRow> rows;
+    for (const auto& p : c.account->positions) {
+        if (p.current == 0 && p.frozen == 0) continue;
+        if (!exchange.empty() && p.exchangeType != exchange) continue;
+        if (!account.empty() && p.stockAccount != account) continue;
+        if (!code.empty() && p.code != code) continue;
+        rows.push_back(positionRow(s, p));
+    }
+    std::vector<const char*> empty;
+    for (const auto& cell : positionRow(s, Position{})) empty.push_back(cell.column);
+    return s.rows(r, page(r, std::move(rows)), empty);
+}
+
+Answer capital(CounterService& s, const Request& r, Caller& c) {
+    const std::string money = field(r, "money_type");
+    const FundAccount& a = *c.account;
+    if (!money.empty() && money != a.moneyType) {
+        return s.rows(r, {}, {"money_type", "current_balance", "enable_balance"});
+    }
+    const int64_t value = marketValue(s, a);
+    return s.row(r, {{"money_type", a.moneyType},
+                     {"current_balance", moneyText(a.currentBalance)},
+                     {"enable_balance", moneyText(a.enableBalance())},
+                     {"frozen_balance", moneyText(a.frozenBalance)},
+                     {"fetch_balance", moneyText(a.enableBalance())},
+                     {"fetch_cash", moneyText(a.enableBalance())},
+                     {"fund_balance", moneyText(a.currentBalance)},
+                     {"market_value", moneyText(value)},
+                     {"opfund_market_value", "0.00"},
+                     {"asset_balance", moneyText(a.currentBalance + value)},
+                     {"interest", "0.00"},
+                     {"pre_interest", "0.00"}});
+}
+
+Answer shareholders(CounterService& s, const Request& r, Caller& c) {
+    const std::string exchange = field(r, "exchange_type");
+    std::vector<CounterRow> rows;
+    for (const auto& h : c.account->shareholders) {
+        if (!exchange.empty() && h.exchangeType != exchange) continue;
+        rows.push_back({
+            {"exchange_type", h.exchangeType},
+            {"stock_account", h.stockAccount},
+            {"seat_no", h.seatNo},
+            {"exchange_name", CounterService::exchangeName(h.exchangeType)},
+            {"fund_account", c.account->fundAccount},
+            {"delist_agreement_status", c.customer->agreements.count("delist") ? "1" : "0"},
+            {"risk_agreement_status", c.customer->agreements.count("risk") ? "1" : "0"},
+            {"client_name", c.customer->name},
+            {"enable_amount", "0"},
+            {"holder_kind", "0"},
+            {"holder_rights", h.holderRights},
+            {"holder_status", "0"},
+            {"main_flag", h.main ? "1" : "0"},
+            {"register", "1"},
+            {"seat", h.seatNo},
+            {"position_str", h.exchangeType + "-" + h.stockAccount},
+        });
+    }
+    return s.rows(r, page(r, std::move(rows)), {"exchange_type", "stock_account", "seat_no"});
+}
+
+// Today's orders (401; "1" in action_in: only those that can still be cancelled), or those of a
+// date range (411).
+Answer orders(CounterService& s, const Request& r, Caller& c, bool history) {
+    const bool cancellable = field(r, "action_in") == "1";
+    const uint32_t today = s.today();
+    std::vector<CounterRow> rows;
+    for (const auto& o : c.account->orders) {
+        if (history ? !inRange(r, o.date) : o.date != today) continue;
+        if (cancellable && !o.open()) continue;
+        const std::string exchange = field(r, "exchange_type");
+        if (!exchange.empty() && o.exchangeType != exchange) continue;
+        rows.push_back(orderRow(o));
+    }
+    return s.rows(r, page(r, std::move(rows)), orderColumns());
+}
+
+// Today's deals (402) or those of a date range (412).
+Answer deals(CounterService& s, const Request& r, Caller& c, bool history) {
+    const uint32_t today = s.today();
+    std::vector<CounterRow> rows;
+    for (const auto& d : c.account->deals) {
+        if (history ? !inRange(r, d.date) : d.date != today) continue;
+        rows.push_back(dealRow(d));
+    }
+    return s.rows(r, page(r, std::move(rows)), dealColumns());
+}
+
+// ---- passwords
+
+Answer changePassword(CounterService& s, const Request& r, Caller& c, bool& changed) {
+    const std::string type = field(r, "password_type");
+    PasswordHash* target = type == "1"   ? &c.account->fundPassword
+                           : type == "2" ? &c.account->tradePassword
+                           : type == "3" ? &c.account->commPassword
+                                         : nullptr;
+    if (!target) return s.refuse(r, kCounterBadRequest, "密码类别不正确");
+    // The older password page leaves old_password empty and sends the current one in password.
+    std::string current = field(r, "old_password");
+    if (current.empty()) current = field(r, "password");
+    if (!checkPassword(*target, current)) return s.refuse(r, kCounterBadPassword, "原密码错误");
+    const std::string fresh = field(r, "new_password");
+    if (fresh != field(r, "new_password_check")) {
+        return s.refuse(r, kCounterBadPassword, "两次输入的新密码不一致");
+    }
+    if (!validNewPassword(fresh)) return s.refuse(r, kCounterBadPassword, "新密码须为6位数字");
+    std::mt19937_64 random(std::hash<std::string>{}(c.account->fundAccount + current + fresh));
+    *target = hashPassword(fresh, random);
+    changed = true;
+    return s.row(r, {});
+}
+
+// ---- banks
+
+BankAccount* bankOf(FundAccount& a, const std::string& bankNo, const std::string& money) {
+    for (auto& b : a.banks) {
+        if (b.bankNo == bankNo && (money.empty() || b.moneyType == money)) return &b;
+    }
+    return nullptr;
+}
+
+// Whether the rule asks for the password at the position (0, 2: transfer in; 4, 6: out;
+// 8, 10: balance), as the client reads it.
+bool needs(const std::string& rule, size_t at) {
+    return rule.size() >= 13 && rule[at] == '1';
+}
+
+Answer bankAccounts(CounterService& s, const Request& r, Caller& c, bool multi) {
+    const std::string bankNo = field(r, "bank_no");
+    const std::string money = field(r, "money_type");
+    std::vector<CounterRow> rows;
+    for (const auto& b : c.account->banks) {
+        if (!bankNo.empty() && b.bankNo != bankNo) continue;
+        if (!money.empty() && b.moneyType != money) continue;
+        CounterRow row = {{"bank_no", b.bankNo},
+                          {"money_type", b.moneyType},
+                          {"bank_account", b.bankAccount},
+                          {"bank_name", b.bankName},
+                          {"bank_password_require", b.passwordRule},
+                          {"showpassword", b.passwordRule},
+                          {"bankbalance", moneyText(b.balance)},
+                          {"bkaccount_regflag", "1"},
+                          {"bkaccount_rights", "0"},
+                          {"bkaccount_status", "0"}};
+        if (multi) row.push_back({"fund_account", c.account->fundAccount});
+        rows.push_back(std::move(row));
+    }
+    return s.rows(r, rows, {"bank_no", "money_type", "bank_account", "bank_name"});
+}
+
+Answer bankTransfer(CounterService& s, const Request& r, Caller& c, bool& changed) {
+    FundAccount& a = *c.account;
+    BankAccount* bank = bankOf(a, field(r, "bank_no"), field(r, "money_type"));
+    if (!bank) return s.refuse(r, kCounterNotYourAccount, "银行" + field(r, "bank_no") + "未签约");
+    const std::string direction = field(r, "transfer_direction");
+    if (direction != "1" && direction != "2") {
+        return s.refuse(r, kCounterBadRequest, "转账方向不正确");
+    }
+    auto amount = parseMoney(field(r, "occur_balance"));
+    if (!amount || *amount <= 0 || *amount % 10 != 0) {
+        return s.refuse(r, kCounterBadAmount, "转账金额不正确");
+    }
+    const size_t base = direction == "1" ? 0 : 4;
+    if (needs(bank->passwordRule, base) &&
+        !checkPassword(bank->password, field(r, "bank_password"))) {
+        return s.refuse(r, kCounterBadPassword, "银行密码错误");
+    }
+    if (needs(bank->passwordRule, base + 2) &&
+        !checkPassword(a.fundPassword, field(r, "fund_password"))) {
+        return s.refuse(r, kCounterBadPassword, "资金密码错误");
+    }
+    if (direction == "1" && *amount > bank->balance) {
+        return s.refuse(r, kCounterNotEnoughMoney, "银行余额不足");
+    }
+    if (direction == "2" && *amount > a.enableBalance()) {
+        return s.refuse(r, kCounterNotEnoughMoney,
+                        "可取资金不足(可取" + moneyText(a.enableBalance()) + ")");
+    }
+    if (direction == "1") {
+        bank->balance -= *amount;
+        a.currentBalance += *amount;
+    } else {
+        bank->balance += *amount;
+        a.currentBalance -= *amount;
+    }
+    Transfer t;
+    t.serialNo = s.state().nextSerialNo++;
+    t.date = s.today();
+    t.time = s.nowTime();
+    t.bankNo = bank->bankNo;
+    t.moneyType = bank->moneyType;
+    t.direction = direction;
+    t.amount = *amount;
+    t.info = "转账成功";
+    a.transfers.push_back(t);
+    changed = true;
+    return s.row(r, {{"entrust_no", std::to_string(t.serialNo)}});
+}
+
+Answer bankBalance(CounterService& s, const Request& r, Caller& c, bool& changed) {
+    FundAccount& a = *c.account;
+    BankAccount* bank = bankOf(a, field(r, "bank_no"), field(r, "money_type"));
+    if (!bank) return s.refuse(r, kCounterNotYourAccount, "银行" + field(r, "bank_no") + "未签约");
+    if (needs(bank->passwordRule, 8) && !checkPassword(bank->password, field(r, "bank_password"))) {
+        return s.refuse(r, kCounterBadPassword, "银行密码错误");
+    }
+    if (needs(bank->passwordRule, 10) &&
+        !checkPassword(a.fundPassword, field(r, "fund_password"))) {
+        return s.refuse(r, kCounterBadPassword, "资金密码错误");
+    }
+    // The query is recorded, so that its serial number finds the balance later.
+    Transfer t;
+    t.serialNo = s.state().nextSerialNo++;
+    t.date = s.today();
+    t.time = s.nowTime();
+    t.bankNo = bank->bankNo;
+    t.moneyType = bank->moneyType;
+    t.direction = "Q";
+    t.amount = bank->balance;
+    t.info = "查询成功";
+    a.transfers.push_back(t);
+    changed = true;
+    return s.row(r, {{"bankbalance", moneyText(bank->balance)},
+                     {"serial_no", std::to_string(t.serialNo)},
+                     {"bank_name", bank->bankName}});
+}
+
+Answer transferRecords(CounterService& s, const Request& r, Caller& c) {
+    const std::string serial = field(r, "entrust_no");
+    const std::string bankNo = field(r, "bank_no");
+    std::vector<CounterRow> rows;
+    for (const auto& t : c.account->transfers) {
+        if (!serial.empty() && std::to_string(t.serialNo) != serial) continue;
+        if (!bankNo.empty() && t.bankNo != bankNo) continue;
+        if (!inRange(r, t.date)) continue;
+        const BankAccount* bank = nullptr;
+        for (const auto& b : c.account->banks) {
+            if (b.bankNo == t.bankNo) bank = &b;
+        }
+        const char* kind = t.direction == "1"   ? "银行转证券"
+                           : t.direction == "2" ? "证券转银行"
+                                                : "查询银行余额";
+        rows.push_back({{"bank_no", t.bankNo},
+                        {"bank_name", bank ? bank->bankName : ""},
+                        {"branch_no", c.customer->branchNo},
+                        {"fund_account", c.account->fundAccount},
+                        {"entrust_no", std::to_string(t.serialNo)},
+                        {"position_str", std::to_string(t.serialNo)},
+                        {"money_type", t.moneyType},
+                        {"money_name", "人民币"},
+                        {"occur_balance", moneyText(t.amount)},
+                        {"entrust_time", timeText(t.time)},
+                        {"cancel_info", ""},
+                        {"entrust_name", kind},
+                        {"trans_name", kind},
+                        {"business_type", t.direction},
+                        {"entrust_status", t.status},
+                        {"source_flag", "1"},
+                        {"bank_error_info", t.info}});
+    }
+    return s.rows(r, page(r, std::move(rows)), {"entrust_no", "occur_balance", "entrust_time"});
+}
+
+// ---- the multi-bank pages: the stock counter holds one fund account per customer.
+
+Answer multiFundInfo(CounterService& s, const Request& r, Caller& c) {
+    const FundAccount& a = *c.account;
+    const std::string money = field(r, "money_type");
+    if (!money.empty() && money != a.moneyType) return s.rows(r, {}, {"fund_account"});
+    return s.row(r, {{"fund_account", a.fundAccount},
+                     {"money_type", a.moneyType},
+                     {"bank_name", a.banks.empty() ? "" : a.banks.front().bankName},
+                     {"bank_no", a.banks.empty() ? "" : a.banks.front().bankNo},
+                     {"collect_balance", "0.00"},
+                     {"current_balance", moneyText(a.currentBalance)},
+                     {"enable_balance", moneyText(a.enableBalance())},
+                     {"fetch_balance", moneyText(a.enableBalance())},
+                     {"main_flag", "1"},
+                     {"square_flag", "0"}});
+}
+
+Answer multiTransfer(CounterService& s, const Request& r, Caller& c) {
+    const std::string from = field(r, "fund_account_s");
+    const std::string to = field(r, "fund_account_d");
+    for (const std::string& account : {from, to}) {
+        if (account != c.account->fundAccount) {
+            return s.refuse(r, kCounterNotYourAccount, "资金账号" + account + "不属于当前客户");
+        }
+    }
+    return s.refuse(r, kCounterBadRequest, "转出与转入资金账号相同");
+}
+
+// ---- credit freezes of collateral (711, 718), kept in the account's own state
+
+Answer creditFreeze(CounterService& s, const Request& r, Caller& c, bool& changed) {
+    FundAccount& a = *c.account;
+    const std::string exchange = field(r, "exchange_type");
+    const std::string account = field(r, "stock_account");
+    if (!a.shareholder(exchange, account)) {
+        return s.refuse(r, kCounterNotYourAccount, "股东账号" + account + "不属于该资金账号");
+    }
+    auto amount = parseQuantity(field(r, "occur_amount"));
+    if (!amount || *amount <= 0) return s.refuse(r, kCounterBadAmount, "冻结数量不正确");
+    Position* p = a.position(account, field(r, "stock_code"));
+    if (!p || p->enable(s.today()) < *amount) {
+        return s.refuse(r, kCounterNotEnoughShares, "可用数量不足");
+    }
+    p->frozen += *amount;
+    const int64_t serial = s.state().nextSerialNo++;
+    a.extra["credit_freezes"][std::to_string(serial)] = {
+        {"stock_account", account}, {"stock_code", p->code}, {"amount", *amount}};
+    changed = true;
+    return s.row(r, {{"serial_no", std::to_string(serial)}});
+}
+
+Answer creditUnfreeze(CounterService& s, const Request& r, Caller& c, bool& changed) {
+    FundAccount& a = *c.account;
+    const std::string serial = field(r, "serial_no");
+    auto& freezes = a.extra["credit_freezes"];
+    if (!freezes.is_object() || !freezes.contains(serial)) {
+        return s.refuse(r, kCounterUnknownOrder, "冻结流水" + serial + "不存在");
+    }
+    auto amount = parseQuantity(field(r, "cancel_amount"));
+    const int64_t held = freezes[serial].value("amount", int64_t{0});
+    if (!amount || *amount <= 0 || *amount > held) {
+        return s.refuse(r, kCounterBadAmount, "解冻数量不正确");
+    }
+    Position* p = a.position(freezes[serial].value("stock_account", std::string()),
+                             freezes[serial].value("stock_code", std::string()));
+    if (!p) return s.refuse(r, kCounterUnknownOrder, "冻结流水" + serial + "不存在");
+    p->frozen -= *amount;
+    if (*amount == held) {
+        freezes.erase(serial);
+    } else {
+        freezes[serial]["amount"] = held - *amount;
+    }
+    changed = true;
+    return s.row(r, {{"serial_no", serial},
+                     {"current_amount", std::to_string(p->current)},
+                     {"enable_amount", std::to_string(p->enable(s.today()))}});
+}
+
+// ---- suitability
+
+struct Question {
+    const char* no;
+    const char* text;
+    std::vector<std::pair<const char*, int32_t>> choices;  // text, score; ids are "1", "2"...
+};
+
+const std::vector<Question>& questionnaire() {
+    static const std::vector<Question> q = {
+        {"1", "您的投资经验有多少年?", {{"没有经验", 1}, {"一至五年", 3}, {"五年以上", 5}}},
+        {"2",
+         "您能承受的最大亏损是多少?",
+         {{"不能亏损", 1}, {"百分之十以内", 3}, {"百分之三十以上", 5}}},
+        {"3", "您的投资目标是什么?", {{"保本", 1}, {"稳健增值", 3}, {"追求高收益", 5}}},
+    };
+    return q;
+}
+
+const char* levelName(int32_t level) {
+    static const char* names[] = {"保守型", "稳健型", "平衡型", "成长型", "进取型"};
+    return names[std::clamp(level, 1, 5) - 1];
+}
+
+int32_t levelOfScore(int32_t score) {
+    return std::clamp(1 + (score - 3) * 4 / 12, 1, 5);
+}
+
+// The scores of the choices a questionnaire answer names, by the counter's own table: "no,
+// choice[,...]" per question, questions separated by ";" (the client's texts and scores between
+// them are not trusted). None when a question is missing or a choice unknown.
+std::optional<int32_t> scoreOf(const std::string& answers, bool withTexts) {
+    int32_t score = 0;
+    std::set<std::string> answered;
+    size_t at = 0;
+    while (at < answers.size()) {
+        size_t end = answers.find(';', at);
+        if (end == std::string::npos) end = answers.size();
+        std::vector<std::string> parts;
+        std::string part;
+        for (size_t i = at; i < end; ++i) {
+            if (answers[i] == ',') {
+                parts.push_back(part);
+                part.clear();
+            } else {
+                part += answers[i];
+            }
+        }
+        parts.push_back(part);
+        at = end + 1;
+        if (parts.size() < 2 || parts[0].empty()) continue;
+        // Fund answers: no, text, choice, text, score, remark; others: no, choice, score.
+        const std::string choice = withTexts ? (parts.size() > 2 ? parts[2] : "") : parts[1];
+        const Question* q = nullptr;
+        for (const auto& each : questionnaire()) {
+            if (parts[0] == each.no) q = &each;
+        }
+        auto id = parseQuantity(choice);
+        if (!q || !id || *id < 1 || static_cast<size_t>(*id) > q->choices.size())
+            return std::nullopt;
+        score += q->choices[static_cast<size_t>(*id - 1)].second;
+        answered.insert(parts[0]);
+    }
+    if (answered.size() != questionnaire().size()) return std::nullopt;
+    return score;
+}
+
+Answer questions(CounterService& s, const Request& r, bool fund) {
+    std::vector<CounterRow> rows;
+    for (const auto& q : questionnaire()) {
+        for (size_t i = 0; i < q.choices.size(); ++i) {
+            const std::string id = std::to_string(i + 1);
+            const std::string score = std::to_string(q.choices[i].second);
+            if (fund) {
+                rows.push_back({{"qu_code", q.no},
+                                {"qu_text", q.text},
+                                {"question_kind", "0"},
+                                {"remark", ""},
+                                {"qu_choice", id},
+                                {"choice_text", q.choices[i].first},
+                                {"choice_score", score},
+                                {"test_no", "1"},
+                                {"test_name", "基金风险测评"}});
+            } else {
+                rows.push_back({{"question_no", q.no},
+                                {"question_text", q.text},
+                                {"question_kind", "0"},
+                                {"question_remark", ""},
+                                {"question_choice", id},
+                                {"choice_text", q.choices[i].first},
+                                {"choice_score", score},
+                                {"remark", ""}});
+            }
+        }
+    }
+    return s.rows(r, rows);
+}
+
+Answer submitQuestions(CounterService& s, const Request& r, Caller& c, bool& changed) {
+    auto score = scoreOf(field(r, "batch_entrust_info"), false);
+    if (!score) return s.refuse(r, kCounterBadRequest, "问卷答案不完整或有误");
+    const int32_t level = levelOfScore(*score);
+    c.customer->riskLevel = level;
+    c.customer->riskLevelName = levelName(level);
+    changed = true;
+    return s.row(r, {{"corp_risk_level", std::to_string(level)},
+                     {"total_score", std::to_string(*score)},
+                     {"update_flag", "0"},
+                     {"invest_advice", ""},
+                     {"remark", ""}});
+}
+
+Answer setLevel(CounterService& s, const Request& r, Caller& c, bool& changed) {
+    auto level = parseQuantity(field(r, "corp_risk_level"));
+    if (!level || *level < 1 || *level > 5)
+        return s.refuse(r, kCounterBadRequest, "风险等级不正确");
+    c.customer->riskLevel = static_cast<int32_t>(*level);
+    c.customer->riskLevelName = levelName(c.customer->riskLevel);
+    changed = true;
+    return s.row(r, {});
+}
+
+Answer suitableCheck(CounterService& s, const Request& r, Caller& c) {
+    auto sec = s.market().findCode(field(r, "stock_code"));
+    if (!sec || CounterService::exchangeTypeOf(sec->codeType) != field(r, "exchange_type")) {
+        return s.refuse(r, kCounterUnknownSecurity, "证券代码" + field(r, "stock_code") + "不存在");
+    }
+    const int32_t need = 3;  // every share of the fixture asks for a balanced investor
+    return s.row(r, {{"corp_risk_level", std::to_string(c.customer->riskLevel)},
+                     {"corp_risklevel_name", c.customer->riskLevelName},
+                     {"elig_risk_level", std::to_string(need)},
+                     {"elig_risklevel_name", levelName(need)},
+                     {"elig_riskmatch_flag", c.customer->riskLevel >= need ? "1" : "0"},
+                     {"entrust_no", ""}});
+}
+
+// The fund questionnaire and the fund pages set the customer's one risk level too.
+Answer submitFundQuestions(CounterService& s, const Request& r, Caller& c, bool& changed) {
+    auto score = scoreOf(field(r, "CommBatchEntrustInfo"), true);
+    if (!score) return s.refuse(r, kCounterBadRequest, "问卷答案不完整或有误");
+    const int32_t level = levelOfScore(*score);
+    c.customer->riskLevel = level;
+    c.customer->riskLevelName = levelName(level);
+    changed = true;
+    return s.row(r, {{"answer_date", dateText(s.today())},
+                     {"client_risklevel", std::to_string(level)},
+                     {"client_risklevel_name", levelName(level)},
+                     {"fund_account", c.account->fundAccount},
+                     {"remark", ""},
+                     {"total_score", std::to_string(*score)},
+                     {"update_flag", "0"}});
+}
+
+// The customer's risk level as the session keeps it ("1" in valid_flag: the assessment holds).
+Answer riskLevel(CounterService& s, const Request& r, Caller& c) {
+    const Customer& u = *c.customer;
+    return s.row(r, {{"fund_account", c.account->fundAccount},
+                     {"client_id", u.clientId},
+                     {"client_risklevel", std::to_string(u.riskLevel)},
+                     {"client_risklevel_name", u.riskLevelName},
+                     {"valid_date", u.riskEndDate},
+                     {"valid_flag", "1"}});
+}
+
+Answer setFundLevel(CounterService& s, const Request& r, Caller& c, bool& changed) {
+    auto level = parseQuantity(field(r, "client_risklevel"));
+    if (!level || *level < 1 || *level > 5)
+        return s.refuse(r, kCounterBadRequest, "风险等级不正确");
+    c.customer->riskLevel = static_cast<int32_t>(*level);
+    c.customer->riskLevelName = levelName(c.customer->riskLevel);
+    changed = true;
+    return s.row(r, {});
+}
+
+// ---- agreements and rights
+
+Answer signBoard(CounterService& s, const Request& r, Caller& c, bool& changed,
+                 const char* agreement, char right) {
+    // batch_info: the exchange type and the shareholder account, joined by a comma.
+    const std::string info = field(r, "batch_info");
+    const size_t comma = info.find(',');
+    if (comma == std::string::npos ||
+        !c.account->shareholder(info.substr(0, comma), info.substr(comma + 1))) {
+        Answer a = s.refuse(r, kCounterNotYourAccount, "股东账号不属于当前客户");
+        return a;
+    }
+    c.customer->agreements.insert(agreement);
+    if (c.customer->clientRights.find(right) == std::string::npos)
+        c.customer->clientRights += right;
+    changed = true;
+    return s.row(r, {{"error_code", "0"}, {"error_result", "协议签署成功"}});
+}
+
+Answer addRights(CounterService& s, const Request& r, Caller& c, bool& changed) {
+    const std::string rights = field(r, "client_rights");
+    if (rights.empty()) return s.refuse(r, kCounterBadRequest, "权限不能为空");
+    for (char right : rights) {
+        if (c.customer->clientRights.find(right) == std::string::npos) {
+            c.customer->clientRights += right;
+        }
+    }
+    changed = true;
+    return s.row(r, {});
+}
+
+Answer userInfo(CounterService& s, const Request& r, Caller& c) {
+    const Customer& u = *c.customer;
+    return s.row(r, {{"client_name", u.name},
+                     {"client_id", u.clientId},
+                     {"branch_no", u.branchNo},
+                     {"id_kind", u.idKind},
+                     {"id_no", u.idNo},
+                     {"phonecode", u.telephone},
+                     {"mobiletelephone", u.telephone},
+                     {"organ_prop", "0"},
+                     {"address", "模拟市模拟路1号"},
+                     {"birthday", "19800101"},
+                     {"client_group", "1"},
+                     {"corp_risk_level", std::to_string(u.riskLevel)},
+                     {"corp_risklevel_name", u.riskLevelName},
+                     {"corp_end_date", u.riskEndDate}});
+}
+
+// Electronic contracts of funds: the contracts signed, by fund code, in the customer's
+// agreements.
+Answer contracts(CounterService& s, const Request& r, Caller& c) {
+    std::vector<CounterRow> rows;
+    for (const auto& a : c.customer->agreements) {
+        if (a.rfind("econtract:", 0) != 0) continue;
+        const std::string code = a.substr(10);
+        rows.push_back({{"branch_no", c.customer->branchNo},
+                        {"fund_account", c.account->fundAccount},
+                        {"fund_code", code},
+                        {"fund_company", "99"},
+                        {"position_str", code},
+                        {"charge_type", "0"},
+                        {"client_id", c.customer->clientId},
+                        {"client_type", "0"},
+                        {"company_name", "模拟基金"},
+                        {"curr_date", dateText(s.today())},
+                        {"curr_time", timeText(s.nowTime())},
+                        {"econtract_no", "EC" + code},
+                        {"init_date", dateText(s.today())},
+                        {"id_kind", c.customer->idKind},
+                        {"id_no", c.customer->idNo},
+                        {"last_name", c.customer->name},
+                        {"remark", ""},
+                        {"status", "1"},
+                        {"stock_account", ""},
+                        {"stock_name", ""},
+                        {"trans_account", ""},
+                        {"ofcash_status", "0"}});
+    }
+    return s.rows(r, page(r, std::move(rows)), {"fund_code", "fund_company", "econtract_no"});
+}
+
+Answer signContract(CounterService& s, const Request& r, Caller& c, bool& changed) {
+    const std::string code = field(r, "fund_code");
+    if (code.empty() || code.size() > 12) return s.refuse(r, kCounterBadRequest, "基金代码不正确");
+    if (field(r, "sign_risk_notice") != "1") {
+        return s.refuse(r, kCounterNoRight, "须先阅读并确认风险揭示书");
+    }
+    c.customer->agreements.insert("econtract:" + code);
+    changed = true;
+    return s.row(r, {{"serial_no", std::to_string(s.state().nextSerialNo++)}});
+}
+
+Answer contractText(CounterService& s, const Request& r) {
+    const std::string code = field(r, "fund_code");
+    if (code.empty()) return s.refuse(r, kCounterBadRequest, "基金代码不能为空");
+    return s.row(r, {{"fund_code", code},
+                     {"content", "基金" + code + "电子合同(模拟)"},
+                     {"instruction", "请仔细阅读合同条款"},
+                     {"risk_note", "基金投资有风险"}});
+}
+
+// ---- the function table
+
+using Body = std::function<Answer(CounterService&, const Request&, Caller&, bool&)>;
+
+struct Function {
+    int32_t id;
+    CounterColumns columns;
+    Body body;  // none: a business the simulator does not model
+    const char* business;
+};
+
+CounterColumns cols(std::vector<const char*> business, std::vector<const char*> required = {},
+                    std::vector<const char*> numeric = {}) {
+    return {std::move(business), std::move(required), std::move(numeric), false};
+}
+
+CounterColumns anyColumns() {
+    return {{}, {}, {}, true};
+}
+
+Body query(Answer (*fn)(CounterService&, const Request&, Caller&)) {
+    return [fn](CounterService& s, const Request& r, Caller& c, bool&) { return fn(s, r, c); };
+}
+
+// An empty list: the customer holds nothing of that business.
+Body none(std::vector<const char*> columns) {
+    return [columns](CounterService& s, const Request& r, Caller&, bool&) {
+        return s.rows(r, {}, columns);
+    };
+}
+
+const std::vector<const char*> kOrderColumns = {
+    "exchange_type", "stock_account",  "stock_code", "entrust_price", "entrust_bs",
+    "entrust_prop",  "entrust_amount", "seat_no",    "confirm_flag",  "elig_riskmatch_flag",
+    "entrust_type",  "bank_no",        "batch_no",   "client_rights"};
+const std::vector<const char*> kFundColumns = {
+    "password",    "op_entrust_way", "branch_no", "trans_account", "stock_account",
+    "risk_flag",   "fund_company",   "fund_code", "fund_account",  "dividend_flag",
+    "charge_type", "balance",        "amount",    "client_id"};
+
+std::vector<Function> functions() {
+    using S = CounterService;
+    using R = const Request&;
+    using C = Caller&;
+    return {
+        // Orders, positions and accounts.
+        {302, cols(kOrderColumns, {"exchange_type", "stock_code", "entrust_bs", "entrust_amount"}),
+         placeStockOrder, "委托"},
+        {304, cols({"exchange_type", "stock_account", "entrust_no", "batch_flag"}, {"entrust_no"}),
+         cancelStockOrder, "撤单"},
+        {301,
+         cols({"exchange_type", "stock_account", "stock_code", "entrust_price", "entrust_prop",
+               "entrust_bs", "corp_risk_level", "bk_enable_balance"},
+              {"exchange_type", "stock_code"}),
+         query(buyable), "可买"},
+        {300,
+         cols({"exchange_type", "stock_account", "stock_code", "entrust_prop", "entrust_price",
+               "entrust_bs"},
+              {"exchange_type", "stock_code"}),
+         query(sellable), "可卖"},
+        {403, anyColumns(), query(positions), "持仓"},
+        {405, anyColumns(), query(capital), "资金"},
+        {407, anyColumns(), query(shareholders), "股东账号"},
+        {401, anyColumns(), [](S& s, R r, C c, bool&) { return orders(s, r, c, false); },
+         "当日委托"},
+        {402, anyColumns(), [](S& s, R r, C c, bool&) { return deals(s, r, c, false); },
+         "当日成交"},
+        {411, anyColumns(), [](S& s, R r, C c, bool&) { return orders(s, r, c, true); },
+         "历史委托"},
+        {412, anyColumns(), [](S& s, R r, C c, bool&) { return deals(s, r, c, true); }, "历史成交"},
+        // Banks.
+        {452, cols({"bank_no", "money_type"}),
+         [](S& s, R r, C c, bool&) { return bankAccounts(s, r, c, false); }, "银行账户"},
+        {500,
+         cols({"bank_no", "money_type", "transfer_direction", "occur_balance", "bank_password",
+               "fund_password"},
+              {"bank_no", "transfer_direction", "occur_balance"}),
+         bankTransfer, "银证转账"},
+        {502, cols({"bank_no", "money_type", "bank_password", "fund_password"}, {"bank_no"}),
+         bankBalance, "银行余额"},
+        {501, anyColumns(), query(transferRecords), "转账流水"},
+        {9601, cols({"action_in", "zk_license", "bank_no", "money_type"}),
+         [](S& s, R r, C c, bool&) { return bankAccounts(s, r, c, true); }, "多银行账户"},
+        {9602, cols({"action_in", "zk_license", "money_type"}), query(multiFundInfo), "多资金账户"},
+        {9603,
+         cols({"action_in", "bank_no", "fund_account_d", "fund_account_s", "zk_license",
+               "money_type", "occur_balance"},
+              {"fund_account_d", "fund_account_s", "occur_balance"}),
+         query(multiTransfer), "资金归集"},
+        // Collateral freezes for the credit account.
+        {711,
+         cols({"exchange_type", "occur_amount", "remark", "stock_account", "stock_code",
+               "valid_date"},
+              {"exchange_type", "occur_amount", "stock_account", "stock_code"}),
+         creditFreeze, "担保品冻结"},
+        {718,
+         cols({"cancel_amount", "occur_date", "remark", "serial_no"},
+              {"cancel_amount", "serial_no"}),
+         creditUnfreeze, "担保品解冻"},
+        // Passwords, customer records, suitability and agreements.
+        {201,
+         cols({"old_password", "new_password", "new_password_check", "password_type",
+               "identity_type"},
+              {"new_password", "new_password_check", "password_type"}),
+         changePassword, "修改密码"},
+        {415, cols({}), query(userInfo), "客户资料"},
+        {207, cols({"client_rights"}, {"client_rights"}), addRights, "增加权限"},
+        {311, cols({"exchange_type", "stock_account", "stock_code"}, {"stock_code"}),
+         query(suitableCheck), "适当性检查"},
+        {240, cols({"corp_risk_level", "dyn_pwd", "remark"}, {"corp_risk_level"}), setLevel,
+         "设置风险等级"},
+        {28339, cols({"dyn_pwd", "organ_flag"}),
+         [](S& s, R r, C, bool&) { return questions(s, r, false); }, "风险测评问卷"},
+        {28340,
+         cols({"batch_entrust_info", "batch_entrust_info_head", "dyn_pwd"}, {"batch_entrust_info"}),
+         submitQuestions, "提交风险测评"},
+        {28308,
+         cols({"client_type", "organ_flag", "trans_account", "stock_account", "risk_flag",
+               "fund_company", "fund_code", "dividend_flag", "charge_type", "balance", "amount"},
+              {}, {"branch_no", "amount"}),
+         [](S& s, R r, C, bool&) { return questions(s, r, true); }, "基金风险问卷"},
+        {28307, cols({"CommBatchEntrustInfo", "organ_flag"}, {"CommBatchEntrustInfo"}),
+         submitFundQuestions, "提交基金风险测评"},
+        {7424, cols(kFundColumns, {}, {"branch_no", "amount"}), query(riskLevel), "基金风险等级"},
+        {7425, cols({"client_risklevel"}, {"client_risklevel"}), setFundLevel, "设置基金风险等级"},
+        {262, cols({"batch_info", "remark"}, {"batch_info"}),
+         [](S& s, R r, C c, bool& ch) { return signBoard(s, r, c, ch, "delist", 'j'); },
+         "退市整理板协议"},
+        {264, cols({"batch_info"}, {"batch_info"}),
+         [](S& s, R r, C c, bool& ch) { return signBoard(s, r, c, ch, "risk", 'y'); },
+         "风险警示板协议"},
+        {7439, cols({"fund_code", "fund_company", "position_str", "request_num"}), query(contracts),
+         "电子合同"},
+        {7437,
+         cols({"fund_code", "fund_company", "charge_type", "sign_risk_notice", "address",
+               "postcode", "email", "home_tel", "mobiletelephone", "remark", "ofcash_status"},
+              {"fund_code"}),
+         signContract, "签署电子合同"},
+        {28016, cols({"fund_code"}, {"fund_code"}),
+         [](S& s, R r, C, bool&) { return contractText(s, r); }, "电子合同内容"},
+        // Third board: the market fixture lists no third-board security, so orders name an
+        // unknown one; the order book is the same.
+        {332,
+         cols({"exchange_type", "stock_account", "stock_code", "entrust_price", "entrust_amount",
+               "entrust_bs", "entrust_prop", "confer_no", "oppo_seatno", "seat_no", "is_check_low",
+               "batch_no"},
+              {"exchange_type", "stock_code", "entrust_bs", "entrust_amount"}),
+         placeStockOrder, "三板委托"},
+        {334, cols({"exchange_type", "stock_account", "entrust_no", "batch_flag"}, {"entrust_no"}),
+         cancelStockOrder, "三板撤单"},
+        // Lists of businesses the customers hold nothing of: quoted repo products, ETFs, open-end
+        // funds and cash products.
+        {7700, anyColumns(), none({"stock_code", "stock_name", "exchange_type"}), "报价回购产品"},
+        {7701, cols({"exchange_type", "money_type", "stock_account", "stock_code"}),
+         [](S& s, R r, C c, bool&) {
+             return s.row(r, {{"enable_balance", moneyText(c.account->enableBalance())}});
+         },
+         "报价回购可用资金"},
+        {6304, anyColumns(),
+         none({"stock_code", "stock_name", "exchange_type", "cash_max", "cash_min"}), "ETF信息"},
+        {7413, anyColumns(), none({"fund_code", "fund_name", "fund_company"}), "基金信息"},
+        {7411, anyColumns(), none({"fund_code", "fund_name", "current_amount", "enable_amount"}),
+         "基金持仓"},
+        {7414, anyColumns(), none({"fund_company", "trans_account", "fund_account"}), "基金账户"},
+        {7417, anyColumns(), none({"fund_company", "company_name"}), "基金公司"},
+        {7470, anyColumns(), none({"fund_code", "fund_company", "contract_status"}),
+         "现金理财协议"},
+        {7472, anyColumns(),
+         [](S& s, R r, C, bool&) {
+             return s.row(r, {{"enable_amount", "0"}});
+         },
+         "现金理财可赎回"},
+        {28504, anyColumns(), none({"ofcash_balance", "fund_code", "client_id"}),
+         "现金理财保留额度"},
+        {513, anyColumns(), none({"stock_code", "reserve_balance", "valid_date"}), "预约取款"},
+        {28413, anyColumns(), none({"valid_date"}), "可预约日期"},
+        // Businesses not modelled: a refusal that says so.
+        {7702, anyColumns(), nullptr, "报价回购买入"},
+        {7703, anyColumns(), nullptr, "报价回购撤单"},
+        {7704, anyColumns(), nullptr, "报价回购提前购回"},
+        {7705, anyColumns(), nullptr, "报价回购预约提前购回"},
+        {7706, anyColumns(), nullptr, "报价回购续约变更"},
+        {9837, anyColumns(), nullptr, "ETF股票认购"},
+        {9835, anyColumns(), nullptr, "ETF现金认购"},
+        {28431, anyColumns(), nullptr, "ETF股票认购撤单"},
+        {28430, anyColumns(), nullptr, "ETF现金认购撤单"},
+        {7709, anyColumns(), nullptr, "ETF申购"},
+        {7710, anyColumns(), nullptr, "ETF赎回"},
+        {7711, anyColumns(), nullptr, "ETF申赎撤单"},
+        {7401, anyColumns(), nullptr, "基金认购"},
+        {7402, anyColumns(), nullptr, "基金申购"},
+        {7403, anyColumns(), nullptr, "基金赎回"},
+        {7404, anyColumns(), nullptr, "基金撤单"},
+        {7405, anyColumns(), nullptr, "基金转换"},
+        {7406, anyColumns(), nullptr, "基金分红方式"},
+        {7418, anyColumns(), nullptr, "基金开户"},
+        {7421, anyColumns(), nullptr, "基金登记开户"},
+        {7423, anyColumns(), nullptr, "基金风险匹配"},
+        {7603, anyColumns(), nullptr, "基金合并"},
+        {7604, anyColumns(), nullptr, "基金分拆"},
+        {7610, anyColumns(), nullptr, "基金可分拆合并数量"},
+        {7475, anyColumns(), nullptr, "现金理财签约"},
+        {7471, anyColumns(), nullptr, "现金理财协议修改"},
+        {7476, anyColumns(), nullptr, "现金理财解约"},
+        {7473, anyColumns(), nullptr, "现金理财赎回"},
+        {28503, anyColumns(), nullptr, "现金理财保留额度设置"},
+        {511, anyColumns(), nullptr, "预约取款登记"},
+        {28412, anyColumns(), nullptr, "预约取款修改"},
+        {512, anyColumns(), nullptr, "预约取款撤销"},
+    };
+}
+
+}  // namespace
+
+const std::vector<int32_t>& stockCounterFunctions() {
+    static const std::vector<int32_t> ids = [] {
+        std::vector<int32_t> out = {200};
+        for (const auto& f : functions()) out.push_back(f.id);
+        return out;
+    }();
+    return ids;
+}
+
+void registerStockCounter(HandlerRegistry& registry, Service service) {
+    CounterService* s = service.get();
+    registry.on(
+        kStockCounter, 200,
+        counterHandler(service, kStockCounter,
+                       cols({"account_content", "input_content", "content_type", "commpassword",
+                             "comm_pwd", "dyn_pwd", "machinecode", "mob_ck_code", "terminal_way"},
+                            {"account_content", "password"}),
+                       false, [s](const Request& r, Caller&, bool& changed) {
+                           return answerCounterLogin(*s, r, kStockCounter, changed);
+                       }));
+    for (auto& f : functions()) {
+        CounterColumns columns = f.columns;
+        // The older password page sends the current password of the kind it changes in
+        // `password`, which is not always the trade password.
+        if (f.id == 201) columns.tradePassword = false;
+        CounterBody body;
+        if (f.body) {
+            body = [s, fn = f.body](const Request& r, Caller& c, bool& changed) {
+                return fn(*s, r, c, changed);
+            };
+        } else {
+            body = [s, business = std::string(f.business)](const Request& r, Caller&, bool&) {
+                return s->notModelled(r, business);
+            };
+        }
+        registry.on(
+            kStockCounter, f.id,
+            counterHandler(service, kStockCounter, std::move(columns), true, std::move(body)));
+    }
+}
+
+}  // namespace sim

@@ -1,0 +1,457 @@
+#include "markets/ZkAHTableView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "config/ZkConfigration.h"
+#include "markets/ZkTradeTableCellEx.h"
+#include "platform/base/Text.h"
+#include "platform/gfx/Font.h"
+#include "platform/gfx/Graphics.h"
+#include "platform/ui/Animation.h"
+#include "quotelist/ZkStockTableDataModel.h"
+
+namespace {
+
+constexpr const char* kTitleFont = "STHeitiSC-Medium";
+
+int32_t whole(double v) {
+    return static_cast<int32_t>(std::trunc(v));
+}
+
+}  // namespace
+
+ZkAHTableView::ZkAHTableView(const pf::Rect& frame) : pf::View(frame) {}
+
+ZkAHTableView::~ZkAHTableView() = default;
+
+std::shared_ptr<ZkAHTableView> ZkAHTableView::initWithFrame(const pf::Rect& frame) {
+    auto grid = std::make_shared<ZkAHTableView>(frame);
+    const double W = frame.width();
+    const int32_t LF = grid->_leftFixWidth;
+    const int32_t RF = grid->_rightFixWidth;
+    const double halfWidth = std::trunc((W - LF - RF) / 2);
+
+    auto titleBackground = std::make_shared<pf::ImageView>(pf::Rect{0, 36, 1034, 44});
+    titleBackground->setImage(ZkConfigration::getImgFile("trade/zixun_tabletitle_bgd"));
+    grid->addSubview(titleBackground);
+    grid->_borderColor = ZkConfigration::uiColorFromString("#C0C0C0");
+
+    grid->_leftFixHeaderTbView = grid->_generateTableView(*grid);
+    grid->_leftHeaderCtrlScrView = grid->_generateScrollView(*grid);
+    grid->_leftHeaderCtrlScrView->setScrollEnabled(false);
+    grid->_leftHeaderTbView = grid->_generateTableView(*grid->_leftHeaderCtrlScrView);
+    grid->_rightHeaderCtrlScrView = grid->_generateScrollView(*grid);
+    grid->_rightHeaderCtrlScrView->setScrollEnabled(false);
+    grid->_rightHeaderTbView = grid->_generateTableView(*grid->_rightHeaderCtrlScrView);
+    grid->_rightFixHeaderTbView = grid->_generateTableView(*grid);
+    grid->_contentScrollView = grid->_generateScrollView(*grid);
+    grid->_leftFixContentTbView = grid->_generateTableView(*grid->_contentScrollView);
+    grid->_leftContentCtrlScrView = grid->_generateScrollView(*grid->_contentScrollView);
+    grid->_leftContentCtrlScrView->setShowsHorizontalScrollIndicator(false);
+    grid->_leftContentTbView = grid->_generateTableView(*grid->_leftContentCtrlScrView);
+    grid->_rightContentCtrlScrView = grid->_generateScrollView(*grid->_contentScrollView);
+    grid->_rightContentCtrlScrView->setShowsHorizontalScrollIndicator(false);
+    grid->_rightContentTbView = grid->_generateTableView(*grid->_rightContentCtrlScrView);
+    grid->_rightFixContentTbView = grid->_generateTableView(*grid->_contentScrollView);
+
+    auto topBar = std::make_shared<pf::ImageView>(pf::Rect{0, 0, 1034, 36});
+    topBar->setImage(ZkConfigration::getImgFile("list_top_bgd"));
+    grid->addSubview(topBar);
+    auto separator = [&](double x) {
+        auto view = std::make_shared<pf::ImageView>(pf::Rect{x, 0, 2, 36});
+        view->setImage(ZkConfigration::getImgFile("stocktable_vertical_line2"));
+        grid->addSubview(view);
+        return view;
+    };
+    grid->_leftVerImageView = separator(LF - 1);
+    grid->_centerVerImageView = separator(W - RF - halfWidth - 1);
+    grid->_rightVerImageView = separator(W - RF - 1);
+    auto caption = [&](const char* text, double x) {
+        auto label = std::make_shared<pf::Label>(pf::Rect{x, 0, halfWidth, 36});
+        label->setText(text);
+        label->setTextAlignment(pf::TextAlignment::Center);
+        label->setTextColor(pf::Color::white(1));
+        label->setBackgroundColor(pf::Color::clear());
+        grid->addSubview(label);
+    };
+    caption("A股", LF);
+    caption("H股", W - RF - halfWidth);
+
+    auto button = pf::Button::buttonWithType(pf::ButtonType::Custom);
+    button->setFrame({static_cast<double>((LF - 60) / 2), 5, 60, 25});
+    button->setTitle_forState("切换", pf::ControlStateNormal);
+    button->titleLabel()->setFont(ZkConfigration::systemFontOfSize(12));
+    button->setBackgroundImage_forState(ZkConfigration::getImgFile("btn_a_selected"),
+                                        pf::ControlStateNormal);
+    button->setBackgroundImage_forState(ZkConfigration::getImgFile("btn_a"),
+                                        pf::ControlStateSelected);
+    std::weak_ptr<ZkAHTableView> weak = grid;
+    button->addTarget_action_forControlEvents(
+        weak,
+        [weak](pf::Control& sender, const pf::TouchEvent* event) {
+            auto self = weak.lock();
+            if (auto* pressed = dynamic_cast<pf::Button*>(&sender); self && pressed)
+                self->_buttonPressed_event(*pressed, event);
+        },
+        pf::ControlEventTouchUpInside);
+    grid->addSubview(button);
+    grid->changeButton_ = button;
+    grid->built_ = true;
+    grid->_layoutAllParts();
+    return grid;
+}
+
+std::shared_ptr<pf::TableView> ZkAHTableView::_generateTableView(pf::View& parent) {
+    auto table = std::make_shared<pf::TableView>(pf::Rect{}, pf::TableViewStyle::Plain);
+    table->setBackgroundColor(pf::Color::clear());
+    auto self = std::static_pointer_cast<ZkAHTableView>(shared_from_this());
+    table->setDelegate(std::static_pointer_cast<pf::TableViewDelegate>(self));
+    table->setDataSource(std::static_pointer_cast<pf::TableViewDataSource>(self));
+    table->setScrollEnabled(false);
+    table->setSeparatorStyle(pf::TableViewCellSeparatorStyle::None);
+    parent.addSubview(table);
+    return table;
+}
+
+std::shared_ptr<pf::ScrollView> ZkAHTableView::_generateScrollView(pf::View& parent) {
+    auto scroll = std::make_shared<pf::ScrollView>(pf::Rect{});
+    auto self = std::static_pointer_cast<ZkAHTableView>(shared_from_this());
+    scroll->setDelegate(std::static_pointer_cast<pf::ScrollViewDelegate>(
+        std::static_pointer_cast<pf::TableViewDelegate>(self)));
+    scroll->setDirectionalLockEnabled(true);
+    scroll->setScrollEnabled(true);
+    parent.addSubview(scroll);
+    return scroll;
+}
+
+void ZkAHTableView::setFrame(const pf::Rect& frame) {
+    pf::View::setFrame(frame);
+    _layoutAllParts();
+}
+
+void ZkAHTableView::setMultiPages(bool on) {
+    _multiPages = on;
+    const double W = frame().width();
+    if (on) {
+        if (!_topView) {
+            _topView = ZkTableHintView::initWithFrame({0, -44, W, 44});
+            _topView->setBackgroundColor(pf::Color::clear());
+            _topView->setBorderColor(_borderColor);
+            _contentScrollView->addSubview(_topView);
+        }
+        if (!_bottomView) {
+            _bottomView = ZkTableHintView::initWithFrame({0, 0, W, 44});
+            _bottomView->setBackgroundColor(pf::Color::clear());
+            _bottomView->setType(ZkTableHintView::kTypeBottom);
+            _contentScrollView->addSubview(_bottomView);
+        }
+        _layoutAllParts();
+        return;
+    }
+    for (auto* hint : {&_topView, &_bottomView}) {
+        if (*hint) (*hint)->removeFromSuperview();
+        hint->reset();
+    }
+}
+
+void ZkAHTableView::reloadTitleData(const std::vector<std::string>& descriptors) {
+    _colNameDic.clear();
+    _titleArray.clear();
+    for (size_t i = 0; i < descriptors.size(); ++i) {
+        _colNameDic[static_cast<int32_t>(i)] = descriptors[i];
+        // A descriptor without a group is its own caption.
+        const auto parts = pf::text::split(descriptors[i], "-");
+        _titleArray.push_back(pf::text::trim(parts.size() > 1 ? parts[1] : descriptors[i]));
+    }
+}
+
+void ZkAHTableView::reloadData(const std::vector<std::shared_ptr<ZkStockTableDataModel>>& rows) {
+    _dataArray = rows;
+    _calcWidthsFromData();
+    _refreshTableData();
+    _reloadDataWithAnimatedType(1);
+}
+
+void ZkAHTableView::setInControl(bool value) {
+    _inControl = value;
+    if (value || !_multiPages) return;
+    if (_topView) _topView->setState(ZkTableHintView::kStatePullDown);
+    if (_bottomView) _bottomView->setState(ZkTableHintView::kStatePullDown);
+    const pf::EdgeInsets inset = _contentScrollView->contentInset();
+    if (inset.top != 0 || inset.left != 0 || inset.bottom != 0 || inset.right != 0) {
+        _contentScrollView->setContentInset({0, 0, 0, 0});
+        _contentScrollView->setContentOffset({0, 0});
+    }
+}
+
+void ZkAHTableView::animationDidStop_finished_context(const std::string&, bool) {
+    _refreshTableData();
+}
+
+int32_t ZkAHTableView::half() const {
+    return whole((frame().width() - _leftFixWidth - _rightFixWidth) / 2);
+}
+
+int32_t ZkAHTableView::blockCount() const {
+    const auto n = static_cast<int32_t>(_gridWidths.size());
+    return n >= 2 ? (n - 2) / 2 : 0;
+}
+
+// --- Widths and layout ---------------------------------------------------------------------------
+
+void ZkAHTableView::_calcWidthsFromData() {
+    const double W = frame().width();
+    const double H = frame().height();
+    const auto r = static_cast<int32_t>(_dataArray.size());
+    const auto n = static_cast<int32_t>(_titleArray.size());
+    _gridWidths.clear();
+    if (r < 1) {
+        _leftWidth = whole(W);
+        _rightWidth = 0;
+        _contentHeight = whole(H - 44);
+        _layoutAllParts();
+        return;
+    }
+    if (n == 0) return;
+    for (int32_t i = 0; i < _LeftLockedColumn; ++i) _gridWidths.push_back(_leftFixWidth);
+    int64_t total = 0;
+    const pf::Font firstFont = pf::Font::fontWithName_size(kTitleFont, 15);
+    const pf::Font otherFont = ZkConfigration::systemFontOfSize(16);
+    for (int32_t c = 1; c <= n - 2; ++c) {
+        int32_t widest = 0;
+        auto it = _colNameDic.find(c);
+        if (it != _colNameDic.end()) {
+            for (int32_t row = 0; row < r; ++row) {
+                const auto value =
+                    _dataArray[static_cast<size_t>(row)]->getColumnValueByName(it->second);
+                if (!value) continue;
+                const pf::Font& font = row == 0 ? firstFont : otherFont;
+                widest =
+                    std::max(widest, whole(pf::textmetrics::sizeWithFont(*value, font).width + 4));
+            }
+        }
+        _gridWidths.push_back(widest);
+        total += widest;
+    }
+    for (int32_t i = 0; i < _rightLockedColumn; ++i) _gridWidths.push_back(_rightFixWidth);
+    if (total < W - _rightFixWidth - _leftFixWidth) {
+        // The whole width is shared out over every column, so the blocks always overflow a
+        // little and each scrolls sideways.
+        const int32_t e = whole(W - static_cast<double>(total));
+        const int32_t q = e / n;
+        const int32_t m = e % n;
+        for (int32_t c = 1; c <= n - 2; ++c)
+            _gridWidths[static_cast<size_t>(c)] += q + (c < m ? 1 : 0);
+    }
+    const int32_t h = (n - 2) / 2;
+    _leftWidth = 0;
+    _rightWidth = 0;
+    for (int32_t c = 1; c <= h; ++c) _leftWidth += _gridWidths[static_cast<size_t>(c)];
+    for (int32_t c = h + 1; c <= n - 2; ++c) _rightWidth += _gridWidths[static_cast<size_t>(c)];
+    _contentHeight = 44 * r;
+    _layoutAllParts();
+}
+
+void ZkAHTableView::_layoutAllParts() {
+    if (!built_) return;
+    const double W = frame().width();
+    const double H = frame().height();
+    const double LF = _leftFixWidth;
+    const double RF = _rightFixWidth;
+    const double hw = half();
+    if (_contentHeight < H - 44 - 36) _contentHeight = whole(H - 44 - 36);
+    const double ch = _contentHeight;
+    if (_topView) _topView->setFrame({0, -44, W, 44});
+    if (_bottomView) _bottomView->setFrame({0, ch, W, 44});
+    _leftFixHeaderTbView->setFrame({0, 36, LF, 44});
+    _leftHeaderCtrlScrView->setFrame({LF, 36, hw, 44});
+    _rightHeaderCtrlScrView->setFrame({W - RF - hw, 36, hw, 44});
+    _rightFixHeaderTbView->setFrame({W - RF, 36, RF, 44});
+    _contentScrollView->setFrame({0, 80, W, H - 44 - 36});
+    _leftFixContentTbView->setFrame({0, 0, LF, ch});
+    _leftContentCtrlScrView->setFrame({LF, 0, hw, ch});
+    _rightContentCtrlScrView->setFrame({W - RF - hw, 0, hw, ch});
+    _rightFixContentTbView->setFrame({W - RF, 0, RF, ch});
+    _configContents();
+}
+
+void ZkAHTableView::_configContents() {
+    const double W = frame().width();
+    const double H = frame().height();
+    if (_contentHeight < H - 44 - 36) _contentHeight = whole(H - 44 - 36);
+    const double ch = _contentHeight;
+    _leftHeaderTbView->setFrame({0, 0, static_cast<double>(_leftWidth), 44});
+    _leftHeaderCtrlScrView->setContentSize({static_cast<double>(_leftWidth), 44});
+    _rightHeaderTbView->setFrame({0, 0, static_cast<double>(_rightWidth), 44});
+    _rightHeaderCtrlScrView->setContentSize({static_cast<double>(_rightWidth), 44});
+    _contentScrollView->setContentSize({W, ch + 1});
+    _leftContentTbView->setFrame({0, 0, static_cast<double>(_leftWidth), ch});
+    _leftContentCtrlScrView->setContentSize({static_cast<double>(_leftWidth), ch});
+    _rightContentTbView->setFrame({0, 0, static_cast<double>(_rightWidth), ch});
+    _rightContentCtrlScrView->setContentSize({static_cast<double>(_rightWidth), ch});
+}
+
+void ZkAHTableView::_refreshTableData() {
+    for (const auto* table : {&_leftFixHeaderTbView, &_leftHeaderTbView, &_rightHeaderTbView,
+                              &_rightFixHeaderTbView, &_leftFixContentTbView, &_leftContentTbView,
+                              &_rightContentTbView, &_rightFixContentTbView})
+        (*table)->reloadData();
+}
+
+void ZkAHTableView::_reloadDataWithAnimatedType(int) {
+    if (!_contentScrollView->isDragging()) {
+        pf::Animation::beginAnimations("reload");
+        std::weak_ptr<ZkAHTableView> weak =
+            std::static_pointer_cast<ZkAHTableView>(shared_from_this());
+        pf::Animation::setAnimationDelegate(weak);
+        pf::Animation::setAnimationDidStopCallback(
+            [weak](const std::string& id, bool finished, const pf::Value&) {
+                if (auto self = weak.lock()) self->animationDidStop_finished_context(id, finished);
+            });
+        setInControl(false);
+        pf::Animation::commitAnimations();
+        return;
+    }
+    setInControl(false);
+    _refreshTableData();
+}
+
+void ZkAHTableView::_buttonPressed_event(pf::Button& button, const pf::TouchEvent* event) {
+    auto delegate = _delegate.lock();
+    if (delegate && delegate->respondsToClickedChangeButton())
+        delegate->clickedChangeButton_event(button, event);
+}
+
+// --- Tables --------------------------------------------------------------------------------------
+
+int ZkAHTableView::tableView_numberOfRowsInSection(pf::TableView& tableView, int) {
+    if (&tableView == _leftFixHeaderTbView.get() || &tableView == _leftHeaderTbView.get() ||
+        &tableView == _rightHeaderTbView.get() || &tableView == _rightFixHeaderTbView.get())
+        return 1;
+    return static_cast<int>(_dataArray.size());
+}
+
+std::shared_ptr<pf::TableViewCell> ZkAHTableView::tableView_cellForRowAtIndexPath(
+    pf::TableView& tableView, const pf::IndexPath& path) {
+    auto cell = std::dynamic_pointer_cast<ZkAHTableCell>(
+        tableView.dequeueReusableCellWithIdentifier(kCellIdentifier));
+    if (!cell) {
+        cell = ZkAHTableCell::initWithStyle_reuseIdentifier(pf::TableViewCellStyle::Default,
+                                                            kCellIdentifier);
+        cell->setBorderColor(_borderColor);
+    }
+    cell->setFrame({0, 0, tableView.frame().width(), kRowHeight});
+    cell->setGridTextAlignment(1);
+    cell->setTextColor(pf::Color::black());
+    cell->setColNameDic(_colNameDic);
+    const auto n = static_cast<uint32_t>(_gridWidths.size());
+    const auto h = static_cast<uint32_t>(blockCount());
+    struct Part {
+        const pf::TableView* table;
+        ZkTradeTableCellEx::Range range;
+        bool title;
+        bool coloration;
+    };
+    const Part parts[] = {
+        {_leftFixHeaderTbView.get(), {0, 1}, true, false},
+        {_leftHeaderTbView.get(), {1, h}, true, false},
+        {_rightHeaderTbView.get(), {h + 1, h}, true, false},
+        {_rightFixHeaderTbView.get(), {n > 0 ? n - 1 : 0, 1}, true, false},
+        {_leftFixContentTbView.get(), {0, 1}, false, false},
+        {_leftContentTbView.get(), {1, h}, false, true},
+        {_rightContentTbView.get(), {h + 1, h}, false, true},
+        {_rightFixContentTbView.get(), {n > 0 ? n - 1 : 0, 1}, false, false},
+    };
+    for (const Part& part : parts) {
+        if (part.table != &tableView) continue;
+        if (part.title) {
+            cell->setGridFont(pf::Font::fontWithName_size(kTitleFont, 15));
+            std::vector<ZkGridData> titles(_titleArray.begin(), _titleArray.end());
+            cell->loadDataFromArray_gridWidths_withRange_inRow_first(titles, _gridWidths,
+                                                                     part.range, 0, true);
+        } else if (path.row >= 0 && path.row < static_cast<int>(_dataArray.size())) {
+            cell->setGridFont(ZkConfigration::systemFontOfSize(16));
+            cell->loadData_gridWidths_withRange_inRow_first_coloration(
+                *_dataArray[static_cast<size_t>(path.row)], _gridWidths, part.range, path.row + 1,
+                path.row == 0, part.coloration);
+        }
+        break;
+    }
+    return cell;
+}
+
+// --- Scrolling -----------------------------------------------------------------------------------
+
+void ZkAHTableView::scrollViewWillBeginDragging(pf::ScrollView& scrollView) {
+    if (&scrollView != _contentScrollView.get()) return;
+    if (_topView && _topView->state() == ZkTableHintView::kStateLoading) return;
+    _scrollDragBegin = scrollView.contentOffset().y;
+}
+
+void ZkAHTableView::scrollViewDidScroll(pf::ScrollView& scrollView) {
+    if (&scrollView == _leftContentCtrlScrView.get()) {
+        _leftHeaderCtrlScrView->setContentOffset({scrollView.contentOffset().x, 0});
+        return;
+    }
+    if (&scrollView == _rightContentCtrlScrView.get()) {
+        _rightHeaderCtrlScrView->setContentOffset({scrollView.contentOffset().x, 0});
+        return;
+    }
+    if (&scrollView != _contentScrollView.get() || !_multiPages || !_topView || !_bottomView)
+        return;
+    const double y = scrollView.contentOffset().y;
+    if (_topView->state() != ZkTableHintView::kStateLoading && y < 0 && !_inControl) {
+        if (_pageUpEnable) {
+            _topView->countForState(y);
+        } else {
+            _topView->setState(ZkTableHintView::kStateFirstPage);
+        }
+    }
+    const double b = y + scrollView.frame().height();
+    const double bottomY = _bottomView->frame().y();
+    if (_bottomView->state() != ZkTableHintView::kStateLoading && b > bottomY && !_inControl) {
+        if (_pageDownEnable) {
+            _bottomView->countForState(b - bottomY);
+        } else {
+            _bottomView->setState(ZkTableHintView::kStateLastPage);
+        }
+    }
+}
+
+void ZkAHTableView::scrollViewDidEndDragging_willDecelerate(pf::ScrollView& scrollView,
+                                                            bool decelerate) {
+    if (&scrollView != _contentScrollView.get() || !_multiPages || !_topView || !_bottomView)
+        return;
+    if (!decelerate) return;
+    const double y = scrollView.contentOffset().y;
+    _scrollDragEnd = y;
+    const double d = _scrollDragEnd - _scrollDragBegin;
+    auto delegate = _delegate.lock();
+    if (_bottomView->state() != ZkTableHintView::kStateLoading && d > 0) {
+        if (_bottomView->state() == ZkTableHintView::kStateRelease && delegate &&
+            delegate->respondsToScrollToNextPage()) {
+            _inControl = true;
+            _topView->setState(ZkTableHintView::kStateLoading);
+            _bottomView->setState(ZkTableHintView::kStateLoading);
+            const double H = frame().height();
+            const int32_t k = std::max(whole(scrollView.contentSize().height), whole(H));
+            scrollView.setContentInset({0, 0, static_cast<double>(whole(H + y - k)), 0});
+            delegate->scrollToNextPage();
+        } else {
+            _bottomView->setState(ZkTableHintView::kStatePullUp);
+        }
+        return;
+    }
+    if (_topView->state() == ZkTableHintView::kStateLoading) return;
+    if (_topView->state() == ZkTableHintView::kStateRelease && delegate &&
+        delegate->respondsToScrollToPrePage()) {
+        _inControl = true;
+        _topView->setState(ZkTableHintView::kStateLoading);
+        _bottomView->setState(ZkTableHintView::kStateLoading);
+        scrollView.setContentInset({static_cast<double>(-whole(y)), 0, 0, 0});
+        delegate->scrollToPrePage();
+    } else {
+        _topView->setState(ZkTableHintView::kStatePullDown);
+    }
+}

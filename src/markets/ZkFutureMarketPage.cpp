@@ -1,0 +1,247 @@
+#include "markets/ZkFutureMarketPage.h"
+
+#include "config/ZkConfigration.h"
+#include "config/ZkStockTableConfig.h"
+#include "frame/ZkComponentFactory.h"
+#include "frame/ZkViewController.h"
+#include "net/ZkNetworkController.h"
+#include "platform/base/Text.h"
+#include "platform/ui/Button.h"
+#include "quote/ZkFuturesMarketModels.h"
+#include "quotelist/ZkStockTableDataModel.h"
+
+namespace {
+
+const ZkComponentClassRegistrar kRegistrar(ZkFutureMarketPage::kClassName,
+                                           ZkFutureMarketPage::kCreator,
+                                           &ZkFutureMarketPage::createFutureMarketPage);
+
+std::shared_ptr<ZkStockTableConfig> tableConfig() {
+    return ZkConfigration::sharedManager()->stockTableConfig();
+}
+
+// The remembered choice travels in the shared configuration as choice items.
+std::shared_ptr<ZkChoiceItem> toStored(const choiceItem& item) {
+    auto stored = ZkChoiceItem::initWithCaption_value(item.caption(), item.value());
+    return stored;
+}
+
+choiceGroup::Items rememberedItems() {
+    choiceGroup::Items out;
+    const auto items = tableConfig()->futureItems();
+    if (!items) return out;
+    for (const auto& item : *items) {
+        if (item) out.push_back(choiceItem::initWithCaption_value(item->caption(), item->value()));
+    }
+    return out;
+}
+
+}  // namespace
+
+const std::vector<zkmarkets::Column>& ZkFutureMarketPage::columnTable() {
+    static const std::vector<zkmarkets::Column> list{
+        {"名称", "期货行情", 120}, {"现价", "现价", 80},      {"涨跌幅", "涨跌幅", 80},
+        {"涨跌", "涨跌", 100},     {"成交量", "成交量", 100}, {"总持仓", "总持仓", 100},
+        {"现手", "现手", 100},     {"昨结算", "昨结算", 100}, {"今开", "今开", 100},
+        {"最高", "最高", 100},     {"最低", "最低", 100},
+    };
+    return list;
+}
+
+ZkFutureMarketPage::ZkFutureMarketPage() : ZkQuoteListPage(ZkBusinessTypeMarket) {}
+
+std::shared_ptr<ZkFutureMarketPage> ZkFutureMarketPage::init() {
+    auto page = std::make_shared<ZkFutureMarketPage>();
+    page->setUpPage();
+    page->_sortDataRequest = ZkCustomSortDataRequest::init();
+    page->_sortDataRequest->setDelegate(std::static_pointer_cast<setTableDataDelegate>(page));
+    page->_sortDataRequest->setPageType(kPageType);
+    page->_initPickerView();
+    return page;
+}
+
+std::shared_ptr<ZkFutureMarketPage> ZkFutureMarketPage::createFutureMarketPage(const pf::Value&) {
+    return init();
+}
+
+const std::vector<ZkQuoteListPage::Column>& ZkFutureMarketPage::columns() const {
+    static const std::vector<Column> list = zkmarkets::listColumns(columnTable());
+    return list;
+}
+
+std::optional<double> ZkFutureMarketPage::tableHeaderView_widthForColumn(ZkTableHeaderView& header,
+                                                                         uint32_t column) {
+    return zkmarkets::widthOfColumn(columnTable(), header, column);
+}
+
+void ZkFutureMarketPage::_initPickerView() {
+    auto table = ZkFuturesMarketModels::getBourseAndFuturesMarket();
+    if (!table) table = ZkFuturesMarketModels::sharedManager()->futuresDict();
+    if (!table) return;
+    auto bourses = choiceGroup::init();
+    for (const auto& [id, bourse] : table->entries) {
+        if (!bourse) continue;
+        auto item = choiceItem::initWithCaption_value(bourse->bourseName(), bourse->bourseID());
+        auto markets = choiceGroup::init();
+        for (const auto& market : bourse->markets()) {
+            if (market)
+                markets->addItem(
+                    choiceItem::initWithCaption_value(market->marketName(), market->marketID()));
+        }
+        if (markets->itemArray().empty()) continue;
+        bourses->addItem(item);
+        _SubChoiceGroupArray.push_back(markets);
+        item->setSubGroup(markets);
+    }
+    if (bourses->itemArray().empty() || _SubChoiceGroupArray.empty()) return;
+    _bourseGroup = bourses;
+    _pickerView = ZkPickerView::init();
+    _pickerView->setCaption("请选择");
+    _pickerView->setDelegate(
+        std::dynamic_pointer_cast<ZkPickerViewDelegate>(weak_from_this().lock()));
+    const auto remembered = tableConfig()->futureItems();
+    if (remembered && remembered->size() > 1) {
+        focusRememberedExchange();
+        if (_bourseGroup->focusIndex() < 0 ||
+            _bourseGroup->focusIndex() >= static_cast<int>(_bourseGroup->itemArray().size()))
+            _bourseGroup->setFocusIndex(0);
+    } else {
+        _pickerView->setGroupArray({_bourseGroup, _SubChoiceGroupArray.front()});
+        tableConfig()->setFutureItems(ZkStockTableConfig::Items{
+            std::vector{toStored(*_pickerView->getChoicItemWithComponet(0)),
+                        toStored(*_pickerView->getChoicItemWithComponet(1))}});
+        return;
+    }
+    _pickerView->setGroupArray(
+        {_bourseGroup, _SubChoiceGroupArray[static_cast<size_t>(_bourseGroup->focusIndex())]});
+}
+
+void ZkFutureMarketPage::focusRememberedExchange() {
+    const auto remembered = tableConfig()->futureItems();
+    if (!remembered || remembered->empty() || !(*remembered)[0]) return;
+    const auto& items = _bourseGroup->itemArray();
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i]->value() == (*remembered)[0]->value()) {
+            _bourseGroup->setFocusIndex(static_cast<int>(i));
+            return;
+        }
+    }
+}
+
+void ZkFutureMarketPage::setHeaderTitle(const std::string& title) {
+    if (stockTableView_) stockTableView_->headerView()->leftHeaderView()->setTitle(title);
+}
+
+void ZkFutureMarketPage::componentDidDisplay() {
+    const auto remembered = tableConfig()->futureItems();
+    if (remembered && remembered->size() > 1 && (*remembered)[0] && (*remembered)[1]) {
+        _sortDataRequest->setMarketType(
+            static_cast<int16_t>(pf::text::intValue((*remembered)[1]->value())));
+        _captionString = (*remembered)[0]->caption() + "-" + (*remembered)[1]->caption();
+    }
+    if (_pickerView) _pickerView->setFocusWithComponetItemArray(rememberedItems());
+    _currentSeclected = 0;
+    showTableWithCaption(_captionString);
+    _sortDataRequest->sendRequest();
+}
+
+void ZkFutureMarketPage::sendRequest() {
+    _sortDataRequest->sendRequest();
+}
+
+void ZkFutureMarketPage::setTableData(const std::shared_ptr<ZkTableData>& data) {
+    // The request follows the pushes of its rows, not the page.
+    ZkNetworkController::registerAutoPush(_sortDataRequest);
+    tableDataSource_ = data ? data->tableDataSource() : ZkTableData::Rows{};
+    if (stockTableView_) {
+        stockTableView_->setPageUpEnable(data && data->pageUpEnable());
+        stockTableView_->setPageDownEnable(data && data->pageDownEnable());
+    }
+    reloadRows();
+    // An empty page (a late answer to an earlier page turn) leaves the row to open for the next.
+    if (_autoSelect && _currentSeclected < static_cast<int32_t>(tableDataSource_.size())) {
+        _autoSelect = false;
+        selectItemWithRow(_currentSeclected);
+        synchronizeToQuotePageWithIndex(_currentSeclected);
+    }
+}
+
+void ZkFutureMarketPage::reloadTableDataWithCount(uint32_t count) {
+    if (stockTableView_) stockTableView_->reloadAllTableDataWithCount(count);
+}
+
+void ZkFutureMarketPage::tableView_didSelectRowAtIndexPath(pf::TableView&,
+                                                           const pf::IndexPath& path) {
+    _autoSelect = false;
+    _currentSeclected = path.row;
+    synchronizeToQuotePageWithIndex(path.row);
+}
+
+void ZkFutureMarketPage::synchronizeToQuotePageWithIndex(int32_t row) {
+    if (!postShowStockForRow(row)) return;
+    if (auto root = ZkViewController::sharedManager()) root->showRightPageAnimated(true);
+}
+
+void ZkFutureMarketPage::didPageDownInTableView(ZkStockTableView&) {
+    ++_pageNum;
+    _sortDataRequest->setRequestBegin(
+        static_cast<int16_t>(_pageNum * _sortDataRequest->showCount()));
+    _currentSeclected = 0;
+    _sortDataRequest->sendRequest();
+}
+
+void ZkFutureMarketPage::didPageUpInTableView(ZkStockTableView&) {
+    if (_pageNum > 0) --_pageNum;
+    const int32_t begin = _pageNum * _sortDataRequest->showCount();
+    _sortDataRequest->setRequestBegin(static_cast<int16_t>(begin > 0 ? begin - 1 : 0));
+    _currentSeclected = 0;
+    _sortDataRequest->sendRequest();
+}
+
+void ZkFutureMarketPage::didClickedChangeBlockButtonInTableHeaderView_event(Header&,
+                                                                            const pf::TouchEvent*) {
+    const auto remembered = tableConfig()->futureItems();
+    if (!remembered || remembered->empty() || !_pickerView ||
+        _pickerView->choiceGroupArray().empty())
+        return;
+    focusRememberedExchange();
+    const auto focus = static_cast<size_t>(_bourseGroup->focusIndex());
+    if (focus < _SubChoiceGroupArray.size())
+        _pickerView->setGroupArray({_bourseGroup, _SubChoiceGroupArray[focus]});
+    pf::Point at{0, 0};
+    if (stockTableView_) {
+        const auto& button = stockTableView_->headerView()->leftHeaderView()->rightActionBtn();
+        if (button) {
+            const pf::Rect b = button->bounds();
+            at = button->convertPoint_toView(
+                pf::Point{b.x() + b.width() / 2, b.y() + b.height() / 2}, this);
+        }
+    }
+    _pickerView->popPickerView_inView({at.x, at.y, 1, 1}, *this);
+    _pickerView->setFocusWithComponetItemArray(rememberedItems());
+}
+
+void ZkFutureMarketPage::didSwitchToFullScreen(ZkStockTableView&) {
+    setHeaderTitle(_captionString);
+    if (stockTableView_)
+        stockTableView_->headerView()->leftHeaderView()->titleView()->setSortState(0);
+}
+
+void ZkFutureMarketPage::didSwitchToHelfScreen(ZkStockTableView& table) {
+    didSwitchToFullScreen(table);
+}
+
+void ZkFutureMarketPage::dataPicker_didSelectWithItemArray(ZkPickerView&,
+                                                           const choiceGroup::Items& items) {
+    if (items.size() < 2 || !items[0] || !items[1]) return;
+    _captionString = items[0]->caption() + "-" + items[1]->caption();
+    _sortDataRequest->setMarketType(static_cast<int16_t>(pf::text::intValue(items[1]->value())));
+    tableConfig()->setFutureItems(
+        ZkStockTableConfig::Items{std::vector{toStored(*items[0]), toStored(*items[1])}});
+    _autoSelect = true;
+    _currentSeclected = 0;
+    _sortDataRequest->setRequestBegin(0);
+    _pageNum = 0;
+    setHeaderTitle(_captionString);
+    _sortDataRequest->sendRequest();
+}

@@ -1,0 +1,427 @@
+#include "markets/ZkRankingDDEPage.h"
+
+#include <cmath>
+
+#include "config/ZkConfigration.h"
+#include "config/ZkStockTableConfig.h"
+#include "config/ZkSysConfig.h"
+#include "frame/ZkComponentFactory.h"
+#include "frame/ZkViewController.h"
+#include "net/ZkNetEvent.h"
+#include "platform/base/Text.h"
+#include "platform/ui/Touch.h"
+#include "quote/ZkAnsCustomSort.h"
+#include "quote/ZkQuoteCustomSort.h"
+#include "quote/ZkStockStaticInfo.h"
+#include "quotelist/ZkStockDataModel.h"
+#include "quotelist/ZkStockTableDataModel.h"
+#include "widgets/ZkChoiceGroup.h"
+#include "widgets/ZkChoiceItem.h"
+
+namespace {
+
+const ZkComponentClassRegistrar kRegistrar(ZkRankingDDEPage::kClassName, ZkRankingDDEPage::kCreator,
+                                           &ZkRankingDDEPage::createRankingDDEPage);
+
+// Far enough that a paused timer never fires before it is started again.
+constexpr double kDistantFuture = 64092211200.0;
+constexpr uint16_t kMarketIndexStock = 0x1000;
+constexpr uint16_t kMarketHongKong = 0x2000;
+constexpr uint16_t kMarketFutures = 0x4000;
+
+std::shared_ptr<ZkStockTableConfig> tableConfig() {
+    return ZkConfigration::sharedManager()->stockTableConfig();
+}
+
+int32_t sortTypeOfValue(const std::string& value) {
+    const auto parts = pf::text::split(value, "-");
+    return parts.size() > 1 ? pf::text::intValue(pf::text::trim(parts[1])) : 0;
+}
+
+// A field of the row as a number; a field the answer lacks reads as 0.
+int32_t intOf(const ZkFieldBean& bean, int32_t field) {
+    return ZkQuoteFieldBean(field, bean.valueForField(field)).intValue();
+}
+float floatOf(const ZkFieldBean& bean, int32_t field) {
+    const float v = ZkQuoteFieldBean(field, bean.valueForField(field)).floatValue();
+    return std::isfinite(v) ? v : 0.0f;
+}
+int32_t truncated(double v) {
+    if (!std::isfinite(v)) return 0;
+    if (v >= 2147483647.0) return 2147483647;
+    if (v <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<int32_t>(v);
+}
+
+}  // namespace
+
+const std::vector<int32_t>& ZkRankingDDEPage::requestFields() {
+    static const std::vector<int32_t> fields{1,   49,  2,   50,  51,  47, 48, 77, 46, 72, 93,
+                                             106, 99,  100, 101, 3,   7,  4,  5,  40, 14, 8,
+                                             41,  102, 103, 104, 105, 53, 63, 52, 62};
+    return fields;
+}
+
+ZkRankingDDEPage::ZkRankingDDEPage() : ZkQuoteListPage(ZkBusinessTypeRankingDDE) {
+    const auto value = ZkConfigration::readConfigWithKey("refresh_time");
+    double seconds = 0;
+    if (value && value->isNumber()) seconds = value->asDouble();
+    if (value && value->isText()) seconds = pf::text::doubleValue(value->asText());
+    _timeInterval = seconds > 0 && std::isfinite(seconds) ? seconds : kDefaultTimeInterval;
+}
+
+ZkRankingDDEPage::~ZkRankingDDEPage() {
+    stopTimer();
+}
+
+std::shared_ptr<ZkRankingDDEPage> ZkRankingDDEPage::init() {
+    auto page = std::make_shared<ZkRankingDDEPage>();
+    page->_initDataPicker();
+    page->setUpPage();
+    return page;
+}
+
+std::shared_ptr<ZkRankingDDEPage> ZkRankingDDEPage::createRankingDDEPage(const pf::Value&) {
+    return init();
+}
+
+int32_t ZkRankingDDEPage::hexStringToDecimal(const std::string& text) {
+    std::string t = pf::text::trim(text);
+    if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) t = t.substr(2);
+    uint32_t value = 0;
+    for (char c : t) {
+        int digit = c >= '0' && c <= '9'   ? c - '0'
+                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                           : -1;
+        if (digit < 0) break;
+        // More digits than a market id holds: the id is not taken for another one.
+        if (value > 0x0FFFFFFF) return 0;
+        value = value * 16 + static_cast<uint32_t>(digit);
+    }
+    return static_cast<int32_t>(value);
+}
+
+ZkRankingDDEPage::Items ZkRankingDDEPage::_generalSortCode() {
+    Items items;
+    for (const std::string& raw : pf::text::split(kSortColumns, ",")) {
+        const std::string entry = pf::text::trim(raw);
+        if (entry.empty()) continue;
+        auto parts = pf::text::split(entry, "-");
+        if (parts.size() < 3) continue;
+        for (auto& part : parts) part = pf::text::trim(part);
+        if (parts[0].empty() || parts[1].empty() || parts[2].empty()) continue;
+        items.push_back(ZkChoiceItem::initWithCaption_miniCaption_value(parts[1], parts[2],
+                                                                        parts[1] + "-" + parts[0]));
+    }
+    return items;
+}
+
+ZkRankingDDEPage::Items ZkRankingDDEPage::_generalDdeMarketName() {
+    Items items;
+    const auto value = ZkConfigration::readConfigTextWithKey("dde_market_type");
+    if (!value) return items;
+    for (const std::string& raw : pf::text::split(*value, ",")) {
+        const std::string entry = pf::text::trim(raw);
+        if (entry.empty()) continue;
+        const auto parts = pf::text::split(entry, "-");
+        if (parts.size() < 2) continue;
+        const std::string caption = pf::text::trim(parts[0]);
+        const std::string id = pf::text::trim(parts[1]);
+        if (caption.empty() || id.empty()) continue;
+        items.push_back(ZkChoiceItem::initWithCaption_value(caption, id));
+    }
+    return items;
+}
+
+void ZkRankingDDEPage::_initDataPicker() {
+    _dataPicker = ZkDataPicker::init();
+    _dataPicker->setCaption(kPickerCaption);
+    _dataPicker->setDelegate(
+        std::dynamic_pointer_cast<ZkDataPickerDelegate>(weak_from_this().lock()));
+    const Items markets = _generalDdeMarketName();
+    const Items sorts = _generalSortCode();
+    for (const Items* column : {&markets, &sorts}) {
+        auto group = ZkChoiceGroup::init();
+        for (const auto& item : *column) group->addItem(item);
+        _dataPicker->addGroup(group);
+    }
+    const auto saved = tableConfig()->ddeItemArray();
+    if (!markets.empty() && !sorts.empty() && (!saved || saved->size() < 2))
+        tableConfig()->setDdeItemArray(Items{markets.front(), sorts.front()});
+}
+
+const std::vector<ZkQuoteListPage::Column>& ZkRankingDDEPage::columns() const {
+    static const std::vector<Column> list{
+        {"名称", "DDE决策"},          {"现价", "现价"},     {"涨跌幅", "涨跌幅"},
+        {"当日DDX", "当日DDX"},       {"3日DDX", "3日DDX"}, {"10日DDX", "10日DDX"},
+        {"主力净流入", "主力净流入"}, {"涨跌", "涨跌"},
+    };
+    return list;
+}
+
+std::optional<double> ZkRankingDDEPage::tableHeaderView_widthForColumn(ZkTableHeaderView& header,
+                                                                       uint32_t column) {
+    if (dynamic_cast<ZkStockTableRightHeaderView*>(&header)) return 150.0;
+    return ZkQuoteListPage::tableHeaderView_widthForColumn(header, column);
+}
+
+// --- Choice --------------------------------------------------------------------------------------
+
+void ZkRankingDDEPage::takeMarketItem(const ZkChoiceItem& item) {
+    _marketName = item.caption();
+    _marketType = static_cast<int16_t>(hexStringToDecimal(item.value()));
+}
+
+void ZkRankingDDEPage::takeSortItem(const ZkChoiceItem& item) {
+    captionString_ += "-" + item.caption();
+    _sortName = item.caption();
+    _orderType = static_cast<int16_t>(pf::text::intValue(item.miniCaption()));
+    _sortType = sortTypeOfValue(item.value());
+}
+
+void ZkRankingDDEPage::setHeaderTitle(const std::string& title) {
+    if (stockTableView_) stockTableView_->headerView()->leftHeaderView()->setTitle(title);
+}
+
+void ZkRankingDDEPage::componentDidDisplay() {
+    const auto saved = tableConfig()->ddeItemArray();
+    const Items chosen = saved ? _dataPicker->setFocusWithItemArray(*saved) : Items{};
+    // A saved choice the picker no longer offers in full is not taken by halves.
+    if (chosen.size() == 2 && chosen[0] && chosen[1]) {
+        captionString_ = chosen[0]->caption();
+        takeMarketItem(*chosen[0]);
+        takeSortItem(*chosen[1]);
+    }
+    showTableWithCaption(captionString_);
+    stopTimer();
+    std::weak_ptr<ZkRankingDDEPage> weak =
+        std::static_pointer_cast<ZkRankingDDEPage>(shared_from_this());
+    _timer = pf::Timer::scheduled(_timeInterval, true, [weak](pf::Timer&) {
+        if (auto page = weak.lock()) page->handleTransition();
+    });
+    _timer->fire();
+}
+
+void ZkRankingDDEPage::componentDidDisappear() {
+    stopTimer();
+}
+
+void ZkRankingDDEPage::stopTimer() {
+    if (_timer && _timer->isValid()) _timer->invalidate();
+    _timer.reset();
+}
+
+void ZkRankingDDEPage::handleTransition() {
+    sendRequest();
+}
+
+void ZkRankingDDEPage::sendRequest() {
+    codeInfoArray_.clear();
+    if (_marketType == 0) {
+        for (const auto& code : ZkSysConfig::myStocks()) {
+            if (code) codeInfoArray_.push_back(code);
+        }
+    }
+    sendCustomSortRequest();
+}
+
+void ZkRankingDDEPage::sendCustomSortRequest() {
+    auto packet = ZkQuoteCustomSort::init();
+    for (const auto& code : codeInfoArray_) packet->addCodeInfo(code);
+    packet->setMarketType(_marketType);
+    if (_sortType != 0) {
+        packet->setColId(_sortType);
+        packet->setSortOrder(static_cast<uint8_t>(_orderType));
+    }
+    packet->setBegin(static_cast<int16_t>(requestBegin_));
+    packet->setCount(static_cast<int16_t>(requestCount_));
+    for (int32_t field : requestFields()) packet->addField(field);
+    sendQuoteEvent(ZkNetEvent::initWithPacketObject(packet.get()), generalSortNetID_);
+}
+
+std::shared_ptr<ZkStockTableDataModel> ZkRankingDDEPage::rowOfBean(const ZkFieldBean& bean) {
+    auto info = ZkStockStaticInfo::init();
+    ZkStockDataModel data;
+    const auto& code = bean.codeInfo();
+    const uint16_t type = code ? static_cast<uint16_t>(code->getCodeType()) : 0;
+    const uint16_t market = type & 0xF000;
+    const bool kindZero = (type & 0xFF) == 0;
+    const bool index = market == kMarketIndexStock && kindZero;
+    if (code) {
+        info->setCode(code->getCode());
+        info->setType(code->getCodeType());
+    }
+    const ZkQuoteFieldValue name = bean.valueForField(1);
+    if (const auto* text = std::get_if<std::string>(&name)) info->setName(*text);
+    info->setOpenPrice(intOf(bean, 46));
+    data.setOpen(intOf(bean, 46));
+    info->setDdx1(floatOf(bean, 102));
+    info->setDdx3(floatOf(bean, 103));
+    info->setDdx10(floatOf(bean, 104));
+    info->setMaincapital(floatOf(bean, 105));
+    info->setPreviousPrice(market == kMarketFutures ? intOf(bean, 77) : intOf(bean, 2));
+    const int32_t hand = index ? intOf(bean, 72) * 100 : intOf(bean, 72);
+    info->setHand(hand);
+    data.setHand(hand);
+    double volume = floatOf(bean, 50);
+    if (kindZero && market != kMarketHongKong) volume *= 100;
+    data.setTotal(truncated(volume));
+    double amount = floatOf(bean, 51);
+    if (index) amount *= 100;
+    data.setTotalAmount(static_cast<float>(amount));
+    info->setFiveDayVol(floatOf(bean, 3));
+    info->setUpLimitPrice(floatOf(bean, 4));
+    info->setDownLimitPrice(floatOf(bean, 5));
+    info->setEps(floatOf(bean, 40));
+    info->setShares(floatOf(bean, 14));
+    info->setTotalShare(floatOf(bean, 8));
+    info->setNetAssert(floatOf(bean, 41));
+    info->setQuarter(truncated(floatOf(bean, 7)));
+    data.setNewPrice(intOf(bean, 49));
+    data.setMaxPrice(intOf(bean, 47));
+    data.setMinPrice(intOf(bean, 48));
+    data.setBuyPrice1(intOf(bean, 52));
+    data.setBuyCount1(intOf(bean, 53));
+    data.setSellPrice1(intOf(bean, 62));
+    data.setSellCount1(intOf(bean, 63));
+    data.setTime(static_cast<int16_t>(intOf(bean, 93)));
+    data.setCurrent(intOf(bean, 99));
+    data.setOutSide(intOf(bean, 100));
+    data.setInSide(intOf(bean, 101));
+    // Bid/ask ratio and difference: level 1 alone for futures and indexes, five levels otherwise.
+    double bids = 0;
+    double asks = 0;
+    const int levels = market == kMarketFutures || kindZero ? 1 : 5;
+    for (int i = 0; i < levels; ++i) {
+        bids += intOf(bean, 53 + 2 * i);
+        asks += intOf(bean, 63 + 2 * i);
+    }
+    const double sum = bids + asks;
+    const double difference = bids - asks;
+    data.setWeibi(sum != 0 ? static_cast<float>(difference * 100.0 / sum) : 0.0f);
+    data.setWeicha(static_cast<float>(difference));
+
+    auto row = ZkStockTableDataModel::init();
+    row->setAnimated(false);
+    row->setNewPrice(intOf(bean, 49));
+    row->setCodeInfo(code);
+    row->setStaticData_stockDataModel(info, data);
+    return row;
+}
+
+bool ZkRankingDDEPage::onOtherNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
+    if (event->getEventID() == 0 || event->getEventID() != generalSortNetID_) return false;
+    tableDataSource_.clear();
+    std::shared_ptr<ZkAnsCustomSort> answer;
+    if (auto body = event->getMessageBody()) {
+        if (auto packet = ZkQuoteCustomSort::initWithStream(body))
+            answer = packet->getAnsCustomSortData();
+    }
+    const auto* rows = answer && answer->getSortData() ? &*answer->getSortData() : nullptr;
+    currentCount_ = rows ? static_cast<int32_t>(rows->size()) : 0;
+    // A page shows a whole step of rows; the one row asked beyond it only tells that more follow.
+    for (int32_t i = 0; rows && i < currentCount_ && i < _showCount; ++i)
+        tableDataSource_.push_back(rowOfBean((*rows)[static_cast<size_t>(i)].fieldBean()));
+    if (stockTableView_) {
+        stockTableView_->setPageUpEnable(requestBegin_ != 0);
+        stockTableView_->setPageDownEnable(currentCount_ >= requestCount_);
+    }
+    reloadRows();
+    if (_autoSelect) {
+        _autoSelect = false;
+        selectItemWithRow(_lastSelectRow);
+        synchronizeToQuotePageWithIndex(_lastSelectRow);
+    }
+    return true;
+}
+
+// --- Rows ----------------------------------------------------------------------------------------
+
+void ZkRankingDDEPage::tableView_didSelectRowAtIndexPath(pf::TableView&,
+                                                         const pf::IndexPath& path) {
+    _autoSelect = false;
+    _lastSelectRow = path.row;
+    synchronizeToQuotePageWithIndex(path.row);
+}
+
+void ZkRankingDDEPage::synchronizeToQuotePageWithIndex(int32_t row) {
+    if (row < 0 || row >= static_cast<int32_t>(tableDataSource_.size())) return;
+    const auto& code = tableDataSource_[static_cast<size_t>(row)]->codeInfo();
+    if (!code || code->getCode() == _lastSelectStockCode) return;
+    _lastSelectStockCode = code->getCode();
+    postShowStockForRow(row);
+    if (auto root = ZkViewController::sharedManager()) root->showRightPageAnimated(true);
+}
+
+// --- Paging and order ----------------------------------------------------------------------------
+
+void ZkRankingDDEPage::restartTimerNow() {
+    if (_timer && _timer->isValid()) {
+        _timer->setFireDate(kDistantFuture);
+        _timer->fire();
+    } else {
+        sendRequest();
+    }
+}
+
+void ZkRankingDDEPage::didPageDownInTableView(ZkStockTableView&) {
+    ++_pageNum;
+    requestBegin_ = _pageNum * _showCount;
+    restartTimerNow();
+    if (stockTableView_) stockTableView_->headerView()->cancelSortState();
+}
+
+void ZkRankingDDEPage::didPageUpInTableView(ZkStockTableView&) {
+    if (_pageNum > 0) --_pageNum;
+    // A page begins at its own first row whichever way it is reached.
+    requestBegin_ = _pageNum * _showCount;
+    restartTimerNow();
+    if (stockTableView_) stockTableView_->headerView()->cancelSortState();
+}
+
+void ZkRankingDDEPage::tableHeaderView_didClickTitleButtonWithSortState(Header&, int32_t state) {
+    if (state == 1) {
+        _orderType = 0;
+    } else if (state == 2) {
+        _orderType = 1;
+    }
+    sendRequest();
+}
+
+void ZkRankingDDEPage::didClickedChangeSortButtonInTableHeaderView_event(
+    Header&, const pf::TouchEvent* event) {
+    pf::Point at{0, 0};
+    if (event && !event->allTouches.empty())
+        at = (*event->allTouches.begin())->locationInView(this);
+    _dataPicker->popFromView_inView({at.x, at.y, 1, 1}, *this);
+}
+
+void ZkRankingDDEPage::didSwitchToFullScreen(ZkStockTableView&) {
+    setHeaderTitle(captionString_);
+}
+
+void ZkRankingDDEPage::didSwitchToHelfScreen(ZkStockTableView&) {
+    setHeaderTitle(captionString_);
+    if (!stockTableView_) return;
+    const int32_t state = _orderType == 0 ? 1 : _orderType == 1 ? 2 : 0;
+    stockTableView_->headerView()->leftHeaderView()->titleView()->setSortState(state);
+}
+
+void ZkRankingDDEPage::dataPicker_didSelectWithItems(ZkDataPicker& picker, const Items& items) {
+    if (items.empty() || items.size() != picker.choiceGroupArray().size() || items.size() < 2)
+        return;
+    if (!items[0] || !items[1]) return;
+    tableConfig()->setDdeItemArray(items);
+    captionString_.clear();
+    captionString_ += items[0]->miniCaption();
+    takeMarketItem(*items[0]);
+    takeSortItem(*items[1]);
+    requestBegin_ = 0;
+    _pageNum = 0;
+    setHeaderTitle(captionString_);
+    _autoSelect = true;
+    _lastSelectRow = 0;
+    sendRequest();
+    if (stockTableView_) stockTableView_->headerView()->cancelSortState();
+}

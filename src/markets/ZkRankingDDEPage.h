@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/Timer.h"
+#include "quotelist/ZkQuoteListPage.h"
+#include "widgets/ZkDataPicker.h"
+
+class ZkFieldBean;
+
+// The capital-flow ranking: the securities of one market (market 0: the user's own stocks)
+// sorted by the server on one DDX column (custom sort 5009), sixteen rows a page, each row
+// filled from the answer's own fields. A picker chooses market ("dde_market_type") and column,
+// the caption's arrow reverses the order, and a timer of "refresh_time" seconds (10 when not
+// positive) asks again while the page is shown. No pushes. Main thread only.
+class ZkRankingDDEPage : public ZkQuoteListPage, public ZkDataPickerDelegate {
+public:
+    static constexpr const char* kClassName = "ZkRankingDDEPage";
+    static constexpr const char* kCreator = "createRankingDDEPage:";
+    static constexpr const char* kPickerCaption = "请选择";
+    static constexpr const char* kSortColumns =
+        "11000-当日DDX-1,11001-3日DDX-0,11002-10日DDX-1,11003-主力净流入-0";
+    static constexpr int32_t kRequestCount = 17;
+    static constexpr double kDefaultTimeInterval = 10;
+    // The fields every request asks for, in order.
+    static const std::vector<int32_t>& requestFields();
+
+    ZkRankingDDEPage();
+    ~ZkRankingDDEPage() override;
+    static std::shared_ptr<ZkRankingDDEPage> init();
+    static std::shared_ptr<ZkRankingDDEPage> createRankingDDEPage(const pf::Value& param);
+    std::string className() const override { return kClassName; }
+
+    static Items _generalSortCode();
+    static Items _generalDdeMarketName();
+    // The text read as a hexadecimal number; 0 for text that is none.
+    static int32_t hexStringToDecimal(const std::string& text);
+
+    void componentDidDisplay() override;
+    void componentDidDisappear() override;
+    void sendRequest() override;
+    void sendCustomSortRequest();
+    void handleTransition();
+
+    void tableView_didSelectRowAtIndexPath(pf::TableView& tableView,
+                                           const pf::IndexPath& path) override;
+    void synchronizeToQuotePageWithIndex(int32_t row) override;
+    void didPageUpInTableView(ZkStockTableView& table) override;
+    void didPageDownInTableView(ZkStockTableView& table) override;
+    void tableHeaderView_didClickTitleButtonWithSortState(Header& header, int32_t state) override;
+    void didClickedChangeSortButtonInTableHeaderView_event(Header& header,
+                                                           const pf::TouchEvent* event) override;
+    void didSwitchToFullScreen(ZkStockTableView& table) override;
+    void didSwitchToHelfScreen(ZkStockTableView& table) override;
+    void dataPicker_didSelectWithItems(ZkDataPicker& picker, const Items& items) override;
+
+    int32_t generalSortNetID() const { return generalSortNetID_; }
+    int16_t marketType() const { return _marketType; }
+    int32_t sortType() const { return _sortType; }
+    int16_t orderType() const { return _orderType; }
+    int32_t requestBegin() const { return requestBegin_; }
+    int32_t currentCount() const { return currentCount_; }
+    int32_t pageNum() const { return _pageNum; }
+    double timeInterval() const { return _timeInterval; }
+    const std::string& captionString() const { return captionString_; }
+    const std::shared_ptr<ZkDataPicker>& dataPicker() const { return _dataPicker; }
+    bool timerRunning() const { return _timer && _timer->isValid(); }
+
+    // The row model of one answer row.
+    static std::shared_ptr<ZkStockTableDataModel> rowOfBean(const ZkFieldBean& bean);
+
+protected:
+    const std::vector<Column>& columns() const override;
+    std::optional<double> tableHeaderView_widthForColumn(ZkTableHeaderView& header,
+                                                         uint32_t column) override;
+    bool subscribesToPush() const override { return false; }
+    bool onOtherNetResponse(const std::shared_ptr<ZkNetEvent>& event) override;
+
+private:
+    void _initDataPicker();
+    void takeMarketItem(const ZkChoiceItem& item);
+    void takeSortItem(const ZkChoiceItem& item);
+    void setHeaderTitle(const std::string& title);
+    void restartTimerNow();
+    void stopTimer();
+
+    int32_t generalSortNetID_ = 0;
+    int16_t _marketType = 0;
+    int32_t _sortType = 0;
+    int16_t _orderType = 1;
+    int32_t requestBegin_ = 0;
+    int32_t requestCount_ = kRequestCount;
+    int32_t currentCount_ = 0;
+    int32_t _pageNum = 0;
+    int32_t _showCount = kRequestCount - 1;
+    std::string _marketName;
+    std::string _sortName;
+    std::string captionString_;
+    std::shared_ptr<ZkDataPicker> _dataPicker;
+    std::shared_ptr<pf::Timer> _timer;
+    double _timeInterval = kDefaultTimeInterval;
+    int32_t _lastSelectRow = 0;
+    std::string _lastSelectStockCode;
+};

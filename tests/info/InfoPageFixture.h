@@ -1,0 +1,137 @@
+// The news pages the way the frame runs them: made by name from the shipped component registry,
+// shown by the root controller in a window, asking the simulator's news fixture on loopback on
+// the manual clock. The messages the pages post go to the root controller and are kept too.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "frame/ZkComponentFactory.h"
+#include "frame/ZkMessageCenter.h"
+#include "frame/ZkTabBar.h"
+#include "frame/ZkViewController.h"
+#include "net/ZkAutoPushManager.h"
+#include "net/ZkNetworkControllerFixture.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/testing/UiDriver.h"
+#include "quote/ZkStockInfoDataImpl.h"
+#include "sim/fixture/News.h"
+
+namespace zktest {
+
+// Keeps every message and hands it on to the root controller, as the frame would.
+class ForwardingRecorder : public ZkMessageHandleDelegate {
+public:
+    bool handleMessage(const std::shared_ptr<ZkMessage>& message) override {
+        numbers.push_back(message->number);
+        messages.push_back(message);
+        if (forward && message->number != 2016) return root->handleMessage(message);
+        return true;
+    }
+    std::shared_ptr<ZkViewController> root;
+    bool forward = true;
+    std::vector<std::shared_ptr<ZkMessage>> messages;
+    std::vector<uint32_t> numbers;
+};
+
+class InfoPageFixture : public zknettest::ControllerFixture {
+protected:
+    void SetUp() override {
+        ZkAutoPushManager::resetForTesting();
+        ZkStockInfoDataImpl::resetForTesting();
+        ControllerFixture::SetUp();
+        ZkViewController::resetForTesting();
+        ZkComponentFactory::resetForTesting();
+        ZkComponentFactory::registerComponentsWithXml(ZkComponentFactory::kRegistryFile);
+        ZkComponentFactory::mapRequirementsWithXml(ZkComponentFactory::kRequirementMapFile);
+        ASSERT_TRUE(ZkNetworkController::connectTCP());
+        root = ZkViewController::sharedManager();
+        window = pf::Window::create();
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+        driver = std::make_unique<pf::UiDriver>(*window);
+        messages->root = root;
+        ZkMessageCenter::setDefaultReceiver(messages);
+    }
+    void TearDown() override {
+        driver.reset();
+        window.reset();
+        messages->root.reset();
+        root.reset();
+        ZkViewController::resetForTesting();
+        ZkComponentFactory::resetForTesting();
+        ControllerFixture::TearDown();
+        ZkAutoPushManager::resetForTesting();
+        ZkStockInfoDataImpl::resetForTesting();
+    }
+
+    // The main screen as the splash leaves it.
+    void enterMain() {
+        ASSERT_TRUE(root->handleMessage(ZkMessage::create(2002)));
+        window->layoutIfNeeded();
+        driver->runUntilIdle();
+    }
+    void tapTab(int tag) {
+        for (const auto& item : root->tabArray()) {
+            if (item->tag() != tag) continue;
+            driver->tap(item);
+            driver->runUntilIdle();
+            window->layoutIfNeeded();
+            return;
+        }
+        ADD_FAILURE() << "no tab " << tag;
+    }
+    bool pumpUntil(const std::function<bool()>& done) {
+        return zktest::pumpMainLoop([&] {
+            driver->runUntilIdle();
+            window->layoutIfNeeded();
+            return done();
+        });
+    }
+    void settleUi(double seconds = 0.3) {
+        for (int i = 0; i < 10; ++i) {
+            driver->advance(seconds / 10);
+            zktest::pumpMainLoop([] { return false; }, 0.02);
+        }
+        window->layoutIfNeeded();
+    }
+    // ZK_GALLERY_OUT=<folder> keeps a picture of the screen there under the name.
+    void keepPicture(const std::string& name) {
+        const char* out = std::getenv("ZK_GALLERY_OUT");
+        if (!out) return;
+        std::filesystem::create_directories(out);
+        window->layoutIfNeeded();
+        EXPECT_TRUE(driver->screenshot((std::filesystem::path(out) / name).string()));
+    }
+
+    // A finger put down at `from` in the window, moved by dy points, lifted while moving.
+    void pull(pf::Point from, double dy) {
+        const int steps = 12;
+        driver->dragAndHold(from, {from.x, from.y + dy * 0.5}, steps);
+        for (int i = 1; i <= steps; ++i) {
+            driver->advance(pf::UiDriver::kStep);
+            window->touchMove({from.x, from.y + dy * (0.5 + 0.5 * i / steps)});
+            driver->runUntilIdle();
+        }
+        driver->lift({from.x, from.y + dy});
+        driver->runUntilIdle();
+    }
+
+    const sim::NewsFixture& news() const { return sim::NewsFixture::shared(); }
+    std::string fixtureTitle(const std::string& service, int index) const {
+        auto rows = news().titles(service, std::to_string(index), 1, "");
+        return rows && !rows->empty() ? rows->front().title : std::string();
+    }
+
+    std::shared_ptr<ForwardingRecorder> messages = std::make_shared<ForwardingRecorder>();
+    std::shared_ptr<ZkViewController> root;
+    std::shared_ptr<pf::Window> window;
+    std::unique_ptr<pf::UiDriver> driver;
+};
+
+}  // namespace zktest

@@ -1,0 +1,221 @@
+// The message centre as the main screen's notice button opens it, against the simulator's
+// notices on the manual clock: notices by day, one shown, pages turned by pulling, and only the
+// registered user's notices, shown as plain text.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ServicePagesFixture.h"
+#include "info/ZkHelpPage.h"
+#include "net/ZkNetworkController.h"
+#include "service/ZkInfoCenterPage.h"
+#include "sim/handlers/notices.h"
+#include "sim/server/Faults.h"
+#include "sim/server/Handlers.h"
+
+namespace {
+
+using zkservicetest::ServicePagesFixture;
+
+class ZkInfoCenterPageTest : public ServicePagesFixture {
+protected:
+    std::shared_ptr<ZkInfoCenterPage> openCentre() {
+        enableMessageCentre();
+        enterMain();
+        driver->tap(driver->theByIdentifier("notices"));
+        driver->runUntilIdle();
+        window->layoutIfNeeded();
+        return popped<ZkInfoCenterPage>();
+    }
+    // Until the detail view shows a text.
+    bool waitForText(const std::shared_ptr<ZkInfoCenterPage>& page, const std::string& text) {
+        return pumpUntil([&] { return page->detailView()->contentLabel()->text() == text; });
+    }
+    static std::vector<std::string> titlesOf(const ZkInfoListView& list) {
+        std::vector<std::string> out;
+        for (const auto& day : list.sections())
+            for (const auto& notice : day) out.push_back(notice->title());
+        return out;
+    }
+    bool waitForFirstTitle(const std::shared_ptr<ZkInfoCenterPage>& page,
+                           const std::string& title) {
+        return pumpUntil([&] {
+            auto titles = titlesOf(*page->infoListView());
+            return !titles.empty() && titles.front() == title;
+        });
+    }
+    // A pull of the list by dy points (down > 0), held there: what the hints say then; then
+    // released so that it bounces.
+    std::pair<std::string, std::string> pull(const std::shared_ptr<ZkInfoCenterPage>& page,
+                                             double dy) {
+        auto list = page->infoListView();
+        const pf::Point centre = list->convertPoint_toView(
+            {list->bounds().width() / 2, list->bounds().height() / 2}, nullptr);
+        const pf::Point to{centre.x, centre.y + dy};
+        driver->dragAndHold(centre, to, 20);
+        std::pair<std::string, std::string> held{list->topView()->textLabel()->text(),
+                                                 list->bottomView()->textLabel()->text()};
+        driver->lift(to);
+        // The bounce back to the edge runs out.
+        driver->advance(0.5);
+        return held;
+    }
+    std::vector<std::string> positionsAsked() {
+        std::vector<std::string> out;
+        for (const auto& line : requestsOf("52808")) {
+            auto at = line.find("vc_position_str=");
+            if (at == std::string::npos) continue;
+            at += std::string("vc_position_str=").size();
+            auto end = line.find_first_of(",;] ", at);
+            out.push_back(line.substr(at, end - at));
+        }
+        return out;
+    }
+    const std::vector<sim::Notice> mine = sim::noticesOf(zkservicetest::kUser);
+};
+
+TEST_F(ZkInfoCenterPageTest, TheCentreListsTheUsersNoticesByDayAndShowsTheNewest) {
+    registerUser(zkservicetest::kUser);
+    auto page = openCentre();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->title().value_or(""), "消息中心");
+    ASSERT_TRUE(waitForText(page, mine[0].content));
+    auto list = page->infoListView();
+    // Nine notices, three a day, newest first.
+    ASSERT_EQ(list->sections().size(), 3u);
+    std::vector<std::string> expected;
+    for (size_t i = 0; i < 9; ++i) expected.push_back(mine[i].title);
+    EXPECT_EQ(titlesOf(*list), expected);
+    EXPECT_EQ(list->tableView()->numberOfSections(), 3);
+    EXPECT_EQ(list->sections()[0].front()->date(), "2026/12/15");
+    EXPECT_EQ(list->sections()[1].front()->date(), "2026/12/14");
+    // A one-digit hour is read and shown with two digits.
+    EXPECT_EQ(list->sections()[0][2]->time().substr(0, 3), "09:");
+    EXPECT_EQ(page->detailView()->titleLabel()->text(), mine[0].title);
+    // Room for a line of the title in its own font, or it would show nothing.
+    EXPECT_GE(page->detailView()->titleLabel()->frame().height(), 17);
+    EXPECT_EQ(page->detailView()->dateLabel()->text(), "2026/12/15");
+    EXPECT_FALSE(list->pageUpEnable());
+    EXPECT_TRUE(list->pageDownEnable());
+
+    // A tap on another notice shows it.
+    driver->tap(list->tableView()->cellForRowAtIndexPath({1, 1}));
+    ASSERT_TRUE(waitForText(page, mine[4].content));
+    EXPECT_EQ(page->detailView()->titleLabel()->text(), mine[4].title);
+    // The number asked for is the registered user's own.
+    for (const auto& line : requestsOf("52808"))
+        EXPECT_NE(line.find(zkservicetest::kUser), std::string::npos) << line;
+}
+
+TEST_F(ZkInfoCenterPageTest, PullsTurnThePagesToBothEndsAndBack) {
+    registerUser(zkservicetest::kUser);
+    auto page = openCentre();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(waitForFirstTitle(page, mine[0].title));
+    auto list = page->infoListView();
+
+    // At the first page a pull down asks for nothing.
+    EXPECT_EQ(pull(page, 300).first, "已经是第一页");
+    settleUi();
+    EXPECT_EQ(positionsAsked(), (std::vector<std::string>{"0"}));
+
+    EXPECT_EQ(pull(page, -300).second, "松开立即刷新数据");
+    ASSERT_TRUE(waitForFirstTitle(page, mine[9].title));
+    EXPECT_TRUE(list->pageUpEnable());
+    EXPECT_TRUE(list->pageDownEnable());
+    pull(page, -300);
+    ASSERT_TRUE(waitForFirstTitle(page, mine[18].title));
+    EXPECT_EQ(titlesOf(*list).size(), 2u);
+    EXPECT_FALSE(list->pageDownEnable());
+    // The last page: a pull up says so and asks for nothing.
+    EXPECT_EQ(pull(page, -300).second, "已经是最后一页");
+    settleUi();
+
+    EXPECT_EQ(pull(page, 300).first, "松开立即刷新数据");
+    ASSERT_TRUE(waitForFirstTitle(page, mine[9].title));
+    EXPECT_EQ(positionsAsked(), (std::vector<std::string>{"0", "9", "18", "9"}));
+    EXPECT_EQ(page->page(), 1);
+    EXPECT_FALSE(list->inControl());
+}
+
+TEST_F(ZkInfoCenterPageTest, ANoticesTextIsShownAsTextNeverAsMarkup) {
+    registerUser(zkservicetest::kUser);
+    auto page = openCentre();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(waitForFirstTitle(page, mine[0].title));
+    // The third notice of the first day warns with a link and a script in its text.
+    ASSERT_NE(mine[2].content.find("<script>"), std::string::npos);
+    driver->tap(page->infoListView()->tableView()->cellForRowAtIndexPath({0, 2}));
+    ASSERT_TRUE(waitForText(page, mine[2].content));
+    EXPECT_TRUE(driver->findByClass("WebView").empty());
+    EXPECT_FALSE(driver->findByTextContaining("<script>alert('x')</script>").empty());
+}
+
+TEST_F(ZkInfoCenterPageTest, WithoutARegisteredUserNoOnesNoticesAreAskedFor) {
+    for (const char* state : {"", "unknown"}) {
+        SCOPED_TRACE(state);
+        if (*state) registerUser(state);
+        const size_t before = requestsOf("52808").size();
+        auto page = ZkInfoCenterPage::createInfoCenterPage(pf::Value());
+        page->componentDidDisplay();
+        pumpUntil([&] { return requestsOf("52808").size() > before; });
+        settleUi();
+        ASSERT_GT(requestsOf("52808").size(), before);
+        EXPECT_EQ(requestsOf("52808").back().find("vc_mobile_tel"), std::string::npos)
+            << requestsOf("52808").back();
+        EXPECT_TRUE(titlesOf(*page->infoListView()).empty());
+    }
+}
+
+TEST_F(ZkInfoCenterPageTest, AListAskedForAnotherUserIsNotShownToTheUserNowRegistered) {
+    registerUser(zkservicetest::kOtherUser);
+    auto page = ZkInfoCenterPage::createInfoCenterPage(pf::Value());
+    page->componentDidDisplay();
+    // The registration changes while the answer is on its way.
+    registerUser(zkservicetest::kUser);
+    pumpUntil([&] { return !requestsOf("52808").empty(); });
+    settleUi();
+    EXPECT_TRUE(titlesOf(*page->infoListView()).empty());
+}
+
+TEST_F(ZkInfoCenterPageTest, AnswersOfPagesSentTogetherReachTheirOwnPages) {
+    registerUser(zkservicetest::kUser);
+    // The help page asks for the version and the centre for its list at the same time.
+    auto help = ZkHelpPage::createHelpPage(pf::Value());
+    help->view();
+    auto centre = ZkInfoCenterPage::createInfoCenterPage(pf::Value());
+    help->componentDidDisplay();
+    centre->componentDidDisplay();
+    ASSERT_TRUE(pumpUntil([&] {
+        return !titlesOf(*centre->infoListView()).empty() &&
+               help->about()->orvoVersionlabel()->text() == sim::kAccessVersion;
+    }));
+    EXPECT_EQ(titlesOf(*centre->infoListView()).front(), mine[0].title);
+    EXPECT_FALSE(pf::AlertView::visibleAlert());
+}
+
+TEST_F(ZkInfoCenterPageTest, ALateTextOfAnEarlierChoiceDoesNotReplaceTheNoticeChosenSince) {
+    registerUser(zkservicetest::kUser);
+    auto page = openCentre();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(waitForText(page, mine[0].content));
+    // The text of the next notice chosen is slow to come; another is chosen meanwhile.
+    server->faults().set(101, 52811, sim::Fault::delay(0.3).once());
+    auto table = page->infoListView()->tableView();
+    driver->tap(table->cellForRowAtIndexPath({0, 1}));
+    driver->tap(table->cellForRowAtIndexPath({0, 2}));
+    ASSERT_TRUE(waitForText(page, mine[2].content));
+    // Long enough for the slow answer to have come.
+    zktest::pumpMainLoop(
+        [&] {
+            driver->runUntilIdle();
+            return false;
+        },
+        0.6);
+    EXPECT_EQ(page->detailView()->contentLabel()->text(), mine[2].content);
+    EXPECT_EQ(page->detailView()->titleLabel()->text(), mine[2].title);
+}
+
+}  // namespace

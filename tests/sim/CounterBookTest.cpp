@@ -1,0 +1,241 @@
+// The counters' order book under random limit and market orders, cancels and market moves: money
+// and shares are never negative, every frozen amount belongs to an open order, and what the deals
+// say moved is exactly what moved.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "sim/fixture/Customers.h"
+#include "sim/fixture/Market.h"
+#include "sim/handlers/counter.h"
+
+namespace {
+
+using sim::CounterService;
+
+// Mostly limit orders, and every market kind (those of the other exchange are refused).
+const char* const kProps[] = {"0", "0", "0", "0", "U", "R", "Q", "S", "T", "V"};
+using sim::FundAccount;
+
+std::string describe(const sim::Order& o) {
+    return "order " + std::to_string(o.entrustNo) + " " + o.bs + " " + o.code + " " +
+           std::to_string(o.amount) + "@" + std::to_string(o.price) + " filled " +
+           std::to_string(o.filled) + " cancelled " + std::to_string(o.cancelled);
+}
+
+// Everything that must hold of an account between any two operations.
+void checkAccount(const FundAccount& a, int64_t startBalance) {
+    EXPECT_GE(a.currentBalance, 0);
+    EXPECT_GE(a.frozenBalance, 0);
+    EXPECT_GE(a.enableBalance(), 0);
+    int64_t frozenMoney = 0;
+    std::map<std::string, int64_t> frozenShares;  // by account and code
+    std::map<int64_t, int64_t> dealt;             // by order
+    int64_t money = startBalance;
+    std::map<std::string, int64_t> shares;
+    for (const auto& d : a.deals) {
+        dealt[d.entrustNo] += d.amount;
+        const std::string key = d.stockAccount + "/" + d.code;
+        EXPECT_EQ(d.balance, d.price * d.amount);
+        money += d.bs == "1" ? -d.balance : d.balance;
+        shares[key] += d.bs == "1" ? d.amount : -d.amount;
+    }
+    for (const auto& o : a.orders) {
+        SCOPED_TRACE(describe(o));
+        EXPECT_GE(o.filled, 0);
+        EXPECT_GE(o.cancelled, 0);
+        EXPECT_LE(o.filled + o.cancelled, o.amount);
+        EXPECT_EQ(o.filled, dealt[o.entrustNo]);
+        EXPECT_GE(o.frozenBalance, 0);
+        EXPECT_GE(o.frozenAmount, 0);
+        if (!o.open()) {
+            EXPECT_EQ(o.frozenBalance, 0);
+            EXPECT_EQ(o.frozenAmount, 0);
+        }
+        if (o.bs == "1") {
+            EXPECT_EQ(o.frozenAmount, 0);
+            // What is still held covers what is left at the order's price.
+            if (o.open()) {
+                EXPECT_GE(o.frozenBalance, o.price * o.remaining());
+            }
+        } else {
+            EXPECT_EQ(o.frozenBalance, 0);
+            if (o.open()) {
+                EXPECT_EQ(o.frozenAmount, o.remaining());
+            }
+        }
+        frozenMoney += o.frozenBalance;
+        frozenShares[o.stockAccount + "/" + o.code] += o.frozenAmount;
+    }
+    EXPECT_EQ(a.frozenBalance, frozenMoney);
+    EXPECT_EQ(a.currentBalance, money);
+    for (const auto& p : a.positions) {
+        const std::string key = p.stockAccount + "/" + p.code;
+        SCOPED_TRACE(key);
+        EXPECT_GE(p.current, 0);
+        EXPECT_GE(p.frozen, 0);
+        EXPECT_LE(p.frozen, p.current);
+        EXPECT_EQ(p.frozen, frozenShares[key]);
+        EXPECT_EQ(p.current, shares[key]);
+        EXPECT_GE(p.cost, 0);
+    }
+}
+
+TEST(CounterBookTest, RandomOrdersAndCancelsNeverLoseMoneySharesOrAFreeze) {
+    for (uint64_t seed : {1u, 2u, 3u, 7u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        auto market = std::make_shared<sim::Market>(seed);
+        CounterService service(seed, "135790");
+        std::string why;
+        ASSERT_TRUE(service.open("", &why)) << why;
+        service.setMarket([market]() -> sim::Market& { return *market; });
+        std::lock_guard lock(service.mutex());
+        FundAccount& account = *service.state().customers[0].accountOn(sim::kStockCounter);
+        const int64_t start = account.currentBalance;
+        std::vector<sim::Security> shares = market->byType(0x1101);
+        for (const auto& s : market->byType(0x1201)) shares.push_back(s);
+        ASSERT_FALSE(shares.empty());
+        std::mt19937_64 random(seed);
+        auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+        int placed = 0;
+        int filled = 0;
+        for (int op = 0; op < 400; ++op) {
+            const int kind = static_cast<int>(random() % 10);
+            if (kind < 4) {
+                // A buy near the last price: some cross the ask, some wait, some are refused.
+                const sim::Security& chosen = shares[pick(shares.size())];
+                const sim::Security s = *market->find(chosen.codeType, chosen.code);
+                const sim::Quote& q = s.quote;
+                const int64_t ticks = static_cast<int64_t>(random() % 11) - 5;
+                int64_t price = q.latest + ticks * s.tick;
+                if (q.limitUp > 0) price = std::min<int64_t>(price, q.limitUp);
+                if (q.limitDown > 0) price = std::max<int64_t>(price, q.limitDown);
+                const int64_t amount = (1 + static_cast<int64_t>(random() % 40)) * s.hand +
+                                       (random() % 8 == 0 ? 1 : 0);
+                sim::OrderTicket t{sim::CounterService::exchangeTypeOf(s.codeType),
+                                   "",
+                                   s.code,
+                                   "1",
+                                   kProps[pick(std::size(kProps))],
+                                   sim::moneyText(price),
+                                   std::to_string(amount),
+                                   ""};
+                if (service.placeOrder(account, t).order) ++placed;
+            } else if (kind < 6 && !account.positions.empty()) {
+                // A sell of some of a holding, sometimes more than can be sold.
+                const sim::Position p = account.positions[pick(account.positions.size())];
+                auto s = market->find(p.codeType, p.code);
+                const int64_t enable = p.enable(market->date());
+                if (!s || enable <= 0) continue;
+                const int64_t amount =
+                    random() % 4 == 0 ? enable + s->hand
+                                      : std::max<int64_t>(s->hand, enable / 2 / s->hand * s->hand);
+                const int64_t ticks = static_cast<int64_t>(random() % 11) - 5;
+                int64_t price = s->quote.latest + ticks * s->tick;
+                if (s->quote.limitUp > 0) price = std::min<int64_t>(price, s->quote.limitUp);
+                if (s->quote.limitDown > 0) price = std::max<int64_t>(price, s->quote.limitDown);
+                sim::OrderTicket t{p.exchangeType,
+                                   p.stockAccount,
+                                   p.code,
+                                   "2",
+                                   kProps[pick(std::size(kProps))],
+                                   sim::moneyText(price),
+                                   std::to_string(amount),
+                                   ""};
+                if (service.placeOrder(account, t).order) ++placed;
+            } else if (kind < 8 && !account.orders.empty()) {
+                std::string reason;
+                service.cancelOrder(account, account.orders[pick(account.orders.size())].entrustNo,
+                                    &reason);
+            } else {
+                // The market moves, now and then past the close into the next day.
+                market->advance(random() % 12 == 0 ? 700 : 1 + static_cast<int32_t>(random() % 20));
+                service.match();
+            }
+            checkAccount(account, start);
+            if (HasFailure()) {
+                ADD_FAILURE() << "after operation " << op;
+                return;
+            }
+        }
+        for (const auto& o : account.orders) filled += o.filled > 0;
+        // The run did trade, so that the checks above saw fills, partial ones and cancels.
+        EXPECT_GT(placed, 50);
+        EXPECT_GT(filled, 10);
+    }
+}
+
+// Each market order kind against the book of one moment.
+TEST(CounterBookTest, MarketOrderKindsTradeAsTheirNamesSay) {
+    auto market = std::make_shared<sim::Market>(5);
+    CounterService service(5, "135790");
+    std::string why;
+    ASSERT_TRUE(service.open("", &why)) << why;
+    service.setMarket([market]() -> sim::Market& { return *market; });
+    std::lock_guard lock(service.mutex());
+    FundAccount& account = *service.state().customers[0].accountOn(sim::kStockCounter);
+    // Enough money to sweep a whole book at the upper limit.
+    const int64_t start = 100000000 * 1000LL;
+    account.currentBalance = start;
+    const sim::Security sh = market->byType(0x1101)[3];
+    const sim::Security sz = market->byType(0x1201)[0];
+    auto bookVolume = [](const sim::Quote& q) {
+        int64_t v = 0;
+        for (const auto& level : q.asks) v += level.volume;
+        return v;
+    };
+    struct Case {
+        const char* prop;
+        const sim::Security* security;
+        int64_t amount;  // 0: more than the five levels hold
+        bool accepted;
+        const char* status;
+        // The limit left on the order: 'a' the first ask, 'd' the deepest ask, 'b' the first bid.
+        char price;
+    } cases[] = {
+        {"U", &sh, 0, true, sim::order_status::kPartCancelled, 0},
+        {"R", &sh, 0, true, sim::order_status::kPartFilled, 'd'},
+        {"Q", &sz, sz.hand, true, sim::order_status::kFilled, 'a'},
+        {"S", &sz, sz.hand, true, sim::order_status::kReported, 'b'},
+        {"T", &sz, 0, true, sim::order_status::kPartCancelled, 0},
+        {"V", &sz, 0, false, "", 0},
+        {"V", &sz, sz.hand, true, sim::order_status::kFilled, 0},
+        {"R", &sz, sz.hand, false, "", 0},
+        {"Q", &sh, sh.hand, false, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.prop) + " " + c.security->code);
+        const sim::Quote q = market->find(c.security->codeType, c.security->code)->quote;
+        const int64_t amount =
+            c.amount ? c.amount : (bookVolume(q) / c.security->hand + 1) * c.security->hand;
+        sim::OrderTicket t{CounterService::exchangeTypeOf(c.security->codeType),
+                           "",
+                           c.security->code,
+                           "1",
+                           c.prop,
+                           "1",
+                           std::to_string(amount),
+                           ""};
+        auto placed = service.placeOrder(account, t);
+        ASSERT_EQ(placed.order != nullptr, c.accepted) << placed.errorInfo;
+        if (!placed.order) continue;
+        EXPECT_EQ(placed.order->status, c.status);
+        if (c.price) {
+            EXPECT_EQ(placed.order->price, c.price == 'a'   ? q.asks[0].price
+                                           : c.price == 'd' ? q.asks[4].price
+                                                            : q.bids[0].price);
+        }
+        if (!placed.order->open()) {
+            EXPECT_EQ(placed.order->frozenBalance, 0);
+        }
+        checkAccount(account, start);
+        // Each case starts from a market that has moved on.
+        market->step();
+    }
+}
+
+}  // namespace

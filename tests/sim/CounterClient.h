@@ -1,0 +1,166 @@
+#pragma once
+
+// A client of the simulator's counters as the trade pages meet them: the client's network
+// manager, request tables built here, the session token in the envelope. The fixture runs the
+// simulator in process on loopback with its state in a temporary data folder.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "config/ZkConfigration.h"
+#include "net/ZkBusinessTable.h"
+#include "net/ZkNetEvent.h"
+#include "net/ZkNetworkConnection.h"
+#include "net/ZkNetworkManager.h"
+#include "sim/fixture/Customers.h"
+#include "sim/fixture/Market.h"
+#include "sim/handlers/counter.h"
+#include "sim/server/Server.h"
+#include "support/NetRecorder.h"
+#include "support/Pump.h"
+#include "support/ScopedManualClock.h"
+#include "support/TempDir.h"
+
+namespace countertest {
+
+using Columns = std::vector<std::pair<std::string, std::string>>;
+
+inline constexpr const char* kPassword = sim::kDefaultDemoPassword;
+
+// One answer: the envelope and the body's rows.
+struct Reply {
+    bool answered = false;
+    int32_t returnCode = 0;
+    int32_t envelopeError = 0;
+    std::string envelopeText;
+    std::string token;
+    std::shared_ptr<ZkBusinessTable> table;
+
+    int32_t rows() const { return table ? table->getRowCount() - 1 : 0; }
+    bool has(const std::string& column) const { return table && table->findColumn(column) >= 0; }
+    std::string get(const std::string& column, int32_t row = 1) const {
+        if (!table || row >= table->getRowCount() || table->findColumn(column) < 0) return {};
+        table->locateRow(row);
+        return table->getString(column);
+    }
+    std::string errorNo() const { return get("error_no"); }
+    bool ok() const {
+        return answered && returnCode == 0 && envelopeError == 0 &&
+               (errorNo().empty() || errorNo() == "0");
+    }
+};
+
+inline int64_t money(const std::string& text) {
+    return sim::parseMoney(text).value_or(-1);
+}
+
+// Later cells replace earlier ones of the same name, as a setter after the stamp does.
+inline Columns merged(Columns base, const Columns& more) {
+    for (const auto& cell : more) {
+        bool replaced = false;
+        for (auto& existing : base) {
+            if (existing.first == cell.first) {
+                existing.second = cell.second;
+                replaced = true;
+            }
+        }
+        if (!replaced) base.push_back(cell);
+    }
+    return base;
+}
+
+class CounterClient : public testing::Test {
+protected:
+    void SetUp() override {
+        ZkConfigration::resetForTesting();
+        ASSERT_TRUE(dir.ok());
+        start();
+    }
+    void TearDown() override {
+        manager.reset();
+        if (server) server->stop();
+        ZkConfigration::resetForTesting();
+    }
+
+    void start() {
+        sim::ServerOptions options;
+        options.dataDir = dir.path("sim");
+        server = std::make_unique<sim::Server>(options);
+        server->log().setSink([](const std::string&) {});
+        std::string why;
+        ASSERT_TRUE(server->start(&why)) << why;
+        ZkConfigration::writeRtMemoryWithKey_WithValue(ZkNetworkConnection::kExtraTrustFileKey,
+                                                       server->caPath());
+        manager = ZkNetworkManager::initWithNoRetainListener();
+        ASSERT_TRUE(manager->establishConnect_host_port(0, "127.0.0.1",
+                                                        std::to_string(server->ports().tcp)));
+    }
+    void restart() {
+        manager.reset();
+        server->stop();
+        server.reset();
+        start();
+    }
+
+    Reply call(int32_t subSystem, int32_t functionId, const Columns& columns,
+               const std::string& withToken) {
+        ZkBusinessTable body(subSystem, functionId);
+        for (const auto& [name, value] : columns) body.addStringColumn(name);
+        body.appendRow();
+        for (const auto& [name, value] : columns) body.setStringValue_String(name, value);
+        auto event = ZkNetEvent::initWithData_FuncId_DataBuf(subSystem, functionId, body.pack());
+        if (!withToken.empty()) event->setToken(withToken);
+        auto listener = std::make_shared<zktest::NetRecorder>();
+        manager->postEvent_Delegate(event, listener);
+        Reply reply;
+        if (!zktest::pumpMainLoop([&] { return !listener->events.empty(); })) return reply;
+        auto answer = listener->events[0];
+        reply.answered = true;
+        reply.returnCode = answer->getReturnCode();
+        reply.envelopeError = answer->getErrorNO();
+        reply.envelopeText = answer->getErrorInfo();
+        reply.token = answer->getToken();
+        if (auto bytes = answer->getMessageBody()) {
+            auto table = std::make_shared<ZkBusinessTable>(subSystem, functionId);
+            if (table->unpack_unData(functionId, bytes)) reply.table = table;
+        }
+        return reply;
+    }
+
+    // The columns the session stamp writes, then the business columns.
+    Columns stamped(const Columns& business) const {
+        return merged({{"op_entrust_way", "7"},
+                       {"op_station", "13800138000"},
+                       {"fund_account", fundAccount},
+                       {"password", kPassword},
+                       {"branch_no", "1001"},
+                       {"client_id", clientId},
+                       {"internal_ip", "000000000000"},
+                       {"client_ver", "1.0"},
+                       {"version", ""},
+                       {"imei_code", ""},
+                       {"mobile_uuid", "device-1"},
+                       {"UserCode", clientId},
+                       {"SessionNo", sessionNo}},
+                      business);
+    }
+
+    sim::Quote quoteOf(const sim::Security& s) {
+        return server->market().find(s.codeType, s.code)->quote;
+    }
+
+    zktest::ScopedManualClock clock;
+    zktest::TempDir dir;
+    std::unique_ptr<sim::Server> server;
+    std::shared_ptr<ZkNetworkManager> manager;
+    std::string token;
+    std::string sessionNo;
+    std::string fundAccount;
+    std::string clientId = "10001";
+};
+
+}  // namespace countertest

@@ -1,0 +1,699 @@
+// The simulator's margin counter (112) as the client meets it: a financing buy borrows its money
+// and owes what it dealt, a short sell borrows its shares and owes them, repayments and returns
+// reduce the debts, the credit limit bounds what can be borrowed, a stale session or another
+// customer's account is refused, and the debts outlive a restart. A property test drives random
+// orders, cancels and repayments and checks that nothing goes negative or is lost.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "CounterClient.h"
+#include "sim/server/Dispatcher.h"
+
+namespace {
+
+using countertest::Columns;
+using countertest::kPassword;
+using countertest::money;
+using countertest::Reply;
+
+constexpr int16_t kShanghaiA = 0x1101;
+constexpr int64_t kStart = 1000000 * 1000LL;
+constexpr int64_t kFinanceLimit = 500000 * 1000LL;
+
+class MarginCounterTest : public countertest::CounterClient {
+protected:
+    Reply login(const std::string& account, const std::string& password = kPassword) {
+        Reply r = call(112, 200,
+                       {{"op_entrust_way", "7"},
+                        {"op_station", "13800138000"},
+                        {"account_content", account},
+                        {"password", password},
+                        {"input_content", "1"},
+                        {"content_type", "0"},
+                        {"branch_no", "1001"},
+                        {"client_ver", "1.0"},
+                        {"version", "0"},
+                        {"internal_ip", "000000000000"}},
+                       "");
+        if (r.ok()) {
+            token = r.token;
+            sessionNo = r.get("SessionNo");
+            fundAccount = r.get("fund_account");
+            clientId = r.get("client_id");
+        }
+        return r;
+    }
+    Reply ask(int32_t functionId, const Columns& business = {}) {
+        return call(112, functionId, stamped(business), token);
+    }
+
+    // A credit order: entrust_type "6" financing side, "7" lending side.
+    Reply credit(const std::string& type, const std::string& bs, const sim::Security& s,
+                 int64_t price, int64_t amount) {
+        return ask(704, {{"exchange_type", "1"},
+                         {"stock_account", ""},
+                         {"stock_code", s.code},
+                         {"entrust_price", sim::moneyText(price)},
+                         {"entrust_amount", std::to_string(amount)},
+                         {"entrust_bs", bs},
+                         {"entrust_prop", "0"},
+                         {"entrust_type", type}});
+    }
+    Reply repay(int64_t amount, const std::string& serial = "") {
+        Columns c = {{"exchange_type", "1"},
+                     {"money_type", "0"},
+                     {"pay_type", serial.empty() ? "0" : "1"},
+                     {"occur_balance", sim::moneyText(amount)}};
+        if (!serial.empty()) c.push_back({"serial_no", serial});
+        return ask(707, c);
+    }
+
+    sim::Security share(size_t index = 0) {
+        auto shares = server->market().byType(kShanghaiA);
+        EXPECT_GT(shares.size(), index);
+        return shares[index];
+    }
+    // A buy limit that takes the whole visible book, within the day's limits.
+    int64_t sweepBuy(const sim::Security& s) {
+        const sim::Quote q = quoteOf(s);
+        return q.limitUp > 0 ? std::min<int64_t>(q.limitUp, q.asks[4].price) : q.asks[4].price;
+    }
+    int64_t sweepSell(const sim::Security& s) {
+        const sim::Quote q = quoteOf(s);
+        return std::max<int64_t>(q.limitDown, q.bids[4].price);
+    }
+};
+
+TEST_F(MarginCounterTest, LoginOpensTheCreditAccountWithItsLimits) {
+    Reply r = login("310001002");
+    ASSERT_TRUE(r.ok()) << r.get("error_info");
+    EXPECT_EQ(r.get("fund_account"), "310001002");
+    EXPECT_EQ(r.get("asset_type"), "1");
+    EXPECT_FALSE(r.get("SessionNo").empty());
+    // The stock account given to the margin login logs in to its own counter, as the asset type
+    // tells.
+    Reply stock = login("310001001");
+    ASSERT_TRUE(stock.ok()) << stock.get("error_info");
+    EXPECT_EQ(stock.get("asset_type"), "0");
+    ASSERT_TRUE(login("310001002").ok());
+
+    Reply holders = ask(407);
+    std::set<std::string> exchanges;
+    for (int32_t row = 1; row <= holders.rows(); ++row)
+        exchanges.insert(holders.get("exchange_type", row));
+    EXPECT_TRUE(exchanges.count("1") && exchanges.count("2")) << holders.rows();
+    Reply summary = ask(705, {{"money_type", "0"}});
+    ASSERT_TRUE(summary.ok()) << summary.get("error_info");
+    EXPECT_EQ(money(summary.get("finance_max_quota")), kFinanceLimit);
+    EXPECT_EQ(money(summary.get("finance_debit")), 0);
+    EXPECT_EQ(money(summary.get("enable_balance")), kStart);
+    EXPECT_EQ(ask(720).rows(), 0);
+}
+
+TEST_F(MarginCounterTest, AFinancingBuyOwesWhatItDealtAndCashRepaymentsReduceTheDebt) {
+    ASSERT_TRUE(login("310001002").ok());
+    const sim::Security s = share();
+    Reply order = credit("6", "1", s, sweepBuy(s), 100);
+    ASSERT_TRUE(order.ok()) << order.get("error_info");
+
+    Reply deals = ask(402);
+    ASSERT_EQ(deals.rows(), 1) << "the sweep did not fill";
+    int64_t dealt = 0;
+    for (int32_t row = 1; row <= deals.rows(); ++row)
+        dealt += money(deals.get("business_balance", row));
+    ASSERT_GT(dealt, 0);
+
+    // Borrowed money paid for the shares: the own cash is untouched, the debt is the deal.
+    Reply capital = ask(405, {{"money_type", "0"}});
+    EXPECT_EQ(money(capital.get("current_balance")), kStart);
+    EXPECT_EQ(money(capital.get("frozen_balance")), 0);
+    Reply held = ask(403, {{"stock_code", s.code}});
+    ASSERT_EQ(held.rows(), 1);
+    EXPECT_EQ(held.get("current_amount"), "100");
+    Reply contracts = ask(720, {{"query_type", "0"}});
+    ASSERT_EQ(contracts.rows(), 1);
+    EXPECT_EQ(money(contracts.get("debit_balance")), dealt);
+    EXPECT_EQ(contracts.get("stock_code"), s.code);
+    EXPECT_EQ(contracts.get("entrust_no"), order.get("entrust_no"));
+    const std::string serial = contracts.get("serial_no");
+    EXPECT_FALSE(serial.empty());
+    Reply summary = ask(705);
+    EXPECT_EQ(money(summary.get("finance_debit")), dealt);
+    EXPECT_EQ(money(summary.get("fin_enbuy_balance")), kFinanceLimit - dealt);
+
+    // Half of it paid against the contract, then the rest.
+    const int64_t half = dealt / 2 / 10 * 10;
+    Reply first = repay(half, serial);
+    ASSERT_TRUE(first.ok()) << first.get("error_info");
+    EXPECT_EQ(money(ask(705).get("finance_debit")), dealt - half);
+    EXPECT_EQ(money(ask(405).get("current_balance")), kStart - half);
+    // Even more than the account holds: what is due is what is paid.
+    Reply rest = repay(2 * kStart);
+    ASSERT_TRUE(rest.ok()) << rest.get("error_info");
+    EXPECT_EQ(money(rest.get("occur_balance")), dealt - half);
+    EXPECT_EQ(money(ask(705).get("finance_debit")), 0);
+    EXPECT_EQ(money(ask(405).get("current_balance")), kStart - dealt);
+    // Paid off: the contract leaves the open list, and nothing more can be paid.
+    EXPECT_EQ(ask(720, {{"query_type", "0"}}).rows(), 0);
+    EXPECT_EQ(ask(720, {{"query_type", "1"}}).rows(), 1);
+    EXPECT_EQ(repay(1000).errorNo(), std::to_string(sim::kCounterNothingDue));
+    EXPECT_EQ(money(ask(405).get("current_balance")), kStart - dealt);
+}
+
+TEST_F(MarginCounterTest, AShortSellOwesItsSharesAndABuyToReturnGivesThemBack) {
+    ASSERT_TRUE(login("310001002").ok());
+    const sim::Security s = share(1);
+    Reply sold = credit("7", "2", s, sweepSell(s), 200);
+    ASSERT_TRUE(sold.ok()) << sold.get("error_info");
+    Reply debt = ask(722, {{"exchange_type", "1"}, {"stock_code", s.code}});
+    ASSERT_EQ(debt.rows(), 1);
+    EXPECT_EQ(debt.get("payback_return_amount"), "200");
+    Reply lending = ask(706);
+    ASSERT_EQ(lending.rows(), 1);
+    EXPECT_EQ(lending.get("ent_debit_amount"), "200");
+    // The borrowed shares went with the sale: none are held.
+    EXPECT_EQ(ask(403, {{"stock_code", s.code}}).rows(), 0);
+
+    // More than is owed cannot be bought back; what is owed can, and the debt is gone.
+    EXPECT_EQ(credit("7", "1", s, sweepBuy(s), 300).errorNo(),
+              std::to_string(sim::kCounterNothingDue));
+    Reply back = credit("7", "1", s, sweepBuy(s), 200);
+    ASSERT_TRUE(back.ok()) << back.get("error_info");
+    EXPECT_EQ(ask(722, {{"stock_code", s.code}}).rows(), 0);
+    EXPECT_EQ(ask(403, {{"stock_code", s.code}}).rows(), 0);
+    Reply all = ask(28501, {{"query_type", "1"}});
+    ASSERT_EQ(all.rows(), 1);
+    EXPECT_EQ(all.get("compact_type"), "1");
+    EXPECT_EQ(all.get("repaid_amount"), "200");
+}
+
+TEST_F(MarginCounterTest, CollateralComesInFromAFreezeAndASaleRepaysTheFinancing) {
+    const sim::Security s = share();
+    {
+        // The ordinary account holds shares from an earlier day.
+        std::lock_guard lock(server->counters().mutex());
+        auto [customer, ordinary] = server->counters().state().byFundAccount("310001001");
+        sim::Position p;
+        p.exchangeType = "1";
+        p.stockAccount = "A123456781";
+        p.code = s.code;
+        p.name = s.name;
+        p.codeType = s.codeType;
+        p.seat = "210001";
+        p.current = 1000;
+        p.cost = 1000 * quoteOf(s).latest;
+        ordinary->positions.push_back(p);
+    }
+    ASSERT_TRUE(login("310001002").ok());
+    const std::string creditSession = sessionNo;
+    // The ordinary login joins the same session.
+    Reply stock = call(103, 200,
+                       {{"account_content", "310001001"},
+                        {"password", kPassword},
+                        {"input_content", "1"},
+                        {"branch_no", "1001"}},
+                       token);
+    ASSERT_TRUE(stock.ok()) << stock.get("error_info");
+    ASSERT_EQ(stock.token, token);
+    auto onStock = [&](int32_t functionId, const Columns& business) {
+        return call(103, functionId,
+                    countertest::merged(stamped(business), {{"fund_account", "310001001"},
+                                                            {"SessionNo", stock.get("SessionNo")}}),
+                    token);
+    };
+    Reply freeze = onStock(711, {{"exchange_type", "1"},
+                                 {"stock_account", "A123456781"},
+                                 {"stock_code", s.code},
+                                 {"occur_amount", "600"}});
+    ASSERT_TRUE(freeze.ok()) << freeze.get("error_info");
+    const std::string serial = freeze.get("serial_no");
+    Columns move = {{"exchange_type", "1"},
+                    {"stock_code", s.code},
+                    {"occur_amount", "600"},
+                    {"gh_type", "1"},
+                    {"serial_no", serial},
+                    {"stock_account_crdt", "E123456781"},
+                    {"fund_account_crdt", "310001002"},
+                    {"stock_account_comm", "A123456781"},
+                    {"fund_account_comm", "310001001"}};
+    // Not more than the freeze holds, and not into another customer's account.
+    EXPECT_EQ(ask(712, countertest::merged(move, {{"occur_amount", "700"}})).errorNo(),
+              std::to_string(sim::kCounterBadAmount));
+    EXPECT_EQ(ask(712, countertest::merged(move, {{"fund_account_comm", "310002001"}})).errorNo(),
+              std::to_string(sim::kCounterNotYourAccount));
+    Reply in = ask(712, move);
+    ASSERT_TRUE(in.ok()) << in.get("error_info");
+    ASSERT_FALSE(in.get("entrust_no").empty());
+    EXPECT_EQ(ask(712, move).errorNo(), std::to_string(sim::kCounterUnknownOrder));
+    Reply credit403 = ask(403, {{"stock_code", s.code}});
+    ASSERT_EQ(credit403.rows(), 1);
+    EXPECT_EQ(credit403.get("enable_amount"), "600");
+    Reply ordinary403 = onStock(403, {{"stock_code", s.code}});
+    ASSERT_EQ(ordinary403.rows(), 1);
+    EXPECT_EQ(ordinary403.get("current_amount"), "400");
+    EXPECT_EQ(ordinary403.get("enable_amount"), "400");
+    sessionNo = creditSession;
+    EXPECT_EQ(ask(719, {{"entrust_no", in.get("entrust_no")}}).errorNo(),
+              std::to_string(sim::kCounterNotCancellable));
+
+    // A financing debt, then a sale of collateral to repay it: the proceeds pay what is due.
+    ASSERT_TRUE(this->credit("6", "1", s, sweepBuy(s), 100).ok());
+    const int64_t debt = money(ask(705).get("finance_debit"));
+    ASSERT_GT(debt, 0);
+    Reply sale = this->credit("6", "2", s, sweepSell(s), 300);
+    ASSERT_TRUE(sale.ok()) << sale.get("error_info");
+    int64_t proceeds = 0;
+    Reply deals = ask(402);
+    for (int32_t row = 1; row <= deals.rows(); ++row) {
+        if (deals.get("entrust_no", row) == sale.get("entrust_no")) {
+            proceeds += money(deals.get("business_balance", row));
+        }
+    }
+    ASSERT_GT(proceeds, debt);
+    EXPECT_EQ(money(ask(705).get("finance_debit")), 0);
+    EXPECT_EQ(money(ask(405).get("current_balance")), kStart + proceeds - debt);
+
+    // The rest of the collateral goes back.
+    Reply back = ask(712, {{"exchange_type", "1"},
+                           {"stock_code", s.code},
+                           {"occur_amount", "300"},
+                           {"gh_type", "2"},
+                           {"stock_account_crdt", "E123456781"},
+                           {"stock_account_comm", "A123456781"}});
+    ASSERT_TRUE(back.ok()) << back.get("error_info");
+    EXPECT_EQ(onStock(403, {{"stock_code", s.code}}).get("current_amount"), "700");
+    sessionNo = creditSession;
+    // What was bought today stays in the credit account.
+    EXPECT_EQ(ask(403, {{"stock_code", s.code}}).get("current_amount"), "100");
+}
+
+TEST_F(MarginCounterTest, TheCreditLimitBoundsWhatCanBeBorrowedAndACancelGivesItBack) {
+    ASSERT_TRUE(login("310001002").ok());
+    const sim::Security s = share();
+    const sim::Quote q = quoteOf(s);
+    // A low limit that stays open, as large as the limit allows.
+    const int64_t low = q.limitDown > 0 ? q.limitDown : q.bids[4].price;
+    Reply quota = ask(702, {{"exchange_type", "1"},
+                            {"stock_code", s.code},
+                            {"entrust_price", sim::moneyText(low)},
+                            {"entrust_type", "6"}});
+    ASSERT_TRUE(quota.ok()) << quota.get("error_info");
+    const int64_t most = std::stoll(quota.get("enable_amount"));
+    EXPECT_EQ(most, kFinanceLimit / low / 100 * 100);
+
+    Reply over = credit("6", "1", s, low, most + 100);
+    EXPECT_EQ(over.errorNo(), std::to_string(sim::kCounterNotEnoughCredit));
+    EXPECT_TRUE(over.get("entrust_no").empty());
+    EXPECT_EQ(money(ask(405).get("frozen_balance")), 0);
+
+    Reply full = credit("6", "1", s, low, most);
+    ASSERT_TRUE(full.ok()) << full.get("error_info");
+    EXPECT_EQ(credit("6", "1", s, low, 100).errorNo(),
+              std::to_string(sim::kCounterNotEnoughCredit));
+    // The own money is not what the order holds.
+    Reply capital = ask(405);
+    EXPECT_EQ(money(capital.get("enable_balance")), kStart);
+    EXPECT_EQ(money(capital.get("frozen_balance")), low * most);
+
+    Reply cancel = ask(304, {{"exchange_type", "1"}, {"entrust_no", full.get("entrust_no")}});
+    ASSERT_TRUE(cancel.ok()) << cancel.get("error_info");
+    capital = ask(405);
+    EXPECT_EQ(money(capital.get("current_balance")), kStart);
+    EXPECT_EQ(money(capital.get("frozen_balance")), 0);
+    EXPECT_EQ(ask(702, {{"exchange_type", "1"},
+                        {"stock_code", s.code},
+                        {"entrust_price", sim::moneyText(low)},
+                        {"entrust_type", "6"}})
+                  .get("enable_amount"),
+              std::to_string(most));
+    EXPECT_EQ(ask(720, {{"query_type", "1"}}).rows(), 0);
+
+    // The same for the lending limit.
+    Reply shortable = ask(703, {{"exchange_type", "1"},
+                                {"stock_code", s.code},
+                                {"entrust_price", sim::moneyText(q.limitUp)}});
+    const int64_t shortMost = std::stoll(shortable.get("enable_amount"));
+    EXPECT_GT(shortMost, 0);
+    EXPECT_EQ(credit("7", "2", s, q.limitUp, shortMost + 100).errorNo(),
+              std::to_string(sim::kCounterNotEnoughCredit));
+}
+
+TEST_F(MarginCounterTest, OrdersTheCounterMustRefuseFreezeAndBorrowNothing) {
+    ASSERT_TRUE(login("310001002").ok());
+    const sim::Security s = share();
+    const sim::Quote q = quoteOf(s);
+    struct Case {
+        const char* what;
+        Columns columns;
+        int32_t error;
+    } cases[] = {
+        {"unknown credit type", {{"entrust_type", "3"}}, sim::kCounterBadRequest},
+        {"unknown code", {{"stock_code", "600999"}}, sim::kCounterUnknownSecurity},
+        {"the stock account's shareholder account",
+         {{"stock_account", "A123456781"}},
+         sim::kCounterNotYourAccount},
+        {"odd lot", {{"entrust_amount", "150"}}, sim::kCounterBadAmount},
+        {"off the tick",
+         {{"entrust_price", sim::moneyText(q.bids[0].price + 1)}},
+         sim::kCounterBadPrice},
+        {"sell to repay without a debt", {{"entrust_bs", "2"}}, sim::kCounterNothingDue},
+        {"buy to return without a debt", {{"entrust_type", "7"}}, sim::kCounterNothingDue},
+        {"a contract that is not there", {{"serial_no", "77"}}, sim::kCounterUnknownOrder},
+        {"odd lot short",
+         {{"entrust_type", "7"}, {"entrust_bs", "2"}, {"entrust_amount", "50"}},
+         sim::kCounterBadAmount},
+        {"unknown column", {{"entrust_colour", "red"}}, sim::kCounterBadRequest},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Columns order = countertest::merged({{"exchange_type", "1"},
+                                             {"stock_account", ""},
+                                             {"stock_code", s.code},
+                                             {"entrust_price", sim::moneyText(q.bids[0].price)},
+                                             {"entrust_amount", "100"},
+                                             {"entrust_bs", "1"},
+                                             {"entrust_prop", "0"},
+                                             {"entrust_type", "6"}},
+                                            c.columns);
+        Reply r = ask(704, order);
+        EXPECT_EQ(r.errorNo(), std::to_string(c.error)) << r.get("error_info");
+        EXPECT_FALSE(r.get("error_info").empty());
+        EXPECT_TRUE(r.get("entrust_no").empty());
+    }
+    Reply capital = ask(405);
+    EXPECT_EQ(money(capital.get("current_balance")), kStart);
+    EXPECT_EQ(money(capital.get("frozen_balance")), 0);
+    EXPECT_EQ(ask(401).rows(), 0);
+    EXPECT_EQ(ask(403).rows(), 0);
+}
+
+TEST_F(MarginCounterTest, AStaleTokenOrAnotherCustomersAccountIsRefused) {
+    ASSERT_TRUE(login("310001002").ok());
+    const std::string first = token;
+    const std::string firstSession = sessionNo;
+    // A stock-counter login of the same customer does not open the margin counter.
+    Reply stock = call(103, 200,
+                       {{"account_content", "310001001"},
+                        {"password", kPassword},
+                        {"input_content", "1"},
+                        {"branch_no", "1001"}},
+                       "");
+    ASSERT_TRUE(stock.ok());
+    struct Case {
+        const char* what;
+        std::string token;
+        Columns columns;
+        bool sessionInvalid;
+        int32_t error;
+    } cases[] = {
+        {"no token", "", {}, true, 0},
+        {"made-up token", "0123456789abcdef0123456789abcdef", {}, true, 0},
+        {"the stock counter's session", stock.token, {}, true, 0},
+        {"another session's number", first, {{"SessionNo", "1"}}, true, 0},
+        {"the other customer's credit account",
+         first,
+         {{"fund_account", "310002002"}},
+         false,
+         sim::kCounterNotYourAccount},
+        {"the customer's stock account",
+         first,
+         {{"fund_account", "310001001"}},
+         false,
+         sim::kCounterNotYourAccount},
+        {"a wrong password", first, {{"password", "111111"}}, false, sim::kCounterBadPassword},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fundAccount = "310001002";
+        sessionNo = firstSession;
+        Reply r = call(112, 705, stamped(c.columns), c.token);
+        ASSERT_TRUE(r.answered);
+        if (c.sessionInvalid) {
+            EXPECT_EQ(r.envelopeError, sim::kSessionInvalid);
+        } else {
+            EXPECT_EQ(r.envelopeError, 0);
+            EXPECT_EQ(r.errorNo(), std::to_string(c.error));
+        }
+        EXPECT_TRUE(r.get("finance_debit").empty());
+    }
+    EXPECT_TRUE(call(112, 705, stamped({}), first).ok());
+}
+
+TEST_F(MarginCounterTest, DebtsAndHeldCreditOutliveARestart) {
+    ASSERT_TRUE(login("310001002").ok());
+    const sim::Security s = share();
+    const sim::Quote q = quoteOf(s);
+    ASSERT_TRUE(credit("6", "1", s, sweepBuy(s), 100).ok());
+    const int64_t low = q.limitDown > 0 ? q.limitDown : q.bids[4].price;
+    Reply open = credit("6", "1", s, low, 1000);
+    ASSERT_TRUE(open.ok()) << open.get("error_info");
+    Reply before = ask(705);
+    Reply contractsBefore = ask(720);
+
+    restart();
+    ASSERT_TRUE(login("310001002").ok());
+    Reply after = ask(705);
+    for (const char* column : {"finance_debit", "fin_enbuy_balance", "current_balance",
+                               "frozen_balance", "fin_used_quota"}) {
+        EXPECT_EQ(after.get(column), before.get(column)) << column;
+    }
+    Reply contractsAfter = ask(720);
+    ASSERT_EQ(contractsAfter.rows(), contractsBefore.rows());
+    EXPECT_EQ(contractsAfter.get("serial_no"), contractsBefore.get("serial_no"));
+    EXPECT_EQ(contractsAfter.get("debit_balance"), contractsBefore.get("debit_balance"));
+    // The order borrowed before the restart still gives its money back when cancelled.
+    ASSERT_TRUE(ask(304, {{"entrust_no", open.get("entrust_no")}}).ok());
+    Reply capital = ask(405);
+    EXPECT_EQ(money(capital.get("current_balance")), kStart);
+    EXPECT_EQ(money(capital.get("frozen_balance")), 0);
+}
+
+TEST_F(MarginCounterTest, AtTheCloseOpenOrdersGiveBackWhatTheyBorrowedAndDebtsStay) {
+    ASSERT_TRUE(login("310001002").ok());
+    const sim::Security s = share();
+    const sim::Security other = share(1);
+    const sim::Quote q = quoteOf(s);
+    ASSERT_TRUE(credit("6", "1", s, sweepBuy(s), 100).ok());
+    const int64_t debt = money(ask(705).get("finance_debit"));
+    const int64_t low = q.limitDown > 0 ? q.limitDown : q.bids[4].price;
+    ASSERT_TRUE(credit("6", "1", s, low, 500).ok());
+    ASSERT_TRUE(credit("7", "2", other, quoteOf(other).limitUp, 300).ok());
+    EXPECT_EQ(ask(403, {{"stock_code", s.code}}).get("enable_amount"), "0");
+
+    const uint32_t day = server->market().date();
+    for (int step = 0; step < 20000 && server->market().date() == day; ++step) {
+        server->market().step();
+    }
+    ASSERT_NE(server->market().date(), day);
+    Reply capital = ask(405);
+    EXPECT_EQ(money(capital.get("current_balance")), kStart);
+    EXPECT_EQ(money(capital.get("frozen_balance")), 0);
+    EXPECT_EQ(ask(401).rows(), 0);
+    EXPECT_EQ(ask(403, {{"stock_code", other.code}}).rows(), 0);
+    Reply summary = ask(705);
+    EXPECT_EQ(money(summary.get("finance_debit")), debt);
+    EXPECT_EQ(money(summary.get("fin_enbuy_balance")), kFinanceLimit - debt);
+    EXPECT_EQ(money(summary.get("shortsell_enable_balance")), 300000 * 1000LL);
+
+    // Yesterday's shares may be sold now, to repay.
+    Reply held = ask(403, {{"stock_code", s.code}});
+    EXPECT_EQ(held.get("enable_amount"), "100");
+    Reply sale = credit("6", "2", s, sweepSell(s), 100);
+    ASSERT_TRUE(sale.ok()) << sale.get("error_info");
+    EXPECT_LT(money(ask(705).get("finance_debit")), debt);
+}
+
+TEST_F(MarginCounterTest, EveryFunctionOfTheCounterAnswersAndNoneFakesASuccess) {
+    ASSERT_TRUE(login("310001002").ok());
+    for (int32_t functionId : sim::marginCounterFunctions()) {
+        SCOPED_TRACE(functionId);
+        Reply r = ask(functionId);
+        ASSERT_TRUE(r.answered);
+        EXPECT_NE(r.envelopeError, sim::kErrorNoHandler) << r.envelopeText;
+        ASSERT_TRUE(r.table);
+        if (r.errorNo() == std::to_string(sim::kCounterNotModelled)) {
+            EXPECT_NE(r.get("error_info").find("暂不支持"), std::string::npos);
+        }
+    }
+    // An agreement refused says so in the columns its page reads.
+    Reply board = ask(262, {{"batch_info", "1,E999"}});
+    EXPECT_EQ(board.get("error_code"), std::to_string(sim::kCounterNotYourAccount));
+    EXPECT_FALSE(board.get("error_result").empty());
+    // Counter faults apply here as on the other counters.
+    server->counters().faults().set(112, 705, {sim::CounterFault::Kind::CounterError, 1});
+    EXPECT_EQ(ask(705).errorNo(), std::to_string(sim::kCounterInjected));
+    EXPECT_TRUE(ask(705).ok());
+    // A credit order whose confirmation times out stands, with what it borrowed.
+    const sim::Security s = share();
+    const int64_t low = quoteOf(s).limitDown;
+    server->counters().faults().set(112, 704, {sim::CounterFault::Kind::OrderTimeout, 1});
+    Reply timedOut = credit("6", "1", s, low, 100);
+    EXPECT_EQ(timedOut.returnCode, 1);
+    EXPECT_EQ(timedOut.envelopeText, sim::kOrderTimeoutText);
+    EXPECT_EQ(ask(401).rows(), 1);
+    EXPECT_EQ(money(ask(705).get("fin_used_quota")), low * 100);
+}
+
+// Random orders of every credit kind, cancels, repayments and market moves. After each step:
+// no balance, freeze, holding or debt is negative; every freeze is what the open orders hold;
+// the money and the shares add up from the deals, the borrowings and the repayments; and once
+// every order is cancelled nothing stays frozen.
+TEST_F(MarginCounterTest, RandomOrdersCancelsAndRepaymentsNeverLoseAnything) {
+    ASSERT_TRUE(login("310001002").ok());
+    std::vector<sim::Security> shares;
+    for (size_t i = 0; i < 3; ++i) shares.push_back(share(i));
+    std::mt19937_64 random(20261215);
+    auto pick = [&](int64_t n) {
+        return static_cast<int64_t>(random() % static_cast<uint64_t>(n));
+    };
+    std::vector<std::string> entrusts;
+
+    auto check = [&](const std::string& step) {
+        SCOPED_TRACE(step);
+        std::lock_guard lock(server->counters().mutex());
+        auto [customer, a] = server->counters().state().byFundAccount("310001002");
+        ASSERT_TRUE(a);
+        EXPECT_GE(a->currentBalance, 0);
+        EXPECT_GE(a->frozenBalance, 0);
+        int64_t heldMoney = 0;
+        std::map<std::string, int64_t> heldShares;
+        for (const auto& o : a->orders) {
+            EXPECT_GE(o.frozenBalance, 0);
+            EXPECT_GE(o.frozenAmount, 0);
+            if (!o.open()) {
+                EXPECT_EQ(o.frozenBalance, 0);
+                EXPECT_EQ(o.frozenAmount, 0);
+            }
+            heldMoney += o.frozenBalance;
+            heldShares[o.stockAccount + o.code] += o.frozenAmount;
+        }
+        EXPECT_EQ(a->frozenBalance, heldMoney);
+        int64_t cash = kStart;
+        std::map<std::string, int64_t> count;
+        for (const auto& d : a->deals) {
+            cash += d.bs == "1" ? -d.balance : d.balance;
+            count[d.code] += d.bs == "1" ? d.amount : -d.amount;
+        }
+        for (const auto& k : a->extra["contracts"]) {
+            const int64_t debt = k.value("debt", int64_t{0});
+            EXPECT_GE(debt, 0);
+            if (k.value("kind", std::string()) == "fin") {
+                cash +=
+                    k.value("business_balance", int64_t{0}) - k.value("repaid_balance", int64_t{0});
+                EXPECT_EQ(debt, k.value("business_balance", int64_t{0}) -
+                                    k.value("repaid_balance", int64_t{0}));
+            } else {
+                const std::string code = k.value("stock_code", std::string());
+                count[code] +=
+                    k.value("business_amount", int64_t{0}) - k.value("repaid_amount", int64_t{0});
+                EXPECT_EQ(debt, k.value("business_amount", int64_t{0}) -
+                                    k.value("repaid_amount", int64_t{0}));
+            }
+        }
+        // What open credit orders borrowed and have not dealt yet is held in the account too.
+        for (const auto& [no, e] : a->extra["credit_orders"].items()) {
+            const int64_t left = e.value("advance", int64_t{0}) - e.value("booked", int64_t{0});
+            EXPECT_GE(left, 0) << no;
+            const sim::Order* o = a->order(std::stoll(no));
+            ASSERT_TRUE(o) << no;
+            if (e.value("type", std::string()) == "fin") cash += left;
+            if (e.value("type", std::string()) == "slo") count[o->code] += left;
+        }
+        EXPECT_EQ(a->currentBalance, cash);
+        for (const auto& p : a->positions) {
+            EXPECT_GE(p.current, 0);
+            EXPECT_GE(p.frozen, 0);
+            EXPECT_LE(p.frozen, p.current);
+            EXPECT_EQ(p.frozen, heldShares[p.stockAccount + p.code]) << p.code;
+            EXPECT_EQ(p.current, count[p.code]) << p.code;
+        }
+    };
+
+    for (int step = 0; step < 120; ++step) {
+        const sim::Security& s = shares[static_cast<size_t>(pick(3))];
+        const sim::Quote q = quoteOf(s);
+        const int64_t spread = std::max<int64_t>(1, (q.limitUp - q.limitDown) / s.tick / 4);
+        const int64_t price = std::clamp<int64_t>(
+            q.latest + (pick(2 * spread + 1) - spread) * s.tick, q.limitDown, q.limitUp);
+        const int64_t amount = (1 + pick(30)) * 100;
+        std::string what;
+        Reply r;
+        switch (pick(9)) {
+            case 0:
+            case 1:
+                what = "financing buy";
+                r = credit("6", "1", s, price, amount);
+                break;
+            case 2:
+                what = "short sell";
+                r = credit("7", "2", s, price, amount);
+                break;
+            case 3:
+                what = "buy to return";
+                r = credit("7", "1", s, price, amount);
+                break;
+            case 4:
+                what = "plain buy";
+                r = ask(302, {{"exchange_type", "1"},
+                              {"stock_code", s.code},
+                              {"entrust_price", sim::moneyText(price)},
+                              {"entrust_amount", std::to_string(amount)},
+                              {"entrust_bs", "1"},
+                              {"entrust_prop", "0"}});
+                break;
+            case 5:
+                what = "cancel";
+                if (!entrusts.empty()) {
+                    r = ask(304, {{"entrust_no", entrusts[static_cast<size_t>(pick(
+                                                     static_cast<int64_t>(entrusts.size())))]}});
+                }
+                break;
+            case 6:
+                what = "cash repayment";
+                r = repay((1 + pick(200000)) * 10);
+                break;
+            case 7:
+                what = "direct return";
+                r = ask(708, {{"exchange_type", "1"},
+                              {"stock_code", s.code},
+                              {"occur_amount", std::to_string(100 * (1 + pick(3)))}});
+                break;
+            default:
+                what = "market";
+                server->market().advance(1 + static_cast<int32_t>(pick(20)));
+                break;
+        }
+        if (!r.get("entrust_no").empty() && what != "cancel")
+            entrusts.push_back(r.get("entrust_no"));
+        // Every request answers one way or the other.
+        if (what != "market" && !(what == "cancel" && entrusts.empty())) {
+            EXPECT_TRUE(r.answered) << what;
+        }
+        ask(405);
+        check(std::to_string(step) + " " + what);
+    }
+    for (const auto& no : entrusts) ask(304, {{"entrust_no", no}});
+    check("all cancelled");
+    std::lock_guard lock(server->counters().mutex());
+    auto [customer, a] = server->counters().state().byFundAccount("310001002");
+    EXPECT_EQ(a->frozenBalance, 0);
+    for (const auto& p : a->positions) EXPECT_EQ(p.frozen, 0) << p.code;
+    // The walk did borrow and repay, or it showed nothing.
+    std::set<std::string> kinds;
+    int64_t repaid = 0;
+    for (const auto& k : a->extra["contracts"]) {
+        kinds.insert(k.value("kind", std::string()));
+        repaid += k.value("repaid_balance", int64_t{0}) + k.value("repaid_amount", int64_t{0});
+    }
+    EXPECT_EQ(kinds.size(), 2u);
+    EXPECT_GT(repaid, 0);
+    EXPECT_GT(a->deals.size(), 10u);
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+#include "sim/fixture/News.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace {
+
+const sim::NewsFixture& news() {
+    return sim::NewsFixture::shared();
+}
+
+TEST(NewsFixtureTest, EveryCategoryPagesToItsEndWithDistinctTitlesAndArticles) {
+    for (const auto& category : news().categoriesUnder("LU")) {
+        SCOPED_TRACE(category.site);
+        const int total = news().titleCount(category.serviceNo);
+        EXPECT_GE(total, 20);
+        std::set<std::string> titles;
+        std::string position = "0";
+        int seen = 0;
+        for (;;) {
+            auto page = news().titles(category.serviceNo, position, 13, "");
+            ASSERT_TRUE(page);
+            if (page->empty()) break;
+            for (const auto& t : *page) {
+                titles.insert(t.title);
+                auto article = news().article(std::stoll(t.serialNo));
+                ASSERT_TRUE(article);
+                EXPECT_NE(article->find('\n'), std::string::npos);  // several paragraphs
+            }
+            seen += static_cast<int>(page->size());
+            position = page->back().position;
+        }
+        EXPECT_EQ(seen, total);
+        EXPECT_EQ(static_cast<int>(titles.size()), total);
+    }
+}
+
+TEST(NewsFixtureTest, WhatNamesNoNewsIsRefused) {
+    EXPECT_FALSE(news().titles("101", "abc", 14, ""));
+    EXPECT_FALSE(news().titles("101", "999", 14, ""));
+    EXPECT_TRUE(news().titles("999", "0", 14, "")->empty());
+    EXPECT_FALSE(news().article(0));
+    EXPECT_FALSE(news().article(101999));
+    EXPECT_FALSE(news().f10Content("600000", "f10/600001.dat", 0, 4096));
+    EXPECT_FALSE(news().f10Content("600000", "f10/600000.dat", 1, 4096));
+    EXPECT_FALSE(news().f10Content("../x", "f10/../x.dat", 0, 4096));
+    EXPECT_EQ(news().f10Index("600000").size(), 16u);
+    EXPECT_TRUE(news().f10Index("").empty());
+    auto items = news().stockNews("600000", 10);
+    ASSERT_EQ(items.size(), 10u);
+    EXPECT_TRUE(news().stockNewsContent(items[0].filePath, items[0].group, items[0].serialNo));
+    EXPECT_FALSE(news().stockNewsContent(items[0].filePath, items[0].group, "1"));
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include "CounterPacketCheck.h"
+#include "trade/packets/ZkMarginCreditOrderPackets.h"
+
+namespace {
+
+using zktest::checkClass;
+using zktest::kLogin;
+using zktest::kLoginButParams;
+using zktest::kNoRun;
+using zktest::kSafety;
+
+// Every class: its function, its request columns (with the shared runs it has) and the answer
+// columns its getters read.
+TEST(ZkMarginCreditOrderPacketsTest, EveryClassAgainstItsColumnTable) {
+    {
+        using P = ZkMarginEntrustPacket;
+        checkClass<P, kLogin | kSafety>("ZkMarginEntrustPacket", 112, 704,
+                                        {{&P::setBatchNo, "batch_no"},
+                                         {&P::setEntrustAmount, "entrust_amount"},
+                                         {&P::setEntrustBs, "entrust_bs"},
+                                         {&P::setEntrustPrice, "entrust_price"},
+                                         {&P::setEntrustProp, "entrust_prop"},
+                                         {&P::setEntrustType, "entrust_type"},
+                                         {&P::setExchangeType, "exchange_type"},
+                                         {&P::setSerialNo, "serial_no"},
+                                         {&P::setStockAccount, "stock_account"},
+                                         {&P::setStockCode, "stock_code"}},
+                                        {{&P::getEntrustNo, "entrust_no"},
+                                         {&P::getErrorNo, "error_no"},
+                                         {&P::getInitDate, "init_date"},
+                                         {&P::getReportNo, "report_no"}});
+    }
+    {
+        using P = ZkMarginBuyableQuery;
+        checkClass<P, kLogin | kSafety>("ZkMarginBuyableQuery", 112, 702,
+                                        {{&P::setEntrustPrice, "entrust_price"},
+                                         {&P::setEntrustProp, "entrust_prop"},
+                                         {&P::setEntrustType, "entrust_type"},
+                                         {&P::setExchangeType, "exchange_type"},
+                                         {&P::setStockAccount, "stock_account"},
+                                         {&P::setStockCode, "stock_code"}},
+                                        {{&P::getEnableAmount, "enable_amount"},
+                                         {&P::getEnableBalance, "enable_balance"},
+                                         {&P::getErrorNo, "error_no"},
+                                         {&P::getShortsellDebitAmount, "shortsell_debit_amount"}});
+    }
+    {
+        using P = ZkMarginSloSellableQuery;
+        checkClass<P, kLogin | kSafety>("ZkMarginSloSellableQuery", 112, 703,
+                                        {{&P::setEntrustPrice, "entrust_price"},
+                                         {&P::setEntrustProp, "entrust_prop"},
+                                         {&P::setExchangeType, "exchange_type"},
+                                         {&P::setStockAccount, "stock_account"},
+                                         {&P::setStockCode, "stock_code"}},
+                                        {{&P::getEnableAmount, "enable_amount"},
+                                         {&P::getEnableBalance, "enable_balance"},
+                                         {&P::getErrorNo, "error_no"},
+                                         {&P::getShortsellDebitAmount, "shortsell_debit_amount"}});
+    }
+    {
+        using P = ZkMarginFinEntrustCodePacket;
+        checkClass<P, kLogin | kSafety>("ZkMarginFinEntrustCodePacket", 112, 700,
+                                        {{&P::setEntrustProp, "entrust_prop"},
+                                         {&P::setExchangeType, "exchange_type"},
+                                         {&P::setStockAccount, "stock_account"},
+                                         {&P::setStockCode, "stock_code"}},
+                                        {{&P::getBranchNo, "branch_no"},
+                                         {&P::getExchangeType, "exchange_type"},
+                                         {&P::getFundAccount, "fund_account"},
+                                         {&P::getStockAccount, "stock_account"},
+                                         {&P::getStockCode, "stock_code"},
+                                         {&P::getCostPrice, "cost_price"},
+                                         {&P::getDownPrice, "down_price"},
+                                         {&P::getEnableAmount, "enable_amount"},
+                                         {&P::getEnableBalance, "enable_balance"},
+                                         {&P::getErrorNo, "error_no"},
+                                         {&P::getExchangeName, "exchange_name"},
+                                         {&P::getFetchBalance, "fetch_balance"},
+                                         {&P::getFinanceDebit, "finance_debit"},
+                                         {&P::getFinanceMaxQuota, "finance_max_quota"},
+                                         {&P::getHandFlag, "hand_flag"},
+                                         {&P::getIncomeBalance, "income_balance"},
+                                         {&P::getLastPrice, "last_price"},
+                                         {&P::getMoneyType, "money_type"},
+                                         {&P::getNoticeInfo, "notice_info"},
+                                         {&P::getNoticeNo, "notice_no"},
+                                         {&P::getStockInterest, "stock_interest"},
+                                         {&P::getStockName, "stock_name"},
+                                         {&P::getStockType, "stock_type"},
+                                         {&P::getTransmitAmount, "transmit_amount"},
+                                         {&P::getUpPrice, "up_price"}});
+    }
+    {
+        using P = ZkMarginSloEntrustCodePacket;
+        checkClass<P, kLogin | kSafety>(
+            "ZkMarginSloEntrustCodePacket", 112, 701,
+            {{&P::setEntrustProp, "entrust_prop"},
+             {&P::setExchangeType, "exchange_type"},
+             {&P::setStockAccount, "stock_account"},
+             {&P::setStockCode, "stock_code"}},
+            {{&P::getBranchNo, "branch_no"},
+             {&P::getExchangeType, "exchange_type"},
+             {&P::getFundAccount, "fund_account"},
+             {&P::getStockAccount, "stock_account"},
+             {&P::getStockCode, "stock_code"},
+             {&P::getCostPrice, "cost_price"},
+             {&P::getDownPrice, "down_price"},
+             {&P::getEnableAmount, "enable_amount"},
+             {&P::getEnableBalance, "enable_balance"},
+             {&P::getEnableReturnAmount, "enable_return_amount"},
+             {&P::getErrorNo, "error_no"},
+             {&P::getExchangeName, "exchange_name"},
+             {&P::getFetchBalance, "fetch_balance"},
+             {&P::getHandFlag, "hand_flag"},
+             {&P::getIncomeBalance, "income_balance"},
+             {&P::getLastPrice, "last_price"},
+             {&P::getMoneyType, "money_type"},
+             {&P::getNoticeInfo, "notice_info"},
+             {&P::getNoticeNo, "notice_no"},
+             {&P::getShortsellDebit, "shortsell_debit"},
+             {&P::getShortsellDebitAmount, "shortsell_debit_amount"},
+             {&P::getShortsellEnbuybackBalance, "shortsell_enbuyback_balance"},
+             {&P::getShortsellMaxQuota, "shortsell_max_quota"},
+             {&P::getStockInterest, "stock_interest"},
+             {&P::getStockName, "stock_name"},
+             {&P::getStockType, "stock_type"},
+             {&P::getTransmitAmount, "transmit_amount"},
+             {&P::getUpPrice, "up_price"}});
+    }
+}
+
+}  // namespace
