@@ -134,7 +134,14 @@ void ZkQuotePage::build() {
         };
     };
 
-    _backImageView = pf::ImageView::withImage(ZkConfigration::getImgFile("bgd"));
+    // The background picture stretches from its middle, whatever its size.
+    auto back = ZkConfigration::getImgFile("bgd");
+    if (back) {
+        const auto size = back->size();
+        back = back->stretchableImageWithLeftCapWidth_topCapHeight(
+            static_cast<int>(size.width / 2), static_cast<int>(size.height / 2));
+    }
+    _backImageView = pf::ImageView::withImage(back);
     addSubview(_backImageView);
     (*_colorDictonary)["KeyForClrPriceRise"] = ZkDrawToolkit::uiColorFromString("#cd2a3c");
     (*_colorDictonary)["KeyForClrPriceStable"] = ZkDrawToolkit::uiColorFromString("#ffffff");
