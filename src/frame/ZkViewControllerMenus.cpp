@@ -125,10 +125,15 @@ ZkMenuSource ZkViewController::marketMenuSource() {
 }
 
 void ZkViewController::menuBar_clickedWithMenuItem(ZkMenuBar* menuBar, ZkMenuItem& item) {
-    (void)menuBar;
     if (const MarketMenuEntry* entry = marketMenuEntry(item.menuID())) {
         defaultMarketActionForType(entry->type, {});
+        return;
     }
+    // A page's own item (above the system ids) is the right page's to act on.
+    if (item.menuID() <= kLastSystemMenuID) return;
+    auto page = std::dynamic_pointer_cast<ZkMenuBarDelegate>(rightPresentedPage());
+    if (page && page->respondsToMenuBar_clickedWithMenuItem())
+        page->menuBar_clickedWithMenuItem(menuBar, item);
 }
 
 void ZkViewController::loadMenuItemsFromSource_ofContentView(const ZkMenuSource* source,

@@ -448,6 +448,13 @@ void ZkTradeConfigration::enterFastEntrustWithEntrustInfo(
     const std::shared_ptr<ZkEntrustInfo>& entrustInfo) {
     Dictionary params{{"entrustinfo", pf::Value(entrustInfo)}};
     if (!loginstatus()) {
+        // Until the trade pages exist the registry cannot make the login: the user is told so
+        // instead of getting an empty pop-up.
+        auto reg = ZkComponentFactory::sharedManager()->regStructOf(kTradeLoginPage);
+        if (!reg || !reg->selector) {
+            ZkConfigration::MessageBox(kPageMissingText);
+            return;
+        }
         showLoginWithParams(params);
         return;
     }

@@ -86,6 +86,8 @@ public:
     // A quick order from a quote-side page: the request under "entrustinfo"; with an account
     // logged in, message 2012 switches to the trade tab with it, otherwise the login gets it.
     static void enterFastEntrustWithEntrustInfo(const std::shared_ptr<ZkEntrustInfo>& entrustInfo);
+    // Shown when a quick order needs the trade login and the registry cannot make it yet.
+    static constexpr const char* kPageMissingText = "该功能暂未开通，敬请期待";
 
     // --- Accounts -------------------------------------------------------------------------------
 

@@ -1,0 +1,245 @@
+// Cost of the stock quote page as the frame shows it, in a 1024 x 768 window at scale 2: the
+// page opened by the root controller for a stock, filled from the simulator's answers to its
+// field, trend, K-line and tick requests; then pushed quotes of that stock applied to the shown
+// page (price, trend minute, pane and tick list), in pushes per second; and full redraws of the
+// window with the page on it, in redraws per second.
+//
+// No connection: the page's requests get their event ids and sender ids and go nowhere; the
+// simulator's quote handlers answer in process, once before the timing, and the bench hands the
+// answers to the page under the page's own sender ids.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "config/ZkConfigration.h"
+#include "frame/ZkComponentFactory.h"
+#include "frame/ZkMessageCenter.h"
+#include "frame/ZkViewController.h"
+#include "net/ZkByteData.h"
+#include "net/ZkNetEvent.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Files.h"
+#include "platform/gfx/Graphics.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+#include "quote/ZkCodeInfo.h"
+#include "quote/ZkQuoteFieldPacket.h"
+#include "quote/ZkQuoteKLine.h"
+#include "quote/ZkQuoteLimitTick.h"
+#include "quote/ZkQuoteSimpleInitPacket.h"
+#include "quote/ZkQuoteTrend.h"
+#include "quote/ZkRealtimeData.h"
+#include "quote/ZkStockBasicInfo.h"
+#include "quote/ZkStockInfoDataImpl.h"
+#include "quotepage/ZkQuotePage.h"
+#include "sim/fixture/Market.h"
+#include "sim/handlers/quote.h"
+#include "sim/server/HandlerRegistry.h"
+
+namespace {
+
+constexpr int kPushes = 1000;
+const char* const kCode = "600000";
+constexpr int16_t kType = 0x1101;
+
+std::shared_ptr<ZkByteData> copyOf(const ZkByteData& body) {
+    return std::make_shared<ZkByteData>(ZkByteData::initWithByteObj(body));
+}
+
+class SimQuotes {
+public:
+    SimQuotes() : service_(std::make_shared<sim::QuoteService>(1)) {
+        sim::registerQuoteHandlers(registry_, service_);
+    }
+    sim::QuoteService& service() { return *service_; }
+    std::optional<ZkByteData> ask(ZkIBizPacket& packet) {
+        auto event = ZkNetEvent::initWithPacketObject(&packet);
+        sim::Request r;
+        r.connection = 7;
+        r.subSystemNo = event->getSubSystemNo();
+        r.functionId = event->getFunctionId();
+        r.eventId = 1;
+        r.body = event->getMessageBody();
+        auto handler = registry_.find(r.subSystemNo, r.functionId);
+        if (!handler) return std::nullopt;
+        sim::Answer answer = (*handler)(r);
+        if (answer.errorNo != 0 || !answer.binary) return std::nullopt;
+        return ZkByteData::initWithByteObj(*answer.binary);
+    }
+    bool initialise() {
+        auto packet = ZkQuoteSimpleInitPacket::init();
+        packet->setCharset(1);
+        packet->setReqType(ZkQuoteSimpleInitPacket::kFunctionId);
+        for (int16_t m :
+             {int16_t{0x1000}, int16_t{0x2000}, int16_t{0x4000}, static_cast<int16_t>(0x9000)})
+            packet->addMarketType(m);
+        auto body = ask(*packet);
+        if (!body) return false;
+        auto answer = ZkQuoteSimpleInitPacket::initWithStream(copyOf(*body));
+        if (answer->readError()) return false;
+        auto info = ZkStockInfoDataImpl::sharedManager();
+        info->readAndInitMemData();
+        info->resolveMarkets(*answer);
+        return true;
+    }
+
+private:
+    sim::HandlerRegistry registry_;
+    std::shared_ptr<sim::QuoteService> service_;
+};
+
+std::shared_ptr<ZkNetEvent> answerFor(int32_t eventId, int32_t senderId, int32_t functionId,
+                                      const ZkByteData& body) {
+    auto event = ZkNetEvent::initWithData_FuncId_DataBuf(109, functionId, copyOf(body));
+    event->setEventID(eventId);
+    event->setSenderId(senderId);
+    return event;
+}
+
+class Sink : public ZkMessageHandleDelegate {
+public:
+    bool handleMessage(const std::shared_ptr<ZkMessage>&) override { return true; }
+};
+
+class Folders {
+public:
+    Folders() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "zk-quotepage-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data())) {
+            dir_ = pattern;
+            pf::files::setDataDir(dir_);
+        }
+    }
+    ~Folders() {
+        pf::files::setDataDir("");
+        std::error_code ec;
+        if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+    }
+    bool ok() const { return !dir_.empty(); }
+
+private:
+    std::string dir_;
+};
+
+// The quote page of one stock, shown by the root controller and filled from the answers.
+struct ShownPage {
+    Folders folders;
+    SimQuotes quotes;
+    std::shared_ptr<ZkViewController> root;
+    std::shared_ptr<pf::Window> window;
+    std::shared_ptr<Sink> sink = std::make_shared<Sink>();
+    std::shared_ptr<ZkQuotePage> page;
+    std::string error;
+
+    ShownPage() {
+        pf::Screen::setScale(2);
+        quotes.service().market().advance(200);
+        if (!folders.ok() || !quotes.initialise()) {
+            error = "no data folder or no market initialisation";
+            return;
+        }
+        ZkConfigration::sharedManager()->loadConfigData();
+        ZkViewController::resetForTesting();
+        ZkComponentFactory::resetForTesting();
+        ZkComponentFactory::registerComponentsWithXml(ZkComponentFactory::kRegistryFile);
+        ZkComponentFactory::mapRequirementsWithXml(ZkComponentFactory::kRequirementMapFile);
+        root = ZkViewController::sharedManager();
+        window = pf::Window::create();
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+        ZkMessageCenter::setDefaultReceiver(sink);
+        auto message = ZkMessage::create(2015);
+        message->params()["basicInfo"] = pf::Value(std::static_pointer_cast<pf::Object>(
+            ZkStockBasicInfo::initWithName_code_andType("浦江银行", kCode, kType)));
+        root->handleMessage(message);
+        window->layoutIfNeeded();
+        page = std::dynamic_pointer_cast<ZkQuotePage>(root->rightPresentedPage());
+        if (!page) {
+            error = "no quote page";
+            return;
+        }
+        auto code = ZkCodeInfo::initWithCode_AndType(kCode, kType);
+        auto field = ZkQuoteFieldPacket::init();
+        field->addReqData(code);
+        for (int32_t id : {77, 2, 49, 46, 72, 7, 3, 4, 5, 40, 14, 8, 41}) field->addReqField(id);
+        auto trend = ZkQuoteTrend::init();
+        trend->addReqCodeInfo(code);
+        auto kline = ZkQuoteKLine::init();
+        kline->setReqCodeInfo(code);
+        kline->setReqDay(ZkQuotePage::kFirstKlineBars);
+        kline->setReqPeriod(0x10);
+        auto ticks = ZkQuoteLimitTick::init();
+        ticks->setReqCodeInfo(code);
+        ticks->setReqQuantity(ZkQuotePage::kTickCount);
+        auto fieldBody = quotes.ask(*field);
+        auto trendBody = quotes.ask(*trend);
+        auto klineBody = quotes.ask(*kline);
+        auto tickBody = quotes.ask(*ticks);
+        if (!fieldBody || !trendBody || !klineBody || !tickBody) {
+            error = "the simulator did not answer";
+            return;
+        }
+        page->onNetResponse(
+            answerFor(1, ZkQuotePage::kSenderField, ZkQuoteFieldPacket::kFunctionId, *fieldBody));
+        page->onNetResponse(
+            answerFor(2, ZkQuotePage::kSenderTrend, ZkQuoteTrend::kFunctionId, *trendBody));
+        page->onNetResponse(answerFor(page->klineEventId(), ZkQuotePage::kSenderKline,
+                                      ZkQuoteKLine::kFunctionId, *klineBody));
+        page->onNetResponse(
+            answerFor(4, ZkQuotePage::kSenderDetail, ZkQuoteLimitTick::kFunctionId, *tickBody));
+        window->snapshot();
+    }
+    ~ShownPage() {
+        page.reset();
+        window.reset();
+        root.reset();
+        ZkViewController::resetForTesting();
+        ZkComponentFactory::resetForTesting();
+        pf::Animation::discardAll();
+        pf::Screen::setScale(1);
+    }
+};
+
+// Pushed quotes of the shown stock, one per market step, applied to the page.
+void BM_QuotePagePush(benchmark::State& state) {
+    ShownPage shown;
+    if (!shown.error.empty()) {
+        state.SkipWithError(shown.error.c_str());
+        return;
+    }
+    std::vector<ZkAutoPushRecords> pushes;
+    for (int i = 0; i < kPushes; ++i) {
+        shown.quotes.service().step();
+        if (auto r = shown.quotes.service().market().realtime(kType, kCode)) pushes.push_back({r});
+    }
+    for (auto _ : state) {
+        for (const auto& push : pushes) shown.page->onAutoPushDataArrived(push);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(pushes.size()));
+    state.counters["ticks"] = shown.page->detailView()->count();
+}
+BENCHMARK(BM_QuotePagePush)->Unit(benchmark::kMillisecond);
+
+// The whole window drawn again with the page on it, its charts, pane and ticks filled.
+void BM_QuotePageRedraw(benchmark::State& state) {
+    ShownPage shown;
+    if (!shown.error.empty()) {
+        state.SkipWithError(shown.error.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        auto bitmap = shown.window->snapshot();
+        benchmark::DoNotOptimize(bitmap.get());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_QuotePageRedraw)->Unit(benchmark::kMillisecond);
+
+}  // namespace

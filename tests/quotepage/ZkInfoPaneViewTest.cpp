@@ -1,0 +1,205 @@
+#include "quotepage/ZkInfoPaneView.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/AlertView.h"
+#include "quote/ZkFuturesRealtimeData.h"
+#include "quote/ZkHongKongRealtimeData.h"
+#include "quote/ZkIndexRealtimeData.h"
+#include "quote/ZkStockOtherData.h"
+#include "quote/ZkStockRealtimeData.h"
+#include "quote/ZkStockStaticInfo.h"
+#include "trade/session/ZkTradeConfigration.h"
+#include "widgets/WidgetFixture.h"
+
+namespace {
+
+const pf::Color kRise = pf::Color::hex(0xcd2a3c);
+const pf::Color kStable = pf::Color::hex(0xffffff);
+const pf::Color kFall = pf::Color::hex(0x50b550);
+const pf::Color kValues = pf::Color::hex(0xe77300);
+
+class ZkInfoPaneViewTest : public zktest::WidgetFixture {
+protected:
+    void SetUp() override {
+        WidgetFixture::SetUp();
+        pane = ZkInfoPaneView::initWithFrame({5, 0, 230, 560});
+        pane->setDrawDictionary(std::make_shared<ZkColorTable>(
+            ZkColorTable{{"KeyForClrPriceRise", kRise},
+                         {"KeyForClrPriceStable", kStable},
+                         {"KeyForClrPriceFall", kFall},
+                         {"KeyForClrSepLine", pf::Color::hex(0x292929)},
+                         {"KeyForClrValues", kValues}}));
+        pane->setType(1);
+        window->addSubview(pane);
+    }
+    void TearDown() override {
+        pf::AlertView::discardAllForTesting();
+        ZkTradeConfigration::resetForTesting();
+        WidgetFixture::TearDown();
+    }
+    static std::shared_ptr<ZkStockStaticInfo> security(const char* code, int32_t type,
+                                                       int32_t close) {
+        auto info = ZkStockStaticInfo::init();
+        info->setCode(code);
+        info->setType(type);
+        info->setName("名称");
+        info->setPreviousPrice(close);
+        info->setHand(100);
+        return info;
+    }
+    std::string value(size_t item) const {
+        auto* row = pane->twoEnds(item);
+        return row ? row->valueLabel()->text() : "<none>";
+    }
+    std::vector<std::string> captions() const {
+        std::vector<std::string> out;
+        for (const auto& item : pane->objectArray()) {
+            if (auto* t = dynamic_cast<ZkTwoEndsView*>(item.get()))
+                out.push_back(t->infoLabel()->text());
+            else if (auto* l = dynamic_cast<ZkTradeView*>(item.get()))
+                out.push_back(l->infoLabel()->text());
+        }
+        return out;
+    }
+    std::shared_ptr<ZkInfoPaneView> pane;
+};
+
+TEST_F(ZkInfoPaneViewTest, EachKindOfSecurityGetsItsLayout) {
+    struct Case {
+        const char* code;
+        int32_t type;
+        int32_t layout;
+        size_t items;
+        const char* fifth;
+        double fifthY;
+    };
+    const Case cases[] = {
+        {"1A0001", 0x1100, 0, 18, "昨日收盘", 89}, {"600000", 0x1101, 1, 28, "卖三", 91},
+        {"IF2606", 0x4301, 2, 18, "今开", 96},     {"HSI", 0x2300, 3, 12, "昨收", 65},
+        {"00700", 0x2101, 4, 22, "卖三", 91},
+    };
+    for (const Case& c : cases) {
+        pane->updateDataFromStaticInfo(security(c.code, c.type, 10000));
+        pane->layoutSubviews();
+        EXPECT_EQ(pane->type(), c.layout) << c.code;
+        ASSERT_EQ(pane->objectArray().size(), c.items) << c.code;
+        EXPECT_EQ(captions()[4], c.fifth) << c.code;
+        EXPECT_EQ(pane->objectArray()[4]->frame().y(), c.fifthY) << c.code;
+    }
+    // Back to a stock: a fresh set of 28 rows, none of another layout left behind.
+    pane->updateDataFromStaticInfo(security("600000", 0x1101, 10000));
+    EXPECT_EQ(pane->subviews().size(), 28u);
+    pane->setType(7);
+    EXPECT_TRUE(pane->objectArray().empty());
+}
+
+TEST_F(ZkInfoPaneViewTest, StockRecordFillsLevelsAndStatisticsWithTheirColours) {
+    auto info = security("600000", 0x1101, 10000);
+    pane->updateDataFromStaticInfo(info);
+    auto r = std::make_shared<ZkStockRealtimeData>();
+    r->setNewPrice(10200);
+    r->setOpen(9900);
+    r->setMaxPrice(0);
+    r->setSellPrice1(10210);
+    r->setSellCount1(1500);
+    r->setBuyPrice1(10000);
+    r->setBuyCount1(3000);
+    r->setTotal(120000);
+    r->setTotalAmount(12345.6f);
+    auto other = std::make_shared<ZkStockOtherData>();
+    other->setInside(500);
+    other->setOutside(700);
+    pane->updateFromRealData_andOtherData_withStaticInfo(r, other, info);
+    EXPECT_EQ(value(16), "10.00");
+    EXPECT_EQ(value(12), "10.20");
+    EXPECT_EQ(value(12 + 5), "9.90");
+    EXPECT_EQ(pane->twoEnds(17)->valueLabel()->textColor(), kFall);
+    EXPECT_EQ(value(14), "--");  // no high yet: dashes, colour kept
+    EXPECT_EQ(pane->twoEnds(14)->valueLabel()->textColor(), kValues);
+    EXPECT_EQ(pane->level(6)->priceLabel()->text(), "10.21");
+    EXPECT_EQ(pane->level(6)->volumeLabel()->text(), "15");
+    EXPECT_EQ(pane->level(7)->priceLabel()->textColor(), kStable);
+    EXPECT_EQ(pane->level(2)->priceLabel()->text(), "--");
+    EXPECT_EQ(value(24), "5");
+    EXPECT_EQ(pane->twoEnds(24)->valueLabel()->textColor(), kRise);
+    EXPECT_EQ(pane->twoEnds(25)->valueLabel()->textColor(), kFall);
+    // 3000 bid against 1500 ask: weicha +15 lots, in the rise colour.
+    EXPECT_EQ(value(1), "15");
+    EXPECT_EQ(pane->twoEnds(0)->valueLabel()->textColor(), kRise);
+    pane->clearData();
+    EXPECT_EQ(value(12), "");
+    EXPECT_EQ(pane->level(6)->priceLabel()->text(), "--");
+    EXPECT_FALSE(pane->baseRealtime());
+}
+
+TEST_F(ZkInfoPaneViewTest, IndexFlatCountAndAmountScaling) {
+    auto info = security("1A0001", 0x1100, 3000000);
+    pane->updateDataFromStaticInfo(info);
+    auto r = std::make_shared<ZkIndexRealtimeData>();
+    r->setTotalStock2(0);
+    r->setTotalStock(1200);
+    r->setRiseCount(500);
+    r->setFallCount(400);
+    r->setTotalAmount(12345.6f);
+    r->setTotal(1000);
+    pane->updateFromRealData_andOtherData_withStaticInfo(r, nullptr, info);
+    EXPECT_EQ(value(16), "300");
+    EXPECT_EQ(value(9), "123.46万");
+    EXPECT_EQ(value(12), "--");
+    r->setTotalStock(900);
+    pane->updateFromRealData_andOtherData_withStaticInfo(r, nullptr, info);
+    EXPECT_EQ(value(16), "--");
+}
+
+TEST_F(ZkInfoPaneViewTest, FuturesOpenInterestChangeAndNoAverageBeforeTheFirstTrade) {
+    auto info = security("IF2606", 0x4301, 4000000);
+    info->setHand(1);
+    pane->updateDataFromStaticInfo(info);
+    auto r = std::make_shared<ZkFuturesRealtimeData>();
+    r->setOpenInterest(4800);
+    r->setPreOpenInterest(5000);
+    r->setCloseShortPosition(4010000);
+    r->setTotal(0);
+    pane->updateFromRealData_andOtherData_withStaticInfo(r, nullptr, info);
+    EXPECT_EQ(value(17), "-200");
+    EXPECT_EQ(value(7), "--");
+    r->setTotal(10);
+    pane->updateFromRealData_andOtherData_withStaticInfo(r, nullptr, info);
+    EXPECT_EQ(value(7), "4010");
+}
+
+TEST_F(ZkInfoPaneViewTest, HongKongIndexShowsFirstLevelVolumesUndivided) {
+    auto info = security("HSI", 0x2300, 2000000);
+    pane->updateDataFromStaticInfo(info);
+    auto r = std::make_shared<ZkHongKongRealtimeData>();
+    r->setBuyCount1(2500);
+    r->setSellCount1(1200);
+    pane->updateFromRealData_andOtherData_withStaticInfo(r, nullptr, info);
+    EXPECT_EQ(value(11), "2500");
+    EXPECT_EQ(value(10), "1200");
+}
+
+TEST_F(ZkInfoPaneViewTest, OnlyALevelWithAPriceStartsAQuickOrder) {
+    auto info = security("600000", 0x1101, 10000);
+    pane->updateDataFromStaticInfo(info);
+    pane->clearData();
+    driver.runUntilIdle();
+    driver.tap(pane->objectArray()[6]);  // "卖一" showing "--"
+    driver.runUntilIdle();
+    EXPECT_FALSE(pf::AlertView::visibleAlert());
+    auto r = std::make_shared<ZkStockRealtimeData>();
+    r->setSellPrice1(10210);
+    r->setSellCount1(100);
+    pane->updateFromRealData_andOtherData_withStaticInfo(r, nullptr, info);
+    driver.tap(pane->objectArray()[6]);
+    driver.runUntilIdle();
+    // Nobody is logged in and the login page is not there yet: the user is told.
+    EXPECT_TRUE(pf::AlertView::visibleAlert());
+}
+
+}  // namespace

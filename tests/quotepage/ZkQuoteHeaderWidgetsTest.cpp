@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/AlertView.h"
+#include "quote/ZkStockBasicInfo.h"
+#include "quotepage/ZkLatestPriceView.h"
+#include "quotepage/ZkQuotePageControl.h"
+#include "quotepage/ZkQuoteTabBar.h"
+#include "quotepage/ZkStockTitleView.h"
+#include "trade/session/ZkTradeConfigration.h"
+#include "widgets/WidgetFixture.h"
+
+namespace {
+
+class TabRecorder : public ZkQuoteTabBarDelegate {
+public:
+    void quoteTabbar_selectedWithItem(ZkQuoteTabBar&, pf::Button& item) override {
+        tags.push_back(item.tag());
+    }
+    std::vector<int> tags;
+};
+
+class ZkQuoteHeaderWidgetsTest : public zktest::WidgetFixture {
+protected:
+    void TearDown() override {
+        pf::AlertView::discardAllForTesting();
+        ZkTradeConfigration::resetForTesting();
+        WidgetFixture::TearDown();
+    }
+    static std::vector<std::string> titles(int n) {
+        std::vector<std::string> out;
+        for (int i = 0; i < n; ++i) out.push_back("T" + std::to_string(i));
+        return out;
+    }
+    const ZkColorTable colors{{"KeyForClrPriceRise", pf::Color::hex(0xcd2a3c)},
+                              {"KeyForClrPriceStable", pf::Color::hex(0xffffff)},
+                              {"KeyForClrPriceFall", pf::Color::hex(0x50b550)}};
+};
+
+TEST_F(ZkQuoteHeaderWidgetsTest, TabBarSpreadsAWideRowAndPacksANarrowOne) {
+    struct Case {
+        int items;
+        int type;
+        double secondX;
+        double contentWidth;
+    };
+    // 8 period items in 370: gap -2, 38 apart from 30; 13 indicators: 40 apart from 10, 555 wide.
+    for (const Case c : {Case{8, 0, 68, 370}, Case{13, 1, 50, 555}}) {
+        auto bar = ZkQuoteTabBar::initWithFrame();
+        bar->setType(c.type);
+        bar->loadItemsFromArray(titles(c.items));
+        bar->setFrame({0, 0, 370, 30});
+        EXPECT_EQ(bar->objectArray()[0]->frame().x(), c.type == 0 ? 30 : 10);
+        EXPECT_EQ(bar->objectArray()[1]->frame().x(), c.secondX);
+        EXPECT_EQ(bar->contentSize().width, c.contentWidth);
+    }
+}
+
+TEST_F(ZkQuoteHeaderWidgetsTest, TabBarTellsOnlyANewSelection) {
+    auto bar = ZkQuoteTabBar::initWithFrame({0, 0, 370, 30});
+    auto recorder = std::make_shared<TabRecorder>();
+    bar->setTabBardelegate(recorder);
+    bar->loadItemsFromArray(titles(3));
+    window->addSubview(bar);
+    driver.runUntilIdle();
+    EXPECT_TRUE(bar->objectArray()[0]->isSelected());
+    driver.tap(bar->objectArray()[0]);
+    driver.tap(bar->objectArray()[2]);
+    EXPECT_EQ(recorder->tags, std::vector<int>{2});
+    bar->setSelectedIndex(1);
+    bar->setSelectedIndex(7);
+    EXPECT_TRUE(bar->objectArray()[1]->isSelected());
+    EXPECT_EQ(recorder->tags.size(), 1u);
+}
+
+TEST_F(ZkQuoteHeaderWidgetsTest, PageControlCentresItsDotsAndHighlightsARun) {
+    auto control = ZkQuotePageControl::initWithFrame({0, 0, 230, 20});
+    control->setTotalPoints(2);
+    control->layoutSubviews();
+    EXPECT_EQ(control->dots()[0]->frame().x(), 97);
+    EXPECT_EQ(control->dots()[1]->frame().x(), 127);
+    control->setNumberOfHighlighted(2);
+    EXPECT_TRUE(control->dots()[0]->isHighlighted());
+    EXPECT_TRUE(control->dots()[1]->isHighlighted());
+    control->setNumberOfHighlighted(0);
+    control->setHighlightedIndex(2);
+    EXPECT_EQ(control->numberOfHighlighted(), 2);
+    EXPECT_EQ(control->highlightedIndex(), 0);
+    control->setTotalPoints(1);
+    EXPECT_EQ(control->totalPoints(), 1);
+    EXPECT_EQ(control->subviews().size(), 1u);
+}
+
+TEST_F(ZkQuoteHeaderWidgetsTest, LatestPriceFollowsTheDirectionAndShowsDashesWithoutAClose) {
+    auto view = ZkLatestPriceView::initWithFrame({0, 0, 210, 75});
+    auto info = ZkStockBasicInfo::initWithName_code_andType("浦发银行", "600000", 0x1101);
+    info->setPreviousPrice(10000);
+    view->updatePrice_with_andDictionary(10500, info, colors);
+    EXPECT_EQ(view->latestPrice(), "10.50");
+    EXPECT_EQ(view->latestChange(), "+0.50");
+    EXPECT_EQ(view->latestAmplitude(), "+5.00%");
+    EXPECT_EQ(view->textColor(), pf::Color::hex(0xcd2a3c));
+    view->updatePrice_with_andDictionary(9000, info, colors);
+    EXPECT_EQ(view->textColor(), pf::Color::hex(0x50b550));
+    info->setPreviousPrice(0);
+    view->updatePrice_with_andDictionary(9000, info, colors);
+    EXPECT_EQ(view->latestPrice(), "9.00");
+    EXPECT_EQ(view->latestChange(), "--");
+    EXPECT_EQ(view->latestAmplitude(), "--");
+    EXPECT_EQ(view->textColor(), pf::Color::hex(0xffffff));
+}
+
+TEST_F(ZkQuoteHeaderWidgetsTest, TappingThePriceOfAStockAsksForAQuickOrderAndOfAnIndexNothing) {
+    auto view = ZkLatestPriceView::initWithFrame({0, 0, 210, 75});
+    window->addSubview(view);
+    view->setBasicInfo(ZkStockBasicInfo::initWithName_code_andType("上证指数", "1A0001", 0x1100));
+    driver.runUntilIdle();
+    driver.tap(view);
+    driver.runUntilIdle();
+    EXPECT_FALSE(pf::AlertView::visibleAlert());
+    // Nobody is logged in and the login page does not exist yet: the user is told so.
+    view->setBasicInfo(ZkStockBasicInfo::initWithName_code_andType("浦发银行", "600000", 0x1101));
+    driver.tap(view);
+    driver.runUntilIdle();
+    auto alert = pf::AlertView::visibleAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message(), ZkTradeConfigration::kPageMissingText);
+}
+
+TEST_F(ZkQuoteHeaderWidgetsTest, LongNameShrinksAndTheCodeStopsAt240) {
+    auto title = ZkStockTitleView::initWithFrame({0, 0, 300, 50});
+    title->setName("一个非常非常非常非常非常非常长的证券名称");
+    title->setCode("600000");
+    EXPECT_EQ(title->textColor(), pf::Color::white(1));
+    window->addSubview(title);
+    driver.runUntilIdle();
+    EXPECT_TRUE(driver.screenshot(data.path() + "/title.png"));
+}
+
+}  // namespace
