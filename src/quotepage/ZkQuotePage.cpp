@@ -942,6 +942,7 @@ void ZkQuotePage::responseForLead(const ZkNetEvent& event) {
 
 void ZkQuotePage::responseForKline(const ZkNetEvent& event) {
     if (event.getEventID() != klineEventId_) return;
+    klineAnsweredId_ = klineEventId_;
     _periodTabBar->setUserInteractionEnabled(true);
     auto body = event.getMessageBody();
     auto packet = body ? ZkQuoteKLine::initWithStream(body) : nullptr;

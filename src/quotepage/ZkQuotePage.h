@@ -165,6 +165,8 @@ public:
     int32_t lastRequest() const { return _lastRequest; }
     // The event id of the newest K-line request, the only one whose answer is taken.
     int32_t klineEventId() const { return klineEventId_; }
+    // Whether the newest K-line request has been answered.
+    bool klineAnswered() const { return klineEventId_ != 0 && klineAnsweredId_ == klineEventId_; }
 
 private:
     void build();
@@ -227,4 +229,5 @@ private:
     std::shared_ptr<ZkQuoteSettingView> _settingView;
     bool ddeVisible_ = false;
     int32_t klineEventId_ = 0;
+    int32_t klineAnsweredId_ = 0;
 };

@@ -164,8 +164,10 @@ TEST_F(ZkQuotePageTest, HoldingTheKlinesOldestEdgeBringsOlderBars) {
     ASSERT_TRUE(pumpUntil([&] { return filled(*page); }));
     page->menuClicked(4097, 0);
     driver->advance(1);
+    // The K-line's own answer first: one landing during the hold would start the walk again.
     ASSERT_TRUE(pumpUntil([&] {
-        return page->klineView()->dataPack()->pointCount() == ZkQuotePage::kFirstKlineBars &&
+        return page->klineAnswered() &&
+               page->klineView()->dataPack()->pointCount() == ZkQuotePage::kFirstKlineBars &&
                page->periodTabBar()->isUserInteractionEnabled();
     }));
     // A finger held on the first visible bar walks back to the oldest bar (70 bars at 0.1 s),
