@@ -72,8 +72,9 @@ std::vector<std::string> ZkTrendActiveView::minuteInfoTexts(const ZkTrendSTDPoin
     std::string average = std::isfinite(p.avgPrice()) && p.avgPrice() > 0
                               ? info->stringOfPrice(static_cast<int32_t>(std::trunc(p.avgPrice())))
                               : "--";
+    // The trend answer's volumes are shares; the chart shows hands, as its "(手)" says.
     return {info->stringOfPrice(p.newPrice()), percent, average, change,
-            stringOfAmountWithUnit(p.volume())};
+            dataPack_->stockInfo()->stringOfPureVolume(p.volume())};
 }
 
 std::vector<std::string> ZkTrendActiveView::accessibleTexts() const {

@@ -163,6 +163,28 @@ TEST_F(ZkTrendViewTest, FlatDayWithoutCloseOrVolumeShowsDashesNotNumbers) {
     window->snapshot();  // draws every layer on the flat day
 }
 
+// The answer's volumes are shares; the minute's figure and the scale show hands (a lot of 100),
+// Hong Kong's shares, as the information pane shows the day's volume.
+TEST_F(ZkTrendViewTest, VolumesShowInHandsAsThePaneShowsThem) {
+    struct Case {
+        int32_t type;
+        const char* minute;
+    };
+    for (const Case& c : {Case{0x1101, "300"}, Case{0x2100, "3.00万"}}) {
+        SCOPED_TRACE(c.type);
+        auto info = zktest::stockWithClose(10000, "浦发银行", "600000", c.type);
+        chart->dataPack()->setStockInfo(info);
+        chart->dataPack()->setBasePrice(10000);
+        // 30,000 shares traded in the second minute.
+        chart->updateWithAnsTrendDatas({zktest::item(10000, 10000), zktest::item(10100, 40000)});
+        chart->setNeedsDisplay();
+        driver.runUntilIdle();
+        auto texts = active().accessibleTexts();
+        ASSERT_EQ(texts.size(), 5u);
+        EXPECT_EQ(texts[4], c.minute);
+    }
+}
+
 TEST(ZkTrendViewAxisTest, CommonAxisOfTwoSecurities) {
     struct Case {
         ZkTimeSectionList main;
