@@ -1,0 +1,295 @@
+#include "home/ZkHomePage.h"
+
+#include <atomic>
+
+#include "config/ZkConfigration.h"
+#include "config/ZkRequirementsConfig.h"
+#include "frame/ZkComponentFactory.h"
+#include "frame/ZkMessageCenter.h"
+#include "home/ZkAdvertisementWidgets.h"
+#include "home/ZkColumnBar.h"
+#include "home/ZkExponentScrollWidgets.h"
+#include "home/ZkFuturesMarketView.h"
+#include "home/ZkHomeFormat.h"
+#include "home/ZkPageSwitchWidgets.h"
+#include "home/ZkSelfStockTableView.h"
+#include "info/ZkInfoTitleModel.h"
+#include "info/ZkInformationMenuItem.h"
+#include "info/ZkInformationTableView.h"
+#include "net/ZkInfoPackets.h"
+#include "net/ZkNetEvent.h"
+#include "net/ZkNetworkController.h"
+
+namespace {
+
+const ZkComponentClassRegistrar kRegistrar(ZkHomePage::kClassName, ZkHomePage::kCreator,
+                                           &ZkHomePage::createHomePage);
+
+std::atomic<bool> gFirstPage{true};
+
+// The well-formed "first-second" entries of a comma list, trimmed.
+std::vector<std::pair<std::string, std::string>> pairsOf(const std::string& key) {
+    std::vector<std::pair<std::string, std::string>> out;
+    const std::string text = ZkConfigration::readConfigTextWithKey(key).value_or("");
+    for (const auto& piece : zkhome::split(text, ',')) {
+        const std::string entry = zkhome::trim(piece);
+        if (entry.empty()) continue;
+        const auto parts = zkhome::split(entry, '-');
+        if (parts.size() < 2) continue;
+        const std::string first = zkhome::trim(parts[0]), second = zkhome::trim(parts[1]);
+        if (first.empty() || second.empty()) continue;
+        out.emplace_back(first, second);
+    }
+    return out;
+}
+
+std::shared_ptr<pf::ImageView> imageView(const char* name, const pf::Rect& frame) {
+    auto view = pf::ImageView::withFrame(frame);
+    view->setImage(ZkConfigration::getImgFile(name));
+    return view;
+}
+
+}  // namespace
+
+ZkHomePage::ZkHomePage() {
+    setNavigationStatus(1);
+    setMenuStatus(2);
+    setPageCacheType(2);
+}
+
+ZkHomePage::~ZkHomePage() {
+    if (exponentScorll_) exponentScorll_->unSubscribeAllExponentAutoPushListener();
+    if (marqueeView_) marqueeView_->endRoll();
+}
+
+void ZkHomePage::resetFirstPageForTesting() {
+    gFirstPage = true;
+}
+
+std::shared_ptr<ZkHomePage> ZkHomePage::initWithNibName_bundle(const std::string&,
+                                                               const std::string&) {
+    auto page = std::make_shared<ZkHomePage>();
+    page->build();
+    return page;
+}
+
+std::shared_ptr<ZkHomePage> ZkHomePage::createHomePage(const pf::Value&) {
+    return initWithNibName_bundle();
+}
+
+void ZkHomePage::build() {
+    auto self = std::static_pointer_cast<ZkHomePage>(
+        static_cast<pf::ViewController*>(this)->shared_from_this());
+    contantView_ = pf::View::withFrame({0, 0, 1024, 748});
+    contantView_->setBackgroundColor(pf::Color::patternImage(ZkConfigration::getImgFile("bgd")));
+
+    myStockTableView_ = myStockTableView::initWithFrame({0, 0, 280, 660});
+    contantView_->addSubview(myStockTableView_);
+
+    exponentScorll_ = ZkPageSwitchWidgets::initWithScreenNum_splitScreenNum({280, 0, 747, 100}, 3);
+    contantView_->addSubview(exponentScorll_);
+    addStockSubViews();
+
+    auto adsFrame = pf::View::withFrame({290, 100, 724, 81});
+    adsFrame->setClipsToBounds(true);
+    contantView_->addSubview(adsFrame);
+    adsView_ = ZkAdvertisementWidgets::initWithFrame({0, 0, 724, 81});
+    adsView_->setShowIamges({ZkConfigration::getImgFile("scene1.png"),
+                             ZkConfigration::getImgFile("scene2.png"),
+                             ZkConfigration::getImgFile("scene3.png")});
+    adsView_->scheduledTimerWithTimeInterval(5.0);
+    adsFrame->addSubview(adsView_);
+
+    columnBar_ = ZkColumnBar::initWithScreenNum_splitScreenNum({280, 620, 744, 40}, 8);
+    contantView_->addSubview(columnBar_);
+
+    segment_ = ZkSimpleSegmentView::initWithFrame({290, 186, 724, 45});
+    segment_->setDelegate(std::static_pointer_cast<ZkSimpleSegmentDelegate>(self));
+    contantView_->addSubview(segment_);
+
+    futuresView_ = ZkFuturesMarketView::initWithFrame({290, 241, 724, 375});
+    contantView_->addSubview(futuresView_);
+    futuresView_->setHidden(true);
+    tableView_ = ZkInformationTableView::initWithFrame({290, 241, 724, 375});
+    contantView_->addSubview(tableView_);
+    tableView_->setHidden(true);
+    infoFrame_ = imageView("home_zixun_bgd", {290, 236, 726, 385});
+    infoFrame_->setUserInteractionEnabled(false);
+    contantView_->addSubview(infoFrame_);
+
+    auto config = ZkRequirementsConfig::sharedManager();
+    appType_ = config ? config->getAppType() : 0;
+    if (appType_ == ZkRequirementsConfig::kAppTypeStock) {
+        addStockTabsSubViews();
+        segment_->setTitles(tabsItemArray_);
+    } else if (appType_ == ZkRequirementsConfig::kAppTypeFutures) {
+        addFutureTabSubViews();
+        segment_->setTitles(tabsItemArray_);
+        if (tabsItemArray_.size() == 1) {
+            segment_->setHidden(true);
+            tableView_->setHidden(true);
+            futuresView_->setHidden(false);
+            futuresView_->setFrame({290, 205, 724, 411});
+            infoFrame_->setFrame({290, 200, 726, 421});
+        }
+    }
+
+    contantView_->addSubview(imageView("paomadengbg", {0, 660, 1024, 28}));
+    contantView_->addSubview(imageView("mi_paomadeng", {3, 663, 24, 24}));
+    contantView_->addSubview(imageView("line_paomadeng", {30, 660, 2, 28}));
+    marqueeView_ = ZkMarqueeView::initWithFrame({35, 660, 1024, 28});
+    marqueeView_->setBackgroundColor(pf::Color::clear());
+    marqueeView_->addRollView(ZkInfoMarqueeItemView::initWithFrame());
+    marqueeView_->addRollView(ZkInfoMarqueeItemView::initWithFrame());
+    marqueeView_->setDelegate(std::static_pointer_cast<ZkMarqueeViewDelegate>(self));
+    contantView_->addSubview(marqueeView_);
+
+    view()->addSubview(contantView_);
+
+    if (gFirstPage.exchange(false)) {
+        auto message = ZkMessage::create(kMessageAffiche);
+        message->sender = std::weak_ptr<pf::Object>(self);
+        ZkMessageCenter::postMessage(message);
+    }
+}
+
+void ZkHomePage::addStockSubViews() {
+    for (const auto& [type, code] : pairsOf("home_indexs")) {
+        auto tile = ZkExponentScrollWidgets::initWithCode_code_type(
+            {0, 0, 248, 100}, code, static_cast<int32_t>(std::strtol(type.c_str(), nullptr, 10)));
+        exponentScorll_->addUIView(tile);
+    }
+    const auto& tiles = exponentScorll_->views();
+    if (!tiles.empty()) {
+        if (auto last = std::dynamic_pointer_cast<ZkExponentScrollWidgets>(tiles.back()))
+            last->hideSplitBackgroundImage();
+    }
+}
+
+void ZkHomePage::addStockTabsSubViews() {
+    int32_t k = 0;
+    for (const auto& [name, number] : pairsOf("home_info_no")) {
+        auto item = std::make_shared<ZkTabsItem>();
+        item->setName(name);
+        item->setType(number);
+        item->setView(std::static_pointer_cast<pf::View>(tableView_));
+        tabsItemArray_.push_back(name);
+        tabsItemDic_[name] = item;
+        tableView_->setPageIndexWithItemIndex(k);
+        ++k;
+    }
+}
+
+void ZkHomePage::addFutureTabSubViews() {
+    tabsItemArray_.push_back(kFuturesTab);
+    addStockTabsSubViews();
+}
+
+void ZkHomePage::componentDidDisplay() {
+    sendRequest();
+    segment_changedFrom_to(*segment_, 0, 0);
+}
+
+void ZkHomePage::componentDidDisappear() {
+    marqueeView_->endRoll();
+    myStockTableView_->componentDidDisappear();
+    exponentScorll_->unSubscribeAllExponentAutoPushListener();
+    ZkNetworkController::removeNetworkListener(static_cast<const ZkNetworkListener*>(this));
+}
+
+void ZkHomePage::sendRequest() {
+    sendInfoRequest();
+    refreshExponent();
+    myStockTableView_->componentDidDisplay();
+    tableView_->viewDidDisplay();
+}
+
+void ZkHomePage::refreshExponent() {
+    exponentScorll_->sendRequest();
+    exponentScorll_->showView();
+}
+
+void ZkHomePage::sendInfoRequest() {
+    auto packet = ZkInfoTitle::init();
+    std::string service = "4030", count = "5";
+    const auto parts =
+        zkhome::split(ZkConfigration::readConfigTextWithKey("marquee").value_or(""), '-');
+    if (parts.size() == 2) {
+        service = zkhome::trim(parts[0]);
+        count = zkhome::trim(parts[1]);
+    }
+    packet->setLServiceNO(service);
+    packet->setRequestNum(count);
+    auto event = ZkNetEvent::initWithPacketObject(packet.get());
+    event->setSenderId(kMarqueeSender);
+    sendRequest_Delegate(event);
+}
+
+bool ZkHomePage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
+    if (!event || event->getSenderId() != kMarqueeSender) return true;
+    std::vector<std::shared_ptr<pf::Object>> items;
+    items.reserve(15);
+    if (auto body = event->getMessageBody()) {
+        auto answer = ZkInfoTitle::initWithStream(body);
+        auto column = [&](const char* name) -> std::optional<std::string> {
+            if (!answer->isExistsColumn(name)) return std::nullopt;
+            return answer->getStringValue(name);
+        };
+        while (answer->nextRow()) {
+            auto model = ZkInfoTitleModel::create();
+            model->setTitle(answer->getTitle());
+            model->setDate(answer->getSendDate());
+            model->setSerialNO(column("l_serial_no"));
+            model->setURL(column("vc_http_url"));
+            items.push_back(model);
+        }
+    }
+    marqueeView_->loadItemsWithArray(items);
+    marqueeView_->beginRoll();
+    return true;
+}
+
+void ZkHomePage::marquee_didSelectWithItem(ZkMarqueeView&,
+                                           const std::shared_ptr<pf::Object>& item) {
+    auto title = std::dynamic_pointer_cast<ZkInfoTitleModel>(item);
+    if (!title) return;
+    auto message = ZkMessage::create(kMessageInfoDetail);
+    // A missing column travels as the empty text, which the detail page shows as no article.
+    message->params()["serialNO"] = pf::Value(title->serialNO().value_or(""));
+    message->params()["date"] = pf::Value(title->date());
+    message->params()["contentTitle"] = pf::Value(title->title());
+    ZkMessageCenter::postMessage(message);
+}
+
+void ZkHomePage::segment_changedFrom_to(ZkSimpleSegmentView& segment, int, int to) {
+    const auto& buttons = segment.segments();
+    if (to < 0 || to >= static_cast<int>(buttons.size()) || !buttons[static_cast<size_t>(to)])
+        return;
+    const std::string title =
+        buttons[static_cast<size_t>(to)]->titleForState(pf::ControlStateNormal);
+    if (appType_ == ZkRequirementsConfig::kAppTypeFutures) {
+        if (title == kFuturesTab) {
+            futuresView_->setHidden(false);
+            tableView_->setHidden(true);
+            return;
+        }
+        futuresView_->setHidden(true);
+        tableView_->setHidden(false);
+        auto it = tabsItemDic_.find(title);
+        if (it == tabsItemDic_.end()) return;
+        auto menu = ZkInformationMenuItem::create();
+        menu->setServiceName(it->second->name());
+        menu->setServiceSite("");
+        menu->setServiceNO(it->second->type());
+        tableView_->setMenuItem_AndIndex(menu, to - 1);
+        tableView_->viewDidDisplay();
+    } else if (appType_ == ZkRequirementsConfig::kAppTypeStock) {
+        auto it = tabsItemDic_.find(title);
+        if (it == tabsItemDic_.end()) return;
+        auto menu = ZkInformationMenuItem::create();
+        menu->setServiceNO(it->second->type());
+        tableView_->setHidden(false);
+        tableView_->setMenuItem_AndIndex(menu, to);
+        tableView_->viewDidDisplay();
+    }
+}

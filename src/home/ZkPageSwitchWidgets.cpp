@@ -1,0 +1,224 @@
+#include "home/ZkPageSwitchWidgets.h"
+
+#include <cmath>
+
+#include "config/ZkConfigration.h"
+#include "home/ZkExponentScrollWidgets.h"
+#include "net/ZkNetEvent.h"
+#include "net/ZkNetworkController.h"
+#include "quote/ZkBaseRealtimeData.h"
+#include "quote/ZkCodeInfo.h"
+#include "quote/ZkQuoteFieldAnsData.h"
+#include "quote/ZkQuoteFieldPacket.h"
+#include "quote/ZkRealtimeData.h"
+
+// --- The indicator ----------------------------------------------------------------------------
+
+void CustomColorPageControl::setImagePageStateNormal(std::shared_ptr<pf::Image> image) {
+    normal_ = std::move(image);
+    updateDots();
+}
+
+void CustomColorPageControl::setImagePageStateHightlighted(std::shared_ptr<pf::Image> image) {
+    highlighted_ = std::move(image);
+    updateDots();
+}
+
+void CustomColorPageControl::endTrackingWithTouch_withEvent(const pf::Touch* touch,
+                                                            const pf::TouchEvent* event) {
+    pf::PageControl::endTrackingWithTouch_withEvent(touch, event);
+    updateDots();
+}
+
+void CustomColorPageControl::updateDots() {
+    if (!normal_ && !highlighted_) return;
+    setDotImage(normal_);
+    setCurrentDotImage(highlighted_);
+}
+
+// --- The strip --------------------------------------------------------------------------------
+
+std::shared_ptr<ZkPageSwitchWidgets> ZkPageSwitchWidgets::initWithScreenNum_splitScreenNum(
+    const pf::Rect& frame, double splitScreenNum) {
+    auto strip = std::make_shared<ZkPageSwitchWidgets>(frame);
+    strip->views_.reserve(static_cast<size_t>(std::max(0.0, splitScreenNum)));
+    strip->splitScreenNum_ = splitScreenNum;
+    strip->sendEventID_ = kNoRequest;
+    strip->pageControl_ = CustomColorPageControl::initWithFrame({});
+    return strip;
+}
+
+double ZkPageSwitchWidgets::tileWidth() const {
+    return splitScreenNum_ > 0 ? frame().width() / splitScreenNum_ : 0;
+}
+
+void ZkPageSwitchWidgets::addUIView(const std::shared_ptr<pf::View>& view) {
+    if (view) views_.push_back(view);
+}
+
+void ZkPageSwitchWidgets::clearViews() {
+    for (const auto& view : views_) view->removeFromSuperview();
+    views_.clear();
+}
+
+void ZkPageSwitchWidgets::showView() {
+    const double W = frame().width(), H = frame().height(), w = tileWidth();
+    setPagingEnabled(paging());
+    setContentSize({w * static_cast<double>(views_.size()), H});
+    setShowsHorizontalScrollIndicator(false);
+    setShowsVerticalScrollIndicator(false);
+    setDelegate(std::dynamic_pointer_cast<pf::ScrollViewDelegate>(shared_from_this()));
+    setCanCancelContentTouches(false);
+    setDecelerationRate(0.2);
+    for (size_t i = 0; i < views_.size(); ++i) {
+        const auto& view = views_[i];
+        view->setFrame({static_cast<double>(i) * w, 0, w, view->frame().height()});
+        if (view->superview().get() != this) addSubview(view);
+    }
+    pageControl_->setFrame({0, H - 15, W, 15});
+    pageControl_->setNumberOfPages(static_cast<int>(views_.size()));
+    pageControl_->setBackgroundColor(pf::Color::clear());
+    pageControl_->setImagePageStateNormal(ZkConfigration::getImgFile("BluePoint.png"));
+    pageControl_->setImagePageStateHightlighted(ZkConfigration::getImgFile("RedPoint.png"));
+    pageControl_->setAlpha(0.5);
+    if (paging()) {
+        if (pageControl_->superview().get() != this) addSubview(pageControl_);
+    } else {
+        pageControl_->removeFromSuperview();
+    }
+}
+
+// --- Settling ---------------------------------------------------------------------------------
+
+void ZkPageSwitchWidgets::scrollViewDidEndDragging_willDecelerate(pf::ScrollView& scrollView,
+                                                                  bool decelerate) {
+    if (decelerate) return;
+    endAutoAdjust(scrollView);
+    calcCurPage(scrollView);
+}
+
+void ZkPageSwitchWidgets::scrollViewDidEndDecelerating(pf::ScrollView& scrollView) {
+    if (endOfScroll(scrollView)) endAutoAdjust(scrollView);
+    calcCurPage(scrollView);
+}
+
+bool ZkPageSwitchWidgets::endOfScroll(pf::ScrollView& scrollView) {
+    if (paging()) return false;
+    const double n = static_cast<double>(views_.size());
+    const double last = (n - splitScreenNum_) * tileWidth();
+    const pf::Point offset = scrollView.contentOffset();
+    if (offset.x <= last) return true;
+    scrollView.setContentOffset_animated({last, offset.y}, true);
+    return false;
+}
+
+void ZkPageSwitchWidgets::endAutoAdjust(pf::ScrollView& scrollView) {
+    if (paging()) return;
+    const auto n = static_cast<int64_t>(views_.size());
+    if (n < static_cast<int64_t>(splitScreenNum_)) return;
+    const double w = tileWidth();
+    const pf::Point offset = scrollView.contentOffset();
+    if (offset.x > (static_cast<double>(n) - splitScreenNum_) * w) {
+        endOfScroll(scrollView);
+        return;
+    }
+    if (w <= 0) return;
+    const double k = std::trunc(offset.x / w);
+    const double r = offset.x - k * w;
+    const double target = r > w / splitScreenNum_ ? (k + 1) * w : k * w;
+    scrollView.setContentOffset_animated({target, offset.y}, true);
+}
+
+void ZkPageSwitchWidgets::calcCurPage(pf::ScrollView& scrollView) {
+    const double S = scrollView.frame().width();
+    if (S <= 0) return;
+    const int page = static_cast<int>(std::floor((scrollView.contentOffset().x - S / 2) / S)) + 1;
+    if (pageControl_->currentPage() == page) return;
+    pageControl_->setCurrentPage(page);
+    pageControl_->updateDots();
+}
+
+// --- Quotes -----------------------------------------------------------------------------------
+
+void ZkPageSwitchWidgets::sendRequest() {
+    if (!ZkNetworkController::isNetWorkAvailable() || views_.empty()) return;
+    auto packet = ZkQuoteFieldPacket::init();
+    for (const auto& view : views_) {
+        auto tile = std::dynamic_pointer_cast<ZkExponentScrollWidgets>(view);
+        if (!tile) continue;
+        packet->addReqData(
+            ZkCodeInfo::initWithCode_AndType(tile->code(), static_cast<int16_t>(tile->type())));
+    }
+    // Open interest too, so that a futures tile has its amount before the first push.
+    for (int32_t field : {2, 49, 51, 1, 77, 98}) packet->addReqField(field);
+    auto event = ZkNetEvent::initWithPacketObject(packet.get());
+    sendEventID_ = event->getEventID();
+    ZkNetworkController::sendRequest_Delegate(
+        event, std::dynamic_pointer_cast<ZkNetworkListener>(shared_from_this()));
+}
+
+bool ZkPageSwitchWidgets::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
+    if (!event || event->getEventID() != sendEventID_ || event->getErrorNO() != 0) return true;
+    std::shared_ptr<ZkQuoteFieldAnsData> fields;
+    if (auto body = event->getMessageBody()) {
+        if (auto packet = ZkQuoteFieldPacket::initWithStream(body))
+            fields = packet->getAnsFieldData();
+    }
+    if (fields) {
+        for (const auto& view : views_) {
+            auto tile = std::dynamic_pointer_cast<ZkExponentScrollWidgets>(view);
+            if (!tile) continue;
+            const std::string& c = tile->code();
+            tile->exponentName()->setText(fields->getStockNameWidth(c).value_or(""));
+            tile->turnover()->setText(c);
+            float amount = 0;
+            int32_t previous = 0;
+            if (ZkCodeInfo::getMarketWithType(tile->type()) == ZkCodeInfo::kMarketFutures) {
+                amount = static_cast<float>(fields->getChiCangWithCode(c));
+                previous = fields->getPrevSettlementPrice(c);
+            } else {
+                amount = fields->getMoneyWithCode(c);
+                previous = fields->getLastClosePriceWidth(c);
+            }
+            tile->setTotalmoney(amount);
+            tile->setDataWith_preClose(fields->getNewPriceWithCode(c), previous);
+        }
+    }
+    ZkNetworkController::registerAutoPush(
+        std::dynamic_pointer_cast<ZkAutoPushDelegate>(shared_from_this()));
+    return true;
+}
+
+std::vector<std::shared_ptr<ZkCodeInfo>> ZkPageSwitchWidgets::getAutoPushDataWithPushType(int32_t) {
+    std::vector<std::shared_ptr<ZkCodeInfo>> codes;
+    for (const auto& view : views_) {
+        if (auto tile = std::dynamic_pointer_cast<ZkExponentScrollWidgets>(view))
+            codes.push_back(
+                ZkCodeInfo::initWithCode_AndType(tile->code(), static_cast<int16_t>(tile->type())));
+    }
+    return codes;
+}
+
+void ZkPageSwitchWidgets::onAutoPushDataArrived(const ZkAutoPushRecords& records) {
+    for (const auto& object : records) {
+        auto record = std::dynamic_pointer_cast<ZkRealtimeData>(object);
+        if (!record || !record->getCodeInfo()) continue;
+        const auto& info = *record->getCodeInfo();
+        for (const auto& view : views_) {
+            auto tile = std::dynamic_pointer_cast<ZkExponentScrollWidgets>(view);
+            if (!tile || tile->code() != info.getCode() ||
+                static_cast<int16_t>(tile->type()) != info.getCodeType())
+                continue;
+            if (const auto& data = record->getData()) {
+                tile->setTotalmoney(data->getTotalAmount());
+                tile->setDataWith_preClose(data->getNewPrice(), -1);
+            }
+            break;
+        }
+    }
+}
+
+void ZkPageSwitchWidgets::unSubscribeAllExponentAutoPushListener() {
+    ZkNetworkController::unregisterAutoPush(static_cast<const ZkAutoPushDelegate*>(this));
+    ZkNetworkController::removeNetworkListener(static_cast<const ZkNetworkListener*>(this));
+}
