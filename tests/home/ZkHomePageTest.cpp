@@ -1,0 +1,163 @@
+// The home page against the simulator: index tiles with the fixture's values and pushes, the
+// strip paging sideways, the news marquee and the advert on their timers, and everything that
+// runs stopping while the page is hidden.
+#include "home/ZkHomePage.h"
+
+#include <gtest/gtest.h>
+
+#include "home/HomePageFixture.h"
+#include "home/ZkAdvertisementWidgets.h"
+#include "home/ZkExponentScrollWidgets.h"
+#include "home/ZkMarqueeView.h"
+#include "home/ZkPageSwitchWidgets.h"
+#include "info/ZkInfoTitleModel.h"
+#include "platform/base/Text.h"
+
+namespace {
+
+class ZkHomePageTest : public zktest::HomePageFixture {
+protected:
+    std::shared_ptr<ZkExponentScrollWidgets> tileOf(const ZkHomePage& page, size_t i) {
+        return std::dynamic_pointer_cast<ZkExponentScrollWidgets>(
+            page.exponentScorll()->views().at(i));
+    }
+    static bool isColor(const pf::Color& c, const char* text) {
+        return c == ZkConfigration::uiColorFromString(text);
+    }
+};
+
+TEST_F(ZkHomePageTest, ShowsTheConfiguredTilesWithTheFixtureValuesAndAPushRecolours) {
+    auto page = showHome();
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->exponentScorll()->views().size(), 5u);
+    auto tile = tileOf(*page, 0);
+    ASSERT_TRUE(pumpUntil([&] { return tile->exponentName()->text() == nameOf("1A0001"); }));
+    const auto security = *server->market().find(0x1100, "1A0001");
+    EXPECT_EQ(tile->turnover()->text(), "1A0001");
+    EXPECT_EQ(tile->preClose(), security.quote.preClose);
+    // Only the last tile hides its split line.
+    EXPECT_FALSE(tile->imageView()->isHidden());
+    EXPECT_TRUE(tileOf(*page, 4)->imageView()->isHidden());
+    ASSERT_TRUE(pumpUntil([&] { return !server->pushSubscriptions().empty(); }));
+
+    // Below the previous close the tile turns green, above it red.
+    for (const auto& [offset, color, arrow] :
+         {std::tuple{-50000, ZkExponentScrollWidgets::kFallColor, "down"},
+          std::tuple{+40000, ZkExponentScrollWidgets::kRiseColor, "up"}}) {
+        // Far enough from the previous close that the push's own tick does not cross back.
+        const int32_t latest = security.quote.preClose + offset;
+        ASSERT_TRUE(server->market().setLatestForTesting(0x1100, "1A0001", latest));
+        ASSERT_TRUE(pumpUntil([&] {
+            server->pushNow();
+            return tile->arrowName() == arrow;
+        })) << tile->exponent()->text();
+        EXPECT_TRUE(isColor(tile->exponent()->textColor(), color));
+        EXPECT_TRUE(isColor(tile->upDown()->textColor(), color));
+        EXPECT_EQ(tile->upDown()->text()[0], offset < 0 ? '-' : '+');
+    }
+}
+
+TEST_F(ZkHomePageTest, TheStripPagesSidewaysAndSettlesOnWholeTiles) {
+    auto page = showHome();
+    ASSERT_TRUE(page);
+    auto strip = page->exponentScorll();
+    const double w = strip->frame().width() / 3;
+    EXPECT_DOUBLE_EQ(strip->contentSize().width, 5 * w);
+    EXPECT_DOUBLE_EQ(tileOf(*page, 1)->frame().x(), w);
+    // A drag to the left by more than a third of a tile settles on the next whole tile.
+    const pf::Point start = strip->convertPoint_toView({374, 50}, nullptr);
+    driver->drag(start, {start.x - 150, start.y}, 20, 0.05);
+    driver->advance(3);
+    EXPECT_DOUBLE_EQ(strip->contentOffset().x, w);
+    // A drag past the last screen comes back to it.
+    driver->drag(start, {start.x - 700, start.y}, 20, 0.05);
+    driver->advance(5);
+    EXPECT_DOUBLE_EQ(strip->contentOffset().x, 2 * w);
+}
+
+TEST_F(ZkHomePageTest, TheMarqueeRollsOnItsIntervalAndReportsTheTappedTitle) {
+    auto page = showHome();
+    ASSERT_TRUE(page);
+    auto marquee = page->marqueeView();
+    ASSERT_TRUE(pumpUntil([&] { return marquee->itemArray().size() == 5; }));
+    EXPECT_EQ(marquee->focusIndex(), 0);
+    driver->advance(5.9);
+    EXPECT_EQ(marquee->focusIndex(), 0);
+    driver->advance(0.2);
+    EXPECT_EQ(marquee->focusIndex(), 1);
+    driver->advance(6);
+    EXPECT_EQ(marquee->focusIndex(), 2);
+    auto item = std::dynamic_pointer_cast<ZkInfoTitleModel>(marquee->itemArray()[2]);
+    ASSERT_TRUE(item);
+    messages->messages.clear();
+    driver->tap(marquee);
+    ASSERT_TRUE(pumpUntil([&] { return !messages->messages.empty(); }));
+    const auto& m = messages->messages.back();
+    EXPECT_EQ(m->number, ZkHomePage::kMessageInfoDetail);
+    EXPECT_EQ(m->params().at("contentTitle").asText(), item->title());
+    EXPECT_EQ(m->params().at("serialNO").asText(), item->serialNO().value_or("?"));
+}
+
+TEST_F(ZkHomePageTest, TheAdvertChangesOnItsTimerWithAnotherTransitionEachTime) {
+    auto page = showHome();
+    ASSERT_TRUE(page);
+    auto ads = page->adsView();
+    const auto& images = ads->showIamges();
+    ASSERT_EQ(images.size(), 3u);
+    EXPECT_EQ(ads->image(), images[0]);
+    // The first tick shows the first image again; then the second and third, and round.
+    const size_t expected[] = {0, 1, 2, 0};
+    int type = ZkAdvertisementWidgets::rememberedTransitionType();
+    for (size_t shown : expected) {
+        driver->advance(5.01);
+        EXPECT_EQ(ads->image(), images[shown]);
+        EXPECT_NE(ZkAdvertisementWidgets::rememberedTransitionType(), type);
+        type = ZkAdvertisementWidgets::rememberedTransitionType();
+    }
+}
+
+TEST_F(ZkHomePageTest, HidingStopsPushesAndTimersAndShowingStartsThemAgain) {
+    ZkSysConfig::setMyStock({ZkCodeInfo::initWithCode_AndType("600000", 0x1101)});
+    auto page = showHome();
+    ASSERT_TRUE(page);
+    auto marquee = page->marqueeView();
+    ASSERT_TRUE(pumpUntil(
+        [&] { return marquee->itemArray().size() == 5 && !server->pushSubscriptions().empty(); }));
+    hide(page);
+    ASSERT_TRUE(pumpUntil([&] { return server->pushSubscriptions().empty(); }));
+    const int32_t focus = marquee->focusIndex();
+    const auto image = page->adsView()->image();
+    const auto before = tileOf(*page, 0)->exponent()->text();
+    EXPECT_FALSE(marquee->timer()->isValid());
+    EXPECT_FALSE(page->adsView()->timer()->isValid());
+    for (int i = 0; i < 4; ++i) {
+        driver->advance(6);
+        server->pushNow();
+    }
+    settle();
+    EXPECT_EQ(marquee->focusIndex(), focus);
+    EXPECT_EQ(page->adsView()->image(), image);
+    EXPECT_TRUE(server->pushSubscriptions().empty());
+    EXPECT_EQ(tileOf(*page, 0)->exponent()->text(), before);
+
+    show(page);
+    ASSERT_TRUE(pumpUntil([&] { return !server->pushSubscriptions().empty(); }));
+    EXPECT_TRUE(marquee->timer()->isValid());
+    EXPECT_TRUE(page->adsView()->timer()->isValid());
+    EXPECT_EQ(marquee->focusIndex(), 0);
+    driver->advance(6.01);
+    EXPECT_EQ(marquee->focusIndex(), 1);
+}
+
+TEST_F(ZkHomePageTest, OnlyTheFirstHomePageOfTheProcessAnnounces) {
+    auto first = showHome();
+    ASSERT_TRUE(first);
+    auto second = showHome();
+    ASSERT_TRUE(second);
+    settle();
+    size_t announced = 0;
+    for (const auto& m : messages->messages) announced += m->number == ZkHomePage::kMessageAffiche;
+    EXPECT_EQ(announced, 1u);
+}
+
+}  // namespace
