@@ -23,6 +23,13 @@ public:
     static std::shared_ptr<ZkWebPage> createTestPage(const pf::Value& params);
     std::string className() const override { return kClassName; }
 
+    // The title shown in the navigation bar; kept so that it can be read back.
+    void setTitle(const std::string& title) {
+        title_ = title;
+        ZkViewPage::setTitle(title);
+    }
+    std::optional<std::string> title() const override { return title_; }
+
     void setRequestURL(const std::string& url);
     const std::string& requestURL() const { return requestURL_; }
     bool contentLoaded() const { return contentLoaded_; }
@@ -43,6 +50,7 @@ private:
     std::shared_ptr<pf::WebView> webView_;
     std::shared_ptr<pf::WebViewDelegate> webDelegate_;
     std::string requestURL_;
+    std::string title_;
     bool contentLoaded_ = false;
     std::shared_ptr<pf::Button> backBtn_;
     std::shared_ptr<pf::Button> forwardBtn_;

@@ -1,0 +1,209 @@
+// The home page's widgets on the main screen against the simulator: the my-stocks table, the
+// shortcut bar with its settings page, the futures market buttons, the index ticker and the web
+// page.
+#include <gtest/gtest.h>
+
+#include "config/ZkRequirementsConfig.h"
+#include "home/HomePageFixture.h"
+#include "home/ZkColumnBar.h"
+#include "home/ZkColumnBarTableView.h"
+#include "home/ZkFuturesMarketView.h"
+#include "home/ZkIndexMarqueeView.h"
+#include "home/ZkSelfStockTableView.h"
+#include "home/ZkTableStockCell.h"
+#include "home/ZkWebPage.h"
+#include "platform/ui/IndexPath.h"
+#include "quote/ZkFuturesMarketModels.h"
+
+namespace {
+
+class ZkHomeWidgetsTest : public zktest::HomePageFixture {
+protected:
+    std::vector<std::string> rowCodes(const ZkSelfStockTableView& table) {
+        std::vector<std::string> out;
+        for (const auto& row : table.tableItemArray()) out.push_back(row->codeInfo()->getCode());
+        return out;
+    }
+    static std::string shortcuts() {
+        return ZkConfigration::readConfigTextWithKey(ZkColumnBar::kShortcutKey).value_or("");
+    }
+    static std::vector<std::string> barIds(const ZkColumnBar& bar) {
+        std::vector<std::string> out;
+        for (const auto& view : bar.views())
+            out.push_back(std::dynamic_pointer_cast<ZkColumnItem>(view)->itemID());
+        return out;
+    }
+};
+
+TEST_F(ZkHomeWidgetsTest, MyStocksShowKnownCodesInOrderFollowPushesAndATapOpensTheList) {
+    ZkSysConfig::setMyStock({ZkCodeInfo::initWithCode_AndType("600004", 0x1101),
+                             ZkCodeInfo::initWithCode_AndType("NOSUCH", 0x1101),
+                             ZkCodeInfo::initWithCode_AndType("600000", 0x1101)});
+    auto page = showHome();
+    ASSERT_TRUE(page);
+    auto table = page->myStockView()->tableView();
+    EXPECT_EQ(page->myStockView()->titleLabel()->text(), "我的自选");
+    // The security the server does not know has no row.
+    ASSERT_TRUE(pumpUntil([&] { return table->tableItemArray().size() == 2; }));
+    EXPECT_EQ(rowCodes(*table), (std::vector<std::string>{"600004", "600000"}));
+    ASSERT_TRUE(pumpUntil([&] { return !driver->findByText(nameOf("600000")).empty(); }));
+
+    // A push refreshes the row in place.
+    auto row = table->tableItemArray()[1];
+    const auto security = *server->market().find(0x1101, "600000");
+    ASSERT_TRUE(
+        server->market().setLatestForTesting(0x1101, "600000", security.quote.preClose * 9 / 10));
+    ASSERT_TRUE(pumpUntil([&] {
+        server->pushNow();
+        auto cell = row->cell();
+        return cell && cell->buttonName() == "btn_green";
+    }));
+
+    auto rows = std::make_shared<zktest::MessageRecorder>();
+    ZkMessageCenter::registerListener_withEvent(rows, ZkSelfStockTableView::kMessageRow);
+    messages->messages.clear();
+    messages->numbers.clear();
+    driver->tap(driver->theByText(nameOf("600000")));
+    EXPECT_EQ(messages->numbers, std::vector<uint32_t>{ZkSelfStockTableView::kMessageMyStocks});
+    ASSERT_EQ(rows->messages.size(), 1u);
+    auto path = pf::IndexPathObject::of(
+        rows->messages[0]->params().at(ZkSelfStockTableView::kParamIndexPath));
+    ASSERT_TRUE(path);
+    EXPECT_EQ(path->row, 1);
+}
+
+TEST_F(ZkHomeWidgetsTest, AnEmptyListShowsOneBlankRowThatATapIgnores) {
+    auto page = showHome();
+    ASSERT_TRUE(page);
+    auto table = page->myStockView()->tableView();
+    settle();
+    EXPECT_TRUE(table->tableItemArray().empty());
+    EXPECT_EQ(table->numberOfRowsInSection(0), 1);
+    messages->numbers.clear();
+    table->tableView_didSelectRowAtIndexPath(*table,
+                                             pf::IndexPath::indexPathForRow_inSection(0, 0));
+    EXPECT_TRUE(messages->numbers.empty());
+}
+
+TEST_F(ZkHomeWidgetsTest, TheSettingsPageTicksAndUnticksTheBarFollowsAndTheChoiceIsStored) {
+    // A blank after a comma, an id never listed and one not listed in this edition are dropped.
+    ZkConfigration::writeConfigWithKey_WithValue(ZkColumnBar::kShortcutKey,
+                                                 pf::Value(std::string("1-8, 1-7,2-3,")));
+    auto page = showHome();
+    ASSERT_TRUE(page);
+    auto bar = page->columnBar();
+    EXPECT_EQ(barIds(*bar), (std::vector<std::string>{"1-7", "1-8"}));
+    driver->tap(driver->theByIdentifier("shortcut-settings"));
+    window->layoutIfNeeded();
+    auto pages = driver->findByClass("ZkColumnBarTableView");
+    ASSERT_EQ(pages.size(), 1u);
+    auto settings = std::dynamic_pointer_cast<ZkColumnBarTableView>(pages[0]);
+    ASSERT_TRUE(settings);
+    ASSERT_TRUE(pumpUntil([&] { return !driver->findByText("快捷设置").empty(); }));
+    auto rowOf = [&](const std::string& id) {
+        const auto& items = settings->tableItemArray();
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i]->itemId() == id) return static_cast<int>(i);
+        return -1;
+    };
+    auto cellOf = [&](const std::string& id) {
+        auto path = pf::IndexPath::indexPathForRow_inSection(rowOf(id), 0);
+        settings->tableView()->scrollToRowAtIndexPath_atScrollPosition_animated(
+            path, pf::TableViewScrollPosition::None, false);
+        window->layoutIfNeeded();
+        return settings->tableView()->cellForRowAtIndexPath(path);
+    };
+    ASSERT_TRUE(cellOf("1-8"));
+    EXPECT_EQ(cellOf("1-8")->accessoryType(), pf::TableViewCellAccessoryType::Checkmark);
+    EXPECT_EQ(cellOf("1-9")->accessoryType(), pf::TableViewCellAccessoryType::None);
+
+    driver->tap(cellOf("1-9"));
+    EXPECT_EQ(shortcuts(), "1-8,1-7,1-9,");
+    EXPECT_EQ(barIds(*bar), (std::vector<std::string>{"1-7", "1-8", "1-9"}));
+    EXPECT_EQ(cellOf("1-9")->accessoryType(), pf::TableViewCellAccessoryType::Checkmark);
+    driver->tap(cellOf("1-7"));
+    EXPECT_EQ(shortcuts(), "1-8,1-9,");
+    EXPECT_EQ(barIds(*bar), (std::vector<std::string>{"1-8", "1-9"}));
+    EXPECT_EQ(cellOf("1-7")->accessoryType(), pf::TableViewCellAccessoryType::None);
+
+    // A shortcut opens its market page in the market tab.
+    root->dismissPopViews();
+    window->layoutIfNeeded();
+    messages->messages.clear();
+    driver->tap(driver->theByIdentifier("shortcut-1-9"));
+    ASSERT_EQ(messages->messages.size(), 1u);
+    const auto& m = messages->messages[0];
+    EXPECT_EQ(m->number, ZkColumnBar::kMessageMarketPage);
+    EXPECT_EQ(m->params().at("marketpagetype").asInteger(), 2);
+    EXPECT_TRUE(m->params().at("targetpage").asObject());
+
+    // A new bar, as the next start builds it, shows the stored choice in the desktop order.
+    auto next = ZkColumnBar::initWithScreenNum_splitScreenNum({0, 0, 744, 40}, 8);
+    EXPECT_EQ(barIds(*next), (std::vector<std::string>{"1-8", "1-9"}));
+    EXPECT_DOUBLE_EQ(next->scrollView()->contentSize().width, 2 * 694.0 / 8);
+}
+
+TEST_F(ZkHomeWidgetsTest, OneFuturesButtonPerMarketOpensItsContractList) {
+    auto model = ZkFuturesMarketModels::sharedManager();
+    const auto& markets = model->getAllFutureaMarketList();
+    ASSERT_FALSE(markets.empty());
+    auto view = ZkFuturesMarketView::initWithFrame({290, 241, 724, 375});
+    window->addSubview(view);
+    EXPECT_EQ(view->markets().size(), markets.size());
+    const double rows = static_cast<double>((markets.size() + 5) / 6);
+    EXPECT_DOUBLE_EQ(view->contentSize().height, 2 + 68 * rows);
+    const auto& first = markets.front();
+    const auto record = view->markets().at(first->marketName());
+    messages->messages.clear();
+    driver->tap(driver->theByText(first->marketName()));
+    ASSERT_EQ(messages->messages.size(), 1u);
+    EXPECT_EQ(messages->messages[0]->number, ZkFuturesMarketView::kMessageMarketPage);
+    EXPECT_EQ(messages->messages[0]->params().at("marketpagetype").asInteger(),
+              ZkFuturesMarketView::marketPageTypeOfConfigureID(record->configureID()));
+    EXPECT_NE(ZkFuturesMarketView::marketPageTypeOfConfigureID(record->configureID()), 0u);
+    EXPECT_EQ(ZkFuturesMarketView::configureIDOfBourseName("大连商品交易所"), "2-4-3");
+    EXPECT_EQ(ZkFuturesMarketView::configureIDOfBourseName("别的交易所"), "2-4-4");
+    view->removeFromSuperview();
+}
+
+TEST_F(ZkHomeWidgetsTest, TheIndexTickerRollsTwoLinesAtATimeWithPushedPrices) {
+    configure("home_indexs", "4352-1A0001, 4608 - 2A01,,4352,-1B0300,4352-1B0300");
+    auto ticker = ZkIndexMarqueeView::initWithFrame({854, 0, 170, 48});
+    window->addSubview(ticker);
+    ASSERT_EQ(ticker->itemArray().size(), 3u);
+    ticker->sendRequest();
+    ASSERT_TRUE(pumpUntil([&] {
+        return ticker->itemArray()[1]->stockName()->text() == nameOf("2A01") &&
+               !server->pushSubscriptions().empty();
+    }));
+    EXPECT_NE(ticker->itemArray()[0]->price()->text(), "");
+    ticker->beginRoll();
+    const int expected[] = {2, 1, 0, 2};
+    for (int focus : expected) {
+        driver->advance(4.01);
+        EXPECT_EQ(ticker->focusIndex(), focus);
+    }
+    ticker->endRoll();
+    driver->advance(8.02);
+    EXPECT_EQ(ticker->focusIndex(), 2);
+    ticker->removeFromSuperview();
+}
+
+TEST_F(ZkHomeWidgetsTest, TheWebPageLoadsOnceAndAgainOnlyForANewAddress) {
+    pf::Value::Dictionary params;
+    params["webUrl"] = pf::Value(std::string("about:blank"));
+    auto page = ZkWebPage::createPage(pf::Value(params));
+    EXPECT_EQ(page->title().value_or(""), ZkWebPage::kDefaultTitle);
+    EXPECT_FALSE(page->contentLoaded());
+    page->componentWillDisplay();
+    EXPECT_TRUE(page->contentLoaded());
+    page->setRequestURL("about:blank");
+    EXPECT_TRUE(page->contentLoaded());
+    page->setRequestURL("about:other");
+    EXPECT_FALSE(page->contentLoaded());
+    auto empty = ZkWebPage::createPage({});
+    empty->componentWillDisplay();
+    EXPECT_FALSE(empty->contentLoaded());
+}
+
+}  // namespace
