@@ -6,6 +6,8 @@
 #include "frame/ZkMenuItemInfo.h"
 #include "frame/ZkPage.h"
 #include "frame/ZkViewController.h"
+#include "home/ZkIndexMarqueeView.h"
+#include "net/ZkNetworkController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ViewController.h"
 
@@ -416,18 +418,28 @@ void ZkMenuBar::setSelectedIndex_action(int index, bool action) {
 }
 
 void ZkMenuBar::addMarqee() {
-    // The index ticker (at the right end, kMarqueeWidth x 48) arrives with the home page; until
-    // then the slot stays empty.
+    if (marqeeView_) return;
+    auto ticker = ZkIndexMarqueeView::initWithFrame({854, 0, kMarqueeWidth, 48});
+    marqeeView_ = ticker;
+    addSubview(ticker);
 }
 
 void ZkMenuBar::sendRequest() {
-    // The ticker's quote request; nothing to ask while there is no ticker.
+    if (auto ticker = std::dynamic_pointer_cast<ZkIndexMarqueeView>(marqeeView_))
+        ticker->sendRequest();
 }
 
 void ZkMenuBar::setHidden(bool hidden) {
     pf::View::setHidden(hidden);
-    // Hiding will stop the ticker's rolling and end its quote push subscription, showing will
-    // start it again, once the ticker exists.
+    auto ticker = std::dynamic_pointer_cast<ZkIndexMarqueeView>(marqeeView_);
+    if (!ticker) return;
+    if (hidden) {
+        ticker->endRoll();
+        ZkNetworkController::unregisterAutoPush(
+            static_cast<const ZkAutoPushDelegate*>(ticker.get()));
+    } else {
+        ticker->beginRoll();
+    }
 }
 
 void ZkMenuBar::menuBar_clickedWithMenuItem(ZkBasicMenuBar* sender, ZkMenuItem& item) {

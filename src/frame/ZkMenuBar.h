@@ -174,7 +174,7 @@ public:
     // The tag of the left bar's selected item; 0 when none.
     int selectedType() const;
     void setSelectedIndex_action(int index, bool action);
-    // The index ticker and its quote request (the ticker itself arrives with the home page).
+    // The index ticker at the right end and its quote request.
     void addMarqee();
     void sendRequest();
     // Hides or shows the bar; the ticker stops rolling while hidden. Hides pf::View::setHidden:
@@ -192,7 +192,7 @@ public:
         return backgroundImageView_;
     }
     const std::shared_ptr<pf::ImageView>& separatorImageView() const { return separatorImageView_; }
-    // None: the index ticker is not built yet.
+    // The index ticker (a ZkIndexMarqueeView), once addMarqee made it.
     const std::shared_ptr<pf::View>& marqeeView() const { return marqeeView_; }
 
 private:

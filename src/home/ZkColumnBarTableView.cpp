@@ -103,6 +103,7 @@ std::shared_ptr<pf::TableViewCell> ZkColumnBarTableView::tableView_cellForRowAtI
     if (path.row < 0 || path.row >= static_cast<int>(tableItemArray_.size())) return cell;
     const auto& item = tableItemArray_[static_cast<size_t>(path.row)];
     cell->textLabel()->setText(item->itemName());
+    cell->setIdentifier("shortcut-choice-" + item->itemId());
     cell->setAccessoryType(isChosen(item->itemId()) ? pf::TableViewCellAccessoryType::Checkmark
                                                     : pf::TableViewCellAccessoryType::None);
     return cell;

@@ -519,6 +519,29 @@ TEST_F(ClientExecutableTest, MyStocksDeletedInOneRunStayDeletedInTheNext) {
     run("tap 行情\ntap 自选\nexpect 上证指数\nwait 1\nexpect-none 浦江银行\n", {});
 }
 
+// The shortcuts chosen on the home page's settings page in one run are the shortcut bar of the
+// next.
+TEST_F(ClientExecutableTest, ShortcutsChosenInOneRunAreOnTheHomePageInTheNext) {
+    Simulator sim(dir.path("sim"));
+    ASSERT_TRUE(sim.ok()) << sim.child.err();
+    const std::vector<std::string> site{"--set", "site_current=" + sim.site(),
+                                        "--set", "splash_out_time=2",
+                                        "--set", "ssl-trust-file=" + sim.ca};
+    auto run = [&](const std::string& script) {
+        std::vector<std::string> args = site;
+        args.push_back("--script");
+        args.push_back(writeScript(dir, "script.txt", script));
+        Child child(client(args));
+        EXPECT_EQ(child.wait(90), 0) << child.err();
+        EXPECT_FALSE(crashed(child.err())) << child.err();
+    };
+    run("expect 我的自选\ntap-id shortcut-settings\nexpect 快捷设置\n"
+        "tap-id shortcut-choice-1-9\ntap-id shortcut-choice-1-8\ntap-id shortcut-choice-1-8\n"
+        "wait 0.5\n");
+    EXPECT_EQ(settings()["shoutcutKey"].asText(), "1-9,");
+    run("expect 我的自选\nexpect 排名\ntap-id shortcut-1-9\nexpect-none 快捷设置\n");
+}
+
 // The settings page's system reset, done by the user in the real client: what the settings file
 // held is gone when the client quits, and the client is back on its splash page.
 TEST_F(ClientExecutableTest, ASystemResetFromTheSettingsPageEmptiesTheSettingsFile) {

@@ -10,6 +10,7 @@
 #include "frame/ZkFrameUiFakes.h"
 #include "frame/ZkMenuItemInfo.h"
 #include "frame/ZkViewController.h"
+#include "home/ZkIndexMarqueeView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PopoverController.h"
 #include "platform/ui/ViewController.h"
@@ -509,14 +510,24 @@ TEST_F(ZkMenuBarTest, AReleasedPageOrBarGetsNoEvent) {
     EXPECT_TRUE(root->events.empty());
 }
 
-TEST_F(ZkMenuBarTest, HidingAndTheEmptyTickerSlot) {
+TEST_F(ZkMenuBarTest, HidingStopsTheIndexTickerAndShowingRollsItAgain) {
     menuBar->addMarqee();
-    menuBar->sendRequest();
-    EXPECT_EQ(menuBar->marqeeView(), nullptr);  // the ticker comes with the home page
+    auto ticker = std::dynamic_pointer_cast<ZkIndexMarqueeView>(menuBar->marqeeView());
+    ASSERT_TRUE(ticker);
+    EXPECT_EQ(ticker->frame(), pf::Rect(854, 0, 170, 48));
+    menuBar->addMarqee();
+    EXPECT_EQ(menuBar->marqeeView(), ticker);
+    menuBar->sendRequest();  // no connection: nothing goes out, nothing fails
+    ASSERT_GE(ticker->itemArray().size(), 3u);
+    menuBar->setHidden(false);
+    ASSERT_TRUE(ticker->timer());
+    EXPECT_TRUE(ticker->timer()->isValid());
     menuBar->setHidden(true);
     EXPECT_TRUE(menuBar->isHidden());
+    EXPECT_FALSE(ticker->timer()->isValid());
     menuBar->setHidden(false);
     EXPECT_FALSE(menuBar->isHidden());
+    EXPECT_TRUE(ticker->timer()->isValid());
 }
 
 }  // namespace
