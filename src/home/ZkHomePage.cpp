@@ -115,7 +115,8 @@ void ZkHomePage::build() {
     tableView_->setHidden(true);
     infoFrame_ = imageView("home_zixun_bgd", {290, 236, 726, 385});
     infoFrame_->setUserInteractionEnabled(false);
-    contantView_->addSubview(infoFrame_);
+    // The bundle's frame picture is a filled panel, so it goes behind the two lists it frames.
+    contantView_->insertSubview_belowSubview(infoFrame_, futuresView_.get());
 
     auto config = ZkRequirementsConfig::sharedManager();
     appType_ = config ? config->getAppType() : 0;

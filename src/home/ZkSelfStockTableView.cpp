@@ -121,6 +121,8 @@ std::shared_ptr<pf::TableViewCell> ZkSelfStockTableView::tableView_cellForRowAtI
             cell =
                 pf::TableViewCell::create(pf::TableViewCellStyle::Default, kDefaultCellIdentifier);
         cell->setSelectionStyle(pf::TableViewCellSelectionStyle::None);
+        cell->setBackgroundColor(pf::Color::clear());
+        cell->contentView()->setBackgroundColor(pf::Color::clear());
         return cell;
     }
     auto cell = std::dynamic_pointer_cast<ZkTableStockCell>(

@@ -538,7 +538,8 @@ TEST_F(ClientExecutableTest, ShortcutsChosenInOneRunAreOnTheHomePageInTheNext) {
     run("expect 我的自选\ntap-id shortcut-settings\nexpect 快捷设置\n"
         "tap-id shortcut-choice-1-9\ntap-id shortcut-choice-1-8\ntap-id shortcut-choice-1-8\n"
         "wait 0.5\n");
-    EXPECT_EQ(settings()["shoutcutKey"].asText(), "1-9,");
+    // The shipped choice, with the new one at its end and the one unticked and ticked again after.
+    EXPECT_EQ(settings()["shoutcutKey"].asText(), "1-7,1-10,1-17,1-14,1-13,1-15,1-16,1-9,1-8,");
     run("expect 我的自选\nexpect 排名\ntap-id shortcut-1-9\nexpect-none 快捷设置\n");
 }
 
