@@ -72,6 +72,49 @@ TEST_F(ZkHomeWidgetsTest, MyStocksShowKnownCodesInOrderFollowPushesAndATapOpensT
     EXPECT_EQ(path->row, 1);
 }
 
+TEST_F(ZkHomeWidgetsTest, AStockAddedElsewhereReloadsTheTable) {
+    ZkSysConfig::setMyStock({ZkCodeInfo::initWithCode_AndType("600000", 0x1101)});
+    auto page = showHome();
+    ASSERT_TRUE(page);
+    auto table = page->myStockView()->tableView();
+    ASSERT_TRUE(pumpUntil([&] { return table->tableItemArray().size() == 1; }));
+    ASSERT_TRUE(ZkSysConfig::addMyStockWithCode_type("600004", 0x1101));
+    ASSERT_TRUE(pumpUntil([&] { return table->tableItemArray().size() == 2; }));
+    EXPECT_EQ(rowCodes(*table), (std::vector<std::string>{"600000", "600004"}));
+}
+
+TEST_F(ZkHomeWidgetsTest, TheAdvertOpensTheConfiguredPageAndAnyOtherValueNothing) {
+    auto page = showHome();
+    ASSERT_TRUE(page);
+    struct Case {
+        const char* value;
+        const char* address;
+    };
+    const Case cases[] = {
+        {"2,127.0.0.1:8080/advert,活动详情", "http://127.0.0.1:8080/advert"},
+        {"2,https://127.0.0.1/a,活动详情", "https://127.0.0.1/a"},
+        {"1,127.0.0.1/a,活动详情", nullptr},
+        {"2,,活动详情", nullptr},
+        {"2,127.0.0.1/a", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        configure("advertisement", c.value);
+        messages->messages.clear();
+        driver->tap(page->adsView());
+        if (!c.address) {
+            EXPECT_TRUE(messages->messages.empty());
+            continue;
+        }
+        ASSERT_EQ(messages->messages.size(), 1u);
+        EXPECT_EQ(messages->messages[0]->number, ZkAdvertisementWidgets::kMessageAddPage);
+        auto web = messages->messages[0]->params().at("targetpage").asObjectOf<ZkWebPage>();
+        ASSERT_TRUE(web);
+        EXPECT_EQ(web->requestURL(), c.address);
+        EXPECT_EQ(web->title().value_or(""), "活动详情");
+    }
+}
+
 TEST_F(ZkHomeWidgetsTest, AnEmptyListShowsOneBlankRowThatATapIgnores) {
     auto page = showHome();
     ASSERT_TRUE(page);
