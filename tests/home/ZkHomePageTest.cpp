@@ -11,6 +11,7 @@
 #include "home/ZkMarqueeView.h"
 #include "home/ZkPageSwitchWidgets.h"
 #include "info/ZkInfoTitleModel.h"
+#include "info/ZkInformationTableView.h"
 #include "platform/base/Text.h"
 
 namespace {
@@ -147,6 +148,24 @@ TEST_F(ZkHomePageTest, HidingStopsPushesAndTimersAndShowingStartsThemAgain) {
     EXPECT_EQ(marquee->focusIndex(), 0);
     driver->advance(6.01);
     EXPECT_EQ(marquee->focusIndex(), 1);
+}
+
+TEST_F(ZkHomePageTest, InformationTabsAndTheMarqueeComeFromTheConfiguration) {
+    configure("home_info_no", "要闻-101, ,无连字符, 市场 - 102 ,-5,研究-");
+    configure("marquee", " 102 - 3 ");
+    auto page = showHome();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->tabsItemArray(), (std::vector<std::string>{"要闻", "市场"}));
+    ASSERT_EQ(page->tabsItemDic().size(), 2u);
+    EXPECT_EQ(page->tabsItemDic().at("市场")->type(), "102");
+    EXPECT_EQ(page->segment()->segments().size(), 2u);
+    EXPECT_FALSE(page->tableView()->isHidden());
+    ASSERT_TRUE(pumpUntil([&] { return page->marqueeView()->itemArray().size() == 3; }));
+    // Not two parts: the built-in service and count, which this server has no titles for.
+    configure("marquee", "102-3-1");
+    hide(page);
+    show(page);
+    ASSERT_TRUE(pumpUntil([&] { return page->marqueeView()->itemArray().empty(); }));
 }
 
 TEST_F(ZkHomePageTest, OnlyTheFirstHomePageOfTheProcessAnnounces) {
