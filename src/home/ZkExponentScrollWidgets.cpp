@@ -171,6 +171,8 @@ void ZkExponentScrollWidgets::touchIn() {
 
 void ZkExponentScrollWidgets::touchOut() {
     focusImageView_->setHidden(true);
+    // The list takes additions only once loaded; a tap before any list page was shown loads it.
+    ZkSysConfig::lastBrowseStocks();
     ZkSysConfig::addLastBrowseStock(ZkCodeInfo::initWithCode_AndType(code_, type_));
     ZkMessageCenter::sendMessage(ZkMessage::create(kMessageLastBrowse));
 }

@@ -58,6 +58,22 @@ TEST_F(ZkHomePageTest, ShowsTheConfiguredTilesWithTheFixtureValuesAndAPushRecolo
     }
 }
 
+TEST_F(ZkHomePageTest, ATappedTileLeadsTheRecentlyBrowsedListAndOpensIt) {
+    auto page = showHome();
+    ASSERT_TRUE(page);
+    auto tile = tileOf(*page, 1);
+    ASSERT_TRUE(pumpUntil([&] { return tile->exponentName()->text() == nameOf("2A01"); }));
+    messages->numbers.clear();
+    driver->tap(tile);
+    EXPECT_EQ(messages->numbers,
+              std::vector<uint32_t>{ZkExponentScrollWidgets::kMessageLastBrowse});
+    const auto browsed = ZkSysConfig::lastBrowseStocks();
+    ASSERT_FALSE(browsed.empty());
+    EXPECT_EQ(browsed.front()->getCode(), "2A01");
+    EXPECT_EQ(browsed.front()->getCodeType(), 0x1200);
+    EXPECT_TRUE(tile->focusImageView()->isHidden());
+}
+
 TEST_F(ZkHomePageTest, TheStripPagesSidewaysAndSettlesOnWholeTiles) {
     auto page = showHome();
     ASSERT_TRUE(page);
