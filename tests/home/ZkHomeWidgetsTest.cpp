@@ -72,6 +72,25 @@ TEST_F(ZkHomeWidgetsTest, MyStocksShowKnownCodesInOrderFollowPushesAndATapOpensT
     EXPECT_EQ(path->row, 1);
 }
 
+TEST_F(ZkHomeWidgetsTest, AFuturesRowIsMeasuredAgainstThePushedSettlement) {
+    ZkSysConfig::setMyStock({ZkCodeInfo::initWithCode_AndType("IF2503", 0x4501)});
+    auto page = showHome();
+    ASSERT_TRUE(page);
+    auto table = page->myStockView()->tableView();
+    ASSERT_TRUE(pumpUntil([&] { return table->tableItemArray().size() == 1; }));
+    auto row = table->tableItemArray()[0];
+    const auto security = *server->market().find(0x4501, "IF2503");
+    EXPECT_EQ(row->prevSettlement(), security.quote.preSettlement);
+    // A push brings the settlement back, not only the price.
+    row->setPrevSettlement(1);
+    ASSERT_TRUE(pumpUntil([&] {
+        server->pushNow();
+        return row->prevSettlement() == security.quote.preSettlement;
+    }));
+    ASSERT_TRUE(row->cell());
+    EXPECT_NE(row->cell()->upDownRateLabel()->text(), "--");
+}
+
 TEST_F(ZkHomeWidgetsTest, AStockAddedElsewhereReloadsTheTable) {
     ZkSysConfig::setMyStock({ZkCodeInfo::initWithCode_AndType("600000", 0x1101)});
     auto page = showHome();
