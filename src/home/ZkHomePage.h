@@ -61,7 +61,7 @@ public:
     }
     void componentDidDisplay() override;
     void componentDidDisappear() override;
-    void sendRequest();
+    void sendRequest() override;
     void refreshExponent();
     void sendInfoRequest();
     bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override;

@@ -15,8 +15,10 @@
 namespace {
 
 pf::SharedInstance<ZkAutoPushManager>& instance() {
-    static pf::SharedInstance<ZkAutoPushManager> slot;
-    return slot;
+    // Never destroyed: views that the process-wide root controller holds unregister from pushes
+    // as they go at exit, after a function-local slot made later would already be gone.
+    static auto* slot = new pf::SharedInstance<ZkAutoPushManager>;
+    return *slot;
 }
 
 std::string typeText(int32_t pushType) {
