@@ -122,6 +122,9 @@ class ZkFutsTradePacket : public ZkTradePacket {
 public:
     static constexpr int32_t kSubSystem = 111;
     explicit ZkFutsTradePacket(int32_t functionId) : ZkTradePacket(kSubSystem, functionId) {}
+    // A plain table request of any sub-system and function.
+    ZkFutsTradePacket(int32_t subSystemNo, int32_t functionId)
+        : ZkTradePacket(subSystemNo, functionId) {}
     explicit ZkFutsTradePacket(std::shared_ptr<ZkByteData> body) : ZkTradePacket(std::move(body)) {}
     explicit ZkFutsTradePacket(const ZkNetEvent& answer) : ZkTradePacket(answer) {}
 };

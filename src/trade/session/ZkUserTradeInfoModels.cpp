@@ -5,7 +5,9 @@
 #include "config/ZkSysConfig.h"
 #include "net/ZkTradePacket.h"
 #include "platform/base/UserDefaults.h"
+#include "trade/session/ZkStockAccountModel.h"
 #include "trade/session/ZkTradeConfigration.h"
+#include "trade/session/ZkTradeQueryPacket.h"
 
 namespace {
 
@@ -61,6 +63,103 @@ void ZkUserTradeInfoModels::clearData() {
           &userCode_, &sessionNo_, &userParam1_, &userParam2_, &userParam3_, &currentDate_,
           &corpEndDate_, &corpRiskLevel_, &corpRiskLevelName_, &exchangeType_})
         text->reset();
+    bankInfoArray_.clear();
+    currencyInfoArray_.clear();
+    bankPasswordRequireArray_.clear();
+    multibankInfoArray_.clear();
+    multibankBalanceInfoArray_.clear();
+    stockAccountModels_.clear();
+    stockAccountDict_.clear();
+    exchangeTypeDict_.clear();
+    bankToMoneyDic_.clear();
+}
+
+void ZkUserTradeInfoModels::addAccountModel(const std::shared_ptr<ZkStockAccountModel>& model) {
+    if (!model) return;
+    const std::string key = model->accountKey();
+    if (stockAccountDict_.count(key)) return;
+    model->setIndex(static_cast<int32_t>(stockAccountModels_.size()));
+    stockAccountModels_.push_back(model);
+    if (model->exchangeType()) exchangeTypeDict_[*model->exchangeType()] = model;
+    stockAccountDict_[key] = model;
+}
+
+std::shared_ptr<ZkStockAccountModel> ZkUserTradeInfoModels::accountModelWithExchangeType(
+    const Text& type) const {
+    if (!type || type->empty()) return nullptr;
+    auto it = exchangeTypeDict_.find(*type);
+    return it == exchangeTypeDict_.end() ? nullptr : it->second;
+}
+
+ZkUserTradeInfoModels::Text ZkUserTradeInfoModels::stockAccountWithExchangeType(
+    const Text& type) const {
+    if (!type || type->empty()) return std::string();
+    auto model = accountModelWithExchangeType(type);
+    if (!model) return std::nullopt;
+    return model->stockAccount();
+}
+
+ZkUserTradeInfoModels::Text ZkUserTradeInfoModels::seatNoWithExchangeType(const Text& type) const {
+    if (!type || type->empty()) return std::string();
+    auto model = accountModelWithExchangeType(type);
+    if (!model) return std::nullopt;
+    return model->seatNo();
+}
+
+std::shared_ptr<ZkStockAccountModel> ZkUserTradeInfoModels::accountModelWithStockAccount(
+    const Text& key) const {
+    if (!key || key->empty()) return nullptr;
+    auto it = stockAccountDict_.find(*key);
+    return it == stockAccountDict_.end() ? nullptr : it->second;
+}
+
+std::vector<std::string> ZkUserTradeInfoModels::allExchangeTypes() const {
+    std::vector<std::string> keys;
+    for (const auto& [key, model] : exchangeTypeDict_) keys.push_back(key);
+    return keys;
+}
+
+std::vector<std::string> ZkUserTradeInfoModels::allStockAccounts() const {
+    std::vector<std::string> keys;
+    for (const auto& [key, model] : stockAccountDict_) keys.push_back(key);
+    return keys;
+}
+
+ZkUserTradeInfoModels::StockAccounts ZkUserTradeInfoModels::getAllStockAccountModelsWithType(
+    const Text& type) const {
+    StockAccounts models;
+    for (const auto& model : stockAccountModels_)
+        if (model->exchangeType() == type) models.push_back(model);
+    return models;
+}
+
+void ZkUserTradeInfoModels::clearStockAccouts() {
+    stockAccountModels_.clear();
+    stockAccountDict_.clear();
+    exchangeTypeDict_.clear();
+    allStockAccountReq_ = false;
+}
+
+void ZkUserTradeInfoModels::setLoginInfoToQuery(ZkTradeQueryPacket& query) const {
+    auto session = ZkTradeConfigration::sharedManager();
+    query.setValue_forColumn(session->entrustWayForTradeType(), "op_entrust_way");
+    query.setValue_forColumn(telphone_, "op_station");
+    query.setValue_forColumn(account_, "fund_account");
+    query.setValue_forColumn(password_, "password");
+    query.setValue_forColumn(branchNo_, "branch_no");
+    query.setValue_forColumn(clientID_, "client_id");
+    query.setValue_forColumn(std::string(kInternalIp), "internal_ip");
+    query.setValue_forColumn(
+        ZkConfigration::readConfigTextWithKey(ZkSysConfig::kKeyClientVersion).value_or(""),
+        "client_ver");
+    query.setValue_forColumn(deviceIdentifier(), "mobile_uuid");
+    if (auto current = session->usermodels()) {
+        query.setValue_forColumn(nonEmpty(current->userCode()), "UserCode");
+        query.setValue_forColumn(nonEmpty(current->sessionNo()), "SessionNo");
+        query.setValue_forColumn(nonEmpty(current->userParam1()), "UserParam1");
+        query.setValue_forColumn(nonEmpty(current->userParam2()), "UserParam2");
+        query.setValue_forColumn(nonEmpty(current->userParam3()), "UserParam3");
+    }
 }
 
 void ZkUserTradeInfoModels::setLoginInfoToPacket(ZkTablePacket& packet) const {

@@ -1,12 +1,18 @@
 #pragma once
 
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "config/IdentifierAddition.h"
 #include "platform/base/Object.h"
+#include "platform/base/Value.h"
 
 class ZkTablePacket;
+class ZkTradeQueryPacket;
+class ZkStockAccountModel;
 
 // A request packet that carries the futures-style "entrust_way" column declares it by
 // implementing this; the session then stamps its entrust way there as well.
@@ -44,6 +50,45 @@ public:
     // its column with the cell untouched; the five session columns come from the session's
     // current model and only when non-empty.
     void setLoginInfoToPacket(ZkTablePacket& packet) const;
+    // The same session fields for a titled query, as parameters.
+    void setLoginInfoToQuery(ZkTradeQueryPacket& query) const;
+
+    // --- Shareholder accounts -------------------------------------------------------------------
+
+    using StockAccounts = std::vector<std::shared_ptr<ZkStockAccountModel>>;
+    // Adds a shareholder account unless its account key is known already; the last account of
+    // an exchange type answers for that type.
+    void addAccountModel(const std::shared_ptr<ZkStockAccountModel>& model);
+    // "" for an empty or missing type; none when no account of the type is known.
+    Text stockAccountWithExchangeType(const Text& type) const;
+    Text seatNoWithExchangeType(const Text& type) const;
+    std::shared_ptr<ZkStockAccountModel> accountModelWithExchangeType(const Text& type) const;
+    // By the account key the order pages show.
+    std::shared_ptr<ZkStockAccountModel> accountModelWithStockAccount(const Text& key) const;
+    std::vector<std::string> allExchangeTypes() const;
+    std::vector<std::string> allStockAccounts() const;
+    StockAccounts allStockAccountModels() const { return stockAccountModels_; }
+    StockAccounts getAllStockAccountModelsWithType(const Text& type) const;
+    // Before the shareholder accounts are asked for again.
+    void clearStockAccouts();
+
+    // --- Bank data of the transfer pages --------------------------------------------------------
+    const pf::Value::Array& bankInfoArray() const { return bankInfoArray_; }
+    void setBankInfoArray(pf::Value::Array v) { bankInfoArray_ = std::move(v); }
+    const pf::Value::Array& currencyInfoArray() const { return currencyInfoArray_; }
+    void setCurrencyInfoArray(pf::Value::Array v) { currencyInfoArray_ = std::move(v); }
+    const pf::Value::Array& bankPasswordRequireArray() const { return bankPasswordRequireArray_; }
+    void setBankPasswordRequireArray(pf::Value::Array v) {
+        bankPasswordRequireArray_ = std::move(v);
+    }
+    const pf::Value::Dictionary& bankToMoneyDic() const { return bankToMoneyDic_; }
+    void setBankToMoneyDic(pf::Value::Dictionary v) { bankToMoneyDic_ = std::move(v); }
+    const pf::Value::Array& multibankInfoArray() const { return multibankInfoArray_; }
+    void setMultibankInfoArray(pf::Value::Array v) { multibankInfoArray_ = std::move(v); }
+    const pf::Value::Array& multibankBalanceInfoArray() const { return multibankBalanceInfoArray_; }
+    void setMultibankBalanceInfoArray(pf::Value::Array v) {
+        multibankBalanceInfoArray_ = std::move(v);
+    }
 
     // --- Fields ---------------------------------------------------------------------------------
     const Text& account() const { return account_; }
@@ -128,5 +173,14 @@ private:
     bool loginstatus_ = false;
     bool bingAccount_ = false;
     bool remberAccount_ = false;
+    StockAccounts stockAccountModels_;
+    std::map<std::string, std::shared_ptr<ZkStockAccountModel>> stockAccountDict_;
+    std::map<std::string, std::shared_ptr<ZkStockAccountModel>> exchangeTypeDict_;
+    pf::Value::Array bankInfoArray_;
+    pf::Value::Array currencyInfoArray_;
+    pf::Value::Array bankPasswordRequireArray_;
+    pf::Value::Dictionary bankToMoneyDic_;
+    pf::Value::Array multibankInfoArray_;
+    pf::Value::Array multibankBalanceInfoArray_;
     Text exchangeType_;
 };
