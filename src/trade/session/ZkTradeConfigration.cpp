@@ -3,18 +3,26 @@
 #include <algorithm>
 
 #include "config/ZkConfigration.h"
+#include "config/ZkRequirementsConfig.h"
 #include "config/ZkSysConfig.h"
 #include "frame/ZkComponentFactory.h"
 #include "frame/ZkMessageCenter.h"
 #include "frame/ZkPage.h"
 #include "frame/ZkViewController.h"
+#include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
+#include "net/ZkOrvoQueryPackets.h"
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/SharedInstance.h"
 #include "platform/base/Text.h"
 #include "platform/base/Timer.h"
 #include "trade/frame/ZkEntrustInfo.h"
+#include "trade/packets/ZkFundRiskPackets.h"
+#include "trade/packets/ZkMarginAccountPackets.h"
+#include "trade/packets/ZkStockOrderPackets.h"
+#include "trade/session/ZkLoginFormWidgets.h"
+#include "trade/session/ZkStockAccountModel.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
 #include "widgets/ZkNoticeWidget.h"
 
@@ -62,7 +70,8 @@ void ZkTradeConfigration::resetForTesting() {
     slot().reset();
 }
 
-ZkTradeConfigration::ZkTradeConfigration() = default;
+ZkTradeConfigration::ZkTradeConfigration()
+    : tradeSubTitle_(ZkTradeSubTitleWidgets::initWithFrame({0, 0, 320, 30})) {}
 
 ZkTradeConfigration::~ZkTradeConfigration() {
     if (sslTimer_) sslTimer_->invalidate();
@@ -179,6 +188,10 @@ void ZkTradeConfigration::setUserInfoModel_accountKey_isRember(
     if (auto* list = loginedListOfType(currentTradeType_)) list->push_back(*key);
 }
 
+const std::vector<std::string>* ZkTradeConfigration::loginedListOfType(int32_t type) const {
+    return const_cast<ZkTradeConfigration*>(this)->loginedListOfType(type);
+}
+
 std::vector<std::string>* ZkTradeConfigration::loginedListOfType(int32_t type) {
     switch (type) {
         case kTradeTypeStock:
@@ -209,6 +222,267 @@ bool ZkTradeConfigration::accountLoginStatus(const std::optional<std::string>& k
 
 bool ZkTradeConfigration::currentAccountLoginstatus() const {
     return accountLoginStatus(currentAccount_);
+}
+
+bool ZkTradeConfigration::isAddAccount(const std::optional<std::string>& key) const {
+    return !key || !userModelForKey(*key);
+}
+
+bool ZkTradeConfigration::loginStockAccountstatus() {
+    return loginstatus();
+}
+
+int32_t ZkTradeConfigration::countForLoginAccount() const {
+    return static_cast<int32_t>(loginedStockAccountArray_.size() +
+                                loginedMarginAccountArray_.size());
+}
+
+bool ZkTradeConfigration::isMultiAccountLogined() const {
+    return countForLoginAccount() != 1;
+}
+
+ZkTradeConfigration::StockAccounts ZkTradeConfigration::userTradeInfoModelsOfType(
+    int32_t type) const {
+    StockAccounts all;
+    if (const auto* list = loginedListOfType(type)) {
+        for (const auto& key : *list) {
+            if (auto model = userModelForKey(key)) {
+                auto models = model->allStockAccountModels();
+                all.insert(all.end(), models.begin(), models.end());
+            }
+        }
+    }
+    return all;
+}
+
+ZkTradeConfigration::StockAccounts ZkTradeConfigration::stockUserTradeInfoModels() {
+    return sharedManager()->userTradeInfoModelsOfType(kTradeTypeStock);
+}
+ZkTradeConfigration::StockAccounts ZkTradeConfigration::marginUserTradeInfoModels() {
+    return sharedManager()->userTradeInfoModelsOfType(kTradeTypeMargin);
+}
+ZkTradeConfigration::StockAccounts ZkTradeConfigration::futureUserTradeInfoModels() {
+    return sharedManager()->userTradeInfoModelsOfType(kTradeTypeFutures);
+}
+
+ZkTradeConfigration::Model ZkTradeConfigration::userModelOfTypeWithFundAccount(
+    int32_t type, const std::optional<std::string>& fundAccount) const {
+    if (!fundAccount || fundAccount->empty()) return nullptr;
+    Model found;
+    if (const auto* list = loginedListOfType(type)) {
+        for (const auto& key : *list) {
+            auto model = userModelForKey(key);
+            if (model && model->account() == fundAccount) found = model;
+        }
+    }
+    return found;
+}
+
+ZkTradeConfigration::Model ZkTradeConfigration::getStockUserModelWithFundAccount(
+    const std::optional<std::string>& fundAccount) {
+    return sharedManager()->userModelOfTypeWithFundAccount(kTradeTypeStock, fundAccount);
+}
+ZkTradeConfigration::Model ZkTradeConfigration::getMarginUserModelWithFundAccount(
+    const std::optional<std::string>& fundAccount) {
+    return sharedManager()->userModelOfTypeWithFundAccount(kTradeTypeMargin, fundAccount);
+}
+ZkTradeConfigration::Model ZkTradeConfigration::getFutureUserModelWithFundAccount(
+    const std::optional<std::string>& fundAccount) {
+    return sharedManager()->userModelOfTypeWithFundAccount(kTradeTypeFutures, fundAccount);
+}
+
+void ZkTradeConfigration::bingCurrentTradeAccountModel(const Model& model) {
+    sharedManager()->bingCurrentTradeAccount(model);
+}
+
+void ZkTradeConfigration::bingCurrentTradeAccount(const Model& model) {
+    if (!model || !usermodels_ || !usermodels_->account()) return;
+    bingAccountInfoDic_[*usermodels_->account()] = model;
+    usermodels_->setBingAccount(true);
+}
+
+ZkTradeConfigration::Model ZkTradeConfigration::getbingAccountModelWithFundAccount(
+    const std::optional<std::string>& fundAccount) {
+    return sharedManager()->bingAccountWithFundAccount(fundAccount);
+}
+
+ZkTradeConfigration::Model ZkTradeConfigration::bingAccountWithFundAccount(
+    const std::optional<std::string>& fundAccount) const {
+    if (!fundAccount || fundAccount->empty()) return nullptr;
+    auto it = bingAccountInfoDic_.find(*fundAccount);
+    return it == bingAccountInfoDic_.end() ? nullptr : it->second;
+}
+
+// --- Branch list, shareholder accounts and risk level --------------------------------------------
+
+void ZkTradeConfigration::loadAccountBracheInfo() {
+    sharedManager()->loadBranches();
+}
+
+void ZkTradeConfigration::loadBranches() {
+    const bool stockChooses = ZkConfigration::readConfigTextWithKey("trade_secu_centertrade") ==
+                              std::optional<std::string>("false");
+    const bool marginChooses = ZkRequirementsConfig::checkFunctionAddedWithId("1-21-9") &&
+                               ZkConfigration::readConfigTextWithKey("trade_margin_centertrade") ==
+                                   std::optional<std::string>("false");
+    if (stockChooses || marginChooses) sendStockBrachRequest();
+}
+
+std::shared_ptr<ZkNetEvent> ZkTradeConfigration::netEventOfStockBrachRequest() const {
+    auto packet = ZkOrvoBranchPacket::init();
+    packet->setCompanyId(0);
+    packet->setType("stock");
+    return ZkNetEvent::initWithPacketObject(packet.get());
+}
+
+void ZkTradeConfigration::sendSessionRequest(const std::shared_ptr<ZkNetEvent>& event,
+                                             int32_t senderId) {
+    if (!event) return;
+    event->setSenderId(senderId);
+    auto self = std::static_pointer_cast<ZkTradeConfigration>(shared_from_this());
+    ZkNetworkController::sendRequest_Delegate(event,
+                                              std::static_pointer_cast<ZkNetworkListener>(self));
+}
+
+void ZkTradeConfigration::sendStockBrachRequest() {
+    sendSessionRequest(netEventOfStockBrachRequest(), kSenderBranch);
+}
+
+void ZkTradeConfigration::responseForStockBrach(const std::shared_ptr<ZkNetEvent>& event) {
+    brachNameArray_.clear();
+    brachInfoDic_.clear();
+    if (!event) return;
+    ZkOrvoBranchPacket answer(event->getMessageBody());
+    answer.beforeFirst();
+    while (answer.nextRow()) {
+        const std::string name = answer.getName();
+        const std::string branch = answer.getBranchId();
+        if (name.empty() || branch.empty()) continue;
+        brachNameArray_.push_back(name);
+        brachInfoDic_[name] = branch;
+    }
+}
+
+std::shared_ptr<ZkNetEvent> ZkTradeConfigration::netEventOfStockAccountRequest() const {
+    auto packet = ZkStockholderQuery::init();
+    if (usermodels_) usermodels_->setLoginInfoToPacket(*packet);
+    return ZkNetEvent::initWithPacketObject(packet.get());
+}
+
+std::shared_ptr<ZkNetEvent> ZkTradeConfigration::netEventOfMarginStockAccountRequest() const {
+    auto packet = ZkMarginStockAccountQuery::init();
+    if (usermodels_) usermodels_->setLoginInfoToPacket(*packet);
+    return ZkNetEvent::initWithPacketObject(packet.get());
+}
+
+void ZkTradeConfigration::sendStockAccountRequest() {
+    sendSessionRequest(netEventOfStockAccountRequest(), kSenderStockAccount);
+}
+
+void ZkTradeConfigration::sendMarginStockAccountRequest() {
+    sendSessionRequest(netEventOfMarginStockAccountRequest(), kSenderMarginStockAccount);
+}
+
+namespace {
+
+template <class Answer>
+void readShareholders(Answer& answer, ZkUserTradeInfoModels& model) {
+    answer.beforeFirst();
+    while (answer.nextRow()) {
+        auto account = ZkStockAccountModel::init();
+        account->setExchangeType(answer.getExchangeType());
+        account->setStockAccount(answer.getStockAccount());
+        account->setSeatNo(answer.getSeatNo());
+        account->setExchangeName(answer.getExchangeName());
+        account->setFundAccount(answer.getFundAccount());
+        account->setDelistAgreementStatus(answer.getDelistAgreementStatus());
+        account->setRiskAgreementStatus(answer.getRiskAgreementStatus());
+        model.addAccountModel(account);
+    }
+    model.setAllStockAccountReq(true);
+}
+
+}  // namespace
+
+void ZkTradeConfigration::addShareholderAccounts(const std::shared_ptr<ZkNetEvent>& event,
+                                                 bool margin) {
+    // The accounts go to whichever account is current when the answer arrives.
+    if (!event || !usermodels_) return;
+    if (margin) {
+        ZkMarginStockAccountQuery answer(*event);
+        if (answer.isFailure()) return;
+        readShareholders(answer, *usermodels_);
+    } else {
+        ZkStockholderQuery answer(*event);
+        if (answer.isFailure()) return;
+        readShareholders(answer, *usermodels_);
+    }
+}
+
+void ZkTradeConfigration::responseForStockAccount(const std::shared_ptr<ZkNetEvent>& event) {
+    addShareholderAccounts(event, false);
+}
+
+void ZkTradeConfigration::responseForMarginStockAccount(const std::shared_ptr<ZkNetEvent>& event) {
+    addShareholderAccounts(event, true);
+}
+
+void ZkTradeConfigration::updateCorpRiskInfo() {
+    auto packet = ZkFundCustomerRiskLevelQuery::init();
+    if (usermodels_) usermodels_->setLoginInfoToPacket(*packet);
+    sendSessionRequest(ZkNetEvent::initWithPacketObject(packet.get()), kSenderCorpRisk);
+}
+
+void ZkTradeConfigration::responseForCorpRiskInfo(const std::shared_ptr<ZkNetEvent>& event) {
+    if (!event || !usermodels_) return;
+    ZkFundCustomerRiskLevelQuery answer(*event);
+    // Only an answer that says "0" itself counts; a failed envelope or a missing cell does not.
+    if (answer.isFailure() || answer.getErrorNo() != std::optional<std::string>("0")) return;
+    const auto flag = answer.getValidFlag();
+    usermodels_->setCorpEndDate(answer.getValidDate());
+    usermodels_->setCorpRiskLevel(answer.getClientRisklevel());
+    usermodels_->setCorpRiskLevelName(answer.getClientRisklevelName());
+    usermodels_->setCorpValid(flag == std::optional<std::string>("1"));
+    usermodels_->setCorpTested(flag && !flag->empty() && *flag != "2");
+}
+
+bool ZkTradeConfigration::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
+    if (!event) return true;
+    if (event->getErrorNO() != 0) return true;
+    switch (event->getSenderId()) {
+        case kSenderStockAccount:
+            responseForStockAccount(event);
+            break;
+        case kSenderMarginStockAccount:
+            responseForMarginStockAccount(event);
+            break;
+        case kSenderBranch:
+            responseForStockBrach(event);
+            break;
+        case kSenderCorpRisk:
+            responseForCorpRiskInfo(event);
+            break;
+        default:
+            break;
+    }
+    // The controller settles this answer's request by itself; the session's other requests
+    // (the risk level after the shareholder accounts, say) stay pending.
+    return true;
+}
+
+// --- Login subtitle bar --------------------------------------------------------------------------
+
+void ZkTradeConfigration::setTradeSubTitle_lastLogin(const std::optional<std::string>& account,
+                                                     const std::optional<std::string>& lastLogin) {
+    if (tradeSubTitle_) tradeSubTitle_->setLoginAccountInfo_lastLogin(account, lastLogin);
+}
+
+std::shared_ptr<ZkTradeSubTitleWidgets> ZkTradeConfigration::getTradeSubTitle() {
+    return tradeSubTitle_;
+}
+
+std::shared_ptr<ZkTradeSubTitleWidgets> ZkTradeConfigration::tradeSubTitle() {
+    return sharedManager()->getTradeSubTitle();
 }
 
 // --- TLS status timer ----------------------------------------------------------------------------
@@ -321,9 +595,56 @@ void ZkTradeConfigration::logoutEveryAccount(bool backToHome) {
     if (backToHome) sendSwitchTab(0);
 }
 
-// The login subtitle bar arrives with the trade login pages; until then there is no status to
-// reset.
-void ZkTradeConfigration::resetTradeSubTitleStatus() {}
+void ZkTradeConfigration::resetTradeSubTitleStatus() {
+    if (tradeSubTitle_) tradeSubTitle_->resetStatus();
+}
+
+void ZkTradeConfigration::tradeLogout() {
+    sharedManager()->logout();
+}
+
+void ZkTradeConfigration::logout() {
+    const int32_t type = currentTradeType_;
+    clearData(currentAccount_ ? currentAccount_ : std::optional<std::string>(""));
+    if (anyAccountLoggedIn()) {
+        // The next current account: the first of the same trade type, else the first of the
+        // others in the order securities, margin, futures.
+        std::optional<std::string> next;
+        if (const auto* same = loginedListOfType(type); same && !same->empty()) {
+            next = same->front();
+        } else {
+            for (int32_t other : {kTradeTypeStock, kTradeTypeMargin, kTradeTypeFutures}) {
+                const auto* list = loginedListOfType(other);
+                if (other != type && list && !list->empty()) {
+                    next = list->front();
+                    break;
+                }
+            }
+        }
+        changedAccount(next);
+        setCurrentUserModel();
+        sendSwitchTab(2);
+        return;
+    }
+    resetTradeSubTitleStatus();
+    startSSLStatusTimer();
+    sendSwitchTab(0);
+}
+
+void ZkTradeConfigration::fastBuyWithParams(const Dictionary& params) {
+    Dictionary pageParams = params;
+    pageParams["EntrustDirection"] = pf::Value("1");
+    auto message = ZkMessage::create(kMsgAddPageToTop);
+    message->params()["targetpage"] = pf::Value(
+        std::static_pointer_cast<pf::Object>(ZkComponentFactory::createAndRegComponent_withParam_ID(
+            "stockentrustpage", pf::Value(pageParams), "stockentrustpage")));
+    distributeTradeMessage(message);
+}
+
+void ZkTradeConfigration::fastSellWithParams(const Dictionary& params) {
+    // Opens the same order page as a buy does.
+    fastBuyWithParams(params);
+}
 
 void ZkTradeConfigration::sendSwitchTab(int64_t tabIndex) {
     ZkMessageCenter::sendMessage_withSender_invoker_parameters(kMsgSwitchTab, sharedManager(), {},

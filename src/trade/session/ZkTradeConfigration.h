@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "net/ZkNetworkListener.h"
 #include "platform/base/Object.h"
 #include "platform/base/Value.h"
 #include "platform/gfx/Geometry.h"
@@ -16,15 +17,26 @@ class Timer;
 }
 class ZkEntrustInfo;
 class ZkMessage;
+class ZkNetEvent;
+class ZkStockAccountModel;
+class ZkTradeSubTitleWidgets;
 class ZkUserTradeInfoModels;
 
 // The trade session: every logged-in trade account, the current one, the saved accounts the
 // account picker offers, the TLS status timer, the expiry check, logout and the routing of
 // requests to open trade pages. One process-wide object; main thread only (only its creation is
 // guarded).
-class ZkTradeConfigration : public pf::Object {
+class ZkTradeConfigration : public pf::Object, public ZkNetworkListener {
 public:
     using Dictionary = pf::Value::Dictionary;
+    using StockAccounts = std::vector<std::shared_ptr<ZkStockAccountModel>>;
+    using Model = std::shared_ptr<ZkUserTradeInfoModels>;
+
+    // Sender ids of the session's own requests.
+    static constexpr int32_t kSenderStockAccount = 100;
+    static constexpr int32_t kSenderMarginStockAccount = 200;
+    static constexpr int32_t kSenderCorpRisk = 201;
+    static constexpr int32_t kSenderBranch = 300;
 
     // Trade types.
     static constexpr int32_t kTradeTypeStock = 0;
@@ -71,6 +83,25 @@ public:
     static void tradeStatusInvalid(double leftAt);
     // Logs every account out and sends message 2012 with "tabindex" 0.
     static void tradeLogoutAllAccount();
+    // Logs the current account out; another logged-in account becomes current.
+    static void tradeLogout();
+    // The stock order page with the parameters and "EntrustDirection" "1", routed as 2003.
+    static void fastBuyWithParams(const Dictionary& params);
+    static void fastSellWithParams(const Dictionary& params);
+    static bool loginStockAccountstatus();
+    // The shareholder accounts of every logged-in account of one trade type.
+    static StockAccounts stockUserTradeInfoModels();
+    static StockAccounts marginUserTradeInfoModels();
+    static StockAccounts futureUserTradeInfoModels();
+    // The logged-in model of the trade type with that fund account (the last one when several).
+    static Model getStockUserModelWithFundAccount(const std::optional<std::string>& fundAccount);
+    static Model getMarginUserModelWithFundAccount(const std::optional<std::string>& fundAccount);
+    static Model getFutureUserModelWithFundAccount(const std::optional<std::string>& fundAccount);
+    static void bingCurrentTradeAccountModel(const Model& model);
+    static Model getbingAccountModelWithFundAccount(const std::optional<std::string>& fundAccount);
+    // Asks for the branch list when a login must choose a branch.
+    static void loadAccountBracheInfo();
+    static std::shared_ptr<ZkTradeSubTitleWidgets> tradeSubTitle();
     // Routes a request to open a trade page (5201, 5205, 5206; others as 5201).
     static void distributeTradeMessage(const std::shared_ptr<ZkMessage>& message);
     // Pops up the login page named by "loginPage" (or the activation page while it is due).
@@ -117,6 +148,43 @@ public:
                                               const std::optional<std::string>& key, bool remember);
     bool accountLoginStatus(const std::optional<std::string>& key) const;
     bool currentAccountLoginstatus() const;
+    bool isAddAccount(const std::optional<std::string>& key) const;
+    // Securities and margin logins together; futures are not counted.
+    int32_t countForLoginAccount() const;
+    bool isMultiAccountLogined() const;
+    StockAccounts userTradeInfoModelsOfType(int32_t type) const;
+    Model userModelOfTypeWithFundAccount(int32_t type,
+                                         const std::optional<std::string>& fundAccount) const;
+    void bingCurrentTradeAccount(const Model& model);
+    Model bingAccountWithFundAccount(const std::optional<std::string>& fundAccount) const;
+
+    // --- Branch list, shareholder accounts and risk level
+    // -----------------------------------------
+
+    const std::vector<std::string>& brachNameArray() const { return brachNameArray_; }
+    const std::map<std::string, std::string>& brachInfoDic() const { return brachInfoDic_; }
+    void loadBranches();
+    std::shared_ptr<ZkNetEvent> netEventOfStockBrachRequest() const;
+    void sendStockBrachRequest();
+    void responseForStockBrach(const std::shared_ptr<ZkNetEvent>& event);
+    std::shared_ptr<ZkNetEvent> netEventOfStockAccountRequest() const;
+    std::shared_ptr<ZkNetEvent> netEventOfMarginStockAccountRequest() const;
+    void sendStockAccountRequest();
+    void sendMarginStockAccountRequest();
+    void responseForStockAccount(const std::shared_ptr<ZkNetEvent>& event);
+    void responseForMarginStockAccount(const std::shared_ptr<ZkNetEvent>& event);
+    void updateCorpRiskInfo();
+    void responseForCorpRiskInfo(const std::shared_ptr<ZkNetEvent>& event);
+    // The session's own answers. Each answer settles its own request only: the others the
+    // session still waits for stay pending.
+    bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override;
+
+    // --- Login subtitle bar
+    // -----------------------------------------------------------------------
+
+    void setTradeSubTitle_lastLogin(const std::optional<std::string>& account,
+                                    const std::optional<std::string>& lastLogin);
+    std::shared_ptr<ZkTradeSubTitleWidgets> getTradeSubTitle();
 
     // --- TLS connection and its status timer ----------------------------------------------------
 
@@ -137,6 +205,8 @@ public:
     void checkStatusInvalid(double secondsAway);
     // The current account with a key; every account without.
     void clearData(const std::optional<std::string>& which);
+    // The current account only; the next current one is chosen from the logged-in lists.
+    void logout();
     void logoutAllAccount();
     void logoutALLAccountNoBackToHome();
 
@@ -162,6 +232,9 @@ private:
     void logoutEveryAccount(bool backToHome);
     void resetCommonState();
     void resetTradeSubTitleStatus();
+    void sendSessionRequest(const std::shared_ptr<ZkNetEvent>& event, int32_t senderId);
+    void addShareholderAccounts(const std::shared_ptr<ZkNetEvent>& event, bool margin);
+    const std::vector<std::string>* loginedListOfType(int32_t type) const;
     void popUpPage(const std::string& name, const Dictionary& params, const pf::Rect& rect);
     void sendSwitchTab(int64_t tabIndex);
     bool anyAccountLoggedIn() const;
@@ -178,6 +251,9 @@ private:
     std::vector<std::string> loginedMarginAccountArray_;
     std::vector<std::string> loginedFutureAccountArray_;
     std::map<std::string, std::shared_ptr<ZkUserTradeInfoModels>> bingAccountInfoDic_;
+    std::vector<std::string> brachNameArray_;
+    std::map<std::string, std::string> brachInfoDic_;
     bool connetctSSL_ = false;
     std::shared_ptr<pf::Timer> sslTimer_;
+    std::shared_ptr<ZkTradeSubTitleWidgets> tradeSubTitle_;
 };
