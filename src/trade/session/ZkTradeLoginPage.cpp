@@ -1081,9 +1081,9 @@ void ZkTradeLoginPage::_startAuthentication(std::shared_ptr<ZkNetEvent> waiting)
             ZkNetworkController::terminateSSL();
             pf::RunLoop::performOnMain([weak, waiting] {
                 ZkTradeConfigration::sharedManager()->setConnetctSSL(false);
-                // Only a login the user is waiting for learns of it; the quiet connect at display
-                // is tried again by the next login.
-                if (waiting && weak.lock()) ZkConfigration::MessageBox(kAuthenticationFailed);
+                // The user learns that the trade servers did not take the client; the form stays
+                // as it is and the next "确定" connects again.
+                if (weak.lock()) ZkConfigration::MessageBox(kAuthenticationFailed);
             });
         }
     }).detach();
