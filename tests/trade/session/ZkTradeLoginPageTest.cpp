@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "frame/ZkAppDelegate.h"
+#include "platform/base/Files.h"
+#include "platform/ui/Switch.h"
 #include "trade/session/TradeLoginFixture.h"
 
 namespace {
@@ -135,6 +138,105 @@ TEST_F(TradeLoginCountersTest, ASilentAuthenticationEndsAfterSixSecondsAndTheFor
     EXPECT_EQ(page->accountField()->text(), "310001001");
     for (const auto& line : requests.all())
         EXPECT_EQ(line.find("103/200"), std::string::npos) << line;
+}
+
+class TradeLoginSessionTest : public TradeLoginFixture {
+protected:
+    // Logs in one account through the form the routing pops up.
+    void logInThroughTheForm(const std::string& key, const std::string& account,
+                             bool remember = false) {
+        requestTradePage(ZkTradeConfigration::kMsgLoginAgain, key);
+        auto page = shownLoginPage();
+        ASSERT_TRUE(page);
+        if (remember != page->switchCtl()->isOn()) driver->tap(page->switchCtl());
+        fillForm(*page, account, kPassword);
+        pressConfirm();
+        ASSERT_TRUE(pumpUntil([&] { return session()->currentAccount() == key; }));
+        ASSERT_TRUE(pumpUntil([&] { return session()->usermodels()->allStockAccountReq(); }));
+    }
+};
+
+TEST_F(TradeLoginSessionTest, TwoSecuritiesAccountsAreSwitchedAndLoggedOutOneByOne) {
+    const std::string first = kStock + "-310001001";
+    const std::string second = kStock + "-310003001";
+    logInThroughTheForm(first, "310001001");
+    logInThroughTheForm(second, "310003001");
+    EXPECT_EQ(session()->loginedStockAccountArray(), (std::vector<std::string>{first, second}));
+    EXPECT_EQ(session()->usermodels()->account(), "310003001");
+
+    requestTradePage(ZkTradeConfigration::kMsgSwitchAccount, first);
+    EXPECT_EQ(session()->currentAccount(), first);
+    EXPECT_EQ(session()->usermodels()->clientID(), "10001");
+
+    ZkTradeConfigration::tradeLogout();
+    EXPECT_EQ(session()->currentAccount(), second) << "the other securities account is current";
+    EXPECT_TRUE(ZkTradeConfigration::loginstatus());
+    EXPECT_FALSE(session()->accountLoginStatus(first));
+    ZkTradeConfigration::tradeLogout();
+    EXPECT_FALSE(ZkTradeConfigration::loginstatus());
+    EXPECT_EQ(root->selectedTabTag(), 0);
+}
+
+TEST_F(TradeLoginSessionTest, TheIdleLimitLogsOutAndTheStatusTimerThenDropsTheTlsConnection) {
+    ZkConfigration::writeRtMemoryWithKey_WithValue("trade_timeinterval", pf::Value("300"));
+    logInThroughTheForm(kStock + "-310001001", "310001001");
+    ASSERT_TRUE(ZkNetworkController::isSSLNetWorkAvailableLocal());
+    auto delegate = std::make_shared<ZkAppDelegate>();
+    delegate->applicationWillResignActive(pf::Application::shared());
+    driver->advance(299);
+    delegate->applicationDidBecomeActive(pf::Application::shared());
+    EXPECT_TRUE(ZkTradeConfigration::loginstatus()) << "within the limit";
+    delegate->applicationWillResignActive(pf::Application::shared());
+    driver->advance(300);
+    delegate->applicationDidBecomeActive(pf::Application::shared());
+    driver->runUntilIdle();
+    EXPECT_FALSE(ZkTradeConfigration::loginstatus());
+    EXPECT_EQ(pf::alertMessage(*driver), ZkTradeConfigration::kExpiredText);
+    pf::pressAlertButton(*driver, 0);
+
+    // A logout that leaves nobody logged in keeps the connection until the status timer's turn.
+    logInThroughTheForm(kStock + "-310001001", "310001001");
+    ZkTradeConfigration::tradeLogout();
+    ASSERT_TRUE(session()->isSSLStatusTimerRunning());
+    EXPECT_TRUE(session()->isSSLConneted());
+    driver->advance(ZkTradeConfigration::kSSLStatusInterval - 1);
+    EXPECT_TRUE(session()->isSSLConneted());
+    driver->advance(2);
+    EXPECT_FALSE(session()->isSSLConneted());
+    EXPECT_TRUE(pumpUntil([] { return !ZkNetworkController::isSSLNetWorkAvailableLocal(); }));
+}
+
+TEST_F(TradeLoginSessionTest, TheSettingsOfARememberedLoginHoldTheFormAndNoSecret) {
+    logInThroughTheForm(kStock + "-310001001", "310001001", true);
+    auto page = loginPage();
+    const auto read = [](const char* key) {
+        return ZkConfigration::readConfigTextWithKey(key).value_or("<none>");
+    };
+    EXPECT_EQ(read("remember_account"), "1");
+    EXPECT_EQ(read("trade_select_type"), kStock);
+    EXPECT_EQ(read("account_type"), "资金账号");
+    EXPECT_EQ(read("account_select"), "310001001");
+    EXPECT_EQ(read("trade_account_secu"), kStock + "-310001001");
+    EXPECT_EQ(read("trade_select_safety"), "1");
+    ASSERT_TRUE(ZkConfigration::sharedManager()->saveFileDic());
+    auto bytes = pf::files::readText(ZkConfigration::sharedManager()->settingsFilePath());
+    ASSERT_TRUE(bytes);
+    EXPECT_NE(bytes->find("310001001"), std::string::npos) << "the saved account is there";
+    EXPECT_EQ(bytes->find(kPassword), std::string::npos) << "no password in the settings file";
+    EXPECT_EQ(session()->usermodels()->password(), kPassword) << "kept in memory only";
+}
+
+TEST_F(TradeLoginSessionTest, AnswersToOneSessionRequestLeaveItsOtherRequestsPending) {
+    logInThroughTheForm(kStock + "-310001001", "310001001");
+    auto model = session()->usermodels();
+    model->clearStockAccouts();
+    // Two requests at once: the shareholder accounts, then the risk level.
+    session()->sendStockAccountRequest();
+    session()->updateCorpRiskInfo();
+    ASSERT_TRUE(pumpUntil([&] { return model->allStockAccountReq(); }));
+    EXPECT_TRUE(pumpUntil([&] { return model->corpRiskLevel().has_value(); }))
+        << "the risk level still arrives after the shareholder accounts";
+    EXPECT_EQ(model->corpRiskLevel(), "3");
 }
 
 }  // namespace
