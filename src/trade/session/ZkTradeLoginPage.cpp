@@ -153,7 +153,8 @@ ZkTradeLoginPage::ZkTradeLoginPage(const pf::Rect& frame)
 }
 
 ZkTradeLoginPage::~ZkTradeLoginPage() {
-    _wipeSecrets();
+    // The fields are views of the main thread; elsewhere their storage simply goes.
+    if (pf::RunLoop::isMainThread()) _wipeSecrets();
 }
 
 std::shared_ptr<ZkTradeLoginPage> ZkTradeLoginPage::createTradeLoginPage(const pf::Value& params) {
@@ -1064,7 +1065,8 @@ void ZkTradeLoginPage::_startAuthentication(std::shared_ptr<ZkNetEvent> waiting)
     std::thread([wait, weak, listener, waiting]() mutable {
         wait->condition.lock();
         ZkNetworkController::sendConnectAuthentication_type(listener, 2);
-        listener.reset();
+        // The page is let go on the main thread, never here.
+        pf::RunLoop::performOnMain([page = std::move(listener)] {});
         wait->condition.waitFor(kAuthenticationWait);
         wait->condition.unlock();
         if (wait->authentication) {
