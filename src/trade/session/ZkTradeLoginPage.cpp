@@ -170,20 +170,28 @@ std::shared_ptr<ZkTradeLoginPage> ZkTradeLoginPage::createTradeLoginPage(const p
         if (it != page->params_.end() && it->second.isText() && !it->second.asText().empty())
             page->paramAccount_ = it->second.asText();
     }
-    page->alertRelay_ = std::make_shared<AlertRelay>(page);
-    page->_initSubViews();
-    page->_loadConfigTradeType();
-    page->_loadTradeTypeFromAppType();
-    page->_loadBranchType();
-    page->_loadAccountTypeDataFromTradeType();
-    page->_loadConfigRemember();
-    page->_loadConfigAccountType();
-    page->_loadTradeSafetyTypeFromTradeType();
-    page->_loadAccountDataFromTradeType();
-    page->_loadConfigAccount();
-    page->reset();
+    page->runLoaders();
     page->setFrame(page->frame());
     return page;
+}
+
+void ZkTradeLoginPage::runLoaders() {
+    alertRelay_ = std::make_shared<AlertRelay>(self());
+    _initSubViews();
+    _loadConfigTradeType();
+    _loadTradeTypeFromAppType();
+    _loadBranchType();
+    _loadAccountTypeDataFromTradeType();
+    _loadConfigRemember();
+    _loadConfigAccountType();
+    _loadTradeSafetyTypeFromTradeType();
+    _loadAccountDataFromTradeType();
+    _loadConfigAccount();
+    reset();
+}
+
+bool ZkTradeLoginPage::_loadRememberKey() const {
+    return setting("remember_account") == "1";
 }
 
 std::shared_ptr<pf::TextField> ZkTradeLoginPage::_generateTextField() {
@@ -284,7 +292,7 @@ void ZkTradeLoginPage::_loadConfigTradeType() {
     if (app != 1 && app != 2) return;
     const std::string fallback = app == 1 ? kStockAlias : kFutures;
     std::string label = fallback;
-    if (setting("remember_account") == "1") {
+    if (_loadRememberKey()) {
         const std::string chosen = setting("trade_select_type");
         if (!chosen.empty()) label = chosen;
         if (app == 1 && label == kMargin &&
@@ -398,12 +406,12 @@ void ZkTradeLoginPage::_loadAccountTypeDataFromTradeType() {
 }
 
 void ZkTradeLoginPage::_loadConfigRemember() {
-    switchCtl_->setOn(setting("remember_account") == "1");
+    switchCtl_->setOn(_loadRememberKey());
 }
 
 void ZkTradeLoginPage::_loadConfigAccountType() {
     const std::string chosen = setting("account_type");
-    if (setting("remember_account") == "1" && !chosen.empty() && accountTypeDic_.count(chosen)) {
+    if (_loadRememberKey() && !chosen.empty() && accountTypeDic_.count(chosen)) {
         accountTypeLabel_->setText(chosen);
     } else if (!accountTypeArray_.empty()) {
         accountTypeLabel_->setText(accountTypeArray_.front()->name());
@@ -428,7 +436,7 @@ void ZkTradeLoginPage::_setTradeSafetyType(const std::string& key) {
     }
     safetyPickerHidden_ = false;
     bool taken = false;
-    const std::string last = setting("trade_select_safety");
+    const std::string last = usesLastSafety() ? setting("trade_select_safety") : "";
     if (!last.empty()) {
         const auto n = ZkConfigration::readConfigIntegerWithKey("trade_select_safety");
         if (n && std::find(parts.begin(), parts.end(), std::to_string(*n)) != parts.end()) {
@@ -489,7 +497,7 @@ void ZkTradeLoginPage::_loadAccountDataFromTradeType() {
 }
 
 void ZkTradeLoginPage::_loadConfigAccount() {
-    if (setting("remember_account") == "1") {
+    if (_loadRememberKey()) {
         const std::string account = setting("account_select");
         if (!account.empty()) accountField_->setText(account);
     } else {
@@ -533,6 +541,14 @@ std::shared_ptr<pf::TableViewCell> ZkTradeLoginPage::tableView_cellForRowAtIndex
         sub->removeFromSuperview();
     cell->setAccessoryView(nullptr);
     cell->setSelectionStyle(pf::TableViewCellSelectionStyle::None);
+    tradeTableViewCell_cellForRowAtIndexPath(*cell, indexPath.row);
+    return cell;
+}
+
+void ZkTradeLoginPage::tradeTableViewCell_cellForRowAtIndexPath(pf::TableViewCell& cellRef,
+                                                                int index) {
+    auto cell = &cellRef;
+    auto content = cell->contentView();
     const double w = frame().width();
 
     auto caption = [&](const std::string& text) {
@@ -562,7 +578,7 @@ std::shared_ptr<pf::TableViewCell> ZkTradeLoginPage::tableView_cellForRowAtIndex
     };
 
     // Rows by meaning, whichever of them the form holds.
-    int row = indexPath.row;
+    int row = index;
     if (branchHidden_ && row >= 1) ++row;
     switch (row) {
         case 0:
@@ -657,7 +673,6 @@ std::shared_ptr<pf::TableViewCell> ZkTradeLoginPage::tableView_cellForRowAtIndex
             rememberRow(w - 170);
             break;
     }
-    return cell;
 }
 
 void ZkTradeLoginPage::_popPicker(ZkDataPicker& picker, int row, const std::string& focus) {
@@ -669,21 +684,25 @@ void ZkTradeLoginPage::_popPicker(ZkDataPicker& picker, int row, const std::stri
 
 void ZkTradeLoginPage::tableView_didSelectRowAtIndexPath(pf::TableView&,
                                                          const pf::IndexPath& path) {
-    int row = path.row;
+    tradeRowSelected(path.row, path.row);
+}
+
+void ZkTradeLoginPage::tradeRowSelected(int index, int shownRow) {
+    int row = index;
     if (branchHidden_ && row >= 1) ++row;
     switch (row) {
         case 0:
-            _popPicker(*tradeTypePicker_, path.row, tradeTypeLabel_->text());
+            _popPicker(*tradeTypePicker_, shownRow, tradeTypeLabel_->text());
             break;
         case 1:
-            _popPicker(*branchPicker_, path.row, branchLabel_->text());
+            _popPicker(*branchPicker_, shownRow, branchLabel_->text());
             break;
         case 2:
-            _popPicker(*accountTypePicker_, path.row, accountTypeLabel_->text());
+            _popPicker(*accountTypePicker_, shownRow, accountTypeLabel_->text());
             break;
         case 5:
             if (!safetyPickerHidden_ && safetyType_ != kSafetyNone)
-                _popPicker(*safetyPicker_, path.row, safeTypeLabel_->text());
+                _popPicker(*safetyPicker_, shownRow, safeTypeLabel_->text());
             break;
         default:
             break;
@@ -696,7 +715,7 @@ void ZkTradeLoginPage::_showAccountPickerView() {
         ZkConfigration::MessageBox(kNoSavedAccount);
         return;
     }
-    _popPicker(*accountPicker_, branchHidden_ ? 2 : 3, accountField_->text());
+    _popPicker(*accountPicker_, accountRowIndex(), accountField_->text());
 }
 
 void ZkTradeLoginPage::dataPicker_didSelectWithItems(ZkDataPicker& picker, const Items& items) {
@@ -878,7 +897,7 @@ void ZkTradeLoginPage::_saveUserInformation() {
                                                                             : "trade_account_secu";
     writeSetting(key, changeSaveAccountInfo_rember(setting(key), tradeTypeLabel_->text(),
                                                    accountField_->text(), remember));
-    writeSetting("trade_select_safety", std::to_string(safetyType_));
+    if (usesLastSafety()) writeSetting("trade_select_safety", std::to_string(safetyType_));
     ZkTradeConfigration::sharedManager()->setCurrentTradeType(tradeType_);
 }
 
@@ -1109,9 +1128,15 @@ bool ZkTradeLoginPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
         auth_->condition.unlock();
         return true;
     }
+    handleTradeAnswer(event);
+    return true;
+}
+
+bool ZkTradeLoginPage::handleTradeAnswer(const std::shared_ptr<ZkNetEvent>& event) {
     switch (event->getSenderId()) {
         case kSenderLogin:
             ZkTradeConfigration::sharedManager()->closeSSLStatusTimer();
+            if (!savesInReceivers()) _saveUserInformation();
             _dismissSystermKeyBoard();
             if (tradeType_ == ZkTradeConfigration::kTradeTypeMargin) {
                 _receiveMarginData(event);
@@ -1139,7 +1164,7 @@ bool ZkTradeLoginPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
             break;
         }
         default:
-            break;
+            return false;
     }
     return true;
 }
@@ -1156,7 +1181,7 @@ std::string ZkTradeLoginPage::_formatTime_AndDate(const std::optional<std::strin
 
 void ZkTradeLoginPage::_sendSwitchTab(const std::string& pageId) {
     auto message = ZkMessage::create(ZkTradeConfigration::kMsgSwitchTab);
-    message->params()["tabindex"] = pf::Value(int64_t{2});
+    message->params()["tabindex"] = pf::Value(successTabIndex());
     message->params()["pageid"] = pf::Value(pageId);
     if (!params_.empty()) message->params()["tabpageparams"] = pf::Value(params_);
     ZkMessageCenter::sendMessage(message);
@@ -1170,19 +1195,19 @@ void ZkTradeLoginPage::_receiveStockData(const std::shared_ptr<ZkNetEvent>& even
     }
     std::string pageId = "trademainpage";
     assetType_ = answer->getAssetType();
-    if (assetType_ == std::optional<std::string>("1")) {
+    if (followsAssetType() && assetType_ == std::optional<std::string>("1")) {
         tradeTypeLabel_->setText(kMargin);
         tradeType_ = ZkTradeConfigration::kTradeTypeMargin;
         pageId = "trademarginpage";
     }
     const std::string tag = setting("etc_agreement_right_tag");
-    if (!tag.empty()) {
+    if (followsAssetType() && !tag.empty()) {
         // Without the rights column the customer holds none of them.
         const auto rights = answer->getClientRights();
         writeSetting("etc_agreement_rights",
                      rights && rights->find(tag) != std::string::npos ? "1" : "0");
     }
-    _saveUserInformation();
+    if (savesInReceivers()) _saveUserInformation();
     const std::string lastLogin =
         _formatTime_AndDate(answer->getLoginTime(), answer->getLoginDate());
     auto session = ZkTradeConfigration::sharedManager();
@@ -1240,12 +1265,12 @@ void ZkTradeLoginPage::_receiveMarginData(const std::shared_ptr<ZkNetEvent>& eve
     }
     std::string pageId = "trademarginpage";
     assetType_ = answer->getAssetType();
-    if (assetType_ == std::optional<std::string>("0")) {
+    if (followsAssetType() && assetType_ == std::optional<std::string>("0")) {
         tradeTypeLabel_->setText(kStock);
         tradeType_ = ZkTradeConfigration::kTradeTypeStock;
         pageId = "trademainpage";
     }
-    _saveUserInformation();
+    if (savesInReceivers()) _saveUserInformation();
     const std::string lastLogin =
         _formatTime_AndDate(answer->getLoginTime(), answer->getLoginDate());
     auto session = ZkTradeConfigration::sharedManager();
@@ -1284,7 +1309,7 @@ void ZkTradeLoginPage::_receiveFutureData(const std::shared_ptr<ZkNetEvent>& eve
     }
     const std::string lastLogin =
         _formatTime_AndDate(answer->getLoginTime(), answer->getLoginDate());
-    _saveUserInformation();
+    if (savesInReceivers()) _saveUserInformation();
     usermodel_->clearData();
     usermodel_->setTradeType(tradeTypeLabel_->text());
     usermodel_->setAccount(answer->getFundAccount());

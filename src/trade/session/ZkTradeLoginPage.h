@@ -140,7 +140,7 @@ public:
     const std::shared_ptr<ZkFutsBillWidgets>& billView() const { return billView_; }
 
     // --- Steps of the login ---------------------------------------------------------------------
-    int32_t _checktextFiledStatus();
+    virtual int32_t _checktextFiledStatus();
     static std::optional<std::string> _geterrorInfo(int32_t result);
     // The login request of the form's trade type, as it would be sent.
     std::shared_ptr<ZkTradePacket> loginPacketOfForm();
@@ -158,12 +158,32 @@ public:
     std::shared_ptr<ZkAccountTypeItem> _getAccountTypeItemWithName(const std::string& name) const;
     void _saveUserInformation();
     void reset();
-    void _reloadData();
+    virtual void _reloadData();
 
-private:
+protected:
+    // What the information-area twin of this page does differently.
+    // The remember flag of the form's mode.
+    virtual bool _loadRememberKey() const;
+    // Whether the last safety choice is read and written.
+    virtual bool usesLastSafety() const { return true; }
+    // Whether a login answer's asset type may turn the login into the other securities kind.
+    virtual bool followsAssetType() const { return true; }
+    // The tab a successful login opens.
+    virtual int64_t successTabIndex() const { return 2; }
+    // Whether the trade answers save the form themselves (else it was saved on arrival).
+    virtual bool savesInReceivers() const { return true; }
+    // Builds a row of the trade form on the cell; the index counts the trade rows only.
+    void tradeTableViewCell_cellForRowAtIndexPath(pf::TableViewCell& cell, int index);
+    void tradeRowSelected(int index, int shownRow);
+    // The account row as shown, for the drop-down's place.
+    virtual int accountRowIndex() const { return branchHidden_ ? 2 : 3; }
+    void _sendSwitchTab(const std::string& pageId);
+    bool handleTradeAnswer(const std::shared_ptr<ZkNetEvent>& event);
+    void runLoaders();
+    std::shared_ptr<ZkTradeLoginPage> self();
+
     struct AuthWait;
     class AlertRelay;
-    std::shared_ptr<ZkTradeLoginPage> self();
 
     void _initSubViews();
     std::shared_ptr<pf::TextField> _generateTextField();
@@ -173,12 +193,12 @@ private:
     void _loadTradeTypeFromAppType();
     void _loadBranchType();
     void _loadAccountTypeDataFromTradeType();
-    void _loadConfigRemember();
     void _loadConfigAccountType();
     void _setTradeSafetyType(const std::string& key);
     void _loadTradeSafetyTypeFromTradeType();
-    void _loadAccountDataFromTradeType();
-    void _loadConfigAccount();
+    virtual void _loadAccountDataFromTradeType();
+    virtual void _loadConfigAccount();
+    virtual void _loadConfigRemember();
     void _setTradeTypeWithTradeTypeName(const std::string& name);
     void _sendBrachRequest();
     void _fillBranchPicker();
@@ -194,7 +214,6 @@ private:
     void _receiveBill(const std::shared_ptr<ZkNetEvent>& event);
     void _futureLoginSuccess();
     void _endBill();
-    void _sendSwitchTab(const std::string& pageId);
     void _popPicker(ZkDataPicker& picker, int row, const std::string& focus);
     std::string _text(const std::shared_ptr<pf::TextField>& field) const;
     // Forgets what was typed that must not outlive the login.
