@@ -22,6 +22,7 @@
 #include "net/ZkNetEvent.h"
 #include "sim/fixture/Customers.h"
 #include "sim/handlers/counter.h"
+#include "sim/handlers/customerlogin.h"
 #include "sim/handlers/mystocks.h"
 #include "sim/handlers/notify.h"
 #include "sim/handlers/quote.h"
@@ -124,6 +125,7 @@ struct Server::Impl {
         registerBranchList(registry, counters);
         registerMarginCounter(registry, counters);
         registerFuturesCounter(registry, counters);
+        registerCustomerLogin(registry, counters);
     }
 
     bool start(std::string* error);

@@ -1064,8 +1064,12 @@ void ZkTradeLoginPage::_sendRequest(const std::shared_ptr<ZkTradePacket>& packet
     if (!packet) return;
     auto event = ZkNetEvent::initWithPacketObject(packet.get());
     event->setSenderId(kSenderLogin);
+    _sendOverTls(event);
+}
+
+void ZkTradeLoginPage::_sendOverTls(const std::shared_ptr<ZkNetEvent>& event) {
     if (ZkNetworkController::isSSLNetWorkAvailableLocal()) {
-        sendRequest_Delegate(event);
+        sendLoginEvent(event);
         return;
     }
     connectSSLFlag_ = ZkNetworkController::connectSSL();
@@ -1093,7 +1097,7 @@ void ZkTradeLoginPage::_startAuthentication(std::shared_ptr<ZkNetEvent> waiting)
                 auto page = weak.lock();
                 if (!page) return;
                 if (waiting) {
-                    page->sendRequest_Delegate(waiting);
+                    page->sendLoginEvent(waiting);
                 } else {
                     ZkTradeConfigration::sharedManager()->setConnetctSSL(true);
                 }

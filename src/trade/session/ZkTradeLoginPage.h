@@ -105,7 +105,7 @@ public:
     void alertView_didDismissWithButtonIndex(pf::AlertView& alert, int buttonIndex);
 
     // --- Actions --------------------------------------------------------------------------------
-    void confirmPressed(int tag);
+    virtual void confirmPressed(int tag);
     void _validateCodeBottonPressed();
     void _showAccountPickerView();
 
@@ -180,6 +180,13 @@ protected:
     void _sendSwitchTab(const std::string& pageId);
     bool handleTradeAnswer(const std::shared_ptr<ZkNetEvent>& event);
     void runLoaders();
+    // Sends a login over the authenticated TLS connection, connecting and authenticating first
+    // when it is not up.
+    void _sendOverTls(const std::shared_ptr<ZkNetEvent>& event);
+    // The last step of such a send.
+    virtual void sendLoginEvent(const std::shared_ptr<ZkNetEvent>& event) {
+        sendRequest_Delegate(event);
+    }
     std::shared_ptr<ZkTradeLoginPage> self();
 
     struct AuthWait;
