@@ -52,6 +52,18 @@ void ZkUserTradeInfoModels::setPassword(Text v) {
     password_ = std::move(v);
 }
 
+bool ZkUserTradeInfoModels::takeChangedPassword(const Text& passwordType, const Text& newPassword,
+                                                ZkTradePacket& answer) {
+    // A fund or communication password is not the one every request carries, and an answer
+    // that failed in any way changed nothing at the counter.
+    if (passwordType != std::optional<std::string>("2") || !newPassword || newPassword->empty())
+        return false;
+    // An answer without a row confirms nothing either.
+    if (answer.getRowCount() < 2 || answer.isFailure()) return false;
+    setPassword(newPassword);
+    return true;
+}
+
 void ZkUserTradeInfoModels::clearData() {
     allStockAccountReq_ = false;
     loginstatus_ = false;

@@ -41,6 +41,12 @@ public:
     }
     ~ZkUserTradeInfoModels() override;
 
+    // The password pages' last step: the session's password becomes the new one only for a
+    // change of the trade password (password type "2") that the counter's answer confirmed.
+    // True when it was taken.
+    bool takeChangedPassword(const Text& passwordType, const Text& newPassword,
+                             class ZkTradePacket& answer);
+
     // Forgets the login; remberAccount and the risk-assessment flags keep their values.
     void clearData();
     void setModelObject(const std::shared_ptr<pf::Object>&) {}

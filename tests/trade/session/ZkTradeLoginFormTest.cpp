@@ -9,6 +9,7 @@
 #include "net/ZkNetEvent.h"
 #include "net/ZkOrvoQueryPackets.h"
 #include "net/ZkTradePacket.h"
+#include "platform/base/StringEncoding.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Switch.h"
@@ -202,6 +203,47 @@ TEST_F(TradeLoginFormTest, AParameterAccountSetsTheTradeTypeAndAddNewAccountEmpt
         page({{"tradeaccount", pf::Value(std::string(ZkTradeConfigration::kAddNewAccount))}});
     EXPECT_EQ(add->accountField()->text(), "");
     EXPECT_EQ(add->tradeTypeLabel()->text(), ZkTradeConfigration::kTradeTypeNameStock);
+}
+
+}  // namespace
+
+namespace {
+
+class TradeLoginAnswerTest : public zktradelogintest::TradeLoginFixture {};
+
+TEST_F(TradeLoginAnswerTest, AnAgreementRightIsHeldOnlyWhenTheAnswerNamesIt) {
+    ZkConfigration::writeRtMemoryWithKey_WithValue("etc_agreement_right_tag", pf::Value("j"));
+    struct Case {
+        const char* what;
+        bool withRights;
+        const char* rights;
+        const char* held;
+    };
+    const Case cases[] = {
+        {"named among the rights", true, "0ej", "1"},
+        {"not among them", true, "0e", "0"},
+        {"no rights column: none held", false, "", "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZkTradeConfigration::resetForTesting();
+        auto page = ZkTradeLoginPage::createTradeLoginPage(pf::Value(pf::Value::Dictionary{}));
+        page->accountField()->setText("310001001");
+        page->passwordField()->setText("135790");
+        std::vector<std::pair<std::string, uint8_t>> columns = {
+            {"error_no", zkcol::T}, {"fund_account", zkcol::T}, {"asset_type", zkcol::T}};
+        std::vector<std::string> row = {"0", "310001001", "0"};
+        if (c.withRights) {
+            columns.emplace_back("client_rights", zkcol::T);
+            row.emplace_back(c.rights);
+        }
+        auto event = ZkNetEvent::init();
+        event->setSenderId(ZkTradeLoginPage::kSenderLogin);
+        event->setMessageBody_charSet(zktest::answer(columns, {row}), pf::kEncodingUtf8);
+        page->onNetResponse(event);
+        EXPECT_EQ(ZkConfigration::readConfigTextWithKey("etc_agreement_rights"), c.held);
+        EXPECT_TRUE(ZkTradeConfigration::loginstatus());
+    }
 }
 
 }  // namespace

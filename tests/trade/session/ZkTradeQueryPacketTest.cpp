@@ -166,3 +166,35 @@ TEST(ZkUserTradeInfoShareholdersTest, ForgettingTheLoginEmptiesTheShareholderAcc
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ZkUserTradeInfoPasswordChangeTest, OnlyAConfirmedTradePasswordChangeReplacesThePassword) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> type;
+        std::vector<std::pair<std::string, uint8_t>> columns;
+        std::vector<std::vector<std::string>> rows;
+        bool taken;
+    };
+    const std::vector<std::pair<std::string, uint8_t>> ok = {{"error_no", zkcol::T},
+                                                             {"error_info", zkcol::T}};
+    const Case cases[] = {
+        {"the trade password, confirmed", "2", ok, {{"0", ""}}, true},
+        {"the fund password", "1", ok, {{"0", ""}}, false},
+        {"the communication password", "3", ok, {{"0", ""}}, false},
+        {"no type", std::nullopt, ok, {{"0", ""}}, false},
+        {"refused by the counter", "2", ok, {{"-61", "原密码错误"}}, false},
+        {"an answer without rows", "2", ok, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto model = ZkUserTradeInfoModels::init();
+        model->setPassword(std::string("old"));
+        ZkTradePacket answer(zktest::answer(c.columns, c.rows));
+        EXPECT_EQ(model->takeChangedPassword(c.type, std::string("new"), answer), c.taken);
+        EXPECT_EQ(model->password(), c.taken ? "new" : "old");
+    }
+}
+
+}  // namespace
