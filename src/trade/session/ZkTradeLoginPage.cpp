@@ -309,6 +309,18 @@ void ZkTradeLoginPage::_loadTradeTypeFromAppType() {
         names.emplace_back(kStock);
         if (ZkRequirementsConfig::checkFunctionAddedWithId(kMarginFunction))
             names.emplace_back(kMargin);
+        // A securities build that also offers futures names them among its trade types.
+        if (auto types = ZkConfigration::readConfigWithKey("trade_type")) {
+            bool futures = false;
+            if (types->isArray()) {
+                for (const auto& t : types->asArray())
+                    futures = futures || (t.isText() && t.asText() == kFutures);
+            } else if (types->isText()) {
+                for (const auto& t : pf::text::split(types->asText(), ","))
+                    futures = futures || pf::text::trim(t) == kFutures;
+            }
+            if (futures) names.emplace_back(kFutures);
+        }
     } else if (appType() == 2) {
         names.emplace_back(kFutures);
     } else {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -244,6 +246,31 @@ TEST_F(TradeLoginAnswerTest, AnAgreementRightIsHeldOnlyWhenTheAnswerNamesIt) {
         EXPECT_EQ(ZkConfigration::readConfigTextWithKey("etc_agreement_rights"), c.held);
         EXPECT_TRUE(ZkTradeConfigration::loginstatus());
     }
+}
+
+}  // namespace
+
+namespace {
+
+class TradeLoginTradeTypesTest : public zktradelogintest::TradeLoginFixture {};
+
+TEST_F(TradeLoginTradeTypesTest, ASecuritiesBuildOffersFuturesWhenItsTradeTypesNameThem) {
+    auto captionsOf = [](const ZkDataPicker& picker) {
+        std::vector<std::string> out;
+        for (const auto& group : picker.choiceGroupArray())
+            for (const auto& item : group->itemArray()) out.push_back(item->caption());
+        return out;
+    };
+    auto plain = ZkTradeLoginPage::createTradeLoginPage(pf::Value(pf::Value::Dictionary{}));
+    const auto before = captionsOf(*plain->tradeTypePicker());
+    EXPECT_EQ(std::count(before.begin(), before.end(), ZkTradeConfigration::kTradeTypeNameFutures),
+              0);
+    ZkConfigration::writeRtMemoryWithKey_WithValue("trade_type",
+                                                   pf::Value("普通交易,融资融券,期货"));
+    auto withFutures = ZkTradeLoginPage::createTradeLoginPage(pf::Value(pf::Value::Dictionary{}));
+    const auto after = captionsOf(*withFutures->tradeTypePicker());
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.back(), ZkTradeConfigration::kTradeTypeNameFutures);
 }
 
 }  // namespace
