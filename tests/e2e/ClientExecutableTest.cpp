@@ -603,4 +603,44 @@ TEST_F(ClientExecutableTest, TheSettingsPagesChoicesAreKeptAcrossStarts) {
     EXPECT_GT(bar.blue - bar.red, 0.12) << bar;
 }
 
+// A trade login in the real client, from the trade tab: what it leaves in the settings file is
+// the form's choices and the saved account, which the next start offers again, and no secret.
+TEST_F(ClientExecutableTest, ATradeLoginLeavesItsChoicesAndNoSecretInTheSettingsFile) {
+    Simulator sim(dir.path("sim"));
+    ASSERT_TRUE(sim.ok()) << sim.child.err();
+    const std::vector<std::string> site{
+        "--set", "site_current=" + sim.site(), "--set", "splash_out_time=2",
+        "--set", "ssl-trust-file=" + sim.ca,   "--set", "trade_secu_safety=0",
+        "--set", "trade_secu_centertrade=true"};
+    auto run = [&](const std::string& script, std::vector<std::string> extra) {
+        std::vector<std::string> args = site;
+        args.insert(args.end(), extra.begin(), extra.end());
+        args.push_back("--script");
+        args.push_back(writeScript(dir, "script.txt", script));
+        Child child(client(args));
+        EXPECT_EQ(child.wait(90), 0) << child.err() << child.out();
+        EXPECT_FALSE(crashed(child.err())) << child.err();
+        return child.out();
+    };
+    const std::string dump =
+        run("expect 行情\ntap 交易\nexpect 请输入账号\ntap 请输入账号\ntype 310001001\n"
+            "tap 请输入密码\ntype 135790\ntap 确定\nexpect-none 交易类型\n",
+            {"--set", "remember_account=1"});
+    auto saved = settings();
+    const auto text = [&](const char* key) {
+        return saved.contains(key) && saved[key].isText() ? saved[key].asText() : "<none>";
+    };
+    EXPECT_EQ(text("trade-account-secu"), "普通交易-310001001");
+    EXPECT_EQ(text("trade-select-type"), "普通交易");
+    EXPECT_EQ(text("account-type"), "资金账号");
+    EXPECT_EQ(text("account-select"), "310001001");
+    EXPECT_EQ(text("trade-select-safety"), "0");
+    auto bytes = pf::files::readText(pf::files::join(dir.path("data"), "data.plist"));
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(bytes->find("135790"), std::string::npos) << "no password in the settings file";
+
+    // The next start offers the remembered account without a password.
+    run("expect 行情\ntap 交易\nexpect 310001001\nexpect 请输入密码\n", {});
+}
+
 }  // namespace
