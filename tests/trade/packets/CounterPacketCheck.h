@@ -42,6 +42,48 @@ using CounterSetter = void (P::*)(const ZkText&);
 template <class P>
 using CounterGetter = ZkText (P::*)();
 
+template <class P>
+using CounterSetters = std::vector<std::pair<CounterSetter<P>, const char*>>;
+template <class P>
+using CounterGetters = std::vector<std::pair<CounterGetter<P>, const char*>>;
+
+// Runs of columns one after another, in the order given.
+template <class P>
+CounterSetters<P> setterRuns(std::initializer_list<CounterSetters<P>> runs) {
+    CounterSetters<P> out;
+    for (const auto& run : runs) out.insert(out.end(), run.begin(), run.end());
+    return out;
+}
+template <class P>
+CounterGetters<P> getterRuns(std::initializer_list<CounterGetters<P>> runs) {
+    CounterGetters<P> out;
+    for (const auto& run : runs) out.insert(out.end(), run.begin(), run.end());
+    return out;
+}
+
+// Column runs that several classes share, in the order the classes take them.
+
+// A list paged by position: how many, the market, where to go on, the security.
+template <class P>
+CounterSetters<P> pagedCodeSetters() {
+    return {{&P::setRequestNum, "request_num"},
+            {&P::setExchangeType, "exchange_type"},
+            {&P::setPositionStr, "position_str"},
+            {&P::setStockCode, "stock_code"}};
+}
+// The rows of such a list lead with the same three.
+template <class P>
+CounterGetters<P> pagedCodeGetters() {
+    return {{&P::getExchangeType, "exchange_type"},
+            {&P::getPositionStr, "position_str"},
+            {&P::getStockCode, "stock_code"}};
+}
+// An order-like answer: the entrust number it was given, and its error number.
+template <class P>
+CounterGetters<P> entrustNoGetters() {
+    return {{&P::getEntrustNo, "entrust_no"}, {&P::getErrorNo, "error_no"}};
+}
+
 template <class P, unsigned runs>
 std::vector<std::pair<CounterSetter<P>, const char*>> runSetters() {
     std::vector<std::pair<CounterSetter<P>, const char*>> s;

@@ -5,47 +5,36 @@
 
 namespace {
 
-using zktest::checkClass;
-using zktest::kLogin;
-using zktest::kLoginButParams;
-using zktest::kNoRun;
-using zktest::kSafety;
+using namespace zktest;
 
-// Every class: its function, its request columns (with the shared runs it has) and the answer
-// columns its getters read.
 TEST(ZkBondRepurchasePacketsTest, EveryClassAgainstItsColumnTable) {
     {
         using P = ZkBjhgCodeQuery;
-        checkClass<P, kLogin | kSafety>("ZkBjhgCodeQuery", 103, 7700,
-                                        {{&P::setRequestNum, "request_num"},
-                                         {&P::setExchangeType, "exchange_type"},
-                                         {&P::setPositionStr, "position_str"},
-                                         {&P::setStockCode, "stock_code"}},
-                                        {{&P::getExchangeType, "exchange_type"},
-                                         {&P::getPositionStr, "position_str"},
-                                         {&P::getStockCode, "stock_code"},
-                                         {&P::getApptermDateFlag, "appterm_date_flag"},
-                                         {&P::getApptermDay, "appterm_day"},
-                                         {&P::getBondAvlAmt, "bond_avl_amt"},
-                                         {&P::getBondBrkUnfrz, "bond_brk_unfrz"},
-                                         {&P::getBondDayAmt, "bond_day_amt"},
-                                         {&P::getBondTerm, "bond_term"},
-                                         {&P::getBuyFlag, "buy_flag"},
-                                         {&P::getBuyUnit, "buy_unit"},
-                                         {&P::getCodePostponeFlag, "code_postpone_flag"},
-                                         {&P::getEnableQuota, "enable_quota"},
-                                         {&P::getEndDateFlag, "end_date_flag"},
-                                         {&P::getExpireYearRate, "expire_year_rate"},
-                                         {&P::getHighBalance, "high_balance"},
-                                         {&P::getInitDate, "init_date"},
-                                         {&P::getLastContract, "last_contract"},
-                                         {&P::getLowBalance, "low_balance"},
-                                         {&P::getMaxQuota, "max_quota"},
-                                         {&P::getPostponeName, "postpone_name"},
-                                         {&P::getPreendYearRate, "preend_year_rate"},
-                                         {&P::getRemark, "remark"},
-                                         {&P::getStockName, "stock_name"},
-                                         {&P::getUsedQuota, "used_quota"}});
+        checkClass<P, kLogin | kSafety>(
+            "ZkBjhgCodeQuery", 103, 7700, pagedCodeSetters<P>(),
+            getterRuns<P>({pagedCodeGetters<P>(),
+                           {{&P::getApptermDateFlag, "appterm_date_flag"},
+                            {&P::getApptermDay, "appterm_day"},
+                            {&P::getBondAvlAmt, "bond_avl_amt"},
+                            {&P::getBondBrkUnfrz, "bond_brk_unfrz"},
+                            {&P::getBondDayAmt, "bond_day_amt"},
+                            {&P::getBondTerm, "bond_term"},
+                            {&P::getBuyFlag, "buy_flag"},
+                            {&P::getBuyUnit, "buy_unit"},
+                            {&P::getCodePostponeFlag, "code_postpone_flag"},
+                            {&P::getEnableQuota, "enable_quota"},
+                            {&P::getEndDateFlag, "end_date_flag"},
+                            {&P::getExpireYearRate, "expire_year_rate"},
+                            {&P::getHighBalance, "high_balance"},
+                            {&P::getInitDate, "init_date"},
+                            {&P::getLastContract, "last_contract"},
+                            {&P::getLowBalance, "low_balance"},
+                            {&P::getMaxQuota, "max_quota"},
+                            {&P::getPostponeName, "postpone_name"},
+                            {&P::getPreendYearRate, "preend_year_rate"},
+                            {&P::getRemark, "remark"},
+                            {&P::getStockName, "stock_name"},
+                            {&P::getUsedQuota, "used_quota"}}}));
     }
     {
         using P = ZkBjhgEnableBalanceQuery;
@@ -61,39 +50,36 @@ TEST(ZkBondRepurchasePacketsTest, EveryClassAgainstItsColumnTable) {
     }
     {
         using P = ZkBjhgCommitPacket;
-        checkClass<P, kLogin | kSafety>(
-            "ZkBjhgCommitPacket", 103, 7702,
-            {{&P::setEndDate, "end_date"},
-             {&P::setEntrustAmount, "entrust_amount"},
-             {&P::setEntrustBalance, "entrust_balance"},
-             {&P::setEntrustPrice, "entrust_price"},
-             {&P::setExchangeType, "exchange_type"},
-             {&P::setPostponeFlag, "postpone_flag"},
-             {&P::setQrpminRate, "qrpmin_rate"},
-             {&P::setStockAccount, "stock_account"},
-             {&P::setStockCode, "stock_code"}},
-            {{&P::getEntrustNo, "entrust_no"}, {&P::getErrorNo, "error_no"}});
+        checkClass<P, kLogin | kSafety>("ZkBjhgCommitPacket", 103, 7702,
+                                        {{&P::setEndDate, "end_date"},
+                                         {&P::setEntrustAmount, "entrust_amount"},
+                                         {&P::setEntrustBalance, "entrust_balance"},
+                                         {&P::setEntrustPrice, "entrust_price"},
+                                         {&P::setExchangeType, "exchange_type"},
+                                         {&P::setPostponeFlag, "postpone_flag"},
+                                         {&P::setQrpminRate, "qrpmin_rate"},
+                                         {&P::setStockAccount, "stock_account"},
+                                         {&P::setStockCode, "stock_code"}},
+                                        entrustNoGetters<P>());
     }
     {
         using P = ZkBjhgCancelEntrustPacket;
-        checkClass<P, kLogin | kSafety>(
-            "ZkBjhgCancelEntrustPacket", 103, 7703,
-            {{&P::setExchangeType, "exchange_type"},
-             {&P::setStockAccount, "stock_account"},
-             {&P::setEntrustNo, "entrust_no"}},
-            {{&P::getEntrustNo, "entrust_no"}, {&P::getErrorNo, "error_no"}});
+        checkClass<P, kLogin | kSafety>("ZkBjhgCancelEntrustPacket", 103, 7703,
+                                        {{&P::setExchangeType, "exchange_type"},
+                                         {&P::setStockAccount, "stock_account"},
+                                         {&P::setEntrustNo, "entrust_no"}},
+                                        entrustNoGetters<P>());
     }
     {
         using P = ZkBjhgAHeadCommitPacket;
-        checkClass<P, kLogin | kSafety>(
-            "ZkBjhgAHeadCommitPacket", 103, 7704,
-            {{&P::setEntrustAmount, "entrust_amount"},
-             {&P::setEntrustDate, "entrust_date"},
-             {&P::setEntrustPrice, "entrust_price"},
-             {&P::setExchangeType, "exchange_type"},
-             {&P::setSerialNo, "serial_no"},
-             {&P::setStockAccount, "stock_account"}},
-            {{&P::getEntrustNo, "entrust_no"}, {&P::getErrorNo, "error_no"}});
+        checkClass<P, kLogin | kSafety>("ZkBjhgAHeadCommitPacket", 103, 7704,
+                                        {{&P::setEntrustAmount, "entrust_amount"},
+                                         {&P::setEntrustDate, "entrust_date"},
+                                         {&P::setEntrustPrice, "entrust_price"},
+                                         {&P::setExchangeType, "exchange_type"},
+                                         {&P::setSerialNo, "serial_no"},
+                                         {&P::setStockAccount, "stock_account"}},
+                                        entrustNoGetters<P>());
     }
     {
         using P = ZkBjhgReservationAheadCommitPacket;

@@ -5,14 +5,8 @@
 
 namespace {
 
-using zktest::checkClass;
-using zktest::kLogin;
-using zktest::kLoginButParams;
-using zktest::kNoRun;
-using zktest::kSafety;
+using namespace zktest;
 
-// Every class: its function, its request columns (with the shared runs it has) and the answer
-// columns its getters read.
 TEST(ZkCustomerAccountPacketsTest, EveryClassAgainstItsColumnTable) {
     {
         using P = ZkUserInfoQuery;

@@ -5,14 +5,8 @@
 
 namespace {
 
-using zktest::checkClass;
-using zktest::kLogin;
-using zktest::kLoginButParams;
-using zktest::kNoRun;
-using zktest::kSafety;
+using namespace zktest;
 
-// Every class: its function, its request columns (with the shared runs it has) and the answer
-// columns its getters read.
 TEST(ZkMarginAccountPacketsTest, EveryClassAgainstItsColumnTable) {
     {
         using P = ZkMarginBalanceQuery;
@@ -124,7 +118,7 @@ TEST(ZkMarginAccountPacketsTest, EveryClassAgainstItsColumnTable) {
                                {&P::setMoneyType, "money_type"},
                                {&P::setOccurBalance, "occur_balance"},
                                {&P::setTransferDirection, "transfer_direction"}},
-                              {{&P::getEntrustNo, "entrust_no"}, {&P::getErrorNo, "error_no"}});
+                              entrustNoGetters<P>());
     }
     {
         using P = ZkMarginAccountBalanceQuery;

@@ -5,14 +5,8 @@
 
 namespace {
 
-using zktest::checkClass;
-using zktest::kLogin;
-using zktest::kLoginButParams;
-using zktest::kNoRun;
-using zktest::kSafety;
+using namespace zktest;
 
-// Every class: its function, its request columns (with the shared runs it has) and the answer
-// columns its getters read.
 TEST(ZkMarginLoginOrderPacketsTest, EveryClassAgainstItsColumnTable) {
     {
         using P = ZkMarginLoginPacket;
@@ -135,7 +129,7 @@ TEST(ZkMarginLoginOrderPacketsTest, EveryClassAgainstItsColumnTable) {
                                {&P::setSeatNo, "seat_no"},
                                {&P::setStockAccount, "stock_account"},
                                {&P::setStockCode, "stock_code"}},
-                              {{&P::getEntrustNo, "entrust_no"}, {&P::getErrorNo, "error_no"}});
+                              entrustNoGetters<P>());
     }
     {
         using P = ZkMarginCancelEntrustPacket;
