@@ -11,21 +11,24 @@ namespace {
 
 using namespace zktest;
 
+// The questionnaire requests name the account and the investor kind alike.
+template <class P>
+CounterSetters<P> riskTestSetters() {
+    return {{&P::setFundAccount, "fund_account"},    {&P::setMacAddr, "mac_addr"},
+            {&P::setOpEntrustWay, "op_entrust_way"}, {&P::setOpStation, "op_station"},
+            {&P::setOrganFlag, "organ_flag"},        {&P::setPassword, "password"}};
+}
+
 TEST(ZkSuitabilityPacketsTest, EveryClassAgainstItsColumnTable) {
     {
         using P = ZkTradeSuitableQuesQuery;
         checkClass<P, kNoRun>("ZkTradeSuitableQuesQuery", 103, 28339,
-                              {{&P::setBranchNo, "branch_no"},
-                               {&P::setClientId, "client_id"},
-                               {&P::setDynPwd, "dyn_pwd"},
-                               {&P::setEntrustSafety, "entrust_safety"},
-                               {&P::setFundAccount, "fund_account"},
-                               {&P::setMacAddr, "mac_addr"},
-                               {&P::setOpEntrustWay, "op_entrust_way"},
-                               {&P::setOpStation, "op_station"},
-                               {&P::setOrganFlag, "organ_flag"},
-                               {&P::setPassword, "password"},
-                               {&P::setSessionNo, "session_no"}},
+                              setterRuns<P>({{{&P::setBranchNo, "branch_no"},
+                                              {&P::setClientId, "client_id"},
+                                              {&P::setDynPwd, "dyn_pwd"},
+                                              {&P::setEntrustSafety, "entrust_safety"}},
+                                             riskTestSetters<P>(),
+                                             {{&P::setSessionNo, "session_no"}}}),
                               {{&P::getChoiceScore, "choice_score"},
                                {&P::getChoiceText, "choice_text"},
                                {&P::getQuestionChoice, "question_choice"},
@@ -93,44 +96,35 @@ TEST(ZkSuitabilityPacketsTest, EveryClassAgainstItsColumnTable) {
     }
     {
         using P = ZkFundRiskQuery;
-        checkClass<P, kNoRun>("ZkFundRiskQuery", 103, 28308,
-                              {{&P::setClientType, "client_type"},
-                               {&P::setFundAccount, "fund_account"},
-                               {&P::setMacAddr, "mac_addr"},
-                               {&P::setOpEntrustWay, "op_entrust_way"},
-                               {&P::setOpStation, "op_station"},
-                               {&P::setOrganFlag, "organ_flag"},
-                               {&P::setPassword, "password"}},
-                              {{&P::getChoiceScore, "choice_score"},
-                               {&P::getChoiceText, "choice_text"},
-                               {&P::getErrorNo, "error_no"},
-                               {&P::getQuChoice, "qu_choice"},
-                               {&P::getQuCode, "qu_code"},
-                               {&P::getQuestionKind, "question_kind"},
-                               {&P::getQuText, "qu_text"},
-                               {&P::getRemark, "remark"},
-                               {&P::getTestName, "test_name"},
-                               {&P::getTestNo, "test_no"}});
+        checkClass<P, kNoRun>(
+            "ZkFundRiskQuery", 103, 28308,
+            setterRuns<P>({{{&P::setClientType, "client_type"}}, riskTestSetters<P>()}),
+            {{&P::getChoiceScore, "choice_score"},
+             {&P::getChoiceText, "choice_text"},
+             {&P::getErrorNo, "error_no"},
+             {&P::getQuChoice, "qu_choice"},
+             {&P::getQuCode, "qu_code"},
+             {&P::getQuestionKind, "question_kind"},
+             {&P::getQuText, "qu_text"},
+             {&P::getRemark, "remark"},
+             {&P::getTestName, "test_name"},
+             {&P::getTestNo, "test_no"}});
     }
     {
         using P = ZkFundSetRiskPacket;
-        checkClass<P, kNoRun>("ZkFundSetRiskPacket", 103, 28307,
-                              {{&P::setBranchNo, "branch_no"},
-                               {&P::setCommBatchEntrustInfo, "CommBatchEntrustInfo"},
-                               {&P::setFundAccount, "fund_account"},
-                               {&P::setMacAddr, "mac_addr"},
-                               {&P::setOpEntrustWay, "op_entrust_way"},
-                               {&P::setOpStation, "op_station"},
-                               {&P::setOrganFlag, "organ_flag"},
-                               {&P::setPassword, "password"}},
-                              {{&P::getAnswerDate, "answer_date"},
-                               {&P::getClientRisklevel, "client_risklevel"},
-                               {&P::getClientRisklevelName, "client_risklevel_name"},
-                               {&P::getErrorNo, "error_no"},
-                               {&P::getFundAccount, "fund_account"},
-                               {&P::getRemark, "remark"},
-                               {&P::getTotalScore, "total_score"},
-                               {&P::getUpdateFlag, "update_flag"}});
+        checkClass<P, kNoRun>(
+            "ZkFundSetRiskPacket", 103, 28307,
+            setterRuns<P>({{{&P::setBranchNo, "branch_no"},
+                            {&P::setCommBatchEntrustInfo, "CommBatchEntrustInfo"}},
+                           riskTestSetters<P>()}),
+            {{&P::getAnswerDate, "answer_date"},
+             {&P::getClientRisklevel, "client_risklevel"},
+             {&P::getClientRisklevelName, "client_risklevel_name"},
+             {&P::getErrorNo, "error_no"},
+             {&P::getFundAccount, "fund_account"},
+             {&P::getRemark, "remark"},
+             {&P::getTotalScore, "total_score"},
+             {&P::getUpdateFlag, "update_flag"}});
     }
 }
 
