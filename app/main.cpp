@@ -19,6 +19,7 @@
 #include "platform/base/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/WebView.h"
 
 namespace {
 
@@ -197,6 +198,8 @@ int main(int argc, char** argv) {
     int backendArgc = static_cast<int>(backendArgs.size()) - 1;
     pf::BackendChoice backend = pf::DesktopWindow::chooseBackend(backendArgc, backendArgs.data());
     if (!backend.ok()) return fail(backend.error);
+    // On a display the pages' web views run the web engine; headless they show text only.
+    if (backend.backend == pf::Backend::Desktop) pf::WebView::startEngine();
 
     if (options.bundle) {
         if (!pf::files::isDirectory(*options.bundle)) {

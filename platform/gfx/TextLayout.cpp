@@ -477,8 +477,9 @@ void clearCache() {
 #ifdef ZK_LEAK_CHECKED
 // Fontconfig links its font data by offsets rather than pointers (so that its caches can be
 // mapped from disk), which the leak checker cannot follow: everything it holds looks lost.
+// The web engine's script runtime keeps its heap behind its own collector, which looks the same.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\nleak:libjavascriptcoregtk-4.1.so\nleak:libwebkit2gtk-4.1.so\n";
 }
 #endif
 

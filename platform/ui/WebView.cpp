@@ -4,8 +4,14 @@
 #include <cassert>
 #include <cctype>
 #include <cstdlib>
+#include <map>
 #include <optional>
 
+#include <cairo.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "platform/backend/DesktopWindow.h"
 #include "platform/base/Files.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/StringEncoding.h"
@@ -182,13 +188,514 @@ std::string WebView::plainTextOfHTML(std::string_view html) {
     return out;
 }
 
+// ---- The web engine ----
+
+namespace {
+
+struct EngineState {
+    bool running = false;
+    WebKitWebContext* context = nullptr;
+};
+
+EngineState& engineState() {
+    static EngineState state;
+    return state;
+}
+
+std::string hostOf(const std::string& url) {
+    auto start = url.find("://");
+    if (start == std::string::npos) return {};
+    start += 3;
+    auto end = url.find_first_of("/?#", start);
+    std::string authority =
+        url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (auto at = authority.rfind('@'); at != std::string::npos) authority.erase(0, at + 1);
+    if (!authority.empty() && authority[0] == '[') {
+        auto close = authority.find(']');
+        return text::toLower(
+            authority.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+    }
+    if (auto colon = authority.find(':'); colon != std::string::npos) authority.resize(colon);
+    return text::toLower(authority);
+}
+
+WebViewNavigationType navigationTypeOf(WebKitNavigationType t) {
+    switch (t) {
+        case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED:
+            return WebViewNavigationType::LinkClicked;
+        case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED:
+            return WebViewNavigationType::FormSubmitted;
+        case WEBKIT_NAVIGATION_TYPE_BACK_FORWARD:
+            return WebViewNavigationType::BackForward;
+        case WEBKIT_NAVIGATION_TYPE_RELOAD:
+            return WebViewNavigationType::Reload;
+        case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED:
+            return WebViewNavigationType::FormResubmitted;
+        default:
+            return WebViewNavigationType::Other;
+    }
+}
+
+std::string textOfValue(JSCValue* value) {
+    if (!value || jsc_value_is_undefined(value) || jsc_value_is_null(value)) return {};
+    char* s = jsc_value_to_string(value);
+    std::string out = s ? s : "";
+    g_free(s);
+    return out;
+}
+
+}  // namespace
+
+bool WebView::isLocalAddress(const std::string& url) {
+    std::string s = scheme(url);
+    if (s == "file" || s == "about" || s == "data" || s.empty()) return true;
+    if (s != "http" && s != "https" && s != "ws" && s != "wss") return false;
+    std::string host = hostOf(url);
+    if (host == "localhost" || host == "::1") return true;
+    // 127.x.y.z written out as four numbers, not a name that merely begins so.
+    int dots = 0;
+    for (char c : host) {
+        if (c == '.')
+            ++dots;
+        else if (!std::isdigit(static_cast<unsigned char>(c)))
+            return false;
+    }
+    return dots == 3 && host.rfind("127.", 0) == 0;
+}
+
+bool WebView::startEngine(std::string* why) {
+    PF_ASSERT_MAIN_THREAD();
+    auto& state = engineState();
+    if (state.running) return true;
+    if (!DesktopWindow::available()) {
+        if (why) *why = "no display can be opened for the web engine";
+        return false;
+    }
+    // Off-screen windows have no compositor to hand layers to.
+    g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
+    WebKitWebsiteDataManager* data = webkit_website_data_manager_new_ephemeral();
+    state.context = webkit_web_context_new_with_website_data_manager(data);
+    // Whatever a page asks of a host off this machine goes to a proxy that is never there, so it
+    // fails instead of leaving the machine; loopback goes direct.
+    const char* direct[] = {"localhost", "127.0.0.1", "::1", nullptr};
+    WebKitNetworkProxySettings* proxy =
+        webkit_network_proxy_settings_new("http://127.0.0.1:9", direct);
+    webkit_website_data_manager_set_network_proxy_settings(data, WEBKIT_NETWORK_PROXY_MODE_CUSTOM,
+                                                           proxy);
+    webkit_network_proxy_settings_free(proxy);
+    webkit_cookie_manager_set_accept_policy(webkit_website_data_manager_get_cookie_manager(data),
+                                            WEBKIT_COOKIE_POLICY_ACCEPT_ALWAYS);
+    g_object_unref(data);
+    state.running = true;
+    return true;
+}
+
+bool WebView::engineRunning() {
+    return engineState().running;
+}
+
+void* webEngineCookieManager() {
+    auto& state = engineState();
+    if (!state.running) return nullptr;
+    return webkit_website_data_manager_get_cookie_manager(
+        webkit_web_context_get_website_data_manager(state.context));
+}
+
+struct WebView::Engine {
+    WebView* owner = nullptr;
+    GtkWidget* window = nullptr;
+    WebKitWebView* view = nullptr;
+    WebKitUserContentManager* content = nullptr;
+    std::map<std::string, ScriptMessageHandler> handlers;
+    std::shared_ptr<Image> shot;
+    bool loading = false;
+    bool failed = false;
+    std::vector<std::function<void()>> refreshWaiters;
+    bool refreshing = false;
+    bool refreshAgain = false;
+
+    explicit Engine(WebView* o) : owner(o) {
+        content = webkit_user_content_manager_new();
+        view =
+            WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engineState().context,
+                                         "user-content-manager", content, nullptr));
+        WebKitSettings* settings = webkit_web_view_get_settings(view);
+        webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);
+        webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+        webkit_settings_set_enable_developer_extras(settings, FALSE);
+        webkit_settings_set_enable_write_console_messages_to_stdout(
+            settings, g_getenv("ZK_WEB_CONSOLE") != nullptr);
+        window = gtk_offscreen_window_new();
+        gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+        resize(o->frame().size);
+        gtk_widget_show_all(window);
+        g_signal_connect(view, "decide-policy", G_CALLBACK(onDecidePolicy), this);
+        g_signal_connect(view, "load-changed", G_CALLBACK(onLoadChanged), this);
+        g_signal_connect(view, "load-failed", G_CALLBACK(onLoadFailed), this);
+        g_signal_connect(view, "create", G_CALLBACK(onCreate), this);
+    }
+
+    ~Engine() {
+        g_signal_handlers_disconnect_by_data(view, this);
+        g_signal_handlers_disconnect_by_data(content, this);
+        webkit_web_view_stop_loading(view);
+        gtk_widget_destroy(window);
+        g_object_unref(content);
+    }
+
+    void resize(Size size) {
+        int w = std::max(1, static_cast<int>(size.width));
+        int h = std::max(1, static_cast<int>(size.height));
+        gtk_widget_set_size_request(GTK_WIDGET(view), w, h);
+        gtk_window_resize(GTK_WINDOW(window), w, h);
+    }
+
+    std::shared_ptr<WebViewDelegate> delegate() const { return owner->delegate_.lock(); }
+
+    void fail(const WebError& e) {
+        failed = true;
+        loading = false;
+        if (auto d = delegate()) d->webView_didFailLoadWithError(*owner, e);
+    }
+
+    static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer data) {
+        auto* self = static_cast<Engine*>(data);
+        if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+            auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+            if (!webkit_response_policy_decision_is_mime_type_supported(response) &&
+                webkit_response_policy_decision_is_main_frame_main_resource(response)) {
+                webkit_policy_decision_ignore(decision);
+                WebKitURIResponse* r = webkit_response_policy_decision_get_response(response);
+                const char* mime = webkit_uri_response_get_mime_type(r);
+                const char* uri = webkit_uri_response_get_uri(r);
+                self->fail(error(WebError::CannotShowMIMEType,
+                                 std::string("cannot show ") + (mime ? mime : "this type"),
+                                 uri ? uri : ""));
+                return TRUE;
+            }
+            return FALSE;
+        }
+        auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+        WebKitNavigationAction* action =
+            webkit_navigation_policy_decision_get_navigation_action(navigation);
+        const char* uriText =
+            webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+        std::string url = uriText ? uriText : "";
+        auto navType = navigationTypeOf(webkit_navigation_action_get_navigation_type(action));
+        // Keep the owner alive through what the delegate does.
+        auto keep = self->owner->shared_from_this();
+        auto d = self->delegate();
+        if (d &&
+            !d->webView_shouldStartLoadWithRequest_navigationType(*self->owner, url, navType)) {
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+        }
+        if (!isLocalAddress(url)) {
+            webkit_policy_decision_ignore(decision);
+            if (auto* engine = self->owner->engine_.get()) {
+                engine->fail(error(WebError::CannotConnectToHost,
+                                   "only pages on this machine are loaded", url));
+            }
+            return TRUE;
+        }
+        if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+            // A page opens no windows: the address loads here, asked again as its own load.
+            webkit_policy_decision_ignore(decision);
+            if (auto* engine = self->owner->engine_.get())
+                webkit_web_view_load_uri(engine->view, url.c_str());
+            return TRUE;
+        }
+        webkit_policy_decision_use(decision);
+        return TRUE;
+    }
+
+    static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer) {
+        return nullptr;
+    }
+
+    static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+        auto* self = static_cast<Engine*>(data);
+        if (event == WEBKIT_LOAD_STARTED) {
+            self->loading = true;
+            self->failed = false;
+            if (auto d = self->delegate()) d->webViewDidStartLoad(*self->owner);
+        } else if (event == WEBKIT_LOAD_FINISHED) {
+            if (self->failed) return;
+            std::weak_ptr<Object> weak = self->owner->shared_from_this();
+            // The page's text and picture are in before anyone hears it finished.
+            self->owner->refreshSnapshot([weak] {
+                auto owner = std::static_pointer_cast<WebView>(weak.lock());
+                if (!owner || !owner->engine_ || owner->engine_->failed) return;
+                owner->engine_->loading = false;
+                if (auto d = owner->delegate_.lock()) d->webViewDidFinishLoad(*owner);
+            });
+        }
+    }
+
+    static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* err,
+                                 gpointer data) {
+        auto* self = static_cast<Engine*>(data);
+        std::string url = uri ? uri : "";
+        int code = WebError::CannotConnectToHost;
+        if (err->domain == WEBKIT_POLICY_ERROR) {
+            if (err->code == WEBKIT_POLICY_ERROR_CANNOT_SHOW_MIME_TYPE) {
+                code = WebError::CannotShowMIMEType;
+            } else if (err->code == WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI ||
+                       err->code == WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT) {
+                code = WebError::UnsupportedURL;
+            } else {
+                // A load the navigation hook or a newer load replaced: told already, or not a
+                // failure.
+                self->loading = false;
+                return TRUE;
+            }
+        } else if (err->domain == WEBKIT_NETWORK_ERROR) {
+            if (err->code == WEBKIT_NETWORK_ERROR_CANCELLED)
+                code = WebError::Cancelled;
+            else if (err->code == WEBKIT_NETWORK_ERROR_FILE_DOES_NOT_EXIST)
+                code = WebError::FileDoesNotExist;
+            else if (err->code == WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL)
+                code = WebError::UnsupportedURL;
+        }
+        if (g_getenv("ZK_WEB_CONSOLE"))
+            g_printerr("load failed: %s %d %s\n", g_quark_to_string(err->domain), err->code,
+                       err->message);
+        if (err->domain == G_IO_ERROR && err->code == G_IO_ERROR_NOT_FOUND)
+            code = WebError::FileDoesNotExist;
+        auto keep = self->owner->shared_from_this();
+        self->fail(error(code, err->message ? err->message : "load failed", url));
+        return TRUE;  // no error page of the engine's own
+    }
+
+    static void onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result,
+                                gpointer data);
+
+    void pointer(GdkEventType type, Point p) {
+        GtkWidget* widget = GTK_WIDGET(view);
+        GdkWindow* gdkWindow = gtk_widget_get_window(widget);
+        if (!gdkWindow) return;
+        GdkEvent* event = gdk_event_new(type);
+        GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(widget));
+        if (type == GDK_MOTION_NOTIFY) {
+            event->motion.window = GDK_WINDOW(g_object_ref(gdkWindow));
+            event->motion.send_event = TRUE;
+            event->motion.time = GDK_CURRENT_TIME;
+            event->motion.x = event->motion.x_root = p.x;
+            event->motion.y = event->motion.y_root = p.y;
+            event->motion.state = GDK_BUTTON1_MASK;
+        } else {
+            event->button.window = GDK_WINDOW(g_object_ref(gdkWindow));
+            event->button.send_event = TRUE;
+            event->button.time = GDK_CURRENT_TIME;
+            event->button.x = event->button.x_root = p.x;
+            event->button.y = event->button.y_root = p.y;
+            event->button.button = 1;
+            event->button.state = type == GDK_BUTTON_RELEASE ? GDK_BUTTON1_MASK : 0;
+        }
+        if (seat) gdk_event_set_device(event, gdk_seat_get_pointer(seat));
+        gtk_widget_event(widget, event);
+        gdk_event_free(event);
+    }
+};
+
+void WebView::Engine::onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result,
+                                      gpointer data) {
+    // The channel's name travels in the handler table: one connection per channel.
+    auto* entry = static_cast<std::pair<Engine*, std::string>*>(data);
+    Engine* self = entry->first;
+    auto it = self->handlers.find(entry->second);
+    if (it == self->handlers.end()) return;
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    char* json = value ? jsc_value_to_json(value, 0) : nullptr;
+    std::string body = json ? json : "null";
+    g_free(json);
+    const char* uri = webkit_web_view_get_uri(self->view);
+    auto keep = self->owner->shared_from_this();
+    auto handler = it->second;
+    handler(body, uri ? uri : "");
+}
+
+namespace {
+
+// What an asynchronous call of the engine carries to its answer.
+struct ScriptCall {
+    std::weak_ptr<Object> owner;
+    WebView::ScriptDone done;
+};
+
+void onScriptFinished(GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<ScriptCall> call(static_cast<ScriptCall*>(data));
+    GError* err = nullptr;
+    JSCValue* value =
+        webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &err);
+    bool ok = value != nullptr;
+    std::string text = textOfValue(value);
+    if (value) g_object_unref(value);
+    if (err) g_error_free(err);
+    if (!call->owner.lock()) return;
+    if (call->done) call->done(ok, text);
+}
+
+struct SnapshotCall {
+    std::weak_ptr<Object> owner;
+};
+
+void onSnapshotFinished(GObject* source, GAsyncResult* result, gpointer data);
+
+}  // namespace
+
 WebView::WebView() : WebView(Rect{0, 0, 320, 480}) {}
 
 WebView::WebView(const Rect& frame) : View(frame) {
     setBackgroundColor(Color::white(1));
+    if (engineRunning()) engine_ = std::make_unique<Engine>(this);
 }
 
 WebView::~WebView() = default;
+
+bool WebView::canGoBack() const {
+    if (engine_) return webkit_web_view_can_go_back(engine_->view) != FALSE;
+    return current_ > 0;
+}
+
+bool WebView::canGoForward() const {
+    if (engine_) return webkit_web_view_can_go_forward(engine_->view) != FALSE;
+    return current_ + 1 < static_cast<int>(history_.size());
+}
+
+bool WebView::isLoading() const {
+    return engine_ ? engine_->loading : loading_;
+}
+
+std::shared_ptr<Image> WebView::snapshot() const {
+    return engine_ ? engine_->shot : nullptr;
+}
+
+void WebView::setFrame(const Rect& frame) {
+    View::setFrame(frame);
+    if (engine_) engine_->resize(frame.size);
+}
+
+void WebView::touchesBegan(const TouchSet& touches, const TouchEvent& event) {
+    if (!engine_ || touches.empty()) return View::touchesBegan(touches, event);
+    Point p = touches.front()->locationInView(this);
+    engine_->pointer(GDK_MOTION_NOTIFY, p);
+    engine_->pointer(GDK_BUTTON_PRESS, p);
+}
+
+void WebView::touchesMoved(const TouchSet& touches, const TouchEvent& event) {
+    if (!engine_ || touches.empty()) return View::touchesMoved(touches, event);
+    engine_->pointer(GDK_MOTION_NOTIFY, touches.front()->locationInView(this));
+}
+
+void WebView::touchesEnded(const TouchSet& touches, const TouchEvent& event) {
+    if (!engine_ || touches.empty()) return View::touchesEnded(touches, event);
+    engine_->pointer(GDK_BUTTON_RELEASE, touches.front()->locationInView(this));
+    refreshSnapshot();
+}
+
+void WebView::touchesCancelled(const TouchSet& touches, const TouchEvent& event) {
+    if (!engine_ || touches.empty()) return View::touchesCancelled(touches, event);
+    engine_->pointer(GDK_BUTTON_RELEASE, touches.front()->locationInView(this));
+}
+
+void WebView::evaluateJavaScript(const std::string& script, ScriptDone done) {
+    PF_ASSERT_MAIN_THREAD();
+    if (!engine_) {
+        if (done) done(false, {});
+        return;
+    }
+    auto* call = new ScriptCall{shared_from_this(), std::move(done)};
+    webkit_web_view_evaluate_javascript(engine_->view, script.c_str(),
+                                        static_cast<gssize>(script.size()), nullptr, nullptr,
+                                        nullptr, onScriptFinished, call);
+}
+
+void WebView::addScriptMessageHandler(const std::string& name, ScriptMessageHandler handler) {
+    if (!engine_) return;
+    bool fresh = engine_->handlers.find(name) == engine_->handlers.end();
+    engine_->handlers[name] = std::move(handler);
+    if (!fresh) return;
+    auto* entry = new std::pair<Engine*, std::string>(engine_.get(), name);
+    std::string signal = "script-message-received::" + name;
+    g_signal_connect_data(
+        engine_->content, signal.c_str(), G_CALLBACK(Engine::onScriptMessage), entry,
+        [](gpointer data, GClosure*) {
+            delete static_cast<std::pair<Engine*, std::string>*>(data);
+        },
+        GConnectFlags(0));
+    webkit_user_content_manager_register_script_message_handler(engine_->content, name.c_str());
+}
+
+void WebView::addUserScript(const std::string& source, const std::vector<std::string>& patterns) {
+    if (!engine_) return;
+    std::vector<const char*> allow;
+    for (const auto& p : patterns) allow.push_back(p.c_str());
+    allow.push_back(nullptr);
+    WebKitUserScript* script =
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                               patterns.empty() ? nullptr : allow.data(), nullptr);
+    webkit_user_content_manager_add_script(engine_->content, script);
+    webkit_user_script_unref(script);
+}
+
+void WebView::refreshSnapshot(std::function<void()> done) {
+    if (!engine_) {
+        if (done) done();
+        return;
+    }
+    if (done) engine_->refreshWaiters.push_back(std::move(done));
+    if (engine_->refreshing) {
+        engine_->refreshAgain = true;
+        return;
+    }
+    engine_->refreshing = true;
+    engine_->refreshAgain = false;
+    auto* call = new SnapshotCall{shared_from_this()};
+    webkit_web_view_get_snapshot(engine_->view, WEBKIT_SNAPSHOT_REGION_VISIBLE,
+                                 WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr, onSnapshotFinished, call);
+}
+
+namespace {
+
+void onSnapshotFinished(GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<SnapshotCall> call(static_cast<SnapshotCall*>(data));
+    GError* err = nullptr;
+    cairo_surface_t* surface =
+        webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &err);
+    if (err) g_error_free(err);
+    auto owner = std::static_pointer_cast<WebView>(call->owner.lock());
+    if (!owner || !owner->usesEngine()) {
+        if (surface) cairo_surface_destroy(surface);
+        return;
+    }
+    owner->acceptSnapshot(surface);
+}
+
+}  // namespace
+
+void WebView::acceptSnapshot(void* nativeSurface) {
+    auto* surface = static_cast<cairo_surface_t*>(nativeSurface);
+    if (surface) {
+        engine_->shot = std::make_shared<Image>(
+            std::shared_ptr<void>(
+                surface, [](void* s) { cairo_surface_destroy(static_cast<cairo_surface_t*>(s)); }),
+            1.0);
+        setNeedsDisplay();
+    }
+    // The text read by finders and scripts of the UI driver.
+    evaluateJavaScript("document.body ? document.body.innerText : ''",
+                       [this](bool, const std::string& value) {
+                           text_ = value;
+                           engine_->refreshing = false;
+                           auto waiters = std::move(engine_->refreshWaiters);
+                           engine_->refreshWaiters.clear();
+                           if (engine_->refreshAgain) refreshSnapshot();
+                           for (auto& w : waiters) w();
+                       });
+}
 
 std::vector<std::string> WebView::accessibleTexts() const {
     if (text_.empty()) return {};
@@ -196,11 +703,31 @@ std::vector<std::string> WebView::accessibleTexts() const {
 }
 
 std::string WebView::url() const {
+    if (engine_) {
+        const char* uri = webkit_web_view_get_uri(engine_->view);
+        return uri ? uri : "";
+    }
     if (current_ < 0) return {};
     return history_[current_].url;
 }
 
 void WebView::loadRequest(const std::string& url) {
+    if (engine_) {
+        PF_ASSERT_MAIN_THREAD();
+        if (scheme(url) != "file" && scheme(url) != "about" && scheme(url) != "http" &&
+            scheme(url) != "https" && scheme(url) != "data") {
+            // Asked first, as every load is, then refused: the engine has no such scheme.
+            auto d = delegate_.lock();
+            if (d && !d->webView_shouldStartLoadWithRequest_navigationType(
+                         *this, url, WebViewNavigationType::Other)) {
+                return;
+            }
+            if (d) d->webViewDidStartLoad(*this);
+            return engine_->fail(error(WebError::UnsupportedURL, "unsupported address", url));
+        }
+        webkit_web_view_load_uri(engine_->view, url.c_str());
+        return;
+    }
     Document d;
     d.url = url;
     d.fromURL = true;
@@ -208,6 +735,12 @@ void WebView::loadRequest(const std::string& url) {
 }
 
 void WebView::loadHTMLString_baseURL(const std::string& html, const std::string& baseURL) {
+    if (engine_) {
+        PF_ASSERT_MAIN_THREAD();
+        webkit_web_view_load_html(engine_->view, html.c_str(),
+                                  baseURL.empty() ? nullptr : baseURL.c_str());
+        return;
+    }
     Document d;
     d.url = baseURL.empty() ? "about:blank" : baseURL;
     d.content = html;
@@ -227,11 +760,24 @@ void WebView::loadData_MIMEType_textEncodingName_baseURL(const Bytes& data,
     }
     if ((type != "text/html" && type != "text/plain") || !text) {
         // Reported as a load that started and could not show its document.
+        if (engine_) {
+            if (auto d = delegate_.lock()) d->webViewDidStartLoad(*this);
+            return engine_->fail(error(WebError::CannotShowMIMEType,
+                                       "cannot show " + mimeType + " in " + textEncodingName,
+                                       baseURL));
+        }
         loading_ = true;
         ++load_;
         if (auto d = delegate_.lock()) d->webViewDidStartLoad(*this);
         return fail(error(WebError::CannotShowMIMEType,
                           "cannot show " + mimeType + " in " + textEncodingName, baseURL));
+    }
+    if (engine_) {
+        GBytes* bytes = g_bytes_new(text->data(), text->size());
+        webkit_web_view_load_bytes(engine_->view, bytes, type.c_str(), "UTF-8",
+                                   baseURL.empty() ? nullptr : baseURL.c_str());
+        g_bytes_unref(bytes);
+        return;
     }
     Document d;
     d.url = baseURL.empty() ? "about:blank" : baseURL;
@@ -242,30 +788,47 @@ void WebView::loadData_MIMEType_textEncodingName_baseURL(const Bytes& data,
 
 void WebView::goBack() {
     if (!canGoBack()) return;
+    if (engine_) return webkit_web_view_go_back(engine_->view);
     pendingIndex_ = current_ - 1;
     start(history_[current_ - 1], WebViewNavigationType::BackForward, false);
 }
 
 void WebView::goForward() {
     if (!canGoForward()) return;
+    if (engine_) return webkit_web_view_go_forward(engine_->view);
     pendingIndex_ = current_ + 1;
     start(history_[current_ + 1], WebViewNavigationType::BackForward, false);
 }
 
 void WebView::reload() {
+    if (engine_) return webkit_web_view_reload(engine_->view);
     if (current_ < 0) return;
     pendingIndex_ = current_;
     start(history_[current_], WebViewNavigationType::Reload, false);
 }
 
 void WebView::stopLoading() {
+    if (engine_) return webkit_web_view_stop_loading(engine_->view);
     if (!loading_) return;
     ++load_;
     fail(error(WebError::Cancelled, "cancelled", pending_.url));
 }
 
-std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& /*script*/) {
-    return {};
+std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& script) {
+    if (!engine_) return {};
+    bool finished = false;
+    std::string answer;
+    evaluateJavaScript(script, [&](bool, const std::string& value) {
+        answer = value;
+        finished = true;
+    });
+    // The engine answers on the main loop; a page that never answers gives up after a while.
+    gint64 end = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
+    guint tick = g_timeout_add(
+        50, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+    while (!finished && g_get_monotonic_time() < end) g_main_context_iteration(nullptr, TRUE);
+    g_source_remove(tick);
+    return answer;
 }
 
 void WebView::start(Document document, WebViewNavigationType type, bool addToHistory) {
@@ -335,6 +898,10 @@ void WebView::fail(const WebError& e) {
 }
 
 void WebView::drawRect(Graphics& g, const Rect&) {
+    if (engine_) {
+        if (engine_->shot) g.drawImage(*engine_->shot, bounds());
+        return;
+    }
     g.setFillColor(Color::black());
     g.drawTextInRect(text_, bounds().insetBy(8, 8), Font::systemFontOfSize(16),
                      LineBreakMode::WordWrap, TextAlignment::Left);

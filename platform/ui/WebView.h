@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/base/Value.h"
+#include "platform/gfx/Image.h"
 #include "platform/ui/View.h"
 
 namespace pf {
@@ -48,12 +50,22 @@ public:
     virtual void webView_didFailLoadWithError(WebView& /*webView*/, const WebError& /*error*/) {}
 };
 
-// Shows a web page. Until the web engine comes, it shows a document's text only (tags left out,
-// entities decoded), and loads only local files (file://) and documents handed to it: any other
-// address fails through the delegate and nothing leaves the machine. A load starts at once and
-// finishes on a later turn of the main run loop, as a real one would. Main thread only.
+// Shows a web page. Once the web engine runs (startEngine, which needs a display), each web view
+// renders off screen in an engine of its own window and shows the engine's snapshot at its frame;
+// touches reach the page as pointer events. Every navigation is put to the delegate first, and a
+// request to any host but loopback fails: nothing leaves the machine. Without a display it shows
+// a document's text only (tags left out, entities decoded), and loads only local files (file://)
+// and documents handed to it; a load then finishes on a later turn of the main run loop, as the
+// engine's would. Main thread only.
 class WebView : public View {
 public:
+    // Starts the web engine on the display (opening it when nothing has yet); false where it
+    // cannot start, with the reason in why. Web views made later use it.
+    static bool startEngine(std::string* why = nullptr);
+    static bool engineRunning();
+    // Whether an address is on this machine (file:, about:, data:, or a loopback host).
+    static bool isLocalAddress(const std::string& url);
+
     WebView();
     explicit WebView(const Rect& frame);
     static std::shared_ptr<WebView> withFrame(const Rect& frame) {
@@ -74,21 +86,47 @@ public:
                                                     const std::string& textEncodingName,
                                                     const std::string& baseURL);
 
-    bool canGoBack() const { return current_ > 0; }
-    bool canGoForward() const { return current_ + 1 < static_cast<int>(history_.size()); }
+    bool canGoBack() const;
+    bool canGoForward() const;
     void goBack();
     void goForward();
     void reload();
     // The load under way ends with a cancelled error.
     void stopLoading();
-    bool isLoading() const { return loading_; }
+    bool isLoading() const;
 
     // The address of the document shown (its base for a string).
     std::string url() const;
     // The document's text as shown.
     const std::string& text() const { return text_; }
-    // Nothing runs scripts yet.
+    // Runs a script in the page and waits for its value as text (empty for none or on failure).
+    // Without the engine nothing runs and the answer is empty.
     std::string stringByEvaluatingJavaScriptFromString(const std::string& script);
+    // The same without waiting: done gets whether it ran and its value as text, on the main
+    // thread, unless the web view is gone by then.
+    using ScriptDone = std::function<void(bool ok, const std::string& value)>;
+    void evaluateJavaScript(const std::string& script, ScriptDone done);
+
+    // A channel page script posts to (window.webkit.messageHandlers.<name>.postMessage(value)):
+    // the handler gets the value as JSON text and the address of the page that posted it.
+    using ScriptMessageHandler =
+        std::function<void(const std::string& json, const std::string& pageURL)>;
+    void addScriptMessageHandler(const std::string& name, ScriptMessageHandler handler);
+    // A script run before the page's own scripts in every top-level page whose address matches
+    // one of the patterns ("file:///dir/*").
+    void addUserScript(const std::string& source, const std::vector<std::string>& urlPatterns);
+
+    bool usesEngine() const { return engine_ != nullptr; }
+    // The engine's last picture of the page (none before the first).
+    std::shared_ptr<Image> snapshot() const;
+    // Takes a new picture and a new text of the page; done runs when both are in.
+    void refreshSnapshot(std::function<void()> done = nullptr);
+
+    void setFrame(const Rect& frame) override;
+    void touchesBegan(const TouchSet& touches, const TouchEvent& event) override;
+    void touchesMoved(const TouchSet& touches, const TouchEvent& event) override;
+    void touchesEnded(const TouchSet& touches, const TouchEvent& event) override;
+    void touchesCancelled(const TouchSet& touches, const TouchEvent& event) override;
 
     bool scalesPageToFit() const { return scalesPageToFit_; }
     void setScalesPageToFit(bool s) { scalesPageToFit_ = s; }
@@ -98,7 +136,12 @@ public:
     // Markup to the text shown: no tags, scripts or styles; breaks for blocks; entities decoded.
     static std::string plainTextOfHTML(std::string_view html);
 
+    struct Engine;
+    // For the engine: takes a picture it made (a cairo_surface_t*, owned from here on).
+    void acceptSnapshot(void* nativeSurface);
+
 private:
+    friend struct Engine;
     // What a history entry loads again.
     struct Document {
         std::string url;
@@ -121,6 +164,7 @@ private:
     uint64_t load_ = 0;
     std::string text_;
     bool scalesPageToFit_ = false;
+    std::unique_ptr<Engine> engine_;
 };
 
 }  // namespace pf

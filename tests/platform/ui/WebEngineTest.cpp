@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/Graphics.h"
+#include "platform/ui/WebView.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/testing/UiDriver.h"
+#include "support/Pixels.h"
+#include "support/Pump.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using pf::WebView;
+
+class Recorder : public pf::WebViewDelegate {
+public:
+    bool webView_shouldStartLoadWithRequest_navigationType(
+        WebView&, const std::string& url, pf::WebViewNavigationType type) override {
+        asked.push_back(url);
+        types.push_back(type);
+        return refuse.empty() || url.find(refuse) == std::string::npos;
+    }
+    void webViewDidStartLoad(WebView&) override { ++started; }
+    void webViewDidFinishLoad(WebView&) override { ++finished; }
+    void webView_didFailLoadWithError(WebView&, const pf::WebError& e) override {
+        errors.push_back(e);
+    }
+    std::string refuse;
+    std::vector<std::string> asked;
+    std::vector<pf::WebViewNavigationType> types;
+    int started = 0;
+    int finished = 0;
+    std::vector<pf::WebError> errors;
+};
+
+// The engine runs on a display; under CTest the suite runs on a virtual one.
+class WebEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        if (!WebView::startEngine(&why)) GTEST_SKIP() << "the web engine cannot start: " << why;
+        ASSERT_TRUE(dir.ok());
+        web = WebView::withFrame({100, 50, 400, 300});
+        ASSERT_TRUE(web->usesEngine());
+        web->setDelegate(recorder);
+        window->addSubview(web);
+    }
+
+    std::string write(const std::string& name, const std::string& html) {
+        std::ofstream(dir.path(name)) << "<meta charset='utf-8'>" << html;
+        return "file://" + dir.path(name);
+    }
+
+    bool loadAndWait(const std::string& url) {
+        int before = recorder->finished + static_cast<int>(recorder->errors.size());
+        web->loadRequest(url);
+        return waitForLoad(before);
+    }
+
+    bool waitForLoad(int before) {
+        return zktest::pumpMainLoop(
+            [&] { return recorder->finished + static_cast<int>(recorder->errors.size()) > before; },
+            20);
+    }
+
+    zktest::TempDir dir;
+    std::shared_ptr<pf::Window> window = pf::Window::create();
+    std::shared_ptr<WebView> web;
+    std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+};
+
+TEST_F(WebEngineTest, ABundlePageRendersIntoTheViewTreeAtTheViewsFrameAndRunsScript) {
+    std::string url = write("red.html",
+                            "<html><body style='margin:0;background:#ff0000'>"
+                            "<p id=p>红色页面</p><script>document.title = 'T' + (40 + 2);"
+                            "</script></body></html>");
+    ASSERT_TRUE(loadAndWait(url));
+    ASSERT_TRUE(recorder->errors.empty()) << recorder->errors[0].localizedDescription;
+    EXPECT_EQ(recorder->started, 1);
+    EXPECT_EQ(recorder->asked, std::vector<std::string>{url});
+    EXPECT_EQ(web->url(), url);
+    EXPECT_EQ(web->text(), "红色页面");
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "T42");
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("6 * 7"), "42");
+
+    ASSERT_NE(web->snapshot(), nullptr);
+    auto shot = window->snapshot();
+    ASSERT_NE(shot, nullptr);
+    // Inside the frame the page's red, outside it the window's own.
+    EXPECT_TRUE(pf::gfxtest::pixelIs(*shot, {300, 300}, pf::Color::rgba(1, 0, 0), 0.05));
+    EXPECT_FALSE(pf::gfxtest::pixelIs(*shot, {50, 20}, pf::Color::rgba(1, 0, 0), 0.05));
+}
+
+TEST_F(WebEngineTest, ATapFollowsALinkOnlyWhenTheHookAllowsItAndBackReturns) {
+    std::string second = write("second.html", "<body>第二页</body>");
+    std::string first =
+        write("first.html",
+              "<body style='margin:0'><a href='second.html' style='display:block;width:400px;"
+              "height:300px;background:#00f'>去第二页</a></body>");
+    ASSERT_TRUE(loadAndWait(first));
+    pf::UiDriver driver{*window};
+
+    recorder->refuse = "second.html";
+    driver.tapAt({300, 200});
+    ASSERT_TRUE(zktest::pumpMainLoop([&] { return recorder->asked.size() == 2; }, 10));
+    EXPECT_EQ(recorder->asked[1], second);
+    EXPECT_EQ(recorder->types[1], pf::WebViewNavigationType::LinkClicked);
+    zktest::pumpMainLoop([] { return false; }, 0.3);
+    EXPECT_EQ(web->url(), first);
+
+    recorder->refuse.clear();
+    int before = recorder->finished;
+    driver.tapAt({300, 200});
+    ASSERT_TRUE(waitForLoad(before));
+    EXPECT_EQ(web->url(), second);
+    EXPECT_EQ(web->text(), "第二页");
+    ASSERT_TRUE(web->canGoBack());
+
+    before = recorder->finished;
+    web->goBack();
+    ASSERT_TRUE(waitForLoad(before));
+    EXPECT_EQ(web->url(), first);
+    EXPECT_EQ(recorder->types.back(), pf::WebViewNavigationType::BackForward);
+}
+
+TEST_F(WebEngineTest, HostsOffThisMachineFailThroughTheDelegateAndMissingFilesToo) {
+    struct Case {
+        std::string url;
+        int code;
+    };
+    const std::vector<Case> cases = {
+        {"http://example.com/", pf::WebError::CannotConnectToHost},
+        {"https://10.1.2.3:8443/x.html", pf::WebError::CannotConnectToHost},
+        {"file://" + dir.path("missing.html"), pf::WebError::FileDoesNotExist},
+        {"gopher://127.0.0.1/", pf::WebError::UnsupportedURL},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        recorder->errors.clear();
+        size_t asked = recorder->asked.size();
+        web->loadRequest(c.url);
+        ASSERT_TRUE(zktest::pumpMainLoop([&] { return !recorder->errors.empty(); }, 20));
+        EXPECT_EQ(recorder->errors[0].code, c.code);
+        EXPECT_EQ(recorder->errors[0].failingURL, c.url);
+        ASSERT_GT(recorder->asked.size(), asked);
+        EXPECT_EQ(recorder->asked[asked], c.url);
+    }
+    EXPECT_TRUE(WebView::isLocalAddress("http://127.0.0.1:8080/a"));
+    EXPECT_TRUE(WebView::isLocalAddress("http://[::1]/a"));
+    EXPECT_FALSE(WebView::isLocalAddress("http://127.0.0.1.example.com/a"));
+    EXPECT_FALSE(WebView::isLocalAddress("http://user@example.com/"));
+}
+
+TEST_F(WebEngineTest, PageScriptPostsToAChannelAndAnHtmlStringKeepsItsBase) {
+    std::vector<std::string> bodies, pages;
+    web->addScriptMessageHandler("probe", [&](const std::string& json, const std::string& page) {
+        bodies.push_back(json);
+        pages.push_back(page);
+    });
+    web->addUserScript("window.injected = 'yes';", {"file://" + dir.path("*")});
+    int before = recorder->finished;
+    std::string base = "file://" + dir.path("page.html");
+    web->loadHTMLString_baseURL(
+        "<body><script>window.webkit.messageHandlers.probe.postMessage("
+        "{a: [1, 'x\"<\\/script>'], injected: window.injected});</script></body>",
+        base);
+    ASSERT_TRUE(waitForLoad(before));
+    ASSERT_TRUE(zktest::pumpMainLoop([&] { return !bodies.empty(); }, 10));
+    EXPECT_EQ(bodies[0], R"({"a":[1,"x\"</script>"],"injected":"yes"})");
+    EXPECT_EQ(pages[0], base);
+
+    // Elsewhere the start-up script is not there.
+    before = recorder->finished;
+    web->loadHTMLString_baseURL("<body>x</body>", "http://127.0.0.1:9/other.html");
+    ASSERT_TRUE(waitForLoad(before));
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("String(window.injected)"), "undefined");
+}
+
+}  // namespace
