@@ -20,6 +20,8 @@
 
 namespace pf {
 
+void applyCookieAcceptPolicy(int policy);
+
 namespace {
 
 std::string scheme(const std::string& url) {
@@ -194,6 +196,7 @@ namespace {
 
 struct EngineState {
     bool running = false;
+    int cookiePolicy = 2;
     WebKitWebContext* context = nullptr;
 };
 
@@ -283,10 +286,9 @@ bool WebView::startEngine(std::string* why) {
     webkit_website_data_manager_set_network_proxy_settings(data, WEBKIT_NETWORK_PROXY_MODE_CUSTOM,
                                                            proxy);
     webkit_network_proxy_settings_free(proxy);
-    webkit_cookie_manager_set_accept_policy(webkit_website_data_manager_get_cookie_manager(data),
-                                            WEBKIT_COOKIE_POLICY_ACCEPT_ALWAYS);
     g_object_unref(data);
     state.running = true;
+    applyCookieAcceptPolicy(state.cookiePolicy);
     return true;
 }
 
@@ -294,11 +296,17 @@ bool WebView::engineRunning() {
     return engineState().running;
 }
 
-void* webEngineCookieManager() {
+void applyCookieAcceptPolicy(int policy) {
     auto& state = engineState();
-    if (!state.running) return nullptr;
-    return webkit_website_data_manager_get_cookie_manager(
-        webkit_web_context_get_website_data_manager(state.context));
+    state.cookiePolicy = policy;
+    if (!state.running) return;
+    WebKitCookieAcceptPolicy p = policy == 0   ? WEBKIT_COOKIE_POLICY_ACCEPT_ALWAYS
+                                 : policy == 1 ? WEBKIT_COOKIE_POLICY_ACCEPT_NEVER
+                                               : WEBKIT_COOKIE_POLICY_ACCEPT_NO_THIRD_PARTY;
+    webkit_cookie_manager_set_accept_policy(
+        webkit_website_data_manager_get_cookie_manager(
+            webkit_web_context_get_website_data_manager(state.context)),
+        p);
 }
 
 struct WebView::Engine {

@@ -5,7 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Files.h"
+#include "platform/base/Json.h"
+#include "platform/base/RunLoop.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/ui/View.h"
+#include "platform/ui/WebContainer.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/UiDriver.h"
@@ -179,6 +184,82 @@ TEST_F(WebEngineTest, PageScriptPostsToAChannelAndAnHtmlStringKeepsItsBase) {
     web->loadHTMLString_baseURL("<body>x</body>", "http://127.0.0.1:9/other.html");
     ASSERT_TRUE(waitForLoad(before));
     EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("String(window.injected)"), "undefined");
+}
+
+}  // namespace
+
+namespace {
+
+class Probe : public pf::WebPlugin {
+public:
+    Probe() {
+        registerAction("echo", [this](const pf::Value::Array& a, const pf::Value::Dictionary& o) {
+            mainThread = pf::RunLoop::isMainThread();
+            arguments.push_back(pf::json::write(pf::Value(a)));
+            options.push_back(pf::json::write(pf::Value(o)));
+        });
+    }
+    bool mainThread = false;
+    std::vector<std::string> arguments, options;
+};
+
+class WebEngineContainerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        if (!WebView::startEngine(&why)) GTEST_SKIP() << "the web engine cannot start: " << why;
+        saved = pf::files::bundleDir();
+        pf::files::setBundleDir(dir.path());
+        pf::files::makeDirectories(dir.path("www/html"));
+        std::ofstream(dir.path("www/html/start.html"))
+            << "<meta charset='utf-8'><body>起始<script>"
+               "nativeBridge.exec('probe', 'echo', [1, 'a\"b'], {k: 'v'});"
+               "nativeBridge.exec('probe', 'missing', [], {});"
+               "nativeBridge.exec('nobody', 'echo', [2], {});</script></body>";
+        container->setStartPage("html/start.html?x=1");
+        container->registerPlugin("probe", probe);
+        container->view()->setFrame({0, 0, 280, 300});
+        window->addSubview(container->view());
+    }
+    void TearDown() override {
+        if (!saved.empty()) pf::files::setBundleDir(saved);
+    }
+
+    zktest::TempDir dir;
+    std::string saved;
+    std::shared_ptr<pf::Window> window = pf::Window::create();
+    std::shared_ptr<pf::WebContainerViewController> container =
+        std::make_shared<pf::WebContainerViewController>();
+    std::shared_ptr<Probe> probe = std::make_shared<Probe>();
+};
+
+TEST_F(WebEngineContainerTest, BundlePagesCallPluginsOnTheMainThreadAndOtherPagesReachNothing) {
+    EXPECT_EQ(container->startPageURL(), container->wwwFolderURL() + "html/start.html?x=1");
+    container->loadStartPage();
+    ASSERT_TRUE(zktest::pumpMainLoop([&] { return !probe->arguments.empty(); }, 20));
+    EXPECT_TRUE(probe->mainThread);
+    EXPECT_EQ(probe->arguments[0], R"([1,"a\"b"])");
+    EXPECT_EQ(probe->options[0], R"({"k":"v"})");
+    EXPECT_EQ(probe->viewController(), container);
+
+    // A page from elsewhere posts to the same channel by hand: it is dropped.
+    probe->arguments.clear();
+    container->webView()->loadHTMLString_baseURL(
+        "<body><script>window.webkit.messageHandlers.nativeBridge.postMessage("
+        "{service: 'probe', action: 'echo', args: [3], options: {}});"
+        "document.title = typeof window.nativeBridge;</script></body>",
+        "http://127.0.0.1:9/www/html/start.html");
+    ASSERT_TRUE(zktest::pumpMainLoop(
+        [&] {
+            return container->webView()->stringByEvaluatingJavaScriptFromString("document.title") ==
+                   "undefined";
+        },
+        20));
+    zktest::pumpMainLoop([] { return false; }, 0.5);
+    EXPECT_TRUE(probe->arguments.empty());
+    EXPECT_FALSE(
+        container->pageMayUsePlugins("http://127.0.0.1:9/?p=" + container->wwwFolderURL()));
+    EXPECT_FALSE(container->pageMayUsePlugins(container->wwwFolderURL() + "../outside.html"));
 }
 
 }  // namespace

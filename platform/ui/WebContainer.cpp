@@ -1,0 +1,209 @@
+#include "platform/ui/WebContainer.h"
+
+#include <filesystem>
+
+#include "platform/base/Files.h"
+#include "platform/base/Json.h"
+#include "platform/base/PropertyList.h"
+#include "platform/ui/View.h"
+
+namespace pf {
+
+// In the web view's source, beside the engine.
+void applyCookieAcceptPolicy(int policy);
+
+bool WebPlugin::perform(const std::string& action, const Value::Array& arguments,
+                        const Value::Dictionary& options) {
+    auto it = actions_.find(action);
+    if (it == actions_.end()) return false;
+    auto run = it->second;  // the action may replace itself
+    run(arguments, options);
+    return true;
+}
+
+namespace {
+bool& filterInstalled() {
+    static bool installed = false;
+    return installed;
+}
+}  // namespace
+
+bool WebURLFilter::install() {
+    if (filterInstalled()) return false;
+    filterInstalled() = true;
+    return true;
+}
+
+bool WebURLFilter::installed() {
+    return filterInstalled();
+}
+
+bool WebURLFilter::allows(const std::string& url) {
+    return WebView::isLocalAddress(url);
+}
+
+HTTPCookieStorage& HTTPCookieStorage::sharedHTTPCookieStorage() {
+    static HTTPCookieStorage storage;
+    return storage;
+}
+
+void HTTPCookieStorage::setCookieAcceptPolicy(AcceptPolicy policy) {
+    policy_ = policy;
+    applyCookieAcceptPolicy(static_cast<int>(policy));
+}
+
+OpenURLService& OpenURLService::shared() {
+    static OpenURLService service;
+    return service;
+}
+
+bool OpenURLService::openURL(const std::string& url) {
+    if (!canOpenURL(url)) return false;
+    opened_.push_back(url);
+    return true;
+}
+
+void WebContainerViewController::registerPlugin(const std::string& service,
+                                                std::shared_ptr<WebPlugin> plugin) {
+    if (!plugin) return;
+    plugin->setViewController(
+        std::static_pointer_cast<WebContainerViewController>(shared_from_this()));
+    plugins_[service] = std::move(plugin);
+}
+
+std::shared_ptr<WebPlugin> WebContainerViewController::pluginNamed(
+    const std::string& service) const {
+    auto it = plugins_.find(service);
+    return it == plugins_.end() ? nullptr : it->second;
+}
+
+std::string WebContainerViewController::wwwFolderURL() const {
+    std::error_code ec;
+    auto dir = std::filesystem::weakly_canonical(
+        std::filesystem::absolute(files::join(files::bundleDir(), wwwFolderName_)), ec);
+    std::string path = dir.string();
+    if (path.empty() || path.back() != '/') path += '/';
+    return "file://" + path;
+}
+
+bool WebContainerViewController::pageMayUsePlugins(const std::string& url) const {
+    // The page's own address, its query and fragment aside: a "www" inside a query proves nothing.
+    std::string page = url.substr(0, url.find_first_of("?#"));
+    if (page.find("/../") != std::string::npos) return false;
+    if (page.rfind(wwwFolderURL(), 0) == 0) return true;
+    for (const auto& prefix : trusted_) {
+        if (!prefix.empty() && page.rfind(prefix, 0) == 0) return true;
+    }
+    return false;
+}
+
+std::string WebContainerViewController::startPageURL() const {
+    std::string file = startPage_.substr(0, startPage_.find('?'));
+    std::string query = startPage_.find('?') == std::string::npos
+                            ? std::string()
+                            : startPage_.substr(startPage_.find('?'));
+    std::string path = files::join(files::join(files::bundleDir(), wwwFolderName_), file);
+    if (!files::exists(path)) return {};
+    std::error_code ec;
+    return "file://" +
+           std::filesystem::weakly_canonical(std::filesystem::absolute(path), ec).string() + query;
+}
+
+void WebContainerViewController::loadStartPage() {
+    view();
+    std::string url = startPageURL();
+    if (url.empty()) {
+        webView_->loadHTMLString_baseURL(
+            "<meta charset='utf-8'><body><p>页面不存在: " + startPage_ + "</p></body>",
+            wwwFolderURL());
+        return;
+    }
+    webView_->loadRequest(url);
+}
+
+Value::Dictionary WebContainerViewController::bundlePropertyList(const std::string& name) {
+    auto dict = plist::readDictionary(files::join(files::bundleDir(), name + ".plist"));
+    return dict ? *dict : Value::Dictionary{};
+}
+
+void WebContainerViewController::receiveScriptCall(const std::string& json,
+                                                   const std::string& pageURL) {
+    if (!pageMayUsePlugins(pageURL)) return;
+    auto parsed = json::parse(json);
+    if (!parsed.ok() || !parsed.value.isDictionary()) return;
+    const auto& call = parsed.value.asDictionary();
+    auto field = [&](const char* key) -> const Value& {
+        auto it = call.find(key);
+        return it == call.end() ? Value::null() : it->second;
+    };
+    auto plugin = pluginNamed(field("service").asText());
+    if (!plugin) return;
+    plugin->perform(field("action").asText(), field("args").asArray(),
+                    field("options").asDictionary());
+}
+
+void WebContainerViewController::loadView() {
+    ViewController::loadView();
+    auto root = ViewController::view();
+    webView_ = WebView::withFrame(root->bounds());
+    webView_->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+    root->addSubview(webView_);
+}
+
+namespace {
+class Forwarder : public WebViewDelegate {
+public:
+    explicit Forwarder(std::weak_ptr<Object> c) : container_(std::move(c)) {}
+    bool webView_shouldStartLoadWithRequest_navigationType(WebView& w, const std::string& url,
+                                                           WebViewNavigationType t) override {
+        auto c = get();
+        return !c || c->webView_shouldStartLoadWithRequest_navigationType(w, url, t);
+    }
+    void webViewDidStartLoad(WebView& w) override {
+        if (auto c = get()) c->webViewDidStartLoad(w);
+    }
+    void webViewDidFinishLoad(WebView& w) override {
+        if (auto c = get()) c->webViewDidFinishLoad(w);
+    }
+    void webView_didFailLoadWithError(WebView& w, const WebError& e) override {
+        if (auto c = get()) c->webView_didFailLoadWithError(w, e);
+    }
+
+private:
+    std::shared_ptr<WebContainerViewController> get() const {
+        return std::static_pointer_cast<WebContainerViewController>(container_.lock());
+    }
+    std::weak_ptr<Object> container_;
+};
+}  // namespace
+
+void WebContainerViewController::viewDidLoad() {
+    forwarder_ = std::make_shared<Forwarder>(shared_from_this());
+    webView_->setDelegate(forwarder_);
+    std::string channel = kBridgeChannel;
+    std::weak_ptr<Object> weak = shared_from_this();
+    webView_->addScriptMessageHandler(
+        channel, [weak](const std::string& json, const std::string& page) {
+            if (auto c = std::static_pointer_cast<WebContainerViewController>(weak.lock()))
+                c->receiveScriptCall(json, page);
+        });
+    // Bundle pages find the bridge before their own scripts run.
+    std::vector<std::string> pages = {wwwFolderURL() + "*"};
+    for (const auto& prefix : trusted_) pages.push_back(prefix + "*");
+    webView_->addUserScript(
+        "window.nativeBridge = {exec: function (service, action, args, options) {"
+        " window.webkit.messageHandlers." +
+            channel +
+            ".postMessage({service: String(service), action: String(action),"
+            " args: args || [], options: options || {}}); }};",
+        pages);
+}
+
+bool WebContainerViewController::webView_shouldStartLoadWithRequest_navigationType(
+    WebView&, const std::string& url, WebViewNavigationType) {
+    return !WebURLFilter::installed() || WebURLFilter::allows(url);
+}
+
+void WebContainerViewController::webView_didFailLoadWithError(WebView&, const WebError&) {}
+
+}  // namespace pf

@@ -1,0 +1,138 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/Value.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/WebView.h"
+
+namespace pf {
+
+class WebContainerViewController;
+
+// A native service that page script calls by action name. Each action gets the call's argument
+// array and option dictionary; it answers, when it does, by running a script in the page.
+class WebPlugin : public Object {
+public:
+    using Action =
+        std::function<void(const Value::Array& arguments, const Value::Dictionary& options)>;
+
+    // The controller that registered the plug-in (none once it is gone).
+    std::shared_ptr<WebContainerViewController> viewController() const {
+        return viewController_.lock();
+    }
+    void setViewController(std::weak_ptr<WebContainerViewController> c) {
+        viewController_ = std::move(c);
+    }
+    // False for an action the plug-in does not have.
+    bool perform(const std::string& action, const Value::Array& arguments,
+                 const Value::Dictionary& options);
+    bool hasAction(const std::string& action) const { return actions_.count(action) != 0; }
+
+protected:
+    void registerAction(const std::string& name, Action action) {
+        actions_[name] = std::move(action);
+    }
+
+private:
+    std::weak_ptr<WebContainerViewController> viewController_;
+    std::map<std::string, Action> actions_;
+};
+
+// The process's rule for the addresses web views may load: pages of this machine only.
+class WebURLFilter {
+public:
+    // True the first time; a second installation does nothing.
+    static bool install();
+    static bool installed();
+    static bool allows(const std::string& url);
+};
+
+// The cookies all web views share.
+class HTTPCookieStorage {
+public:
+    enum class AcceptPolicy { Always, Never, OnlyFromMainDocumentDomain };
+    static HTTPCookieStorage& sharedHTTPCookieStorage();
+    AcceptPolicy cookieAcceptPolicy() const { return policy_; }
+    void setCookieAcceptPolicy(AcceptPolicy policy);
+
+private:
+    AcceptPolicy policy_ = AcceptPolicy::OnlyFromMainDocumentDomain;
+};
+
+// Addresses handed to the system's browser. Nothing leaves the machine: they are recorded.
+class OpenURLService {
+public:
+    static OpenURLService& shared();
+    bool canOpenURL(const std::string& url) const { return !url.empty(); }
+    bool openURL(const std::string& url);
+    const std::vector<std::string>& openedURLs() const { return opened_; }
+    void clear() { opened_.clear(); }
+
+private:
+    std::vector<std::string> opened_;
+};
+
+// A view controller owning a web view that shows pages of a web folder of the bundle, starting
+// at a start page, and lets their script call plug-ins: window.nativeBridge.exec(service, action,
+// arguments, options). Only pages of the bundle's web folder, and pages under the trusted
+// prefixes, reach the plug-ins; calls from any other page are dropped. Main thread only.
+class WebContainerViewController : public ViewController {
+public:
+    static constexpr const char* kBridgeChannel = "nativeBridge";
+
+    const std::string& wwwFolderName() const { return wwwFolderName_; }
+    void setWwwFolderName(std::string name) { wwwFolderName_ = std::move(name); }
+    // Relative to the web folder, with an optional query.
+    const std::string& startPage() const { return startPage_; }
+    void setStartPage(std::string page) { startPage_ = std::move(page); }
+
+    // Made with the view.
+    std::shared_ptr<WebView> webView() const { return webView_; }
+
+    void registerPlugin(const std::string& service, std::shared_ptr<WebPlugin> plugin);
+    std::shared_ptr<WebPlugin> pluginNamed(const std::string& service) const;
+
+    // Addresses outside the bundle whose pages may call the plug-ins ("http://127.0.0.1:8/x/").
+    void addTrustedPagePrefix(const std::string& prefix) { trusted_.push_back(prefix); }
+    bool pageMayUsePlugins(const std::string& url) const;
+    // The file URL of the web folder, ending in "/".
+    std::string wwwFolderURL() const;
+    // The start page's file URL, or empty when the file is not in the web folder.
+    std::string startPageURL() const;
+    void loadStartPage();
+
+    // A property list of the bundle by name (".plist" added); empty when missing or unreadable.
+    static Value::Dictionary bundlePropertyList(const std::string& name);
+
+    // A script call from a page (the channel's JSON and the page's address).
+    void receiveScriptCall(const std::string& json, const std::string& pageURL);
+
+    void loadView() override;
+    void viewDidLoad() override;
+
+    // The web view's delegate calls, unless someone else becomes its delegate. Subclasses extend
+    // them; by default a load goes ahead when the process's URL filter lets it.
+    virtual bool webView_shouldStartLoadWithRequest_navigationType(WebView& webView,
+                                                                   const std::string& url,
+                                                                   WebViewNavigationType type);
+    virtual void webViewDidStartLoad(WebView& /*webView*/) {}
+    virtual void webViewDidFinishLoad(WebView& /*webView*/) {}
+    virtual void webView_didFailLoadWithError(WebView& webView, const WebError& error);
+    // The delegate object that forwards to the calls above.
+    std::shared_ptr<WebViewDelegate> webViewDelegate() const { return forwarder_; }
+
+private:
+    std::string wwwFolderName_ = "www";
+    std::string startPage_ = "index.html";
+    std::shared_ptr<WebView> webView_;
+    std::map<std::string, std::shared_ptr<WebPlugin>> plugins_;
+    std::vector<std::string> trusted_;
+    std::shared_ptr<WebViewDelegate> forwarder_;
+};
+
+}  // namespace pf

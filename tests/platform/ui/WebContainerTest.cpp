@@ -1,0 +1,51 @@
+#include "platform/ui/WebContainer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class Counter : public pf::WebPlugin {
+public:
+    Counter() {
+        registerAction("count", [this](const pf::Value::Array& a, const pf::Value::Dictionary&) {
+            calls += static_cast<int>(a.size());
+        });
+    }
+    int calls = 0;
+};
+
+TEST(WebContainerTest, PluginsRunTheirActionsOnlyAndTheFilterInstallsOnce) {
+    Counter counter;
+    EXPECT_TRUE(counter.perform("count", {pf::Value(1), pf::Value(2)}, {}));
+    EXPECT_FALSE(counter.perform("Count", {pf::Value(1)}, {}));
+    EXPECT_EQ(counter.calls, 2);
+
+    bool first = pf::WebURLFilter::install();
+    EXPECT_FALSE(pf::WebURLFilter::install());
+    EXPECT_TRUE(first || pf::WebURLFilter::installed());
+    EXPECT_TRUE(pf::WebURLFilter::allows("file:///www/index.html"));
+    EXPECT_TRUE(pf::WebURLFilter::allows("http://127.0.0.1:8080/page.html"));
+    EXPECT_FALSE(pf::WebURLFilter::allows("http://www.example.com/"));
+
+    auto container = std::make_shared<pf::WebContainerViewController>();
+    pf::WebView web;
+    EXPECT_FALSE(container->webView_shouldStartLoadWithRequest_navigationType(
+        web, "https://example.org/", pf::WebViewNavigationType::LinkClicked));
+}
+
+TEST(WebContainerTest, TheOpenURLServiceOnlyRecordsAndCookiesFollowThePolicy) {
+    auto& service = pf::OpenURLService::shared();
+    service.clear();
+    EXPECT_TRUE(service.openURL("http://www.example.com/a"));
+    EXPECT_FALSE(service.openURL(""));
+    EXPECT_EQ(service.openedURLs(), std::vector<std::string>{"http://www.example.com/a"});
+    service.clear();
+
+    auto& cookies = pf::HTTPCookieStorage::sharedHTTPCookieStorage();
+    cookies.setCookieAcceptPolicy(pf::HTTPCookieStorage::AcceptPolicy::Always);
+    EXPECT_EQ(cookies.cookieAcceptPolicy(), pf::HTTPCookieStorage::AcceptPolicy::Always);
+}
+
+}  // namespace
