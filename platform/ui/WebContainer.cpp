@@ -197,6 +197,7 @@ void WebContainerViewController::viewDidLoad() {
             ".postMessage({service: String(service), action: String(action),"
             " args: args || [], options: options || {}}); }};",
         pages);
+    loadStartPage();
 }
 
 bool WebContainerViewController::webView_shouldStartLoadWithRequest_navigationType(

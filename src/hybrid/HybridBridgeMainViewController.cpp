@@ -1,0 +1,50 @@
+#include "hybrid/HybridBridgeMainViewController.h"
+
+#include "platform/gfx/Color.h"
+#include "platform/gfx/Image.h"
+#include "platform/ui/View.h"
+
+std::shared_ptr<HybridBridgeMainViewController> HybridBridgeMainViewController::create() {
+    auto controller = std::make_shared<HybridBridgeMainViewController>();
+    controller->registerPlugin(VantorFrame::kServiceName, std::make_shared<VantorFrame>());
+    return controller;
+}
+
+HybridBridgeMainViewController::~HybridBridgeMainViewController() {
+    h2cDelegate_.reset();
+}
+
+void HybridBridgeMainViewController::setSplashViewWithImage(const std::string& name) {
+    auto image = pf::Image::imageNamed(name);
+    splash_ = image ? pf::ImageView::withImage(image) : pf::ImageView::withFrame({0, 0, 0, 0});
+    if (isViewLoaded()) placeSplash();
+}
+
+void HybridBridgeMainViewController::placeSplash() {
+    if (!splash_ || !webView()) return;
+    auto frame = splash_->frame();
+    frame.origin = webView()->frame().origin;
+    splash_->setFrame(frame);
+    view()->addSubview(splash_);
+}
+
+void HybridBridgeMainViewController::viewDidLoad() {
+    WebContainerViewController::viewDidLoad();
+    placeSplash();
+}
+
+void HybridBridgeMainViewController::webViewDidFinishLoad(pf::WebView& webView) {
+    if (splash_) splash_->removeFromSuperview();
+    if (!manager_) {
+        manager_ = EventHandlerManager::initWithInfoFile_viewCtl(
+            bundlePropertyList("hybridevent"),
+            std::static_pointer_cast<pf::WebContainerViewController>(shared_from_this()));
+    }
+    webView.setBackgroundColor(pf::Color::black());
+    WebContainerViewController::webViewDidFinishLoad(webView);
+}
+
+bool HybridBridgeMainViewController::handlerEventWithName_ret(const std::string& name,
+                                                              std::shared_ptr<pf::Object> ret) {
+    return manager_ && manager_->handleEventWithName_ret(name, std::move(ret));
+}
