@@ -1,0 +1,422 @@
+#include "hybrid/ZkHybridControl.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <regex>
+
+#include "config/IdentifierAddition.h"
+#include "config/ZkConfigration.h"
+#include "config/ZkFileCoder.h"
+#include "config/ZkSysConfig.h"
+#include "frame/ZkComponentFactory.h"
+#include "frame/ZkMessageCenter.h"
+#include "frame/ZkPage.h"
+#include "frame/ZkViewController.h"
+#include "frame/ZkViewPage.h"
+#include "platform/base/Files.h"
+#include "platform/base/Json.h"
+#include "platform/base/Text.h"
+#include "platform/ui/View.h"
+#include "quote/ZkCodeInfo.h"
+
+namespace {
+
+std::string configText(const char* key) {
+    auto v = ZkConfigration::readConfigWithKey(key);
+    if (!v) return {};
+    if (v->isText()) return v->asText();
+    if (v->isNumber()) return std::to_string(v->asInteger());
+    return {};
+}
+
+std::string jsonText(const std::string& s) {
+    return pf::json::write(pf::Value(s));
+}
+
+std::string percentDecoded(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size() &&
+            std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
+            out += static_cast<char>(std::strtoul(s.substr(i + 1, 2).c_str(), nullptr, 16));
+            i += 2;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+// The page put on top of the root controller's left stack.
+void putOnTop(const std::shared_ptr<pf::Object>& component) {
+    if (auto page = std::dynamic_pointer_cast<ZkPage>(component))
+        ZkViewController::sharedManager()->addPageToTop(page);
+}
+
+void showWebPage(const std::string& address) {
+    pf::Value::Dictionary params{{"webUrl", pf::Value(address)}};
+    auto page = ZkComponentFactory::createAndRegComponent_withParam_ID("webpage", pf::Value(params),
+                                                                       "webpage");
+    if (auto viewPage = std::dynamic_pointer_cast<ZkViewPage>(page)) viewPage->setTitle("浏览");
+    putOnTop(page);
+}
+
+void sendTargetPage(uint32_t number, const std::shared_ptr<pf::Object>& page) {
+    auto message = ZkMessage::create(number);
+    if (page) message->params()["targetpage"] = pf::Value(page);
+    ZkMessageCenter::sendMessage(message);
+}
+
+// The loopback pages the configuration names may use the bridge too.
+const char* const kPageSettings[] = {"web_url_trader_pad", "web_url_research_pad", "web_url_info",
+                                     "web_url_home_content_pad", "web_url_home_navigation_pad"};
+
+std::string originPrefix(const std::string& url) {
+    auto start = url.find("://");
+    if (start == std::string::npos) return {};
+    auto end = url.find('/', start + 3);
+    return (end == std::string::npos ? url : url.substr(0, end)) + "/";
+}
+
+}  // namespace
+
+std::map<std::string, std::string> KVPair::parametersWithSeparator_delimiter(
+    const std::string& text, const std::string& separator, const std::string& delimiter) {
+    std::map<std::string, std::string> pairs;
+    if (separator.empty() || delimiter.empty()) return pairs;
+    for (const auto& piece : pf::text::split(text, delimiter)) {
+        auto at = piece.find(separator);
+        if (at == std::string::npos) continue;
+        pairs[piece.substr(0, at)] = piece.substr(at + 1);
+    }
+    return pairs;
+}
+
+const std::set<std::string>& ZkHybridControl::writableConfigKeys() {
+    static const std::set<std::string> keys = {"home_indexs", "home_page_mode", "marquee",
+                                               "hybrid_page_state"};
+    return keys;
+}
+
+std::shared_ptr<ZkHybridControl> ZkHybridControl::init() {
+    pf::HTTPCookieStorage::sharedHTTPCookieStorage().setCookieAcceptPolicy(
+        pf::HTTPCookieStorage::AcceptPolicy::Always);
+    pf::WebURLFilter::install();
+    auto control = std::make_shared<ZkHybridControl>();
+    control->bridge_ = HybridBridgeMainViewController::create();
+    control->bridge_->setH2cDelegate(std::static_pointer_cast<HybridH2cDelegate>(control));
+    control->bridge_->setSplashViewWithImage("hybird_bgd");
+    control->bridge_->setWwwFolderName("www");
+    for (const char* key : kPageSettings) {
+        std::string url = configText(key);
+        if (url.rfind("http", 0) == 0 && pf::WebView::isLocalAddress(url))
+            control->bridge_->addTrustedPagePrefix(originPrefix(url));
+    }
+    return control;
+}
+
+ZkHybridControl::~ZkHybridControl() {
+    if (bridge_) {
+        bridge_->setH2cDelegate({});
+        if (bridge_->webView()) bridge_->webView()->setDelegate({});
+    }
+}
+
+void ZkHybridControl::setHybridControlFrame(const pf::Rect& rect) {
+    // The first access loads the view, and with it the start page; this container hears the web
+    // view from then on (its loads are told on later turns of the run loop).
+    bridge_->view()->setFrame({0, 0, rect.size.width, rect.size.height});
+    auto web = bridge_->webView();
+    if (web && web->delegate().lock().get() != this)
+        web->setDelegate(std::static_pointer_cast<pf::WebViewDelegate>(shared_from_this()));
+}
+
+void ZkHybridControl::setPageInfo_path(std::weak_ptr<ZkHybridBoundPage> page,
+                                       const std::string& path) {
+    page_ = std::move(page);
+    if (!path.empty()) bridge_->setStartPage(path);
+}
+
+std::optional<std::string> ZkHybridControl::pathForResource_folderName(const std::string& path,
+                                                                       const std::string& folder) {
+    auto q = path.find('?');
+    std::string file = q == std::string::npos ? path : path.substr(0, q);
+    std::string query = q == std::string::npos ? std::string() : path.substr(q + 1);
+    auto slash = file.rfind('/');
+    std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+    std::string sub = slash == std::string::npos ? std::string() : file.substr(0, slash);
+    std::string dir = sub.empty() ? folder : folder + "/" + sub;
+    if (name.empty()) return std::nullopt;
+    // Only files inside the bundle's web folder: no way out of it by "..".
+    for (const auto& piece : pf::text::split(dir, "/")) {
+        if (piece == "..") return std::nullopt;
+    }
+    std::string full = pf::files::join(pf::files::join(pf::files::bundleDir(), dir), name);
+    if (!pf::files::exists(full) || pf::files::isDirectory(full)) return std::nullopt;
+    std::string url = "file://" + full;
+    if (!query.empty()) url += "?" + query;
+    return url;
+}
+
+void ZkHybridControl::reloadWebPage() {
+    auto web = bridge_->webView();
+    if (!web) return;
+    auto url = pathForResource_folderName(bridge_->startPage(), bridge_->wwwFolderName());
+    if (!url) return;
+    web->loadRequest(*url);
+}
+
+void ZkHybridControl::evaluate(const std::string& script) {
+    if (auto web = bridge_->webView()) web->evaluateJavaScript(script, nullptr);
+}
+
+void ZkHybridControl::setsearchResultWithNSString(const std::string& script) {
+    if (!script.empty()) evaluate(script);
+}
+
+int ZkHybridControl::returnOrderWithCodeInfo(const ZkCodeInfo& code) {
+    auto list = ZkSysConfig::myStocks();
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i] && list[i]->getCode() == code.getCode()) return static_cast<int>(i);
+    }
+    return 0;
+}
+
+std::optional<std::string> ZkHybridControl::callbackScript(const std::string& name,
+                                                           const std::string& json) {
+    static const std::regex kName("^[A-Za-z_$][A-Za-z0-9_$]*(\\.[A-Za-z_$][A-Za-z0-9_$]*)*$");
+    if (name.size() > 200 || !std::regex_match(name, kName)) return std::nullopt;
+    return name + "(" + json + ")";
+}
+
+bool ZkHybridControl::answersHybridAction(const std::string& action) const {
+    return action == "getClientInfo" || action == "getConfigParam" || action == "setConfigParam" ||
+           action == "requestData" || action == "openHtmlPage" || action == "forward" ||
+           action == "queryStockInfo";
+}
+
+void ZkHybridControl::getClientInfo(const pf::Value& value) {
+    if (!value.isText() || value.asText().empty()) return;
+    const std::string& key = value.asText();
+    std::string answer;
+    if (key == "apptype")
+        answer = "iPhone";
+    else if (key == "mac")
+        answer = IdentifierAddition::macAddress().value_or("");
+    else if (key == "version")
+        answer = configText("sys_clientver");
+    evaluate("getClientInfo(" + jsonText(answer) + ")");
+}
+
+void ZkHybridControl::getConfigParam(const pf::Value& value) {
+    if (!value.isText()) return;
+    pf::Value::Dictionary found;
+    for (const auto& piece : pf::text::split(value.asText(), ",")) {
+        std::string key = pf::text::trim(piece);
+        if (key.empty()) continue;
+        std::string v = configText(key.c_str());
+        if (!v.empty()) found[key] = pf::Value(v);
+    }
+    evaluate("getConfig(" + pf::json::write(pf::Value(found)) + ")");
+}
+
+void ZkHybridControl::setConfigParam(const pf::Value& value) {
+    if (!value.isText()) return;
+    auto parsed = pf::json::parse(value.asText());
+    if (!parsed.ok() || !parsed.value.isArray()) return;
+    for (const auto& element : parsed.value.asArray()) {
+        if (!element.isDictionary()) continue;
+        const auto& d = element.asDictionary();
+        auto name = d.find("name");
+        auto v = d.find("value");
+        if (name == d.end() || !name->second.isText() || v == d.end()) continue;
+        if (!writableConfigKeys().count(name->second.asText())) {
+            std::fprintf(stderr, "setConfigParam: %s is not a page setting\n",
+                         name->second.asText().c_str());
+            continue;
+        }
+        if (!v->second.isText() && !v->second.isNumber() && !v->second.isBool()) continue;
+        ZkConfigration::writeConfigWithKey_WithValue(name->second.asText(), v->second);
+    }
+}
+
+void ZkHybridControl::requestData(const pf::Value& value) {
+    if (!value.isText() || value.asText().empty()) return;
+    std::string userNo = configText("user_no");
+    std::string key = configText(kDataKeySetting);
+    std::string sent = userNo;
+    if (!userNo.empty() && !key.empty()) {
+        pf::Bytes encoded = ZkFileCoder::encode_key(pf::Bytes(userNo.begin(), userNo.end()),
+                                                    pf::Bytes(key.begin(), key.end()));
+        if (!encoded.empty()) sent.assign(encoded.begin(), encoded.end());
+    }
+    // In this order, up to the first without a value.
+    std::string json = "{";
+    const std::pair<const char*, std::string> fields[] = {
+        {"user_no", sent},
+        {"fund_account", configText("fund_account")},
+        {"branch_no", configText("branch_no")},
+        {"mac_addr", configText("mac_addr")}};
+    bool first = true;
+    for (const auto& [name, v] : fields) {
+        if (v.empty()) break;
+        if (!first) json += ",";
+        json += jsonText(name) + ":" + jsonText(v);
+        first = false;
+    }
+    json += "}";
+    if (auto script = callbackScript(value.asText(), json)) evaluate(*script);
+}
+
+void ZkHybridControl::openHtmlPage(const pf::Value& options) {
+    auto page = page_.lock();
+    if (!page || !options.isDictionary() || options.asDictionary().empty()) return;
+    page->openHtmlPage(options);
+}
+
+void ZkHybridControl::forward(const pf::Value& target) {
+    if (auto page = page_.lock()) page->forward(target);
+}
+
+void ZkHybridControl::queryStockInfo(const pf::Value& arguments) {
+    if (auto page = page_.lock()) page->queryStockInfo(arguments);
+}
+
+void ZkHybridControl::openHtmlPageWithOptions(const pf::Value& options) {
+    if (!options.isDictionary()) return;
+    const auto& d = options.asDictionary();
+    auto url = d.find("url");
+    if (url == d.end() || !url->second.isText() || url->second.asText().empty()) return;
+    std::string address = url->second.asText();
+    if (address.rfind("http://", 0) != 0 && address.rfind("localhost://", 0) != 0)
+        address = "http://" + address;
+    auto type = d.find("type");
+    int64_t kind = type == d.end() ? 0 : ZkConfigration::integerOfValue(type->second);
+    if (kind == 1) {
+        pf::OpenURLService::shared().openURL(address);
+    } else if (kind == 2) {
+        showWebPage(address);
+    } else if (kind == 3) {
+        pf::Value::Dictionary params{{"webUrl", pf::Value(address)}};
+        auto page = ZkComponentFactory::createAndRegComponent_withParam_ID(
+            "hybirdCommonWebPage", pf::Value(params), "hybirdCommonWebPage");
+        sendTargetPage(2003, page);
+    } else if (kind == 4) {
+        auto message = ZkMessage::create(2028);
+        message->params()["contentTitle"] = pf::Value("浏览");
+        message->params()["webUrl"] = pf::Value(address);
+        ZkMessageCenter::postMessage(message);
+    }
+}
+
+void ZkHybridControl::forwardToTarget(const pf::Value& target) {
+    if (!target.isDictionary()) return;
+    const auto& d = target.asDictionary();
+    auto text = [&](const char* k) {
+        auto it = d.find(k);
+        return it != d.end() && it->second.isText() ? it->second.asText() : std::string();
+    };
+    std::string main = text("main_id"), function = text("function_id"), url = text("url");
+    pf::Value::Dictionary tabParams;
+    if (!url.empty()) tabParams["webUrl"] = pf::Value(url);
+    if (main == "quote" && (function == "quote_sort" || function == "quote_mystock")) {
+        bool sort = function == "quote_sort";
+        auto page = ZkComponentFactory::createAndRegComponentWithID_params_ID(
+            sort ? "1-9" : "1-7", pf::Value(), sort ? "1-9" : "1-7");
+        auto message = ZkMessage::create(2011);
+        if (page) message->params()["targetpage"] = pf::Value(page);
+        message->params()["marketpagetype"] = pf::Value(static_cast<int64_t>(sort ? 2 : 9000));
+        ZkMessageCenter::sendMessage(message);
+        return;
+    }
+    static const std::set<std::string> kResearch = {"yb_lykp", "yb_jglhb", "yb_jgcg",
+                                                    "yb_dzjy", "yb_rzrq",  "yb_ycpj"};
+    int64_t tab = 0;
+    std::string pageID;
+    if (main == "yanbao" && kResearch.count(function)) {
+        tab = 5;
+        pageID = "hybirdResearchPage";
+    } else if (main == "caopan" && function == "cp_tzrl") {
+        tab = 4;
+        pageID = "hybirdCommonWebPage";
+    } else {
+        return;
+    }
+    auto message = ZkMessage::create(2012);
+    message->params()["tabindex"] = pf::Value(tab);
+    message->params()["pageid"] = pf::Value(pageID);
+    message->params()["tabpageparams"] = pf::Value(tabParams);
+    ZkMessageCenter::postMessage(message);
+}
+
+void ZkHybridControl::openLink(const std::string& url) {
+    std::string rest = url.substr(std::string("zkpage:").size());
+    std::string paramText = rest.size() > 7 ? rest.substr(7) : std::string();
+    auto params = KVPair::parametersWithSeparator_delimiter(paramText, "=", "&");
+    std::string operation = params.count("operation") ? params["operation"] : "";
+    if (operation == "browse") {
+        if (!params.count("url")) return;
+        std::string address = params["url"];
+        if (address.rfind("http://", 0) != 0) address = "http://" + address;
+        showWebPage(address);
+    } else if (operation == "colligate" || operation == "trend") {
+        std::string code = percentDecoded(params["code"]);
+        int32_t type = static_cast<int32_t>(std::strtol(params["markettype"].c_str(), nullptr, 10));
+        auto info = ZkCodeInfo::initWithCode_AndType(code, type);
+        int position = returnOrderWithCodeInfo(*info);
+        pf::Value::Array list;
+        for (const auto& c : ZkSysConfig::myStocks())
+            list.push_back(pf::Value(std::static_pointer_cast<pf::Object>(c)));
+        pf::Value::Dictionary p{{"codeList", pf::Value(list)},
+                                {"codeIndex", pf::Value(std::to_string(position))}};
+        putOnTop(ZkComponentFactory::createAndRegComponent_withParam_ID(
+            "compositepage", pf::Value(p), "compositepage"));
+    } else if (operation == "info_content") {
+        sendTargetPage(
+            2003, ZkComponentFactory::createAndRegComponent_withParam_ID(
+                      "stockinformationDetailPageEx", pf::Value(), "stockinformationDetailPageEx"));
+    }
+}
+
+bool ZkHybridControl::webView_shouldStartLoadWithRequest_navigationType(
+    pf::WebView& webView, const std::string& url, pf::WebViewNavigationType type) {
+    auto colon = url.find(':');
+    std::string scheme = colon == std::string::npos ? std::string() : url.substr(0, colon);
+    if (scheme == "zkpage") {
+        std::string afterSlashes = url.size() > colon + 3 ? url.substr(colon + 3) : std::string();
+        std::string host = afterSlashes.substr(0, afterSlashes.find_first_of("/?#"));
+        if (host == "open") {
+            openLink(url);
+            return false;
+        }
+        if (host == "ref") return false;
+    }
+    return bridge_->webView_shouldStartLoadWithRequest_navigationType(webView, url, type);
+}
+
+void ZkHybridControl::webViewDidStartLoad(pf::WebView& webView) {
+    bridge_->webViewDidStartLoad(webView);
+}
+
+void ZkHybridControl::webViewDidFinishLoad(pf::WebView& webView) {
+    bridge_->webViewDidFinishLoad(webView);
+}
+
+void ZkHybridControl::webView_didFailLoadWithError(pf::WebView& webView,
+                                                   const pf::WebError& error) {
+    std::fprintf(stderr, "hybrid page failed to load: %s (%d)\n", error.failingURL.c_str(),
+                 error.code);
+    bridge_->webView_didFailLoadWithError(webView, error);
+}
+
+ZkHybirdManager& ZkHybirdManager::sharedManager() {
+    static std::once_flag once;
+    static ZkHybirdManager* manager = nullptr;
+    std::call_once(once, [] { manager = new ZkHybirdManager(); });
+    return *manager;
+}
+
+ZkHybirdManager::ZkHybirdManager()
+    : hybirdctrl_(ZkHybridControl::init()), hybirdctrlTwo_(ZkHybridControl::init()) {}

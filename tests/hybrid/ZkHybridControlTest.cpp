@@ -1,0 +1,200 @@
+#include "hybrid/ZkHybridControl.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "config/ZkConfigration.h"
+#include "config/ZkFileCoder.h"
+#include "platform/base/Files.h"
+#include "platform/base/Json.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+#include "support/Pump.h"
+#include "support/TempDir.h"
+
+namespace {
+
+TEST(ZkHybridControlTest, KeyValueTextSplitsAtTheFirstSeparatorAndSkipsBarePieces) {
+    auto pairs = KVPair::parametersWithSeparator_delimiter("a=1&b=2=3&c&a=4&=e", "=", "&");
+    EXPECT_EQ(pairs, (std::map<std::string, std::string>{{"a", "4"}, {"b", "2=3"}, {"", "e"}}));
+    EXPECT_TRUE(KVPair::parametersWithSeparator_delimiter("", "=", "&").empty());
+}
+
+TEST(ZkHybridControlTest, CallbackNamesAreFunctionNamesNeverScript) {
+    EXPECT_EQ(ZkHybridControl::callbackScript("app.cb_1", "{}"), "app.cb_1({})");
+    for (const char* bad : {"", "alert(1);f", "f()", "a b", "1f", "a..b", "f//", "x'"}) {
+        EXPECT_EQ(ZkHybridControl::callbackScript(bad, "{}"), std::nullopt) << bad;
+    }
+}
+
+class ZkHybridControlBundleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved = pf::files::bundleDir();
+        pf::files::setBundleDir(dir.path());
+        pf::files::makeDirectories(dir.path("www/html/trader"));
+        std::ofstream(dir.path("www/html/trader/trader_a.html")) << "<p>trader</p>";
+        std::ofstream(dir.path("outside.html")) << "<p>outside</p>";
+        ZkConfigration::resetForTesting();
+    }
+    void TearDown() override {
+        pf::files::setBundleDir(saved);
+        ZkConfigration::resetForTesting();
+    }
+    zktest::TempDir dir;
+    std::string saved;
+};
+
+TEST_F(ZkHybridControlBundleTest, StartPagesResolveInsideTheWebFolderOnly) {
+    EXPECT_EQ(ZkHybridControl::pathForResource_folderName(
+                  "./html/trader/trader_a.html?id=1001&modelId=10", "www"),
+              "file://" + dir.path("www/./html/trader/trader_a.html?id=1001&modelId=10"));
+    EXPECT_EQ(ZkHybridControl::pathForResource_folderName("html/trader/trader_a.html", "www"),
+              "file://" + dir.path("www/html/trader/trader_a.html"));
+    for (const char* missing : {"html/none.html", "../outside.html", "html/../../outside.html",
+                                "html/trader", "", "?x=1"}) {
+        EXPECT_EQ(ZkHybridControl::pathForResource_folderName(missing, "www"), std::nullopt)
+            << missing;
+    }
+}
+
+TEST_F(ZkHybridControlBundleTest, PagesWriteOnlyTheirOwnSettingsAndOnlyFromAnArray) {
+    auto control = ZkHybridControl::init();
+    ZkConfigration::writeRtMemoryWithKey_WithValue("user_no", pf::Value("u1"));
+    control->setConfigParam(pf::Value(
+        R"([{"name":"marquee","value":"1"},{"name":"user_no","value":"evil"},)"
+        R"({"name":"site_cm","value":"10.0.0.1:1"},{"value":"x"},{"name":"marquee","value":"0"}])"));
+    EXPECT_EQ(ZkConfigration::readConfigTextWithKey("marquee"), "0");
+    EXPECT_EQ(ZkConfigration::readConfigTextWithKey("user_no"), "u1");
+    EXPECT_NE(ZkConfigration::readConfigTextWithKey("site_cm"), "10.0.0.1:1");
+    control->setConfigParam(pf::Value(R"({"name":"marquee","value":"5"})"));
+    control->setConfigParam(pf::Value("not json"));
+    control->setConfigParam(pf::Value(3));
+    EXPECT_EQ(ZkConfigration::readConfigTextWithKey("marquee"), "0");
+}
+
+TEST_F(ZkHybridControlBundleTest, ZkpageLinksNeverLoadAndOtherLinksGoToTheBridge) {
+    auto control = ZkHybridControl::init();
+    pf::WebView web;
+    auto other = pf::WebViewNavigationType::LinkClicked;
+    EXPECT_FALSE(control->webView_shouldStartLoadWithRequest_navigationType(
+        web, "zkpage://ref?code=600000", other));
+    EXPECT_FALSE(control->webView_shouldStartLoadWithRequest_navigationType(
+        web, "zkpage://open?operation=unknown", other));
+    EXPECT_TRUE(control->webView_shouldStartLoadWithRequest_navigationType(
+        web, "file://" + dir.path("www/html/trader/trader_a.html"), other));
+    EXPECT_TRUE(control->webView_shouldStartLoadWithRequest_navigationType(
+        web, "http://127.0.0.1:8080/a.html", other));
+    // Off this machine: the process's filter says no.
+    EXPECT_FALSE(control->webView_shouldStartLoadWithRequest_navigationType(
+        web, "http://www.example.com/", other));
+    EXPECT_EQ(pf::HTTPCookieStorage::sharedHTTPCookieStorage().cookieAcceptPolicy(),
+              pf::HTTPCookieStorage::AcceptPolicy::Always);
+    EXPECT_TRUE(pf::WebURLFilter::installed());
+}
+
+// The bridge end to end on the web engine.
+class ZkHybridControlEngineTest : public ZkHybridControlBundleTest {
+protected:
+    void SetUp() override {
+        std::string why;
+        if (!pf::WebView::startEngine(&why)) GTEST_SKIP() << "the web engine cannot start: " << why;
+        ZkHybridControlBundleTest::SetUp();
+        std::ofstream(dir.path("www/html/probe.html"))
+            << "<meta charset='utf-8'><body><script>"
+               "window.got = [];"
+               "function getClientInfo(v) { got.push(['client', v]); }"
+               "function getConfig(o) { got.push(['config', o]); }"
+               "function takeData(o) { got.push(['data', o]); }"
+               "function call(action, args, options) {"
+               "  nativeBridge.exec('VantorFrame', action, args, options || {}); }"
+               "</script><a id=t href='zkpage://ref?x=1' style='display:block;height:200px'>"
+               "ref</a></body>";
+    }
+    std::string got() {
+        return control->getBridgeMainViewController()
+            ->webView()
+            ->stringByEvaluatingJavaScriptFromString("JSON.stringify(window.got)");
+    }
+    void run(const std::string& script) {
+        control->getBridgeMainViewController()->webView()->stringByEvaluatingJavaScriptFromString(
+            script);
+    }
+    bool waitFor(size_t entries) {
+        return zktest::pumpMainLoop(
+            [&] {
+                auto text = got();
+                auto parsed = pf::json::parse(text);
+                return parsed.ok() && parsed.value.asArray().size() >= entries;
+            },
+            20);
+    }
+    std::shared_ptr<ZkHybridControl> control;
+};
+
+TEST_F(ZkHybridControlEngineTest, ABundlePageCallsTheAnsweredActionsAndValuesComeBackAsJson) {
+    ZkConfigration::writeRtMemoryWithKey_WithValue("user_no", pf::Value("u\"1</script>'"));
+    ZkConfigration::writeRtMemoryWithKey_WithValue("fund_account", pf::Value("F\\2"));
+    ZkConfigration::writeRtMemoryWithKey_WithValue("marquee", pf::Value("跑马灯 \"x\""));
+    ZkConfigration::writeRtMemoryWithKey_WithValue(ZkHybridControl::kDataKeySetting, pf::Value(""));
+    control = ZkHybridControl::init();
+    control->setPageInfo_path({}, "html/probe.html");
+    auto window = pf::Window::create();
+    control->setHybridControlFrame({500, 0, 280, 660});
+    window->addSubview(control->getBridgeMainViewController()->view());
+    auto web = control->getBridgeMainViewController()->webView();
+    ASSERT_TRUE(zktest::pumpMainLoop([&] { return web->text() == "ref"; }, 20));
+
+    run("call('getClientInfo', ['apptype']); call('getClientInfo', ['other']);"
+        "call('getConfigParam', [' marquee , nothing_here ,']);"
+        "call('requestData', ['takeData']); call('requestData', ['alert(1);takeData']);");
+    ASSERT_TRUE(waitFor(4));
+    zktest::pumpMainLoop([] { return false; }, 0.3);
+    EXPECT_EQ(got(), R"([["client","iPhone"],["client",""],["config",{"marquee":"跑马灯 \"x\""}],)"
+                     R"(["data",{"user_no":"u\"1</script>'","fund_account":"F\\2"}]])");
+
+    // With the shared key set, the user number travels encoded.
+    ZkConfigration::writeRtMemoryWithKey_WithValue(ZkHybridControl::kDataKeySetting,
+                                                   pf::Value("zk_hybrid_user_key_01"));
+    run("got = []; call('requestData', ['takeData']);");
+    ASSERT_TRUE(waitFor(1));
+    std::string user = "u\"1</script>'", key = "zk_hybrid_user_key_01";
+    auto encoded = ZkFileCoder::encode_key(pf::Bytes(user.begin(), user.end()),
+                                           pf::Bytes(key.begin(), key.end()));
+    EXPECT_EQ(got(), R"([["data",{"user_no":")" + std::string(encoded.begin(), encoded.end()) +
+                         R"(","fund_account":"F\\2"}]])");
+}
+
+TEST_F(ZkHybridControlEngineTest, APageFromAnotherOriginGetsNoBridgeAndZkpageLinksDoNotNavigate) {
+    ZkConfigration::writeRtMemoryWithKey_WithValue("marquee", pf::Value("m"));
+    control = ZkHybridControl::init();
+    control->setPageInfo_path({}, "html/probe.html");
+    control->setHybridControlFrame({0, 0, 280, 660});
+    auto window = pf::Window::create();
+    window->addSubview(control->getBridgeMainViewController()->view());
+    auto web = control->getBridgeMainViewController()->webView();
+    ASSERT_TRUE(zktest::pumpMainLoop([&] { return web->text() == "ref"; }, 20));
+    std::string bundlePage = web->url();
+
+    // The link is swallowed: the page stays.
+    run("document.getElementById('t').click();");
+    zktest::pumpMainLoop([] { return false; }, 0.5);
+    EXPECT_EQ(web->url(), bundlePage);
+
+    web->loadHTMLString_baseURL(
+        "<body><script>window.got = [];"
+        "function getConfig(o) { got.push(o); }"
+        "window.webkit.messageHandlers.nativeBridge.postMessage({service: 'VantorFrame',"
+        " action: 'getConfigParam', args: ['marquee'], options: {}});"
+        "</script>foreign</body>",
+        "http://127.0.0.1:9/www/html/probe.html");
+    ASSERT_TRUE(zktest::pumpMainLoop([&] { return web->text() == "foreign"; }, 20));
+    zktest::pumpMainLoop([] { return false; }, 0.5);
+    EXPECT_EQ(got(), "[]");
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("typeof nativeBridge"), "undefined");
+}
+
+}  // namespace
