@@ -8,10 +8,12 @@
 
 #include "config/ZkConfigration.h"
 #include "config/ZkFileCoder.h"
+#include "frame/ZkMessageCenter.h"
 #include "platform/base/Files.h"
 #include "platform/base/Json.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
+#include "support/MessageRecorder.h"
 #include "support/Pump.h"
 #include "support/TempDir.h"
 
@@ -195,6 +197,76 @@ TEST_F(ZkHybridControlEngineTest, APageFromAnotherOriginGetsNoBridgeAndZkpageLin
     zktest::pumpMainLoop([] { return false; }, 0.5);
     EXPECT_EQ(got(), "[]");
     EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("typeof nativeBridge"), "undefined");
+}
+
+}  // namespace
+
+namespace {
+
+class ZkHybridActionsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ZkMessageCenter::setDefaultReceiver(recorder);
+        pf::OpenURLService::shared().clear();
+    }
+    void TearDown() override {
+        ZkMessageCenter::setDefaultReceiver({});
+        pf::OpenURLService::shared().clear();
+    }
+    static pf::Value dict(pf::Value::Dictionary d) { return pf::Value(std::move(d)); }
+    std::shared_ptr<zktest::MessageRecorder> recorder = std::make_shared<zktest::MessageRecorder>();
+};
+
+TEST_F(ZkHybridActionsTest, OpenHtmlPageByTypeWithHttpPutInFrontUnlessLocalhost) {
+    ZkHybridControl::openHtmlPageWithOptions(
+        dict({{"url", pf::Value("www.example.com/a")}, {"type", pf::Value(1)}}));
+    ZkHybridControl::openHtmlPageWithOptions(
+        dict({{"url", pf::Value("localhost://html/x.html")}, {"type", pf::Value("4")}}));
+    for (int type : {0, 5}) {
+        ZkHybridControl::openHtmlPageWithOptions(
+            dict({{"url", pf::Value("a")}, {"type", pf::Value(type)}}));
+    }
+    ZkHybridControl::openHtmlPageWithOptions(dict({{"type", pf::Value(1)}}));
+    ZkHybridControl::openHtmlPageWithOptions(pf::Value("not options"));
+    EXPECT_EQ(pf::OpenURLService::shared().openedURLs(),
+              std::vector<std::string>{"http://www.example.com/a"});
+    ASSERT_TRUE(zktest::pumpMainLoop([&] { return !recorder->messages.empty(); }));
+    zktest::pumpMainLoop([] { return false; }, 0.1);
+    ASSERT_EQ(recorder->numbers, std::vector<uint32_t>{2028});
+    EXPECT_EQ(recorder->messages[0]->params()["webUrl"].asText(), "localhost://html/x.html");
+    EXPECT_EQ(recorder->messages[0]->params()["contentTitle"].asText(), "浏览");
+}
+
+TEST_F(ZkHybridActionsTest, ForwardSendsTheMessageOfItsPairAndNothingForOthers) {
+    auto target = [](const char* m, const char* f, const char* url) {
+        pf::Value::Dictionary d{{"main_id", pf::Value(m)}, {"function_id", pf::Value(f)}};
+        if (url) d["url"] = pf::Value(url);
+        return pf::Value(d);
+    };
+    ZkHybridControl::forwardToTarget(target("quote", "quote_other", "u"));
+    ZkHybridControl::forwardToTarget(target("nothing", "yb_lykp", "u"));
+    ZkHybridControl::forwardToTarget(pf::Value("text"));
+    zktest::pumpMainLoop([] { return false; }, 0.1);
+    EXPECT_TRUE(recorder->numbers.empty());
+
+    ZkHybridControl::forwardToTarget(target("yanbao", "yb_ycpj", "http://127.0.0.1/r.html"));
+    ZkHybridControl::forwardToTarget(target("caopan", "cp_tzrl", nullptr));
+    ASSERT_TRUE(zktest::pumpMainLoop([&] { return recorder->messages.size() == 2; }));
+    auto& research = recorder->messages[0]->params();
+    EXPECT_EQ(recorder->numbers, (std::vector<uint32_t>{2012, 2012}));
+    EXPECT_EQ(research["tabindex"].asInteger(), 5);
+    EXPECT_EQ(research["pageid"].asText(), "hybirdResearchPage");
+    EXPECT_EQ(pf::json::write(research["tabpageparams"]),
+              R"({"webUrl":"http://127.0.0.1/r.html"})");
+    auto& trading = recorder->messages[1]->params();
+    EXPECT_EQ(trading["tabindex"].asInteger(), 4);
+    EXPECT_EQ(pf::json::write(trading["tabpageparams"]), "{}");
+
+    recorder->numbers.clear();
+    recorder->messages.clear();
+    ZkHybridControl::forwardToTarget(target("quote", "quote_mystock", nullptr));
+    ASSERT_EQ(recorder->numbers, std::vector<uint32_t>{2011});
+    EXPECT_EQ(recorder->messages[0]->params()["marketpagetype"].asInteger(), 9000);
 }
 
 }  // namespace
