@@ -866,7 +866,8 @@ void WebView::finish(uint64_t load) {
         if (s == "file") {
             std::string path = doc.url.substr(5);
             if (path.rfind("//", 0) == 0) path = path.substr(path.find('/', 2));
-            path = percentDecoded(path);
+            // A page's query and fragment are for its script, not part of the file's name.
+            path = percentDecoded(path.substr(0, path.find_first_of("?#")));
             std::string ext = text::toLower(files::pathExtension(path));
             auto content = files::readText(path);
             if (!content) {

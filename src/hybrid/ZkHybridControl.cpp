@@ -168,8 +168,25 @@ void ZkHybridControl::reloadWebPage() {
     web->loadRequest(*url);
 }
 
+void ZkHybridControl::evaluateIn(const std::shared_ptr<pf::WebView>& web,
+                                 const std::string& script) {
+    if (web) web->evaluateJavaScript(script, nullptr);
+}
+
 void ZkHybridControl::evaluate(const std::string& script) {
-    if (auto web = bridge_->webView()) web->evaluateJavaScript(script, nullptr);
+    evaluateIn(bridge_->webView(), script);
+}
+
+void ZkHybridControl::getClientInfo(const pf::Value& value) {
+    getClientInfoIn(bridge_->webView(), value);
+}
+
+void ZkHybridControl::getConfigParam(const pf::Value& value) {
+    getConfigParamIn(bridge_->webView(), value);
+}
+
+void ZkHybridControl::requestData(const pf::Value& value) {
+    requestDataIn(bridge_->webView(), value);
 }
 
 void ZkHybridControl::setsearchResultWithNSString(const std::string& script) {
@@ -197,7 +214,8 @@ bool ZkHybridControl::answersHybridAction(const std::string& action) const {
            action == "queryStockInfo";
 }
 
-void ZkHybridControl::getClientInfo(const pf::Value& value) {
+void ZkHybridControl::getClientInfoIn(const std::shared_ptr<pf::WebView>& web,
+                                      const pf::Value& value) {
     if (!value.isText() || value.asText().empty()) return;
     const std::string& key = value.asText();
     std::string answer;
@@ -207,10 +225,11 @@ void ZkHybridControl::getClientInfo(const pf::Value& value) {
         answer = IdentifierAddition::macAddress().value_or("");
     else if (key == "version")
         answer = configText("sys_clientver");
-    evaluate("getClientInfo(" + jsonText(answer) + ")");
+    evaluateIn(web, "getClientInfo(" + jsonText(answer) + ")");
 }
 
-void ZkHybridControl::getConfigParam(const pf::Value& value) {
+void ZkHybridControl::getConfigParamIn(const std::shared_ptr<pf::WebView>& web,
+                                       const pf::Value& value) {
     if (!value.isText()) return;
     pf::Value::Dictionary found;
     for (const auto& piece : pf::text::split(value.asText(), ",")) {
@@ -219,10 +238,14 @@ void ZkHybridControl::getConfigParam(const pf::Value& value) {
         std::string v = configText(key.c_str());
         if (!v.empty()) found[key] = pf::Value(v);
     }
-    evaluate("getConfig(" + pf::json::write(pf::Value(found)) + ")");
+    evaluateIn(web, "getConfig(" + pf::json::write(pf::Value(found)) + ")");
 }
 
 void ZkHybridControl::setConfigParam(const pf::Value& value) {
+    setConfigParamValue(value);
+}
+
+void ZkHybridControl::setConfigParamValue(const pf::Value& value) {
     if (!value.isText()) return;
     auto parsed = pf::json::parse(value.asText());
     if (!parsed.ok() || !parsed.value.isArray()) return;
@@ -242,7 +265,8 @@ void ZkHybridControl::setConfigParam(const pf::Value& value) {
     }
 }
 
-void ZkHybridControl::requestData(const pf::Value& value) {
+void ZkHybridControl::requestDataIn(const std::shared_ptr<pf::WebView>& web,
+                                    const pf::Value& value) {
     if (!value.isText() || value.asText().empty()) return;
     std::string userNo = configText("user_no");
     std::string key = configText(kDataKeySetting);
@@ -267,7 +291,7 @@ void ZkHybridControl::requestData(const pf::Value& value) {
         first = false;
     }
     json += "}";
-    if (auto script = callbackScript(value.asText(), json)) evaluate(*script);
+    if (auto script = callbackScript(value.asText(), json)) evaluateIn(web, *script);
 }
 
 void ZkHybridControl::openHtmlPage(const pf::Value& options) {
@@ -380,19 +404,23 @@ void ZkHybridControl::openLink(const std::string& url) {
     }
 }
 
-bool ZkHybridControl::webView_shouldStartLoadWithRequest_navigationType(
-    pf::WebView& webView, const std::string& url, pf::WebViewNavigationType type) {
+std::optional<bool> ZkHybridControl::zkpageDecision(const std::string& url) {
     auto colon = url.find(':');
     std::string scheme = colon == std::string::npos ? std::string() : url.substr(0, colon);
-    if (scheme == "zkpage") {
-        std::string afterSlashes = url.size() > colon + 3 ? url.substr(colon + 3) : std::string();
-        std::string host = afterSlashes.substr(0, afterSlashes.find_first_of("/?#"));
-        if (host == "open") {
-            openLink(url);
-            return false;
-        }
-        if (host == "ref") return false;
+    if (scheme != "zkpage") return std::nullopt;
+    std::string afterSlashes = url.size() > colon + 3 ? url.substr(colon + 3) : std::string();
+    std::string host = afterSlashes.substr(0, afterSlashes.find_first_of("/?#"));
+    if (host == "open") {
+        openLink(url);
+        return false;
     }
+    if (host == "ref") return false;
+    return std::nullopt;
+}
+
+bool ZkHybridControl::webView_shouldStartLoadWithRequest_navigationType(
+    pf::WebView& webView, const std::string& url, pf::WebViewNavigationType type) {
+    if (auto decision = zkpageDecision(url)) return *decision;
     return bridge_->webView_shouldStartLoadWithRequest_navigationType(webView, url, type);
 }
 

@@ -70,6 +70,15 @@ public:
     void forward(const pf::Value& target) override;
     void queryStockInfo(const pf::Value& arguments) override;
 
+    // The same answers in a given web view (the pages with a web view of their own).
+    static void getClientInfoIn(const std::shared_ptr<pf::WebView>& web, const pf::Value& value);
+    static void getConfigParamIn(const std::shared_ptr<pf::WebView>& web, const pf::Value& value);
+    static void requestDataIn(const std::shared_ptr<pf::WebView>& web, const pf::Value& value);
+    static void setConfigParamValue(const pf::Value& value);
+    static void evaluateIn(const std::shared_ptr<pf::WebView>& web, const std::string& script);
+    // A "zkpage" link acted on: false (never loaded); none for every other address.
+    static std::optional<bool> zkpageDecision(const std::string& url);
+
     // What the pages do with the actions the container hands them.
     static void openHtmlPageWithOptions(const pf::Value& options);
     static void forwardToTarget(const pf::Value& target);
@@ -85,7 +94,7 @@ public:
 
 private:
     void evaluate(const std::string& script);
-    void openLink(const std::string& url);
+    static void openLink(const std::string& url);
 
     std::shared_ptr<HybridBridgeMainViewController> bridge_;
     std::weak_ptr<ZkHybridBoundPage> page_;

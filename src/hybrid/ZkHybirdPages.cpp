@@ -1,0 +1,298 @@
+#include "hybrid/ZkHybirdPages.h"
+
+#include <cstdlib>
+#include <regex>
+
+#include "config/ZkConfigration.h"
+#include "frame/ZkComponentFactory.h"
+#include "frame/ZkMessageCenter.h"
+#include "platform/base/Text.h"
+#include "platform/ui/View.h"
+
+namespace {
+
+const ZkComponentClassRegistrar kTrader(ZkHybirdBasePage::kClassName,
+                                        "createTraderPage:", &ZkHybirdBasePage::createTraderPage);
+const ZkComponentClassRegistrar kResearch(ZkHybirdBasePage::kClassName, "createResearchPage:",
+                                          &ZkHybirdBasePage::createResearchPage);
+const ZkComponentClassRegistrar kWebInfo(ZkHybirdBasePage::kClassName, "createWebInfoPage:",
+                                         &ZkHybirdBasePage::createWebInfoPage);
+const ZkComponentClassRegistrar kCommon(ZkHybirdBasePage::kClassName, "createHybirdCommonWebPage:",
+                                        &ZkHybirdBasePage::createHybirdCommonWebPage);
+
+constexpr const char* kLocalhost = "localhost://";
+
+std::string configOr(const char* key, const char* fallback) {
+    auto v = ZkConfigration::readConfigTextWithKey(key);
+    return v && !v->empty() ? *v : std::string(fallback);
+}
+
+std::string webUrlOf(const pf::Value& params) {
+    if (!params.isDictionary()) return {};
+    auto it = params.asDictionary().find("webUrl");
+    return it != params.asDictionary().end() && it->second.isText() ? it->second.asText()
+                                                                    : std::string();
+}
+
+// "localhost://x/y.html" names "./x/y.html" of the web folder.
+std::string localPage(const std::string& url) {
+    return "./" + url.substr(12);
+}
+
+bool isLocalhost(const std::string& url) {
+    return url.rfind(kLocalhost, 0) == 0;
+}
+
+// Routes the web view's calls of a base page to it.
+class BasePageWebDelegate : public pf::WebViewDelegate {
+public:
+    explicit BasePageWebDelegate(std::weak_ptr<HybridBridgeMainViewController> bridge)
+        : bridge_(std::move(bridge)) {}
+    bool webView_shouldStartLoadWithRequest_navigationType(pf::WebView& w, const std::string& url,
+                                                           pf::WebViewNavigationType t) override {
+        if (auto decision = ZkHybridControl::zkpageDecision(url)) return *decision;
+        auto b = bridge_.lock();
+        return !b || b->webView_shouldStartLoadWithRequest_navigationType(w, url, t);
+    }
+    void webViewDidStartLoad(pf::WebView& w) override {
+        if (auto b = bridge_.lock()) b->webViewDidStartLoad(w);
+    }
+    void webViewDidFinishLoad(pf::WebView& w) override {
+        if (auto b = bridge_.lock()) b->webViewDidFinishLoad(w);
+    }
+    void webView_didFailLoadWithError(pf::WebView& w, const pf::WebError& e) override {
+        if (auto b = bridge_.lock()) b->webView_didFailLoadWithError(w, e);
+    }
+
+private:
+    std::weak_ptr<HybridBridgeMainViewController> bridge_;
+};
+
+}  // namespace
+
+// ---- The code search of a page ----
+
+ZkHybridStockQuery::ZkHybridStockQuery(std::weak_ptr<ZkCodeSearchServiceDelegate> delegate)
+    : service_(ZkCodeSearchService::init()) {
+    service_->setDelegate(std::move(delegate));
+    service_->setHaveHotKeyResult(false);
+    service_->setSearchMarketType(0);
+}
+
+ZkHybridStockQuery::~ZkHybridStockQuery() {
+    service_->setDelegate({});
+}
+
+void ZkHybridStockQuery::queryStockInfo(const pf::Value& arguments) {
+    callback_.reset();
+    if (!arguments.isArray() || arguments.asArray().empty()) return;
+    const auto& args = arguments.asArray();
+    if (args.size() == 2 && args[1].isText()) callback_ = args[1].asText();
+    if (!args[0].isText() || args[0].asText().empty()) return;
+    auto parts = pf::text::split(args[0].asText(), ",");
+    if (parts.size() != 2) return;
+    static const std::regex kMarket("^(([1-9.]\\d*)|0|00|000|002)(\\.\\d{1,9})?$",
+                                    std::regex::icase);
+    if (std::regex_match(parts[0], kMarket))
+        service_->setSearchMarketType(
+            static_cast<int32_t>(std::strtol(parts[0].c_str(), nullptr, 10)));
+    service_->searchWithText(parts[1]);
+}
+
+std::optional<std::string> ZkHybridStockQuery::answerScript(const ZkSearchResults& results) const {
+    return ZkHybridControl::callbackScript(callback_.value_or("getSearchStockInfo"),
+                                           ZkCodeSearchService::jsonStringWithArray(results));
+}
+
+// ---- The page of a shared container ----
+
+std::shared_ptr<ZkHybirdSubPage> ZkHybirdSubPage::initWithFrame(const pf::Rect& frame) {
+    auto page = std::make_shared<ZkHybirdSubPage>(frame);
+    page->query_ = std::make_unique<ZkHybridStockQuery>(
+        std::static_pointer_cast<ZkCodeSearchServiceDelegate>(page));
+    return page;
+}
+
+ZkHybirdSubPage::~ZkHybirdSubPage() {
+    // The binding goes with the page it names (it names this page when it names none alive).
+    auto c = container();
+    if (c && !c->boundPage()) c->setPageInfo_path({}, "");
+}
+
+std::shared_ptr<ZkHybridControl> ZkHybirdSubPage::container() const {
+    auto& manager = ZkHybirdManager::sharedManager();
+    return type_ == 0 ? manager.hybirdctrl() : manager.hybirdctrlTwo();
+}
+
+void ZkHybirdSubPage::setHybridView(const std::shared_ptr<pf::View>& view) {
+    if (view) addSubview(view);
+}
+
+void ZkHybirdSubPage::displayDetailPage_andTitle(const std::string& url, const std::string& title) {
+    auto message = ZkMessage::create(2028);
+    message->params()["contentTitle"] = pf::Value(title);
+    message->params()["webUrl"] = pf::Value(url);
+    ZkMessageCenter::postMessage(message);
+}
+
+void ZkHybirdSubPage::openHtmlPage(const pf::Value& options) {
+    ZkHybridControl::openHtmlPageWithOptions(options);
+}
+
+void ZkHybirdSubPage::forward(const pf::Value& target) {
+    ZkHybridControl::forwardToTarget(target);
+}
+
+void ZkHybirdSubPage::queryStockInfo(const pf::Value& arguments) {
+    query_->queryStockInfo(arguments);
+}
+
+void ZkHybirdSubPage::searchResultWithArray(const ZkSearchResults& results) {
+    if (auto script = query_->answerScript(results))
+        container()->setsearchResultWithNSString(*script);
+}
+
+void ZkHybirdSubPage::componentDidDisplay() {
+    container()->reloadWebPage();
+}
+
+// ---- The page with a web view of its own ----
+
+std::shared_ptr<ZkHybirdBasePage> ZkHybirdBasePage::initWithFrame(const pf::Rect& frame) {
+    auto page = std::make_shared<ZkHybirdBasePage>(frame);
+    pf::HTTPCookieStorage::sharedHTTPCookieStorage().setCookieAcceptPolicy(
+        pf::HTTPCookieStorage::AcceptPolicy::Always);
+    pf::WebURLFilter::install();
+    page->bridge_ = HybridBridgeMainViewController::create();
+    page->bridge_->setH2cDelegate(std::static_pointer_cast<HybridH2cDelegate>(page));
+    page->delegate_ = std::static_pointer_cast<Client2HybridDelegate>(page->bridge_);
+    page->bridge_->setSplashViewWithImage("hybird_bgd");
+    page->query_ = std::make_unique<ZkHybridStockQuery>(
+        std::static_pointer_cast<ZkCodeSearchServiceDelegate>(page));
+    page->webDelegate_ = std::make_shared<BasePageWebDelegate>(page->bridge_);
+    return page;
+}
+
+ZkHybirdBasePage::~ZkHybirdBasePage() {
+    if (bridge_) {
+        bridge_->setH2cDelegate({});
+        if (bridge_->webView()) bridge_->webView()->setDelegate({});
+    }
+}
+
+std::shared_ptr<pf::Object> ZkHybirdBasePage::createTraderPage(const pf::Value& params) {
+    std::string start =
+        configOr("web_url_trader_pad", "./html/trader/trader_a.html?id=1001&modelId=10");
+    std::string url = webUrlOf(params);
+    if (isLocalhost(url)) start = localPage(url);
+    auto page = ZkHybirdSubPage::initWithFrame({0, 0, 280, 660});
+    auto c = page->container();
+    c->setPageInfo_path(std::static_pointer_cast<ZkHybridBoundPage>(page), start);
+    c->setHybridControlFrame({0, 0, 280, 660});
+    page->setHybridView(c->getBridgeMainViewController()->view());
+    return page;
+}
+
+std::shared_ptr<pf::Object> ZkHybirdBasePage::createResearchPage(const pf::Value& params) {
+    std::string start =
+        configOr("web_url_research_pad", "./html/research/research_b.html?id=2001&modelId=20");
+    std::string url = webUrlOf(params);
+    if (isLocalhost(url)) start = localPage(url);
+    auto page = ZkHybirdSubPage::initWithFrame({0, 0, 280, 660});
+    auto c = page->container();
+    c->setPageInfo_path(std::static_pointer_cast<ZkHybridBoundPage>(page), start);
+    c->setHybridControlFrame({0, 0, 280, 660});
+    page->setHybridView(c->getBridgeMainViewController()->view());
+    return page;
+}
+
+std::shared_ptr<pf::Object> ZkHybirdBasePage::createWebInfoPage(const pf::Value& params) {
+    std::string start = configOr("web_url_info", "./html/trader/trader_a.html?id=2005&modelId=20");
+    std::string url = webUrlOf(params);
+    if (isLocalhost(url)) start = localPage(url);
+    auto page = initWithFrame({0, 0, 280, 660});
+    page->setStartPage(start);
+    return page;
+}
+
+std::shared_ptr<pf::Object> ZkHybirdBasePage::createHybirdCommonWebPage(const pf::Value& params) {
+    std::string start =
+        configOr("web_url_research_pad", "./html/trader/trader_a.html?id=1001&modelId=10");
+    std::string url = webUrlOf(params);
+    if (!url.empty()) start = isLocalhost(url) ? localPage(url) : url;
+    auto page = ZkHybirdSubPage::initWithFrame({0, 0, 1024, 660});
+    page->setType(1);
+    auto c = page->container();
+    c->setPageInfo_path(std::static_pointer_cast<ZkHybridBoundPage>(page), start);
+    c->setHybridControlFrame({0, 0, 1024, 660});
+    page->setHybridView(c->getBridgeMainViewController()->view());
+    return page;
+}
+
+void ZkHybirdBasePage::setFrame(const pf::Rect& frame) {
+    ZkViewPage::setFrame(frame);
+    if (bridge_ && bridge_->isViewLoaded())
+        bridge_->view()->setFrame({0, 0, frame.size.width, frame.size.height});
+}
+
+void ZkHybirdBasePage::setStartPage(const std::string& path) {
+    if (path.empty()) return;
+    bridge_->setWwwFolderName("www");
+    bridge_->setStartPage(path);
+    auto view = bridge_->view();
+    view->setFrame({0, 0, frame().size.width, frame().size.height});
+    if (auto web = bridge_->webView()) web->setDelegate(webDelegate_);
+    addSubview(view);
+}
+
+void ZkHybirdBasePage::updateWithParams(const pf::Value& params) {
+    std::string start = configOr("web_url_research_pad", "./html/research/index.html");
+    std::string url = webUrlOf(params);
+    if (!url.empty()) start = isLocalhost(url) ? url.substr(12) : url;
+    auto resolved = ZkHybridControl::pathForResource_folderName(start, bridge_->wwwFolderName());
+    auto web = bridge_->webView();
+    if (resolved && web) web->loadRequest(*resolved);
+}
+
+bool ZkHybirdBasePage::answersHybridAction(const std::string& action) const {
+    return action == "openHtmlPage" || action == "forward" || action == "getClientInfo" ||
+           action == "queryStockInfo" || action == "getConfigParam" || action == "setConfigParam" ||
+           action == "requestData" || action == "setTitle";
+}
+
+void ZkHybirdBasePage::setTitle(const pf::Value& value) {
+    if (value.isText()) ZkViewPage::setTitle(value.asText());
+}
+
+void ZkHybirdBasePage::openHtmlPage(const pf::Value& options) {
+    ZkHybridControl::openHtmlPageWithOptions(options);
+}
+
+void ZkHybirdBasePage::forward(const pf::Value& target) {
+    ZkHybridControl::forwardToTarget(target);
+}
+
+void ZkHybirdBasePage::getClientInfo(const pf::Value& value) {
+    ZkHybridControl::getClientInfoIn(bridge_->webView(), value);
+}
+
+void ZkHybirdBasePage::queryStockInfo(const pf::Value& arguments) {
+    query_->queryStockInfo(arguments);
+}
+
+void ZkHybirdBasePage::getConfigParam(const pf::Value& value) {
+    ZkHybridControl::getConfigParamIn(bridge_->webView(), value);
+}
+
+void ZkHybirdBasePage::setConfigParam(const pf::Value& value) {
+    ZkHybridControl::setConfigParamValue(value);
+}
+
+void ZkHybirdBasePage::requestData(const pf::Value& value) {
+    ZkHybridControl::requestDataIn(bridge_->webView(), value);
+}
+
+void ZkHybirdBasePage::searchResultWithArray(const ZkSearchResults& results) {
+    if (auto script = query_->answerScript(results))
+        ZkHybridControl::evaluateIn(bridge_->webView(), *script);
+}

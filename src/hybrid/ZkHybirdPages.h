@@ -1,0 +1,105 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "frame/ZkCodeSearchService.h"
+#include "frame/ZkViewPage.h"
+#include "hybrid/ZkHybridControl.h"
+
+// The code search behind a page's queryStockInfo and the script that answers it.
+class ZkHybridStockQuery {
+public:
+    explicit ZkHybridStockQuery(std::weak_ptr<ZkCodeSearchServiceDelegate> delegate);
+    ~ZkHybridStockQuery();
+    void queryStockInfo(const pf::Value& arguments);
+    // The page's callback (or getSearchStockInfo) with the results' JSON; none for a callback
+    // that is no function name.
+    std::optional<std::string> answerScript(const ZkSearchResults& results) const;
+    const std::shared_ptr<ZkCodeSearchService>& service() const { return service_; }
+
+private:
+    std::shared_ptr<ZkCodeSearchService> service_;
+    std::optional<std::string> callback_;
+};
+
+// A hybrid page that shows one of the two shared containers.
+class ZkHybirdSubPage : public ZkViewPage,
+                        public ZkHybridBoundPage,
+                        public ZkCodeSearchServiceDelegate {
+public:
+    static std::shared_ptr<ZkHybirdSubPage> initWithFrame(const pf::Rect& frame);
+    explicit ZkHybirdSubPage(const pf::Rect& frame) : ZkViewPage(frame) {
+        setNavigationStatus(1);
+        setMenuStatus(2);
+    }
+    ~ZkHybirdSubPage() override;
+    std::string className() const override { return "ZkHybirdSubPage"; }
+
+    int type() const { return type_; }
+    void setType(int type) { type_ = type; }
+    std::shared_ptr<ZkHybridControl> container() const;
+    void setHybridView(const std::shared_ptr<pf::View>& view);
+    static void displayDetailPage_andTitle(const std::string& url, const std::string& title);
+
+    void openHtmlPage(const pf::Value& options) override;
+    void forward(const pf::Value& target) override;
+    void queryStockInfo(const pf::Value& arguments) override;
+    void searchResultWithArray(const ZkSearchResults& results) override;
+
+    void componentDidDisplay() override;
+    void componentDidDisappear() override {}
+
+private:
+    std::unique_ptr<ZkHybridStockQuery> query_;
+    int type_ = 0;
+};
+
+// A hybrid page with a bridge controller and web view of its own; also the creators of all the
+// hybrid pages.
+class ZkHybirdBasePage : public ZkViewPage,
+                         public HybridH2cDelegate,
+                         public ZkCodeSearchServiceDelegate {
+public:
+    static constexpr const char* kClassName = "ZkHybirdBasePage";
+    static std::shared_ptr<ZkHybirdBasePage> initWithFrame(const pf::Rect& frame);
+    explicit ZkHybirdBasePage(const pf::Rect& frame) : ZkViewPage(frame) {
+        setNavigationStatus(1);
+        setMenuStatus(2);
+    }
+    ~ZkHybirdBasePage() override;
+    std::string className() const override { return kClassName; }
+
+    static std::shared_ptr<pf::Object> createTraderPage(const pf::Value& params);
+    static std::shared_ptr<pf::Object> createResearchPage(const pf::Value& params);
+    static std::shared_ptr<pf::Object> createWebInfoPage(const pf::Value& params);
+    static std::shared_ptr<pf::Object> createHybirdCommonWebPage(const pf::Value& params);
+
+    void setFrame(const pf::Rect& frame) override;
+    void setStartPage(const std::string& path);
+    void updateWithParams(const pf::Value& params);
+    std::shared_ptr<HybridBridgeMainViewController> bridgeController() const { return bridge_; }
+    std::weak_ptr<Client2HybridDelegate> delegate() const { return delegate_; }
+    void setDelegate(std::weak_ptr<Client2HybridDelegate> d) { delegate_ = std::move(d); }
+
+    bool answersHybridAction(const std::string& action) const override;
+    void setTitle(const pf::Value& value) override;
+    void openHtmlPage(const pf::Value& options) override;
+    void forward(const pf::Value& target) override;
+    void getClientInfo(const pf::Value& value) override;
+    void queryStockInfo(const pf::Value& arguments) override;
+    void getConfigParam(const pf::Value& value) override;
+    void setConfigParam(const pf::Value& value) override;
+    void requestData(const pf::Value& value) override;
+    void searchResultWithArray(const ZkSearchResults& results) override;
+
+    void componentDidDisplay() override {}
+    void componentDidDisappear() override {}
+
+private:
+    std::shared_ptr<HybridBridgeMainViewController> bridge_;
+    std::weak_ptr<Client2HybridDelegate> delegate_;
+    std::unique_ptr<ZkHybridStockQuery> query_;
+    std::shared_ptr<pf::WebViewDelegate> webDelegate_;
+};

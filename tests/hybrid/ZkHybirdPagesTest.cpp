@@ -1,0 +1,131 @@
+#include "hybrid/ZkHybirdPages.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "config/ZkConfigration.h"
+#include "frame/ZkComponentFactory.h"
+#include "platform/ui/Window.h"
+#include "support/Pump.h"
+
+namespace {
+
+class ZkHybirdPagesTest : public ::testing::Test {
+protected:
+    void SetUp() override { ZkConfigration::resetForTesting(); }
+    void TearDown() override { ZkConfigration::resetForTesting(); }
+    static pf::Value url(const char* u) {
+        return pf::Value(pf::Value::Dictionary{{"webUrl", pf::Value(u)}});
+    }
+    static std::string startOf(const std::shared_ptr<pf::Object>& page) {
+        auto sub = std::dynamic_pointer_cast<ZkHybirdSubPage>(page);
+        return sub ? sub->container()->startPage() : "(no sub page)";
+    }
+};
+
+TEST_F(ZkHybirdPagesTest, CreatorsTakeOnlyTheAddressesTheyMayUse) {
+    ZkConfigration::writeRtMemoryWithKey_WithValue("web_url_trader_pad", pf::Value(""));
+    ZkConfigration::writeRtMemoryWithKey_WithValue("web_url_research_pad", pf::Value(""));
+    struct Case {
+        std::shared_ptr<pf::Object> (*creator)(const pf::Value&);
+        pf::Value params;
+        std::string start;
+    };
+    const Case cases[] = {
+        {&ZkHybirdBasePage::createTraderPage, url("http://127.0.0.1/t.html"),
+         "./html/trader/trader_a.html?id=1001&modelId=10"},
+        {&ZkHybirdBasePage::createTraderPage, url("localhost://html/research/index.html"),
+         "./html/research/index.html"},
+        {&ZkHybirdBasePage::createResearchPage, pf::Value(),
+         "./html/research/research_b.html?id=2001&modelId=20"},
+        {&ZkHybirdBasePage::createHybirdCommonWebPage, url("localhost://html/a.html?x=1"),
+         "./html/a.html?x=1"},
+        {&ZkHybirdBasePage::createHybirdCommonWebPage, url("http://127.0.0.1/x.html"),
+         "http://127.0.0.1/x.html"},
+        {&ZkHybirdBasePage::createHybirdCommonWebPage, pf::Value(),
+         "./html/trader/trader_a.html?id=1001&modelId=10"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        EXPECT_EQ(startOf(c.creator(c.params)), c.start);
+    }
+    ZkConfigration::writeRtMemoryWithKey_WithValue("web_url_research_pad",
+                                                   pf::Value("./html/research/index.html"));
+    EXPECT_EQ(startOf(ZkHybirdBasePage::createHybirdCommonWebPage(pf::Value())),
+              "./html/research/index.html");
+}
+
+TEST_F(ZkHybirdPagesTest, ANewerPageOfTheSameKindTakesTheNarrowContainerOver) {
+    auto trader =
+        std::dynamic_pointer_cast<ZkHybirdSubPage>(ZkHybirdBasePage::createTraderPage(pf::Value()));
+    auto container = trader->container();
+    auto view = container->getBridgeMainViewController()->view();
+    EXPECT_EQ(view->superview(), trader);
+    EXPECT_EQ(container->boundPage(), trader);
+    EXPECT_EQ(trader->frame(), (pf::Rect{0, 0, 280, 660}));
+    EXPECT_EQ(trader->navigationStatus(), 1);
+    EXPECT_EQ(trader->menuStatus(), 2);
+
+    auto research = std::dynamic_pointer_cast<ZkHybirdSubPage>(
+        ZkHybirdBasePage::createResearchPage(pf::Value()));
+    EXPECT_EQ(view->superview(), research);
+    EXPECT_EQ(container->boundPage(), research);
+    // The trader page's display reloads the research start page, in a view it no longer shows.
+    trader->componentDidDisplay();
+    auto web = container->getBridgeMainViewController()->webView();
+    ASSERT_TRUE(zktest::pumpMainLoop([&] { return web->text().find("研究报告") == 0; }))
+        << web->url() << "\n"
+        << web->text();
+    EXPECT_NE(web->url().find("research_b.html?id=2001"), std::string::npos);
+
+    research.reset();
+    EXPECT_EQ(container->boundPage(), nullptr);
+}
+
+TEST_F(ZkHybirdPagesTest, TheRegistryMakesThePagesByName) {
+    ZkComponentFactory::registerComponent_withClassName_selector(
+        "hybirdCommonWebPage", ZkHybirdBasePage::kClassName, "createHybirdCommonWebPage:");
+    ZkComponentFactory::registerComponent_withClassName_selector(
+        "hybirdWebInfoPage", ZkHybirdBasePage::kClassName, "createWebInfoPage:");
+    auto common = ZkComponentFactory::createAndRegComponent_withParam_ID(
+        "hybirdCommonWebPage", url("localhost://html/research/index.html"), "hybirdCommonWebPage");
+    auto sub = std::dynamic_pointer_cast<ZkHybirdSubPage>(common);
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->type(), 1);
+    EXPECT_EQ(sub->frame(), (pf::Rect{0, 0, 1024, 660}));
+    auto info = std::dynamic_pointer_cast<ZkHybirdBasePage>(
+        ZkComponentFactory::createAndRegComponent_withParam_ID("hybirdWebInfoPage", pf::Value(),
+                                                               "hybirdWebInfoPage"));
+    ASSERT_NE(info, nullptr);
+    auto web = info->bridgeController()->webView();
+    ASSERT_NE(web, nullptr);
+    ASSERT_TRUE(zktest::pumpMainLoop([&] { return web->text().find("操盘必读") == 0; }));
+    // Without parameters the research index loads.
+    info->updateWithParams(pf::Value());
+    ASSERT_TRUE(zktest::pumpMainLoop([&] { return web->text().find("资讯中心") == 0; }));
+}
+
+// A bundle page on the web engine shows what the bridge answers.
+TEST_F(ZkHybirdPagesTest, EngineTest_TheTraderPageShowsTheClientsAnswers) {
+    std::string why;
+    if (!pf::WebView::startEngine(&why)) GTEST_SKIP() << "the web engine cannot start: " << why;
+    ZkConfigration::writeRtMemoryWithKey_WithValue("marquee", pf::Value("今日提示 <b>\"x\"</b>"));
+    auto window = pf::Window::create();
+    auto page = ZkHybirdBasePage::createWebInfoPage(pf::Value());
+    auto info = std::dynamic_pointer_cast<ZkHybirdBasePage>(page);
+    window->addSubview(info);
+    auto web = info->bridgeController()->webView();
+    ASSERT_TRUE(web->usesEngine());
+    ASSERT_TRUE(zktest::pumpMainLoop(
+        [&] {
+            return web->stringByEvaluatingJavaScriptFromString(
+                       "document.getElementById('client').textContent + '|' + "
+                       "document.getElementById('config').textContent") ==
+                   "iPhone|marquee: 今日提示 <b>\"x\"</b>";
+        },
+        20));
+}
+
+}  // namespace
