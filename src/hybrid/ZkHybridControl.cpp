@@ -17,6 +17,7 @@
 #include "platform/base/Files.h"
 #include "platform/base/Json.h"
 #include "platform/base/Text.h"
+#include "platform/base/Timer.h"
 #include "platform/ui/View.h"
 #include "quote/ZkCodeInfo.h"
 
@@ -166,6 +167,13 @@ void ZkHybridControl::reloadWebPage() {
     auto url = pathForResource_folderName(bridge_->startPage(), bridge_->wwwFolderName());
     if (!url) return;
     web->loadRequest(*url);
+    // A load still under way after the time-out is stopped; its failure is told and logged.
+    if (loadTimer_) loadTimer_->invalidate();
+    std::weak_ptr<pf::WebView> weakWeb = web;
+    loadTimer_ = pf::Timer::scheduled(kReloadTimeout, false, [weakWeb](pf::Timer&) {
+        auto w = weakWeb.lock();
+        if (w && w->isLoading()) w->stopLoading();
+    });
 }
 
 void ZkHybridControl::evaluateIn(const std::shared_ptr<pf::WebView>& web,

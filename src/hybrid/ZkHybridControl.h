@@ -8,6 +8,7 @@
 #include <string>
 
 #include "hybrid/HybridBridgeMainViewController.h"
+#include "platform/base/Timer.h"
 #include "platform/base/Value.h"
 #include "platform/gfx/Geometry.h"
 #include "platform/ui/WebView.h"
@@ -98,6 +99,7 @@ private:
 
     std::shared_ptr<HybridBridgeMainViewController> bridge_;
     std::weak_ptr<ZkHybridBoundPage> page_;
+    std::shared_ptr<pf::Timer> loadTimer_;
 };
 
 // The two shared containers.

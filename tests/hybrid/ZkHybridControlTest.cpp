@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <memory>
 #include <string>
@@ -15,6 +20,7 @@
 #include "platform/ui/Window.h"
 #include "support/MessageRecorder.h"
 #include "support/Pump.h"
+#include "support/ScopedManualClock.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -168,6 +174,36 @@ TEST_F(ZkHybridControlEngineTest, ABundlePageCallsTheAnsweredActionsAndValuesCom
                                            pf::Bytes(key.begin(), key.end()));
     EXPECT_EQ(got(), R"([["data",{"user_no":")" + std::string(encoded.begin(), encoded.end()) +
                          R"(","fund_account":"F\\2"}]])");
+}
+
+TEST_F(ZkHybridControlEngineTest, AReloadStillLoadingAfterTwentySecondsIsStopped) {
+    // A loopback port that takes connections and never answers.
+    int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 8), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    std::ofstream(dir.path("www/html/slow.html"))
+        << "<body>slow<img src='http://127.0.0.1:" << ntohs(address.sin_port) << "/x.png'></body>";
+    zktest::ScopedManualClock clock;
+    control = ZkHybridControl::init();
+    control->setPageInfo_path({}, "html/slow.html");
+    control->setHybridControlFrame({0, 0, 280, 660});
+    auto web = control->getBridgeMainViewController()->webView();
+    zktest::pumpMainLoop([] { return false; }, 0.5);
+    control->reloadWebPage();
+    zktest::pumpMainLoop([] { return false; }, 1);
+    EXPECT_TRUE(web->isLoading());
+    clock->advance(19);
+    zktest::pumpMainLoop([] { return false; }, 0.2);
+    EXPECT_TRUE(web->isLoading());
+    clock->advance(1.5);
+    EXPECT_TRUE(zktest::pumpMainLoop([&] { return !web->isLoading(); }, 5));
+    ::close(listener);
 }
 
 TEST_F(ZkHybridControlEngineTest, APageFromAnotherOriginGetsNoBridgeAndZkpageLinksDoNotNavigate) {
