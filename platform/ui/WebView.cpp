@@ -321,6 +321,7 @@ struct WebView::Engine {
     std::vector<std::function<void()>> refreshWaiters;
     bool refreshing = false;
     bool refreshAgain = false;
+    guint tick = 0;
 
     explicit Engine(WebView* o) : owner(o) {
         content = webkit_user_content_manager_new();
@@ -341,9 +342,19 @@ struct WebView::Engine {
         g_signal_connect(view, "load-changed", G_CALLBACK(onLoadChanged), this);
         g_signal_connect(view, "load-failed", G_CALLBACK(onLoadFailed), this);
         g_signal_connect(view, "create", G_CALLBACK(onCreate), this);
+        // Pages change on their own (timers, answers): a view on the screen is pictured again
+        // every second.
+        tick = g_timeout_add(1000, onTick, this);
+    }
+
+    static gboolean onTick(gpointer data) {
+        auto* self = static_cast<Engine*>(data);
+        if (self->owner->window() && !self->loading) self->owner->refreshSnapshot();
+        return G_SOURCE_CONTINUE;
     }
 
     ~Engine() {
+        g_source_remove(tick);
         g_signal_handlers_disconnect_by_data(view, this);
         g_signal_handlers_disconnect_by_data(content, this);
         webkit_web_view_stop_loading(view);
@@ -522,6 +533,7 @@ void WebView::Engine::onScriptMessage(WebKitUserContentManager*, WebKitJavascrip
     auto keep = self->owner->shared_from_this();
     auto handler = it->second;
     handler(body, uri ? uri : "");
+    if (self->owner->engine_.get() == self) self->owner->refreshSnapshot();
 }
 
 namespace {
@@ -614,6 +626,15 @@ void WebView::evaluateJavaScript(const std::string& script, ScriptDone done) {
         if (done) done(false, {});
         return;
     }
+    // What a script changed shows in the next picture.
+    std::weak_ptr<Object> weak = shared_from_this();
+    evaluateWithoutRefresh(script, [weak, done = std::move(done)](bool ok, const std::string& v) {
+        if (done) done(ok, v);
+        if (auto self = std::static_pointer_cast<WebView>(weak.lock())) self->refreshSnapshot();
+    });
+}
+
+void WebView::evaluateWithoutRefresh(const std::string& script, ScriptDone done) {
     auto* call = new ScriptCall{shared_from_this(), std::move(done)};
     webkit_web_view_evaluate_javascript(engine_->view, script.c_str(),
                                         static_cast<gssize>(script.size()), nullptr, nullptr,
@@ -694,15 +715,15 @@ void WebView::acceptSnapshot(void* nativeSurface) {
         setNeedsDisplay();
     }
     // The text read by finders and scripts of the UI driver.
-    evaluateJavaScript("document.body ? document.body.innerText : ''",
-                       [this](bool, const std::string& value) {
-                           text_ = value;
-                           engine_->refreshing = false;
-                           auto waiters = std::move(engine_->refreshWaiters);
-                           engine_->refreshWaiters.clear();
-                           if (engine_->refreshAgain) refreshSnapshot();
-                           for (auto& w : waiters) w();
-                       });
+    evaluateWithoutRefresh("document.body ? document.body.innerText : ''",
+                           [this](bool, const std::string& value) {
+                               text_ = value;
+                               engine_->refreshing = false;
+                               auto waiters = std::move(engine_->refreshWaiters);
+                               engine_->refreshWaiters.clear();
+                               if (engine_->refreshAgain) refreshSnapshot();
+                               for (auto& w : waiters) w();
+                           });
 }
 
 std::vector<std::string> WebView::accessibleTexts() const {

@@ -139,6 +139,7 @@ public:
     struct Engine;
     // For the engine: takes a picture it made (a cairo_surface_t*, owned from here on).
     void acceptSnapshot(void* nativeSurface);
+    void evaluateWithoutRefresh(const std::string& script, ScriptDone done);
 
 private:
     friend struct Engine;

@@ -176,6 +176,24 @@ TEST_F(ZkHybridControlEngineTest, ABundlePageCallsTheAnsweredActionsAndValuesCom
                          R"(","fund_account":"F\\2"}]])");
 }
 
+TEST_F(ZkHybridControlEngineTest, NativeCodeRaisesBackAndThePageStepsBack) {
+    std::ofstream(dir.path("hybridevent.plist"))
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+           "<key>CommonEventHandler</key><array><string>back</string></array></dict></plist>";
+    std::ofstream(dir.path("www/html/next.html")) << "<body>next</body>";
+    control = ZkHybridControl::init();
+    control->setPageInfo_path({}, "html/probe.html");
+    control->setHybridControlFrame({0, 0, 280, 660});
+    auto bridge = control->getBridgeMainViewController();
+    auto web = bridge->webView();
+    ASSERT_TRUE(zktest::pumpMainLoop([&] { return web->text() == "ref"; }, 20));
+    run("location.href = 'next.html';");
+    ASSERT_TRUE(zktest::pumpMainLoop([&] { return web->text() == "next"; }, 20));
+    EXPECT_TRUE(bridge->handlerEventWithName_ret("back", nullptr));
+    ASSERT_TRUE(zktest::pumpMainLoop([&] { return web->text() == "ref"; }, 20));
+    EXPECT_NE(web->url().find("probe.html"), std::string::npos);
+}
+
 TEST_F(ZkHybridControlEngineTest, AReloadStillLoadingAfterTwentySecondsIsStopped) {
     // A loopback port that takes connections and never answers.
     int listener = ::socket(AF_INET, SOCK_STREAM, 0);

@@ -101,6 +101,33 @@ TEST_F(WebEngineTest, ABundlePageRendersIntoTheViewTreeAtTheViewsFrameAndRunsScr
     EXPECT_FALSE(pf::gfxtest::pixelIs(*shot, {50, 20}, pf::Color::rgba(1, 0, 0), 0.05));
 }
 
+TEST_F(WebEngineTest, AWebViewMovedToAnotherParentKeepsItsPageAndScriptChangesShow) {
+    std::string url =
+        write("move.html", "<body style='margin:0;background:#00ff00'><p id=p>留下</p></body>");
+    ASSERT_TRUE(loadAndWait(url));
+    auto other = std::make_shared<pf::View>(pf::Rect{500, 400, 420, 320});
+    window->addSubview(other);
+    web->removeFromSuperview();
+    web->setFrame({10, 10, 400, 300});
+    other->addSubview(web);
+    zktest::pumpMainLoop([] { return false; }, 0.3);
+    EXPECT_EQ(recorder->started, 1);
+    EXPECT_EQ(web->url(), url);
+    auto shot = window->snapshot();
+    EXPECT_TRUE(pf::gfxtest::pixelIs(*shot, {700, 600}, pf::Color::rgba(0, 1, 0), 0.05));
+
+    // A script's change is pictured without a touch or a load.
+    bool done = false;
+    web->evaluateJavaScript("document.body.style.background = '#0000ff'; 'ok'",
+                            [&](bool ok, const std::string& v) { done = ok && v == "ok"; });
+    ASSERT_TRUE(zktest::pumpMainLoop(
+        [&] {
+            auto s = window->snapshot();
+            return done && pf::gfxtest::pixelIs(*s, {700, 600}, pf::Color::rgba(0, 0, 1), 0.05);
+        },
+        10));
+}
+
 TEST_F(WebEngineTest, ATapFollowsALinkOnlyWhenTheHookAllowsItAndBackReturns) {
     std::string second = write("second.html", "<body>第二页</body>");
     std::string first =
