@@ -129,3 +129,43 @@ TEST_F(ZkHybirdPagesTest, EngineTest_TheTraderPageShowsTheClientsAnswers) {
 }
 
 }  // namespace
+
+namespace {
+
+class SearchProbe : public ZkCodeSearchServiceDelegate {
+public:
+    void searchResultWithArray(const ZkSearchResults& r) override {
+        ++answers;
+        last = r;
+    }
+    int answers = 0;
+    ZkSearchResults last;
+};
+
+TEST(ZkHybridStockQueryTest, TheQueryPicksItsMarketAndABlankTextAnswersAtOnceWithNothing) {
+    auto probe = std::make_shared<SearchProbe>();
+    ZkHybridStockQuery query(probe);
+    auto args = [](std::vector<pf::Value> v) { return pf::Value(pf::Value::Array(std::move(v))); };
+
+    query.queryStockInfo(args({pf::Value("1,  "), pf::Value("showList")}));
+    EXPECT_EQ(query.service()->searchMarketType(), 1);
+    ASSERT_TRUE(zktest::pumpMainLoop([&] { return probe->answers == 1; }));
+    EXPECT_EQ(query.answerScript(probe->last), "showList([])");
+
+    // A letter market keeps the market; a missing callback answers the default function.
+    query.queryStockInfo(args({pf::Value("abc, ")}));
+    EXPECT_EQ(query.service()->searchMarketType(), 1);
+    ASSERT_TRUE(zktest::pumpMainLoop([&] { return probe->answers == 2; }));
+    EXPECT_EQ(query.answerScript({}), "getSearchStockInfo([])");
+
+    // No comma, three parts, no text: nothing is searched; a callback that is script is refused.
+    for (const char* q : {"600000", "1,2,3", ""}) query.queryStockInfo(args({pf::Value(q)}));
+    query.queryStockInfo(args({}));
+    zktest::pumpMainLoop([] { return false; }, 0.1);
+    EXPECT_EQ(probe->answers, 2);
+    query.queryStockInfo(args({pf::Value("002, "), pf::Value("x);alert(1")}));
+    EXPECT_EQ(query.service()->searchMarketType(), 2);
+    EXPECT_EQ(query.answerScript({}), std::nullopt);
+}
+
+}  // namespace
