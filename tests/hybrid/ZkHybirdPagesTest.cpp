@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
 #include <string>
 
@@ -166,6 +167,20 @@ TEST(ZkHybridStockQueryTest, TheQueryPicksItsMarketAndABlankTextAnswersAtOnceWit
     query.queryStockInfo(args({pf::Value("002, "), pf::Value("x);alert(1")}));
     EXPECT_EQ(query.service()->searchMarketType(), 2);
     EXPECT_EQ(query.answerScript({}), std::nullopt);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ZkHybridDataKeyTest, TheSharedKeyOfTheUserNumberComesFromTheProductSettings) {
+    ZkConfigration::resetForTesting();
+    ZkConfigration::sharedManager()->loadConfigData();
+    auto key = ZkConfigration::readConfigTextWithKey(ZkHybridControl::kDataKeySetting);
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->size(), 21u);
+    for (char c : *key) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)) || c == '_') << c;
+    ZkConfigration::resetForTesting();
 }
 
 }  // namespace
