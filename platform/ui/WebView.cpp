@@ -403,7 +403,7 @@ struct WebView::Engine {
         std::string url = uriText ? uriText : "";
         auto navType = navigationTypeOf(webkit_navigation_action_get_navigation_type(action));
         // Keep the owner alive through what the delegate does.
-        auto keep = self->owner->shared_from_this();
+        auto keep = self->owner->weak_from_this().lock();
         auto d = self->delegate();
         if (d &&
             !d->webView_shouldStartLoadWithRequest_navigationType(*self->owner, url, navType)) {
@@ -441,7 +441,7 @@ struct WebView::Engine {
             if (auto d = self->delegate()) d->webViewDidStartLoad(*self->owner);
         } else if (event == WEBKIT_LOAD_FINISHED) {
             if (self->failed) return;
-            std::weak_ptr<Object> weak = self->owner->shared_from_this();
+            std::weak_ptr<Object> weak = self->owner->weak_from_this();
             // The page's text and picture are in before anyone hears it finished.
             self->owner->refreshSnapshot([weak] {
                 auto owner = std::static_pointer_cast<WebView>(weak.lock());
@@ -482,7 +482,7 @@ struct WebView::Engine {
                        err->message);
         if (err->domain == G_IO_ERROR && err->code == G_IO_ERROR_NOT_FOUND)
             code = WebError::FileDoesNotExist;
-        auto keep = self->owner->shared_from_this();
+        auto keep = self->owner->weak_from_this().lock();
         self->fail(error(code, err->message ? err->message : "load failed", url));
         return TRUE;  // no error page of the engine's own
     }
@@ -530,7 +530,7 @@ void WebView::Engine::onScriptMessage(WebKitUserContentManager*, WebKitJavascrip
     std::string body = json ? json : "null";
     g_free(json);
     const char* uri = webkit_web_view_get_uri(self->view);
-    auto keep = self->owner->shared_from_this();
+    auto keep = self->owner->weak_from_this().lock();
     auto handler = it->second;
     handler(body, uri ? uri : "");
     if (self->owner->engine_.get() == self) self->owner->refreshSnapshot();
@@ -627,7 +627,7 @@ void WebView::evaluateJavaScript(const std::string& script, ScriptDone done) {
         return;
     }
     // What a script changed shows in the next picture.
-    std::weak_ptr<Object> weak = shared_from_this();
+    std::weak_ptr<Object> weak = weak_from_this();
     evaluateWithoutRefresh(script, [weak, done = std::move(done)](bool ok, const std::string& v) {
         if (done) done(ok, v);
         if (auto self = std::static_pointer_cast<WebView>(weak.lock())) self->refreshSnapshot();
@@ -635,7 +635,7 @@ void WebView::evaluateJavaScript(const std::string& script, ScriptDone done) {
 }
 
 void WebView::evaluateWithoutRefresh(const std::string& script, ScriptDone done) {
-    auto* call = new ScriptCall{shared_from_this(), std::move(done)};
+    auto* call = new ScriptCall{weak_from_this(), std::move(done)};
     webkit_web_view_evaluate_javascript(engine_->view, script.c_str(),
                                         static_cast<gssize>(script.size()), nullptr, nullptr,
                                         nullptr, onScriptFinished, call);
@@ -682,7 +682,7 @@ void WebView::refreshSnapshot(std::function<void()> done) {
     }
     engine_->refreshing = true;
     engine_->refreshAgain = false;
-    auto* call = new SnapshotCall{shared_from_this()};
+    auto* call = new SnapshotCall{weak_from_this()};
     webkit_web_view_get_snapshot(engine_->view, WEBKIT_SNAPSHOT_REGION_VISIBLE,
                                  WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr, onSnapshotFinished, call);
 }
