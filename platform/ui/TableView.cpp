@@ -300,7 +300,7 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(
     return cell;
 }
 
-void TableView::recycle(const IndexPath& path) {
+void TableView::recycle(IndexPath path) {
     auto it = visible_.find(path);
     if (it == visible_.end()) return;
     auto cell = it->second;

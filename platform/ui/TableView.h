@@ -264,7 +264,8 @@ private:
     void measure();
     // The cells, headers and footers in view, created and recycled.
     void tile();
-    void recycle(const IndexPath& path);
+    // By value: callers pass keys of the visible map, whose node the recycling erases.
+    void recycle(IndexPath path);
     void recycleAllCells();
     std::shared_ptr<TableViewCell> makeCell(const IndexPath& path);
     void placeSupplementary(bool header);

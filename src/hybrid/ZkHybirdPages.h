@@ -78,6 +78,7 @@ public:
 
     void setFrame(const pf::Rect& frame) override;
     void setStartPage(const std::string& path);
+    using ZkPage::updateWithParams;
     void updateWithParams(const pf::Value& params);
     std::shared_ptr<HybridBridgeMainViewController> bridgeController() const { return bridge_; }
     std::weak_ptr<Client2HybridDelegate> delegate() const { return delegate_; }

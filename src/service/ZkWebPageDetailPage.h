@@ -29,6 +29,7 @@ public:
     // The title last set on the page.
     const std::string& shownTitle() const { return shownTitle_; }
 
+    using ZkPage::updateWithParams;
     void updateWithParams(const pf::Value& params);
     void getWebViewContent();
     void componentWillDisplay() override { getWebViewContent(); }

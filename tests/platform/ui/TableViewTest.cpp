@@ -179,6 +179,20 @@ TEST_F(TableViewTest, ATapOnAnotherRowDeselectsTheFirst) {
     EXPECT_FALSE(table->cellForRowAtIndexPath({0, 3})->isSelected());
 }
 
+// Reloading while a finger rests on a row (an answer arriving mid-touch) recycles every cell,
+// the touched one too, and the lift then selects nothing stale.
+TEST_F(TableViewTest, AReloadWhileARowIsTouchedRecyclesEveryCell) {
+    show({20});
+    const Point finger = table->cellForRowAtIndexPath({0, 2})->frame().center();
+    window->touchDown(finger);
+    driver.runUntilIdle();
+    table->reloadData();
+    EXPECT_EQ(table->visibleCells().size(), 11u);
+    window->touchUp(finger);
+    driver.runUntilIdle();
+    EXPECT_EQ(textOf({0, 2}), "S0 R2");
+}
+
 TEST_F(TableViewTest, SelectingByCodeNeitherScrollsNorTellsTheDelegate) {
     show({100});
     table->selectRowAtIndexPath_animated_scrollPosition(IndexPath{0, 50}, false,
