@@ -42,95 +42,22 @@
 #include "sim/handlers/quote.h"
 #include "sim/server/HandlerRegistry.h"
 
+#include "BenchSupport.h"
+
 namespace {
 
 constexpr int kPushes = 1000;
 const char* const kCode = "600000";
 constexpr int16_t kType = 0x1101;
 
-std::shared_ptr<ZkByteData> copyOf(const ZkByteData& body) {
-    return std::make_shared<ZkByteData>(ZkByteData::initWithByteObj(body));
-}
-
-class SimQuotes {
-public:
-    SimQuotes() : service_(std::make_shared<sim::QuoteService>(1)) {
-        sim::registerQuoteHandlers(registry_, service_);
-    }
-    sim::QuoteService& service() { return *service_; }
-    std::optional<ZkByteData> ask(ZkIBizPacket& packet) {
-        auto event = ZkNetEvent::initWithPacketObject(&packet);
-        sim::Request r;
-        r.connection = 7;
-        r.subSystemNo = event->getSubSystemNo();
-        r.functionId = event->getFunctionId();
-        r.eventId = 1;
-        r.body = event->getMessageBody();
-        auto handler = registry_.find(r.subSystemNo, r.functionId);
-        if (!handler) return std::nullopt;
-        sim::Answer answer = (*handler)(r);
-        if (answer.errorNo != 0 || !answer.binary) return std::nullopt;
-        return ZkByteData::initWithByteObj(*answer.binary);
-    }
-    bool initialise() {
-        auto packet = ZkQuoteSimpleInitPacket::init();
-        packet->setCharset(1);
-        packet->setReqType(ZkQuoteSimpleInitPacket::kFunctionId);
-        for (int16_t m :
-             {int16_t{0x1000}, int16_t{0x2000}, int16_t{0x4000}, static_cast<int16_t>(0x9000)})
-            packet->addMarketType(m);
-        auto body = ask(*packet);
-        if (!body) return false;
-        auto answer = ZkQuoteSimpleInitPacket::initWithStream(copyOf(*body));
-        if (answer->readError()) return false;
-        auto info = ZkStockInfoDataImpl::sharedManager();
-        info->readAndInitMemData();
-        info->resolveMarkets(*answer);
-        return true;
-    }
-
-private:
-    sim::HandlerRegistry registry_;
-    std::shared_ptr<sim::QuoteService> service_;
-};
-
-std::shared_ptr<ZkNetEvent> answerFor(int32_t eventId, int32_t senderId, int32_t functionId,
-                                      const ZkByteData& body) {
-    auto event = ZkNetEvent::initWithData_FuncId_DataBuf(109, functionId, copyOf(body));
-    event->setEventID(eventId);
-    event->setSenderId(senderId);
-    return event;
-}
-
-class Sink : public ZkMessageHandleDelegate {
-public:
-    bool handleMessage(const std::shared_ptr<ZkMessage>&) override { return true; }
-};
-
-class Folders {
-public:
-    Folders() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "zk-quotepage-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data())) {
-            dir_ = pattern;
-            pf::files::setDataDir(dir_);
-        }
-    }
-    ~Folders() {
-        pf::files::setDataDir("");
-        std::error_code ec;
-        if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
-    }
-    bool ok() const { return !dir_.empty(); }
-
-private:
-    std::string dir_;
-};
+using bench::answerFor;
+using bench::Folders;
+using bench::SimQuotes;
+using bench::Sink;
 
 // The quote page of one stock, shown by the root controller and filled from the answers.
 struct ShownPage {
-    Folders folders;
+    Folders folders{"zk-quotepage-bench"};
     SimQuotes quotes;
     std::shared_ptr<ZkViewController> root;
     std::shared_ptr<pf::Window> window;
@@ -187,13 +114,13 @@ struct ShownPage {
             return;
         }
         page->onNetResponse(
-            answerFor(1, ZkQuotePage::kSenderField, ZkQuoteFieldPacket::kFunctionId, *fieldBody));
+            answerFor(1, ZkQuoteFieldPacket::kFunctionId, *fieldBody, ZkQuotePage::kSenderField));
         page->onNetResponse(
-            answerFor(2, ZkQuotePage::kSenderTrend, ZkQuoteTrend::kFunctionId, *trendBody));
-        page->onNetResponse(answerFor(page->klineEventId(), ZkQuotePage::kSenderKline,
-                                      ZkQuoteKLine::kFunctionId, *klineBody));
+            answerFor(2, ZkQuoteTrend::kFunctionId, *trendBody, ZkQuotePage::kSenderTrend));
+        page->onNetResponse(answerFor(page->klineEventId(), ZkQuoteKLine::kFunctionId, *klineBody,
+                                      ZkQuotePage::kSenderKline));
         page->onNetResponse(
-            answerFor(4, ZkQuotePage::kSenderDetail, ZkQuoteLimitTick::kFunctionId, *tickBody));
+            answerFor(4, ZkQuoteLimitTick::kFunctionId, *tickBody, ZkQuotePage::kSenderDetail));
         window->snapshot();
     }
     ~ShownPage() {

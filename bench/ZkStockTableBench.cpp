@@ -50,60 +50,21 @@
 #include "sim/handlers/quote.h"
 #include "sim/server/HandlerRegistry.h"
 
+#include "BenchSupport.h"
+
 namespace {
 
-constexpr size_t kShowCount = 16;    // rows a ranking page shows
-constexpr int kPushes = 1000;        // pushes merged in one iteration
-constexpr uint64_t kConnection = 7;  // the simulator's connection the pushes go to
+constexpr size_t kShowCount = 16;  // rows a ranking page shows
+constexpr int kPushes = 1000;      // pushes merged in one iteration
+using bench::kConnection;
 
-std::shared_ptr<ZkByteData> copyOf(const ZkByteData& body) {
-    return std::make_shared<ZkByteData>(ZkByteData::initWithByteObj(body));
-}
+using bench::answerFor;
+using bench::Folders;
+using bench::Sink;
 
-// The simulator's quote service, asked in process with the packets the client sends.
-class SimQuotes {
+// The simulator's quote service with the requests of the list pages.
+class SimQuotes : public bench::SimQuotes {
 public:
-    SimQuotes() : service_(std::make_shared<sim::QuoteService>(1)) {
-        sim::registerQuoteHandlers(registry_, service_);
-    }
-    sim::QuoteService& service() { return *service_; }
-
-    // The answer's body as the client receives it, or none when no handler took the request or
-    // it was refused.
-    std::optional<ZkByteData> ask(ZkIBizPacket& packet) {
-        auto event = ZkNetEvent::initWithPacketObject(&packet);
-        sim::Request r;
-        r.connection = kConnection;
-        r.subSystemNo = event->getSubSystemNo();
-        r.functionId = event->getFunctionId();
-        r.eventId = 1;
-        r.body = event->getMessageBody();
-        auto handler = registry_.find(r.subSystemNo, r.functionId);
-        if (!handler) return std::nullopt;
-        sim::Answer answer = (*handler)(r);
-        if (answer.errorNo != 0 || !answer.binary) return std::nullopt;
-        return ZkByteData::initWithByteObj(*answer.binary);
-    }
-
-    // The market metadata the splash page gives the client, so that prices show their decimals.
-    bool initialise() {
-        auto packet = ZkQuoteSimpleInitPacket::init();
-        packet->setCharset(1);
-        packet->setReqType(ZkQuoteSimpleInitPacket::kFunctionId);
-        for (int16_t m :
-             {int16_t{0x1000}, int16_t{0x2000}, int16_t{0x4000}, static_cast<int16_t>(0x9000)}) {
-            packet->addMarketType(m);
-        }
-        auto body = ask(*packet);
-        if (!body) return false;
-        auto answer = ZkQuoteSimpleInitPacket::initWithStream(copyOf(*body));
-        if (answer->readError()) return false;
-        auto info = ZkStockInfoDataImpl::sharedManager();
-        info->readAndInitMemData();
-        info->resolveMarkets(*answer);
-        return true;
-    }
-
     std::optional<ZkByteData> generalSort(int16_t marketType, int16_t column, int16_t begin,
                                           int16_t count, int8_t order) {
         auto packet = ZkQuoteGeneralSort::init();
@@ -126,23 +87,6 @@ public:
         packet->setReqType(ZkQuoteRealTime::kFunctionId);
         return ask(*packet);
     }
-
-private:
-    sim::HandlerRegistry registry_;
-    std::shared_ptr<sim::QuoteService> service_;
-};
-
-// The answer to one of a page's requests, as the network controller hands it over.
-std::shared_ptr<ZkNetEvent> answerFor(int32_t eventId, int32_t functionId, const ZkByteData& body) {
-    auto event = ZkNetEvent::initWithData_FuncId_DataBuf(109, functionId, copyOf(body));
-    event->setEventID(eventId);
-    return event;
-}
-
-// Takes every message, as the root controller would, and keeps none.
-class Sink : public ZkMessageHandleDelegate {
-public:
-    bool handleMessage(const std::shared_ptr<ZkMessage>&) override { return true; }
 };
 
 // The frame around a list page, as the client runs it: the shipped component registry, the root
@@ -191,31 +135,9 @@ private:
     std::shared_ptr<Sink> sink_ = std::make_shared<Sink>();
 };
 
-// The client's folders for the run: the release tree's bundle, a data folder of its own.
-class Folders {
-public:
-    Folders() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "zk-stocktable-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data())) {
-            dir_ = pattern;
-            pf::files::setDataDir(dir_);
-        }
-    }
-    ~Folders() {
-        pf::files::setDataDir("");
-        std::error_code ec;
-        if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
-    }
-    bool ok() const { return !dir_.empty(); }
-
-private:
-    std::string dir_;
-};
-
 // A ranking page of the Shanghai A shares by change, filled from the three answers and drawn.
 void BM_RankingPageFillAndDraw(benchmark::State& state) {
-    Folders folders;
+    Folders folders{"zk-stocktable-bench"};
     pf::Screen::setScale(2);
     SimQuotes quotes;
     quotes.service().market().advance(200);
@@ -284,7 +206,7 @@ BENCHMARK(BM_RankingPageFillAndDraw)->Unit(benchmark::kMillisecond);
 // The index list page shown with its indexes, and pushes for its rows as the push reader gives
 // them: one per market step in which an index moved.
 struct IndexList {
-    Folders folders;
+    Folders folders{"zk-stocktable-bench"};
     SimQuotes quotes;
     std::unique_ptr<Frame> frame;
     std::shared_ptr<ZkMarketIndexPage> page;

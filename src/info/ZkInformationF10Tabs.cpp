@@ -153,52 +153,6 @@ void ZkInformationF10Tabs::refresh() {
 }
 
 void ZkInformationF10Tabs::setItemSelected(int32_t position) {
-    if (position == selectedItemIndex_) return;
-    auto at = [&](int32_t i) -> std::shared_ptr<ZkInformationF10TabsItem> {
-        return i >= 0 && static_cast<size_t>(i) < menuItemArray_.size()
-                   ? menuItemArray_[static_cast<size_t>(i)]
-                   : nullptr;
-    };
-    if (auto old = at(selectedItemIndex_)) old->setSelected(false);
-    selectedItemIndex_ = position;
-    if (auto item = at(position)) item->setSelected(true);
-}
-
-void ZkInformationF10Tabs::onItemPressed(int32_t index) {
-    if (auto listener = menuDelegate_.lock()) listener->onSecondMenuItemPressed(index);
-}
-
-void ZkInformationF10Tabs::moveToNextPage() {
-    if (currentPage_ == pageCount_) return;
-    ++currentPage_;
-    refresh();
-}
-
-void ZkInformationF10Tabs::moveToPrePage() {
-    if (currentPage_ <= 1) return;
-    --currentPage_;
-    refresh();
-}
-
-void ZkInformationF10Tabs::scrollViewWillBeginDragging(pf::ScrollView& scrollView) {
-    beginPosition_ = static_cast<float>(scrollView.contentOffset().x);
-}
-
-void ZkInformationF10Tabs::scrollViewDidEndDragging_willDecelerate(pf::ScrollView& scrollView,
-                                                                   bool decelerate) {
-    if (decelerate) return;
-    endPosition_ = static_cast<float>(scrollView.contentOffset().x);
-    if (endPosition_ < beginPosition_) {
-        moveToPrePage();
-    } else {
-        moveToNextPage();
-    }
-}
-
-void ZkInformationF10Tabs::scrollViewDidEndDecelerating(pf::ScrollView& scrollView) {
-    if (scrollView.contentOffset().x < beginPosition_) {
-        moveToPrePage();
-    } else {
-        moveToNextPage();
-    }
+    moveSelection(menuItemArray_, position,
+                  [](ZkInformationF10TabsItem& item, bool on) { item.setSelected(on); });
 }

@@ -36,14 +36,14 @@ private:
 
 // The chapter tabs at the top of the F10 page: pages of two rows (7 a row in 750 points, 9 in
 // 1024), scrolled a page at a time, with page dots under them. Main thread only.
-class ZkInformationF10Tabs : public pf::View, public pf::ScrollViewDelegate {
+class ZkInformationF10Tabs : public ZkInformationPagedMenu {
 public:
     static constexpr int kScrollTag = 758;
     static constexpr int kPageTagBase = 100;
     static constexpr int32_t kNarrowWidth = 750;
     static constexpr int32_t kWideWidth = 1024;
 
-    explicit ZkInformationF10Tabs(const pf::Rect& frame) : pf::View(frame) {}
+    explicit ZkInformationF10Tabs(const pf::Rect& frame) : ZkInformationPagedMenu(frame, -1) {}
     static std::shared_ptr<ZkInformationF10Tabs> initWithFrame(const pf::Rect& frame);
     std::string className() const override { return "ZkInformationF10Tabs"; }
 
@@ -53,30 +53,15 @@ public:
     void ResizeTabsPosition(int32_t value);
     void ResizeTabsItem(int32_t value);
     void RemoveAllTagViewItems();
-    void refresh();
+    void refresh() override;
     void setItemSelected(int32_t position);
-    void onItemPressed(int32_t index);
-    void moveToNextPage();
-    void moveToPrePage();
     pf::Size countForNewSize() const { return {static_cast<double>(pageCount_) * pageWidth_, 70}; }
 
-    void scrollViewWillBeginDragging(pf::ScrollView& scrollView) override;
-    void scrollViewDidEndDragging_willDecelerate(pf::ScrollView& scrollView,
-                                                 bool decelerate) override;
-    void scrollViewDidEndDecelerating(pf::ScrollView& scrollView) override;
-
-    std::weak_ptr<ZkInformationSecondMenuDelegate> menuDelegate() const { return menuDelegate_; }
-    void setMenuDelegate(std::weak_ptr<ZkInformationSecondMenuDelegate> d) {
-        menuDelegate_ = std::move(d);
-    }
     const std::shared_ptr<pf::ScrollView>& contentView() const { return contentView_; }
     const std::vector<std::shared_ptr<ZkInformationF10TabsItem>>& menuItemArray() const {
         return menuItemArray_;
     }
     const std::vector<std::shared_ptr<pf::ImageView>>& imageArray() const { return imageArray_; }
-    int32_t currentPage() const { return currentPage_; }
-    int32_t pageCount() const { return pageCount_; }
-    int32_t selectedItemIndex() const { return selectedItemIndex_; }
     int32_t pageWidth() const { return pageWidth_; }
 
 private:
@@ -86,11 +71,5 @@ private:
     std::shared_ptr<pf::ScrollView> contentView_;
     std::vector<std::shared_ptr<ZkInformationF10TabsItem>> menuItemArray_;
     std::vector<std::shared_ptr<pf::ImageView>> imageArray_;
-    float beginPosition_ = 0;
-    float endPosition_ = 0;
-    int32_t currentPage_ = 1;
-    int32_t pageCount_ = 1;
-    int32_t selectedItemIndex_ = -1;
     int32_t pageWidth_ = kNarrowWidth;
-    std::weak_ptr<ZkInformationSecondMenuDelegate> menuDelegate_;
 };

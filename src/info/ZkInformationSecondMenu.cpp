@@ -56,6 +56,47 @@ void ZkInformationSecondMenuItem::onItemPressed() {
     owner->onItemPressed(index_);
 }
 
+// --- ZkInformationPagedMenu ------------------------------------------------------------------
+
+void ZkInformationPagedMenu::onItemPressed(int32_t index) {
+    if (auto listener = menuDelegate_.lock()) listener->onSecondMenuItemPressed(index);
+}
+
+void ZkInformationPagedMenu::moveToNextPage() {
+    if (currentPage_ == pageCount_) return;
+    ++currentPage_;
+    refresh();
+}
+
+void ZkInformationPagedMenu::moveToPrePage() {
+    if (currentPage_ <= 1) return;
+    --currentPage_;
+    refresh();
+}
+
+void ZkInformationPagedMenu::scrollViewWillBeginDragging(pf::ScrollView& scrollView) {
+    beginPosition_ = static_cast<float>(scrollView.contentOffset().x);
+}
+
+void ZkInformationPagedMenu::scrollViewDidEndDragging_willDecelerate(pf::ScrollView& scrollView,
+                                                                     bool decelerate) {
+    if (decelerate) return;
+    endPosition_ = static_cast<float>(scrollView.contentOffset().x);
+    if (endPosition_ < beginPosition_) {
+        moveToPrePage();
+    } else {
+        moveToNextPage();
+    }
+}
+
+void ZkInformationPagedMenu::scrollViewDidEndDecelerating(pf::ScrollView& scrollView) {
+    if (scrollView.contentOffset().x < beginPosition_) {
+        moveToPrePage();
+    } else {
+        moveToNextPage();
+    }
+}
+
 // --- ZkInformationSecondMenu -----------------------------------------------------------------
 
 std::shared_ptr<ZkInformationSecondMenu> ZkInformationSecondMenu::init() {
@@ -113,52 +154,7 @@ void ZkInformationSecondMenu::refresh() {
 }
 
 void ZkInformationSecondMenu::setItemSelected(int32_t index) {
-    if (index == selectedItemIndex_) return;
-    auto at = [&](int32_t i) -> std::shared_ptr<ZkInformationSecondMenuItem> {
-        return i >= 0 && static_cast<size_t>(i) < menuItemArray_.size()
-                   ? menuItemArray_[static_cast<size_t>(i)]
-                   : nullptr;
-    };
-    if (auto old = at(selectedItemIndex_)) old->itembutton()->setSelected(false);
-    selectedItemIndex_ = index;
-    if (auto item = at(index)) item->itembutton()->setSelected(true);
-}
-
-void ZkInformationSecondMenu::onItemPressed(int32_t index) {
-    if (auto listener = menuDelegate_.lock()) listener->onSecondMenuItemPressed(index);
-}
-
-void ZkInformationSecondMenu::moveToNextPage() {
-    if (currentPage_ == pageCount_) return;
-    ++currentPage_;
-    refresh();
-}
-
-void ZkInformationSecondMenu::moveToPrePage() {
-    if (currentPage_ <= 1) return;
-    --currentPage_;
-    refresh();
-}
-
-void ZkInformationSecondMenu::scrollViewWillBeginDragging(pf::ScrollView& scrollView) {
-    beginPosition_ = static_cast<float>(scrollView.contentOffset().x);
-}
-
-void ZkInformationSecondMenu::scrollViewDidEndDragging_willDecelerate(pf::ScrollView& scrollView,
-                                                                      bool decelerate) {
-    if (decelerate) return;
-    endPosition_ = static_cast<float>(scrollView.contentOffset().x);
-    if (endPosition_ < beginPosition_) {
-        moveToPrePage();
-    } else {
-        moveToNextPage();
-    }
-}
-
-void ZkInformationSecondMenu::scrollViewDidEndDecelerating(pf::ScrollView& scrollView) {
-    if (scrollView.contentOffset().x < beginPosition_) {
-        moveToPrePage();
-    } else {
-        moveToNextPage();
-    }
+    moveSelection(menuItemArray_, index, [](ZkInformationSecondMenuItem& item, bool on) {
+        item.itembutton()->setSelected(on);
+    });
 }

@@ -20,6 +20,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/UiDriver.h"
 #include "quote/ZkStockInfoDataImpl.h"
+#include "quotelist/QuoteListPageFixture.h"
 #include "sim/fixture/News.h"
 
 namespace zktest {
@@ -45,26 +46,14 @@ protected:
         ZkAutoPushManager::resetForTesting();
         ZkStockInfoDataImpl::resetForTesting();
         ControllerFixture::SetUp();
-        ZkViewController::resetForTesting();
-        ZkComponentFactory::resetForTesting();
-        ZkComponentFactory::registerComponentsWithXml(ZkComponentFactory::kRegistryFile);
-        ZkComponentFactory::mapRequirementsWithXml(ZkComponentFactory::kRequirementMapFile);
-        ASSERT_TRUE(ZkNetworkController::connectTCP());
-        root = ZkViewController::sharedManager();
-        window = pf::Window::create();
-        window->setRootViewController(root);
-        window->makeKeyAndVisible();
-        driver = std::make_unique<pf::UiDriver>(*window);
+        openFrame(root, window, driver);
+        if (HasFatalFailure()) return;
         messages->root = root;
         ZkMessageCenter::setDefaultReceiver(messages);
     }
     void TearDown() override {
-        driver.reset();
-        window.reset();
         messages->root.reset();
-        root.reset();
-        ZkViewController::resetForTesting();
-        ZkComponentFactory::resetForTesting();
+        closeFrame(root, window, driver);
         ControllerFixture::TearDown();
         ZkAutoPushManager::resetForTesting();
         ZkStockInfoDataImpl::resetForTesting();

@@ -25,6 +25,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/ControlsDriver.h"
 #include "platform/ui/testing/UiDriver.h"
+#include "quotelist/QuoteListPageFixture.h"
 #include "service/ZkNotifyInfoCenter.h"
 #include "support/ThreadList.h"
 
@@ -49,16 +50,8 @@ protected:
         pf::Animation::discardAll();
         ZkSysConfig::resetForTesting();
         ZkRequirementsConfig::resetForTesting();
-        ZkViewController::resetForTesting();
-        ZkComponentFactory::resetForTesting();
-        ZkComponentFactory::registerComponentsWithXml(ZkComponentFactory::kRegistryFile);
-        ZkComponentFactory::mapRequirementsWithXml(ZkComponentFactory::kRequirementMapFile);
-        ASSERT_TRUE(ZkNetworkController::connectTCP());
-        root = ZkViewController::sharedManager();
-        window = pf::Window::create();
-        window->setRootViewController(root);
-        window->makeKeyAndVisible();
-        driver = std::make_unique<pf::UiDriver>(*window);
+        zktest::openFrame(root, window, driver);
+        if (HasFatalFailure()) return;
         ZkViewController::setSplashPageMaker([this]() -> std::shared_ptr<ZkPage> {
             splash = std::make_shared<SplashStandIn>();
             return splash;
