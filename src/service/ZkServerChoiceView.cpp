@@ -176,17 +176,18 @@ void ZkServerChoiceView::loadServersFromConfig() {
     tableView_->reloadData();
 }
 
-void ZkServerChoiceView::displayCurrentServers() {
+void ZkServerChoiceList::displayCurrentServers() {
     if (serverNameList_.empty()) return;
-    auto name = serversNameWithTag(textSetting(kKeySiteType));
+    auto name =
+        ZkServerChoiceView::serversNameWithTag(textSetting(ZkServerChoiceView::kKeySiteType));
     currentName_ = compareServerName(name) ? *name : serverNameList_.front();
 
     auto first = serverListAll_.front();
     first->setCellStatus(false);
     currentcell_ = first;
 
-    std::string last = textSetting(kKeyLastServer);
-    if (!checkIPAddress(last)) return;
+    std::string last = textSetting(ZkServerChoiceView::kKeyLastServer);
+    if (!ZkServerChoiceView::checkIPAddress(last)) return;
     auto match = std::find_if(serverListAll_.begin(), serverListAll_.end(),
                               [&](const auto& cell) { return cell->ipAddr() == last; });
     if (match == serverListAll_.end()) return;
@@ -195,7 +196,7 @@ void ZkServerChoiceView::displayCurrentServers() {
     currentcell_ = *match;
 }
 
-bool ZkServerChoiceView::compareServerName(const std::optional<std::string>& name) const {
+bool ZkServerChoiceList::compareServerName(const std::optional<std::string>& name) const {
     if (!name) return false;
     return std::find(serverNameList_.begin(), serverNameList_.end(), *name) !=
            serverNameList_.end();
@@ -215,23 +216,23 @@ std::optional<std::string> ZkServerChoiceView::serversNameWithTag(const std::str
 
 // ---- Choosing ----------------------------------------------------------------------------------
 
-bool ZkServerChoiceView::isShownRow(const ZkServerChoiceCell& cell) const {
+bool ZkServerChoiceList::isShownRow(const ZkServerChoiceCell& cell) const {
     return std::any_of(serverListAll_.begin(), serverListAll_.end(),
                        [&](const auto& row) { return row.get() == &cell; });
 }
 
-void ZkServerChoiceView::onClickCell(ZkServerChoiceCell& cell) {
+void ZkServerChoiceList::onClickCell(ZkServerChoiceCell& cell) {
     if (currentcell_.lock().get() == &cell || !isShownRow(cell)) return;
     if (cell.isClicked()) clearOtherCellStatus(cell);
     currentcell_ = std::static_pointer_cast<ZkServerChoiceCell>(cell.shared_from_this());
 }
 
-void ZkServerChoiceView::clearOtherCellStatus(ZkServerChoiceCell& cell) {
+void ZkServerChoiceList::clearOtherCellStatus(ZkServerChoiceCell& cell) {
     for (const auto& row : serverListAll_)
         if (row.get() != &cell) row->clearStatus();
 }
 
-void ZkServerChoiceView::respondNetWorkSpeed(ZkServerChoiceCell& cell) {
+void ZkServerChoiceList::respondNetWorkSpeed(ZkServerChoiceCell& cell) {
     // Only the first answer of the running test chooses; a row of an earlier load or test never.
     if (!bestServerChoiceCell_.expired() || testId_ == 0 || cell.shownTestId() != testId_ ||
         !isShownRow(cell)) {
@@ -245,11 +246,13 @@ void ZkServerChoiceView::respondNetWorkSpeed(ZkServerChoiceCell& cell) {
     writeChoice(*row);
 }
 
-void ZkServerChoiceView::writeChoice(const ZkServerChoiceCell& cell) {
-    ZkConfigration::writeConfigWithKey_WithValue(kKeySiteCurrent, pf::Value(cell.ipAddr()));
+void ZkServerChoiceList::writeChoice(const ZkServerChoiceCell& cell) {
+    ZkConfigration::writeConfigWithKey_WithValue(ZkServerChoiceView::kKeySiteCurrent,
+                                                 pf::Value(cell.ipAddr()));
     // The code of the current carrier, whichever carrier the row belongs to.
     ZkConfigration::writeConfigWithKey_WithValue(
-        kKeySiteType, pf::Value(operationWithServersName(currentName_.value_or(""))));
+        ZkServerChoiceView::kKeySiteType,
+        pf::Value(ZkServerChoiceView::operationWithServersName(currentName_.value_or(""))));
 }
 
 // ---- The speed test ----------------------------------------------------------------------------

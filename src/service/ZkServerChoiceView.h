@@ -30,6 +30,42 @@ public:
     virtual void serverNoChoiceDone(ZkServerChoiceView& view) { (void)view; }
 };
 
+// The site rows and the choice among them, as the site choice view and the settings page's site
+// tab both keep them: the current carrier and row, the rows' taps, and the first answer of the
+// running speed test choosing and writing its row. Main thread only.
+class ZkServerChoiceList : public ZkServerChoiceCellDelegate {
+public:
+    // Marks the row of the last site chosen, or the first row when that is not one of the rows;
+    // the current carrier is the one written, or the first one loaded.
+    void displayCurrentServers();
+    bool compareServerName(const std::optional<std::string>& name) const;
+    void onClickCell(ZkServerChoiceCell& cell) override;
+    void respondNetWorkSpeed(ZkServerChoiceCell& cell) override;
+    void clearOtherCellStatus(ZkServerChoiceCell& cell);
+
+    const std::vector<std::string>& serverNameList() const { return serverNameList_; }
+    const std::vector<std::shared_ptr<ZkServerChoiceCell>>& serverListAll() const {
+        return serverListAll_;
+    }
+    const std::optional<std::string>& currentName() const { return currentName_; }
+    std::shared_ptr<ZkServerChoiceCell> currentcell() const { return currentcell_.lock(); }
+    std::shared_ptr<ZkServerChoiceCell> bestServerChoiceCell() const {
+        return bestServerChoiceCell_.lock();
+    }
+
+protected:
+    bool isShownRow(const ZkServerChoiceCell& cell) const;
+    void writeChoice(const ZkServerChoiceCell& cell);
+
+    std::vector<std::string> serverNameList_;
+    std::vector<std::shared_ptr<ZkServerChoiceCell>> serverListAll_;
+    std::optional<std::string> currentName_;
+    std::weak_ptr<ZkServerChoiceCell> currentcell_;
+    std::weak_ptr<ZkServerChoiceCell> bestServerChoiceCell_;
+    // Numbers the tests, so that a result of an earlier test never chooses.
+    uint64_t testId_ = 0;
+};
+
 // The site choice panel: a title bar, a table of every configured site (one row per valid entry
 // of the carrier lists), a global speed test, a show-at-start switch and a confirm button.
 //
@@ -40,7 +76,7 @@ public:
 class ZkServerChoiceView : public pf::View,
                            public pf::TableViewDataSource,
                            public pf::TableViewDelegate,
-                           public ZkServerChoiceCellDelegate {
+                           public ZkServerChoiceList {
 public:
     struct Carrier {
         const char* name;
@@ -88,18 +124,12 @@ public:
     // Appends one new row per entry, with this view as its owner.
     void addCellArray_sourceArray(const std::vector<std::string>& entries,
                                   std::vector<std::shared_ptr<ZkServerChoiceCell>>& rows);
-    void displayCurrentServers();
-    bool compareServerName(const std::optional<std::string>& name) const;
     // A carrier name's code, "-1" for any other name.
     static std::string operationWithServersName(const std::string& name);
     // A code's carrier name, none for any other code.
     static std::optional<std::string> serversNameWithTag(const std::string& code);
 
-    // --- Choosing -------------------------------------------------------------------------------
-
-    void onClickCell(ZkServerChoiceCell& cell) override;
-    void respondNetWorkSpeed(ZkServerChoiceCell& cell) override;
-    void clearOtherCellStatus(ZkServerChoiceCell& cell);
+    // --- Choosing: the shared site list's ------------------------------------------------------
 
     // --- The speed test -------------------------------------------------------------------------
 
@@ -134,10 +164,6 @@ public:
     // --- State ----------------------------------------------------------------------------------
 
     const std::shared_ptr<pf::TableView>& tableView() const { return tableView_; }
-    const std::vector<std::string>& serverNameList() const { return serverNameList_; }
-    const std::vector<std::shared_ptr<ZkServerChoiceCell>>& serverListAll() const {
-        return serverListAll_;
-    }
     // The rows shown: always the whole list.
     const std::vector<std::shared_ptr<ZkServerChoiceCell>>& currentArray() const {
         return serverListAll_;
@@ -146,11 +172,6 @@ public:
     const std::shared_ptr<pf::Button>& confirmBtn() const { return confirmBtn_; }
     const std::shared_ptr<pf::Switch>& showSwitch() const { return switchCtl_; }
     const std::shared_ptr<ZkNavigationBar>& navigationBar() const { return navigationBar_; }
-    const std::optional<std::string>& currentName() const { return currentName_; }
-    std::shared_ptr<ZkServerChoiceCell> currentcell() const { return currentcell_.lock(); }
-    std::shared_ptr<ZkServerChoiceCell> bestServerChoiceCell() const {
-        return bestServerChoiceCell_.lock();
-    }
     double speedstart() const { return speedstart_; }
     const std::shared_ptr<pf::Timer>& refreshTimer() const { return refreshTimer_; }
     std::weak_ptr<ZkServerChoiceDelegate> delegate() const { return delegate_; }
@@ -160,26 +181,17 @@ public:
 
 private:
     std::shared_ptr<ZkServerChoiceView> self();
-    bool isShownRow(const ZkServerChoiceCell& cell) const;
-    void writeChoice(const ZkServerChoiceCell& cell);
     void makeSectionCells();
 
     std::shared_ptr<pf::TableView> tableView_;
     std::shared_ptr<ZkNavigationBar> navigationBar_;
     std::shared_ptr<pf::Button> confirmBtn_;
-    std::vector<std::string> serverNameList_;
-    std::vector<std::shared_ptr<ZkServerChoiceCell>> serverListAll_;
     std::shared_ptr<pf::Button> speedBtn_;
     std::shared_ptr<pf::Switch> switchCtl_;
     std::shared_ptr<pf::TableViewCell> speedCell_;
     std::shared_ptr<pf::TableViewCell> switchCell_;
     std::shared_ptr<pf::TableViewCell> emptyCell_;
-    std::optional<std::string> currentName_;
-    std::weak_ptr<ZkServerChoiceCell> currentcell_;
     std::shared_ptr<pf::Timer> refreshTimer_;
     double speedstart_ = 0;
-    std::weak_ptr<ZkServerChoiceCell> bestServerChoiceCell_;
-    // Numbers the tests, so that a result of an earlier test never chooses.
-    uint64_t testId_ = 0;
     std::weak_ptr<ZkServerChoiceDelegate> delegate_;
 };

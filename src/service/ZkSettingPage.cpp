@@ -451,62 +451,6 @@ void ZkSettingPage::loadServersFromConfig() {
     tableViewSpeed_->reloadData();
 }
 
-void ZkSettingPage::displayCurrentServers() {
-    if (serverNameList_.empty()) return;
-    auto name =
-        ZkServerChoiceView::serversNameWithTag(textSetting(ZkServerChoiceView::kKeySiteType));
-    const bool known = name && std::find(serverNameList_.begin(), serverNameList_.end(), *name) !=
-                                   serverNameList_.end();
-    currentName_ = known ? *name : serverNameList_.front();
-    auto first = serverListAll_.front();
-    first->setCellStatus(false);
-    currentcell_ = first;
-    const std::string last = textSetting(ZkServerChoiceView::kKeyLastServer);
-    if (!ZkServerChoiceView::checkIPAddress(last)) return;
-    auto match = std::find_if(serverListAll_.begin(), serverListAll_.end(),
-                              [&](const auto& cell) { return cell->ipAddr() == last; });
-    if (match == serverListAll_.end()) return;
-    first->clearStatus();
-    (*match)->setCellStatus(true);
-    currentcell_ = *match;
-}
-
-void ZkSettingPage::onClickCell(ZkServerChoiceCell& cell) {
-    const bool shown = std::any_of(serverListAll_.begin(), serverListAll_.end(),
-                                   [&](const auto& row) { return row.get() == &cell; });
-    if (currentcell_.lock().get() == &cell || !shown) return;
-    if (cell.isClicked()) clearOtherCellStatus(cell);
-    currentcell_ = std::static_pointer_cast<ZkServerChoiceCell>(cell.shared_from_this());
-}
-
-void ZkSettingPage::clearOtherCellStatus(ZkServerChoiceCell& cell) {
-    for (const auto& row : serverListAll_)
-        if (row.get() != &cell) row->clearStatus();
-}
-
-void ZkSettingPage::respondNetWorkSpeed(ZkServerChoiceCell& cell) {
-    const bool shown = std::any_of(serverListAll_.begin(), serverListAll_.end(),
-                                   [&](const auto& row) { return row.get() == &cell; });
-    if (!bestServerChoiceCell_.expired() || testId_ == 0 || cell.shownTestId() != testId_ ||
-        !shown) {
-        return;
-    }
-    auto row = std::static_pointer_cast<ZkServerChoiceCell>(cell.shared_from_this());
-    bestServerChoiceCell_ = row;
-    currentcell_ = row;
-    row->setCellStatus(true);
-    clearOtherCellStatus(*row);
-    writeChoice(*row);
-}
-
-void ZkSettingPage::writeChoice(const ZkServerChoiceCell& cell) {
-    ZkConfigration::writeConfigWithKey_WithValue(ZkServerChoiceView::kKeySiteCurrent,
-                                                 pf::Value(cell.ipAddr()));
-    ZkConfigration::writeConfigWithKey_WithValue(
-        ZkServerChoiceView::kKeySiteType,
-        pf::Value(ZkServerChoiceView::operationWithServersName(currentName_.value_or(""))));
-}
-
 void ZkSettingPage::onStartButtonClick() {
     if (serverListAll_.empty() || !speedBtn_->isEnabled()) return;
     if (!refreshTimer_) {

@@ -12,6 +12,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
 #include "service/ZkServerChoiceCell.h"
+#include "service/ZkServerChoiceView.h"
 
 namespace pf {
 class Timer;
@@ -23,7 +24,7 @@ class Timer;
 class ZkSettingPage : public ZkViewControllerPage,
                       public pf::TableViewDataSource,
                       public pf::TableViewDelegate,
-                      public ZkServerChoiceCellDelegate {
+                      public ZkServerChoiceList {
 public:
     static constexpr const char* kComponentName = "settingpage";
     static constexpr const char* kClassName = "ZkSettingPage";
@@ -88,10 +89,6 @@ public:
     // --- Site choice ----------------------------------------------------------------------------
     void initServerChoiceData();
     void loadServersFromConfig();
-    void displayCurrentServers();
-    void onClickCell(ZkServerChoiceCell& cell) override;
-    void respondNetWorkSpeed(ZkServerChoiceCell& cell) override;
-    void clearOtherCellStatus(ZkServerChoiceCell& cell);
     void onStartButtonClick();
     void setSpeedBtnStatus();
     void setDone();
@@ -107,9 +104,6 @@ public:
     const std::shared_ptr<pf::View>& viewShortcut() const { return viewShortcut_; }
     const std::shared_ptr<pf::AlertView>& resetSystemAlert() const { return resetSystemAlert_; }
     const std::shared_ptr<pf::AlertView>& resetTrafficAlert() const { return resetTrafficAlert_; }
-    const std::vector<std::shared_ptr<ZkServerChoiceCell>>& serverListAll() const {
-        return serverListAll_;
-    }
     const std::shared_ptr<pf::Button>& speedBtn() const { return speedBtn_; }
     const std::shared_ptr<pf::Button>& confirmBtn() const { return confirmBtn_; }
     std::shared_ptr<ZkHelpInfo> helpInfo() const { return helpInfo_.lock(); }
@@ -119,7 +113,6 @@ private:
     void build();
     void refreshTrafficDetails();
     std::string trafficDetail(int row) const;
-    void writeChoice(const ZkServerChoiceCell& cell);
     std::shared_ptr<pf::TableViewCell> settingCell(pf::TableView& tableView);
 
     std::string targetName_ = kComponentName;
@@ -129,16 +122,10 @@ private:
     uint32_t historyTraffic_ = 0;
     std::vector<std::vector<std::string>> contentArray_;
 
-    std::vector<std::string> serverNameList_;
-    std::vector<std::shared_ptr<ZkServerChoiceCell>> serverListAll_;
     std::shared_ptr<pf::Button> speedBtn_;
     std::shared_ptr<pf::Button> confirmBtn_;
-    std::optional<std::string> currentName_;
-    std::weak_ptr<ZkServerChoiceCell> currentcell_;
     std::shared_ptr<pf::Timer> refreshTimer_;
     double speedstart_ = 0;
-    std::weak_ptr<ZkServerChoiceCell> bestServerChoiceCell_;
-    uint64_t testId_ = 0;
     std::shared_ptr<pf::TableViewCell> speedCell_;
     std::shared_ptr<pf::TableViewCell> emptyCell_;
 
