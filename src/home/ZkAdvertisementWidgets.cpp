@@ -6,6 +6,7 @@
 #include "frame/ZkComponentFactory.h"
 #include "frame/ZkMessageCenter.h"
 #include "home/ZkHomeFormat.h"
+#include "home/ZkHomeTimer.h"
 #include "home/ZkWebPage.h"
 #include "platform/ui/Animation.h"
 
@@ -44,9 +45,7 @@ void ZkAdvertisementWidgets::setShowIamges(const std::vector<std::shared_ptr<pf:
 }
 
 void ZkAdvertisementWidgets::setTimer(const std::shared_ptr<pf::Timer>& timer) {
-    if (timer == timer_) return;
-    if (timer_ && timer_->isValid()) timer_->invalidate();
-    timer_ = timer;
+    zkhome::replaceTimer(timer_, timer);
 }
 
 void ZkAdvertisementWidgets::willMoveToWindow(pf::Window* window) {

@@ -11,6 +11,7 @@
 #include "frame/ZkViewController.h"
 #include "home/ZkColumnBarTableView.h"
 #include "home/ZkHomeFormat.h"
+#include "home/ZkTileStrip.h"
 
 // --- A button ---------------------------------------------------------------------------------
 
@@ -143,18 +144,8 @@ double ZkColumnBar::buttonWidth() const {
 
 void ZkColumnBar::showView() {
     const double w = buttonWidth(), H = frame().height();
-    scrollView_->setPagingEnabled(paging());
-    scrollView_->setContentSize({w * static_cast<double>(views_.size()), H});
-    scrollView_->setShowsHorizontalScrollIndicator(false);
-    scrollView_->setShowsVerticalScrollIndicator(false);
-    scrollView_->setDelegate(std::dynamic_pointer_cast<pf::ScrollViewDelegate>(shared_from_this()));
-    scrollView_->setCanCancelContentTouches(false);
-    scrollView_->setDecelerationRate(0.2);
-    for (size_t i = 0; i < views_.size(); ++i) {
-        const auto& view = views_[i];
-        view->setFrame({static_cast<double>(i) * w, 0, w, view->frame().height()});
-        if (view->superview() != scrollView_) scrollView_->addSubview(view);
-    }
+    zkhome::layOutTiles(*scrollView_, views_, w, H, paging(),
+                        std::dynamic_pointer_cast<pf::ScrollViewDelegate>(shared_from_this()));
 }
 
 void ZkColumnBar::addUIView(const std::shared_ptr<pf::View>& view) {
@@ -213,29 +204,14 @@ void ZkColumnBar::columnItemClicked(ZkColumnItem& button) {
 
 bool ZkColumnBar::endOfScroll(pf::ScrollView& scrollView) {
     if (paging()) return false;
-    const double n = static_cast<double>(scrollView.subviews().size());
-    const double m = (n - splitScreenNum_) * buttonWidth();
-    const pf::Point offset = scrollView.contentOffset();
-    if (offset.x <= m) return true;
-    scrollView.setContentOffset_animated({m, offset.y}, true);
-    return false;
+    return zkhome::pullBackFromEnd(scrollView, static_cast<double>(scrollView.subviews().size()),
+                                   splitScreenNum_, buttonWidth());
 }
 
 void ZkColumnBar::endAutoAdjust(pf::ScrollView& scrollView) {
     if (paging()) return;
-    const auto n = static_cast<int64_t>(scrollView.subviews().size());
-    if (n < static_cast<int64_t>(splitScreenNum_)) return;
-    const double w = buttonWidth();
-    const pf::Point offset = scrollView.contentOffset();
-    if (offset.x > (static_cast<double>(n) - splitScreenNum_) * w) {
-        endOfScroll(scrollView);
-        return;
-    }
-    if (w <= 0) return;
-    const double k = std::trunc(offset.x / w);
-    const double r = offset.x - k * w;
-    const double target = r > w / splitScreenNum_ ? (k + 1) * w : k * w;
-    scrollView.setContentOffset_animated({target, offset.y}, true);
+    zkhome::settleOnTile(scrollView, static_cast<int64_t>(scrollView.subviews().size()),
+                         splitScreenNum_, buttonWidth());
 }
 
 void ZkColumnBar::scrollViewDidEndDragging_willDecelerate(pf::ScrollView& scrollView,

@@ -4,6 +4,7 @@
 
 #include "config/ZkConfigration.h"
 #include "home/ZkHomeFormat.h"
+#include "home/ZkHomeTimer.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
 #include "platform/base/RunLoop.h"
@@ -170,9 +171,7 @@ void ZkIndexMarqueeView::onAutoPushDataArrived(const ZkAutoPushRecords& records)
 }
 
 void ZkIndexMarqueeView::setTimer(const std::shared_ptr<pf::Timer>& timer) {
-    if (timer == timer_) return;
-    if (timer_ && timer_->isValid()) timer_->invalidate();
-    timer_ = timer;
+    zkhome::replaceTimer(timer_, timer);
 }
 
 void ZkIndexMarqueeView::_resetStatus() {

@@ -1,6 +1,7 @@
 #include "home/ZkMarqueeView.h"
 
 #include "config/ZkConfigration.h"
+#include "home/ZkHomeTimer.h"
 #include "info/ZkInfoTitleModel.h"
 #include "platform/ui/Animation.h"
 
@@ -16,9 +17,7 @@ ZkMarqueeView::~ZkMarqueeView() {
 }
 
 void ZkMarqueeView::setTimer(const std::shared_ptr<pf::Timer>& timer) {
-    if (timer == timer_) return;
-    if (timer_ && timer_->isValid()) timer_->invalidate();
-    timer_ = timer;
+    zkhome::replaceTimer(timer_, timer);
 }
 
 void ZkMarqueeView::addRollView(const std::shared_ptr<pf::View>& view) {

@@ -4,6 +4,7 @@
 
 #include "config/ZkConfigration.h"
 #include "home/ZkExponentScrollWidgets.h"
+#include "home/ZkTileStrip.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
 #include "quote/ZkBaseRealtimeData.h"
@@ -63,18 +64,8 @@ void ZkPageSwitchWidgets::clearViews() {
 
 void ZkPageSwitchWidgets::showView() {
     const double W = frame().width(), H = frame().height(), w = tileWidth();
-    setPagingEnabled(paging());
-    setContentSize({w * static_cast<double>(views_.size()), H});
-    setShowsHorizontalScrollIndicator(false);
-    setShowsVerticalScrollIndicator(false);
-    setDelegate(std::dynamic_pointer_cast<pf::ScrollViewDelegate>(shared_from_this()));
-    setCanCancelContentTouches(false);
-    setDecelerationRate(0.2);
-    for (size_t i = 0; i < views_.size(); ++i) {
-        const auto& view = views_[i];
-        view->setFrame({static_cast<double>(i) * w, 0, w, view->frame().height()});
-        if (view->superview().get() != this) addSubview(view);
-    }
+    zkhome::layOutTiles(*this, views_, w, H, paging(),
+                        std::dynamic_pointer_cast<pf::ScrollViewDelegate>(shared_from_this()));
     pageControl_->setFrame({0, H - 15, W, 15});
     pageControl_->setNumberOfPages(static_cast<int>(views_.size()));
     pageControl_->setBackgroundColor(pf::Color::clear());
@@ -104,29 +95,14 @@ void ZkPageSwitchWidgets::scrollViewDidEndDecelerating(pf::ScrollView& scrollVie
 
 bool ZkPageSwitchWidgets::endOfScroll(pf::ScrollView& scrollView) {
     if (paging()) return false;
-    const double n = static_cast<double>(views_.size());
-    const double last = (n - splitScreenNum_) * tileWidth();
-    const pf::Point offset = scrollView.contentOffset();
-    if (offset.x <= last) return true;
-    scrollView.setContentOffset_animated({last, offset.y}, true);
-    return false;
+    return zkhome::pullBackFromEnd(scrollView, static_cast<double>(views_.size()), splitScreenNum_,
+                                   tileWidth());
 }
 
 void ZkPageSwitchWidgets::endAutoAdjust(pf::ScrollView& scrollView) {
     if (paging()) return;
-    const auto n = static_cast<int64_t>(views_.size());
-    if (n < static_cast<int64_t>(splitScreenNum_)) return;
-    const double w = tileWidth();
-    const pf::Point offset = scrollView.contentOffset();
-    if (offset.x > (static_cast<double>(n) - splitScreenNum_) * w) {
-        endOfScroll(scrollView);
-        return;
-    }
-    if (w <= 0) return;
-    const double k = std::trunc(offset.x / w);
-    const double r = offset.x - k * w;
-    const double target = r > w / splitScreenNum_ ? (k + 1) * w : k * w;
-    scrollView.setContentOffset_animated({target, offset.y}, true);
+    zkhome::settleOnTile(scrollView, static_cast<int64_t>(views_.size()), splitScreenNum_,
+                         tileWidth());
 }
 
 void ZkPageSwitchWidgets::calcCurPage(pf::ScrollView& scrollView) {
