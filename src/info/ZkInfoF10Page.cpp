@@ -282,18 +282,7 @@ void ZkInfoF10Page::receiveChapterText(const std::shared_ptr<ZkNetEvent>& event)
 }
 
 void ZkInfoF10Page::receiveTitles(const std::shared_ptr<ZkNetEvent>& event) {
-    std::vector<ZkInformationPageContainer::Row> rows;
-    if (auto body = event->getMessageBody()) {
-        auto answer = ZkInfoTitle::initWithStream(body);
-        while (answer->nextRow()) {
-            auto record = ZkInfoTitleModel::create();
-            record->setTitle(answer->getTitle());
-            record->setDate(answer->getSendDate());
-            record->setSerialNO(answer->getSerialNO());
-            record->setURL(answer->getHttpUrl());
-            rows.push_back({record, answer->getPosition()});
-        }
-    }
+    const auto rows = ZkInformationPageContainer::rowsOfTitles(*event);
     tableView_->fillPage(rows);
     if (rows.size() >= 2) {
         tableView_->setHidden(false);

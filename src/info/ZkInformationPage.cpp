@@ -301,19 +301,7 @@ void ZkInformationPage::tableRowDidSelectWithTitle(const std::string& serviceNO)
 }
 
 void ZkInformationPage::receiveTitles(const std::shared_ptr<ZkNetEvent>& event) {
-    auto body = event->getMessageBody();
-    std::vector<ZkInformationPageContainer::Row> rows;
-    if (body) {
-        auto answer = ZkInfoTitle::initWithStream(body);
-        while (answer->nextRow()) {
-            auto record = ZkInfoTitleModel::create();
-            record->setTitle(answer->getTitle());
-            record->setDate(answer->getSendDate());
-            record->setSerialNO(answer->getSerialNO());
-            record->setURL(answer->getHttpUrl());
-            rows.push_back({record, answer->getPosition()});
-        }
-    }
+    const auto rows = ZkInformationPageContainer::rowsOfTitles(*event);
     pageTurn_ = false;
     containerView_->fillPage(rows);
     if (level_ == 1) {

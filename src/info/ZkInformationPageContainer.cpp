@@ -4,6 +4,8 @@
 
 #include "config/ZkConfigration.h"
 #include "frame/ZkMessageCenter.h"
+#include "net/ZkInfoPackets.h"
+#include "net/ZkNetEvent.h"
 
 namespace {
 
@@ -145,6 +147,23 @@ void ZkInformationPageContainer::setItemArray(const Records& records) {
     }
     setGettingData(false);
     reloadData();
+}
+
+std::vector<ZkInformationPageContainer::Row> ZkInformationPageContainer::rowsOfTitles(
+    const ZkNetEvent& event) {
+    std::vector<Row> rows;
+    if (auto body = event.getMessageBody()) {
+        auto answer = ZkInfoTitle::initWithStream(body);
+        while (answer->nextRow()) {
+            auto record = ZkInfoTitleModel::create();
+            record->setTitle(answer->getTitle());
+            record->setDate(answer->getSendDate());
+            record->setSerialNO(answer->getSerialNO());
+            record->setURL(answer->getHttpUrl());
+            rows.push_back({record, answer->getPosition()});
+        }
+    }
+    return rows;
 }
 
 void ZkInformationPageContainer::fillPage(const std::vector<Row>& rows) {

@@ -15,6 +15,8 @@
 
 // The owner of a news title list: told of the chosen title and asked for the list's current page
 // after a page turn. Both optional.
+class ZkNetEvent;
+
 class ZkInformationPageContainerDelegaete {
 public:
     virtual ~ZkInformationPageContainerDelegaete() = default;
@@ -105,6 +107,8 @@ public:
         std::string position;
     };
     void fillPage(const std::vector<Row>& rows);
+    // The rows of a title answer, in its order; none when it has no body.
+    static std::vector<Row> rowsOfTitles(const ZkNetEvent& event);
     // A new category starts from page 0 with no positions.
     void resetPaging();
     // A page turn that failed: back to the page shown, its positions as they were, the load over.

@@ -451,8 +451,24 @@ void ZkInfoPaneView::_updateFromRealData_withStaticInfo(const ZkBaseRealtimeData
 }
 
 void ZkInfoPaneView::writeStockLevels(const ZkStockRealtimeData& r, ZkStockStaticInfo& info) {
-    const auto sells = sellLevels(r);
-    const auto buys = buyLevels(r);
+    writeLevels(sellLevels(r), buyLevels(r), info);
+}
+
+void ZkInfoPaneView::writeBalance(const ZkBaseRealtimeData& r, ZkStockStaticInfo& info) {
+    const pf::Color w = ruleW(r.weicha());
+    setValue(0, info.weibiOfweibiVal(r.weibi()), w);
+    setValue(1, info.weichaOfweichaVal(r.weicha()), w);
+}
+
+void ZkInfoPaneView::setPriceRuleP(size_t item, ZkStockStaticInfo& info, int32_t price) {
+    setValue(item, info.stringOfPrice(price), ruleP(info, price));
+}
+
+void ZkInfoPaneView::setPriceRuleQ(size_t item, ZkStockStaticInfo& info, int32_t price) {
+    setValue(item, info.stringOfPrice(price), ruleQ(info, price));
+}
+
+void ZkInfoPaneView::writeLevels(const Levels& sells, const Levels& buys, ZkStockStaticInfo& info) {
     for (size_t k = 0; k < 5; ++k) {
         setLevel(6 - k, info.stringOfPrice(sells[k].first), ruleP(info, sells[k].first),
                  info.stringOfVolume(sells[k].second));
@@ -464,14 +480,12 @@ void ZkInfoPaneView::writeStockLevels(const ZkStockRealtimeData& r, ZkStockStati
 void ZkInfoPaneView::updateStockFromRealData_withStaticInfo(const ZkStockRealtimeData& r,
                                                             ZkStockStaticInfo& info) {
     if (type_ != 1) return;
-    const pf::Color w = ruleW(r.weicha());
-    setValue(0, info.weibiOfweibiVal(r.weibi()), w);
-    setValue(1, info.weichaOfweichaVal(r.weicha()), w);
+    writeBalance(r, info);
     writeStockLevels(r, info);
-    setValue(17, info.stringOfPrice(r.getOpen()), ruleQ(info, r.getOpen()));
-    setValue(12, info.stringOfPrice(r.getNewPrice()), ruleQ(info, r.getNewPrice()));
-    setValue(14, info.stringOfPrice(r.getMaxPrice()), ruleQ(info, r.getMaxPrice()));
-    setValue(15, info.stringOfPrice(r.getMinPrice()), ruleQ(info, r.getMinPrice()));
+    setPriceRuleQ(17, info, r.getOpen());
+    setPriceRuleQ(12, info, r.getNewPrice());
+    setPriceRuleQ(14, info, r.getMaxPrice());
+    setPriceRuleQ(15, info, r.getMinPrice());
     setValue(26, info.shiyinglvOfNewPrice(r.getNewPrice()), std::nullopt);
     setValue(27, info.shijinglvOfNewPrice(r.getNewPrice()), std::nullopt);
     setValue(18, info.stringOfPureVolume(r.getTotal()), std::nullopt);
@@ -485,16 +499,14 @@ void ZkInfoPaneView::updateStockFromRealData_withStaticInfo(const ZkStockRealtim
 void ZkInfoPaneView::updateIndexFromRealData_withStaticInfo(const ZkIndexRealtimeData& r,
                                                             ZkStockStaticInfo& info) {
     if (type_ != 0) return;
-    const pf::Color w = ruleW(r.weicha());
-    setValue(0, info.weibiOfweibiVal(r.weibi()), w);
-    setValue(1, info.weichaOfweichaVal(r.weicha()), w);
+    writeBalance(r, info);
     const pf::Color latest = ruleP(info, r.getNewPrice());
     setValue(2, info.stringOfPrice(r.getNewPrice()), latest);
     setValue(5, info.zhangdieOfNewPrice(r.getNewPrice()), latest);
     setValue(6, info.zhangdiefuOfNewPrice(r.getNewPrice()), latest);
-    setValue(3, info.stringOfPrice(r.getOpen()), ruleP(info, r.getOpen()));
-    setValue(10, info.stringOfPrice(r.getMaxPrice()), ruleP(info, r.getMaxPrice()));
-    setValue(11, info.stringOfPrice(r.getMinPrice()), ruleP(info, r.getMinPrice()));
+    setPriceRuleP(3, info, r.getOpen());
+    setPriceRuleP(10, info, r.getMaxPrice());
+    setPriceRuleP(11, info, r.getMinPrice());
     const pf::Color v = colorForKey(kValues);
     setValue(13, info.stringOfVolume(r.getSellCount()), v);
     setValue(14, info.stringOfVolume(r.getBuyCount()), v);
@@ -513,28 +525,23 @@ void ZkInfoPaneView::updateIndexFromRealData_withStaticInfo(const ZkIndexRealtim
 void ZkInfoPaneView::updateFutureFromRealData_withStaticInfo(const ZkFuturesRealtimeData& r,
                                                              ZkStockStaticInfo& info) {
     if (type_ != 2) return;
-    const pf::Color w = ruleW(r.weicha());
-    setValue(0, info.weibiOfweibiVal(r.weibi()), w);
-    setValue(1, info.weichaOfweichaVal(r.weicha()), w);
+    writeBalance(r, info);
     setLevel(2, info.stringOfPrice(r.getSellPrice1()), ruleP(info, r.getSellPrice1()),
              info.stringOfVolume(r.getSellCount1()));
     setLevel(3, info.stringOfPrice(r.getBuyPrice1()), ruleP(info, r.getBuyPrice1()),
              info.stringOfVolume(r.getBuyCount1()));
-    auto price = [&](size_t item, int32_t p) {
-        setValue(item, info.stringOfPrice(p), ruleP(info, p));
-    };
-    price(4, r.getOpen());
-    price(5, r.getPreSettlingPrice());
+    setPriceRuleP(4, info, r.getOpen());
+    setPriceRuleP(5, info, r.getPreSettlingPrice());
     const pf::Color v = colorForKey(kValues);
     setValue(6, stringOfAmountWithUnit(r.getTotal()), v);
     // The record's average price; none yet before the first trade.
-    price(7, r.getTotal() > 0 ? r.getCloseShortPosition() : 0);
-    price(9, r.getMaxPrice());
-    price(8, r.getMinPrice());
-    price(10, r.getRaisingLimit());
-    price(11, r.getLimitDown());
-    price(14, r.getNewSettlingPrice());
-    price(15, r.getPreCloseingPrice());
+    setPriceRuleP(7, info, r.getTotal() > 0 ? r.getCloseShortPosition() : 0);
+    setPriceRuleP(9, info, r.getMaxPrice());
+    setPriceRuleP(8, info, r.getMinPrice());
+    setPriceRuleP(10, info, r.getRaisingLimit());
+    setPriceRuleP(11, info, r.getLimitDown());
+    setPriceRuleP(14, info, r.getNewSettlingPrice());
+    setPriceRuleP(15, info, r.getPreCloseingPrice());
     setValue(16, info.stringOfVolume(r.getOpenInterest()), v);
     setValue(17,
              info.stringOfVolume(static_cast<double>(r.getOpenInterest()) -
@@ -545,33 +552,24 @@ void ZkInfoPaneView::updateFutureFromRealData_withStaticInfo(const ZkFuturesReal
 void ZkInfoPaneView::updateHkStockFromRealData_withStaticInfo(const ZkHongKongRealtimeData& r,
                                                               ZkStockStaticInfo& info) {
     if (type_ != 4 && type_ != 3) return;
-    const pf::Color w = ruleW(r.weicha());
-    setValue(0, info.weibiOfweibiVal(r.weibi()), w);
-    setValue(1, info.weichaOfweichaVal(r.weicha()), w);
+    writeBalance(r, info);
     const pf::Color v = colorForKey(kValues);
     const std::string amount = stringOfAmountWithUnit(r.getTotalAmount());
     const std::string total = stringOfAmountWithUnit(r.getTotal());
     const std::string zhenfu = info.zhenfuOfMaxPrice_minPrice(r.getMaxPrice(), r.getMinPrice());
     if (type_ == 4) {
-        const auto sells = sellLevels(r);
-        const auto buys = buyLevels(r);
-        for (size_t k = 0; k < 5; ++k) {
-            setLevel(6 - k, info.stringOfPrice(sells[k].first), ruleP(info, sells[k].first),
-                     info.stringOfVolume(sells[k].second));
-            setLevel(7 + k, info.stringOfPrice(buys[k].first), ruleP(info, buys[k].first),
-                     info.stringOfVolume(buys[k].second));
-        }
-        setValue(15, info.stringOfPrice(r.getOpen()), ruleQ(info, r.getOpen()));
-        setValue(16, info.stringOfPrice(r.getMaxPrice()), ruleQ(info, r.getMaxPrice()));
-        setValue(17, info.stringOfPrice(r.getMinPrice()), ruleQ(info, r.getMinPrice()));
+        writeLevels(sellLevels(r), buyLevels(r), info);
+        setPriceRuleQ(15, info, r.getOpen());
+        setPriceRuleQ(16, info, r.getMaxPrice());
+        setPriceRuleQ(17, info, r.getMinPrice());
         setValue(13, amount, std::nullopt);
         setValue(18, total, std::nullopt);
         setValue(19, zhenfu, v);
         return;
     }
-    setValue(5, info.stringOfPrice(r.getOpen()), ruleQ(info, r.getOpen()));
-    setValue(6, info.stringOfPrice(r.getMaxPrice()), ruleQ(info, r.getMaxPrice()));
-    setValue(7, info.stringOfPrice(r.getMinPrice()), ruleQ(info, r.getMinPrice()));
+    setPriceRuleQ(5, info, r.getOpen());
+    setPriceRuleQ(6, info, r.getMaxPrice());
+    setPriceRuleQ(7, info, r.getMinPrice());
     setValue(3, amount, v);
     setValue(8, total, v);
     setValue(9, zhenfu, v);

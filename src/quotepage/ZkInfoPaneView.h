@@ -1,10 +1,12 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/Button.h"
@@ -130,6 +132,14 @@ private:
     void updateHkStockFromRealData_withStaticInfo(const ZkHongKongRealtimeData& r,
                                                   ZkStockStaticInfo& info);
     void writeStockLevels(const ZkStockRealtimeData& r, ZkStockStaticInfo& info);
+    // Five levels a side: price and volume of each, sells above buys.
+    using Levels = std::array<std::pair<int32_t, int32_t>, 5>;
+    void writeLevels(const Levels& sells, const Levels& buys, ZkStockStaticInfo& info);
+    // The order balance rows (委比, 委差) every layout starts with.
+    void writeBalance(const ZkBaseRealtimeData& r, ZkStockStaticInfo& info);
+    // A price row coloured by the close: by ruleP always, by ruleQ only once the price is known.
+    void setPriceRuleP(size_t item, ZkStockStaticInfo& info, int32_t price);
+    void setPriceRuleQ(size_t item, ZkStockStaticInfo& info, int32_t price);
     void setValue(size_t item, const std::string& text, std::optional<pf::Color> color);
     void setLevel(size_t item, const std::string& price, const pf::Color& priceColor,
                   const std::string& volume);

@@ -52,6 +52,17 @@ protected:
         info->setHand(100);
         return info;
     }
+    // The security shown in the pane, in its layout.
+    std::shared_ptr<ZkStockStaticInfo> show(const char* code, int32_t type, int32_t close) {
+        auto info = security(code, type, close);
+        pane->updateDataFromStaticInfo(info);
+        return info;
+    }
+    // A record of the shown security, without other data.
+    void push(const std::shared_ptr<ZkBaseRealtimeData>& record,
+              const std::shared_ptr<ZkStockStaticInfo>& info) {
+        pane->updateFromRealData_andOtherData_withStaticInfo(record, nullptr, info);
+    }
     std::string value(size_t item) const {
         auto* row = pane->twoEnds(item);
         return row ? row->valueLabel()->text() : "<none>";
@@ -99,8 +110,7 @@ TEST_F(ZkInfoPaneViewTest, EachKindOfSecurityGetsItsLayout) {
 }
 
 TEST_F(ZkInfoPaneViewTest, StockRecordFillsLevelsAndStatisticsWithTheirColours) {
-    auto info = security("600000", 0x1101, 10000);
-    pane->updateDataFromStaticInfo(info);
+    auto info = show("600000", 0x1101, 10000);
     auto r = std::make_shared<ZkStockRealtimeData>();
     r->setNewPrice(10200);
     r->setOpen(9900);
@@ -138,8 +148,7 @@ TEST_F(ZkInfoPaneViewTest, StockRecordFillsLevelsAndStatisticsWithTheirColours) 
 }
 
 TEST_F(ZkInfoPaneViewTest, IndexFlatCountAndAmountScaling) {
-    auto info = security("1A0001", 0x1100, 3000000);
-    pane->updateDataFromStaticInfo(info);
+    auto info = show("1A0001", 0x1100, 3000000);
     auto r = std::make_shared<ZkIndexRealtimeData>();
     r->setTotalStock2(0);
     r->setTotalStock(1200);
@@ -147,12 +156,12 @@ TEST_F(ZkInfoPaneViewTest, IndexFlatCountAndAmountScaling) {
     r->setFallCount(400);
     r->setTotalAmount(12345.6f);
     r->setTotal(1000);
-    pane->updateFromRealData_andOtherData_withStaticInfo(r, nullptr, info);
+    push(r, info);
     EXPECT_EQ(value(16), "300");
     EXPECT_EQ(value(9), "123.46万");
     EXPECT_EQ(value(12), "--");
     r->setTotalStock(900);
-    pane->updateFromRealData_andOtherData_withStaticInfo(r, nullptr, info);
+    push(r, info);
     EXPECT_EQ(value(16), "--");
 }
 
@@ -165,28 +174,26 @@ TEST_F(ZkInfoPaneViewTest, FuturesOpenInterestChangeAndNoAverageBeforeTheFirstTr
     r->setPreOpenInterest(5000);
     r->setCloseShortPosition(4010000);
     r->setTotal(0);
-    pane->updateFromRealData_andOtherData_withStaticInfo(r, nullptr, info);
+    push(r, info);
     EXPECT_EQ(value(17), "-200");
     EXPECT_EQ(value(7), "--");
     r->setTotal(10);
-    pane->updateFromRealData_andOtherData_withStaticInfo(r, nullptr, info);
+    push(r, info);
     EXPECT_EQ(value(7), "4010");
 }
 
 TEST_F(ZkInfoPaneViewTest, HongKongIndexShowsFirstLevelVolumesUndivided) {
-    auto info = security("HSI", 0x2300, 2000000);
-    pane->updateDataFromStaticInfo(info);
+    auto info = show("HSI", 0x2300, 2000000);
     auto r = std::make_shared<ZkHongKongRealtimeData>();
     r->setBuyCount1(2500);
     r->setSellCount1(1200);
-    pane->updateFromRealData_andOtherData_withStaticInfo(r, nullptr, info);
+    push(r, info);
     EXPECT_EQ(value(11), "2500");
     EXPECT_EQ(value(10), "1200");
 }
 
 TEST_F(ZkInfoPaneViewTest, OnlyALevelWithAPriceStartsAQuickOrder) {
-    auto info = security("600000", 0x1101, 10000);
-    pane->updateDataFromStaticInfo(info);
+    auto info = show("600000", 0x1101, 10000);
     pane->clearData();
     driver.runUntilIdle();
     driver.tap(pane->objectArray()[6]);  // "卖一" showing "--"
@@ -195,7 +202,7 @@ TEST_F(ZkInfoPaneViewTest, OnlyALevelWithAPriceStartsAQuickOrder) {
     auto r = std::make_shared<ZkStockRealtimeData>();
     r->setSellPrice1(10210);
     r->setSellCount1(100);
-    pane->updateFromRealData_andOtherData_withStaticInfo(r, nullptr, info);
+    push(r, info);
     driver.tap(pane->objectArray()[6]);
     driver.runUntilIdle();
     // Nobody is logged in and the login page is not there yet: the user is told.
