@@ -6,17 +6,15 @@
 #include "config/ZkSysConfig.h"
 #include "frame/ZkMessageCenter.h"
 #include "home/ZkHomeFormat.h"
+#include "home/ZkHomeLabel.h"
 #include "platform/base/Text.h"
 #include "quote/ZkCodeInfo.h"
 
 namespace {
 
+// In white on the tile.
 std::shared_ptr<pf::Label> makeLabel(const pf::Rect& frame, double size, pf::TextAlignment align) {
-    auto label = pf::Label::withFrame(frame);
-    label->setBackgroundColor(pf::Color::clear());
-    label->setFont(ZkConfigration::systemFontOfSize(size));
-    label->setTextAlignment(align);
-    label->setAdjustsFontSizeToFitWidth(true);
+    auto label = zkhome::makeLabel(frame, size, align);
     label->setTextColor(pf::Color::white(1));
     return label;
 }

@@ -4,6 +4,7 @@
 
 #include "config/ZkConfigration.h"
 #include "home/ZkHomeFormat.h"
+#include "home/ZkHomeLabel.h"
 #include "home/ZkHomeTimer.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
@@ -20,12 +21,7 @@
 namespace {
 
 std::shared_ptr<pf::Label> makeLabel(const pf::Rect& frame, pf::TextAlignment align) {
-    auto label = pf::Label::withFrame(frame);
-    label->setFont(ZkConfigration::systemFontOfSize(12));
-    label->setAdjustsFontSizeToFitWidth(true);
-    label->setBackgroundColor(pf::Color::clear());
-    label->setTextAlignment(align);
-    return label;
+    return zkhome::makeLabel(frame, 12, align);
 }
 
 }  // namespace

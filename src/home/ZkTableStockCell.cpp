@@ -4,21 +4,11 @@
 
 #include "config/ZkConfigration.h"
 #include "home/ZkHomeFormat.h"
+#include "home/ZkHomeLabel.h"
 #include "platform/base/Text.h"
 #include "quote/ZkCodeInfo.h"
 
-namespace {
-
-std::shared_ptr<pf::Label> makeLabel(const pf::Rect& frame, double size, pf::TextAlignment align) {
-    auto label = pf::Label::withFrame(frame);
-    label->setBackgroundColor(pf::Color::clear());
-    label->setFont(ZkConfigration::systemFontOfSize(size));
-    label->setTextAlignment(align);
-    label->setAdjustsFontSizeToFitWidth(true);
-    return label;
-}
-
-}  // namespace
+using zkhome::makeLabel;
 
 std::shared_ptr<ZkTableStockCell> ZkTableStockCell::initWithStyle_reuseIdentifier(
     pf::TableViewCellStyle style, const std::string& reuseIdentifier) {

@@ -40,23 +40,18 @@ public:
     std::vector<uint32_t> numbers;
 };
 
-class InfoPageFixture : public zknettest::ControllerFixture {
+// The quote list pages' frame, with the messages forwarded to the root controller.
+class InfoPageFixture : public QuoteListPageFixture {
 protected:
     void SetUp() override {
-        ZkAutoPushManager::resetForTesting();
-        ZkStockInfoDataImpl::resetForTesting();
-        ControllerFixture::SetUp();
-        openFrame(root, window, driver);
+        QuoteListPageFixture::SetUp();
         if (HasFatalFailure()) return;
         messages->root = root;
         ZkMessageCenter::setDefaultReceiver(messages);
     }
     void TearDown() override {
         messages->root.reset();
-        closeFrame(root, window, driver);
-        ControllerFixture::TearDown();
-        ZkAutoPushManager::resetForTesting();
-        ZkStockInfoDataImpl::resetForTesting();
+        QuoteListPageFixture::TearDown();
     }
 
     // The main screen as the splash leaves it.
@@ -117,10 +112,8 @@ protected:
         return rows && !rows->empty() ? rows->front().title : std::string();
     }
 
+    // Takes the place of the quote list fixture's recorder.
     std::shared_ptr<ForwardingRecorder> messages = std::make_shared<ForwardingRecorder>();
-    std::shared_ptr<ZkViewController> root;
-    std::shared_ptr<pf::Window> window;
-    std::unique_ptr<pf::UiDriver> driver;
 };
 
 }  // namespace zktest
