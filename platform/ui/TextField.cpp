@@ -288,7 +288,9 @@ std::string TextField::displayedText() const {
 }
 
 std::vector<std::string> TextField::accessibleTexts() const {
-    if (!text_.empty()) return {text_};
+    // A secure field tells what it shows, never what was typed: tree dumps must not carry a
+    // password.
+    if (!text_.empty()) return {secureTextEntry_ ? displayedText() : text_};
     if (!placeholder_.empty()) return {placeholder_};
     return {};
 }

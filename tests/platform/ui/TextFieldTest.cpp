@@ -320,7 +320,9 @@ TEST_F(TextFieldTest, SecureEntryDrawsDotsButKeepsTheText) {
     driver.typeText("p4中😀");
     EXPECT_EQ(field->text(), "p4中😀");
     EXPECT_EQ(field->displayedText(), "●●●●");
-    EXPECT_EQ(driver.theByText("p4中😀"), field);
+    // What the field tells the tree is what it shows.
+    EXPECT_EQ(driver.theByText("●●●●"), field);
+    EXPECT_TRUE(driver.findByText("p4中😀").empty());
 
     auto secure = drawField("abcd", true);
     auto dots = drawField("●●●●", false);
