@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "SimWire.h"
 #include "config/ZkConfigration.h"
 #include "net/ZkBusinessTable.h"
 #include "net/ZkNetEvent.h"
@@ -30,6 +31,7 @@ namespace countertest {
 using Columns = std::vector<std::pair<std::string, std::string>>;
 
 inline constexpr const char* kPassword = sim::kDefaultDemoPassword;
+inline constexpr int16_t kShanghaiA = 0x1101;
 
 // One answer: the envelope and the body's rows.
 struct Reply {
@@ -90,12 +92,14 @@ protected:
         sim::ServerOptions options;
         options.dataDir = dir.path("sim");
         server = std::make_unique<sim::Server>(options);
-        server->log().setSink([](const std::string&) {});
+        server->log().setSink(log.sink());
         std::string why;
         ASSERT_TRUE(server->start(&why)) << why;
         ZkConfigration::writeRtMemoryWithKey_WithValue(ZkNetworkConnection::kExtraTrustFileKey,
                                                        server->caPath());
         manager = ZkNetworkManager::initWithNoRetainListener();
+        // The client routes the counters to the TLS port; the simulator answers them on both,
+        // and the TCP port keeps these tests to the counter itself.
         ASSERT_TRUE(manager->establishConnect_host_port(0, "127.0.0.1",
                                                         std::to_string(server->ports().tcp)));
     }
@@ -131,13 +135,38 @@ protected:
         return reply;
     }
 
+    // The login columns a client sends to a counter, and its answer; the session's token and
+    // number kept.
+    Reply loginTo(int32_t subSystem, const std::string& account, const std::string& password) {
+        Reply r = call(subSystem, 200,
+                       {{"op_entrust_way", "7"},
+                        {"op_station", "13800138000"},
+                        {"account_content", account},
+                        {"password", password},
+                        {"input_content", "1"},
+                        {"content_type", "0"},
+                        {"branch_no", "1001"},
+                        {"client_ver", "1.0"},
+                        {"version", "0"},
+                        {"internal_ip", "000000000000"}},
+                       "");
+        if (r.ok()) {
+            token = r.token;
+            sessionNo = r.get("SessionNo");
+            fundAccount = r.get("fund_account");
+            branchNo = r.get("branch_no");
+            clientId = r.get("client_id");
+        }
+        return r;
+    }
+
     // The columns the session stamp writes, then the business columns.
     Columns stamped(const Columns& business) const {
         return merged({{"op_entrust_way", "7"},
                        {"op_station", "13800138000"},
                        {"fund_account", fundAccount},
                        {"password", kPassword},
-                       {"branch_no", "1001"},
+                       {"branch_no", branchNo},
                        {"client_id", clientId},
                        {"internal_ip", "000000000000"},
                        {"client_ver", "1.0"},
@@ -149,17 +178,51 @@ protected:
                       business);
     }
 
+    // A request that a stale or foreign session, or an account the session does not own, sends:
+    // refused in the envelope or in the body, and never answered with the data.
+    struct Refusal {
+        const char* what;
+        std::string token;
+        Columns columns;
+        bool sessionInvalid;
+        int32_t error;
+    };
+    void expectRefused(int32_t subSystem, int32_t functionId, const std::vector<Refusal>& cases,
+                       const std::string& dataColumn) {
+        for (const Refusal& c : cases) {
+            SCOPED_TRACE(c.what);
+            Reply r = call(subSystem, functionId, stamped(c.columns), c.token);
+            ASSERT_TRUE(r.answered);
+            if (c.sessionInvalid) {
+                EXPECT_EQ(r.envelopeError, sim::kSessionInvalid);
+                EXPECT_EQ(r.errorNo(), std::to_string(sim::kSessionInvalid));
+                EXPECT_TRUE(r.token.empty());
+            } else {
+                EXPECT_EQ(r.envelopeError, 0);
+                EXPECT_EQ(r.errorNo(), std::to_string(c.error));
+            }
+            EXPECT_TRUE(r.get(dataColumn).empty());
+        }
+    }
+
+    sim::Security share(size_t index = 0) {
+        auto shares = server->market().byType(kShanghaiA);
+        EXPECT_GT(shares.size(), index);
+        return shares[index];
+    }
     sim::Quote quoteOf(const sim::Security& s) {
         return server->market().find(s.codeType, s.code)->quote;
     }
 
     zktest::ScopedManualClock clock;
     zktest::TempDir dir;
+    simtest::LogLines log;
     std::unique_ptr<sim::Server> server;
     std::shared_ptr<ZkNetworkManager> manager;
     std::string token;
     std::string sessionNo;
     std::string fundAccount;
+    std::string branchNo = "1001";
     std::string clientId = "10001";
 };
 

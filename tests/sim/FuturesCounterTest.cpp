@@ -238,13 +238,7 @@ TEST_F(FuturesCounterTest, AStaleSessionOrAnotherCustomersAccountIsRefused) {
     ASSERT_TRUE(login("310001003").ok());
     const std::string first = token;
     const std::string firstSession = sessionNo;
-    struct Case {
-        const char* what;
-        std::string token;
-        Columns columns;
-        bool sessionInvalid;
-        int32_t error;
-    } cases[] = {
+    const std::vector<Refusal> cases = {
         {"no token", "", {}, true, 0},
         {"made-up token", "0123456789abcdef0123456789abcdef", {}, true, 0},
         {"another session's number", first, {{"SessionNo", "1"}}, true, 0},
@@ -256,20 +250,9 @@ TEST_F(FuturesCounterTest, AStaleSessionOrAnotherCustomersAccountIsRefused) {
          sim::kCounterNotYourAccount},
         {"a wrong password", first, {{"password", "111111"}}, false, sim::kCounterBadPassword},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        fundAccount = "310001003";
-        sessionNo = firstSession;
-        Reply r = call(111, 1508, stamped(c.columns), c.token);
-        ASSERT_TRUE(r.answered);
-        if (c.sessionInvalid) {
-            EXPECT_EQ(r.envelopeError, sim::kSessionInvalid);
-        } else {
-            EXPECT_EQ(r.envelopeError, 0);
-            EXPECT_EQ(r.errorNo(), std::to_string(c.error));
-        }
-        EXPECT_TRUE(r.get("enable_balance").empty());
-    }
+    fundAccount = "310001003";
+    sessionNo = firstSession;
+    ASSERT_NO_FATAL_FAILURE(expectRefused(111, 1508, cases, "enable_balance"));
     EXPECT_TRUE(call(111, 1508, stamped({}), first).ok());
     // The futures account the order and position requests may name is the login's too.
     EXPECT_EQ(call(111, 1503, stamped({{"futures_account", "310002003"}}), first).errorNo(),

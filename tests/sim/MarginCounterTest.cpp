@@ -22,32 +22,13 @@ using countertest::kPassword;
 using countertest::money;
 using countertest::Reply;
 
-constexpr int16_t kShanghaiA = 0x1101;
 constexpr int64_t kStart = 1000000 * 1000LL;
 constexpr int64_t kFinanceLimit = 500000 * 1000LL;
 
 class MarginCounterTest : public countertest::CounterClient {
 protected:
     Reply login(const std::string& account, const std::string& password = kPassword) {
-        Reply r = call(112, 200,
-                       {{"op_entrust_way", "7"},
-                        {"op_station", "13800138000"},
-                        {"account_content", account},
-                        {"password", password},
-                        {"input_content", "1"},
-                        {"content_type", "0"},
-                        {"branch_no", "1001"},
-                        {"client_ver", "1.0"},
-                        {"version", "0"},
-                        {"internal_ip", "000000000000"}},
-                       "");
-        if (r.ok()) {
-            token = r.token;
-            sessionNo = r.get("SessionNo");
-            fundAccount = r.get("fund_account");
-            clientId = r.get("client_id");
-        }
-        return r;
+        return loginTo(112, account, password);
     }
     Reply ask(int32_t functionId, const Columns& business = {}) {
         return call(112, functionId, stamped(business), token);
@@ -74,11 +55,6 @@ protected:
         return ask(707, c);
     }
 
-    sim::Security share(size_t index = 0) {
-        auto shares = server->market().byType(kShanghaiA);
-        EXPECT_GT(shares.size(), index);
-        return shares[index];
-    }
     // A buy limit that takes the whole visible book, within the day's limits.
     int64_t sweepBuy(const sim::Security& s) {
         const sim::Quote q = quoteOf(s);
@@ -405,13 +381,7 @@ TEST_F(MarginCounterTest, AStaleTokenOrAnotherCustomersAccountIsRefused) {
                         {"branch_no", "1001"}},
                        "");
     ASSERT_TRUE(stock.ok());
-    struct Case {
-        const char* what;
-        std::string token;
-        Columns columns;
-        bool sessionInvalid;
-        int32_t error;
-    } cases[] = {
+    const std::vector<Refusal> cases = {
         {"no token", "", {}, true, 0},
         {"made-up token", "0123456789abcdef0123456789abcdef", {}, true, 0},
         {"the stock counter's session", stock.token, {}, true, 0},
@@ -428,20 +398,9 @@ TEST_F(MarginCounterTest, AStaleTokenOrAnotherCustomersAccountIsRefused) {
          sim::kCounterNotYourAccount},
         {"a wrong password", first, {{"password", "111111"}}, false, sim::kCounterBadPassword},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        fundAccount = "310001002";
-        sessionNo = firstSession;
-        Reply r = call(112, 705, stamped(c.columns), c.token);
-        ASSERT_TRUE(r.answered);
-        if (c.sessionInvalid) {
-            EXPECT_EQ(r.envelopeError, sim::kSessionInvalid);
-        } else {
-            EXPECT_EQ(r.envelopeError, 0);
-            EXPECT_EQ(r.errorNo(), std::to_string(c.error));
-        }
-        EXPECT_TRUE(r.get("finance_debit").empty());
-    }
+    fundAccount = "310001002";
+    sessionNo = firstSession;
+    ASSERT_NO_FATAL_FAILURE(expectRefused(112, 705, cases, "finance_debit"));
     EXPECT_TRUE(call(112, 705, stamped({}), first).ok());
 }
 

@@ -16,165 +16,25 @@
 #include <utility>
 #include <vector>
 
-#include "SimWire.h"
-#include "config/ZkConfigration.h"
-#include "net/ZkBusinessTable.h"
-#include "net/ZkNetEvent.h"
-#include "net/ZkNetworkConnection.h"
-#include "net/ZkNetworkManager.h"
+#include "CounterClient.h"
 #include "net/ZkOrvoQueryPackets.h"
-#include "sim/fixture/Customers.h"
-#include "sim/fixture/Market.h"
-#include "sim/handlers/counter.h"
 #include "sim/server/Dispatcher.h"
-#include "sim/server/Server.h"
-#include "support/NetRecorder.h"
-#include "support/Pump.h"
-#include "support/ScopedManualClock.h"
-#include "support/TempDir.h"
 
 namespace {
 
-using Columns = std::vector<std::pair<std::string, std::string>>;
+using countertest::Columns;
+using countertest::kPassword;
+using countertest::money;
+using countertest::Reply;
 
-constexpr const char* kPassword = sim::kDefaultDemoPassword;
-constexpr int16_t kShanghaiA = 0x1101;
-
-// One answer: the envelope and the body's rows.
-struct Reply {
-    bool answered = false;
-    int32_t returnCode = 0;
-    int32_t envelopeError = 0;
-    std::string envelopeText;
-    std::string token;
-    std::shared_ptr<ZkBusinessTable> table;
-
-    int32_t rows() const { return table ? table->getRowCount() - 1 : 0; }
-    std::string get(const std::string& column, int32_t row = 1) const {
-        if (!table || row >= table->getRowCount() || table->findColumn(column) < 0) return {};
-        table->locateRow(row);
-        return table->getString(column);
-    }
-    std::string errorNo() const { return get("error_no"); }
-    bool ok() const {
-        return answered && returnCode == 0 && envelopeError == 0 &&
-               (errorNo().empty() || errorNo() == "0");
-    }
-};
-
-int64_t money(const std::string& text) {
-    return sim::parseMoney(text).value_or(-1);
-}
-
-class StockCounterTest : public testing::Test {
+class StockCounterTest : public countertest::CounterClient {
 protected:
-    void SetUp() override {
-        ZkConfigration::resetForTesting();
-        ASSERT_TRUE(dir.ok());
-        start();
+    using CounterClient::call;
+    Reply call(int32_t functionId, const Columns& columns, const std::string& withToken) {
+        return call(103, functionId, columns, withToken);
     }
-    void TearDown() override {
-        manager.reset();
-        if (server) server->stop();
-        ZkConfigration::resetForTesting();
-    }
-
-    void start() {
-        sim::ServerOptions options;
-        options.dataDir = dir.path("sim");
-        server = std::make_unique<sim::Server>(options);
-        server->log().setSink(log.sink());
-        std::string why;
-        ASSERT_TRUE(server->start(&why)) << why;
-        ZkConfigration::writeRtMemoryWithKey_WithValue(ZkNetworkConnection::kExtraTrustFileKey,
-                                                       server->caPath());
-        manager = ZkNetworkManager::initWithNoRetainListener();
-        // The client routes the counters to the TLS port; the simulator answers them on both,
-        // and the TCP port keeps these tests to the counter itself.
-        ASSERT_TRUE(manager->establishConnect_host_port(0, "127.0.0.1",
-                                                        std::to_string(server->ports().tcp)));
-    }
-    void restart() {
-        manager.reset();
-        server->stop();
-        server.reset();
-        start();
-    }
-
-    Reply call(int32_t functionId, const Columns& columns, const std::string& token) {
-        ZkBusinessTable body(103, functionId);
-        for (const auto& [name, value] : columns) body.addStringColumn(name);
-        body.appendRow();
-        for (const auto& [name, value] : columns) body.setStringValue_String(name, value);
-        auto event = ZkNetEvent::initWithData_FuncId_DataBuf(103, functionId, body.pack());
-        if (!token.empty()) event->setToken(token);
-        auto listener = std::make_shared<zktest::NetRecorder>();
-        manager->postEvent_Delegate(event, listener);
-        Reply reply;
-        if (!zktest::pumpMainLoop([&] { return !listener->events.empty(); })) return reply;
-        auto answer = listener->events[0];
-        reply.answered = true;
-        reply.returnCode = answer->getReturnCode();
-        reply.envelopeError = answer->getErrorNO();
-        reply.envelopeText = answer->getErrorInfo();
-        reply.token = answer->getToken();
-        if (auto bytes = answer->getMessageBody()) {
-            auto table = std::make_shared<ZkBusinessTable>(103, functionId);
-            if (table->unpack_unData(functionId, bytes)) reply.table = table;
-        }
-        return reply;
-    }
-
-    // The login columns a client sends, and its answer; the session's token and number kept.
     Reply login(const std::string& account, const std::string& password = kPassword) {
-        Reply r = call(200,
-                       {{"op_entrust_way", "7"},
-                        {"op_station", "13800138000"},
-                        {"account_content", account},
-                        {"password", password},
-                        {"input_content", "1"},
-                        {"content_type", "0"},
-                        {"branch_no", "1001"},
-                        {"client_ver", "1.0"},
-                        {"version", "0"},
-                        {"internal_ip", "000000000000"}},
-                       "");
-        if (r.ok()) {
-            token = r.token;
-            sessionNo = r.get("SessionNo");
-            fundAccount = r.get("fund_account");
-            branchNo = r.get("branch_no");
-            clientId = r.get("client_id");
-        }
-        return r;
-    }
-
-    // The columns the session stamp writes, then the business columns.
-    Columns stamped(const Columns& business) const {
-        Columns c = {{"op_entrust_way", "7"},
-                     {"op_station", "13800138000"},
-                     {"fund_account", fundAccount},
-                     {"password", kPassword},
-                     {"branch_no", branchNo},
-                     {"client_id", clientId},
-                     {"internal_ip", "000000000000"},
-                     {"client_ver", "1.0"},
-                     {"version", ""},
-                     {"imei_code", ""},
-                     {"mobile_uuid", "device-1"},
-                     {"UserCode", clientId},
-                     {"SessionNo", sessionNo}};
-        for (const auto& cell : business) {
-            bool replaced = false;
-            for (auto& existing : c) {
-                if (existing.first == cell.first) {
-                    existing.second = cell.second;
-                    replaced = true;
-                }
-            }
-            if (!replaced) c.push_back(cell);
-        }
-        return c;
+        return loginTo(103, account, password);
     }
     Reply ask(int32_t functionId, const Columns& business = {}) {
         return call(functionId, stamped(business), token);
@@ -190,15 +50,6 @@ protected:
                          {"entrust_prop", "0"}});
     }
 
-    sim::Security share(size_t index = 0) {
-        auto shares = server->market().byType(kShanghaiA);
-        EXPECT_GT(shares.size(), index);
-        return shares[index];
-    }
-    sim::Quote quoteOf(const sim::Security& s) {
-        return server->market().find(s.codeType, s.code)->quote;
-    }
-
     // The order's row of today's orders.
     std::optional<int32_t> orderRow(const Reply& orders, const std::string& entrustNo) {
         for (int32_t row = 1; row <= orders.rows(); ++row) {
@@ -206,17 +57,6 @@ protected:
         }
         return std::nullopt;
     }
-
-    zktest::ScopedManualClock clock;
-    zktest::TempDir dir;
-    simtest::LogLines log;
-    std::unique_ptr<sim::Server> server;
-    std::shared_ptr<ZkNetworkManager> manager;
-    std::string token;
-    std::string sessionNo;
-    std::string fundAccount;
-    std::string branchNo;
-    std::string clientId;
 };
 
 TEST_F(StockCounterTest, LoginAnswersTheAccountAndASession) {
@@ -561,13 +401,7 @@ TEST_F(StockCounterTest, AStaleTokenOrAnotherCustomersAccountIsRefused) {
     const std::string other = token;
     ASSERT_NE(first, other);
 
-    struct Case {
-        const char* what;
-        std::string token;
-        Columns columns;
-        bool sessionInvalid;
-        int32_t error;
-    } cases[] = {
+    const std::vector<Refusal> cases = {
         {"no token", "", {}, true, 0},
         {"made-up token", "0123456789abcdef0123456789abcdef", {}, true, 0},
         {"another session's number", first, {{"SessionNo", "1"}}, true, 0},
@@ -583,24 +417,11 @@ TEST_F(StockCounterTest, AStaleTokenOrAnotherCustomersAccountIsRefused) {
          sim::kCounterNotYourAccount},
         {"a wrong password", first, {{"password", "111111"}}, false, sim::kCounterBadPassword},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        fundAccount = "310001001";
-        branchNo = "1001";
-        clientId = "10001";
-        sessionNo = firstSession;
-        Reply r = call(405, stamped(c.columns), c.token);
-        ASSERT_TRUE(r.answered);
-        if (c.sessionInvalid) {
-            EXPECT_EQ(r.envelopeError, sim::kSessionInvalid);
-            EXPECT_EQ(r.errorNo(), std::to_string(sim::kSessionInvalid));
-            EXPECT_TRUE(r.token.empty());
-        } else {
-            EXPECT_EQ(r.envelopeError, 0);
-            EXPECT_EQ(r.errorNo(), std::to_string(c.error));
-        }
-        EXPECT_TRUE(r.get("current_balance").empty());
-    }
+    fundAccount = "310001001";
+    branchNo = "1001";
+    clientId = "10001";
+    sessionNo = firstSession;
+    ASSERT_NO_FATAL_FAILURE(expectRefused(103, 405, cases, "current_balance"));
     // The first session still stands, and an idle half hour ends it.
     Reply alive = call(405, stamped({}), first);
     EXPECT_TRUE(alive.ok());
