@@ -6,19 +6,22 @@
 
 namespace sim {
 
-// Businesses the margin (112) and futures (111) counters answer alike, from the caller's account.
+// Businesses the stock (103), margin (112) and futures (111) counters answer alike, from the
+// caller's account.
 
 // Changes the password of the kind password_type names, given the current one.
 Answer changeCounterPassword(CounterService& s, const Request& r, Caller& c, bool& changed);
 // The account's bank accounts, filtered by bank_no and money_type when sent.
 Answer answerBankAccounts(CounterService& s, const Request& r, Caller& c);
 // A transfer between the bank and the account, at most `available` out; the answer names the
-// transfer in `numberColumn`.
+// transfer in `numberColumn`. The record's text is `info`, or without one the direction's name.
 Answer answerBankTransfer(CounterService& s, const Request& r, Caller& c, bool& changed,
-                          const char* numberColumn, int64_t available);
-// The bank balance at once (`immediate`), or only a serial number to look up in the records.
+                          const char* numberColumn, int64_t available, const char* info = nullptr);
+// The bank balance at once (`immediate`), or only a serial number to look up in the records;
+// the query is recorded under `direction` with the text `info`.
 Answer answerBankBalance(CounterService& s, const Request& r, Caller& c, bool& changed,
-                         bool immediate);
+                         bool immediate, const char* direction = "3",
+                         const char* info = "查询银行余额");
 // The transfer records, newest first, in the columns of the counter's records query.
 Answer answerTransferRecords(CounterService& s, const Request& r, Caller& c, bool futures);
 

@@ -1452,7 +1452,7 @@ bool validNewPassword(const std::string& p) {
 
 }  // namespace
 
-// Shared by the margin and futures counters: changes the password of the kind password_type
+// Shared by the counters: changes the password of the kind password_type
 // names, given the current one.
 Answer changeCounterPassword(CounterService& s, const Request& r, Caller& c, bool& changed) {
     const std::string type = field(r, "password_type");
@@ -1461,6 +1461,7 @@ Answer changeCounterPassword(CounterService& s, const Request& r, Caller& c, boo
                            : type == "3" ? &c.account->commPassword
                                          : nullptr;
     if (!target) return s.refuse(r, kCounterBadRequest, "密码类别不正确");
+    // The older password page leaves old_password empty and sends the current one in password.
     std::string current = field(r, "old_password");
     if (current.empty()) current = field(r, "password");
     if (!checkPassword(*target, current)) return s.refuse(r, kCounterBadPassword, "原密码错误");
@@ -1515,7 +1516,7 @@ Answer answerBankAccounts(CounterService& s, const Request& r, Caller& c) {
 // A transfer between the bank and the account (500 of the margin counter, 1011 of the futures
 // counter); the answer names it by `numberColumn`.
 Answer answerBankTransfer(CounterService& s, const Request& r, Caller& c, bool& changed,
-                          const char* numberColumn, int64_t available) {
+                          const char* numberColumn, int64_t available, const char* info) {
     FundAccount& a = *c.account;
     BankAccount* bank = bankOf(a, field(r, "bank_no"), field(r, "money_type"));
     if (!bank) return s.refuse(r, kCounterNotYourAccount, "银行" + field(r, "bank_no") + "未签约");
@@ -1553,7 +1554,7 @@ Answer answerBankTransfer(CounterService& s, const Request& r, Caller& c, bool& 
     t.moneyType = bank->moneyType;
     t.direction = direction;
     t.amount = *amount;
-    t.info = direction == "1" ? "银行转存" : "银行转取";
+    t.info = info ? info : direction == "1" ? "银行转存" : "银行转取";
     a.transfers.push_back(t);
     changed = true;
     return s.row(r, {{numberColumn, std::to_string(t.serialNo)}});
@@ -1562,7 +1563,7 @@ Answer answerBankTransfer(CounterService& s, const Request& r, Caller& c, bool& 
 // The bank balance: the bank answers at once (`immediate`, as the margin counter does) or
 // later, when the client looks the serial number up in the records.
 Answer answerBankBalance(CounterService& s, const Request& r, Caller& c, bool& changed,
-                         bool immediate) {
+                         bool immediate, const char* direction, const char* info) {
     FundAccount& a = *c.account;
     BankAccount* bank = bankOf(a, field(r, "bank_no"), field(r, "money_type"));
     if (!bank) return s.refuse(r, kCounterNotYourAccount, "银行" + field(r, "bank_no") + "未签约");
@@ -1579,9 +1580,9 @@ Answer answerBankBalance(CounterService& s, const Request& r, Caller& c, bool& c
     t.time = s.nowTime();
     t.bankNo = bank->bankNo;
     t.moneyType = bank->moneyType;
-    t.direction = "3";  // a balance query, whose amount is the balance
+    t.direction = direction;  // a balance query, whose amount is the balance
     t.amount = bank->balance;
-    t.info = "查询银行余额";
+    t.info = info;
     a.transfers.push_back(t);
     changed = true;
     if (!immediate) return s.row(r, {{"serial_no", std::to_string(t.serialNo)}});

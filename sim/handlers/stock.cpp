@@ -13,6 +13,7 @@
 
 #include "net/ZkBusinessTable.h"
 #include "sim/fixture/Market.h"
+#include "sim/handlers/banks.h"
 #include "sim/handlers/counter.h"
 #include "sim/server/Handlers.h"
 
@@ -225,15 +226,6 @@ bool inRange(const Request& r, uint32_t date) {
     auto number = [](const std::string& t) { return parseQuantity(t).value_or(0); };
     if (!from.empty() && static_cast<int64_t>(date) < number(from)) return false;
     if (!to.empty() && static_cast<int64_t>(date) > number(to)) return false;
-    return true;
-}
-
-// The six-digit passwords the counter takes.
-bool validNewPassword(const std::string& p) {
-    if (p.size() != 6) return false;
-    for (char c : p) {
-        if (c < '0' || c > '9') return false;
-    }
     return true;
 }
 
@@ -549,44 +541,7 @@ Answer deals(CounterService& s, const Request& r, Caller& c, bool history) {
     return s.rows(r, page(r, std::move(rows)), dealColumns());
 }
 
-// ---- passwords
-
-Answer changePassword(CounterService& s, const Request& r, Caller& c, bool& changed) {
-    const std::string type = field(r, "password_type");
-    PasswordHash* target = type == "1"   ? &c.account->fundPassword
-                           : type == "2" ? &c.account->tradePassword
-                           : type == "3" ? &c.account->commPassword
-                                         : nullptr;
-    if (!target) return s.refuse(r, kCounterBadRequest, "密码类别不正确");
-    // The older password page leaves old_password empty and sends the current one in password.
-    std::string current = field(r, "old_password");
-    if (current.empty()) current = field(r, "password");
-    if (!checkPassword(*target, current)) return s.refuse(r, kCounterBadPassword, "原密码错误");
-    const std::string fresh = field(r, "new_password");
-    if (fresh != field(r, "new_password_check")) {
-        return s.refuse(r, kCounterBadPassword, "两次输入的新密码不一致");
-    }
-    if (!validNewPassword(fresh)) return s.refuse(r, kCounterBadPassword, "新密码须为6位数字");
-    std::mt19937_64 random(std::hash<std::string>{}(c.account->fundAccount + current + fresh));
-    *target = hashPassword(fresh, random);
-    changed = true;
-    return s.row(r, {});
-}
-
 // ---- banks
-
-BankAccount* bankOf(FundAccount& a, const std::string& bankNo, const std::string& money) {
-    for (auto& b : a.banks) {
-        if (b.bankNo == bankNo && (money.empty() || b.moneyType == money)) return &b;
-    }
-    return nullptr;
-}
-
-// Whether the rule asks for the password at the position (0, 2: transfer in; 4, 6: out;
-// 8, 10: balance), as the client reads it.
-bool needs(const std::string& rule, size_t at) {
-    return rule.size() >= 13 && rule[at] == '1';
-}
 
 Answer bankAccounts(CounterService& s, const Request& r, Caller& c, bool multi) {
     const std::string bankNo = field(r, "bank_no");
@@ -609,83 +564,6 @@ Answer bankAccounts(CounterService& s, const Request& r, Caller& c, bool multi) 
         rows.push_back(std::move(row));
     }
     return s.rows(r, rows, {"bank_no", "money_type", "bank_account", "bank_name"});
-}
-
-Answer bankTransfer(CounterService& s, const Request& r, Caller& c, bool& changed) {
-    FundAccount& a = *c.account;
-    BankAccount* bank = bankOf(a, field(r, "bank_no"), field(r, "money_type"));
-    if (!bank) return s.refuse(r, kCounterNotYourAccount, "银行" + field(r, "bank_no") + "未签约");
-    const std::string direction = field(r, "transfer_direction");
-    if (direction != "1" && direction != "2") {
-        return s.refuse(r, kCounterBadRequest, "转账方向不正确");
-    }
-    auto amount = parseMoney(field(r, "occur_balance"));
-    if (!amount || *amount <= 0 || *amount % 10 != 0) {
-        return s.refuse(r, kCounterBadAmount, "转账金额不正确");
-    }
-    const size_t base = direction == "1" ? 0 : 4;
-    if (needs(bank->passwordRule, base) &&
-        !checkPassword(bank->password, field(r, "bank_password"))) {
-        return s.refuse(r, kCounterBadPassword, "银行密码错误");
-    }
-    if (needs(bank->passwordRule, base + 2) &&
-        !checkPassword(a.fundPassword, field(r, "fund_password"))) {
-        return s.refuse(r, kCounterBadPassword, "资金密码错误");
-    }
-    if (direction == "1" && *amount > bank->balance) {
-        return s.refuse(r, kCounterNotEnoughMoney, "银行余额不足");
-    }
-    if (direction == "2" && *amount > a.enableBalance()) {
-        return s.refuse(r, kCounterNotEnoughMoney,
-                        "可取资金不足(可取" + moneyText(a.enableBalance()) + ")");
-    }
-    if (direction == "1") {
-        bank->balance -= *amount;
-        a.currentBalance += *amount;
-    } else {
-        bank->balance += *amount;
-        a.currentBalance -= *amount;
-    }
-    Transfer t;
-    t.serialNo = s.state().nextSerialNo++;
-    t.date = s.today();
-    t.time = s.nowTime();
-    t.bankNo = bank->bankNo;
-    t.moneyType = bank->moneyType;
-    t.direction = direction;
-    t.amount = *amount;
-    t.info = "转账成功";
-    a.transfers.push_back(t);
-    changed = true;
-    return s.row(r, {{"entrust_no", std::to_string(t.serialNo)}});
-}
-
-Answer bankBalance(CounterService& s, const Request& r, Caller& c, bool& changed) {
-    FundAccount& a = *c.account;
-    BankAccount* bank = bankOf(a, field(r, "bank_no"), field(r, "money_type"));
-    if (!bank) return s.refuse(r, kCounterNotYourAccount, "银行" + field(r, "bank_no") + "未签约");
-    if (needs(bank->passwordRule, 8) && !checkPassword(bank->password, field(r, "bank_password"))) {
-        return s.refuse(r, kCounterBadPassword, "银行密码错误");
-    }
-    if (needs(bank->passwordRule, 10) &&
-        !checkPassword(a.fundPassword, field(r, "fund_password"))) {
-        return s.refuse(r, kCounterBadPassword, "资金密码错误");
-    }
-    // The query is recorded, so that its serial number finds the balance later.
-    Transfer t;
-    t.serialNo = s.state().nextSerialNo++;
-    t.date = s.today();
-    t.time = s.nowTime();
-    t.bankNo = bank->bankNo;
-    t.moneyType = bank->moneyType;
-    t.direction = "Q";
-    t.amount = bank->balance;
-    t.info = "查询成功";
-    a.transfers.push_back(t);
-    changed = true;
-    return s.row(r, {{"bankbalance", moneyText(bank->balance)},
-                     {"serial_no", std::to_string(t.serialNo)},
-                     {"bank_name", bank->bankName}});
 }
 
 Answer transferRecords(CounterService& s, const Request& r, Caller& c) {
@@ -1162,9 +1040,17 @@ std::vector<Function> functions() {
          cols({"bank_no", "money_type", "transfer_direction", "occur_balance", "bank_password",
                "fund_password"},
               {"bank_no", "transfer_direction", "occur_balance"}),
-         bankTransfer, "银证转账"},
+         [](CounterService& s, const Request& r, Caller& c, bool& changed) {
+             return answerBankTransfer(s, r, c, changed, "entrust_no", c.account->enableBalance(),
+                                       "转账成功");
+         },
+         "银证转账"},
         {502, cols({"bank_no", "money_type", "bank_password", "fund_password"}, {"bank_no"}),
-         bankBalance, "银行余额"},
+         [](CounterService& s, const Request& r, Caller& c, bool& changed) {
+             // The query is recorded, so that its serial number finds the balance later.
+             return answerBankBalance(s, r, c, changed, true, "Q", "查询成功");
+         },
+         "银行余额"},
         {501, anyColumns(), query(transferRecords), "转账流水"},
         {9601, cols({"action_in", "zk_license", "bank_no", "money_type"}),
          [](S& s, R r, C c, bool&) { return bankAccounts(s, r, c, true); }, "多银行账户"},
@@ -1189,7 +1075,7 @@ std::vector<Function> functions() {
          cols({"old_password", "new_password", "new_password_check", "password_type",
                "identity_type"},
               {"new_password", "new_password_check", "password_type"}),
-         changePassword, "修改密码"},
+         changeCounterPassword, "修改密码"},
         {415, cols({}), query(userInfo), "客户资料"},
         {207, cols({"client_rights"}, {"client_rights"}), addRights, "增加权限"},
         {311, cols({"exchange_type", "stock_account", "stock_code"}, {"stock_code"}),
