@@ -76,6 +76,37 @@ bool CounterFaults::addSpec(const std::string& spec, std::string* why) {
 
 // ---- columns
 
+std::string field(const Request& r, const char* name) {
+    return textColumn(*r.table, name).value_or("");
+}
+
+std::string dateText(uint32_t date) {
+    return std::to_string(date);
+}
+
+std::string timeText(int32_t time) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%06d", time);
+    return text;
+}
+
+int64_t storedNumber(const nlohmann::json& j, const char* key) {
+    return j.is_object() ? j.value(key, int64_t{0}) : 0;
+}
+
+std::string storedText(const nlohmann::json& j, const char* key) {
+    return j.is_object() ? j.value(key, std::string()) : std::string();
+}
+
+CounterColumns counterColumns(std::vector<const char*> business, std::vector<const char*> required,
+                              std::vector<const char*> numeric) {
+    return {std::move(business), std::move(required), std::move(numeric), false};
+}
+
+CounterColumns anyCounterColumns(std::vector<const char*> numeric) {
+    return {{}, {}, std::move(numeric), true};
+}
+
 const std::vector<const char*>& commonCounterColumns() {
     static const std::vector<const char*> columns = {
         "op_station",     "branch_no",      "password",       "mac_addr",   "fund_account",

@@ -127,6 +127,23 @@ struct CounterCell {
 };
 using CounterRow = std::vector<CounterCell>;
 
+// ---- what the counters' handlers read and write alike
+
+// A request column's text, empty when it is not sent.
+std::string field(const Request& r, const char* name);
+// A date (yyyymmdd) and a time (hhmmss, zero-padded) as the counters answer them.
+std::string dateText(uint32_t date);
+std::string timeText(int32_t time);
+// A number or a text of a state object kept in an account's extra, 0 or empty when missing.
+int64_t storedNumber(const nlohmann::json& j, const char* key);
+std::string storedText(const nlohmann::json& j, const char* key);
+// A function's columns: the business ones, those of them required, those sent as integers.
+CounterColumns counterColumns(std::vector<const char*> business,
+                              std::vector<const char*> required = {},
+                              std::vector<const char*> numeric = {});
+// A function that takes any column.
+CounterColumns anyCounterColumns(std::vector<const char*> numeric = {});
+
 // What the counters share: the customers and their state (kept in the data folder), the
 // sessions, the faults, the order book and its matching against the market's prices. Every
 // handler of a counter runs on the server's thread; the state is guarded by one mutex so that

@@ -32,31 +32,6 @@ using nlohmann::json;
 constexpr int64_t kMarginPercent = 10;
 constexpr int64_t kFeePerContract = 5000;
 
-std::string field(const Request& r, const char* name) {
-    return textColumn(*r.table, name).value_or("");
-}
-
-std::string timeText(int32_t time) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%06d", time);
-    return text;
-}
-
-int64_t num(const json& j, const char* key) {
-    return j.is_object() ? j.value(key, int64_t{0}) : 0;
-}
-
-std::string str(const json& j, const char* key) {
-    return j.is_object() ? j.value(key, std::string()) : std::string();
-}
-
-CounterColumns cols(std::vector<const char*> business, std::vector<const char*> required = {}) {
-    CounterColumns c;
-    c.business = std::move(business);
-    c.required = std::move(required);
-    return c;
-}
-
 bool isFutures(int16_t codeType) {
     return (static_cast<uint16_t>(codeType) & 0xF000) == 0x4000;
 }
@@ -115,14 +90,16 @@ json& positions(FundAccount& a) {
 json* positionOf(FundAccount& a, const std::string& code, const std::string& side,
                  const std::string& hedge) {
     for (auto& p : positions(a)) {
-        if (str(p, "code") == code && str(p, "side") == side && str(p, "hedge") == hedge) return &p;
+        if (storedText(p, "code") == code && storedText(p, "side") == side &&
+            storedText(p, "hedge") == hedge)
+            return &p;
     }
     return nullptr;
 }
 
 int64_t bail(FundAccount& a) {
     int64_t sum = 0;
-    for (const auto& p : positions(a)) sum += num(p, "bail");
+    for (const auto& p : positions(a)) sum += storedNumber(p, "bail");
     return sum;
 }
 
@@ -131,11 +108,13 @@ int64_t enable(FundAccount& a) {
 }
 
 int64_t floatProfit(CounterService& s, const json& p) {
-    auto sec = s.market().find(static_cast<int16_t>(num(p, "code_type")), str(p, "code"));
+    auto sec =
+        s.market().find(static_cast<int16_t>(storedNumber(p, "code_type")), storedText(p, "code"));
     if (!sec) return 0;
-    const int64_t value = sec->quote.latest * num(p, "amount");
-    const int64_t diff = value - num(p, "cost");
-    return (str(p, "side") == "1" ? diff : -diff) * (sec->multiplier > 0 ? sec->multiplier : 1);
+    const int64_t value = sec->quote.latest * storedNumber(p, "amount");
+    const int64_t diff = value - storedNumber(p, "cost");
+    return (storedText(p, "side") == "1" ? diff : -diff) *
+           (sec->multiplier > 0 ? sec->multiplier : 1);
 }
 
 std::string billDate(uint32_t today) {
@@ -177,7 +156,7 @@ void release(FundAccount& a, Order& o) {
     o.frozenBalance = 0;
     if (o.frozenAmount > 0) {
         if (json* p = positionOf(a, o.code, closedSide(o), o.seat)) {
-            (*p)["frozen"] = num(*p, "frozen") - o.frozenAmount;
+            (*p)["frozen"] = storedNumber(*p, "frozen") - o.frozenAmount;
         }
         o.frozenAmount = 0;
     }
@@ -211,21 +190,21 @@ void fill(CounterService& s, FundAccount& a, Order& o, const Security& sec, int6
                                     {"bail", 0}});
             p = &positions(a).back();
         }
-        if (static_cast<uint32_t>(num(*p, "today")) != today) {
+        if (static_cast<uint32_t>(storedNumber(*p, "today")) != today) {
             (*p)["today"] = today;
             (*p)["today_open"] = 0;
         }
         // The margin of what opened stays at the order's price, exactly what was held for it.
-        (*p)["bail"] = num(*p, "bail") + (held - kFeePerContract * amount);
-        (*p)["amount"] = num(*p, "amount") + amount;
-        (*p)["today_open"] = num(*p, "today_open") + amount;
-        (*p)["cost"] = num(*p, "cost") + price * amount;
+        (*p)["bail"] = storedNumber(*p, "bail") + (held - kFeePerContract * amount);
+        (*p)["amount"] = storedNumber(*p, "amount") + amount;
+        (*p)["today_open"] = storedNumber(*p, "today_open") + amount;
+        (*p)["cost"] = storedNumber(*p, "cost") + price * amount;
     } else {
         json* p = positionOf(a, o.code, closedSide(o), o.seat);
-        if (!p || num(*p, "amount") < amount || o.frozenAmount < amount) return;
-        const int64_t held = num(*p, "amount");
-        const int64_t costPart = num(*p, "cost") * amount / held;
-        const int64_t bailPart = num(*p, "bail") * amount / held;
+        if (!p || storedNumber(*p, "amount") < amount || o.frozenAmount < amount) return;
+        const int64_t held = storedNumber(*p, "amount");
+        const int64_t costPart = storedNumber(*p, "cost") * amount / held;
+        const int64_t bailPart = storedNumber(*p, "bail") * amount / held;
         const int64_t diff = price * amount - costPart;
         const int64_t profit = (closedSide(o) == "1" ? diff : -diff) * mult;
         int64_t fee = kFeePerContract * amount;
@@ -234,10 +213,10 @@ void fill(CounterService& s, FundAccount& a, Order& o, const Security& sec, int6
         a.frozenBalance -= fee;
         a.currentBalance += profit - kFeePerContract * amount;
         (*p)["amount"] = held - amount;
-        (*p)["frozen"] = num(*p, "frozen") - amount;
-        (*p)["cost"] = num(*p, "cost") - costPart;
-        (*p)["bail"] = num(*p, "bail") - bailPart;
-        (*p)["today_open"] = std::min(num(*p, "today_open"), held - amount);
+        (*p)["frozen"] = storedNumber(*p, "frozen") - amount;
+        (*p)["cost"] = storedNumber(*p, "cost") - costPart;
+        (*p)["bail"] = storedNumber(*p, "bail") - bailPart;
+        (*p)["today_open"] = std::min(storedNumber(*p, "today_open"), held - amount);
         o.frozenAmount -= amount;
     }
     o.filled += amount;
@@ -359,10 +338,10 @@ Answer bill(CounterService& s, const Request& r, Caller& c) {
             "  可用资金: " + moneyText(enable(a)) + "\n";
     text += "持仓明细:\n";
     for (const auto& p : positions(a)) {
-        if (num(p, "amount") == 0) continue;
-        text += "  " + str(p, "code") + " " + (str(p, "side") == "1" ? "买" : "卖") + " " +
-                std::to_string(num(p, "amount")) + "手 均价 " +
-                moneyText(num(p, "cost") / num(p, "amount")) + "\n";
+        if (storedNumber(p, "amount") == 0) continue;
+        text += "  " + storedText(p, "code") + " " + (storedText(p, "side") == "1" ? "买" : "卖") +
+                " " + std::to_string(storedNumber(p, "amount")) + "手 均价 " +
+                moneyText(storedNumber(p, "cost") / storedNumber(p, "amount")) + "\n";
     }
     return s.row(r, {{"check_tab_data", text},
                      {"begin_date", field(r, "begin_date")},
@@ -449,9 +428,10 @@ Answer placeOrder(CounterService& s, const Request& r, Caller& c, bool& changed)
     } else {
         o.bs = bs;
         json* p = positionOf(a, sec->code, closedSide(o), hedge);
-        int64_t closable = p ? num(*p, "amount") - num(*p, "frozen") : 0;
-        if (p && direction == "4" && static_cast<uint32_t>(num(*p, "today")) == s.today()) {
-            closable = std::min(closable, num(*p, "today_open"));
+        int64_t closable = p ? storedNumber(*p, "amount") - storedNumber(*p, "frozen") : 0;
+        if (p && direction == "4" &&
+            static_cast<uint32_t>(storedNumber(*p, "today")) == s.today()) {
+            closable = std::min(closable, storedNumber(*p, "today_open"));
         } else if (direction == "4") {
             closable = 0;
         }
@@ -462,7 +442,7 @@ Answer placeOrder(CounterService& s, const Request& r, Caller& c, bool& changed)
         }
         const int64_t fee = kFeePerContract * *amount;
         if (fee > enable(a)) return s.refuse(r, kCounterNotEnoughMoney, "可用资金不足以支付手续费");
-        (*p)["frozen"] = num(*p, "frozen") + *amount;
+        (*p)["frozen"] = storedNumber(*p, "frozen") + *amount;
         o.frozenAmount = *amount;
         a.frozenBalance += fee;
         o.frozenBalance = fee;
@@ -509,25 +489,28 @@ Answer holdings(CounterService& s, const Request& r, Caller& c) {
     FundAccount& a = *c.account;
     std::vector<CounterRow> rows;
     for (const auto& p : positions(a)) {
-        const int64_t amount = num(p, "amount");
+        const int64_t amount = storedNumber(p, "amount");
         if (amount == 0) continue;
-        auto sec = s.market().find(static_cast<int16_t>(num(p, "code_type")), str(p, "code"));
+        auto sec = s.market().find(static_cast<int16_t>(storedNumber(p, "code_type")),
+                                   storedText(p, "code"));
         const int64_t last = sec ? sec->quote.latest : 0;
-        const int64_t todayOpen =
-            static_cast<uint32_t>(num(p, "today")) == s.today() ? num(p, "today_open") : 0;
+        const int64_t todayOpen = static_cast<uint32_t>(storedNumber(p, "today")) == s.today()
+                                      ? storedNumber(p, "today_open")
+                                      : 0;
         const std::string profit = moneyText(floatProfit(s, p));
         rows.push_back({{"futures_account", a.fundAccount},
-                        {"position_str", str(p, "code") + str(p, "side") + str(p, "hedge")},
+                        {"position_str",
+                         storedText(p, "code") + storedText(p, "side") + storedText(p, "hedge")},
                         {"begin_amount", std::to_string(amount - todayOpen)},
-                        {"contract_code", str(p, "code")},
-                        {"contract_name", str(p, "name")},
-                        {"enable_amount", std::to_string(amount - num(p, "frozen"))},
-                        {"entrust_bs", str(p, "side")},
-                        {"exchange_name", futuresExchangeName(str(p, "exchange"))},
-                        {"futu_average_price", moneyText(num(p, "cost") / amount)},
-                        {"futu_exch_type", str(p, "exchange")},
+                        {"contract_code", storedText(p, "code")},
+                        {"contract_name", storedText(p, "name")},
+                        {"enable_amount", std::to_string(amount - storedNumber(p, "frozen"))},
+                        {"entrust_bs", storedText(p, "side")},
+                        {"exchange_name", futuresExchangeName(storedText(p, "exchange"))},
+                        {"futu_average_price", moneyText(storedNumber(p, "cost") / amount)},
+                        {"futu_exch_type", storedText(p, "exchange")},
                         {"futu_last_price", moneyText(last)},
-                        {"hedge_type", str(p, "hedge")},
+                        {"hedge_type", storedText(p, "hedge")},
                         {"hold_profit", profit},
                         {"hold_profit_float", profit},
                         {"money_type", "0"},
@@ -587,49 +570,51 @@ const std::vector<Function>& functions() {
     using R = const Request&;
     using C = Caller&;
     static const std::vector<Function> list = {
-        {1521, cols({"begin_date", "end_date", "money_type", "total_type"}), query(bill),
+        {1521, counterColumns({"begin_date", "end_date", "money_type", "total_type"}), query(bill),
          "结算单查询"},
-        {1008, cols({"check_date", "check_time"}), confirmBill, "结算单确认"},
+        {1008, counterColumns({"check_date", "check_time"}), confirmBill, "结算单确认"},
         {28018,
          [] {
-             CounterColumns c =
-                 cols({"new_password", "new_password_check", "old_password", "password_type"},
-                      {"new_password", "new_password_check", "password_type"});
+             CounterColumns c = counterColumns(
+                 {"new_password", "new_password_check", "old_password", "password_type"},
+                 {"new_password", "new_password_check", "password_type"});
              // The password sent is the current one of the kind changed.
              c.tradePassword = false;
              return c;
          }(),
          changeCounterPassword, "修改密码"},
-        {1002, cols({"futures_account", "contract_code", "futu_exch_type"}, {"contract_code"}),
+        {1002,
+         counterColumns({"futures_account", "contract_code", "futu_exch_type"}, {"contract_code"}),
          query(checkContract), "合约查询"},
         {1004,
-         cols({"contract_code", "entrust_amount", "entrust_bs", "futu_entrust_price",
-               "futu_exch_type", "futures_account", "futures_direction", "hedge_type", "seat_no"},
-              {"contract_code", "entrust_amount", "entrust_bs", "futu_entrust_price",
-               "futures_direction"}),
+         counterColumns(
+             {"contract_code", "entrust_amount", "entrust_bs", "futu_entrust_price",
+              "futu_exch_type", "futures_account", "futures_direction", "hedge_type", "seat_no"},
+             {"contract_code", "entrust_amount", "entrust_bs", "futu_entrust_price",
+              "futures_direction"}),
          placeOrder, "期货委托"},
-        {1005, cols({"futu_exch_type", "seat_no", "entrust_no"}, {"entrust_no"}), cancelOrder,
-         "期货撤单"},
-        {1503, cols({"request_num", "futures_account", "position_str"}), query(holdings),
+        {1005, counterColumns({"futu_exch_type", "seat_no", "entrust_no"}, {"entrust_no"}),
+         cancelOrder, "期货撤单"},
+        {1503, counterColumns({"request_num", "futures_account", "position_str"}), query(holdings),
          "期货持仓"},
-        {1508, cols({"money_type"}), query(funds), "期货资金"},
-        {452, cols({"bank_no", "money_type"}), query(answerBankAccounts), "银行账户"},
+        {1508, counterColumns({"money_type"}), query(funds), "期货资金"},
+        {452, counterColumns({"bank_no", "money_type"}), query(answerBankAccounts), "银行账户"},
         {1011,
-         cols({"bank_account", "bank_no", "bank_password", "fund_password", "money_type",
-               "occur_balance", "transfer_direction"},
-              {"bank_no", "transfer_direction", "occur_balance"}),
+         counterColumns({"bank_account", "bank_no", "bank_password", "fund_password", "money_type",
+                         "occur_balance", "transfer_direction"},
+                        {"bank_no", "transfer_direction", "occur_balance"}),
          [](S& s, R r, C c, bool& ch) {
              return answerBankTransfer(s, r, c, ch, "serial_no", enable(*c.account));
          },
          "银期转账"},
         {1013,
-         cols({"bank_account", "bank_no", "bank_password", "fund_password", "money_type"},
-              {"bank_no"}),
+         counterColumns({"bank_account", "bank_no", "bank_password", "fund_password", "money_type"},
+                        {"bank_no"}),
          [](S& s, R r, C c, bool& ch) { return answerBankBalance(s, r, c, ch, false); },
          "银行余额"},
         {1012,
-         cols({"entrust_no", "request_num", "position_str", "query_direction", "action_in",
-               "start_date", "end_date", "bank_no", "bank_password"}),
+         counterColumns({"entrust_no", "request_num", "position_str", "query_direction",
+                         "action_in", "start_date", "end_date", "bank_no", "bank_password"}),
          [](S& s, R r, C c, bool&) { return answerTransferRecords(s, r, c, true); }, "转账流水"},
     };
     return list;
@@ -659,9 +644,10 @@ const std::vector<int32_t>& futuresCounterFunctions() {
 
 void registerFuturesCounter(HandlerRegistry& registry, Service service) {
     CounterService* s = service.get();
-    CounterColumns login = cols({"account_content", "input_content", "cert_cn", "cert_info",
-                                 "cert_isscn", "certficate_no", "comm_pwd", "dyn_pwd"},
-                                {"account_content", "password"});
+    CounterColumns login =
+        counterColumns({"account_content", "input_content", "cert_cn", "cert_info", "cert_isscn",
+                        "certficate_no", "comm_pwd", "dyn_pwd"},
+                       {"account_content", "password"});
     registry.on(kFuturesCounter, 28017,
                 counterHandler(service, kFuturesCounter, login, false,
                                [s](const Request& r, Caller&, bool& changed) {

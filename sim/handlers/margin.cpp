@@ -34,20 +34,6 @@ constexpr int64_t kShortSellLimit = 300000 * 1000LL;
 constexpr int32_t kFinanceYearRate = 860;
 constexpr int32_t kShortSellYearRate = 1060;
 
-std::string field(const Request& r, const char* name) {
-    return textColumn(*r.table, name).value_or("");
-}
-
-std::string dateText(uint32_t date) {
-    return std::to_string(date);
-}
-
-std::string timeText(int32_t time) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%06d", time);
-    return text;
-}
-
 std::string rateText(int32_t hundredths) {
     char text[16];
     std::snprintf(text, sizeof text, "%d.%02d", hundredths / 100, hundredths % 100);
@@ -63,35 +49,14 @@ std::string ratio(int64_t part, int64_t whole) {
     return text;
 }
 
-int64_t num(const json& j, const char* key) {
-    return j.is_object() ? j.value(key, int64_t{0}) : 0;
-}
-
-std::string str(const json& j, const char* key) {
-    return j.is_object() ? j.value(key, std::string()) : std::string();
-}
-
-CounterColumns cols(std::vector<const char*> business, std::vector<const char*> required = {}) {
-    CounterColumns c;
-    c.business = std::move(business);
-    c.required = std::move(required);
-    return c;
-}
-
-CounterColumns anyColumns() {
-    CounterColumns c;
-    c.any = true;
-    return c;
-}
-
 // ---- the credit state, kept in the account's extra
 
 int64_t financeLimit(const FundAccount& a) {
-    return a.extra.contains("fin_limit") ? num(a.extra, "fin_limit") : kFinanceLimit;
+    return a.extra.contains("fin_limit") ? storedNumber(a.extra, "fin_limit") : kFinanceLimit;
 }
 
 int64_t shortSellLimit(const FundAccount& a) {
-    return a.extra.contains("slo_limit") ? num(a.extra, "slo_limit") : kShortSellLimit;
+    return a.extra.contains("slo_limit") ? storedNumber(a.extra, "slo_limit") : kShortSellLimit;
 }
 
 json& contracts(FundAccount& a) {
@@ -107,14 +72,14 @@ json& creditOrders(FundAccount& a) {
 }
 
 bool isOpen(const json& contract) {
-    return num(contract, "debt") > 0;
+    return storedNumber(contract, "debt") > 0;
 }
 
 // Financing owed, in money.
 int64_t financeDebt(FundAccount& a) {
     int64_t sum = 0;
     for (const auto& c : contracts(a)) {
-        if (str(c, "kind") == "fin") sum += num(c, "debt");
+        if (storedText(c, "kind") == "fin") sum += storedNumber(c, "debt");
     }
     return sum;
 }
@@ -123,8 +88,9 @@ int64_t financeDebt(FundAccount& a) {
 int64_t shortDebt(FundAccount& a, const std::string& code) {
     int64_t sum = 0;
     for (const auto& c : contracts(a)) {
-        if (str(c, "kind") == "slo" && (code.empty() || str(c, "stock_code") == code)) {
-            sum += num(c, "debt");
+        if (storedText(c, "kind") == "slo" &&
+            (code.empty() || storedText(c, "stock_code") == code)) {
+            sum += storedNumber(c, "debt");
         }
     }
     return sum;
@@ -134,7 +100,7 @@ int64_t shortDebt(FundAccount& a, const std::string& code) {
 int64_t shortDebtBalance(FundAccount& a) {
     int64_t sum = 0;
     for (const auto& c : contracts(a)) {
-        if (str(c, "kind") == "slo") sum += num(c, "debt_balance");
+        if (storedText(c, "kind") == "slo") sum += storedNumber(c, "debt_balance");
     }
     return sum;
 }
@@ -151,10 +117,10 @@ Pending pending(FundAccount& a) {
     Pending p;
     for (const auto& [no, e] : creditOrders(a).items()) {
         const Order* o = a.order(std::stoll(no));
-        const int64_t left = num(e, "advance") - num(e, "booked");
+        const int64_t left = storedNumber(e, "advance") - storedNumber(e, "booked");
         if (!o || left <= 0) continue;
-        if (str(e, "type") == "fin") p.finance += left;
-        if (str(e, "type") == "slo") p.shortValue += left * o->price;
+        if (storedText(e, "type") == "fin") p.finance += left;
+        if (storedText(e, "type") == "slo") p.shortValue += left * o->price;
     }
     return p;
 }
@@ -163,7 +129,7 @@ int64_t returningShares(FundAccount& a, const std::string& code) {
     int64_t sum = 0;
     for (const auto& [no, e] : creditOrders(a).items()) {
         const Order* o = a.order(std::stoll(no));
-        if (o && o->open() && str(e, "type") == "buy_return" && o->code == code) {
+        if (o && o->open() && storedText(e, "type") == "buy_return" && o->code == code) {
             sum += o->remaining();
         }
     }
@@ -180,7 +146,8 @@ int64_t shortSellAvailable(FundAccount& a) {
 
 json* contractBySerial(FundAccount& a, const std::string& kind, const std::string& serial) {
     for (auto& c : contracts(a)) {
-        if (str(c, "kind") == kind && std::to_string(num(c, "serial_no")) == serial) return &c;
+        if (storedText(c, "kind") == kind && std::to_string(storedNumber(c, "serial_no")) == serial)
+            return &c;
     }
     return nullptr;
 }
@@ -191,11 +158,11 @@ int64_t repayFinance(FundAccount& a, int64_t money, const std::string& serial) {
     int64_t paid = 0;
     for (auto& c : contracts(a)) {
         if (money <= 0) break;
-        if (str(c, "kind") != "fin" || !isOpen(c)) continue;
-        if (!serial.empty() && std::to_string(num(c, "serial_no")) != serial) continue;
-        const int64_t part = std::min(money, num(c, "debt"));
-        c["debt"] = num(c, "debt") - part;
-        c["repaid_balance"] = num(c, "repaid_balance") + part;
+        if (storedText(c, "kind") != "fin" || !isOpen(c)) continue;
+        if (!serial.empty() && std::to_string(storedNumber(c, "serial_no")) != serial) continue;
+        const int64_t part = std::min(money, storedNumber(c, "debt"));
+        c["debt"] = storedNumber(c, "debt") - part;
+        c["repaid_balance"] = storedNumber(c, "repaid_balance") + part;
         money -= part;
         paid += part;
     }
@@ -208,14 +175,15 @@ int64_t returnShares(FundAccount& a, const std::string& code, int64_t shares,
     int64_t given = 0;
     for (auto& c : contracts(a)) {
         if (shares <= 0) break;
-        if (str(c, "kind") != "slo" || !isOpen(c) || str(c, "stock_code") != code) continue;
-        if (!serial.empty() && std::to_string(num(c, "serial_no")) != serial) continue;
-        const int64_t debt = num(c, "debt");
+        if (storedText(c, "kind") != "slo" || !isOpen(c) || storedText(c, "stock_code") != code)
+            continue;
+        if (!serial.empty() && std::to_string(storedNumber(c, "serial_no")) != serial) continue;
+        const int64_t debt = storedNumber(c, "debt");
         const int64_t part = std::min(shares, debt);
-        const int64_t balance = num(c, "debt_balance");
+        const int64_t balance = storedNumber(c, "debt_balance");
         c["debt_balance"] = balance - balance * part / debt;
         c["debt"] = debt - part;
-        c["repaid_amount"] = num(c, "repaid_amount") + part;
+        c["repaid_amount"] = storedNumber(c, "repaid_amount") + part;
         shares -= part;
         given += part;
     }
@@ -233,7 +201,7 @@ void takeShares(Position& p, int64_t amount) {
 
 json& contractOf(CounterService& s, FundAccount& a, const Order& o, const std::string& kind) {
     for (auto& c : contracts(a)) {
-        if (str(c, "kind") == kind && num(c, "entrust_no") == o.entrustNo) return c;
+        if (storedText(c, "kind") == kind && storedNumber(c, "entrust_no") == o.entrustNo) return c;
     }
     contracts(a).push_back({{"serial_no", s.state().nextSerialNo++},
                             {"kind", kind},
@@ -269,25 +237,25 @@ void settle(CounterService& s, FundAccount& a) {
             it = orders.erase(it);
             continue;
         }
-        const std::string type = str(e, "type");
-        const std::string serial = str(e, "serial_no");
-        int64_t seen = num(e, "seen");
-        int64_t booked = num(e, "booked");
+        const std::string type = storedText(e, "type");
+        const std::string serial = storedText(e, "serial_no");
+        int64_t seen = storedNumber(e, "seen");
+        int64_t booked = storedNumber(e, "booked");
         for (const Deal& d : a.deals) {
             if (d.entrustNo != o->entrustNo || d.dealNo <= seen) continue;
             seen = d.dealNo;
             if (type == "fin") {
                 json& c = contractOf(s, a, *o, "fin");
-                c["business_amount"] = num(c, "business_amount") + d.amount;
-                c["business_balance"] = num(c, "business_balance") + d.balance;
-                c["debt"] = num(c, "debt") + d.balance;
+                c["business_amount"] = storedNumber(c, "business_amount") + d.amount;
+                c["business_balance"] = storedNumber(c, "business_balance") + d.balance;
+                c["debt"] = storedNumber(c, "debt") + d.balance;
                 booked += d.balance;
             } else if (type == "slo") {
                 json& c = contractOf(s, a, *o, "slo");
-                c["business_amount"] = num(c, "business_amount") + d.amount;
-                c["business_balance"] = num(c, "business_balance") + d.balance;
-                c["debt"] = num(c, "debt") + d.amount;
-                c["debt_balance"] = num(c, "debt_balance") + d.balance;
+                c["business_amount"] = storedNumber(c, "business_amount") + d.amount;
+                c["business_balance"] = storedNumber(c, "business_balance") + d.balance;
+                c["debt"] = storedNumber(c, "debt") + d.amount;
+                c["debt_balance"] = storedNumber(c, "debt_balance") + d.balance;
                 booked += d.amount;
             } else if (type == "repay_sell") {
                 a.currentBalance -= repayFinance(a, d.balance, serial);
@@ -298,7 +266,7 @@ void settle(CounterService& s, FundAccount& a) {
         }
         e["seen"] = seen;
         e["booked"] = booked;
-        int64_t advance = num(e, "advance");
+        int64_t advance = storedNumber(e, "advance");
         if (type == "fin") {
             const int64_t excess = advance - booked - o->frozenBalance;
             if (excess > 0) {
@@ -528,7 +496,7 @@ Answer payCash(CounterService& s, const Request& r, Caller& c, bool& changed) {
     auto amount = parseMoney(field(r, "occur_balance"));
     if (!amount || *amount <= 0) return s.refuse(r, kCounterBadAmount, "还款金额不正确");
     const int64_t due =
-        serial.empty() ? financeDebt(a) : num(*contractBySerial(a, "fin", serial), "debt");
+        serial.empty() ? financeDebt(a) : storedNumber(*contractBySerial(a, "fin", serial), "debt");
     if (due == 0) return s.refuse(r, kCounterNothingDue, "没有需要偿还的融资负债");
     // More than is due pays what is due.
     const int64_t pay = std::min(*amount, due);
@@ -565,8 +533,8 @@ Answer returnStock(CounterService& s, const Request& r, Caller& c, bool& changed
     if (serial.empty()) {
         due = shortDebt(a, code);
     } else if (json* contract = contractBySerial(a, "slo", serial);
-               str(*contract, "stock_code") == code) {
-        due = num(*contract, "debt");
+               storedText(*contract, "stock_code") == code) {
+        due = storedNumber(*contract, "debt");
     }
     if (due == 0) return s.refuse(r, kCounterNothingDue, "没有需要归还的融券负债");
     if (*amount > due) {
@@ -647,15 +615,16 @@ Answer moveCollateral(CounterService& s, const Request& r, Caller& c, bool& chan
                 return s.refuse(r, kCounterUnknownOrder, "冻结流水" + serial + "不存在");
             }
             json& f = freezes[serial];
-            if (str(f, "stock_code") != code || str(f, "stock_account") != from->stockAccount ||
-                num(f, "amount") < *amount || !src) {
+            if (storedText(f, "stock_code") != code ||
+                storedText(f, "stock_account") != from->stockAccount ||
+                storedNumber(f, "amount") < *amount || !src) {
                 return s.refuse(r, kCounterBadAmount, "划转数量超过冻结数量");
             }
             src->frozen -= *amount;
-            if (num(f, "amount") == *amount) {
+            if (storedNumber(f, "amount") == *amount) {
                 freezes.erase(serial);
             } else {
-                f["amount"] = num(f, "amount") - *amount;
+                f["amount"] = storedNumber(f, "amount") - *amount;
             }
         } else if (!src || src->enable(s.today()) < *amount) {
             return s.refuse(r, kCounterNotEnoughShares, "可划转数量不足");
@@ -879,8 +848,8 @@ Answer shortCode(CounterService& s, const Request& r, Caller& c) {
     const int64_t free = p ? std::max<int64_t>(0, p->current - p->frozen) : 0;
     int64_t owedBalance = 0;
     for (const auto& k : contracts(a)) {
-        if (str(k, "kind") == "slo" && str(k, "stock_code") == code) {
-            owedBalance += num(k, "debt_balance");
+        if (storedText(k, "kind") == "slo" && storedText(k, "stock_code") == code) {
+            owedBalance += storedNumber(k, "debt_balance");
         }
     }
     CounterRow row = securityRow(*t, a);
@@ -1024,7 +993,7 @@ Answer shareholders(CounterService& s, const Request& r, Caller& c) {
 }
 
 const char* creditTypeOf(const json& entry) {
-    const std::string type = str(entry, "type");
+    const std::string type = storedText(entry, "type");
     if (type == "fin" || type == "repay_sell") return "6";
     if (type == "slo" || type == "buy_return") return "7";
     return "0";
@@ -1091,9 +1060,9 @@ Answer summary(CounterService& s, const Request& r, Caller& c) {
     const int64_t sloBalance = shortDebtBalance(a);
     int64_t sloMarket = 0;
     for (const auto& k : contracts(a)) {
-        if (str(k, "kind") != "slo" || !isOpen(k)) continue;
-        auto sec = s.market().findCode(str(k, "stock_code"));
-        sloMarket += num(k, "debt") * (sec ? sec->quote.latest : 0);
+        if (storedText(k, "kind") != "slo" || !isOpen(k)) continue;
+        auto sec = s.market().findCode(storedText(k, "stock_code"));
+        sloMarket += storedNumber(k, "debt") * (sec ? sec->quote.latest : 0);
     }
     const Pending p = pending(a);
     const int64_t assets = a.currentBalance + value;
@@ -1163,67 +1132,69 @@ Answer summary(CounterService& s, const Request& r, Caller& c) {
 
 // One contract's row, in the columns the contract queries share.
 CounterRow contractRow(CounterService& s, const json& k, Caller& c) {
-    const bool fin = str(k, "kind") == "fin";
-    auto sec = s.market().findCode(str(k, "stock_code"));
+    const bool fin = storedText(k, "kind") == "fin";
+    auto sec = s.market().findCode(storedText(k, "stock_code"));
     const int64_t latest = sec ? sec->quote.latest : 0;
-    const int64_t debt = num(k, "debt");
+    const int64_t debt = storedNumber(k, "debt");
     const std::string debtText = fin ? moneyText(debt) : std::to_string(debt);
-    const std::string exchange = str(k, "exchange_type");
+    const std::string exchange = storedText(k, "exchange_type");
     const int32_t rate = fin ? kFinanceYearRate : kShortSellYearRate;
     return {
-        {"serial_no", std::to_string(num(k, "serial_no"))},
-        {"position_str", std::to_string(num(k, "serial_no"))},
+        {"serial_no", std::to_string(storedNumber(k, "serial_no"))},
+        {"position_str", std::to_string(storedNumber(k, "serial_no"))},
         {"client_id", c.customer->clientId},
         {"fund_account", c.account->fundAccount},
         {"money_type", "0"},
-        {"init_date", std::to_string(num(k, "init_date"))},
+        {"init_date", std::to_string(storedNumber(k, "init_date"))},
         {"exchange_type", exchange},
         {"exchange_name", CounterService::exchangeName(exchange)},
-        {"stock_account", str(k, "stock_account")},
-        {"stock_code", str(k, "stock_code")},
-        {"stock_name", str(k, "stock_name")},
+        {"stock_account", storedText(k, "stock_account")},
+        {"stock_code", storedText(k, "stock_code")},
+        {"stock_name", storedText(k, "stock_name")},
         {"compact_type", fin ? "0" : "1"},
         {"compact_status", debt > 0 ? "0" : "1"},
-        {"entrust_no", std::to_string(num(k, "entrust_no"))},
-        {"report_no", std::to_string(num(k, "entrust_no"))},
-        {"entrust_price", moneyText(num(k, "entrust_price"))},
-        {"entrust_amount", std::to_string(num(k, "entrust_amount"))},
-        {"business_amount", std::to_string(num(k, "business_amount"))},
-        {"business_balance", moneyText(num(k, "business_balance"))},
-        {"business_price", moneyText(num(k, "business_amount") > 0
-                                         ? num(k, "business_balance") / num(k, "business_amount")
-                                         : 0)},
+        {"entrust_no", std::to_string(storedNumber(k, "entrust_no"))},
+        {"report_no", std::to_string(storedNumber(k, "entrust_no"))},
+        {"entrust_price", moneyText(storedNumber(k, "entrust_price"))},
+        {"entrust_amount", std::to_string(storedNumber(k, "entrust_amount"))},
+        {"business_amount", std::to_string(storedNumber(k, "business_amount"))},
+        {"business_balance", moneyText(storedNumber(k, "business_balance"))},
+        {"business_price",
+         moneyText(storedNumber(k, "business_amount") > 0
+                       ? storedNumber(k, "business_balance") / storedNumber(k, "business_amount")
+                       : 0)},
         {"business_fare", "0.00"},
         {"real_compact_amount", fin ? std::string("0") : std::to_string(debt)},
-        {"real_compact_balance", fin ? moneyText(debt) : moneyText(num(k, "debt_balance"))},
+        {"real_compact_balance",
+         fin ? moneyText(debt) : moneyText(storedNumber(k, "debt_balance"))},
         {"real_compact_fare", "0.00"},
         {"real_compact_interest", "0.00"},
         {"debit_amount", fin ? std::string("0") : debtText},
-        {"debit_balance", fin ? debtText : moneyText(num(k, "debt_balance"))},
+        {"debit_balance", fin ? debtText : moneyText(storedNumber(k, "debt_balance"))},
         {"debit_interest", "0.00"},
         {"debit_rate", rateText(rate)},
         {"year_rate", rateText(rate)},
         {"day_rate", rateText(rate / 360)},
-        {"repaid_amount", std::to_string(num(k, "repaid_amount"))},
-        {"repaid_balance", moneyText(num(k, "repaid_balance"))},
+        {"repaid_amount", std::to_string(storedNumber(k, "repaid_amount"))},
+        {"repaid_balance", moneyText(storedNumber(k, "repaid_balance"))},
         {"repaid_interest", "0.00"},
         {"compact_interest", "0.00"},
         {"crdt_ratio", "1.00"},
-        {"used_bail_balance", moneyText(fin ? debt : num(k, "debt_balance"))},
+        {"used_bail_balance", moneyText(fin ? debt : storedNumber(k, "debt_balance"))},
         {"clear_balance", "0.00"},
         {"date_clear", ""},
         {"back_date", ""},
         {"ret_end_date", ""},
-        {"last_date", std::to_string(num(k, "init_date"))},
+        {"last_date", std::to_string(storedNumber(k, "init_date"))},
         {"real_drop_status", "0"},
         {"fare_real_drop_status", "0"},
         // What has been paid back so far, and the interest, fees and penalties the simulator
         // does not charge.
-        {"debit_return_amount", std::to_string(num(k, "repaid_amount"))},
-        {"debit_return_balance", moneyText(num(k, "repaid_balance"))},
+        {"debit_return_amount", std::to_string(storedNumber(k, "repaid_amount"))},
+        {"debit_return_balance", moneyText(storedNumber(k, "repaid_balance"))},
         {"debit_return_interest", "0.00"},
-        {"real_drop_amount", std::to_string(num(k, "repaid_amount"))},
-        {"real_drop_balance", moneyText(num(k, "repaid_balance"))},
+        {"real_drop_amount", std::to_string(storedNumber(k, "repaid_amount"))},
+        {"real_drop_balance", moneyText(storedNumber(k, "repaid_balance"))},
         {"real_drop_interest", "0.00"},
         {"return_interest", "0.00"},
         {"return_penalty", "0.00"},
@@ -1235,7 +1206,7 @@ CounterRow contractRow(CounterService& s, const json& k, Caller& c) {
         {"shortsell_interest", "0.00"},
         {"shortsell_penalty", "0.00"},
         // The market value of the shares bought on credit, or of the shares still owed.
-        {"finance_market_value", moneyText(fin ? latest * num(k, "business_amount") : 0)},
+        {"finance_market_value", moneyText(fin ? latest * storedNumber(k, "business_amount") : 0)},
         {"shortsell_market_value", moneyText(fin ? 0 : latest * debt)}};
 }
 
@@ -1251,21 +1222,22 @@ std::vector<CounterRow> contractRows(CounterService& s, const Request& r, Caller
     const bool all = field(r, "query_type") == "1";
     std::vector<CounterRow> rows;
     for (const auto& k : contracts(a)) {
-        if (!kind.empty() && str(k, "kind") != kind) continue;
-        if (!type.empty() && (str(k, "kind") == "fin" ? "0" : "1") != type) continue;
+        if (!kind.empty() && storedText(k, "kind") != kind) continue;
+        if (!type.empty() && (storedText(k, "kind") == "fin" ? "0" : "1") != type) continue;
         if (!all && !isOpen(k)) continue;
-        if ((!code.empty() && str(k, "stock_code") != code) ||
-            (!exchange.empty() && str(k, "exchange_type") != exchange) ||
-            (!serial.empty() && std::to_string(num(k, "serial_no")) != serial)) {
+        if ((!code.empty() && storedText(k, "stock_code") != code) ||
+            (!exchange.empty() && storedText(k, "exchange_type") != exchange) ||
+            (!serial.empty() && std::to_string(storedNumber(k, "serial_no")) != serial)) {
             continue;
         }
         CounterRow row = contractRow(s, k, c);
         if (kind == "fin") {
-            const std::string debt = moneyText(num(k, "debt"));
+            const std::string debt = moneyText(storedNumber(k, "debt"));
             row.push_back({"debit_balance_sell", debt});
             row.push_back({"debit_balance_explicit", debt});
         }
-        if (kind == "slo") row.push_back({"ent_debit_amount", std::to_string(num(k, "debt"))});
+        if (kind == "slo")
+            row.push_back({"ent_debit_amount", std::to_string(storedNumber(k, "debt"))});
         rows.push_back(std::move(row));
     }
     return rows;
@@ -1300,33 +1272,33 @@ Answer shortDebts(CounterService& s, const Request& r, Caller& c) {
     };
     std::vector<Sum> sums;
     for (const auto& k : contracts(a)) {
-        if (str(k, "kind") != "slo" || !isOpen(k)) continue;
-        if ((!code.empty() && str(k, "stock_code") != code) ||
-            (!account.empty() && str(k, "stock_account") != account)) {
+        if (storedText(k, "kind") != "slo" || !isOpen(k)) continue;
+        if ((!code.empty() && storedText(k, "stock_code") != code) ||
+            (!account.empty() && storedText(k, "stock_account") != account)) {
             continue;
         }
         auto it = std::find_if(sums.begin(), sums.end(), [&](const Sum& x) {
-            return str(x.first, "stock_code") == str(k, "stock_code") &&
-                   str(x.first, "stock_account") == str(k, "stock_account");
+            return storedText(x.first, "stock_code") == storedText(k, "stock_code") &&
+                   storedText(x.first, "stock_account") == storedText(k, "stock_account");
         });
         if (it == sums.end()) {
             sums.push_back({k});
             it = sums.end() - 1;
         }
-        it->debt += num(k, "debt");
-        it->balance += num(k, "debt_balance");
-        it->sold += num(k, "business_amount");
-        it->returned += num(k, "repaid_amount");
-        it->soldBalance += num(k, "business_balance");
-        it->returnedBalance += num(k, "repaid_balance");
+        it->debt += storedNumber(k, "debt");
+        it->balance += storedNumber(k, "debt_balance");
+        it->sold += storedNumber(k, "business_amount");
+        it->returned += storedNumber(k, "repaid_amount");
+        it->soldBalance += storedNumber(k, "business_balance");
+        it->returnedBalance += storedNumber(k, "repaid_balance");
     }
     std::vector<CounterRow> rows;
     for (const Sum& x : sums) {
         CounterRow row = contractRow(s, x.first, c);
-        const std::string held = str(x.first, "stock_account");
-        Position* p = a.position(held, str(x.first, "stock_code"));
+        const std::string held = storedText(x.first, "stock_account");
+        Position* p = a.position(held, storedText(x.first, "stock_code"));
         const int64_t free = p ? std::max<int64_t>(0, p->current - p->frozen) : 0;
-        const int64_t last = lastPrice(s, p ? p->codeType : 0, str(x.first, "stock_code"));
+        const int64_t last = lastPrice(s, p ? p->codeType : 0, storedText(x.first, "stock_code"));
         const std::string due = std::to_string(x.debt);
         for (auto& cell : row) {
             if (std::string(cell.column) == "debit_amount") cell.value = due;
@@ -1353,7 +1325,7 @@ Answer shortDebts(CounterService& s, const Request& r, Caller& c) {
         row.push_back({"debit_current_amount", due});
         row.push_back({"debit_current_balance", moneyText(x.balance)});
         row.push_back({"debit_sell_balance", moneyText(x.soldBalance)});
-        row.push_back({"open_date", std::to_string(num(x.first, "init_date"))});
+        row.push_back({"open_date", std::to_string(storedNumber(x.first, "init_date"))});
         rows.push_back(std::move(row));
     }
     return s.rows(r, rows, {"stock_code", "stock_account", "payback_return_amount"});
@@ -1678,122 +1650,129 @@ const std::vector<Function>& functions() {
     static const std::vector<Function> list = {
         {201,
          [] {
-             CounterColumns c =
-                 cols({"old_password", "new_password", "new_password_check", "password_type"},
-                      {"new_password", "new_password_check", "password_type"});
+             CounterColumns c = counterColumns(
+                 {"old_password", "new_password", "new_password_check", "password_type"},
+                 {"new_password", "new_password_check", "password_type"});
              // The password sent is the current one of the kind changed.
              c.tradePassword = false;
              return c;
          }(),
          changeCounterPassword, "修改密码"},
         {301,
-         cols({"bk_enable_balance", "corp_risk_level", "entrust_price", "entrust_prop",
-               "exchange_type", "stock_account", "stock_code"},
-              {"stock_code"}),
+         counterColumns({"bk_enable_balance", "corp_risk_level", "entrust_price", "entrust_prop",
+                         "exchange_type", "stock_account", "stock_code"},
+                        {"stock_code"}),
          query(buyable), "可买数量"},
         {300,
-         cols({"exchange_type", "stock_account", "stock_code", "entrust_prop", "entrust_price"},
-              {"stock_code"}),
+         counterColumns(
+             {"exchange_type", "stock_account", "stock_code", "entrust_prop", "entrust_price"},
+             {"stock_code"}),
          query(sellable), "可卖数量"},
         {302,
-         cols(with(kOrderColumns,
-                   {"bank_no", "client_rights", "confirm_flag", "elig_riskmatch_flag"}),
-              {"exchange_type", "stock_code", "entrust_bs", "entrust_amount"}),
+         counterColumns(with(kOrderColumns,
+                             {"bank_no", "client_rights", "confirm_flag", "elig_riskmatch_flag"}),
+                        {"exchange_type", "stock_code", "entrust_bs", "entrust_amount"}),
          plainOrder, "担保品买卖"},
-        {304, cols({"exchange_type", "stock_account", "entrust_no", "batch_flag"}, {"entrust_no"}),
+        {304,
+         counterColumns({"exchange_type", "stock_account", "entrust_no", "batch_flag"},
+                        {"entrust_no"}),
          cancelOrder, "撤单"},
-        {405, anyColumns(), query(capital), "资金"},
-        {403, anyColumns(), query(holdings), "持仓"},
-        {407, anyColumns(), query(shareholders), "股东账号"},
-        {401, anyColumns(), query(orders), "当日委托"},
-        {402, anyColumns(), query(deals), "当日成交"},
-        {452, cols({"bank_no", "money_type"}), query(answerBankAccounts), "银行账户"},
+        {405, anyCounterColumns(), query(capital), "资金"},
+        {403, anyCounterColumns(), query(holdings), "持仓"},
+        {407, anyCounterColumns(), query(shareholders), "股东账号"},
+        {401, anyCounterColumns(), query(orders), "当日委托"},
+        {402, anyCounterColumns(), query(deals), "当日成交"},
+        {452, counterColumns({"bank_no", "money_type"}), query(answerBankAccounts), "银行账户"},
         {500,
-         cols({"bank_no", "bank_password", "fund_password", "money_type", "occur_balance",
-               "transfer_direction"},
-              {"bank_no", "transfer_direction", "occur_balance"}),
+         counterColumns({"bank_no", "bank_password", "fund_password", "money_type", "occur_balance",
+                         "transfer_direction"},
+                        {"bank_no", "transfer_direction", "occur_balance"}),
          [](S& s, R r, C c, bool& ch) {
              return answerBankTransfer(s, r, c, ch, "entrust_no", c.account->enableBalance());
          },
          "银证转账"},
         {502,
-         cols({"bank_account", "bank_no", "bank_password", "fund_password", "money_type"},
-              {"bank_no"}),
+         counterColumns({"bank_account", "bank_no", "bank_password", "fund_password", "money_type"},
+                        {"bank_no"}),
          [](S& s, R r, C c, bool& ch) { return answerBankBalance(s, r, c, ch, true); }, "银行余额"},
-        {501, anyColumns(),
+        {501, anyCounterColumns(),
          [](S& s, R r, C c, bool&) { return answerTransferRecords(s, r, c, false); }, "转账流水"},
         {704,
-         cols(with(kOrderColumns, {"entrust_type", "serial_no"}),
-              {"exchange_type", "stock_code", "entrust_bs", "entrust_amount", "entrust_type"}),
+         counterColumns(
+             with(kOrderColumns, {"entrust_type", "serial_no"}),
+             {"exchange_type", "stock_code", "entrust_bs", "entrust_amount", "entrust_type"}),
          creditOrder, "融资融券委托"},
         {702,
-         cols({"entrust_price", "entrust_prop", "entrust_type", "exchange_type", "stock_account",
-               "stock_code"},
-              {"stock_code"}),
+         counterColumns({"entrust_price", "entrust_prop", "entrust_type", "exchange_type",
+                         "stock_account", "stock_code"},
+                        {"stock_code"}),
          query(creditBuyable), "融资可买"},
         {703,
-         cols({"entrust_price", "entrust_prop", "exchange_type", "stock_account", "stock_code"},
-              {"stock_code"}),
+         counterColumns(
+             {"entrust_price", "entrust_prop", "exchange_type", "stock_account", "stock_code"},
+             {"stock_code"}),
          query(shortSellable), "融券可卖"},
         {700,
-         cols({"entrust_prop", "exchange_type", "stock_account", "stock_code"}, {"stock_code"}),
+         counterColumns({"entrust_prop", "exchange_type", "stock_account", "stock_code"},
+                        {"stock_code"}),
          query(financeCode), "融资标的信息"},
         {701,
-         cols({"entrust_prop", "exchange_type", "stock_account", "stock_code"}, {"stock_code"}),
+         counterColumns({"entrust_prop", "exchange_type", "stock_account", "stock_code"},
+                        {"stock_code"}),
          query(shortCode), "融券标的信息"},
         {707,
-         cols({"exchange_type", "init_date", "money_type", "pay_type", "stock_account",
-               "occur_balance", "serial_no"},
-              {"occur_balance"}),
+         counterColumns({"exchange_type", "init_date", "money_type", "pay_type", "stock_account",
+                         "occur_balance", "serial_no"},
+                        {"occur_balance"}),
          payCash, "直接还款"},
         {708,
-         cols({"exchange_type", "occur_amount", "seat_no", "serial_no", "stock_account",
-               "stock_code", "withdraw_flag"},
-              {"occur_amount", "stock_code"}),
+         counterColumns({"exchange_type", "occur_amount", "seat_no", "serial_no", "stock_account",
+                         "stock_code", "withdraw_flag"},
+                        {"occur_amount", "stock_code"}),
          returnStock, "直接还券"},
         {712,
-         cols({"branch_no_comm",
-               "branch_no_crdt",
-               "branch_no_df",
-               "client_id_comm",
-               "client_id_crdt",
-               "client_id_df",
-               "exchange_type",
-               "fund_account_comm",
-               "fund_account_crdt",
-               "fund_account_df",
-               "gh_type",
-               "occur_amount",
-               "seat_no",
-               "seat_no_comm",
-               "seat_no_crdt",
-               "seat_no_df",
-               "serial_no",
-               "stock_account",
-               "stock_account_comm",
-               "stock_account_crdt",
-               "stock_account_df",
-               "stock_code"},
-              {"gh_type", "occur_amount", "stock_code", "exchange_type"}),
+         counterColumns({"branch_no_comm",
+                         "branch_no_crdt",
+                         "branch_no_df",
+                         "client_id_comm",
+                         "client_id_crdt",
+                         "client_id_df",
+                         "exchange_type",
+                         "fund_account_comm",
+                         "fund_account_crdt",
+                         "fund_account_df",
+                         "gh_type",
+                         "occur_amount",
+                         "seat_no",
+                         "seat_no_comm",
+                         "seat_no_crdt",
+                         "seat_no_df",
+                         "serial_no",
+                         "stock_account",
+                         "stock_account_comm",
+                         "stock_account_crdt",
+                         "stock_account_df",
+                         "stock_code"},
+                        {"gh_type", "occur_amount", "stock_code", "exchange_type"}),
          moveCollateral, "担保品划转"},
-        {714, anyColumns(), query(collateralInfo), "担保品信息"},
+        {714, anyCounterColumns(), query(collateralInfo), "担保品信息"},
         {719,
-         cols({"exchange_type", "stock_account", "entrust_no", "batch_flag", "batch_no"},
-              {"entrust_no"}),
+         counterColumns({"exchange_type", "stock_account", "entrust_no", "batch_flag", "batch_no"},
+                        {"entrust_no"}),
          [](S& s, R r, C c, bool& ch) { return cancelCollateral(s, r, c, ch); }, "担保品划转撤单"},
-        {705, anyColumns(), query(summary), "信用资产"},
-        {720, anyColumns(), query(financeContracts), "融资负债明细"},
-        {706, anyColumns(), query(shortContracts), "融券负债明细"},
-        {722, anyColumns(), query(shortDebts), "融券负债"},
-        {28501, anyColumns(), query(allContracts), "信用合约"},
-        {262, cols({"batch_info", "remark"}, {"batch_info"}),
+        {705, anyCounterColumns(), query(summary), "信用资产"},
+        {720, anyCounterColumns(), query(financeContracts), "融资负债明细"},
+        {706, anyCounterColumns(), query(shortContracts), "融券负债明细"},
+        {722, anyCounterColumns(), query(shortDebts), "融券负债"},
+        {28501, anyCounterColumns(), query(allContracts), "信用合约"},
+        {262, counterColumns({"batch_info", "remark"}, {"batch_info"}),
          [](S&, R r, C c, bool& ch) { return signBoard(r, c, ch, "delist", 'j'); },
          "退市整理板协议"},
-        {264, cols({"batch_info"}, {"batch_info"}),
+        {264, counterColumns({"batch_info"}, {"batch_info"}),
          [](S&, R r, C c, bool& ch) { return signBoard(r, c, ch, "risk", 'y'); }, "风险警示板协议"},
-        {28035, cols({"exchange_type", "stock_account", "action_in"}), query(ordinaryHolders),
-         "普通股东账号"},
-        {28036, cols({"exchange_type", "stock_account", "stock_code"}, {"stock_account"}),
+        {28035, counterColumns({"exchange_type", "stock_account", "action_in"}),
+         query(ordinaryHolders), "普通股东账号"},
+        {28036, counterColumns({"exchange_type", "stock_account", "stock_code"}, {"stock_account"}),
          query(ordinaryHolding), "普通账户持仓"},
     };
     return list;

@@ -23,20 +23,6 @@ namespace {
 
 using Service = std::shared_ptr<CounterService>;
 
-std::string field(const Request& r, const char* name) {
-    return textColumn(*r.table, name).value_or("");
-}
-
-std::string dateText(uint32_t date) {
-    return std::to_string(date);
-}
-
-std::string timeText(int32_t time) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%06d", time);
-    return text;
-}
-
 // ---- login (200)
 
 // The account the login names: a fund account ("1"), a client number ("6") or a shareholder
@@ -793,8 +779,9 @@ Answer submitQuestions(CounterService& s, const Request& r, Caller& c, bool& cha
                      {"remark", ""}});
 }
 
-Answer setLevel(CounterService& s, const Request& r, Caller& c, bool& changed) {
-    auto level = parseQuantity(field(r, "corp_risk_level"));
+// Sets the customer's one risk level as the request's column gives it.
+Answer setLevel(CounterService& s, const Request& r, Caller& c, bool& changed, const char* column) {
+    auto level = parseQuantity(field(r, column));
     if (!level || *level < 1 || *level > 5)
         return s.refuse(r, kCounterBadRequest, "风险等级不正确");
     c.customer->riskLevel = static_cast<int32_t>(*level);
@@ -848,16 +835,6 @@ Answer riskLevel(CounterService& s, const Request& r, Caller& c) {
                      {"client_name", u.name},
                      {"end_date", u.riskEndDate},
                      {"remark", ""}});
-}
-
-Answer setFundLevel(CounterService& s, const Request& r, Caller& c, bool& changed) {
-    auto level = parseQuantity(field(r, "client_risklevel"));
-    if (!level || *level < 1 || *level > 5)
-        return s.refuse(r, kCounterBadRequest, "风险等级不正确");
-    c.customer->riskLevel = static_cast<int32_t>(*level);
-    c.customer->riskLevelName = levelName(c.customer->riskLevel);
-    changed = true;
-    return s.row(r, {});
 }
 
 // ---- agreements and rights
@@ -973,16 +950,6 @@ struct Function {
     const char* business;
 };
 
-CounterColumns cols(std::vector<const char*> business, std::vector<const char*> required = {},
-                    std::vector<const char*> numeric = {}) {
-    return {std::move(business), std::move(required), std::move(numeric), false};
-}
-
-// Any column, text or, where named, an integer.
-CounterColumns anyColumns(std::vector<const char*> numeric = {}) {
-    return {{}, {}, std::move(numeric), true};
-}
-
 Body query(Answer (*fn)(CounterService&, const Request&, Caller&)) {
     return [fn](CounterService& s, const Request& r, Caller& c, bool&) { return fn(s, r, c); };
 }
@@ -1009,179 +976,198 @@ std::vector<Function> functions() {
     using C = Caller&;
     return {
         // Orders, positions and accounts.
-        {302, cols(kOrderColumns, {"exchange_type", "stock_code", "entrust_bs", "entrust_amount"}),
+        {302,
+         counterColumns(kOrderColumns,
+                        {"exchange_type", "stock_code", "entrust_bs", "entrust_amount"}),
          placeStockOrder, "委托"},
-        {304, cols({"exchange_type", "stock_account", "entrust_no", "batch_flag"}, {"entrust_no"}),
+        {304,
+         counterColumns({"exchange_type", "stock_account", "entrust_no", "batch_flag"},
+                        {"entrust_no"}),
          cancelStockOrder, "撤单"},
         {301,
-         cols({"exchange_type", "stock_account", "stock_code", "entrust_price", "entrust_prop",
-               "entrust_bs", "corp_risk_level", "bk_enable_balance"},
-              {"exchange_type", "stock_code"}),
+         counterColumns({"exchange_type", "stock_account", "stock_code", "entrust_price",
+                         "entrust_prop", "entrust_bs", "corp_risk_level", "bk_enable_balance"},
+                        {"exchange_type", "stock_code"}),
          query(buyable), "可买"},
         {300,
-         cols({"exchange_type", "stock_account", "stock_code", "entrust_prop", "entrust_price",
-               "entrust_bs"},
-              {"exchange_type", "stock_code"}),
+         counterColumns({"exchange_type", "stock_account", "stock_code", "entrust_prop",
+                         "entrust_price", "entrust_bs"},
+                        {"exchange_type", "stock_code"}),
          query(sellable), "可卖"},
-        {403, anyColumns(), query(positions), "持仓"},
-        {405, anyColumns(), query(capital), "资金"},
-        {407, anyColumns(), query(shareholders), "股东账号"},
-        {401, anyColumns(), [](S& s, R r, C c, bool&) { return orders(s, r, c, false); },
+        {403, anyCounterColumns(), query(positions), "持仓"},
+        {405, anyCounterColumns(), query(capital), "资金"},
+        {407, anyCounterColumns(), query(shareholders), "股东账号"},
+        {401, anyCounterColumns(), [](S& s, R r, C c, bool&) { return orders(s, r, c, false); },
          "当日委托"},
-        {402, anyColumns(), [](S& s, R r, C c, bool&) { return deals(s, r, c, false); },
+        {402, anyCounterColumns(), [](S& s, R r, C c, bool&) { return deals(s, r, c, false); },
          "当日成交"},
-        {411, anyColumns(), [](S& s, R r, C c, bool&) { return orders(s, r, c, true); },
+        {411, anyCounterColumns(), [](S& s, R r, C c, bool&) { return orders(s, r, c, true); },
          "历史委托"},
-        {412, anyColumns(), [](S& s, R r, C c, bool&) { return deals(s, r, c, true); }, "历史成交"},
+        {412, anyCounterColumns(), [](S& s, R r, C c, bool&) { return deals(s, r, c, true); },
+         "历史成交"},
         // Banks.
-        {452, cols({"bank_no", "money_type"}),
+        {452, counterColumns({"bank_no", "money_type"}),
          [](S& s, R r, C c, bool&) { return bankAccounts(s, r, c, false); }, "银行账户"},
         {500,
-         cols({"bank_no", "money_type", "transfer_direction", "occur_balance", "bank_password",
-               "fund_password"},
-              {"bank_no", "transfer_direction", "occur_balance"}),
-         [](CounterService& s, const Request& r, Caller& c, bool& changed) {
-             return answerBankTransfer(s, r, c, changed, "entrust_no", c.account->enableBalance(),
+         counterColumns({"bank_no", "money_type", "transfer_direction", "occur_balance",
+                         "bank_password", "fund_password"},
+                        {"bank_no", "transfer_direction", "occur_balance"}),
+         [](S& s, R r, C c, bool& ch) {
+             return answerBankTransfer(s, r, c, ch, "entrust_no", c.account->enableBalance(),
                                        "转账成功");
          },
          "银证转账"},
-        {502, cols({"bank_no", "money_type", "bank_password", "fund_password"}, {"bank_no"}),
-         [](CounterService& s, const Request& r, Caller& c, bool& changed) {
+        {502,
+         counterColumns({"bank_no", "money_type", "bank_password", "fund_password"}, {"bank_no"}),
+         [](S& s, R r, C c, bool& ch) {
              // The query is recorded, so that its serial number finds the balance later.
-             return answerBankBalance(s, r, c, changed, true, "Q", "查询成功");
+             return answerBankBalance(s, r, c, ch, true, "Q", "查询成功");
          },
          "银行余额"},
-        {501, anyColumns(), query(transferRecords), "转账流水"},
-        {9601, cols({"action_in", "zk_license", "bank_no", "money_type"}),
+        {501, anyCounterColumns(), query(transferRecords), "转账流水"},
+        {9601, counterColumns({"action_in", "zk_license", "bank_no", "money_type"}),
          [](S& s, R r, C c, bool&) { return bankAccounts(s, r, c, true); }, "多银行账户"},
-        {9602, cols({"action_in", "zk_license", "money_type"}), query(multiFundInfo), "多资金账户"},
+        {9602, counterColumns({"action_in", "zk_license", "money_type"}), query(multiFundInfo),
+         "多资金账户"},
         {9603,
-         cols({"action_in", "bank_no", "fund_account_d", "fund_account_s", "zk_license",
-               "money_type", "occur_balance"},
-              {"fund_account_d", "fund_account_s", "occur_balance"}),
+         counterColumns({"action_in", "bank_no", "fund_account_d", "fund_account_s", "zk_license",
+                         "money_type", "occur_balance"},
+                        {"fund_account_d", "fund_account_s", "occur_balance"}),
          query(multiTransfer), "资金归集"},
         // Collateral freezes for the credit account.
         {711,
-         cols({"exchange_type", "occur_amount", "remark", "stock_account", "stock_code",
-               "valid_date"},
-              {"exchange_type", "occur_amount", "stock_account", "stock_code"}),
+         counterColumns({"exchange_type", "occur_amount", "remark", "stock_account", "stock_code",
+                         "valid_date"},
+                        {"exchange_type", "occur_amount", "stock_account", "stock_code"}),
          creditFreeze, "担保品冻结"},
         {718,
-         cols({"cancel_amount", "occur_date", "remark", "serial_no"},
-              {"cancel_amount", "serial_no"}),
+         counterColumns({"cancel_amount", "occur_date", "remark", "serial_no"},
+                        {"cancel_amount", "serial_no"}),
          creditUnfreeze, "担保品解冻"},
         // Passwords, customer records, suitability and agreements.
         {201,
-         cols({"old_password", "new_password", "new_password_check", "password_type",
-               "identity_type"},
-              {"new_password", "new_password_check", "password_type"}),
+         counterColumns({"old_password", "new_password", "new_password_check", "password_type",
+                         "identity_type"},
+                        {"new_password", "new_password_check", "password_type"}),
          changeCounterPassword, "修改密码"},
-        {415, cols({}), query(userInfo), "客户资料"},
-        {207, cols({"client_rights"}, {"client_rights"}), addRights, "增加权限"},
-        {311, cols({"exchange_type", "stock_account", "stock_code"}, {"stock_code"}),
+        {415, counterColumns({}), query(userInfo), "客户资料"},
+        {207, counterColumns({"client_rights"}, {"client_rights"}), addRights, "增加权限"},
+        {311, counterColumns({"exchange_type", "stock_account", "stock_code"}, {"stock_code"}),
          query(suitableCheck), "适当性检查"},
-        {240, cols({"corp_risk_level", "dyn_pwd", "remark"}, {"corp_risk_level"}), setLevel,
+        {240, counterColumns({"corp_risk_level", "dyn_pwd", "remark"}, {"corp_risk_level"}),
+         [](S& s, R r, C c, bool& ch) { return setLevel(s, r, c, ch, "corp_risk_level"); },
          "设置风险等级"},
-        {28339, cols({"dyn_pwd", "organ_flag"}),
+        {28339, counterColumns({"dyn_pwd", "organ_flag"}),
          [](S& s, R r, C, bool&) { return questions(s, r, false); }, "风险测评问卷"},
         {28340,
-         cols({"batch_entrust_info", "batch_entrust_info_head", "dyn_pwd"}, {"batch_entrust_info"}),
+         counterColumns({"batch_entrust_info", "batch_entrust_info_head", "dyn_pwd"},
+                        {"batch_entrust_info"}),
          submitQuestions, "提交风险测评"},
         {28308,
-         cols({"client_type", "organ_flag", "trans_account", "stock_account", "risk_flag",
-               "fund_company", "fund_code", "dividend_flag", "charge_type", "balance", "amount"},
-              {}, {"branch_no", "amount"}),
+         counterColumns(
+             {"client_type", "organ_flag", "trans_account", "stock_account", "risk_flag",
+              "fund_company", "fund_code", "dividend_flag", "charge_type", "balance", "amount"},
+             {}, {"branch_no", "amount"}),
          [](S& s, R r, C, bool&) { return questions(s, r, true); }, "基金风险问卷"},
-        {28307, cols({"CommBatchEntrustInfo", "organ_flag"}, {"CommBatchEntrustInfo"}),
+        {28307, counterColumns({"CommBatchEntrustInfo", "organ_flag"}, {"CommBatchEntrustInfo"}),
          submitFundQuestions, "提交基金风险测评"},
-        {7424, cols(kFundColumns, {}, {"branch_no", "amount"}), query(riskLevel), "基金风险等级"},
-        {7425, cols({"client_risklevel"}, {"client_risklevel"}), setFundLevel, "设置基金风险等级"},
-        {262, cols({"batch_info", "remark"}, {"batch_info"}),
+        {7424, counterColumns(kFundColumns, {}, {"branch_no", "amount"}), query(riskLevel),
+         "基金风险等级"},
+        {7425, counterColumns({"client_risklevel"}, {"client_risklevel"}),
+         [](S& s, R r, C c, bool& ch) { return setLevel(s, r, c, ch, "client_risklevel"); },
+         "设置基金风险等级"},
+        {262, counterColumns({"batch_info", "remark"}, {"batch_info"}),
          [](S& s, R r, C c, bool& ch) { return signBoard(s, r, c, ch, "delist", 'j'); },
          "退市整理板协议"},
-        {264, cols({"batch_info"}, {"batch_info"}),
+        {264, counterColumns({"batch_info"}, {"batch_info"}),
          [](S& s, R r, C c, bool& ch) { return signBoard(s, r, c, ch, "risk", 'y'); },
          "风险警示板协议"},
-        {7439, cols({"fund_code", "fund_company", "position_str", "request_num"}), query(contracts),
-         "电子合同"},
+        {7439, counterColumns({"fund_code", "fund_company", "position_str", "request_num"}),
+         query(contracts), "电子合同"},
         {7437,
-         cols({"fund_code", "fund_company", "charge_type", "sign_risk_notice", "address",
-               "postcode", "email", "home_tel", "mobiletelephone", "remark", "ofcash_status"},
-              {"fund_code"}),
+         counterColumns(
+             {"fund_code", "fund_company", "charge_type", "sign_risk_notice", "address", "postcode",
+              "email", "home_tel", "mobiletelephone", "remark", "ofcash_status"},
+             {"fund_code"}),
          signContract, "签署电子合同"},
-        {28016, cols({"fund_code"}, {"fund_code"}),
+        {28016, counterColumns({"fund_code"}, {"fund_code"}),
          [](S& s, R r, C, bool&) { return contractText(s, r); }, "电子合同内容"},
         // Third board: the market fixture lists no third-board security, so orders name an
         // unknown one; the order book is the same.
         {332,
-         cols({"exchange_type", "stock_account", "stock_code", "entrust_price", "entrust_amount",
-               "entrust_bs", "entrust_prop", "confer_no", "oppo_seatno", "seat_no", "is_check_low",
-               "batch_no"},
-              {"exchange_type", "stock_code", "entrust_bs", "entrust_amount"}),
+         counterColumns({"exchange_type", "stock_account", "stock_code", "entrust_price",
+                         "entrust_amount", "entrust_bs", "entrust_prop", "confer_no", "oppo_seatno",
+                         "seat_no", "is_check_low", "batch_no"},
+                        {"exchange_type", "stock_code", "entrust_bs", "entrust_amount"}),
          placeStockOrder, "三板委托"},
-        {334, cols({"exchange_type", "stock_account", "entrust_no", "batch_flag"}, {"entrust_no"}),
+        {334,
+         counterColumns({"exchange_type", "stock_account", "entrust_no", "batch_flag"},
+                        {"entrust_no"}),
          cancelStockOrder, "三板撤单"},
         // Lists of businesses the customers hold nothing of: quoted repo products, ETFs, open-end
         // funds and cash products.
-        {7700, anyColumns(), none({"stock_code", "stock_name", "exchange_type"}), "报价回购产品"},
-        {7701, cols({"exchange_type", "money_type", "stock_account", "stock_code"}),
+        {7700, anyCounterColumns(), none({"stock_code", "stock_name", "exchange_type"}),
+         "报价回购产品"},
+        {7701, counterColumns({"exchange_type", "money_type", "stock_account", "stock_code"}),
          [](S& s, R r, C c, bool&) {
              return s.row(r, {{"enable_balance", moneyText(c.account->enableBalance())}});
          },
          "报价回购可用资金"},
-        {6304, anyColumns(),
+        {6304, anyCounterColumns(),
          none({"stock_code", "stock_name", "exchange_type", "cash_max", "cash_min"}), "ETF信息"},
-        {7413, anyColumns(), none({"fund_code", "fund_name", "fund_company"}), "基金信息"},
-        {7411, anyColumns(), none({"fund_code", "fund_name", "current_amount", "enable_amount"}),
-         "基金持仓"},
-        {7414, anyColumns(), none({"fund_company", "trans_account", "fund_account"}), "基金账户"},
-        {7417, anyColumns(), none({"fund_company", "company_name"}), "基金公司"},
-        {7470, anyColumns(), none({"fund_code", "fund_company", "contract_status"}),
+        {7413, anyCounterColumns(), none({"fund_code", "fund_name", "fund_company"}), "基金信息"},
+        {7411, anyCounterColumns(),
+         none({"fund_code", "fund_name", "current_amount", "enable_amount"}), "基金持仓"},
+        {7414, anyCounterColumns(), none({"fund_company", "trans_account", "fund_account"}),
+         "基金账户"},
+        {7417, anyCounterColumns(), none({"fund_company", "company_name"}), "基金公司"},
+        {7470, anyCounterColumns(), none({"fund_code", "fund_company", "contract_status"}),
          "现金理财协议"},
-        {7472, anyColumns(),
+        {7472, anyCounterColumns(),
          [](S& s, R r, C, bool&) {
              // Nothing held, so nothing to redeem; the redemption page shows enable_sell.
              return s.row(r, {{"enable_amount", "0"}, {"enable_sell", "0"}});
          },
          "现金理财可赎回"},
-        {28504, anyColumns(), none({"ofcash_balance", "fund_code", "client_id"}),
+        {28504, anyCounterColumns(), none({"ofcash_balance", "fund_code", "client_id"}),
          "现金理财保留额度"},
-        {513, anyColumns(), none({"stock_code", "reserve_balance", "valid_date"}), "预约取款"},
-        {28413, anyColumns(), none({"valid_date"}), "可预约日期"},
+        {513, anyCounterColumns(), none({"stock_code", "reserve_balance", "valid_date"}),
+         "预约取款"},
+        {28413, anyCounterColumns(), none({"valid_date"}), "可预约日期"},
         // Businesses not modelled: a refusal that says so.
-        {7702, anyColumns(), nullptr, "报价回购买入"},
-        {7703, anyColumns(), nullptr, "报价回购撤单"},
-        {7704, anyColumns(), nullptr, "报价回购提前购回"},
-        {7705, anyColumns(), nullptr, "报价回购预约提前购回"},
-        {7706, anyColumns(), nullptr, "报价回购续约变更"},
-        {9837, anyColumns(), nullptr, "ETF股票认购"},
-        {9835, anyColumns(), nullptr, "ETF现金认购"},
-        {28431, anyColumns(), nullptr, "ETF股票认购撤单"},
-        {28430, anyColumns(), nullptr, "ETF现金认购撤单"},
-        {7709, anyColumns(), nullptr, "ETF申购"},
-        {7710, anyColumns(), nullptr, "ETF赎回"},
-        {7711, anyColumns(), nullptr, "ETF申赎撤单"},
-        {7401, anyColumns(), nullptr, "基金认购"},
-        {7402, anyColumns(), nullptr, "基金申购"},
-        {7403, anyColumns(), nullptr, "基金赎回"},
-        {7404, anyColumns(), nullptr, "基金撤单"},
-        {7405, anyColumns(), nullptr, "基金转换"},
+        {7702, anyCounterColumns(), nullptr, "报价回购买入"},
+        {7703, anyCounterColumns(), nullptr, "报价回购撤单"},
+        {7704, anyCounterColumns(), nullptr, "报价回购提前购回"},
+        {7705, anyCounterColumns(), nullptr, "报价回购预约提前购回"},
+        {7706, anyCounterColumns(), nullptr, "报价回购续约变更"},
+        {9837, anyCounterColumns(), nullptr, "ETF股票认购"},
+        {9835, anyCounterColumns(), nullptr, "ETF现金认购"},
+        {28431, anyCounterColumns(), nullptr, "ETF股票认购撤单"},
+        {28430, anyCounterColumns(), nullptr, "ETF现金认购撤单"},
+        {7709, anyCounterColumns(), nullptr, "ETF申购"},
+        {7710, anyCounterColumns(), nullptr, "ETF赎回"},
+        {7711, anyCounterColumns(), nullptr, "ETF申赎撤单"},
+        {7401, anyCounterColumns(), nullptr, "基金认购"},
+        {7402, anyCounterColumns(), nullptr, "基金申购"},
+        {7403, anyCounterColumns(), nullptr, "基金赎回"},
+        {7404, anyCounterColumns(), nullptr, "基金撤单"},
+        {7405, anyCounterColumns(), nullptr, "基金转换"},
         // The older dividend packet lays out branch_no as an integer.
-        {7406, anyColumns({"branch_no"}), nullptr, "基金分红方式"},
-        {7418, anyColumns(), nullptr, "基金开户"},
-        {7421, anyColumns(), nullptr, "基金登记开户"},
-        {7423, anyColumns(), nullptr, "基金风险匹配"},
-        {7603, anyColumns(), nullptr, "基金合并"},
-        {7604, anyColumns(), nullptr, "基金分拆"},
-        {7610, anyColumns(), nullptr, "基金可分拆合并数量"},
-        {7475, anyColumns(), nullptr, "现金理财签约"},
-        {7471, anyColumns(), nullptr, "现金理财协议修改"},
-        {7476, anyColumns(), nullptr, "现金理财解约"},
-        {7473, anyColumns(), nullptr, "现金理财赎回"},
-        {28503, anyColumns(), nullptr, "现金理财保留额度设置"},
-        {511, anyColumns(), nullptr, "预约取款登记"},
-        {28412, anyColumns(), nullptr, "预约取款修改"},
-        {512, anyColumns(), nullptr, "预约取款撤销"},
+        {7406, anyCounterColumns({"branch_no"}), nullptr, "基金分红方式"},
+        {7418, anyCounterColumns(), nullptr, "基金开户"},
+        {7421, anyCounterColumns(), nullptr, "基金登记开户"},
+        {7423, anyCounterColumns(), nullptr, "基金风险匹配"},
+        {7603, anyCounterColumns(), nullptr, "基金合并"},
+        {7604, anyCounterColumns(), nullptr, "基金分拆"},
+        {7610, anyCounterColumns(), nullptr, "基金可分拆合并数量"},
+        {7475, anyCounterColumns(), nullptr, "现金理财签约"},
+        {7471, anyCounterColumns(), nullptr, "现金理财协议修改"},
+        {7476, anyCounterColumns(), nullptr, "现金理财解约"},
+        {7473, anyCounterColumns(), nullptr, "现金理财赎回"},
+        {28503, anyCounterColumns(), nullptr, "现金理财保留额度设置"},
+        {511, anyCounterColumns(), nullptr, "预约取款登记"},
+        {28412, anyCounterColumns(), nullptr, "预约取款修改"},
+        {512, anyCounterColumns(), nullptr, "预约取款撤销"},
     };
 }
 
@@ -1198,15 +1184,15 @@ const std::vector<int32_t>& stockCounterFunctions() {
 
 void registerStockCounter(HandlerRegistry& registry, Service service) {
     CounterService* s = service.get();
-    registry.on(
-        kStockCounter, 200,
-        counterHandler(service, kStockCounter,
-                       cols({"account_content", "input_content", "content_type", "commpassword",
-                             "comm_pwd", "dyn_pwd", "machinecode", "mob_ck_code", "terminal_way"},
-                            {"account_content", "password"}),
-                       false, [s](const Request& r, Caller&, bool& changed) {
-                           return answerCounterLogin(*s, r, kStockCounter, changed);
-                       }));
+    registry.on(kStockCounter, 200,
+                counterHandler(service, kStockCounter,
+                               counterColumns({"account_content", "input_content", "content_type",
+                                               "commpassword", "comm_pwd", "dyn_pwd", "machinecode",
+                                               "mob_ck_code", "terminal_way"},
+                                              {"account_content", "password"}),
+                               false, [s](const Request& r, Caller&, bool& changed) {
+                                   return answerCounterLogin(*s, r, kStockCounter, changed);
+                               }));
     for (auto& f : functions()) {
         CounterColumns columns = f.columns;
         // The older password page sends the current password of the kind it changes in
