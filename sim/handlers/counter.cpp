@@ -623,7 +623,7 @@ std::string CounterService::moment() {
            std::to_string(m.clockSecond());
 }
 
-void CounterService::tradeOrder(FundAccount& account, Order& o, const std::string& moment) {
+void CounterService::tradeAgainstBook(Order& o, const std::string& moment, const Fill& fill) {
     if (!o.open() || o.lastMatched == moment) return;
     o.lastMatched = moment;
     auto security = market().find(o.codeType, o.code);
@@ -632,8 +632,14 @@ void CounterService::tradeOrder(FundAccount& account, Order& o, const std::strin
     for (const BookLevel& level : levels) {
         if (!o.open() || level.price <= 0 || level.volume <= 0) break;
         if (o.bs == "1" ? level.price > o.price : level.price < o.price) break;
-        fillOrder(account, o, level.price, std::min<int64_t>(o.remaining(), level.volume));
+        fill(*security, level.price, std::min<int64_t>(o.remaining(), level.volume));
     }
+}
+
+void CounterService::tradeOrder(FundAccount& account, Order& o, const std::string& moment) {
+    tradeAgainstBook(o, moment, [&](const Security&, int64_t price, int64_t amount) {
+        fillOrder(account, o, price, amount);
+    });
 }
 
 bool CounterService::match() {

@@ -18,6 +18,7 @@ class ZkBusinessTable;
 namespace sim {
 
 class Market;
+struct Security;
 
 // The counters' errors, as `error_no` in the answer's body.
 inline constexpr int32_t kCounterBadRequest = 3001;
@@ -221,6 +222,14 @@ public:
     // at most, once per moment. True when anything traded.
     bool match();
 
+    // The market moment an order trades once in, as "date-minute-second".
+    std::string moment();
+    // Trades an open order against the market's book of the moment, once per moment: a buy
+    // against the asks at or below its limit, a sell against the bids at or above it, each
+    // level's volume at most; `fill` books each part.
+    using Fill = std::function<void(const Security& security, int64_t price, int64_t amount)>;
+    void tradeAgainstBook(Order& o, const std::string& moment, const Fill& fill);
+
     // The market moment as the counters stamp it.
     uint32_t today();
     int32_t nowTime();
@@ -233,7 +242,6 @@ private:
     bool fillOrder(FundAccount& account, Order& order, int64_t price, int64_t amount);
     // Trades one open order against the book of the moment, once per moment.
     void tradeOrder(FundAccount& account, Order& order, const std::string& moment);
-    std::string moment();
     std::string newToken();
 
     std::mutex mutex_;

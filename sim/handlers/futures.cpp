@@ -237,30 +237,17 @@ void fill(CounterService& s, FundAccount& a, Order& o, const Security& sec, int6
     a.deals.push_back(std::move(d));
 }
 
-std::string moment(CounterService& s) {
-    Market& m = s.market();
-    return std::to_string(m.date()) + "-" + std::to_string(m.clockMinute()) + "-" +
-           std::to_string(m.clockSecond());
-}
-
 // Trades an open order against the book of this moment, once per moment.
 void trade(CounterService& s, FundAccount& a, Order& o, const std::string& now) {
-    if (!o.open() || o.lastMatched == now) return;
-    o.lastMatched = now;
-    auto sec = s.market().find(o.codeType, o.code);
-    if (!sec) return;
-    const auto& levels = o.bs == "1" ? sec->quote.asks : sec->quote.bids;
-    for (const BookLevel& level : levels) {
-        if (!o.open() || level.price <= 0 || level.volume <= 0) break;
-        if (o.bs == "1" ? level.price > o.price : level.price < o.price) break;
-        fill(s, a, o, *sec, level.price, std::min<int64_t>(o.remaining(), level.volume));
-    }
+    s.tradeAgainstBook(o, now, [&](const Security& sec, int64_t price, int64_t amount) {
+        fill(s, a, o, sec, price, amount);
+    });
 }
 
 // Trades the open futures orders of every customer; an order of an earlier day is withdrawn.
 bool matchFutures(CounterService& s) {
     const uint32_t today = s.today();
-    const std::string now = moment(s);
+    const std::string now = s.moment();
     bool changed = false;
     for (auto& customer : s.state().customers) {
         for (auto& a : customer.accounts) {
@@ -462,7 +449,7 @@ Answer placeOrder(CounterService& s, const Request& r, Caller& c, bool& changed)
     a.orders.push_back(std::move(o));
     Order& placed = a.orders.back();
     changed = true;
-    trade(s, a, placed, moment(s));
+    trade(s, a, placed, s.moment());
     return s.row(r, {{"entrust_no", std::to_string(placed.entrustNo)}});
 }
 
