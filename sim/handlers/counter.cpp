@@ -107,6 +107,28 @@ CounterColumns anyCounterColumns(std::vector<const char*> numeric) {
     return {{}, {}, std::move(numeric), true};
 }
 
+CounterFunctionBody counterQuery(Answer (*fn)(CounterService&, const Request&, Caller&)) {
+    return [fn](CounterService& s, const Request& r, Caller& c, bool&) { return fn(s, r, c); };
+}
+
+CounterBody counterBody(CounterService* s, const CounterFunction& f) {
+    if (f.body) {
+        return [s, fn = f.body](const Request& r, Caller& c, bool& changed) {
+            return fn(*s, r, c, changed);
+        };
+    }
+    return [s, business = std::string(f.business)](const Request& r, Caller&, bool&) {
+        return s->notModelled(r, business);
+    };
+}
+
+std::vector<int32_t> counterFunctionIds(int32_t loginId,
+                                        const std::vector<CounterFunction>& functions) {
+    std::vector<int32_t> out = {loginId};
+    for (const auto& f : functions) out.push_back(f.id);
+    return out;
+}
+
 const std::vector<const char*>& commonCounterColumns() {
     static const std::vector<const char*> columns = {
         "op_station",     "branch_no",      "password",       "mac_addr",   "fund_account",

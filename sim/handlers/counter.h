@@ -262,6 +262,23 @@ using CounterBody = std::function<Answer(const Request& r, Caller& caller, bool&
 // false), applies an injected fault, runs the body and writes the state when anything changed.
 Handler counterHandler(std::shared_ptr<CounterService> service, int32_t counter,
                        CounterColumns columns, bool withSession, CounterBody body);
+// A function of a counter's table: its columns, its body, and the business's name. A function
+// without a body is a business the simulator does not model, and its answer says so.
+using CounterFunctionBody =
+    std::function<Answer(CounterService& s, const Request& r, Caller& c, bool& changed)>;
+struct CounterFunction {
+    int32_t id;
+    CounterColumns columns;
+    CounterFunctionBody body;
+    const char* business;
+};
+// The body of a query, which changes nothing.
+CounterFunctionBody counterQuery(Answer (*fn)(CounterService&, const Request&, Caller&));
+// The body a table's function runs on the service.
+CounterBody counterBody(CounterService* service, const CounterFunction& function);
+// The function ids a counter answers: its login's, then its table's.
+std::vector<int32_t> counterFunctionIds(int32_t loginId,
+                                        const std::vector<CounterFunction>& functions);
 // The common login, session, terminal and workstation columns a counter request may carry.
 const std::vector<const char*>& commonCounterColumns();
 

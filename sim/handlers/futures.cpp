@@ -539,26 +539,17 @@ Answer funds(CounterService& s, const Request& r, Caller& c) {
                      {"rights_balance_float", moneyText(rights)}});
 }
 
-using Body = std::function<Answer(CounterService&, const Request&, Caller&, bool&)>;
+using Body = CounterFunctionBody;
 
-Body query(Answer (*fn)(CounterService&, const Request&, Caller&)) {
-    return [fn](CounterService& s, const Request& r, Caller& c, bool&) { return fn(s, r, c); };
-}
-
-struct Function {
-    int32_t id;
-    CounterColumns columns;
-    Body body;
-    const char* business;
-};
+using Function = CounterFunction;
 
 const std::vector<Function>& functions() {
     using S = CounterService;
     using R = const Request&;
     using C = Caller&;
     static const std::vector<Function> list = {
-        {1521, counterColumns({"begin_date", "end_date", "money_type", "total_type"}), query(bill),
-         "结算单查询"},
+        {1521, counterColumns({"begin_date", "end_date", "money_type", "total_type"}),
+         counterQuery(bill), "结算单查询"},
         {1008, counterColumns({"check_date", "check_time"}), confirmBill, "结算单确认"},
         {28018,
          [] {
@@ -572,7 +563,7 @@ const std::vector<Function>& functions() {
          changeCounterPassword, "修改密码"},
         {1002,
          counterColumns({"futures_account", "contract_code", "futu_exch_type"}, {"contract_code"}),
-         query(checkContract), "合约查询"},
+         counterQuery(checkContract), "合约查询"},
         {1004,
          counterColumns(
              {"contract_code", "entrust_amount", "entrust_bs", "futu_entrust_price",
@@ -582,10 +573,11 @@ const std::vector<Function>& functions() {
          placeOrder, "期货委托"},
         {1005, counterColumns({"futu_exch_type", "seat_no", "entrust_no"}, {"entrust_no"}),
          cancelOrder, "期货撤单"},
-        {1503, counterColumns({"request_num", "futures_account", "position_str"}), query(holdings),
-         "期货持仓"},
-        {1508, counterColumns({"money_type"}), query(funds), "期货资金"},
-        {452, counterColumns({"bank_no", "money_type"}), query(answerBankAccounts), "银行账户"},
+        {1503, counterColumns({"request_num", "futures_account", "position_str"}),
+         counterQuery(holdings), "期货持仓"},
+        {1508, counterColumns({"money_type"}), counterQuery(funds), "期货资金"},
+        {452, counterColumns({"bank_no", "money_type"}), counterQuery(answerBankAccounts),
+         "银行账户"},
         {1011,
          counterColumns({"bank_account", "bank_no", "bank_password", "fund_password", "money_type",
                          "occur_balance", "transfer_direction"},
@@ -621,11 +613,7 @@ std::optional<Answer> staleSessionNo(CounterService& s, const Request& r, const 
 }  // namespace
 
 const std::vector<int32_t>& futuresCounterFunctions() {
-    static const std::vector<int32_t> ids = [] {
-        std::vector<int32_t> out = {28017};
-        for (const auto& f : functions()) out.push_back(f.id);
-        return out;
-    }();
+    static const std::vector<int32_t> ids = counterFunctionIds(28017, functions());
     return ids;
 }
 

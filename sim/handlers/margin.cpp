@@ -1621,18 +1621,9 @@ Answer answerTransferRecords(CounterService& s, const Request& r, Caller& c, boo
 
 namespace {
 
-using Body = std::function<Answer(CounterService&, const Request&, Caller&, bool&)>;
+using Body = CounterFunctionBody;
 
-Body query(Answer (*fn)(CounterService&, const Request&, Caller&)) {
-    return [fn](CounterService& s, const Request& r, Caller& c, bool&) { return fn(s, r, c); };
-}
-
-struct Function {
-    int32_t id;
-    CounterColumns columns;
-    Body body;
-    const char* business;
-};
+using Function = CounterFunction;
 
 const std::vector<const char*> kOrderColumns = {"exchange_type", "stock_account",  "stock_code",
                                                 "entrust_price", "entrust_amount", "entrust_bs",
@@ -1662,12 +1653,12 @@ const std::vector<Function>& functions() {
          counterColumns({"bk_enable_balance", "corp_risk_level", "entrust_price", "entrust_prop",
                          "exchange_type", "stock_account", "stock_code"},
                         {"stock_code"}),
-         query(buyable), "可买数量"},
+         counterQuery(buyable), "可买数量"},
         {300,
          counterColumns(
              {"exchange_type", "stock_account", "stock_code", "entrust_prop", "entrust_price"},
              {"stock_code"}),
-         query(sellable), "可卖数量"},
+         counterQuery(sellable), "可卖数量"},
         {302,
          counterColumns(with(kOrderColumns,
                              {"bank_no", "client_rights", "confirm_flag", "elig_riskmatch_flag"}),
@@ -1677,12 +1668,13 @@ const std::vector<Function>& functions() {
          counterColumns({"exchange_type", "stock_account", "entrust_no", "batch_flag"},
                         {"entrust_no"}),
          cancelOrder, "撤单"},
-        {405, anyCounterColumns(), query(capital), "资金"},
-        {403, anyCounterColumns(), query(holdings), "持仓"},
-        {407, anyCounterColumns(), query(shareholders), "股东账号"},
-        {401, anyCounterColumns(), query(orders), "当日委托"},
-        {402, anyCounterColumns(), query(deals), "当日成交"},
-        {452, counterColumns({"bank_no", "money_type"}), query(answerBankAccounts), "银行账户"},
+        {405, anyCounterColumns(), counterQuery(capital), "资金"},
+        {403, anyCounterColumns(), counterQuery(holdings), "持仓"},
+        {407, anyCounterColumns(), counterQuery(shareholders), "股东账号"},
+        {401, anyCounterColumns(), counterQuery(orders), "当日委托"},
+        {402, anyCounterColumns(), counterQuery(deals), "当日成交"},
+        {452, counterColumns({"bank_no", "money_type"}), counterQuery(answerBankAccounts),
+         "银行账户"},
         {500,
          counterColumns({"bank_no", "bank_password", "fund_password", "money_type", "occur_balance",
                          "transfer_direction"},
@@ -1706,20 +1698,20 @@ const std::vector<Function>& functions() {
          counterColumns({"entrust_price", "entrust_prop", "entrust_type", "exchange_type",
                          "stock_account", "stock_code"},
                         {"stock_code"}),
-         query(creditBuyable), "融资可买"},
+         counterQuery(creditBuyable), "融资可买"},
         {703,
          counterColumns(
              {"entrust_price", "entrust_prop", "exchange_type", "stock_account", "stock_code"},
              {"stock_code"}),
-         query(shortSellable), "融券可卖"},
+         counterQuery(shortSellable), "融券可卖"},
         {700,
          counterColumns({"entrust_prop", "exchange_type", "stock_account", "stock_code"},
                         {"stock_code"}),
-         query(financeCode), "融资标的信息"},
+         counterQuery(financeCode), "融资标的信息"},
         {701,
          counterColumns({"entrust_prop", "exchange_type", "stock_account", "stock_code"},
                         {"stock_code"}),
-         query(shortCode), "融券标的信息"},
+         counterQuery(shortCode), "融券标的信息"},
         {707,
          counterColumns({"exchange_type", "init_date", "money_type", "pay_type", "stock_account",
                          "occur_balance", "serial_no"},
@@ -1755,25 +1747,25 @@ const std::vector<Function>& functions() {
                          "stock_code"},
                         {"gh_type", "occur_amount", "stock_code", "exchange_type"}),
          moveCollateral, "担保品划转"},
-        {714, anyCounterColumns(), query(collateralInfo), "担保品信息"},
+        {714, anyCounterColumns(), counterQuery(collateralInfo), "担保品信息"},
         {719,
          counterColumns({"exchange_type", "stock_account", "entrust_no", "batch_flag", "batch_no"},
                         {"entrust_no"}),
          [](S& s, R r, C c, bool& ch) { return cancelCollateral(s, r, c, ch); }, "担保品划转撤单"},
-        {705, anyCounterColumns(), query(summary), "信用资产"},
-        {720, anyCounterColumns(), query(financeContracts), "融资负债明细"},
-        {706, anyCounterColumns(), query(shortContracts), "融券负债明细"},
-        {722, anyCounterColumns(), query(shortDebts), "融券负债"},
-        {28501, anyCounterColumns(), query(allContracts), "信用合约"},
+        {705, anyCounterColumns(), counterQuery(summary), "信用资产"},
+        {720, anyCounterColumns(), counterQuery(financeContracts), "融资负债明细"},
+        {706, anyCounterColumns(), counterQuery(shortContracts), "融券负债明细"},
+        {722, anyCounterColumns(), counterQuery(shortDebts), "融券负债"},
+        {28501, anyCounterColumns(), counterQuery(allContracts), "信用合约"},
         {262, counterColumns({"batch_info", "remark"}, {"batch_info"}),
          [](S&, R r, C c, bool& ch) { return signBoard(r, c, ch, "delist", 'j'); },
          "退市整理板协议"},
         {264, counterColumns({"batch_info"}, {"batch_info"}),
          [](S&, R r, C c, bool& ch) { return signBoard(r, c, ch, "risk", 'y'); }, "风险警示板协议"},
         {28035, counterColumns({"exchange_type", "stock_account", "action_in"}),
-         query(ordinaryHolders), "普通股东账号"},
+         counterQuery(ordinaryHolders), "普通股东账号"},
         {28036, counterColumns({"exchange_type", "stock_account", "stock_code"}, {"stock_account"}),
-         query(ordinaryHolding), "普通账户持仓"},
+         counterQuery(ordinaryHolding), "普通账户持仓"},
     };
     return list;
 }
@@ -1781,11 +1773,7 @@ const std::vector<Function>& functions() {
 }  // namespace
 
 const std::vector<int32_t>& marginCounterFunctions() {
-    static const std::vector<int32_t> ids = [] {
-        std::vector<int32_t> out = {200};
-        for (const auto& f : functions()) out.push_back(f.id);
-        return out;
-    }();
+    static const std::vector<int32_t> ids = counterFunctionIds(200, functions());
     return ids;
 }
 
@@ -1802,18 +1790,8 @@ void registerMarginCounter(HandlerRegistry& registry, Service service) {
                                    return answerCounterLogin(*s, r, kMarginCounter, changed);
                                }));
     for (const auto& f : functions()) {
-        CounterBody body;
-        if (f.body) {
-            body = [s, fn = f.body](const Request& r, Caller& c, bool& changed) {
-                return fn(*s, r, c, changed);
-            };
-        } else {
-            body = [s, business = std::string(f.business)](const Request& r, Caller&, bool&) {
-                return s->notModelled(r, business);
-            };
-        }
         registry.on(kMarginCounter, f.id,
-                    counterHandler(service, kMarginCounter, f.columns, true, std::move(body)));
+                    counterHandler(service, kMarginCounter, f.columns, true, counterBody(s, f)));
     }
 }
 

@@ -941,18 +941,9 @@ Answer contractText(CounterService& s, const Request& r) {
 
 // ---- the function table
 
-using Body = std::function<Answer(CounterService&, const Request&, Caller&, bool&)>;
+using Body = CounterFunctionBody;
 
-struct Function {
-    int32_t id;
-    CounterColumns columns;
-    Body body;  // none: a business the simulator does not model
-    const char* business;
-};
-
-Body query(Answer (*fn)(CounterService&, const Request&, Caller&)) {
-    return [fn](CounterService& s, const Request& r, Caller& c, bool&) { return fn(s, r, c); };
-}
+using Function = CounterFunction;
 
 // An empty list: the customer holds nothing of that business.
 Body none(std::vector<const char*> columns) {
@@ -988,15 +979,15 @@ std::vector<Function> functions() {
          counterColumns({"exchange_type", "stock_account", "stock_code", "entrust_price",
                          "entrust_prop", "entrust_bs", "corp_risk_level", "bk_enable_balance"},
                         {"exchange_type", "stock_code"}),
-         query(buyable), "可买"},
+         counterQuery(buyable), "可买"},
         {300,
          counterColumns({"exchange_type", "stock_account", "stock_code", "entrust_prop",
                          "entrust_price", "entrust_bs"},
                         {"exchange_type", "stock_code"}),
-         query(sellable), "可卖"},
-        {403, anyCounterColumns(), query(positions), "持仓"},
-        {405, anyCounterColumns(), query(capital), "资金"},
-        {407, anyCounterColumns(), query(shareholders), "股东账号"},
+         counterQuery(sellable), "可卖"},
+        {403, anyCounterColumns(), counterQuery(positions), "持仓"},
+        {405, anyCounterColumns(), counterQuery(capital), "资金"},
+        {407, anyCounterColumns(), counterQuery(shareholders), "股东账号"},
         {401, anyCounterColumns(), [](S& s, R r, C c, bool&) { return orders(s, r, c, false); },
          "当日委托"},
         {402, anyCounterColumns(), [](S& s, R r, C c, bool&) { return deals(s, r, c, false); },
@@ -1024,16 +1015,16 @@ std::vector<Function> functions() {
              return answerBankBalance(s, r, c, ch, true, "Q", "查询成功");
          },
          "银行余额"},
-        {501, anyCounterColumns(), query(transferRecords), "转账流水"},
+        {501, anyCounterColumns(), counterQuery(transferRecords), "转账流水"},
         {9601, counterColumns({"action_in", "zk_license", "bank_no", "money_type"}),
          [](S& s, R r, C c, bool&) { return bankAccounts(s, r, c, true); }, "多银行账户"},
-        {9602, counterColumns({"action_in", "zk_license", "money_type"}), query(multiFundInfo),
-         "多资金账户"},
+        {9602, counterColumns({"action_in", "zk_license", "money_type"}),
+         counterQuery(multiFundInfo), "多资金账户"},
         {9603,
          counterColumns({"action_in", "bank_no", "fund_account_d", "fund_account_s", "zk_license",
                          "money_type", "occur_balance"},
                         {"fund_account_d", "fund_account_s", "occur_balance"}),
-         query(multiTransfer), "资金归集"},
+         counterQuery(multiTransfer), "资金归集"},
         // Collateral freezes for the credit account.
         {711,
          counterColumns({"exchange_type", "occur_amount", "remark", "stock_account", "stock_code",
@@ -1050,10 +1041,10 @@ std::vector<Function> functions() {
                          "identity_type"},
                         {"new_password", "new_password_check", "password_type"}),
          changeCounterPassword, "修改密码"},
-        {415, counterColumns({}), query(userInfo), "客户资料"},
+        {415, counterColumns({}), counterQuery(userInfo), "客户资料"},
         {207, counterColumns({"client_rights"}, {"client_rights"}), addRights, "增加权限"},
         {311, counterColumns({"exchange_type", "stock_account", "stock_code"}, {"stock_code"}),
-         query(suitableCheck), "适当性检查"},
+         counterQuery(suitableCheck), "适当性检查"},
         {240, counterColumns({"corp_risk_level", "dyn_pwd", "remark"}, {"corp_risk_level"}),
          [](S& s, R r, C c, bool& ch) { return setLevel(s, r, c, ch, "corp_risk_level"); },
          "设置风险等级"},
@@ -1071,7 +1062,7 @@ std::vector<Function> functions() {
          [](S& s, R r, C, bool&) { return questions(s, r, true); }, "基金风险问卷"},
         {28307, counterColumns({"CommBatchEntrustInfo", "organ_flag"}, {"CommBatchEntrustInfo"}),
          submitFundQuestions, "提交基金风险测评"},
-        {7424, counterColumns(kFundColumns, {}, {"branch_no", "amount"}), query(riskLevel),
+        {7424, counterColumns(kFundColumns, {}, {"branch_no", "amount"}), counterQuery(riskLevel),
          "基金风险等级"},
         {7425, counterColumns({"client_risklevel"}, {"client_risklevel"}),
          [](S& s, R r, C c, bool& ch) { return setLevel(s, r, c, ch, "client_risklevel"); },
@@ -1083,7 +1074,7 @@ std::vector<Function> functions() {
          [](S& s, R r, C c, bool& ch) { return signBoard(s, r, c, ch, "risk", 'y'); },
          "风险警示板协议"},
         {7439, counterColumns({"fund_code", "fund_company", "position_str", "request_num"}),
-         query(contracts), "电子合同"},
+         counterQuery(contracts), "电子合同"},
         {7437,
          counterColumns(
              {"fund_code", "fund_company", "charge_type", "sign_risk_notice", "address", "postcode",
@@ -1174,11 +1165,7 @@ std::vector<Function> functions() {
 }  // namespace
 
 const std::vector<int32_t>& stockCounterFunctions() {
-    static const std::vector<int32_t> ids = [] {
-        std::vector<int32_t> out = {200};
-        for (const auto& f : functions()) out.push_back(f.id);
-        return out;
-    }();
+    static const std::vector<int32_t> ids = counterFunctionIds(200, functions());
     return ids;
 }
 
@@ -1198,19 +1185,9 @@ void registerStockCounter(HandlerRegistry& registry, Service service) {
         // The older password page sends the current password of the kind it changes in
         // `password`, which is not always the trade password.
         if (f.id == 201) columns.tradePassword = false;
-        CounterBody body;
-        if (f.body) {
-            body = [s, fn = f.body](const Request& r, Caller& c, bool& changed) {
-                return fn(*s, r, c, changed);
-            };
-        } else {
-            body = [s, business = std::string(f.business)](const Request& r, Caller&, bool&) {
-                return s->notModelled(r, business);
-            };
-        }
         registry.on(
             kStockCounter, f.id,
-            counterHandler(service, kStockCounter, std::move(columns), true, std::move(body)));
+            counterHandler(service, kStockCounter, std::move(columns), true, counterBody(s, f)));
     }
 }
 
