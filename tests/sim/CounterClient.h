@@ -75,6 +75,30 @@ inline Columns merged(Columns base, const Columns& more) {
     return base;
 }
 
+// Starts the simulator in process on loopback, with its state in `folder` and its request log
+// kept in `log`, and has the client trust the simulator's authority.
+inline void startSimulator(const std::string& folder, simtest::LogLines& log,
+                           std::unique_ptr<sim::Server>& server) {
+    sim::ServerOptions options;
+    options.dataDir = folder;
+    server = std::make_unique<sim::Server>(options);
+    server->log().setSink(log.sink());
+    std::string why;
+    ASSERT_TRUE(server->start(&why)) << why;
+    ZkConfigration::writeRtMemoryWithKey_WithValue(ZkNetworkConnection::kExtraTrustFileKey,
+                                                   server->caPath());
+}
+
+// A share of the Shanghai A market, by its place in the market's list.
+inline sim::Security shareOf(sim::Server& server, size_t index) {
+    auto shares = server.market().byType(kShanghaiA);
+    EXPECT_GT(shares.size(), index);
+    return shares[index];
+}
+inline sim::Quote quoteOf(sim::Server& server, const sim::Security& s) {
+    return server.market().find(s.codeType, s.code)->quote;
+}
+
 class CounterClient : public testing::Test {
 protected:
     void SetUp() override {
@@ -89,14 +113,7 @@ protected:
     }
 
     void start() {
-        sim::ServerOptions options;
-        options.dataDir = dir.path("sim");
-        server = std::make_unique<sim::Server>(options);
-        server->log().setSink(log.sink());
-        std::string why;
-        ASSERT_TRUE(server->start(&why)) << why;
-        ZkConfigration::writeRtMemoryWithKey_WithValue(ZkNetworkConnection::kExtraTrustFileKey,
-                                                       server->caPath());
+        ASSERT_NO_FATAL_FAILURE(startSimulator(dir.path("sim"), log, server));
         manager = ZkNetworkManager::initWithNoRetainListener();
         // The client routes the counters to the TLS port; the simulator answers them on both,
         // and the TCP port keeps these tests to the counter itself.
@@ -205,14 +222,8 @@ protected:
         }
     }
 
-    sim::Security share(size_t index = 0) {
-        auto shares = server->market().byType(kShanghaiA);
-        EXPECT_GT(shares.size(), index);
-        return shares[index];
-    }
-    sim::Quote quoteOf(const sim::Security& s) {
-        return server->market().find(s.codeType, s.code)->quote;
-    }
+    sim::Security share(size_t index = 0) { return shareOf(*server, index); }
+    sim::Quote quoteOf(const sim::Security& s) { return countertest::quoteOf(*server, s); }
 
     zktest::ScopedManualClock clock;
     zktest::TempDir dir;

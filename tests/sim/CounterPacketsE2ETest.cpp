@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "SimWire.h"
+#include "CounterClient.h"
 #include "config/ZkConfigration.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkConnection.h"
@@ -47,7 +47,6 @@
 namespace {
 
 constexpr const char* kPassword = sim::kDefaultDemoPassword;
-constexpr int16_t kShanghaiA = 0x1101;
 constexpr int64_t kStart = 1000000 * 1000LL;
 
 int64_t money(const ZkText& text) {
@@ -70,14 +69,7 @@ protected:
         setting("entrust_way_secu", "7");
         setting("entrust_way_margin", "7");
         setting("entrust_way_futs", "7");
-        sim::ServerOptions options;
-        options.dataDir = simDir.path("sim");
-        server = std::make_unique<sim::Server>(options);
-        server->log().setSink(log.sink());
-        std::string why;
-        ASSERT_TRUE(server->start(&why)) << why;
-        ZkConfigration::writeRtMemoryWithKey_WithValue(ZkNetworkConnection::kExtraTrustFileKey,
-                                                       server->caPath());
+        ASSERT_NO_FATAL_FAILURE(countertest::startSimulator(simDir.path("sim"), log, server));
         // The counters' own port, where the client routes them: TLS, without a client
         // certificate.
         manager = ZkNetworkManager::initWithNoRetainListener();
@@ -156,14 +148,8 @@ protected:
         return answer;
     }
 
-    sim::Security share(size_t index = 0) {
-        auto shares = server->market().byType(kShanghaiA);
-        EXPECT_GT(shares.size(), index);
-        return shares[index];
-    }
-    sim::Quote quoteOf(const sim::Security& s) {
-        return server->market().find(s.codeType, s.code)->quote;
-    }
+    sim::Security share(size_t index = 0) { return countertest::shareOf(*server, index); }
+    sim::Quote quoteOf(const sim::Security& s) { return countertest::quoteOf(*server, s); }
     // Steps the market until the best ask comes down to the limit.
     bool askComesDownTo(const sim::Security& s, int64_t limit) {
         for (int step = 0; step < 900; ++step) {
