@@ -107,6 +107,46 @@ CounterColumns anyCounterColumns(std::vector<const char*> numeric) {
     return {{}, {}, std::move(numeric), true};
 }
 
+OrderTicket orderTicketOf(const Request& r) {
+    OrderTicket t;
+    t.exchangeType = field(r, "exchange_type");
+    t.stockAccount = field(r, "stock_account");
+    t.code = field(r, "stock_code");
+    t.bs = field(r, "entrust_bs");
+    t.prop = field(r, "entrust_prop").empty() ? std::string("0") : field(r, "entrust_prop");
+    t.price = field(r, "entrust_price");
+    t.amount = field(r, "entrust_amount");
+    t.seat = field(r, "seat_no");
+    return t;
+}
+
+Answer answerPlaced(CounterService& s, const Request& r, const Order& o) {
+    return s.row(r, {{"entrust_no", std::to_string(o.entrustNo)},
+                     {"init_date", dateText(o.date)},
+                     {"report_no", std::to_string(o.entrustNo)},
+                     {"batch_no", ""}});
+}
+
+Answer answerCancel(CounterService& s, const Request& r, FundAccount& a, bool& changed,
+                    const std::function<void()>& cancelled) {
+    auto no = parseQuantity(field(r, "entrust_no"));
+    if (!no) return s.refuse(r, kCounterUnknownOrder, "委托编号不正确");
+    Order* o = a.order(*no);
+    const std::string exchange = field(r, "exchange_type");
+    if (o && !exchange.empty() && exchange != o->exchangeType) {
+        return s.refuse(r, kCounterUnknownOrder, "委托" + std::to_string(*no) + "不属于该市场");
+    }
+    std::string why;
+    if (int32_t error = s.cancelOrder(a, *no, &why)) return s.refuse(r, error, why);
+    changed = true;
+    const std::string status = o->status;
+    if (cancelled) cancelled();
+    const int64_t cancelNo = s.state().nextEntrustNo++;
+    return s.row(r, {{"entrust_no", std::to_string(cancelNo)},
+                     {"entrust_status", status},
+                     {"init_date", dateText(s.today())}});
+}
+
 CounterFunctionBody counterQuery(Answer (*fn)(CounterService&, const Request&, Caller&)) {
     return [fn](CounterService& s, const Request& r, Caller& c, bool&) { return fn(s, r, c); };
 }

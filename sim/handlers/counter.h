@@ -262,6 +262,15 @@ using CounterBody = std::function<Answer(const Request& r, Caller& caller, bool&
 // false), applies an injected fault, runs the body and writes the state when anything changed.
 Handler counterHandler(std::shared_ptr<CounterService> service, int32_t counter,
                        CounterColumns columns, bool withSession, CounterBody body);
+// The order a request's columns ask for (entrust_prop "0" when none is sent).
+OrderTicket orderTicketOf(const Request& r);
+// The answer to a placed order: its number and date.
+Answer answerPlaced(CounterService& s, const Request& r, const Order& o);
+// Cancels the order entrust_no names (in the market exchange_type names, when sent) and answers
+// the cancel, an order of its own with its own number; `cancelled` runs once the cancel is done.
+Answer answerCancel(CounterService& s, const Request& r, FundAccount& a, bool& changed,
+                    const std::function<void()>& cancelled = {});
+
 // A function of a counter's table: its columns, its body, and the business's name. A function
 // without a body is a business the simulator does not model, and its answer says so.
 using CounterFunctionBody =

@@ -312,35 +312,15 @@ std::optional<int64_t> holdPrice(const Security& sec, const std::string& prop,
     return sec.quote.limitUp > 0 ? sec.quote.limitUp : sec.quote.latest * 2;
 }
 
-OrderTicket ticketOf(const Request& r) {
-    OrderTicket t;
-    t.exchangeType = field(r, "exchange_type");
-    t.stockAccount = field(r, "stock_account");
-    t.code = field(r, "stock_code");
-    t.bs = field(r, "entrust_bs");
-    t.prop = field(r, "entrust_prop").empty() ? std::string("0") : field(r, "entrust_prop");
-    t.price = field(r, "entrust_price");
-    t.amount = field(r, "entrust_amount");
-    t.seat = field(r, "seat_no");
-    return t;
-}
-
-Answer placed(CounterService& s, const Request& r, const Order& o) {
-    return s.row(r, {{"entrust_no", std::to_string(o.entrustNo)},
-                     {"init_date", dateText(o.date)},
-                     {"report_no", std::to_string(o.entrustNo)},
-                     {"batch_no", ""}});
-}
-
 // ---- orders
 
 // A plain order of the collateral (302).
 Answer plainOrder(CounterService& s, const Request& r, Caller& c, bool& changed) {
     settle(s, *c.account);
-    auto p = s.placeOrder(*c.account, ticketOf(r));
+    auto p = s.placeOrder(*c.account, orderTicketOf(r));
     if (!p.order) return s.refuse(r, p.errorNo, p.errorInfo);
     changed = true;
-    return placed(s, r, *p.order);
+    return answerPlaced(s, r, *p.order);
 }
 
 // A credit order (704): entrust_type "6" with a buy is a financing buy and with a sell sells to
@@ -349,7 +329,7 @@ Answer creditOrder(CounterService& s, const Request& r, Caller& c, bool& changed
     FundAccount& a = *c.account;
     settle(s, a);
     changed = true;
-    const OrderTicket t = ticketOf(r);
+    const OrderTicket t = orderTicketOf(r);
     const std::string type = field(r, "entrust_type");
     const std::string serial = field(r, "serial_no");
     std::string kind;
@@ -453,27 +433,13 @@ Answer creditOrder(CounterService& s, const Request& r, Caller& c, bool& changed
     creditOrders(a)[std::to_string(entrustNo)] = entry;
     // A marketable order may have dealt already.
     settle(s, a);
-    return placed(s, r, *a.order(entrustNo));
+    return answerPlaced(s, r, *a.order(entrustNo));
 }
 
 Answer cancelOrder(CounterService& s, const Request& r, Caller& c, bool& changed) {
     FundAccount& a = *c.account;
     settle(s, a);
-    auto no = parseQuantity(field(r, "entrust_no"));
-    if (!no) return s.refuse(r, kCounterUnknownOrder, "委托编号不正确");
-    Order* o = a.order(*no);
-    const std::string exchange = field(r, "exchange_type");
-    if (o && !exchange.empty() && exchange != o->exchangeType) {
-        return s.refuse(r, kCounterUnknownOrder, "委托" + std::to_string(*no) + "不属于该市场");
-    }
-    std::string why;
-    if (int32_t error = s.cancelOrder(a, *no, &why)) return s.refuse(r, error, why);
-    changed = true;
-    const std::string status = o->status;
-    settle(s, a);
-    return s.row(r, {{"entrust_no", std::to_string(s.state().nextEntrustNo++)},
-                     {"entrust_status", status},
-                     {"init_date", dateText(s.today())}});
+    return answerCancel(s, r, a, changed, [&] { settle(s, a); });
 }
 
 // ---- repayments

@@ -331,40 +331,14 @@ const std::vector<const char*>& dealColumns() {
 // ---- orders
 
 Answer placeStockOrder(CounterService& s, const Request& r, Caller& c, bool& changed) {
-    OrderTicket t;
-    t.exchangeType = field(r, "exchange_type");
-    t.stockAccount = field(r, "stock_account");
-    t.code = field(r, "stock_code");
-    t.bs = field(r, "entrust_bs");
-    t.prop = field(r, "entrust_prop").empty() ? std::string("0") : field(r, "entrust_prop");
-    t.price = field(r, "entrust_price");
-    t.amount = field(r, "entrust_amount");
-    t.seat = field(r, "seat_no");
-    auto placed = s.placeOrder(*c.account, t);
+    auto placed = s.placeOrder(*c.account, orderTicketOf(r));
     if (!placed.order) return s.refuse(r, placed.errorNo, placed.errorInfo);
     changed = true;
-    return s.row(r, {{"entrust_no", std::to_string(placed.order->entrustNo)},
-                     {"init_date", dateText(placed.order->date)},
-                     {"report_no", std::to_string(placed.order->entrustNo)},
-                     {"batch_no", ""}});
+    return answerPlaced(s, r, *placed.order);
 }
 
 Answer cancelStockOrder(CounterService& s, const Request& r, Caller& c, bool& changed) {
-    auto no = parseQuantity(field(r, "entrust_no"));
-    if (!no) return s.refuse(r, kCounterUnknownOrder, "委托编号不正确");
-    Order* o = c.account->order(*no);
-    const std::string exchange = field(r, "exchange_type");
-    if (o && !exchange.empty() && exchange != o->exchangeType) {
-        return s.refuse(r, kCounterUnknownOrder, "委托" + std::to_string(*no) + "不属于该市场");
-    }
-    std::string why;
-    if (int32_t error = s.cancelOrder(*c.account, *no, &why)) return s.refuse(r, error, why);
-    changed = true;
-    // The cancel is an order of its own, with its own number.
-    const int64_t cancelNo = s.state().nextEntrustNo++;
-    return s.row(r, {{"entrust_no", std::to_string(cancelNo)},
-                     {"entrust_status", o->status},
-                     {"init_date", dateText(s.today())}});
+    return answerCancel(s, r, *c.account, changed);
 }
 
 // What a price buys (301): whole lots of the available money.
