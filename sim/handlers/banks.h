@@ -22,6 +22,9 @@ Answer answerBankTransfer(CounterService& s, const Request& r, Caller& c, bool& 
 Answer answerBankBalance(CounterService& s, const Request& r, Caller& c, bool& changed,
                          bool immediate, const char* direction = "3",
                          const char* info = "查询银行余额");
+// The cells a transfer record starts with on every counter: the bank, the account, the record's
+// number, amount and time.
+CounterRow transferRecordRow(const Caller& c, const Transfer& t);
 // The transfer records, newest first, in the columns of the counter's records query.
 Answer answerTransferRecords(CounterService& s, const Request& r, Caller& c, bool futures);
 

@@ -1529,6 +1529,24 @@ Answer answerBankBalance(CounterService& s, const Request& r, Caller& c, bool& c
                      {"bank_name", bank->bankName}});
 }
 
+CounterRow transferRecordRow(const Caller& c, const Transfer& t) {
+    const BankAccount* bank = nullptr;
+    for (const auto& b : c.account->banks) {
+        if (b.bankNo == t.bankNo) bank = &b;
+    }
+    return {{"bank_no", t.bankNo},
+            {"bank_name", bank ? bank->bankName : ""},
+            {"branch_no", c.customer->branchNo},
+            {"fund_account", c.account->fundAccount},
+            {"entrust_no", std::to_string(t.serialNo)},
+            {"position_str", std::to_string(t.serialNo)},
+            {"money_type", t.moneyType},
+            {"money_name", "人民币"},
+            {"occur_balance", moneyText(t.amount)},
+            {"entrust_time", timeText(t.time)},
+            {"cancel_info", ""}};
+}
+
 // The transfer records, newest first, or the one whose number entrust_no gives.
 Answer answerTransferRecords(CounterService& s, const Request& r, Caller& c, bool futures) {
     const std::string no = field(r, "entrust_no");
@@ -1540,21 +1558,7 @@ Answer answerTransferRecords(CounterService& s, const Request& r, Caller& c, boo
             (!bankNo.empty() && t.bankNo != bankNo)) {
             continue;
         }
-        const BankAccount* bank = nullptr;
-        for (const auto& b : c.account->banks) {
-            if (b.bankNo == t.bankNo) bank = &b;
-        }
-        CounterRow row = {{"bank_no", t.bankNo},
-                          {"bank_name", bank ? bank->bankName : ""},
-                          {"branch_no", c.customer->branchNo},
-                          {"fund_account", c.account->fundAccount},
-                          {"entrust_no", std::to_string(t.serialNo)},
-                          {"position_str", std::to_string(t.serialNo)},
-                          {"money_type", t.moneyType},
-                          {"money_name", "人民币"},
-                          {"occur_balance", moneyText(t.amount)},
-                          {"entrust_time", timeText(t.time)},
-                          {"cancel_info", ""}};
+        CounterRow row = transferRecordRow(c, t);
         if (futures) {
             row.push_back({"bank_entrust_status", t.status});
             row.push_back({"bank_entrust_status_name", t.status == "2" ? "成功" : "失败"});

@@ -534,30 +534,17 @@ Answer transferRecords(CounterService& s, const Request& r, Caller& c) {
         if (!serial.empty() && std::to_string(t.serialNo) != serial) continue;
         if (!bankNo.empty() && t.bankNo != bankNo) continue;
         if (!inRange(r, t.date)) continue;
-        const BankAccount* bank = nullptr;
-        for (const auto& b : c.account->banks) {
-            if (b.bankNo == t.bankNo) bank = &b;
-        }
         const char* kind = t.direction == "1"   ? "银行转证券"
                            : t.direction == "2" ? "证券转银行"
                                                 : "查询银行余额";
-        rows.push_back({{"bank_no", t.bankNo},
-                        {"bank_name", bank ? bank->bankName : ""},
-                        {"branch_no", c.customer->branchNo},
-                        {"fund_account", c.account->fundAccount},
-                        {"entrust_no", std::to_string(t.serialNo)},
-                        {"position_str", std::to_string(t.serialNo)},
-                        {"money_type", t.moneyType},
-                        {"money_name", "人民币"},
-                        {"occur_balance", moneyText(t.amount)},
-                        {"entrust_time", timeText(t.time)},
-                        {"cancel_info", ""},
-                        {"entrust_name", kind},
-                        {"trans_name", kind},
-                        {"business_type", t.direction},
-                        {"entrust_status", t.status},
-                        {"source_flag", "1"},
-                        {"bank_error_info", t.info}});
+        CounterRow row = transferRecordRow(c, t);
+        row.insert(row.end(), {{"entrust_name", kind},
+                               {"trans_name", kind},
+                               {"business_type", t.direction},
+                               {"entrust_status", t.status},
+                               {"source_flag", "1"},
+                               {"bank_error_info", t.info}});
+        rows.push_back(std::move(row));
     }
     return s.rows(r, page(r, std::move(rows)), {"entrust_no", "occur_balance", "entrust_time"});
 }
