@@ -120,6 +120,16 @@ OrderTicket orderTicketOf(const Request& r) {
     return t;
 }
 
+std::optional<int64_t> orderHoldPrice(const Security& sec, const std::string& prop,
+                                      const std::string& price) {
+    if (prop.empty() || prop == "0") {
+        auto p = parseMoney(price);
+        if (!p || *p <= 0) return std::nullopt;
+        return *p;
+    }
+    return sec.quote.limitUp > 0 ? sec.quote.limitUp : sec.quote.latest * 2;
+}
+
 Answer answerPlaced(CounterService& s, const Request& r, const Order& o) {
     return s.row(r, {{"entrust_no", std::to_string(o.entrustNo)},
                      {"init_date", dateText(o.date)},

@@ -264,6 +264,10 @@ Handler counterHandler(std::shared_ptr<CounterService> service, int32_t counter,
                        CounterColumns columns, bool withSession, CounterBody body);
 // The order a request's columns ask for (entrust_prop "0" when none is sent).
 OrderTicket orderTicketOf(const Request& r);
+// The price an order holds money at: its limit (none for a limit that is not a price), or for a
+// market order the day's upper limit.
+std::optional<int64_t> orderHoldPrice(const Security& sec, const std::string& prop,
+                                      const std::string& price);
 // The answer to a placed order: its number and date.
 Answer answerPlaced(CounterService& s, const Request& r, const Order& o);
 // Cancels the order entrust_no names (in the market exchange_type names, when sent) and answers

@@ -301,17 +301,6 @@ int64_t marketValue(CounterService& s, const FundAccount& a) {
     return sum;
 }
 
-// The price an order holds money at: its limit, or for a market order the day's upper limit.
-std::optional<int64_t> holdPrice(const Security& sec, const std::string& prop,
-                                 const std::string& price) {
-    if (prop.empty() || prop == "0") {
-        auto p = parseMoney(price);
-        if (!p || *p <= 0) return std::nullopt;
-        return *p;
-    }
-    return sec.quote.limitUp > 0 ? sec.quote.limitUp : sec.quote.latest * 2;
-}
-
 // ---- orders
 
 // A plain order of the collateral (302).
@@ -358,7 +347,7 @@ Answer creditOrder(CounterService& s, const Request& r, Caller& c, bool& changed
         s.cancelOrder(a, p.order->entrustNo, &why);
         return s.refuse(r, kCounterBadRequest, "委托不正确");
     }
-    auto price = holdPrice(*sec, t.prop, t.price);
+    auto price = orderHoldPrice(*sec, t.prop, t.price);
     const int64_t hand = sec->hand > 0 ? sec->hand : 1;
     CounterService::Placed p;
     json entry = {{"type", kind}, {"advance", 0}, {"booked", 0}, {"seen", 0}};
@@ -679,7 +668,7 @@ std::optional<Target> targetOf(CounterService& s, const Request& r, FundAccount&
         *no = s.refuse(r, kCounterNotYourAccount, "股东账号不属于该资金账号");
         return std::nullopt;
     }
-    t.price = holdPrice(*t.security, field(r, "entrust_prop"), field(r, "entrust_price"));
+    t.price = orderHoldPrice(*t.security, field(r, "entrust_prop"), field(r, "entrust_price"));
     if (needPrice && !t.price) {
         *no = s.refuse(r, kCounterBadPrice, "委托价格不正确");
         return std::nullopt;

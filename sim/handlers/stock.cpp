@@ -348,15 +348,9 @@ Answer buyable(CounterService& s, const Request& r, Caller& c) {
     if (!sec || CounterService::exchangeTypeOf(sec->codeType) != exchange) {
         return s.refuse(r, kCounterUnknownSecurity, "证券代码" + field(r, "stock_code") + "不存在");
     }
-    const std::string prop = field(r, "entrust_prop");
-    int64_t price = 0;
-    if (prop.empty() || prop == "0") {
-        auto p = parseMoney(field(r, "entrust_price"));
-        if (!p || *p <= 0) return s.refuse(r, kCounterBadPrice, "委托价格不正确");
-        price = *p;
-    } else {
-        price = sec->quote.limitUp > 0 ? sec->quote.limitUp : sec->quote.latest * 2;
-    }
+    auto held = orderHoldPrice(*sec, field(r, "entrust_prop"), field(r, "entrust_price"));
+    if (!held) return s.refuse(r, kCounterBadPrice, "委托价格不正确");
+    const int64_t price = *held;
     const int64_t hand = sec->hand > 0 ? sec->hand : 1;
     const int64_t enable = price > 0 ? c.account->enableBalance() / price / hand * hand : 0;
     return s.row(r, {{"enable_amount", std::to_string(enable)},
