@@ -57,20 +57,8 @@ Items hkMarketItems() {
 }
 
 Items hkSortItems() {
-    Items items;
     const auto value = ZkConfigration::readConfigTextWithKey("hk_sort");
-    if (!value) return items;
-    for (const std::string& raw : pf::text::split(*value, ",")) {
-        const std::string entry = pf::text::trim(raw);
-        if (entry.empty()) continue;
-        auto parts = pf::text::split(entry, "-");
-        if (parts.size() < 3) continue;
-        for (auto& part : parts) part = pf::text::trim(part);
-        if (parts[0].empty() || parts[1].empty() || parts[2].empty()) continue;
-        items.push_back(ZkChoiceItem::initWithCaption_miniCaption_value(parts[1], parts[2],
-                                                                        parts[1] + "-" + parts[0]));
-    }
-    return items;
+    return value ? ZkPickerRankingPage::rankingItemsOfText(*value) : Items{};
 }
 
 std::shared_ptr<ZkChoiceItem> hkCodeSortItem() {

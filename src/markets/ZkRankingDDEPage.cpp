@@ -6,10 +6,8 @@
 #include "config/ZkStockTableConfig.h"
 #include "config/ZkSysConfig.h"
 #include "frame/ZkComponentFactory.h"
-#include "frame/ZkViewController.h"
 #include "net/ZkNetEvent.h"
 #include "platform/base/Text.h"
-#include "platform/ui/Touch.h"
 #include "quote/ZkAnsCustomSort.h"
 #include "quote/ZkQuoteCustomSort.h"
 #include "quote/ZkStockStaticInfo.h"
@@ -23,19 +21,12 @@ namespace {
 const ZkComponentClassRegistrar kRegistrar(ZkRankingDDEPage::kClassName, ZkRankingDDEPage::kCreator,
                                            &ZkRankingDDEPage::createRankingDDEPage);
 
-// Far enough that a paused timer never fires before it is started again.
-constexpr double kDistantFuture = 64092211200.0;
 constexpr uint16_t kMarketIndexStock = 0x1000;
 constexpr uint16_t kMarketHongKong = 0x2000;
 constexpr uint16_t kMarketFutures = 0x4000;
 
 std::shared_ptr<ZkStockTableConfig> tableConfig() {
     return ZkConfigration::sharedManager()->stockTableConfig();
-}
-
-int32_t sortTypeOfValue(const std::string& value) {
-    const auto parts = pf::text::split(value, "-");
-    return parts.size() > 1 ? pf::text::intValue(pf::text::trim(parts[1])) : 0;
 }
 
 // A field of the row as a number; a field the answer lacks reads as 0.
@@ -62,17 +53,20 @@ const std::vector<int32_t>& ZkRankingDDEPage::requestFields() {
     return fields;
 }
 
-ZkRankingDDEPage::ZkRankingDDEPage() : ZkQuoteListPage(ZkBusinessTypeRankingDDE) {
+namespace {
+double refreshSeconds() {
     const auto value = ZkConfigration::readConfigWithKey("refresh_time");
     double seconds = 0;
     if (value && value->isNumber()) seconds = value->asDouble();
     if (value && value->isText()) seconds = pf::text::doubleValue(value->asText());
-    _timeInterval = seconds > 0 && std::isfinite(seconds) ? seconds : kDefaultTimeInterval;
+    return seconds > 0 && std::isfinite(seconds) ? seconds : ZkRankingDDEPage::kDefaultTimeInterval;
 }
+}  // namespace
 
-ZkRankingDDEPage::~ZkRankingDDEPage() {
-    stopTimer();
-}
+ZkRankingDDEPage::ZkRankingDDEPage()
+    : ZkPickerRankingPage(ZkBusinessTypeRankingDDE, kRequestCount, refreshSeconds()) {}
+
+ZkRankingDDEPage::~ZkRankingDDEPage() = default;
 
 std::shared_ptr<ZkRankingDDEPage> ZkRankingDDEPage::init() {
     auto page = std::make_shared<ZkRankingDDEPage>();
@@ -103,18 +97,7 @@ int32_t ZkRankingDDEPage::hexStringToDecimal(const std::string& text) {
 }
 
 ZkRankingDDEPage::Items ZkRankingDDEPage::_generalSortCode() {
-    Items items;
-    for (const std::string& raw : pf::text::split(kSortColumns, ",")) {
-        const std::string entry = pf::text::trim(raw);
-        if (entry.empty()) continue;
-        auto parts = pf::text::split(entry, "-");
-        if (parts.size() < 3) continue;
-        for (auto& part : parts) part = pf::text::trim(part);
-        if (parts[0].empty() || parts[1].empty() || parts[2].empty()) continue;
-        items.push_back(ZkChoiceItem::initWithCaption_miniCaption_value(parts[1], parts[2],
-                                                                        parts[1] + "-" + parts[0]));
-    }
-    return items;
+    return rankingItemsOfText(kSortColumns);
 }
 
 ZkRankingDDEPage::Items ZkRankingDDEPage::_generalDdeMarketName() {
@@ -135,17 +118,11 @@ ZkRankingDDEPage::Items ZkRankingDDEPage::_generalDdeMarketName() {
 }
 
 void ZkRankingDDEPage::_initDataPicker() {
-    _dataPicker = ZkDataPicker::init();
-    _dataPicker->setCaption(kPickerCaption);
-    _dataPicker->setDelegate(
-        std::dynamic_pointer_cast<ZkDataPickerDelegate>(weak_from_this().lock()));
+    makeDataPicker(kPickerCaption);
     const Items markets = _generalDdeMarketName();
     const Items sorts = _generalSortCode();
-    for (const Items* column : {&markets, &sorts}) {
-        auto group = ZkChoiceGroup::init();
-        for (const auto& item : *column) group->addItem(item);
-        _dataPicker->addGroup(group);
-    }
+    addPickerColumn(markets);
+    addPickerColumn(sorts);
     const auto saved = tableConfig()->ddeItemArray();
     if (!markets.empty() && !sorts.empty() && (!saved || saved->size() < 2))
         tableConfig()->setDdeItemArray(Items{markets.front(), sorts.front()});
@@ -173,17 +150,6 @@ void ZkRankingDDEPage::takeMarketItem(const ZkChoiceItem& item) {
     _marketType = static_cast<int16_t>(hexStringToDecimal(item.value()));
 }
 
-void ZkRankingDDEPage::takeSortItem(const ZkChoiceItem& item) {
-    captionString_ += "-" + item.caption();
-    _sortName = item.caption();
-    _orderType = static_cast<int16_t>(pf::text::intValue(item.miniCaption()));
-    _sortType = sortTypeOfValue(item.value());
-}
-
-void ZkRankingDDEPage::setHeaderTitle(const std::string& title) {
-    if (stockTableView_) stockTableView_->headerView()->leftHeaderView()->setTitle(title);
-}
-
 void ZkRankingDDEPage::componentDidDisplay() {
     const auto saved = tableConfig()->ddeItemArray();
     const Items chosen = saved ? _dataPicker->setFocusWithItemArray(*saved) : Items{};
@@ -193,23 +159,11 @@ void ZkRankingDDEPage::componentDidDisplay() {
         takeMarketItem(*chosen[0]);
         takeSortItem(*chosen[1]);
     }
-    showTableWithCaption(captionString_);
-    stopTimer();
-    std::weak_ptr<ZkRankingDDEPage> weak =
-        std::static_pointer_cast<ZkRankingDDEPage>(shared_from_this());
-    _timer = pf::Timer::scheduled(_timeInterval, true, [weak](pf::Timer&) {
-        if (auto page = weak.lock()) page->handleTransition();
-    });
-    _timer->fire();
+    showTableAndStartTimer();
 }
 
 void ZkRankingDDEPage::componentDidDisappear() {
     stopTimer();
-}
-
-void ZkRankingDDEPage::stopTimer() {
-    if (_timer && _timer->isValid()) _timer->invalidate();
-    _timer.reset();
 }
 
 void ZkRankingDDEPage::handleTransition() {
@@ -323,16 +277,9 @@ bool ZkRankingDDEPage::onOtherNetResponse(const std::shared_ptr<ZkNetEvent>& eve
     // A page shows a whole step of rows; the one row asked beyond it only tells that more follow.
     for (int32_t i = 0; rows && i < currentCount_ && i < _showCount; ++i)
         tableDataSource_.push_back(rowOfBean((*rows)[static_cast<size_t>(i)].fieldBean()));
-    if (stockTableView_) {
-        stockTableView_->setPageUpEnable(requestBegin_ != 0);
-        stockTableView_->setPageDownEnable(currentCount_ >= requestCount_);
-    }
+    updatePaging();
     reloadRows();
-    if (_autoSelect) {
-        _autoSelect = false;
-        selectItemWithRow(_lastSelectRow);
-        synchronizeToQuotePageWithIndex(_lastSelectRow);
-    }
+    selectRememberedRowOnce();
     return true;
 }
 
@@ -340,44 +287,24 @@ bool ZkRankingDDEPage::onOtherNetResponse(const std::shared_ptr<ZkNetEvent>& eve
 
 void ZkRankingDDEPage::tableView_didSelectRowAtIndexPath(pf::TableView&,
                                                          const pf::IndexPath& path) {
-    _autoSelect = false;
-    _lastSelectRow = path.row;
-    synchronizeToQuotePageWithIndex(path.row);
+    takeTappedRow(path.row);
 }
 
 void ZkRankingDDEPage::synchronizeToQuotePageWithIndex(int32_t row) {
     if (row < 0 || row >= static_cast<int32_t>(tableDataSource_.size())) return;
     const auto& code = tableDataSource_[static_cast<size_t>(row)]->codeInfo();
     if (!code || code->getCode() == _lastSelectStockCode) return;
-    _lastSelectStockCode = code->getCode();
-    postShowStockForRow(row);
-    if (auto root = ZkViewController::sharedManager()) root->showRightPageAnimated(true);
+    showStockOfRow(row, code->getCode());
 }
 
 // --- Paging and order ----------------------------------------------------------------------------
 
-void ZkRankingDDEPage::restartTimerNow() {
-    if (_timer && _timer->isValid()) {
-        _timer->setFireDate(kDistantFuture);
-        _timer->fire();
-    } else {
-        sendRequest();
-    }
-}
-
 void ZkRankingDDEPage::didPageDownInTableView(ZkStockTableView&) {
-    ++_pageNum;
-    requestBegin_ = _pageNum * _showCount;
-    restartTimerNow();
-    if (stockTableView_) stockTableView_->headerView()->cancelSortState();
+    pageDown();
 }
 
 void ZkRankingDDEPage::didPageUpInTableView(ZkStockTableView&) {
-    if (_pageNum > 0) --_pageNum;
-    // A page begins at its own first row whichever way it is reached.
-    requestBegin_ = _pageNum * _showCount;
-    restartTimerNow();
-    if (stockTableView_) stockTableView_->headerView()->cancelSortState();
+    pageUp();
 }
 
 void ZkRankingDDEPage::tableHeaderView_didClickTitleButtonWithSortState(Header&, int32_t state) {
@@ -391,10 +318,7 @@ void ZkRankingDDEPage::tableHeaderView_didClickTitleButtonWithSortState(Header&,
 
 void ZkRankingDDEPage::didClickedChangeSortButtonInTableHeaderView_event(
     Header&, const pf::TouchEvent* event) {
-    pf::Point at{0, 0};
-    if (event && !event->allTouches.empty())
-        at = (*event->allTouches.begin())->locationInView(this);
-    _dataPicker->popFromView_inView({at.x, at.y, 1, 1}, *this);
+    popDataPickerAt(event);
 }
 
 void ZkRankingDDEPage::didSwitchToFullScreen(ZkStockTableView&) {
@@ -402,10 +326,7 @@ void ZkRankingDDEPage::didSwitchToFullScreen(ZkStockTableView&) {
 }
 
 void ZkRankingDDEPage::didSwitchToHelfScreen(ZkStockTableView&) {
-    setHeaderTitle(captionString_);
-    if (!stockTableView_) return;
-    const int32_t state = _orderType == 0 ? 1 : _orderType == 1 ? 2 : 0;
-    stockTableView_->headerView()->leftHeaderView()->titleView()->setSortState(state);
+    showHalfScreenHeader(_orderType == 0 ? 1 : _orderType == 1 ? 2 : 0);
 }
 
 void ZkRankingDDEPage::dataPicker_didSelectWithItems(ZkDataPicker& picker, const Items& items) {
@@ -413,15 +334,7 @@ void ZkRankingDDEPage::dataPicker_didSelectWithItems(ZkDataPicker& picker, const
         return;
     if (!items[0] || !items[1]) return;
     tableConfig()->setDdeItemArray(items);
-    captionString_.clear();
-    captionString_ += items[0]->miniCaption();
-    takeMarketItem(*items[0]);
-    takeSortItem(*items[1]);
-    requestBegin_ = 0;
-    _pageNum = 0;
-    setHeaderTitle(captionString_);
-    _autoSelect = true;
-    _lastSelectRow = 0;
+    takeChoice(items);
     sendRequest();
     if (stockTableView_) stockTableView_->headerView()->cancelSortState();
 }

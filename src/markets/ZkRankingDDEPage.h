@@ -5,9 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/Timer.h"
-#include "quotelist/ZkQuoteListPage.h"
-#include "widgets/ZkDataPicker.h"
+#include "quotelist/ZkPickerRankingPage.h"
 
 class ZkFieldBean;
 
@@ -16,7 +14,7 @@ class ZkFieldBean;
 // filled from the answer's own fields. A picker chooses market ("dde_market_type") and column,
 // the caption's arrow reverses the order, and a timer of "refresh_time" seconds (10 when not
 // positive) asks again while the page is shown. No pushes. Main thread only.
-class ZkRankingDDEPage : public ZkQuoteListPage, public ZkDataPickerDelegate {
+class ZkRankingDDEPage : public ZkPickerRankingPage {
 public:
     static constexpr const char* kClassName = "ZkRankingDDEPage";
     static constexpr const char* kCreator = "createRankingDDEPage:";
@@ -43,7 +41,7 @@ public:
     void componentDidDisappear() override;
     void sendRequest() override;
     void sendCustomSortRequest();
-    void handleTransition();
+    void handleTransition() override;
 
     void tableView_didSelectRowAtIndexPath(pf::TableView& tableView,
                                            const pf::IndexPath& path) override;
@@ -57,18 +55,6 @@ public:
     void didSwitchToHelfScreen(ZkStockTableView& table) override;
     void dataPicker_didSelectWithItems(ZkDataPicker& picker, const Items& items) override;
 
-    int32_t generalSortNetID() const { return generalSortNetID_; }
-    int16_t marketType() const { return _marketType; }
-    int32_t sortType() const { return _sortType; }
-    int16_t orderType() const { return _orderType; }
-    int32_t requestBegin() const { return requestBegin_; }
-    int32_t currentCount() const { return currentCount_; }
-    int32_t pageNum() const { return _pageNum; }
-    double timeInterval() const { return _timeInterval; }
-    const std::string& captionString() const { return captionString_; }
-    const std::shared_ptr<ZkDataPicker>& dataPicker() const { return _dataPicker; }
-    bool timerRunning() const { return _timer && _timer->isValid(); }
-
     // The row model of one answer row.
     static std::shared_ptr<ZkStockTableDataModel> rowOfBean(const ZkFieldBean& bean);
 
@@ -81,27 +67,5 @@ protected:
 
 private:
     void _initDataPicker();
-    void takeMarketItem(const ZkChoiceItem& item);
-    void takeSortItem(const ZkChoiceItem& item);
-    void setHeaderTitle(const std::string& title);
-    void restartTimerNow();
-    void stopTimer();
-
-    int32_t generalSortNetID_ = 0;
-    int16_t _marketType = 0;
-    int32_t _sortType = 0;
-    int16_t _orderType = 1;
-    int32_t requestBegin_ = 0;
-    int32_t requestCount_ = kRequestCount;
-    int32_t currentCount_ = 0;
-    int32_t _pageNum = 0;
-    int32_t _showCount = kRequestCount - 1;
-    std::string _marketName;
-    std::string _sortName;
-    std::string captionString_;
-    std::shared_ptr<ZkDataPicker> _dataPicker;
-    std::shared_ptr<pf::Timer> _timer;
-    double _timeInterval = kDefaultTimeInterval;
-    int32_t _lastSelectRow = 0;
-    std::string _lastSelectStockCode;
+    void takeMarketItem(const ZkChoiceItem& item) override;
 };

@@ -5,10 +5,8 @@
 #include "config/ZkConfigration.h"
 #include "config/ZkStockTableConfig.h"
 #include "frame/ZkComponentFactory.h"
-#include "frame/ZkViewController.h"
 #include "net/ZkNetEvent.h"
 #include "platform/base/Text.h"
-#include "platform/ui/Touch.h"
 #include "quote/ZkAnsGeneralSort.h"
 #include "quote/ZkAnsSimpleSecuInit.h"
 #include "quote/ZkQuoteGeneralSort.h"
@@ -22,28 +20,17 @@ namespace {
 const ZkComponentClassRegistrar kRegistrar(ZkRankingPage::kClassName, ZkRankingPage::kCreator,
                                            &ZkRankingPage::createRankingPage);
 
-// Far enough that a paused timer never fires before it is started again.
-constexpr double kDistantFuture = 64092211200.0;
-
 std::shared_ptr<ZkStockTableConfig> tableConfig() {
     return ZkConfigration::sharedManager()->stockTableConfig();
 }
 
-// The column code of a ranking item: the second "-"-separated part of its value, trimmed.
-int32_t sortTypeOfValue(const std::string& value) {
-    const auto parts = pf::text::split(value, "-");
-    return parts.size() > 1 ? pf::text::intValue(pf::text::trim(parts[1])) : 0;
-}
-
 }  // namespace
 
-ZkRankingPage::ZkRankingPage() : ZkQuoteListPage(ZkBusinessTypeRanking) {
-    _timeInterval = timeIntervalOfValue(ZkConfigration::readConfigWithKey("refresh_time"));
-}
+ZkRankingPage::ZkRankingPage()
+    : ZkPickerRankingPage(ZkBusinessTypeRanking, kRequestCount,
+                          timeIntervalOfValue(ZkConfigration::readConfigWithKey("refresh_time"))) {}
 
-ZkRankingPage::~ZkRankingPage() {
-    stopTimer();
-}
+ZkRankingPage::~ZkRankingPage() = default;
 
 std::shared_ptr<ZkRankingPage> ZkRankingPage::init() {
     auto page = std::make_shared<ZkRankingPage>();
@@ -98,20 +85,8 @@ void ZkRankingPage::_convertMarketType(const std::string& code) {
 }
 
 ZkRankingPage::Items ZkRankingPage::_generalSortCode() {
-    Items items;
     const auto value = ZkConfigration::readConfigTextWithKey("general_sort");
-    if (!value) return items;
-    for (const std::string& raw : pf::text::split(*value, ",")) {
-        const std::string entry = pf::text::trim(raw);
-        if (entry.empty()) continue;
-        auto parts = pf::text::split(entry, "-");
-        if (parts.size() < 3) continue;
-        for (auto& part : parts) part = pf::text::trim(part);
-        if (parts[0].empty() || parts[1].empty() || parts[2].empty()) continue;
-        items.push_back(ZkChoiceItem::initWithCaption_miniCaption_value(parts[1], parts[2],
-                                                                        parts[1] + "-" + parts[0]));
-    }
-    return items;
+    return value ? rankingItemsOfText(*value) : Items{};
 }
 
 ZkRankingPage::Items ZkRankingPage::_generalMarketType() {
@@ -129,18 +104,12 @@ ZkRankingPage::Items ZkRankingPage::_generalMarketType() {
 }
 
 void ZkRankingPage::_initDataPicker() {
-    _dataPicker = ZkDataPicker::init();
-    _dataPicker->setCaption(kPickerCaption);
-    _dataPicker->setDelegate(
-        std::dynamic_pointer_cast<ZkDataPickerDelegate>(weak_from_this().lock()));
+    makeDataPicker(kPickerCaption);
     const Items markets = _generalMarketType();
     const Items sorts = _generalSortCode();
     if (!markets.empty() && !sorts.empty()) {
-        for (const Items* column : {&markets, &sorts}) {
-            auto group = ZkChoiceGroup::init();
-            for (const auto& item : *column) group->addItem(item);
-            _dataPicker->addGroup(group);
-        }
+        addPickerColumn(markets);
+        addPickerColumn(sorts);
         const auto remembered = tableConfig()->rankItems();
         if (!remembered || remembered->size() < 2)
             tableConfig()->setRankItems(Items{markets.front(), sorts.front()});
@@ -168,17 +137,6 @@ void ZkRankingPage::takeMarketItem(const ZkChoiceItem& item) {
     _marketType = static_cast<int16_t>(pf::text::intValue(item.value()));
 }
 
-void ZkRankingPage::takeSortItem(const ZkChoiceItem& item) {
-    captionString_ += "-" + item.caption();
-    _sortName = item.caption();
-    _orderType = static_cast<int16_t>(pf::text::intValue(item.miniCaption()));
-    _sortType = sortTypeOfValue(item.value());
-}
-
-void ZkRankingPage::setHeaderTitle(const std::string& title) {
-    if (stockTableView_) stockTableView_->headerView()->leftHeaderView()->setTitle(title);
-}
-
 void ZkRankingPage::componentDidDisplay() {
     const auto remembered = tableConfig()->rankItems();
     const Items chosen = remembered ? _dataPicker->setFocusWithItemArray(*remembered) : Items{};
@@ -188,22 +146,11 @@ void ZkRankingPage::componentDidDisplay() {
         takeMarketItem(*chosen[0]);
     }
     if (chosen.size() > 1 && chosen[1]) takeSortItem(*chosen[1]);
-    showTableWithCaption(captionString_);
-    stopTimer();
-    std::weak_ptr<ZkRankingPage> weak = std::static_pointer_cast<ZkRankingPage>(shared_from_this());
-    _timer = pf::Timer::scheduled(_timeInterval, true, [weak](pf::Timer&) {
-        if (auto page = weak.lock()) page->handleTransition();
-    });
-    _timer->fire();
+    showTableAndStartTimer();
 }
 
 void ZkRankingPage::componentDidDisappear() {
     stopTimer();
-}
-
-void ZkRankingPage::stopTimer() {
-    if (_timer && _timer->isValid()) _timer->invalidate();
-    _timer.reset();
 }
 
 void ZkRankingPage::handleTransition() {
@@ -268,25 +215,17 @@ void ZkRankingPage::takeRealTimeData(const std::vector<std::shared_ptr<ZkRealtim
         if (!_lastSelectStockCode.empty() && record->codeInfo()->getCode() == _lastSelectStockCode)
             selectItemWithRow(static_cast<int32_t>(tableDataSource_.size()) - 1);
     }
-    if (stockTableView_) {
-        stockTableView_->setPageUpEnable(requestBegin_ != 0);
-        stockTableView_->setPageDownEnable(currentCount_ >= requestCount_);
-    }
+    updatePaging();
 }
 
 void ZkRankingPage::didLoadRows() {
-    if (!_autoSelect) return;
-    _autoSelect = false;
-    selectItemWithRow(_lastSelectRow);
-    synchronizeToQuotePageWithIndex(_lastSelectRow);
+    selectRememberedRowOnce();
 }
 
 // --- Rows --------------------------------------------------------------------------------------
 
 void ZkRankingPage::tableView_didSelectRowAtIndexPath(pf::TableView&, const pf::IndexPath& path) {
-    _autoSelect = false;
-    _lastSelectRow = path.row;
-    synchronizeToQuotePageWithIndex(path.row);
+    takeTappedRow(path.row);
 }
 
 void ZkRankingPage::synchronizeToQuotePageWithIndex(int32_t row) {
@@ -294,35 +233,17 @@ void ZkRankingPage::synchronizeToQuotePageWithIndex(int32_t row) {
     const auto& code = tableDataSource_[static_cast<size_t>(row)]->codeInfo();
     if (!code) return;
     if (!_lastSelectStockCode.empty() && _lastSelectStockCode == code->getCode()) return;
-    _lastSelectStockCode = code->getCode();
-    postShowStockForRow(row);
-    if (auto root = ZkViewController::sharedManager()) root->showRightPageAnimated(true);
+    showStockOfRow(row, code->getCode());
 }
 
 // --- Paging and order ----------------------------------------------------------------------------
 
-void ZkRankingPage::restartTimerNow() {
-    if (_timer && _timer->isValid()) {
-        _timer->setFireDate(kDistantFuture);
-        _timer->fire();
-    } else {
-        sendRequest();
-    }
-}
-
 void ZkRankingPage::didPageDownInTableView(ZkStockTableView&) {
-    ++_pageNum;
-    requestBegin_ = _showCount * _pageNum;
-    restartTimerNow();
-    if (stockTableView_) stockTableView_->headerView()->cancelSortState();
+    pageDown();
 }
 
 void ZkRankingPage::didPageUpInTableView(ZkStockTableView&) {
-    if (_pageNum > 0) --_pageNum;
-    // Back and forth land on the same rows: a page always begins at its own first row.
-    requestBegin_ = _showCount * _pageNum;
-    restartTimerNow();
-    if (stockTableView_) stockTableView_->headerView()->cancelSortState();
+    pageUp();
 }
 
 void ZkRankingPage::tableHeaderView_didClickTitleButtonWithSortState(Header&, int32_t state) {
@@ -340,10 +261,7 @@ void ZkRankingPage::tableHeaderView_didClickTitleButtonWithSortState(Header&, in
 
 void ZkRankingPage::didClickedChangeSortButtonInTableHeaderView_event(Header&,
                                                                       const pf::TouchEvent* event) {
-    pf::Point at{0, 0};
-    if (event && !event->allTouches.empty())
-        at = (*event->allTouches.begin())->locationInView(this);
-    _dataPicker->popFromView_inView({at.x, at.y, 1, 1}, *this);
+    popDataPickerAt(event);
 }
 
 void ZkRankingPage::didSwitchToFullScreen(ZkStockTableView&) {
@@ -351,25 +269,14 @@ void ZkRankingPage::didSwitchToFullScreen(ZkStockTableView&) {
 }
 
 void ZkRankingPage::didSwitchToHelfScreen(ZkStockTableView&) {
-    setHeaderTitle(captionString_);
-    if (!stockTableView_) return;
-    const int32_t state = _orderType == 0 ? 2 : _orderType == 1 ? 1 : 0;
-    stockTableView_->headerView()->leftHeaderView()->titleView()->setSortState(state);
+    showHalfScreenHeader(_orderType == 0 ? 2 : _orderType == 1 ? 1 : 0);
 }
 
 void ZkRankingPage::dataPicker_didSelectWithItems(ZkDataPicker& picker, const Items& items) {
     if (items.size() != picker.choiceGroupArray().size() || items.size() < 2) return;
     if (!items[0] || !items[1]) return;
     tableConfig()->setRankItems(items);
-    captionString_.clear();
-    captionString_ += items[0]->miniCaption();
-    takeMarketItem(*items[0]);
-    takeSortItem(*items[1]);
-    requestBegin_ = 0;
-    _pageNum = 0;
-    setHeaderTitle(captionString_);
-    _autoSelect = true;
-    _lastSelectRow = 0;
+    takeChoice(items);
     sendRequestForRankData();
     if (stockTableView_) stockTableView_->headerView()->cancelSortState();
 }
