@@ -92,11 +92,7 @@ void ZkAHContrastPage::_initDataPicker() {
 void ZkAHContrastPage::componentDidDisplay() {
     _dataPicker->setFocusWithItemArray(tableConfig()->hkItems());
     if (auto root = ZkViewController::sharedManager()) root->hideRightPageAnimated(false);
-    std::weak_ptr<ZkAHContrastPage> weak =
-        std::static_pointer_cast<ZkAHContrastPage>(shared_from_this());
-    _timer.start(_timeInterval, [weak] {
-        if (auto page = weak.lock()) page->handleTransition();
-    });
+    _timer.startFor(*this, _timeInterval);
 }
 
 void ZkAHContrastPage::componentDidDisappear() {

@@ -174,20 +174,12 @@ bool ZkFutureListPage::applyItems(const Items& items) {
     return true;
 }
 
-void ZkFutureListPage::setHeaderTitle(const std::string& title) {
-    if (stockTableView_) stockTableView_->headerView()->leftHeaderView()->setTitle(title);
-}
-
 void ZkFutureListPage::componentDidDisplay() {
     const auto stored = tableConfig()->futureItems();
     if (!(stored && applyItems(*stored))) applyItems(ownItems_);
     _currentSeclected = 0;
     showTableWithCaption(_captionString);
-    std::weak_ptr<ZkFutureListPage> weak =
-        std::static_pointer_cast<ZkFutureListPage>(shared_from_this());
-    _timer.start(_timeInterval, [weak] {
-        if (auto page = weak.lock()) page->handleTransition();
-    });
+    _timer.startFor(*this, _timeInterval);
 }
 
 void ZkFutureListPage::componentDidDisappear() {
@@ -262,14 +254,7 @@ bool ZkFutureListPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
 void ZkFutureListPage::takeRanking(const std::shared_ptr<ZkNetEvent>& event) {
     _direction = 0;
     const int32_t answerDirection = event->getSenderId() - 100;
-    std::shared_ptr<ZkAnsGeneralSort> answer;
-    if (auto body = event->getMessageBody()) {
-        if (auto packet = ZkQuoteGeneralSort::initWithStream(body))
-            answer = packet->getAnsGeneralData();
-    }
-    _currentCount = answer ? answer->getGeneralSortSize() : 0;
-    codeInfoArray_.clear();
-    basicDataDic_.clear();
+    _currentCount = takeGeneralSortRows(event, _showCount);
     int32_t step = _currentCount;
     if (_currentCount > _pageItemCount) step = _pageItemCount;
     if (stockTableView_) stockTableView_->setPageDownEnable(_currentCount > _pageItemCount);
@@ -277,20 +262,6 @@ void ZkFutureListPage::takeRanking(const std::shared_ptr<ZkNetEvent>& event) {
     if (answerDirection > 0) _beginPosition += step;
     if (_beginPosition < 1) _beginPosition = 0;
     if (stockTableView_) stockTableView_->setPageUpEnable(_beginPosition >= 1);
-    if (answer && answer->getGeneralSortData()) {
-        const auto& rows = *answer->getGeneralSortData();
-        for (size_t i = 0; i < rows.size() && static_cast<int32_t>(i) < _showCount; ++i) {
-            const auto& row = rows[i];
-            if (!row.codeInfo()) continue;
-            auto info = ZkStockStaticInfo::init();
-            info->setName(row.stockName());
-            info->setCode(row.codeInfo()->getCode());
-            info->setType(row.codeInfo()->getCodeType());
-            info->setPreviousPrice(row.preClose());
-            codeInfoArray_.push_back(row.codeInfo());
-            basicDataDic_[row.codeInfo()] = info;
-        }
-    }
     quoteFieldRequest();
 }
 
@@ -305,14 +276,11 @@ void ZkFutureListPage::didLoadRows() {
 
 void ZkFutureListPage::tableView_didSelectRowAtIndexPath(pf::TableView&,
                                                          const pf::IndexPath& path) {
-    _autoSelect = false;
-    _currentSeclected = path.row;
-    synchronizeToQuotePageWithIndex(path.row);
+    takeTappedRow(path.row, _currentSeclected);
 }
 
 void ZkFutureListPage::synchronizeToQuotePageWithIndex(int32_t row) {
-    if (!postShowStockForRow(row)) return;
-    if (auto root = ZkViewController::sharedManager()) root->showRightPageAnimated(true);
+    openRowInQuotePage(row);
 }
 
 void ZkFutureListPage::didPageUpInTableView(ZkStockTableView&) {
@@ -336,17 +304,13 @@ void ZkFutureListPage::didPageDownInTableView(ZkStockTableView&) {
 
 void ZkFutureListPage::didClickedChangeBlockButtonInTableHeaderView_event(
     Header&, const pf::TouchEvent* event) {
-    pf::Point at{0, 0};
-    if (event && !event->allTouches.empty())
-        at = (*event->allTouches.begin())->locationInView(this);
+    const pf::Point at = touchPoint(event);
     _pickerView->popFromView_inView({at.x, at.y, 1, 1}, *this);
     _pickerView->setFocusWithItemArray(tableConfig()->futureItems());
 }
 
 void ZkFutureListPage::didSwitchToFullScreen(ZkStockTableView&) {
-    setHeaderTitle(_captionString);
-    if (stockTableView_)
-        stockTableView_->headerView()->leftHeaderView()->titleView()->setSortState(0);
+    showHeaderTitleWithSortState(_captionString, 0);
 }
 
 void ZkFutureListPage::didSwitchToHelfScreen(ZkStockTableView& table) {

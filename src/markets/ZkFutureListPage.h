@@ -95,7 +95,6 @@ protected:
 private:
     // Takes a choice: market first, ranking second. False when the items are not of this page.
     bool applyItems(const Items& items);
-    void setHeaderTitle(const std::string& title);
     void takeRanking(const std::shared_ptr<ZkNetEvent>& event);
 
     std::shared_ptr<ZkDataPicker> _pickerView;

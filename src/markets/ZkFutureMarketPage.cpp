@@ -128,10 +128,6 @@ void ZkFutureMarketPage::focusRememberedExchange() {
     }
 }
 
-void ZkFutureMarketPage::setHeaderTitle(const std::string& title) {
-    if (stockTableView_) stockTableView_->headerView()->leftHeaderView()->setTitle(title);
-}
-
 void ZkFutureMarketPage::componentDidDisplay() {
     const auto remembered = tableConfig()->futureItems();
     if (remembered && remembered->size() > 1 && (*remembered)[0] && (*remembered)[1]) {
@@ -152,18 +148,8 @@ void ZkFutureMarketPage::sendRequest() {
 void ZkFutureMarketPage::setTableData(const std::shared_ptr<ZkTableData>& data) {
     // The request follows the pushes of its rows, not the page.
     ZkNetworkController::registerAutoPush(_sortDataRequest);
-    tableDataSource_ = data ? data->tableDataSource() : ZkTableData::Rows{};
-    if (stockTableView_) {
-        stockTableView_->setPageUpEnable(data && data->pageUpEnable());
-        stockTableView_->setPageDownEnable(data && data->pageDownEnable());
-    }
-    reloadRows();
-    // An empty page (a late answer to an earlier page turn) leaves the row to open for the next.
-    if (_autoSelect && _currentSeclected < static_cast<int32_t>(tableDataSource_.size())) {
-        _autoSelect = false;
-        selectItemWithRow(_currentSeclected);
-        synchronizeToQuotePageWithIndex(_currentSeclected);
-    }
+    showRows(data ? data->tableDataSource() : ZkTableData::Rows{}, data && data->pageUpEnable(),
+             data && data->pageDownEnable(), _currentSeclected);
 }
 
 void ZkFutureMarketPage::reloadTableDataWithCount(uint32_t count) {
@@ -172,14 +158,11 @@ void ZkFutureMarketPage::reloadTableDataWithCount(uint32_t count) {
 
 void ZkFutureMarketPage::tableView_didSelectRowAtIndexPath(pf::TableView&,
                                                            const pf::IndexPath& path) {
-    _autoSelect = false;
-    _currentSeclected = path.row;
-    synchronizeToQuotePageWithIndex(path.row);
+    takeTappedRow(path.row, _currentSeclected);
 }
 
 void ZkFutureMarketPage::synchronizeToQuotePageWithIndex(int32_t row) {
-    if (!postShowStockForRow(row)) return;
-    if (auto root = ZkViewController::sharedManager()) root->showRightPageAnimated(true);
+    openRowInQuotePage(row);
 }
 
 void ZkFutureMarketPage::didPageDownInTableView(ZkStockTableView&) {
@@ -208,23 +191,13 @@ void ZkFutureMarketPage::didClickedChangeBlockButtonInTableHeaderView_event(Head
     const auto focus = static_cast<size_t>(_bourseGroup->focusIndex());
     if (focus < _SubChoiceGroupArray.size())
         _pickerView->setGroupArray({_bourseGroup, _SubChoiceGroupArray[focus]});
-    pf::Point at{0, 0};
-    if (stockTableView_) {
-        const auto& button = stockTableView_->headerView()->leftHeaderView()->rightActionBtn();
-        if (button) {
-            const pf::Rect b = button->bounds();
-            at = button->convertPoint_toView(
-                pf::Point{b.x() + b.width() / 2, b.y() + b.height() / 2}, this);
-        }
-    }
+    const pf::Point at = headerActionPoint();
     _pickerView->popPickerView_inView({at.x, at.y, 1, 1}, *this);
     _pickerView->setFocusWithComponetItemArray(rememberedItems());
 }
 
 void ZkFutureMarketPage::didSwitchToFullScreen(ZkStockTableView&) {
-    setHeaderTitle(_captionString);
-    if (stockTableView_)
-        stockTableView_->headerView()->leftHeaderView()->titleView()->setSortState(0);
+    showHeaderTitleWithSortState(_captionString, 0);
 }
 
 void ZkFutureMarketPage::didSwitchToHelfScreen(ZkStockTableView& table) {

@@ -66,7 +66,6 @@ protected:
 
 private:
     void _initPickerView();
-    void setHeaderTitle(const std::string& title);
     void focusRememberedExchange();
 
     std::shared_ptr<ZkCustomSortDataRequest> _sortDataRequest;

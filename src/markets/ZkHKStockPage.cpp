@@ -136,10 +136,6 @@ void ZkHKStockPage::openAHPage() {
     ZkMessageCenter::sendMessage(message);
 }
 
-void ZkHKStockPage::setHeaderTitle(const std::string& title) {
-    if (stockTableView_) stockTableView_->headerView()->leftHeaderView()->setTitle(title);
-}
-
 void ZkHKStockPage::componentDidDisplay() {
     const Items chosen = _dataPicker->setFocusWithItemArray(tableConfig()->hkItems());
     if (!chosen.empty()) {
@@ -148,10 +144,7 @@ void ZkHKStockPage::componentDidDisplay() {
     }
     _currentSeclected = 0;
     showTableWithCaption(_captionString);
-    std::weak_ptr<ZkHKStockPage> weak = std::static_pointer_cast<ZkHKStockPage>(shared_from_this());
-    _timer.start(_timeInterval, [weak] {
-        if (auto page = weak.lock()) page->handleTransition();
-    });
+    _timer.startFor(*this, _timeInterval);
 }
 
 void ZkHKStockPage::componentDidDisappear() {
@@ -196,18 +189,8 @@ ZkStockTableConfig::Items ZkHKStockPage::focusItemsForDataPicker(ZkDataPicker&) 
 // --- The list answers ----------------------------------------------------------------------------
 
 void ZkHKStockPage::setTableData(const std::shared_ptr<ZkTableData>& data) {
-    tableDataSource_ = data ? data->tableDataSource() : ZkTableData::Rows{};
-    if (stockTableView_) {
-        stockTableView_->setPageUpEnable(data && data->pageUpEnable());
-        stockTableView_->setPageDownEnable(data && data->pageDownEnable());
-    }
-    reloadRows();
-    // An empty page (a late answer to an earlier page turn) leaves the row to open for the next.
-    if (_autoSelect && _currentSeclected < static_cast<int32_t>(tableDataSource_.size())) {
-        _autoSelect = false;
-        selectItemWithRow(_currentSeclected);
-        synchronizeToQuotePageWithIndex(_currentSeclected);
-    }
+    showRows(data ? data->tableDataSource() : ZkTableData::Rows{}, data && data->pageUpEnable(),
+             data && data->pageDownEnable(), _currentSeclected);
 }
 
 void ZkHKStockPage::reloadTableDataWithCount(uint32_t count) {
@@ -231,22 +214,12 @@ void ZkHKStockPage::didPageUpInTableView(ZkStockTableView&) {
 
 void ZkHKStockPage::didClickedChangeBlockButtonInTableHeaderView_event(Header&,
                                                                        const pf::TouchEvent*) {
-    pf::Point at{0, 0};
-    if (stockTableView_) {
-        const auto& button = stockTableView_->headerView()->leftHeaderView()->rightActionBtn();
-        if (button) {
-            const pf::Rect b = button->bounds();
-            at = button->convertPoint_toView(
-                pf::Point{b.x() + b.width() / 2, b.y() + b.height() / 2}, this);
-        }
-    }
+    const pf::Point at = headerActionPoint();
     _dataPicker->popFromView_inView({at.x, at.y, 1, 1}, *this);
 }
 
 void ZkHKStockPage::didSwitchToFullScreen(ZkStockTableView&) {
-    setHeaderTitle(_captionString);
-    if (stockTableView_)
-        stockTableView_->headerView()->leftHeaderView()->titleView()->setSortState(0);
+    showHeaderTitleWithSortState(_captionString, 0);
 }
 
 void ZkHKStockPage::didSwitchToHelfScreen(ZkStockTableView& table) {
@@ -254,14 +227,11 @@ void ZkHKStockPage::didSwitchToHelfScreen(ZkStockTableView& table) {
 }
 
 void ZkHKStockPage::tableView_didSelectRowAtIndexPath(pf::TableView&, const pf::IndexPath& path) {
-    _autoSelect = false;
-    _currentSeclected = path.row;
-    synchronizeToQuotePageWithIndex(path.row);
+    takeTappedRow(path.row, _currentSeclected);
 }
 
 void ZkHKStockPage::synchronizeToQuotePageWithIndex(int32_t row) {
-    if (!postShowStockForRow(row)) return;
-    if (auto root = ZkViewController::sharedManager()) root->showRightPageAnimated(true);
+    openRowInQuotePage(row);
 }
 
 // --- The own chain
@@ -314,28 +284,7 @@ bool ZkHKStockPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
 }
 
 void ZkHKStockPage::takeRanking(const std::shared_ptr<ZkNetEvent>& event) {
-    std::shared_ptr<ZkAnsGeneralSort> answer;
-    if (auto body = event->getMessageBody()) {
-        if (auto packet = ZkQuoteGeneralSort::initWithStream(body))
-            answer = packet->getAnsGeneralData();
-    }
-    _currentCount = answer ? answer->getGeneralSortSize() : 0;
-    codeInfoArray_.clear();
-    basicDataDic_.clear();
-    if (answer && answer->getGeneralSortData()) {
-        const auto& rows = *answer->getGeneralSortData();
-        for (size_t i = 0; i < rows.size() && static_cast<int32_t>(i) < _showCount; ++i) {
-            const auto& row = rows[i];
-            if (!row.codeInfo()) continue;
-            auto info = ZkStockStaticInfo::init();
-            info->setName(row.stockName());
-            info->setCode(row.codeInfo()->getCode());
-            info->setType(row.codeInfo()->getCodeType());
-            info->setPreviousPrice(row.preClose());
-            codeInfoArray_.push_back(row.codeInfo());
-            basicDataDic_[row.codeInfo()] = info;
-        }
-    }
+    _currentCount = takeGeneralSortRows(event, _showCount);
     quoteFieldRequest();
 }
 
@@ -348,8 +297,5 @@ void ZkHKStockPage::takeRealTimeData(const std::vector<std::shared_ptr<ZkRealtim
 }
 
 void ZkHKStockPage::didLoadRows() {
-    if (!_autoSelect) return;
-    _autoSelect = false;
-    selectItemWithRow(_currentSeclected);
-    synchronizeToQuotePageWithIndex(_currentSeclected);
+    selectRowOnce(_currentSeclected);
 }

@@ -89,7 +89,6 @@ private:
     // Takes a choice in order; true when its market is the A/H entry, which opens that page.
     bool applyItems(const Items& items);
     void openAHPage();
-    void setHeaderTitle(const std::string& title);
     void takeRanking(const std::shared_ptr<ZkNetEvent>& event);
 
     std::shared_ptr<ZkCustomSortDataRequest> _sortDataRequest;

@@ -35,6 +35,14 @@ class RefreshTimer {
 public:
     ~RefreshTimer() { stop(); }
     void start(double interval, std::function<void()> action);
+    // Starts the period with the page's own turn, for as long as the page lives.
+    template <class Page>
+    void startFor(Page& page, double interval) {
+        std::weak_ptr<Page> weak = std::static_pointer_cast<Page>(page.shared_from_this());
+        start(interval, [weak] {
+            if (auto owner = weak.lock()) owner->handleTransition();
+        });
+    }
     void stop();
     // Runs the action at once and starts the period again; does nothing while stopped.
     void fireNow();

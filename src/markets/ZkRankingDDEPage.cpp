@@ -279,7 +279,7 @@ bool ZkRankingDDEPage::onOtherNetResponse(const std::shared_ptr<ZkNetEvent>& eve
         tableDataSource_.push_back(rowOfBean((*rows)[static_cast<size_t>(i)].fieldBean()));
     updatePaging();
     reloadRows();
-    selectRememberedRowOnce();
+    selectRowOnce(_lastSelectRow);
     return true;
 }
 
@@ -287,7 +287,7 @@ bool ZkRankingDDEPage::onOtherNetResponse(const std::shared_ptr<ZkNetEvent>& eve
 
 void ZkRankingDDEPage::tableView_didSelectRowAtIndexPath(pf::TableView&,
                                                          const pf::IndexPath& path) {
-    takeTappedRow(path.row);
+    takeTappedRow(path.row, _lastSelectRow);
 }
 
 void ZkRankingDDEPage::synchronizeToQuotePageWithIndex(int32_t row) {
@@ -326,7 +326,7 @@ void ZkRankingDDEPage::didSwitchToFullScreen(ZkStockTableView&) {
 }
 
 void ZkRankingDDEPage::didSwitchToHelfScreen(ZkStockTableView&) {
-    showHalfScreenHeader(_orderType == 0 ? 1 : _orderType == 1 ? 2 : 0);
+    showHeaderTitleWithSortState(captionString_, _orderType == 0 ? 1 : _orderType == 1 ? 2 : 0);
 }
 
 void ZkRankingDDEPage::dataPicker_didSelectWithItems(ZkDataPicker& picker, const Items& items) {

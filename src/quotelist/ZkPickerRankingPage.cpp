@@ -1,8 +1,6 @@
 #include "quotelist/ZkPickerRankingPage.h"
 
-#include "frame/ZkViewController.h"
 #include "platform/base/Text.h"
-#include "platform/ui/Touch.h"
 #include "widgets/ZkChoiceGroup.h"
 #include "widgets/ZkChoiceItem.h"
 
@@ -62,10 +60,6 @@ void ZkPickerRankingPage::takeSortItem(const ZkChoiceItem& item) {
     _sortType = sortTypeOfValue(item.value());
 }
 
-void ZkPickerRankingPage::setHeaderTitle(const std::string& title) {
-    if (stockTableView_) stockTableView_->headerView()->leftHeaderView()->setTitle(title);
-}
-
 void ZkPickerRankingPage::showTableAndStartTimer() {
     showTableWithCaption(captionString_);
     stopTimer();
@@ -106,29 +100,14 @@ void ZkPickerRankingPage::pageUp() {
     if (stockTableView_) stockTableView_->headerView()->cancelSortState();
 }
 
-void ZkPickerRankingPage::takeTappedRow(int32_t row) {
-    _autoSelect = false;
-    _lastSelectRow = row;
-    synchronizeToQuotePageWithIndex(row);
-}
-
 void ZkPickerRankingPage::showStockOfRow(int32_t row, const std::string& code) {
     _lastSelectStockCode = code;
-    postShowStockForRow(row);
-    if (auto root = ZkViewController::sharedManager()) root->showRightPageAnimated(true);
+    openRowInQuotePage(row);
 }
 
 void ZkPickerRankingPage::popDataPickerAt(const pf::TouchEvent* event) {
-    pf::Point at{0, 0};
-    if (event && !event->allTouches.empty())
-        at = (*event->allTouches.begin())->locationInView(this);
+    const pf::Point at = touchPoint(event);
     _dataPicker->popFromView_inView({at.x, at.y, 1, 1}, *this);
-}
-
-void ZkPickerRankingPage::showHalfScreenHeader(int32_t state) {
-    setHeaderTitle(captionString_);
-    if (!stockTableView_) return;
-    stockTableView_->headerView()->leftHeaderView()->titleView()->setSortState(state);
 }
 
 void ZkPickerRankingPage::takeChoice(const Items& items) {
@@ -147,11 +126,4 @@ void ZkPickerRankingPage::updatePaging() {
     if (!stockTableView_) return;
     stockTableView_->setPageUpEnable(requestBegin_ != 0);
     stockTableView_->setPageDownEnable(currentCount_ >= requestCount_);
-}
-
-void ZkPickerRankingPage::selectRememberedRowOnce() {
-    if (!_autoSelect) return;
-    _autoSelect = false;
-    selectItemWithRow(_lastSelectRow);
-    synchronizeToQuotePageWithIndex(_lastSelectRow);
 }

@@ -49,7 +49,6 @@ protected:
     // One picker column of the items.
     void addPickerColumn(const Items& items);
     void takeSortItem(const ZkChoiceItem& item);
-    void setHeaderTitle(const std::string& title);
     // The caption shown and the repeating refresh, started with an immediate turn.
     void showTableAndStartTimer();
     // Starts the period again from now with an immediate request (the paging pulls).
@@ -57,19 +56,13 @@ protected:
     void stopTimer();
     void pageDown();
     void pageUp();
-    // A row the user tapped: it is remembered and opened.
-    void takeTappedRow(int32_t row);
     // Opens the row's security in the quote page and remembers it.
     void showStockOfRow(int32_t row, const std::string& code);
     void popDataPickerAt(const pf::TouchEvent* event);
-    // The caption back on the header and the arrow of `state` on its title.
-    void showHalfScreenHeader(int32_t state);
     // A new choice of market and ranking: the caption, the first page, the first row.
     void takeChoice(const Items& items);
     // Paging on what the last answer tells.
     void updatePaging();
-    // The first choice after a new pick: its remembered row selected and opened, once.
-    void selectRememberedRowOnce();
 
     int32_t generalSortNetID_ = 0;
     int16_t _marketType = 0;

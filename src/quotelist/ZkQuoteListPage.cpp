@@ -6,9 +6,13 @@
 #include "frame/ZkViewController.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Touch.h"
+#include "quote/ZkAnsGeneralSort.h"
 #include "quote/ZkBaseRealtimeData.h"
 #include "quote/ZkQuoteFieldAnsData.h"
 #include "quote/ZkQuoteFieldPacket.h"
+#include "quote/ZkQuoteGeneralSort.h"
 #include "quote/ZkQuoteRealTime.h"
 #include "quote/ZkRealtimeData.h"
 #include "quote/ZkStockBasicInfo.h"
@@ -263,6 +267,91 @@ bool ZkQuoteListPage::postShowStockForRow(int32_t row) {
 
 void ZkQuoteListPage::synchronizeToQuotePageWithIndex(int32_t row) {
     postShowStockForRow(row);
+}
+
+bool ZkQuoteListPage::openRowInQuotePage(int32_t row) {
+    if (!postShowStockForRow(row)) return false;
+    if (auto root = ZkViewController::sharedManager()) root->showRightPageAnimated(true);
+    return true;
+}
+
+void ZkQuoteListPage::takeTappedRow(int32_t row, int32_t& selected) {
+    _autoSelect = false;
+    selected = row;
+    synchronizeToQuotePageWithIndex(row);
+}
+
+void ZkQuoteListPage::selectRowOnce(int32_t row) {
+    if (!_autoSelect) return;
+    _autoSelect = false;
+    selectItemWithRow(row);
+    synchronizeToQuotePageWithIndex(row);
+}
+
+void ZkQuoteListPage::showRows(std::vector<std::shared_ptr<ZkStockTableDataModel>> rows,
+                               bool pageUp, bool pageDown, int32_t selected) {
+    tableDataSource_ = std::move(rows);
+    if (stockTableView_) {
+        stockTableView_->setPageUpEnable(pageUp);
+        stockTableView_->setPageDownEnable(pageDown);
+    }
+    reloadRows();
+    if (selected < static_cast<int32_t>(tableDataSource_.size())) selectRowOnce(selected);
+}
+
+int32_t ZkQuoteListPage::takeGeneralSortRows(const std::shared_ptr<ZkNetEvent>& event,
+                                             int32_t showCount) {
+    std::shared_ptr<ZkAnsGeneralSort> answer;
+    if (auto body = event->getMessageBody()) {
+        if (auto packet = ZkQuoteGeneralSort::initWithStream(body))
+            answer = packet->getAnsGeneralData();
+    }
+    codeInfoArray_.clear();
+    basicDataDic_.clear();
+    if (answer && answer->getGeneralSortData()) {
+        // The answer holds one row more than a page when there is a next page: that row only
+        // tells so, every other row of the answer is shown.
+        const auto& rows = *answer->getGeneralSortData();
+        for (size_t i = 0; i < rows.size() && static_cast<int32_t>(i) < showCount; ++i) {
+            const auto& row = rows[i];
+            if (!row.codeInfo()) continue;
+            auto info = ZkStockStaticInfo::init();
+            info->setName(row.stockName());
+            info->setCode(row.codeInfo()->getCode());
+            info->setType(row.codeInfo()->getCodeType());
+            info->setPreviousPrice(row.preClose());
+            codeInfoArray_.push_back(row.codeInfo());
+            basicDataDic_[row.codeInfo()] = info;
+        }
+    }
+    return answer ? answer->getGeneralSortSize() : 0;
+}
+
+void ZkQuoteListPage::setHeaderTitle(const std::string& title) {
+    if (stockTableView_) stockTableView_->headerView()->leftHeaderView()->setTitle(title);
+}
+
+void ZkQuoteListPage::showHeaderTitleWithSortState(const std::string& title, int32_t state) {
+    setHeaderTitle(title);
+    if (stockTableView_)
+        stockTableView_->headerView()->leftHeaderView()->titleView()->setSortState(state);
+}
+
+pf::Point ZkQuoteListPage::touchPoint(const pf::TouchEvent* event) {
+    pf::Point at{0, 0};
+    if (event && !event->allTouches.empty())
+        at = (*event->allTouches.begin())->locationInView(this);
+    return at;
+}
+
+pf::Point ZkQuoteListPage::headerActionPoint() {
+    pf::Point at{0, 0};
+    if (!stockTableView_) return at;
+    const auto& button = stockTableView_->headerView()->leftHeaderView()->rightActionBtn();
+    if (!button) return at;
+    const pf::Rect b = button->bounds();
+    return button->convertPoint_toView(pf::Point{b.x() + b.width() / 2, b.y() + b.height() / 2},
+                                       this);
 }
 
 // --- Header and tables -----------------------------------------------------------------------

@@ -142,6 +142,27 @@ protected:
     bool postShowStockForRow(int32_t row);
     bool sendQuoteEvent(const std::shared_ptr<ZkNetEvent>& event, int32_t& netID);
 
+    // What several list pages do alike.
+    void setHeaderTitle(const std::string& title);
+    // The caption back on the header and the arrow of `state` on its title.
+    void showHeaderTitleWithSortState(const std::string& title, int32_t state);
+    // Opens the row's security in the quote page and shows that page; false for no row.
+    bool openRowInQuotePage(int32_t row);
+    // A row the user tapped: remembered in `selected` and opened.
+    void takeTappedRow(int32_t row, int32_t& selected);
+    // The row chosen by a new choice, selected and opened once.
+    void selectRowOnce(int32_t row);
+    // Rows built elsewhere with their paging; the row chosen by a new choice is opened once it
+    // is there (an empty page, a late answer to an earlier page turn, leaves it for the next).
+    void showRows(std::vector<std::shared_ptr<ZkStockTableDataModel>> rows, bool pageUp,
+                  bool pageDown, int32_t selected);
+    // A ranking answer's first `showCount` securities with the static record it brings (name,
+    // code, type, previous close); returns the number of rows the answer holds.
+    int32_t takeGeneralSortRows(const std::shared_ptr<ZkNetEvent>& event, int32_t showCount);
+    // Where a picker opens: the first touch of the event, or the header's action button.
+    pf::Point touchPoint(const pf::TouchEvent* event);
+    pf::Point headerActionPoint();
+
     std::shared_ptr<ZkStockTableView> stockTableView_;
     std::vector<std::shared_ptr<ZkTableHeaderTitleView>> tableHeadDataSource_;
     std::vector<std::shared_ptr<ZkStockTableDataModel>> tableDataSource_;

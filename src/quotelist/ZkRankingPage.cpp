@@ -177,30 +177,7 @@ void ZkRankingPage::sendRequestForRankData() {
 
 bool ZkRankingPage::onOtherNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
     if (event->getEventID() == 0 || event->getEventID() != generalSortNetID_) return false;
-    std::shared_ptr<ZkAnsGeneralSort> answer;
-    if (auto body = event->getMessageBody()) {
-        if (auto packet = ZkQuoteGeneralSort::initWithStream(body))
-            answer = packet->getAnsGeneralData();
-    }
-    currentCount_ = answer ? answer->getGeneralSortSize() : 0;
-    codeInfoArray_.clear();
-    basicDataDic_.clear();
-    if (answer && answer->getGeneralSortData()) {
-        // The answer holds one row more than a page when there is a next page: that row only
-        // tells so, every other row of the answer is shown.
-        const auto& rows = *answer->getGeneralSortData();
-        for (size_t i = 0; i < rows.size() && static_cast<int32_t>(i) < _showCount; ++i) {
-            const auto& row = rows[i];
-            if (!row.codeInfo()) continue;
-            auto info = ZkStockStaticInfo::init();
-            info->setName(row.stockName());
-            info->setCode(row.codeInfo()->getCode());
-            info->setType(row.codeInfo()->getCodeType());
-            info->setPreviousPrice(row.preClose());
-            codeInfoArray_.push_back(row.codeInfo());
-            basicDataDic_[row.codeInfo()] = info;
-        }
-    }
+    currentCount_ = takeGeneralSortRows(event, _showCount);
     sendRequestForBasicData();
     return true;
 }
@@ -219,13 +196,13 @@ void ZkRankingPage::takeRealTimeData(const std::vector<std::shared_ptr<ZkRealtim
 }
 
 void ZkRankingPage::didLoadRows() {
-    selectRememberedRowOnce();
+    selectRowOnce(_lastSelectRow);
 }
 
 // --- Rows --------------------------------------------------------------------------------------
 
 void ZkRankingPage::tableView_didSelectRowAtIndexPath(pf::TableView&, const pf::IndexPath& path) {
-    takeTappedRow(path.row);
+    takeTappedRow(path.row, _lastSelectRow);
 }
 
 void ZkRankingPage::synchronizeToQuotePageWithIndex(int32_t row) {
@@ -269,7 +246,7 @@ void ZkRankingPage::didSwitchToFullScreen(ZkStockTableView&) {
 }
 
 void ZkRankingPage::didSwitchToHelfScreen(ZkStockTableView&) {
-    showHalfScreenHeader(_orderType == 0 ? 2 : _orderType == 1 ? 1 : 0);
+    showHeaderTitleWithSortState(captionString_, _orderType == 0 ? 2 : _orderType == 1 ? 1 : 0);
 }
 
 void ZkRankingPage::dataPicker_didSelectWithItems(ZkDataPicker& picker, const Items& items) {
