@@ -12,6 +12,7 @@
 #include "quote/ZkQuoteCustomSort.h"
 #include "quote/ZkRealtimeData.h"
 #include "quote/ZkStockStaticInfo.h"
+#include "quotelist/ZkQuoteListPage.h"
 #include "quotelist/ZkStockDataModel.h"
 #include "quotelist/ZkStockTableDataModel.h"
 
@@ -197,25 +198,7 @@ std::vector<std::shared_ptr<ZkCodeInfo>> ZkCustomSortDataRequest::getAutoPushDat
 }
 
 void ZkCustomSortDataRequest::onAutoPushDataArrived(const ZkAutoPushRecords& records) {
-    if (records.empty()) return;
-    std::unordered_map<std::shared_ptr<ZkCodeInfo>, std::shared_ptr<ZkRealtimeData>,
-                       ZkCodeInfoPtrHash, ZkCodeInfoPtrEqual>
-        byCode;
-    for (const auto& object : records) {
-        auto record = std::dynamic_pointer_cast<ZkRealtimeData>(object);
-        if (record && record->codeInfo()) byCode[record->codeInfo()] = record;
-    }
-    bool changed = false;
-    for (const auto& row : tableDataSource_) {
-        row->setAnimated(false);
-        auto it = row->codeInfo() ? byCode.find(row->codeInfo()) : byCode.end();
-        if (it == byCode.end()) continue;
-        row->setAnimated(true);
-        if (it->second->realTimeData()) row->setNewPrice(it->second->realTimeData()->getNewPrice());
-        row->setRealTimeData(it->second);
-        changed = true;
-    }
-    if (changed) {
+    if (ZkQuoteListPage::mergePushedRecords(tableDataSource_, records, true)) {
         if (auto owner = delegate_.lock())
             owner->reloadTableDataWithCount(static_cast<uint32_t>(tableDataSource_.size()));
     }

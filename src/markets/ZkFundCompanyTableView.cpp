@@ -46,7 +46,8 @@ void ZkFundCompanyCell::refresh() {
     companyCodeLabel->setText(data ? data->companyCode : std::string());
 }
 
-ZkFundCompanyTableView::ZkFundCompanyTableView(const pf::Rect& frame) : ZkTableViewOne(frame) {}
+ZkFundCompanyTableView::ZkFundCompanyTableView(const pf::Rect& frame)
+    : ZkFundListTableView(frame) {}
 
 std::shared_ptr<ZkFundCompanyTableView> ZkFundCompanyTableView::initWithFrame(
     const pf::Rect& frame) {
@@ -57,12 +58,7 @@ std::shared_ptr<ZkFundCompanyTableView> ZkFundCompanyTableView::initWithFrame(
 }
 
 void ZkFundCompanyTableView::setUp() {
-    setZkDelegate(std::static_pointer_cast<ZkFundCompanyTableView>(shared_from_this()));
-    setMultiPages(false);
-    setGettingData(false);
-    setEditing(false);
-    setBackgroundColor(ZkConfigration::uiColorFromString("#ececec"));
-    setSeparatorStyle(pf::TableViewCellSeparatorStyle::None);
+    setUpTable();
 }
 
 void ZkFundCompanyTableView::addDataSource(
@@ -105,33 +101,16 @@ bool ZkFundCompanyTableView::scrollToNextPage() {
 
 std::shared_ptr<pf::TableViewCell> ZkFundCompanyTableView::tableView_cellForRowAtIndexPath(
     pf::TableView& tableView, const pf::IndexPath& path) {
-    if (path.row < 0 || path.row >= static_cast<int>(tableItemArray_.size())) {
-        return pf::TableViewCell::initWithStyle_reuseIdentifier(pf::TableViewCellStyle::Default,
-                                                                kDefaultCellIdentifier);
-    }
-    auto cell = std::dynamic_pointer_cast<ZkFundCompanyCell>(
-        tableView.dequeueReusableCellWithIdentifier(ZkFundCompanyCell::identifier()));
-    if (!cell) {
-        cell = std::make_shared<ZkFundCompanyCell>(pf::TableViewCellStyle::Default,
+    return cellOfRecord(tableView, path, pf::TableViewCellSelectionStyle::Blue, [] {
+        return std::make_shared<ZkFundCompanyCell>(pf::TableViewCellStyle::Default,
                                                    ZkFundCompanyCell::identifier());
-    }
-    const auto& record = tableItemArray_[static_cast<size_t>(path.row)];
-    cell->data = record;
-    cell->setSelectionStyle(pf::TableViewCellSelectionStyle::Blue);
-    cell->refresh();
-    record->cell = cell;
-    return cell;
-}
-
-std::optional<double> ZkFundCompanyTableView::tableView_heightForRowAtIndexPath(
-    pf::TableView&, const pf::IndexPath&) {
-    return ZkFundCompanyCell::cellHeight();
+    });
 }
 
 void ZkFundCompanyTableView::tableView_didSelectRowAtIndexPath(pf::TableView&,
                                                                const pf::IndexPath& path) {
     if (isEditing()) return;
-    if (path.row < 0 || path.row >= static_cast<int>(tableItemArray_.size())) return;
+    if (!hasRow(path)) return;
     auto cell = std::dynamic_pointer_cast<ZkFundCompanyCell>(cellForRowAtIndexPath(path));
     if (!cell) return;
     cell->setSelected(true);

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "markets/ZkFundListTableView.h"
 #include "platform/ui/TableViewCell.h"
-#include "widgets/ZkTableViewOne.h"
 
 namespace pf {
 class Label;
@@ -55,7 +55,8 @@ public:
 
 // The fund companies, one page at a time: pulling past the top or the bottom asks the owner for
 // the page before or after, and every new page chooses its first company. Main thread only.
-class ZkFundCompanyTableView : public ZkTableViewOne, public ZkTableViewOneDelegate {
+class ZkFundCompanyTableView
+    : public ZkFundListTableView<ZkFundCompanyCellData, ZkFundCompanyCell> {
 public:
     explicit ZkFundCompanyTableView(const pf::Rect& frame);
     static std::shared_ptr<ZkFundCompanyTableView> initWithFrame(const pf::Rect& frame);
@@ -79,9 +80,6 @@ public:
     void setOpenFundDelegate(std::weak_ptr<ZkOpenFundDelegate> d) {
         openFundDelegate_ = std::move(d);
     }
-    const std::vector<std::shared_ptr<ZkFundCompanyCellData>>& tableItemArray() const {
-        return tableItemArray_;
-    }
 
     // Paging delegate.
     bool willScrollToPrePage() override { return beginPosition_ > 0; }
@@ -90,22 +88,15 @@ public:
     bool willScrollToNextPage() override { return endPosition_ - beginPosition_ >= count_; }
     bool respondsToScrollToNextPage() const override { return true; }
     bool scrollToNextPage() override;
-    bool respondsToRowCount() const override { return true; }
-    int rowCount() override { return static_cast<int>(tableItemArray_.size()); }
-    bool respondsToRowHeight() const override { return true; }
-    int rowHeight() override { return static_cast<int>(ZkFundCompanyCell::cellHeight()); }
 
     std::shared_ptr<pf::TableViewCell> tableView_cellForRowAtIndexPath(
         pf::TableView& tableView, const pf::IndexPath& path) override;
-    std::optional<double> tableView_heightForRowAtIndexPath(pf::TableView& tableView,
-                                                            const pf::IndexPath& path) override;
     void tableView_didSelectRowAtIndexPath(pf::TableView& tableView,
                                            const pf::IndexPath& path) override;
 
 private:
     void setUp();
 
-    std::vector<std::shared_ptr<ZkFundCompanyCellData>> tableItemArray_;
     int32_t beginPosition_ = 0;
     int32_t endPosition_ = 0;
     int32_t count_ = 7;

@@ -110,7 +110,7 @@ void ZkOpenFundCell::gotoFundTradePage(const std::string& pageName) {
     ZkTradeConfigration::fastFundEnturstWithParams(info);
 }
 
-ZkOpenFundTableView::ZkOpenFundTableView(const pf::Rect& frame) : ZkTableViewOne(frame) {}
+ZkOpenFundTableView::ZkOpenFundTableView(const pf::Rect& frame) : ZkFundListTableView(frame) {}
 
 std::shared_ptr<ZkOpenFundTableView> ZkOpenFundTableView::initWithFrame(const pf::Rect& frame) {
     auto table = std::make_shared<ZkOpenFundTableView>(frame);
@@ -120,12 +120,7 @@ std::shared_ptr<ZkOpenFundTableView> ZkOpenFundTableView::initWithFrame(const pf
 }
 
 void ZkOpenFundTableView::setUp() {
-    setZkDelegate(std::static_pointer_cast<ZkOpenFundTableView>(shared_from_this()));
-    setMultiPages(false);
-    setGettingData(false);
-    setEditing(false);
-    setBackgroundColor(ZkConfigration::uiColorFromString("#ececec"));
-    setSeparatorStyle(pf::TableViewCellSeparatorStyle::None);
+    setUpTable();
 }
 
 void ZkOpenFundTableView::addDataSource(
@@ -138,26 +133,10 @@ void ZkOpenFundTableView::addDataSource(
 
 std::shared_ptr<pf::TableViewCell> ZkOpenFundTableView::tableView_cellForRowAtIndexPath(
     pf::TableView& tableView, const pf::IndexPath& path) {
-    if (path.row < 0 || path.row >= static_cast<int>(tableItemArray_.size())) {
-        return pf::TableViewCell::initWithStyle_reuseIdentifier(pf::TableViewCellStyle::Default,
-                                                                kDefaultCellIdentifier);
-    }
-    auto cell = std::dynamic_pointer_cast<ZkOpenFundCell>(
-        tableView.dequeueReusableCellWithIdentifier(ZkOpenFundCell::identifier()));
-    if (!cell)
-        cell =
-            ZkOpenFundCell::create(pf::TableViewCellStyle::Default, ZkOpenFundCell::identifier());
-    const auto& record = tableItemArray_[static_cast<size_t>(path.row)];
-    cell->data = record;
-    cell->setSelectionStyle(pf::TableViewCellSelectionStyle::None);
-    cell->refresh();
-    record->cell = cell;
-    return cell;
-}
-
-std::optional<double> ZkOpenFundTableView::tableView_heightForRowAtIndexPath(pf::TableView&,
-                                                                             const pf::IndexPath&) {
-    return ZkOpenFundCell::cellHeight();
+    return cellOfRecord(tableView, path, pf::TableViewCellSelectionStyle::None, [] {
+        return ZkOpenFundCell::create(pf::TableViewCellStyle::Default,
+                                      ZkOpenFundCell::identifier());
+    });
 }
 
 void ZkOpenFundTableView::tableView_didSelectRowAtIndexPath(pf::TableView&,

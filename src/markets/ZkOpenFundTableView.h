@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "markets/ZkFundListTableView.h"
 #include "platform/ui/TableViewCell.h"
-#include "widgets/ZkTableViewOne.h"
 
 namespace pf {
 class Control;
@@ -64,7 +64,7 @@ private:
 };
 
 // The funds of the chosen company; a row starts an order only from its button.
-class ZkOpenFundTableView : public ZkTableViewOne, public ZkTableViewOneDelegate {
+class ZkOpenFundTableView : public ZkFundListTableView<ZkOpenFundCellData, ZkOpenFundCell> {
 public:
     explicit ZkOpenFundTableView(const pf::Rect& frame);
     static std::shared_ptr<ZkOpenFundTableView> initWithFrame(const pf::Rect& frame);
@@ -72,24 +72,12 @@ public:
 
     // Shows the funds; an empty list changes nothing.
     void addDataSource(const std::vector<std::shared_ptr<ZkOpenFundCellData>>& list);
-    const std::vector<std::shared_ptr<ZkOpenFundCellData>>& tableItemArray() const {
-        return tableItemArray_;
-    }
-
-    bool respondsToRowCount() const override { return true; }
-    int rowCount() override { return static_cast<int>(tableItemArray_.size()); }
-    bool respondsToRowHeight() const override { return true; }
-    int rowHeight() override { return static_cast<int>(ZkOpenFundCell::cellHeight()); }
 
     std::shared_ptr<pf::TableViewCell> tableView_cellForRowAtIndexPath(
         pf::TableView& tableView, const pf::IndexPath& path) override;
-    std::optional<double> tableView_heightForRowAtIndexPath(pf::TableView& tableView,
-                                                            const pf::IndexPath& path) override;
     void tableView_didSelectRowAtIndexPath(pf::TableView& tableView,
                                            const pf::IndexPath& path) override;
 
 private:
     void setUp();
-
-    std::vector<std::shared_ptr<ZkOpenFundCellData>> tableItemArray_;
 };

@@ -220,7 +220,13 @@ std::vector<std::shared_ptr<ZkCodeInfo>> ZkQuoteListPage::getAutoPushDataWithPus
 }
 
 void ZkQuoteListPage::onAutoPushDataArrived(const ZkAutoPushRecords& records) {
-    if (records.empty()) return;
+    if (mergePushedRecords(tableDataSource_, records, false)) reloadRows();
+}
+
+bool ZkQuoteListPage::mergePushedRecords(
+    const std::vector<std::shared_ptr<ZkStockTableDataModel>>& rows,
+    const ZkAutoPushRecords& records, bool keepPriceWithoutQuote) {
+    if (records.empty()) return false;
     std::unordered_map<std::shared_ptr<ZkCodeInfo>, std::shared_ptr<ZkRealtimeData>,
                        ZkCodeInfoPtrHash, ZkCodeInfoPtrEqual>
         byCode;
@@ -230,16 +236,17 @@ void ZkQuoteListPage::onAutoPushDataArrived(const ZkAutoPushRecords& records) {
         if (record && record->codeInfo()) byCode[record->codeInfo()] = record;
     }
     bool changed = false;
-    for (const auto& row : tableDataSource_) {
+    for (const auto& row : rows) {
         row->setAnimated(false);
         auto it = row->codeInfo() ? byCode.find(row->codeInfo()) : byCode.end();
         if (it == byCode.end()) continue;
         row->setAnimated(true);
-        row->setNewPrice(newPriceOf(*it->second));
+        if (!keepPriceWithoutQuote || it->second->realTimeData())
+            row->setNewPrice(newPriceOf(*it->second));
         row->setRealTimeData(it->second);
         changed = true;
     }
-    if (changed) reloadRows();
+    return changed;
 }
 
 // --- Choosing a row --------------------------------------------------------------------------

@@ -109,6 +109,11 @@ public:
     // only).
     static std::shared_ptr<ZkStockStaticInfo> makeStaticInfo(const ZkCodeInfo& code,
                                                              const ZkQuoteFieldAnsData* fields);
+    // Pushed records into the rows of their securities, the later of two for one security;
+    // the rows they reach are animated, the others not. A record without quote data sets the
+    // price 0 unless `keepPriceWithoutQuote`. True when a row changed.
+    static bool mergePushedRecords(const std::vector<std::shared_ptr<ZkStockTableDataModel>>& rows,
+                                   const ZkAutoPushRecords& records, bool keepPriceWithoutQuote);
 
 protected:
     // Builds the title views and the table; the creators call it once the page is owned.
