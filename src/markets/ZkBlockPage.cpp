@@ -59,10 +59,6 @@ const std::vector<ZkQuoteListPage::Column>& ZkBlockPage::columns() const {
     return list;
 }
 
-void ZkBlockPage::setHeaderTitle(const std::string& title) {
-    if (stockTableView_) stockTableView_->headerView()->leftHeaderView()->setTitle(title);
-}
-
 void ZkBlockPage::componentDidDisplay() {
     const auto root = ZkViewController::sharedManager();
     const bool full = root && root->status() == 2;
@@ -157,8 +153,7 @@ void ZkBlockPage::didLoadRows() {
 }
 
 void ZkBlockPage::synchronizeToQuotePageWithIndex(int32_t row) {
-    if (!postShowStockForRow(row)) return;
-    if (auto root = ZkViewController::sharedManager()) root->showRightPageAnimated(true);
+    openRowInQuotePage(row);
 }
 
 void ZkBlockPage::didPageDownInTableView(ZkStockTableView&) {

@@ -68,7 +68,6 @@ protected:
     virtual void takeMembers(const std::shared_ptr<ZkNetEvent>& event);
     // Whether the member answer's count offers the pages before and after.
     virtual void updatePaging();
-    void setHeaderTitle(const std::string& title);
     void addMember(const std::string& code, int32_t type, const std::string& name);
 
     std::string _captionString;

@@ -4,6 +4,7 @@
 #include "config/ZkStockTableConfig.h"
 #include "frame/ZkComponentFactory.h"
 #include "frame/ZkViewController.h"
+#include "markets/ZkMarketListSupport.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
 #include "net/ZkOrvoQueryPackets.h"
@@ -37,20 +38,8 @@ std::shared_ptr<ZkDelistingBlockPage> ZkDelistingBlockPage::createDelistingBlock
 }
 
 ZkDelistingBlockPage::Items ZkDelistingBlockPage::_generalDelistingMarketType() {
-    Items items;
     const auto value = ZkConfigration::readConfigTextWithKey(kConfigKey);
-    if (!value) return items;
-    for (const std::string& raw : pf::text::split(*value, ",")) {
-        const std::string entry = pf::text::trim(raw);
-        if (entry.empty()) continue;
-        const auto parts = pf::text::split(entry, "-");
-        if (parts.size() < 2) continue;
-        const std::string caption = pf::text::trim(parts[0]);
-        const std::string name = pf::text::trim(parts[1]);
-        if (caption.empty() || name.empty()) continue;
-        items.push_back(ZkChoiceItem::initWithCaption_value(caption, name));
-    }
-    return items;
+    return value ? zkmarkets::captionValueItems(*value) : Items{};
 }
 
 void ZkDelistingBlockPage::_initDataPicker() {
@@ -113,9 +102,7 @@ void ZkDelistingBlockPage::updatePaging() {
 
 void ZkDelistingBlockPage::didClickedChangeBlockButtonInTableHeaderView_event(
     Header&, const pf::TouchEvent* event) {
-    pf::Point at{0, 0};
-    if (event && !event->allTouches.empty())
-        at = (*event->allTouches.begin())->locationInView(this);
+    const pf::Point at = touchPoint(event);
     _dataPicker->popFromView_inView({at.x, at.y, 1, 1}, *this);
 }
 

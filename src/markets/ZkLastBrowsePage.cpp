@@ -107,16 +107,7 @@ void ZkLastBrowsePage::selectItemWithRow(int32_t row) {
 }
 
 void ZkLastBrowsePage::synchronizeToQuotePageWithIndex(int32_t row) {
-    if (row < 0 || row >= static_cast<int32_t>(tableDataSource_.size())) return;
-    const auto& model = tableDataSource_[static_cast<size_t>(row)];
-    if (!model->codeInfo()) return;
-    auto basic = ZkStockBasicInfo::initWithName_code_andType(model->stockName().value_or(""),
-                                                             model->codeInfo()->getCode(),
-                                                             model->codeInfo()->getCodeType());
-    auto message = ZkMessage::create(kMessageShowStockNoRecord);
-    message->params()[kParamBasicInfo] = pf::Value(std::static_pointer_cast<pf::Object>(basic));
-    ZkMessageCenter::postMessage(message);
-    if (auto root = ZkViewController::sharedManager()) root->showRightPageAnimated(true);
+    openRowInQuotePage(row, kMessageShowStockNoRecord);
 }
 
 void ZkLastBrowsePage::tableView_didSelectRowAtIndexPath(pf::TableView&,

@@ -61,6 +61,21 @@ Items hkSortItems() {
     return value ? ZkPickerRankingPage::rankingItemsOfText(*value) : Items{};
 }
 
+Items captionValueItems(const std::string& text) {
+    Items items;
+    for (const std::string& raw : pf::text::split(text, ",")) {
+        const std::string entry = pf::text::trim(raw);
+        if (entry.empty()) continue;
+        const auto parts = pf::text::split(entry, "-");
+        if (parts.size() < 2) continue;
+        const std::string caption = pf::text::trim(parts[0]);
+        const std::string value = pf::text::trim(parts[1]);
+        if (caption.empty() || value.empty()) continue;
+        items.push_back(ZkChoiceItem::initWithCaption_value(caption, value));
+    }
+    return items;
+}
+
 std::shared_ptr<ZkChoiceItem> hkCodeSortItem() {
     return ZkChoiceItem::initWithCaption_miniCaption_value("代码", "1", "代码-10058");
 }

@@ -57,6 +57,8 @@ private:
 Items hkMarketItems();
 // The ranking column from "hk_sort": "id-caption-order" entries separated by ",".
 Items hkSortItems();
+// Picker items of "caption-value" entries separated by ","; an entry without either is left out.
+Items captionValueItems(const std::string& text);
 // The one ranking the A/H entry offers.
 std::shared_ptr<ZkChoiceItem> hkCodeSortItem();
 inline constexpr const char* kAHMarketCaption = "AH对照";

@@ -6,6 +6,7 @@
 #include "config/ZkStockTableConfig.h"
 #include "config/ZkSysConfig.h"
 #include "frame/ZkComponentFactory.h"
+#include "markets/ZkMarketListSupport.h"
 #include "net/ZkNetEvent.h"
 #include "platform/base/Text.h"
 #include "quote/ZkAnsCustomSort.h"
@@ -101,20 +102,8 @@ ZkRankingDDEPage::Items ZkRankingDDEPage::_generalSortCode() {
 }
 
 ZkRankingDDEPage::Items ZkRankingDDEPage::_generalDdeMarketName() {
-    Items items;
     const auto value = ZkConfigration::readConfigTextWithKey("dde_market_type");
-    if (!value) return items;
-    for (const std::string& raw : pf::text::split(*value, ",")) {
-        const std::string entry = pf::text::trim(raw);
-        if (entry.empty()) continue;
-        const auto parts = pf::text::split(entry, "-");
-        if (parts.size() < 2) continue;
-        const std::string caption = pf::text::trim(parts[0]);
-        const std::string id = pf::text::trim(parts[1]);
-        if (caption.empty() || id.empty()) continue;
-        items.push_back(ZkChoiceItem::initWithCaption_value(caption, id));
-    }
-    return items;
+    return value ? zkmarkets::captionValueItems(*value) : Items{};
 }
 
 void ZkRankingDDEPage::_initDataPicker() {

@@ -113,10 +113,6 @@ void ZkMarketIndexPage::didLoadRows() {
     synchronizeToQuotePageWithIndex(0);
 }
 
-void ZkMarketIndexPage::setHeaderTitle(const std::string& title) {
-    if (stockTableView_) stockTableView_->headerView()->leftHeaderView()->setTitle(title);
-}
-
 bool ZkMarketIndexPage::willClickGlobalButtonInTableHeaderView(Header&) {
     ZkMessageCenter::postMessage_withSender_invoker_parameters(kMessageHideSplit, weak_from_this(),
                                                                ZkMessageCenter::Receiver{}, {});

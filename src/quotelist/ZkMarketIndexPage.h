@@ -56,8 +56,6 @@ protected:
     void didLoadRows() override;
 
 private:
-    void setHeaderTitle(const std::string& title);
-
     int32_t _pageType = 0;
     std::string _captionString = kCaptionMarket;
 };

@@ -259,14 +259,14 @@ void ZkQuoteListPage::selectItemWithRow(int32_t row) {
             pf::IndexPath::indexPathForRow_inSection(row, 0), false, 0);
 }
 
-bool ZkQuoteListPage::postShowStockForRow(int32_t row) {
+bool ZkQuoteListPage::postShowStockForRow(int32_t row, uint32_t messageID) {
     if (row < 0 || row >= static_cast<int32_t>(tableDataSource_.size())) return false;
     const auto& model = tableDataSource_[static_cast<size_t>(row)];
     if (!model->codeInfo()) return false;
     auto basic = ZkStockBasicInfo::initWithName_code_andType(model->stockName().value_or(""),
                                                              model->codeInfo()->getCode(),
                                                              model->codeInfo()->getCodeType());
-    auto message = ZkMessage::create(kMessageShowStock);
+    auto message = ZkMessage::create(messageID);
     message->params()[kParamBasicInfo] = pf::Value(std::static_pointer_cast<pf::Object>(basic));
     ZkMessageCenter::postMessage(message);
     return true;
@@ -276,8 +276,8 @@ void ZkQuoteListPage::synchronizeToQuotePageWithIndex(int32_t row) {
     postShowStockForRow(row);
 }
 
-bool ZkQuoteListPage::openRowInQuotePage(int32_t row) {
-    if (!postShowStockForRow(row)) return false;
+bool ZkQuoteListPage::openRowInQuotePage(int32_t row, uint32_t message) {
+    if (!postShowStockForRow(row, message)) return false;
     if (auto root = ZkViewController::sharedManager()) root->showRightPageAnimated(true);
     return true;
 }

@@ -143,8 +143,8 @@ protected:
     std::shared_ptr<ZkStockTableDataModel> makeRow(const std::shared_ptr<ZkStockStaticInfo>& info,
                                                    const std::shared_ptr<ZkRealtimeData>& record);
     void reloadRows();
-    // Posts 2015 with the row's security; false for a row that is not there.
-    bool postShowStockForRow(int32_t row);
+    // Posts 2015 (or `message`) with the row's security; false for a row that is not there.
+    bool postShowStockForRow(int32_t row, uint32_t message = kMessageShowStock);
     bool sendQuoteEvent(const std::shared_ptr<ZkNetEvent>& event, int32_t& netID);
 
     // What several list pages do alike.
@@ -152,7 +152,7 @@ protected:
     // The caption back on the header and the arrow of `state` on its title.
     void showHeaderTitleWithSortState(const std::string& title, int32_t state);
     // Opens the row's security in the quote page and shows that page; false for no row.
-    bool openRowInQuotePage(int32_t row);
+    bool openRowInQuotePage(int32_t row, uint32_t message = kMessageShowStock);
     // A row the user tapped: remembered in `selected` and opened.
     void takeTappedRow(int32_t row, int32_t& selected);
     // The row chosen by a new choice, selected and opened once.
