@@ -142,6 +142,12 @@ ZkCustomSortDataRequest::~ZkCustomSortDataRequest() {
     ZkNetworkController::removeNetworkListener(static_cast<const ZkNetworkListener*>(this));
 }
 
+void ZkCustomSortDataRequest::sendRequestForPage(int32_t pageNum, bool upwards) {
+    const int32_t begin = pageNum * showCount_;
+    setRequestBegin(static_cast<int16_t>(upwards && begin > 0 ? begin - 1 : begin));
+    sendRequest();
+}
+
 void ZkCustomSortDataRequest::sendRequest() {
     auto packet = ZkQuoteCustomSort::init();
     packet->setMarketType(marketType_);

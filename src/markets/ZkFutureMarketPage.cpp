@@ -167,18 +167,14 @@ void ZkFutureMarketPage::synchronizeToQuotePageWithIndex(int32_t row) {
 
 void ZkFutureMarketPage::didPageDownInTableView(ZkStockTableView&) {
     ++_pageNum;
-    _sortDataRequest->setRequestBegin(
-        static_cast<int16_t>(_pageNum * _sortDataRequest->showCount()));
     _currentSeclected = 0;
-    _sortDataRequest->sendRequest();
+    _sortDataRequest->sendRequestForPage(_pageNum, false);
 }
 
 void ZkFutureMarketPage::didPageUpInTableView(ZkStockTableView&) {
     if (_pageNum > 0) --_pageNum;
-    const int32_t begin = _pageNum * _sortDataRequest->showCount();
-    _sortDataRequest->setRequestBegin(static_cast<int16_t>(begin > 0 ? begin - 1 : 0));
     _currentSeclected = 0;
-    _sortDataRequest->sendRequest();
+    _sortDataRequest->sendRequestForPage(_pageNum, true);
 }
 
 void ZkFutureMarketPage::didClickedChangeBlockButtonInTableHeaderView_event(Header&,

@@ -199,17 +199,14 @@ void ZkHKStockPage::reloadTableDataWithCount(uint32_t count) {
 
 void ZkHKStockPage::didPageDownInTableView(ZkStockTableView&) {
     ++_pageNum;
-    _sortDataRequest->setRequestBegin(static_cast<int16_t>(_pageNum * _showCount));
     _currentSeclected = 0;
-    _sortDataRequest->sendRequest();
+    _sortDataRequest->sendRequestForPage(_pageNum, false);
 }
 
 void ZkHKStockPage::didPageUpInTableView(ZkStockTableView&) {
     if (_pageNum > 0) --_pageNum;
-    const int32_t begin = _pageNum * _showCount;
-    _sortDataRequest->setRequestBegin(static_cast<int16_t>(begin >= 1 ? begin - 1 : 0));
     _currentSeclected = 0;
-    _sortDataRequest->sendRequest();
+    _sortDataRequest->sendRequestForPage(_pageNum, true);
 }
 
 void ZkHKStockPage::didClickedChangeBlockButtonInTableHeaderView_event(Header&,

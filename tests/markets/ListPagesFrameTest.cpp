@@ -18,17 +18,7 @@
 
 namespace {
 
-class ListPagesFrameTest : public zktest::QuoteListPageFixture {
-protected:
-    void SetUp() override {
-        ZkSysConfig::resetForTesting();
-        QuoteListPageFixture::SetUp();
-    }
-    void TearDown() override {
-        QuoteListPageFixture::TearDown();
-        ZkSysConfig::resetForTesting();
-    }
-};
+class ListPagesFrameTest : public zktest::SysConfigListPageFixture {};
 
 TEST_F(ListPagesFrameTest, EachPageOpensFromItsMessageOrMarketAction) {
     struct Case {

@@ -91,29 +91,7 @@ TEST_F(ZkMarketMessagesTest, MessageTwentyElevenOpensTheMarketPageOfEachType) {
 
 // The main screen as the splash leaves it, then the market tab and its menu, as a user goes.
 TEST_F(ZkMarketMessagesTest, TheMarketMenuReachesEveryMarketPage) {
-    ASSERT_TRUE(root->handleMessage(ZkMessage::create(2002)));
-    window->layoutIfNeeded();
-    driver->runUntilIdle();
-    std::shared_ptr<ZkTabBarItem> market;
-    for (const auto& item : root->tabArray())
-        if (item->tag() == 1) market = item;
-    ASSERT_TRUE(market);
-    driver->tap(market);
-    driver->runUntilIdle();
-    window->layoutIfNeeded();
-    auto tapMenu = [&](uint32_t id) {
-        for (const auto& item : root->menuBar()->leftMenuBar()->menuItems()) {
-            if (item->menuID() != id) continue;
-            if (item->isHidden() || !item->superview()) {
-                root->menuBar_clickedWithMenuItem(nullptr, *item);
-            } else {
-                driver->tap(item);
-            }
-            driver->runUntilIdle();
-            return true;
-        }
-        return false;
-    };
+    ASSERT_TRUE(openMarketTab());
     struct Case {
         uint32_t menu;
         const char* className;
@@ -121,7 +99,7 @@ TEST_F(ZkMarketMessagesTest, TheMarketMenuReachesEveryMarketPage) {
     for (const Case& c : {Case{389, "ZkHKStockPage"}, Case{384, "ZkFutureMarketPage"},
                           Case{390, "ZkGlobalIndexPage"}, Case{391, "ZkForexQuotePage"}}) {
         SCOPED_TRACE(c.className);
-        ASSERT_TRUE(tapMenu(c.menu));
+        ASSERT_TRUE(tapMarketMenu(c.menu));
         auto page = std::dynamic_pointer_cast<pf::View>(root->leftPresentedPage());
         ASSERT_TRUE(page);
         EXPECT_EQ(page->className(), c.className);

@@ -20,21 +20,8 @@
 
 namespace {
 
-class ZkBlockPageTest : public zktest::QuoteListPageFixture {
+class ZkBlockPageTest : public zktest::SysConfigListPageFixture {
 protected:
-    void SetUp() override {
-        ZkSysConfig::resetForTesting();
-        QuoteListPageFixture::SetUp();
-    }
-    void TearDown() override {
-        QuoteListPageFixture::TearDown();
-        ZkSysConfig::resetForTesting();
-    }
-    static std::vector<std::string> codesOf(const ZkQuoteListPage& page) {
-        std::vector<std::string> codes;
-        for (const auto& row : page.tableDataSource()) codes.push_back(row->codeInfo()->getCode());
-        return codes;
-    }
     static std::vector<std::string> members(const std::string& sector, size_t from, size_t count) {
         const auto& codes = sim::findSector(sector)->codes;
         std::vector<std::string> out;

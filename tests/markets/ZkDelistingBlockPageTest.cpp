@@ -24,11 +24,6 @@ protected:
     static void configure(const std::string& value) {
         ZkConfigration::writeRtMemoryWithKey_WithValue("exit_market_type", pf::Value(value));
     }
-    static std::vector<std::string> codesOf(const ZkQuoteListPage& page) {
-        std::vector<std::string> codes;
-        for (const auto& row : page.tableDataSource()) codes.push_back(row->codeInfo()->getCode());
-        return codes;
-    }
 };
 
 TEST_F(ZkDelistingBlockPageTest, OnlyEntriesWithACaptionAndAValueBecomeMarkets) {

@@ -17,21 +17,8 @@
 
 namespace {
 
-class ZkLastBrowsePageTest : public zktest::QuoteListPageFixture {
+class ZkLastBrowsePageTest : public zktest::SysConfigListPageFixture {
 protected:
-    void SetUp() override {
-        ZkSysConfig::resetForTesting();
-        QuoteListPageFixture::SetUp();
-    }
-    void TearDown() override {
-        QuoteListPageFixture::TearDown();
-        ZkSysConfig::resetForTesting();
-    }
-    static std::vector<std::string> codesOf(const ZkQuoteListPage& page) {
-        std::vector<std::string> codes;
-        for (const auto& row : page.tableDataSource()) codes.push_back(row->codeInfo()->getCode());
-        return codes;
-    }
     static std::vector<std::string> browsed() {
         std::vector<std::string> codes;
         for (const auto& code : ZkSysConfig::lastBrowseStocks()) codes.push_back(code->getCode());

@@ -39,11 +39,6 @@ protected:
     static void configure(const char* key, const std::string& value) {
         ZkConfigration::writeRtMemoryWithKey_WithValue(key, pf::Value(value));
     }
-    static std::vector<std::string> codesOf(const ZkQuoteListPage& page) {
-        std::vector<std::string> codes;
-        for (const auto& row : page.tableDataSource()) codes.push_back(row->codeInfo()->getCode());
-        return codes;
-    }
     // The securities of a type by one day's DDX as the fixture values it (field 102), in the
     // order the server ranks them, rows [begin, begin + count).
     std::vector<std::string> byDdx1(int16_t type, bool descending, size_t begin, size_t count) {

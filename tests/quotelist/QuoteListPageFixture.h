@@ -9,9 +9,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "config/ZkSysConfig.h"
 #include "frame/ZkComponentFactory.h"
+#include "frame/ZkMenuBar.h"
 #include "frame/ZkMessageCenter.h"
+#include "frame/ZkTabBar.h"
 #include "frame/ZkViewController.h"
 #include "net/ZkAutoPushManager.h"
 #include "net/ZkNetworkControllerFixture.h"
@@ -19,6 +23,7 @@
 #include "platform/ui/testing/UiDriver.h"
 #include "quote/ZkStockBasicInfo.h"
 #include "quote/ZkStockInfoDataImpl.h"
+#include "quotelist/ZkQuoteListPage.h"
 #include "quotelist/ZkStockTableDataModel.h"
 #include "support/MessageRecorder.h"
 
@@ -84,6 +89,12 @@ protected:
             return done();
         });
     }
+    // The codes of the page's rows, in order.
+    static std::vector<std::string> codesOf(const ZkQuoteListPage& page) {
+        std::vector<std::string> codes;
+        for (const auto& row : page.tableDataSource()) codes.push_back(row->codeInfo()->getCode());
+        return codes;
+    }
     // The "basicInfo" records of the 2015 messages received so far.
     std::vector<std::shared_ptr<ZkStockBasicInfo>> shownStocks() {
         std::vector<std::shared_ptr<ZkStockBasicInfo>> out;
@@ -96,10 +107,55 @@ protected:
         return out;
     }
 
+    // The main screen as the splash leaves it, then a tap on the market tab, as a user goes;
+    // false when the main screen is not taken or has no market tab.
+    bool openMarketTab() {
+        if (!root->handleMessage(ZkMessage::create(2002))) return false;
+        window->layoutIfNeeded();
+        driver->runUntilIdle();
+        std::shared_ptr<ZkTabBarItem> market;
+        for (const auto& item : root->tabArray())
+            if (item->tag() == 1) market = item;
+        if (!market) return false;
+        driver->tap(market);
+        driver->runUntilIdle();
+        window->layoutIfNeeded();
+        return true;
+    }
+    // The market menu's item `id`, tapped when it is on screen and chosen through the menu bar
+    // when it is scrolled away; false when the menu has no such item.
+    bool tapMarketMenu(uint32_t id) {
+        for (const auto& item : root->menuBar()->leftMenuBar()->menuItems()) {
+            if (item->menuID() != id) continue;
+            if (item->isHidden() || !item->superview()) {
+                root->menuBar_clickedWithMenuItem(nullptr, *item);
+            } else {
+                driver->tap(item);
+            }
+            driver->runUntilIdle();
+            return true;
+        }
+        return false;
+    }
+
     std::shared_ptr<MessageRecorder> messages = std::make_shared<MessageRecorder>();
     std::shared_ptr<ZkViewController> root;
     std::shared_ptr<pf::Window> window;
     std::unique_ptr<pf::UiDriver> driver;
+};
+
+// The same with the system settings (my stocks, the browsed list, the blocks) reset around each
+// test.
+class SysConfigListPageFixture : public QuoteListPageFixture {
+protected:
+    void SetUp() override {
+        ZkSysConfig::resetForTesting();
+        QuoteListPageFixture::SetUp();
+    }
+    void TearDown() override {
+        QuoteListPageFixture::TearDown();
+        ZkSysConfig::resetForTesting();
+    }
 };
 
 }  // namespace zktest

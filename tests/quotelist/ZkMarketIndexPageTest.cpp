@@ -21,11 +21,6 @@ protected:
     static void configure(const char* key, const std::string& value) {
         ZkConfigration::writeRtMemoryWithKey_WithValue(key, pf::Value(value));
     }
-    static std::vector<std::string> codesOf(const ZkMarketIndexPage& page) {
-        std::vector<std::string> codes;
-        for (const auto& row : page.tableDataSource()) codes.push_back(row->codeInfo()->getCode());
-        return codes;
-    }
 };
 
 TEST_F(ZkMarketIndexPageTest, TheConfigurationValueGivesTheListUpToTheFirstMalformedEntry) {

@@ -50,11 +50,6 @@ protected:
         return showPage<ZkRankingPage>("rankingpage",
                                        pf::Value::Dictionary{{"sortmartkettype", "61"}});
     }
-    static std::vector<std::string> codesOf(const ZkRankingPage& page) {
-        std::vector<std::string> codes;
-        for (const auto& row : page.tableDataSource()) codes.push_back(row->codeInfo()->getCode());
-        return codes;
-    }
     std::vector<std::string> expected(bool descending, int32_t begin, int32_t count) {
         std::vector<std::string> codes;
         for (const auto& row : server->market().ranking(kShanghaiA, sim::column::kRiseRatio,
@@ -304,34 +299,12 @@ namespace {
 // The main screen as the splash leaves it, then the market tab and its menu, as a user goes.
 TEST_F(ZkRankingPageTest, TheMainScreensMarketMenuReachesTheIndexListAndTheRanking) {
     configure("page_indexs", "4352-1A0001,4608-2A01");
-    ASSERT_TRUE(root->handleMessage(ZkMessage::create(2002)));
-    window->layoutIfNeeded();
-    driver->runUntilIdle();
-    std::shared_ptr<ZkTabBarItem> market;
-    for (const auto& item : root->tabArray())
-        if (item->tag() == 1) market = item;
-    ASSERT_TRUE(market);
-    driver->tap(market);
-    driver->runUntilIdle();
-    window->layoutIfNeeded();
-    auto tapMenu = [&](uint32_t id) {
-        for (const auto& item : root->menuBar()->leftMenuBar()->menuItems()) {
-            if (item->menuID() != id) continue;
-            if (item->isHidden() || !item->superview()) {
-                root->menuBar_clickedWithMenuItem(nullptr, *item);
-            } else {
-                driver->tap(item);
-            }
-            driver->runUntilIdle();
-            return true;
-        }
-        return false;
-    };
-    ASSERT_TRUE(tapMenu(257));
+    ASSERT_TRUE(openMarketTab());
+    ASSERT_TRUE(tapMarketMenu(257));
     auto index = std::dynamic_pointer_cast<ZkMarketIndexPage>(root->leftPresentedPage());
     ASSERT_TRUE(index);
     ASSERT_TRUE(pumpUntil([&] { return index->tableDataSource().size() == 2; }));
-    ASSERT_TRUE(tapMenu(258));
+    ASSERT_TRUE(tapMarketMenu(258));
     auto ranking = std::dynamic_pointer_cast<ZkRankingPage>(root->leftPresentedPage());
     ASSERT_TRUE(ranking);
     ASSERT_TRUE(pumpUntil([&] { return ranking->tableDataSource().size() == 16; }));
