@@ -29,15 +29,7 @@ protected:
         ZkFutureListPage::resetFutureMarketArrayForTesting();
         configure("refresh_time", "3");
         configure("hk_sort", "10057-涨幅-0,10057-跌幅-1,10049-价格-0");
-        auto packet = ZkQuoteSimpleInitPacket::init();
-        for (int16_t market : {0x1000, 0x2000, 0x4000}) packet->addMarketType(market);
-        auto listener = std::make_shared<zknettest::Recorder>();
-        ASSERT_TRUE(ZkNetworkController::sendRequest_Delegate(
-            ZkNetEvent::initWithPacketObject(packet.get()), listener));
-        ASSERT_TRUE(pumpUntil([&] { return !listener->events.empty(); }));
-        auto answer =
-            ZkQuoteSimpleInitPacket::initWithStream(listener->events[0]->getMessageBody());
-        ZkStockInfoDataImpl::sharedManager()->resolveMarkets(*answer);
+        resolveMarkets({0x1000, 0x2000, 0x4000});
     }
     void TearDown() override {
         ZkFuturesMarketModels::resetForTesting();
@@ -63,6 +55,30 @@ protected:
         for (const auto& row : server->market().ranking(market, column, descending, begin, count))
             codes.push_back(row.security.code);
         return codes;
+    }
+    // Whether the page comes to show these rows, in order.
+    template <class Page>
+    bool rowsAre(const Page& page, const std::vector<std::string>& codes) {
+        return pumpUntil([&] { return codesOf(page.tableDataSource()) == codes; });
+    }
+    // Pages of a custom-sort list whose first page `first` is also its last: down past the end
+    // (an empty page, page up on) and back by page number, a page reached upwards starting one
+    // row earlier.
+    template <class Page>
+    void pagesDownToTheEndAndBack(Page& page, const std::vector<std::string>& first) {
+        auto table = page.stockTableView();
+        page.didPageDownInTableView(*table);
+        EXPECT_EQ(page.sortDataRequest()->requestBegin(), 16);
+        ASSERT_TRUE(rowsAre(page, {}));
+        EXPECT_TRUE(table->pageUpEnable());
+        page.didPageDownInTableView(*table);
+        EXPECT_EQ(page.sortDataRequest()->requestBegin(), 32);
+        page.didPageUpInTableView(*table);
+        EXPECT_EQ(page.sortDataRequest()->requestBegin(), 15);
+        page.didPageUpInTableView(*table);
+        EXPECT_EQ(page.sortDataRequest()->requestBegin(), 0);
+        ASSERT_TRUE(rowsAre(page, first));
+        EXPECT_FALSE(table->pageUpEnable());
     }
     // Hides the presented page and shows it again, as the frame does on a page switch.
     template <class Page>

@@ -29,9 +29,6 @@ protected:
     std::shared_ptr<ZkFutureMarketPage> show() {
         return showPage<ZkFutureMarketPage>("futureMarketPage");
     }
-    bool rowsAre(const ZkFutureMarketPage& page, const std::vector<std::string>& codes) {
-        return pumpUntil([&] { return codesOf(page.tableDataSource()) == codes; });
-    }
 };
 
 TEST_F(ZkFutureMarketPageTest, ListsTheFirstExchangesFirstMarketInCodeOrderAndOpensTheFirstRow) {
@@ -72,20 +69,7 @@ TEST_F(ZkFutureMarketPageTest, PagesDownToTheEndAndBackByPageNumber) {
     ASSERT_TRUE(rowsAre(*page, first));
     EXPECT_FALSE(table->pageUpEnable());
     EXPECT_FALSE(table->pageDownEnable());
-    // Beyond the last row: an empty page, page up on.
-    page->didPageDownInTableView(*table);
-    EXPECT_EQ(page->sortDataRequest()->requestBegin(), 16);
-    ASSERT_TRUE(rowsAre(*page, {}));
-    EXPECT_TRUE(table->pageUpEnable());
-    page->didPageDownInTableView(*table);
-    EXPECT_EQ(page->sortDataRequest()->requestBegin(), 32);
-    // A page reached upwards starts one row earlier.
-    page->didPageUpInTableView(*table);
-    EXPECT_EQ(page->sortDataRequest()->requestBegin(), 15);
-    page->didPageUpInTableView(*table);
-    EXPECT_EQ(page->sortDataRequest()->requestBegin(), 0);
-    ASSERT_TRUE(rowsAre(*page, first));
-    EXPECT_FALSE(table->pageUpEnable());
+    pagesDownToTheEndAndBack(*page, first);
 }
 
 TEST_F(ZkFutureMarketPageTest, APickedMarketIsStoredRestartsTheListAndSurvivesANewPage) {
@@ -142,9 +126,6 @@ protected:
     std::shared_ptr<ZkFutureListPage> show(const std::string& name) {
         return showPage<ZkFutureListPage>("futurelistpage",
                                           pf::Value::Dictionary{{"marketName", name}});
-    }
-    bool rowsAre(const ZkFutureListPage& page, const std::vector<std::string>& codes) {
-        return pumpUntil([&] { return codesOf(page.tableDataSource()) == codes; });
     }
 };
 

@@ -30,9 +30,6 @@ protected:
     std::shared_ptr<ZkHKStockPage> show(const pf::Value& params = {}) {
         return showPage<ZkHKStockPage>("HKStockPage", params);
     }
-    bool rowsAre(const ZkHKStockPage& page, const std::vector<std::string>& codes) {
-        return pumpUntil([&] { return codesOf(page.tableDataSource()) == codes; });
-    }
     static std::shared_ptr<ZkChoiceItem> itemOf(const ZkDataPicker& picker, size_t column,
                                                 const std::string& caption) {
         for (const auto& item : picker.choiceGroupArray()[column]->itemArray())
@@ -133,18 +130,7 @@ TEST_F(ZkHKStockPageTest, PagesDownToTheEndAndBackAndAPagedUpPageStartsOneRowEar
     const auto codes = ranked(kMainBoard, kRise, true, 0, 16);
     ASSERT_TRUE(rowsAre(*page, codes));
     EXPECT_FALSE(table->pageDownEnable());
-    page->didPageDownInTableView(*table);
-    EXPECT_EQ(page->sortDataRequest()->requestBegin(), 16);
-    ASSERT_TRUE(rowsAre(*page, {}));
-    EXPECT_TRUE(table->pageUpEnable());
-    page->didPageDownInTableView(*table);
-    EXPECT_EQ(page->sortDataRequest()->requestBegin(), 32);
-    page->didPageUpInTableView(*table);
-    EXPECT_EQ(page->sortDataRequest()->requestBegin(), 15);
-    page->didPageUpInTableView(*table);
-    EXPECT_EQ(page->sortDataRequest()->requestBegin(), 0);
-    ASSERT_TRUE(rowsAre(*page, ranked(kMainBoard, kRise, true, 0, 16)));
-    EXPECT_FALSE(table->pageUpEnable());
+    pagesDownToTheEndAndBack(*page, ranked(kMainBoard, kRise, true, 0, 16));
 }
 
 TEST_F(ZkHKStockPageTest, AConfirmedChoiceIsSharedRestartsTheListAndSurvivesANewPage) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,9 +19,11 @@
 #include "frame/ZkTabBar.h"
 #include "frame/ZkViewController.h"
 #include "net/ZkAutoPushManager.h"
+#include "net/ZkNetEvent.h"
 #include "net/ZkNetworkControllerFixture.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/UiDriver.h"
+#include "quote/ZkQuoteSimpleInitPacket.h"
 #include "quote/ZkStockBasicInfo.h"
 #include "quote/ZkStockInfoDataImpl.h"
 #include "quotelist/ZkQuoteListPage.h"
@@ -88,6 +91,18 @@ protected:
             driver->runUntilIdle();
             return done();
         });
+    }
+    // The market metadata of these markets from the simulator, as the splash asks for it.
+    void resolveMarkets(std::initializer_list<int16_t> markets) {
+        auto packet = ZkQuoteSimpleInitPacket::init();
+        for (int16_t market : markets) packet->addMarketType(market);
+        auto listener = std::make_shared<zknettest::Recorder>();
+        ASSERT_TRUE(ZkNetworkController::sendRequest_Delegate(
+            ZkNetEvent::initWithPacketObject(packet.get()), listener));
+        ASSERT_TRUE(pumpUntil([&] { return !listener->events.empty(); }));
+        auto answer =
+            ZkQuoteSimpleInitPacket::initWithStream(listener->events[0]->getMessageBody());
+        ZkStockInfoDataImpl::sharedManager()->resolveMarkets(*answer);
     }
     // The codes of the page's rows, in order.
     static std::vector<std::string> codesOf(const ZkQuoteListPage& page) {

@@ -32,16 +32,8 @@ protected:
         if (HasFatalFailure()) return;
         configure("refresh_time", "3");
         configure("general_sort", "10057-涨幅-0,10057-跌幅-1,10049-价格-0");
-        // The market metadata the picker lists, as the splash asks for it.
-        auto packet = ZkQuoteSimpleInitPacket::init();
-        packet->addMarketType(0x1000);
-        auto listener = std::make_shared<zknettest::Recorder>();
-        ASSERT_TRUE(ZkNetworkController::sendRequest_Delegate(
-            ZkNetEvent::initWithPacketObject(packet.get()), listener));
-        ASSERT_TRUE(pumpUntil([&] { return !listener->events.empty(); }));
-        auto answer =
-            ZkQuoteSimpleInitPacket::initWithStream(listener->events[0]->getMessageBody());
-        ZkStockInfoDataImpl::sharedManager()->resolveMarkets(*answer);
+        // The market metadata the picker lists.
+        resolveMarkets({0x1000});
     }
     static void configure(const char* key, const std::string& value) {
         ZkConfigration::writeRtMemoryWithKey_WithValue(key, pf::Value(value));
