@@ -207,17 +207,7 @@ TEST_F(ZkRankingDDEPageTest, RefreshesOnItsTimerOnlyWhileShown) {
     server->pushNow();
     driver->advance(3);
     ASSERT_TRUE(rowsAre(*page, byDdx1(kShanghaiA, true, 0, 16)));
-    const int32_t third = page->generalSortNetID();
-
-    root->addPageToTop(nullptr);
-    EXPECT_FALSE(page->timerRunning());
-    settle();
-    driver->advance(10);
-    EXPECT_EQ(page->generalSortNetID(), third);
-
-    root->addPageToTop(page);
-    EXPECT_TRUE(page->timerRunning());
-    EXPECT_NE(page->generalSortNetID(), third);
+    hideForAndShowAgain(page, 10);
 }
 
 TEST_F(ZkRankingDDEPageTest, WithoutConfiguredMarketsNothingIsChosenAndNoChoiceIsTaken) {

@@ -104,6 +104,20 @@ protected:
             ZkQuoteSimpleInitPacket::initWithStream(listener->events[0]->getMessageBody());
         ZkStockInfoDataImpl::sharedManager()->resolveMarkets(*answer);
     }
+    // Hidden, the page's refresh timer stops and no request goes out for `seconds`; shown again,
+    // it runs and asks at once.
+    template <class Page>
+    void hideForAndShowAgain(const std::shared_ptr<Page>& page, double seconds) {
+        const int32_t before = page->generalSortNetID();
+        root->addPageToTop(nullptr);
+        EXPECT_FALSE(page->timerRunning());
+        settle();
+        driver->advance(seconds);
+        EXPECT_EQ(page->generalSortNetID(), before);
+        root->addPageToTop(page);
+        EXPECT_TRUE(page->timerRunning());
+        EXPECT_NE(page->generalSortNetID(), before);
+    }
     // The codes of the page's rows, in order.
     static std::vector<std::string> codesOf(const ZkQuoteListPage& page) {
         std::vector<std::string> codes;

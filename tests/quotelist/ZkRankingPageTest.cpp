@@ -184,17 +184,8 @@ TEST_F(ZkRankingPageTest, RefreshesAfterRefreshTimeWhileShownAndNotWhileHidden) 
     EXPECT_NE(second, first);
     ASSERT_TRUE(pumpUntil([&] { return page->realTimeDataNetID() != 0; }));
 
-    // Hidden: the timer stops and no request goes out.
-    root->addPageToTop(nullptr);
-    EXPECT_FALSE(page->timerRunning());
-    settle();
-    driver->advance(7);
-    EXPECT_EQ(page->generalSortNetID(), second);
-
-    // Shown again: at once, and on the page it showed.
-    root->addPageToTop(page);
-    EXPECT_TRUE(page->timerRunning());
-    EXPECT_NE(page->generalSortNetID(), second);
+    // Hidden: the timer stops and no request goes out; shown again: at once.
+    hideForAndShowAgain(page, 7);
 }
 
 TEST_F(ZkRankingPageTest, ATapPostsShowStockWithTheRowsSecurityOnlyForANewSecurity) {
