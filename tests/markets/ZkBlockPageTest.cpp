@@ -86,18 +86,8 @@ TEST_F(ZkBlockPageTest, AGroupAndASectorChosenInThePickerListTheSectorsMembersWi
     EXPECT_EQ(shownStocks()[0]->code(), bank[0]);
 
     // A push moves the prices on; the rows it names follow and flash.
-    ASSERT_TRUE(pumpUntil([&] { return !server->pushSubscriptions().empty(); }));
-    server->pushNow();
-    ASSERT_TRUE(pumpUntil([&] {
-        for (const auto& row : page->tableDataSource())
-            if (row->animated()) return true;
-        return false;
-    }));
-    for (const auto& row : page->tableDataSource()) {
-        if (!row->animated()) continue;
-        auto s = server->market().find(row->codeInfo()->getCodeType(), row->codeInfo()->getCode());
-        EXPECT_EQ(row->newPrice(), s->quote.latest) << s->code;
-    }
+    expectAPushMovesItsRows(*page);
+    if (HasFatalFailure()) return;
 
     // The tree is kept: opening the picker again from the header's button lists the groups at
     // once, and a group opened before lists its sectors without a request.

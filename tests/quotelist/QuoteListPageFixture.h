@@ -28,6 +28,7 @@
 #include "quote/ZkStockInfoDataImpl.h"
 #include "quotelist/ZkQuoteListPage.h"
 #include "quotelist/ZkStockTableDataModel.h"
+#include "sim/fixture/Market.h"
 #include "support/MessageRecorder.h"
 
 namespace zktest {
@@ -117,6 +118,23 @@ protected:
         root->addPageToTop(page);
         EXPECT_TRUE(page->timerRunning());
         EXPECT_NE(page->generalSortNetID(), before);
+    }
+    // Once the page follows pushes, a push of new prices reaches the rows it names: they take the
+    // new latest price and are marked to flash.
+    void expectAPushMovesItsRows(const ZkQuoteListPage& page) {
+        ASSERT_TRUE(pumpUntil([&] { return !server->pushSubscriptions().empty(); }));
+        server->pushNow();
+        ASSERT_TRUE(pumpUntil([&] {
+            for (const auto& row : page.tableDataSource())
+                if (row->animated()) return true;
+            return false;
+        }));
+        for (const auto& row : page.tableDataSource()) {
+            if (!row->animated()) continue;
+            auto s =
+                server->market().find(row->codeInfo()->getCodeType(), row->codeInfo()->getCode());
+            EXPECT_EQ(row->newPrice(), s->quote.latest) << row->codeInfo()->getCode();
+        }
     }
     // The codes of the page's rows, in order.
     static std::vector<std::string> codesOf(const ZkQuoteListPage& page) {

@@ -74,18 +74,8 @@ TEST_F(ZkMarketIndexPageTest, FillsWithTheConfiguredIndexesOpensTheFirstOnceAndF
     EXPECT_EQ(shownStocks()[0]->name(), "上证指数");
 
     // A push of new prices updates the rows it names and marks them to flash.
-    ASSERT_TRUE(pumpUntil([&] { return !server->pushSubscriptions().empty(); }));
-    server->pushNow();
-    ASSERT_TRUE(pumpUntil([&] {
-        for (const auto& row : page->tableDataSource())
-            if (row->animated()) return true;
-        return false;
-    }));
-    for (const auto& row : page->tableDataSource()) {
-        if (!row->animated()) continue;
-        auto s = server->market().find(row->codeInfo()->getCodeType(), row->codeInfo()->getCode());
-        EXPECT_EQ(row->newPrice(), s->quote.latest) << row->codeInfo()->getCode();
-    }
+    expectAPushMovesItsRows(*page);
+    if (HasFatalFailure()) return;
 
     // Shown again: the list is read anew, and nothing more opens by itself.
     configure("sz_indexs", "4608-2A01");
