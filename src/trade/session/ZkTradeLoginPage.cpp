@@ -1203,6 +1203,34 @@ void ZkTradeLoginPage::_sendSwitchTab(const std::string& pageId) {
     ZkMessageCenter::sendMessage(message);
 }
 
+// What the stock and margin logins keep alike: the remembered form, the subtitle's last login and
+// the session's logged-in account, built from the answer's columns that both logins share.
+template <class Answer>
+std::shared_ptr<ZkUserTradeInfoModels> ZkTradeLoginPage::_recordLogin(Answer& answer) {
+    if (savesInReceivers()) _saveUserInformation();
+    const std::string lastLogin = _formatTime_AndDate(answer.getLoginTime(), answer.getLoginDate());
+    auto session = ZkTradeConfigration::sharedManager();
+    session->setTradeSubTitle_lastLogin(accountField_->text(), lastLogin);
+    auto model = ZkUserTradeInfoModels::init();
+    model->setTradeType(tradeTypeLabel_->text());
+    model->setAccount(answer.getFundAccount());
+    model->setPassword(passwordField_->text());
+    model->setBranchNo(answer.getBranchNo());
+    model->setClientID(answer.getClientId());
+    model->setTelphone(telphone_);
+    model->setLastLoginTime(lastLogin);
+    model->setLoginstatus(true);
+    model->setRemberAccount(switchCtl_->isOn());
+    model->setUserCode(answer.getUserCode());
+    model->setSessionNo(answer.getSessionNo());
+    model->setUserParam1(answer.getUserParam1());
+    model->setUserParam2(answer.getUserParam2());
+    model->setUserParam3(answer.getUserParam3());
+    session->setUserInfoModel_accountKey_isRember(
+        model, tradeTypeLabel_->text() + "-" + accountField_->text(), switchCtl_->isOn());
+    return model;
+}
+
 void ZkTradeLoginPage::_receiveStockData(const std::shared_ptr<ZkNetEvent>& event) {
     auto answer = ZkSecuLoginPacket::initWithEvent(*event);
     if (answer->getErrorNO() != 0) {
@@ -1223,29 +1251,8 @@ void ZkTradeLoginPage::_receiveStockData(const std::shared_ptr<ZkNetEvent>& even
         writeSetting("etc_agreement_rights",
                      rights && rights->find(tag) != std::string::npos ? "1" : "0");
     }
-    if (savesInReceivers()) _saveUserInformation();
-    const std::string lastLogin =
-        _formatTime_AndDate(answer->getLoginTime(), answer->getLoginDate());
+    auto model = _recordLogin(*answer);
     auto session = ZkTradeConfigration::sharedManager();
-    session->setTradeSubTitle_lastLogin(accountField_->text(), lastLogin);
-
-    auto model = ZkUserTradeInfoModels::init();
-    model->setTradeType(tradeTypeLabel_->text());
-    model->setAccount(answer->getFundAccount());
-    model->setPassword(passwordField_->text());
-    model->setBranchNo(answer->getBranchNo());
-    model->setClientID(answer->getClientId());
-    model->setTelphone(telphone_);
-    model->setLastLoginTime(lastLogin);
-    model->setLoginstatus(true);
-    model->setRemberAccount(switchCtl_->isOn());
-    model->setUserCode(answer->getUserCode());
-    model->setSessionNo(answer->getSessionNo());
-    model->setUserParam1(answer->getUserParam1());
-    model->setUserParam2(answer->getUserParam2());
-    model->setUserParam3(answer->getUserParam3());
-    session->setUserInfoModel_accountKey_isRember(
-        model, tradeTypeLabel_->text() + "-" + accountField_->text(), switchCtl_->isOn());
     session->sendStockAccountRequest();
     const auto valid = answer->getValidFlag();
     model->setCorpRiskLevel(answer->getCorpRiskLevel());
@@ -1286,28 +1293,8 @@ void ZkTradeLoginPage::_receiveMarginData(const std::shared_ptr<ZkNetEvent>& eve
         tradeType_ = ZkTradeConfigration::kTradeTypeStock;
         pageId = "trademainpage";
     }
-    if (savesInReceivers()) _saveUserInformation();
-    const std::string lastLogin =
-        _formatTime_AndDate(answer->getLoginTime(), answer->getLoginDate());
+    _recordLogin(*answer);
     auto session = ZkTradeConfigration::sharedManager();
-    session->setTradeSubTitle_lastLogin(accountField_->text(), lastLogin);
-    auto model = ZkUserTradeInfoModels::init();
-    model->setTradeType(tradeTypeLabel_->text());
-    model->setAccount(answer->getFundAccount());
-    model->setPassword(passwordField_->text());
-    model->setBranchNo(answer->getBranchNo());
-    model->setTelphone(telphone_);
-    model->setLastLoginTime(lastLogin);
-    model->setClientID(answer->getClientId());
-    model->setLoginstatus(true);
-    model->setRemberAccount(switchCtl_->isOn());
-    model->setUserCode(answer->getUserCode());
-    model->setSessionNo(answer->getSessionNo());
-    model->setUserParam1(answer->getUserParam1());
-    model->setUserParam2(answer->getUserParam2());
-    model->setUserParam3(answer->getUserParam3());
-    session->setUserInfoModel_accountKey_isRember(
-        model, tradeTypeLabel_->text() + "-" + accountField_->text(), switchCtl_->isOn());
     if (tradeType_ == ZkTradeConfigration::kTradeTypeStock) {
         session->sendStockAccountRequest();
     } else {

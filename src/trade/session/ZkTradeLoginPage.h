@@ -216,6 +216,8 @@ protected:
     void _submitCommonPrarms(ZkTradePacket& packet);
     void _startAuthentication(std::shared_ptr<ZkNetEvent> waiting);
     void _receiveStockData(const std::shared_ptr<ZkNetEvent>& event);
+    template <class Answer>
+    std::shared_ptr<ZkUserTradeInfoModels> _recordLogin(Answer& answer);
     void _receiveMarginData(const std::shared_ptr<ZkNetEvent>& event);
     void _receiveFutureData(const std::shared_ptr<ZkNetEvent>& event);
     void _receiveBill(const std::shared_ptr<ZkNetEvent>& event);
