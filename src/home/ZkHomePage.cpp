@@ -19,6 +19,7 @@
 #include "net/ZkInfoPackets.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
+#include "trade/session/ZkTradeConfigration.h"
 
 namespace {
 
@@ -146,6 +147,7 @@ void ZkHomePage::build() {
     contantView_->addSubview(marqueeView_);
 
     view()->addSubview(contantView_);
+    ZkTradeConfigration::loadAccountBracheInfo();
 
     if (gFirstPage.exchange(false)) {
         auto message = ZkMessage::create(kMessageAffiche);
