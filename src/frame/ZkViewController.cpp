@@ -17,6 +17,7 @@
 #include "platform/ui/Screen.h"
 #include "quote/ZkCodeInfo.h"
 #include "quote/ZkStockBasicInfo.h"
+#include "service/ZkAfficheView.h"
 #include "service/ZkNotifyInfoCenter.h"
 #include "service/ZkRegristerSupportWidgets.h"
 #include "trade/session/ZkTradeConfigration.h"
@@ -940,7 +941,7 @@ bool ZkViewController::handleMessage(const std::shared_ptr<ZkMessage>& message) 
             }
             return true;
         case kMsgAffiche:
-            // The announcement pop-up comes with the web engine; until then nothing shows.
+            ZkAfficheView::showAffiche();
             return true;
         case kMsgWebDetail:
             popPage_inRect(keepOrCreate("webPageDetailPage", params), {100, 50, 840, 660});

@@ -1,0 +1,189 @@
+// The announcement pop-up: offered by message 2026, shown over the root controller's view once its
+// page has loaded, kept to one at a time, and held back by the switch or the do-not-show list.
+#include "service/ZkAfficheView.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "config/ZkConfigration.h"
+#include "config/ZkSysConfig.h"
+#include "frame/ZkComponentFactory.h"
+#include "frame/ZkMessageCenter.h"
+#include "frame/ZkViewController.h"
+#include "net/ZkNetworkController.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Files.h"
+#include "platform/base/Text.h"
+#include "platform/base/UserDefaults.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/testing/UiDriver.h"
+#include "support/ScopedManualClock.h"
+#include "support/TempDir.h"
+
+namespace {
+
+class ZkAfficheViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(data.ok());
+        pf::files::setDataDir(data.path());
+        resetStores();
+        std::ofstream(data.path("notice.html")) << "<p>今日公告正文</p>";
+        page = "file://" + data.path("notice.html");
+        window->setRootViewController(ZkViewController::sharedManager());
+        window->makeKeyAndVisible();
+        driver.runUntilIdle();
+    }
+    void TearDown() override {
+        if (auto view = ZkAfficheView::current()) view->onButtonCloseClicked();
+        for (const auto& view : driver.findByClass("ZkAfficheView")) view->removeFromSuperview();
+        pf::AlertView::discardAllForTesting();
+        resetStores();
+        pf::files::setDataDir("");
+    }
+    static void resetStores() {
+        ZkViewController::resetForTesting();
+        ZkComponentFactory::resetForTesting();
+        ZkNetworkController::resetForTesting();
+        pf::UserDefaults::resetForTesting();
+        ZkSysConfig::resetForTesting();
+        ZkConfigration::resetForTesting();
+    }
+    static void set(const char* key, const std::string& value) {
+        ZkConfigration::writeConfigWithKey_WithValue(key, pf::Value(value));
+    }
+    void announce(const std::string& date, const std::string& flag, const std::string& index) {
+        set(ZkAfficheView::kDescriptorKey, date + "," + flag + "," + index + "," + page);
+    }
+    void offer() {
+        ZkMessageCenter::postMessage(ZkMessage::create(2026));
+        driver.runUntilIdle();
+    }
+    size_t shown() { return driver.findByClass("ZkAfficheView").size(); }
+    static pf::Value::Array declined() {
+        auto value = ZkConfigration::readConfigWithKey(ZkAfficheView::kDeclinedKey);
+        return value && value->isArray() ? value->asArray() : pf::Value::Array();
+    }
+    static std::string yesterday() {
+        return pf::text::formatDate(pf::Clock::current().now() - 86400, "yyyy-MM-dd");
+    }
+
+    zktest::ScopedManualClock clock;
+    zktest::TempDir data;
+    std::string page;
+    std::shared_ptr<pf::Window> window = pf::Window::create();
+    pf::UiDriver driver{*window};
+};
+
+TEST_F(ZkAfficheViewTest, ShowsOncePerOfferOverTheRootViewAndTheCloseButtonTakesItAway) {
+    announce(ZkAfficheView::stringToday(), "N", " 31 ");
+    set(ZkAfficheView::kSwitchKey, "1");
+    offer();
+    offer();
+    ASSERT_EQ(shown(), 1u);
+    auto view = ZkAfficheView::current();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->superview(), ZkViewController::sharedManager()->view());
+    EXPECT_EQ(view->frame(), (pf::Rect{319, 225, 385, 290}));
+    EXPECT_EQ(view->affixIdx(), "31");
+    EXPECT_EQ(view->webView()->frame(), (pf::Rect{1, 44, 383, 198}));
+    EXPECT_EQ(view->webView()->text(), "今日公告正文");
+    EXPECT_EQ(driver.findByText("首页公告").size(), 1u);
+    EXPECT_EQ(driver.findByText("此公告下次不显示").size(), 1u);
+    EXPECT_EQ(view->closeButton()->frame(), (pf::Rect{275, 247, 100, 37}));
+
+    driver.tap(driver.findByText("关闭").at(0));
+    driver.runUntilIdle();
+    EXPECT_EQ(shown(), 0u);
+    EXPECT_FALSE(ZkAfficheView::current());
+}
+
+TEST_F(ZkAfficheViewTest, NothingShowsWhenSwitchedOffOutOfDateOrMalformed) {
+    const std::string today = ZkAfficheView::stringToday();
+    struct Case {
+        std::string descriptor;
+        const char* switchValue;  // nullptr: absent
+    };
+    const Case cases[] = {
+        {today + ",N,31," + page, "0"},
+        {today + ",N,31," + page, nullptr},
+        {yesterday() + ",N,31," + page, "1"},
+        {yesterday() + ",Y,31," + page, "1"},
+        {today + ",N,31", "1"},  // no comma after the index
+        {today.substr(0, 9) + ",N,31," + page, "1"},
+        {today + ",N,", "1"},  // 13 characters
+    };
+    for (const auto& c : cases) {
+        resetStores();
+        window->setRootViewController(ZkViewController::sharedManager());
+        set(ZkAfficheView::kDescriptorKey, c.descriptor);
+        if (c.switchValue) set(ZkAfficheView::kSwitchKey, c.switchValue);
+        offer();
+        EXPECT_EQ(shown(), 0u) << c.descriptor;
+        EXPECT_FALSE(ZkAfficheView::current()) << c.descriptor;
+    }
+    set(ZkAfficheView::kDescriptorKey, today + ",N,,");
+    auto info = ZkAfficheView::afficheInfo();
+    ASSERT_TRUE(info);
+    EXPECT_EQ(*info, (std::vector<std::string>{today, "N", "", ""}));
+}
+
+TEST_F(ZkAfficheViewTest, AForcedAnnouncementIgnoresTheSwitchAndTheListAndHasNoCheckBox) {
+    const std::string today = ZkAfficheView::stringToday();
+    announce(today, "Y", "31");
+    set(ZkAfficheView::kSwitchKey, "0");
+    ZkConfigration::writeConfigWithKey_WithValue(
+        ZkAfficheView::kDeclinedKey,
+        pf::Value(pf::Value::Array{pf::Value(today), pf::Value("31")}));
+    offer();
+    ASSERT_EQ(shown(), 1u);
+    auto view = ZkAfficheView::current();
+    EXPECT_TRUE(view->bForce());
+    EXPECT_FALSE(view->checkBox());
+    EXPECT_TRUE(driver.findByText("此公告下次不显示").empty());
+    EXPECT_EQ(view->closeButton()->frame(), (pf::Rect{142.5, 247, 100, 37}));
+}
+
+TEST_F(ZkAfficheViewTest, TickingTheBoxHidesTheAnnouncementForTheDay) {
+    const std::string today = ZkAfficheView::stringToday();
+    announce(today, "N", "31");
+    set(ZkAfficheView::kSwitchKey, "1");
+    // Yesterday's list does not hold back today's index 31.
+    ZkConfigration::writeConfigWithKey_WithValue(
+        ZkAfficheView::kDeclinedKey,
+        pf::Value(pf::Value::Array{pf::Value(yesterday()), pf::Value("31"), pf::Value("7")}));
+    offer();
+    ASSERT_EQ(shown(), 1u);
+    auto box = ZkAfficheView::current()->checkBox();
+    ASSERT_TRUE(box);
+    driver.tap(box);
+    EXPECT_EQ(declined(), (pf::Value::Array{pf::Value(today), pf::Value("31")}));
+    driver.tap(box);
+    EXPECT_EQ(declined(), (pf::Value::Array{pf::Value(today)}));
+    driver.tap(box);
+    EXPECT_EQ(declined(), (pf::Value::Array{pf::Value(today), pf::Value("31")}));
+    driver.tap(driver.findByText("关闭").at(0));
+    driver.runUntilIdle();
+    ASSERT_EQ(shown(), 0u);
+
+    offer();
+    EXPECT_EQ(shown(), 0u);
+    EXPECT_FALSE(ZkAfficheView::current());
+}
+
+TEST_F(ZkAfficheViewTest, UntickingWithNothingStoredWritesNothing) {
+    announce(ZkAfficheView::stringToday(), "N", "31");
+    set(ZkAfficheView::kSwitchKey, "1");
+    offer();
+    ASSERT_EQ(shown(), 1u);
+    auto view = ZkAfficheView::current();
+    view->checkBox()->setIsChecked(false);
+    view->onCheckBoxClick(*view->checkBox());
+    EXPECT_FALSE(ZkConfigration::readConfigWithKey(ZkAfficheView::kDeclinedKey));
+}
+
+}  // namespace
