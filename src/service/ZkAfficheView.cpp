@@ -6,6 +6,7 @@
 #include "frame/ZkComponentFactory.h"
 #include "frame/ZkViewController.h"
 #include "frame/ZkViewPage.h"
+#include "home/ZkWebPage.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Text.h"
 #include "platform/ui/ImageView.h"
@@ -215,7 +216,12 @@ bool ZkAfficheView::webView_shouldStartLoadWithRequest_navigationType(
     auto page =
         std::dynamic_pointer_cast<ZkPage>(ZkComponentFactory::createAndRegComponent_withParam_ID(
             "webpage", pf::Value(pf::Value::Dictionary{{"webUrl", pf::Value(url)}}), "webpage"));
-    if (auto viewPage = std::dynamic_pointer_cast<ZkViewPage>(page)) viewPage->setTitle("浏览");
+    // The web page keeps its own copy of the title, so it is set through its own setter.
+    if (auto webPage = std::dynamic_pointer_cast<ZkWebPage>(page)) {
+        webPage->setTitle("浏览");
+    } else if (auto viewPage = std::dynamic_pointer_cast<ZkViewPage>(page)) {
+        viewPage->setTitle("浏览");
+    }
     if (page) ZkViewController::sharedManager()->addPageToTop(page);
     dismiss();
     return false;

@@ -13,6 +13,7 @@
 #include "frame/ZkComponentFactory.h"
 #include "frame/ZkMessageCenter.h"
 #include "frame/ZkViewController.h"
+#include "home/ZkWebPage.h"
 #include "net/ZkNetworkController.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Files.h"
@@ -184,6 +185,43 @@ TEST_F(ZkAfficheViewTest, UntickingWithNothingStoredWritesNothing) {
     view->checkBox()->setIsChecked(false);
     view->onCheckBoxClick(*view->checkBox());
     EXPECT_FALSE(ZkConfigration::readConfigWithKey(ZkAfficheView::kDeclinedKey));
+}
+
+TEST_F(ZkAfficheViewTest, ALinkOpensAWebPageAndClosesThePopUpWithoutNavigatingIt) {
+    ZkComponentFactory::registerComponent_withClassName_selector("webpage", ZkWebPage::kClassName,
+                                                                 ZkWebPage::kCreator);
+    announce(ZkAfficheView::stringToday(), "N", "31");
+    set(ZkAfficheView::kSwitchKey, "1");
+    offer();
+    ASSERT_EQ(shown(), 1u);
+    auto view = ZkAfficheView::current();
+    auto& web = *view->webView();
+    EXPECT_TRUE(view->webView_shouldStartLoadWithRequest_navigationType(
+        web, page, pf::WebViewNavigationType::Other));
+    const std::string link = "file://" + data.path("detail.html");
+    EXPECT_FALSE(view->webView_shouldStartLoadWithRequest_navigationType(
+        web, link, pf::WebViewNavigationType::LinkClicked));
+    driver.runUntilIdle();
+    auto opened =
+        std::dynamic_pointer_cast<ZkWebPage>(ZkViewController::sharedManager()->presentedPage());
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->title(), std::optional<std::string>("浏览"));
+    EXPECT_EQ(opened->requestURL(), link);
+    EXPECT_EQ(shown(), 0u);
+    EXPECT_FALSE(ZkAfficheView::current());
+    EXPECT_EQ(web.url(), page);
+}
+
+TEST_F(ZkAfficheViewTest, APageThatFailsToLoadNeverShowsAndAllowsANewOffer) {
+    set(ZkAfficheView::kDescriptorKey,
+        ZkAfficheView::stringToday() + ",N,31,file://" + data.path("missing.html"));
+    set(ZkAfficheView::kSwitchKey, "1");
+    offer();
+    EXPECT_EQ(shown(), 0u);
+    EXPECT_FALSE(ZkAfficheView::current());
+    announce(ZkAfficheView::stringToday(), "N", "31");
+    offer();
+    EXPECT_EQ(shown(), 1u);
 }
 
 }  // namespace
