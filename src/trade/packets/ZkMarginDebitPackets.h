@@ -9,6 +9,28 @@
 
 #include "net/ZkTradePacket.h"
 
+// The paged contract list that the three debt lists share: its request columns and the columns
+// of each contract row.
+#define ZK_DEBIT_LIST_COLUMNS_()                 \
+    ZK_SET(setRequestNum, "request_num")         \
+    ZK_SET(setSortDirection, "sort_direction")   \
+    ZK_SET(setStartDate, "start_date")           \
+    ZK_GET(getClientId, "client_id")             \
+    ZK_SET(setExchangeType, "exchange_type")     \
+    ZK_GET(getExchangeType, "exchange_type")     \
+    ZK_GET(getFundAccount, "fund_account")       \
+    ZK_SET(setPositionStr, "position_str")       \
+    ZK_GET(getPositionStr, "position_str")       \
+    ZK_SET(setSerialNo, "serial_no")             \
+    ZK_GET(getSerialNo, "serial_no")             \
+    ZK_SET(setStockAccount, "stock_account")     \
+    ZK_GET(getStockAccount, "stock_account")     \
+    ZK_SET(setStockCode, "stock_code")           \
+    ZK_GET(getStockCode, "stock_code")           \
+    ZK_GET(getBackDate, "back_date")             \
+    ZK_GET(getBusinessAmount, "business_amount") \
+    ZK_GET(getBusinessBalance, "business_balance")
+
 // The credit account's summary of assets and debts.
 class ZkMarginDebitSummaryQuery : public ZkMarginTradePacket {
     ZK_COUNTER_PACKET(ZkMarginDebitSummaryQuery, ZkMarginTradePacket, 705)
@@ -84,24 +106,7 @@ class ZkMarginFinDebitDetailsQuery : public ZkMarginTradePacket {
     ZK_SET(setEndDate, "end_date")
     ZK_SET(setQueryMode, "query_mode")
     ZK_SET(setQueryType, "query_type")
-    ZK_SET(setRequestNum, "request_num")
-    ZK_SET(setSortDirection, "sort_direction")
-    ZK_SET(setStartDate, "start_date")
-    ZK_GET(getClientId, "client_id")
-    ZK_SET(setExchangeType, "exchange_type")
-    ZK_GET(getExchangeType, "exchange_type")
-    ZK_GET(getFundAccount, "fund_account")
-    ZK_SET(setPositionStr, "position_str")
-    ZK_GET(getPositionStr, "position_str")
-    ZK_SET(setSerialNo, "serial_no")
-    ZK_GET(getSerialNo, "serial_no")
-    ZK_SET(setStockAccount, "stock_account")
-    ZK_GET(getStockAccount, "stock_account")
-    ZK_SET(setStockCode, "stock_code")
-    ZK_GET(getStockCode, "stock_code")
-    ZK_GET(getBackDate, "back_date")
-    ZK_GET(getBusinessAmount, "business_amount")
-    ZK_GET(getBusinessBalance, "business_balance")
+    ZK_DEBIT_LIST_COLUMNS_()
     ZK_GET(getBusinessFare, "business_fare")
     ZK_GET(getBusinessPrice, "business_price")
     ZK_GET(getClearBalance, "clear_balance")
@@ -155,24 +160,7 @@ class ZkMarginSloDebitDetailsQuery : public ZkMarginTradePacket {
     ZK_DEVICE_SAFETY_COLUMNS()
     ZK_SET(setEndDate, "end_date")
     ZK_SET(setQueryType, "query_type")
-    ZK_SET(setRequestNum, "request_num")
-    ZK_SET(setSortDirection, "sort_direction")
-    ZK_SET(setStartDate, "start_date")
-    ZK_GET(getClientId, "client_id")
-    ZK_SET(setExchangeType, "exchange_type")
-    ZK_GET(getExchangeType, "exchange_type")
-    ZK_GET(getFundAccount, "fund_account")
-    ZK_SET(setPositionStr, "position_str")
-    ZK_GET(getPositionStr, "position_str")
-    ZK_SET(setSerialNo, "serial_no")
-    ZK_GET(getSerialNo, "serial_no")
-    ZK_SET(setStockAccount, "stock_account")
-    ZK_GET(getStockAccount, "stock_account")
-    ZK_SET(setStockCode, "stock_code")
-    ZK_GET(getStockCode, "stock_code")
-    ZK_GET(getBackDate, "back_date")
-    ZK_GET(getBusinessAmount, "business_amount")
-    ZK_GET(getBusinessBalance, "business_balance")
+    ZK_DEBIT_LIST_COLUMNS_()
     ZK_GET(getBusinessPrice, "business_price")
     ZK_GET(getClearBalance, "clear_balance")
     ZK_GET(getCompactStatus, "compact_status")
@@ -220,24 +208,7 @@ class ZkMarginSloDebitQuery : public ZkMarginTradePacket {
     ZK_DEVICE_SAFETY_COLUMNS()
     ZK_SET(setEndDate, "end_date")
     ZK_SET(setQueryType, "query_type")
-    ZK_SET(setRequestNum, "request_num")
-    ZK_SET(setSortDirection, "sort_direction")
-    ZK_SET(setStartDate, "start_date")
-    ZK_GET(getClientId, "client_id")
-    ZK_SET(setExchangeType, "exchange_type")
-    ZK_GET(getExchangeType, "exchange_type")
-    ZK_GET(getFundAccount, "fund_account")
-    ZK_SET(setPositionStr, "position_str")
-    ZK_GET(getPositionStr, "position_str")
-    ZK_SET(setSerialNo, "serial_no")
-    ZK_GET(getSerialNo, "serial_no")
-    ZK_SET(setStockAccount, "stock_account")
-    ZK_GET(getStockAccount, "stock_account")
-    ZK_SET(setStockCode, "stock_code")
-    ZK_GET(getStockCode, "stock_code")
-    ZK_GET(getBackDate, "back_date")
-    ZK_GET(getBusinessAmount, "business_amount")
-    ZK_GET(getBusinessBalance, "business_balance")
+    ZK_DEBIT_LIST_COLUMNS_()
     ZK_GET(getBusinessFare, "business_fare")
     ZK_GET(getBusinessPrice, "business_price")
     ZK_GET(getCompactStatus, "compact_status")
