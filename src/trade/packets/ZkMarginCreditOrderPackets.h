@@ -66,24 +66,29 @@ class ZkMarginSloSellableQuery : public ZkMarginTradePacket {
     ZK_GET(getShortsellDebitAmount, "shortsell_debit_amount")
 };
 
+// What the financing and securities-lending order information share: the security asked for
+// and the answer's prices and quantities.
+#define ZK_ENTRUST_CODE_COLUMNS_()           \
+    ZK_SET(setEntrustProp, "entrust_prop")   \
+    ZK_GET(getBranchNo, "branch_no")         \
+    ZK_SET(setExchangeType, "exchange_type") \
+    ZK_GET(getExchangeType, "exchange_type") \
+    ZK_GET(getFundAccount, "fund_account")   \
+    ZK_SET(setStockAccount, "stock_account") \
+    ZK_GET(getStockAccount, "stock_account") \
+    ZK_SET(setStockCode, "stock_code")       \
+    ZK_GET(getStockCode, "stock_code")       \
+    ZK_GET(getCostPrice, "cost_price")       \
+    ZK_GET(getDownPrice, "down_price")       \
+    ZK_GET(getEnableAmount, "enable_amount") \
+    ZK_GET(getEnableBalance, "enable_balance")
+
 // The financing-side order information of one security in one shareholder account.
 class ZkMarginFinEntrustCodePacket : public ZkMarginTradePacket {
     ZK_COUNTER_PACKET(ZkMarginFinEntrustCodePacket, ZkMarginTradePacket, 700)
     ZK_LOGIN_COLUMNS()
     ZK_DEVICE_SAFETY_COLUMNS()
-    ZK_SET(setEntrustProp, "entrust_prop")
-    ZK_GET(getBranchNo, "branch_no")
-    ZK_SET(setExchangeType, "exchange_type")
-    ZK_GET(getExchangeType, "exchange_type")
-    ZK_GET(getFundAccount, "fund_account")
-    ZK_SET(setStockAccount, "stock_account")
-    ZK_GET(getStockAccount, "stock_account")
-    ZK_SET(setStockCode, "stock_code")
-    ZK_GET(getStockCode, "stock_code")
-    ZK_GET(getCostPrice, "cost_price")
-    ZK_GET(getDownPrice, "down_price")
-    ZK_GET(getEnableAmount, "enable_amount")
-    ZK_GET(getEnableBalance, "enable_balance")
+    ZK_ENTRUST_CODE_COLUMNS_()
     ZK_GET_ERROR_INFO()
     ZK_GET_ERROR_NO()
     ZK_GET(getExchangeName, "exchange_name")
@@ -109,19 +114,7 @@ class ZkMarginSloEntrustCodePacket : public ZkMarginTradePacket {
     ZK_COUNTER_PACKET(ZkMarginSloEntrustCodePacket, ZkMarginTradePacket, 701)
     ZK_LOGIN_COLUMNS()
     ZK_DEVICE_SAFETY_COLUMNS()
-    ZK_SET(setEntrustProp, "entrust_prop")
-    ZK_GET(getBranchNo, "branch_no")
-    ZK_SET(setExchangeType, "exchange_type")
-    ZK_GET(getExchangeType, "exchange_type")
-    ZK_GET(getFundAccount, "fund_account")
-    ZK_SET(setStockAccount, "stock_account")
-    ZK_GET(getStockAccount, "stock_account")
-    ZK_SET(setStockCode, "stock_code")
-    ZK_GET(getStockCode, "stock_code")
-    ZK_GET(getCostPrice, "cost_price")
-    ZK_GET(getDownPrice, "down_price")
-    ZK_GET(getEnableAmount, "enable_amount")
-    ZK_GET(getEnableBalance, "enable_balance")
+    ZK_ENTRUST_CODE_COLUMNS_()
     ZK_GET(getEnableReturnAmount, "enable_return_amount")
     ZK_GET_ERROR_INFO()
     ZK_GET_ERROR_NO()
