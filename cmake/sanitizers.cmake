@@ -6,6 +6,9 @@ if(ZK_SANITIZE)
   # sanitizers' metadata costs millions of relative relocations, and every test process would
   # spend most of its start in the loader applying them.
   add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
+  # Every test program carries the whole program's debug information; compressed it takes a
+  # fraction of the disk, and the sanitizers' reports still get their file and line.
+  add_link_options(-Wl,--compress-debug-sections=zlib)
 endif()
 if(ZK_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
