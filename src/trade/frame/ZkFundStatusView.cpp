@@ -37,9 +37,9 @@ ZkFundStatusView::ZkFundStatusView(const pf::Rect& frame) : pf::View(frame) {
     _canDrawLabelHint->setText(kCanDrawHint);
     _marketValueLabelHint->setText(kMarketValueHint);
     _assetsLabelHint->setText(kAssetsHint);
-    row_ = {_balanceLabelHint,     _balanceLabel,     _availableLabelHint, _availableLabel,
-            _canDrawLabelHint,     _canDrawLabel,     _marketValueLabelHint,
-            _marketValueLabel,     _assetsLabelHint,  _assetsLabel};
+    row_ = {_balanceLabelHint, _balanceLabel, _availableLabelHint,   _availableLabel,
+            _canDrawLabelHint, _canDrawLabel, _marketValueLabelHint, _marketValueLabel,
+            _assetsLabelHint,  _assetsLabel};
     _errorLabel = _generateLabelWithFrame(pf::Rect{});
     _errorLabel->setHidden(true);
 }
@@ -133,8 +133,8 @@ void ZkFundStatusView::futureUpdateDataWithPacket_withMoneyType(ZkFutsClientFund
 }
 
 void ZkFundStatusView::showError(const std::string& info) {
-    for (const auto& label : {_balanceLabel, _availableLabel, _canDrawLabel, _marketValueLabel,
-                              _assetsLabel})
+    for (const auto& label :
+         {_balanceLabel, _availableLabel, _canDrawLabel, _marketValueLabel, _assetsLabel})
         label->setText(kNoValue);
     _errorLabel->setText("    " + info);
     _errorLabel->setHidden(false);
@@ -145,7 +145,8 @@ void ZkFundStatusView::layOut() {
     double x = 3;
     const double y = (bounds().size.height - kLabelHeight) / 2;
     auto place = [&](pf::Label& label) {
-        const double width = std::floor(pf::textmetrics::sizeWithFont(label.text(), label.font()).width);
+        const double width =
+            std::floor(pf::textmetrics::sizeWithFont(label.text(), label.font()).width);
         label.setFrame(pf::Rect{x, y, width, kLabelHeight});
         x += width + 3;
     };

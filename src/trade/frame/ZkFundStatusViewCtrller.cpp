@@ -227,7 +227,8 @@ void ZkFundStatusViewCtrller::startSlide(const std::string& name, const pf::Rect
     pf::Animation::setAnimationDelegate(weak);
     pf::Animation::setAnimationDidStopCallback(
         [weak](const std::string& id, bool finished, const pf::Value& context) {
-            if (auto self = weak.lock()) self->animationDidStop_finished_context(id, finished, context);
+            if (auto self = weak.lock())
+                self->animationDidStop_finished_context(id, finished, context);
         });
     _fundStatusView->setFrame(to);
     pf::Animation::commitAnimations();
@@ -239,8 +240,7 @@ void ZkFundStatusViewCtrller::_afterEndAnimation() {
 }
 
 void ZkFundStatusViewCtrller::animationDidStop_finished_context(const std::string& name,
-                                                                bool finished,
-                                                                const pf::Value&) {
+                                                                bool finished, const pf::Value&) {
     if (name == kAnimationName && finished && _bAnimated) {
         // The slide out is done: the row slides back the same way.
         const double height = view()->frame().size.height;
