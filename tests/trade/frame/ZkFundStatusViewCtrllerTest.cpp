@@ -12,6 +12,7 @@
 #include "trade/packets/ZkBankTransferPackets.h"
 #include "trade/packets/ZkFuturesPackets.h"
 #include "trade/session/TradeLoginFixture.h"
+#include "trade/session/ZkFutsBillWidgets.h"
 
 namespace {
 
@@ -173,6 +174,30 @@ TEST_F(FundStatusBarCountersTest, AMarginBarAsksTheMarginCounter) {
     expectFigures(a.currentBalance, a.enableBalance());
     EXPECT_EQ(linesOf("112/405 ").size(), 1u);
     EXPECT_TRUE(linesOf("103/405 ").empty());
+}
+
+TEST_F(FundStatusBarCountersTest, TheFuturesQueryShowsTheFuturesFundsWithoutMarketValue) {
+    const std::string key = std::string(ZkTradeConfigration::kTradeTypeNameFutures) + "-310001003";
+    requestTradePage(ZkTradeConfigration::kMsgSwitchAccount, key);
+    auto page = shownLoginPage();
+    ASSERT_TRUE(page);
+    fillForm(*page, "310001003", kPassword);
+    pressConfirm();
+    ASSERT_TRUE(pumpUntil([&] { return page->billView() != nullptr; }));
+    driver->tap(driver->theByText(ZkFutsBillWidgets::kConfirm));
+    ASSERT_TRUE(pumpUntil([&] { return session()->currentAccount() == key; }));
+    buildBar(true);
+    bar->futureFundAccountQuery();
+    ASSERT_TRUE(answered());
+    const auto a = capital("310001003");
+    auto row = bar->fundStatusView();
+    EXPECT_FALSE(row->showsError());
+    EXPECT_EQ(row->balanceLabel()->text(), shown(a.currentBalance));
+    EXPECT_TRUE(row->marketValueLabelHint()->isHidden());
+    EXPECT_TRUE(row->assetsLabelHint()->isHidden());
+    const auto sent = linesOf("111/1508 ");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(sent[0].find("money_type=0"), std::string::npos) << sent[0];
 }
 
 TEST_F(FundStatusBarCountersTest, EveryDisplayAsksAgainSoAnOrderShowsInTheFigures) {
