@@ -328,4 +328,35 @@ TEST_F(FundStatusBarCountersTest, TheSwapButtonAndTheLockShowTheTitleInPlaceOfTh
     EXPECT_TRUE(bar->switchOn());
 }
 
+TEST_F(FundStatusBarCountersTest, ARowTooWideSlidesOutAndBackWhileShownAndANarrowOneStays) {
+    buildBar(false);
+    auto row = bar->fundStatusView();
+    auto fill = [&](const std::string& balance) {
+        auto answer = ZkBankCapitalQuery::initWithStream(
+            textBody({"money_type", "current_balance"}, {{"0", balance}}));
+        row->updateDataWithPacket_withMoneyType(*answer, "0");
+    };
+    fill("1");
+    bar->componentDidDisplay();
+    bar->_loadFundFrameAnimation();
+    EXPECT_FALSE(bar->animated());
+    EXPECT_EQ(row->frame().origin.x, 10);
+
+    // A balance long enough to push the row past the bar's width.
+    fill(std::string(120, '9'));
+    ASSERT_GE(row->fixWidth(), bar->fundWidth());
+    bar->_loadFundFrameAnimation();
+    EXPECT_TRUE(bar->animated());
+    driver->advance(ZkFundStatusViewCtrller::kSlideSeconds + 0.5);
+    EXPECT_LT(row->frame().origin.x, 0) << "slid left to show the row's right end";
+    driver->advance(ZkFundStatusViewCtrller::kSlideSeconds + 0.5);
+    EXPECT_TRUE(bar->animated()) << "shown: the next round has begun";
+
+    // Gone: the slide runs to its end and does not start again.
+    bar->componentDidDisappear();
+    driver->advance(2 * ZkFundStatusViewCtrller::kSlideSeconds + 1);
+    EXPECT_FALSE(bar->animated());
+    EXPECT_EQ(row->frame().origin.x, 10);
+}
+
 }  // namespace
