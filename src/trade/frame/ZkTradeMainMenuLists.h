@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "trade/frame/ZkTradeMainFuncEntity.h"
+
+class ZkMenuItemInfo;
+
+// The function lists of the securities trade frame's tabs, by menu id, built from fixed lists of
+// function types through the registry: refused types are left out, the others keep their order.
+// Main thread only.
+class ZkTradeMainMenuLists {
+public:
+    using EntityList = std::vector<std::shared_ptr<ZkTradeMainFuncEntity>>;
+
+    static constexpr uint32_t kMenuSecurities = 576;
+    static constexpr uint32_t kMenuFunds = 640;
+    static constexpr uint32_t kMenuCash = 652;
+    static constexpr uint32_t kMenuThirdBoard = 769;
+    static constexpr uint32_t kMenuQuotedRepo = 779;
+    static constexpr uint32_t kMenuMultiBank = 516;
+    static constexpr uint32_t kMenuSuitability = 518;
+    static constexpr uint32_t kMenuBankTransfer = 514;
+    static constexpr uint32_t kMenuPassword = 513;
+    static constexpr uint32_t kMenuEtf = 519;
+    static constexpr uint32_t kMenuLogout = 512;
+
+    // entityByType of each type in order, top-level rows (style 1); refused types left out.
+    static EntityList entityListWithArray_count(const std::vector<int32_t>& types);
+    // The list of one tab; none for the logout tab and any other menu id.
+    static std::optional<EntityList> entityListWithMenuID(uint32_t menuID);
+    // The lists of every tab that is not hidden, by menu id.
+    static std::map<uint32_t, EntityList> createEntityListWithMenuArray(
+        const std::vector<std::shared_ptr<ZkMenuItemInfo>>& tabs);
+    // The fixed function types of a tab, before the registry's refusals (the ETF tab's blocks
+    // that are added, the fund tab's plain list).
+    static std::vector<int32_t> typesOfMenu(uint32_t menuID);
+};
