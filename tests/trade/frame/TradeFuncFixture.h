@@ -1,0 +1,114 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "config/ZkConfigration.h"
+#include "config/ZkFunctionConfig.h"
+#include "config/ZkRequirementsConfig.h"
+#include "frame/ZkComponentFactory.h"
+#include "frame/ZkViewController.h"
+#include "frame/ZkViewPage.h"
+#include "platform/base/Files.h"
+#include "support/ScopedManualClock.h"
+#include "support/TempDir.h"
+#include "trade/frame/ZkEntrustInfo.h"
+#include "trade/frame/ZkTradeFuncPage.h"
+#include "widgets/ZkNoticeWidget.h"
+
+namespace zktest {
+
+// A stand-in page that records how the registry set it up.
+class RecordingFuncPage : public ZkViewPage, public ZkTradeFuncPage {
+public:
+    std::string className() const override { return "RecordingFuncPage"; }
+    void setEntrustType(int32_t type) override { calls.push_back("entrustType " + num(type)); }
+    void setEntrustInfo(const std::shared_ptr<ZkEntrustInfo>& info) override {
+        entrustInfo = info;
+        calls.push_back("entrustInfo");
+    }
+    void setType(int32_t type) override { calls.push_back("type " + num(type)); }
+    void setInMarket(bool inMarket) override {
+        calls.push_back(std::string("inMarket ") + (inMarket ? "1" : "0"));
+    }
+    static std::string num(int32_t n) { return std::to_string(n); }
+
+    std::vector<std::string> calls;
+    std::shared_ptr<ZkEntrustInfo> entrustInfo;
+    pf::Value param;
+};
+
+// Shared stores fresh for each test, the switches set by the test itself, a data folder of its
+// own and the manual clock.
+class TradeFuncFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(data.ok());
+        pf::files::setDataDir(data.path());
+        resetStores();
+    }
+    void TearDown() override {
+        if (auto notice = ZkNoticeWidget::shownNotice()) notice->onCloseWidget(nullptr);
+        resetStores();
+        pf::files::setDataDir("");
+    }
+    static void resetStores() {
+        ZkViewController::resetForTesting();
+        ZkFunctionConfig::resetForTesting();
+        ZkRequirementsConfig::resetForTesting();
+        ZkConfigration::resetForTesting();
+    }
+
+    // The function switch on, named after its id, or off.
+    static void setSwitch(const std::string& id, bool on) {
+        if (id.empty()) return;
+        ZkFunctionConfig::sharedManager()->enableFunctionItem(
+            {{"id", pf::Value(id)},
+             {"name", pf::Value(nameOf(id))},
+             {"enable", pf::Value(on ? "true" : "false")}});
+    }
+    static std::string nameOf(const std::string& id) { return "功能" + id; }
+    static void setAdded(const std::string& id, bool on) {
+        if (id.empty()) return;
+        ZkRequirementsConfig::sharedManager()->enableRequireItem(
+            {{"id", pf::Value(id)},
+             {"type", pf::Value("a")},
+             {"name", pf::Value("组" + id)},
+             {"enable", pf::Value(on ? "true" : "false")}});
+    }
+
+    // Registers the stand-in page under a page class the program does not provide yet; false
+    // when a real page already took the name.
+    static bool registerStandIn(const std::string& className, const std::string& selector) {
+        static std::set<std::string> mine;
+        std::string key = className + "|" + selector;
+        if (mine.contains(key)) return true;
+        bool added = ZkComponentClassTable::addCreator(
+            className, selector, [](const pf::Value& param) -> std::shared_ptr<pf::Object> {
+                auto page = std::make_shared<RecordingFuncPage>();
+                page->param = param;
+                lastPage() = page;
+                return page;
+            });
+        if (added) mine.insert(key);
+        return added;
+    }
+    static std::shared_ptr<RecordingFuncPage>& lastPage() {
+        static std::shared_ptr<RecordingFuncPage> page;
+        return page;
+    }
+
+    static std::string shownNoticeText() {
+        auto notice = ZkNoticeWidget::shownNotice();
+        return notice ? notice->noticeText() : std::string();
+    }
+
+    ScopedManualClock clock;
+    TempDir data;
+};
+
+}  // namespace zktest
