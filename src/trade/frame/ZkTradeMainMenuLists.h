@@ -36,6 +36,10 @@ public:
     // The lists of every tab that is not hidden, by menu id.
     static std::map<uint32_t, EntityList> createEntityListWithMenuArray(
         const std::vector<std::shared_ptr<ZkMenuItemInfo>>& tabs);
+    // The same entities as the function list takes them.
+    static std::vector<std::shared_ptr<ZkTradeListItem>> listItemsOf(const EntityList& list) {
+        return {list.begin(), list.end()};
+    }
     // The fixed function types of a tab, before the registry's refusals (the ETF tab's blocks
     // that are added, the fund tab's plain list).
     static std::vector<int32_t> typesOfMenu(uint32_t menuID);
