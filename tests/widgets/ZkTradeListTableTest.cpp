@@ -134,6 +134,26 @@ TEST_F(ZkTradeListTableTest, SelectItemWithTypeOpensTheGroupThatHoldsIt) {
     EXPECT_EQ(list->selectedItem(), buy);
 }
 
+TEST_F(ZkTradeListTableTest, RowsShowTheirLevelArrowAndSeparator) {
+    struct Case {
+        int row;
+        int indentation;
+        bool arrow;
+    } cases[] = {{0, 0, false}, {1, 0, true}, {2, 0, true}, {3, 0, false}};
+    for (const Case& c : cases) {
+        auto cell = std::dynamic_pointer_cast<ZkTradeListTableCell>(
+            list->tableView()->cellForRowAtIndexPath({0, c.row}));
+        ASSERT_TRUE(cell) << c.row;
+        EXPECT_EQ(cell->indentationLevel(), c.indentation) << c.row;
+        EXPECT_EQ(cell->accessoryView() != nullptr, c.arrow) << c.row;
+        EXPECT_EQ(cell->textLabel()->text(), rows()[c.row]);
+        pf::Rect bounds = cell->frame();
+        EXPECT_EQ(cell->sepImageView()->frame(),
+                  (pf::Rect{0, bounds.height() - 2, bounds.width(), 2}))
+            << c.row;
+    }
+}
+
 TEST_F(ZkTradeListTableTest, ClosingAGroupWhoseFunctionsGrewRemovesOnlyTheRowsThatFollow) {
     auto lone = std::make_shared<Item>("组", 0, 1);
     lone->subs = {std::make_shared<Item>("一", 10, 0)};
