@@ -1,0 +1,401 @@
+#include "trade/frame/ZkTradeMainPage.h"
+
+#include <cstdlib>
+
+#include "config/ZkConfigration.h"
+#include "config/ZkRequirementsConfig.h"
+#include "frame/ZkComponentFactory.h"
+#include "frame/ZkMenuItemInfo.h"
+#include "frame/ZkMessageCenter.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "trade/frame/ZkAccountInfoView.h"
+#include "trade/frame/ZkEntrustInfo.h"
+#include "trade/frame/ZkFundStatusViewCtrller.h"
+#include "trade/frame/ZkTradeMainFuncEntity.h"
+#include "trade/frame/ZkTradeMainMenuLists.h"
+#include "trade/session/ZkTradeConfigration.h"
+
+namespace {
+
+const ZkComponentClassRegistrar kRegistrar("ZkTradeMainPage", "createTradeMainPage:",
+                                           &ZkTradeMainPage::createTradeMainPage);
+const ZkComponentClassRegistrar kLibRegistrar("ZkTradeMainPage", "createTradeMainPageOfLib:",
+                                              &ZkTradeMainPage::createTradeMainPageOfLib);
+
+// The trade menus, in tab order. A tab with an added-function id is there only while that
+// function is added; its title comes from the table, the function's added name, the configured
+// ETF name, or the built-in record of its menu id.
+enum class TabTitle { Fixed, AddedName, EtfName, BuiltIn };
+struct TabRow {
+    uint32_t menuID;
+    const char* addedId;  // nullptr: always there
+    int32_t type;
+    const char* image;
+    TabTitle titleFrom;
+    const char* title;
+    bool builtInRecord;  // starts from the built-in record (title, both images) of its id
+};
+constexpr TabRow kTabs[] = {
+    {576, nullptr, 0, "trade/mi_securities", TabTitle::Fixed, "证券交易", true},
+    {640, "1-21-5", 1, "trade/mi_fund", TabTitle::AddedName, nullptr, true},
+    {652, "1-21-17", 3, "trade/mi_mintora", TabTitle::AddedName, nullptr, true},
+    {769, "1-21-8", 5, "trade/mi_sanban", TabTitle::AddedName, nullptr, true},
+    {779, "1-21-11", 6, "trade/mi_baojiahuigou", TabTitle::AddedName, nullptr, true},
+    {516, "1-21-7", 7, "trade/mi_duoyinhang", TabTitle::AddedName, nullptr, true},
+    {518, "1-21-4-27", 8, "trade/mi_pwd", TabTitle::AddedName, nullptr, false},
+    {519, "1-21-13", 12, "trade/mi_etf", TabTitle::EtfName, "ETF交易", false},
+    {514, nullptr, 4, "trade/mi_yinzheng", TabTitle::Fixed, "银证转账", true},
+    {513, nullptr, 9, "trade/mi_pwd", TabTitle::Fixed, "密码修改", true},
+    {512, nullptr, 10, "trade/mi_logout", TabTitle::BuiltIn, nullptr, true},
+};
+
+// The function type an order request from the quote side or the fund list opens: buy, sell, and
+// the fund purchase and subscription entries, whose numbering is crossed with the request's.
+int32_t functionTypeForEntrustType(int32_t type) {
+    switch (type) {
+        case 0:
+        case 2:
+            return 2;
+        case 1:
+        case 3:
+            return 3;
+        case 11:
+            return 12;
+        case 12:
+            return 11;
+        case 13:
+            return 13;
+        default:
+            return 2;
+    }
+}
+
+// The entry of the type, looked for as the list looks: top-level entries in order, a group's
+// entries inside it.
+std::shared_ptr<ZkTradeMainFuncEntity> entryOfType(const ZkTradeMainPage::EntityList& list,
+                                                   int32_t type) {
+    for (const auto& entity : list) {
+        if (entity->type() == 0) {
+            for (const auto& sub : entity->subItems())
+                if (sub->type() == type) return sub;
+        } else if (entity->type() == type) {
+            return entity;
+        }
+    }
+    return nullptr;
+}
+
+class LogoutAlertDelegate : public pf::AlertViewDelegate {
+public:
+    explicit LogoutAlertDelegate(std::weak_ptr<ZkTradeMainPage> page) : page_(std::move(page)) {}
+    void alertView_clickedButtonAtIndex(pf::AlertView& alert, int buttonIndex) override {
+        if (auto page = page_.lock()) page->alertView_clickedButtonAtIndex(alert, buttonIndex);
+    }
+
+private:
+    std::weak_ptr<ZkTradeMainPage> page_;
+};
+
+std::shared_ptr<ZkEntrustInfo> entrustInfoOf(const pf::Value& params) {
+    if (!params.isDictionary()) return nullptr;
+    const auto& dict = params.asDictionary();
+    auto it = dict.find("entrustinfo");
+    return it == dict.end() ? nullptr : it->second.asObjectOf<ZkEntrustInfo>();
+}
+
+}  // namespace
+
+ZkTradeMainPage::ZkTradeMainPage(const pf::Rect& frame, std::shared_ptr<ZkEntrustInfo> entrustInfo)
+    : ZkViewPage(frame), entrustInfo_(std::move(entrustInfo)) {
+    setNavigationStatus(1);
+    setMenuStatus(2);
+    setPageCacheType(1);
+}
+
+ZkTradeMainPage::~ZkTradeMainPage() {
+    if (_menuBar) _menuBar->setHidden(true);
+}
+
+std::shared_ptr<ZkTradeMainPage> ZkTradeMainPage::initWithFrame_entrust(
+    const pf::Rect& frame, const std::shared_ptr<ZkEntrustInfo>& entrustInfo) {
+    auto page = std::make_shared<ZkTradeMainPage>(frame, entrustInfo);
+    page->build();
+    return page;
+}
+
+std::shared_ptr<ZkTradeMainPage> ZkTradeMainPage::createTradeMainPage(const pf::Value& params) {
+    auto page = initWithFrame_entrust(kPageFrame, entrustInfoOf(params));
+    int32_t index = 0;
+    if (params.isDictionary()) {
+        const auto& dict = params.asDictionary();
+        auto it = dict.find("tabArrayNum");
+        // Text as the quick orders send it; anything unreadable counts as the first tab.
+        if (it != dict.end() && it->second.isText())
+            index = static_cast<int32_t>(std::strtol(it->second.asText().c_str(), nullptr, 10));
+        else if (it != dict.end() && it->second.isInteger())
+            index = static_cast<int32_t>(it->second.asInteger());
+    }
+    page->setTabArrayNum(index);
+    return page;
+}
+
+std::shared_ptr<ZkTradeMainPage> ZkTradeMainPage::createTradeMainPageOfLib(
+    const pf::Value& params) {
+    return initWithFrame_entrust(kPageFrame, entrustInfoOf(params));
+}
+
+void ZkTradeMainPage::build() {
+    alertDelegate_ = std::make_shared<LogoutAlertDelegate>(
+        std::static_pointer_cast<ZkTradeMainPage>(shared_from_this()));
+    _initialization();
+    _createSimpleTitleView();
+    _createMenuTabbarView();
+    _createAccountInfoView();
+    _createFundStatusView();
+}
+
+void ZkTradeMainPage::_initialization() {
+    setAutoresizesSubviews(true);
+    setBackgroundColor(ZkConfigration::uiColorFromString("#E7E7E7FF"));
+    _containerView = std::make_shared<pf::View>(bounds());
+    _containerView->setAutoresizesSubviews(false);
+    addSubview(_containerView);
+    auto menuBackground = std::make_shared<pf::ImageView>(pf::Rect{280, 639, 744, 49});
+    menuBackground->setImage(ZkConfigration::getImgFile("bottom_menu_bgd"));
+    _containerView->addSubview(menuBackground);
+    _mainPageMenuFuncDic.clear();
+    _mainMenuArray.clear();
+}
+
+void ZkTradeMainPage::_createSimpleTitleView() {
+    _titleView = std::make_shared<pf::View>(pf::Rect{0, 0, 280, 36});
+    _titleView->setBackgroundColor(
+        pf::Color::patternImage(ZkConfigration::getImgFile("list_top_bgd")));
+    titleLabel_ = std::make_shared<pf::Label>(pf::Rect{0, 0, 280, 36});
+    titleLabel_->setTag(1000);
+    titleLabel_->setAutoresizingMask(pf::AutoresizingFlexibleWidth |
+                                     pf::AutoresizingFlexibleHeight);
+    titleLabel_->setFont(pf::Font::systemFontOfSize(18));
+    titleLabel_->setTextColor(ZkConfigration::uiColorFromString("#c8c8c8"));
+    titleLabel_->setTextAlignment(pf::TextAlignment::Center);
+    titleLabel_->setBackgroundColor(pf::Color::clear());
+    _titleView->addSubview(titleLabel_);
+    _containerView->addSubview(_titleView);
+}
+
+void ZkTradeMainPage::_createMainFuncListView() {
+    _tradeMainFuncListView = ZkTradeListTable::initWithFrame({0, 70, 280, 569});
+    _tradeMainFuncListView->setBackgroundColor(ZkConfigration::uiColorFromString("#1b1b1b"));
+    _tradeMainFuncListView->setDelegate(
+        std::static_pointer_cast<ZkTradeMainPage>(shared_from_this()));
+    _containerView->addSubview(_tradeMainFuncListView);
+}
+
+void ZkTradeMainPage::_createMenuTabbarView() {
+    _createMainFuncListView();
+    _menuBar = ZkMenuBar::initWithFrame({0, 639, 1024, 49});
+    _menuBar->setBackgroundColor(ZkConfigration::uiColorFromString("#FF0000"));
+    _menuBar->setDelegate(std::static_pointer_cast<ZkTradeMainPage>(shared_from_this()));
+    _menuBar->setSplitOffset(281);
+    _menuBar->addMarqee();
+    _containerView->addSubview(_menuBar);
+
+    _mainMenuArray = tabRecords();
+    _menuBar->loadLeftItemsFromSource(ZkMenuSource(_mainMenuArray.begin(), _mainMenuArray.end()));
+    _mainPageMenuFuncDic = _createEntityListWithMenuArray(_mainMenuArray);
+}
+
+std::vector<std::shared_ptr<ZkMenuItemInfoEx>> ZkTradeMainPage::tabRecords() const {
+    std::vector<std::shared_ptr<ZkMenuItemInfoEx>> tabs;
+    for (const auto& row : kTabs) {
+        if (row.addedId && !ZkRequirementsConfig::checkFunctionAddedWithId(row.addedId)) continue;
+        auto tab = row.builtInRecord ? ZkMenuItemInfoEx::systemMenuInfoWithID(row.menuID)
+                                     : ZkMenuItemInfoEx::initWithMenuID(row.menuID);
+        tab->setImagePath(row.image);
+        tab->setType(row.type);
+        switch (row.titleFrom) {
+            case TabTitle::Fixed:
+                tab->setTitle(row.title);
+                break;
+            case TabTitle::AddedName:
+                tab->setTitle(ZkRequirementsConfig::functionAddedNameWithID(row.addedId)
+                                  .value_or(std::string()));
+                break;
+            case TabTitle::EtfName: {
+                auto name = ZkConfigration::readConfigTextWithKey("menu_etf_name");
+                tab->setTitle(name && !name->empty() ? *name : row.title);
+                break;
+            }
+            case TabTitle::BuiltIn:
+                break;
+        }
+        tabs.push_back(tab);
+    }
+    return tabs;
+}
+
+std::map<uint32_t, ZkTradeMainPage::EntityList> ZkTradeMainPage::_createEntityListWithMenuArray(
+    const std::vector<std::shared_ptr<ZkMenuItemInfoEx>>& tabs) const {
+    return ZkTradeMainMenuLists::createEntityListWithMenuArray(
+        std::vector<std::shared_ptr<ZkMenuItemInfo>>(tabs.begin(), tabs.end()));
+}
+
+void ZkTradeMainPage::_createAccountInfoView() {
+    _accountInfoView = ZkAccountInfoView::initWithFrame(ZkAccountInfoView::kFrame);
+    _containerView->addSubview(_accountInfoView);
+}
+
+void ZkTradeMainPage::_createFundStatusView() {
+    _fundStatusCtrlView = ZkFundStatusViewCtrller::initWithNibName_bundle();
+    _fundStatusCtrlView->setMarginAccount(false);
+    _fundStatusCtrlView->view()->setClipsToBounds(true);
+    _fundStatusCtrlView->setViewsFrame(ZkFundStatusViewCtrller::kFrame);
+    _containerView->addSubview(_fundStatusCtrlView->view());
+}
+
+void ZkTradeMainPage::setFrame(const pf::Rect& frame) {
+    ZkViewPage::setFrame(frame);
+    if (_containerView) _containerView->setFrame(bounds());
+}
+
+// --- Display ----------------------------------------------------------------------------------
+
+void ZkTradeMainPage::componentDidDisplay() {
+    if (_fundStatusCtrlView) _fundStatusCtrlView->componentDidDisplay();
+    if (!listening_) {
+        ZkMessageCenter::registerListener_withEvent(
+            std::static_pointer_cast<ZkTradeMainPage>(shared_from_this()), kOrderPlacedMessage);
+        listening_ = true;
+    }
+    if (!_mainMenuArray.empty()) {
+        // Compared unsigned, so that a negative index counts as too large.
+        const auto index = static_cast<uint32_t>(_tabArrayNum);
+        const auto& tab = _mainMenuArray[index < _mainMenuArray.size() ? index : 0];
+        titleLabel_->setText(tab->title());
+        _reloadMenuFuncListWithMenuID(tab->menuID());
+        _menuBar->selectItemWithType(tab->type());
+    }
+    _menuBar->setHidden(false);
+    _menuBar->sendRequest();
+}
+
+void ZkTradeMainPage::componentDidDisappear() {
+    if (_fundStatusCtrlView) _fundStatusCtrlView->componentDidDisappear();
+    if (listening_) {
+        ZkMessageCenter::cancelListener_withEvent(
+            std::static_pointer_cast<ZkTradeMainPage>(shared_from_this()), kOrderPlacedMessage);
+        listening_ = false;
+    }
+    _menuBar->setHidden(true);
+}
+
+bool ZkTradeMainPage::handleMessage(const std::shared_ptr<ZkMessage>& message) {
+    if (message && message->number == kOrderPlacedMessage && _fundStatusCtrlView)
+        _fundStatusCtrlView->componentDidDisplay();
+    return true;
+}
+
+// The balance bar has no refresh of its own beyond its display, which the frame already drives.
+void ZkTradeMainPage::sendRequest() {}
+
+// --- Menus and functions ----------------------------------------------------------------------
+
+void ZkTradeMainPage::_reloadMenuFuncListWithMenuID(uint32_t menuID) {
+    auto found = _mainPageMenuFuncDic.find(menuID);
+    if (found == _mainPageMenuFuncDic.end() || found->second.empty()) return;
+    const EntityList& list = found->second;
+    _tradeMainFuncListView->setAllItemArray(
+        std::vector<std::shared_ptr<ZkTradeListItem>>(list.begin(), list.end()));
+    _tradeMainFuncListView->reloadData();
+
+    std::shared_ptr<ZkTradeMainFuncEntity> entry;
+    int32_t type = 0;
+    if (!entrustInfo_) {
+        const auto& first = list.front();
+        if (first->type() == 0 && !first->subItems().empty()) {
+            entry = first->subItems().front();
+            type = entry->type();
+        } else {
+            entry = first;
+            type = first->type() == 0 ? 2 : first->type();
+        }
+    } else {
+        type = functionTypeForEntrustType(entrustInfo_->type());
+        entry = entryOfType(list, type);
+        if (!entry) entry = list.front();
+    }
+    _tradeMainFuncListView->selectItemWithType(type);
+    _replaceDetail(_createDetailComponentWithEntity(*entry));
+    _fundStatusCtrlView->setTitle(entry->title());
+}
+
+std::shared_ptr<pf::Object> ZkTradeMainPage::_createDetailComponentWithEntity(
+    ZkTradeMainFuncEntity& entity) {
+    if (entrustInfo_) {
+        // The request is handed over once: to this page, and to no later one.
+        entity.setWaitingEntrustInfo(entrustInfo_);
+        entrustInfo_.reset();
+    }
+    return entity.createComponent();
+}
+
+void ZkTradeMainPage::_replaceDetail(const std::shared_ptr<pf::Object>& component) {
+    if (auto old = std::move(_detailComponent)) {
+        auto* oldComponent = dynamic_cast<ZkComponent*>(old.get());
+        if (oldComponent) oldComponent->componentWillDisappear();
+        if (auto view = ZkViewOfComponent(old)) view->removeFromSuperview();
+        if (oldComponent) oldComponent->componentDidDisappear();
+    }
+    if (!component) return;
+    _detailComponent = component;
+    auto* newComponent = dynamic_cast<ZkComponent*>(component.get());
+    if (newComponent) newComponent->componentWillDisplay();
+    if (auto view = ZkViewOfComponent(component)) {
+        view->setFrame(kDetailFrame);
+        _containerView->addSubview(view);
+    }
+    if (newComponent) newComponent->componentDidDisplay();
+}
+
+void ZkTradeMainPage::showTab(const ZkMenuItemInfoEx& tab) {
+    titleLabel_->setText(tab.title());
+    _reloadMenuFuncListWithMenuID(tab.menuID());
+}
+
+void ZkTradeMainPage::menuBar_clickedWithMenuItem(ZkMenuBar*, ZkMenuItem& item) {
+    if (item.menuID() == kLogoutMenuID) {
+        _logoutAll();
+        return;
+    }
+    titleLabel_->setText(item.title());
+    _reloadMenuFuncListWithMenuID(item.menuID());
+}
+
+void ZkTradeMainPage::listTable_selectedWithItem(ZkTradeListTable&,
+                                                 const std::shared_ptr<ZkTradeListItem>& item) {
+    auto entity = std::dynamic_pointer_cast<ZkTradeMainFuncEntity>(item);
+    if (!entity) return;
+    _replaceDetail(_createDetailComponentWithEntity(*entity));
+    _fundStatusCtrlView->setTitle(entity->title());
+}
+
+void ZkTradeMainPage::switchToTabType(int32_t type) {
+    if (type != kSuitabilityMenuType || _mainMenuArray.empty()) return;
+    _menuBar->selectItemWithType(kSuitabilityMenuType);
+    for (const auto& tab : _mainMenuArray)
+        if (tab->type() == kSuitabilityMenuType) showTab(*tab);
+}
+
+// --- Logout -----------------------------------------------------------------------------------
+
+void ZkTradeMainPage::_logoutAll() {
+    auto alert = pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
+        kLogoutTitle, kLogoutQuestion, alertDelegate_, "确定", {"取消"});
+    alert->show();
+}
+
+void ZkTradeMainPage::alertView_clickedButtonAtIndex(pf::AlertView&, int buttonIndex) {
+    if (buttonIndex == 0) ZkTradeConfigration::tradeLogout();
+}
