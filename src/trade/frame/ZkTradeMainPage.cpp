@@ -312,7 +312,13 @@ void ZkTradeMainPage::_reloadMenuFuncListWithMenuID(uint32_t menuID) {
 
     std::shared_ptr<ZkTradeMainFuncEntity> entry;
     int32_t type = 0;
-    if (!entrustInfo_) {
+    if (entrustInfo_) {
+        type = functionTypeForEntrustType(entrustInfo_->type());
+        entry = entryOfType(list, type);
+    }
+    // Without a request, or when the request's entry is not offered, the first entry is shown,
+    // and chosen in the list so that the list and the detail agree.
+    if (!entry) {
         const auto& first = list.front();
         if (first->type() == 0 && !first->subItems().empty()) {
             entry = first->subItems().front();
@@ -321,10 +327,6 @@ void ZkTradeMainPage::_reloadMenuFuncListWithMenuID(uint32_t menuID) {
             entry = first;
             type = first->type() == 0 ? 2 : first->type();
         }
-    } else {
-        type = functionTypeForEntrustType(entrustInfo_->type());
-        entry = entryOfType(list, type);
-        if (!entry) entry = list.front();
     }
     _tradeMainFuncListView->selectItemWithType(type);
     _replaceDetail(_createDetailComponentWithEntity(*entry));
