@@ -18,6 +18,7 @@
 #include "platform/ui/testing/UiDriver.h"
 #include "quote/ZkQuoteDatahead.h"
 #include "quote/ZkQuoteFieldAnsData.h"
+#include "quote/ZkQuoteRealTime.h"
 #include "quote/ZkStockBasicInfo.h"
 #include "quote/ZkStockInfoDataImpl.h"
 #include "sim/fixture/Market.h"
@@ -155,6 +156,25 @@ TEST_F(ZkStockTradeInfoViewCtrllerTest, ShowsTheSimulatorsFiveLevelsAndSummaryOf
               panel->tradeInfoView()->colorForKey(ZkStockTradeInfoView::kClrPriceStable));
     // Then it follows the security's push.
     ASSERT_TRUE(pumpUntil([&] { return subscribed() == std::set<std::string>{"SH600000"}; }));
+
+    // The real-time answer of the same moment carries the same ten levels.
+    auto ask = ZkQuoteRealTime::init();
+    ask->addReqCodeInfo(ZkCodeInfo::initWithCode_AndType("600000", kShanghaiA));
+    auto listener = std::make_shared<zknettest::Recorder>();
+    ASSERT_TRUE(ZkNetworkController::sendRequest_Delegate(
+        ZkNetEvent::initWithPacketObject(ask.get()), listener));
+    ASSERT_TRUE(pumpUntil([&] { return !listener->events.empty(); }));
+    const auto records = ZkQuoteRealTime::initWithStream(listener->events[0]->getMessageBody())
+                             ->getAnsRealTimeData();
+    ASSERT_EQ(records.size(), 1u);
+    auto realtime = ZkStockTradeInfoView::initWithFrame({});
+    auto info = ZkStockBasicInfo::initWithCode_andType("600000", kShanghaiA);
+    info->setPreviousPrice(s.quote.preClose);
+    info->setHand(s.hand);
+    realtime->updateDataWithRealPacket_andBasicInfo(records[0], info);
+    EXPECT_EQ(shownOn(*realtime).volumes, shown().volumes);
+    for (size_t i = 0; i < ZkStockTradeInfoView::kLevelCount; ++i)
+        EXPECT_EQ(realtime->priceTextAt(i), panel->tradeInfoView()->priceTextAt(i)) << i;
 }
 
 TEST_F(ZkStockTradeInfoViewCtrllerTest, APushRenewsTheTenLevelsAndLeavesTheSummary) {
@@ -174,6 +194,14 @@ TEST_F(ZkStockTradeInfoViewCtrllerTest, APushRenewsTheTenLevelsAndLeavesTheSumma
     // "现价" stays that of the field answer, as does the latest price handed out.
     EXPECT_EQ(panel->tradeInfoView()->priceTextAt(10), expected(before).prices[10]);
     EXPECT_EQ(panel->getNewPrice(), before.quote.latest);
+
+    // A record of another security is not this one's book, whoever hands it over.
+    const Shown now = shown();
+    auto other = server->market().realtime(kShanghaiA, "600004");
+    ASSERT_TRUE(other);
+    panel->onAutoPushDataArrived({other});
+    panel->onAutoPushDataArrived({});
+    EXPECT_EQ(shown(), now);
 }
 
 TEST_F(ZkStockTradeInfoViewCtrllerTest, ATappedPriceReachesTheOrderPage) {
@@ -254,6 +282,10 @@ struct BadAnswer {
     enum class Kind { EnvelopeError, NotAFieldAnswer, NoSecurity, OtherSecurity, TimeOut } kind;
 };
 
+void PrintTo(const BadAnswer& answer, std::ostream* out) {
+    *out << answer.what;
+}
+
 class ZkStockTradeInfoBadAnswerTest : public ZkStockTradeInfoViewCtrllerTest,
                                       public ::testing::WithParamInterface<BadAnswer> {};
 
@@ -298,6 +330,11 @@ TEST_P(ZkStockTradeInfoBadAnswerTest, ShowsDashesAndNoStaleFigures) {
         ASSERT_TRUE(pumpUntil([&] { return seen.any(); }));
     }
     ASSERT_TRUE(pumpUntil([&] { return !showsPrices(); }));
+    settle();
+    EXPECT_EQ(shown(), dashes());
+    // Nothing to follow: no push is asked for, and none fills the panel again.
+    EXPECT_TRUE(subscribed().empty());
+    server->pushNow();
     settle();
     EXPECT_EQ(shown(), dashes());
     EXPECT_EQ(panel->tradeInfoView()->summary(11)->valueLabel()->textColor(),
