@@ -276,6 +276,22 @@ TEST_F(ZkStockTradeInfoViewCtrllerTest, AResetShowsDashesAndALateAnswerDoesNotFi
     EXPECT_EQ(shown(), dashes());
 }
 
+TEST_F(ZkStockTradeInfoViewCtrllerTest, MadeWithACodeItAsksAtOnceAndOnceGoneHearsNothing) {
+    auto other = ZkStockTradeInfoViewCtrller::initWithCode_AndType("600004", kShanghaiA);
+    EXPECT_EQ(other->codeInfo().getCode(), "600004");
+    ASSERT_TRUE(pumpUntil([&] { return other->tradeInfoView()->priceTextAt(4) != "--"; }));
+    EXPECT_EQ(shownOn(*other->tradeInfoView()), expected(security("600004")));
+    ASSERT_TRUE(pumpUntil([&] { return subscribed() == std::set<std::string>{"SH600004"}; }));
+    // Released with an answer on the way: neither the answer nor a push reaches it.
+    server->faults().set(109, 5000, sim::Fault::delay(0.2).once());
+    other->codeChange_AndType("600000", kShanghaiA);
+    other.reset();
+    zktest::pumpMainLoop([] { return false; }, 0.5);
+    server->pushNow();
+    settle();
+    EXPECT_TRUE(subscribed().empty());
+}
+
 // Answers that hold nothing of the security asked for, each after the panel showed it.
 struct BadAnswer {
     const char* what;
