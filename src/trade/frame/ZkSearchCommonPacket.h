@@ -31,12 +31,12 @@ public:
         kSerialNo,
         kColumnCount,
     };
-    // The counter's column name of each list, in the order above.
+    // The column of each list in the counter's order rows, in the order above (the exchange's
+    // shown name for exchangeTypeOut).
     static constexpr std::array<const char*, kColumnCount> kColumnNames = {
-        "entrust_no",     "entrust_time",   "entrust_status_name", "stock_account",
-        "stock_code",     "stock_name",     "entrust_bs",          "entrust_price",
-        "entrust_amount", "business_price", "business_time",       "exchange_type_out",
-        "serial_no"};
+        "entrust_no",    "entrust_time",  "status_name",   "stock_account",  "stock_code",
+        "stock_name",    "entrust_bs",    "entrust_price", "entrust_amount", "business_price",
+        "business_time", "exchange_name", "serial_no"};
 
     static std::shared_ptr<ZkSearchCommonPacket> init() {
         return std::make_shared<ZkSearchCommonPacket>();

@@ -1,5 +1,6 @@
 #include "trade/frame/ZkStockTradeInfoView.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>

@@ -144,7 +144,7 @@ TEST_F(ZkEntrustQueryViewTest, ARowWithoutAnEntryShowsNothingOfAnotherOrder) {
         EXPECT_EQ(texts[0], "entrust_no " + std::to_string(row));
         // Past the end of businessTime (11 entries) the label is empty.
         EXPECT_EQ(texts[10], row < 11 ? "business_time " + std::to_string(row) : "") << row;
-        EXPECT_EQ(texts[11], "exchange_type_out " + std::to_string(row));
+        EXPECT_EQ(texts[11], "exchange_name " + std::to_string(row));
     }
 }
 
@@ -186,6 +186,23 @@ TEST_F(ZkEntrustQueryViewTest, ATableMovedByCodeOrTheHorizontalAreaLeadsNothing)
     view->serialTableView()->setContentOffset({0, 88});
     EXPECT_EQ(view->contentTableView()->contentOffset().y, 88);
     EXPECT_EQ(view->drawTableView()->contentOffset().y, 88);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ZkSearchCommonPacket, RowsOfTheCounterKeepEveryListInStep) {
+    auto packet = ZkSearchCommonPacket::init();
+    packet->addRow({{"entrust_no", "101"}, {"stock_code", "600000"}, {"status_name", "已报"}});
+    packet->addRow({{"entrust_no", "102"}, {"business_time", "093015"}, {"serial_no", "2"}});
+    EXPECT_EQ(packet->entrustNo(), (std::vector<std::string>{"101", "102"}));
+    EXPECT_EQ(packet->stockCode(), (std::vector<std::string>{"600000", ""}));
+    EXPECT_EQ(packet->statusName(), (std::vector<std::string>{"已报", ""}));
+    EXPECT_EQ(packet->businessTime(), (std::vector<std::string>{"", "093015"}));
+    EXPECT_EQ(packet->serialNo(), (std::vector<std::string>{"", "2"}));
+    for (size_t c = 0; c < ZkSearchCommonPacket::kColumnCount; ++c)
+        EXPECT_EQ(packet->list(static_cast<ZkSearchCommonPacket::Column>(c)).size(), 2u) << c;
 }
 
 }  // namespace
