@@ -146,7 +146,7 @@ void ZkFundStatusView::layOut() {
     const double y = (bounds().size.height - kLabelHeight) / 2;
     auto place = [&](pf::Label& label) {
         const double width =
-            std::floor(pf::textmetrics::sizeWithFont(label.text(), label.font()).width);
+            std::ceil(pf::textmetrics::sizeWithFont(label.text(), label.font()).width);
         label.setFrame(pf::Rect{x, y, width, kLabelHeight});
         x += width + 3;
     };

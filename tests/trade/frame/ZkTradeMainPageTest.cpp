@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <iostream>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
