@@ -25,6 +25,53 @@ void addError(std::string* error, const std::string& text) {
     *error += text;
 }
 
+// Reads the rows of a code query answer (either query class) that can be securities, in row
+// order, and hands each with its reader to `take`; what does not read is named in *error: an
+// envelope error, a body that does not read, a code longer than 32 bytes or not UTF-8, a code
+// type outside 16 bits. Rows with an empty code are skipped silently, as the server means them.
+template <class Query, class Take>
+void readCodeRows(const ZkNetEvent& event, std::string* error, Take&& take) {
+    if (event.getReturnCode() != 0 || event.getErrorNO() != 0) {
+        std::string info = event.getErrorInfo();
+        addError(error, "code query failed (error " + std::to_string(event.getErrorNO()) +
+                            (info.empty() ? ")" : ": " + info + ")"));
+        return;
+    }
+    auto body = event.getMessageBody();
+    if (!body) {
+        addError(error, "code query answer without a body");
+        return;
+    }
+    auto answer = Query::initWithStream(body);
+    if (const auto& readError = answer->table().readError()) {
+        // The rows that read whole are still used.
+        addError(error, "code query answer cut at byte " + std::to_string(readError->offset) +
+                            ": " + readError->reason);
+    }
+    answer->locateRow(0);
+    while (answer->nextRow()) {
+        const int32_t row = answer->getCurrentRow();
+        std::string code = answer->getStockCode();
+        if (code.empty()) continue;
+        if (code.size() > kMaxCodeBytes || !pf::text::isValidUtf8(code)) {
+            addError(error, "row " + std::to_string(row) + " skipped: unusable stock_code");
+            continue;
+        }
+        const int32_t type = answer->getStockType();
+        if (type < 0 || type > 0xFFFF) {
+            addError(error, "row " + std::to_string(row) + " skipped: stock_type " +
+                                std::to_string(type) + " outside 16 bits");
+            continue;
+        }
+        auto info = std::make_shared<ZkSearchCodeInfo>();
+        info->setCode(std::move(code));
+        std::string name = answer->getStockName();
+        if (pf::text::isValidUtf8(name)) info->setName(std::move(name));
+        info->setType(type);
+        take(*answer, std::move(info));
+    }
+}
+
 }  // namespace
 
 // Nothing to withdraw: the managers hold the service weakly and skip it once it is gone, and
@@ -95,50 +142,37 @@ ZkSearchResults ZkCodeSearchService::hotKeysFor(const std::string& text) {
 std::vector<std::shared_ptr<pf::Object>> ZkCodeSearchService::codeResultsOfAnswer(
     const ZkNetEvent& event, bool withPinyin, std::string* error) {
     std::vector<std::shared_ptr<pf::Object>> results;
-    if (event.getReturnCode() != 0 || event.getErrorNO() != 0) {
-        std::string info = event.getErrorInfo();
-        addError(error, "code query failed (error " + std::to_string(event.getErrorNO()) +
-                            (info.empty() ? ")" : ": " + info + ")"));
-        return results;
-    }
-    auto body = event.getMessageBody();
-    if (!body) {
-        addError(error, "code query answer without a body");
-        return results;
-    }
-    auto answer = ZkOrvoCodeQuery::initWithStream(body);
-    if (const auto& readError = answer->table().readError()) {
-        // The rows that read whole are still used.
-        addError(error, "code query answer cut at byte " + std::to_string(readError->offset) +
-                            ": " + readError->reason);
-    }
-    answer->locateRow(0);
-    while (answer->nextRow()) {
-        const int32_t row = answer->getCurrentRow();
-        std::string code = answer->getStockCode();
-        if (code.empty()) continue;
-        if (code.size() > kMaxCodeBytes || !pf::text::isValidUtf8(code)) {
-            addError(error, "row " + std::to_string(row) + " skipped: unusable stock_code");
-            continue;
-        }
-        const int32_t type = answer->getStockType();
-        if (type < 0 || type > 0xFFFF) {
-            addError(error, "row " + std::to_string(row) + " skipped: stock_type " +
-                                std::to_string(type) + " outside 16 bits");
-            continue;
-        }
-        auto info = std::make_shared<ZkSearchCodeInfo>();
-        info->setCode(std::move(code));
-        std::string name = answer->getStockName();
-        if (pf::text::isValidUtf8(name)) info->setName(std::move(name));
-        info->setType(type);
-        if (withPinyin) {
-            std::string pinyin = answer->getStockPy();
-            if (pf::text::isValidUtf8(pinyin)) info->setPinyin(std::move(pinyin));
-        }
-        results.push_back(std::move(info));
-    }
+    readCodeRows<ZkOrvoCodeQuery>(
+        event, error, [&](ZkOrvoCodeQuery& answer, std::shared_ptr<ZkSearchCodeInfo> info) {
+            if (withPinyin) {
+                std::string pinyin = answer.getStockPy();
+                if (pf::text::isValidUtf8(pinyin)) info->setPinyin(std::move(pinyin));
+            }
+            results.push_back(std::move(info));
+        });
     return results;
+}
+
+std::vector<std::shared_ptr<ZkSearchCodeInfo>> ZkCodeSearchService::tradeCodeResultsOfAnswer(
+    const ZkNetEvent& event, std::string* error) {
+    std::vector<std::shared_ptr<ZkSearchCodeInfo>> results;
+    readCodeRows<ZkOrvoStockExQuery>(
+        event, error, [&](ZkOrvoStockExQuery& answer, std::shared_ptr<ZkSearchCodeInfo> info) {
+            std::string exchange = answer.getExchangeType();
+            if (pf::text::isValidUtf8(exchange)) info->setExchangeType(std::move(exchange));
+            results.push_back(std::move(info));
+        });
+    return results;
+}
+
+std::shared_ptr<ZkNetEvent> ZkCodeSearchService::tradeCodeQueryEvent(const std::string& text,
+                                                                     int32_t searchType) {
+    auto query = ZkOrvoStockExQuery::init();
+    query->setType(searchType);
+    query->setCount(kCount);
+    // The typed text goes only as the column's value.
+    query->setCode(text);
+    return ZkNetEvent::initWithPacketObject(query.get());
 }
 
 std::string ZkCodeSearchService::jsonStringWithArray(const ZkSearchResults& results) {

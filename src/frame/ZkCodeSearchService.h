@@ -10,6 +10,7 @@
 #include "platform/base/Object.h"
 
 class ZkNetEvent;
+class ZkSearchCodeInfo;
 
 // A result row of a code search: a ZkSearchCodeInfo from the server's code query, or a ZkHotKey
 // from the local hot-key table.
@@ -54,6 +55,13 @@ public:
     static std::vector<std::shared_ptr<pf::Object>> codeResultsOfAnswer(const ZkNetEvent& event,
                                                                         bool withPinyin,
                                                                         std::string* error);
+    // The same for the trade pages' code query (104/217): the securities with their exchange
+    // types.
+    static std::vector<std::shared_ptr<ZkSearchCodeInfo>> tradeCodeResultsOfAnswer(
+        const ZkNetEvent& event, std::string* error);
+    // The trade pages' code query for a text (kCount rows at most), its "type" the search type.
+    static std::shared_ptr<ZkNetEvent> tradeCodeQueryEvent(const std::string& text,
+                                                           int32_t searchType);
     // The hot keys matching the text, at most 10 (none for an empty text or without the table).
     static ZkSearchResults hotKeysFor(const std::string& text);
     // The code query for a text in a market (kCount rows at most), as both searches send it.
