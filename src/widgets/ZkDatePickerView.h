@@ -57,7 +57,8 @@ public:
     // Yes when the button shows no date.
     bool DatetimeIsNUll() const;
 
-    // The button's action: opens the pop-over at the button's lower edge.
+    // The button's action: opens the pop-over at the button's lower edge, the wheel on the
+    // button's date (on the date it holds when the button shows none).
     void dateSelectBtnClick();
     // "确定": the wheel's date goes into the button and the pop-over closes.
     void sureButtonPress(pf::BarButtonItem* sender);

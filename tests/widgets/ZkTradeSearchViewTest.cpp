@@ -199,12 +199,26 @@ TEST_F(ZkTradeSearchViewTest, AFailedQueryListsNothingNewAndSaysWhy) {
     EXPECT_NE(view->lastAnswerError()->find("code query failed (error -2"), std::string::npos)
         << *view->lastAnswerError();
 
+    // No answer in time: the time-out is an answer without securities.
+    server->faults().set(104, 217, sim::Fault::drop());
+    view->searchForString("6000");
+    for (int second = 0; second < 120 && delegate->lists.size() < 3; ++second) {
+        clock->advance(1);
+        zktest::pumpMainLoop([&] { return delegate->lists.size() >= 3; }, 0.02);
+    }
+    ASSERT_EQ(delegate->lists.size(), 3u);
+    EXPECT_TRUE(delegate->lists[2].empty());
+    EXPECT_EQ(shownRows(), before);
+    ASSERT_TRUE(view->lastAnswerError());
+    EXPECT_NE(view->lastAnswerError()->find("error -102"), std::string::npos)
+        << *view->lastAnswerError();
+
     // Without a connection nothing goes out; the delegate still hears, from the main loop.
     ZkNetworkController::resetForTesting();
     view->searchForString("600");
-    EXPECT_EQ(delegate->lists.size(), 2u);
-    ASSERT_TRUE(waitForLists(3));
-    EXPECT_TRUE(delegate->lists[2].empty());
+    EXPECT_EQ(delegate->lists.size(), 3u);
+    ASSERT_TRUE(waitForLists(4));
+    EXPECT_TRUE(delegate->lists[3].empty());
     EXPECT_EQ(view->lastAnswerError(), "code query not sent: no connection");
     EXPECT_EQ(shownRows(), before);
 }
