@@ -185,6 +185,8 @@ void ZkDatePickerView::dateSelectBtnClick() {
     choicePopover_->setPopoverContentSize({kWheelWidth, kPopoverHeight});
     choicePopover_->presentPopoverFromRect_inView_permittedArrowDirections_animated(
         {105, 30, 1, 1}, *this, pf::PopoverArrowDirectionAny, true);
+    // Off screen nothing shows, and nothing is left open.
+    if (!choicePopover_->isPopoverVisible()) closePopover(false);
 }
 
 void ZkDatePickerView::sureButtonPress(pf::BarButtonItem* /*sender*/) {

@@ -185,6 +185,14 @@ TEST_F(ZkDatePickerViewTest, TheButtonNarrowsOnceThePageSetsTheFrame) {
     EXPECT_EQ(field->frame(), pf::Rect(40, 60, 260, 36));
     EXPECT_EQ(field->dateSelectBtn()->frame(), pf::Rect(0, 0, 180, 30));
     EXPECT_EQ(field->dateSelectBtn()->titleLabel()->font().pointSize(), 14);
+
+    // A field not on screen opens nothing and keeps no pop-over.
+    auto away = ZkDatePickerView::initWithFrame({0, 0, 300, 40});
+    away->dateSelectBtnClick();
+    EXPECT_FALSE(away->choicePopover());
+    EXPECT_EQ(away->recordInitDate(), "2026-01-05");
+    away->sureButtonPress(nullptr);
+    EXPECT_EQ(shown(*away), kToday);
 }
 
 TEST_F(ZkDatePickerViewTest, ReleasingTheFieldTakesAnOpenPopoverAway) {
