@@ -603,7 +603,8 @@ TEST_F(ClientExecutableTest, TheSettingsPagesChoicesAreKeptAcrossStarts) {
     EXPECT_GT(bar.blue - bar.red, 0.12) << bar;
 }
 
-// A trade login in the real client, from the trade tab: what it leaves in the settings file is
+// A trade login in the real client, from the trade tab, lands in the securities trade frame; what
+// it leaves in the settings file is
 // the form's choices and the saved account, which the next start offers again, and no secret.
 TEST_F(ClientExecutableTest, ATradeLoginLeavesItsChoicesAndNoSecretInTheSettingsFile) {
     Simulator sim(dir.path("sim"));
@@ -624,7 +625,9 @@ TEST_F(ClientExecutableTest, ATradeLoginLeavesItsChoicesAndNoSecretInTheSettings
     };
     const std::string dump =
         run("expect 行情\ntap 交易\nexpect 请输入账号\ntap 请输入账号\ntype 310001001\n"
-            "tap 请输入密码\ntype 135790\ntap 确定\nexpect-none 交易类型\n",
+            "tap 请输入密码\ntype 135790\ntap 确定\nexpect-none 交易类型\n"
+            // The trade tab then shows the securities trade frame with the account and balance.
+            "expect 证券交易\nexpect ***1001\nexpect 人民币余额:\nexpect 资金查询\n",
             {"--set", "remember_account=1"});
     auto saved = settings();
     const auto text = [&](const char* key) {

@@ -147,6 +147,8 @@ protected:
 
 TEST_F(FundStatusBarCountersTest, AfterADemoLoginTheBarShowsTheSimulatorsCapital) {
     logIn(kStock, "310001001");
+    // The trade frame the login lands on has a bar of its own; only this bar's requests count.
+    const size_t earlier = linesOf("103/405 ").size();
     buildBar(false);
     bar->componentDidDisplay();
     ASSERT_TRUE(answered());
@@ -160,9 +162,9 @@ TEST_F(FundStatusBarCountersTest, AfterADemoLoginTheBarShowsTheSimulatorsCapital
         std::stod(row->balanceLabel()->text()) + std::stod(row->marketValueLabel()->text()));
     EXPECT_EQ(row->assetsLabel()->text(), assets);
     const auto sent = linesOf("103/405 ");
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_NE(sent[0].find("money_type=0"), std::string::npos) << sent[0];
-    EXPECT_NE(sent[0].find("fund_account=310001001"), std::string::npos) << sent[0];
+    ASSERT_EQ(sent.size(), earlier + 1);
+    EXPECT_NE(sent.back().find("money_type=0"), std::string::npos) << sent.back();
+    EXPECT_NE(sent.back().find("fund_account=310001001"), std::string::npos) << sent.back();
 }
 
 TEST_F(FundStatusBarCountersTest, AMarginBarAsksTheMarginCounter) {
@@ -202,6 +204,7 @@ TEST_F(FundStatusBarCountersTest, TheFuturesQueryShowsTheFuturesFundsWithoutMark
 
 TEST_F(FundStatusBarCountersTest, EveryDisplayAsksAgainSoAnOrderShowsInTheFigures) {
     logIn(kStock, "310001001");
+    const size_t earlier = linesOf("103/405 ").size();
     buildBar(false);
     bar->componentDidDisplay();
     ASSERT_TRUE(answered());
@@ -216,7 +219,7 @@ TEST_F(FundStatusBarCountersTest, EveryDisplayAsksAgainSoAnOrderShowsInTheFigure
     bar->componentDidDisplay();
     ASSERT_TRUE(answered());
     expectFigures(before.currentBalance + 10, before.enableBalance() + 10);
-    EXPECT_EQ(linesOf("103/405 ").size(), 3u);
+    EXPECT_EQ(linesOf("103/405 ").size(), earlier + 3);
 }
 
 TEST_F(FundStatusBarCountersTest, AnAnswerToAnotherRequestIsNotTaken) {
