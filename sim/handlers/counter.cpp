@@ -302,15 +302,23 @@ std::string CounterService::newToken() {
     return text;
 }
 
-CounterSession* CounterService::session(const std::string& token) {
-    if (token.empty()) return nullptr;
-    auto it = sessions_.find(token);
-    if (it == sessions_.end()) return nullptr;
-    if (pf::monotonicNow() - it->second.lastUse > kSessionIdleSeconds) {
-        sessions_.erase(it);
-        return nullptr;
+std::vector<CounterSession*> CounterService::sessions(const std::string& token) {
+    std::vector<CounterSession*> live;
+    if (token.empty()) return live;
+    const double now = pf::monotonicNow();
+    auto [first, last] = sessions_.equal_range(token);
+    for (auto it = first; it != last;) {
+        if (now - it->second.lastUse > kSessionIdleSeconds) {
+            it = sessions_.erase(it);
+        } else {
+            live.push_back(&it->second);
+            ++it;
+        }
     }
-    return &it->second;
+    std::stable_sort(
+        live.begin(), live.end(),
+        [](const CounterSession* a, const CounterSession* b) { return a->lastUse > b->lastUse; });
+    return live;
 }
 
 CounterSession& CounterService::login(const std::string& token, Customer& customer,
@@ -320,11 +328,20 @@ CounterSession& CounterService::login(const std::string& token, Customer& custom
     std::erase_if(sessions_, [&](const auto& entry) {
         return entry.first != token && now - entry.second.lastUse > kSessionIdleSeconds;
     });
-    CounterSession* s = session(token);
-    if (!s || s->clientId != customer.clientId) {
-        std::string fresh = newToken();
-        s = &sessions_[fresh];
-        s->token = fresh;
+    const auto live = sessions(token);
+    CounterSession* s = nullptr;
+    for (CounterSession* candidate : live) {
+        if (candidate->clientId != customer.clientId) continue;
+        auto held = candidate->fundAccounts.find(counter);
+        if (held == candidate->fundAccounts.end() || held->second == account.fundAccount) {
+            s = candidate;
+            break;
+        }
+    }
+    if (!s) {
+        const std::string key = live.empty() ? newToken() : token;
+        s = &sessions_.emplace(key, CounterSession{})->second;
+        s->token = key;
         s->clientId = customer.clientId;
     }
     s->fundAccounts[counter] = account.fundAccount;
@@ -346,16 +363,32 @@ std::optional<Caller> CounterService::authorize(const Request& r, int32_t counte
         refusal->errorInfo = kSessionInvalidText;
         return std::nullopt;
     };
-    CounterSession* s = session(r.token);
-    if (!s || !s->fundAccounts.count(counter)) return invalid();
     ZkBusinessTable& in = *r.table;
     auto sessionNo = textColumn(in, "SessionNo");
+    auto fund = textColumn(in, "fund_account");
+    // The login the request speaks for: the one of its account, else of its session number,
+    // else the token's most recent login on the counter (whose checks below then refuse it).
+    CounterSession* s = nullptr;
+    const auto live = sessions(r.token);
+    for (auto pick : {0, 1, 2}) {
+        for (CounterSession* candidate : live) {
+            auto held = candidate->fundAccounts.find(counter);
+            if (held == candidate->fundAccounts.end()) continue;
+            if ((pick == 0 && fund && held->second == *fund) ||
+                (pick == 1 && sessionNo && candidate->sessionNos[counter] == *sessionNo) ||
+                pick == 2) {
+                s = candidate;
+                break;
+            }
+        }
+        if (s) break;
+    }
+    if (!s) return invalid();
     if (sessionNo && *sessionNo != s->sessionNos[counter]) return invalid();
     Customer* customer = state_.customer(s->clientId);
     FundAccount* account = customer ? customer->account(s->fundAccounts[counter]) : nullptr;
     if (!account) return invalid();
     s->lastUse = pf::monotonicNow();
-    auto fund = textColumn(in, "fund_account");
     if (fund && *fund != account->fundAccount) {
         *refusal = refuse(r, kCounterNotYourAccount, "资金账号" + *fund + "不属于当前登录的客户");
         return std::nullopt;

@@ -172,12 +172,15 @@ public:
 
     // ---- sessions (under mutex())
 
-    // Logs the account in on the counter: joins the session the request's token names when it
-    // is the same customer's and still alive, else opens a new one. Returns the session.
+    // Logs the account in on the counter. A token stands for the client's connection, which may
+    // hold logins of several accounts (of one customer or of several) at once: the login joins
+    // the live session of the token that is the same customer's and has no other account on that
+    // counter, else opens a session beside it under the same token; a token that names no live
+    // session gets a new one. Returns the session.
     CounterSession& login(const std::string& token, Customer& customer, FundAccount& account,
                           int32_t counter);
-    // The live session of a token, or none (an idle one is dropped).
-    CounterSession* session(const std::string& token);
+    // The live sessions of a token, most recently used first (idle ones are dropped).
+    std::vector<CounterSession*> sessions(const std::string& token);
     void logout(const std::string& token);
 
     // The caller of a request to a counter: the token names a live session with a login on the
@@ -250,7 +253,7 @@ private:
     std::string folder_;
     std::function<Market&()> market_;
     CounterState state_;
-    std::map<std::string, CounterSession> sessions_;
+    std::multimap<std::string, CounterSession> sessions_;
     CounterFaults faults_;
 };
 

@@ -153,8 +153,9 @@ protected:
     }
 
     // The login columns a client sends to a counter, and its answer; the session's token and
-    // number kept.
-    Reply loginTo(int32_t subSystem, const std::string& account, const std::string& password) {
+    // number kept. A client that is logged in already sends its token with the next login.
+    Reply loginTo(int32_t subSystem, const std::string& account, const std::string& password,
+                  const std::string& withToken = "") {
         Reply r = call(subSystem, 200,
                        {{"op_entrust_way", "7"},
                         {"op_station", "13800138000"},
@@ -166,7 +167,7 @@ protected:
                         {"client_ver", "1.0"},
                         {"version", "0"},
                         {"internal_ip", "000000000000"}},
-                       "");
+                       withToken);
         if (r.ok()) {
             token = r.token;
             sessionNo = r.get("SessionNo");

@@ -431,6 +431,29 @@ TEST_F(StockCounterTest, AStaleTokenOrAnotherCustomersAccountIsRefused) {
     EXPECT_EQ(idle.envelopeError, sim::kSessionInvalid);
 }
 
+// The client keeps one token for its connection: accounts logged in one after the other under
+// it each keep their own login, and each request speaks for the account it names.
+TEST_F(StockCounterTest, AccountsLoggedInUnderOneTokenEachKeepTheirLogin) {
+    ASSERT_TRUE(login("310001001").ok());
+    const std::string shared = token;
+    const std::string firstSession = sessionNo;
+    ASSERT_TRUE(loginTo(103, "310002001", kPassword, shared).ok());
+    EXPECT_EQ(token, shared);
+    const std::string secondSession = sessionNo;
+
+    Reply second = ask(405);
+    ASSERT_TRUE(second.ok()) << second.envelopeError;
+    fundAccount = "310001001";
+    branchNo = "1001";
+    clientId = "10001";
+    sessionNo = firstSession;
+    Reply first = ask(405);
+    ASSERT_TRUE(first.ok()) << first.envelopeError;
+    // One account's request with the other's session number is no login of it.
+    sessionNo = secondSession;
+    EXPECT_EQ(ask(405).envelopeError, sim::kSessionInvalid);
+}
+
 TEST_F(StockCounterTest, CounterFaultsSpoilAnswersAsAskedAndATimedOutOrderStands) {
     ASSERT_TRUE(login("310001001").ok());
     const sim::Security s = share();
