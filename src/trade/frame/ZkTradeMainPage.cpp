@@ -13,6 +13,7 @@
 #include "trade/frame/ZkAccountInfoView.h"
 #include "trade/frame/ZkEntrustInfo.h"
 #include "trade/frame/ZkFundStatusViewCtrller.h"
+#include "trade/frame/ZkTradeFrameParts.h"
 #include "trade/frame/ZkTradeMainFuncEntity.h"
 #include "trade/frame/ZkTradeMainMenuLists.h"
 #include "trade/session/ZkTradeConfigration.h"
@@ -24,19 +25,9 @@ const ZkComponentClassRegistrar kRegistrar("ZkTradeMainPage", "createTradeMainPa
 const ZkComponentClassRegistrar kLibRegistrar("ZkTradeMainPage", "createTradeMainPageOfLib:",
                                               &ZkTradeMainPage::createTradeMainPageOfLib);
 
-// The trade menus, in tab order. A tab with an added-function id is there only while that
-// function is added; its title comes from the table, the function's added name, the configured
-// ETF name, or the built-in record of its menu id.
-enum class TabTitle { Fixed, AddedName, EtfName, BuiltIn };
-struct TabRow {
-    uint32_t menuID;
-    const char* addedId;  // nullptr: always there
-    int32_t type;
-    const char* image;
-    TabTitle titleFrom;
-    const char* title;
-    bool builtInRecord;  // starts from the built-in record (title, both images) of its id
-};
+// The trade menus, in tab order.
+using TabTitle = ZkTradeFrameParts::TabTitle;
+using TabRow = ZkTradeFrameParts::TabRow;
 constexpr TabRow kTabs[] = {
     {576, nullptr, 0, "trade/mi_securities", TabTitle::Fixed, "证券交易", true},
     {640, "1-21-5", 1, "trade/mi_fund", TabTitle::AddedName, nullptr, true},
@@ -54,13 +45,15 @@ constexpr TabRow kTabs[] = {
 // The function type an order request from the quote side or the fund list opens: buy, sell, and
 // the fund purchase and subscription entries, whose numbering is crossed with the request's.
 int32_t functionTypeForEntrustType(int32_t type) {
-    switch (type) {
-        case 0:
-        case 2:
+    switch (ZkTradeFrameParts::orderSideOf(type)) {
+        case ZkTradeFrameParts::OrderSide::Buy:
             return 2;
-        case 1:
-        case 3:
+        case ZkTradeFrameParts::OrderSide::Sell:
             return 3;
+        case ZkTradeFrameParts::OrderSide::None:
+            break;
+    }
+    switch (type) {
         case 11:
             return 12;
         case 12:
@@ -72,38 +65,7 @@ int32_t functionTypeForEntrustType(int32_t type) {
     }
 }
 
-// The entry of the type, looked for as the list looks: top-level entries in order, a group's
-// entries inside it.
-std::shared_ptr<ZkTradeMainFuncEntity> entryOfType(const ZkTradeMainPage::EntityList& list,
-                                                   int32_t type) {
-    for (const auto& entity : list) {
-        if (entity->type() == 0) {
-            for (const auto& sub : entity->subItems())
-                if (sub->type() == type) return sub;
-        } else if (entity->type() == type) {
-            return entity;
-        }
-    }
-    return nullptr;
-}
-
-class LogoutAlertDelegate : public pf::AlertViewDelegate {
-public:
-    explicit LogoutAlertDelegate(std::weak_ptr<ZkTradeMainPage> page) : page_(std::move(page)) {}
-    void alertView_clickedButtonAtIndex(pf::AlertView& alert, int buttonIndex) override {
-        if (auto page = page_.lock()) page->alertView_clickedButtonAtIndex(alert, buttonIndex);
-    }
-
-private:
-    std::weak_ptr<ZkTradeMainPage> page_;
-};
-
-std::shared_ptr<ZkEntrustInfo> entrustInfoOf(const pf::Value& params) {
-    if (!params.isDictionary()) return nullptr;
-    const auto& dict = params.asDictionary();
-    auto it = dict.find("entrustinfo");
-    return it == dict.end() ? nullptr : it->second.asObjectOf<ZkEntrustInfo>();
-}
+using LogoutAlertDelegate = ZkTradeFrameAlertRelay<ZkTradeMainPage>;
 
 }  // namespace
 
@@ -126,7 +88,7 @@ std::shared_ptr<ZkTradeMainPage> ZkTradeMainPage::initWithFrame_entrust(
 }
 
 std::shared_ptr<ZkTradeMainPage> ZkTradeMainPage::createTradeMainPage(const pf::Value& params) {
-    auto page = initWithFrame_entrust(kPageFrame, entrustInfoOf(params));
+    auto page = initWithFrame_entrust(kPageFrame, ZkTradeFrameParts::entrustInfoOf(params));
     int32_t index = 0;
     if (params.isDictionary()) {
         const auto& dict = params.asDictionary();
@@ -143,7 +105,7 @@ std::shared_ptr<ZkTradeMainPage> ZkTradeMainPage::createTradeMainPage(const pf::
 
 std::shared_ptr<ZkTradeMainPage> ZkTradeMainPage::createTradeMainPageOfLib(
     const pf::Value& params) {
-    return initWithFrame_entrust(kPageFrame, entrustInfoOf(params));
+    return initWithFrame_entrust(kPageFrame, ZkTradeFrameParts::entrustInfoOf(params));
 }
 
 void ZkTradeMainPage::build() {
@@ -170,18 +132,7 @@ void ZkTradeMainPage::_initialization() {
 }
 
 void ZkTradeMainPage::_createSimpleTitleView() {
-    _titleView = std::make_shared<pf::View>(pf::Rect{0, 0, 280, 36});
-    _titleView->setBackgroundColor(
-        pf::Color::patternImage(ZkConfigration::getImgFile("list_top_bgd")));
-    titleLabel_ = std::make_shared<pf::Label>(pf::Rect{0, 0, 280, 36});
-    titleLabel_->setTag(1000);
-    titleLabel_->setAutoresizingMask(pf::AutoresizingFlexibleWidth |
-                                     pf::AutoresizingFlexibleHeight);
-    titleLabel_->setFont(pf::Font::systemFontOfSize(18));
-    titleLabel_->setTextColor(ZkConfigration::uiColorFromString("#c8c8c8"));
-    titleLabel_->setTextAlignment(pf::TextAlignment::Center);
-    titleLabel_->setBackgroundColor(pf::Color::clear());
-    _titleView->addSubview(titleLabel_);
+    _titleView = ZkTradeFrameParts::createTitleBar(titleLabel_);
     _containerView->addSubview(_titleView);
 }
 
@@ -208,32 +159,7 @@ void ZkTradeMainPage::_createMenuTabbarView() {
 }
 
 std::vector<std::shared_ptr<ZkMenuItemInfoEx>> ZkTradeMainPage::tabRecords() const {
-    std::vector<std::shared_ptr<ZkMenuItemInfoEx>> tabs;
-    for (const auto& row : kTabs) {
-        if (row.addedId && !ZkRequirementsConfig::checkFunctionAddedWithId(row.addedId)) continue;
-        auto tab = row.builtInRecord ? ZkMenuItemInfoEx::systemMenuInfoWithID(row.menuID)
-                                     : ZkMenuItemInfoEx::initWithMenuID(row.menuID);
-        tab->setImagePath(row.image);
-        tab->setType(row.type);
-        switch (row.titleFrom) {
-            case TabTitle::Fixed:
-                tab->setTitle(row.title);
-                break;
-            case TabTitle::AddedName:
-                tab->setTitle(ZkRequirementsConfig::functionAddedNameWithID(row.addedId)
-                                  .value_or(std::string()));
-                break;
-            case TabTitle::EtfName: {
-                auto name = ZkConfigration::readConfigTextWithKey("menu_etf_name");
-                tab->setTitle(name && !name->empty() ? *name : row.title);
-                break;
-            }
-            case TabTitle::BuiltIn:
-                break;
-        }
-        tabs.push_back(tab);
-    }
-    return tabs;
+    return ZkTradeFrameParts::tabRecords(kTabs);
 }
 
 std::map<uint32_t, ZkTradeMainPage::EntityList> ZkTradeMainPage::_createEntityListWithMenuArray(
@@ -314,7 +240,7 @@ void ZkTradeMainPage::_reloadMenuFuncListWithMenuID(uint32_t menuID) {
     int32_t type = 0;
     if (entrustInfo_) {
         type = functionTypeForEntrustType(entrustInfo_->type());
-        entry = entryOfType(list, type);
+        entry = ZkTradeFrameParts::entryOfType(list, type);
     }
     // Without a request, or when the request's entry is not offered, the first entry is shown,
     // and chosen in the list so that the list and the detail agree.
@@ -335,30 +261,11 @@ void ZkTradeMainPage::_reloadMenuFuncListWithMenuID(uint32_t menuID) {
 
 std::shared_ptr<pf::Object> ZkTradeMainPage::_createDetailComponentWithEntity(
     ZkTradeMainFuncEntity& entity) {
-    if (entrustInfo_) {
-        // The request is handed over once: to this page, and to no later one.
-        entity.setWaitingEntrustInfo(entrustInfo_);
-        entrustInfo_.reset();
-    }
-    return entity.createComponent();
+    return ZkTradeFrameParts::createDetailComponent(entity, entrustInfo_);
 }
 
 void ZkTradeMainPage::_replaceDetail(const std::shared_ptr<pf::Object>& component) {
-    if (auto old = std::move(_detailComponent)) {
-        auto* oldComponent = dynamic_cast<ZkComponent*>(old.get());
-        if (oldComponent) oldComponent->componentWillDisappear();
-        if (auto view = ZkViewOfComponent(old)) view->removeFromSuperview();
-        if (oldComponent) oldComponent->componentDidDisappear();
-    }
-    if (!component) return;
-    _detailComponent = component;
-    auto* newComponent = dynamic_cast<ZkComponent*>(component.get());
-    if (newComponent) newComponent->componentWillDisplay();
-    if (auto view = ZkViewOfComponent(component)) {
-        view->setFrame(kDetailFrame);
-        _containerView->addSubview(view);
-    }
-    if (newComponent) newComponent->componentDidDisplay();
+    ZkTradeFrameParts::replaceDetail(*_containerView, _detailComponent, component);
 }
 
 void ZkTradeMainPage::showTab(const ZkMenuItemInfoEx& tab) {
@@ -393,9 +300,7 @@ void ZkTradeMainPage::switchToTabType(int32_t type) {
 // --- Logout -----------------------------------------------------------------------------------
 
 void ZkTradeMainPage::_logoutAll() {
-    auto alert = pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
-        kLogoutTitle, kLogoutQuestion, alertDelegate_, "确定", {"取消"});
-    alert->show();
+    ZkTradeFrameParts::showLogoutAlert(alertDelegate_);
 }
 
 void ZkTradeMainPage::alertView_clickedButtonAtIndex(pf::AlertView&, int buttonIndex) {
