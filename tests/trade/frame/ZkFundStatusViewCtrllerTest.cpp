@@ -9,6 +9,8 @@
 
 #include "net/PacketWire.h"
 #include "sim/handlers/counter.h"
+#include "trade/frame/ZkTradeMainPage.h"
+#include "trade/frame/ZkTradeMarginPage.h"
 #include "trade/packets/ZkBankTransferPackets.h"
 #include "trade/packets/ZkFuturesPackets.h"
 #include "trade/session/TradeLoginFixture.h"
@@ -106,6 +108,21 @@ protected:
         pressConfirm();
         ASSERT_TRUE(pumpUntil([&] { return session()->currentAccount() == key; }));
         settle();
+        // The trade tab's frame has a balance bar of its own that asks too: wait for its answer
+        // and count only the requests that come after it.
+        if (auto own = frameBar()) {
+            ASSERT_TRUE(pumpUntil([&] { return own->pendingQueries().empty(); }));
+        }
+        firstLine = requests.all().size();
+    }
+    std::shared_ptr<ZkFundStatusViewCtrller> frameBar() const {
+        auto found = root->componentsDic().find("tradehome");
+        if (found == root->componentsDic().end()) return nullptr;
+        if (auto page = std::dynamic_pointer_cast<ZkTradeMainPage>(found->second))
+            return page->fundStatusCtrlView();
+        if (auto page = std::dynamic_pointer_cast<ZkTradeMarginPage>(found->second))
+            return page->fundStatusCtrlView();
+        return nullptr;
     }
     // The bar as the trade frames build it, in the window.
     void buildBar(bool margin) {
@@ -117,8 +134,9 @@ protected:
     }
     std::vector<std::string> linesOf(const std::string& prefix) {
         std::vector<std::string> out;
-        for (const auto& line : requests.all())
-            if (line.find(prefix) != std::string::npos) out.push_back(line);
+        const auto all = requests.all();
+        for (size_t i = firstLine; i < all.size(); ++i)
+            if (all[i].find(prefix) != std::string::npos) out.push_back(all[i]);
         return out;
     }
     sim::FundAccount capital(const std::string& account) {
@@ -143,12 +161,12 @@ protected:
     }
 
     std::shared_ptr<ZkFundStatusViewCtrller> bar;
+    // The first request line that the tests look at.
+    size_t firstLine = 0;
 };
 
 TEST_F(FundStatusBarCountersTest, AfterADemoLoginTheBarShowsTheSimulatorsCapital) {
     logIn(kStock, "310001001");
-    // The trade frame the login lands on has a bar of its own; only this bar's requests count.
-    const size_t earlier = linesOf("103/405 ").size();
     buildBar(false);
     bar->componentDidDisplay();
     ASSERT_TRUE(answered());
@@ -162,7 +180,7 @@ TEST_F(FundStatusBarCountersTest, AfterADemoLoginTheBarShowsTheSimulatorsCapital
         std::stod(row->balanceLabel()->text()) + std::stod(row->marketValueLabel()->text()));
     EXPECT_EQ(row->assetsLabel()->text(), assets);
     const auto sent = linesOf("103/405 ");
-    ASSERT_EQ(sent.size(), earlier + 1);
+    ASSERT_EQ(sent.size(), 1u);
     EXPECT_NE(sent.back().find("money_type=0"), std::string::npos) << sent.back();
     EXPECT_NE(sent.back().find("fund_account=310001001"), std::string::npos) << sent.back();
 }
@@ -204,7 +222,6 @@ TEST_F(FundStatusBarCountersTest, TheFuturesQueryShowsTheFuturesFundsWithoutMark
 
 TEST_F(FundStatusBarCountersTest, EveryDisplayAsksAgainSoAnOrderShowsInTheFigures) {
     logIn(kStock, "310001001");
-    const size_t earlier = linesOf("103/405 ").size();
     buildBar(false);
     bar->componentDidDisplay();
     ASSERT_TRUE(answered());
@@ -219,7 +236,7 @@ TEST_F(FundStatusBarCountersTest, EveryDisplayAsksAgainSoAnOrderShowsInTheFigure
     bar->componentDidDisplay();
     ASSERT_TRUE(answered());
     expectFigures(before.currentBalance + 10, before.enableBalance() + 10);
-    EXPECT_EQ(linesOf("103/405 ").size(), earlier + 3);
+    EXPECT_EQ(linesOf("103/405 ").size(), 3u);
 }
 
 TEST_F(FundStatusBarCountersTest, AnAnswerToAnotherRequestIsNotTaken) {
