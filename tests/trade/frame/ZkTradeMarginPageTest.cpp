@@ -13,6 +13,7 @@
 #include "platform/ui/AlertView.h"
 #include "sim/handlers/counter.h"
 #include "trade/frame/TradeFuncFixture.h"
+#include "trade/frame/ZkAccountInfoView.h"
 #include "trade/frame/ZkEntrustInfo.h"
 #include "trade/frame/ZkFundStatusViewCtrller.h"
 #include "trade/frame/ZkTradeFrameParts.h"
@@ -200,6 +201,42 @@ TEST_F(TradeMarginPageTest, AMarginLoginOpensTheMarginFrameWithItsMenusAndTheFir
     EXPECT_EQ(detail->displays, 1);
     EXPECT_EQ(page->fundStatusCtrlView()->formerPageTitle(), nameOf("1-21-9-2-1"));
     EXPECT_EQ(page->fundStatusCtrlView()->formerPageTitle(), "融资买入");
+}
+
+TEST_F(TradeMarginPageTest, TheFramesPartsSitWhereTheTradeTabLaysThemOut) {
+    auto page = loggedInFrame();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->containerView()->frame(), pf::Rect(0, 0, 1024, 688));
+    EXPECT_EQ(page->tradeMainFuncListView()->frame(), pf::Rect(0, 70, 280, 569));
+    EXPECT_EQ(page->menuBar()->frame(), pf::Rect(0, 639, 1024, 49));
+    EXPECT_EQ(page->accountInfoView()->frame(), pf::Rect(0, 36, 280, 34));
+    EXPECT_EQ(page->fundStatusCtrlView()->view()->frame(), pf::Rect(280, -1, 745, 36));
+    EXPECT_TRUE(page->fundStatusCtrlView()->view()->clipsToBounds());
+    // Each part in the container, the detail page over the others.
+    for (const auto& part : std::vector<std::shared_ptr<pf::View>>{
+             page->tradeMainFuncListView(), page->menuBar(), page->accountInfoView(),
+             page->fundStatusCtrlView()->view()})
+        EXPECT_EQ(part->superview(), page->containerView());
+    EXPECT_EQ(page->containerView()->subviews().back(), madePages().at(0));
+}
+
+TEST_F(TradeMarginPageTest, TappingAFunctionReplacesTheDetailPageAndTheBalanceBarsTitle) {
+    auto page = loggedInFrame();
+    ASSERT_TRUE(page);
+    ASSERT_EQ(madePages().size(), 1u);
+    auto first = madePages()[0];
+    const std::string title = nameOf("1-21-9-2-2");
+    ASSERT_FALSE(title.empty());
+    driver->tap(driver->theByText(title));
+    driver->runUntilIdle();
+    EXPECT_EQ(selectedType(*page), 108);
+    ASSERT_EQ(madePages().size(), 2u);
+    EXPECT_EQ(page->detailComponent(), madePages()[1]);
+    EXPECT_EQ(madePages()[1]->displays, 1);
+    EXPECT_EQ(first->disappears, 1);
+    EXPECT_EQ(first->superview(), nullptr);
+    EXPECT_EQ(page->fundStatusCtrlView()->formerPageTitle(), title);
+    EXPECT_EQ(page->titleLabel()->text(), "融资融券") << "the menu stays";
 }
 
 TEST_F(TradeMarginPageTest, TheBalanceBarShowsTheSimulatorsCreditFigures) {
