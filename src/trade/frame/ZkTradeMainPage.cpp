@@ -202,6 +202,7 @@ void ZkTradeMainPage::componentDidDisplay() {
         titleLabel_->setText(tab->title());
         _reloadMenuFuncListWithMenuID(tab->menuID());
         _menuBar->selectItemWithType(tab->type());
+        shownMenuType_ = tab->type();
     }
     _menuBar->setHidden(false);
     _menuBar->sendRequest();
@@ -215,6 +216,9 @@ void ZkTradeMainPage::componentDidDisappear() {
         listening_ = false;
     }
     _menuBar->setHidden(true);
+    // The next display makes the tab's page anew; until then the page must not go on running
+    // (quote pushes, queries) behind a hidden tab.
+    _replaceDetail(nullptr);
 }
 
 bool ZkTradeMainPage::handleMessage(const std::shared_ptr<ZkMessage>& message) {
@@ -275,9 +279,13 @@ void ZkTradeMainPage::showTab(const ZkMenuItemInfoEx& tab) {
 
 void ZkTradeMainPage::menuBar_clickedWithMenuItem(ZkMenuBar*, ZkMenuItem& item) {
     if (item.menuID() == kLogoutMenuID) {
+        // Logout is a question, not a tab to stay on: the bar marks the tab still shown, so that
+        // the list and the bar agree and the logout item can be tapped again.
+        if (shownMenuType_) _menuBar->selectItemWithType(*shownMenuType_);
         _logoutAll();
         return;
     }
+    shownMenuType_ = item.tag();
     titleLabel_->setText(item.title());
     _reloadMenuFuncListWithMenuID(item.menuID());
 }
@@ -293,8 +301,11 @@ void ZkTradeMainPage::listTable_selectedWithItem(ZkTradeListTable&,
 void ZkTradeMainPage::switchToTabType(int32_t type) {
     if (type != kSuitabilityMenuType || _mainMenuArray.empty()) return;
     _menuBar->selectItemWithType(kSuitabilityMenuType);
-    for (const auto& tab : _mainMenuArray)
-        if (tab->type() == kSuitabilityMenuType) showTab(*tab);
+    for (const auto& tab : _mainMenuArray) {
+        if (tab->type() != kSuitabilityMenuType) continue;
+        shownMenuType_ = kSuitabilityMenuType;
+        showTab(*tab);
+    }
 }
 
 // --- Logout -----------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,4 +123,6 @@ private:
     int32_t _tabArrayNum = 0;
     std::shared_ptr<pf::AlertViewDelegate> alertDelegate_;
     bool listening_ = false;
+    // The menu type of the tab shown, which the bar marks again after the logout question.
+    std::optional<int32_t> shownMenuType_;
 };

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <iostream>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,8 +33,8 @@ protected:
     void SetUp() override {
         TradeFuncFixture::SetUp();
         for (int n = 1; n <= 28; ++n) setSwitch("1-21-4-" + std::to_string(n), true);
-        for (const char* id : {"1-21-6-1", "1-21-6-2", "1-21-6-3", "1-21-6-4", "1-21-6-5",
-                               "1-21-2", "1-21-12", "1-21-16"})
+        for (const char* id : {"1-21-6-1", "1-21-6-2", "1-21-6-3", "1-21-6-4", "1-21-6-5", "1-21-2",
+                               "1-21-12", "1-21-16"})
             setSwitch(id, true);
         // No menu beyond the fixed ones unless a test adds it.
         for (const char* id : {"1-21-5", "1-21-17", "1-21-8", "1-21-11", "1-21-7", "1-21-4-27",
@@ -91,8 +91,8 @@ TEST_F(TradeMainPageTest, WithoutAddedFunctionsTheFourFixedTabsStandInOrder) {
 }
 
 TEST_F(TradeMainPageTest, AddedFunctionsBringTheirTabsNamedByTheirAddedNames) {
-    for (const char* id : {"1-21-5", "1-21-17", "1-21-8", "1-21-11", "1-21-7", "1-21-4-27",
-                           "1-21-13"})
+    for (const char* id :
+         {"1-21-5", "1-21-17", "1-21-8", "1-21-11", "1-21-7", "1-21-4-27", "1-21-13"})
         setAdded(id, true);
     ZkConfigration::writeRtMemoryWithKey_WithValue("menu_etf_name", pf::Value(""));
     make();
@@ -115,7 +115,7 @@ TEST_F(TradeMainPageTest, TheTabIndexChoosesTheTabShownOnDisplay) {
         const char* title;
     };
     const Case cases[] = {
-        {nullptr, 576, "证券交易"}, {"0", 576, "证券交易"},  {"-1", 576, "证券交易"},
+        {nullptr, 576, "证券交易"}, {"0", 576, "证券交易"},    {"-1", 576, "证券交易"},
         {"4", 576, "证券交易"},     {"junk", 576, "证券交易"}, {"1", 514, "银证转账"},
         {"2", 513, "密码修改"},
     };
@@ -157,8 +157,8 @@ TEST_F(TradeMainPageTest, AQuickOrderOpensItsEntryOnceWithTheRequest) {
     // Sell maps to the sell entry; an unknown request type goes to the buy entry.
     const Case cases[] = {{1, 3}, {0, 2}, {3, 3}, {7, 2}};
     for (const auto& c : cases) {
-        make({{"entrustinfo", pf::Value(std::static_pointer_cast<pf::Object>(
-                                  order(c.requestType)))}});
+        make({{"entrustinfo",
+               pf::Value(std::static_pointer_cast<pf::Object>(order(c.requestType)))}});
         page->componentDidDisplay();
         EXPECT_EQ(selectedType(), c.functionType) << c.requestType;
         auto shown = std::dynamic_pointer_cast<RecordingFuncPage>(page->detailComponent());
@@ -237,7 +237,7 @@ TEST_F(TradeMainPageTest, TheSuitabilityTabIsShownOnRequestOnlyWhenItIsThere) {
 }
 
 TEST_F(TradeMainPageTest, TheLogoutTabAsksFirstAndCancelChangesNothing) {
-    make();
+    make({{"tabArrayNum", pf::Value("1")}});  // the bank transfer tab, menu type 4
     page->componentDidDisplay();
     auto detail = page->detailComponent();
     auto logout = ZkMenuItem::initWithFrame({});
@@ -251,7 +251,21 @@ TEST_F(TradeMainPageTest, TheLogoutTabAsksFirstAndCancelChangesNothing) {
     EXPECT_EQ(alert->buttonTitleAtIndex(1), "取消");
     page->alertView_clickedButtonAtIndex(*alert, 1);
     EXPECT_EQ(page->detailComponent(), detail);
-    EXPECT_EQ(page->titleLabel()->text(), "证券交易");
+    EXPECT_EQ(page->titleLabel()->text(), "银证转账");
+    EXPECT_EQ(page->menuBar()->selectedType(), 4) << "the bar marks the tab still shown";
+}
+
+TEST_F(TradeMainPageTest, AHiddenFrameRunsNoDetailPageAndTheNextDisplayMakesItAnew) {
+    make();
+    page->componentDidDisplay();
+    auto first = page->detailComponent();
+    ASSERT_TRUE(first);
+    page->componentDidDisappear();
+    EXPECT_FALSE(page->detailComponent());
+    EXPECT_FALSE(std::dynamic_pointer_cast<pf::View>(first)->superview());
+    page->componentDidDisplay();
+    EXPECT_TRUE(page->detailComponent());
+    EXPECT_NE(page->detailComponent(), first);
 }
 
 // ---- The trade tab after a real login, against the simulator's counters
@@ -259,8 +273,8 @@ TEST_F(TradeMainPageTest, TheLogoutTabAsksFirstAndCancelChangesNothing) {
 class TradeMainPageCountersTest : public zktradelogintest::TradeLoginFixture {
 protected:
     void logInThroughTheForm(const std::string& account) {
-        const std::string key = std::string(ZkTradeConfigration::kTradeTypeNameStock) + "-" +
-                                account;
+        const std::string key =
+            std::string(ZkTradeConfigration::kTradeTypeNameStock) + "-" + account;
         requestTradePage(ZkTradeConfigration::kMsgLoginAgain, key);
         auto login = shownLoginPage();
         ASSERT_TRUE(login);
