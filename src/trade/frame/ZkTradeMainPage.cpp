@@ -2,21 +2,11 @@
 
 #include <cstdlib>
 
-#include "config/ZkConfigration.h"
-#include "config/ZkRequirementsConfig.h"
 #include "frame/ZkComponentFactory.h"
 #include "frame/ZkMenuItemInfo.h"
-#include "frame/ZkMessageCenter.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "trade/frame/ZkAccountInfoView.h"
 #include "trade/frame/ZkEntrustInfo.h"
-#include "trade/frame/ZkFundStatusViewCtrller.h"
-#include "trade/frame/ZkTradeFrameParts.h"
 #include "trade/frame/ZkTradeMainFuncEntity.h"
 #include "trade/frame/ZkTradeMainMenuLists.h"
-#include "trade/session/ZkTradeConfigration.h"
 
 namespace {
 
@@ -65,25 +55,15 @@ int32_t functionTypeForEntrustType(int32_t type) {
     }
 }
 
-using LogoutAlertDelegate = ZkTradeFrameAlertRelay<ZkTradeMainPage>;
-
 }  // namespace
 
 ZkTradeMainPage::ZkTradeMainPage(const pf::Rect& frame, std::shared_ptr<ZkEntrustInfo> entrustInfo)
-    : ZkViewPage(frame), entrustInfo_(std::move(entrustInfo)) {
-    setNavigationStatus(1);
-    setMenuStatus(2);
-    setPageCacheType(1);
-}
-
-ZkTradeMainPage::~ZkTradeMainPage() {
-    if (_menuBar) _menuBar->setHidden(true);
-}
+    : ZkTradeFramePage(frame, std::move(entrustInfo)) {}
 
 std::shared_ptr<ZkTradeMainPage> ZkTradeMainPage::initWithFrame_entrust(
     const pf::Rect& frame, const std::shared_ptr<ZkEntrustInfo>& entrustInfo) {
     auto page = std::make_shared<ZkTradeMainPage>(frame, entrustInfo);
-    page->build();
+    page->build({.marginAccount = false, .menuDivider = false, .menuBarColour = "#FF0000"}, kTabs);
     return page;
 }
 
@@ -108,136 +88,23 @@ std::shared_ptr<ZkTradeMainPage> ZkTradeMainPage::createTradeMainPageOfLib(
     return initWithFrame_entrust(kPageFrame, ZkTradeFrameParts::entrustInfoOf(params));
 }
 
-void ZkTradeMainPage::build() {
-    alertDelegate_ = std::make_shared<LogoutAlertDelegate>(
-        std::static_pointer_cast<ZkTradeMainPage>(shared_from_this()));
-    _initialization();
-    _createSimpleTitleView();
-    _createMenuTabbarView();
-    _createAccountInfoView();
-    _createFundStatusView();
-}
-
-void ZkTradeMainPage::_initialization() {
-    setAutoresizesSubviews(true);
-    setBackgroundColor(ZkConfigration::uiColorFromString("#E7E7E7FF"));
-    _containerView = std::make_shared<pf::View>(bounds());
-    _containerView->setAutoresizesSubviews(false);
-    addSubview(_containerView);
-    auto menuBackground = std::make_shared<pf::ImageView>(pf::Rect{280, 639, 744, 49});
-    menuBackground->setImage(ZkConfigration::getImgFile("bottom_menu_bgd"));
-    _containerView->addSubview(menuBackground);
-    _mainPageMenuFuncDic.clear();
-    _mainMenuArray.clear();
-}
-
-void ZkTradeMainPage::_createSimpleTitleView() {
-    _titleView = ZkTradeFrameParts::createTitleBar(titleLabel_);
-    _containerView->addSubview(_titleView);
-}
-
-void ZkTradeMainPage::_createMainFuncListView() {
-    _tradeMainFuncListView = ZkTradeListTable::initWithFrame({0, 70, 280, 569});
-    _tradeMainFuncListView->setBackgroundColor(ZkConfigration::uiColorFromString("#1b1b1b"));
-    _tradeMainFuncListView->setDelegate(
-        std::static_pointer_cast<ZkTradeMainPage>(shared_from_this()));
-    _containerView->addSubview(_tradeMainFuncListView);
-}
-
-void ZkTradeMainPage::_createMenuTabbarView() {
-    _createMainFuncListView();
-    _menuBar = ZkMenuBar::initWithFrame({0, 639, 1024, 49});
-    _menuBar->setBackgroundColor(ZkConfigration::uiColorFromString("#FF0000"));
-    _menuBar->setDelegate(std::static_pointer_cast<ZkTradeMainPage>(shared_from_this()));
-    _menuBar->setSplitOffset(281);
-    _menuBar->addMarqee();
-    _containerView->addSubview(_menuBar);
-
-    _mainMenuArray = tabRecords();
-    _menuBar->loadLeftItemsFromSource(ZkMenuSource(_mainMenuArray.begin(), _mainMenuArray.end()));
-    _mainPageMenuFuncDic = _createEntityListWithMenuArray(_mainMenuArray);
-}
-
-std::vector<std::shared_ptr<ZkMenuItemInfoEx>> ZkTradeMainPage::tabRecords() const {
-    return ZkTradeFrameParts::tabRecords(kTabs);
-}
-
 std::map<uint32_t, ZkTradeMainPage::EntityList> ZkTradeMainPage::_createEntityListWithMenuArray(
     const std::vector<std::shared_ptr<ZkMenuItemInfoEx>>& tabs) const {
     return ZkTradeMainMenuLists::createEntityListWithMenuArray(
         std::vector<std::shared_ptr<ZkMenuItemInfo>>(tabs.begin(), tabs.end()));
 }
 
-void ZkTradeMainPage::_createAccountInfoView() {
-    _accountInfoView = ZkAccountInfoView::initWithFrame(ZkAccountInfoView::kFrame);
-    _containerView->addSubview(_accountInfoView);
+void ZkTradeMainPage::showMenuOnDisplay() {
+    // Compared unsigned, so that a negative index counts as too large.
+    const auto index = static_cast<uint32_t>(_tabArrayNum);
+    showMenu(*_mainMenuArray[index < _mainMenuArray.size() ? index : 0]);
 }
-
-void ZkTradeMainPage::_createFundStatusView() {
-    _fundStatusCtrlView = ZkFundStatusViewCtrller::initWithNibName_bundle();
-    _fundStatusCtrlView->setMarginAccount(false);
-    _fundStatusCtrlView->view()->setClipsToBounds(true);
-    _fundStatusCtrlView->setViewsFrame(ZkFundStatusViewCtrller::kFrame);
-    _containerView->addSubview(_fundStatusCtrlView->view());
-}
-
-void ZkTradeMainPage::setFrame(const pf::Rect& frame) {
-    ZkViewPage::setFrame(frame);
-    if (_containerView) _containerView->setFrame(bounds());
-}
-
-// --- Display ----------------------------------------------------------------------------------
-
-void ZkTradeMainPage::componentDidDisplay() {
-    if (_fundStatusCtrlView) _fundStatusCtrlView->componentDidDisplay();
-    if (!listening_) {
-        ZkMessageCenter::registerListener_withEvent(
-            std::static_pointer_cast<ZkTradeMainPage>(shared_from_this()), kOrderPlacedMessage);
-        listening_ = true;
-    }
-    if (!_mainMenuArray.empty()) {
-        // Compared unsigned, so that a negative index counts as too large.
-        const auto index = static_cast<uint32_t>(_tabArrayNum);
-        const auto& tab = _mainMenuArray[index < _mainMenuArray.size() ? index : 0];
-        titleLabel_->setText(tab->title());
-        _reloadMenuFuncListWithMenuID(tab->menuID());
-        _menuBar->selectItemWithType(tab->type());
-        shownMenuType_ = tab->type();
-    }
-    _menuBar->setHidden(false);
-    _menuBar->sendRequest();
-}
-
-void ZkTradeMainPage::componentDidDisappear() {
-    if (_fundStatusCtrlView) _fundStatusCtrlView->componentDidDisappear();
-    if (listening_) {
-        ZkMessageCenter::cancelListener_withEvent(
-            std::static_pointer_cast<ZkTradeMainPage>(shared_from_this()), kOrderPlacedMessage);
-        listening_ = false;
-    }
-    _menuBar->setHidden(true);
-    // The next display makes the tab's page anew; until then the page must not go on running
-    // (quote pushes, queries) behind a hidden tab.
-    _replaceDetail(nullptr);
-}
-
-bool ZkTradeMainPage::handleMessage(const std::shared_ptr<ZkMessage>& message) {
-    if (message && message->number == kOrderPlacedMessage && _fundStatusCtrlView)
-        _fundStatusCtrlView->componentDidDisplay();
-    return true;
-}
-
-// The balance bar has no refresh of its own beyond its display, which the frame already drives.
-void ZkTradeMainPage::sendRequest() {}
-
-// --- Menus and functions ----------------------------------------------------------------------
 
 void ZkTradeMainPage::_reloadMenuFuncListWithMenuID(uint32_t menuID) {
     auto found = _mainPageMenuFuncDic.find(menuID);
     if (found == _mainPageMenuFuncDic.end() || found->second.empty()) return;
     const EntityList& list = found->second;
-    _tradeMainFuncListView->setAllItemArray(
-        std::vector<std::shared_ptr<ZkTradeListItem>>(list.begin(), list.end()));
+    _tradeMainFuncListView->setAllItemArray(ZkTradeMainMenuLists::listItemsOf(list));
     _tradeMainFuncListView->reloadData();
 
     std::shared_ptr<ZkTradeMainFuncEntity> entry;
@@ -258,62 +125,12 @@ void ZkTradeMainPage::_reloadMenuFuncListWithMenuID(uint32_t menuID) {
             type = first->type() == 0 ? 2 : first->type();
         }
     }
-    _tradeMainFuncListView->selectItemWithType(type);
-    _replaceDetail(_createDetailComponentWithEntity(*entry));
-    _fundStatusCtrlView->setTitle(entry->title());
-}
-
-std::shared_ptr<pf::Object> ZkTradeMainPage::_createDetailComponentWithEntity(
-    ZkTradeMainFuncEntity& entity) {
-    return ZkTradeFrameParts::createDetailComponent(entity, entrustInfo_);
-}
-
-void ZkTradeMainPage::_replaceDetail(const std::shared_ptr<pf::Object>& component) {
-    ZkTradeFrameParts::replaceDetail(*_containerView, _detailComponent, component);
-}
-
-void ZkTradeMainPage::showTab(const ZkMenuItemInfoEx& tab) {
-    titleLabel_->setText(tab.title());
-    _reloadMenuFuncListWithMenuID(tab.menuID());
-}
-
-void ZkTradeMainPage::menuBar_clickedWithMenuItem(ZkMenuBar*, ZkMenuItem& item) {
-    if (item.menuID() == kLogoutMenuID) {
-        // Logout is a question, not a tab to stay on: the bar marks the tab still shown, so that
-        // the list and the bar agree and the logout item can be tapped again.
-        if (shownMenuType_) _menuBar->selectItemWithType(*shownMenuType_);
-        _logoutAll();
-        return;
-    }
-    shownMenuType_ = item.tag();
-    titleLabel_->setText(item.title());
-    _reloadMenuFuncListWithMenuID(item.menuID());
-}
-
-void ZkTradeMainPage::listTable_selectedWithItem(ZkTradeListTable&,
-                                                 const std::shared_ptr<ZkTradeListItem>& item) {
-    auto entity = std::dynamic_pointer_cast<ZkTradeMainFuncEntity>(item);
-    if (!entity) return;
-    _replaceDetail(_createDetailComponentWithEntity(*entity));
-    _fundStatusCtrlView->setTitle(entity->title());
+    openEntry(*entry, type);
 }
 
 void ZkTradeMainPage::switchToTabType(int32_t type) {
     if (type != kSuitabilityMenuType || _mainMenuArray.empty()) return;
     _menuBar->selectItemWithType(kSuitabilityMenuType);
-    for (const auto& tab : _mainMenuArray) {
-        if (tab->type() != kSuitabilityMenuType) continue;
-        shownMenuType_ = kSuitabilityMenuType;
-        showTab(*tab);
-    }
-}
-
-// --- Logout -----------------------------------------------------------------------------------
-
-void ZkTradeMainPage::_logoutAll() {
-    ZkTradeFrameParts::showLogoutAlert(alertDelegate_);
-}
-
-void ZkTradeMainPage::alertView_clickedButtonAtIndex(pf::AlertView&, int buttonIndex) {
-    if (buttonIndex == 0) ZkTradeConfigration::tradeLogout();
+    for (const auto& tab : _mainMenuArray)
+        if (tab->type() == kSuitabilityMenuType) showMenu(*tab);
 }
