@@ -15,6 +15,7 @@
 #include "sim/fixture/Market.h"
 #include "sim/handlers/banks.h"
 #include "sim/handlers/counter.h"
+#include "sim/handlers/fundinfo.h"
 #include "sim/server/Handlers.h"
 
 namespace sim {
@@ -1061,7 +1062,7 @@ std::vector<Function> functions() {
          "报价回购可用资金"},
         {6304, anyCounterColumns(),
          none({"stock_code", "stock_name", "exchange_type", "cash_max", "cash_min"}), "ETF信息"},
-        {7413, anyCounterColumns(), none({"fund_code", "fund_name", "fund_company"}), "基金信息"},
+        {7413, anyCounterColumns(), counterQuery(fundQuoteInfo), "基金信息"},
         {7411, anyCounterColumns(),
          none({"fund_code", "fund_name", "current_amount", "enable_amount"}), "基金持仓"},
         {7414, anyCounterColumns(), none({"fund_company", "trans_account", "fund_account"}),

@@ -1,71 +1,84 @@
 #include "trade/frame/ZkTradeDetailView.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "config/ZkConfigration.h"
+#include "platform/base/Text.h"
+#include "platform/gfx/Graphics.h"
 
-// --- One row ------------------------------------------------------------------------------------
+// --- ZkTradeDetailColumnView
+// ----------------------------------------------------------------------
 
-ZkTradeDetailColumnView::ZkTradeDetailColumnView(const pf::Rect& frame) : pf::View(frame) {
-    setBackgroundColor(pf::Color::clear());
-    nameLabel_ = pf::Label::withFrame({});
-    nameLabel_->setBackgroundColor(pf::Color::clear());
-    nameLabel_->setTextAlignment(pf::TextAlignment::Left);
-    nameLabel_->setFont(ZkConfigration::systemFontOfSize(14));
-    nameLabel_->setTextColor(ZkConfigration::uiColorFromString("#8a8989"));
-    contentLabel_ = pf::Label::withFrame({});
-    contentLabel_->setBackgroundColor(pf::Color::clear());
-    contentLabel_->setTextAlignment(pf::TextAlignment::Left);
-    contentLabel_->setFont(ZkConfigration::systemFontOfSize(14));
-    addSubview(nameLabel_);
-    addSubview(contentLabel_);
+ZkTradeDetailColumnView::ZkTradeDetailColumnView(const pf::Rect& frame)
+    : pf::View(frame),
+      _columnLabel(std::make_shared<pf::Label>()),
+      _contentLabel(std::make_shared<pf::Label>()) {
+    _columnLabel->setTextAlignment(pf::TextAlignment::Right);
+    _columnLabel->setBackgroundColor(pf::Color::clear());
+    _columnLabel->setFont(ZkConfigration::systemFontOfSize(kFontSize));
+    _contentLabel->setTextAlignment(pf::TextAlignment::Left);
+    _contentLabel->setBackgroundColor(pf::Color::clear());
+    _contentLabel->setFont(pf::Font::systemFontOfSize(kFontSize));
+    addSubview(_columnLabel);
+    addSubview(_contentLabel);
 }
 
-void ZkTradeDetailColumnView::setColumnName(const std::string& caption) {
-    columnName_ = caption;
-    nameLabel_->setText(caption + ":");
+void ZkTradeDetailColumnView::setColumn(const std::string& name) {
+    _columnLabel->setText(pf::text::format("%s:", name.c_str()));
+    setNeedsLayout();
 }
 
-void ZkTradeDetailColumnView::setContent(const std::string& content) {
-    content_ = content;
-    contentLabel_->setText(content);
+void ZkTradeDetailColumnView::setContent(const std::string& text) {
+    _contentLabel->setText(text);
+}
+
+int32_t ZkTradeDetailColumnView::columnNameWidth() const {
+    if (columnNameWidth_ != 0) return columnNameWidth_;
+    return static_cast<int32_t>(
+        pf::textmetrics::sizeWithFont(_columnLabel->text(), _columnLabel->font()).width);
 }
 
 void ZkTradeDetailColumnView::setColumnNameWidth(int32_t width) {
     columnNameWidth_ = width;
-    layoutSubviews();
-}
-
-void ZkTradeDetailColumnView::layoutSubviews() {
-    const double w = std::trunc(frame().width());
-    const double h = frame().height();
-    // A caption wider than the row leaves the content no room rather than a negative width.
-    const double name = std::clamp<double>(columnNameWidth_, 0, std::max(0.0, w));
-    nameLabel_->setFrame({0, 0, name, h});
-    contentLabel_->setFrame({name, 0, std::max(0.0, w - name), h});
-}
-
-// --- The list -----------------------------------------------------------------------------------
-
-ZkTradeDetailView::ZkTradeDetailView(const pf::Rect& frame) : pf::ScrollView(frame) {}
-
-void ZkTradeDetailView::addColumn_content(const std::optional<std::string>& caption,
-                                          const std::optional<std::string>& content) {
-    if (!caption || !content) return;
-    _columns.push_back(*caption);
-    _contents.push_back(*content);
-    auto row = ZkTradeDetailColumnView::initWithFrame({});
-    row->setColumnName(*caption);
-    row->setContent(*content);
-    addSubview(row);
     setNeedsLayout();
 }
 
-void ZkTradeDetailView::addColumns_contents(const std::vector<std::string>& captions,
+void ZkTradeDetailColumnView::layoutSubviews() {
+    const double w = columnNameWidth();
+    const double W = bounds().width(), H = bounds().height();
+    _columnLabel->setFrame({0, 0, w, H});
+    _contentLabel->setFrame({w + kGap, 0, W - w - kGap, H});
+}
+
+// --- ZkTradeDetailView
+// ----------------------------------------------------------------------------
+
+ZkTradeDetailView::ZkTradeDetailView(const pf::Rect& frame) : pf::ScrollView(frame) {}
+
+bool ZkTradeDetailView::addColumn_content(const std::optional<std::string>& name,
+                                          const std::optional<std::string>& content) {
+    if (name && content) {
+        _columns.push_back(*name);
+        _contents.push_back(*content);
+        _addColumnView_content(*name, *content);
+    }
+    return true;
+}
+
+bool ZkTradeDetailView::addColumns_contents(const std::vector<std::string>& names,
                                             const std::vector<std::string>& contents) {
-    const size_t n = std::min(captions.size(), contents.size());
-    for (size_t i = 0; i < n; ++i) addColumn_content(captions[i], contents[i]);
+    const size_t n = std::min(names.size(), contents.size());
+    for (size_t i = 0; i < n; ++i) addColumn_content(names[i], contents[i]);
+    return true;
+}
+
+void ZkTradeDetailView::_addColumnView_content(const std::string& name,
+                                               const std::string& content) {
+    auto row = ZkTradeDetailColumnView::initWithFrame({});
+    row->setColumn(name);
+    row->setContent(content);
+    row->setColumnNameWidth(kRowNameWidth);
+    addSubview(row);
 }
 
 void ZkTradeDetailView::setColumnNameWidth(int32_t width) {
@@ -74,13 +87,13 @@ void ZkTradeDetailView::setColumnNameWidth(int32_t width) {
 }
 
 void ZkTradeDetailView::layoutSubviews() {
-    pf::ScrollView::layoutSubviews();
-    const auto& views = subviews();
-    for (size_t i = 0; i < views.size(); ++i) {
-        auto* row = dynamic_cast<ZkTradeDetailColumnView*>(views[i].get());
+    // Rows sit by their place among all the children, whatever else was added.
+    const auto& children = subviews();
+    for (size_t i = 0; i < children.size(); ++i) {
+        auto* row = dynamic_cast<ZkTradeDetailColumnView*>(children[i].get());
         if (!row) continue;
         row->setFrame({0, kRowHeight * static_cast<double>(i), kRowWidth, kRowHeight});
         if (_ColumnWidth != 0) row->setColumnNameWidth(_ColumnWidth);
     }
-    setContentSize({frame().width(), kRowHeight * static_cast<double>(views.size() + 1)});
+    setContentSize({bounds().width(), kRowHeight * static_cast<double>(children.size() + 1)});
 }

@@ -1,0 +1,66 @@
+#include "sim/handlers/fundinfo.h"
+
+#include <string>
+#include <vector>
+
+#include "sim/fixture/Market.h"
+#include "sim/fixture/Sectors.h"
+
+namespace sim {
+
+namespace {
+
+const std::vector<const char*> kColumns = {
+    "fund_code", "fund_name",   "fund_company",   "exchange_name", "nav",
+    "status",    "status_name", "person_invest",  "person_pace",   "mach_invest",
+    "mach_pace", "charge_type", "fund_risklevel", "position_str"};
+
+// The counter's status code of the list's status text.
+std::string statusCode(const std::string& text) {
+    if (text == "暂停申购") return "1";
+    if (text == "暂停赎回") return "2";
+    if (text == "认购期") return "3";
+    if (text == "暂停交易") return "4";
+    return "0";
+}
+
+}  // namespace
+
+Answer fundQuoteInfo(CounterService& s, const Request& r, Caller& c) {
+    (void)c;
+    const std::string code = field(r, "fund_code");
+    const std::string company = field(r, "fund_company");
+    std::vector<CounterRow> rows;
+    // The details of one fund: a request without a code names none.
+    if (code.empty()) return s.rows(r, rows, kColumns);
+    int index = 0;
+    for (const FundCompany& fc : fundCompanies()) {
+        if (!company.empty() && fc.code != company) continue;
+        for (const OpenFund& fund : fc.funds) {
+            ++index;
+            if (fund.code != code) continue;
+            auto sec = s.market().findCode(fund.code);
+            if (!sec) continue;
+            rows.push_back({{"fund_code", fund.code},
+                            {"fund_name", sec->name},
+                            {"fund_company", fc.code},
+                            // This function words the fund company's name in exchange_name.
+                            {"exchange_name", fc.name},
+                            {"nav", moneyText(sec->quote.latest)},
+                            {"status", statusCode(fund.status)},
+                            {"status_name", fund.status},
+                            {"person_invest", "1000.00"},
+                            {"person_pace", "100.00"},
+                            {"mach_invest", "100000.00"},
+                            {"mach_pace", "10000.00"},
+                            {"charge_type", "A"},
+                            {"fund_risklevel", "3"},
+                            {"position_str", std::to_string(index)}});
+            // A code names one fund: the first company that lists it answers.
+            return s.rows(r, rows, kColumns);
+        }
+    }
+    return s.rows(r, rows, kColumns);
+}
+
+}  // namespace sim
