@@ -20,6 +20,7 @@
 #include "platform/base/Timer.h"
 #include "platform/ui/View.h"
 #include "quote/ZkCodeInfo.h"
+#include "quote/ZkStockBasicInfo.h"
 
 namespace {
 
@@ -49,6 +50,9 @@ std::string percentDecoded(const std::string& s) {
     }
     return out;
 }
+
+constexpr uint32_t kMessageShowStock = 2015;
+constexpr uint32_t kMessageInfoDetail = 2017;
 
 // The page put on top of the root controller's left stack.
 void putOnTop(const std::shared_ptr<pf::Object>& component) {
@@ -395,7 +399,9 @@ void ZkHybridControl::openLink(const std::string& url) {
         showWebPage(address);
     } else if (operation == "colligate" || operation == "trend") {
         std::string code = percentDecoded(params["code"]);
-        int32_t type = static_cast<int32_t>(std::strtol(params["markettype"].c_str(), nullptr, 10));
+        // A market type is 16 bits wide.
+        int32_t type = static_cast<int32_t>(
+            static_cast<uint16_t>(std::strtol(params["markettype"].c_str(), nullptr, 10)));
         auto info = ZkCodeInfo::initWithCode_AndType(code, type);
         int position = returnOrderWithCodeInfo(*info);
         pf::Value::Array list;
@@ -403,12 +409,42 @@ void ZkHybridControl::openLink(const std::string& url) {
             list.push_back(pf::Value(std::static_pointer_cast<pf::Object>(c)));
         pf::Value::Dictionary p{{"codeList", pf::Value(list)},
                                 {"codeIndex", pf::Value(std::to_string(position))}};
-        putOnTop(ZkComponentFactory::createAndRegComponent_withParam_ID(
-            "compositepage", pf::Value(p), "compositepage"));
+        if (auto page = ZkComponentFactory::createAndRegComponent_withParam_ID(
+                "compositepage", pf::Value(p), "compositepage")) {
+            putOnTop(page);
+            return;
+        }
+        // Without a composite page in the registry the linked security opens in the quote page.
+        if (code.empty()) return;
+        auto message = ZkMessage::create(kMessageShowStock);
+        message->params()["basicInfo"] = pf::Value(std::static_pointer_cast<pf::Object>(
+            ZkStockBasicInfo::initWithName_code_andType("", code, type)));
+        ZkMessageCenter::sendMessage(message);
     } else if (operation == "info_content") {
-        sendTargetPage(
-            2003, ZkComponentFactory::createAndRegComponent_withParam_ID(
-                      "stockinformationDetailPageEx", pf::Value(), "stockinformationDetailPageEx"));
+        if (auto page = ZkComponentFactory::createAndRegComponent_withParam_ID(
+                "stockinformationDetailPageEx", pf::Value(), "stockinformationDetailPageEx")) {
+            sendTargetPage(2003, page);
+            return;
+        }
+        // Without that page the article at the link's position opens in the information detail
+        // page.
+        auto entry = [&](const char* key, size_t at) -> std::optional<std::string> {
+            auto pieces = pf::text::split(params[key], ",");
+            if (at >= pieces.size()) return std::nullopt;
+            return percentDecoded(pieces[at]);
+        };
+        const std::string& positionText = params["position"];
+        char* end = nullptr;
+        long at = std::strtol(positionText.c_str(), &end, 10);
+        if (positionText.empty() || *end != '\0' || at < 0) return;
+        auto serial = entry("serial", static_cast<size_t>(at));
+        if (!serial || serial->empty()) return;
+        auto message = ZkMessage::create(kMessageInfoDetail);
+        message->params()["serialNO"] = pf::Value(*serial);
+        message->params()["date"] = pf::Value(entry("date", static_cast<size_t>(at)).value_or(""));
+        message->params()["contentTitle"] =
+            pf::Value(entry("title", static_cast<size_t>(at)).value_or(""));
+        ZkMessageCenter::postMessage(message);
     }
 }
 

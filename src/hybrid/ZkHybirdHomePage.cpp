@@ -1,0 +1,286 @@
+#include "hybrid/ZkHybirdHomePage.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <set>
+
+#include "config/ZkConfigration.h"
+#include "config/ZkRequirementsConfig.h"
+#include "frame/ZkComponentFactory.h"
+#include "frame/ZkMessageCenter.h"
+#include "home/ZkColumnBar.h"
+#include "home/ZkExponentScrollWidgets.h"
+#include "home/ZkHomeFormat.h"
+#include "home/ZkPageSwitchWidgets.h"
+#include "home/ZkSelfStockTableView.h"
+#include "hybrid/ZkHybirdPages.h"
+#include "info/ZkInfoTitleModel.h"
+#include "net/ZkInfoPackets.h"
+#include "net/ZkNetEvent.h"
+#include "net/ZkNetworkController.h"
+#include "platform/ui/ImageView.h"
+#include "trade/session/ZkTradeConfigration.h"
+
+namespace {
+
+const ZkComponentClassRegistrar kRegistrar(ZkHybirdHomePage::kClassName, ZkHybirdHomePage::kCreator,
+                                           &ZkHybirdHomePage::createHybirdHomePage);
+
+std::shared_ptr<ZkHybirdHomePage> gInstance;
+// Set until the announcement has been asked for once in this process.
+std::atomic<bool> gAfficheDue{true};
+
+std::string configuredPage(const char* key, const char* fallback) {
+    auto v = ZkConfigration::readConfigTextWithKey(key);
+    return v && !v->empty() ? *v : std::string(fallback);
+}
+
+std::shared_ptr<pf::ImageView> imageView(const char* name, const pf::Rect& frame) {
+    auto view = pf::ImageView::withFrame(frame);
+    view->setImage(ZkConfigration::getImgFile(name));
+    return view;
+}
+
+std::shared_ptr<ZkHybirdBasePage> webPart(const pf::Rect& frame, const std::string& start) {
+    auto page = ZkHybirdBasePage::initWithFrame(frame);
+    page->setBackgroundColor(pf::Color::clear());
+    page->setStartPage(start);
+    return page;
+}
+
+}  // namespace
+
+ZkHybirdHomePage::ZkHybirdHomePage() : ZkViewPage(pf::Rect{0, 0, 1024, 748}) {
+    setNavigationStatus(1);
+    setMenuStatus(2);
+    setPageCacheType(2);
+}
+
+ZkHybirdHomePage::~ZkHybirdHomePage() {
+    if (exponentScorll_) exponentScorll_->unSubscribeAllExponentAutoPushListener();
+    if (marqueeView_) marqueeView_->endRoll();
+}
+
+std::shared_ptr<pf::Object> ZkHybirdHomePage::createHybirdHomePage(const pf::Value&) {
+    return sharedManager();
+}
+
+std::shared_ptr<ZkHybirdHomePage> ZkHybirdHomePage::sharedManager() {
+    if (!gInstance) {
+        gInstance = std::make_shared<ZkHybirdHomePage>();
+        gInstance->init();
+    }
+    return gInstance;
+}
+
+void ZkHybirdHomePage::freeInstance() {
+    gInstance.reset();
+}
+
+void ZkHybirdHomePage::resetForTesting() {
+    freeInstance();
+    gAfficheDue = true;
+}
+
+void ZkHybirdHomePage::init() {
+    auto self = std::static_pointer_cast<ZkHybirdHomePage>(
+        static_cast<pf::View*>(this)->shared_from_this());
+    const int64_t mode = ZkConfigration::integerOfValue(
+        ZkConfigration::readConfigWithKey("home_page_mode").value_or(pf::Value()));
+    contantView_ = pf::View::withFrame({0, 0, 1024, 748});
+    contantView_->setBackgroundColor(
+        mode == 2 ? ZkConfigration::uiColorFromString("#F2F2F2")
+                  : pf::Color::patternImage(ZkConfigration::getImgFile("bgd")));
+
+    // The navigation column follows the content page's rule: the configured page, else the
+    // bundle's own.
+    leftHybirdView_ =
+        webPart({0, 0, 280, 660}, configuredPage("web_url_home_navigation_pad", kNavigationPage));
+    contantView_->addSubview(leftHybirdView_);
+
+    rightHybirdView_ =
+        webPart({280, 80, 744, 537}, configuredPage("web_url_home_content_pad", kContentPage));
+    contantView_->addSubview(rightHybirdView_);
+
+    exponentScorll_ = ZkPageSwitchWidgets::initWithScreenNum_splitScreenNum({280, 0, 747, 80}, 3);
+    contantView_->addSubview(exponentScorll_);
+    addIndexSubViews();
+
+    columnBar_ = ZkColumnBar::initWithScreenNum_splitScreenNum({280, 617, 744, 44}, 8);
+    contantView_->addSubview(columnBar_);
+
+    contantView_->addSubview(imageView("paomadengbg", {0, 660, 1024, 28}));
+    contantView_->addSubview(imageView("mi_paomadeng", {3, 663, 24, 24}));
+    contantView_->addSubview(imageView("line_paomadeng", {30, 660, 2, 28}));
+    marqueeView_ = ZkMarqueeView::initWithFrame({35, 660, 1024, 28});
+    marqueeView_->setBackgroundColor(pf::Color::clear());
+    marqueeView_->addRollView(ZkInfoMarqueeItemView::initWithFrame());
+    marqueeView_->addRollView(ZkInfoMarqueeItemView::initWithFrame());
+    marqueeView_->setDelegate(std::static_pointer_cast<ZkMarqueeViewDelegate>(self));
+    contantView_->addSubview(marqueeView_);
+
+    addSubview(contantView_);
+    ZkTradeConfigration::loadAccountBracheInfo();
+    getFuturesMarket();
+    loadAffiche();
+}
+
+void ZkHybirdHomePage::addIndexSubViews() {
+    const int64_t mode = ZkConfigration::integerOfValue(
+        ZkConfigration::readConfigWithKey("home_page_mode").value_or(pf::Value()));
+    const std::string text = ZkConfigration::readConfigTextWithKey("home_indexs").value_or("");
+    for (const auto& piece : zkhome::split(text, ',')) {
+        const std::string entry = zkhome::trim(piece);
+        if (entry.empty()) continue;
+        const auto parts = zkhome::split(entry, '-');
+        if (parts.size() < 2) continue;
+        const std::string type = zkhome::trim(parts[0]), code = zkhome::trim(parts[1]);
+        if (type.empty() || code.empty()) continue;
+        auto tile = ZkExponentScrollWidgets::initWithCode_code_type(
+            {0, 0, 248, 80}, code, static_cast<int32_t>(std::strtol(type.c_str(), nullptr, 10)));
+        if (mode == 2) tile->setDefColorString("#373737");
+        exponentScorll_->addUIView(tile);
+    }
+    const auto& tiles = exponentScorll_->views();
+    if (tiles.empty()) return;
+    if (auto last = std::dynamic_pointer_cast<ZkExponentScrollWidgets>(tiles.back()))
+        last->hideSplitBackgroundImage();
+}
+
+void ZkHybirdHomePage::refreshExponent() {
+    exponentScorll_->sendRequest();
+    exponentScorll_->showView();
+}
+
+std::shared_ptr<ZkFuturesMarketModels::BourseDict> ZkHybirdHomePage::getFuturesMarket() {
+    auto configured = ZkFuturesMarketModels::getBourseAndFuturesMarket();
+    if (!configured) configured = ZkFuturesMarketModels::sharedManager()->futuresDict();
+    return configured ? std::make_shared<ZkFuturesMarketModels::BourseDict>(*configured)
+                      : std::make_shared<ZkFuturesMarketModels::BourseDict>();
+}
+
+void ZkHybirdHomePage::loadAffiche() {
+    if (!gAfficheDue.exchange(false)) return;
+    auto message = ZkMessage::create(kMessageAffiche);
+    message->sender = std::weak_ptr<pf::Object>(static_cast<pf::View*>(this)->shared_from_this());
+    ZkMessageCenter::postMessage(message);
+}
+
+void ZkHybirdHomePage::sendInfoRequest() {
+    auto packet = ZkInfoTitle::init();
+    std::string service = "4030", count = "5";
+    const auto parts =
+        zkhome::split(ZkConfigration::readConfigTextWithKey("marquee").value_or(""), '-');
+    if (parts.size() == 2) {
+        service = zkhome::trim(parts[0]);
+        count = zkhome::trim(parts[1]);
+    }
+    packet->setLServiceNO(service);
+    packet->setRequestNum(count);
+    auto event = ZkNetEvent::initWithPacketObject(packet.get());
+    event->setSenderId(kMarqueeSender);
+    sendRequest_Delegate(event);
+}
+
+bool ZkHybirdHomePage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
+    if (!event || event->getSenderId() != kMarqueeSender) return true;
+    std::vector<std::shared_ptr<pf::Object>> items;
+    items.reserve(15);
+    if (auto body = event->getMessageBody()) {
+        auto answer = ZkInfoTitle::initWithStream(body);
+        auto column = [&](const char* name) -> std::optional<std::string> {
+            if (!answer->isExistsColumn(name)) return std::nullopt;
+            return answer->getStringValue(name);
+        };
+        while (answer->nextRow()) {
+            auto model = ZkInfoTitleModel::create();
+            model->setTitle(answer->getTitle());
+            model->setDate(answer->getSendDate());
+            model->setSerialNO(column("l_serial_no"));
+            model->setURL(column("vc_http_url"));
+            items.push_back(model);
+        }
+    }
+    marqueeView_->loadItemsWithArray(items);
+    marqueeView_->beginRoll();
+    return true;
+}
+
+void ZkHybirdHomePage::marquee_didSelectWithItem(ZkMarqueeView&,
+                                                 const std::shared_ptr<pf::Object>& item) {
+    auto title = std::dynamic_pointer_cast<ZkInfoTitleModel>(item);
+    if (!title) return;
+    auto message = ZkMessage::create(kMessageInfoDetail);
+    message->params()["serialNO"] = pf::Value(title->serialNO().value_or(""));
+    message->params()["date"] = pf::Value(title->date());
+    message->params()["contentTitle"] = pf::Value(title->title());
+    ZkMessageCenter::postMessage(message);
+}
+
+void ZkHybirdHomePage::sendRequest() {
+    sendInfoRequest();
+    refreshExponent();
+    if (myStockTableView_) myStockTableView_->componentDidDisplay();
+}
+
+void ZkHybirdHomePage::componentDidDisplay() {
+    sendRequest();
+}
+
+void ZkHybirdHomePage::componentDidDisappear() {
+    if (myStockTableView_) myStockTableView_->componentDidDisappear();
+    marqueeView_->endRoll();
+    exponentScorll_->unSubscribeAllExponentAutoPushListener();
+    ZkNetworkController::removeNetworkListener(static_cast<const ZkNetworkListener*>(this));
+}
+
+void ZkHybirdHomePage::columnItemClicked(ZkColumnItem& item) {
+    auto message = ZkMessage::create(kMessageMarketPage);
+    ZkColumnBar::Dispatch dispatch;
+    if (!ZkColumnBar::dispatchOf(item.itemID(), &dispatch)) return;
+    if (dispatch.functionTest && !ZkRequirementsConfig::checkFunctionAddedWithId(item.itemID()))
+        return;
+    pf::Value params;
+    if (dispatch.marketName)
+        params = pf::Value(pf::Value::Dictionary{{"marketName", pf::Value(item.title())}});
+    auto page = ZkComponentFactory::createAndRegComponentWithID_params_ID(item.itemID(), params,
+                                                                          item.itemID());
+    message->params()["marketpagetype"] = pf::Value(static_cast<int64_t>(dispatch.marketPageType));
+    if (!page) return;
+    message->params()["targetpage"] = pf::Value(page);
+    ZkMessageCenter::sendMessage(message);
+}
+
+void ZkHybirdHomePage::addShortcutViews() {
+    // The bar on screen is the column bar; this list is kept for pages that make one.
+    if (!ShortcutScroll_) return;
+    ShortcutScroll_->clearViews();
+    static const std::set<std::string> kNever = {"1-18", "1-19", "1-20", "1-21",
+                                                 "2-3",  "2-6",  "2-7"};
+    static const std::set<std::string> kIfAdded = {"2-11", "1-13", "1-14", "1-15",
+                                                   "1-16", "1-17", "1-27", "1-23"};
+    std::weak_ptr<ZkHybirdHomePage> weak = std::static_pointer_cast<ZkHybirdHomePage>(
+        static_cast<pf::View*>(this)->shared_from_this());
+    for (const auto& desk : ZkRequirementsConfig::desktopItems()) {
+        if (!desk || !desk->bEnable()) continue;
+        const std::string& id = desk->itemId();
+        if (kNever.count(id)) continue;
+        if (kIfAdded.count(id) && !ZkRequirementsConfig::checkFunctionAddedWithId(id)) continue;
+        auto button = ZkColumnItem::initWithFrame({0, 0, 0, 43});
+        button->setTitle(desk->itemName());
+        button->setItemID(id);
+        if (!desk->itemImg().empty()) button->setImage(ZkConfigration::getImgFile(desk->itemImg()));
+        if (!desk->itemHimg().empty())
+            button->setHighlightedImage(ZkConfigration::getImgFile(desk->itemHimg()));
+        button->addTarget_action_forControlEvents(
+            weak,
+            [weak](pf::Control& sender, const pf::TouchEvent*) {
+                auto me = weak.lock();
+                if (auto b = dynamic_cast<ZkColumnItem*>(&sender); me && b)
+                    me->columnItemClicked(*b);
+            },
+            pf::ControlEventTouchUpInside);
+        ShortcutScroll_->addUIView(button);
+    }
+    ShortcutScroll_->showView();
+}
