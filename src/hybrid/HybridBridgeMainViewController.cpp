@@ -22,9 +22,16 @@ void HybridBridgeMainViewController::setSplashViewWithImage(const std::string& n
 
 void HybridBridgeMainViewController::placeSplash() {
     if (!splash_ || !webView()) return;
-    auto frame = splash_->frame();
-    frame.origin = webView()->frame().origin;
-    splash_->setFrame(frame);
+    // The cover stretches over the web view, whatever the container's width.
+    if (splash_->image()) {
+        splash_->setFrame(webView()->frame());
+        splash_->setAutoresizingMask(pf::AutoresizingFlexibleWidth |
+                                     pf::AutoresizingFlexibleHeight);
+    } else {
+        auto frame = splash_->frame();
+        frame.origin = webView()->frame().origin;
+        splash_->setFrame(frame);
+    }
     view()->addSubview(splash_);
 }
 

@@ -107,6 +107,13 @@ TEST_F(ZkHybirdHomePageTest, ItsTilesShowTheSimulatorsIndexesAndItsMarqueeTheNew
     EXPECT_EQ(page->leftHybirdView()->bridgeController()->startPage(),
               ZkHybirdHomePage::kNavigationPage);
 
+    // Until its first page has loaded, the bundle's cover lies over each web page.
+    for (const auto& part : {page->leftHybirdView(), page->rightHybirdView()}) {
+        auto splash = part->bridgeController()->splashView();
+        ASSERT_TRUE(splash->image());
+        EXPECT_EQ(splash->frame(), (pf::Rect{{0, 0}, part->frame().size}));
+    }
+
     // The malformed entries make no tile; blanks are trimmed and a third part is ignored.
     ASSERT_EQ(page->exponentScorll()->views().size(), 3u);
     const char* codes[] = {"1A0001", "2A01", "1B0300"};

@@ -13,11 +13,14 @@
 
 #include "config/ZkConfigration.h"
 #include "config/ZkFileCoder.h"
+#include "frame/ZkComponentFactory.h"
 #include "frame/ZkMessageCenter.h"
+#include "frame/ZkViewController.h"
 #include "platform/base/Files.h"
 #include "platform/base/Json.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
+#include "quote/ZkStockBasicInfo.h"
 #include "support/MessageRecorder.h"
 #include "support/Pump.h"
 #include "support/ScopedManualClock.h"
@@ -321,6 +324,73 @@ TEST_F(ZkHybridActionsTest, ForwardSendsTheMessageOfItsPairAndNothingForOthers) 
     ZkHybridControl::forwardToTarget(target("quote", "quote_mystock", nullptr));
     ASSERT_EQ(recorder->numbers, std::vector<uint32_t>{2011});
     EXPECT_EQ(recorder->messages[0]->params()["marketpagetype"].asInteger(), 9000);
+}
+
+}  // namespace
+
+namespace {
+
+class ZkHybridLinkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ZkComponentFactory::resetForTesting();
+        // The root controller, made before the recorder takes its place as receiver.
+        ZkViewController::sharedManager();
+        ZkMessageCenter::setDefaultReceiver(recorder);
+    }
+    void TearDown() override {
+        ZkMessageCenter::setDefaultReceiver({});
+        ZkViewController::resetForTesting();
+        ZkComponentFactory::resetForTesting();
+    }
+    std::shared_ptr<zktest::MessageRecorder> recorder = std::make_shared<zktest::MessageRecorder>();
+};
+
+// Without a composite page in the registry, the linked security itself opens in the quote page.
+TEST_F(ZkHybridLinkTest, ATrendLinkWithoutACompositePageAsksForTheQuotePageOfItsCode) {
+    struct Case {
+        const char* link;
+        const char* code;
+        int32_t type;
+    };
+    const Case cases[] = {
+        {"zkpage://open?operation=trend&code=2A01&markettype=4608", "2A01", 0x1200},
+        {"zkpage://open?operation=colligate&markettype=69888&code=%36%30%30000", "600000", 0x1100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        recorder->numbers.clear();
+        recorder->messages.clear();
+        EXPECT_EQ(ZkHybridControl::zkpageDecision(c.link), false);
+        ASSERT_EQ(recorder->numbers, std::vector<uint32_t>{2015});
+        auto info = recorder->messages[0]->params()["basicInfo"].asObjectOf<ZkStockBasicInfo>();
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->code(), c.code);
+        EXPECT_EQ(info->type(), c.type);
+    }
+    recorder->numbers.clear();
+    EXPECT_EQ(ZkHybridControl::zkpageDecision("zkpage://open?operation=trend&markettype=4608"),
+              false);
+    EXPECT_TRUE(recorder->numbers.empty());
+}
+
+// Without the stock information detail page, the article at the link's position opens in the
+// information detail page; a position outside the lists opens nothing.
+TEST_F(ZkHybridLinkTest, AnArticleLinkOpensTheEntryAtItsPositionInTheDetailPage) {
+    const std::string base =
+        "zkpage://open?operation=info_content&date=20261214,20261215&serial=11,12"
+        "&title=%E8%A6%81%E9%97%BB,%E5%85%AC%E5%91%8A%2C%E4%BA%8C&totalnum=2&position=";
+    EXPECT_EQ(ZkHybridControl::zkpageDecision(base + "1"), false);
+    ASSERT_TRUE(zktest::pumpMainLoop([&] { return !recorder->messages.empty(); }));
+    ASSERT_EQ(recorder->numbers, std::vector<uint32_t>{2017});
+    auto& p = recorder->messages[0]->params();
+    EXPECT_EQ(p["serialNO"].asText(), "12");
+    EXPECT_EQ(p["date"].asText(), "20261215");
+    EXPECT_EQ(p["contentTitle"].asText(), "公告,二");
+    for (const char* position : {"2", "-1", "x", "", "1x"})
+        EXPECT_EQ(ZkHybridControl::zkpageDecision(base + position), false) << position;
+    zktest::pumpMainLoop([] { return false; }, 0.2);
+    EXPECT_EQ(recorder->numbers.size(), 1u);
 }
 
 }  // namespace
