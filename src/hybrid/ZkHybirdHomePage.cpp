@@ -96,10 +96,12 @@ void ZkHybirdHomePage::init() {
     // bundle's own.
     leftHybirdView_ =
         webPart({0, 0, 280, 660}, configuredPage("web_url_home_navigation_pad", kNavigationPage));
+    leftHybirdView_->setIdentifier("home-navigation");
     contantView_->addSubview(leftHybirdView_);
 
     rightHybirdView_ =
         webPart({280, 80, 744, 537}, configuredPage("web_url_home_content_pad", kContentPage));
+    rightHybirdView_->setIdentifier("home-content");
     contantView_->addSubview(rightHybirdView_);
 
     exponentScorll_ = ZkPageSwitchWidgets::initWithScreenNum_splitScreenNum({280, 0, 747, 80}, 3);

@@ -545,6 +545,29 @@ TEST_F(ClientExecutableTest, ShortcutsChosenInOneRunAreOnTheHomePageInTheNext) {
 
 // The settings page's system reset, done by the user in the real client: what the settings file
 // held is gone when the client quits, and the client is back on its splash page.
+// With show_type_home "1" the main screen opens on the web home page: the bundle's navigation and
+// content pages beside the index tiles with the simulator's names; without it, on the native one.
+TEST_F(ClientExecutableTest, TheWebHomeSettingOpensTheMainScreenOnTheWebHomePage) {
+    Simulator sim(dir.path("sim"));
+    ASSERT_TRUE(sim.ok()) << sim.child.err();
+    auto run = [&](const std::string& script, std::vector<std::string> extra) {
+        std::vector<std::string> args{"--set", "site_current=" + sim.site(),
+                                      "--set", "splash_out_time=2",
+                                      "--set", "ssl-trust-file=" + sim.ca};
+        args.insert(args.end(), extra.begin(), extra.end());
+        args.push_back("--script");
+        args.push_back(writeScript(dir, "script.txt", script));
+        Child child(client(args));
+        EXPECT_EQ(child.wait(90), 0) << child.err();
+        EXPECT_FALSE(crashed(child.err())) << child.err();
+    };
+    // A tap by identifier finds the web pages; the native page's my-stocks column is not there.
+    run("expect 上证指数\nexpect 深证成指\ntap-id home-navigation\ntap-id home-content\n"
+        "expect-none 我的自选\n",
+        {"--set", "show_type_home=1"});
+    run("expect 上证指数\nexpect 我的自选\n", {"--set", "show_type_home=0"});
+}
+
 TEST_F(ClientExecutableTest, ASystemResetFromTheSettingsPageEmptiesTheSettingsFile) {
     Simulator sim(dir.path("sim"));
     ASSERT_TRUE(sim.ok()) << sim.child.err();
