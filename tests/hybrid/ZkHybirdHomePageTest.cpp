@@ -219,6 +219,7 @@ TEST_F(ZkHybirdHomePageTest, EngineTest_TheContentPageShowsTheSimulatorsDataAndI
     std::string why;
     if (!pf::WebView::startEngine(&why)) GTEST_SKIP() << "the web engine cannot start: " << why;
     configure("home_indexs", "4352-1A0001,4608-2A01,4352-1B0300,4608-399006,4352-1A0002");
+    configure(ZkColumnBar::kShortcutKey, "1-7,1-8,1-9,1-10");
     auto page = enterHome();
     ASSERT_TRUE(page);
     auto web = page->rightHybirdView()->bridgeController()->webView();
@@ -231,7 +232,11 @@ TEST_F(ZkHybirdHomePageTest, EngineTest_TheContentPageShowsTheSimulatorsDataAndI
                js("document.querySelectorAll('#hot a').length") != "0" &&
                !js("document.querySelectorAll('#hot a').length").empty();
     })) << js("document.body.innerText");
-    // The securities listed are the simulator's.
+    // The indexes are named and the securities listed by the simulator's code search.
+    ASSERT_TRUE(pumpUntil([&] {
+        return js("document.querySelectorAll('#indexes a')[4].textContent") == nameOf("1A0002");
+    })) << js("document.getElementById('indexes').innerText");
+    EXPECT_EQ(js("document.querySelector('#indexes a').textContent"), nameOf("1A0001"));
     const std::string firstCode = js("document.querySelector('#hot .code').textContent");
     ASSERT_FALSE(firstCode.empty());
     EXPECT_NE(js("document.querySelector('#hot a').textContent").find(nameOf(firstCode)),
