@@ -932,7 +932,10 @@ void WebView::drawRect(Graphics& g, const Rect&) {
         if (engine_->shot) g.drawImage(*engine_->shot, bounds());
         return;
     }
-    g.setFillColor(Color::black());
+    // The text stays readable on a dark background (a web container turns its view black).
+    const Color& back = backgroundColor();
+    const double luma = 0.299 * back.red + 0.587 * back.green + 0.114 * back.blue;
+    g.setFillColor(back.alpha > 0.5 && luma < 0.5 ? Color::white(1) : Color::black());
     g.drawTextInRect(text_, bounds().insetBy(8, 8), Font::systemFontOfSize(16),
                      LineBreakMode::WordWrap, TextAlignment::Left);
 }

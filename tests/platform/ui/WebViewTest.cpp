@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/Graphics.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/UiDriver.h"
 #include "support/ScopedManualClock.h"
@@ -63,6 +64,33 @@ TEST_F(WebViewTest, LoadsAnHtmlStringAndShowsItsText) {
               (std::vector<std::string>{"should file:///bundle/ " + std::to_string(kOther), "start",
                                         "finish"}));
     EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "");
+}
+
+// Without the engine the text is drawn light on a dark background and dark on a light one.
+TEST_F(WebViewTest, ItsTextContrastsWithItsBackground) {
+    web->loadHTMLString_baseURL("<p>MMMMMMMM</p>", "file:///bundle/");
+    driver.runUntilIdle();
+    for (const auto& [back, light] :
+         {std::pair{pf::Color::black(), true}, std::pair{pf::Color::white(1), false},
+          std::pair{pf::Color::clear(), false}}) {
+        web->setBackgroundColor(back);
+        pf::Bitmap bitmap({600, 400}, 1);
+        {
+            pf::Graphics g(bitmap);
+            web->drawRect(g, web->bounds());
+        }
+        int inked = 0, lit = 0;
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                auto c = bitmap.colorAt({x + 0.5, y + 0.5});
+                if (c.alpha < 0.5) continue;
+                ++inked;
+                lit += c.red > 0.5;
+            }
+        }
+        EXPECT_GT(inked, 20) << back;
+        EXPECT_EQ(lit > inked / 2, light) << back;
+    }
 }
 
 TEST_F(WebViewTest, PlainTextOfHtml) {
