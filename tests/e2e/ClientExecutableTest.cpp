@@ -601,6 +601,25 @@ TEST_F(ClientExecutableTest, OnADisplayTheWindowQuitsCleanlyWithItsScreenshot) {
     EXPECT_EQ(settings()["zk-e2e-marker"].asText(), "window");
 }
 
+// On a display the web home page runs on the web engine: a tap on an index of its content page
+// follows the page's trend link, which opens that index's quote page.
+TEST_F(ClientExecutableTest, OnADisplayATrendLinkOfTheWebHomeOpensTheQuotePage) {
+    // Runs under a virtual display (CTest's ClientWindowUnderXvfb); skipped without one.
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    Simulator sim(dir.path("sim"));
+    ASSERT_TRUE(sim.ok()) << sim.child.err();
+    // The second index row of the content page (280, 80 under the 80-point bars) lies at
+    // (320, 273) in the window.
+    Child run({ZK_CLIENT_EXE, "--window", "--data-dir", dir.path("data"), "--set",
+               "site_current=" + sim.site(), "--set", "splash_out_time=2", "--set",
+               "ssl-trust-file=" + sim.ca, "--set", "show_type_home=1", "--script",
+               writeScript(dir, "script.txt",
+                           "expect 深证成指\nexpect-none 添加自选\nwait 3\ntap-at 320 273\n"
+                           "expect 添加自选\nexpect-none 沪深三百\n")});
+    EXPECT_EQ(run.wait(90), 0) << run.err();
+    EXPECT_FALSE(crashed(run.err())) << run.err();
+}
+
 TEST_F(ClientExecutableTest, TheSettingsPagesChoicesAreKeptAcrossStarts) {
     Simulator sim(dir.path("sim"));
     ASSERT_TRUE(sim.ok()) << sim.child.err();
