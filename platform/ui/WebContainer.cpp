@@ -109,13 +109,44 @@ std::string WebContainerViewController::startPageURL() const {
            std::filesystem::weakly_canonical(std::filesystem::absolute(path), ec).string() + query;
 }
 
+namespace {
+// Text shown in a page, never read as markup.
+std::string escapedForHTML(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+}  // namespace
+
 void WebContainerViewController::loadStartPage() {
     view();
     std::string url = startPageURL();
     if (url.empty()) {
-        webView_->loadHTMLString_baseURL(
-            "<meta charset='utf-8'><body><p>页面不存在: " + startPage_ + "</p></body>",
-            wwwFolderURL());
+        // The missing page's name comes from settings: shown as text in a page that may use the
+        // plug-ins, so it must not become script.
+        webView_->loadHTMLString_baseURL("<meta charset='utf-8'><body><p>页面不存在: " +
+                                             escapedForHTML(startPage_) + "</p></body>",
+                                         wwwFolderURL());
         return;
     }
     webView_->loadRequest(url);

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "support/Pump.h"
+
 namespace {
 
 class Counter : public pf::WebPlugin {
@@ -46,6 +48,19 @@ TEST(WebContainerTest, TheOpenURLServiceOnlyRecordsAndCookiesFollowThePolicy) {
     auto& cookies = pf::HTTPCookieStorage::sharedHTTPCookieStorage();
     cookies.setCookieAcceptPolicy(pf::HTTPCookieStorage::AcceptPolicy::Always);
     EXPECT_EQ(cookies.cookieAcceptPolicy(), pf::HTTPCookieStorage::AcceptPolicy::Always);
+}
+
+// The start page's name comes from settings; when it names no file, the page that says so shows
+// the name as text, in the web folder's origin where the plug-ins answer.
+TEST(WebContainerTest, AMissingStartPageIsNamedAsTextNeverAsMarkup) {
+    auto container = std::make_shared<pf::WebContainerViewController>();
+    container->setWwwFolderName("no-such-folder");
+    const std::string name = "<img src=x onerror=alert(1)><b>x</b> & \"y\".html";
+    container->setStartPage(name);
+    container->view();
+    auto web = container->webView();
+    ASSERT_TRUE(zktest::pumpMainLoop([&] { return !web->isLoading() && !web->text().empty(); }));
+    EXPECT_EQ(web->text(), "页面不存在: " + name);
 }
 
 }  // namespace
