@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "config/ZkRequirementsConfig.h"
 #include "home/ZkColumnBar.h"
 #include "home/ZkExponentScrollWidgets.h"
 #include "home/ZkHomePage.h"
@@ -154,6 +155,47 @@ TEST_F(ZkHybirdHomePageTest, LeavingStopsTheMarqueeAndComingBackAsksAgain) {
               std::static_pointer_cast<pf::Object>(page));
     ASSERT_TRUE(pumpUntil([&] { return marquee->itemArray().size() == 5; }));
     EXPECT_TRUE(marquee->timer() && marquee->timer()->isValid());
+}
+
+TEST_F(ZkHybirdHomePageTest, AShortcutOpensItsMarketPageOnlyWhenItsFunctionMayBeUsed) {
+    auto page = enterHome();
+    ASSERT_TRUE(page);
+    auto tapped = [&](const char* id) {
+        messages->messages.clear();
+        messages->numbers.clear();
+        auto item = ZkColumnItem::initWithFrame({0, 0, 80, 43});
+        item->setItemID(id);
+        item->setTitle("快捷");
+        page->columnItemClicked(*item);
+        return messages->messages.empty() ? nullptr : messages->messages.back();
+    };
+    auto market = tapped("1-8");
+    ASSERT_TRUE(market);
+    EXPECT_EQ(market->number, ZkHybirdHomePage::kMessageMarketPage);
+    EXPECT_EQ(market->params().at("marketpagetype").asInteger(), 1);
+    EXPECT_TRUE(market->params().at("targetpage").asObject());
+    // An id outside the table, and one whose page the registry cannot make, send nothing.
+    EXPECT_FALSE(tapped("9-9"));
+    EXPECT_FALSE(tapped("2-4-2"));
+    // A function that must be added opens only when it is.
+    auto futures = tapped("1-13");
+    EXPECT_EQ(futures != nullptr, ZkRequirementsConfig::checkFunctionAddedWithId("1-13"));
+}
+
+TEST_F(ZkHybirdHomePageTest, TheLightStyleColoursTheBackgroundAndTheTiles) {
+    for (const char* mode : {"2", "1"}) {
+        SCOPED_TRACE(mode);
+        ZkHybirdHomePage::resetForTesting();
+        configure("home_page_mode", mode);
+        auto page = ZkHybirdHomePage::sharedManager();
+        const bool light = std::string(mode) == "2";
+        EXPECT_EQ(
+            page->contantView()->backgroundColor() == ZkConfigration::uiColorFromString("#F2F2F2"),
+            light);
+        ASSERT_FALSE(page->exponentScorll()->views().empty());
+        EXPECT_EQ(tileOf(*page, 0)->defColorString(),
+                  light ? std::optional<std::string>("#373737") : std::nullopt);
+    }
 }
 
 TEST_F(ZkHybirdHomePageTest, TheAnnouncementIsOfferedOncePerRun) {
