@@ -1,0 +1,434 @@
+#include "trade/bank/ZkBankTransferPage.h"
+
+#include <cmath>
+
+#include "config/ZkConfigration.h"
+#include "frame/ZkComponentFactory.h"
+#include "net/ZkNetEvent.h"
+#include "net/ZkNetworkController.h"
+#include "platform/base/Text.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "trade/session/ZkTradeConfigration.h"
+#include "trade/session/ZkUserTradeInfoModels.h"
+
+namespace {
+
+constexpr const char* kWaitingText = "正在获取银行数据,请耐心等待";
+
+int typeOfParam(const pf::Value& param) {
+    if (param.isNumber()) return static_cast<int>(param.asInteger());
+    if (const pf::Value* type = param.find("type")) return static_cast<int>(type->asInteger());
+    return 1;
+}
+
+}  // namespace
+
+template <class Kind>
+ZkBankTransferPageT<Kind>::ZkBankTransferPageT(int type) : ZkViewPage(pf::Rect{}) {
+    _type = type == 0 ? 0 : 1;
+    setBackgroundColor(ZkConfigration::uiColorFromString("#E7E7E7FF"));
+    _createBankTransferView();
+    setType(_type);
+}
+
+template <class Kind>
+ZkBankTransferPageT<Kind>::~ZkBankTransferPageT() = default;
+
+template <class Kind>
+void ZkBankTransferPageT<Kind>::setUp() {
+    auto self = std::dynamic_pointer_cast<ZkBankTransferPageT<Kind>>(shared_from_this());
+    _bankAccountView->setDelegate(std::weak_ptr<typename Kind::Delegate>(self));
+    for (const auto& field : {_bankPwdField, _fundPwdField, _amountField}) {
+        field->setDelegate(std::weak_ptr<pf::TextFieldDelegate>(self));
+    }
+    std::weak_ptr<ZkBankTransferPageT<Kind>> weak = self;
+    _confirmBtn->addTarget_action_forControlEvents(
+        weak,
+        [weak](pf::Control&, const pf::TouchEvent*) {
+            if (auto page = weak.lock()) page->sendBankTransferRequest();
+        },
+        pf::ControlEventTouchUpInside);
+    _resetButton->addTarget_action_forControlEvents(
+        weak,
+        [weak](pf::Control&, const pf::TouchEvent*) {
+            if (auto page = weak.lock()) page->_resetText();
+        },
+        pf::ControlEventTouchUpInside);
+}
+
+template <class Kind>
+std::shared_ptr<pf::Label> ZkBankTransferPageT<Kind>::_generateHintLabel(const pf::Rect& frame,
+                                                                         const std::string& text) {
+    auto label = pf::Label::withFrame(frame);
+    label->setBackgroundColor(pf::Color::clear());
+    label->setFont(ZkConfigration::systemFontOfSize(14));
+    label->setText(text);
+    _contentView->addSubview(label);
+    return label;
+}
+
+template <class Kind>
+std::shared_ptr<pf::ImageView> ZkBankTransferPageT<Kind>::_generateCellImageView(
+    const pf::Rect& frame, const std::string& image) {
+    auto view = pf::ImageView::withFrame(frame);
+    view->setBackgroundColor(pf::Color::clear());
+    view->setImage(ZkConfigration::getImgFile(image));
+    _contentView->addSubview(view);
+    return view;
+}
+
+template <class Kind>
+std::shared_ptr<pf::TextField> ZkBankTransferPageT<Kind>::_generalTextField(
+    const pf::Rect& frame, const std::string& placeholder) {
+    auto field = pf::TextField::withFrame(frame);
+    field->setPlaceholder(placeholder);
+    field->setSecureTextEntry(true);
+    field->setReturnKeyType(pf::ReturnKeyType::Next);
+    field->setKeyboardType(pf::KeyboardType::NumberPad);
+    field->setFont(pf::Font::systemFontOfSize(14));
+    field->setClearButtonMode(pf::TextFieldViewMode::WhileEditing);
+    _contentView->addSubview(field);
+    return field;
+}
+
+template <class Kind>
+void ZkBankTransferPageT<Kind>::_createBankTransferView() {
+    _contentView = pf::View::withFrame({0, 0, kContentWidth, 248});
+    _contentView->setBackgroundColor(pf::Color::clear());
+    _bankAccountView = std::make_shared<typename Kind::Selector>(
+        pf::Rect{0, 0, ZkBankAccountView::kWidth, ZkBankAccountView::kHeight});
+    _contentView->addSubview(_bankAccountView);
+    _bankCellImageView = _generateCellImageView({0, 89, 635, 45}, "trade/table_cell_center");
+    _bankPwdLabel = _generateHintLabel({20, 89, 100, 44}, "银行密码");
+    _bankPwdField = _generalTextField({170, 89, 465, 44}, "请输入银行密码");
+    _fundCellImageView = _generateCellImageView({0, 134, 635, 45}, "trade/table_cell_center");
+    _fundPwdLabel = _generateHintLabel({20, 134, 100, 44}, "资金密码");
+    _fundPwdField = _generalTextField({170, 134, 465, 44}, "请输入资金密码");
+    for (const auto& v : std::initializer_list<std::shared_ptr<pf::View>>{
+             _fundCellImageView, _fundPwdLabel, _fundPwdField}) {
+        v->setHidden(true);
+    }
+    _amountCellImageView = _generateCellImageView({0, 134, 635, 44}, "trade/table_cell_bottom");
+    _amountLabel = _generateHintLabel({20, 134, 100, 44}, "");
+    _amountField = _generalTextField({170, 134, 465, 44}, "");
+    _amountField->setSecureTextEntry(false);
+    _amountField->setReturnKeyType(pf::ReturnKeyType::Done);
+    _amountField->setKeyboardType(pf::KeyboardType::DecimalPad);
+    _confirmBtn = pf::Button::buttonWithType(pf::ButtonType::Custom);
+    _confirmBtn->setFrame({27.5, 188, 280, 40});
+    _confirmBtn->setTitle_forState("确定", pf::ControlStateNormal);
+    _contentView->addSubview(_confirmBtn);
+    _resetButton = pf::Button::buttonWithType(pf::ButtonType::Custom);
+    _resetButton->setFrame({327.5, 188, 280, 40});
+    _resetButton->setTitle_forState("重置", pf::ControlStateNormal);
+    _resetButton->setTitleColor_forState(pf::Color::black(), pf::ControlStateNormal);
+    _resetButton->setBackgroundImage_forState(ZkConfigration::getImgFile("trade/btn_reset2"),
+                                              pf::ControlStateNormal);
+    _contentView->addSubview(_resetButton);
+    addSubview(_contentView);
+}
+
+template <class Kind>
+void ZkBankTransferPageT<Kind>::setType(int type) {
+    _type = type == 0 ? 0 : 1;
+    transferDirection_ = _type == 0 ? "1" : "2";
+    _amountLabel->setText(_type == 0 ? "转入金额" : "转出金额");
+    _amountField->setPlaceholder(_type == 0 ? "请输入转入金额" : "请输入转出金额");
+    _confirmBtn->setBackgroundImage_forState(
+        ZkConfigration::getImgFile(_type == 0 ? "trade/btn_in" : "trade/btn_out"),
+        pf::ControlStateNormal);
+    if (ready_) {
+        inputTypeRetureWhichPassWordToShow(_type);
+        _layout();
+    }
+}
+
+template <class Kind>
+void ZkBankTransferPageT<Kind>::focusFirstShownField() {
+    for (const auto& field : {_bankPwdField, _fundPwdField, _amountField}) {
+        if (!field->isHidden()) {
+            if (field->window()) field->becomeFirstResponder();
+            return;
+        }
+    }
+}
+
+template <class Kind>
+void ZkBankTransferPageT<Kind>::_layout() {
+    double y = 89;
+    _bankAccountView->setFrame({0, 0, 635, 89});
+    auto row = [&y](bool shown, const std::shared_ptr<pf::ImageView>& background,
+                    const std::shared_ptr<pf::Label>& caption,
+                    const std::shared_ptr<pf::TextField>& field) {
+        background->setHidden(!shown);
+        caption->setHidden(!shown);
+        field->setHidden(!shown);
+        if (!shown) return;
+        background->setFrame({0, y, 635, 45});
+        caption->setFrame({20, y, 100, 44});
+        field->setFrame({170, y, 465, 44});
+        y += 45;
+    };
+    row(_bankPasswordShowFlag, _bankCellImageView, _bankPwdLabel, _bankPwdField);
+    row(_fundPasswordShowFlag, _fundCellImageView, _fundPwdLabel, _fundPwdField);
+    _amountCellImageView->setFrame({0, y, 635, 44});
+    _amountLabel->setFrame({20, y, 100, 44});
+    _amountField->setFrame({170, y, 465, 44});
+    _contentView->bringSubviewToFront(_amountLabel.get());
+    _contentView->bringSubviewToFront(_amountField.get());
+    y += 55;
+    _confirmBtn->setFrame({27.5, y, 280, 40});
+    _resetButton->setFrame({327.5, y, 280, 40});
+    if (auto hint = _contentView->viewWithTag(kHintTag)) hint->setFrame(_confirmBtn->frame());
+    const pf::Rect frame = _contentView->frame();
+    _contentView->setFrame({frame.origin.x, frame.origin.y, frame.size.width, y + 59});
+    if constexpr (Kind::kMovesFocus) focusFirstShownField();
+}
+
+template <class Kind>
+void ZkBankTransferPageT<Kind>::layoutSubviews() {
+    ZkViewPage::layoutSubviews();
+    const pf::Size size = bounds().size;
+    if (size.width == 0 || size.height == 0) return;
+    const pf::Rect frame = _contentView->frame();
+    const double x = std::max(0.0, std::floor((size.width - frame.size.width) / 2));
+    _contentView->setFrame({x, 20, frame.size.width, frame.size.height});
+}
+
+template <class Kind>
+void ZkBankTransferPageT<Kind>::componentDidDisplay() {
+    ready_ = false;
+    inFlight_ = false;
+    sendBankAccountQueryRequest();
+    _lockSubmitButton();
+}
+
+template <class Kind>
+void ZkBankTransferPageT<Kind>::componentDidDisappear() {
+    ZkNetworkController::removeNetworkListener(this);
+    // An answer that will never come no longer holds the button.
+    inFlight_ = false;
+}
+
+template <class Kind>
+void ZkBankTransferPageT<Kind>::_lockSubmitButton() {
+    if (!_contentView->viewWithTag(kHintTag)) {
+        auto hint = _generateHintLabel(_confirmBtn->frame(), kWaitingText);
+        hint->setTextAlignment(pf::TextAlignment::Center);
+        hint->setTextColor(ZkConfigration::uiColorFromString("#ffffff"));
+        hint->setBackgroundColor(ZkConfigration::uiColorFromString("#0e2941"));
+        hint->setTag(kHintTag);
+    }
+    _confirmBtn->setEnabled(false);
+}
+
+template <class Kind>
+void ZkBankTransferPageT<Kind>::_unlockSubmitButton() {
+    if (auto hint = _contentView->viewWithTag(kHintTag)) hint->removeFromSuperview();
+    _confirmBtn->setEnabled(!inFlight_);
+}
+
+template <class Kind>
+void ZkBankTransferPageT<Kind>::sendBankAccountQueryRequest() {
+    auto query = Kind::AccountQuery::init();
+    if (auto model = ZkTradeConfigration::sharedManager()->usermodels()) {
+        model->setLoginInfoToPacket(*query);
+    }
+    query->setMoneyType(std::string());
+    query->setBankNo(std::string());
+    auto event = ZkNetEvent::initWithPacketObject(query.get());
+    event->setSenderId(kSenderBankAccounts);
+    sendRequest_Delegate(event);
+}
+
+template <class Kind>
+std::string ZkBankTransferPageT<Kind>::ruleOfAccount(const std::string& account) const {
+    auto model = ZkTradeConfigration::sharedManager()->usermodels();
+    if (!model || model->bankPasswordRequireArray().empty()) return zkbank::kDefaultRule;
+    const pf::Value* rule = model->bankPasswordRequireArray().front().find(account);
+    return rule ? rule->asText() : std::string(zkbank::kDefaultRule);
+}
+
+template <class Kind>
+void ZkBankTransferPageT<Kind>::setPasswordFlag(const std::string& rule) {
+    const size_t bank = _type == 0 ? zkbank::kInBankPassword : zkbank::kOutBankPassword;
+    const size_t fund = _type == 0 ? zkbank::kInFundPassword : zkbank::kOutFundPassword;
+    _bankPasswordShowFlag = shouldDisplay_withIndex(rule, bank);
+    _fundPasswordShowFlag = shouldDisplay_withIndex(rule, fund);
+}
+
+template <class Kind>
+void ZkBankTransferPageT<Kind>::inputTypeRetureWhichPassWordToShow(int /*type*/) {
+    _bankPasswordShowFlag = false;
+    _fundPasswordShowFlag = false;
+    setPasswordFlag(ruleOfAccount(_bankAccountView->bankAccount()));
+}
+
+template <class Kind>
+void ZkBankTransferPageT<Kind>::receiveBankAccounts(const std::shared_ptr<ZkNetEvent>& event) {
+    auto answer = Kind::AccountQuery::initWithEvent(*event);
+    if (answer->getErrorNO() != 0) {
+        ZkConfigration::MessageBox(answer->getErrorInfo());
+        return;
+    }
+    zkbank::BankData data = zkbank::readBankAccounts<Kind>(*answer);
+    if (auto model = ZkTradeConfigration::sharedManager()->usermodels()) {
+        model->setBankInfoArray(data.banks);
+        model->setBankToMoneyDic(data.bankToMoney);
+        model->setBankPasswordRequireArray({pf::Value(data.rules)});
+    }
+    _bankAccountView->loadAccountInfo_MoneyType(data.banks);
+    inputTypeRetureWhichPassWordToShow(_type);
+    _layout();
+    ready_ = true;
+    _unlockSubmitButton();
+}
+
+template <class Kind>
+void ZkBankTransferPageT<Kind>::getBankAccout(const std::string& bankAccount) {
+    // Another bank: what was typed for the earlier one goes, and the new bank's rule (the
+    // default when it has none) decides the rows.
+    _bankPwdField->setText("");
+    _fundPwdField->setText("");
+    _amountField->setText("");
+    _bankPasswordShowFlag = false;
+    _fundPasswordShowFlag = false;
+    setPasswordFlag(ruleOfAccount(bankAccount));
+    _layout();
+}
+
+template <class Kind>
+void ZkBankTransferPageT<Kind>::resetZkKeyboard() {
+    for (const auto& field : {_bankPwdField, _fundPwdField, _amountField}) {
+        if (field->isFirstResponder()) {
+            field->resignFirstResponder();
+            return;
+        }
+    }
+}
+
+template <class Kind>
+bool ZkBankTransferPageT<Kind>::_invalidataInput() {
+    std::optional<std::string> problem;
+    if (_bankAccountView->bankAccount().empty()) {
+        problem = Kind::kNoBankText;
+    } else if (_bankAccountView->moneyType().empty()) {
+        problem = zkbank::kNoCurrencyText;
+    } else if (!_bankPwdField->isHidden() && _bankPwdField->text().empty()) {
+        problem = "请输入银行密码！";
+    } else if (!_fundPwdField->isHidden() && _fundPwdField->text().empty()) {
+        problem = "请输入资金密码！";
+    } else {
+        problem = zkbank::amountProblem(_amountField->text(), std::nullopt, Kind::kZeroText);
+    }
+    if (!problem) return true;
+    ZkConfigration::MessageBox(*problem);
+    return false;
+}
+
+template <class Kind>
+void ZkBankTransferPageT<Kind>::sendBankTransferRequest() {
+    if (!_confirmBtn->isEnabled() || inFlight_) return;
+    if (!_invalidataInput()) return;
+    auto packet = Kind::Transfer::init();
+    if (auto model = ZkTradeConfigration::sharedManager()->usermodels()) {
+        model->setLoginInfoToPacket(*packet);
+    }
+    packet->setMoneyType(_bankAccountView->moneyType());
+    packet->setBankNo(_bankAccountView->bankNo());
+    packet->setTransferDirection(transferDirection_);
+    packet->setOccurBalance(_amountField->text());
+    if (_bankPasswordShowFlag) packet->setBankPassword(_bankPwdField->text());
+    if (_fundPasswordShowFlag) packet->setFundPassword(_fundPwdField->text());
+    auto event = ZkNetEvent::initWithPacketObject(packet.get());
+    event->setSenderId(kSenderTransfer);
+    _bankPwdField->setText("");
+    _fundPwdField->setText("");
+    _amountField->setText("");
+    inFlight_ = true;
+    _confirmBtn->setEnabled(false);
+    if (!sendRequest_Delegate(event)) {
+        endFlight();
+        ZkConfigration::MessageBox(zkbank::kNotSent);
+    }
+}
+
+template <class Kind>
+void ZkBankTransferPageT<Kind>::endFlight() {
+    inFlight_ = false;
+    if (ready_) _confirmBtn->setEnabled(true);
+}
+
+template <class Kind>
+void ZkBankTransferPageT<Kind>::receiveTransfer(const std::shared_ptr<ZkNetEvent>& event) {
+    endFlight();
+    auto answer = Kind::Transfer::initWithEvent(*event);
+    if (answer->getErrorNO() != 0) {
+        ZkConfigration::MessageBox(answer->getErrorInfo());
+        return;
+    }
+    const std::string number = Kind::numberOf(*answer).value_or("");
+    if (number.empty()) {
+        ZkConfigration::MessageBox("转账请求已提交");
+        return;
+    }
+    ZkConfigration::MessageBox(pf::text::replaceAll(Kind::kSuccessText, "%@", number));
+}
+
+template <class Kind>
+bool ZkBankTransferPageT<Kind>::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
+    if (!event) return true;
+    if (event->getErrorNO() != 0) {
+        if (event->getSenderId() == kSenderTransfer) endFlight();
+        ZkConfigration::MessageBox(event->getErrorInfo());
+        return true;
+    }
+    if (event->getSenderId() == kSenderBankAccounts) {
+        receiveBankAccounts(event);
+    } else if (event->getSenderId() == kSenderTransfer) {
+        receiveTransfer(event);
+    }
+    return true;
+}
+
+template <class Kind>
+void ZkBankTransferPageT<Kind>::_resetText() {
+    _bankPwdField->setText("");
+    _fundPwdField->setText("");
+    _amountField->setText("");
+    focusFirstShownField();
+}
+
+template <class Kind>
+bool ZkBankTransferPageT<Kind>::textFieldShouldReturn(pf::TextField& textField) {
+    if (&textField == _bankPwdField.get()) {
+        auto next = _fundPwdField->isHidden() ? _amountField : _fundPwdField;
+        if (next->window()) next->becomeFirstResponder();
+    } else if (&textField == _fundPwdField.get()) {
+        if (_amountField->window()) _amountField->becomeFirstResponder();
+    }
+    if (textField.returnKeyType() == pf::ReturnKeyType::Done) {
+        textField.resignFirstResponder();
+        sendBankTransferRequest();
+    }
+    return true;
+}
+
+template class ZkBankTransferPageT<ZkStockBankKind>;
+template class ZkBankTransferPageT<ZkMarginBankKind>;
+template class ZkBankTransferPageT<ZkFutureBankKind>;
+
+#define ZK_BANK_TRANSFER_CREATOR_(Class)                                                   \
+    std::shared_ptr<Class> Class::initWithNibName_bundle(const pf::Value& param) {         \
+        return initWithType(typeOfParam(param));                                           \
+    }                                                                                      \
+    namespace {                                                                            \
+    const ZkComponentClassRegistrar k##Class##Registrar(#Class, "initWithNibName:bundle:", \
+                                                        &Class::initWithNibName_bundle);   \
+    }
+
+ZK_BANK_TRANSFER_CREATOR_(ZkBankTransferPage)
+ZK_BANK_TRANSFER_CREATOR_(ZkMarginBankTransferPage)
+ZK_BANK_TRANSFER_CREATOR_(ZkFutureBankTransferPage)

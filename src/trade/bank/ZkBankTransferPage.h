@@ -1,0 +1,133 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "frame/ZkViewPage.h"
+#include "platform/ui/TextField.h"
+#include "trade/bank/ZkBankKinds.h"
+
+namespace pf {
+class Button;
+class ImageView;
+class Label;
+}  // namespace pf
+
+// Moves money between the bank and the account of one counter: type 0 from the bank into the
+// account, type 1 from the account to the bank. The page asks for the bank accounts at every
+// display and shows the password rows that the chosen bank's rule asks for. One transfer is in
+// flight at a time; the passwords typed are sent once, over the trade connection, and never kept.
+// Main thread only.
+template <class Kind>
+class ZkBankTransferPageT : public ZkViewPage, public Kind::Delegate, public pf::TextFieldDelegate {
+public:
+    static constexpr int32_t kSenderBankAccounts = 1000;
+    static constexpr int32_t kSenderTransfer = 1001;
+    static constexpr int kHintTag = 100;
+    static constexpr double kContentWidth = 635;
+
+    explicit ZkBankTransferPageT(int type);
+    ~ZkBankTransferPageT() override;
+
+    // The direction and the texts of the type (0 in, 1 out).
+    void setType(int type);
+    int type() const { return _type; }
+    const std::string& transferDirection() const { return transferDirection_; }
+    void setTransferDirection(const std::string& direction) { transferDirection_ = direction; }
+
+    void componentDidDisplay() override;
+    void componentDidDisappear() override;
+    bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override;
+    void layoutSubviews() override;
+
+    // Owner of the selector.
+    void getBankAccout(const std::string& bankAccount) override;
+    void resetZkKeyboard() override;
+    // Text fields.
+    bool textFieldShouldReturn(pf::TextField& textField) override;
+
+    void _layout();
+    void inputTypeRetureWhichPassWordToShow(int type);
+    void setPasswordFlag(const std::string& rule);
+    static bool shouldDisplay_withIndex(const std::string& rule, size_t index) {
+        return zkbank::shouldDisplay(rule, index);
+    }
+    void _lockSubmitButton();
+    void _unlockSubmitButton();
+    void _resetText();
+    bool _invalidataInput();
+    void sendBankAccountQueryRequest();
+    void sendBankTransferRequest();
+    static std::optional<std::string> _moneyTypeToMoneyName(const std::string& code) {
+        return zkbank::moneyName(code);
+    }
+
+    // Read access for the frame and for tests.
+    const std::shared_ptr<typename Kind::Selector>& bankAccountView() const {
+        return _bankAccountView;
+    }
+    const std::shared_ptr<pf::View>& contentView() const { return _contentView; }
+    const std::shared_ptr<pf::TextField>& bankPwdField() const { return _bankPwdField; }
+    const std::shared_ptr<pf::TextField>& fundPwdField() const { return _fundPwdField; }
+    const std::shared_ptr<pf::TextField>& amountField() const { return _amountField; }
+    const std::shared_ptr<pf::Button>& confirmButton() const { return _confirmBtn; }
+    const std::shared_ptr<pf::Button>& resetButton() const { return _resetButton; }
+    bool bankPasswordShowFlag() const { return _bankPasswordShowFlag; }
+    bool fundPasswordShowFlag() const { return _fundPasswordShowFlag; }
+    bool transferInFlight() const { return inFlight_; }
+
+protected:
+    // Wires what needs the page's own owner; called once, right after creation.
+    void setUp();
+
+private:
+    void _createBankTransferView();
+    std::shared_ptr<pf::Label> _generateHintLabel(const pf::Rect& frame, const std::string& text);
+    std::shared_ptr<pf::ImageView> _generateCellImageView(const pf::Rect& frame,
+                                                          const std::string& image);
+    std::shared_ptr<pf::TextField> _generalTextField(const pf::Rect& frame,
+                                                     const std::string& placeholder);
+    void receiveBankAccounts(const std::shared_ptr<ZkNetEvent>& event);
+    void receiveTransfer(const std::shared_ptr<ZkNetEvent>& event);
+    void endFlight();
+    void focusFirstShownField();
+    std::string ruleOfAccount(const std::string& account) const;
+
+    int _type = 1;
+    std::string transferDirection_ = "2";
+    std::shared_ptr<typename Kind::Selector> _bankAccountView;
+    std::shared_ptr<pf::View> _contentView;
+    std::shared_ptr<pf::ImageView> _bankCellImageView, _fundCellImageView, _amountCellImageView;
+    std::shared_ptr<pf::Label> _bankPwdLabel, _fundPwdLabel, _amountLabel;
+    std::shared_ptr<pf::TextField> _bankPwdField, _fundPwdField, _amountField;
+    std::shared_ptr<pf::Button> _confirmBtn, _resetButton;
+    bool _bankPasswordShowFlag = false;
+    bool _fundPasswordShowFlag = false;
+    // The bank data arrived since the last display.
+    bool ready_ = false;
+    bool inFlight_ = false;
+};
+
+#define ZK_BANK_TRANSFER_PAGE_(Class, Kind)                                                      \
+    class Class : public ZkBankTransferPageT<Kind> {                                             \
+    public:                                                                                      \
+        explicit Class(int type = 1) : ZkBankTransferPageT<Kind>(type) {}                        \
+        std::string className() const override { return #Class; }                                \
+        static std::shared_ptr<Class> initWithType(int type) {                                   \
+            auto page = std::make_shared<Class>(type);                                           \
+            page->setUp();                                                                       \
+            return page;                                                                         \
+        }                                                                                        \
+        /* The frame is not used: a page made so moves money out of the account. */              \
+        static std::shared_ptr<Class> initWithFrame(const pf::Rect&) { return initWithType(1); } \
+        /* The registry's creator: a number, or a dictionary's "type", gives the type;           \
+           without one the page moves money out. */                                              \
+        static std::shared_ptr<Class> initWithNibName_bundle(const pf::Value& param);            \
+    };
+
+ZK_BANK_TRANSFER_PAGE_(ZkBankTransferPage, ZkStockBankKind)
+ZK_BANK_TRANSFER_PAGE_(ZkMarginBankTransferPage, ZkMarginBankKind)
+ZK_BANK_TRANSFER_PAGE_(ZkFutureBankTransferPage, ZkFutureBankKind)
+
+#undef ZK_BANK_TRANSFER_PAGE_
