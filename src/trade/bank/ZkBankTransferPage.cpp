@@ -348,6 +348,7 @@ void ZkBankTransferPageT<Kind>::sendBankTransferRequest() {
     _fundPwdField->setText("");
     _amountField->setText("");
     inFlight_ = true;
+    transferEventId_ = event->getEventID();
     _confirmBtn->setEnabled(false);
     if (!sendRequest_Delegate(event)) {
         endFlight();
@@ -381,7 +382,10 @@ template <class Kind>
 bool ZkBankTransferPageT<Kind>::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
     if (!event) return true;
     if (event->getErrorNO() != 0) {
-        if (event->getSenderId() == kSenderTransfer) endFlight();
+        if (event->getSenderId() == kSenderTransfer ||
+            (inFlight_ && event->getEventID() == transferEventId_)) {
+            endFlight();
+        }
         ZkConfigration::MessageBox(event->getErrorInfo());
         return true;
     }

@@ -107,6 +107,8 @@ private:
     // The bank data arrived since the last display.
     bool ready_ = false;
     bool inFlight_ = false;
+    // The event of the transfer in flight, whose time-out carries no sender id.
+    int32_t transferEventId_ = 0;
 };
 
 #define ZK_BANK_TRANSFER_PAGE_(Class, Kind)                                                      \

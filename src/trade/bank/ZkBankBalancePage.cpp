@@ -1,0 +1,465 @@
+#include "trade/bank/ZkBankBalancePage.h"
+
+#include <cmath>
+
+#include "config/ZkConfigration.h"
+#include "frame/ZkComponentFactory.h"
+#include "net/ZkNetEvent.h"
+#include "net/ZkNetworkController.h"
+#include "platform/base/Text.h"
+#include "platform/base/Timer.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "trade/session/ZkTradeConfigration.h"
+#include "trade/session/ZkUserTradeInfoModels.h"
+
+namespace {
+
+constexpr const char* kWaitingText = "正在获取银行数据,请耐心等待";
+constexpr const char* kNoBalanceText = "余额和流水单号查询失败.";
+constexpr const char* kSerialNotice = "流水单号:%@,请到转账流水查看.";
+
+bool retryAllowed() {
+    auto value = ZkConfigration::readConfigWithKey("bank_balance_retry");
+    if (!value) return false;
+    return value->isText() ? value->asText() == "true" : value->isBool() && value->asBool();
+}
+
+}  // namespace
+
+template <class Kind>
+class ZkBankBalancePageT<Kind>::AlertRelay : public pf::AlertViewDelegate {
+public:
+    explicit AlertRelay(std::weak_ptr<ZkBankBalancePageT<Kind>> page) : page_(std::move(page)) {}
+    void alertView_didDismissWithButtonIndex(pf::AlertView& alert, int index) override {
+        if (auto page = page_.lock()) page->alertView_didDismissWithButtonIndex(alert, index);
+    }
+
+private:
+    std::weak_ptr<ZkBankBalancePageT<Kind>> page_;
+};
+
+template <class Kind>
+ZkBankBalancePageT<Kind>::ZkBankBalancePageT() : ZkViewPage(pf::Rect{}) {
+    setBackgroundColor(ZkConfigration::uiColorFromString("#E7E7E7FF"));
+    _createBankBalanceView();
+    if constexpr (Kind::kRetryFromSetting) restetButtonNum_ = retryAllowed() ? 1 : 0;
+}
+
+template <class Kind>
+ZkBankBalancePageT<Kind>::~ZkBankBalancePageT() {
+    if (rsMessage) rsMessage->setDelegate({});
+}
+
+template <class Kind>
+void ZkBankBalancePageT<Kind>::setUp() {
+    auto self = std::dynamic_pointer_cast<ZkBankBalancePageT<Kind>>(shared_from_this());
+    _bankAccountView->setDelegate(std::weak_ptr<typename Kind::Delegate>(self));
+    _bankPwdField->setDelegate(std::weak_ptr<pf::TextFieldDelegate>(self));
+    _fundPwdField->setDelegate(std::weak_ptr<pf::TextFieldDelegate>(self));
+    std::weak_ptr<ZkBankBalancePageT<Kind>> weak = self;
+    _confirmBtn->addTarget_action_forControlEvents(
+        weak,
+        [weak](pf::Control&, const pf::TouchEvent*) {
+            if (auto page = weak.lock()) page->sendBankBalanceRequest();
+        },
+        pf::ControlEventTouchUpInside);
+    alertRelay_ = std::make_shared<AlertRelay>(weak);
+    rsMessage->setDelegate(std::weak_ptr<pf::AlertViewDelegate>(alertRelay_));
+}
+
+template <class Kind>
+std::shared_ptr<pf::Label> ZkBankBalancePageT<Kind>::_generateHintLabel(const pf::Rect& frame,
+                                                                        const std::string& text) {
+    auto label = pf::Label::withFrame(frame);
+    label->setBackgroundColor(pf::Color::clear());
+    label->setFont(ZkConfigration::systemFontOfSize(14));
+    label->setText(text);
+    _contentView->addSubview(label);
+    return label;
+}
+
+template <class Kind>
+std::shared_ptr<pf::ImageView> ZkBankBalancePageT<Kind>::_generateCellImageView(
+    const pf::Rect& frame, const std::string& image) {
+    auto view = pf::ImageView::withFrame(frame);
+    view->setBackgroundColor(pf::Color::clear());
+    view->setImage(ZkConfigration::getImgFile(image));
+    _contentView->addSubview(view);
+    return view;
+}
+
+template <class Kind>
+std::shared_ptr<pf::TextField> ZkBankBalancePageT<Kind>::_generalTextField(
+    const pf::Rect& frame, const std::string& placeholder) {
+    auto field = pf::TextField::withFrame(frame);
+    field->setPlaceholder(placeholder);
+    field->setSecureTextEntry(true);
+    field->setKeyboardType(pf::KeyboardType::NumberPad);
+    field->setFont(pf::Font::systemFontOfSize(14));
+    field->setClearButtonMode(pf::TextFieldViewMode::WhileEditing);
+    field->setReturnKeyType(pf::ReturnKeyType::Done);
+    _contentView->addSubview(field);
+    return field;
+}
+
+template <class Kind>
+void ZkBankBalancePageT<Kind>::_createBankBalanceView() {
+    _contentView = pf::View::withFrame({0, 0, 635, 248});
+    _contentView->setBackgroundColor(pf::Color::clear());
+    _bankAccountView = std::make_shared<typename Kind::Selector>(pf::Rect{0, 0, 635, 89});
+    _contentView->addSubview(_bankAccountView);
+    _bankCellImageView = _generateCellImageView({0, 89, 635, 45}, "trade/table_cell_center");
+    _bankPwdLabel = _generateHintLabel({20, 89, 100, 44}, "银行密码");
+    _bankPwdField = _generalTextField({170, 89, 465, 44}, "请输入银行密码");
+    _fundCellImageView = _generateCellImageView({0, 134, 635, 45}, "trade/table_cell_center");
+    _fundPwdLabel = _generateHintLabel({20, 134, 100, 44}, "资金密码");
+    _fundPwdField = _generalTextField({170, 134, 465, 44}, "请输入资金密码");
+    _fundCellImageView->setHidden(true);
+    _fundPwdLabel->setHidden(true);
+    _fundPwdField->setHidden(true);
+    _amountCellImageView = _generateCellImageView({0, 134, 635, 44}, "trade/table_cell_bottom");
+    _searchLabel = _generateHintLabel({20, 132, 100, 44}, "查询结果");
+    _amountLab = _generateHintLabel({172, 132, 465, 44}, "");
+    showHint();
+    _confirmBtn = pf::Button::buttonWithType(pf::ButtonType::Custom);
+    _confirmBtn->setFrame({0, 188, 635, 40});
+    _confirmBtn->setImage_forState(ZkConfigration::getImgFile("trade/yinhang_yue_chaxun"),
+                                   pf::ControlStateNormal);
+    _confirmBtn->setIdentifier("bankBalanceQuery");
+    _contentView->addSubview(_confirmBtn);
+    addSubview(_contentView);
+    rsMessage = pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
+        "提示", "无", {}, yesButtonTitle(), {noButtonTitle()});
+}
+
+template <class Kind>
+void ZkBankBalancePageT<Kind>::showHint() {
+    _amountLab->setText(kResultHint);
+    _amountLab->setTextColor(ZkConfigration::uiColorFromString("#ababab"));
+}
+
+template <class Kind>
+void ZkBankBalancePageT<Kind>::_layout() {
+    double y = 89;
+    _bankAccountView->setFrame({0, 0, 635, 89});
+    auto row = [&y](bool shown, const std::shared_ptr<pf::ImageView>& background,
+                    const std::shared_ptr<pf::Label>& caption,
+                    const std::shared_ptr<pf::TextField>& field) {
+        background->setHidden(!shown);
+        caption->setHidden(!shown);
+        field->setHidden(!shown);
+        if (!shown) return;
+        background->setFrame({0, y, 635, 45});
+        caption->setFrame({20, y, 100, 44});
+        field->setFrame({170, y, 465, 44});
+        y += 45;
+    };
+    row(_bankPasswordShowFlag, _bankCellImageView, _bankPwdLabel, _bankPwdField);
+    row(_fundPasswordShowFlag, _fundCellImageView, _fundPwdLabel, _fundPwdField);
+    _bankPwdField->setReturnKeyType(_bankPasswordShowFlag && _fundPasswordShowFlag
+                                        ? pf::ReturnKeyType::Next
+                                        : pf::ReturnKeyType::Done);
+    _fundPwdField->setReturnKeyType(pf::ReturnKeyType::Done);
+    _amountCellImageView->setFrame({0, y, 635, 44});
+    _searchLabel->setFrame({20, y, 100, 44});
+    _amountLab->setFrame({170, y, 465, 44});
+    _contentView->bringSubviewToFront(_searchLabel.get());
+    _contentView->bringSubviewToFront(_amountLab.get());
+    y += 55;
+    _confirmBtn->setFrame({0, y, 635, 40});
+    if (auto hint = _contentView->viewWithTag(kHintTag)) hint->setFrame(_confirmBtn->frame());
+    const pf::Rect frame = _contentView->frame();
+    _contentView->setFrame({frame.origin.x, frame.origin.y, frame.size.width, y + 59});
+    if constexpr (Kind::kMovesFocus) {
+        auto field = _bankPasswordShowFlag   ? _bankPwdField
+                     : _fundPasswordShowFlag ? _fundPwdField
+                                             : nullptr;
+        if (field && field->window()) field->becomeFirstResponder();
+    }
+}
+
+template <class Kind>
+void ZkBankBalancePageT<Kind>::layoutSubviews() {
+    ZkViewPage::layoutSubviews();
+    const pf::Size size = bounds().size;
+    if (size.width == 0 || size.height == 0) return;
+    const pf::Rect frame = _contentView->frame();
+    const double x = std::max(0.0, std::floor((size.width - frame.size.width) / 2));
+    _contentView->setFrame({x, 20, frame.size.width, frame.size.height});
+}
+
+template <class Kind>
+void ZkBankBalancePageT<Kind>::componentDidDisplay() {
+    _lockSubmitButton();
+    sendBankAccountQueryRequest();
+}
+
+template <class Kind>
+void ZkBankBalancePageT<Kind>::componentDidDisappear() {
+    ZkNetworkController::removeNetworkListener(this);
+}
+
+template <class Kind>
+void ZkBankBalancePageT<Kind>::_lockSubmitButton() {
+    if (!_contentView->viewWithTag(kHintTag)) {
+        auto hint = _generateHintLabel(_confirmBtn->frame(), kWaitingText);
+        hint->setTextAlignment(pf::TextAlignment::Center);
+        hint->setTextColor(ZkConfigration::uiColorFromString("#ffffff"));
+        hint->setBackgroundColor(ZkConfigration::uiColorFromString("#0e2941"));
+        hint->setTag(kHintTag);
+    }
+    _confirmBtn->setEnabled(false);
+}
+
+template <class Kind>
+void ZkBankBalancePageT<Kind>::_unlockSubmitButton() {
+    if (auto hint = _contentView->viewWithTag(kHintTag)) hint->removeFromSuperview();
+    _confirmBtn->setEnabled(true);
+}
+
+template <class Kind>
+void ZkBankBalancePageT<Kind>::sendBankAccountQueryRequest() {
+    auto query = Kind::AccountQuery::init();
+    if (auto model = ZkTradeConfigration::sharedManager()->usermodels()) {
+        model->setLoginInfoToPacket(*query);
+    }
+    query->setMoneyType(std::string());
+    query->setBankNo(std::string());
+    auto event = ZkNetEvent::initWithPacketObject(query.get());
+    event->setSenderId(kSenderBankAccounts);
+    sendRequest_Delegate(event);
+}
+
+template <class Kind>
+std::string ZkBankBalancePageT<Kind>::ruleOfAccount(const std::string& account) const {
+    auto model = ZkTradeConfigration::sharedManager()->usermodels();
+    if (!model || model->bankPasswordRequireArray().empty()) return zkbank::kDefaultRule;
+    const pf::Value* rule = model->bankPasswordRequireArray().front().find(account);
+    return rule ? rule->asText() : std::string(zkbank::kDefaultRule);
+}
+
+template <class Kind>
+void ZkBankBalancePageT<Kind>::setPasswordFlag(const std::string& rule) {
+    _bankPasswordShowFlag = shouldDisplay_withIndex(rule, zkbank::kBalanceBankPassword);
+    _fundPasswordShowFlag = shouldDisplay_withIndex(rule, zkbank::kBalanceFundPassword);
+}
+
+template <class Kind>
+void ZkBankBalancePageT<Kind>::inputTypeRetureWhichPassWordToShow() {
+    setPasswordFlag(ruleOfAccount(_bankAccountView->bankAccount()));
+}
+
+template <class Kind>
+void ZkBankBalancePageT<Kind>::receiveBankAccounts(const std::shared_ptr<ZkNetEvent>& event) {
+    auto answer = Kind::AccountQuery::initWithEvent(*event);
+    if (answer->getErrorNO() != 0) {
+        ZkConfigration::MessageBox(answer->getErrorInfo());
+        return;
+    }
+    zkbank::BankData data = zkbank::readBankAccounts<Kind>(*answer);
+    if (auto model = ZkTradeConfigration::sharedManager()->usermodels()) {
+        model->setBankInfoArray(data.banks);
+        model->setBankToMoneyDic(data.bankToMoney);
+        model->setBankPasswordRequireArray({pf::Value(data.rules)});
+    }
+    _bankAccountView->loadAccountInfo_MoneyType(data.banks);
+    inputTypeRetureWhichPassWordToShow();
+    _layout();
+    _unlockSubmitButton();
+}
+
+template <class Kind>
+void ZkBankBalancePageT<Kind>::getBankAccout(const std::string& bankAccount) {
+    // Another bank: the passwords typed for the earlier one go, and its rule decides the rows.
+    _bankPwdField->setText("");
+    _fundPwdField->setText("");
+    setPasswordFlag(ruleOfAccount(bankAccount));
+    _layout();
+    showHint();
+}
+
+template <class Kind>
+bool ZkBankBalancePageT<Kind>::_invalidataInput() {
+    const char* problem = nullptr;
+    if (_bankAccountView->bankAccount().empty()) {
+        problem = "当前网络无法获得银行账号，请刷新该页面！";
+    } else if (!_bankPwdField->isHidden() && _bankPwdField->text().empty()) {
+        problem = "请输入银行密码！";
+    } else if (!_fundPwdField->isHidden() && _fundPwdField->text().empty()) {
+        problem = "请输入资金密码！";
+    }
+    if (!problem) return true;
+    ZkConfigration::MessageBox(problem);
+    return false;
+}
+
+template <class Kind>
+bool ZkBankBalancePageT<Kind>::_isNumber(const std::optional<std::string>& text) {
+    if (!text) return false;
+    for (char c : *text) {
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '\n')) return false;
+    }
+    return true;
+}
+
+template <class Kind>
+void ZkBankBalancePageT<Kind>::sendBankBalanceRequest() {
+    if (!_confirmBtn->isEnabled()) return;
+    if (!_invalidataInput()) return;
+    auto query = Kind::Balance::init();
+    if (auto model = ZkTradeConfigration::sharedManager()->usermodels()) {
+        model->setLoginInfoToPacket(*query);
+    }
+    if (_bankPasswordShowFlag) query->setBankPassword(_bankPwdField->text());
+    if (_fundPasswordShowFlag) query->setFundPassword(_fundPwdField->text());
+    query->setMoneyType(_bankAccountView->moneyType());
+    query->setBankNo(_bankAccountView->bankNo());
+    auto event = ZkNetEvent::initWithPacketObject(query.get());
+    event->setSenderId(kSenderBalance);
+    const bool sent = sendRequest_Delegate(event);
+    _bankPwdField->setText("");
+    _fundPwdField->setText("");
+    showHint();
+    if (!sent) ZkConfigration::MessageBox(zkbank::kNotSent);
+}
+
+template <class Kind>
+void ZkBankBalancePageT<Kind>::_submitBankFlowWithSerialNo(const std::string& serialNo) {
+    auto query = Kind::Flow::init();
+    if (auto model = ZkTradeConfigration::sharedManager()->usermodels()) {
+        model->setLoginInfoToPacket(*query);
+    }
+    query->setEntrustNo(serialNo);
+    query->setRequestNum(std::string("1"));
+    auto event = ZkNetEvent::initWithPacketObject(query.get());
+    event->setSenderId(kSenderFlow);
+    sendRequest_Delegate(event);
+}
+
+template <class Kind>
+void ZkBankBalancePageT<Kind>::performDelaySelector(const std::string& serialNo) {
+    if (!serialNo.empty()) _submitBankFlowWithSerialNo(serialNo);
+}
+
+template <class Kind>
+void ZkBankBalancePageT<Kind>::showRetry(const std::string& message) {
+    rsMessage->setMessage(message);
+    rsMessage->show();
+}
+
+template <class Kind>
+void ZkBankBalancePageT<Kind>::receiveBalance(const std::shared_ptr<ZkNetEvent>& event) {
+    auto answer = Kind::Balance::initWithEvent(*event);
+    if (answer->getErrorNO() != 0) {
+        ZkConfigration::MessageBox(answer->getErrorInfo());
+        return;
+    }
+    const std::string balance = Kind::balanceOf(*answer).value_or("");
+    banKSerialNo_ = answer->getSerialNo().value_or("");
+    if (balance.empty() && banKSerialNo_.empty()) {
+        showRetry(kNoBalanceText);
+        return;
+    }
+    if (!balance.empty()) {
+        _amountLab->setText(balance);
+        _amountLab->setTextColor(pf::Color::black());
+        return;
+    }
+    std::weak_ptr<ZkBankBalancePageT<Kind>> weak =
+        std::dynamic_pointer_cast<ZkBankBalancePageT<Kind>>(shared_from_this());
+    const std::string serial = banKSerialNo_;
+    pf::Timer::scheduled(kLookUpDelay, false, [weak, serial](pf::Timer&) {
+        if (auto page = weak.lock()) page->performDelaySelector(serial);
+    });
+}
+
+template <class Kind>
+void ZkBankBalancePageT<Kind>::receiveFlow(const std::shared_ptr<ZkNetEvent>& event) {
+    auto answer = Kind::Flow::initWithEvent(*event);
+    const bool failed = answer->getErrorNO() != 0;
+    if constexpr (!Kind::kRetryFromSetting) {
+        if (failed) {
+            ZkConfigration::MessageBox(answer->getErrorInfo());
+            return;
+        }
+    }
+    const auto amount = answer->getOccurBalance();
+    if (!failed && _isNumber(amount)) {
+        _amountLab->setText(pf::text::format("%.2f", pf::text::doubleValue(amount.value_or(""))));
+        _amountLab->setTextColor(pf::Color::black());
+        return;
+    }
+    const std::string notice = pf::text::replaceAll(kSerialNotice, "%@", banKSerialNo_);
+    if constexpr (!Kind::kRetryFromSetting) {
+        showRetry(notice);
+    } else if (restetButtonNum_ >= 1) {
+        --restetButtonNum_;
+        showRetry(notice);
+    } else {
+        ZkConfigration::MessageBox(notice);
+    }
+}
+
+template <class Kind>
+void ZkBankBalancePageT<Kind>::alertView_didDismissWithButtonIndex(pf::AlertView& alert,
+                                                                   int buttonIndex) {
+    if (alert.buttonTitleAtIndex(buttonIndex) != yesButtonTitle()) return;
+    if (!banKSerialNo_.empty()) {
+        _submitBankFlowWithSerialNo(banKSerialNo_);
+    } else {
+        sendBankBalanceRequest();
+    }
+}
+
+template <class Kind>
+bool ZkBankBalancePageT<Kind>::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
+    if (!event) return true;
+    if (event->getErrorNO() != 0) {
+        ZkConfigration::MessageBox(event->getErrorInfo());
+        return true;
+    }
+    switch (event->getSenderId()) {
+        case kSenderBankAccounts:
+            receiveBankAccounts(event);
+            break;
+        case kSenderBalance:
+            receiveBalance(event);
+            break;
+        case kSenderFlow:
+            receiveFlow(event);
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
+template <class Kind>
+bool ZkBankBalancePageT<Kind>::textFieldShouldReturn(pf::TextField& textField) {
+    if (&textField == _bankPwdField.get() && !_fundPwdField->isHidden()) {
+        if (_fundPwdField->window()) _fundPwdField->becomeFirstResponder();
+    }
+    if (textField.returnKeyType() == pf::ReturnKeyType::Done) {
+        textField.resignFirstResponder();
+        sendBankBalanceRequest();
+    }
+    return true;
+}
+
+template class ZkBankBalancePageT<ZkStockBankKind>;
+template class ZkBankBalancePageT<ZkMarginBankKind>;
+template class ZkBankBalancePageT<ZkFutureBankKind>;
+
+namespace {
+const ZkComponentClassRegistrar kBalanceRegistrar("ZkBankBalancePage", "initWithNibName:bundle:",
+                                                  &ZkBankBalancePage::initWithNibName_bundle);
+const ZkComponentClassRegistrar kMarginBalanceRegistrar(
+    "ZkMarginBankBalancePage",
+    "initWithNibName:bundle:", &ZkMarginBankBalancePage::initWithNibName_bundle);
+const ZkComponentClassRegistrar kFutureBalanceRegistrar(
+    "ZkFutureBankBalancePage",
+    "initWithNibName:bundle:", &ZkFutureBankBalancePage::initWithNibName_bundle);
+}  // namespace
