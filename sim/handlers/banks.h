@@ -25,6 +25,12 @@ Answer answerBankBalance(CounterService& s, const Request& r, Caller& c, bool& c
 // The cells a transfer record starts with on every counter: the bank, the account, the record's
 // number, amount and time.
 CounterRow transferRecordRow(const Caller& c, const Transfer& t);
+// A record whose bank has not answered yet.
+inline constexpr const char* kTransferPending = "1";
+// Whether the bank answers balance queries only through the record (a "slow bank").
+bool isSlowBank(const FundAccount& a, const std::string& bankNo);
+// A pending record shows no amount; the look-up that shows it so lets the bank answer.
+void showPendingRecord(Transfer& t, CounterRow& row);
 // The transfer records, newest first, in the columns of the counter's records query.
 Answer answerTransferRecords(CounterService& s, const Request& r, Caller& c, bool futures);
 

@@ -390,8 +390,15 @@ std::optional<Caller> CounterService::authorize(const Request& r, int32_t counte
     if (!account) return invalid();
     s->lastUse = pf::monotonicNow();
     if (fund && *fund != account->fundAccount) {
-        *refusal = refuse(r, kCounterNotYourAccount, "资金账号" + *fund + "不属于当前登录的客户");
-        return std::nullopt;
+        // A multi-bank customer's secondary fund account is addressed through the main one.
+        FundAccount* secondary = customer->account(*fund);
+        if (!secondary || secondary->counter != counter ||
+            storedText(secondary->extra, "main_account") != account->fundAccount) {
+            *refusal =
+                refuse(r, kCounterNotYourAccount, "资金账号" + *fund + "不属于当前登录的客户");
+            return std::nullopt;
+        }
+        account = secondary;
     }
     auto branch = textColumn(in, "branch_no");
     if (branch && !branch->empty() && *branch != customer->branchNo) {

@@ -1419,6 +1419,24 @@ bool needs(const std::string& rule, size_t at) {
 
 }  // namespace
 
+bool isSlowBank(const FundAccount& a, const std::string& bankNo) {
+    const auto it = a.extra.find("slow_banks");
+    if (it == a.extra.end() || !it->is_array()) return false;
+    for (const auto& no : *it) {
+        if (no.is_string() && no.get<std::string>() == bankNo) return true;
+    }
+    return false;
+}
+
+void showPendingRecord(Transfer& t, CounterRow& row) {
+    if (t.status != kTransferPending) return;
+    for (auto& cell : row) {
+        if (std::string(cell.column) == "occur_balance") cell.value = "处理中";
+    }
+    // The bank answers the next time the record is looked at.
+    t.status = "2";
+}
+
 Answer answerBankAccounts(CounterService& s, const Request& r, Caller& c) {
     const std::string bankNo = field(r, "bank_no");
     const std::string money = field(r, "money_type");
@@ -1510,9 +1528,12 @@ Answer answerBankBalance(CounterService& s, const Request& r, Caller& c, bool& c
     t.direction = direction;  // a balance query, whose amount is the balance
     t.amount = bank->balance;
     t.info = info;
+    // A slow bank answers only through the record, which is pending at first.
+    const bool slow = isSlowBank(a, bank->bankNo);
+    if (slow) t.status = kTransferPending;
     a.transfers.push_back(t);
     changed = true;
-    if (!immediate) return s.row(r, {{"serial_no", std::to_string(t.serialNo)}});
+    if (!immediate || slow) return s.row(r, {{"serial_no", std::to_string(t.serialNo)}});
     return s.row(r, {{"bankbalance", moneyText(bank->balance)},
                      {"serial_no", std::to_string(t.serialNo)},
                      {"bank_name", bank->bankName}});
@@ -1542,12 +1563,13 @@ Answer answerTransferRecords(CounterService& s, const Request& r, Caller& c, boo
     const std::string bankNo = field(r, "bank_no");
     std::vector<CounterRow> rows;
     for (auto it = c.account->transfers.rbegin(); it != c.account->transfers.rend(); ++it) {
-        const Transfer& t = *it;
+        Transfer& t = *it;
         if ((!no.empty() && std::to_string(t.serialNo) != no) ||
             (!bankNo.empty() && t.bankNo != bankNo)) {
             continue;
         }
         CounterRow row = transferRecordRow(c, t);
+        showPendingRecord(t, row);
         if (futures) {
             row.push_back({"bank_entrust_status", t.status});
             row.push_back({"bank_entrust_status_name", t.status == "2" ? "成功" : "失败"});

@@ -14,6 +14,7 @@
 #include "net/ZkBusinessTable.h"
 #include "sim/fixture/Market.h"
 #include "sim/handlers/banks.h"
+#include "sim/handlers/multibank.h"
 #include "sim/handlers/counter.h"
 #include "sim/handlers/fundinfo.h"
 #include "sim/server/Handlers.h"
@@ -498,7 +499,7 @@ Answer deals(CounterService& s, const Request& r, Caller& c, bool history) {
 
 // ---- banks
 
-Answer bankAccounts(CounterService& s, const Request& r, Caller& c, bool multi) {
+Answer bankAccounts(CounterService& s, const Request& r, Caller& c) {
     const std::string bankNo = field(r, "bank_no");
     const std::string money = field(r, "money_type");
     std::vector<CounterRow> rows;
@@ -515,7 +516,6 @@ Answer bankAccounts(CounterService& s, const Request& r, Caller& c, bool multi) 
                           {"bkaccount_regflag", "1"},
                           {"bkaccount_rights", "0"},
                           {"bkaccount_status", "0"}};
-        if (multi) row.push_back({"fund_account", c.account->fundAccount});
         rows.push_back(std::move(row));
     }
     return s.rows(r, rows, {"bank_no", "money_type", "bank_account", "bank_name"});
@@ -525,7 +525,7 @@ Answer transferRecords(CounterService& s, const Request& r, Caller& c) {
     const std::string serial = field(r, "entrust_no");
     const std::string bankNo = field(r, "bank_no");
     std::vector<CounterRow> rows;
-    for (const auto& t : c.account->transfers) {
+    for (auto& t : c.account->transfers) {
         if (!serial.empty() && std::to_string(t.serialNo) != serial) continue;
         if (!bankNo.empty() && t.bankNo != bankNo) continue;
         if (!inRange(r, t.date)) continue;
@@ -539,38 +539,10 @@ Answer transferRecords(CounterService& s, const Request& r, Caller& c) {
                                {"entrust_status", t.status},
                                {"source_flag", "1"},
                                {"bank_error_info", t.info}});
+        showPendingRecord(t, row);
         rows.push_back(std::move(row));
     }
     return s.rows(r, page(r, std::move(rows)), {"entrust_no", "occur_balance", "entrust_time"});
-}
-
-// ---- the multi-bank pages: the stock counter holds one fund account per customer.
-
-Answer multiFundInfo(CounterService& s, const Request& r, Caller& c) {
-    const FundAccount& a = *c.account;
-    const std::string money = field(r, "money_type");
-    if (!money.empty() && money != a.moneyType) return s.rows(r, {}, {"fund_account"});
-    return s.row(r, {{"fund_account", a.fundAccount},
-                     {"money_type", a.moneyType},
-                     {"bank_name", a.banks.empty() ? "" : a.banks.front().bankName},
-                     {"bank_no", a.banks.empty() ? "" : a.banks.front().bankNo},
-                     {"collect_balance", "0.00"},
-                     {"current_balance", moneyText(a.currentBalance)},
-                     {"enable_balance", moneyText(a.enableBalance())},
-                     {"fetch_balance", moneyText(a.enableBalance())},
-                     {"main_flag", "1"},
-                     {"square_flag", "0"}});
-}
-
-Answer multiTransfer(CounterService& s, const Request& r, Caller& c) {
-    const std::string from = field(r, "fund_account_s");
-    const std::string to = field(r, "fund_account_d");
-    for (const std::string& account : {from, to}) {
-        if (account != c.account->fundAccount) {
-            return s.refuse(r, kCounterNotYourAccount, "资金账号" + account + "不属于当前客户");
-        }
-    }
-    return s.refuse(r, kCounterBadRequest, "转出与转入资金账号相同");
 }
 
 // ---- credit freezes of collateral (711, 718), kept in the account's own state
@@ -954,7 +926,7 @@ std::vector<Function> functions() {
          "历史成交"},
         // Banks.
         {452, counterColumns({"bank_no", "money_type"}),
-         [](S& s, R r, C c, bool&) { return bankAccounts(s, r, c, false); }, "银行账户"},
+         [](S& s, R r, C c, bool&) { return bankAccounts(s, r, c); }, "银行账户"},
         {500,
          counterColumns({"bank_no", "money_type", "transfer_direction", "occur_balance",
                          "bank_password", "fund_password"},
@@ -973,14 +945,14 @@ std::vector<Function> functions() {
          "银行余额"},
         {501, anyCounterColumns(), counterQuery(transferRecords), "转账流水"},
         {9601, counterColumns({"action_in", "zk_license", "bank_no", "money_type"}),
-         [](S& s, R r, C c, bool&) { return bankAccounts(s, r, c, true); }, "多银行账户"},
+         counterQuery(answerMultiBankAccounts), "多银行账户"},
         {9602, counterColumns({"action_in", "zk_license", "money_type"}),
-         counterQuery(multiFundInfo), "多资金账户"},
+         counterQuery(answerMultiFundInfo), "多资金账户"},
         {9603,
          counterColumns({"action_in", "bank_no", "fund_account_d", "fund_account_s", "zk_license",
                          "money_type", "occur_balance"},
                         {"fund_account_d", "fund_account_s", "occur_balance"}),
-         counterQuery(multiTransfer), "资金归集"},
+         answerMultiTransfer, "资金归集"},
         // Collateral freezes for the credit account.
         {711,
          counterColumns({"exchange_type", "occur_amount", "remark", "stock_account", "stock_code",
