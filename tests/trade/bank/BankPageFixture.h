@@ -241,7 +241,11 @@ protected:
     void pickAndConfirm(pf::PickerView& picker, int row) {
         driver->advance(1);
         if (picker.selectedRowInComponent(0) != row) pf::pickRow(*driver, picker, row);
-        tap(driver->theByIdentifier("bankPickerDone"));
+        auto content = picker.superview();
+        ASSERT_TRUE(content);
+        for (const auto& view : content->subviews()) {
+            if (view->identifier() == "bankPickerDone") tap(view);
+        }
         driver->advance(1);
     }
     // Every request of the function the simulator saw, oldest first.
