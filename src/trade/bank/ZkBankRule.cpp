@@ -92,4 +92,30 @@ std::optional<std::string> amountProblem(const std::string& text, std::optional<
     return std::nullopt;
 }
 
+AmountEdit filterAmountEdit(const std::string& text, const std::string& replacement) {
+    AmountEdit edit;
+    if (replacement.empty()) {
+        edit.accept = true;
+        return edit;
+    }
+    for (char c : replacement) {
+        if (!((c >= '0' && c <= '9') || c == '.')) return edit;
+    }
+    if (text.empty() && replacement == ".") return edit;
+    const size_t dot = text.find('.');
+    if (dot != std::string::npos && dot >= 1) {
+        if (replacement == ".") return edit;
+        if (text.size() + replacement.size() - dot > 3) return edit;
+    }
+    if (!text.empty() && text[0] == '0') {
+        if (text == "0" && replacement != "0" && replacement != ".") {
+            edit.replaceWith = replacement;
+            return edit;
+        }
+        if (dot == std::string::npos && replacement == "0") return edit;
+    }
+    edit.accept = true;
+    return edit;
+}
+
 }  // namespace zkbank

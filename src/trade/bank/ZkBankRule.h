@@ -51,6 +51,15 @@ std::optional<std::string> amountProblem(const std::string& text,
                                          std::optional<int64_t> available = std::nullopt,
                                          const char* zeroText = nullptr);
 
+// The amount fields' filter of a change, judged as if the replacement were appended to the text:
+// digits and one point, at most two places, no point first and no leading zero before a digit.
+struct AmountEdit {
+    bool accept = false;
+    // A text that takes the field's place instead (a lone "0" replaced by the digit typed).
+    std::optional<std::string> replaceWith;
+};
+AmountEdit filterAmountEdit(const std::string& text, const std::string& replacement);
+
 inline constexpr const char* kAmountEmpty = "请输入金额！";
 inline constexpr const char* kAmountMalformed = "输入的金额有误,请重新输入金额!";
 inline constexpr const char* kAmountZero = "输入金额不能为0或空，请确认并重新输入!";

@@ -1,0 +1,328 @@
+#include "trade/bank/ZkMultiBankToMainBankPage.h"
+
+#include "config/ZkConfigration.h"
+#include "frame/ZkComponentFactory.h"
+#include "net/ZkNetEvent.h"
+#include "platform/base/Text.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
+#include "trade/bank/ZkBankRule.h"
+#include "trade/packets/ZkBankMultiAccountPackets.h"
+#include "trade/session/ZkTradeConfigration.h"
+#include "trade/session/ZkUserTradeInfoModels.h"
+
+namespace {
+
+constexpr double kRowHeight = 45;
+constexpr int kConfirmTag = 7103;
+
+const std::string& textOf(const pf::Value& record, const char* key) {
+    return record.get(key).asText();
+}
+
+std::shared_ptr<pf::Label> fittingLabel(const pf::Rect& frame) {
+    auto label = pf::Label::withFrame(frame);
+    label->setBackgroundColor(pf::Color::clear());
+    label->setAdjustsFontSizeToFitWidth(true);
+    label->setUserInteractionEnabled(false);
+    return label;
+}
+
+}  // namespace
+
+// ---- the row
+
+ZkMultibankChoiceCell::ZkMultibankChoiceCell(const pf::Rect& frame)
+    : pf::TableViewCell(pf::TableViewCellStyle::Default, "ZkMultibankChoiceCell") {
+    setFrame(frame);
+    setBackgroundColor(pf::Color::clear());
+    _checkbox = ZkCheckBoxWidgets::initWithFrame_onrepeatclick({20, 8, 30, 30}, true);
+    _name = fittingLabel({50, 8, 80, 30});
+    _money = fittingLabel({130, 8, 100, 30});
+    _money->setTextAlignment(pf::TextAlignment::Right);
+    _moneyType = fittingLabel({250, 8, 50, 30});
+    for (const std::shared_ptr<pf::View>& v :
+         std::initializer_list<std::shared_ptr<pf::View>>{_checkbox, _name, _money, _moneyType}) {
+        addSubview(v);
+    }
+}
+
+ZkMultibankChoiceCell::~ZkMultibankChoiceCell() {
+    _checkbox->setDeletegate({});
+}
+
+std::shared_ptr<ZkMultibankChoiceCell> ZkMultibankChoiceCell::init() {
+    auto cell = std::make_shared<ZkMultibankChoiceCell>();
+    cell->_checkbox->setDeletegate(std::weak_ptr<ZkCheckBoxWidgetsDelegate>(cell));
+    return cell;
+}
+
+bool ZkMultibankChoiceCell::collectable() const {
+    const std::string& amount = textOf(_data, "collectBalance");
+    return !amount.empty() && amount != "0";
+}
+
+void ZkMultibankChoiceCell::refresh() {
+    _name->setText(textOf(_data, "name"));
+    _money->setText(textOf(_data, "collectBalance"));
+    _checkbox->setHidden(!collectable());
+    const std::string name = zkbank::moneyNameOfNumber(textOf(_data, "moneyType"));
+    if (!name.empty()) _moneyType->setText(name);
+}
+
+void ZkMultibankChoiceCell::setSelectedState(bool selected) {
+    if (selected && !collectable()) return;
+    _checkbox->setIsChecked(selected);
+    _isClicked = selected;
+}
+
+void ZkMultibankChoiceCell::onCheckBoxClick(ZkCheckBoxWidgets& checkBox) {
+    _isClicked = checkBox.isChecked();
+}
+
+// ---- the page
+
+class ZkMultiBankToMainBankPage::AlertRelay : public pf::AlertViewDelegate {
+public:
+    explicit AlertRelay(std::weak_ptr<ZkMultiBankToMainBankPage> page) : page_(std::move(page)) {}
+    void alertView_didDismissWithButtonIndex(pf::AlertView& alert, int index) override {
+        if (auto page = page_.lock()) page->alertView_didDismissWithButtonIndex(alert, index);
+    }
+
+private:
+    std::weak_ptr<ZkMultiBankToMainBankPage> page_;
+};
+
+ZkMultiBankToMainBankPage::ZkMultiBankToMainBankPage() : ZkViewPage(pf::Rect{}) {
+    setBackgroundColor(ZkConfigration::uiColorFromString("#E7E7E7FF"));
+    _bankListView = std::make_shared<pf::ScrollView>(pf::Rect{55, 30, 635, 220});
+    _bankListView->setBackgroundColor(ZkConfigration::uiColorFromString("#E7E7E7FF"));
+    addSubview(_bankListView);
+    _checkboxAll = ZkCheckBoxWidgets::initWithFrame({75, 270, 80, 20});
+    _checkboxAll->setTitle_forState("全选", pf::ControlStateNormal);
+    _checkboxAll->setTitleColor_forState(pf::Color::black(), pf::ControlStateNormal);
+    addSubview(_checkboxAll);
+    _confirmButton = pf::Button::buttonWithType(pf::ButtonType::Custom);
+    _confirmButton->setFrame({55, 300, 635, 40});
+    _confirmButton->setBackgroundImage_forState(ZkConfigration::getImgFile("trade/btn_huiji"),
+                                                pf::ControlStateNormal);
+    _confirmButton->setIdentifier("multiBankCollect");
+    addSubview(_confirmButton);
+}
+
+ZkMultiBankToMainBankPage::~ZkMultiBankToMainBankPage() {
+    _checkboxAll->setDeletegate({});
+}
+
+std::shared_ptr<ZkMultiBankToMainBankPage> ZkMultiBankToMainBankPage::init() {
+    auto page = std::make_shared<ZkMultiBankToMainBankPage>();
+    page->setUp();
+    return page;
+}
+
+void ZkMultiBankToMainBankPage::setUp() {
+    auto self = std::static_pointer_cast<ZkMultiBankToMainBankPage>(shared_from_this());
+    std::weak_ptr<ZkMultiBankToMainBankPage> weak = self;
+    // The box has toggled itself by the time its action comes after this one.
+    _checkboxAll->addTarget_action_forControlEvents(
+        weak,
+        [weak](pf::Control&, const pf::TouchEvent*) {
+            if (auto page = weak.lock()) page->selectAllBank();
+        },
+        pf::ControlEventTouchUpInside);
+    _confirmButton->addTarget_action_forControlEvents(
+        weak,
+        [weak](pf::Control&, const pf::TouchEvent*) {
+            if (auto page = weak.lock()) page->confirmButtonPressed();
+        },
+        pf::ControlEventTouchUpInside);
+    alertRelay_ = std::make_shared<AlertRelay>(weak);
+}
+
+void ZkMultiBankToMainBankPage::componentWillDisplay() {
+    pending_.clear();
+    requestFundInfo();
+}
+
+void ZkMultiBankToMainBankPage::requestFundInfo() {
+    _mainBankArray.clear();
+    _bankArray.clear();
+    for (const auto& view : std::vector<std::shared_ptr<pf::View>>(_bankListView->subviews())) {
+        view->removeFromSuperview();
+    }
+    auto query = ZkBankMultiAccountFundInfoQuery::init();
+    if (auto model = ZkTradeConfigration::sharedManager()->usermodels()) {
+        model->setLoginInfoToPacket(*query);
+    }
+    query->setMoneyType(std::string());
+    auto event = ZkNetEvent::initWithPacketObject(query.get());
+    _requestFundInfoEventId = event->getEventID();
+    sendRequest_Delegate(event);
+}
+
+void ZkMultiBankToMainBankPage::receiveFundInfo(const std::shared_ptr<ZkNetEvent>& event) {
+    auto answer = ZkBankMultiAccountFundInfoQuery::initWithEvent(*event);
+    if (answer->getErrorNO() != 0) {
+        ZkConfigration::MessageBox(answer->getErrorInfo());
+        return;
+    }
+    for (int32_t row = 1; row < answer->getRowCount(); ++row) {
+        answer->locateRow(row);
+        pf::Value::Dictionary record;
+        record["name"] = answer->getBankName().value_or("");
+        record["bankNo"] = answer->getBankNo().value_or("");
+        record["fundAccount"] = answer->getFundAccount().value_or("");
+        record["mainFlag"] = answer->getMainFlag().value_or("");
+        record["moneyType"] = answer->getMoneyType().value_or("");
+        record["currentBalance"] = answer->getCurrentBalance().value_or("");
+        record["enableBalance"] = answer->getEnableBalance().value_or("");
+        record["collectBalance"] = answer->getCollectBalance().value_or("");
+        record["fetchBalance"] = answer->getFetchBalance().value_or("");
+        if (textOf(pf::Value(record), "mainFlag") == "1") {
+            _mainBankArray.emplace_back(std::move(record));
+            continue;
+        }
+        auto cell = ZkMultibankChoiceCell::init();
+        cell->setData(pf::Value(std::move(record)));
+        _bankArray.push_back(cell);
+    }
+    createBankListView();
+}
+
+void ZkMultiBankToMainBankPage::createBankListView() {
+    if (_bankArray.empty()) return;
+    const size_t count = _bankArray.size();
+    for (size_t i = 0; i < count; ++i) {
+        const char* image = count == 1       ? "trade/table_cell_only_one"
+                            : i == 0         ? "trade/table_cell_top"
+                            : i == count - 1 ? "trade/table_cell_bottom"
+                                             : "trade/table_cell_center";
+        const pf::Rect frame{0, kRowHeight * static_cast<double>(i), 635, kRowHeight};
+        auto background = pf::ImageView::withFrame(frame);
+        background->setImage(ZkConfigration::getImgFile(image));
+        _bankListView->addSubview(background);
+        _bankArray[i]->setFrame(frame);
+        _bankArray[i]->refresh();
+        _bankListView->addSubview(_bankArray[i]);
+    }
+    // More rows than the area shows scroll.
+    _bankListView->setContentSize({635, kRowHeight * static_cast<double>(count)});
+}
+
+void ZkMultiBankToMainBankPage::selectAllBank() {
+    const bool all = _checkboxAll->isChecked();
+    for (const auto& cell : _bankArray) cell->setSelectedState(all);
+}
+
+void ZkMultiBankToMainBankPage::confirmButtonPressed() {
+    if (_mainBankArray.empty() || _bankArray.empty() || !pending_.empty()) return;
+    toCollect_.clear();
+    std::string listing;
+    for (const auto& cell : _bankArray) {
+        if (!cell->isClicked()) continue;
+        const auto amount = zkbank::parseFigure(textOf(cell->data(), "collectBalance"));
+        if (!amount || *amount <= 0) continue;
+        toCollect_.push_back(cell);
+        listing += textOf(cell->data(), "name") + " " + textOf(cell->data(), "fundAccount") + ": " +
+                   textOf(cell->data(), "collectBalance") + " " +
+                   zkbank::moneyNameOfNumber(textOf(cell->data(), "moneyType")) + "\n";
+    }
+    if (toCollect_.empty()) {
+        pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
+            "提示", kNothingTicked, {}, "确定", {})
+            ->show();
+        return;
+    }
+    // Nothing moves before the user has seen what will.
+    const std::string main = textOf(_mainBankArray.front(), "fundAccount");
+    auto confirm =
+        pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
+            "确认归集", listing + "归集到主资金账号" + main, alertRelay_, "取消", {"确定"});
+    confirm->setTag(kConfirmTag);
+    confirm->show();
+}
+
+void ZkMultiBankToMainBankPage::alertView_didDismissWithButtonIndex(pf::AlertView& alert,
+                                                                    int buttonIndex) {
+    if (alert.tag() != kConfirmTag) return;
+    if (alert.buttonTitleAtIndex(buttonIndex) != "确定") {
+        toCollect_.clear();
+        return;
+    }
+    sendCollection();
+}
+
+void ZkMultiBankToMainBankPage::sendCollection() {
+    if (_mainBankArray.empty() || !pending_.empty()) return;
+    const std::string main = textOf(_mainBankArray.front(), "fundAccount");
+    lastSerial_.clear();
+    anyDone_ = false;
+    bool refused = false;
+    for (const auto& cell : toCollect_) {
+        auto packet = ZkBankMultiAccountTransferPacket::init();
+        if (auto model = ZkTradeConfigration::sharedManager()->usermodels()) {
+            model->setLoginInfoToPacket(*packet);
+        }
+        packet->setMoneyType(textOf(cell->data(), "moneyType"));
+        packet->setOccurBalance(textOf(cell->data(), "collectBalance"));
+        packet->setFundAccountS(textOf(cell->data(), "fundAccount"));
+        packet->setFundAccountD(main);
+        auto event = ZkNetEvent::initWithPacketObject(packet.get());
+        if (sendRequest_Delegate(event)) {
+            pending_.insert(event->getEventID());
+            _bankMultiAccountTransferEventId = event->getEventID();
+        } else {
+            refused = true;
+        }
+        // A row is collected once: it is unticked as its transfer goes.
+        cell->setSelectedState(false);
+    }
+    toCollect_.clear();
+    _checkboxAll->setIsChecked(false);
+    _confirmButton->setEnabled(pending_.empty());
+    if (refused) ZkConfigration::MessageBox(zkbank::kNotSent);
+}
+
+void ZkMultiBankToMainBankPage::answered(int32_t eventId) {
+    pending_.erase(eventId);
+    if (!pending_.empty()) return;
+    _confirmButton->setEnabled(true);
+    if (!anyDone_) return;
+    ZkConfigration::MessageBox(lastSerial_.empty() ? std::string("委托请求已提交")
+                                                   : "委托编号:" + lastSerial_);
+    requestFundInfo();
+}
+
+bool ZkMultiBankToMainBankPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
+    if (!event) return true;
+    const int32_t id = event->getEventID();
+    const bool ours = pending_.count(id) != 0;
+    if (event->getErrorNO() != 0) {
+        ZkConfigration::MessageBox(event->getErrorInfo());
+        if (ours) answered(id);
+        return true;
+    }
+    if (id == _requestFundInfoEventId) {
+        receiveFundInfo(event);
+    } else if (ours) {
+        auto answer = ZkBankMultiAccountTransferPacket::initWithEvent(*event);
+        // Every transfer of a collection is read: a refused one shows the counter's text.
+        if (answer->getErrorNO() != 0) {
+            ZkConfigration::MessageBox(answer->getErrorInfo());
+        } else {
+            anyDone_ = true;
+            const std::string serial = answer->getSerialNo().value_or("");
+            if (!serial.empty()) lastSerial_ = serial;
+        }
+        answered(id);
+    }
+    return true;
+}
+
+namespace {
+const ZkComponentClassRegistrar kRegistrar("ZkMultiBankToMainBankPage", "initWithNibName:bundle:",
+                                           &ZkMultiBankToMainBankPage::initWithNibName_bundle);
+}  // namespace
