@@ -246,6 +246,7 @@ void ZkBankAccountView::closePopover(bool animated) {
     if (_popoverController) {
         _popoverController->setDelegate({});
         _popoverController->dismissPopoverAnimated(animated);
+        closing_ = animated ? _popoverController : nullptr;
     }
     if (_pickerView) {
         _pickerView->setDataSource({});

@@ -105,6 +105,8 @@ private:
     int _pickermoneySelectIndex = 0;
     int _pickerType = 0;
     std::shared_ptr<pf::PopoverController> _popoverController;
+    // A pop-over fading out lives until it has gone.
+    std::shared_ptr<pf::PopoverController> closing_;
     std::shared_ptr<pf::PickerView> _pickerView;
     std::shared_ptr<pf::Label> _bankNameTag, _moneyTypeTag;
     std::shared_ptr<pf::Button> _bankArrowButton, _typeArrowButton;

@@ -100,6 +100,7 @@ std::shared_ptr<pf::TextField> ZkBankBalancePageT<Kind>::_generalTextField(
     field->setKeyboardType(pf::KeyboardType::NumberPad);
     field->setFont(pf::Font::systemFontOfSize(14));
     field->setClearButtonMode(pf::TextFieldViewMode::WhileEditing);
+    field->setContentVerticalAlignment(pf::ControlContentVerticalAlignment::Center);
     field->setReturnKeyType(pf::ReturnKeyType::Done);
     _contentView->addSubview(field);
     return field;

@@ -89,6 +89,7 @@ std::shared_ptr<pf::TextField> ZkBankTransferPageT<Kind>::_generalTextField(
     field->setKeyboardType(pf::KeyboardType::NumberPad);
     field->setFont(pf::Font::systemFontOfSize(14));
     field->setClearButtonMode(pf::TextFieldViewMode::WhileEditing);
+    field->setContentVerticalAlignment(pf::ControlContentVerticalAlignment::Center);
     _contentView->addSubview(field);
     return field;
 }

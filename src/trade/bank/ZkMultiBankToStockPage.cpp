@@ -134,6 +134,7 @@ std::shared_ptr<pf::TextField> ZkMultiBankToStockPage::field(const std::string& 
     f->setAdjustsFontSizeToFitWidth(true);
     f->setFont(pf::Font::systemFontOfSize(14));
     f->setClearsOnBeginEditing(true);
+    f->setContentVerticalAlignment(pf::ControlContentVerticalAlignment::Center);
     f->setSecureTextEntry(secure);
     f->setPlaceholder(placeholder);
     _contentView->addSubview(f);

@@ -131,6 +131,7 @@ void ZkMultiBankTransferPage::createBankTransferView() {
     _transferMoneyField->setBackgroundColor(pf::Color::clear());
     _transferMoneyField->setFont(pf::Font::systemFontOfSize(14));
     _transferMoneyField->setPlaceholder("请输入转账金额");
+    _transferMoneyField->setContentVerticalAlignment(pf::ControlContentVerticalAlignment::Center);
     _contentView->addSubview(_transferMoneyField);
     _confirmButton = pf::Button::buttonWithType(pf::ButtonType::Custom);
     _confirmButton->setFrame({55, 450, 635, 40});

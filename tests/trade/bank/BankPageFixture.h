@@ -93,6 +93,7 @@ protected:
         window->setFrame({0, 0, 1024, 768});
         window->makeKeyAndVisible();
         host = pf::View::withFrame({0, 20, 1024, 689});
+        host->setBackgroundColor(ZkConfigration::uiColorFromString("#D5DAE1"));
         window->addSubview(host);
         driver = std::make_unique<pf::UiDriver>(*window);
     }
