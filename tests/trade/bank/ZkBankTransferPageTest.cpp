@@ -7,6 +7,7 @@
 
 #include "BankPageFixture.h"
 #include "frame/ZkComponentFactory.h"
+#include "trade/bank/ZkBankRule.h"
 #include "trade/bank/ZkBankTransferPage.h"
 
 namespace {
@@ -329,6 +330,28 @@ TEST_F(ZkBankTransferPageTest, AWrongBankPasswordIsRefusedWithTheCountersText) {
     // The password went over the trade connection, and the simulator's log masks it.
     for (const std::string& line : requestLog.all()) {
         EXPECT_EQ(line.find("975312"), std::string::npos) << line;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ZkBankTransferPageTest, PasswordsGoOnlyOverTheTradeConnectionAndAreNotKept) {
+    recordAndPass(103, 500);
+    auto page = readyPage<ZkBankTransferPage>(0);
+    // Without the TLS connection nothing is sent, over no other connection either.
+    ZkNetworkController::terminateSSL();
+    settle(0.05);
+    fillAndSubmit(*page, "1000", kBankPassword);
+    EXPECT_EQ(takeAlert(), zkbank::kNotSent);
+    EXPECT_TRUE(requestsOf(103, 500).empty());
+    EXPECT_FALSE(page->transferInFlight());
+    EXPECT_TRUE(page->bankPwdField()->text().empty()) << "the typed password is dropped";
+    // Nor does the session keep it anywhere.
+    auto model = session()->usermodels();
+    for (const auto& entry : model->bankPasswordRequireArray()) {
+        EXPECT_EQ(entry.dump().find(kBankPassword), std::string::npos);
     }
 }
 
