@@ -14,9 +14,9 @@
 #include "net/ZkBusinessTable.h"
 #include "sim/fixture/Market.h"
 #include "sim/handlers/banks.h"
-#include "sim/handlers/multibank.h"
 #include "sim/handlers/counter.h"
 #include "sim/handlers/fundinfo.h"
+#include "sim/handlers/multibank.h"
 #include "sim/server/Handlers.h"
 
 namespace sim {
