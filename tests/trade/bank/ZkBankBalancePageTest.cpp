@@ -6,6 +6,8 @@
 #include <string>
 
 #include "BankPageFixture.h"
+#include "frame/ZkComponentFactory.h"
+#include "frame/ZkPage.h"
 #include "trade/bank/ZkBankBalancePage.h"
 
 namespace {
@@ -155,6 +157,47 @@ TEST_F(ZkBankBalancePageTest, AChangeOfBankClearsThePasswordAndAWrongOneGetsTheC
     ASSERT_NO_FATAL_FAILURE(chooseBank(*page, 0));
     query(*page, "975312");
     EXPECT_EQ(takeAlert(), "银行密码错误");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ZkBankBalancePageTest, ShownTwiceBeforeTheAnswerOneWaitingLabelAndARetryChecksAgain) {
+    ASSERT_NO_FATAL_FAILURE(logIn(103, "310001001"));
+    auto real = server->registry().find(103, 452);
+    ASSERT_TRUE(real);
+    answer(103, 452, [](const sim::Request&) { return sim::Answer::none(); });
+    auto page = ZkBankBalancePage::initWithFrame();
+    display(page);
+    hide(page);
+    answer(103, 452, *real);
+    display(page);
+    ASSERT_TRUE(pumpUntil([&] { return page->confirmButton()->isEnabled(); }));
+    EXPECT_TRUE(driver->findByText("正在获取银行数据,请耐心等待").empty());
+
+    // Neither a balance nor a serial number: the retry runs the query's checks again, and the
+    // password typed for the first query is gone.
+    answer(103, 502, [](const sim::Request& r) { return tableAnswer(r, {{{"error_no", "0"}}}); });
+    query(*page);
+    EXPECT_EQ(alertText(), "余额和流水单号查询失败.");
+    pf::pressAlertButton(*driver, "重试");
+    EXPECT_EQ(takeAlert(), "请输入银行密码！");
+}
+
+TEST_F(ZkBankBalancePageTest, TheRegistryCreatesEveryBankPageByClassName) {
+    for (const char* name :
+         {"ZkBankTransferPage", "ZkMarginBankTransferPage", "ZkFutureBankTransferPage",
+          "ZkBankBalancePage", "ZkMarginBankBalancePage", "ZkFutureBankBalancePage",
+          "ZkMultiBankToStockPage", "ZkMultiBankTransferPage", "ZkMultiBankToMainBankPage"}) {
+        SCOPED_TRACE(name);
+        const ZkComponentCreator* creator =
+            ZkComponentClassTable::creatorOf(name, "initWithNibName:bundle:");
+        ASSERT_TRUE(creator);
+        auto page = std::dynamic_pointer_cast<ZkPage>((*creator)(pf::Value()));
+        ASSERT_TRUE(page);
+        EXPECT_EQ(std::dynamic_pointer_cast<pf::View>((*creator)(pf::Value()))->className(), name);
+    }
 }
 
 }  // namespace

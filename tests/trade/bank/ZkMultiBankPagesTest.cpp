@@ -271,3 +271,39 @@ TEST_F(ZkMultiBankPagesTest, ACollectionWhoseTransferIsRefusedShowsTheCountersTe
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ZkMultibankChoiceCellTest, ARowWithNothingToCollectCannotBeTicked) {
+    struct Case {
+        const char* collect;
+        const char* money;
+        bool boxShown;
+        bool tickable;
+        const char* currency;
+    } cases[] = {
+        {"0", "0", false, false, "人民币"},
+        {"", "1", false, false, "美元"},
+        {"0.00", "2", true, true, "港币"},
+        {"1200.50", "3", true, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.collect);
+        auto cell = ZkMultibankChoiceCell::init();
+        pf::Value::Dictionary record;
+        record["name"] = "招商银行";
+        record["collectBalance"] = c.collect;
+        record["moneyType"] = c.money;
+        cell->setData(pf::Value(record));
+        cell->refresh();
+        EXPECT_EQ(!cell->checkbox()->isHidden(), c.boxShown);
+        EXPECT_EQ(cell->moneyLabel()->text(), c.collect);
+        EXPECT_EQ(cell->moneyTypeLabel()->text(), c.currency);
+        cell->setSelectedState(true);
+        EXPECT_EQ(cell->isClicked(), c.tickable);
+        cell->setSelectedState(false);
+        EXPECT_FALSE(cell->isClicked());
+    }
+}
+
+}  // namespace
