@@ -1,0 +1,110 @@
+// The stock counter's multi-bank business and its slow bank: a main fund account with two
+// secondary ones, money moved between them within what the payer has, and a balance that comes
+// only through a record that is pending at its first look-up.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "CounterClient.h"
+
+namespace {
+
+using countertest::Columns;
+using countertest::merged;
+using countertest::money;
+using countertest::Reply;
+
+class MultiBankCounterTest : public countertest::CounterClient {
+protected:
+    Reply ask(int32_t functionId, const Columns& business = {}) {
+        return call(103, functionId, stamped(business), token);
+    }
+};
+
+TEST_F(MultiBankCounterTest, TheMainAccountListsItsSecondaryAccountsAndTheirBanks) {
+    ASSERT_TRUE(loginTo(103, "310003001", countertest::kPassword).ok());
+    Reply funds = ask(9602, {{"money_type", ""}});
+    ASSERT_TRUE(funds.ok()) << funds.get("error_info");
+    ASSERT_EQ(funds.rows(), 3);
+    EXPECT_EQ(funds.get("fund_account", 1), "310003001");
+    EXPECT_EQ(funds.get("main_flag", 1), "1");
+    EXPECT_EQ(funds.get("fund_account", 2), "310003004");
+    EXPECT_EQ(funds.get("main_flag", 2), "0");
+    EXPECT_EQ(money(funds.get("collect_balance", 2)), 50000 * 1000LL);
+
+    Reply banks = ask(9601, {{"bank_no", ""}, {"money_type", ""}});
+    ASSERT_TRUE(banks.ok());
+    ASSERT_EQ(banks.rows(), 5);
+    EXPECT_EQ(banks.get("fund_account", 3), "310003004");
+    EXPECT_EQ(banks.get("money_type", 4), "1");
+    EXPECT_EQ(banks.get("fund_account", 5), "310003005");
+
+    // Another customer has no secondary accounts.
+    ASSERT_TRUE(loginTo(103, "310001001", countertest::kPassword).ok());
+    EXPECT_EQ(ask(9602, {{"money_type", ""}}).rows(), 1);
+}
+
+TEST_F(MultiBankCounterTest, MoneyMovesBetweenTheCustomersFundAccountsOnly) {
+    ASSERT_TRUE(loginTo(103, "310003001", countertest::kPassword).ok());
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* amount;
+        int32_t refusal;  // 0: done
+    } cases[] = {
+        {"310003004", "310003001", "1000", 0},
+        {"310003004", "310003004", "10", sim::kCounterBadRequest},
+        {"310003005", "310001001", "10", sim::kCounterNotYourAccount},
+        {"310003005", "310003001", "20000.01", sim::kCounterNotEnoughMoney},
+        {"310003005", "310003001", "0", sim::kCounterBadAmount},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " -> " + c.to + " " + c.amount);
+        Reply r = ask(9603, {{"fund_account_s", c.from},
+                             {"fund_account_d", c.to},
+                             {"money_type", "0"},
+                             {"occur_balance", c.amount}});
+        if (c.refusal == 0) {
+            EXPECT_TRUE(r.ok()) << r.get("error_info");
+            EXPECT_FALSE(r.get("serial_no").empty());
+        } else {
+            EXPECT_EQ(r.errorNo(), std::to_string(c.refusal));
+        }
+    }
+    Reply funds = ask(9602, {{"money_type", "0"}});
+    EXPECT_EQ(money(funds.get("current_balance", 1)), (1000000 + 1000) * 1000LL);
+    EXPECT_EQ(money(funds.get("current_balance", 2)), (50000 - 1000) * 1000LL);
+
+    // A secondary account is addressed through the main one's login, another customer's is not.
+    Reply in = ask(500, {{"fund_account", "310003005"},
+                         {"bank_no", "4"},
+                         {"money_type", "0"},
+                         {"transfer_direction", "1"},
+                         {"occur_balance", "100"}});
+    EXPECT_TRUE(in.ok()) << in.get("error_info");
+    Reply foreign = ask(500, {{"fund_account", "310002001"},
+                              {"bank_no", "1"},
+                              {"money_type", "0"},
+                              {"transfer_direction", "1"},
+                              {"occur_balance", "100"}});
+    EXPECT_EQ(foreign.errorNo(), std::to_string(sim::kCounterNotYourAccount));
+}
+
+TEST_F(MultiBankCounterTest, ASlowBanksBalanceComesThroughARecordPendingAtFirst) {
+    ASSERT_TRUE(loginTo(103, "310002001", countertest::kPassword).ok());
+    Reply balance = ask(
+        502, {{"bank_no", "3"}, {"money_type", "0"}, {"bank_password", sim::kDemoBankPassword}});
+    ASSERT_TRUE(balance.ok()) << balance.get("error_info");
+    EXPECT_FALSE(balance.has("bankbalance"));
+    const std::string serial = balance.get("serial_no");
+    ASSERT_FALSE(serial.empty());
+    const Columns lookUp = {{"entrust_no", serial}, {"request_num", "1"}};
+    EXPECT_EQ(ask(501, lookUp).get("occur_balance"), "处理中");
+    EXPECT_EQ(money(ask(501, lookUp).get("occur_balance")), 80000 * 1000LL);
+    // The other banks answer at once.
+    Reply direct = ask(
+        502, {{"bank_no", "1"}, {"money_type", "1"}, {"bank_password", sim::kDemoBankPassword}});
+    EXPECT_EQ(money(direct.get("bankbalance")), 10000 * 1000LL);
+}
+
+}  // namespace
