@@ -118,4 +118,31 @@ AmountEdit filterAmountEdit(const std::string& text, const std::string& replacem
     return edit;
 }
 
+std::optional<int> pageTypeOfParams(const pf::Value& params) {
+    const pf::Value* value = params.isNumber() || params.isText() ? &params : nullptr;
+    for (const char* key : {"pageType", "type", "entrustType", "entityType", "funcType"}) {
+        if (value) break;
+        value = params.find(key);
+    }
+    if (!value || !(value->isNumber() || value->isText())) return std::nullopt;
+    const int type = value->isText() ? pf::text::intValue(value->asText())
+                                     : static_cast<int>(value->asInteger());
+    switch (type) {
+        case 47:
+        case 117:
+        case 174:
+        case 100:
+            return 0;
+        case 48:
+        case 118:
+        case 175:
+        case 101:
+            return 1;
+        case 104:
+            return 2;
+        default:
+            return type;
+    }
+}
+
 }  // namespace zkbank

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/base/Value.h"
+
 // What the bank pages share: the bank password rule, currency names and the checks of a typed
 // amount.
 namespace zkbank {
@@ -59,6 +61,11 @@ struct AmountEdit {
     std::optional<std::string> replaceWith;
 };
 AmountEdit filterAmountEdit(const std::string& text, const std::string& replacement);
+
+// The page type a creator's or an update's parameters give: a number, or a dictionary's
+// "pageType", "type", "entrustType", "entityType" or "funcType". The registry's function types
+// (47/48, 117/118, 174/175 and 100/101/104) stand for their page types; none when nothing says.
+std::optional<int> pageTypeOfParams(const pf::Value& params);
 
 inline constexpr const char* kAmountEmpty = "请输入金额！";
 inline constexpr const char* kAmountMalformed = "输入的金额有误,请重新输入金额!";

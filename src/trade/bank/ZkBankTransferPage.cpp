@@ -18,9 +18,7 @@ namespace {
 constexpr const char* kWaitingText = "正在获取银行数据,请耐心等待";
 
 int typeOfParam(const pf::Value& param) {
-    if (param.isNumber()) return static_cast<int>(param.asInteger());
-    if (const pf::Value* type = param.find("type")) return static_cast<int>(type->asInteger());
-    return 1;
+    return zkbank::pageTypeOfParams(param).value_or(1);
 }
 
 }  // namespace
@@ -144,6 +142,14 @@ void ZkBankTransferPageT<Kind>::setType(int type) {
         inputTypeRetureWhichPassWordToShow(_type);
         _layout();
     }
+}
+
+template <class Kind>
+bool ZkBankTransferPageT<Kind>::updateWithParams(const pf::Value::Dictionary& params) {
+    const auto type = zkbank::pageTypeOfParams(pf::Value(params));
+    if (!type) return false;
+    setType(*type);
+    return true;
 }
 
 template <class Kind>

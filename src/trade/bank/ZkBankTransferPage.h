@@ -40,6 +40,9 @@ public:
     void componentDidDisappear() override;
     bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override;
     void layoutSubviews() override;
+    // The registry's set-up after creation: the type from the parameters (see
+    // zkbank::pageTypeOfParams); false when they give none.
+    bool updateWithParams(const pf::Value::Dictionary& params) override;
 
     // Owner of the selector.
     void getBankAccout(const std::string& bankAccount) override;

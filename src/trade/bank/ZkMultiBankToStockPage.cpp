@@ -80,12 +80,15 @@ std::shared_ptr<ZkMultiBankToStockPage> ZkMultiBankToStockPage::initWithFrame(
 std::shared_ptr<ZkMultiBankToStockPage> ZkMultiBankToStockPage::initWithNibName_bundle(
     const pf::Value& param) {
     auto page = initWithFrame(kDetailArea);
-    if (param.isNumber()) {
-        page->setPageType(static_cast<int32_t>(param.asInteger()));
-    } else if (const pf::Value* type = param.find("pageType")) {
-        page->setPageType(static_cast<int32_t>(type->asInteger()));
-    }
+    page->setPageType(zkbank::pageTypeOfParams(param).value_or(0));
     return page;
+}
+
+bool ZkMultiBankToStockPage::updateWithParams(const pf::Value::Dictionary& params) {
+    const auto type = zkbank::pageTypeOfParams(pf::Value(params));
+    if (!type) return false;
+    setPageType(*type);
+    return true;
 }
 
 void ZkMultiBankToStockPage::setUp() {

@@ -32,12 +32,14 @@ public:
     explicit ZkMultiBankToStockPage(const pf::Rect& frame);
     ~ZkMultiBankToStockPage() override;
     static std::shared_ptr<ZkMultiBankToStockPage> initWithFrame(const pf::Rect& frame);
-    // The registry's creator: the detail area's frame; a number, or a dictionary's "pageType",
-    // gives the page type.
+    // The registry's creator: the detail area's frame; the parameters give the page type (see
+    // zkbank::pageTypeOfParams), 0 without one.
     static std::shared_ptr<ZkMultiBankToStockPage> initWithNibName_bundle(const pf::Value& param);
     std::string className() const override { return "ZkMultiBankToStockPage"; }
 
     void setPageType(int32_t pageType);
+    // The registry's set-up after creation: the page type from the parameters.
+    bool updateWithParams(const pf::Value::Dictionary& params) override;
     int32_t pageType() const { return _pageType; }
     void setFrame(const pf::Rect& frame) override;
 

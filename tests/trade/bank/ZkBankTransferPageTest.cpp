@@ -9,6 +9,7 @@
 #include "frame/ZkComponentFactory.h"
 #include "trade/bank/ZkBankRule.h"
 #include "trade/bank/ZkBankTransferPage.h"
+#include "trade/bank/ZkMultiBankToStockPage.h"
 
 namespace {
 
@@ -285,6 +286,32 @@ TEST_F(ZkBankTransferPageTest, TheRegistryCreatesThePagesByClassName) {
         "ZkBankTransferPage", "initWithNibName:bundle:"))(pf::Value(0)));
     ASSERT_TRUE(in);
     EXPECT_EQ(in->transferDirection(), "1");
+
+    // The registry's function types, given at creation or afterwards, say the direction.
+    struct Case {
+        pf::Value param;
+        const char* direction;
+    } cases[] = {
+        {pf::Value(pf::Value::Dictionary{{"entityType", pf::Value(47)}}), "1"},
+        {pf::Value(pf::Value::Dictionary{{"entityType", pf::Value(118)}}), "2"},
+        {pf::Value(pf::Value::Dictionary{{"type", pf::Value("0")}}), "1"},
+        {pf::Value(), "2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.param.dump());
+        auto page = ZkBankTransferPage::initWithNibName_bundle(c.param);
+        EXPECT_EQ(page->transferDirection(), c.direction);
+    }
+    auto later = ZkFutureBankTransferPage::initWithNibName_bundle(pf::Value());
+    EXPECT_TRUE(later->updateWithParams({{"entityType", pf::Value(174)}}));
+    EXPECT_EQ(later->transferDirection(), "1");
+    EXPECT_FALSE(later->updateWithParams({}));
+    auto balance = std::dynamic_pointer_cast<ZkMultiBankToStockPage>(
+        (*ZkComponentClassTable::creatorOf("ZkMultiBankToStockPage", "initWithNibName:bundle:"))(
+            pf::Value(pf::Value::Dictionary{{"entityType", pf::Value(104)}})));
+    ASSERT_TRUE(balance);
+    EXPECT_EQ(balance->pageType(), 2);
+    EXPECT_EQ(balance->frame(), (pf::Rect{280, 36, 744, 603}));
 }
 
 // ---- against the simulator's own counters
