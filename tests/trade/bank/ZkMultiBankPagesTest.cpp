@@ -307,3 +307,33 @@ TEST(ZkMultibankChoiceCellTest, ARowWithNothingToCollectCannotBeTicked) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ZkMultiBankPagesTest, ABalanceBySerialIsLookedUpLaterAndRetriedOnceWhenTheSettingAllows) {
+    ZkConfigration::writeRtMemoryWithKey_WithValue("bank_balance_retry", "true");
+    answer(103, 502, [](const sim::Request& r) {
+        return tableAnswer(r, {{{"error_no", "0"}, {"serial_no", "77"}}});
+    });
+    int lookUps = 0;
+    answer(103, 501, [&lookUps](const sim::Request& r) {
+        ++lookUps;
+        return tableAnswer(
+            r, {{{"error_no", "0"}, {"occur_balance", lookUps == 1 ? "处理中" : "1234.5"}}});
+    });
+    auto page = toStockPage(2);
+    EXPECT_EQ(page->retriesLeft(), 1);
+    typeInto(page->bankPasswordField(), kBankPassword);
+    tap(page->confirmButton());
+    ASSERT_TRUE(pumpUntil([&] { return page->banKSerialNo() == "77"; }));
+    settle(0.05);
+    EXPECT_EQ(requestsOf(103, 501).size(), 0u) << "not before its time";
+    clock->advance(0.06);
+    EXPECT_EQ(alertText(), "委托成功, 请到转账流水界面查询, 委托编号:77");
+    EXPECT_EQ(column(requestsOf(103, 501)[0], "entrust_no"), "77");
+    pf::pressAlertButton(*driver, "重试");
+    EXPECT_EQ(takeAlert(), "余额: 1234.50");
+    EXPECT_EQ(page->retriesLeft(), 0);
+}
+
+}  // namespace
