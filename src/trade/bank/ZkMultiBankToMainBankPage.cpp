@@ -144,6 +144,7 @@ void ZkMultiBankToMainBankPage::setUp() {
 
 void ZkMultiBankToMainBankPage::componentWillDisplay() {
     pending_.clear();
+    _confirmButton->setEnabled(true);
     requestFundInfo();
 }
 
