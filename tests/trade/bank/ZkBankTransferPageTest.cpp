@@ -383,3 +383,39 @@ TEST_F(ZkBankTransferPageTest, PasswordsGoOnlyOverTheTradeConnectionAndAreNotKep
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ZkBankTransferPageTest, AnswersWithoutUsableRowsOrCurrenciesStopAtTheirOwnCheck) {
+    struct Case {
+        const char* name;
+        zkbanktest::Rows rows;
+        const char* shown;
+    } cases[] = {
+        {"no bank name",
+         {{{"bank_name", ""}, {"bank_no", "1"}, {"bank_account", "A"}, {"money_type", "0"}}},
+         "当前网络无法获得银行账号，请刷新该页面！"},
+        {"a currency without a name",
+         {{{"bank_name", "工商银行"},
+           {"bank_no", "1"},
+           {"bank_account", "A"},
+           {"money_type", "5"},
+           {"bank_password_require", "0|0|0|0|0|0|0"}}},
+         zkbank::kNoCurrencyText},
+    };
+    recordAndPass(103, 500);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const zkbanktest::Rows rows = c.rows;
+        answer(103, 452, [rows](const sim::Request& r) { return tableAnswer(r, rows); });
+        auto page = readyPage<ZkBankTransferPage>(1);
+        if (!page->fundPwdField()->isHidden()) typeInto(page->fundPwdField(), "111111");
+        typeInto(page->amountField(), "10");
+        tap(page->confirmButton());
+        EXPECT_EQ(takeAlert(), c.shown);
+        EXPECT_TRUE(requestsOf(103, 500).empty());
+        hide(page);
+    }
+}
+
+}  // namespace
