@@ -130,7 +130,7 @@ void ZkBankTransferPageT<Kind>::_createBankTransferView() {
 }
 
 template <class Kind>
-void ZkBankTransferPageT<Kind>::setType(int type) {
+void ZkBankTransferPageT<Kind>::setType(int32_t type) {
     _type = type == 0 ? 0 : 1;
     transferDirection_ = _type == 0 ? "1" : "2";
     _amountLabel->setText(_type == 0 ? "转入金额" : "转出金额");

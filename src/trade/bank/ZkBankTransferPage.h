@@ -7,6 +7,7 @@
 #include "frame/ZkViewPage.h"
 #include "platform/ui/TextField.h"
 #include "trade/bank/ZkBankKinds.h"
+#include "trade/frame/ZkTradeFuncPage.h"
 
 namespace pf {
 class Button;
@@ -20,7 +21,10 @@ class Label;
 // flight at a time; the passwords typed are sent once, over the trade connection, and never kept.
 // Main thread only.
 template <class Kind>
-class ZkBankTransferPageT : public ZkViewPage, public Kind::Delegate, public pf::TextFieldDelegate {
+class ZkBankTransferPageT : public ZkViewPage,
+                            public ZkTradeFuncPage,
+                            public Kind::Delegate,
+                            public pf::TextFieldDelegate {
 public:
     static constexpr int32_t kSenderBankAccounts = 1000;
     static constexpr int32_t kSenderTransfer = 1001;
@@ -31,7 +35,8 @@ public:
     ~ZkBankTransferPageT() override;
 
     // The direction and the texts of the type (0 in, 1 out).
-    void setType(int type);
+    // 0 bank to securities, 1 securities to bank; the function registry sets it.
+    void setType(int32_t type) override;
     int type() const { return _type; }
     const std::string& transferDirection() const { return transferDirection_; }
     void setTransferDirection(const std::string& direction) { transferDirection_ = direction; }

@@ -8,6 +8,7 @@
 #include "platform/base/Value.h"
 #include "platform/ui/TextField.h"
 #include "service/ZkRegristerSupportWidgets.h"
+#include "trade/frame/ZkTradeFuncPage.h"
 #include "widgets/ZkDataPicker.h"
 
 namespace pf {
@@ -22,6 +23,7 @@ class Label;
 // shows the counter's text; one transfer is in flight at a time; each account's own currency is
 // sent. The passwords typed are sent once and never kept. Main thread only.
 class ZkMultiBankToStockPage : public ZkViewPage,
+                               public ZkTradeFuncPage,
                                public pf::TextFieldDelegate,
                                public ZkActionScrollViewDelegate,
                                public ZkDataPickerDelegate {
@@ -37,7 +39,7 @@ public:
     static std::shared_ptr<ZkMultiBankToStockPage> initWithNibName_bundle(const pf::Value& param);
     std::string className() const override { return "ZkMultiBankToStockPage"; }
 
-    void setPageType(int32_t pageType);
+    void setPageType(int32_t pageType) override;
     // The registry's set-up after creation: the page type from the parameters.
     bool updateWithParams(const pf::Value::Dictionary& params) override;
     int32_t pageType() const { return _pageType; }

@@ -2,6 +2,16 @@
 // through its record, and the one retry the setting allows.
 #include <gtest/gtest.h>
 
+#include "trade/bank/ZkMultiBankToStockPage.h"
+
+#include "trade/bank/ZkBankTransferPage.h"
+
+#include "trade/frame/ZkTradeMainFuncEntity.h"
+
+#include "config/ZkRequirementsConfig.h"
+
+#include "config/ZkFunctionConfig.h"
+
 #include <memory>
 #include <string>
 
@@ -197,6 +207,51 @@ TEST_F(ZkBankBalancePageTest, TheRegistryCreatesEveryBankPageByClassName) {
         auto page = std::dynamic_pointer_cast<ZkPage>((*creator)(pf::Value()));
         ASSERT_TRUE(page);
         EXPECT_EQ(std::dynamic_pointer_cast<pf::View>((*creator)(pf::Value()))->className(), name);
+    }
+}
+
+// The trade frames' function entries open the bank pages in the direction or kind of their type.
+TEST_F(ZkBankBalancePageTest, TheFunctionEntriesOpenTheBankPagesOfTheirType) {
+    struct Case {
+        int32_t functionType;
+        const char* className;
+        int pageType;
+    };
+    const Case cases[] = {
+        {47, "ZkBankTransferPage", 0},        {48, "ZkBankTransferPage", 1},
+        {117, "ZkMarginBankTransferPage", 0}, {118, "ZkMarginBankTransferPage", 1},
+        {100, "ZkMultiBankToStockPage", 0},   {101, "ZkMultiBankToStockPage", 1},
+        {104, "ZkMultiBankToStockPage", 2}};
+    for (const char* id : {"1-21-6-1", "1-21-6-2", "1-21-7-2", "1-21-7-3", "1-21-7-8"})
+        ZkFunctionConfig::sharedManager()->enableFunctionItem(
+            {{"id", pf::Value(id)}, {"name", pf::Value(id)}, {"enable", pf::Value("true")}});
+    for (const char* id : {"1-21-7", "1-21-9"})
+        ZkRequirementsConfig::sharedManager()->enableRequireItem({{"id", pf::Value(id)},
+                                                                  {"type", pf::Value("a")},
+                                                                  {"name", pf::Value(id)},
+                                                                  {"enable", pf::Value("true")}});
+    // The switches set here are the test's own.
+    struct Reset {
+        ~Reset() {
+            ZkFunctionConfig::resetForTesting();
+            ZkRequirementsConfig::resetForTesting();
+        }
+    } reset;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.functionType);
+        auto entity = ZkTradeMainFuncEntity::entityByType(c.functionType);
+        ASSERT_TRUE(entity);
+        auto page = entity->createComponent();
+        ASSERT_TRUE(page);
+        EXPECT_EQ(std::dynamic_pointer_cast<pf::View>(page)->className(), c.className);
+        if (auto transfer = std::dynamic_pointer_cast<ZkBankTransferPage>(page))
+            EXPECT_EQ(transfer->type(), c.pageType);
+        else if (auto margin = std::dynamic_pointer_cast<ZkMarginBankTransferPage>(page))
+            EXPECT_EQ(margin->type(), c.pageType);
+        else if (auto multi = std::dynamic_pointer_cast<ZkMultiBankToStockPage>(page))
+            EXPECT_EQ(multi->pageType(), c.pageType);
+        else
+            ADD_FAILURE() << "unexpected page";
     }
 }
 
