@@ -7,6 +7,7 @@
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
 #include "platform/base/Text.h"
+#include "frame/ZkMessageCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -377,6 +378,8 @@ void ZkBankTransferPageT<Kind>::receiveTransfer(const std::shared_ptr<ZkNetEvent
         ZkConfigration::MessageBox(answer->getErrorInfo());
         return;
     }
+    // The money moved: the frame's balance bar asks again, as after an order.
+    ZkMessageCenter::notifyMessage_withSender_parameters(4005, {}, {});
     const std::string number = Kind::numberOf(*answer).value_or("");
     if (number.empty()) {
         ZkConfigration::MessageBox("转账请求已提交");

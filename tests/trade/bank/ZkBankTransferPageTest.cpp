@@ -2,6 +2,9 @@
 // checks of the typed amount, the answers, and real transfers against the simulator.
 #include <gtest/gtest.h>
 
+#include "frame/ZkMessageCenter.h"
+#include "support/MessageRecorder.h"
+
 #include <memory>
 #include <string>
 
@@ -321,6 +324,10 @@ TEST_F(ZkBankTransferPageTest, AThousandMovesInAndOutOnEachCounterWithItsRecord)
         int32_t counter;
         const char* account;
     } cases[] = {{103, "310001001"}, {112, "310001002"}, {111, "310001003"}};
+    // Each accepted transfer tells the trade frame, whose balance bar then asks again.
+    auto orders = std::make_shared<zktest::MessageRecorder>();
+    ZkMessageCenter::registerListener_withEvent(orders, 4005);
+    size_t accepted = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.account);
         ASSERT_NO_FATAL_FAILURE(logIn(c.counter, c.account));
@@ -344,8 +351,10 @@ TEST_F(ZkBankTransferPageTest, AThousandMovesInAndOutOnEachCounterWithItsRecord)
             EXPECT_EQ(after.current - before.current, moved);
             EXPECT_EQ(after.bank - before.bank, -moved);
             EXPECT_EQ(after.transfers, before.transfers + 1);
+            EXPECT_EQ(orders->numbers.size(), ++accepted);
         }
     }
+    ZkMessageCenter::cancelListener_withEvent(orders, 4005);
 }
 
 TEST_F(ZkBankTransferPageTest, AWrongBankPasswordIsRefusedWithTheCountersText) {
