@@ -58,14 +58,7 @@ TEST(AccountInfoViewTest, ThePreviousLoginShowsAsYearMonthDayHourMinute) {
 class AccountInfoBarCountersTest : public TradeLoginFixture {
 protected:
     void logIn(const std::string& typeName, const std::string& account) {
-        const std::string key = typeName + "-" + account;
-        requestTradePage(ZkTradeConfigration::kMsgLoginAgain, key);
-        auto page = shownLoginPage();
-        ASSERT_TRUE(page);
-        fillForm(*page, account, kPassword);
-        pressConfirm();
-        ASSERT_TRUE(pumpUntil([&] { return session()->currentAccount() == key; }));
-        settle();
+        ASSERT_NO_FATAL_FAILURE(logInThroughTheForm(typeName, account));
         root->dismissPopViews();
         driver->runUntilIdle();
         lastLogin = loginPage();

@@ -100,14 +100,7 @@ protected:
         TradeLoginFixture::TearDown();
     }
     void logIn(const std::string& typeName, const std::string& account) {
-        const std::string key = typeName + "-" + account;
-        requestTradePage(ZkTradeConfigration::kMsgLoginAgain, key);
-        auto page = shownLoginPage();
-        ASSERT_TRUE(page);
-        fillForm(*page, account, kPassword);
-        pressConfirm();
-        ASSERT_TRUE(pumpUntil([&] { return session()->currentAccount() == key; }));
-        settle();
+        ASSERT_NO_FATAL_FAILURE(logInThroughTheForm(typeName, account));
         // The trade tab's frame has a balance bar of its own that asks too: wait for its answer
         // and count only the requests that come after it.
         if (auto own = frameBar()) {

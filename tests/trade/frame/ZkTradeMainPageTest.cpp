@@ -272,17 +272,6 @@ TEST_F(TradeMainPageTest, AHiddenFrameRunsNoDetailPageAndTheNextDisplayMakesItAn
 
 class TradeMainPageCountersTest : public zktradelogintest::TradeLoginFixture {
 protected:
-    void logInThroughTheForm(const std::string& account) {
-        const std::string key =
-            std::string(ZkTradeConfigration::kTradeTypeNameStock) + "-" + account;
-        requestTradePage(ZkTradeConfigration::kMsgLoginAgain, key);
-        auto login = shownLoginPage();
-        ASSERT_TRUE(login);
-        fillForm(*login, account, zktradelogintest::kPassword);
-        pressConfirm();
-        ASSERT_TRUE(pumpUntil([&] { return session()->currentAccount() == key; }));
-        settle();
-    }
     std::shared_ptr<ZkTradeMainPage> shownFrame() {
         std::shared_ptr<ZkTradeMainPage> frame;
         pumpUntil([&] {
@@ -294,7 +283,7 @@ protected:
 };
 
 TEST_F(TradeMainPageCountersTest, AfterALoginTheTradeTabShowsTheAccountAndTheSimulatorsBalance) {
-    logInThroughTheForm("310001001");
+    logInThroughTheForm(ZkTradeConfigration::kTradeTypeNameStock, "310001001");
     tapTradeTab();
     auto frame = shownFrame();
     ASSERT_TRUE(frame) << "the trade tab shows the securities trade frame";
@@ -316,7 +305,7 @@ TEST_F(TradeMainPageCountersTest, AfterALoginTheTradeTabShowsTheAccountAndTheSim
 }
 
 TEST_F(TradeMainPageCountersTest, ConfirmingTheLogoutLogsTheAccountOut) {
-    logInThroughTheForm("310001001");
+    logInThroughTheForm(ZkTradeConfigration::kTradeTypeNameStock, "310001001");
     tapTradeTab();
     auto frame = shownFrame();
     ASSERT_TRUE(frame);

@@ -98,13 +98,8 @@ protected:
 
     // Logs the demo margin customer in through the login page, as the user does.
     void logIn() {
-        requestTradePage(ZkTradeConfigration::kMsgLoginAgain, kMarginKey);
-        auto page = shownLoginPage();
-        ASSERT_TRUE(page);
-        fillForm(*page, kMarginAccount, kPassword);
-        pressConfirm();
-        ASSERT_TRUE(pumpUntil([&] { return session()->currentAccount() == kMarginKey; }));
-        settle();
+        ASSERT_NO_FATAL_FAILURE(
+            logInThroughTheForm(ZkTradeConfigration::kTradeTypeNameMargin, kMarginAccount));
     }
     // The trade tab's page, whatever it is.
     std::shared_ptr<ZkComponent> tradeHome() const {

@@ -153,6 +153,18 @@ protected:
         driver->tap(driver->theByText("确定"));
         driver->runUntilIdle();
     }
+    // Logs the account in through the login page, as the user does, and lets the trade tab that
+    // the login lands on settle.
+    void logInThroughTheForm(const std::string& typeName, const std::string& account) {
+        const std::string key = typeName + "-" + account;
+        requestTradePage(ZkTradeConfigration::kMsgLoginAgain, key);
+        auto page = shownLoginPage();
+        ASSERT_TRUE(page);
+        fillForm(*page, account, kPassword);
+        pressConfirm();
+        ASSERT_TRUE(pumpUntil([&] { return session()->currentAccount() == key; }));
+        settle();
+    }
     std::vector<uint32_t> switchTabs() const { return tabs; }
 
     zktest::ThreadList<std::string> requests;
