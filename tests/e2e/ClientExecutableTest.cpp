@@ -688,4 +688,40 @@ TEST_F(ClientExecutableTest, ATradeLoginLeavesItsChoicesAndNoSecretInTheSettings
     run("expect 行情\ntap 交易\nexpect 310001001\nexpect 请输入密码\n", {});
 }
 
+// The password tab of the securities trade frame opens the trade password change page; a change
+// made there is the simulator's from then on: the next start logs in with the new password and no
+// longer with the old one.
+TEST_F(ClientExecutableTest, ThePasswordTabChangesTheTradePasswordForTheNextLogin) {
+    Simulator sim(dir.path("sim"));
+    ASSERT_TRUE(sim.ok()) << sim.child.err();
+    const std::vector<std::string> site{
+        "--set", "site_current=" + sim.site(), "--set", "splash_out_time=2",
+        "--set", "ssl-trust-file=" + sim.ca,   "--set", "trade_secu_safety=0",
+        "--set", "trade_secu_centertrade=true"};
+    auto run = [&](const std::string& script) {
+        std::vector<std::string> args = site;
+        args.push_back("--script");
+        args.push_back(writeScript(dir, "script.txt", script));
+        Child child(client(args));
+        const auto status = child.wait(90);
+        EXPECT_FALSE(crashed(child.err())) << child.err();
+        return std::make_pair(status, child.out() + child.err());
+    };
+    const std::string login =
+        "expect 行情\ntap 交易\nexpect 请输入账号\ntap 请输入账号\ntype 310001001\n"
+        "tap 请输入密码\ntype ";
+    const auto changed = run(login +
+                             "135790\ntap 确定\nexpect-none 交易类型\nexpect 证券交易\n"
+                             "tap 更多\ntap 密码修改\nexpect 旧密码\nexpect 请输入当前交易密码\n"
+                             "expect 请确认新的交易密码\ntap-id password-old\ntype 135790\n"
+                             "tap-id password-new\ntype 246810\ntap-id password-check\n"
+                             "type 246810\ntap-id password-confirm\nexpect 修改密码请求已提交\n"
+                             "expect-none 246810\n");
+    EXPECT_EQ(changed.first, 0) << changed.second;
+    const auto oldOne = run(login + "135790\ntap 确定\nexpect 账号或密码错误\n");
+    EXPECT_EQ(oldOne.first, 0) << oldOne.second;
+    const auto newOne = run(login + "246810\ntap 确定\nexpect-none 交易类型\nexpect 证券交易\n");
+    EXPECT_EQ(newOne.first, 0) << newOne.second;
+}
+
 }  // namespace

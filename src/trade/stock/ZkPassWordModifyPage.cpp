@@ -106,22 +106,28 @@ void ZkPassWordModifyPage::_createView() {
         std::shared_ptr<pf::TextField>* field;
         const char* placeholder;
         pf::ReturnKeyType returnKey;
+        const char* identifier;
     };
     const RowSpec rows[] = {
-        {&_oldPwdLabel, kLabelOld, &_oldPwdField, kPlaceholderOld, pf::ReturnKeyType::Next},
-        {&_newPwdLabel, kLabelNew, &_newPwdField, kPlaceholderNew, pf::ReturnKeyType::Next},
-        {&_checkPwdLabel, kLabelCheck, &_checkPwdField, kPlaceholderCheck, pf::ReturnKeyType::Done},
+        {&_oldPwdLabel, kLabelOld, &_oldPwdField, kPlaceholderOld, pf::ReturnKeyType::Next,
+         "password-old"},
+        {&_newPwdLabel, kLabelNew, &_newPwdField, kPlaceholderNew, pf::ReturnKeyType::Next,
+         "password-new"},
+        {&_checkPwdLabel, kLabelCheck, &_checkPwdField, kPlaceholderCheck, pf::ReturnKeyType::Done,
+         "password-check"},
     };
     for (size_t i = 0; i < std::size(rows); ++i) {
         const double y = static_cast<double>(i) * row;
         *rows[i].label = _generalHintLabel({5, y, 60, row}, rows[i].labelText);
         *rows[i].field =
             _generalTextField({130, y, w - 135, row}, rows[i].placeholder, rows[i].returnKey);
+        (*rows[i].field)->setIdentifier(rows[i].identifier);
     }
 
     std::weak_ptr<ZkPassWordModifyPage> weak = self();
     confirmButton_ = pf::Button::buttonWithType(pf::ButtonType::Custom);
     confirmButton_->setFrame({27.5, 163, 280, 40});
+    confirmButton_->setIdentifier("password-confirm");
     confirmButton_->setTitle_forState(kConfirmTitle, pf::ControlStateNormal);
     confirmButton_->setBackgroundImage_forState(ZkConfigration::getImgFile(kConfirmImage),
                                                 pf::ControlStateNormal);
@@ -134,6 +140,7 @@ void ZkPassWordModifyPage::_createView() {
 
     resetButton_ = pf::Button::buttonWithType(pf::ButtonType::Custom);
     resetButton_->setFrame({327.5, 163, 280, 40});
+    resetButton_->setIdentifier("password-reset");
     resetButton_->setTitle_forState(kResetTitle, pf::ControlStateNormal);
     resetButton_->setTitleColor_forState(pf::Color::black(), pf::ControlStateNormal);
     resetButton_->setBackgroundImage_forState(ZkConfigration::getImgFile(kResetImage),
