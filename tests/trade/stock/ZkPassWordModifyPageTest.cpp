@@ -202,6 +202,9 @@ TEST_F(PassWordModifyPageTest, ANewTradePasswordLogsInAndTheOldOneNoLonger) {
         ASSERT_TRUE(logIn(c.type, c.account, kPassword)) << c.account;
         ASSERT_TRUE(open(c.function, c.functionSwitch));
         fill(kPassword, kFresh, kFresh);
+        // Typed, the passwords show as dots only.
+        EXPECT_EQ(driver->dumpTree().find(kFresh), std::string::npos);
+        EXPECT_EQ(page->newPwdField()->displayedText(), "●●●●●●");
         // The done key of the confirmation field confirms as the button does.
         driver->tap(page->checkPwdField());
         page->textFieldShouldReturn(*page->checkPwdField());
@@ -308,6 +311,36 @@ TEST_F(PassWordModifyPageTest, WithTheTradeConnectionDownTheUserIsToldAndTheForm
     EXPECT_EQ(answerShown(), ZkPassWordModifyPage::kNotConnected);
     EXPECT_EQ(page->newPwdField()->text(), kFresh);
     EXPECT_TRUE(simHas(kStockAccount, 1, kPassword));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PassWordModifyPageTest, AKindOutsideTheThreeKeepsTheGeneralTextsAndSendsNoKind) {
+    ASSERT_TRUE(logIn(kStock, kStockAccount, kPassword));
+    ASSERT_TRUE(open(164, "1-21-2"));
+    page->setType(3);
+    EXPECT_EQ(page->oldPwdField()->placeholder(), "请输入当前交易密码") << "the last kind's stay";
+    page->removeFromSuperview();
+    page = ZkPassWordModifyPage::initWithFrame(ZkTradeFuncPageMaker::detailFrame());
+    page->setType(3);
+    EXPECT_EQ(page->oldPwdField()->placeholder(), "请输入当前密码");
+    EXPECT_EQ(page->newPwdField()->placeholder(), "请输入新密码");
+    EXPECT_EQ(page->checkPwdField()->placeholder(), "请确认新密码");
+    window->addSubview(page);
+    window->layoutIfNeeded();
+    // A blank is text: a password of one space passes the page's checks.
+    fill(" ", kFresh, kFresh);
+    driver->tap(page->confirmButton());
+    // The counter's own refusal reaches the user unchanged.
+    EXPECT_EQ(answerShown(), "missing column password_type");
+    std::string line;
+    for (const auto& l : requests.all())
+        if (l.find("103/201 ") != std::string::npos) line = l;
+    ASSERT_FALSE(line.empty());
+    EXPECT_EQ(line.find("password_type"), std::string::npos) << line;
+    EXPECT_EQ(line.find(kFresh), std::string::npos) << "the simulator's log hides passwords";
 }
 
 }  // namespace
