@@ -190,6 +190,7 @@ void ZkPassWordModifyPage::layoutSubviews() {
 
 void ZkPassWordModifyPage::setType(int32_t type) {
     _type = type;
+    if (!_oldPwdField) return;  // made without its panel
     _oldPwdField->becomeFirstResponder();
     if (const Kind* kind = kindOf(type)) {
         _oldPwdField->setPlaceholder(kind->oldPlaceholder);
@@ -199,6 +200,7 @@ void ZkPassWordModifyPage::setType(int32_t type) {
 }
 
 void ZkPassWordModifyPage::_reset() {
+    if (!_oldPwdField) return;
     wipeField(*_oldPwdField);
     wipeField(*_newPwdField);
     wipeField(*_checkPwdField);
@@ -236,6 +238,7 @@ bool ZkPassWordModifyPage::_invalidataInput() {
 }
 
 void ZkPassWordModifyPage::modifyPwdConfirm() {
+    if (!_oldPwdField) return;
     _resignTextField();
     if (_invalidataInput()) _submit();
 }
@@ -272,7 +275,7 @@ void ZkPassWordModifyPage::_submit() {
 }
 
 bool ZkPassWordModifyPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
-    if (!event) return true;
+    if (!event || !_oldPwdField) return true;
     const std::optional<std::string> sentType = sentType_;
     if (event->getErrorNO() != 0) {
         const std::string info = event->getErrorInfo();
