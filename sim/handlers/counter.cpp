@@ -11,6 +11,7 @@
 #include "platform/base/Clock.h"
 #include "sim/fixture/Market.h"
 #include "sim/fixture/StateFile.h"
+#include "sim/handlers/titles.h"
 #include "sim/server/Handlers.h"
 
 namespace sim {
@@ -436,6 +437,18 @@ Answer CounterService::rows(const Request& r, const std::vector<CounterRow>& row
         for (const auto& cell : rows.front()) columns.push_back(cell.column);
     }
     auto table = textTable(r, columns);
+    // A titled query gets the full titles and then the short ones ahead of the records.
+    if (wantsTitles(r.reserved)) {
+        for (bool full : {true, false}) {
+            table->appendRow();
+            table->setStringValue_String("error_no", "");
+            table->setStringValue_String("error_info", "");
+            for (const char* c : columns) {
+                const ColumnTitles titles = columnTitles(c);
+                table->setStringValue_String(c, full ? titles.full : titles.brief);
+            }
+        }
+    }
     for (const auto& row : rows) {
         table->appendRow();
         table->setStringValue_String("error_no", "0");

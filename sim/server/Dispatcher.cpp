@@ -7,6 +7,28 @@
 
 namespace sim {
 
+namespace {
+
+// A password belongs only in requests of the trade counters, which travel over TLS: a request of
+// any other sub-system that carries one is refused in its body, as a counter refuses.
+std::optional<Answer> plainPasswordRefusal(const Request& r) {
+    if (r.subSystemNo == 103 || r.subSystemNo == 111 || r.subSystemNo == 112 || !r.table)
+        return std::nullopt;
+    bool carries = false;
+    for (int32_t i = 0; i < r.table->getColumnCount(); ++i)
+        carries = carries || r.table->getColumnName(i) == "password";
+    if (!carries) return std::nullopt;
+    auto table = std::make_shared<ZkBusinessTable>(r.subSystemNo, r.functionId);
+    table->addStringColumn("error_no");
+    table->addStringColumn("error_info");
+    table->appendRow();
+    table->setStringValue_String("error_no", std::to_string(kErrorPlainPassword));
+    table->setStringValue_String("error_info", kPlainPasswordText);
+    return Answer::withTable(table);
+}
+
+}  // namespace
+
 std::optional<Request> Dispatcher::readRequest(std::string_view frame, std::string* why) {
     auto event = ZkNetEvent::initWithDataStream_WithHead(ZkByteData::initWith_Length(frame), true);
     if (event->readError()) {
@@ -75,7 +97,9 @@ Dispatcher::Result Dispatcher::handle(std::string_view frame, Transport transpor
     auto handler = registry_.find(request->subSystemNo, request->functionId);
     std::string route =
         std::to_string(request->subSystemNo) + "/" + std::to_string(request->functionId);
-    if (!handler) {
+    if (auto refusal = plainPasswordRefusal(*request)) {
+        answer = *refusal;
+    } else if (!handler) {
         answer = silentUnknown_ ? Answer::none()
                                 : Answer::envelopeError(kErrorNoHandler, "no handler for " + route);
     } else {

@@ -15,6 +15,10 @@ namespace sim {
 
 // The error number of the answer to a request that no handler takes.
 inline constexpr int32_t kErrorNoHandler = -1;
+// The body's error number and text of a request that carries a password outside the trade
+// counters (103, 111, 112).
+inline constexpr int32_t kErrorPlainPassword = 3016;
+inline constexpr const char* kPlainPasswordText = "密码只能经加密连接发往交易柜台";
 
 // From one received frame to its answer frame, whatever the transport: reads the envelope and
 // body, runs the handler registered for the sub-system and function id, frames the answer,
