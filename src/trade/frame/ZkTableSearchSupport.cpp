@@ -206,12 +206,26 @@ std::shared_ptr<ZkNetEvent> ZkTableSearchSupport::tableQueryEvent(
 }
 
 bool ZkTableSearchSupport::sendTableQuery(const pf::Value::Dictionary& params, int32_t senderId) {
-    auto event = tableQueryEvent(params, senderId);
-    auto self = std::static_pointer_cast<ZkTableSearchSupport>(shared_from_this());
-    if (ZkNetworkController::sendRequest_Delegate(event, self)) return true;
+    if (send(tableQueryEvent(params, senderId), senderId)) return true;
     // No answer will come: the table must not wait for one.
     tellFailure(senderId);
     return false;
+}
+
+bool ZkTableSearchSupport::send(const std::shared_ptr<ZkNetEvent>& event, int32_t senderId) {
+    event->setSenderId(senderId);
+    auto self = std::static_pointer_cast<ZkTableSearchSupport>(shared_from_this());
+    if (!ZkNetworkController::sendRequest_Delegate(event, self)) return false;
+    pendingSenders_[event->getEventID()] = senderId;
+    return true;
+}
+
+int32_t ZkTableSearchSupport::senderOf(const ZkNetEvent& event) {
+    auto it = pendingSenders_.find(event.getEventID());
+    if (it == pendingSenders_.end()) return event.getSenderId();
+    const int32_t senderId = it->second;
+    pendingSenders_.erase(it);
+    return senderId;
 }
 
 bool ZkTableSearchSupport::sendTableListQuery(const pf::Value::Dictionary& params) {
@@ -303,10 +317,7 @@ void ZkTableSearchSupport::reponseTradeTableSearch(const std::shared_ptr<ZkNetEv
 // --------------------------------------------------------------------------------------
 
 bool ZkTableSearchSupport::sendCancel(ZkTablePacket& packet, int32_t senderId) {
-    auto event = ZkNetEvent::initWithPacketObject(&packet);
-    event->setSenderId(senderId);
-    auto self = std::static_pointer_cast<ZkTableSearchSupport>(shared_from_this());
-    if (ZkNetworkController::sendRequest_Delegate(event, self)) return true;
+    if (send(ZkNetEvent::initWithPacketObject(&packet), senderId)) return true;
     // No answer will ever end the block: end it here and say why.
     ZkViewController::sharedManager()->dismissBlockView();
     ZkConfigration::MessageBox(kNotSent);
@@ -403,10 +414,7 @@ bool ZkTableSearchSupport::sendEtfSubcribeRedeemQueryRevoke(const ZkTableRowColu
     packet->setStockCode(columnOf(row, "stock_code"));
     packet->setEtfcodeType(columnOf(row, "etfcode_type"));
     if (auto account = currentAccount()) account->setLoginInfoToPacket(*packet);
-    auto event = ZkNetEvent::initWithPacketObject(packet.get());
-    event->setSenderId(kSenderEtfRevoke);
-    auto self = std::static_pointer_cast<ZkTableSearchSupport>(shared_from_this());
-    if (ZkNetworkController::sendRequest_Delegate(event, self)) return true;
+    if (send(ZkNetEvent::initWithPacketObject(packet.get()), kSenderEtfRevoke)) return true;
     ZkConfigration::MessageBox(kNotSent);
     return false;
 }
@@ -473,7 +481,7 @@ void ZkTableSearchSupport::alertView_didDismissWithButtonIndex(pf::AlertView&, i
 // --------------------------------------------------------------------------------------
 
 bool ZkTableSearchSupport::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
-    const int32_t senderId = event->getSenderId();
+    const int32_t senderId = senderOf(*event);
     if (event->getReturnCode() != 0 || event->getErrorNO() != 0) {
         ZkViewController::sharedManager()->dismissBlockView();
         ZkConfigration::MessageBox(event->getErrorInfo());
@@ -506,6 +514,7 @@ bool ZkTableSearchSupport::onNetResponse(const std::shared_ptr<ZkNetEvent>& even
 
 void ZkTableSearchSupport::cancleNetworkListener() {
     ZkNetworkController::removeNetworkListener(this);
+    pendingSenders_.clear();
 }
 
 void ZkTableSearchSupport::refreshFundStatus() {

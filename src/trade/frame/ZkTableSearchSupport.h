@@ -125,6 +125,9 @@ public:
 
 private:
     bool sendTableQuery(const pf::Value::Dictionary& params, int32_t senderId);
+    bool send(const std::shared_ptr<ZkNetEvent>& event, int32_t senderId);
+    // The sender id of an answer: a time-out event carries only the request's event id.
+    int32_t senderOf(const ZkNetEvent& event);
     bool sendCancel(ZkTablePacket& packet, int32_t senderId);
     void reponseTradeTableSearch(const std::shared_ptr<ZkNetEvent>& event, int32_t senderId);
     void responseWithdraw(const std::shared_ptr<ZkNetEvent>& event, int32_t senderId);
@@ -134,4 +137,5 @@ private:
     bool _showErrorLog = false;
     int32_t _currFunctionId = 0;
     bool _isFirstSearchRequest = false;
+    std::map<int32_t, int32_t> pendingSenders_;  // event id -> sender id
 };

@@ -111,17 +111,29 @@ void ZkTradeCommonTableView::setUp(const std::optional<pf::Value::Dictionary>& g
 
     _params = std::move(params);
     if (needPaging(functionId())) {
-        _tableViewEx->setMultiPages(true);
-        _tableViewEx->setPageUpEnable(false);
-        _tableViewEx->setPageDownEnable(false);
-        _posStrs = {std::string()};
-        _page = 0;
-        _reqCount = kPageRecords;
-        _recCount = 0;
+        startPaging();
     } else {
         _params["request_num"] = pf::Value(std::to_string(kUnpagedRecords));
     }
     setNeedsLayout();
+}
+
+void ZkTradeCommonTableView::startPaging() {
+    _tableViewEx->setMultiPages(true);
+    _tableViewEx->setPageUpEnable(false);
+    _tableViewEx->setPageDownEnable(false);
+    _posStrs = {std::string()};
+    _page = 0;
+    _reqCount = kPageRecords;
+    _recCount = 0;
+}
+
+void ZkTradeCommonTableView::setNeedPageForPacket(bool on) {
+    if (on == _needPageForPacket) return;
+    _needPageForPacket = on;
+    if (!on || needPaging(functionId())) return;
+    startPaging();
+    _params["request_num"] = pf::Value(std::to_string(kPageRecords));
 }
 
 void ZkTradeCommonTableView::layoutSubviews() {

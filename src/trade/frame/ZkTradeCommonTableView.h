@@ -90,7 +90,9 @@ public:
     const std::optional<ZkTableKeyValues>& cellData() const { return _cellData; }
     void setCellData(std::optional<ZkTableKeyValues> data) { _cellData = std::move(data); }
     bool needPageForPacket() const { return _needPageForPacket; }
-    void setNeedPageForPacket(bool on) { _needPageForPacket = on; }
+    // On, the table pages like the paged functions whatever its function id: 21 records a page,
+    // paged by position string.
+    void setNeedPageForPacket(bool on);
     const std::shared_ptr<pf::Button>& pageBtn() const { return _pageBtn; }
     const std::shared_ptr<ZkTradeTableViewEx>& tableViewEx() const { return _tableViewEx; }
     const std::shared_ptr<ZkTradeQueryDateWidgets>& dataWidget() const { return _dataWidget; }
@@ -102,6 +104,7 @@ public:
 
 protected:
     void setUp(const std::optional<pf::Value::Dictionary>& params);
+    void startPaging();
     bool paged() const;
 
     std::shared_ptr<ZkTradeTableViewEx> _tableViewEx;

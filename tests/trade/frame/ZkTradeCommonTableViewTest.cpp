@@ -1,0 +1,452 @@
+// The trade query table against the simulator's counters: a page made by class name shows the
+// demo account's positions and orders under the answer's titles, long answers page by pulling
+// and by position string, a failed page leaves paging usable, the date bar sends its range as
+// "yyyyMMdd", and only the trade counters get the login columns.
+#include "trade/frame/ZkTradeCommonTableView.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame/ZkComponentFactory.h"
+#include "net/ZkNetEvent.h"
+#include "net/ZkNetworkController.h"
+#include "platform/base/Text.h"
+#include "sim/fixture/Market.h"
+#include "sim/handlers/counter.h"
+#include "sim/server/Dispatcher.h"
+#include "trade/frame/ZkTableSearchSupport.h"
+#include "trade/session/TradeLoginFixture.h"
+#include "trade/session/ZkTradeQueryPacket.h"
+
+namespace {
+
+using zktradelogintest::kPassword;
+const std::string kStock = ZkTradeConfigration::kTradeTypeNameStock;
+constexpr const char* kAccount = "310001001";
+
+// The text of a grid item.
+std::string textOf(const ZkTradeTableItem& item) {
+    if (const auto* text = std::get_if<std::string>(&item)) return *text;
+    const auto& cell = std::get<std::shared_ptr<ZkTradeTableCellData>>(item);
+    return cell ? cell->title() : std::string();
+}
+
+std::vector<std::string> textsOf(const ZkTradeTableRow& row) {
+    std::vector<std::string> out;
+    for (const auto& item : row) out.push_back(textOf(item));
+    return out;
+}
+
+class Answers : public ZkNetworkListener {
+public:
+    bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override {
+        got.push_back(event);
+        return true;
+    }
+    std::vector<std::shared_ptr<ZkNetEvent>> got;
+};
+
+class TradeQueryTableTest : public zktradelogintest::TradeLoginFixture {
+protected:
+    void SetUp() override {
+        TradeLoginFixture::SetUp();
+        if (HasFatalFailure()) return;
+        ZkTableSearchSupport::resetForTesting();
+        pf::Animation::setAnimationsEnabled(false);
+        logIn();
+    }
+    void TearDown() override {
+        for (const auto& page : pages) {
+            page->componentDidDisappear();
+            page->removeFromSuperview();
+        }
+        pages.clear();
+        pf::Animation::setAnimationsEnabled(true);
+        ZkTableSearchSupport::resetForTesting();
+        TradeLoginFixture::TearDown();
+    }
+    void logIn() {
+        const std::string key = kStock + "-" + kAccount;
+        requestTradePage(ZkTradeConfigration::kMsgLoginAgain, key);
+        auto page = shownLoginPage();
+        ASSERT_TRUE(page);
+        fillForm(*page, kAccount, kPassword);
+        pressConfirm();
+        ASSERT_TRUE(pumpUntil([&] { return session()->currentAccount() == key; }));
+        ASSERT_TRUE(pumpUntil([&] { return session()->usermodels()->allStockAccountReq(); }));
+        settle();
+    }
+    // The page the function registry opens for a query entry, made by its class name.
+    std::shared_ptr<ZkTradeCommonTableViewPage> openPage(pf::Value::Dictionary params,
+                                                         bool display = true) {
+        const ZkComponentCreator* creator = ZkComponentClassTable::creatorOf(
+            "ZkTradeCommonTableViewPage", "initPageWithParams:params:");
+        EXPECT_TRUE(creator);
+        if (!creator) return nullptr;
+        auto page = std::dynamic_pointer_cast<ZkTradeCommonTableViewPage>(
+            (*creator)(pf::Value(std::move(params))));
+        EXPECT_TRUE(page);
+        if (!page) return nullptr;
+        page->setFrame({280, 36, 744, 603});
+        root->view()->addSubview(page);
+        window->layoutIfNeeded();
+        pages.push_back(page);
+        if (display) page->componentDidDisplay();
+        return page;
+    }
+    static pf::Value::Dictionary query(int64_t subSysNo, int64_t functionId) {
+        return {{"subSysNo", pf::Value(subSysNo)},
+                {"functionId", pf::Value(functionId)},
+                {"showDateFlag", pf::Value(int64_t{0})}};
+    }
+    bool rowsShown(const ZkTradeCommonTableView& table, size_t atLeast = 1) {
+        return pumpUntil([&] { return table.tableViewEx()->dataArray().size() >= atLeast; });
+    }
+    // Filled orders of today, so that the counter leaves them as they are.
+    std::vector<int64_t> addOrders(int count, uint32_t date = 0) {
+        auto& counters = server->counters();
+        const uint32_t day = date ? date : counters.today();
+        std::lock_guard lock(counters.mutex());
+        auto [customer, account] = counters.state().byFundAccount(kAccount);
+        std::vector<int64_t> numbers;
+        for (int i = 0; i < count; ++i) {
+            sim::Order o;
+            o.entrustNo = counters.state().nextEntrustNo++;
+            o.date = day;
+            o.time = 93000 + i;
+            o.exchangeType = "1";
+            o.stockAccount = account->shareholders.front().stockAccount;
+            o.code = "600000";
+            o.name = "测试" + std::to_string(i);
+            o.bs = "1";
+            o.price = 10000;
+            o.amount = 100;
+            o.filled = 100;
+            o.filledBalance = 1000000;
+            o.status = sim::order_status::kFilled;
+            account->orders.push_back(o);
+            numbers.push_back(o.entrustNo);
+        }
+        return numbers;
+    }
+    // Holdings of the account, as earlier days' buys left them.
+    void addPositions(const std::vector<std::string>& codes) {
+        auto& counters = server->counters();
+        std::vector<sim::Security> securities;
+        for (const auto& code : codes) securities.push_back(*counters.market().findCode(code));
+        std::lock_guard lock(counters.mutex());
+        auto [customer, account] = counters.state().byFundAccount(kAccount);
+        for (const auto& sec : securities) {
+            sim::Position p;
+            p.exchangeType = sim::CounterService::exchangeTypeOf(sec.codeType);
+            for (const auto& h : account->shareholders)
+                if (h.exchangeType == p.exchangeType) p.stockAccount = h.stockAccount;
+            p.code = sec.code;
+            p.name = sec.name;
+            p.codeType = sec.codeType;
+            p.current = 1000;
+            p.cost = 1000 * 10000;
+            account->positions.push_back(p);
+        }
+    }
+    size_t ordersOfToday() {
+        auto& counters = server->counters();
+        const uint32_t today = counters.today();
+        std::lock_guard lock(counters.mutex());
+        auto [customer, account] = counters.state().byFundAccount(kAccount);
+        return static_cast<size_t>(
+            std::count_if(account->orders.begin(), account->orders.end(),
+                          [&](const sim::Order& o) { return o.date == today; }));
+    }
+    // Pulls the rows up past the bottom hint and lets go.
+    void pullForNextPage(ZkTradeTableViewEx& grid) {
+        auto scroller = grid.contentScrollView();
+        grid.scrollViewWillBeginDragging(*scroller);
+        const double bottom = scroller->contentSize().height - scroller->frame().height();
+        scroller->setContentOffset({0, bottom + 60});
+        grid.scrollViewDidEndDragging_willDecelerate(*scroller, true);
+    }
+    void pullForPreviousPage(ZkTradeTableViewEx& grid) {
+        auto scroller = grid.contentScrollView();
+        scroller->setContentOffset({0, 0});
+        grid.scrollViewWillBeginDragging(*scroller);
+        scroller->setContentOffset({0, -60});
+        grid.scrollViewDidEndDragging_willDecelerate(*scroller, true);
+    }
+    std::vector<std::string> lines(const std::string& route) {
+        std::vector<std::string> out;
+        for (const auto& line : requests.all())
+            if (line.find(" " + route + " ") != std::string::npos) out.push_back(line);
+        return out;
+    }
+    std::vector<std::string> entrustNumbersShown(const ZkTradeCommonTableView& table) {
+        std::vector<std::string> out;
+        const auto& data = table.cellData();
+        if (!data) return out;
+        const auto& rows = table.tableViewEx()->dataArray();
+        const auto& numbers = (*data)[1].at("entrust_no");
+        for (size_t i = 1; i < rows.size() && i - 1 < numbers.size(); ++i)
+            out.push_back(numbers[i - 1]);
+        return out;
+    }
+
+    std::vector<std::shared_ptr<ZkTradeCommonTableViewPage>> pages;
+};
+
+TEST_F(TradeQueryTableTest, APositionsPageShowsTheAccountsPositionsUnderTheAnswersTitles) {
+    addPositions({"600000", "000001"});
+    auto params = query(103, 403);
+    params["position_str"] = pf::Value(std::string());
+    auto page = openPage(params);
+    ASSERT_TRUE(page);
+    auto table = page->detailView();
+    EXPECT_EQ(table->frame(), (pf::Rect{20, 10, 704, 583}));
+    ASSERT_TRUE(rowsShown(*table, 3));
+    const auto& rows = table->tableViewEx()->dataArray();
+    const auto titles = textsOf(rows.front());
+    EXPECT_NE(std::find(titles.begin(), titles.end(), "证券代码"), titles.end());
+    EXPECT_NE(std::find(titles.begin(), titles.end(), "证券名称"), titles.end());
+    EXPECT_EQ(std::find(titles.begin(), titles.end(), "定位串"), titles.end());
+    EXPECT_EQ(std::find(titles.begin(), titles.end(), "position_str"), titles.end())
+        << "an untitled column stays out";
+    size_t held = 0;
+    {
+        std::lock_guard lock(server->counters().mutex());
+        auto [customer, account] = server->counters().state().byFundAccount(kAccount);
+        for (const auto& p : account->positions) held += (p.current || p.frozen) ? 1 : 0;
+    }
+    EXPECT_EQ(held, 2u);
+    EXPECT_EQ(rows.size(), held + 1);
+    ASSERT_TRUE(table->cellData());
+    EXPECT_EQ((*table->cellData())[1].at("stock_code").size(), held);
+    EXPECT_EQ(table->params().count("showDateFlag"), 0u) << "never a request column";
+    EXPECT_EQ(table->params().at("request_num").asText(), "51");
+    const auto sent = lines("103/403");
+    ASSERT_FALSE(sent.empty());
+    EXPECT_NE(sent.back().find("qt=true"), std::string::npos) << sent.back();
+}
+
+TEST_F(TradeQueryTableTest, TodaysOrdersShowWithTheirTitlesAndARowTapHandsOverItsColumns) {
+    addOrders(3);
+    auto params = query(103, 401);
+    params["action_in"] = pf::Value(std::string("0"));
+    auto page = openPage(params);
+    ASSERT_TRUE(page);
+    auto table = page->detailView();
+    ASSERT_TRUE(rowsShown(*table, 2));
+    const auto& rows = table->tableViewEx()->dataArray();
+    EXPECT_EQ(rows.size(), ordersOfToday() + 1);
+    const auto titles = textsOf(rows.front());
+    for (const char* title : {"委托编号", "证券代码", "委托状态", "买卖方向"})
+        EXPECT_NE(std::find(titles.begin(), titles.end(), title), titles.end()) << title;
+
+    class Owner : public TableRowOnClickDelegate {
+    public:
+        void buttonClickedWithRow_atRow_keyValues(
+            ZkTradeCommonTableView&, int32_t row,
+            const std::array<ZkTableRowColumns, 2>& maps) override {
+            this->row = row;
+            columns = maps[1];
+        }
+        int32_t row = 0;
+        ZkTableRowColumns columns;
+    };
+    auto owner = std::make_shared<Owner>();
+    table->setDelegate(owner);
+    table->tableViewEx()->tableView_willSelectRowAtIndexPath(
+        *table->tableViewEx()->leftContentView(), {0, 0});
+    EXPECT_EQ(owner->row, 1);
+    EXPECT_EQ(owner->columns["entrust_no"], (*table->cellData())[1].at("entrust_no")[0]);
+    EXPECT_EQ(owner->columns["stock_account"].empty(), false);
+}
+
+TEST_F(TradeQueryTableTest, ALongAnswerPagesForwardAndBackByPullingAndByPositionString) {
+    const auto numbers = addOrders(45);
+    auto params = query(103, 401);
+    params["action_in"] = pf::Value(std::string("0"));
+    auto page = openPage(params, false);
+    ASSERT_TRUE(page);
+    auto table = page->detailView();
+    table->setNeedPageForPacket(true);
+    page->componentDidDisplay();
+    ASSERT_TRUE(rowsShown(*table, 21));
+    const size_t before = ordersOfToday() - numbers.size();
+    auto shown = [&] { return entrustNumbersShown(*table); };
+    auto number = [&](size_t i) { return std::to_string(numbers[i]); };
+    // Orders already there come first; the answer asks 21 and shows 20.
+    ASSERT_EQ(before, 0u) << "the demo account starts the day without orders";
+    EXPECT_EQ(shown().size(), 20u);
+    EXPECT_EQ(shown().front(), number(0));
+    EXPECT_TRUE(table->tableViewEx()->pageDownEnable());
+    EXPECT_FALSE(table->tableViewEx()->pageUpEnable());
+    EXPECT_EQ(table->posStrs(), (std::vector<std::string>{"", number(19)}));
+
+    auto grid = table->tableViewEx();
+    pullForNextPage(*grid);
+    EXPECT_TRUE(grid->inControl());
+    ASSERT_TRUE(pumpUntil([&] { return !grid->inControl(); }));
+    EXPECT_EQ(shown().front(), number(20));
+    EXPECT_EQ(shown().size(), 20u);
+    EXPECT_NE(lines("103/401").back().find("position_str=" + number(19)), std::string::npos);
+
+    pullForNextPage(*grid);
+    ASSERT_TRUE(pumpUntil([&] { return !grid->inControl(); }));
+    EXPECT_EQ(shown().size(), 5u) << "the last page";
+    EXPECT_EQ(shown().front(), number(40));
+    EXPECT_FALSE(grid->pageDownEnable());
+
+    pullForPreviousPage(*grid);
+    ASSERT_TRUE(pumpUntil([&] { return !grid->inControl(); }));
+    EXPECT_EQ(shown().front(), number(20));
+    EXPECT_EQ(table->page(), 1);
+    pullForPreviousPage(*grid);
+    ASSERT_TRUE(pumpUntil([&] { return !grid->inControl(); }));
+    EXPECT_EQ(shown().front(), number(0));
+    EXPECT_EQ(table->page(), 0);
+}
+
+TEST_F(TradeQueryTableTest, AFailedPageDoesNotFreezePagingAndTheNextPullAsksAgain) {
+    const auto numbers = addOrders(30);
+    auto params = query(103, 401);
+    params["action_in"] = pf::Value(std::string("0"));
+    auto page = openPage(params, false);
+    ASSERT_TRUE(page);
+    auto table = page->detailView();
+    table->setNeedPageForPacket(true);
+    page->componentDidDisplay();
+    ASSERT_TRUE(rowsShown(*table, 21));
+    auto grid = table->tableViewEx();
+
+    // The counter refuses the next page once, then the connection drops one on the floor.
+    server->counters().faults().set(103, 401, {sim::CounterFault::Kind::CounterError, 1});
+    pullForNextPage(*grid);
+    ASSERT_TRUE(pumpUntil([&] { return !grid->inControl(); })) << "the failure ends the request";
+    EXPECT_EQ(table->page(), 0);
+    EXPECT_EQ(entrustNumbersShown(*table).front(), std::to_string(numbers[0]));
+    EXPECT_EQ(grid->bottomView()->state(), ZkTableHintView::kStatePullDown);
+
+    server->faults().set(103, 401, sim::Fault::drop());
+    pullForNextPage(*grid);
+    EXPECT_TRUE(grid->inControl());
+    driver->advance(61);
+    ASSERT_TRUE(pumpUntil([&] { return !grid->inControl(); })) << "so does a time-out";
+    server->faults().clearAll();
+    pf::AlertView::discardAllForTesting();
+
+    pullForNextPage(*grid);
+    ASSERT_TRUE(grid->inControl()) << "the pull asks again";
+    ASSERT_TRUE(pumpUntil([&] { return !grid->inControl(); }));
+    EXPECT_EQ(entrustNumbersShown(*table).front(), std::to_string(numbers[20]));
+    EXPECT_EQ(table->page(), 1);
+}
+
+TEST_F(TradeQueryTableTest, TheDateBarSendsItsRangeAsYearMonthDayAndTheCounterKeepsToIt) {
+    const uint32_t today = server->counters().today();
+    const double todayStart = *pf::text::parseDate(std::to_string(today), "yyyyMMdd");
+    const std::string tenDaysAgo = pf::text::formatDate(todayStart - 10 * 86400, "yyyyMMdd");
+    const std::string fortyDaysAgo = pf::text::formatDate(todayStart - 40 * 86400, "yyyyMMdd");
+    addOrders(2, static_cast<uint32_t>(std::stoul(tenDaysAgo)));
+    addOrders(3, static_cast<uint32_t>(std::stoul(fortyDaysAgo)));
+    auto params = query(103, 411);
+    params["showDateFlag"] = pf::Value(int64_t{1});
+    auto page = openPage(params, false);
+    ASSERT_TRUE(page);
+    auto table = page->detailView();
+    auto bar = table->dataWidget();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->frame(), (pf::Rect{0, 0, 704, 40}));
+    EXPECT_EQ(table->tableViewEx()->frame().y(), 40);
+    ZkTableSearchSupport::sharedManager()->setDelegate(
+        std::static_pointer_cast<TableArrayDataDelegate>(table));
+
+    bar->startDateView()->setDate(todayStart - 12 * 86400);
+    bar->endDateView()->setDate(todayStart - 5 * 86400);
+    driver->tap(bar->searchBtn());
+    ASSERT_TRUE(rowsShown(*table, 1));
+    ASSERT_TRUE(pumpUntil([&] { return table->tableViewEx()->dataArray().size() == 3; }));
+    const std::string from = pf::text::formatDate(todayStart - 12 * 86400, "yyyyMMdd");
+    const std::string to = pf::text::formatDate(todayStart - 5 * 86400, "yyyyMMdd");
+    EXPECT_EQ(table->params().at("start_date").asText(), from);
+    EXPECT_EQ(table->params().at("begin_date").asText(), from);
+    EXPECT_EQ(table->params().at("end_date").asText(), to);
+    const auto sent = lines("103/411");
+    ASSERT_FALSE(sent.empty());
+    EXPECT_NE(sent.back().find("start_date=" + from), std::string::npos) << sent.back();
+    EXPECT_NE(sent.back().find("end_date=" + to), std::string::npos) << sent.back();
+
+    // A range the bar refuses says why and sends nothing.
+    const size_t asked = lines("103/411").size();
+    bar->startDateView()->setDate(todayStart - 40 * 86400);
+    driver->tap(bar->searchBtn());
+    settle();
+    EXPECT_EQ(lines("103/411").size(), asked);
+    EXPECT_EQ(pf::alertMessage(*driver), ZkTradeQueryDateWidgets::kSpanTooLong);
+}
+
+TEST_F(TradeQueryTableTest, TheLoginColumnsGoOnlyIntoRequestsOfTheTradeCounters) {
+    auto service = ZkTableSearchSupport::sharedManager();
+    auto columnsOf = [&](int64_t subSysNo) {
+        auto event =
+            service->tableQueryEvent(query(subSysNo, 217), ZkTableSearchSupport::kSenderTableQuery);
+        auto packet = ZkTradeQueryPacket::initWithStream(event->getMessageBody());
+        std::vector<std::string> names;
+        for (int32_t i = 0; i < packet->tablePacket().getColumnCount(); ++i)
+            names.push_back(packet->tablePacket().getColumnNameWithIndex(i));
+        return names;
+    };
+    for (int64_t counter : {103, 111, 112}) {
+        SCOPED_TRACE(counter);
+        const auto names = columnsOf(counter);
+        for (const char* column : {"password", "fund_account", "branch_no", "client_id"})
+            EXPECT_NE(std::find(names.begin(), names.end(), column), names.end()) << column;
+    }
+    for (int64_t other : {104, 100}) {
+        SCOPED_TRACE(other);
+        const auto names = columnsOf(other);
+        for (const char* column : {"password", "fund_account", "branch_no", "SessionNo"})
+            EXPECT_EQ(std::find(names.begin(), names.end(), column), names.end()) << column;
+    }
+
+    // The simulator refuses a password that travels outside the trade counters.
+    auto leaky = ZkTradeQueryPacket::initWithSubSysNo_funId(104, 217);
+    leaky->setValue_forColumn(std::string("secret"), "password");
+    leaky->setValue_forColumn(std::string("600000"), "code");
+    auto answers = std::make_shared<Answers>();
+    ASSERT_TRUE(ZkNetworkController::sendRequest_Delegate(
+        ZkNetEvent::initWithPacketObject(&leaky->tablePacket()), answers));
+    ASSERT_TRUE(pumpUntil([&] { return !answers->got.empty(); }));
+    ZkTradePacket refused(answers->got.front()->getMessageBody());
+    EXPECT_EQ(refused.getErrorNO(), sim::kErrorPlainPassword);
+}
+
+TEST_F(TradeQueryTableTest, ACapitalPageAnnouncesTheAccountChangeEachTimeItIsShown) {
+    int seen = 0;
+    class Counter : public ZkMessageHandleDelegate {
+    public:
+        explicit Counter(int& n) : n_(n) {}
+        bool handleMessage(const std::shared_ptr<ZkMessage>&) override {
+            ++n_;
+            return true;
+        }
+
+    private:
+        int& n_;
+    };
+    auto counter = std::make_shared<Counter>(seen);
+    ZkMessageCenter::registerListener_withEvent(counter, 4005);
+    auto params = query(103, 405);
+    params["money_type"] = pf::Value(std::string());
+    auto page = openPage(params);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(rowsShown(*page->detailView(), 2));
+    page->componentDidDisappear();
+    page->componentDidDisplay();
+    EXPECT_EQ(seen, 2);
+    ZkMessageCenter::cancelListener_withEvent(counter, 4005);
+}
+
+}  // namespace
