@@ -147,6 +147,12 @@ Answer answerCancel(CounterService& s, const Request& r, FundAccount& a, bool& c
     if (o && !exchange.empty() && exchange != o->exchangeType) {
         return s.refuse(r, kCounterUnknownOrder, "委托" + std::to_string(*no) + "不属于该市场");
     }
+    // A cancel names the order's own shareholder account, as the counter recorded it.
+    const std::string holder = field(r, "stock_account");
+    if (o && !holder.empty() && holder != o->stockAccount) {
+        return s.refuse(r, kCounterNotYourAccount,
+                        "股东账号" + holder + "与委托" + std::to_string(*no) + "不符");
+    }
     std::string why;
     if (int32_t error = s.cancelOrder(a, *no, &why)) return s.refuse(r, error, why);
     changed = true;

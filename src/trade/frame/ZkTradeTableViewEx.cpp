@@ -250,9 +250,10 @@ void ZkTradeTableViewEx::_realignTables() {
     _headerScrollView->setContentSize({L, kRowHeight});
     _leftHeaderView->setFrame({0, 0, L, kRowHeight});
     _rightHeaderView->setFrame({W - R, 0, R, kRowHeight});
-    const double contentWidth = _contentScrollView->frame().width();
-    _contentScrollView->setFrame({0, kRowHeight, contentWidth, H - kRowHeight});
-    _contentScrollView->setContentSize({contentWidth, C});
+    // The rows take the grid's whole width: a grid made before its owner had a frame (a page
+    // created by name, framed afterwards) must not keep a width of nothing.
+    _contentScrollView->setFrame({0, kRowHeight, W, H - kRowHeight});
+    _contentScrollView->setContentSize({W, C});
     if (_topView) _topView->setFrame({0, -kRowHeight, W, kRowHeight});
     if (_bottomView) _bottomView->setFrame({0, C, W, kRowHeight});
     _horizontalScrollView->setFrame({0, 0, W - R, C});

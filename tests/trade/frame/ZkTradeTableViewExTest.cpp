@@ -141,6 +141,15 @@ TEST_F(ZkTradeTableViewExTest, TheRowsContentFillsTheHeightAndAVerticalScrollMov
     EXPECT_EQ(none->leftContentView()->numberOfRowsInSection(0), 0);
 }
 
+TEST_F(ZkTradeTableViewExTest, AGridFramedAfterItWasMadeGivesItsRowsTheWholeWidth) {
+    // Pages made by class name are framed afterwards.
+    auto grid = gridOf(0, 0, measuredRows({100, 60}, 2), 1);
+    grid->setFrame({0, 0, 500, 300});
+    grid->reloadData();
+    EXPECT_EQ(grid->contentScrollView()->frame(), (pf::Rect{0, 44, 500, 256}));
+    EXPECT_EQ(grid->rightContentView()->frame().x(), 500 - grid->rightContentWidth());
+}
+
 TEST_F(ZkTradeTableViewExTest, ARowTapTellsTheDataRowAndAButtonItsRowAndColumn) {
     ZkTradeTableRows rows = {{std::string("a"), std::string("b"), std::string("c"),
                               std::string("d"), std::string("操作")}};

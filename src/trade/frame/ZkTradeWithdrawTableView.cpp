@@ -1,0 +1,307 @@
+#include "trade/frame/ZkTradeWithdrawTableView.h"
+
+#include <cmath>
+
+#include "config/ZkConfigration.h"
+#include "frame/ZkComponentFactory.h"
+#include "frame/ZkViewController.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Text.h"
+
+// Hands the confirmation's end to its table; the table itself cannot be an alert delegate, both
+// being objects of their own.
+class ZkWithdrawConfirmation : public pf::AlertViewDelegate {
+public:
+    explicit ZkWithdrawConfirmation(std::weak_ptr<ZkWithdrawTableView> table)
+        : table_(std::move(table)) {}
+    void willPresentAlertView(pf::AlertView& alert) override { (void)alert; }
+    void alertView_didDismissWithButtonIndex(pf::AlertView& alert, int buttonIndex) override {
+        if (auto table = table_.lock())
+            table->alertView_didDismissWithButtonIndex(alert, buttonIndex);
+    }
+
+private:
+    std::weak_ptr<ZkWithdrawTableView> table_;
+};
+
+namespace {
+
+using Business = ZkWithdrawTableView::Business;
+using Confirmation = ZkWithdrawTableView::Confirmation;
+
+std::string columnOf(const ZkTableRowColumns& row, const char* name) {
+    auto it = row.find(name);
+    return it == row.end() ? std::string() : it->second;
+}
+
+int64_t realRowOf(const ZkTradeTableRow& row) {
+    if (row.empty()) return 0;
+    const auto* cell = std::get_if<std::shared_ptr<ZkTradeTableCellData>>(&row.front());
+    if (!cell || !*cell) return 0;
+    auto it = (*cell)->params().find("realRow");
+    return it == (*cell)->params().end() ? 0 : ZkConfigration::integerOfValue(it->second);
+}
+
+template <class Table>
+void registerTable() {
+    ZkComponentClassTable::addCreator(Table::kClassName, ZkTradeCommonTableViewPage::kCreator,
+                                      [](const pf::Value& param) -> std::shared_ptr<pf::Object> {
+                                          return Table::createWithParam(param);
+                                      });
+}
+
+const bool kRegistered = [] {
+    registerTable<ZkTradeWithdrawTableView>();
+    registerTable<ZkMarginStockWithdrawTableView>();
+    registerTable<ZkThirdMarketWithdrawTableView>();
+    registerTable<ZkFutureWithdrawTableView>();
+    registerTable<ZkMarginSeucWithdtrawTableView>();
+    registerTable<ZkFundWithdrawTableView>();
+    registerTable<ZkEtfWithdrawTableView>();
+    return true;
+}();
+
+}  // namespace
+
+const Business& ZkTradeWithdrawTableView::kBusiness() {
+    static const Business b{kClassName,
+                            {"entrust_no", "exchange_type"},
+                            false,
+                            true,
+                            Confirmation::Plain,
+                            [](ZkTableSearchSupport& s, const ZkTableRowColumns& row) {
+                                return s.stockWithdrawByEntrustNo_exchangeType(
+                                    columnOf(row, "entrust_no"), columnOf(row, "exchange_type"),
+                                    row);
+                            }};
+    return b;
+}
+
+const Business& ZkMarginStockWithdrawTableView::kBusiness() {
+    static const Business b{kClassName,
+                            {"entrust_no", "exchange_type"},
+                            false,
+                            true,
+                            Confirmation::Plain,
+                            [](ZkTableSearchSupport& s, const ZkTableRowColumns& row) {
+                                return s.marginStockWithdrawByEntrustNo_exchangeType(
+                                    columnOf(row, "entrust_no"), columnOf(row, "exchange_type"),
+                                    row);
+                            }};
+    return b;
+}
+
+const Business& ZkThirdMarketWithdrawTableView::kBusiness() {
+    static const Business b{kClassName,
+                            {"entrust_no", "exchange_type"},
+                            false,
+                            true,
+                            Confirmation::Plain,
+                            [](ZkTableSearchSupport& s, const ZkTableRowColumns& row) {
+                                return s.thirdMarketWithdrawByEntrustNo_exchangeType(
+                                    columnOf(row, "entrust_no"), columnOf(row, "exchange_type"),
+                                    row);
+                            }};
+    return b;
+}
+
+const Business& ZkFutureWithdrawTableView::kBusiness() {
+    static const Business b{kClassName,
+                            {"entrust_no", "exchange_type", "futu_exch_type"},
+                            true,
+                            true,
+                            Confirmation::Plain,
+                            [](ZkTableSearchSupport& s, const ZkTableRowColumns& row) {
+                                std::string exchange = columnOf(row, "futu_exch_type");
+                                if (exchange.empty()) exchange = columnOf(row, "exchange_type");
+                                return s.futureStockWithdrawByEntrustNo_exchangeType(
+                                    columnOf(row, "entrust_no"), exchange.empty() ? "0" : exchange,
+                                    row);
+                            },
+                            true,
+                            false,
+                            true};
+    return b;
+}
+
+const Business& ZkMarginSeucWithdtrawTableView::kBusiness() {
+    static const Business b{kClassName,
+                            {"entrust_no", "stock_code", "exchange_type"},
+                            true,
+                            false,
+                            Confirmation::Plain,
+                            [](ZkTableSearchSupport& s, const ZkTableRowColumns& row) {
+                                return s.marginSeucWithdrawByEntrustNo_stockCode_exchangeType(
+                                    columnOf(row, "entrust_no"), columnOf(row, "stock_code"),
+                                    columnOf(row, "exchange_type"), row);
+                            },
+                            true,
+                            true};
+    return b;
+}
+
+const Business& ZkFundWithdrawTableView::kBusiness() {
+    static const Business b{kClassName,
+                            {"entrust_no", "fund_name", "fund_code", "balance", "shares"},
+                            false,
+                            false,
+                            Confirmation::Fund,
+                            [](ZkTableSearchSupport& s, const ZkTableRowColumns& row) {
+                                return s.fundWithdraw_fundCode(columnOf(row, "entrust_no"),
+                                                               columnOf(row, "fund_code"), row);
+                            }};
+    return b;
+}
+
+const Business& ZkEtfWithdrawTableView::kBusiness() {
+    static const Business b{kClassName,
+                            {"stock_code", "entrust_no", "exchange_type", "etfcode_type"},
+                            false,
+                            false,
+                            Confirmation::Etf,
+                            [](ZkTableSearchSupport& s, const ZkTableRowColumns& row) {
+                                return s.sendEtfSubcribeRedeemQueryRevoke(row);
+                            },
+                            false};
+    return b;
+}
+
+std::string ZkWithdrawTableView::getLasNDate(int32_t days) {
+    return pf::text::formatDate(pf::Clock::current().now() - days * 86400.0, "yyyyMMdd");
+}
+
+void ZkWithdrawTableView::setUpWithdraw(const std::optional<pf::Value::Dictionary>& given) {
+    std::optional<pf::Value::Dictionary> params = given;
+    if (business_.todaysRange) {
+        if (!params) params = pf::Value::Dictionary{};
+        const std::string today = getLasNDate(0);
+        for (const char* key : {"start_date", "begin_date", "end_date"})
+            (*params)[key] = pf::Value(today);
+    }
+    setUp(params);
+    std::weak_ptr<ZkWithdrawTableView> weak =
+        std::static_pointer_cast<ZkWithdrawTableView>(shared_from_this());
+    confirmation_ = std::make_shared<ZkWithdrawConfirmation>(weak);
+}
+
+void ZkWithdrawTableView::layoutSubviews() {
+    const double W = frame().width();
+    const double H = frame().height();
+    if (!_tableViewEx) return;
+    _tableViewEx->setFrame({20, 10, W - 40, H - 20 - _pageBtnWidth});
+    if (_showDateFlag && _dataWidget) {
+        _dataWidget->setFrame({20, 10, W - 40, kDateBarHeight});
+        const pf::Rect g = _tableViewEx->frame();
+        const double barHeight = std::trunc(_dataWidget->frame().height());
+        _tableViewEx->setFrame({g.x(), barHeight + 10, g.width(), H - barHeight - 20});
+    }
+    const pf::Rect g = _tableViewEx->frame();
+    _pageBtn->setFrame({g.x(), g.height() + 1, g.width(), kMoreButtonHeight});
+    if (waitActivityIndicatorView) waitActivityIndicatorView->setFrame({(W - 30) / 2, 130, 30, 30});
+}
+
+void ZkWithdrawTableView::arrayDataCallBack_keyValues(
+    const std::optional<ZkTradeTableRows>& given,
+    const std::optional<ZkTableKeyValues>& keyValues) {
+    ZkTradeTableRows rows = given.value_or(ZkTradeTableRows{});
+    const std::vector<std::string>* flags = nullptr;
+    if (keyValues) {
+        auto it = (*keyValues)[1].find("cancel_flag");
+        if (it != (*keyValues)[1].end()) flags = &it->second;
+    }
+    for (size_t r = 0; r < rows.size(); ++r) {
+        if (r == 0) {
+            rows[r].emplace_back(ZkTradeTableCellData::withType_title(
+                ZkTradeTableCellData::kTypeHeader, kOperationTitle));
+            continue;
+        }
+        // A filtered row's flag is its own answer record's.
+        size_t record = r - 1;
+        if (const int64_t real = realRowOf(rows[r]); real > 0)
+            record = static_cast<size_t>(real - 1);
+        const bool closed = flags && record < flags->size() && (*flags)[record] == "0";
+        if (closed) {
+            auto none = ZkTradeTableCellData::init();
+            none->setType(ZkTradeTableCellData::kTypeCustomView);
+            rows[r].emplace_back(none);
+        } else {
+            rows[r].emplace_back(ZkTradeTableCellData::withType_title(
+                ZkTradeTableCellData::kTypeButton, kCancelTitle));
+        }
+    }
+    _tableViewEx->setRightLockedColumn(1);
+    if (!pressPageBtn) {
+        if (rows.size() == static_cast<size_t>(kUnpagedRecords + 1)) {
+            _pageBtn->setHidden(false);
+            _pageBtnWidth = static_cast<int32_t>(kMoreButtonHeight);
+            rows.pop_back();
+        } else {
+            _pageBtn->setHidden(true);
+            _pageBtnWidth = 0;
+        }
+        layoutSubviews();
+    }
+    _tableViewEx->setDataArray(std::move(rows));
+    _tableViewEx->reloadData();
+    setCellData(keyValues);
+    if (waitActivityIndicatorView) {
+        waitActivityIndicatorView->stopAnimating();
+        waitActivityIndicatorView->setHidden(true);
+    }
+}
+
+void ZkWithdrawTableView::tradeTableView_button_clickedWithRow_andColumn(pf::View&, pf::Button&,
+                                                                         int row, int) {
+    // Nothing of an earlier tap may reach this cancel: the row's own columns, or nothing.
+    tapped_.clear();
+    int64_t n = row;
+    const auto& rows = _tableViewEx->dataArray();
+    if (business_.byRealRow && row >= 0 && static_cast<size_t>(row) < rows.size()) {
+        if (const int64_t real = realRowOf(rows[static_cast<size_t>(row)]); real > 0) n = real;
+    }
+    if (!_cellData || n < 1) return;
+    const auto record = static_cast<size_t>(n - 1);
+    for (const auto& [column, list] : (*_cellData)[1])
+        if (record < list.size()) tapped_[column] = list[record];
+
+    std::string title = "提示";
+    std::string message = kConfirmText;
+    std::string confirm = "确定";
+    if (business_.confirmation == Confirmation::Fund) {
+        title = "撤单确认";
+        message = "基金代码:" + columnOf(tapped_, "fund_code") +
+                  "\r基金名称:" + columnOf(tapped_, "fund_name") +
+                  "\r委托价格:" + columnOf(tapped_, "balance") +
+                  "\r撤单数量:" + columnOf(tapped_, "shares");
+        confirm = "确认";
+    } else if (business_.confirmation == Confirmation::Etf) {
+        title = "撤单确认";
+        message = "ETF代码:" + columnOf(tapped_, "stock_code") +
+                  "\n委托编号:" + columnOf(tapped_, "entrust_no");
+        confirm = "确认";
+    }
+    auto alert = pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
+        title, message, confirmation_, "", {confirm, "取消"});
+    if (business_.confirmation != Confirmation::Plain)
+        ZkConfigration::formatMessageContent(alert.get());
+    alert->show();
+}
+
+void ZkWithdrawTableView::alertView_didDismissWithButtonIndex(pf::AlertView&, int buttonIndex) {
+    ZkTableRowColumns row = std::move(tapped_);
+    tapped_.clear();
+    if (buttonIndex != 0) return;
+    if (business_.blocks && columnOf(row, "entrust_no").empty()) return;
+    if (business_.zeroExchangeType && columnOf(row, "exchange_type").empty())
+        row["exchange_type"] = "0";
+    if (business_.blocks) ZkViewController::sharedManager()->presentBlockView();
+    business_.cancel(*ZkTableSearchSupport::sharedManager(), row);
+}
+
+void ZkWithdrawTableView::refreshTableDate() {
+    if (business_.filteredRefresh) {
+        ZkTableSearchSupport::sharedManager()->sendTableListQueryFilter(_params);
+        return;
+    }
+    ZkTradeCommonTableView::refreshTableDate();
+}
