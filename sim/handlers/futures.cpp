@@ -472,6 +472,70 @@ Answer cancelOrder(CounterService& s, const Request& r, Caller& c, bool& changed
     return s.row(r, {{"entrust_no", std::to_string(s.state().nextEntrustNo++)}});
 }
 
+// Whether a date lies in the request's range (begin_date or start_date to end_date).
+bool dateInRange(const Request& r, uint32_t date) {
+    std::string from = field(r, "begin_date");
+    if (from.empty()) from = field(r, "start_date");
+    const std::string to = field(r, "end_date");
+    auto number = [](const std::string& t) { return parseQuantity(t).value_or(0); };
+    if (!from.empty() && static_cast<int64_t>(date) < number(from)) return false;
+    if (!to.empty() && static_cast<int64_t>(date) > number(to)) return false;
+    return true;
+}
+
+const char* futuresStatusName(const std::string& status) {
+    if (status == order_status::kReported) return "已报";
+    if (status == order_status::kPartFilled) return "部成";
+    if (status == order_status::kFilled) return "已成";
+    if (status == order_status::kCancelled) return "已撤";
+    if (status == order_status::kPartCancelled) return "部撤";
+    return "未知";
+}
+
+// Today's orders (1504) or those of a date range (1505).
+Answer futuresOrders(CounterService& s, const Request& r, Caller& c, bool history) {
+    std::vector<CounterRow> rows;
+    for (const Order& o : c.account->orders) {
+        if (history ? !dateInRange(r, o.date) : o.date != s.today()) continue;
+        rows.push_back({{"entrust_no", std::to_string(o.entrustNo)},
+                        {"init_date", dateText(o.date)},
+                        {"entrust_time", timeText(o.time)},
+                        {"futu_exch_type", o.exchangeType},
+                        {"contract_code", o.code},
+                        {"contract_name", o.name},
+                        {"entrust_bs", o.bs},
+                        {"bs_name", o.bs == "1" ? "买入" : "卖出"},
+                        {"futures_direction", o.prop},
+                        {"entrust_price", moneyText(o.price)},
+                        {"entrust_amount", std::to_string(o.amount)},
+                        {"business_amount", std::to_string(o.filled)},
+                        {"withdraw_amount", std::to_string(o.cancelled)},
+                        {"entrust_status", o.status},
+                        {"status_name", futuresStatusName(o.status)},
+                        {"position_str", std::to_string(o.entrustNo)}});
+    }
+    return s.rows(r, rows, {"entrust_no", "contract_code", "status_name"});
+}
+
+// Today's deals (1506) or those of a date range (1507).
+Answer futuresDeals(CounterService& s, const Request& r, Caller& c, bool history) {
+    std::vector<CounterRow> rows;
+    for (const Deal& d : c.account->deals) {
+        if (history ? !dateInRange(r, d.date) : d.date != s.today()) continue;
+        rows.push_back({{"serial_no", std::to_string(d.dealNo)},
+                        {"entrust_no", std::to_string(d.entrustNo)},
+                        {"date", dateText(d.date)},
+                        {"business_time", timeText(d.time)},
+                        {"contract_code", d.code},
+                        {"contract_name", d.name},
+                        {"bs_name", d.bs == "1" ? "买入" : "卖出"},
+                        {"business_price", moneyText(d.price)},
+                        {"business_amount", std::to_string(d.amount)},
+                        {"position_str", std::to_string(d.dealNo)}});
+    }
+    return s.rows(r, rows, {"entrust_no", "contract_code", "business_amount"});
+}
+
 Answer holdings(CounterService& s, const Request& r, Caller& c) {
     FundAccount& a = *c.account;
     std::vector<CounterRow> rows;
@@ -575,7 +639,17 @@ const std::vector<Function>& functions() {
          cancelOrder, "期货撤单"},
         {1503, counterColumns({"request_num", "futures_account", "position_str"}),
          counterQuery(holdings), "期货持仓"},
-        {1508, counterColumns({"money_type"}), counterQuery(funds), "期货资金"},
+        // The query tables send their page size with every query.
+        {1508, counterColumns({"money_type", "request_num", "position_str"}), counterQuery(funds),
+         "期货资金"},
+        {1504, anyCounterColumns(),
+         [](S& s, R r, C c, bool&) { return futuresOrders(s, r, c, false); }, "期货当日委托"},
+        {1505, anyCounterColumns(),
+         [](S& s, R r, C c, bool&) { return futuresOrders(s, r, c, true); }, "期货历史委托"},
+        {1506, anyCounterColumns(),
+         [](S& s, R r, C c, bool&) { return futuresDeals(s, r, c, false); }, "期货当日成交"},
+        {1507, anyCounterColumns(),
+         [](S& s, R r, C c, bool&) { return futuresDeals(s, r, c, true); }, "期货历史成交"},
         {452, counterColumns({"bank_no", "money_type"}), counterQuery(answerBankAccounts),
          "银行账户"},
         {1011,

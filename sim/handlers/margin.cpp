@@ -621,7 +621,41 @@ Answer cancelCollateral(CounterService& s, const Request& r, Caller& c, bool&) {
     return s.refuse(r, kCounterUnknownOrder, "委托" + no + "不存在");
 }
 
+// The row of one collateral security.
+CounterRow collateralRow(CounterService& s, const Security& sec) {
+    return {{"exchange_type", CounterService::exchangeTypeOf(sec.codeType)},
+            {"stock_code", sec.code},
+            {"stock_name", sec.name},
+            {"stock_type", "0"},
+            {"assure_status", "0"},
+            {"assure_ratio", "0.70"},
+            {"assure_ratio_std", "0.70"},
+            {"float_ratio", "0.00"},
+            {"end_date", "20301231"},
+            {"mod_date", dateText(s.today())},
+            {"remark", ""},
+            {"position_str", sec.code}};
+}
+
 Answer collateralInfo(CounterService& s, const Request& r, Caller&) {
+    if (field(r, "stock_code").empty()) {
+        // Without a code, the list of every collateral security, paged by position string.
+        std::vector<CounterRow> rows;
+        for (const auto& sec : s.market().securities())
+            if (!CounterService::exchangeTypeOf(sec.codeType).empty())
+                rows.push_back(collateralRow(s, sec));
+        const std::string after = field(r, "position_str");
+        size_t from = 0;
+        if (!after.empty()) {
+            while (from < rows.size() && rows[from][11].value != after) ++from;
+            from = std::min(from + 1, rows.size());
+        }
+        rows.erase(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(from));
+        auto count = parseQuantity(field(r, "request_num"));
+        if (count && *count > 0 && rows.size() > static_cast<size_t>(*count))
+            rows.resize(static_cast<size_t>(*count));
+        return s.rows(r, rows, {"exchange_type", "stock_code", "stock_name", "position_str"});
+    }
     auto sec = s.market().findCode(field(r, "stock_code"));
     const std::string exchange = field(r, "exchange_type");
     if (!sec || CounterService::exchangeTypeOf(sec->codeType).empty() ||
@@ -954,13 +988,26 @@ const char* creditTypeOf(const json& entry) {
     return "0";
 }
 
-Answer orders(CounterService& s, const Request& r, Caller& c) {
+// Whether a date lies in the request's range (start_date or begin_date to end_date).
+bool inDateRange(const Request& r, uint32_t date) {
+    std::string from = field(r, "start_date");
+    if (from.empty()) from = field(r, "begin_date");
+    const std::string to = field(r, "end_date");
+    auto number = [](const std::string& t) { return parseQuantity(t).value_or(0); };
+    if (!from.empty() && static_cast<int64_t>(date) < number(from)) return false;
+    if (!to.empty() && static_cast<int64_t>(date) > number(to)) return false;
+    return true;
+}
+
+// Today's orders (401) or those of a date range (411, 421).
+Answer ordersOf(CounterService& s, const Request& r, Caller& c, bool history) {
     FundAccount& a = *c.account;
     settle(s, a);
     const bool cancellable = field(r, "action_in") == "1";
     std::vector<CounterRow> rows;
     for (const Order& o : a.orders) {
-        if (o.date != s.today() || (cancellable && !o.open())) continue;
+        if (history ? !inDateRange(r, o.date) : o.date != s.today()) continue;
+        if (cancellable && !o.open()) continue;
         const json entry = creditOrders(a).value(std::to_string(o.entrustNo), json::object());
         rows.push_back({{"entrust_no", std::to_string(o.entrustNo)},
                         {"init_date", dateText(o.date)},
@@ -983,12 +1030,17 @@ Answer orders(CounterService& s, const Request& r, Caller& c) {
     return s.rows(r, rows, {"entrust_no", "stock_code", "entrust_status"});
 }
 
-Answer deals(CounterService& s, const Request& r, Caller& c) {
+Answer orders(CounterService& s, const Request& r, Caller& c) {
+    return ordersOf(s, r, c, false);
+}
+
+// Today's deals (402) or those of a date range (412, 308).
+Answer dealsOf(CounterService& s, const Request& r, Caller& c, bool history) {
     FundAccount& a = *c.account;
     settle(s, a);
     std::vector<CounterRow> rows;
     for (const Deal& d : a.deals) {
-        if (d.date != s.today()) continue;
+        if (history ? !inDateRange(r, d.date) : d.date != s.today()) continue;
         rows.push_back({{"serial_no", std::to_string(d.dealNo)},
                         {"entrust_no", std::to_string(d.entrustNo)},
                         {"date", dateText(d.date)},
@@ -1004,6 +1056,10 @@ Answer deals(CounterService& s, const Request& r, Caller& c) {
                         {"position_str", std::to_string(d.dealNo)}});
     }
     return s.rows(r, rows, {"entrust_no", "stock_code", "business_amount"});
+}
+
+Answer deals(CounterService& s, const Request& r, Caller& c) {
+    return dealsOf(s, r, c, false);
 }
 
 // The summary of assets and debts (705).
@@ -1606,6 +1662,13 @@ using Body = CounterFunctionBody;
 
 using Function = CounterFunction;
 
+// An empty list: the customer has nothing of that business.
+Body emptyList(std::vector<const char*> columns) {
+    return [columns](CounterService& s, const Request& r, Caller&, bool&) {
+        return s.rows(r, {}, columns);
+    };
+}
+
 const std::vector<const char*> kOrderColumns = {"exchange_type", "stock_account",  "stock_code",
                                                 "entrust_price", "entrust_amount", "entrust_bs",
                                                 "entrust_prop",  "seat_no",        "batch_no"};
@@ -1738,6 +1801,41 @@ const std::vector<Function>& functions() {
         {706, anyCounterColumns(), counterQuery(shortContracts), "融券负债明细"},
         {722, anyCounterColumns(), counterQuery(shortDebts), "融券负债"},
         {28501, anyCounterColumns(), counterQuery(allContracts), "信用合约"},
+        // The rest of the credit menu's query tables.
+        {411, anyCounterColumns(), [](S& s, R r, C c, bool&) { return ordersOf(s, r, c, true); },
+         "历史委托"},
+        {421, anyCounterColumns(), [](S& s, R r, C c, bool&) { return ordersOf(s, r, c, true); },
+         "历史委托"},
+        {412, anyCounterColumns(), [](S& s, R r, C c, bool&) { return dealsOf(s, r, c, true); },
+         "历史成交"},
+        {308, anyCounterColumns(), [](S& s, R r, C c, bool&) { return dealsOf(s, r, c, true); },
+         "交割单"},
+        {418, anyCounterColumns(),
+         [](S& s, R r, C c, bool&) { return answerTransferRecords(s, r, c, false); }, "历史转账"},
+        {713, anyCounterColumns(),
+         emptyList({"entrust_no", "stock_code", "stock_name", "exchange_type", "occur_amount",
+                    "cancel_flag"}),
+         "担保品划转委托"},
+        {715, anyCounterColumns(),
+         emptyList({"stock_code", "stock_name", "assure_ratio", "position_str"}), "担保证券"},
+        {716, anyCounterColumns(),
+         emptyList({"stock_code", "stock_name", "debit_rate", "position_str"}), "标的证券"},
+        {727, anyCounterColumns(),
+         emptyList({"stock_code", "stock_name", "enable_amount", "position_str"}), "可融券券源"},
+        {721, anyCounterColumns(), emptyList({"init_date", "stock_code", "occur_balance"}),
+         "融资流水"},
+        {728, anyCounterColumns(), emptyList({"init_date", "compact_type", "occur_balance"}),
+         "负债变动"},
+        {729, anyCounterColumns(), emptyList({"init_date", "compact_type", "occur_balance"}),
+         "负债流水"},
+        {730, anyCounterColumns(), emptyList({"init_date", "compact_type", "occur_balance"}),
+         "偿还流水"},
+        {731, anyCounterColumns(), emptyList({"init_date", "compact_type", "occur_balance"}),
+         "利息流水"},
+        {28325, anyCounterColumns(), emptyList({"init_date", "stock_code", "occur_balance"}),
+         "信用资金流水"},
+        {28502, anyCounterColumns(), emptyList({"init_date", "compact_type", "occur_balance"}),
+         "展期申请"},
         {262, counterColumns({"batch_info", "remark"}, {"batch_info"}),
          [](S&, R r, C c, bool& ch) { return signBoard(r, c, ch, "delist", 'j'); },
          "退市整理板协议"},

@@ -486,6 +486,18 @@ Answer orders(CounterService& s, const Request& r, Caller& c, bool history) {
     return s.rows(r, page(r, std::move(rows)), orderColumns());
 }
 
+// Today's orders on the share transfer boards (333).
+Answer transferOrders(CounterService& s, const Request& r, Caller& c) {
+    const bool cancellable = field(r, "action_in") == "1";
+    std::vector<CounterRow> rows;
+    for (const auto& o : c.account->orders) {
+        if (o.date != s.today() || (o.exchangeType != "9" && o.exchangeType != "A")) continue;
+        if (cancellable && !o.open()) continue;
+        rows.push_back(orderRow(o));
+    }
+    return s.rows(r, page(r, std::move(rows)), orderColumns());
+}
+
 // Today's deals (402) or those of a date range (412).
 Answer deals(CounterService& s, const Request& r, Caller& c, bool history) {
     const uint32_t today = s.today();
@@ -948,6 +960,10 @@ std::vector<Function> functions() {
          counterQuery(answerMultiBankAccounts), "多银行账户"},
         {9602, counterColumns({"action_in", "zk_license", "money_type"}),
          counterQuery(answerMultiFundInfo), "多资金账户"},
+         [](S& s, R r, C c, bool&) { return bankAccounts(s, r, c, true); }, "多银行账户"},
+        {9602,
+         counterColumns({"action_in", "zk_license", "money_type", "request_num", "position_str"}),
+         counterQuery(multiFundInfo), "多资金账户"},
         {9603,
          counterColumns({"action_in", "bank_no", "fund_account_d", "fund_account_s", "zk_license",
                          "money_type", "occur_balance"},
@@ -1087,6 +1103,73 @@ std::vector<Function> functions() {
         {511, anyCounterColumns(), nullptr, "预约取款登记"},
         {28412, anyCounterColumns(), nullptr, "预约取款修改"},
         {512, anyCounterColumns(), nullptr, "预约取款撤销"},
+        // The rest of the trade menu's query tables: histories of the date range, and the lists
+        // of businesses the customer holds nothing of.
+        {421, anyCounterColumns(), [](S& s, R r, C c, bool&) { return orders(s, r, c, true); },
+         "历史委托"},
+        {308, anyCounterColumns(), [](S& s, R r, C c, bool&) { return deals(s, r, c, true); },
+         "交割单"},
+        {418, anyCounterColumns(), counterQuery(transferRecords), "历史转账"},
+        {333, anyCounterColumns(), counterQuery(transferOrders), "转让委托"},
+        {406, anyCounterColumns(),
+         none({"init_date", "stock_code", "stock_name", "exchange_type", "start_no",
+               "occur_amount"}),
+         "配号查询"},
+        {414, anyCounterColumns(),
+         none({"init_date", "stock_code", "stock_name", "exchange_type", "business_amount",
+               "business_price"}),
+         "中签查询"},
+        {408, anyCounterColumns(),
+         none({"entrust_no", "stock_code", "stock_name", "entrust_balance", "back_date"}),
+         "回购查询"},
+        {6177, anyCounterColumns(),
+         none({"stock_code", "stock_name", "trans_type", "entrust_price", "entrust_amount",
+               "position_str"}),
+         "转让行情"},
+        {7410, anyCounterColumns(),
+         none({"entrust_no", "fund_code", "fund_name", "balance", "shares", "status_name",
+               "cancel_flag"}),
+         "基金委托查询"},
+        {7450, anyCounterColumns(),
+         none({"init_date", "entrust_no", "fund_code", "fund_name", "balance", "shares"}),
+         "基金历史委托"},
+        {7452, anyCounterColumns(),
+         none({"init_date", "fund_code", "fund_name", "business_balance", "business_amount"}),
+         "基金历史成交"},
+        {7453, anyCounterColumns(),
+         none({"init_date", "fund_code", "fund_name", "contract_status"}), "电子合同历史"},
+        {28414, anyCounterColumns(),
+         none({"init_date", "fund_code", "fund_name", "business_balance"}), "现金理财历史"},
+        {7707, anyCounterColumns(), none({"stock_code", "stock_name", "year_rate"}),
+         "报价回购产品"},
+        {7720, anyCounterColumns(), none({"entrust_no", "stock_code", "entrust_balance"}),
+         "报价回购委托"},
+        {7721, anyCounterColumns(), none({"entrust_no", "stock_code", "entrust_balance"}),
+         "报价回购未到期"},
+        {7722, anyCounterColumns(), none({"init_date", "stock_code", "entrust_balance"}),
+         "报价回购历史"},
+        {7727, anyCounterColumns(), none({"entrust_no", "stock_code", "entrust_balance"}),
+         "报价回购提前购回"},
+        {7750, anyCounterColumns(), none({"init_date", "stock_code", "entrust_balance"}),
+         "报价回购流水"},
+        {28351, anyCounterColumns(), none({"entrust_no", "stock_code", "entrust_balance"}),
+         "报价回购续约"},
+        {28352, anyCounterColumns(), none({"entrust_no", "stock_code", "entrust_balance"}),
+         "报价回购预约"},
+        {7723, anyCounterColumns(),
+         none({"entrust_no", "stock_code", "stock_name", "exchange_type", "etfcode_type",
+               "entrust_amount", "status_name", "cancel_flag"}),
+         "ETF申赎委托"},
+        {9604, anyCounterColumns(), none({"init_date", "bank_no", "occur_balance"}),
+         "银行转账流水"},
+        {9605, anyCounterColumns(), none({"init_date", "bank_no", "occur_balance"}),
+         "银行历史流水"},
+        {9836, anyCounterColumns(),
+         none({"entrust_no", "stock_code", "stock_name", "entrust_amount", "cancel_flag"}),
+         "ETF现金认购委托"},
+        {9838, anyCounterColumns(),
+         none({"entrust_no", "stock_code", "stock_name", "entrust_amount", "cancel_flag"}),
+         "ETF股票认购委托"},
     };
 }
 

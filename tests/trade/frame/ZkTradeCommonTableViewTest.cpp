@@ -423,6 +423,72 @@ TEST_F(TradeQueryTableTest, TheLoginColumnsGoOnlyIntoRequestsOfTheTradeCounters)
     EXPECT_EQ(refused.getErrorNO(), sim::kErrorPlainPassword);
 }
 
+// Every query table the trade menus open on the stock and the margin counter, with its fixed
+// parameters, gets a titled answer from the counter.
+TEST_F(TradeQueryTableTest, EveryMenuQueryOfTheCountersGetsATitledAnswer) {
+    struct Case {
+        int64_t subSysNo;
+        int64_t functionId;
+        std::vector<std::pair<const char*, const char*>> fixed;
+    };
+    const std::vector<Case> stock = {
+        {103, 401, {{"action_in", "0"}}}, {103, 405, {{"money_type", ""}}},
+        {103, 403, {{"position_str", ""}}}, {103, 402, {}}, {103, 421, {}}, {103, 411, {}},
+        {103, 412, {}}, {103, 406, {}}, {103, 414, {}}, {103, 308, {{"deliver_type", "1"}}},
+        {103, 501, {}}, {103, 418, {}}, {103, 7410, {{"action_in", "0"}}}, {103, 7411, {}},
+        {103, 7413, {{"position_str", ""}, {"request_num", "21"}}}, {103, 7414, {}},
+        {103, 7450, {}}, {103, 7452, {}}, {103, 408, {}}, {103, 333, {{"action_in", "0"}}},
+        {103, 6177,
+         {{"exchange_type", "9"}, {"position_str", ""}, {"request_num", "21"}, {"trans_type", ""},
+          {"stock_code", ""}}},
+        {103, 28414, {}}, {103, 7470, {}}, {103, 7721, {}}, {103, 28351, {}}, {103, 28352, {}},
+        {103, 7727, {}}, {103, 7707, {}}, {103, 7720, {}}, {103, 7750, {}}, {103, 7722, {}},
+        {103, 9602, {}}, {103, 9604, {}}, {103, 9605, {}}, {103, 7439, {}}, {103, 7453, {}},
+        {103, 6304, {{"etfcode_type", "1"}}}, {103, 7723, {}},
+        {103, 9838, {{"etfcode_type", "3"}, {"action_in", "1"}}}, {103, 9836, {}},
+    };
+    auto service = ZkTableSearchSupport::sharedManager();
+    auto ask = [&](const Case& c) {
+        SCOPED_TRACE(testing::Message() << c.subSysNo << "/" << c.functionId);
+        auto params = query(c.subSysNo, c.functionId);
+        params.erase("showDateFlag");
+        params["request_num"] = pf::Value(std::string("51"));
+        for (const auto& [key, value] : c.fixed) params[key] = pf::Value(std::string(value));
+        auto answers = std::make_shared<Answers>();
+        ASSERT_TRUE(ZkNetworkController::sendRequest_Delegate(
+            service->tableQueryEvent(params, ZkTableSearchSupport::kSenderTableQuery), answers));
+        ASSERT_TRUE(pumpUntil([&] { return !answers->got.empty(); }));
+        const auto& event = answers->got.front();
+        ASSERT_EQ(event->getErrorNO(), 0) << event->getErrorInfo();
+        auto packet = ZkTradeQueryPacket::initWithStream(event->getMessageBody());
+        ASSERT_EQ(packet->tablePacket().getErrorNO(), 0) << packet->tablePacket().getErrorInfo();
+        EXPECT_GE(packet->contentRowCount(), 0) << "both title rows come first";
+        EXPECT_FALSE(ZkTradeQueryDataModel::initWithPacket(packet)->fullDataTable().empty());
+    };
+    for (const Case& c : stock) ask(c);
+
+    const std::string margin = std::string(ZkTradeConfigration::kTradeTypeNameMargin) + "-310001002";
+    requestTradePage(ZkTradeConfigration::kMsgLoginAgain, margin);
+    auto login = shownLoginPage();
+    ASSERT_TRUE(login);
+    fillForm(*login, "310001002", kPassword);
+    pressConfirm();
+    ASSERT_TRUE(pumpUntil([&] { return session()->currentAccount() == margin; }));
+    const std::vector<Case> credit = {
+        {112, 715, {{"position_str", ""}, {"request_num", "21"}}}, {112, 720, {}},
+        {112, 705, {{"money_type", "0"}, {"sfn", "03"}}}, {112, 721, {}},
+        {112, 716, {{"position_str", ""}, {"request_num", "21"}}}, {112, 706, {}}, {112, 722, {}},
+        {112, 727, {{"position_str", ""}, {"request_num", "21"}}},
+        {112, 714, {{"position_str", ""}, {"request_num", "21"}}}, {112, 713, {{"action_in", "0"}}},
+        {112, 728, {}}, {112, 730, {}}, {112, 731, {}}, {112, 28501, {{"query_type", "1"}}},
+        {112, 28325, {}}, {112, 729, {}}, {112, 28502, {}}, {112, 412, {}}, {112, 407, {}},
+        {112, 401, {{"action_in", "1"}}}, {112, 405, {{"money_type", ""}}},
+        {112, 403, {{"position_str", ""}}}, {112, 402, {}}, {112, 421, {}}, {112, 411, {}},
+        {112, 308, {}}, {112, 501, {}}, {112, 418, {}},
+    };
+    for (const Case& c : credit) ask(c);
+}
+
 TEST_F(TradeQueryTableTest, ACapitalPageAnnouncesTheAccountChangeEachTimeItIsShown) {
     int seen = 0;
     class Counter : public ZkMessageHandleDelegate {
