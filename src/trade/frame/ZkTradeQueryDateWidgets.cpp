@@ -6,6 +6,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Text.h"
 #include "platform/gfx/Image.h"
+#include "platform/ui/ViewController.h"
 
 namespace {
 
@@ -26,8 +27,35 @@ ZkTradeQueryDateField::ZkTradeQueryDateField(const pf::Rect& frame, double date)
 
 std::shared_ptr<ZkTradeQueryDateField> ZkTradeQueryDateField::initWithFrame_beforeToday(
     const pf::Rect& frame, int16_t daysBefore) {
-    return std::make_shared<ZkTradeQueryDateField>(frame,
-                                                   pf::Clock::current().now() - daysBefore * kDay);
+    auto field = std::make_shared<ZkTradeQueryDateField>(
+        frame, pf::Clock::current().now() - daysBefore * kDay);
+    std::weak_ptr<ZkTradeQueryDateField> weak = field;
+    field->button_->addTarget_action_forControlEvents(
+        weak,
+        [weak](pf::Control&, const pf::TouchEvent*) {
+            if (auto self = weak.lock()) self->showPicker();
+        },
+        pf::ControlEventTouchUpInside);
+    return field;
+}
+
+void ZkTradeQueryDateField::showPicker() {
+    if (!picker_) {
+        picker_ = pf::DatePicker::withFrame({0, 0, 320, 216});
+        picker_->setDatePickerMode(pf::DatePickerMode::Date);
+        std::weak_ptr<ZkTradeQueryDateField> weak =
+            std::static_pointer_cast<ZkTradeQueryDateField>(shared_from_this());
+        picker_->setValueChangedAction([weak](pf::DatePicker& picker) {
+            if (auto self = weak.lock()) self->setDate(picker.date());
+        });
+        auto content = std::make_shared<pf::ViewController>();
+        content->setView(picker_);
+        popover_ = pf::PopoverController::initWithContentViewController(content);
+        popover_->setPopoverContentSize({320, 216});
+    }
+    picker_->setDate(date_);
+    popover_->presentPopoverFromRect_inView_permittedArrowDirections_animated(
+        bounds(), *this, pf::PopoverArrowDirectionAny, true);
 }
 
 void ZkTradeQueryDateField::setDate(double secondsSince1970) {

@@ -6,7 +6,9 @@
 
 #include "frame/ZkViewPage.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/PopoverController.h"
 
 // The owner of a date bar: told the chosen range, both days as "yyyyMMdd".
 class ZkTradeQueryDateDelegate {
@@ -15,8 +17,8 @@ public:
     virtual void onQueryButtonClick_endDate(const std::string& begin, const std::string& end) = 0;
 };
 
-// One date of the bar: a button showing its day; it always holds a date, in seconds since 1970
-// on the installed clock's scale. Main thread only.
+// One date of the bar: a button showing its day, which opens a date picker in a pop-over; it
+// always holds a date, in seconds since 1970 on the installed clock's scale. Main thread only.
 class ZkTradeQueryDateField : public pf::View {
 public:
     ZkTradeQueryDateField(const pf::Rect& frame, double date);
@@ -30,10 +32,16 @@ public:
     // The held date in the device's time zone, formatted by the pattern ("yyyyMMdd").
     std::string dateStringByFormat(const std::string& pattern) const;
     const std::shared_ptr<pf::Button>& button() const { return button_; }
+    // Opens the picker at the held date; the user's turns of its wheels become the date.
+    void showPicker();
+    const std::shared_ptr<pf::DatePicker>& picker() const { return picker_; }
+    const std::shared_ptr<pf::PopoverController>& popover() const { return popover_; }
 
 private:
     double date_ = 0;
     std::shared_ptr<pf::Button> button_;
+    std::shared_ptr<pf::DatePicker> picker_;
+    std::shared_ptr<pf::PopoverController> popover_;
 };
 
 // The strip above a history query table in which the user picks a begin and an end date and

@@ -1,0 +1,94 @@
+// The query date bar: its controls' places, the first range (a week ago to today), the range
+// check with its messages, and the owner told both days as "yyyyMMdd" only for a range that
+// passes.
+#include "trade/frame/ZkTradeQueryDateWidgets.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/Text.h"
+#include "support/ScopedManualClock.h"
+
+namespace {
+
+class Owner : public ZkTradeQueryDateDelegate {
+public:
+    void onQueryButtonClick_endDate(const std::string& begin, const std::string& end) override {
+        ranges.emplace_back(begin, end);
+    }
+    std::vector<std::pair<std::string, std::string>> ranges;
+};
+
+double day(const char* text) {
+    return *pf::text::parseDate(text, "yyyyMMdd");
+}
+
+class ZkTradeQueryDateWidgetsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        clock->set(day("20240315") + 15 * 3600);
+        bar = ZkTradeQueryDateWidgets::initWithFrame({0, 0, 704, 40});
+        bar->setDelegate(owner);
+    }
+    zktest::ScopedManualClock clock;
+    std::shared_ptr<Owner> owner = std::make_shared<Owner>();
+    std::shared_ptr<ZkTradeQueryDateWidgets> bar;
+};
+
+TEST_F(ZkTradeQueryDateWidgetsTest, TheControlsStandInOneRowAndTheFirstRangeIsTheLastWeek) {
+    EXPECT_EQ(bar->startDateView()->frame(), (pf::Rect{90, 5, 180, 30}));
+    EXPECT_EQ(bar->endDateView()->frame(), (pf::Rect{380, 5, 180, 30}));
+    EXPECT_EQ(bar->searchBtn()->frame().x(), 610);
+    EXPECT_EQ(bar->searchBtn()->frame().y(), 8);
+    EXPECT_EQ(bar->tableRect(), (pf::Rect{10, 55, 684, -25}));
+    bar->_searchBtnClick();
+    ASSERT_EQ(owner->ranges.size(), 1u);
+    EXPECT_EQ(owner->ranges[0], (std::pair<std::string, std::string>{"20240308", "20240315"}));
+}
+
+TEST_F(ZkTradeQueryDateWidgetsTest, ARangeIsCheckedByItsDaysAndOnlyAPassingOneReachesTheOwner) {
+    struct Case {
+        const char* begin;
+        const char* end;
+        int32_t code;
+    };
+    const Case cases[] = {
+        {"20240301", "20240301", 0},   // the same day
+        {"20240302", "20240301", -1},  // end before begin
+        {"20240301", "20240331", 0},   // exactly 30 days
+        {"20240301", "20240401", -2},  // 31 days
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.begin) + "-" + c.end);
+        owner->ranges.clear();
+        // Times of day play no part.
+        bar->startDateView()->setDate(day(c.begin) + 23 * 3600);
+        bar->endDateView()->setDate(day(c.end) + 60);
+        EXPECT_EQ(bar->_checkDate(), c.code);
+        bar->_searchBtnClick();
+        EXPECT_EQ(owner->ranges.size(), c.code == 0 ? 1u : 0u);
+        if (c.code == 0) {
+            EXPECT_EQ(owner->ranges[0].first, c.begin);
+            EXPECT_EQ(owner->ranges[0].second, c.end);
+        }
+    }
+    EXPECT_EQ(ZkTradeQueryDateWidgets::_getAlertInfo(-1), "终止日期不能早于起始日期!");
+    EXPECT_EQ(ZkTradeQueryDateWidgets::_getAlertInfo(-2), "查询间隔不超过30天!");
+    EXPECT_EQ(ZkTradeQueryDateWidgets::_getAlertInfo(0), "");
+}
+
+TEST_F(ZkTradeQueryDateWidgetsTest, TurningThePickersWheelChangesTheFieldsDate) {
+    auto field = bar->startDateView();
+    field->showPicker();
+    ASSERT_TRUE(field->picker());
+    EXPECT_EQ(field->picker()->date(), field->date());
+    // The user turns the day wheel to the 12th (its rows count the days from the 1st).
+    field->picker()->wheelTurned(11, 2);
+    EXPECT_EQ(field->dateStringByFormat("yyyyMMdd"), "20240312");
+    EXPECT_EQ(field->button()->titleForState(pf::ControlStateNormal), "2024-03-12");
+}
+
+}  // namespace
