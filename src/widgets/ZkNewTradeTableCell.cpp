@@ -91,6 +91,24 @@ void ZkNewTradeTableCell::loadDataFromArray_gridWidths_withRange_inRow_first(
     setNeedsDisplay();
 }
 
+std::string ZkNewTradeTableCell::drawnText(size_t k) const {
+    if (const auto* plain = std::get_if<std::string>(&gridArray_[k])) return *plain;
+    const auto& cell = std::get<std::shared_ptr<ZkTradeTableCellData>>(gridArray_[k]);
+    if (cell && (cell->type() == ZkTradeTableCellData::kTypeText ||
+                 cell->type() == ZkTradeTableCellData::kTypeHeader))
+        return cell->title();
+    return {};
+}
+
+std::vector<std::string> ZkNewTradeTableCell::accessibleTexts() const {
+    std::vector<std::string> texts;
+    for (size_t k = 0; k < shownCount(); ++k) {
+        std::string text = drawnText(k);
+        if (!text.empty()) texts.push_back(std::move(text));
+    }
+    return texts;
+}
+
 void ZkNewTradeTableCell::drawRect(pf::Graphics& g, const pf::Rect&) {
     const double W = bounds().width();
     const double H = bounds().height();
@@ -120,15 +138,7 @@ void ZkNewTradeTableCell::drawRect(pf::Graphics& g, const pf::Rect&) {
     x = 0;
     for (size_t k = 0; k < count; ++k) {
         const double w = gridWidths_[k];
-        std::string text;
-        if (const auto* plain = std::get_if<std::string>(&gridArray_[k])) {
-            text = *plain;
-        } else if (const auto& cell =
-                       std::get<std::shared_ptr<ZkTradeTableCellData>>(gridArray_[k]);
-                   cell && (cell->type() == ZkTradeTableCellData::kTypeText ||
-                            cell->type() == ZkTradeTableCellData::kTypeHeader)) {
-            text = cell->title();
-        }
+        const std::string text = drawnText(k);
         if (!text.empty()) {
             const pf::Size size = pf::textmetrics::sizeWithFont(text, font);
             const pf::Rect box{x + 2, H / 2 - size.height / 2, w - 4, size.height};

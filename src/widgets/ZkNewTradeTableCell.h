@@ -44,6 +44,8 @@ public:
                                                             const std::vector<int32_t>& widths,
                                                             Range range, int32_t inRow, bool first);
     void drawRect(pf::Graphics& g, const pf::Rect& rect) override;
+    // The texts the row draws, so that the UI driver finds them as it finds labels.
+    std::vector<std::string> accessibleTexts() const override;
 
     const ZkTradeTableRow& gridArray() const { return gridArray_; }
     const std::vector<uint32_t>& gridWidths() const { return gridWidths_; }
@@ -66,6 +68,8 @@ public:
 private:
     std::shared_ptr<ZkGridButton> makeButton(const ZkTradeTableCellData& data, bool enabled,
                                              double x, double width, int32_t col);
+    // The text drawn in grid cell k; empty for buttons and views.
+    std::string drawnText(size_t k) const;
     size_t shownCount() const { return std::min(gridArray_.size(), gridWidths_.size()); }
 
     ZkTradeTableRow gridArray_;
