@@ -423,6 +423,63 @@ TEST_F(TradeQueryTableTest, TheLoginColumnsGoOnlyIntoRequestsOfTheTradeCounters)
     EXPECT_EQ(refused.getErrorNO(), sim::kErrorPlainPassword);
 }
 
+TEST_F(TradeQueryTableTest, FiftyOneRecordsShowFiftyAndTheMoreButtonThenFetchesThemAll) {
+    addOrders(60);
+    auto params = query(103, 401);
+    params["action_in"] = pf::Value(std::string("0"));
+    auto page = openPage(params);
+    ASSERT_TRUE(page);
+    auto table = page->detailView();
+    ASSERT_TRUE(rowsShown(*table, 51));
+    window->layoutIfNeeded();
+    EXPECT_EQ(table->tableViewEx()->dataArray().size(), 51u) << "50 records of the 51 asked";
+    ASSERT_FALSE(table->pageBtn()->isHidden());
+    EXPECT_EQ(table->pageBtn()->titleForState(pf::ControlStateNormal), "点击查询更多");
+    EXPECT_EQ(table->pageBtn()->frame().y(), table->tableViewEx()->frame().height() + 1);
+    EXPECT_EQ(table->tableViewEx()->frame().height(), 583 - 30);
+    driver->tap(table->pageBtn());
+    EXPECT_EQ(table->params().at("request_num").asText(), "1000");
+    ASSERT_TRUE(pumpUntil([&] { return table->tableViewEx()->dataArray().size() == 61; }));
+    EXPECT_TRUE(table->pageBtn()->isHidden());
+    EXPECT_NE(lines("103/401").back().find("request_num=1000"), std::string::npos);
+}
+
+TEST_F(TradeQueryTableTest, ALookupFindsTheFirstRecordOfAValueOrReportsMinusOne) {
+    const auto numbers = addOrders(3);
+    auto params = query(103, 401);
+    params["action_in"] = pf::Value(std::string("0"));
+    // The filter flag asks for the cancellable rows only of 1504 and 713.
+    params["isFilterFlag"] = pf::Value(std::string("1"));
+    auto page = openPage(params);
+    ASSERT_TRUE(page);
+    auto table = page->detailView();
+    ASSERT_TRUE(rowsShown(*table, 4));
+    EXPECT_NE(lines("103/401").back().find("sender=99"), std::string::npos);
+    class Owner : public TableRowOnClickDelegate {
+    public:
+        void getRowData_atRow_keyValues(
+            ZkTradeCommonTableView&, int32_t row,
+            const std::optional<std::array<ZkTableRowColumns, 2>>& maps) override {
+            rows.push_back(row);
+            found = maps.has_value();
+            if (maps) code = (*maps)[1].at("entrust_no");
+        }
+        std::vector<int32_t> rows;
+        bool found = false;
+        std::string code;
+    };
+    auto owner = std::make_shared<Owner>();
+    table->setDelegate(owner);
+    table->getTableDataWithKey_andValue("entrust_no", std::to_string(numbers[1]));
+    EXPECT_EQ(owner->rows.back(), 2);
+    EXPECT_EQ(owner->code, std::to_string(numbers[1]));
+    table->getTableDataWithKey_andValue("entrust_no", "nothing");
+    EXPECT_EQ(owner->rows.back(), -1);
+    EXPECT_FALSE(owner->found);
+    table->getTableDataWithKey_andValue("no_such_column", "1");
+    EXPECT_EQ(owner->rows.back(), -1);
+}
+
 // Every query table the trade menus open on the stock and the margin counter, with its fixed
 // parameters, gets a titled answer from the counter.
 TEST_F(TradeQueryTableTest, EveryMenuQueryOfTheCountersGetsATitledAnswer) {
@@ -432,20 +489,52 @@ TEST_F(TradeQueryTableTest, EveryMenuQueryOfTheCountersGetsATitledAnswer) {
         std::vector<std::pair<const char*, const char*>> fixed;
     };
     const std::vector<Case> stock = {
-        {103, 401, {{"action_in", "0"}}}, {103, 405, {{"money_type", ""}}},
-        {103, 403, {{"position_str", ""}}}, {103, 402, {}}, {103, 421, {}}, {103, 411, {}},
-        {103, 412, {}}, {103, 406, {}}, {103, 414, {}}, {103, 308, {{"deliver_type", "1"}}},
-        {103, 501, {}}, {103, 418, {}}, {103, 7410, {{"action_in", "0"}}}, {103, 7411, {}},
-        {103, 7413, {{"position_str", ""}, {"request_num", "21"}}}, {103, 7414, {}},
-        {103, 7450, {}}, {103, 7452, {}}, {103, 408, {}}, {103, 333, {{"action_in", "0"}}},
-        {103, 6177,
-         {{"exchange_type", "9"}, {"position_str", ""}, {"request_num", "21"}, {"trans_type", ""},
+        {103, 401, {{"action_in", "0"}}},
+        {103, 405, {{"money_type", ""}}},
+        {103, 403, {{"position_str", ""}}},
+        {103, 402, {}},
+        {103, 421, {}},
+        {103, 411, {}},
+        {103, 412, {}},
+        {103, 406, {}},
+        {103, 414, {}},
+        {103, 308, {{"deliver_type", "1"}}},
+        {103, 501, {}},
+        {103, 418, {}},
+        {103, 7410, {{"action_in", "0"}}},
+        {103, 7411, {}},
+        {103, 7413, {{"position_str", ""}, {"request_num", "21"}}},
+        {103, 7414, {}},
+        {103, 7450, {}},
+        {103, 7452, {}},
+        {103, 408, {}},
+        {103, 333, {{"action_in", "0"}}},
+        {103,
+         6177,
+         {{"exchange_type", "9"},
+          {"position_str", ""},
+          {"request_num", "21"},
+          {"trans_type", ""},
           {"stock_code", ""}}},
-        {103, 28414, {}}, {103, 7470, {}}, {103, 7721, {}}, {103, 28351, {}}, {103, 28352, {}},
-        {103, 7727, {}}, {103, 7707, {}}, {103, 7720, {}}, {103, 7750, {}}, {103, 7722, {}},
-        {103, 9602, {}}, {103, 9604, {}}, {103, 9605, {}}, {103, 7439, {}}, {103, 7453, {}},
-        {103, 6304, {{"etfcode_type", "1"}}}, {103, 7723, {}},
-        {103, 9838, {{"etfcode_type", "3"}, {"action_in", "1"}}}, {103, 9836, {}},
+        {103, 28414, {}},
+        {103, 7470, {}},
+        {103, 7721, {}},
+        {103, 28351, {}},
+        {103, 28352, {}},
+        {103, 7727, {}},
+        {103, 7707, {}},
+        {103, 7720, {}},
+        {103, 7750, {}},
+        {103, 7722, {}},
+        {103, 9602, {}},
+        {103, 9604, {}},
+        {103, 9605, {}},
+        {103, 7439, {}},
+        {103, 7453, {}},
+        {103, 6304, {{"etfcode_type", "1"}}},
+        {103, 7723, {}},
+        {103, 9838, {{"etfcode_type", "3"}, {"action_in", "1"}}},
+        {103, 9836, {}},
     };
     auto service = ZkTableSearchSupport::sharedManager();
     auto ask = [&](const Case& c) {
@@ -467,7 +556,8 @@ TEST_F(TradeQueryTableTest, EveryMenuQueryOfTheCountersGetsATitledAnswer) {
     };
     for (const Case& c : stock) ask(c);
 
-    const std::string margin = std::string(ZkTradeConfigration::kTradeTypeNameMargin) + "-310001002";
+    const std::string margin =
+        std::string(ZkTradeConfigration::kTradeTypeNameMargin) + "-310001002";
     requestTradePage(ZkTradeConfigration::kMsgLoginAgain, margin);
     auto login = shownLoginPage();
     ASSERT_TRUE(login);
@@ -475,16 +565,34 @@ TEST_F(TradeQueryTableTest, EveryMenuQueryOfTheCountersGetsATitledAnswer) {
     pressConfirm();
     ASSERT_TRUE(pumpUntil([&] { return session()->currentAccount() == margin; }));
     const std::vector<Case> credit = {
-        {112, 715, {{"position_str", ""}, {"request_num", "21"}}}, {112, 720, {}},
-        {112, 705, {{"money_type", "0"}, {"sfn", "03"}}}, {112, 721, {}},
-        {112, 716, {{"position_str", ""}, {"request_num", "21"}}}, {112, 706, {}}, {112, 722, {}},
+        {112, 715, {{"position_str", ""}, {"request_num", "21"}}},
+        {112, 720, {}},
+        {112, 705, {{"money_type", "0"}, {"sfn", "03"}}},
+        {112, 721, {}},
+        {112, 716, {{"position_str", ""}, {"request_num", "21"}}},
+        {112, 706, {}},
+        {112, 722, {}},
         {112, 727, {{"position_str", ""}, {"request_num", "21"}}},
-        {112, 714, {{"position_str", ""}, {"request_num", "21"}}}, {112, 713, {{"action_in", "0"}}},
-        {112, 728, {}}, {112, 730, {}}, {112, 731, {}}, {112, 28501, {{"query_type", "1"}}},
-        {112, 28325, {}}, {112, 729, {}}, {112, 28502, {}}, {112, 412, {}}, {112, 407, {}},
-        {112, 401, {{"action_in", "1"}}}, {112, 405, {{"money_type", ""}}},
-        {112, 403, {{"position_str", ""}}}, {112, 402, {}}, {112, 421, {}}, {112, 411, {}},
-        {112, 308, {}}, {112, 501, {}}, {112, 418, {}},
+        {112, 714, {{"position_str", ""}, {"request_num", "21"}}},
+        {112, 713, {{"action_in", "0"}}},
+        {112, 728, {}},
+        {112, 730, {}},
+        {112, 731, {}},
+        {112, 28501, {{"query_type", "1"}}},
+        {112, 28325, {}},
+        {112, 729, {}},
+        {112, 28502, {}},
+        {112, 412, {}},
+        {112, 407, {}},
+        {112, 401, {{"action_in", "1"}}},
+        {112, 405, {{"money_type", ""}}},
+        {112, 403, {{"position_str", ""}}},
+        {112, 402, {}},
+        {112, 421, {}},
+        {112, 411, {}},
+        {112, 308, {}},
+        {112, 501, {}},
+        {112, 418, {}},
     };
     for (const Case& c : credit) ask(c);
 }
