@@ -471,6 +471,11 @@ Answer CounterService::row(const Request& r, const CounterRow& cells) const {
 }
 
 Answer CounterService::refuse(const Request& r, int32_t errorNo, const std::string& info) const {
+    if (refusalsInEnvelope_ && errorNo != kSessionInvalid) {
+        Answer a = Answer::envelopeError(errorNo, info);
+        if (!r.token.empty()) a.reserved["vtk"] = r.token;
+        return a;
+    }
     // The board agreements' answers carry their result as error_code and error_result, which
     // their pages read instead: a refusal says it there too.
     const bool agreement = r.functionId == 262 || r.functionId == 264;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -169,6 +170,11 @@ public:
     bool save(std::string* why);
 
     CounterFaults& faults() { return faults_; }
+    // Off (the default): a refusal is an answer with error_no and error_info in its body, as a
+    // counter sends it. On: the same number and text travel in the envelope instead, with no
+    // body, so that clients are tried on both paths. Settable from any thread.
+    void setRefusalsInEnvelope(bool on) { refusalsInEnvelope_ = on; }
+    bool refusalsInEnvelope() const { return refusalsInEnvelope_; }
 
     // ---- sessions (under mutex())
 
@@ -255,6 +261,7 @@ private:
     CounterState state_;
     std::multimap<std::string, CounterSession> sessions_;
     CounterFaults faults_;
+    std::atomic<bool> refusalsInEnvelope_{false};
 };
 
 // The body of a counter function: the caller (empty for the logins), and whether it changed

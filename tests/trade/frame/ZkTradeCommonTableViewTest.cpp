@@ -480,6 +480,31 @@ TEST_F(TradeQueryTableTest, ALookupFindsTheFirstRecordOfAValueOrReportsMinusOne)
     EXPECT_EQ(owner->rows.back(), -1);
 }
 
+TEST_F(TradeQueryTableTest, ARefusalInTheEnvelopeOrInTheBodyShowsItsTextAndEmptiesAFirstPage) {
+    addOrders(2);
+    for (bool envelope : {false, true}) {
+        SCOPED_TRACE(envelope);
+        server->counters().setRefusalsInEnvelope(envelope);
+        auto params = query(103, 401);
+        params["action_in"] = pf::Value(std::string("0"));
+        auto page = openPage(params);
+        ASSERT_TRUE(page);
+        auto table = page->detailView();
+        ASSERT_TRUE(rowsShown(*table, 3));
+        server->counters().faults().set(103, 401, {sim::CounterFault::Kind::CounterError, 1});
+        table->refreshTableDate();
+        ASSERT_TRUE(pumpUntil([&] { return pf::AlertView::visibleAlert() != nullptr; }));
+        EXPECT_EQ(pf::alertMessage(*driver), "柜台繁忙，请稍后再试");
+        settle();
+        // Only a failure of the envelope empties the first page; a refusal in the body keeps
+        // what is shown.
+        EXPECT_EQ(table->tableViewEx()->dataArray().empty(), envelope);
+        pf::AlertView::discardAllForTesting();
+        page->componentDidDisappear();
+    }
+    server->counters().setRefusalsInEnvelope(false);
+}
+
 // Every query table the trade menus open on the stock and the margin counter, with its fixed
 // parameters, gets a titled answer from the counter.
 TEST_F(TradeQueryTableTest, EveryMenuQueryOfTheCountersGetsATitledAnswer) {
