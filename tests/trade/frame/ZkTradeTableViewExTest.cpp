@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/RunLoop.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "support/ScopedManualClock.h"
@@ -171,6 +172,27 @@ TEST_F(ZkTradeTableViewExTest, ARowTapTellsTheDataRowAndAButtonItsRowAndColumn) 
     ASSERT_TRUE(button);
     button->sendActionsForControlEvents(pf::ControlEventTouchUpInside);
     EXPECT_EQ(owner->buttons, (std::vector<std::pair<int, int>>{{3, 4}}));
+}
+
+TEST_F(ZkTradeTableViewExTest, AHighlightFadesWithoutRowSelectionAndStaysWithIt) {
+    pf::Animation::setAnimationsEnabled(true);
+    for (bool selection : {false, true}) {
+        SCOPED_TRACE(selection);
+        auto grid = gridOf(400, 300, measuredRows({100, 100}, 3));
+        grid->setRowSelectionEnable(selection);
+        grid->selectAtRow(1);
+        EXPECT_EQ(grid->selectedBackView()->frame(), (pf::Rect{0, 44, 400, 43}));
+        EXPECT_EQ(grid->selectedBackView()->alpha(), 1);
+        for (int i = 0; i < 60; ++i) {
+            clock->advance(1.0 / 60);
+            while (pf::RunLoop::main().runOnce()) {
+            }
+        }
+        EXPECT_EQ(grid->selectedBackView()->alpha(), selection ? 1 : 0);
+        // Rows past the data change nothing.
+        grid->selectAtRow(3);
+        EXPECT_EQ(grid->selectedBackView()->frame().y(), 44);
+    }
 }
 
 TEST_F(ZkTradeTableViewExTest, APullPastAHintsHeightAsksForThePageAndAReloadEndsTheRequest) {
