@@ -171,6 +171,9 @@ void ZkTradeCommonTableView::componentDidDisplay() {
 
 void ZkTradeCommonTableView::componentDidDisappear() {
     auto service = ZkTableSearchSupport::sharedManager();
+    // A table shown meanwhile owns the service now: its delegate slot and its pending query are
+    // not this table's to drop.
+    if (service->delegate().lock().get() != static_cast<TableArrayDataDelegate*>(this)) return;
     service->setDelegate({});
     service->cancleNetworkListener();
 }

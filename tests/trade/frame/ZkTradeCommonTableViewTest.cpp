@@ -505,6 +505,22 @@ TEST_F(TradeQueryTableTest, ARefusalInTheEnvelopeOrInTheBodyShowsItsTextAndEmpti
     server->counters().setRefusalsInEnvelope(false);
 }
 
+TEST_F(TradeQueryTableTest, ATableThatGoesAfterTheNextWasShownLeavesTheNextItsAnswer) {
+    addOrders(2);
+    auto params = query(103, 401);
+    params["action_in"] = pf::Value(std::string("0"));
+    auto first = openPage(params);
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(rowsShown(*first->detailView(), 3));
+    // The frame shows the next page before it hides the former one.
+    auto second = openPage(query(103, 405), true);
+    ASSERT_TRUE(second);
+    first->componentDidDisappear();
+    ASSERT_TRUE(rowsShown(*second->detailView(), 2)) << "the second table's answer still comes";
+    EXPECT_EQ(ZkTableSearchSupport::sharedManager()->delegate().lock().get(),
+              static_cast<TableArrayDataDelegate*>(second->detailView().get()));
+}
+
 // Every query table the trade menus open on the stock and the margin counter, with its fixed
 // parameters, gets a titled answer from the counter.
 TEST_F(TradeQueryTableTest, EveryMenuQueryOfTheCountersGetsATitledAnswer) {
