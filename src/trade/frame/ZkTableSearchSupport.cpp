@@ -102,6 +102,21 @@ std::map<std::string, std::string> contractStatuses() {
     return out;
 }
 
+// The cancels whose table blocks the screen until their answer (all but the ETF revoke).
+bool blocksTheScreen(int32_t senderId) {
+    switch (senderId) {
+        case ZkTableSearchSupport::kSenderStockWithdraw:
+        case ZkTableSearchSupport::kSenderMarginWithdraw:
+        case ZkTableSearchSupport::kSenderFutureWithdraw:
+        case ZkTableSearchSupport::kSenderThirdMarketWithdraw:
+        case ZkTableSearchSupport::kSenderMarginSecurityWithdraw:
+        case ZkTableSearchSupport::kSenderFundWithdraw:
+            return true;
+        default:
+            return false;
+    }
+}
+
 template <class Packet>
 void readWithdraw(const ZkNetEvent& event, int32_t& errorNo, std::string& errorInfo,
                   std::string& number) {
@@ -514,6 +529,13 @@ bool ZkTableSearchSupport::onNetResponse(const std::shared_ptr<ZkNetEvent>& even
 
 void ZkTableSearchSupport::cancleNetworkListener() {
     ZkNetworkController::removeNetworkListener(this);
+    // A cancel whose answer is dropped here would leave its block up for good.
+    for (const auto& [eventId, senderId] : pendingSenders_) {
+        if (blocksTheScreen(senderId)) {
+            ZkViewController::sharedManager()->dismissBlockView();
+            break;
+        }
+    }
     pendingSenders_.clear();
 }
 

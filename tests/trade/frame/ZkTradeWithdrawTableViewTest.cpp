@@ -211,6 +211,19 @@ TEST_F(WithdrawTableTest, ACancelWhoseAnswerNeverComesUnblocksTheScreenWithTheFa
     (void)no;
 }
 
+TEST_F(WithdrawTableTest, LeavingTheTableWhileItsCancelRunsEndsTheBlock) {
+    placeOpenOrder();
+    openStockCancelTable();
+    ASSERT_EQ(rowsShown(), 1u);
+    server->faults().set(103, 304, sim::Fault::drop());
+    driver->tap(cancelButton());
+    confirm("确定");
+    ASSERT_TRUE(blocked());
+    // Its answer can no longer reach anybody, so nothing else would end the block.
+    table->componentDidDisappear();
+    EXPECT_FALSE(blocked());
+}
+
 TEST_F(WithdrawTableTest, DecliningSendsNothingAndATapsColumnsDoNotReachTheNextCancel) {
     placeOpenOrder();
     openStockCancelTable();
