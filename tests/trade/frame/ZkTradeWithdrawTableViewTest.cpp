@@ -17,6 +17,7 @@
 #include "platform/ui/testing/ControlsDriver.h"
 #include "sim/fixture/Market.h"
 #include "sim/handlers/counter.h"
+#include "support/ScopedManualClock.h"
 #include "trade/session/TradeLoginFixture.h"
 
 namespace {
@@ -249,6 +250,62 @@ TEST_F(WithdrawTableTest, DecliningSendsNothingAndATapsColumnsDoNotReachTheNextC
     settle();
     EXPECT_EQ(cancels(), 0u);
     EXPECT_FALSE(blocked());
+}
+
+// Rows of a filtered answer as the service gives them: the titles, then the shown records with
+// their record numbers.
+ZkTradeTableRows filteredRows(const std::vector<int>& records) {
+    ZkTradeTableRows rows = {
+        {ZkTradeTableCellData::withType_title(ZkTradeTableCellData::kTypeHeader, "委托编号")}};
+    for (int record : records) {
+        auto cell = ZkTradeTableCellData::withType_title(ZkTradeTableCellData::kTypeText,
+                                                         "no" + std::to_string(record));
+        cell->setParams({{"realRow", pf::Value(std::to_string(record))}});
+        rows.push_back({cell});
+    }
+    return rows;
+}
+
+TEST(ZkWithdrawTableRowsTest, EachShownRowGetsTheButtonOfItsOwnRecordAndATapReadsThatRecord) {
+    zktest::ScopedManualClock clock;
+    pf::Animation::setAnimationsEnabled(false);
+    auto table = ZkFutureWithdrawTableView::initPageWithParams_params({0, 0, 744, 603}, {});
+    ZkTableKeyValues data;
+    data[1]["entrust_no"] = {"501", "502", "503"};
+    data[1]["cancel_flag"] = {"1", "0", "1"};
+    data[1]["futu_exch_type"] = {"F1", "F2", "F3"};
+    // Record 2 cannot be cancelled; records 1 and 3 are shown.
+    table->arrayDataCallBack_keyValues(filteredRows({1, 3}), data);
+    const auto& rows = table->tableViewEx()->dataArray();
+    ASSERT_EQ(rows.size(), 3u);
+    auto last = [](const ZkTradeTableRow& row) {
+        return std::get<std::shared_ptr<ZkTradeTableCellData>>(row.back());
+    };
+    EXPECT_EQ(last(rows[0])->title(), "操作");
+    EXPECT_EQ(last(rows[1])->type(), ZkTradeTableCellData::kTypeButton);
+    EXPECT_EQ(last(rows[2])->type(), ZkTradeTableCellData::kTypeButton);
+    EXPECT_EQ(table->tableViewEx()->rightLockedColumn(), 1);
+
+    pf::Button button;
+    table->tradeTableView_button_clickedWithRow_andColumn(*table->tableViewEx(), button, 2, 1);
+    EXPECT_EQ(table->tappedRow().at("entrust_no"), "503") << "the record of the row, by realRow";
+    EXPECT_EQ(table->tappedRow().at("futu_exch_type"), "F3");
+
+    // Unfiltered, a flag of "0" leaves the row without a button.
+    auto stock = ZkTradeWithdrawTableView::initPageWithParams_params({0, 0, 744, 603}, {});
+    ZkTradeTableRows plain = {
+        {std::string("委托编号")}, {std::string("1")}, {std::string("2")}, {std::string("3")}};
+    stock->arrayDataCallBack_keyValues(plain, data);
+    const auto& shown = stock->tableViewEx()->dataArray();
+    EXPECT_EQ(last(shown[1])->type(), ZkTradeTableCellData::kTypeButton);
+    EXPECT_EQ(last(shown[2])->type(), ZkTradeTableCellData::kTypeCustomView);
+    EXPECT_EQ(last(shown[2])->customView(), nullptr);
+    data[1].erase("cancel_flag");
+    stock->arrayDataCallBack_keyValues(plain, data);
+    EXPECT_EQ(last(stock->tableViewEx()->dataArray()[2])->type(), ZkTradeTableCellData::kTypeButton)
+        << "without flags every row can be cancelled";
+    pf::AlertView::discardAllForTesting();
+    pf::Animation::setAnimationsEnabled(true);
 }
 
 TEST_F(WithdrawTableTest, EveryCancelTableIsMadeByItsClassName) {
