@@ -14,7 +14,12 @@ class ZkWithdrawConfirmation : public pf::AlertViewDelegate {
 public:
     explicit ZkWithdrawConfirmation(std::weak_ptr<ZkWithdrawTableView> table)
         : table_(std::move(table)) {}
-    void willPresentAlertView(pf::AlertView& alert) override { (void)alert; }
+    // The fund and ETF confirmations show their lines left-aligned.
+    void willPresentAlertView(pf::AlertView& alert) override {
+        auto table = table_.lock();
+        if (table && table->business().confirmation != ZkWithdrawTableView::Confirmation::Plain)
+            ZkConfigration::formatMessageContent(&alert);
+    }
     void alertView_didDismissWithButtonIndex(pf::AlertView& alert, int buttonIndex) override {
         if (auto table = table_.lock())
             table->alertView_didDismissWithButtonIndex(alert, buttonIndex);
@@ -282,8 +287,6 @@ void ZkWithdrawTableView::tradeTableView_button_clickedWithRow_andColumn(pf::Vie
     }
     auto alert = pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
         title, message, confirmation_, "", {confirm, "取消"});
-    if (business_.confirmation != Confirmation::Plain)
-        ZkConfigration::formatMessageContent(alert.get());
     alert->show();
 }
 
