@@ -23,6 +23,7 @@
 #include "sim/fixture/Customers.h"
 #include "sim/handlers/counter.h"
 #include "sim/handlers/customerlogin.h"
+#include "sim/handlers/econtracts.h"
 #include "sim/handlers/mystocks.h"
 #include "sim/handlers/notify.h"
 #include "sim/handlers/quote.h"
@@ -126,6 +127,7 @@ struct Server::Impl {
         registerMarginCounter(registry, counters);
         registerFuturesCounter(registry, counters);
         registerCustomerLogin(registry, counters);
+        registerFundContractList(registry, counters);
     }
 
     bool start(std::string* error);

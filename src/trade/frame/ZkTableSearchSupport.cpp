@@ -11,6 +11,7 @@
 #include "frame/ZkViewController.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
+#include "net/ZkOrvoQueryPackets.h"
 #include "platform/base/Text.h"
 #include "platform/base/UserDefaults.h"
 #include "trade/packets/ZkEtfPackets.h"
@@ -156,8 +157,7 @@ ZkTradeTableRow ZkTableSearchSupport::adapterCellDatas_withType(
     return row;
 }
 
-// --- Table queries
-// --------------------------------------------------------------------------------
+// --- Table queries -------------------------------------------------------------------------------
 
 std::shared_ptr<ZkNetEvent> ZkTableSearchSupport::tableQueryEvent(
     const pf::Value::Dictionary& params, int32_t senderId) {
@@ -257,7 +257,7 @@ bool ZkTableSearchSupport::sendTableListQueryFilter(const pf::Value::Dictionary&
 
 void ZkTableSearchSupport::tellFailure(int32_t senderId) {
     if (senderId != kSenderTableQuery && senderId != kSenderTableQueryWithOP &&
-        senderId != kSenderTableQueryFilter)
+        senderId != kSenderTableQueryFilter && senderId != kSenderEContracts)
         return;
     if (auto delegate = _delegate.lock()) delegate->tableQueryDidFail(senderId);
 }
@@ -328,8 +328,80 @@ void ZkTableSearchSupport::reponseTradeTableSearch(const std::shared_ptr<ZkNetEv
     if (auto delegate = _delegate.lock()) delegate->arrayDataCallBack_keyValues(rows, keyValues);
 }
 
-// --- Cancels
-// --------------------------------------------------------------------------------------
+// --- Fund electronic contracts -------------------------------------------------------------------
+
+bool ZkTableSearchSupport::sendEContractsQueryRequest(const pf::Value::Dictionary& params) {
+    auto text = [&](const char* key, const char* fallback) {
+        auto it = params.find(key);
+        return it == params.end() ? std::string(fallback) : valueText(it->second);
+    };
+    auto packet = ZkOrvoEContractFundCodeQuery::init();
+    packet->setPositionStr(text("position_str", ""));
+    packet->setRequestNum(text("request_num", "21"));
+    if (send(ZkNetEvent::initWithPacketObject(packet.get()), kSenderEContracts)) return true;
+    tellFailure(kSenderEContracts);
+    return false;
+}
+
+void ZkTableSearchSupport::reponseEContractsQueryRequest(const std::shared_ptr<ZkNetEvent>& event) {
+    auto answer = ZkOrvoEContractFundCodeQuery::initWithStream(event->getMessageBody());
+    if (answer->getErrorNO() != 0) {
+        if (_showErrorLog) ZkConfigration::MessageBox(answer->getErrorInfo());
+        tellFailure(kSenderEContracts);
+        return;
+    }
+    static const char* const kStatusTexts[] = {"未报", "已报", "成功", "补证", "结束"};
+    const auto statuses = contractStatuses();
+    ZkTradeTableRows rows;
+    rows.push_back(adapterCellDatas_withType(
+        {"基金公司名称", "基金公司代码", "基金名称", "基金代码", kOperationTitle},
+        ZkTradeTableCellData::kTypeHeader));
+    std::vector<std::string> companyNames, companies, names, codes;
+    size_t record = 0;
+    answer->beforeFirst();
+    while (answer->nextRow()) {
+        companyNames.push_back(answer->getCompanyName());
+        companies.push_back(answer->getFundCompany());
+        names.push_back(answer->getFundName());
+        codes.push_back(answer->getFundCode());
+        ZkTradeTableRow row = adapterCellDatas_withType(
+            {companyNames.back(), companies.back(), names.back(), codes.back()},
+            ZkTradeTableCellData::kTypeText);
+        // A signed fund shows its contract's status; one of an unknown status gets no row.
+        auto status = statuses.find(codes.back());
+        bool shown = true;
+        if (status == statuses.end()) {
+            row.emplace_back(ZkTradeTableCellData::withType_title(ZkTradeTableCellData::kTypeButton,
+                                                                  kSignTitle));
+        } else {
+            const std::string& code = status->second;
+            const int n = code.size() == 1 && code[0] >= '0' && code[0] <= '4' ? code[0] - '0' : -1;
+            shown = n >= 0;
+            if (shown)
+                row.emplace_back(ZkTradeTableCellData::withType_title(
+                    ZkTradeTableCellData::kTypeText, kStatusTexts[n]));
+        }
+        if (shown) {
+            std::get<std::shared_ptr<ZkTradeTableCellData>>(row.front())
+                ->setParams(realRow(record));
+            rows.push_back(std::move(row));
+        }
+        ++record;
+    }
+    ZkTableKeyValues keyValues;
+    keyValues[0] = {{"基金公司名称", companyNames},
+                    {"基金公司代码", companies},
+                    {"基金名称", names},
+                    {"基金代码", codes}};
+    keyValues[1] = {{"company_name", companyNames},
+                    {"fund_company", companies},
+                    {"fund_name", names},
+                    {"fund_code", codes}};
+    if (rows.size() == 1 && _showErrorLog) ZkConfigration::MessageBox(kNoRecord);
+    if (auto delegate = _delegate.lock()) delegate->arrayDataCallBack_keyValues(rows, keyValues);
+}
+
+// --- Cancels -------------------------------------------------------------------------------------
 
 bool ZkTableSearchSupport::sendCancel(ZkTablePacket& packet, int32_t senderId) {
     if (send(ZkNetEvent::initWithPacketObject(&packet), senderId)) return true;
@@ -492,8 +564,7 @@ void ZkTableSearchSupport::alertView_didDismissWithButtonIndex(pf::AlertView&, i
     refreshFundStatus();
 }
 
-// --- Answers
-// --------------------------------------------------------------------------------------
+// --- Answers -------------------------------------------------------------------------------------
 
 bool ZkTableSearchSupport::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
     const int32_t senderId = senderOf(*event);
@@ -512,6 +583,9 @@ bool ZkTableSearchSupport::onNetResponse(const std::shared_ptr<ZkNetEvent>& even
         case kSenderTableQueryWithOP:
         case kSenderTableQueryFilter:
             reponseTradeTableSearch(event, senderId);
+            return true;
+        case kSenderEContracts:
+            reponseEContractsQueryRequest(event);
             return true;
         case kSenderStockWithdraw:
         case kSenderMarginWithdraw:

@@ -55,6 +55,7 @@ public:
     static constexpr int32_t kSenderTableQuery = 99;
     static constexpr int32_t kSenderTableQueryWithOP = 98;
     static constexpr int32_t kSenderTableQueryFilter = 88;
+    static constexpr int32_t kSenderEContracts = 87;
     static constexpr int32_t kSenderStockWithdraw = 1101;
     static constexpr int32_t kSenderMarginWithdraw = 1109;
     static constexpr int32_t kSenderFutureWithdraw = 1111;
@@ -80,6 +81,10 @@ public:
     bool sendTableListQuery(const pf::Value::Dictionary& params);
     bool sendTableListQueryWithOP(const pf::Value::Dictionary& params);
     bool sendTableListQueryFilter(const pf::Value::Dictionary& params);
+    // The funds that need an electronic contract (access service 104/653), with a sign button
+    // on those not yet signed. The access service travels over plain TCP: no login column goes
+    // with it.
+    bool sendEContractsQueryRequest(const pf::Value::Dictionary& params);
     // The request a table query sends, built as the senders build it.
     std::shared_ptr<ZkNetEvent> tableQueryEvent(const pf::Value::Dictionary& params,
                                                 int32_t senderId);
@@ -130,6 +135,7 @@ private:
     int32_t senderOf(const ZkNetEvent& event);
     bool sendCancel(ZkTablePacket& packet, int32_t senderId);
     void reponseTradeTableSearch(const std::shared_ptr<ZkNetEvent>& event, int32_t senderId);
+    void reponseEContractsQueryRequest(const std::shared_ptr<ZkNetEvent>& event);
     void responseWithdraw(const std::shared_ptr<ZkNetEvent>& event, int32_t senderId);
     void tellFailure(int32_t senderId);
 

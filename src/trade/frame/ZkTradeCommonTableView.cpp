@@ -151,8 +151,7 @@ void ZkTradeCommonTableView::layoutSubviews() {
     if (waitActivityIndicatorView) waitActivityIndicatorView->setFrame({(W - 30) / 2, 130, 30, 30});
 }
 
-// --- Display
-// --------------------------------------------------------------------------------------
+// --- Display -------------------------------------------------------------------------------------
 
 void ZkTradeCommonTableView::componentDidDisplay() {
     auto service = ZkTableSearchSupport::sharedManager();
@@ -190,8 +189,7 @@ void ZkTradeCommonTableView::setRowSelectionEnable(bool on) {
     _tableViewEx->setRowSelectionEnable(on);
 }
 
-// --- Answers
-// --------------------------------------------------------------------------------------
+// --- Answers -------------------------------------------------------------------------------------
 
 void ZkTradeCommonTableView::arrayDataCallBack_keyValues(
     const std::optional<ZkTradeTableRows>& given,
@@ -253,8 +251,7 @@ void ZkTradeCommonTableView::tableQueryDidFail(int32_t) {
     }
 }
 
-// --- Paging
-// ---------------------------------------------------------------------------------------
+// --- Paging --------------------------------------------------------------------------------------
 
 void ZkTradeCommonTableView::getPagingData() {
     if (_posStrs.empty()) _posStrs.push_back(std::string());
@@ -312,8 +309,7 @@ void ZkTradeCommonTableView::onQueryButtonClick_endDate(const std::string& begin
     refreshTableDate();
 }
 
-// --- Rows
-// -----------------------------------------------------------------------------------------
+// --- Rows ----------------------------------------------------------------------------------------
 
 void ZkTradeCommonTableView::tradeTableView_didSelectedAtRow(pf::View&, int row) {
     if (!_cellData || row < 1) return;
@@ -342,8 +338,7 @@ void ZkTradeCommonTableView::getTableDataWithKey_andValue(const std::string& col
     owner->getRowData_atRow_keyValues(*this, -1, std::nullopt);
 }
 
-// --- The page
-// -------------------------------------------------------------------------------------
+// --- The page ------------------------------------------------------------------------------------
 
 pf::Rect ZkTradeCommonTableViewPage::tableFrame(const pf::Rect& bounds) {
     return {20, 10, std::max(std::trunc(bounds.width() - 40), 0.0),

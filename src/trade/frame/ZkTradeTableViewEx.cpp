@@ -290,8 +290,7 @@ void ZkTradeTableViewEx::animationDidStop_finished_context(const std::string&, b
     _refreshData();
 }
 
-// --- Cells and taps
-// -------------------------------------------------------------------------------
+// --- Cells and taps ------------------------------------------------------------------------------
 
 int ZkTradeTableViewEx::tableView_numberOfRowsInSection(pf::TableView& tableView, int) {
     if (isHeader(tableView)) return 1;

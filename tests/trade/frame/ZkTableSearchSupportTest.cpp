@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "config/ZkConfigration.h"
 #include "net/ZkBusinessTable.h"
 #include "net/ZkNetworkControllerFixture.h"
 #include "platform/ui/AlertView.h"
@@ -180,6 +181,40 @@ TEST_F(ZkTableSearchSupportTest, AnAnswerWithTitlesAndNoRecordsSaysSoAndStillGiv
     ASSERT_TRUE(pumpUntil([&] { return table->got.calls == 1; }));
     EXPECT_EQ(table->got.rows->size(), 1u);
     EXPECT_EQ(alertText(), "没有记录！");
+}
+
+TEST_F(ZkTableSearchSupportTest, TheFundContractListSignsTheUnsignedAndShowsTheSignedsStatus) {
+    pf::Value::Dictionary page = {{"request_num", pf::Value(std::string("5"))}};
+    ASSERT_TRUE(service->sendEContractsQueryRequest(page));
+    ASSERT_TRUE(pumpUntil([&] { return table->got.calls == 1; }));
+    const auto codes = (*table->got.keyValues)[1].at("fund_code");
+    ASSERT_EQ(codes.size(), 5u);
+    const auto& first = *table->got.rows;
+    ASSERT_EQ(first.size(), 6u);
+    EXPECT_EQ(titleOf(first[0][4]), "操作");
+    EXPECT_EQ(titleOf(first[1][4]), "签署");
+
+    pf::Value::Dictionary statuses = {{codes[0], pf::Value(std::string("1"))},
+                                      {codes[1], pf::Value(std::string("7"))}};
+    ZkConfigration::writeRtMemoryWithKey_WithValue("codeAndStatueDicInMemory", pf::Value(statuses));
+    ASSERT_TRUE(service->sendEContractsQueryRequest(page));
+    ASSERT_TRUE(pumpUntil([&] { return table->got.calls == 2; }));
+    const auto& rows = *table->got.rows;
+    ASSERT_EQ(rows.size(), 5u) << "a fund of an unknown status gets no row";
+    EXPECT_EQ(titleOf(rows[1][4]), "已报");
+    EXPECT_EQ(std::get<std::shared_ptr<ZkTradeTableCellData>>(rows[1][4])->type(),
+              ZkTradeTableCellData::kTypeText);
+    EXPECT_EQ(titleOf(rows[2][3]), codes[2]);
+    EXPECT_EQ(realRowOf(rows[2]), "3") << "a later fund keeps its own record number";
+    EXPECT_EQ((*table->got.keyValues)[0].at("基金代码"), codes);
+
+    // The next page starts after the last fund's code.
+    page["position_str"] = pf::Value(codes.back());
+    ASSERT_TRUE(service->sendEContractsQueryRequest(page));
+    ASSERT_TRUE(pumpUntil([&] { return table->got.calls == 3; }));
+    const auto next = (*table->got.keyValues)[1].at("fund_code");
+    ASSERT_FALSE(next.empty());
+    EXPECT_GT(next.front(), codes.back());
 }
 
 }  // namespace
