@@ -564,6 +564,50 @@ void ZkTableSearchSupport::alertView_didDismissWithButtonIndex(pf::AlertView&, i
     refreshFundStatus();
 }
 
+// --- Orders and lookups --------------------------------------------------------------------------
+
+bool ZkTableSearchSupport::sendEntrustRequest_stockAccount_exchangeType_balance_etstBs_etstProp(
+    const std::string& stockCode, const std::string& stockAccount, const std::string& exchangeType,
+    const std::string& amount, const std::string& bs, const std::string& prop) {
+    auto packet = ZkEntrustConfirmPacket::init();
+    if (auto account = currentAccount()) account->setLoginInfoToPacket(*packet);
+    packet->setStockAccount(stockAccount);
+    packet->setStockCode(stockCode);
+    packet->setEntrustPrice(std::string("1"));
+    packet->setEntrustProp(prop);
+    packet->setExchangeType(exchangeType);
+    packet->setEntrustBs(bs);
+    packet->setEntrustAmount(amount);
+    if (send(ZkNetEvent::initWithPacketObject(packet.get()), kSenderEntrust)) return true;
+    ZkConfigration::MessageBox(kNotSent);
+    return false;
+}
+
+void ZkTableSearchSupport::responseTradeEntrust(const std::shared_ptr<ZkNetEvent>& event) {
+    auto answer = ZkEntrustConfirmPacket::initWithEvent(*event);
+    const std::string error = answer->getErrorNo().value_or("");
+    std::string message;
+    if (error.empty() || error == "0") {
+        const std::string number = answer->getEntrustNo().value_or("");
+        message =
+            number.empty() ? std::string("委托请求已提交") : "委托请求已提交，委托编号:" + number;
+        refreshFundStatus();
+        auto delegate = _delegate.lock();
+        if (delegate && delegate->answersRefreshTableDate()) delegate->refreshTableDate();
+    } else {
+        message = answer->getErrorInfo();
+    }
+    ZkConfigration::MessageBox(message);
+}
+
+bool ZkTableSearchSupport::sendCodeSearchRequest(const std::string& code) {
+    auto packet = ZkOrvoStockExQuery::init();
+    packet->setType(0);
+    packet->setCount(20);
+    packet->setCode(code);
+    return send(ZkNetEvent::initWithPacketObject(packet.get()), kSenderCodeSearch);
+}
+
 // --- Answers -------------------------------------------------------------------------------------
 
 bool ZkTableSearchSupport::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
@@ -586,6 +630,9 @@ bool ZkTableSearchSupport::onNetResponse(const std::shared_ptr<ZkNetEvent>& even
             return true;
         case kSenderEContracts:
             reponseEContractsQueryRequest(event);
+            return true;
+        case kSenderEntrust:
+            responseTradeEntrust(event);
             return true;
         case kSenderStockWithdraw:
         case kSenderMarginWithdraw:

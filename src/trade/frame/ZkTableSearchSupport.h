@@ -63,6 +63,8 @@ public:
     static constexpr int32_t kSenderMarginSecurityWithdraw = 1107;
     static constexpr int32_t kSenderFundWithdraw = 1110;
     static constexpr int32_t kSenderEtfRevoke = 1004;
+    static constexpr int32_t kSenderEntrust = 1002;
+    static constexpr int32_t kSenderCodeSearch = 1005;
     static constexpr const char* kNoRecord = "没有记录！";
     static constexpr const char* kErrorTitle = "提示信息";
     static constexpr const char* kCancelAccepted = "撤单请求已提交";
@@ -113,6 +115,15 @@ public:
                                const ZkTableRowColumns& row = {});
     bool sendEtfSubcribeRedeemQueryRevoke(const ZkTableRowColumns& row);
 
+    // A stock order at the price "1" (no page sends it); its answer is reported and the
+    // account's figures are asked again.
+    bool sendEntrustRequest_stockAccount_exchangeType_balance_etstBs_etstProp(
+        const std::string& stockCode, const std::string& stockAccount,
+        const std::string& exchangeType, const std::string& amount, const std::string& bs,
+        const std::string& prop);
+    // The securities lookup by code (no page sends it; its answer is taken and not read).
+    bool sendCodeSearchRequest(const std::string& code);
+
     void cancleNetworkListener();
     void refreshFundStatus();
 
@@ -136,6 +147,7 @@ private:
     bool sendCancel(ZkTablePacket& packet, int32_t senderId);
     void reponseTradeTableSearch(const std::shared_ptr<ZkNetEvent>& event, int32_t senderId);
     void reponseEContractsQueryRequest(const std::shared_ptr<ZkNetEvent>& event);
+    void responseTradeEntrust(const std::shared_ptr<ZkNetEvent>& event);
     void responseWithdraw(const std::shared_ptr<ZkNetEvent>& event, int32_t senderId);
     void tellFailure(int32_t senderId);
 
