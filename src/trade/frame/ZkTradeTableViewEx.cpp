@@ -238,6 +238,22 @@ void ZkTradeTableViewEx::_calcWidthsFromData() {
     _realignTables();
 }
 
+void ZkTradeTableViewEx::_generateTestData() {
+    ZkTradeTableRows rows;
+    for (int r = 0; r < 10; ++r) {
+        ZkTradeTableRow row;
+        const int32_t type = r == 6   ? ZkTradeTableCellData::kTypeDisabledButton
+                             : r == 7 ? ZkTradeTableCellData::kTypeButton
+                                      : ZkTradeTableCellData::kTypeText;
+        for (int c = 0; c < 8; ++c)
+            row.emplace_back(ZkTradeTableCellData::withType_title(
+                type, "row:" + std::to_string(r) + ",col:" + std::to_string(c)));
+        rows.push_back(std::move(row));
+    }
+    _dataArray = std::move(rows);
+    _calcWidthsFromData();
+}
+
 void ZkTradeTableViewEx::_realignTables() {
     if (!built_) return;
     const double W = frame().width();

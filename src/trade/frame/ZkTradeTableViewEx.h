@@ -69,6 +69,10 @@ public:
     // Rows come only through setDataArray.
     void loadDataFromPacket(const std::shared_ptr<pf::Object>&) {}
 
+    // Sample rows for trying the grid out: 10 rows of 8 records "row:r,col:c", disabled buttons
+    // in row 6 and buttons in row 7; the columns are measured.
+    void _generateTestData();
+
     void gridButtonPress(ZkGridButton& button) override;
     void animationDidStop_finished_context(const std::string& id, bool finished);
 

@@ -174,6 +174,20 @@ TEST_F(ZkTradeTableViewExTest, ARowTapTellsTheDataRowAndAButtonItsRowAndColumn) 
     EXPECT_EQ(owner->buttons, (std::vector<std::pair<int, int>>{{3, 4}}));
 }
 
+TEST_F(ZkTradeTableViewExTest, TheSampleRowsHoldButtonsInRowsSixAndSeven) {
+    auto grid = ZkTradeTableViewEx::initWithFrame({0, 0, 400, 300});
+    grid->_generateTestData();
+    ASSERT_EQ(grid->dataArray().size(), 10u);
+    EXPECT_EQ(grid->column(), 8);
+    EXPECT_EQ(grid->gridWidths().size(), 8u);
+    auto at = [&](size_t r, size_t c) {
+        return std::get<std::shared_ptr<ZkTradeTableCellData>>(grid->dataArray()[r][c]);
+    };
+    EXPECT_EQ(at(6, 0)->type(), ZkTradeTableCellData::kTypeDisabledButton);
+    EXPECT_EQ(at(7, 3)->type(), ZkTradeTableCellData::kTypeButton);
+    EXPECT_EQ(at(2, 5)->title(), "row:2,col:5");
+}
+
 TEST_F(ZkTradeTableViewExTest, AHighlightFadesWithoutRowSelectionAndStaysWithIt) {
     pf::Animation::setAnimationsEnabled(true);
     for (bool selection : {false, true}) {
