@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -168,8 +170,7 @@ TEST_F(ZkStockPositionViewTest, AnAnswerOfAnotherFunctionKeepsTheRows) {
     EXPECT_EQ(view->contentTable()->numberOfRowsInSection(0), 0);
 }
 
-// Against the simulator's stock counter: the counter's positions, titled as a titled query is
-// answered.
+// Against the simulator's stock counter: the counter's positions, in its titled answer.
 class ZkStockPositionViewSimTest : public zktradetest::CounterSessionFixture {
 protected:
     void SetUp() override {
@@ -181,13 +182,13 @@ protected:
         server->registry().on(103, 403, [this, real = *real](const sim::Request& r) {
             seen.add(r);
             sim::Answer a = real(r);
+            // The counter titles a titled query itself: full titles, short titles, then the data.
             if (a.table && r.reservedValue("qt") == "true") {
                 plainCodes.clear();
-                for (int32_t row = 1; row < a.table->getRowCount(); ++row) {
+                for (int32_t row = 3; row < a.table->getRowCount(); ++row) {
                     a.table->locateRow(row);
                     plainCodes.push_back(a.table->getString("stock_code"));
                 }
-                if (auto t = zkpositiontest::titled(*a.table)) a.table = t;
             }
             return a;
         });
@@ -248,7 +249,10 @@ TEST_F(ZkStockPositionViewSimTest, PutOnScreenItAsksTheCounterAndShowsThePositio
     // 600000 was bought below its price and 000001 above it: a gain and a loss.
     EXPECT_GT(view->model()->rowDataOfRow(0)->gainLoss(), 0);
     EXPECT_LT(view->model()->rowDataOfRow(1)->gainLoss(), 0);
-    EXPECT_EQ(view->model()->shortTitleArray().front(), "名称");
+    // The counter's own short titles.
+    const auto& shorts = view->model()->shortTitleArray();
+    EXPECT_NE(std::find(shorts.begin(), shorts.end(), "名称"), shorts.end());
+    EXPECT_NE(std::find(shorts.begin(), shorts.end(), "代码"), shorts.end());
 
     // Each time it comes on screen again it asks again.
     view->removeFromSuperview();
