@@ -471,4 +471,25 @@ TEST_F(ZkGroupTableViewTest, ATableMadeWithoutAFrameIsLaidOutWhenTheOwnerGivesOn
     EXPECT_EQ(table->contentView()->frame(), (pf::Rect{0, 44, 500, 256}));
 }
 
+TEST_F(ZkGroupTableViewTest, AFingerPullingPastTheLastRowAsksForTheNextPage) {
+    ZkTradeTableRows rows = {kTitles};
+    for (int i = 0; i < 20; ++i) rows.push_back(dealOn(std::to_string(i / 5), std::to_string(i)));
+    auto table = tableOf(rows, 0, {0, 0, 600, 300});
+    table->setMultiPages(true);
+    table->setPageDownEnable(true);
+    auto content = table->contentView();
+    const double end = content->contentSize().height - content->frame().height();
+    ASSERT_EQ(content->contentSize().height, table->contentHeight());
+    content->setContentOffset({0, end});
+    driver.runUntilIdle();
+    driver.drag({300, 280}, {300, 60});
+    EXPECT_EQ(owner->next, 1);
+    EXPECT_TRUE(table->inControl());
+    EXPECT_EQ(table->bottomView()->state(), ZkTableHintView::kStateLoading);
+    driver.advance(2);
+    table->reloadDataWithGroupColumn(0);
+    EXPECT_FALSE(table->inControl());
+    EXPECT_EQ(content->contentOffset(), (pf::Point{0, 0}));
+}
+
 }  // namespace
