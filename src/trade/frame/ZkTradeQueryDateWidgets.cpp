@@ -3,69 +3,8 @@
 #include <cmath>
 
 #include "config/ZkConfigration.h"
-#include "platform/base/Clock.h"
 #include "platform/base/Text.h"
 #include "platform/gfx/Image.h"
-#include "platform/ui/ViewController.h"
-
-namespace {
-
-constexpr double kDay = 86400;
-
-}  // namespace
-
-ZkTradeQueryDateField::ZkTradeQueryDateField(const pf::Rect& frame, double date) : pf::View(frame) {
-    button_ = pf::Button::buttonWithType(pf::ButtonType::Custom);
-    button_->setFrame({0, 0, frame.width(), frame.height()});
-    button_->setTitleColor_forState(pf::Color::black(), pf::ControlStateNormal);
-    button_->titleLabel()->setFont(ZkConfigration::systemFontOfSize(14));
-    button_->layer().borderWidth = 1;
-    button_->layer().borderColor = ZkConfigration::uiColorFromString("#C6C6C6");
-    addSubview(button_);
-    setDate(date);
-}
-
-std::shared_ptr<ZkTradeQueryDateField> ZkTradeQueryDateField::initWithFrame_beforeToday(
-    const pf::Rect& frame, int16_t daysBefore) {
-    auto field = std::make_shared<ZkTradeQueryDateField>(
-        frame, pf::Clock::current().now() - daysBefore * kDay);
-    std::weak_ptr<ZkTradeQueryDateField> weak = field;
-    field->button_->addTarget_action_forControlEvents(
-        weak,
-        [weak](pf::Control&, const pf::TouchEvent*) {
-            if (auto self = weak.lock()) self->showPicker();
-        },
-        pf::ControlEventTouchUpInside);
-    return field;
-}
-
-void ZkTradeQueryDateField::showPicker() {
-    if (!picker_) {
-        picker_ = pf::DatePicker::withFrame({0, 0, 320, 216});
-        picker_->setDatePickerMode(pf::DatePickerMode::Date);
-        std::weak_ptr<ZkTradeQueryDateField> weak =
-            std::static_pointer_cast<ZkTradeQueryDateField>(shared_from_this());
-        picker_->setValueChangedAction([weak](pf::DatePicker& picker) {
-            if (auto self = weak.lock()) self->setDate(picker.date());
-        });
-        auto content = std::make_shared<pf::ViewController>();
-        content->setView(picker_);
-        popover_ = pf::PopoverController::initWithContentViewController(content);
-        popover_->setPopoverContentSize({320, 216});
-    }
-    picker_->setDate(date_);
-    popover_->presentPopoverFromRect_inView_permittedArrowDirections_animated(
-        bounds(), *this, pf::PopoverArrowDirectionAny, true);
-}
-
-void ZkTradeQueryDateField::setDate(double secondsSince1970) {
-    date_ = secondsSince1970;
-    button_->setTitle_forState(pf::text::formatDate(date_, "yyyy-MM-dd"), pf::ControlStateNormal);
-}
-
-std::string ZkTradeQueryDateField::dateStringByFormat(const std::string& pattern) const {
-    return pf::text::formatDate(date_, pattern);
-}
 
 std::shared_ptr<pf::Label> ZkTradeQueryDateWidgets::_generateLabel(const pf::Rect& frame,
                                                                    const std::string& text) {
@@ -84,13 +23,13 @@ std::shared_ptr<ZkTradeQueryDateWidgets> ZkTradeQueryDateWidgets::initWithFrame(
     auto bar = std::make_shared<ZkTradeQueryDateWidgets>(frame);
     auto begin = bar->_generateLabel({20, 5, 60, 30}, "起始日期");
     const double startX = std::trunc(begin->frame().width() + 30);
-    bar->_startDateView = ZkTradeQueryDateField::initWithFrame_beforeToday({startX, 5, 180, 30}, 7);
+    bar->_startDateView = ZkDatePickerView::initWithFrame_beforeToday({startX, 5, 180, 30}, 7);
     bar->addSubview(bar->_startDateView);
     const pf::Rect s = bar->_startDateView->frame();
     auto end = bar->_generateLabel({std::trunc(s.x() + s.width() + 40), 5, 60, 30}, "终止日期");
     const pf::Rect e = end->frame();
-    bar->_endDateView = ZkTradeQueryDateField::initWithFrame_beforeToday(
-        {std::trunc(e.x() + e.width() + 10), 5, 180, 30}, 0);
+    bar->_endDateView =
+        ZkDatePickerView::initWithFrame({std::trunc(e.x() + e.width() + 10), 5, 180, 30});
     bar->addSubview(bar->_endDateView);
     const pf::Rect f = bar->_endDateView->frame();
     bar->_searchBtn = pf::Button::buttonWithType(pf::ButtonType::Custom);
@@ -118,7 +57,7 @@ pf::Rect ZkTradeQueryDateWidgets::tableRect() const {
 
 int32_t ZkTradeQueryDateWidgets::_checkDate() const {
     // Both days at their local midnight: the time of day plays no part.
-    auto day = [](const ZkTradeQueryDateField& field) {
+    auto day = [](const ZkDatePickerView& field) {
         return pf::text::parseDate(field.dateStringByFormat(kPattern), kPattern).value_or(0);
     };
     const double begin = day(*_startDateView);

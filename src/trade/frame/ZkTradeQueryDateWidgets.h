@@ -6,42 +6,14 @@
 
 #include "frame/ZkViewPage.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/DatePicker.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/PopoverController.h"
+#include "widgets/ZkDatePickerView.h"
 
 // The owner of a date bar: told the chosen range, both days as "yyyyMMdd".
 class ZkTradeQueryDateDelegate {
 public:
     virtual ~ZkTradeQueryDateDelegate() = default;
     virtual void onQueryButtonClick_endDate(const std::string& begin, const std::string& end) = 0;
-};
-
-// One date of the bar: a button showing its day, which opens a date picker in a pop-over; it
-// always holds a date, in seconds since 1970 on the installed clock's scale. Main thread only.
-class ZkTradeQueryDateField : public pf::View {
-public:
-    ZkTradeQueryDateField(const pf::Rect& frame, double date);
-    // Preset to now less `daysBefore` days.
-    static std::shared_ptr<ZkTradeQueryDateField> initWithFrame_beforeToday(const pf::Rect& frame,
-                                                                            int16_t daysBefore);
-    std::string className() const override { return "ZkTradeQueryDateField"; }
-
-    double date() const { return date_; }
-    void setDate(double secondsSince1970);
-    // The held date in the device's time zone, formatted by the pattern ("yyyyMMdd").
-    std::string dateStringByFormat(const std::string& pattern) const;
-    const std::shared_ptr<pf::Button>& button() const { return button_; }
-    // Opens the picker at the held date; the user's turns of its wheels become the date.
-    void showPicker();
-    const std::shared_ptr<pf::DatePicker>& picker() const { return picker_; }
-    const std::shared_ptr<pf::PopoverController>& popover() const { return popover_; }
-
-private:
-    double date_ = 0;
-    std::shared_ptr<pf::Button> button_;
-    std::shared_ptr<pf::DatePicker> picker_;
-    std::shared_ptr<pf::PopoverController> popover_;
 };
 
 // The strip above a history query table in which the user picks a begin and an end date and
@@ -71,15 +43,15 @@ public:
     static std::string _getAlertInfo(int32_t code);
     void _searchBtnClick();
 
-    const std::shared_ptr<ZkTradeQueryDateField>& startDateView() const { return _startDateView; }
-    const std::shared_ptr<ZkTradeQueryDateField>& endDateView() const { return _endDateView; }
+    const std::shared_ptr<ZkDatePickerView>& startDateView() const { return _startDateView; }
+    const std::shared_ptr<ZkDatePickerView>& endDateView() const { return _endDateView; }
     const std::shared_ptr<pf::Button>& searchBtn() const { return _searchBtn; }
 
 private:
     std::shared_ptr<pf::Label> _generateLabel(const pf::Rect& frame, const std::string& text);
 
     std::weak_ptr<ZkTradeQueryDateDelegate> _delegate;
-    std::shared_ptr<ZkTradeQueryDateField> _startDateView;
-    std::shared_ptr<ZkTradeQueryDateField> _endDateView;
+    std::shared_ptr<ZkDatePickerView> _startDateView;
+    std::shared_ptr<ZkDatePickerView> _endDateView;
     std::shared_ptr<pf::Button> _searchBtn;
 };

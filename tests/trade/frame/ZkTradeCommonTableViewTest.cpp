@@ -363,13 +363,13 @@ TEST_F(TradeQueryTableTest, TheDateBarSendsItsRangeAsYearMonthDayAndTheCounterKe
     ZkTableSearchSupport::sharedManager()->setDelegate(
         std::static_pointer_cast<TableArrayDataDelegate>(table));
 
-    bar->startDateView()->setDate(todayStart - 12 * 86400);
-    bar->endDateView()->setDate(todayStart - 5 * 86400);
+    const std::string from = pf::text::formatDate(todayStart - 12 * 86400, "yyyyMMdd");
+    const std::string to = pf::text::formatDate(todayStart - 5 * 86400, "yyyyMMdd");
+    ASSERT_TRUE(bar->startDateView()->setDate(from));
+    ASSERT_TRUE(bar->endDateView()->setDate(to));
     driver->tap(bar->searchBtn());
     ASSERT_TRUE(rowsShown(*table, 1));
     ASSERT_TRUE(pumpUntil([&] { return table->tableViewEx()->dataArray().size() == 3; }));
-    const std::string from = pf::text::formatDate(todayStart - 12 * 86400, "yyyyMMdd");
-    const std::string to = pf::text::formatDate(todayStart - 5 * 86400, "yyyyMMdd");
     EXPECT_EQ(table->params().at("start_date").asText(), from);
     EXPECT_EQ(table->params().at("begin_date").asText(), from);
     EXPECT_EQ(table->params().at("end_date").asText(), to);
@@ -380,7 +380,7 @@ TEST_F(TradeQueryTableTest, TheDateBarSendsItsRangeAsYearMonthDayAndTheCounterKe
 
     // A range the bar refuses says why and sends nothing.
     const size_t asked = lines("103/411").size();
-    bar->startDateView()->setDate(todayStart - 40 * 86400);
+    ASSERT_TRUE(bar->startDateView()->setDate(fortyDaysAgo));
     driver->tap(bar->searchBtn());
     settle();
     EXPECT_EQ(lines("103/411").size(), asked);

@@ -10,6 +10,13 @@
 #include <vector>
 
 #include "platform/base/Text.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/testing/ControlsDriver.h"
+#include "platform/ui/testing/UiDriver.h"
 #include "support/ScopedManualClock.h"
 
 namespace {
@@ -32,8 +39,29 @@ protected:
         clock->set(day("20240315") + 15 * 3600);
         bar = ZkTradeQueryDateWidgets::initWithFrame({0, 0, 704, 40});
         bar->setDelegate(owner);
+        window->addSubview(bar);
+        window->makeKeyAndVisible();
+        driver.runUntilIdle();
     }
+    void TearDown() override {
+        pf::AlertView::discardAllForTesting();
+        pf::Application::shared().resetForTesting();
+    }
+
+    static std::string shown(const ZkDatePickerView& field) {
+        return field.dateSelectBtn()->titleForState(pf::ControlStateNormal);
+    }
+    std::shared_ptr<pf::BarButtonItem> confirmItem(const ZkDatePickerView& field) {
+        if (!field.choicePopover()) return nullptr;
+        auto navigation = std::dynamic_pointer_cast<pf::NavigationController>(
+            field.choicePopover()->contentViewController());
+        if (!navigation) return nullptr;
+        return navigation->topViewController()->navigationItem()->rightBarButtonItem();
+    }
+
     zktest::ScopedManualClock clock;
+    std::shared_ptr<pf::Window> window = pf::Window::create();
+    pf::UiDriver driver{*window};
     std::shared_ptr<Owner> owner = std::make_shared<Owner>();
     std::shared_ptr<ZkTradeQueryDateWidgets> bar;
 };
@@ -44,6 +72,9 @@ TEST_F(ZkTradeQueryDateWidgetsTest, TheControlsStandInOneRowAndTheFirstRangeIsTh
     EXPECT_EQ(bar->searchBtn()->frame().x(), 610);
     EXPECT_EQ(bar->searchBtn()->frame().y(), 8);
     EXPECT_EQ(bar->tableRect(), (pf::Rect{10, 55, 684, -25}));
+    // Both are the common date field, showing each day with its weekday.
+    EXPECT_EQ(shown(*bar->startDateView()), "2024-03-08 星期五");
+    EXPECT_EQ(shown(*bar->endDateView()), "2024-03-15 星期五");
     bar->_searchBtnClick();
     ASSERT_EQ(owner->ranges.size(), 1u);
     EXPECT_EQ(owner->ranges[0], (std::pair<std::string, std::string>{"20240308", "20240315"}));
@@ -64,15 +95,21 @@ TEST_F(ZkTradeQueryDateWidgetsTest, ARangeIsCheckedByItsDaysAndOnlyAPassingOneRe
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.begin) + "-" + c.end);
         owner->ranges.clear();
-        // Times of day play no part.
-        bar->startDateView()->setDate(day(c.begin) + 23 * 3600);
-        bar->endDateView()->setDate(day(c.end) + 60);
+        ASSERT_TRUE(bar->startDateView()->setDate(c.begin));
+        ASSERT_TRUE(bar->endDateView()->setDate(c.end));
+        // Times of day on the wheels play no part.
+        bar->startDateView()->datepicker()->setDate(day(c.begin) + 23 * 3600);
+        bar->endDateView()->datepicker()->setDate(day(c.end) + 60);
         EXPECT_EQ(bar->_checkDate(), c.code);
         bar->_searchBtnClick();
         EXPECT_EQ(owner->ranges.size(), c.code == 0 ? 1u : 0u);
         if (c.code == 0) {
             EXPECT_EQ(owner->ranges[0].first, c.begin);
             EXPECT_EQ(owner->ranges[0].second, c.end);
+        } else {
+            driver.runUntilIdle();
+            EXPECT_EQ(pf::alertMessage(driver), ZkTradeQueryDateWidgets::_getAlertInfo(c.code));
+            pf::AlertView::discardAllForTesting();
         }
     }
     EXPECT_EQ(ZkTradeQueryDateWidgets::_getAlertInfo(-1), "终止日期不能早于起始日期!");
@@ -80,15 +117,27 @@ TEST_F(ZkTradeQueryDateWidgetsTest, ARangeIsCheckedByItsDaysAndOnlyAPassingOneRe
     EXPECT_EQ(ZkTradeQueryDateWidgets::_getAlertInfo(0), "");
 }
 
-TEST_F(ZkTradeQueryDateWidgetsTest, TurningThePickersWheelChangesTheFieldsDate) {
+TEST_F(ZkTradeQueryDateWidgetsTest, ADayPickedOnTheWheelAndConfirmedIsTheOneSent) {
     auto field = bar->startDateView();
-    field->showPicker();
-    ASSERT_TRUE(field->picker());
-    EXPECT_EQ(field->picker()->date(), field->date());
+    driver.tap(field->dateSelectBtn());
+    driver.advance(0.5);
+    window->layoutIfNeeded();
+    ASSERT_TRUE(field->choicePopover());
+    EXPECT_TRUE(field->choicePopover()->isPopoverVisible());
+    EXPECT_EQ(field->dateStringByFormat("yyyyMMdd"), "20240308");
     // The user turns the day wheel to the 12th (its rows count the days from the 1st).
-    field->picker()->wheelTurned(11, 2);
+    pf::pickRow(driver, *field->datepicker()->picker(), 11, 2);
     EXPECT_EQ(field->dateStringByFormat("yyyyMMdd"), "20240312");
-    EXPECT_EQ(field->button()->titleForState(pf::ControlStateNormal), "2024-03-12");
+    EXPECT_EQ(shown(*field), "2024-03-08 星期五") << "not before it is confirmed";
+    auto confirm = confirmItem(*field);
+    ASSERT_TRUE(confirm);
+    driver.tap(confirm->view());
+    driver.advance(0.5);
+    EXPECT_FALSE(field->choicePopover());
+    EXPECT_EQ(shown(*field), "2024-03-12 星期二");
+    driver.tap(bar->searchBtn());
+    ASSERT_EQ(owner->ranges.size(), 1u);
+    EXPECT_EQ(owner->ranges[0], (std::pair<std::string, std::string>{"20240312", "20240315"}));
 }
 
 }  // namespace
