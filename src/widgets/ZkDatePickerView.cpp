@@ -127,6 +127,13 @@ std::string ZkDatePickerView::buttonText() const {
     return dateSelectBtn_->titleForState(pf::ControlStateNormal);
 }
 
+std::string ZkDatePickerView::shownDateStringByFormat(const std::string& format) const {
+    const std::string shown = buttonText();
+    if (pf::text::utf16Length(shown) < kDateLength) return {};
+    auto date = parseDay(pf::text::utf16Substring(shown, 0, kDateLength));
+    return date ? formatDate(*date, format) : std::string();
+}
+
 bool ZkDatePickerView::DatetimeIsNUll() const {
     return buttonText().empty();
 }

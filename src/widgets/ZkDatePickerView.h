@@ -54,6 +54,10 @@ public:
     // The wheel's date in the format: yyyy, MM, dd, HH, mm, ss and EEEE (the weekday's name);
     // other characters stand for themselves.
     std::string dateStringByFormat(const std::string& format) const;
+    // The date the button shows, at the start of its day, in a format as dateStringByFormat
+    // reads it; empty when it shows none. After a touch outside the pop-over the wheel may hold
+    // another date than the one shown, and what a page sends should be what the user sees.
+    std::string shownDateStringByFormat(const std::string& format) const;
     // Yes when the button shows no date.
     bool DatetimeIsNUll() const;
 

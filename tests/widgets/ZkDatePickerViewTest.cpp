@@ -178,6 +178,30 @@ TEST_F(ZkDatePickerViewTest, ThePopoverTakesTheWheelsDateOnlyWhenConfirmed) {
     EXPECT_FALSE(pf::PopoverController::visiblePopoverInWindow(*window));
 }
 
+TEST_F(ZkDatePickerViewTest, TheShownDateIsReadApartFromTheWheels) {
+    auto field = place(ZkDatePickerView::initWithFrame({100, 100, 300, 40}));
+    EXPECT_EQ(field->shownDateStringByFormat("yyyyMMdd"), "20260105");
+    ASSERT_TRUE(field->setDate("20140310"));
+    EXPECT_EQ(field->shownDateStringByFormat("yyyy/MM/dd EEEE"), "2014/03/10 星期一");
+    // The wheel turned and touched away: the wheel has moved, the shown date has not.
+    open(*field);
+    field->datepicker()->setDate(day("20140320") + 15 * 3600);
+    pf::touchOutsidePopover(driver);
+    driver.advance(0.5);
+    EXPECT_EQ(field->dateStringByFormat("yyyyMMdd"), "20140320");
+    EXPECT_EQ(field->shownDateStringByFormat("yyyyMMdd"), "20140310");
+    EXPECT_EQ(field->shownDateStringByFormat("yyyyMMddHHmmss"), "20140310000000");
+    // Confirmed, the two agree again.
+    open(*field);
+    field->datepicker()->setDate(day("20140321"));
+    confirmItem(*field)->sendAction();
+    EXPECT_EQ(field->shownDateStringByFormat("yyyyMMdd"), "20140321");
+    // No date shown, none read.
+    ASSERT_TRUE(field->setDate(""));
+    EXPECT_EQ(field->shownDateStringByFormat("yyyyMMdd"), "");
+    EXPECT_EQ(field->dateStringByFormat("yyyyMMdd"), "20140321");
+}
+
 TEST_F(ZkDatePickerViewTest, TheButtonNarrowsOnceThePageSetsTheFrame) {
     auto field = place(ZkDatePickerView::initWithFrame({0, 0, 300, 40}));
     EXPECT_EQ(field->dateSelectBtn()->frame(), pf::Rect(0, 0, 210, 30));

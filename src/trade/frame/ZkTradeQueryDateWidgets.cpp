@@ -56,14 +56,16 @@ pf::Rect ZkTradeQueryDateWidgets::tableRect() const {
 }
 
 int32_t ZkTradeQueryDateWidgets::_checkDate() const {
-    // Both days at their local midnight: the time of day plays no part.
+    // The days the fields show, at their local midnight: the time of day plays no part, nor a
+    // wheel turned and then touched away without being confirmed.
     auto day = [](const ZkDatePickerView& field) {
-        return pf::text::parseDate(field.dateStringByFormat(kPattern), kPattern).value_or(0);
+        return pf::text::parseDate(field.shownDateStringByFormat(kPattern), kPattern);
     };
-    const double begin = day(*_startDateView);
-    const double end = day(*_endDateView);
-    if (begin > end) return -1;
-    if (end > begin + kMaxSpan) return -2;
+    const auto begin = day(*_startDateView);
+    const auto end = day(*_endDateView);
+    if (!begin || !end) return kNoDate;
+    if (*begin > *end) return -1;
+    if (*end > *begin + kMaxSpan) return -2;
     return 0;
 }
 
@@ -90,6 +92,6 @@ void ZkTradeQueryDateWidgets::_searchBtnClick() {
         return;
     }
     if (auto delegate = _delegate.lock())
-        delegate->onQueryButtonClick_endDate(_startDateView->dateStringByFormat(kPattern),
-                                             _endDateView->dateStringByFormat(kPattern));
+        delegate->onQueryButtonClick_endDate(_startDateView->shownDateStringByFormat(kPattern),
+                                             _endDateView->shownDateStringByFormat(kPattern));
 }

@@ -37,7 +37,11 @@ public:
     // Room for a table inside the bar's frame, below its controls.
     pf::Rect tableRect() const;
 
-    // 0 for a range that passes, -1 for an end before the begin, -2 for more than 30 days.
+    // A field that shows no date (emptied by code): nothing is sent.
+    static constexpr int32_t kNoDate = -4;
+
+    // 0 for a range that passes, -1 for an end before the begin, -2 for more than 30 days,
+    // kNoDate when a field shows no date. The days are those the fields show.
     int32_t _checkDate() const;
     // The message of a code; empty for 0.
     static std::string _getAlertInfo(int32_t code);

@@ -140,4 +140,30 @@ TEST_F(ZkTradeQueryDateWidgetsTest, ADayPickedOnTheWheelAndConfirmedIsTheOneSent
     EXPECT_EQ(owner->ranges[0], (std::pair<std::string, std::string>{"20240312", "20240315"}));
 }
 
+TEST_F(ZkTradeQueryDateWidgetsTest, TheDaysSentAreTheDaysShown) {
+    // A wheel turned and then touched away leaves the field showing its former day.
+    auto field = bar->startDateView();
+    driver.tap(field->dateSelectBtn());
+    driver.advance(0.5);
+    window->layoutIfNeeded();
+    pf::pickRow(driver, *field->datepicker()->picker(), 0, 2);
+    EXPECT_EQ(field->dateStringByFormat("yyyyMMdd"), "20240301");
+    pf::touchOutsidePopover(driver);
+    driver.advance(0.5);
+    ASSERT_FALSE(field->choicePopover());
+    EXPECT_EQ(shown(*field), "2024-03-08 星期五");
+    driver.tap(bar->searchBtn());
+    ASSERT_EQ(owner->ranges.size(), 1u);
+    EXPECT_EQ(owner->ranges[0], (std::pair<std::string, std::string>{"20240308", "20240315"}));
+
+    // A field that shows no day sends nothing, whatever its wheel holds.
+    owner->ranges.clear();
+    ASSERT_TRUE(bar->endDateView()->setDate(""));
+    EXPECT_EQ(bar->_checkDate(), ZkTradeQueryDateWidgets::kNoDate);
+    driver.tap(bar->searchBtn());
+    driver.runUntilIdle();
+    EXPECT_TRUE(owner->ranges.empty());
+    EXPECT_EQ(pf::alertMessage(driver), ZkTradeQueryDateWidgets::kUnknown);
+}
+
 }  // namespace
