@@ -1026,6 +1026,8 @@ Answer ordersOf(CounterService& s, const Request& r, Caller& c, bool history) {
                         {"withdraw_amount", std::to_string(o.cancelled)},
                         {"entrust_status", o.status},
                         {"position_str", std::to_string(o.entrustNo)}});
+        // A history list leads with its date, the column its table groups by.
+        if (history) std::swap(rows.back()[0], rows.back()[1]);
     }
     return s.rows(r, rows, {"entrust_no", "stock_code", "entrust_status"});
 }
@@ -1054,6 +1056,8 @@ Answer dealsOf(CounterService& s, const Request& r, Caller& c, bool history) {
                         {"business_amount", std::to_string(d.amount)},
                         {"business_balance", moneyText(d.balance)},
                         {"position_str", std::to_string(d.dealNo)}});
+        if (history)
+            std::rotate(rows.back().begin(), rows.back().begin() + 2, rows.back().begin() + 3);
     }
     return s.rows(r, rows, {"entrust_no", "stock_code", "business_amount"});
 }

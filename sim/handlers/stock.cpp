@@ -148,6 +148,18 @@ namespace {
 
 // ---- helpers
 
+// The row with one of its columns moved to the front: history lists lead with their date.
+CounterRow dateFirst(CounterRow row, const char* column) {
+    for (size_t i = 0; i < row.size(); ++i) {
+        if (std::string(row[i].column) != column) continue;
+        CounterCell cell = std::move(row[i]);
+        row.erase(row.begin() + static_cast<std::ptrdiff_t>(i));
+        row.insert(row.begin(), std::move(cell));
+        break;
+    }
+    return row;
+}
+
 const std::string* cellOf(const CounterRow& row, const char* column) {
     for (const auto& c : row) {
         if (std::string(c.column) == column) return &c.value;
@@ -481,9 +493,40 @@ Answer orders(CounterService& s, const Request& r, Caller& c, bool history) {
         if (cancellable && !o.open()) continue;
         const std::string exchange = field(r, "exchange_type");
         if (!exchange.empty() && o.exchangeType != exchange) continue;
-        rows.push_back(orderRow(o));
+        rows.push_back(history ? dateFirst(orderRow(o), "entrust_date") : orderRow(o));
     }
     return s.rows(r, page(r, std::move(rows)), orderColumns());
+}
+
+// Whether an order is a bond repo (Shanghai 204xxx, Shenzhen 1318xx).
+bool isRepo(const Order& o) {
+    return (o.exchangeType == "1" && o.code.rfind("204", 0) == 0) ||
+           (o.exchangeType == "2" && o.code.rfind("1318", 0) == 0);
+}
+
+// The repo orders of the date range (7722, 7750), the date first.
+Answer repoHistory(CounterService& s, const Request& r, Caller& c) {
+    std::vector<CounterRow> rows;
+    for (const auto& o : c.account->orders) {
+        if (!isRepo(o) || !inRange(r, o.date)) continue;
+        rows.push_back({
+            {"init_date", dateText(o.date)},
+            {"entrust_no", std::to_string(o.entrustNo)},
+            {"exchange_type", o.exchangeType},
+            {"stock_account", o.stockAccount},
+            {"stock_code", o.code},
+            {"stock_name", o.name},
+            {"entrust_bs", o.bs},
+            {"bs_name", bsName(o.bs)},
+            {"entrust_price", moneyText(o.price)},
+            {"entrust_amount", std::to_string(o.amount)},
+            {"entrust_balance", moneyText(o.amount * 100 * 1000)},
+            {"business_amount", std::to_string(o.filled)},
+            {"status_name", statusName(o.status)},
+            {"position_str", std::to_string(o.entrustNo)},
+        });
+    }
+    return s.rows(r, page(r, std::move(rows)), {"init_date", "stock_code", "entrust_balance"});
 }
 
 // Today's orders on the share transfer boards (333).
@@ -1143,12 +1186,10 @@ std::vector<Function> functions() {
          "报价回购委托"},
         {7721, anyCounterColumns(), none({"entrust_no", "stock_code", "entrust_balance"}),
          "报价回购未到期"},
-        {7722, anyCounterColumns(), none({"init_date", "stock_code", "entrust_balance"}),
-         "报价回购历史"},
+        {7722, anyCounterColumns(), counterQuery(repoHistory), "报价回购历史"},
         {7727, anyCounterColumns(), none({"entrust_no", "stock_code", "entrust_balance"}),
          "报价回购提前购回"},
-        {7750, anyCounterColumns(), none({"init_date", "stock_code", "entrust_balance"}),
-         "报价回购流水"},
+        {7750, anyCounterColumns(), counterQuery(repoHistory), "报价回购流水"},
         {28351, anyCounterColumns(), none({"entrust_no", "stock_code", "entrust_balance"}),
          "报价回购续约"},
         {28352, anyCounterColumns(), none({"entrust_no", "stock_code", "entrust_balance"}),

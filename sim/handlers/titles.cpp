@@ -121,6 +121,7 @@ const Entry kTitles[] = {
     {"begin_date", "开始日期", ""},
     {"end_date", "结束日期", ""},
     {"amount", "数量", ""},
+    {"entrust_balance", "委托金额", "金额"},
 };
 
 }  // namespace
