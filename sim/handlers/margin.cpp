@@ -1029,6 +1029,8 @@ Answer ordersOf(CounterService& s, const Request& r, Caller& c, bool history) {
         // A history list leads with its date, the column its table groups by.
         if (history) std::swap(rows.back()[0], rows.back()[1]);
     }
+    if (history)
+        return s.rows(r, rows, {"init_date", "entrust_no", "stock_code", "entrust_status"});
     return s.rows(r, rows, {"entrust_no", "stock_code", "entrust_status"});
 }
 

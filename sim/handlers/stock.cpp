@@ -495,7 +495,13 @@ Answer orders(CounterService& s, const Request& r, Caller& c, bool history) {
         if (!exchange.empty() && o.exchangeType != exchange) continue;
         rows.push_back(history ? dateFirst(orderRow(o), "entrust_date") : orderRow(o));
     }
-    return s.rows(r, page(r, std::move(rows)), orderColumns());
+    if (!history) return s.rows(r, page(r, std::move(rows)), orderColumns());
+    // An empty history keeps the order of a full one: the date first.
+    std::vector<const char*> columns = orderColumns();
+    auto date = std::find_if(columns.begin(), columns.end(),
+                             [](const char* c) { return std::string(c) == "entrust_date"; });
+    if (date != columns.end()) std::rotate(columns.begin(), date, date + 1);
+    return s.rows(r, page(r, std::move(rows)), columns);
 }
 
 // Whether an order is a bond repo (Shanghai 204xxx, Shenzhen 1318xx).

@@ -312,6 +312,10 @@ TEST_F(TradeQueryWithDataViewTest, AFailedOrEmptyAnswerSaysSoAndLeavesNoRowsOfTh
         settle();
         EXPECT_EQ(rowsShown(*page), 0u);
         EXPECT_EQ(page->tableViewEx()->dataArray().size(), c.rowsLeft);
+        if (c.rowsLeft == 1) {
+            EXPECT_EQ(textOf(page->tableViewEx()->dataArray().front().front()), "委托日期")
+                << "the titles of an empty answer lead with the date too";
+        }
         EXPECT_TRUE(page->pageBtn()->isHidden());
 
         page->componentDidDisappear();
@@ -322,6 +326,17 @@ TEST_F(TradeQueryWithDataViewTest, AFailedOrEmptyAnswerSaysSoAndLeavesNoRowsOfTh
         server->counters().setRefusalsInEnvelope(false);
         pf::AlertView::discardAllForTesting();
     }
+}
+
+TEST_F(TradeQueryWithDataViewTest, AFullFetchThatComesBackFullSaysRecordsWereLeftOut) {
+    addOrders(1001, daysAgo(2));
+    auto page = open(kHistoryOrders, "1-21-4-11");
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(answered(*page, 50));
+    driver->tap(page->pageBtn());
+    ASSERT_TRUE(answered(*page, 1000)) << rowsShown(*page);
+    ASSERT_TRUE(pumpUntil([&] { return !alertShown().empty(); }));
+    EXPECT_EQ(alertShown(), ZkTradeQueryWithDataView::kRecordsLeftOut);
 }
 
 TEST_F(TradeQueryWithDataViewTest, TheRepoHistoriesListTheRepoOrdersOfTheRangeByDate) {
