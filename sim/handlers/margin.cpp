@@ -1061,6 +1061,7 @@ Answer dealsOf(CounterService& s, const Request& r, Caller& c, bool history) {
         if (history)
             std::rotate(rows.back().begin(), rows.back().begin() + 2, rows.back().begin() + 3);
     }
+    if (history) return s.rows(r, rows, {"date", "entrust_no", "stock_code", "business_amount"});
     return s.rows(r, rows, {"entrust_no", "stock_code", "business_amount"});
 }
 

@@ -24,6 +24,7 @@
 #include "trade/frame/ZkTableSearchSupport.h"
 #include "trade/frame/ZkTradeMainFuncEntity.h"
 #include "trade/session/TradeLoginFixture.h"
+#include "trade/session/ZkFutsBillWidgets.h"
 
 namespace {
 
@@ -87,10 +88,12 @@ protected:
         ZkFunctionConfig::sharedManager()->enableFunctionItem({{"id", pf::Value(switchID)},
                                                                {"name", pf::Value(switchID)},
                                                                {"enable", pf::Value("true")}});
-        ZkRequirementsConfig::sharedManager()->enableRequireItem({{"id", pf::Value("1-21-11")},
-                                                                  {"type", pf::Value("a")},
-                                                                  {"name", pf::Value("1-21-11")},
-                                                                  {"enable", pf::Value("true")}});
+        for (const char* id : {"1-21-11", "1-21-9", "2-6"})
+            ZkRequirementsConfig::sharedManager()->enableRequireItem(
+                {{"id", pf::Value(id)},
+                 {"type", pf::Value("a")},
+                 {"name", pf::Value(id)},
+                 {"enable", pf::Value("true")}});
         auto entity = ZkTradeMainFuncEntity::entityByType(type);
         EXPECT_TRUE(entity) << type;
         if (!entity) return nullptr;
@@ -105,13 +108,16 @@ protected:
     }
     // Filled orders of the day (yyyyMMdd) on the code.
     void addOrders(int count, const std::string& day, const std::string& code = "600000",
-                   const std::string& exchangeType = "1") {
+                   const std::string& exchangeType = "1",
+                   const std::string& fundAccount = kAccount) {
         auto& counters = server->counters();
         std::lock_guard lock(counters.mutex());
-        auto [customer, account] = counters.state().byFundAccount(kAccount);
+        auto [customer, account] = counters.state().byFundAccount(fundAccount);
         std::string holder;
         for (const auto& h : account->shareholders)
             if (h.exchangeType == exchangeType && holder.empty()) holder = h.stockAccount;
+        if (holder.empty() && !account->shareholders.empty())
+            holder = account->shareholders.front().stockAccount;
         for (int i = 0; i < count; ++i) {
             sim::Order o;
             o.entrustNo = counters.state().nextEntrustNo++;
@@ -337,6 +343,51 @@ TEST_F(TradeQueryWithDataViewTest, AFullFetchThatComesBackFullSaysRecordsWereLef
     ASSERT_TRUE(answered(*page, 1000)) << rowsShown(*page);
     ASSERT_TRUE(pumpUntil([&] { return !alertShown().empty(); }));
     EXPECT_EQ(alertShown(), ZkTradeQueryWithDataView::kRecordsLeftOut);
+}
+
+TEST_F(TradeQueryWithDataViewTest, TheMarginAndFuturesHistoriesGroupByDateToo) {
+    struct Case {
+        const char* typeName;
+        const char* account;
+        int32_t type;
+        const char* switchID;
+        const char* route;
+    };
+    const Case cases[] = {
+        {ZkTradeConfigration::kTradeTypeNameMargin, "310001002", 156, "1-21-9-1-10", "112/421"},
+        {ZkTradeConfigration::kTradeTypeNameFutures, "310001003", 187, "2-6-9", "111/1505"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.route);
+        addOrders(2, daysAgo(6), "600000", "1", c.account);
+        addOrders(1, daysAgo(3), "600000", "1", c.account);
+        if (std::string(c.typeName) == ZkTradeConfigration::kTradeTypeNameFutures) {
+            // The futures counter has its settlement bill confirmed first.
+            const std::string key = std::string(c.typeName) + "-" + c.account;
+            requestTradePage(ZkTradeConfigration::kMsgLoginAgain, key);
+            auto login = shownLoginPage();
+            ASSERT_TRUE(login);
+            fillForm(*login, c.account, zktradelogintest::kPassword);
+            pressConfirm();
+            ASSERT_TRUE(pumpUntil([&] { return login->billView() != nullptr; }));
+            driver->tap(driver->theByText(ZkFutsBillWidgets::kConfirm));
+            ASSERT_TRUE(pumpUntil([&] { return session()->currentAccount() == key; }));
+            settle();
+        } else {
+            ASSERT_NO_FATAL_FAILURE(logInThroughTheForm(c.typeName, c.account));
+        }
+        auto page = open(c.type, c.switchID);
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(pumpUntil([&] { return !lines(c.route).empty(); }));
+        EXPECT_NE(lines(c.route).back().find("begin_date=" + daysAgo(7)), std::string::npos);
+        ASSERT_TRUE(answered(*page, 3)) << rowsShown(*page);
+        EXPECT_EQ(sectionTitles(*page),
+                  (std::vector<std::string>{dashed(daysAgo(6)), dashed(daysAgo(3))}));
+        page->componentDidDisappear();
+        page->removeFromSuperview();
+        pages.clear();
+        pf::AlertView::discardAllForTesting();
+    }
 }
 
 TEST_F(TradeQueryWithDataViewTest, TheRepoHistoriesListTheRepoOrdersOfTheRangeByDate) {
