@@ -15,6 +15,7 @@
 #include "config/ZkConfigration.h"
 #include "config/ZkFunctionConfig.h"
 #include "config/ZkRequirementsConfig.h"
+#include "frame/ZkComponentFactory.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Text.h"
 #include "platform/ui/AlertView.h"
@@ -182,6 +183,26 @@ protected:
 
     std::vector<std::shared_ptr<ZkTradeQueryWithDataView>> pages;
 };
+
+TEST_F(TradeQueryWithDataViewTest, WithoutTheDateFlagThereIsNoBarAndTheGridStartsTenPointsDown) {
+    const ZkComponentCreator* creator = ZkComponentClassTable::creatorOf(
+        ZkTradeQueryWithDataView::kClassName, ZkTradeQueryWithDataView::kCreator);
+    ASSERT_TRUE(creator);
+    pf::Value::Dictionary base{{"subSysNo", pf::Value(int64_t{103})},
+                               {"functionId", pf::Value(int64_t{421})}};
+    for (const auto& flag : {std::optional<int64_t>{}, std::optional<int64_t>{0}}) {
+        pf::Value::Dictionary params = base;
+        if (flag) params["showDateFlag"] = pf::Value(*flag);
+        auto page =
+            std::dynamic_pointer_cast<ZkTradeQueryWithDataView>((*creator)(pf::Value(params)));
+        ASSERT_TRUE(page);
+        page->setFrame({280, 36, 744, 603});
+        EXPECT_FALSE(page->dataWidget());
+        EXPECT_EQ(page->tableViewEx()->frame(), (pf::Rect{20, 10, 704, 583}));
+        EXPECT_EQ(page->params().count("showDateFlag"), 0u);
+        EXPECT_EQ(page->params().at("request_num").asText(), "51");
+    }
+}
 
 TEST_F(TradeQueryWithDataViewTest, AHistoryShowsFiftyRowsByDateAndTheButtonFetchesTheRest) {
     addOrders(30, daysAgo(3));
