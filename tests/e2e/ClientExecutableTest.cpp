@@ -724,4 +724,22 @@ TEST_F(ClientExecutableTest, ThePasswordTabChangesTheTradePasswordForTheNextLogi
     EXPECT_EQ(newOne.first, 0) << newOne.second;
 }
 
+// The trade tab's order history opens the dated history page in the real client: the date bar
+// above the grid, the counter's empty answer said in an alert, and no more button.
+TEST_F(ClientExecutableTest, TheOrderHistoryOfTheTradeTabOpensTheDatedHistoryPage) {
+    Simulator sim(dir.path("sim"));
+    ASSERT_TRUE(sim.ok()) << sim.child.err();
+    Child child(client(
+        {"--set", "site_current=" + sim.site(), "--set", "splash_out_time=2", "--set",
+         "ssl-trust-file=" + sim.ca, "--set", "trade_secu_safety=0", "--set",
+         "trade_secu_centertrade=true", "--script",
+         writeScript(dir, "script.txt",
+                     "expect 行情\ntap 交易\nexpect 请输入账号\ntap 请输入账号\ntype 310001001\n"
+                     "tap 请输入密码\ntype 135790\ntap 确定\nexpect-none 交易类型\n"
+                     "expect 证券交易\ntap 历史委托\nexpect 起始日期\nexpect 终止日期\n"
+                     "expect 没有记录！\nexpect 委托编号\nexpect-none 点击查询更多\n")}));
+    EXPECT_EQ(child.wait(90), 0) << child.err() << child.out();
+    EXPECT_FALSE(crashed(child.err())) << child.err();
+}
+
 }  // namespace
