@@ -74,8 +74,8 @@ void ZkFundStatusViewCtrller::setViewsFrame(const pf::Rect& frame) {
 
 void ZkFundStatusViewCtrller::componentDidDisplay() {
     _cycleCtrl = true;
-    if (ZkRequirementsConfig::sharedManager()->getAppType() ==
-        ZkRequirementsConfig::kAppTypeFutures)
+    if (_futuresAccount || ZkRequirementsConfig::sharedManager()->getAppType() ==
+                               ZkRequirementsConfig::kAppTypeFutures)
         futureFundAccountQuery();
     else if (_marginAccount)
         marginFundAccountQuery();

@@ -54,6 +54,9 @@ public:
     void setViewsFrame(const pf::Rect& frame);
     void setMarginAccount(bool margin) { _marginAccount = margin; }
     bool marginAccount() const { return _marginAccount; }
+    // The futures frame's bar asks the futures counter in any edition.
+    void setFuturesAccount(bool futures) { _futuresAccount = futures; }
+    bool futuresAccount() const { return _futuresAccount; }
 
     // Shown: starts the slide cycle and asks for the figures once.
     void componentDidDisplay() override;
@@ -112,5 +115,6 @@ private:
     bool _bAnimated = false;
     bool _cycleCtrl = false;
     bool _marginAccount = false;
+    bool _futuresAccount = false;
     std::map<int32_t, PendingQuery> pending_;
 };

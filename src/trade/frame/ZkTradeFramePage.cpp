@@ -91,8 +91,10 @@ void ZkTradeFramePage::_createAccountInfoView() {
 void ZkTradeFramePage::_createFundStatusView(const Look& look) {
     _fundStatusCtrlView = ZkFundStatusViewCtrller::initWithNibName_bundle();
     _fundStatusCtrlView->setMarginAccount(look.marginAccount);
+    _fundStatusCtrlView->setFuturesAccount(look.futuresAccount);
     _fundStatusCtrlView->view()->setClipsToBounds(true);
-    _fundStatusCtrlView->setViewsFrame(ZkFundStatusViewCtrller::kFrame);
+    _fundStatusCtrlView->setViewsFrame(
+        look.balanceBarFrame.value_or(ZkFundStatusViewCtrller::kFrame));
     _containerView->addSubview(_fundStatusCtrlView->view());
 }
 

@@ -83,9 +83,11 @@ public:
 protected:
     // How a frame looks where frames differ.
     struct Look {
-        bool marginAccount = false;  // the balance bar asks the margin counter
-        bool menuDivider = false;    // a line between the function list and the menu bar
-        std::string menuBarColour;   // empty: clear
+        bool marginAccount = false;   // the balance bar asks the margin counter
+        bool menuDivider = false;     // a line between the function list and the menu bar
+        std::string menuBarColour;    // empty: clear
+        bool futuresAccount = false;  // the balance bar asks the futures counter
+        std::optional<pf::Rect> balanceBarFrame;  // none: where the bar itself says
     };
     // Builds the frame's parts in their order, with the frame's menus.
     void build(const Look& look, std::span<const ZkTradeFrameParts::TabRow> tabs);

@@ -63,7 +63,12 @@ ZkTradeMainPage::ZkTradeMainPage(const pf::Rect& frame, std::shared_ptr<ZkEntrus
 std::shared_ptr<ZkTradeMainPage> ZkTradeMainPage::initWithFrame_entrust(
     const pf::Rect& frame, const std::shared_ptr<ZkEntrustInfo>& entrustInfo) {
     auto page = std::make_shared<ZkTradeMainPage>(frame, entrustInfo);
-    page->build({.marginAccount = false, .menuDivider = false, .menuBarColour = "#FF0000"}, kTabs);
+    page->build({.marginAccount = false,
+                 .menuDivider = false,
+                 .menuBarColour = "#FF0000",
+                 .futuresAccount = false,
+                 .balanceBarFrame = std::nullopt},
+                kTabs);
     return page;
 }
 

@@ -36,7 +36,12 @@ ZkTradeMarginPage::ZkTradeMarginPage(const pf::Rect& frame,
 std::shared_ptr<ZkTradeMarginPage> ZkTradeMarginPage::initWithFrame_entrust(
     const pf::Rect& frame, const std::shared_ptr<ZkEntrustInfo>& entrustInfo) {
     auto page = std::make_shared<ZkTradeMarginPage>(frame, entrustInfo);
-    page->build({.marginAccount = true, .menuDivider = true, .menuBarColour = ""}, kMenus);
+    page->build({.marginAccount = true,
+                 .menuDivider = true,
+                 .menuBarColour = "",
+                 .futuresAccount = false,
+                 .balanceBarFrame = std::nullopt},
+                kMenus);
     return page;
 }
 

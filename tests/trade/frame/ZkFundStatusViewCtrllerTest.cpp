@@ -108,12 +108,28 @@ protected:
         }
         firstLine = requests.all().size();
     }
+    // The demo futures customer, its settlement bill confirmed.
+    void logInFutures() {
+        const std::string key =
+            std::string(ZkTradeConfigration::kTradeTypeNameFutures) + "-310001003";
+        requestTradePage(ZkTradeConfigration::kMsgSwitchAccount, key);
+        auto page = shownLoginPage();
+        ASSERT_TRUE(page);
+        fillForm(*page, "310001003", kPassword);
+        pressConfirm();
+        ASSERT_TRUE(pumpUntil([&] { return page->billView() != nullptr; }));
+        driver->tap(driver->theByText(ZkFutsBillWidgets::kConfirm));
+        ASSERT_TRUE(pumpUntil([&] { return session()->currentAccount() == key; }));
+        settle();
+        if (auto own = frameBar()) {
+            ASSERT_TRUE(pumpUntil([&] { return own->pendingQueries().empty(); }));
+        }
+        firstLine = requests.all().size();
+    }
     std::shared_ptr<ZkFundStatusViewCtrller> frameBar() const {
         auto found = root->componentsDic().find("tradehome");
         if (found == root->componentsDic().end()) return nullptr;
-        if (auto page = std::dynamic_pointer_cast<ZkTradeMainPage>(found->second))
-            return page->fundStatusCtrlView();
-        if (auto page = std::dynamic_pointer_cast<ZkTradeMarginPage>(found->second))
+        if (auto page = std::dynamic_pointer_cast<ZkTradeFramePage>(found->second))
             return page->fundStatusCtrlView();
         return nullptr;
     }
@@ -190,15 +206,7 @@ TEST_F(FundStatusBarCountersTest, AMarginBarAsksTheMarginCounter) {
 }
 
 TEST_F(FundStatusBarCountersTest, TheFuturesQueryShowsTheFuturesFundsWithoutMarketValue) {
-    const std::string key = std::string(ZkTradeConfigration::kTradeTypeNameFutures) + "-310001003";
-    requestTradePage(ZkTradeConfigration::kMsgSwitchAccount, key);
-    auto page = shownLoginPage();
-    ASSERT_TRUE(page);
-    fillForm(*page, "310001003", kPassword);
-    pressConfirm();
-    ASSERT_TRUE(pumpUntil([&] { return page->billView() != nullptr; }));
-    driver->tap(driver->theByText(ZkFutsBillWidgets::kConfirm));
-    ASSERT_TRUE(pumpUntil([&] { return session()->currentAccount() == key; }));
+    ASSERT_NO_FATAL_FAILURE(logInFutures());
     buildBar(true);
     bar->futureFundAccountQuery();
     ASSERT_TRUE(answered());
@@ -211,6 +219,21 @@ TEST_F(FundStatusBarCountersTest, TheFuturesQueryShowsTheFuturesFundsWithoutMark
     const auto sent = linesOf("111/1508 ");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_NE(sent[0].find("money_type=0"), std::string::npos) << sent[0];
+}
+
+TEST_F(FundStatusBarCountersTest, AFuturesAccountsBarAsksTheFuturesCounterOnDisplay) {
+    ASSERT_NO_FATAL_FAILURE(logInFutures());
+    // The securities edition: only the bar's own setting sends it to the futures counter.
+    buildBar(false);
+    bar->setFuturesAccount(true);
+    bar->componentDidDisplay();
+    ASSERT_TRUE(answered());
+    EXPECT_FALSE(bar->fundStatusView()->showsError());
+    EXPECT_EQ(bar->fundStatusView()->balanceLabel()->text(),
+              shown(capital("310001003").currentBalance));
+    EXPECT_EQ(linesOf("111/1508 ").size(), 1u);
+    EXPECT_TRUE(linesOf("103/405 ").empty());
+    EXPECT_TRUE(linesOf("112/405 ").empty());
 }
 
 TEST_F(FundStatusBarCountersTest, EveryDisplayAsksAgainSoAnOrderShowsInTheFigures) {
