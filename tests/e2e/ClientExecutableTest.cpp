@@ -742,4 +742,34 @@ TEST_F(ClientExecutableTest, TheOrderHistoryOfTheTradeTabOpensTheDatedHistoryPag
     EXPECT_FALSE(crashed(child.err())) << child.err();
 }
 
+// A futures login on the real client: the settlement bill confirmed, the trade tab shows the
+// futures frame with its four menus, the futures funds in the balance bar and the order page's
+// notice; the bank menu opens the bank-to-futures transfer, and logout returns to the first tab.
+TEST_F(ClientExecutableTest, AFuturesLoginOpensTheFuturesFrameAndItsLogoutLeavesIt) {
+    Simulator sim(dir.path("sim"));
+    ASSERT_TRUE(sim.ok()) << sim.child.err();
+    std::vector<std::string> args{
+        "--set", "site_current=" + sim.site(),       "--set", "splash_out_time=2",
+        "--set", "ssl-trust-file=" + sim.ca,         "--set", "trade_futs_safety=0",
+        "--set", "trade_type=普通交易,融资融券,期货"};
+    // The trade type picker's done button has no text: its row and button are tapped where the
+    // picker's pop-over puts them (the third row, 期货, then done).
+    const std::string script =
+        "expect 行情\ntap 交易\nexpect 请输入账号\ntap 交易类型\nwait 1\ntap-at 701 400\n"
+        "wait 1\ntap-at 701 424\nwait 1\ntap 请输入账号\ntype 310001003\ntap 请输入密码\n"
+        "type 135790\ntap 确定\nexpect 客户账单确认\ntap 确认\n"
+        "expect 期货交易\nexpect 银期转账\nexpect 修改密码\nexpect 注销账户\nexpect ***1003\n"
+        "expect 人民币余额:\nexpect 500000.00\nexpect 期货下单\n"
+        "expect “期货下单”该功能暂未开放，敬请期待\ntap 关闭\n"
+        "tap 银期转账\nexpect 银行转期货\nexpect 请输入转入金额\n"
+        // The alert's "确定" lies over the transfer form's: tapped by place.
+        "tap 注销账户\nexpect 确认注销?\ntap-at 447 416\nwait 2\n"
+        "expect-none 银期转账\nexpect 我的自选\n";
+    args.push_back("--script");
+    args.push_back(writeScript(dir, "script.txt", script));
+    Child child(client(args));
+    EXPECT_EQ(child.wait(90), 0) << child.err() << child.out();
+    EXPECT_FALSE(crashed(child.err())) << child.err();
+}
+
 }  // namespace
