@@ -8,6 +8,7 @@
 
 #include "config/ZkFunctionConfig.h"
 #include "frame/ZkMenuItemInfo.h"
+#include "frame/ZkPage.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ViewController.h"
 #include "sim/handlers/counter.h"
@@ -537,6 +538,30 @@ TEST_F(TradeFutureMainPageTest, Message4005RefreshesTheBalanceWhileTheFrameIsSho
     EXPECT_EQ(linesOf("111/1508 "), asked + 2);
 }
 
+TEST_F(TradeFutureMainPageTest, EachDisplayShowsTheFuturesMenuAndItsOrderPageAgain) {
+    auto page = loggedInFrame();
+    ASSERT_TRUE(page);
+    closeNotice();
+    tapMenu(*page, "银期转账");
+    auto transfer = page->detailComponent();
+    ASSERT_TRUE(transfer);
+    EXPECT_EQ(page->menuBar()->selectedType(), 4);
+
+    page->componentDidDisappear();
+    EXPECT_EQ(page->detailComponent(), nullptr) << "nothing runs behind a hidden tab";
+    EXPECT_EQ(ZkViewOfComponent(transfer)->superview(), nullptr);
+    madePages().clear();
+    page->componentDidDisplay();
+    EXPECT_EQ(page->titleLabel()->text(), "期货交易");
+    EXPECT_EQ(page->menuBar()->selectedType(), 0);
+    EXPECT_EQ(selectedType(*page), 173);
+    EXPECT_EQ(page->fundStatusCtrlView()->formerPageTitle(), "期货下单");
+    if (orderPageIsStandIn()) {
+        ASSERT_EQ(madePages().size(), 1u);
+        EXPECT_EQ(page->detailComponent(), madePages()[0]);
+    }
+}
+
 TEST_F(TradeFutureMainPageTest, LogoutAsksAndLogsOutOnlyOnConfirm) {
     struct Case {
         const char* button;
@@ -567,6 +592,12 @@ TEST_F(TradeFutureMainPageTest, LogoutAsksAndLogsOutOnlyOnConfirm) {
         } else {
             settle();
             EXPECT_EQ(root->selectedTabTag(), 0) << "no account left: back to the first tab";
+            // The page of the logged-out account is taken down, not left running.
+            if (orderPageIsStandIn()) {
+                ASSERT_FALSE(madePages().empty());
+                EXPECT_EQ(madePages().back()->disappears, 1);
+                EXPECT_EQ(madePages().back()->superview(), nullptr);
+            }
         }
     }
 }
