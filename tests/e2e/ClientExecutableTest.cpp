@@ -743,8 +743,8 @@ TEST_F(ClientExecutableTest, TheOrderHistoryOfTheTradeTabOpensTheDatedHistoryPag
 }
 
 // A futures login on the real client: the settlement bill confirmed, the trade tab shows the
-// futures frame with its four menus, the futures funds in the balance bar and the order page's
-// notice; the bank menu opens the bank-to-futures transfer, and logout returns to the first tab.
+// futures frame with its four menus, the futures funds in the balance bar and the order function
+// chosen; the bank menu opens the bank-to-futures transfer, and logout returns to the first tab.
 TEST_F(ClientExecutableTest, AFuturesLoginOpensTheFuturesFrameAndItsLogoutLeavesIt) {
     Simulator sim(dir.path("sim"));
     ASSERT_TRUE(sim.ok()) << sim.child.err();
@@ -760,7 +760,6 @@ TEST_F(ClientExecutableTest, AFuturesLoginOpensTheFuturesFrameAndItsLogoutLeaves
         "type 135790\ntap 确定\nexpect 客户账单确认\ntap 确认\n"
         "expect 期货交易\nexpect 银期转账\nexpect 修改密码\nexpect 注销账户\nexpect ***1003\n"
         "expect 人民币余额:\nexpect 500000.00\nexpect 期货下单\n"
-        "expect “期货下单”该功能暂未开放，敬请期待\ntap 关闭\n"
         "tap 银期转账\nexpect 银行转期货\nexpect 请输入转入金额\n"
         // The alert's "确定" lies over the transfer form's: tapped by place.
         "tap 注销账户\nexpect 确认注销?\ntap-at 447 416\nwait 2\n"
