@@ -81,6 +81,13 @@ bool ZkComponentClassTable::hasClass(const std::string& className) {
     return classTable().count(className) != 0;
 }
 
+void ZkComponentClassTable::replaceCreatorForTesting(const std::string& className,
+                                                     const std::string& selector,
+                                                     ZkComponentCreator creator) {
+    if (className.empty() || selector.empty() || !creator) return;
+    classTable()[className][selector] = std::move(creator);
+}
+
 std::shared_ptr<ZkComponentFactory> ZkComponentFactory::sharedManager() {
     return instance().get();
 }

@@ -26,6 +26,9 @@ public:
     static const ZkComponentCreator* creatorOf(const std::string& className,
                                                const std::string& selector);
     static bool hasClass(const std::string& className);
+    // Puts a test's stand-in in place of the class's creator, registered or not.
+    static void replaceCreatorForTesting(const std::string& className, const std::string& selector,
+                                         ZkComponentCreator creator);
 };
 
 // A page class registers its creator with a static object of this type in its own source file:

@@ -87,15 +87,17 @@ protected:
         static std::set<std::string> mine;
         std::string key = className + "|" + selector;
         if (mine.contains(key)) return true;
-        bool added = ZkComponentClassTable::addCreator(
+        // The stand-in takes the place of a real page class too, so that the frame's tests see
+        // how the registry sets a page up rather than what the page then does.
+        ZkComponentClassTable::replaceCreatorForTesting(
             className, selector, [](const pf::Value& param) -> std::shared_ptr<pf::Object> {
                 auto page = std::make_shared<RecordingFuncPage>();
                 page->param = param;
                 lastPage() = page;
                 return page;
             });
-        if (added) mine.insert(key);
-        return added;
+        mine.insert(key);
+        return true;
     }
     static std::shared_ptr<RecordingFuncPage>& lastPage() {
         static std::shared_ptr<RecordingFuncPage> page;

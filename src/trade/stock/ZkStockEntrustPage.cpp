@@ -1,0 +1,1573 @@
+#include "trade/stock/ZkStockEntrustPage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "config/ZkConfigration.h"
+#include "config/ZkRequirementsConfig.h"
+#include "frame/ZkCodeSearchService.h"
+#include "frame/ZkComponentFactory.h"
+#include "frame/ZkMessageCenter.h"
+#include "frame/ZkViewController.h"
+#include "net/ZkNetEvent.h"
+#include "net/ZkNetworkController.h"
+#include "net/ZkNetworkManager.h"
+#include "net/ZkOrvoQueryPackets.h"
+#include "platform/base/RunLoop.h"
+#include "quote/ZkCodeInfo.h"
+#include "quote/ZkQuoteFieldPacket.h"
+#include "quote/ZkStockBasicInfo.h"
+#include "quote/ZkStockInfoDataImpl.h"
+#include "trade/frame/ZkEntrustInfo.h"
+#include "trade/frame/ZkTradeMainPage.h"
+#include "trade/packets/ZkAgreementPackets.h"
+#include "trade/packets/ZkStockOrderPackets.h"
+#include "trade/session/ZkStockAccountModel.h"
+#include "trade/session/ZkTradeConfigration.h"
+#include "trade/session/ZkUserTradeInfoModels.h"
+#include "widgets/ZkChoiceGroup.h"
+#include "widgets/ZkChoiceItem.h"
+
+namespace {
+
+const ZkComponentClassRegistrar kRegistrar(ZkStockEntrustPage::kClassName,
+                                           ZkTradeFuncPageMaker::kInitSelector,
+                                           &ZkStockEntrustPage::createPage);
+
+ZkStockEntrustPage::AgreementPresenter& agreementPresenter() {
+    static ZkStockEntrustPage::AgreementPresenter presenter;
+    return presenter;
+}
+
+constexpr const char* kDigits = "0123456789";
+constexpr uint32_t kOrderPlacedMessage = 4005;
+
+std::string text(const ZkText& t) {
+    return t.value_or("");
+}
+
+bool failedCode(const std::string& code) {
+    return !code.empty() && code != "0";
+}
+
+std::vector<std::string> split(const std::string& s, char sep) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (true) {
+        size_t at = s.find(sep, start);
+        parts.push_back(s.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos) break;
+        start = at + 1;
+    }
+    return parts;
+}
+
+// The account of an account-field text: the part after "-", or the whole text without one.
+std::optional<std::string> accountOfKey(const std::string& key) {
+    auto parts = split(key, '-');
+    if (parts.size() == 2) return parts[1];
+    if (parts.size() == 1) return parts[0];
+    return std::nullopt;
+}
+
+// The leading integer of a text ("--" and "" give 0).
+int64_t leadingInteger(const std::string& s) {
+    return std::strtoll(s.c_str(), nullptr, 10);
+}
+
+double valueOf(const std::string& s) {
+    return std::strtod(s.c_str(), nullptr);
+}
+
+std::string fixed(double value, int decimals) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals < 0 ? 2 : decimals, value);
+    return buffer;
+}
+
+std::string amountText(float value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.2f", static_cast<double>(value));
+    return buffer;
+}
+
+std::string resultLine(const std::string& seat, float amount) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.2f", static_cast<double>(amount));
+    return "席位号：" + seat + "\n卖出数量:" + buffer;
+}
+
+bool configIsTrue(const char* key) {
+    auto value = ZkConfigration::readConfigTextWithKey(key);
+    return value && *value == "true";
+}
+
+std::shared_ptr<ZkUserTradeInfoModels> session() {
+    return ZkTradeConfigration::sharedManager()->usermodels();
+}
+
+void showAlert(const std::string& title, const std::string& message,
+               std::weak_ptr<pf::AlertViewDelegate> delegate, const std::string& first,
+               const std::vector<std::string>& others, int tag) {
+    auto alert = pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
+        title, message, std::move(delegate), first, others);
+    alert->setTag(tag);
+    alert->show();
+}
+
+}  // namespace
+
+// --- Construction --------------------------------------------------------------------------------
+
+ZkStockEntrustPage::ZkStockEntrustPage(const pf::Rect& frame) : ZkViewPage(frame) {}
+
+ZkStockEntrustPage::~ZkStockEntrustPage() {
+    ZkNetworkController::removeNetworkListener(static_cast<const ZkNetworkListener*>(this));
+}
+
+std::shared_ptr<ZkStockEntrustPage> ZkStockEntrustPage::initWithFrame(const pf::Rect& frame) {
+    auto page = std::make_shared<ZkStockEntrustPage>(frame);
+    page->build();
+    return page;
+}
+
+std::shared_ptr<pf::Object> ZkStockEntrustPage::createPage(const pf::Value&) {
+    return std::static_pointer_cast<pf::View>(initWithFrame(ZkTradeFuncPageMaker::detailFrame()));
+}
+
+namespace {
+
+// The page's alerts tell the page through this, while it lives.
+class EntrustAlertRelay : public pf::AlertViewDelegate {
+public:
+    explicit EntrustAlertRelay(std::weak_ptr<ZkStockEntrustPage*> page) : page_(std::move(page)) {}
+    void willPresentAlertView(pf::AlertView& alert) override {
+        if (auto page = page_.lock()) (*page)->willPresentAlertView(alert);
+    }
+    void alertView_clickedButtonAtIndex(pf::AlertView& alert, int buttonIndex) override {
+        if (auto page = page_.lock()) (*page)->alertView_clickedButtonAtIndex(alert, buttonIndex);
+    }
+
+private:
+    std::weak_ptr<ZkStockEntrustPage*> page_;
+};
+
+}  // namespace
+
+void ZkStockEntrustPage::build() {
+    alive_ = std::make_shared<ZkStockEntrustPage*>(this);
+    alertDelegate_ = std::make_shared<EntrustAlertRelay>(alive_);
+    initTopView();
+    initBottomLeftView();
+    initBottomMiddleView();
+    initBottomRightView();
+    _initAccountPicker();
+    initVariable();
+    _layoutItems();
+    focus(_codeField);
+}
+
+template <class T>
+std::weak_ptr<T> ZkStockEntrustPage::weakAs() {
+    return std::dynamic_pointer_cast<T>(static_cast<pf::View*>(this)->shared_from_this());
+}
+
+void ZkStockEntrustPage::initTopView() {
+    _positionPane = pf::View::withFrame({0, 0, 744, 255});
+    _positionPane->setBackgroundColor(pf::Color::clear());
+    addSubview(_positionPane);
+}
+
+void ZkStockEntrustPage::initBottomLeftView() {
+    _tradeInfoCtrller = ZkStockTradeInfoViewCtrller::initWithCode_AndType(std::string(), 1);
+    _tradeInfoCtrller->setDelegate(weakAs<ZkStockTradeInfoDelegate>());
+    addSubview(_tradeInfoCtrller->view());
+}
+
+std::shared_ptr<pf::Label> ZkStockEntrustPage::_generateHintLabel(const std::string& title) {
+    auto label = pf::Label::withFrame({});
+    label->setText(title);
+    label->setFont(ZkConfigration::systemFontOfSize(14));
+    label->setBackgroundColor(pf::Color::clear());
+    _bottomMiddleView->addSubview(label);
+    return label;
+}
+
+std::shared_ptr<pf::TextField> ZkStockEntrustPage::_generateTextField(
+    const std::string& placeholder) {
+    auto field = pf::TextField::withFrame({});
+    field->setFont(pf::Font::systemFontOfSize(14));
+    field->setContentVerticalAlignment(pf::ControlContentVerticalAlignment::Center);
+    field->setBorderStyle(pf::TextBorderStyle::RoundedRect);
+    field->setClearButtonMode(pf::TextFieldViewMode::WhileEditing);
+    field->setPlaceholder(placeholder);
+    field->setDelegate(weakAs<pf::TextFieldDelegate>());
+    // Input comes from the page's keypad only.
+    field->setInputView(pf::View::withFrame({}));
+    _bottomMiddleView->addSubview(field);
+    return field;
+}
+
+std::shared_ptr<pf::Button> ZkStockEntrustPage::_generatePriceButton(int tag,
+                                                                     const std::string& title,
+                                                                     const std::string& image) {
+    auto button = pf::Button::buttonWithType(pf::ButtonType::Custom);
+    button->setTag(tag);
+    button->setTitle_forState(title, pf::ControlStateNormal);
+    button->setTitleColor_forState(pf::Color::white(1), pf::ControlStateNormal);
+    button->titleLabel()->setFont(ZkConfigration::systemFontOfSize(14));
+    button->setBackgroundImage_forState(ZkConfigration::getImgFile(image), pf::ControlStateNormal);
+    std::weak_ptr<ZkStockEntrustPage*> alive = alive_;
+    button->addTarget_action_forControlEvents(
+        alive_,
+        [alive](pf::Control& sender, const pf::TouchEvent*) {
+            if (auto self = alive.lock()) (*self)->priceAdjustPressed(sender);
+        },
+        pf::ControlEventTouchUpInside);
+    _bottomMiddleView->addSubview(button);
+    return button;
+}
+
+void ZkStockEntrustPage::initBottomMiddleView() {
+    _bottomMiddleBackgroundView = pf::ImageView::withFrame({});
+    addSubview(_bottomMiddleBackgroundView);
+    _bottomMiddleView = pf::ScrollView::withFrame({});
+    _bottomMiddleView->setBackgroundColor(pf::Color::clear());
+    addSubview(_bottomMiddleView);
+    std::weak_ptr<ZkStockEntrustPage*> alive = alive_;
+    auto onTap = [&](const std::shared_ptr<pf::Button>& button, auto fn) {
+        button->addTarget_action_forControlEvents(
+            alive_,
+            [alive, fn](pf::Control& sender, const pf::TouchEvent*) {
+                if (auto self = alive.lock()) fn(**self, sender);
+            },
+            pf::ControlEventTouchUpInside);
+    };
+
+    _accountHint = _generateHintLabel("股东账号");
+    _accountField = _generateTextField("");
+    _accountButton = pf::Button::buttonWithType(pf::ButtonType::Custom);
+    _accountButton->setBackgroundImage_forState(ZkConfigration::getImgFile("trade/drop_down_box2"),
+                                                pf::ControlStateNormal);
+    _accountButton->setBackgroundImage_forState(
+        ZkConfigration::getImgFile("trade/drop_down_box2_highlighted"),
+        pf::ControlStateHighlighted);
+    _accountField->addSubview(_accountButton);
+    onTap(_accountButton, [](ZkStockEntrustPage& p, pf::Control&) { p._showAccountPickerView(); });
+
+    _codeHint = _generateHintLabel("证券代码");
+    _codeField = _generateTextField("请输入证券代码");
+    _codeField->addTarget_action_forControlEvents(
+        alive_,
+        [alive](pf::Control& sender, const pf::TouchEvent*) {
+            auto self = alive.lock();
+            if (!self || !(*self)->_codeHandlingAttached) return;
+            (*self)->textChangedOfTextField(static_cast<pf::TextField&>(sender));
+        },
+        pf::ControlEventEditingChanged);
+
+    _nameHint = _generateHintLabel("证券名称");
+    _nameLabel = _generateHintLabel("");
+    _nameLabel->setTextAlignment(pf::TextAlignment::Left);
+
+    _priceHint = _generateHintLabel("委托价格");
+    _priceField = _generateTextField("请输入委托价格");
+
+    _valueButton1 = _generatePriceButton(1100, "+1", "trade/pic_add");
+    _valueButton01 = _generatePriceButton(1101, "+0.1", "trade/pic_add");
+    _valueButton001 = _generatePriceButton(1102, "+0.01", "trade/pic_add");
+    _valueButton_1 = _generatePriceButton(1103, "-1", "trade/pic_reduce");
+    _valueButton_01 = _generatePriceButton(1104, "-0.1", "trade/pic_reduce");
+    _valueButton_001 = _generatePriceButton(1105, "-0.01", "trade/pic_reduce");
+
+    _availableHint = _generateHintLabel(_type == 1 ? "可卖数量" : "可买数量");
+    _availableLabel = _generateHintLabel("--");
+    _availableLabel->setTextAlignment(pf::TextAlignment::Left);
+    _availableLabel->setAdjustsFontSizeToFitWidth(true);
+
+    auto tradeButton = [&](const std::string& title, int tag) {
+        auto button = pf::Button::buttonWithType(pf::ButtonType::Custom);
+        button->setTag(tag);
+        button->setTitle_forState(title, pf::ControlStateNormal);
+        button->setBackgroundImage_forState(ZkConfigration::getImgFile("trade/btn_e"),
+                                            pf::ControlStateNormal);
+        button->titleLabel()->setFont(pf::Font::systemFontOfSize(15));
+        button->setTitleColor_forState(ZkConfigration::uiColorOfCSS_forKey("tradebtnf", "fc"),
+                                       pf::ControlStateNormal);
+        _bottomMiddleView->addSubview(button);
+        return button;
+    };
+    _buttonRefresh = tradeButton("刷新", 0);
+    onTap(_buttonRefresh, [](ZkStockEntrustPage& p, pf::Control& s) { p.updatePressed(&s); });
+
+    _volumeHint = _generateHintLabel("委托数量");
+    _volumeField = _generateTextField("请输入委托数量");
+    _volumeField->setAdjustsFontSizeToFitWidth(true);
+    _volumeField->setMinimumFontSize(8);
+
+    auto fraction = [&](int tag) {
+        char title[32];
+        std::snprintf(title, sizeof title, "1/%d仓", tag);
+        auto button = tradeButton(tag == 1 ? std::string("全仓") : std::string(title), tag);
+        onTap(button, [](ZkStockEntrustPage& p, pf::Control& s) { p.avlVolumeAdjustPressed(s); });
+        return button;
+    };
+    _button1_2 = fraction(2);
+    _button1_3 = fraction(3);
+    _button1_4 = fraction(4);
+    _button1_1 = fraction(1);
+
+    _confirmButton = pf::Button::buttonWithType(pf::ButtonType::Custom);
+    _confirmButton->titleLabel()->setFont(ZkConfigration::systemFontOfSize(16));
+    _confirmButton->setTitleColor_forState(pf::Color::white(1), pf::ControlStateNormal);
+    addSubview(_confirmButton);
+    onTap(_confirmButton, [](ZkStockEntrustPage& p, pf::Control&) { p.confirmPressed(); });
+    _resetButton = pf::Button::buttonWithType(pf::ButtonType::Custom);
+    _resetButton->titleLabel()->setFont(ZkConfigration::systemFontOfSize(16));
+    _resetButton->setTitle_forState("重置", pf::ControlStateNormal);
+    _resetButton->setTitleColor_forState(pf::Color::black(), pf::ControlStateNormal);
+    _resetButton->setBackgroundImage_forState(ZkConfigration::getImgFile("trade/btn_reset"),
+                                              pf::ControlStateNormal);
+    addSubview(_resetButton);
+    onTap(_resetButton, [](ZkStockEntrustPage& p, pf::Control&) { p._resetButtonPressed(); });
+    applyDirection();
+
+    _searchView = ZkTradeSearchView::initWithFrame({});
+    _searchView->setSearchType(4);
+    _searchView->setDelegate(weakAs<ZkTradeSearchDelegate>());
+    _searchView->setHidden(true);
+    _bottomMiddleView->addSubview(_searchView);
+}
+
+void ZkStockEntrustPage::initBottomRightView() {
+    _keyboardView =
+        ZkTradeQwertyKeyBoardView::initWithDelegate(weakAs<ZkTradeQwertyKeyboardDelegate>());
+    addSubview(_keyboardView);
+}
+
+void ZkStockEntrustPage::_initAccountPicker() {
+    _accountPicker = ZkDataPicker::init();
+    _accountPicker->setCaption("请选择");
+    _accountPicker->setDelegate(weakAs<ZkDataPickerDelegate>());
+}
+
+void ZkStockEntrustPage::initVariable() {
+    _leaveCodeInput = _leavePriceInput = _leaveVolumeInput = false;
+    _reqPrice = true;
+    _hand = 100;
+    _price.reset();
+    _stockInfo = std::make_shared<ZkSearchCodeInfo>();
+    _seatNoModelArray.clear();
+    _alertArray.clear();
+    _entrustArray.clear();
+    _remainVolume = 0;
+}
+
+// --- Layout --------------------------------------------------------------------------------------
+
+void ZkStockEntrustPage::setFrame(const pf::Rect& frame) {
+    ZkViewPage::setFrame(frame);
+    if (_bottomMiddleView) _layoutItems();
+}
+
+void ZkStockEntrustPage::_layoutItems() {
+    setTopFrame({20, 10, 704, 245});
+    setBottomLeftFrame({20, 265, 190, 328});
+    setBottomMiddleFrame({220, 265, 270, 328});
+    setBottomRightFrame({500, 265, 224, 328});
+}
+
+void ZkStockEntrustPage::setTopFrame(const pf::Rect& frame) {
+    _positionPane->setFrame(frame);
+}
+
+void ZkStockEntrustPage::setBottomLeftFrame(const pf::Rect& frame) {
+    _tradeInfoCtrller->setFrame(frame);
+}
+
+void ZkStockEntrustPage::setBottomRightFrame(const pf::Rect& frame) {
+    _keyboardView->setFrame(frame);
+}
+
+void ZkStockEntrustPage::setBottomMiddleFrame(const pf::Rect& frame) {
+    const double x = frame.origin.x, y = frame.origin.y;
+    const int w = static_cast<int>(frame.size.width), h = static_cast<int>(frame.size.height);
+    const double fieldWidth = w - 85;
+    auto row = [&](const std::shared_ptr<pf::Label>& hint, const std::shared_ptr<pf::View>& field,
+                   double top) {
+        hint->setFrame({10, top, 60, 30});
+        field->setFrame({75, top, fieldWidth, 30});
+    };
+    row(_accountHint, _accountField, 5);
+    row(_codeHint, _codeField, 45);
+    row(_nameHint, _nameLabel, 85);
+    row(_priceHint, _priceField, 125);
+    const int g = (w - 278) / 7;
+    const std::shared_ptr<pf::Button> steps[] = {_valueButton_1,  _valueButton_01, _valueButton_001,
+                                                 _valueButton001, _valueButton01,  _valueButton1};
+    for (int i = 0; i < 6; ++i) steps[i]->setFrame({10.0 + g + i * (43 + g), 165, 43, 36});
+    _availableHint->setFrame({10, 201, 60, 30});
+    _availableLabel->setFrame({75, 201, static_cast<double>(w - 130), 30});
+    _buttonRefresh->setFrame({static_cast<double>(w - 72), 201, 62, 32});
+    row(_volumeHint, _volumeField, 241);
+    const int hg = (w - 268) / 5;
+    const std::shared_ptr<pf::Button> fractions[] = {_button1_2, _button1_3, _button1_4,
+                                                     _button1_1};
+    for (int i = 0; i < 4; ++i) fractions[i]->setFrame({10.0 + hg + i * (62 + hg), 281, 62, 32});
+    _accountButton->setFrame({fieldWidth - 30, 0, 30, 29});
+    _searchView->setFrame({75, _codeField->frame().origin.y + 30, fieldWidth, 100});
+    const double contentHeight = 323;
+    _bottomMiddleView->setContentSize({static_cast<double>(w), contentHeight});
+    _bottomMiddleBackgroundView->setFrame({x, y, static_cast<double>(w), 287});
+    if (contentHeight > 287) {
+        _bottomMiddleBackgroundView->setImage(ZkConfigration::getImgFile("trade/jiaoyi_formbg"));
+        _bottomMiddleView->setFrame({x, y + 7, static_cast<double>(w), 273});
+    } else {
+        _bottomMiddleBackgroundView->setImage(
+            ZkConfigration::getImgFile("trade/jiaoyi_formoverbg"));
+        _bottomMiddleView->setFrame({x, y, static_cast<double>(w), 287});
+    }
+    const int d = (w - 230) / 3;
+    const double buttonY = y + 287 + (h - 325) / 2;
+    _confirmButton->setFrame({x + d, buttonY, 115, 38});
+    _resetButton->setFrame({x + 2 * d + 115, buttonY, 115, 38});
+}
+
+std::shared_ptr<pf::Button> ZkStockEntrustPage::fractionButton(int tag) const {
+    for (const auto& b : {_button1_1, _button1_2, _button1_3, _button1_4})
+        if (b->tag() == tag) return b;
+    return nullptr;
+}
+
+std::shared_ptr<pf::Button> ZkStockEntrustPage::priceStepButton(int tag) const {
+    for (const auto& b : {_valueButton1, _valueButton01, _valueButton001, _valueButton_1,
+                          _valueButton_01, _valueButton_001})
+        if (b->tag() == tag) return b;
+    return nullptr;
+}
+
+// --- Configuration -------------------------------------------------------------------------------
+
+void ZkStockEntrustPage::applyDirection() {
+    const bool sell = _type == 1;
+    _availableHint->setText(sell ? "可卖数量" : "可买数量");
+    _confirmButton->setTitle_forState(sell ? "卖出" : "买入", pf::ControlStateNormal);
+    _confirmButton->setBackgroundImage_forState(
+        ZkConfigration::getImgFile(sell ? "trade/btn_sale" : "trade/btn_buy"),
+        pf::ControlStateNormal);
+}
+
+void ZkStockEntrustPage::setEntrustType(int32_t type) {
+    if (type < 0 || type > 3) return;
+    _type = type % 2;
+    applyDirection();
+}
+
+void ZkStockEntrustPage::setEntrustInfo(const std::shared_ptr<ZkEntrustInfo>& info) {
+    if (!info || !info->code() || info->code()->getCode().empty()) return;
+    focus(_volumeField);
+    _codeField->setText(info->code()->getCode());
+    searchStockCodeInfoEx(_codeField->text());
+    if (valueOf(info->price()) > 0) {
+        _priceField->setText(info->price());
+        _reqPrice = false;
+    } else {
+        _reqPrice = true;
+    }
+}
+
+void ZkStockEntrustPage::setAgreementPresenter(AgreementPresenter presenter) {
+    agreementPresenter() = std::move(presenter);
+}
+
+// --- Life cycle ----------------------------------------------------------------------------------
+
+void ZkStockEntrustPage::componentDidDisplay() {
+    _refresh();
+    _showSuitabilityPrompt();
+    auto model = session();
+    if (model && model->allStockAccountReq())
+        _refillAccountPicker();
+    else
+        sendAccountRequest();
+}
+
+void ZkStockEntrustPage::componentDidDisappear() {
+    _resetAll();
+    ZkNetworkController::removeNetworkListener(static_cast<const ZkNetworkListener*>(this));
+    awaited_.clear();
+    if (auto root = ZkViewController::sharedManager()) root->cleanModelView();
+}
+
+void ZkStockEntrustPage::_refresh() {
+    // The positions table re-queries here once it is embedded.
+}
+
+// --- Focus and typing ----------------------------------------------------------------------------
+
+void ZkStockEntrustPage::focus(const std::shared_ptr<pf::TextField>& field) {
+    if (!field) return;
+    if (_focusField && _focusField != field.get()) textFieldShouldEndEditing(*_focusField);
+    pf::TextField* before = _focusField;
+    _focusField = field.get();
+    field->becomeFirstResponder();
+    // Outside a window the field takes no focus and tells nobody; the page still does its part.
+    if (!field->isEditing() && before != field.get()) textFieldDidBeginEditing(*field);
+}
+
+bool ZkStockEntrustPage::textFieldShouldBeginEditing(pf::TextField& field) {
+    if (&field == _accountField.get()) {
+        std::weak_ptr<ZkStockEntrustPage*> alive = alive_;
+        pf::RunLoop::main().post([alive] {
+            if (auto self = alive.lock()) (*self)->_showAccountPickerView();
+        });
+        return false;
+    }
+    return true;
+}
+
+bool ZkStockEntrustPage::textFieldShouldEndEditing(pf::TextField& field) {
+    if (&field == _codeField.get() || &field == _priceField.get() || &field == _volumeField.get()) {
+        _leaveCodeInput = &field == _codeField.get();
+        _leavePriceInput = &field == _priceField.get();
+        _leaveVolumeInput = &field == _volumeField.get();
+    }
+    return true;
+}
+
+bool ZkStockEntrustPage::textFieldShouldClear(pf::TextField& field) {
+    if (&field == _codeField.get()) _searchView->setHidden(true);
+    return true;
+}
+
+void ZkStockEntrustPage::textFieldDidBeginEditing(pf::TextField& field) {
+    if (&field == _codeField.get() || &field == _priceField.get() || &field == _volumeField.get())
+        _focusField = &field;
+    if (_codeField->text().empty() || &field != _volumeField.get()) return;
+    if (_type == 0) {
+        if (leadingInteger(_volumeField->text()) > leadingInteger(_availableLabel->text()))
+            _volumeField->setText("");
+        if (_leavePriceInput) sendAvailableBuyRequest(true);
+    } else if (_type == 1) {
+        if (_leavePriceInput) sendAvailableRequest(true);
+    }
+}
+
+void ZkStockEntrustPage::textFieldDidEndEditing(pf::TextField&) {}
+
+bool ZkStockEntrustPage::textField_shouldChangeCharactersInRange_replacementString(
+    pf::TextField& field, pf::Range range, const std::string& string) {
+    if (&field == _codeField.get()) {
+        _searchView->setHidden(field.text().empty());
+        return string.empty() || std::string(kDigits).find(string[0]) != std::string::npos;
+    }
+    if (&field == _priceField.get()) {
+        const std::string& now = field.text();
+        const size_t dot = now.find('.');
+        const bool coversDot = dot != std::string::npos && range.location <= dot &&
+                               dot < range.location + range.length;
+        const std::string allowed =
+            dot == std::string::npos || coversDot ? "0123456789." : "0123456789";
+        if (!string.empty() && allowed.find(string[0]) == std::string::npos) return false;
+        // The amount follows the price the field holds once the change is made.
+        std::weak_ptr<ZkStockEntrustPage*> alive = alive_;
+        pf::RunLoop::main().post([alive] {
+            if (auto self = alive.lock())
+                (*self)->sendAvailableRequest(!(*self)->_stockInfo->exchangeType().empty());
+        });
+        return true;
+    }
+    if (&field == _volumeField.get())
+        return string.empty() || std::string(kDigits).find(string[0]) != std::string::npos;
+    return true;
+}
+
+void ZkStockEntrustPage::textChangedOfTextField(pf::TextField& field) {
+    if (&field != _codeField.get()) return;
+    _reset();
+    const std::string code = _codeField->text();
+    _searchView->setHidden(code.empty());
+    if (!code.empty())
+        _searchView->searchForString(code);
+    else
+        ZkNetworkController::removeNetworkListener(
+            static_cast<const ZkNetworkListener*>(_searchView.get()));
+    if (code.size() >= 6) focus(_priceField);
+}
+
+// --- Keypad --------------------------------------------------------------------------------------
+
+void ZkStockEntrustPage::keyVolPressed(const std::string& key) {
+    if (key.empty()) return;
+    if (_focusField == _codeField.get()) {
+        if (key == "." || _codeField->text().size() >= 6) return;
+        _codeField->setText(_codeField->text() + key);
+        textChangedOfTextField(*_codeField);
+        return;
+    }
+    if (_focusField == _volumeField.get()) {
+        const std::string& now = _volumeField->text();
+        if (key == "." || (key == "0" && now.empty()) || now.size() >= 10) return;
+        _volumeField->setText(now + key);
+        return;
+    }
+    if (_focusField != _priceField.get()) return;
+    const std::string now = _priceField->text();
+    int decimals = 2;
+    if (!_codeField->text().empty() && _codeField->text() == _stockInfo->code())
+        decimals = decimalsOfSecurity();
+    if (key == "." && now.empty()) return;
+    const size_t dot = now.find('.');
+    if (dot != std::string::npos && dot != 0) {
+        if (key == ".") return;
+        if (static_cast<int>(now.size() - dot - 1) + 1 > decimals) return;
+    }
+    if (!now.empty() && now[0] == '0') {
+        if (now == "0" && key != "0" && key != ".") {
+            _priceField->setText(key);
+            return;
+        }
+        if (key == "0" && dot == std::string::npos) return;
+    }
+    _priceField->setText(now + key);
+}
+
+void ZkStockEntrustPage::keyDelPressed() {
+    for (const auto& field : {_codeField, _volumeField, _priceField}) {
+        if (_focusField != field.get()) continue;
+        std::string now = field->text();
+        if (!now.empty()) now.pop_back();
+        field->setText(now);
+        if (field == _codeField && now.empty()) _searchView->setHidden(true);
+        return;
+    }
+}
+
+void ZkStockEntrustPage::keyEnterPressed() {
+    if (_focusField == _codeField.get())
+        focus(_priceField);
+    else if (_focusField == _priceField.get())
+        focus(_volumeField);
+    else if (_focusField == _volumeField.get())
+        _submit();
+}
+
+// --- Buttons -------------------------------------------------------------------------------------
+
+int16_t ZkStockEntrustPage::decimalsOfSecurity() const {
+    return ZkStockInfoDataImpl::sharedManager()->getFloatNumberWithCode_type(
+        _stockInfo->code(), static_cast<int16_t>(_stockInfo->type()));
+}
+
+void ZkStockEntrustPage::priceAdjustPressed(pf::Control& button) {
+    focus(_priceField);
+    float step = 0;
+    switch (button.tag()) {
+        case 1100:
+            step = 1;
+            break;
+        case 1101:
+            step = 0.1f;
+            break;
+        case 1102:
+            step = 0.01f;
+            break;
+        case 1103:
+            step = -1;
+            break;
+        case 1104:
+            step = -0.1f;
+            break;
+        case 1105:
+            step = -0.01f;
+            break;
+        default:
+            break;
+    }
+    const float price = static_cast<float>(valueOf(_priceField->text())) + step;
+    // Half a step of the last decimal keeps single-precision noise from showing.
+    if (price > 0.0005f)
+        _priceField->setText(fixed(price, decimalsOfSecurity()));
+    else
+        _priceField->setText("");
+}
+
+void ZkStockEntrustPage::avlVolumeAdjustPressed(pf::Control& button) {
+    focus(_volumeField);
+    const int64_t shown = leadingInteger(_availableLabel->text());
+    uint32_t base = shown > 0 ? static_cast<uint32_t>(shown) : 0;
+    const int tag = button.tag();
+    if (tag >= 1 && tag <= 4) base /= static_cast<uint32_t>(tag);
+    if (_type == 0) base = base / 100 * 100;
+    _volumeField->setText(base == 0 ? std::string() : std::to_string(base));
+}
+
+void ZkStockEntrustPage::updatePressed(pf::Control*) {
+    if (_codeField->text().empty()) return;
+    if (_type == 0) {
+        sendAvailableBuyRequest(true);
+    } else if (_type == 1) {
+        if (_stockInfo->exchangeType().empty())
+            searchStockCodeInfoEx(_codeField->text());
+        else
+            sendAvailableSellRequest(true);
+    }
+}
+
+void ZkStockEntrustPage::priceChange(const std::string& price) {
+    if (_type != 0 && _type != 1) return;
+    _priceField->setText(price);
+    updatePressed(nullptr);
+}
+
+void ZkStockEntrustPage::confirmPressed() {
+    _submit();
+}
+
+void ZkStockEntrustPage::_resetButtonPressed() {
+    _resetAll();
+}
+
+// --- Search and securities -----------------------------------------------------------------------
+
+void ZkStockEntrustPage::searchResultRecievedWithArray(const Results& results) {
+    if (results.size() != 1 || _codeField->text().size() != 6 || !results[0]) return;
+    updateCodeForSearchInfo(*results[0]);
+    focus(_priceField);
+    if (results[0]->exchangeType().empty() || results[0]->name().empty())
+        ZkConfigration::MessageBox(kTextNoSuchCode);
+}
+
+void ZkStockEntrustPage::userSelectedRowWithInfo(const std::shared_ptr<ZkSearchCodeInfo>& info) {
+    if (!info) return;
+    updateCodeForSearchInfo(*info);
+    focus(_priceField);
+}
+
+void ZkStockEntrustPage::updateCodeForSearchInfo(const ZkSearchCodeInfo& info) {
+    _codeHandlingAttached = false;
+    _lastErrorID = 0;
+    _searchView->setHidden(true);
+    _stockInfo->setName(info.name());
+    _stockInfo->setCode(info.code());
+    _stockInfo->setType(info.type());
+    _stockInfo->setExchangeType(info.exchangeType());
+    _codeField->setText(info.code());
+    _nameLabel->setText(info.name());
+    if (!info.exchangeType().empty()) {
+        auto model = session();
+        auto account = model ? model->accountModelWithExchangeType(info.exchangeType()) : nullptr;
+        _accountField->setText(account ? account->accountKey() : std::string());
+    }
+    _tradeInfoCtrller->updateWithStockBasicInfo(
+        ZkStockBasicInfo::initWithCode_andType(info.code(), static_cast<int16_t>(info.type())));
+    if (_type == 0 || _type == 1) {
+        if (_reqPrice)
+            stockQuoteWithCode_AndCodeType(_codeField->text(), static_cast<int16_t>(info.type()));
+        else
+            sendAvailableRequest(true);
+    }
+    _codeHandlingAttached = true;
+}
+
+void ZkStockEntrustPage::buttonClickedWithRow_atRow_keyValues(
+    const void* table, int, const std::vector<pf::Value::Dictionary>& keyValues) {
+    if (table != _positionPane.get() || keyValues.size() < 2) return;
+    auto it = keyValues[1].find("stock_code");
+    _codeField->setText(it != keyValues[1].end() && it->second.isText() ? it->second.asText()
+                                                                        : std::string());
+    _reset();
+    if (_codeField->text().size() >= 6) searchStockCodeInfoEx(_codeField->text());
+    focus(_priceField);
+    _searchView->setHidden(true);
+}
+
+// --- Account picker ------------------------------------------------------------------------------
+
+std::shared_ptr<ZkChoiceGroup> ZkStockEntrustPage::_getStockAccount() {
+    auto model = session();
+    if (!model) return nullptr;
+    auto accounts = model->allStockAccountModels();
+    if (accounts.empty()) return nullptr;
+    auto group = ZkChoiceGroup::init();
+    for (const auto& account : accounts)
+        group->addItem(
+            ZkChoiceItem::initWithCaption_value(account->accountKey(), account->stockAccount()));
+    if (_accountField->text().empty()) _accountField->setText(accounts.front()->accountKey());
+    return group;
+}
+
+void ZkStockEntrustPage::_refillAccountPicker() {
+    auto group = _getStockAccount();
+    if (!group) return;
+    _accountPicker->clearComponent();
+    _accountPicker->addGroup(group);
+}
+
+void ZkStockEntrustPage::_showAccountPickerView() {
+    const pf::Rect button = _accountButton->frame();
+    pf::Point at = _accountField->convertPoint_toView(
+        {button.origin.x, button.origin.y + button.size.height / 2}, this);
+    _accountPicker->popFromView_inView({at.x, at.y, 1, 1}, *this);
+    _setPickerFocus(_accountField->text());
+}
+
+void ZkStockEntrustPage::_setPickerFocus(const std::string& key) {
+    auto parts = split(key, '-');
+    ZkDataPicker::Items items;
+    if (parts.size() == 2)
+        items.push_back(ZkChoiceItem::initWithCaption_value(key, parts[1]));
+    else if (parts.size() == 1)
+        items.push_back(ZkChoiceItem::initWithCaption_value(key, key));
+    _accountPicker->setFocusWithItemArray(items);
+}
+
+void ZkStockEntrustPage::dataPicker_didSelectWithItems(ZkDataPicker& picker, const Items& items) {
+    if (&picker != _accountPicker.get()) return;
+    if (items.size() != picker.choiceGroupArray().size() || items.empty() || !items[0]) return;
+    _accountField->setText(items[0]->caption());
+}
+
+// --- Checks and confirmation ---------------------------------------------------------------------
+
+bool ZkStockEntrustPage::_isNumber(const std::string& s) {
+    return s.find_first_not_of("0123456789.\n") == std::string::npos;
+}
+
+bool ZkStockEntrustPage::_generateCheck() {
+    struct Check {
+        bool failed;
+        const char* message;
+        std::shared_ptr<pf::TextField> field;
+    };
+    const std::string code = _codeField->text();
+    const std::string price = _priceField->text();
+    const std::string volume = _volumeField->text();
+    const Check checks[] = {
+        {code.empty(), kTextNoCode, _codeField},
+        {price.empty(), kTextNoPrice, _priceField},
+        {!_isNumber(price), kTextBadPrice, _priceField},
+        {valueOf(price) == 0, kTextZeroPrice, _priceField},
+        {volume.empty(), kTextNoVolume, _volumeField},
+        {!_isNumber(volume), kTextBadVolume, _volumeField},
+        {leadingInteger(volume) == 0, kTextZeroVolume, _volumeField},
+    };
+    for (const Check& check : checks) {
+        if (!check.failed) continue;
+        focus(check.field);
+        ZkConfigration::MessageBox(check.message);
+        return false;
+    }
+    return true;
+}
+
+bool ZkStockEntrustPage::checkPriceInput() {
+    if (_type != 0 && _type != 1) return true;
+    const float value = static_cast<float>(valueOf(_priceField->text())) * 1000.0f;
+    const int64_t p = static_cast<int64_t>(static_cast<double>(value) + 0.01);
+    bool ok = true;
+    if (p < 1)
+        ok = false;
+    else if (_downLimitPrice < _upLimitPrice)
+        ok = _downLimitPrice <= p && p <= _upLimitPrice;
+    if (!ok) _priceField->setTextColor(pf::Color::rgba(1, 0, 0));
+    return ok;
+}
+
+void ZkStockEntrustPage::_submit() {
+    if (!_generateCheck()) return;
+    const std::string direction = _type == 0 ? "委买" : _type == 1 ? "委卖" : "";
+    const std::string account = accountOfKey(_accountField->text()).value_or("");
+    _priceWarned = !checkPriceInput();
+    const std::string warning = _priceWarned ? "\n价格不合法，\n交易可能不成功" : "";
+    const float quantity = static_cast<float>(valueOf(_volumeField->text()));
+    std::string seatNote;
+    if (_type == 1) {
+        // A known sellable amount bounds a sell whatever the seat setting: a larger one could
+        // only be refused by the counter, or sold in part over the seats.
+        if (_availableVolume != 0 && quantity > _availableVolume) {
+            showAlert("提示", kTextShortSell, {}, "确定", {"取消"}, 0);
+            return;
+        }
+        if (_seatNoModelArray.size() >= 2) seatNote = kTextSplitNote;
+    }
+    _remainVolume = quantity;
+    _alertArray.clear();
+    _entrustArray.clear();
+    _boardConfirmed = false;
+    // A split sell sends at most one packet per seat holding the security; any other order one.
+    _packetsLeft = _type == 1 && _seatNoModelArray.size() >= 2
+                       ? static_cast<int32_t>(_seatNoModelArray.size())
+                       : 1;
+    const std::string message = "股东账号:" + account + "\n证券代码:" + _codeField->text() +
+                                "\n证券名称:" + _nameLabel->text() +
+                                "\n委托价格:" + _priceField->text() +
+                                "\n委托数量:" + _volumeField->text() + "\n买卖方向:" + direction +
+                                warning + "\n" + seatNote;
+    showAlert("交易确认", message, std::weak_ptr<pf::AlertViewDelegate>(alertDelegate_), "确定",
+              {"取消"}, kTagConfirm);
+}
+
+void ZkStockEntrustPage::willPresentAlertView(pf::AlertView& alert) {
+    const int tag = alert.tag();
+    if (tag != kTagConfirm && tag != kTagDelist && tag != kTagRisk) return;
+    alert.titleLabel()->setFont(ZkConfigration::systemFontOfSize(20));
+    auto message = alert.messageLabel();
+    pf::Rect frame = message->frame();
+    frame.size.width -= 14 - frame.origin.x;
+    frame.origin.x = 14;
+    message->setFrame(frame);
+    message->setTextAlignment(pf::TextAlignment::Left);
+    message->setFont(ZkConfigration::systemFontOfSize(16));
+}
+
+// --- Order path ----------------------------------------------------------------------------------
+
+void ZkStockEntrustPage::alertView_clickedButtonAtIndex(pf::AlertView& alert, int buttonIndex) {
+    _lastErrorID = 0;
+    if (buttonIndex != 0) return;
+    auto model = session();
+    auto accountOf = [&]() -> std::shared_ptr<ZkStockAccountModel> {
+        if (!model || _stockInfo->exchangeType().empty()) return nullptr;
+        return model->accountModelWithExchangeType(_stockInfo->exchangeType());
+    };
+    switch (alert.tag()) {
+        case kTagConfirm:
+            if (_type == 0 && (stockPlate_ == "Z" || stockPlate_ == "S") &&
+                ZkRequirementsConfig::checkFunctionAddedWithId(kFuncDelist)) {
+                if (stockPlate_ == "Z" && configIsTrue(kKeyEnableDelist)) {
+                    showAlert("退市股票信息",
+                              "股票代码:" + _stockInfo->code() +
+                                  "\r股票名称:" + _stockInfo->name() +
+                                  "\r最后交易日:" + delistDate_ + "\r" + warningInfo_,
+                              std::weak_ptr<pf::AlertViewDelegate>(alertDelegate_), "确定",
+                              {"取消"}, kTagDelist);
+                } else if (stockPlate_ == "Z") {
+                    showAlert("交易提示", kTextDelistForbidden, {}, "确定", {}, 0);
+                    finishOrder();
+                } else {
+                    showAlert("风险警示股票通知",
+                              "股票代码:" + _stockInfo->code() +
+                                  "\r股票名称:" + _stockInfo->name() + "\r" + warningInfo_,
+                              std::weak_ptr<pf::AlertViewDelegate>(alertDelegate_), "确定",
+                              {"取消"}, kTagRisk);
+                }
+                return;
+            }
+            _finallyEntrust();
+            return;
+        case kTagSuitability: {
+            auto root = ZkViewController::sharedManager();
+            if (!root) return;
+            auto it = root->componentsDic().find(ZkNetworkController::kTargetComponentId);
+            if (it == root->componentsDic().end()) return;
+            if (auto frame = std::dynamic_pointer_cast<ZkTradeMainPage>(it->second))
+                frame->switchToTabType(8);
+            return;
+        }
+        case kTagDelist:
+        case kTagRisk: {
+            _boardConfirmed = true;
+            auto account = accountOf();
+            const std::string status = !account ? std::string()
+                                       : alert.tag() == kTagDelist
+                                           ? text(account->delistAgreementStatus())
+                                           : text(account->riskAgreementStatus());
+            if (status == "N")
+                _displayAgreementWithTag(alert.tag());
+            else
+                _finallyEntrust();
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+void ZkStockEntrustPage::_displayAgreementWithTag(int tag) {
+    if (agreementPresenter()) {
+        agreementPresenter()(*this, tag);
+        return;
+    }
+    // Until the agreement view is there, the agreement is asked for in a plain alert.
+    auto alert = pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
+        tag == kTagDelist ? "退市整理板风险揭示书" : "风险警示板风险揭示书",
+        "请阅读并确认风险揭示书后继续委托。", {}, "确认", {"取消"});
+    std::weak_ptr<ZkStockEntrustPage*> alive = alive_;
+    auto buttons = alert->buttons();
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        buttons[i]->addTarget_action_forControlEvents(
+            alive_,
+            [alive, tag, i](pf::Control&, const pf::TouchEvent*) {
+                auto self = alive.lock();
+                if (!self) return;
+                if (i == 0)
+                    (*self)->onButtonConfirm(tag);
+                else
+                    (*self)->onButtonCancel(tag);
+            },
+            pf::ControlEventTouchUpInside);
+    }
+    alert->show();
+}
+
+void ZkStockEntrustPage::onButtonConfirm(int tag) {
+    if (tag == kTagDelist)
+        sendDelistingSubscribe();
+    else if (tag == kTagRisk)
+        sendSecuRiskSubscribe();
+}
+
+void ZkStockEntrustPage::onButtonCancel(int) {
+    finishOrder();
+}
+
+void ZkStockEntrustPage::_finallyEntrust() {
+    sendEntrustRequest();
+    focus(_codeField);
+}
+
+// --- Resets --------------------------------------------------------------------------------------
+
+void ZkStockEntrustPage::_reset() {
+    _nameLabel->setText("");
+    _priceField->setText("");
+    _priceField->setTextColor(pf::Color::black());
+    _availableLabel->setText("");
+    _volumeField->setText("");
+    _stockInfo->setCode("");
+    _stockInfo->setName("");
+    _stockInfo->setType(0);
+    _stockInfo->setExchangeType("");
+    _availableVolume = 0;
+    _reqPrice = true;
+    // Nothing learnt about the earlier security may reach an order for the next one: its board,
+    // warnings, limits, lot, price and per-seat positions go, and answers still awaited for it
+    // are dropped.
+    eligRiskMatchFlag_.clear();
+    stockPlate_.clear();
+    delistDate_.clear();
+    warningInfo_.clear();
+    _upLimitPrice = _downLimitPrice = 0;
+    _hand = 100;
+    _price.reset();
+    _seatNoModelArray.clear();
+    dropSecurityAnswers();
+    _tradeInfoCtrller->updateWithStockBasicInfo(nullptr);
+}
+
+void ZkStockEntrustPage::_resetAll() {
+    _reset();
+    _codeField->setText("");
+    _accountField->setText("");
+    focus(_codeField);
+    _refillAccountPicker();
+}
+
+// --- Requests ------------------------------------------------------------------------------------
+
+ZkStockEntrustPage::Kind ZkStockEntrustPage::kindOfSender(int32_t senderId) {
+    switch (senderId) {
+        case kSenderAccount:
+            return Kind::Account;
+        case kSenderBuyable:
+        case kSenderBuyableSilent:
+            return Kind::Buyable;
+        case kSenderSellable:
+        case kSenderSellableSilent:
+            return Kind::Sellable;
+        case kSenderSeats:
+        case kSenderSeatsSilent:
+            return Kind::Seats;
+        case kSenderEntrust:
+            return Kind::Entrust;
+        case kSenderCodeLookup:
+            return Kind::Lookup;
+        case kSenderPrice:
+            return Kind::Price;
+        default:
+            return Kind::Sign;
+    }
+}
+
+void ZkStockEntrustPage::dropSecurityAnswers() {
+    for (Kind kind : {Kind::Buyable, Kind::Sellable, Kind::Seats, Kind::Lookup, Kind::Price})
+        awaited_.erase(kind);
+}
+
+bool ZkStockEntrustPage::sendWithSender(const std::shared_ptr<ZkNetEvent>& event,
+                                        int32_t senderId) {
+    if (!event) return false;
+    event->setSenderId(senderId);
+    awaited_[kindOfSender(senderId)] = Awaited{event->getEventID(), senderId};
+    if (sendRequest_Delegate(event)) return true;
+    awaited_.erase(kindOfSender(senderId));
+    return false;
+}
+
+template <class Packet>
+static std::shared_ptr<Packet> stampedPacket() {
+    auto packet = Packet::init();
+    if (auto model = session()) model->setLoginInfoToPacket(*packet);
+    return packet;
+}
+
+std::optional<std::string> ZkStockEntrustPage::stockAccountOfForm() const {
+    if (auto account = accountOfKey(_accountField->text())) return account;
+    auto model = session();
+    if (!model || _stockInfo->exchangeType().empty()) return std::nullopt;
+    return model->stockAccountWithExchangeType(_stockInfo->exchangeType());
+}
+
+std::string ZkStockEntrustPage::amountExchangeType() const {
+    return _exchangeType.empty() ? _stockInfo->exchangeType() : _exchangeType;
+}
+
+void ZkStockEntrustPage::sendAccountRequest() {
+    sendWithSender(ZkTradeConfigration::sharedManager()->netEventOfStockAccountRequest(),
+                   kSenderAccount);
+}
+
+void ZkStockEntrustPage::searchStockCodeInfoEx(const std::string& code) {
+    auto query = ZkOrvoStockExQuery::init();
+    query->setCode(code);
+    query->setType(0);
+    query->setCount(1);
+    sendWithSender(ZkNetEvent::initWithPacketObject(query.get()), kSenderCodeLookup);
+}
+
+void ZkStockEntrustPage::stockQuoteWithCode_AndCodeType(const std::string& code, int16_t type) {
+    auto packet = ZkQuoteFieldPacket::init();
+    packet->addReqData(ZkCodeInfo::initWithCode_AndType(code, type));
+    if (_type == 0) packet->addReqField(62);
+    if (_type == 1) packet->addReqField(52);
+    for (int32_t field : {49, 2, 4, 5, 72}) packet->addReqField(field);
+    sendWithSender(ZkNetEvent::initWithPacketObject(packet.get()), kSenderPrice);
+}
+
+void ZkStockEntrustPage::sendAvailableRequest(bool report) {
+    if (_type == 0 || _type == 2)
+        sendAvailableBuyRequest(report);
+    else if (_type == 1 || _type == 3) {
+        if (configIsTrue(kKeyMoreSeat))
+            sendAvailableSellRequestFor403(report);
+        else
+            sendAvailableSellRequest(report);
+    }
+}
+
+void ZkStockEntrustPage::sendAvailableBuyRequest(bool report) {
+    _availableVolume = 0;
+    if (valueOf(_priceField->text()) < 0.001) return;
+    auto packet = stampedPacket<ZkEntrustPricePacket>();
+    packet->setEntrustProp(std::string("0"));
+    packet->setEntrustPrice(_priceField->text());
+    auto model = session();
+    if (ZkRequirementsConfig::checkFunctionAddedWithId(kFuncSuitability) && model &&
+        !model->corpRiskLevel().value_or("").empty())
+        packet->setCorpRiskLevel(model->corpRiskLevel());
+    packet->setExchangeType(amountExchangeType());
+    if (auto account = stockAccountOfForm()) packet->setStockAccount(*account);
+    packet->setStockCode(_codeField->text());
+    sendWithSender(ZkNetEvent::initWithPacketObject(packet.get()),
+                   report ? kSenderBuyable : kSenderBuyableSilent);
+}
+
+void ZkStockEntrustPage::sendAvailableSellRequest(bool report) {
+    _availableVolume = 0;
+    auto packet = stampedPacket<ZkEntrustStockPacket>();
+    packet->setExchangeType(amountExchangeType());
+    if (auto account = stockAccountOfForm()) packet->setStockAccount(*account);
+    packet->setEntrustProp(std::string("0"));
+    packet->setStockCode(_codeField->text());
+    packet->setEntrustPrice(_price && !_price->empty() ? *_price : std::string("1"));
+    sendWithSender(ZkNetEvent::initWithPacketObject(packet.get()),
+                   report ? kSenderSellable : kSenderSellableSilent);
+}
+
+void ZkStockEntrustPage::sendAvailableSellRequestFor403(bool report) {
+    _availableVolume = 0;
+    auto packet = stampedPacket<ZkStockPositionQuery>();
+    packet->setExchangeType(amountExchangeType());
+    if (auto account = stockAccountOfForm()) packet->setStockAccount(*account);
+    packet->setStockCode(_codeField->text());
+    sendWithSender(ZkNetEvent::initWithPacketObject(packet.get()),
+                   report ? kSenderSeats : kSenderSeatsSilent);
+}
+
+std::string ZkStockEntrustPage::ownSeat() const {
+    auto model = session();
+    auto account = stockAccountOfForm();
+    if (!model || !account) return {};
+    // The session keys its accounts by exchange and account; the first one of the bare account
+    // number is the account's own (main) seat.
+    for (const auto& own : model->allStockAccountModels())
+        if (own && own->stockAccount() == *account) return text(own->seatNo());
+    return {};
+}
+
+void ZkStockEntrustPage::sendEntrustRequest() {
+    if (_packetsLeft <= 0) {
+        // Every seat has had its packet: what is left is not sent, and what was placed stands.
+        finishOrder();
+        return;
+    }
+    auto packet = stampedPacket<ZkEntrustConfirmPacket>();
+    packet->setStockAccount(stockAccountOfForm().value_or(""));
+    if (!_stockInfo->exchangeType().empty()) packet->setExchangeType(_stockInfo->exchangeType());
+    packet->setEntrustProp(std::string("0"));
+    packet->setStockCode(_codeField->text());
+    packet->setEntrustPrice(_priceField->text());
+    // The flag says whether the user confirmed the special-board warning for this order.
+    if (ZkRequirementsConfig::checkFunctionAddedWithId(kFuncDelist))
+        packet->setConfirmFlag(std::string(_boardConfirmed ? "1" : "0"));
+    if (_type == 0 || _type == 2) {
+        packet->setEntrustBs(std::string("1"));
+        packet->setEntrustAmount(_volumeField->text());
+        _remainVolume = 0;
+    } else if (_type == 1 || _type == 3) {
+        packet->setEntrustBs(std::string("2"));
+        const std::string own = ownSeat();
+        bool placed = false;
+        if (_seatNoModelArray.empty()) {
+            packet->setEntrustAmount(_volumeField->text());
+            _remainVolume = 0;
+            placed = true;
+        } else if (_seatNoModelArray.size() >= 2) {
+            for (auto it = _seatNoModelArray.begin(); it != _seatNoModelArray.end(); ++it) {
+                const auto& seat = *it;
+                const std::string seatNo = text(seat->seatNo());
+                if (seatNo == own || seat->enableAmout() <= 0) continue;
+                packet->setSeatNo(seatNo);
+                if (seat->enableAmout() >= _remainVolume) {
+                    packet->setEntrustAmount(amountText(_remainVolume));
+                    _alertArray.push_back(resultLine(seatNo, _remainVolume));
+                    _remainVolume = 0;
+                } else {
+                    packet->setEntrustAmount(amountText(seat->enableAmout()));
+                    _remainVolume -= seat->enableAmout();
+                    _alertArray.push_back(resultLine(seatNo, seat->enableAmout()));
+                    _seatNoModelArray.erase(it);
+                }
+                placed = true;
+                break;
+            }
+        }
+        if (!placed) {
+            // One seat left, or none but the account's own holds any: the rest goes to the
+            // account's own seat, without seat_no.
+            packet->setEntrustAmount(amountText(_remainVolume));
+            _alertArray.push_back(resultLine(own, _remainVolume));
+            _remainVolume = 0;
+        }
+    }
+    if (ZkRequirementsConfig::checkFunctionAddedWithId(kFuncSuitability) &&
+        !eligRiskMatchFlag_.empty())
+        packet->setEligRiskmatchFlag(eligRiskMatchFlag_);
+    --_packetsLeft;
+    if (!sendWithSender(ZkNetEvent::initWithPacketObject(packet.get()), kSenderEntrust)) {
+        showOrderOutcome(
+            _entrustArray.empty() ? std::string("委托未能发出，请检查网络连接")
+                                  : "委托未能全部发出，已提交的委托编号：" +
+                                        [&] {
+                                            std::string s;
+                                            for (const auto& n : _entrustArray) s += n + " ";
+                                            return s;
+                                        }(),
+            "提示");
+        finishOrder();
+    }
+}
+
+void ZkStockEntrustPage::sendDelistingSubscribe() {
+    auto packet = stampedPacket<ZkDelistingSubscribePacket>();
+    packet->setBatchInfo(_stockInfo->exchangeType() + "," + stockAccountOfForm().value_or(""));
+    sendWithSender(ZkNetEvent::initWithPacketObject(packet.get()), kSenderDelistSign);
+}
+
+void ZkStockEntrustPage::sendSecuRiskSubscribe() {
+    auto packet = stampedPacket<ZkSecuSignRiskPacket>();
+    packet->setBatchInfo(_stockInfo->exchangeType() + "," + stockAccountOfForm().value_or(""));
+    sendWithSender(ZkNetEvent::initWithPacketObject(packet.get()), kSenderRiskSign);
+}
+
+void ZkStockEntrustPage::_showSuitabilityPrompt() {
+    auto model = session();
+    if (!model || !ZkRequirementsConfig::checkFunctionAddedWithId(kFuncSuitability) ||
+        model->corpNormalValid())
+        return;
+    model->setCorpNormalValid(true);
+    showAlert("风险测评提示",
+              model->corpTested() ? "您的风险承受能力评测已经过期，\n请重新评测！"
+                                  : "您尚未参加风险承受能力评测，\n请参加评测！",
+              std::weak_ptr<pf::AlertViewDelegate>(alertDelegate_), "是", {"否"}, kTagSuitability);
+}
+
+// --- Answers -------------------------------------------------------------------------------------
+
+bool ZkStockEntrustPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
+    if (!event) return true;
+    // Answers of a request since replaced, or about a security the form has left, are stale.
+    auto it = std::find_if(awaited_.begin(), awaited_.end(), [&](const auto& entry) {
+        return entry.second.eventId == event->getEventID();
+    });
+    if (it == awaited_.end()) return true;
+    const int32_t sender = it->second.senderId;
+    awaited_.erase(it);
+    if (event->getReturnCode() != 0 || event->getErrorNO() != 0) {
+        switch (sender) {
+            case kSenderBuyable: {
+                _availableLabel->setText("--");
+                _availableVolume = 0;
+                if (_lastErrorID != kSenderBuyable) {
+                    _lastErrorID = kSenderBuyable;
+                    std::string message = event->getErrorInfo();
+                    if (message.empty())
+                        message = _codeField->text() == _stockInfo->code()
+                                      ? "该账号不支持此类股票交易"
+                                      : "无此代码，或\n该账号不支持此类股票交易";
+                    showAlert("提示", message, std::weak_ptr<pf::AlertViewDelegate>(alertDelegate_),
+                              "确定", {}, 0);
+                }
+                return true;
+            }
+            case kSenderSellable:
+            case kSenderSeats:
+                _availableLabel->setText("--");
+                _availableVolume = 0;
+                _seatNoModelArray.clear();
+                break;
+            case kSenderBuyableSilent:
+                return true;
+            case kSenderSellableSilent:
+            case kSenderSeatsSilent:
+                _seatNoModelArray.clear();
+                return true;
+            default:
+                break;
+        }
+    }
+    switch (sender) {
+        case kSenderAccount:
+            responseForAccount(event);
+            break;
+        case kSenderBuyable:
+        case kSenderBuyableSilent:
+            responseForAvailableBuy(event);
+            break;
+        case kSenderSellable:
+        case kSenderSellableSilent:
+            responseForAvailableSell(event);
+            break;
+        case kSenderEntrust:
+            responseForEntrust(event);
+            break;
+        case kSenderCodeLookup:
+            reponseForSearchStockCodeEx(event);
+            break;
+        case kSenderPrice:
+            responseForPriceRequest(event);
+            break;
+        case kSenderDelistSign:
+            responseForDelistingSubscribe(event);
+            break;
+        case kSenderRiskSign:
+            responseForSecuRiskSubscribe(event);
+            break;
+        case kSenderSeats:
+        case kSenderSeatsSilent:
+            responseForAvailableSellFor403(event);
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
+void ZkStockEntrustPage::responseForAccount(const std::shared_ptr<ZkNetEvent>& event) {
+    if (auto model = session()) model->clearStockAccouts();
+    ZkTradeConfigration::sharedManager()->responseForStockAccount(event);
+    _refillAccountPicker();
+}
+
+void ZkStockEntrustPage::responseForAvailableBuy(const std::shared_ptr<ZkNetEvent>& event) {
+    auto answer = ZkEntrustPricePacket::initWithEvent(*event);
+    _availableVolume = static_cast<float>(valueOf(text(answer->getEnableAmount())));
+    const int64_t whole = static_cast<int64_t>(_availableVolume);
+    const int64_t hand = _hand > 0 ? _hand : 100;
+    _availableLabel->setText(std::to_string(whole / hand * hand));
+    eligRiskMatchFlag_ = text(answer->getEligRiskmatchFlag());
+    stockPlate_ = text(answer->getStockPlate());
+    delistDate_ = text(answer->getDelistDate());
+    warningInfo_ = text(answer->getWarningInfo());
+    if (failedCode(text(answer->getErrorNo()))) {
+        const std::string info = answer->getErrorInfo();
+        ZkConfigration::MessageBox(info.empty() ? kTextCannotBuy : info);
+    }
+}
+
+void ZkStockEntrustPage::responseForAvailableSell(const std::shared_ptr<ZkNetEvent>& event) {
+    auto answer = ZkEntrustStockPacket::initWithEvent(*event);
+    _availableVolume =
+        answer->isFailure() ? 0 : static_cast<float>(valueOf(text(answer->getEnableAmount())));
+    _availableLabel->setText(std::to_string(static_cast<int64_t>(_availableVolume)));
+}
+
+void ZkStockEntrustPage::responseForAvailableSellFor403(const std::shared_ptr<ZkNetEvent>& event) {
+    _seatNoModelArray.clear();
+    auto answer = ZkStockPositionQuery::initWithEvent(*event);
+    if (!answer->isFailure()) {
+        answer->locateRow(0);
+        while (answer->nextRow()) {
+            auto model = std::make_shared<ZkStockAccountModel>();
+            const float amount = static_cast<float>(valueOf(text(answer->getEnableAmount())));
+            model->setEnableAmout(amount);
+            model->setStockAccount(answer->getStockAccount());
+            model->setSeatNo(answer->getSeat());
+            if (!text(answer->getSeat()).empty()) _seatNoModelArray.push_back(model);
+            _availableVolume += amount;
+        }
+    }
+    if (_seatNoModelArray.size() < 2)
+        sendAvailableSellRequest(true);
+    else
+        _availableLabel->setText(std::to_string(static_cast<int64_t>(_availableVolume)));
+}
+
+void ZkStockEntrustPage::reponseForSearchStockCodeEx(const std::shared_ptr<ZkNetEvent>& event) {
+    std::string error;
+    auto results = ZkCodeSearchService::tradeCodeResultsOfAnswer(*event, &error);
+    for (const auto& info : results) {
+        if (!info) continue;
+        _stockInfo->setName(info->name());
+        _stockInfo->setCode(info->code());
+        _stockInfo->setType(info->type());
+        _stockInfo->setExchangeType(info->exchangeType());
+        _nameLabel->setText(info->name());
+        if (!info->exchangeType().empty()) {
+            auto model = session();
+            auto account =
+                model ? model->accountModelWithExchangeType(info->exchangeType()) : nullptr;
+            _accountField->setText(account ? account->accountKey() : std::string());
+        }
+        if ((_type == 0 || _type == 1) && _codeField->text() == info->code()) {
+            if (_reqPrice)
+                stockQuoteWithCode_AndCodeType(_codeField->text(),
+                                               static_cast<int16_t>(_stockInfo->type()));
+            else
+                sendAvailableRequest(true);
+        }
+        _tradeInfoCtrller->updateWithStockBasicInfo(ZkStockBasicInfo::initWithCode_andType(
+            info->code(), static_cast<int16_t>(info->type())));
+    }
+}
+
+void ZkStockEntrustPage::responseForPriceRequest(const std::shared_ptr<ZkNetEvent>& event) {
+    auto body = event->getMessageBody();
+    if (!body) return;
+    auto packet = ZkQuoteFieldPacket::initWithStream(body);
+    auto data = packet->getAnsFieldData();
+    if (!data) return;
+    const std::string code = _codeField->text();
+    const int32_t hand = data->getIntValueByCode_type(code, 72);
+    _hand = hand < 1 ? 100 : hand;
+    int32_t price = _type == 0   ? data->getIntValueByCode_type(code, 62)
+                    : _type == 1 ? data->getIntValueByCode_type(code, 52)
+                                 : 0;
+    if (price < 1) price = data->getIntValueByCode_type(code, 49);
+    if (price < 1) price = data->getIntValueByCode_type(code, 2);
+    const std::string shown = fixed(price / 1000.0, decimalsOfSecurity());
+    if (price > 0) _priceField->setText(shown);
+    _price = shown;
+    _upLimitPrice = data->getIntValueByCode_type(code, 4);
+    _downLimitPrice = data->getIntValueByCode_type(code, 5);
+    sendAvailableRequest(true);
+}
+
+void ZkStockEntrustPage::showOrderOutcome(const std::string& message, const std::string& title) {
+    ZkConfigration::MessageBox_title(message, title);
+}
+
+void ZkStockEntrustPage::finishOrder() {
+    _remainVolume = 0;
+    _packetsLeft = 0;
+    _alertArray.clear();
+    _entrustArray.clear();
+    _boardConfirmed = false;
+}
+
+void ZkStockEntrustPage::responseForEntrust(const std::shared_ptr<ZkNetEvent>& event) {
+    _volumeField->setText("");
+    auto numbers = [&] {
+        std::string s;
+        for (const auto& n : _entrustArray) s += n + " ";
+        return s;
+    };
+    if (event->getErrorNO() == ZkNetworkManager::kErrorTimeOut) {
+        // Whether the counter took the order is not known: the user is sent to the order query,
+        // and the rest of a split order is not sent.
+        std::string message = ZkNetworkController::kTimeOutMessage;
+        if (!_entrustArray.empty()) message += "\n已提交的委托编号：" + numbers();
+        showAlert(ZkNetworkController::kTimeOutTitle, message, {},
+                  ZkNetworkController::kTimeOutButton, {}, 0);
+        finishOrder();
+        _refresh();
+        ZkMessageCenter::notifyMessage_withSender_parameters(
+            kOrderPlacedMessage, static_cast<pf::View*>(this)->weak_from_this(), {});
+        return;
+    }
+    auto answer = ZkEntrustConfirmPacket::initWithEvent(*event);
+    if (answer->isFailure()) {
+        const std::string info = answer->getErrorInfo();
+        std::string message = _alertArray.empty() ? info : _alertArray.back() + "," + info;
+        if (!_entrustArray.empty()) message += "\n已提交的委托编号：" + numbers();
+        ZkConfigration::MessageBox(message);
+        const bool placedSome = !_entrustArray.empty();
+        finishOrder();
+        if (placedSome)
+            ZkMessageCenter::notifyMessage_withSender_parameters(
+                kOrderPlacedMessage, static_cast<pf::View*>(this)->weak_from_this(), {});
+        return;
+    }
+    const std::string entrustNo = text(answer->getEntrustNo());
+    if (_remainVolume > 0 && _packetsLeft > 0) {
+        if (!entrustNo.empty()) _entrustArray.push_back(entrustNo);
+        sendEntrustRequest();
+        return;
+    }
+    if (!entrustNo.empty()) _entrustArray.push_back(entrustNo);
+    std::string message = _entrustArray.empty() || entrustNo.empty()
+                              ? std::string(kTextSubmitted)
+                              : std::string("交易委托请求已提交,委托编号：") + numbers();
+    if (_remainVolume > 0) {
+        char rest[64];
+        std::snprintf(rest, sizeof rest, "%.2f", static_cast<double>(_remainVolume));
+        message += std::string("\n未能委托的数量：") + rest;
+    }
+    ZkConfigration::MessageBox(message);
+    _refresh();
+    _resetAll();
+    finishOrder();
+    ZkMessageCenter::notifyMessage_withSender_parameters(
+        kOrderPlacedMessage, static_cast<pf::View*>(this)->weak_from_this(), {});
+}
+
+void ZkStockEntrustPage::responseForDelistingSubscribe(const std::shared_ptr<ZkNetEvent>& event) {
+    responseForSecuRiskSubscribe(event);
+}
+
+void ZkStockEntrustPage::responseForSecuRiskSubscribe(const std::shared_ptr<ZkNetEvent>& event) {
+    // A signing that timed out or failed is no signature: nothing is sent.
+    auto answer = ZkSecuSignRiskPacket::initWithEvent(*event);
+    if (answer->isFailure() || failedCode(text(answer->getErrorCode()))) {
+        std::string result = text(answer->getErrorResult());
+        if (event->getErrorNO() != 0 || result.empty()) result = kTextSignFailed;
+        ZkConfigration::MessageBox(result);
+        finishOrder();
+        return;
+    }
+    _finallyEntrust();
+    sendAccountRequest();
+}

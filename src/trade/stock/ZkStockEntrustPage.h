@@ -1,0 +1,356 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frame/ZkViewPage.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextField.h"
+#include "quote/ZkSearchCodeInfo.h"
+#include "trade/frame/ZkStockTradeInfoView.h"
+#include "trade/frame/ZkStockTradeInfoViewCtrller.h"
+#include "trade/frame/ZkTradeFuncPage.h"
+#include "widgets/ZkDataPicker.h"
+#include "widgets/ZkTradeQwertyKeyBoardView.h"
+#include "widgets/ZkTradeSearchView.h"
+
+class ZkEntrustInfo;
+class ZkNetEvent;
+class ZkStockAccountModel;
+
+// The limit-price order page of the ordinary securities account: a shareholder account, a code,
+// a price and a quantity, bought or sold in one direction per page. Its requests, the order path
+// after the confirmation and the split of a sell over the trading seats live here too. Every
+// answer is taken only for the request it answers: answers of an earlier request of the same
+// kind, and all answers about a security the form has left, are dropped. Main thread only.
+class ZkStockEntrustPage : public ZkViewPage,
+                           public ZkTradeFuncPage,
+                           public pf::TextFieldDelegate,
+                           public ZkTradeQwertyKeyboardDelegate,
+                           public ZkStockTradeInfoDelegate,
+                           public ZkDataPickerDelegate,
+                           public ZkTradeSearchDelegate {
+public:
+    static constexpr const char* kClassName = "ZkStockEntrustPage";
+
+    // Sender ids of the page's requests.
+    static constexpr int32_t kSenderAccount = 1003;
+    static constexpr int32_t kSenderBuyable = 1004;
+    static constexpr int32_t kSenderSellable = 1005;
+    static constexpr int32_t kSenderBuyableSilent = 1006;
+    static constexpr int32_t kSenderSellableSilent = 1007;
+    static constexpr int32_t kSenderEntrust = 1008;
+    static constexpr int32_t kSenderCodeLookup = 1009;
+    static constexpr int32_t kSenderPrice = 1010;
+    static constexpr int32_t kSenderDelistSign = 1011;
+    static constexpr int32_t kSenderRiskSign = 1012;
+    static constexpr int32_t kSenderSeatsSilent = 1013;
+    static constexpr int32_t kSenderSeats = 1014;
+
+    // Alert tags.
+    static constexpr int kTagConfirm = 1;
+    static constexpr int kTagSuitability = 100;
+    static constexpr int kTagDelist = 101;
+    static constexpr int kTagRisk = 103;
+
+    static constexpr const char* kFuncSuitability = "1-21-4-27";
+    static constexpr const char* kFuncDelist = "1-27";
+    static constexpr const char* kKeyMoreSeat = "trade_more_seat";
+    static constexpr const char* kKeyEnableDelist = "trade_enable_delist";
+
+    static constexpr const char* kTextNoCode = "请输入代码!";
+    static constexpr const char* kTextNoPrice = "请输入委托价格!";
+    static constexpr const char* kTextBadPrice = "委托价格中包含非法字符，请重新输入";
+    static constexpr const char* kTextZeroPrice = "委托价格不能为0或空，请确认并重新输入";
+    static constexpr const char* kTextNoVolume = "请输委托数量!";
+    static constexpr const char* kTextBadVolume = "委托数量中包含非法字符，请重新输入";
+    static constexpr const char* kTextZeroVolume = "委托数量不能为0或空，请确认并重新输入";
+    static constexpr const char* kTextShortSell = "可卖数量不足，请确认并重新输入！";
+    static constexpr const char* kTextSplitNote =
+        "您的证券托管在我司多个不同的交易单元，系统将拆分为多笔委托进行交易。";
+    static constexpr const char* kTextNoSuchCode = "无此证券代码";
+    static constexpr const char* kTextCannotBuy = "无法买入该股票";
+    static constexpr const char* kTextSubmitted = "交易委托请求已提交";
+    static constexpr const char* kTextSignFailed = "签署风险协议过程中发生错误";
+    static constexpr const char* kTextDelistForbidden = "该股票为退市版块，不允许交易！";
+
+    // initWithFrame: builds the panes, the form, the keypad and the picker.
+    explicit ZkStockEntrustPage(const pf::Rect& frame = {});
+    ~ZkStockEntrustPage() override;
+    static std::shared_ptr<ZkStockEntrustPage> initWithFrame(const pf::Rect& frame);
+    // The registry's creator.
+    static std::shared_ptr<pf::Object> createPage(const pf::Value& param);
+
+    std::string className() const override { return kClassName; }
+
+    // Lays out the panes at their fixed frames, whatever the size.
+    void setFrame(const pf::Rect& frame) override;
+
+    // 0 or 2 buy, 1 or 3 sell; anything else leaves the page as it is.
+    void setEntrustType(int32_t type) override;
+    // A quick order from a quote page: its code is looked up, its price kept when above 0.
+    void setEntrustInfo(const std::shared_ptr<ZkEntrustInfo>& info) override;
+
+    void componentDidDisplay() override;
+    void componentDidDisappear() override;
+
+    const std::string& exchangeType() const { return _exchangeType; }
+    void setExchangeType(std::string type) { _exchangeType = std::move(type); }
+    const std::string& eligRiskMatchFlag() const { return eligRiskMatchFlag_; }
+    const std::string& stockPlate() const { return stockPlate_; }
+    const std::string& delistDate() const { return delistDate_; }
+    const std::string& warningInfo() const { return warningInfo_; }
+    std::weak_ptr<ZkStockTradeInfoViewCtrllerDelegate> delegate() const { return _delegate; }
+    void setDelegate(std::weak_ptr<ZkStockTradeInfoViewCtrllerDelegate> d) {
+        _delegate = std::move(d);
+    }
+
+    // --- Callbacks ------------------------------------------------------------------------------
+
+    bool textField_shouldChangeCharactersInRange_replacementString(
+        pf::TextField& field, pf::Range range, const std::string& string) override;
+    bool textFieldShouldBeginEditing(pf::TextField& field) override;
+    bool textFieldShouldEndEditing(pf::TextField& field) override;
+    bool textFieldShouldClear(pf::TextField& field) override;
+    void textFieldDidBeginEditing(pf::TextField& field) override;
+    void textFieldDidEndEditing(pf::TextField& field) override;
+    void textChangedOfTextField(pf::TextField& field);
+
+    void keyVolPressed(const std::string& text) override;
+    void keyDelPressed() override;
+    void keyEnterPressed() override;
+    void priceChange(const std::string& price) override;
+    void searchResultRecievedWithArray(const Results& results) override;
+    void userSelectedRowWithInfo(const std::shared_ptr<ZkSearchCodeInfo>& info) override;
+    void dataPicker_didSelectWithItems(ZkDataPicker& picker, const Items& items) override;
+    // A tapped position row (row dictionaries: titles to texts, columns to texts).
+    void buttonClickedWithRow_atRow_keyValues(const void* table, int row,
+                                              const std::vector<pf::Value::Dictionary>& keyValues);
+
+    void priceAdjustPressed(pf::Control& button);
+    void avlVolumeAdjustPressed(pf::Control& button);
+    void updatePressed(pf::Control* button);
+    void confirmPressed();
+    void _resetButtonPressed();
+    void _showAccountPickerView();
+
+    // The page's alerts report here (through alertDelegate_).
+    void willPresentAlertView(pf::AlertView& alert);
+    void alertView_clickedButtonAtIndex(pf::AlertView& alert, int buttonIndex);
+
+    // --- Requests and answers -------------------------------------------------------------------
+
+    void sendAccountRequest();
+    void searchStockCodeInfoEx(const std::string& code);
+    void stockQuoteWithCode_AndCodeType(const std::string& code, int16_t type);
+    virtual void sendAvailableRequest(bool report);
+    void sendAvailableBuyRequest(bool report);
+    void sendAvailableSellRequest(bool report);
+    void sendAvailableSellRequestFor403(bool report);
+    virtual void sendEntrustRequest();
+    void sendDelistingSubscribe();
+    void sendSecuRiskSubscribe();
+    bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override;
+
+    // The agreement step of a special-board buy (tag 101 delisting board, 103 risk-warning
+    // board). The agreement view calls back onButtonConfirm or onButtonCancel with the tag.
+    void _displayAgreementWithTag(int tag);
+    void onButtonConfirm(int tag);
+    void onButtonCancel(int tag);
+    // Hook for the risk agreement view: when set, it shows the agreement for the tag instead of
+    // the plain two-button alert used until that view is there.
+    using AgreementPresenter = std::function<void(ZkStockEntrustPage& page, int tag)>;
+    static void setAgreementPresenter(AgreementPresenter presenter);
+
+    // --- Read by the tests and the subclasses ---------------------------------------------------
+
+    int32_t type() const { return _type; }
+    const std::shared_ptr<pf::TextField>& accountField() const { return _accountField; }
+    const std::shared_ptr<pf::TextField>& codeField() const { return _codeField; }
+    const std::shared_ptr<pf::TextField>& priceField() const { return _priceField; }
+    const std::shared_ptr<pf::TextField>& volumeField() const { return _volumeField; }
+    const std::shared_ptr<pf::Label>& nameLabel() const { return _nameLabel; }
+    const std::shared_ptr<pf::Label>& availableHint() const { return _availableHint; }
+    const std::shared_ptr<pf::Label>& availableLabel() const { return _availableLabel; }
+    const std::shared_ptr<pf::Button>& confirmButton() const { return _confirmButton; }
+    const std::shared_ptr<pf::Button>& resetButton() const { return _resetButton; }
+    const std::shared_ptr<pf::Button>& refreshButton() const { return _buttonRefresh; }
+    std::shared_ptr<pf::Button> fractionButton(int tag) const;
+    std::shared_ptr<pf::Button> priceStepButton(int tag) const;
+    const std::shared_ptr<ZkTradeQwertyKeyBoardView>& keyboardView() const { return _keyboardView; }
+    const std::shared_ptr<ZkTradeSearchView>& searchView() const { return _searchView; }
+    const std::shared_ptr<ZkStockTradeInfoViewCtrller>& tradeInfoCtrller() const {
+        return _tradeInfoCtrller;
+    }
+    const std::shared_ptr<ZkDataPicker>& accountPicker() const { return _accountPicker; }
+    const std::shared_ptr<pf::View>& positionPane() const { return _positionPane; }
+    const std::shared_ptr<pf::ScrollView>& formView() const { return _bottomMiddleView; }
+    const ZkSearchCodeInfo& stockInfo() const { return *_stockInfo; }
+    int32_t upLimitPrice() const { return _upLimitPrice; }
+    int32_t downLimitPrice() const { return _downLimitPrice; }
+    int32_t hand() const { return _hand; }
+    float availableVolume() const { return _availableVolume; }
+    float remainVolume() const { return _remainVolume; }
+    const std::vector<std::shared_ptr<ZkStockAccountModel>>& seatNoModelArray() const {
+        return _seatNoModelArray;
+    }
+    const std::vector<std::string>& alertArray() const { return _alertArray; }
+    const std::vector<std::string>& entrustArray() const { return _entrustArray; }
+    // The field the keypad writes into; none before any has the focus.
+    pf::TextField* editingField() const { return _focusField; }
+    bool priceWarned() const { return _priceWarned; }
+
+    // The form checks, the price-limit test and the confirmation.
+    bool _generateCheck();
+    bool checkPriceInput();
+    static bool _isNumber(const std::string& text);
+    virtual void _submit();
+
+protected:
+    // Builds the page; initWithFrame calls it once the page is owned.
+    void build();
+    void applyDirection();
+    template <class T>
+    std::weak_ptr<T> weakAs();
+    void initTopView();
+    void initBottomLeftView();
+    void initBottomMiddleView();
+    void initBottomRightView();
+    void _initAccountPicker();
+    void initVariable();
+    void _layoutItems();
+    void setTopFrame(const pf::Rect& frame);
+    void setBottomLeftFrame(const pf::Rect& frame);
+    void setBottomMiddleFrame(const pf::Rect& frame);
+    void setBottomRightFrame(const pf::Rect& frame);
+
+    void updateCodeForSearchInfo(const ZkSearchCodeInfo& info);
+    void _reset();
+    void _resetAll();
+    void _refresh();
+    void _finallyEntrust();
+    void _refillAccountPicker();
+    std::shared_ptr<ZkChoiceGroup> _getStockAccount();
+    void _setPickerFocus(const std::string& text);
+    void _showSuitabilityPrompt();
+
+    void responseForAccount(const std::shared_ptr<ZkNetEvent>& event);
+    void responseForAvailableBuy(const std::shared_ptr<ZkNetEvent>& event);
+    void responseForAvailableSell(const std::shared_ptr<ZkNetEvent>& event);
+    void responseForAvailableSellFor403(const std::shared_ptr<ZkNetEvent>& event);
+    void responseForEntrust(const std::shared_ptr<ZkNetEvent>& event);
+    void reponseForSearchStockCodeEx(const std::shared_ptr<ZkNetEvent>& event);
+    void responseForPriceRequest(const std::shared_ptr<ZkNetEvent>& event);
+    void responseForDelistingSubscribe(const std::shared_ptr<ZkNetEvent>& event);
+    void responseForSecuRiskSubscribe(const std::shared_ptr<ZkNetEvent>& event);
+
+    std::shared_ptr<pf::Label> _generateHintLabel(const std::string& text);
+    std::shared_ptr<pf::TextField> _generateTextField(const std::string& placeholder);
+    std::shared_ptr<pf::Button> _generatePriceButton(int tag, const std::string& title,
+                                                     const std::string& image);
+
+    // Gives the field the focus (and the keypad), as a tap would.
+    void focus(const std::shared_ptr<pf::TextField>& field);
+    // Sends a counter or access request under the sender id; the page waits for its answer.
+    bool sendWithSender(const std::shared_ptr<ZkNetEvent>& event, int32_t senderId);
+    // Forgets the answers still awaited for the security on the form.
+    void dropSecurityAnswers();
+    // The account column of the requests: the account field's account, else the session's
+    // account on the security's exchange (empty when none).
+    std::optional<std::string> stockAccountOfForm() const;
+    std::string amountExchangeType() const;
+    int16_t decimalsOfSecurity() const;
+    void showOrderOutcome(const std::string& message, const std::string& title);
+    void finishOrder();
+    std::string ownSeat() const;
+
+    int32_t _type = 0;
+    std::shared_ptr<pf::ScrollView> _bottomMiddleView;
+    std::shared_ptr<pf::ImageView> _bottomMiddleBackgroundView;
+    std::shared_ptr<pf::Label> _accountHint;
+    std::shared_ptr<pf::TextField> _accountField;
+    std::shared_ptr<pf::Button> _accountButton;
+    std::shared_ptr<pf::Label> _codeHint;
+    std::shared_ptr<pf::TextField> _codeField;
+    std::shared_ptr<pf::Label> _nameHint;
+    std::shared_ptr<pf::Label> _nameLabel;
+    std::shared_ptr<pf::Label> _priceHint;
+    std::shared_ptr<pf::TextField> _priceField;
+    std::shared_ptr<pf::Label> _availableHint;
+    std::shared_ptr<pf::Label> _availableLabel;
+    std::shared_ptr<pf::Label> _volumeHint;
+    std::shared_ptr<pf::TextField> _volumeField;
+    std::shared_ptr<pf::Button> _confirmButton;
+    std::shared_ptr<pf::Button> _resetButton;
+    std::shared_ptr<pf::Button> _buttonRefresh;
+    std::shared_ptr<pf::Button> _button1_2;
+    std::shared_ptr<pf::Button> _button1_3;
+    std::shared_ptr<pf::Button> _button1_4;
+    std::shared_ptr<pf::Button> _button1_1;
+    std::shared_ptr<pf::Button> _valueButton1;
+    std::shared_ptr<pf::Button> _valueButton01;
+    std::shared_ptr<pf::Button> _valueButton001;
+    std::shared_ptr<pf::Button> _valueButton_1;
+    std::shared_ptr<pf::Button> _valueButton_01;
+    std::shared_ptr<pf::Button> _valueButton_001;
+    int32_t _lastErrorID = 0;
+    std::shared_ptr<ZkDataPicker> _accountPicker;
+    std::shared_ptr<ZkTradeSearchView> _searchView;
+    std::shared_ptr<ZkTradeQwertyKeyBoardView> _keyboardView;
+    std::shared_ptr<ZkStockTradeInfoViewCtrller> _tradeInfoCtrller;
+    // The pane of the embedded positions table (403). The table view itself is still being
+    // built; until it is, the pane stays empty and positions fill nothing.
+    std::shared_ptr<pf::View> _positionPane;
+    std::weak_ptr<ZkStockTradeInfoViewCtrllerDelegate> _delegate;
+    bool _leaveCodeInput = false;
+    bool _leavePriceInput = false;
+    bool _leaveVolumeInput = false;
+    bool _reqPrice = true;
+    int32_t _upLimitPrice = 0;
+    int32_t _downLimitPrice = 0;
+    std::shared_ptr<ZkSearchCodeInfo> _stockInfo = std::make_shared<ZkSearchCodeInfo>();
+    std::string _exchangeType;
+    int32_t _hand = 100;
+    std::optional<std::string> _price;
+    std::string eligRiskMatchFlag_;
+    std::string stockPlate_;
+    std::string delistDate_;
+    std::string warningInfo_;
+    std::vector<std::shared_ptr<ZkStockAccountModel>> _seatNoModelArray;
+    float _remainVolume = 0;
+    std::vector<std::string> _alertArray;
+    std::vector<std::string> _entrustArray;
+    float _availableVolume = 0;
+
+private:
+    // The request kinds whose latest request alone is answered.
+    enum class Kind { Account, Buyable, Sellable, Seats, Entrust, Lookup, Price, Sign };
+    static Kind kindOfSender(int32_t senderId);
+
+    pf::TextField* _focusField = nullptr;
+    std::shared_ptr<pf::AlertViewDelegate> alertDelegate_;
+    struct Awaited {
+        int32_t eventId;
+        int32_t senderId;  // a time-out does not bring it back
+    };
+    // The request awaited per kind.
+    std::map<Kind, Awaited> awaited_;
+    // Whether the user confirmed a special-board warning for the order on its way.
+    bool _boardConfirmed = false;
+    // Packets the order on its way may still send: a split sell never sends more packets than
+    // there are seats holding the security.
+    int32_t _packetsLeft = 0;
+    bool _priceWarned = false;
+    bool _codeHandlingAttached = true;
+    // Held weakly by the widgets' actions.
+    std::shared_ptr<ZkStockEntrustPage*> alive_;
+};

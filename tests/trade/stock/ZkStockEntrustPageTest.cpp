@@ -1,0 +1,447 @@
+#include "trade/stock/ZkStockEntrustPage.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame/ZkViewPage.h"
+#include "net/ZkNetworkController.h"
+#include "platform/ui/AlertView.h"
+#include "sim/fixture/Market.h"
+#include "sim/handlers/counter.h"
+#include "trade/frame/ZkTradeFuncPage.h"
+#include "trade/frame/ZkTradeMainPage.h"
+#include "trade/session/TradeLoginFixture.h"
+
+namespace {
+
+constexpr const char* kAccount = "310001001";
+constexpr const char* kShanghaiAccount = "A123456781";
+constexpr const char* kOwnSeat = "210001";
+constexpr const char* kOtherSeat = "210091";
+constexpr const char* kCode = "600000";
+
+// The order page against the simulator's stock counter after a real login, on the manual clock.
+class StockEntrustPageTest : public zktradelogintest::TradeLoginFixture {
+protected:
+    void SetUp() override {
+        TradeLoginFixture::SetUp();
+        if (HasFatalFailure()) return;
+        logIn();
+    }
+    void TearDown() override {
+        if (page) page->componentDidDisappear();
+        page.reset();
+        ZkConfigration::removeRtMemoryWithKey(ZkStockEntrustPage::kKeyMoreSeat);
+        pf::AlertView::discardAllForTesting();
+        TradeLoginFixture::TearDown();
+    }
+    void logIn() {
+        const std::string key =
+            std::string(ZkTradeConfigration::kTradeTypeNameStock) + "-" + kAccount;
+        requestTradePage(ZkTradeConfigration::kMsgLoginAgain, key);
+        auto login = shownLoginPage();
+        ASSERT_TRUE(login);
+        fillForm(*login, kAccount, zktradelogintest::kPassword);
+        pressConfirm();
+        ASSERT_TRUE(pumpUntil([&] { return session()->currentAccount() == key; }));
+        settle();
+    }
+    // The page of the trade tab, as the user opens it.
+    std::shared_ptr<ZkStockEntrustPage> pageOfTheTradeTab() {
+        tapTradeTab();
+        std::shared_ptr<ZkTradeMainPage> frame;
+        pumpUntil([&] {
+            frame = std::dynamic_pointer_cast<ZkTradeMainPage>(root->presentedPage());
+            return frame != nullptr;
+        });
+        if (!frame) return nullptr;
+        return std::dynamic_pointer_cast<ZkStockEntrustPage>(frame->detailComponent());
+    }
+    // A page of the direction on the main screen, displayed.
+    std::shared_ptr<ZkStockEntrustPage> ownPage(int32_t type) {
+        auto p = ZkStockEntrustPage::initWithFrame(ZkTradeFuncPageMaker::detailFrame());
+        p->setEntrustType(type);
+        root->view()->addSubview(p);
+        p->componentDidDisplay();
+        window->layoutIfNeeded();
+        driver->runUntilIdle();
+        return p;
+    }
+    // Types the code as the user does and waits for the security, its price and its amount.
+    void typeCode(const std::string& code) {
+        driver->tap(page->codeField());
+        driver->typeText(code);
+        ASSERT_TRUE(pumpUntil([&] {
+            return page->stockInfo().code() == code && !page->priceField()->text().empty() &&
+                   !page->availableLabel()->text().empty() &&
+                   page->availableLabel()->text() != "--";
+        })) << "security, price and amount of "
+            << code;
+    }
+    void typeInto(const std::shared_ptr<pf::TextField>& field, const std::string& text) {
+        driver->tap(field);
+        field->setText("");
+        driver->typeText(text);
+        settle(0.1);
+    }
+    std::shared_ptr<pf::AlertView> alertShown() {
+        std::shared_ptr<pf::AlertView> alert;
+        pumpUntil([&] {
+            alert = pf::AlertView::visibleAlert();
+            return alert != nullptr;
+        });
+        return alert;
+    }
+    // Taps the button of the alert shown and lets the next one come.
+    void tapAlert(int index) {
+        auto alert = pf::AlertView::visibleAlert();
+        ASSERT_TRUE(alert);
+        ASSERT_LT(index, alert->numberOfButtons());
+        driver->tap(alert->buttons()[static_cast<size_t>(index)]);
+        driver->runUntilIdle();
+    }
+    std::vector<std::string> requestsOf(const std::string& function) {
+        std::vector<std::string> out;
+        for (const auto& line : requests.all())
+            if (line.find(function + " ") != std::string::npos) out.push_back(line);
+        return out;
+    }
+    sim::Quote quoteOf(const std::string& code) { return server->market().findCode(code)->quote; }
+    static std::string money(int32_t thousandths) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2f", thousandths / 1000.0);
+        return text;
+    }
+    // Gives the customer shares of the code on the seats, in that order.
+    void hold(const std::string& code, const std::vector<std::pair<std::string, int64_t>>& seats) {
+        std::lock_guard lock(server->counters().mutex());
+        auto found = server->counters().state().byFundAccount(kAccount);
+        auto security = server->market().findCode(code);
+        for (const auto& [seat, amount] : seats) {
+            sim::Position p;
+            p.exchangeType = "1";
+            p.stockAccount = kShanghaiAccount;
+            p.code = code;
+            p.name = security->name;
+            p.codeType = security->codeType;
+            p.seat = seat;
+            p.current = amount;
+            p.cost = amount * security->quote.latest;
+            found.second->positions.push_back(p);
+        }
+    }
+    std::vector<sim::Order> ordersInTheBook() {
+        std::lock_guard lock(server->counters().mutex());
+        return server->counters().state().byFundAccount(kAccount).second->orders;
+    }
+
+    std::shared_ptr<ZkStockEntrustPage> page;
+};
+
+TEST_F(StockEntrustPageTest, TheTradeTabOpensAnEmptyBuyForm) {
+    page = pageOfTheTradeTab();
+    ASSERT_TRUE(page) << "the trade tab's first entry is the buy page";
+    EXPECT_EQ(page->type(), 0);
+    EXPECT_EQ(page->confirmButton()->titleForState(pf::ControlStateNormal), "买入");
+    EXPECT_EQ(page->availableHint()->text(), "可买数量");
+    // No order is prepared for the user: no code, price or quantity.
+    EXPECT_EQ(page->codeField()->text(), "");
+    EXPECT_EQ(page->priceField()->text(), "");
+    EXPECT_EQ(page->volumeField()->text(), "");
+    EXPECT_EQ(page->frame(), ZkTradeFuncPageMaker::detailFrame());
+    ASSERT_TRUE(pumpUntil([&] { return !page->accountField()->text().empty(); }));
+    EXPECT_NE(page->accountField()->text().find('-'), std::string::npos);
+}
+
+TEST_F(StockEntrustPageTest, ABuyAtALimitPriceIsConfirmedPlacedAndAsksTheBalanceAgain) {
+    page = pageOfTheTradeTab();
+    ASSERT_TRUE(page);
+    typeCode(kCode);
+    EXPECT_EQ(page->nameLabel()->text(), server->market().findCode(kCode)->name);
+    // A price at the day's lower limit rests in the book.
+    const std::string price = money(quoteOf(kCode).limitDown);
+    typeInto(page->priceField(), price);
+    typeInto(page->volumeField(), "100");
+    driver->tap(page->confirmButton());
+    auto confirm = alertShown();
+    ASSERT_TRUE(confirm);
+    EXPECT_EQ(confirm->title(), "交易确认");
+    const std::string account =
+        page->accountField()->text().substr(page->accountField()->text().find('-') + 1);
+    EXPECT_EQ(confirm->message(), "股东账号:" + account +
+                                      "\n证券代码:600000\n证券名称:" + page->nameLabel()->text() +
+                                      "\n委托价格:" + price + "\n委托数量:100\n买卖方向:委买\n");
+    EXPECT_EQ(confirm->buttonTitleAtIndex(0), "确定");
+    EXPECT_EQ(confirm->buttonTitleAtIndex(1), "取消");
+
+    const size_t balanceQueries = requestsOf("103/405").size();
+    tapAlert(0);
+    std::shared_ptr<pf::AlertView> notice;
+    ASSERT_TRUE(pumpUntil([&] {
+        notice = pf::AlertView::visibleAlert();
+        return notice && notice->message().find("交易委托请求已提交") == 0;
+    }));
+    const std::string prefix = "交易委托请求已提交,委托编号：";
+    ASSERT_EQ(notice->message().rfind(prefix, 0), 0u) << notice->message();
+    std::string number = notice->message().substr(prefix.size());
+    ASSERT_FALSE(number.empty());
+    EXPECT_EQ(number.back(), ' ') << "each number is followed by a space";
+    number.pop_back();
+
+    auto orders = ordersInTheBook();
+    auto it = std::find_if(orders.begin(), orders.end(), [&](const sim::Order& o) {
+        return std::to_string(o.entrustNo) == number;
+    });
+    ASSERT_NE(it, orders.end()) << "order " << number << " in the simulator's book";
+    EXPECT_EQ(it->code, kCode);
+    EXPECT_EQ(it->bs, "1");
+    EXPECT_EQ(it->amount, 100);
+    EXPECT_EQ(it->price, quoteOf(kCode).limitDown);
+    auto sent = requestsOf("103/302");
+    ASSERT_EQ(sent.size(), 1u);
+    // The quantity goes as typed.
+    const size_t at = sent[0].find("entrust_amount=100");
+    ASSERT_NE(at, std::string::npos) << sent[0];
+    EXPECT_TRUE(sent[0][at + 18] == ',' || sent[0][at + 18] == ']') << sent[0];
+
+    ASSERT_TRUE(pumpUntil([&] { return requestsOf("103/405").size() > balanceQueries; }))
+        << "the balance bar asks again after the order";
+    EXPECT_EQ(page->codeField()->text(), "") << "the form is reset";
+    EXPECT_EQ(page->remainVolume(), 0);
+}
+
+TEST_F(StockEntrustPageTest, ASellLargerThanThePositionIsRefusedByTheFormCheck) {
+    hold(kCode, {{kOwnSeat, 300}});
+    page = ownPage(1);
+    typeCode(kCode);
+    EXPECT_EQ(page->availableLabel()->text(), "300");
+    typeInto(page->volumeField(), "500");
+    driver->tap(page->confirmButton());
+    auto alert = alertShown();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "提示");
+    EXPECT_EQ(alert->message(), ZkStockEntrustPage::kTextShortSell);
+    tapAlert(0);
+    settle();
+    EXPECT_TRUE(requestsOf("103/302").empty()) << "nothing goes to the counter";
+}
+
+TEST_F(StockEntrustPageTest, ASplitSellSendsOnePacketPerSeatAfterTheOtherAndStopsAtARefusal) {
+    ZkConfigration::writeRtMemoryWithKey_WithValue(ZkStockEntrustPage::kKeyMoreSeat,
+                                                   pf::Value("true"));
+    // The other seat first; the simulator sells from the first holding only, so the second
+    // packet, from the account's own seat, is refused.
+    hold(kCode, {{kOtherSeat, 300}, {kOwnSeat, 1000}});
+    page = ownPage(1);
+    typeCode(kCode);
+    ASSERT_EQ(page->seatNoModelArray().size(), 2u);
+    EXPECT_EQ(page->availableLabel()->text(), "1300");
+    typeInto(page->volumeField(), "700");
+    driver->tap(page->confirmButton());
+    auto confirm = alertShown();
+    ASSERT_TRUE(confirm);
+    EXPECT_NE(confirm->message().find(ZkStockEntrustPage::kTextSplitNote), std::string::npos);
+    tapAlert(0);
+
+    std::shared_ptr<pf::AlertView> refusal;
+    ASSERT_TRUE(pumpUntil([&] {
+        refusal = pf::AlertView::visibleAlert();
+        return refusal && refusal->message().find("卖出数量") != std::string::npos;
+    }));
+    auto sent = requestsOf("103/302");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_NE(sent[0].find("entrust_amount=300.00"), std::string::npos) << sent[0];
+    EXPECT_NE(sent[0].find(std::string("seat_no=") + kOtherSeat), std::string::npos) << sent[0];
+    EXPECT_NE(sent[1].find("entrust_amount=400.00"), std::string::npos) << sent[1];
+    EXPECT_EQ(sent[1].find("seat_no="), std::string::npos) << sent[1];
+    // The refused packet's line and the counter's text, then what was placed.
+    auto orders = ordersInTheBook();
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_EQ(orders[0].seat, kOtherSeat);
+    EXPECT_EQ(
+        refusal->message().rfind(std::string("席位号：") + kOwnSeat + "\n卖出数量:400.00,", 0), 0u)
+        << refusal->message();
+    EXPECT_NE(refusal->message().find(std::to_string(orders[0].entrustNo)), std::string::npos);
+    settle(0.3);
+    EXPECT_EQ(requestsOf("103/302").size(), 2u) << "nothing is sent after the refusal";
+    EXPECT_EQ(page->remainVolume(), 0);
+    EXPECT_TRUE(page->alertArray().empty());
+    EXPECT_TRUE(page->entrustArray().empty());
+}
+
+TEST_F(StockEntrustPageTest, AnOrderWhoseAnswerTimesOutIsReportedAsUnknown) {
+    page = pageOfTheTradeTab();
+    ASSERT_TRUE(page);
+    typeCode(kCode);
+    typeInto(page->priceField(), money(quoteOf(kCode).limitDown));
+    typeInto(page->volumeField(), "100");
+    server->faults().set(103, 302, sim::Fault::drop());
+    driver->tap(page->confirmButton());
+    ASSERT_TRUE(alertShown());
+    tapAlert(0);
+    ASSERT_TRUE(pumpUntil([&] { return !requestsOf("103/302").empty(); }));
+    driver->advance(ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
+    std::shared_ptr<pf::AlertView> alert;
+    ASSERT_TRUE(pumpUntil([&] {
+        alert = pf::AlertView::visibleAlert();
+        if (alert && alert->title() != ZkNetworkController::kTimeOutTitle) {
+            EXPECT_EQ(alert->message().find("交易委托请求已提交"), std::string::npos);
+            tapAlert(0);
+            return false;
+        }
+        return alert != nullptr;
+    }));
+    EXPECT_EQ(alert->title(), ZkNetworkController::kTimeOutTitle);
+    EXPECT_EQ(alert->message(), ZkNetworkController::kTimeOutMessage);
+    EXPECT_EQ(alert->message().find("已提交"), std::string::npos) << "not taken for accepted";
+    EXPECT_EQ(page->remainVolume(), 0);
+    server->faults().clear(103, 302);
+}
+
+TEST_F(StockEntrustPageTest, AChangeOfCodeForgetsTheBoardAndLimitsOfTheEarlierSecurity) {
+    // The counter says the first security is on the risk-warning board.
+    server->registry().on(103, 301, [this](const sim::Request& r) {
+        return server->counters().row(r, {{"enable_amount", "100000"},
+                                          {"elig_riskmatch_flag", "1"},
+                                          {"stock_plate", "S"},
+                                          {"delist_date", "20991231"},
+                                          {"warning_info", "风险警示"}});
+    });
+    page = ownPage(0);
+    typeCode(kCode);
+    EXPECT_EQ(page->stockPlate(), "S");
+    EXPECT_NE(page->upLimitPrice(), 0);
+    driver->tap(page->codeField());
+    page->keyDelPressed();
+    page->keyVolPressed("4");  // 600004: another security
+    EXPECT_EQ(page->stockPlate(), "");
+    EXPECT_EQ(page->warningInfo(), "");
+    EXPECT_EQ(page->delistDate(), "");
+    EXPECT_EQ(page->eligRiskMatchFlag(), "");
+    EXPECT_EQ(page->upLimitPrice(), 0);
+    EXPECT_EQ(page->downLimitPrice(), 0);
+}
+
+TEST_F(StockEntrustPageTest, TheConfirmFlagSaysWhetherTheUserConfirmedTheBoardWarning) {
+    ZkRequirementsConfig::sharedManager()->enableRequireItem(
+        {{"id", pf::Value(ZkStockEntrustPage::kFuncDelist)},
+         {"type", pf::Value("a")},
+         {"name", pf::Value("退市板")}});
+    ASSERT_TRUE(ZkRequirementsConfig::checkFunctionAddedWithId(ZkStockEntrustPage::kFuncDelist));
+    auto riskBoard = std::make_shared<std::atomic<bool>>(false);
+    server->registry().on(103, 301, [this, riskBoard](const sim::Request& r) {
+        return server->counters().row(r, {{"enable_amount", "100000"},
+                                          {"elig_riskmatch_flag", "1"},
+                                          {"stock_plate", riskBoard->load() ? "S" : ""},
+                                          {"delist_date", ""},
+                                          {"warning_info", "该股票为风险警示股票"}});
+    });
+    struct Case {
+        const char* plate;
+        const char* flag;
+    };
+    for (const Case& c : {Case{"", "confirm_flag=0"}, Case{"S", "confirm_flag=1"}}) {
+        riskBoard->store(*c.plate != 0);
+        page = ownPage(0);
+        typeCode(kCode);
+        typeInto(page->priceField(), money(quoteOf(kCode).limitDown));
+        typeInto(page->volumeField(), "100");
+        const size_t before = requestsOf("103/302").size();
+        driver->tap(page->confirmButton());
+        ASSERT_TRUE(alertShown());
+        tapAlert(0);
+        if (*c.plate) {
+            auto warning = alertShown();
+            ASSERT_TRUE(warning);
+            EXPECT_EQ(warning->title(), "风险警示股票通知");
+            EXPECT_EQ(warning->message(), std::string("股票代码:600000\r股票名称:") +
+                                              page->stockInfo().name() + "\r该股票为风险警示股票");
+            // The first customer has signed the agreement: the order goes at once.
+            tapAlert(0);
+        }
+        ASSERT_TRUE(pumpUntil([&] { return requestsOf("103/302").size() > before; }));
+        EXPECT_NE(requestsOf("103/302").back().find(c.flag), std::string::npos)
+            << requestsOf("103/302").back();
+        ASSERT_TRUE(alertShown());
+        pf::AlertView::discardAllForTesting();
+        page->componentDidDisappear();
+        page->removeFromSuperview();
+    }
+}
+
+TEST_F(StockEntrustPageTest, PricesOutsideTheDayLimitsWarnInTheConfirmation) {
+    page = ownPage(0);
+    typeCode(kCode);
+    const sim::Quote q = quoteOf(kCode);
+    EXPECT_EQ(page->upLimitPrice(), q.limitUp);
+    EXPECT_EQ(page->downLimitPrice(), q.limitDown);
+    struct Case {
+        int32_t price;
+        bool warned;
+    };
+    for (const Case& c : {Case{q.limitUp + 10, true}, Case{q.limitDown - 10, true},
+                          Case{q.limitUp, false}, Case{q.limitDown, false}}) {
+        page->priceField()->setText(money(c.price));
+        page->volumeField()->setText("100");
+        page->confirmPressed();
+        auto confirm = alertShown();
+        ASSERT_TRUE(confirm);
+        EXPECT_EQ(confirm->message().find("\n价格不合法，\n交易可能不成功") != std::string::npos,
+                  c.warned)
+            << money(c.price);
+        EXPECT_EQ(page->priceWarned(), c.warned);
+        tapAlert(1);
+    }
+    EXPECT_TRUE(requestsOf("103/302").empty()) << "取消 sends nothing";
+}
+
+TEST_F(StockEntrustPageTest, TheFormChecksStopAtTheFirstFaultWithItsText) {
+    page = ownPage(0);
+    struct Case {
+        const char* code;
+        const char* price;
+        const char* volume;
+        const char* message;  // nullptr: the confirmation shows
+        pf::TextField* (*focus)(ZkStockEntrustPage&);
+    };
+    auto code = [](ZkStockEntrustPage& p) { return p.codeField().get(); };
+    auto price = [](ZkStockEntrustPage& p) { return p.priceField().get(); };
+    auto volume = [](ZkStockEntrustPage& p) { return p.volumeField().get(); };
+    const Case cases[] = {
+        {"", "10.00", "100", ZkStockEntrustPage::kTextNoCode, code},
+        {kCode, "", "100", ZkStockEntrustPage::kTextNoPrice, price},
+        {kCode, "1a", "100", ZkStockEntrustPage::kTextBadPrice, price},
+        {kCode, "0.00", "100", ZkStockEntrustPage::kTextZeroPrice, price},
+        {kCode, "10.00", "", ZkStockEntrustPage::kTextNoVolume, volume},
+        {kCode, "10.00", "1O0", ZkStockEntrustPage::kTextBadVolume, volume},
+        {kCode, "10.00", "0", ZkStockEntrustPage::kTextZeroVolume, volume},
+        {kCode, "10.00", "0.5", ZkStockEntrustPage::kTextZeroVolume, volume},
+        {kCode, "1.2.3", "100", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        page->codeField()->setText(c.code);
+        page->priceField()->setText(c.price);
+        page->volumeField()->setText(c.volume);
+        driver->tap(page->confirmButton());
+        auto alert = alertShown();
+        ASSERT_TRUE(alert) << c.price << " " << c.volume;
+        if (c.message) {
+            EXPECT_EQ(alert->title(), "提示");
+            EXPECT_EQ(alert->message(), c.message) << c.code << "|" << c.price << "|" << c.volume;
+            EXPECT_EQ(page->editingField(), c.focus(*page)) << c.message;
+        } else {
+            EXPECT_EQ(alert->title(), "交易确认");
+        }
+        pf::AlertView::discardAllForTesting();
+    }
+    settle();
+    EXPECT_TRUE(requestsOf("103/302").empty());
+}
+
+}  // namespace
