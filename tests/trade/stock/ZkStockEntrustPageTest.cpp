@@ -12,8 +12,10 @@
 #include "frame/ZkViewPage.h"
 #include "net/ZkNetworkController.h"
 #include "platform/ui/AlertView.h"
+#include "quote/ZkCodeInfo.h"
 #include "sim/fixture/Market.h"
 #include "sim/handlers/counter.h"
+#include "trade/frame/ZkEntrustInfo.h"
 #include "trade/frame/ZkTradeFuncPage.h"
 #include "trade/frame/ZkTradeMainPage.h"
 #include "trade/session/TradeLoginFixture.h"
@@ -119,7 +121,8 @@ protected:
         return text;
     }
     // Gives the customer shares of the code on the seats, in that order.
-    void hold(const std::string& code, const std::vector<std::pair<std::string, int64_t>>& seats) {
+    void hold(const std::string& code, const std::vector<std::pair<std::string, int64_t>>& seats,
+              int64_t frozen = 0) {
         std::lock_guard lock(server->counters().mutex());
         auto found = server->counters().state().byFundAccount(kAccount);
         auto security = server->market().findCode(code);
@@ -131,7 +134,8 @@ protected:
             p.name = security->name;
             p.codeType = security->codeType;
             p.seat = seat;
-            p.current = amount;
+            p.current = amount + frozen;
+            p.frozen = frozen;
             p.cost = amount * security->quote.latest;
             found.second->positions.push_back(p);
         }
@@ -442,6 +446,130 @@ TEST_F(StockEntrustPageTest, TheFormChecksStopAtTheFirstFaultWithItsText) {
     }
     settle();
     EXPECT_TRUE(requestsOf("103/302").empty());
+}
+
+TEST_F(StockEntrustPageTest, ASplitSellWhoseOtherSeatsHoldNothingSellsOnceFromTheOwnSeat) {
+    ZkConfigration::writeRtMemoryWithKey_WithValue(ZkStockEntrustPage::kKeyMoreSeat,
+                                                   pf::Value("true"));
+    // The other seat holds only frozen shares; a counter that takes every packet would otherwise
+    // be sent the same empty packet again and again.
+    hold(kCode, {{kOtherSeat, 0}}, 100);
+    hold(kCode, {{kOwnSeat, 1000}});
+    server->registry().on(103, 302, [this](const sim::Request& r) {
+        return server->counters().row(r, {{"entrust_no", "777"}});
+    });
+    page = ownPage(1);
+    typeCode(kCode);
+    ASSERT_EQ(page->seatNoModelArray().size(), 2u);
+    typeInto(page->volumeField(), "500");
+    driver->tap(page->confirmButton());
+    ASSERT_TRUE(alertShown());
+    tapAlert(0);
+    std::shared_ptr<pf::AlertView> notice;
+    ASSERT_TRUE(pumpUntil([&] {
+        notice = pf::AlertView::visibleAlert();
+        return notice && notice->message().find("交易委托请求已提交") == 0;
+    }));
+    EXPECT_EQ(notice->message(), "交易委托请求已提交,委托编号：777 ");
+    settle(0.3);
+    auto sent = requestsOf("103/302");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(sent[0].find("entrust_amount=500.00"), std::string::npos) << sent[0];
+    EXPECT_EQ(sent[0].find("seat_no="), std::string::npos) << sent[0];
+}
+
+// ---- The form alone: keypad, fractions and direction
+
+TEST_F(StockEntrustPageTest, TheKeypadWritesIntoTheFieldBeingEditedByItsRules) {
+    page = ownPage(0);
+    struct Case {
+        int field;  // 0 code, 1 price, 2 quantity
+        const char* start;
+        std::vector<const char*> keys;
+        const char* result;
+    };
+    const Case cases[] = {
+        {1, "", {"1", ".", "2", "3", "4"}, "1.23"},
+        {1, "", {"0", "5"}, "5"},
+        {1, "", {"0", "0"}, "0"},
+        {1, "", {"."}, ""},
+        {1, "1.2", {"."}, "1.2"},
+        {2, "", {"0"}, ""},
+        {2, "", {"1", "."}, "1"},
+        {2, "1234567890", {"1"}, "1234567890"},
+        {0, "", {"6", "."}, "6"},
+    };
+    for (const Case& c : cases) {
+        const auto& field = c.field == 0   ? page->codeField()
+                            : c.field == 1 ? page->priceField()
+                                           : page->volumeField();
+        driver->tap(field);
+        field->setText(c.start);
+        for (const char* key : c.keys) page->keyVolPressed(key);
+        EXPECT_EQ(field->text(), c.result) << c.field << " " << c.start;
+        field->setText("");
+    }
+    // Six digits of a code move on to the price; a seventh is ignored there too.
+    driver->tap(page->codeField());
+    for (const char* key : {"6", "0", "0", "0", "0", "0"}) page->keyVolPressed(key);
+    EXPECT_EQ(page->codeField()->text(), "600000");
+    EXPECT_EQ(page->editingField(), page->priceField().get());
+}
+
+TEST_F(StockEntrustPageTest, FractionButtonsTakeAPartOfTheAvailableAmount) {
+    struct Case {
+        int32_t type;
+        const char* available;
+        int tag;
+        const char* result;
+    };
+    const Case cases[] = {
+        {0, "1300", 2, "600"},  {0, "1300", 3, "400"},  {0, "1300", 4, "300"},
+        {0, "1300", 1, "1300"}, {1, "1250", 2, "625"},  {1, "1250", 3, "416"},
+        {1, "1250", 4, "312"},  {1, "1250", 1, "1250"}, {0, "--", 1, ""},
+    };
+    for (const Case& c : cases) {
+        page = ownPage(c.type);
+        page->availableLabel()->setText(c.available);
+        // The row lies below the form's visible part until the form is scrolled.
+        page->avlVolumeAdjustPressed(*page->fractionButton(c.tag));
+        EXPECT_EQ(page->volumeField()->text(), c.result) << c.available << " / " << c.tag;
+        page->componentDidDisappear();
+        page->removeFromSuperview();
+    }
+    page.reset();
+}
+
+TEST_F(StockEntrustPageTest, OnlyTheFourOrderTypesSetTheDirection) {
+    page = ownPage(0);
+    struct Case {
+        int32_t set;
+        int32_t type;
+        const char* title;
+    };
+    for (const Case& c : {Case{3, 1, "卖出"}, Case{4, 1, "卖出"}, Case{-1, 1, "卖出"},
+                          Case{2, 0, "买入"}, Case{1, 1, "卖出"}, Case{0, 0, "买入"}}) {
+        page->setEntrustType(c.set);
+        EXPECT_EQ(page->type(), c.type) << c.set;
+        EXPECT_EQ(page->confirmButton()->titleForState(pf::ControlStateNormal), c.title) << c.set;
+    }
+}
+
+TEST_F(StockEntrustPageTest, AQuickOrderWithAPriceKeepsItAndAsksTheAmount) {
+    page = ownPage(0);
+    auto info = ZkEntrustInfo::init();
+    info->setCode(ZkCodeInfo::initWithCode_AndType(kCode, 0x1101));
+    info->setPrice("8.00");
+    page->setEntrustInfo(info);
+    EXPECT_EQ(page->codeField()->text(), kCode);
+    EXPECT_EQ(page->priceField()->text(), "8.00");
+    EXPECT_EQ(page->editingField(), page->volumeField().get());
+    ASSERT_TRUE(pumpUntil([&] { return !requestsOf("103/301").empty(); }));
+    EXPECT_NE(requestsOf("103/301").back().find("entrust_price=8.00"), std::string::npos);
+    EXPECT_TRUE(requestsOf("109/5000").empty() ||
+                requestsOf("109/5000").back().find("sender=1010") == std::string::npos)
+        << "no price is asked for";
+    EXPECT_EQ(page->priceField()->text(), "8.00");
 }
 
 }  // namespace
