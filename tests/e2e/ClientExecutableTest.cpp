@@ -771,4 +771,27 @@ TEST_F(ClientExecutableTest, AFuturesLoginOpensTheFuturesFrameAndItsLogoutLeaves
     EXPECT_FALSE(crashed(child.err())) << child.err();
 }
 
+// A limit-price buy in the real client: the trade tab opens on the buy form, the code brings its
+// name and price, and the confirmed order comes back with its entrust number.
+TEST_F(ClientExecutableTest, ABuyFromTheTradeTabIsConfirmedAndPlaced) {
+    Simulator sim(dir.path("sim"));
+    ASSERT_TRUE(sim.ok()) << sim.child.err();
+    const std::string shot = dir.path("order.png");
+    Child run(client(
+        {"--set", "site_current=" + sim.site(), "--set", "splash_out_time=2", "--set",
+         "ssl-trust-file=" + sim.ca, "--set", "trade_secu_safety=0", "--set",
+         "trade_secu_centertrade=true", "--screenshot", shot, "--script",
+         writeScript(dir, "script.txt",
+                     "expect 行情\ntap 交易\nexpect 请输入账号\ntap 请输入账号\n"
+                     "type 310001001\ntap 请输入密码\ntype 135790\ntap 确定\n"
+                     "expect-none 交易类型\nexpect 证券交易\nexpect 可买数量\n"
+                     "tap 请输入证券代码\ntype 600000\nexpect 浦江银行\n"
+                     "tap 请输入委托数量\ntype 100\ntap-id entrust-confirm\nexpect 交易确认\n"
+                     "tap 确定\nwait 1\ndump\n")}));
+    ASSERT_EQ(run.wait(90), 0) << run.err() << run.out();
+    EXPECT_FALSE(crashed(run.err())) << run.err();
+    // The accepted notice ends its numbers with a space, so the dump shows it.
+    EXPECT_NE(run.out().find("交易委托请求已提交,委托编号：1001 "), std::string::npos) << run.out();
+}
+
 }  // namespace

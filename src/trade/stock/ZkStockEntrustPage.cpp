@@ -333,6 +333,12 @@ void ZkStockEntrustPage::initBottomMiddleView() {
     addSubview(_resetButton);
     onTap(_resetButton, [](ZkStockEntrustPage& p, pf::Control&) { p._resetButtonPressed(); });
     applyDirection();
+    // Names for scripts and tests that work the form as the user does.
+    _codeField->setIdentifier("entrust-code");
+    _priceField->setIdentifier("entrust-price");
+    _volumeField->setIdentifier("entrust-volume");
+    _confirmButton->setIdentifier("entrust-confirm");
+    _resetButton->setIdentifier("entrust-reset");
 
     _searchView = ZkTradeSearchView::initWithFrame({});
     _searchView->setSearchType(4);
@@ -546,11 +552,11 @@ void ZkStockEntrustPage::textFieldDidBeginEditing(pf::TextField& field) {
     if (&field == _codeField.get() || &field == _priceField.get() || &field == _volumeField.get())
         _focusField = &field;
     if (_codeField->text().empty() || &field != _volumeField.get()) return;
-    if (_type == 0) {
+    if (isBuyForm()) {
         if (leadingInteger(_volumeField->text()) > leadingInteger(_availableLabel->text()))
             _volumeField->setText("");
         if (_leavePriceInput) sendAvailableBuyRequest(true);
-    } else if (_type == 1) {
+    } else if (isSellForm()) {
         if (_leavePriceInput) sendAvailableRequest(true);
     }
 }
@@ -594,7 +600,7 @@ void ZkStockEntrustPage::textChangedOfTextField(pf::TextField& field) {
     else
         ZkNetworkController::removeNetworkListener(
             static_cast<const ZkNetworkListener*>(_searchView.get()));
-    if (code.size() >= 6) focus(_priceField);
+    if (code.size() >= 6) focus(fieldAfterCode());
 }
 
 // --- Keypad --------------------------------------------------------------------------------------
@@ -647,7 +653,7 @@ void ZkStockEntrustPage::keyDelPressed() {
 
 void ZkStockEntrustPage::keyEnterPressed() {
     if (_focusField == _codeField.get())
-        focus(_priceField);
+        focus(fieldAfterCode());
     else if (_focusField == _priceField.get())
         focus(_volumeField);
     else if (_focusField == _volumeField.get())
@@ -700,15 +706,15 @@ void ZkStockEntrustPage::avlVolumeAdjustPressed(pf::Control& button) {
     uint32_t base = shown > 0 ? static_cast<uint32_t>(shown) : 0;
     const int tag = button.tag();
     if (tag >= 1 && tag <= 4) base /= static_cast<uint32_t>(tag);
-    if (_type == 0) base = base / 100 * 100;
+    if (isBuyForm()) base = base / 100 * 100;
     _volumeField->setText(base == 0 ? std::string() : std::to_string(base));
 }
 
 void ZkStockEntrustPage::updatePressed(pf::Control*) {
     if (_codeField->text().empty()) return;
-    if (_type == 0) {
+    if (isBuyForm()) {
         sendAvailableBuyRequest(true);
-    } else if (_type == 1) {
+    } else if (isSellForm()) {
         if (_stockInfo->exchangeType().empty())
             searchStockCodeInfoEx(_codeField->text());
         else
@@ -717,7 +723,7 @@ void ZkStockEntrustPage::updatePressed(pf::Control*) {
 }
 
 void ZkStockEntrustPage::priceChange(const std::string& price) {
-    if (_type != 0 && _type != 1) return;
+    if (!isBuyForm() && !isSellForm()) return;
     _priceField->setText(price);
     updatePressed(nullptr);
 }
@@ -735,7 +741,7 @@ void ZkStockEntrustPage::_resetButtonPressed() {
 void ZkStockEntrustPage::searchResultRecievedWithArray(const Results& results) {
     if (results.size() != 1 || _codeField->text().size() != 6 || !results[0]) return;
     updateCodeForSearchInfo(*results[0]);
-    focus(_priceField);
+    focus(fieldAfterCode());
     if (results[0]->exchangeType().empty() || results[0]->name().empty())
         ZkConfigration::MessageBox(kTextNoSuchCode);
 }
@@ -743,7 +749,7 @@ void ZkStockEntrustPage::searchResultRecievedWithArray(const Results& results) {
 void ZkStockEntrustPage::userSelectedRowWithInfo(const std::shared_ptr<ZkSearchCodeInfo>& info) {
     if (!info) return;
     updateCodeForSearchInfo(*info);
-    focus(_priceField);
+    focus(fieldAfterCode());
 }
 
 void ZkStockEntrustPage::updateCodeForSearchInfo(const ZkSearchCodeInfo& info) {
@@ -761,10 +767,11 @@ void ZkStockEntrustPage::updateCodeForSearchInfo(const ZkSearchCodeInfo& info) {
         auto account = model ? model->accountModelWithExchangeType(info.exchangeType()) : nullptr;
         _accountField->setText(account ? account->accountKey() : std::string());
     }
+    securityTaken(info.exchangeType());
     _tradeInfoCtrller->updateWithStockBasicInfo(
         ZkStockBasicInfo::initWithCode_andType(info.code(), static_cast<int16_t>(info.type())));
-    if (_type == 0 || _type == 1) {
-        if (_reqPrice)
+    if (isBuyForm() || isSellForm()) {
+        if (wantsQuotePrice())
             stockQuoteWithCode_AndCodeType(_codeField->text(), static_cast<int16_t>(info.type()));
         else
             sendAvailableRequest(true);
@@ -864,7 +871,7 @@ bool ZkStockEntrustPage::_generateCheck() {
 }
 
 bool ZkStockEntrustPage::checkPriceInput() {
-    if (_type != 0 && _type != 1) return true;
+    if (!isBuyForm() && !isSellForm()) return true;
     const float value = static_cast<float>(valueOf(_priceField->text())) * 1000.0f;
     const int64_t p = static_cast<int64_t>(static_cast<double>(value) + 0.01);
     bool ok = true;
@@ -876,18 +883,33 @@ bool ZkStockEntrustPage::checkPriceInput() {
     return ok;
 }
 
+std::string ZkStockEntrustPage::directionText() const {
+    return _type == 0 ? "委买" : _type == 1 ? "委卖" : "";
+}
+
+std::string ZkStockEntrustPage::confirmationText(const std::string& account,
+                                                 const std::string& direction,
+                                                 const std::string& warning) const {
+    return "股东账号:" + account + "\n证券代码:" + _codeField->text() +
+           "\n证券名称:" + _nameLabel->text() + "\n委托价格:" + _priceField->text() +
+           "\n委托数量:" + _volumeField->text() + "\n买卖方向:" + direction + warning;
+}
+
+bool ZkStockEntrustPage::sellExceedsAvailable(float quantity) const {
+    // A known sellable amount bounds a sell whatever the seat setting: a larger one could only be
+    // refused by the counter, or sold in part over the seats.
+    return _availableVolume != 0 && quantity > _availableVolume;
+}
+
 void ZkStockEntrustPage::_submit() {
     if (!_generateCheck()) return;
-    const std::string direction = _type == 0 ? "委买" : _type == 1 ? "委卖" : "";
     const std::string account = accountOfKey(_accountField->text()).value_or("");
     _priceWarned = !checkPriceInput();
     const std::string warning = _priceWarned ? "\n价格不合法，\n交易可能不成功" : "";
     const float quantity = static_cast<float>(valueOf(_volumeField->text()));
     std::string seatNote;
-    if (_type == 1) {
-        // A known sellable amount bounds a sell whatever the seat setting: a larger one could
-        // only be refused by the counter, or sold in part over the seats.
-        if (_availableVolume != 0 && quantity > _availableVolume) {
+    if (isSellForm()) {
+        if (sellExceedsAvailable(quantity)) {
             showAlert("提示", kTextShortSell, {}, "确定", {"取消"}, 0);
             return;
         }
@@ -897,17 +919,18 @@ void ZkStockEntrustPage::_submit() {
     _alertArray.clear();
     _entrustArray.clear();
     _boardConfirmed = false;
+    _ticket = OrderTicket{stockAccountOfForm().value_or(""),
+                          _stockInfo->exchangeType(),
+                          _codeField->text(),
+                          orderPriceText(),
+                          entrustPropText(),
+                          _volumeField->text()};
     // A split sell sends at most one packet per seat holding the security; any other order one.
-    _packetsLeft = _type == 1 && _seatNoModelArray.size() >= 2
+    _packetsLeft = isSellForm() && _seatNoModelArray.size() >= 2
                        ? static_cast<int32_t>(_seatNoModelArray.size())
                        : 1;
-    const std::string message = "股东账号:" + account + "\n证券代码:" + _codeField->text() +
-                                "\n证券名称:" + _nameLabel->text() +
-                                "\n委托价格:" + _priceField->text() +
-                                "\n委托数量:" + _volumeField->text() + "\n买卖方向:" + direction +
-                                warning + "\n" + seatNote;
-    showAlert("交易确认", message, std::weak_ptr<pf::AlertViewDelegate>(alertDelegate_), "确定",
-              {"取消"}, kTagConfirm);
+    showAlert("交易确认", confirmationText(account, directionText(), warning) + "\n" + seatNote,
+              std::weak_ptr<pf::AlertViewDelegate>(alertDelegate_), "确定", {"取消"}, kTagConfirm);
 }
 
 void ZkStockEntrustPage::willPresentAlertView(pf::AlertView& alert) {
@@ -935,7 +958,7 @@ void ZkStockEntrustPage::alertView_clickedButtonAtIndex(pf::AlertView& alert, in
     };
     switch (alert.tag()) {
         case kTagConfirm:
-            if (_type == 0 && (stockPlate_ == "Z" || stockPlate_ == "S") &&
+            if (isBuyForm() && (stockPlate_ == "Z" || stockPlate_ == "S") &&
                 ZkRequirementsConfig::checkFunctionAddedWithId(kFuncDelist)) {
                 if (stockPlate_ == "Z" && configIsTrue(kKeyEnableDelist)) {
                     showAlert("退市股票信息",
@@ -1141,16 +1164,16 @@ void ZkStockEntrustPage::searchStockCodeInfoEx(const std::string& code) {
 void ZkStockEntrustPage::stockQuoteWithCode_AndCodeType(const std::string& code, int16_t type) {
     auto packet = ZkQuoteFieldPacket::init();
     packet->addReqData(ZkCodeInfo::initWithCode_AndType(code, type));
-    if (_type == 0) packet->addReqField(62);
-    if (_type == 1) packet->addReqField(52);
+    if (isBuyForm()) packet->addReqField(62);
+    if (isSellForm()) packet->addReqField(52);
     for (int32_t field : {49, 2, 4, 5, 72}) packet->addReqField(field);
     sendWithSender(ZkNetEvent::initWithPacketObject(packet.get()), kSenderPrice);
 }
 
 void ZkStockEntrustPage::sendAvailableRequest(bool report) {
-    if (_type == 0 || _type == 2)
+    if (isBuyForm())
         sendAvailableBuyRequest(report);
-    else if (_type == 1 || _type == 3) {
+    else if (isSellForm()) {
         if (configIsTrue(kKeyMoreSeat))
             sendAvailableSellRequestFor403(report);
         else
@@ -1160,10 +1183,10 @@ void ZkStockEntrustPage::sendAvailableRequest(bool report) {
 
 void ZkStockEntrustPage::sendAvailableBuyRequest(bool report) {
     _availableVolume = 0;
-    if (valueOf(_priceField->text()) < 0.001) return;
+    if (valueOf(orderPriceText()) < 0.001) return;
     auto packet = stampedPacket<ZkEntrustPricePacket>();
-    packet->setEntrustProp(std::string("0"));
-    packet->setEntrustPrice(_priceField->text());
+    packet->setEntrustProp(entrustPropText());
+    packet->setEntrustPrice(orderPriceText());
     auto model = session();
     if (ZkRequirementsConfig::checkFunctionAddedWithId(kFuncSuitability) && model &&
         !model->corpRiskLevel().value_or("").empty())
@@ -1180,7 +1203,7 @@ void ZkStockEntrustPage::sendAvailableSellRequest(bool report) {
     auto packet = stampedPacket<ZkEntrustStockPacket>();
     packet->setExchangeType(amountExchangeType());
     if (auto account = stockAccountOfForm()) packet->setStockAccount(*account);
-    packet->setEntrustProp(std::string("0"));
+    packet->setEntrustProp(entrustPropText());
     packet->setStockCode(_codeField->text());
     packet->setEntrustPrice(_price && !_price->empty() ? *_price : std::string("1"));
     sendWithSender(ZkNetEvent::initWithPacketObject(packet.get()),
@@ -1197,14 +1220,13 @@ void ZkStockEntrustPage::sendAvailableSellRequestFor403(bool report) {
                    report ? kSenderSeats : kSenderSeatsSilent);
 }
 
-std::string ZkStockEntrustPage::ownSeat() const {
+std::string ZkStockEntrustPage::ownSeat(const std::string& account) const {
     auto model = session();
-    auto account = stockAccountOfForm();
-    if (!model || !account) return {};
+    if (!model || account.empty()) return {};
     // The session keys its accounts by exchange and account; the first one of the bare account
     // number is the account's own (main) seat.
     for (const auto& own : model->allStockAccountModels())
-        if (own && own->stockAccount() == *account) return text(own->seatNo());
+        if (own && own->stockAccount() == account) return text(own->seatNo());
     return {};
 }
 
@@ -1215,24 +1237,22 @@ void ZkStockEntrustPage::sendEntrustRequest() {
         return;
     }
     auto packet = stampedPacket<ZkEntrustConfirmPacket>();
-    packet->setStockAccount(stockAccountOfForm().value_or(""));
-    if (!_stockInfo->exchangeType().empty()) packet->setExchangeType(_stockInfo->exchangeType());
-    packet->setEntrustProp(std::string("0"));
-    packet->setStockCode(_codeField->text());
-    packet->setEntrustPrice(_priceField->text());
-    // The flag says whether the user confirmed the special-board warning for this order.
-    if (ZkRequirementsConfig::checkFunctionAddedWithId(kFuncDelist))
-        packet->setConfirmFlag(std::string(_boardConfirmed ? "1" : "0"));
-    if (_type == 0 || _type == 2) {
+    packet->setStockAccount(_ticket.account);
+    if (!_ticket.exchangeType.empty()) packet->setExchangeType(_ticket.exchangeType);
+    packet->setEntrustProp(_ticket.prop);
+    packet->setStockCode(_ticket.code);
+    packet->setEntrustPrice(_ticket.price);
+    if (auto flag = confirmFlagText()) packet->setConfirmFlag(*flag);
+    if (isBuyForm()) {
         packet->setEntrustBs(std::string("1"));
-        packet->setEntrustAmount(_volumeField->text());
+        packet->setEntrustAmount(_ticket.quantity);
         _remainVolume = 0;
-    } else if (_type == 1 || _type == 3) {
+    } else if (isSellForm()) {
         packet->setEntrustBs(std::string("2"));
-        const std::string own = ownSeat();
+        const std::string own = ownSeat(_ticket.account);
         bool placed = false;
         if (_seatNoModelArray.empty()) {
-            packet->setEntrustAmount(_volumeField->text());
+            packet->setEntrustAmount(_ticket.quantity);
             _remainVolume = 0;
             placed = true;
         } else if (_seatNoModelArray.size() >= 2) {
@@ -1281,15 +1301,21 @@ void ZkStockEntrustPage::sendEntrustRequest() {
     }
 }
 
+std::optional<std::string> ZkStockEntrustPage::confirmFlagText() const {
+    // The flag says whether the user confirmed the special-board warning for this order.
+    if (!ZkRequirementsConfig::checkFunctionAddedWithId(kFuncDelist)) return std::nullopt;
+    return std::string(_boardConfirmed ? "1" : "0");
+}
+
 void ZkStockEntrustPage::sendDelistingSubscribe() {
     auto packet = stampedPacket<ZkDelistingSubscribePacket>();
-    packet->setBatchInfo(_stockInfo->exchangeType() + "," + stockAccountOfForm().value_or(""));
+    packet->setBatchInfo(_ticket.exchangeType + "," + _ticket.account);
     sendWithSender(ZkNetEvent::initWithPacketObject(packet.get()), kSenderDelistSign);
 }
 
 void ZkStockEntrustPage::sendSecuRiskSubscribe() {
     auto packet = stampedPacket<ZkSecuSignRiskPacket>();
-    packet->setBatchInfo(_stockInfo->exchangeType() + "," + stockAccountOfForm().value_or(""));
+    packet->setBatchInfo(_ticket.exchangeType + "," + _ticket.account);
     sendWithSender(ZkNetEvent::initWithPacketObject(packet.get()), kSenderRiskSign);
 }
 
@@ -1452,8 +1478,9 @@ void ZkStockEntrustPage::reponseForSearchStockCodeEx(const std::shared_ptr<ZkNet
                 model ? model->accountModelWithExchangeType(info->exchangeType()) : nullptr;
             _accountField->setText(account ? account->accountKey() : std::string());
         }
-        if ((_type == 0 || _type == 1) && _codeField->text() == info->code()) {
-            if (_reqPrice)
+        securityTaken(info->exchangeType());
+        if ((isBuyForm() || isSellForm()) && _codeField->text() == info->code()) {
+            if (wantsQuotePrice())
                 stockQuoteWithCode_AndCodeType(_codeField->text(),
                                                static_cast<int16_t>(_stockInfo->type()));
             else
@@ -1473,9 +1500,9 @@ void ZkStockEntrustPage::responseForPriceRequest(const std::shared_ptr<ZkNetEven
     const std::string code = _codeField->text();
     const int32_t hand = data->getIntValueByCode_type(code, 72);
     _hand = hand < 1 ? 100 : hand;
-    int32_t price = _type == 0   ? data->getIntValueByCode_type(code, 62)
-                    : _type == 1 ? data->getIntValueByCode_type(code, 52)
-                                 : 0;
+    int32_t price = isBuyForm()    ? data->getIntValueByCode_type(code, 62)
+                    : isSellForm() ? data->getIntValueByCode_type(code, 52)
+                                   : 0;
     if (price < 1) price = data->getIntValueByCode_type(code, 49);
     if (price < 1) price = data->getIntValueByCode_type(code, 2);
     const std::string shown = fixed(price / 1000.0, decimalsOfSecurity());
@@ -1547,11 +1574,15 @@ void ZkStockEntrustPage::responseForEntrust(const std::shared_ptr<ZkNetEvent>& e
         message += std::string("\n未能委托的数量：") + rest;
     }
     ZkConfigration::MessageBox(message);
-    _refresh();
-    _resetAll();
+    afterCompletedOrder();
     finishOrder();
     ZkMessageCenter::notifyMessage_withSender_parameters(
         kOrderPlacedMessage, static_cast<pf::View*>(this)->weak_from_this(), {});
+}
+
+void ZkStockEntrustPage::afterCompletedOrder() {
+    _refresh();
+    _resetAll();
 }
 
 void ZkStockEntrustPage::responseForDelistingSubscribe(const std::shared_ptr<ZkNetEvent>& event) {

@@ -210,7 +210,7 @@ public:
     bool priceWarned() const { return _priceWarned; }
 
     // The form checks, the price-limit test and the confirmation.
-    bool _generateCheck();
+    virtual bool _generateCheck();
     bool checkPriceInput();
     static bool _isNumber(const std::string& text);
     virtual void _submit();
@@ -230,18 +230,38 @@ protected:
     void _layoutItems();
     void setTopFrame(const pf::Rect& frame);
     void setBottomLeftFrame(const pf::Rect& frame);
-    void setBottomMiddleFrame(const pf::Rect& frame);
+    virtual void setBottomMiddleFrame(const pf::Rect& frame);
     void setBottomRightFrame(const pf::Rect& frame);
 
     void updateCodeForSearchInfo(const ZkSearchCodeInfo& info);
-    void _reset();
-    void _resetAll();
+    virtual void _reset();
+    virtual void _resetAll();
     void _refresh();
-    void _finallyEntrust();
+    virtual void _finallyEntrust();
     void _refillAccountPicker();
     std::shared_ptr<ZkChoiceGroup> _getStockAccount();
     void _setPickerFocus(const std::string& text);
-    void _showSuitabilityPrompt();
+    virtual void _showSuitabilityPrompt();
+
+    // What the market-price page changes of the pattern.
+    virtual bool isBuyForm() const { return _type == 0; }
+    virtual bool isSellForm() const { return _type == 1; }
+    virtual std::string entrustPropText() const { return "0"; }
+    virtual std::string orderPriceText() const { return _priceField->text(); }
+    virtual std::shared_ptr<pf::TextField> fieldAfterCode() const { return _priceField; }
+    virtual bool wantsQuotePrice() const { return _reqPrice; }
+    // A security was taken, before its amount is asked.
+    virtual void securityTaken(const std::string& /*exchangeType*/) {}
+    virtual void afterCompletedOrder();
+    // The confirm_flag column of the order; none leaves it out.
+    virtual std::optional<std::string> confirmFlagText() const;
+    // The confirmation's text before the seat note.
+    virtual std::string confirmationText(const std::string& account, const std::string& direction,
+                                         const std::string& warning) const;
+    virtual std::string directionText() const;
+    // Whether a sell larger than the available amount is stopped at the confirmation.
+    virtual bool sellExceedsAvailable(float quantity) const;
+    bool boardConfirmed() const { return _boardConfirmed; }
 
     void responseForAccount(const std::shared_ptr<ZkNetEvent>& event);
     void responseForAvailableBuy(const std::shared_ptr<ZkNetEvent>& event);
@@ -271,7 +291,19 @@ protected:
     int16_t decimalsOfSecurity() const;
     void showOrderOutcome(const std::string& message, const std::string& title);
     void finishOrder();
-    std::string ownSeat() const;
+    std::string ownSeat(const std::string& account) const;
+
+    // What the user confirmed: every packet of the order goes for it, whatever the form shows
+    // meanwhile.
+    struct OrderTicket {
+        std::string account;
+        std::string exchangeType;
+        std::string code;
+        std::string price;
+        std::string prop;
+        std::string quantity;
+    };
+    OrderTicket _ticket;
 
     int32_t _type = 0;
     std::shared_ptr<pf::ScrollView> _bottomMiddleView;
