@@ -27,6 +27,7 @@
 #include "trade/session/ZkStockAccountModel.h"
 #include "trade/session/ZkTradeConfigration.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
+#include "trade/stock/ZkAgreementSigning.h"
 #include "widgets/ZkChoiceGroup.h"
 #include "widgets/ZkChoiceItem.h"
 
@@ -35,11 +36,6 @@ namespace {
 const ZkComponentClassRegistrar kRegistrar(ZkStockEntrustPage::kClassName,
                                            ZkTradeFuncPageMaker::kInitSelector,
                                            &ZkStockEntrustPage::createPage);
-
-ZkStockEntrustPage::AgreementPresenter& agreementPresenter() {
-    static ZkStockEntrustPage::AgreementPresenter presenter;
-    return presenter;
-}
 
 constexpr const char* kDigits = "0123456789";
 constexpr uint32_t kOrderPlacedMessage = 4005;
@@ -175,9 +171,14 @@ std::weak_ptr<T> ZkStockEntrustPage::weakAs() {
 }
 
 void ZkStockEntrustPage::initTopView() {
-    _positionPane = pf::View::withFrame({0, 0, 744, 255});
-    _positionPane->setBackgroundColor(pf::Color::clear());
-    addSubview(_positionPane);
+    _positionTableView = ZkTradeCommonTableView::initEmbeddedPageWithParams_params(
+        {0, 0, 744, 255}, pf::Value::Dictionary{{"subSysNo", pf::Value(int64_t{103})},
+                                                {"functionId", pf::Value(int64_t{403})},
+                                                {"showDateFlag", pf::Value(int64_t{0})},
+                                                {"position_str", pf::Value("")}});
+    _positionTableView->setDelegate(weakAs<TableRowOnClickDelegate>());
+    _positionTableView->setRowSelectionEnable(false);
+    addSubview(_positionTableView);
 }
 
 void ZkStockEntrustPage::initBottomLeftView() {
@@ -386,7 +387,7 @@ void ZkStockEntrustPage::_layoutItems() {
 }
 
 void ZkStockEntrustPage::setTopFrame(const pf::Rect& frame) {
-    _positionPane->setFrame(frame);
+    _positionTableView->setFrame(frame);
 }
 
 void ZkStockEntrustPage::setBottomLeftFrame(const pf::Rect& frame) {
@@ -484,10 +485,6 @@ void ZkStockEntrustPage::setEntrustInfo(const std::shared_ptr<ZkEntrustInfo>& in
     }
 }
 
-void ZkStockEntrustPage::setAgreementPresenter(AgreementPresenter presenter) {
-    agreementPresenter() = std::move(presenter);
-}
-
 // --- Life cycle ----------------------------------------------------------------------------------
 
 void ZkStockEntrustPage::componentDidDisplay() {
@@ -502,13 +499,14 @@ void ZkStockEntrustPage::componentDidDisplay() {
 
 void ZkStockEntrustPage::componentDidDisappear() {
     _resetAll();
+    _positionTableView->componentDidDisappear();
     ZkNetworkController::removeNetworkListener(static_cast<const ZkNetworkListener*>(this));
     awaited_.clear();
     if (auto root = ZkViewController::sharedManager()) root->cleanModelView();
 }
 
 void ZkStockEntrustPage::_refresh() {
-    // The positions table re-queries here once it is embedded.
+    _positionTableView->componentDidDisplay();
 }
 
 // --- Focus and typing ----------------------------------------------------------------------------
@@ -780,11 +778,10 @@ void ZkStockEntrustPage::updateCodeForSearchInfo(const ZkSearchCodeInfo& info) {
 }
 
 void ZkStockEntrustPage::buttonClickedWithRow_atRow_keyValues(
-    const void* table, int, const std::vector<pf::Value::Dictionary>& keyValues) {
-    if (table != _positionPane.get() || keyValues.size() < 2) return;
-    auto it = keyValues[1].find("stock_code");
-    _codeField->setText(it != keyValues[1].end() && it->second.isText() ? it->second.asText()
-                                                                        : std::string());
+    ZkTradeCommonTableView& table, int32_t, const std::array<ZkTableRowColumns, 2>& maps) {
+    if (&table != _positionTableView.get()) return;
+    auto it = maps[1].find("stock_code");
+    _codeField->setText(it != maps[1].end() ? it->second : std::string());
     _reset();
     if (_codeField->text().size() >= 6) searchStockCodeInfoEx(_codeField->text());
     focus(_priceField);
@@ -1010,40 +1007,23 @@ void ZkStockEntrustPage::alertView_clickedButtonAtIndex(pf::AlertView& alert, in
 }
 
 void ZkStockEntrustPage::_displayAgreementWithTag(int tag) {
-    if (agreementPresenter()) {
-        agreementPresenter()(*this, tag);
-        return;
-    }
-    // Until the agreement view is there, the agreement is asked for in a plain alert.
-    auto alert = pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
-        tag == kTagDelist ? "退市整理板风险揭示书" : "风险警示板风险揭示书",
-        "请阅读并确认风险揭示书后继续委托。", {}, "确认", {"取消"});
-    std::weak_ptr<ZkStockEntrustPage*> alive = alive_;
-    auto buttons = alert->buttons();
-    for (size_t i = 0; i < buttons.size(); ++i) {
-        buttons[i]->addTarget_action_forControlEvents(
-            alive_,
-            [alive, tag, i](pf::Control&, const pf::TouchEvent*) {
-                auto self = alive.lock();
-                if (!self) return;
-                if (i == 0)
-                    (*self)->onButtonConfirm(tag);
-                else
-                    (*self)->onButtonCancel(tag);
-            },
-            pf::ControlEventTouchUpInside);
-    }
-    alert->show();
+    // None when signing in the client is forbidden: that alert is shown, and the order stays.
+    if (!ZkAgreementDisplayView::displayAgreementWithTag(tag, _stockInfo->type(),
+                                                         weakAs<ZkAgreementDisplayViewDelegate>()))
+        finishOrder();
 }
 
-void ZkStockEntrustPage::onButtonConfirm(int tag) {
-    if (tag == kTagDelist)
-        sendDelistingSubscribe();
-    else if (tag == kTagRisk)
+void ZkStockEntrustPage::onButtonConfirm(ZkAgreementDisplayView& view) {
+    const int tag = view.tag();
+    ZkAgreementDisplayView::dismissAgreement();
+    if (tag == kTagRisk)
         sendSecuRiskSubscribe();
+    else
+        sendDelistingSubscribe();
 }
 
-void ZkStockEntrustPage::onButtonCancel(int) {
+void ZkStockEntrustPage::onButtonCancel(ZkAgreementDisplayView&) {
+    ZkAgreementDisplayView::dismissAgreement();
     finishOrder();
 }
 
@@ -1591,11 +1571,10 @@ void ZkStockEntrustPage::responseForDelistingSubscribe(const std::shared_ptr<ZkN
 
 void ZkStockEntrustPage::responseForSecuRiskSubscribe(const std::shared_ptr<ZkNetEvent>& event) {
     // A signing that timed out or failed is no signature: nothing is sent.
-    auto answer = ZkSecuSignRiskPacket::initWithEvent(*event);
-    if (answer->isFailure() || failedCode(text(answer->getErrorCode()))) {
-        std::string result = text(answer->getErrorResult());
-        if (event->getErrorNO() != 0 || result.empty()) result = kTextSignFailed;
-        ZkConfigration::MessageBox(result);
+    const auto verdict = ZkAgreementSigning::judge(*event);
+    if (!verdict.isSigned) {
+        ZkConfigration::MessageBox(verdict.message.empty() ? std::string(kTextSignFailed)
+                                                           : verdict.message);
         finishOrder();
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -18,7 +19,9 @@
 #include "quote/ZkSearchCodeInfo.h"
 #include "trade/frame/ZkStockTradeInfoView.h"
 #include "trade/frame/ZkStockTradeInfoViewCtrller.h"
+#include "trade/frame/ZkTradeCommonTableView.h"
 #include "trade/frame/ZkTradeFuncPage.h"
+#include "trade/stock/ZkAgreementDisplayView.h"
 #include "widgets/ZkDataPicker.h"
 #include "widgets/ZkTradeQwertyKeyBoardView.h"
 #include "widgets/ZkTradeSearchView.h"
@@ -38,7 +41,9 @@ class ZkStockEntrustPage : public ZkViewPage,
                            public ZkTradeQwertyKeyboardDelegate,
                            public ZkStockTradeInfoDelegate,
                            public ZkDataPickerDelegate,
-                           public ZkTradeSearchDelegate {
+                           public ZkTradeSearchDelegate,
+                           public TableRowOnClickDelegate,
+                           public ZkAgreementDisplayViewDelegate {
 public:
     static constexpr const char* kClassName = "ZkStockEntrustPage";
 
@@ -132,9 +137,10 @@ public:
     void searchResultRecievedWithArray(const Results& results) override;
     void userSelectedRowWithInfo(const std::shared_ptr<ZkSearchCodeInfo>& info) override;
     void dataPicker_didSelectWithItems(ZkDataPicker& picker, const Items& items) override;
-    // A tapped position row (row dictionaries: titles to texts, columns to texts).
-    void buttonClickedWithRow_atRow_keyValues(const void* table, int row,
-                                              const std::vector<pf::Value::Dictionary>& keyValues);
+    // A tapped position row (titles to texts, columns to texts) fills the form.
+    void buttonClickedWithRow_atRow_keyValues(
+        ZkTradeCommonTableView& table, int32_t row,
+        const std::array<ZkTableRowColumns, 2>& maps) override;
 
     void priceAdjustPressed(pf::Control& button);
     void avlVolumeAdjustPressed(pf::Control& button);
@@ -162,14 +168,10 @@ public:
     bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override;
 
     // The agreement step of a special-board buy (tag 101 delisting board, 103 risk-warning
-    // board). The agreement view calls back onButtonConfirm or onButtonCancel with the tag.
+    // board): "确认" on the agreement signs it, and only a signed answer lets the order go.
     void _displayAgreementWithTag(int tag);
-    void onButtonConfirm(int tag);
-    void onButtonCancel(int tag);
-    // Hook for the risk agreement view: when set, it shows the agreement for the tag instead of
-    // the plain two-button alert used until that view is there.
-    using AgreementPresenter = std::function<void(ZkStockEntrustPage& page, int tag)>;
-    static void setAgreementPresenter(AgreementPresenter presenter);
+    void onButtonConfirm(ZkAgreementDisplayView& view) override;
+    void onButtonCancel(ZkAgreementDisplayView& view) override;
 
     // --- Read by the tests and the subclasses ---------------------------------------------------
 
@@ -192,7 +194,9 @@ public:
         return _tradeInfoCtrller;
     }
     const std::shared_ptr<ZkDataPicker>& accountPicker() const { return _accountPicker; }
-    const std::shared_ptr<pf::View>& positionPane() const { return _positionPane; }
+    const std::shared_ptr<ZkTradeCommonTableView>& positionTableView() const {
+        return _positionTableView;
+    }
     const std::shared_ptr<pf::ScrollView>& formView() const { return _bottomMiddleView; }
     const ZkSearchCodeInfo& stockInfo() const { return *_stockInfo; }
     int32_t upLimitPrice() const { return _upLimitPrice; }
@@ -339,9 +343,7 @@ protected:
     std::shared_ptr<ZkTradeSearchView> _searchView;
     std::shared_ptr<ZkTradeQwertyKeyBoardView> _keyboardView;
     std::shared_ptr<ZkStockTradeInfoViewCtrller> _tradeInfoCtrller;
-    // The pane of the embedded positions table (403). The table view itself is still being
-    // built; until it is, the pane stays empty and positions fill nothing.
-    std::shared_ptr<pf::View> _positionPane;
+    std::shared_ptr<ZkTradeCommonTableView> _positionTableView;
     std::weak_ptr<ZkStockTradeInfoViewCtrllerDelegate> _delegate;
     bool _leaveCodeInput = false;
     bool _leavePriceInput = false;

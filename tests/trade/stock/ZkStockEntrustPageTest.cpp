@@ -19,6 +19,7 @@
 #include "trade/frame/ZkTradeFuncPage.h"
 #include "trade/frame/ZkTradeMainPage.h"
 #include "trade/session/TradeLoginFixture.h"
+#include "trade/stock/ZkAgreementDisplayView.h"
 
 namespace {
 
@@ -433,7 +434,18 @@ TEST_F(StockEntrustPageTest, TheFormChecksStopAtTheFirstFaultWithItsText) {
         page->priceField()->setText(c.price);
         page->volumeField()->setText(c.volume);
         driver->tap(page->confirmButton());
-        auto alert = alertShown();
+        // Leaving the price asks the amount of a code no security was taken for; the counter's
+        // refusal of that may come in between.
+        const std::string wanted = c.message ? c.message : "";
+        std::shared_ptr<pf::AlertView> alert;
+        pumpUntil([&] {
+            alert = pf::AlertView::visibleAlert();
+            if (!alert) return false;
+            if (c.message ? alert->message() == wanted : alert->title() == "交易确认") return true;
+            if (alert->message().find("不存在") == std::string::npos) return true;
+            tapAlert(0);
+            return false;
+        });
         ASSERT_TRUE(alert) << c.price << " " << c.volume;
         if (c.message) {
             EXPECT_EQ(alert->title(), "提示");
@@ -570,6 +582,66 @@ TEST_F(StockEntrustPageTest, AQuickOrderWithAPriceKeepsItAndAsksTheAmount) {
                 requestsOf("109/5000").back().find("sender=1010") == std::string::npos)
         << "no price is asked for";
     EXPECT_EQ(page->priceField()->text(), "8.00");
+}
+
+TEST_F(StockEntrustPageTest, APositionRowFillsTheFormWithItsSecurity) {
+    hold(kCode, {{kOwnSeat, 300}});
+    page = ownPage(1);
+    auto table = page->positionTableView();
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->frame(), (pf::Rect{20, 10, 704, 245}));
+    ASSERT_TRUE(pumpUntil([&] { return table->cellData().has_value(); }))
+        << "the positions are asked on display";
+    table->tradeTableView_didSelectedAtRow(*table->tableViewEx(), 1);
+    EXPECT_EQ(page->codeField()->text(), kCode);
+    ASSERT_TRUE(pumpUntil([&] {
+        return page->stockInfo().code() == kCode && page->availableLabel()->text() == "300";
+    }));
+    EXPECT_EQ(page->nameLabel()->text(), server->market().findCode(kCode)->name);
+}
+
+TEST_F(StockEntrustPageTest, AnUnsignedRiskBoardBuySignsTheAgreementBeforeTheOrder) {
+    ZkRequirementsConfig::sharedManager()->enableRequireItem(
+        {{"id", pf::Value(ZkStockEntrustPage::kFuncDelist)},
+         {"type", pf::Value("a")},
+         {"name", pf::Value("退市板")}});
+    server->registry().on(103, 301, [this](const sim::Request& r) {
+        return server->counters().row(r, {{"enable_amount", "100000"},
+                                          {"elig_riskmatch_flag", "1"},
+                                          {"stock_plate", "S"},
+                                          {"delist_date", ""},
+                                          {"warning_info", "风险警示"}});
+    });
+    page = ownPage(0);
+    typeCode(kCode);
+    // The account has not signed the risk-warning board's agreement.
+    for (const auto& account : session()->usermodels()->allStockAccountModels())
+        account->setRiskAgreementStatus(std::string("N"));
+    typeInto(page->priceField(), money(quoteOf(kCode).limitDown));
+    typeInto(page->volumeField(), "100");
+    driver->tap(page->confirmButton());
+    ASSERT_TRUE(alertShown());
+    tapAlert(0);
+    auto warning = alertShown();
+    ASSERT_TRUE(warning);
+    EXPECT_EQ(warning->title(), "风险警示股票通知");
+    tapAlert(0);
+    std::shared_ptr<ZkAgreementDisplayView> panel;
+    ASSERT_TRUE(pumpUntil([&] {
+        auto views = driver->findByTag(ZkStockEntrustPage::kTagRisk);
+        for (const auto& v : views)
+            if (auto found = std::dynamic_pointer_cast<ZkAgreementDisplayView>(v)) panel = found;
+        return panel != nullptr;
+    })) << "the agreement is shown";
+    EXPECT_TRUE(requestsOf("103/302").empty()) << "no order before the signature";
+    const size_t accountQueries = requestsOf("103/407").size();
+    driver->tap(panel->confirmButton());
+    ASSERT_TRUE(pumpUntil([&] { return !requestsOf("103/264").empty(); }));
+    ASSERT_TRUE(pumpUntil([&] { return !requestsOf("103/302").empty(); }))
+        << "the signed agreement lets the order go";
+    EXPECT_NE(requestsOf("103/302").back().find("confirm_flag=1"), std::string::npos);
+    ASSERT_TRUE(pumpUntil([&] { return requestsOf("103/407").size() > accountQueries; }))
+        << "the agreement statuses are asked again";
 }
 
 }  // namespace
