@@ -1305,9 +1305,13 @@ void ZkStockEntrustPage::_showSuitabilityPrompt() {
         model->corpNormalValid())
         return;
     model->setCorpNormalValid(true);
+    showSuitabilityAlert(model->corpTested());
+}
+
+void ZkStockEntrustPage::showSuitabilityAlert(bool tested) {
     showAlert("风险测评提示",
-              model->corpTested() ? "您的风险承受能力评测已经过期，\n请重新评测！"
-                                  : "您尚未参加风险承受能力评测，\n请参加评测！",
+              tested ? "您的风险承受能力评测已经过期，\n请重新评测！"
+                     : "您尚未参加风险承受能力评测，\n请参加评测！",
               std::weak_ptr<pf::AlertViewDelegate>(alertDelegate_), "是", {"否"}, kTagSuitability);
 }
 

@@ -215,7 +215,7 @@ public:
 
     // The form checks, the price-limit test and the confirmation.
     virtual bool _generateCheck();
-    bool checkPriceInput();
+    virtual bool checkPriceInput();
     static bool _isNumber(const std::string& text);
     virtual void _submit();
 
@@ -246,6 +246,8 @@ protected:
     std::shared_ptr<ZkChoiceGroup> _getStockAccount();
     void _setPickerFocus(const std::string& text);
     virtual void _showSuitabilityPrompt();
+    // The suitability alert, for an expired (tested) or a missing assessment.
+    void showSuitabilityAlert(bool tested);
 
     // What the market-price page changes of the pattern.
     virtual bool isBuyForm() const { return _type == 0; }
@@ -266,6 +268,8 @@ protected:
     // Whether a sell larger than the available amount is stopped at the confirmation.
     virtual bool sellExceedsAvailable(float quantity) const;
     bool boardConfirmed() const { return _boardConfirmed; }
+    // Held weakly by widget actions, so that an action outliving the page does nothing.
+    std::weak_ptr<ZkStockEntrustPage*> aliveToken() const { return alive_; }
 
     void responseForAccount(const std::shared_ptr<ZkNetEvent>& event);
     void responseForAvailableBuy(const std::shared_ptr<ZkNetEvent>& event);
