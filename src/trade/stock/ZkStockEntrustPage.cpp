@@ -921,7 +921,8 @@ void ZkStockEntrustPage::_submit() {
                           _codeField->text(),
                           orderPriceText(),
                           entrustPropText(),
-                          _volumeField->text()};
+                          _volumeField->text(),
+                          _seatNoModelArray};
     // A split sell sends at most one packet per seat holding the security; any other order one.
     _packetsLeft = isSellForm() && _seatNoModelArray.size() >= 2
                        ? static_cast<int32_t>(_seatNoModelArray.size())
@@ -1231,12 +1232,12 @@ void ZkStockEntrustPage::sendEntrustRequest() {
         packet->setEntrustBs(std::string("2"));
         const std::string own = ownSeat(_ticket.account);
         bool placed = false;
-        if (_seatNoModelArray.empty()) {
+        if (_ticket.seats.empty()) {
             packet->setEntrustAmount(_ticket.quantity);
             _remainVolume = 0;
             placed = true;
-        } else if (_seatNoModelArray.size() >= 2) {
-            for (auto it = _seatNoModelArray.begin(); it != _seatNoModelArray.end(); ++it) {
+        } else if (_ticket.seats.size() >= 2) {
+            for (auto it = _ticket.seats.begin(); it != _ticket.seats.end(); ++it) {
                 const auto& seat = *it;
                 const std::string seatNo = text(seat->seatNo());
                 if (seatNo == own || seat->enableAmout() <= 0) continue;
@@ -1249,7 +1250,7 @@ void ZkStockEntrustPage::sendEntrustRequest() {
                     packet->setEntrustAmount(amountText(seat->enableAmout()));
                     _remainVolume -= seat->enableAmout();
                     _alertArray.push_back(resultLine(seatNo, seat->enableAmout()));
-                    _seatNoModelArray.erase(it);
+                    _ticket.seats.erase(it);
                 }
                 placed = true;
                 break;
@@ -1503,6 +1504,7 @@ void ZkStockEntrustPage::showOrderOutcome(const std::string& message, const std:
 
 void ZkStockEntrustPage::finishOrder() {
     _remainVolume = 0;
+    _ticket.seats.clear();
     _packetsLeft = 0;
     _alertArray.clear();
     _entrustArray.clear();

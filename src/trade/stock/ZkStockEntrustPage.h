@@ -310,6 +310,8 @@ protected:
         std::string price;
         std::string prop;
         std::string quantity;
+        // The seats still to be drained by a split sell, in the order of the positions answer.
+        std::vector<std::shared_ptr<ZkStockAccountModel>> seats;
     };
     OrderTicket _ticket;
 

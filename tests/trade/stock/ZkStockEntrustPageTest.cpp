@@ -513,4 +513,48 @@ TEST_F(StockEntrustPageTest, AnUnsignedRiskBoardBuySignsTheAgreementBeforeTheOrd
         << "the agreement statuses are asked again";
 }
 
+TEST_F(StockEntrustPageTest, FailingBuyableAnswersShowOneAlertUntilItIsDismissed) {
+    server->registry().on(103, 301, [](const sim::Request&) {
+        return sim::Answer::envelopeError(-1, "可买数量查询失败");
+    });
+    page = ownPage(0);
+    driver->tap(page->codeField());
+    driver->typeText(kCode);
+    auto alert = alertShown();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message(), "可买数量查询失败");
+    EXPECT_EQ(page->availableLabel()->text(), "--");
+    // A second failure while the alert stands adds none.
+    const size_t asked = requestsOf("103/301").size();
+    page->updatePressed(nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return requestsOf("103/301").size() > asked; }));
+    settle();
+    EXPECT_EQ(pf::AlertView::queuedCount(), 0u);
+    tapAlert(0);
+    page->updatePressed(nullptr);
+    auto again = alertShown();
+    ASSERT_TRUE(again) << "after the dismissal a failure shows again";
+    EXPECT_EQ(again->message(), "可买数量查询失败");
+}
+
+TEST_F(StockEntrustPageTest, ARefusedOrderShowsTheCountersTextAndKeepsTheForm) {
+    page = ownPage(0);
+    typeCode(kCode);
+    const sim::Quote q = quoteOf(kCode);
+    typeInto(page->priceField(), money(q.limitUp + 100));
+    typeInto(page->volumeField(), "100");
+    driver->tap(page->confirmButton());
+    ASSERT_TRUE(alertShown());
+    tapAlert(0);
+    std::shared_ptr<pf::AlertView> refusal;
+    ASSERT_TRUE(pumpUntil([&] {
+        refusal = pf::AlertView::visibleAlert();
+        return refusal && refusal->message().find("委托价格") != std::string::npos;
+    }));
+    EXPECT_EQ(refusal->message().rfind("委托价格超出涨跌停限制", 0), 0u) << refusal->message();
+    EXPECT_EQ(page->codeField()->text(), kCode) << "the form stays for a correction";
+    EXPECT_EQ(page->volumeField()->text(), "") << "the quantity is asked again";
+    EXPECT_TRUE(ordersInTheBook().empty());
+}
+
 }  // namespace

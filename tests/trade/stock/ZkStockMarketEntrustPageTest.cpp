@@ -159,4 +159,40 @@ TEST_F(StockMarketEntrustPageTest, TheMarketFormChecksOnlyTheCodeAndTheQuantity)
     EXPECT_TRUE(requestsOf("103/302").empty());
 }
 
+TEST_F(StockMarketEntrustPageTest, ASplitMarketSellSendsItsLaterPacketsForWhatWasConfirmed) {
+    ZkConfigration::writeRtMemoryWithKey_WithValue(ZkStockEntrustPage::kKeyMoreSeat,
+                                                   pf::Value("true"));
+    hold(kCode, {{kOtherSeat, 300}, {kOwnSeat, 1000}});
+    server->registry().on(103, 302, [this](const sim::Request& r) {
+        static int next = 900;
+        return server->counters().row(r, {{"entrust_no", std::to_string(++next)}});
+    });
+    auto market = marketPage(5);
+    typeMarketCode(kCode);
+    ASSERT_EQ(market->seatNoModelArray().size(), 2u);
+    typeInto(market->volumeField(), "700");
+    driver->tap(market->confirmButton());
+    ASSERT_TRUE(alertShown());
+    tapAlert(0);
+    EXPECT_EQ(market->codeField()->text(), "") << "cleared while the split goes on";
+    std::shared_ptr<pf::AlertView> notice;
+    ASSERT_TRUE(pumpUntil([&] {
+        notice = pf::AlertView::visibleAlert();
+        return notice && notice->message().find("交易委托请求已提交") == 0;
+    }));
+    auto sent = requestsOf("103/302");
+    ASSERT_EQ(sent.size(), 2u);
+    for (const auto& line : sent) {
+        EXPECT_NE(line.find("stock_code=600000"), std::string::npos) << line;
+        EXPECT_NE(line.find("entrust_prop=R"), std::string::npos) << line;
+        EXPECT_NE(line.find(std::string("stock_account=") + kShanghaiAccount), std::string::npos)
+            << line;
+        EXPECT_NE(line.find("exchange_type=1"), std::string::npos) << line;
+        EXPECT_EQ(line.find("confirm_flag"), std::string::npos) << "a sell never sets it";
+    }
+    EXPECT_NE(sent[0].find("entrust_amount=300.00"), std::string::npos) << sent[0];
+    EXPECT_NE(sent[1].find("entrust_amount=400.00"), std::string::npos) << sent[1];
+    EXPECT_NE(notice->message().find("委托编号："), std::string::npos);
+}
+
 }  // namespace
