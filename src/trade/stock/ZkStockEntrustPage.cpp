@@ -73,8 +73,17 @@ int64_t leadingInteger(const std::string& s) {
     return std::strtoll(s.c_str(), nullptr, 10);
 }
 
+// A number read from a text, held to what an order can carry; no finite number reads as 0.
 double valueOf(const std::string& s) {
-    return std::strtod(s.c_str(), nullptr);
+    const double v = std::strtod(s.c_str(), nullptr);
+    return std::isfinite(v) ? std::clamp(v, -1e15, 1e15) : 0;
+}
+
+// The whole part of an amount or price from outside, held to what an order can carry.
+int64_t wholeOf(double value) {
+    constexpr double kLimit = 1e15;
+    if (!std::isfinite(value) || value <= 0) return 0;
+    return static_cast<int64_t>(value < kLimit ? value : kLimit);
 }
 
 std::string fixed(double value, int decimals) {
@@ -870,7 +879,7 @@ bool ZkStockEntrustPage::_generateCheck() {
 bool ZkStockEntrustPage::checkPriceInput() {
     if (!isBuyForm() && !isSellForm()) return true;
     const float value = static_cast<float>(valueOf(_priceField->text())) * 1000.0f;
-    const int64_t p = static_cast<int64_t>(static_cast<double>(value) + 0.01);
+    const int64_t p = wholeOf(static_cast<double>(value) + 0.01);
     bool ok = true;
     if (p < 1)
         ok = false;
@@ -1406,7 +1415,7 @@ void ZkStockEntrustPage::responseForAccount(const std::shared_ptr<ZkNetEvent>& e
 void ZkStockEntrustPage::responseForAvailableBuy(const std::shared_ptr<ZkNetEvent>& event) {
     auto answer = ZkEntrustPricePacket::initWithEvent(*event);
     _availableVolume = static_cast<float>(valueOf(text(answer->getEnableAmount())));
-    const int64_t whole = static_cast<int64_t>(_availableVolume);
+    const int64_t whole = wholeOf(_availableVolume);
     const int64_t hand = _hand > 0 ? _hand : 100;
     _availableLabel->setText(std::to_string(whole / hand * hand));
     eligRiskMatchFlag_ = text(answer->getEligRiskmatchFlag());
@@ -1423,7 +1432,7 @@ void ZkStockEntrustPage::responseForAvailableSell(const std::shared_ptr<ZkNetEve
     auto answer = ZkEntrustStockPacket::initWithEvent(*event);
     _availableVolume =
         answer->isFailure() ? 0 : static_cast<float>(valueOf(text(answer->getEnableAmount())));
-    _availableLabel->setText(std::to_string(static_cast<int64_t>(_availableVolume)));
+    _availableLabel->setText(std::to_string(wholeOf(_availableVolume)));
 }
 
 void ZkStockEntrustPage::responseForAvailableSellFor403(const std::shared_ptr<ZkNetEvent>& event) {
@@ -1444,7 +1453,7 @@ void ZkStockEntrustPage::responseForAvailableSellFor403(const std::shared_ptr<Zk
     if (_seatNoModelArray.size() < 2)
         sendAvailableSellRequest(true);
     else
-        _availableLabel->setText(std::to_string(static_cast<int64_t>(_availableVolume)));
+        _availableLabel->setText(std::to_string(wholeOf(_availableVolume)));
 }
 
 void ZkStockEntrustPage::reponseForSearchStockCodeEx(const std::shared_ptr<ZkNetEvent>& event) {

@@ -189,6 +189,7 @@ TEST_F(StockEntrustPageTest, AChangeOfCodeForgetsTheBoardAndLimitsOfTheEarlierSe
     });
     page = ownPage(0);
     typeCode(kCode);
+    EXPECT_EQ(page->availableLabel()->text(), "100000");
     EXPECT_EQ(page->stockPlate(), "S");
     EXPECT_NE(page->upLimitPrice(), 0);
     driver->tap(page->codeField());
@@ -297,6 +298,7 @@ TEST_F(StockEntrustPageTest, TheFormChecksStopAtTheFirstFaultWithItsText) {
         {kCode, "10.00", "0", ZkStockEntrustPage::kTextZeroVolume, volume},
         {kCode, "10.00", "0.5", ZkStockEntrustPage::kTextZeroVolume, volume},
         {kCode, "1.2.3", "100", nullptr, nullptr},
+        {kCode, "99999999999999999999999999999999999999999", "100", nullptr, nullptr},
     };
     for (const Case& c : cases) {
         page->codeField()->setText(c.code);
@@ -555,6 +557,24 @@ TEST_F(StockEntrustPageTest, ARefusedOrderShowsTheCountersTextAndKeepsTheForm) {
     EXPECT_EQ(page->codeField()->text(), kCode) << "the form stays for a correction";
     EXPECT_EQ(page->volumeField()->text(), "") << "the quantity is asked again";
     EXPECT_TRUE(ordersInTheBook().empty());
+}
+
+TEST_F(StockEntrustPageTest, AnAmountBeyondReasonFromTheCounterIsHeldAndShown) {
+    server->registry().on(103, 301, [this](const sim::Request& r) {
+        return server->counters().row(r, {{"enable_amount", "1e400"},
+                                          {"elig_riskmatch_flag", ""},
+                                          {"stock_plate", ""},
+                                          {"delist_date", ""},
+                                          {"warning_info", ""}});
+    });
+    page = ownPage(0);
+    driver->tap(page->codeField());
+    driver->typeText(kCode);
+    ASSERT_TRUE(pumpUntil([&] { return !requestsOf("103/301").empty(); }));
+    settle(0.3);
+    // No number reads as none.
+    EXPECT_EQ(page->availableLabel()->text(), "0");
+    EXPECT_EQ(page->availableVolume(), 0);
 }
 
 }  // namespace
