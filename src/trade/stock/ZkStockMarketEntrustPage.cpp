@@ -101,9 +101,9 @@ void ZkStockMarketEntrustPage::_initCategoryPicker() {
     _szEntrustGroup = ZkChoiceGroup::init();
     auto fill = [this](const std::shared_ptr<ZkChoiceGroup>& group, const std::string& list) {
         for (const std::string& raw : split(list, ',')) {
-            const std::string piece = trim(raw);
-            if (piece.empty()) continue;
-            auto parts = split(piece, ':');
+            const std::string entry = trim(raw);
+            if (entry.empty()) continue;
+            auto parts = split(entry, ':');
             if (parts.size() < 2) continue;
             const std::string caption = trim(parts[0]);
             const std::string value = trim(parts[1]);
