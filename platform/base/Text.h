@@ -70,6 +70,10 @@ bool hasSuffix(std::string_view s, std::string_view suffix);
 // Replaces every non-overlapping occurrence, left to right. An empty `from` changes nothing.
 std::string replaceAll(std::string_view text, std::string_view from, std::string_view to);
 
+// Text to be shown in an HTML page, never read as markup: & < > " ' become entities, everything
+// else (line ends, other bytes) is kept as it is.
+std::string escapeHtml(std::string_view text);
+
 std::string toLower(std::string_view s);
 std::string toUpper(std::string_view s);
 // Two lower-case hexadecimal digits a byte.

@@ -5,6 +5,7 @@
 #include "platform/base/Files.h"
 #include "platform/base/Json.h"
 #include "platform/base/PropertyList.h"
+#include "platform/base/Text.h"
 #include "platform/ui/View.h"
 
 namespace pf {
@@ -109,35 +110,6 @@ std::string WebContainerViewController::startPageURL() const {
            std::filesystem::weakly_canonical(std::filesystem::absolute(path), ec).string() + query;
 }
 
-namespace {
-// Text shown in a page, never read as markup.
-std::string escapedForHTML(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-}  // namespace
-
 void WebContainerViewController::loadStartPage() {
     view();
     std::string url = startPageURL();
@@ -145,7 +117,7 @@ void WebContainerViewController::loadStartPage() {
         // The missing page's name comes from settings: shown as text in a page that may use the
         // plug-ins, so it must not become script.
         webView_->loadHTMLString_baseURL("<meta charset='utf-8'><body><p>页面不存在: " +
-                                             escapedForHTML(startPage_) + "</p></body>",
+                                             text::escapeHtml(startPage_) + "</p></body>",
                                          wwwFolderURL());
         return;
     }

@@ -16,34 +16,6 @@ pf::Color colour(const char* text) {
     return ZkConfigration::uiColorFromString(text);
 }
 
-// Escapes what HTML would read as markup, so that an article's text stays text.
-std::string escapeHtml(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 // --- ZkContentScrollView ---------------------------------------------------------------------
@@ -409,7 +381,7 @@ std::string ZkInformationDetailWidget::webPageOfContent(const std::string& conte
             const char* lineHeight = size.height > threshold ? "30px" : "20px";
             body += "<text style='font-size:14pt;line-height:";
             body += lineHeight;
-            body += "'>" + escapeHtml(paragraph) + "</text><br></br>";
+            body += "'>" + pf::text::escapeHtml(paragraph) + "</text><br></br>";
         }
         start = end + 1;
     }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pf::text {
@@ -299,6 +300,18 @@ TEST(TextOps, ReplaceAll) {
     for (const auto& c : cases) {
         EXPECT_EQ(replaceAll(c.text, c.from, c.to), c.expected) << c.text;
     }
+}
+
+TEST(TextOps, EscapeHtmlLeavesNoMarkup) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", ""},
+        {"plain 中文", "plain 中文"},
+        {"<script>alert('x')</script>", "&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;"},
+        {"a & b \"c\"", "a &amp; b &quot;c&quot;"},
+        {"&amp;", "&amp;amp;"},  // escaped again, never taken for an entity
+        {"line\nnext\t", "line\nnext\t"},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(escapeHtml(text), expected) << text;
 }
 
 TEST(TextOps, CaseMappingIsAsciiOnly) {
