@@ -8,15 +8,12 @@
 #include "frame/ZkMessageCenter.h"
 #include "home/ZkAdvertisementWidgets.h"
 #include "home/ZkColumnBar.h"
-#include "home/ZkExponentScrollWidgets.h"
 #include "home/ZkFuturesMarketView.h"
-#include "home/ZkHomeFormat.h"
+#include "home/ZkHomeParts.h"
 #include "home/ZkPageSwitchWidgets.h"
 #include "home/ZkSelfStockTableView.h"
-#include "info/ZkInfoTitleModel.h"
 #include "info/ZkInformationMenuItem.h"
 #include "info/ZkInformationTableView.h"
-#include "net/ZkInfoPackets.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
 #include "trade/session/ZkTradeConfigration.h"
@@ -28,28 +25,6 @@ const ZkComponentClassRegistrar kRegistrar(ZkHomePage::kClassName, ZkHomePage::k
 
 std::atomic<bool> gFirstPage{true};
 
-// The well-formed "first-second" entries of a comma list, trimmed.
-std::vector<std::pair<std::string, std::string>> pairsOf(const std::string& key) {
-    std::vector<std::pair<std::string, std::string>> out;
-    const std::string text = ZkConfigration::readConfigTextWithKey(key).value_or("");
-    for (const auto& piece : zkhome::split(text, ',')) {
-        const std::string entry = zkhome::trim(piece);
-        if (entry.empty()) continue;
-        const auto parts = zkhome::split(entry, '-');
-        if (parts.size() < 2) continue;
-        const std::string first = zkhome::trim(parts[0]), second = zkhome::trim(parts[1]);
-        if (first.empty() || second.empty()) continue;
-        out.emplace_back(first, second);
-    }
-    return out;
-}
-
-std::shared_ptr<pf::ImageView> imageView(const char* name, const pf::Rect& frame) {
-    auto view = pf::ImageView::withFrame(frame);
-    view->setImage(ZkConfigration::getImgFile(name));
-    return view;
-}
-
 }  // namespace
 
 ZkHomePage::ZkHomePage() {
@@ -59,8 +34,7 @@ ZkHomePage::ZkHomePage() {
 }
 
 ZkHomePage::~ZkHomePage() {
-    if (exponentScorll_) exponentScorll_->unSubscribeAllExponentAutoPushListener();
-    if (marqueeView_) marqueeView_->endRoll();
+    zkhome::stopStripAndMarquee(exponentScorll_.get(), marqueeView_.get());
 }
 
 void ZkHomePage::resetFirstPageForTesting() {
@@ -114,7 +88,7 @@ void ZkHomePage::build() {
     tableView_ = ZkInformationTableView::initWithFrame({290, 241, 724, 375});
     contantView_->addSubview(tableView_);
     tableView_->setHidden(true);
-    infoFrame_ = imageView("home_zixun_bgd", {290, 236, 726, 385});
+    infoFrame_ = zkhome::imageView("home_zixun_bgd", {290, 236, 726, 385});
     infoFrame_->setUserInteractionEnabled(false);
     // The bundle's frame picture is a filled panel, so it goes behind the two lists it frames.
     contantView_->insertSubview_belowSubview(infoFrame_, futuresView_.get());
@@ -136,15 +110,8 @@ void ZkHomePage::build() {
         }
     }
 
-    contantView_->addSubview(imageView("paomadengbg", {0, 660, 1024, 28}));
-    contantView_->addSubview(imageView("mi_paomadeng", {3, 663, 24, 24}));
-    contantView_->addSubview(imageView("line_paomadeng", {30, 660, 2, 28}));
-    marqueeView_ = ZkMarqueeView::initWithFrame({35, 660, 1024, 28});
-    marqueeView_->setBackgroundColor(pf::Color::clear());
-    marqueeView_->addRollView(ZkInfoMarqueeItemView::initWithFrame());
-    marqueeView_->addRollView(ZkInfoMarqueeItemView::initWithFrame());
-    marqueeView_->setDelegate(std::static_pointer_cast<ZkMarqueeViewDelegate>(self));
-    contantView_->addSubview(marqueeView_);
+    marqueeView_ =
+        zkhome::addMarquee(*contantView_, std::static_pointer_cast<ZkMarqueeViewDelegate>(self));
 
     view()->addSubview(contantView_);
     ZkTradeConfigration::loadAccountBracheInfo();
@@ -157,21 +124,12 @@ void ZkHomePage::build() {
 }
 
 void ZkHomePage::addStockSubViews() {
-    for (const auto& [type, code] : pairsOf("home_indexs")) {
-        auto tile = ZkExponentScrollWidgets::initWithCode_code_type(
-            {0, 0, 248, 100}, code, static_cast<int32_t>(std::strtol(type.c_str(), nullptr, 10)));
-        exponentScorll_->addUIView(tile);
-    }
-    const auto& tiles = exponentScorll_->views();
-    if (!tiles.empty()) {
-        if (auto last = std::dynamic_pointer_cast<ZkExponentScrollWidgets>(tiles.back()))
-            last->hideSplitBackgroundImage();
-    }
+    zkhome::addIndexTiles(*exponentScorll_, 100);
 }
 
 void ZkHomePage::addStockTabsSubViews() {
     int32_t k = 0;
-    for (const auto& [name, number] : pairsOf("home_info_no")) {
+    for (const auto& [name, number] : zkhome::configPairs("home_info_no")) {
         auto item = std::make_shared<ZkTabsItem>();
         item->setName(name);
         item->setType(number);
@@ -194,9 +152,8 @@ void ZkHomePage::componentDidDisplay() {
 }
 
 void ZkHomePage::componentDidDisappear() {
-    marqueeView_->endRoll();
     myStockTableView_->componentDidDisappear();
-    exponentScorll_->unSubscribeAllExponentAutoPushListener();
+    zkhome::stopStripAndMarquee(exponentScorll_.get(), marqueeView_.get());
     ZkNetworkController::removeNetworkListener(static_cast<const ZkNetworkListener*>(this));
 }
 
@@ -213,55 +170,17 @@ void ZkHomePage::refreshExponent() {
 }
 
 void ZkHomePage::sendInfoRequest() {
-    auto packet = ZkInfoTitle::init();
-    std::string service = "4030", count = "5";
-    const auto parts =
-        zkhome::split(ZkConfigration::readConfigTextWithKey("marquee").value_or(""), '-');
-    if (parts.size() == 2) {
-        service = zkhome::trim(parts[0]);
-        count = zkhome::trim(parts[1]);
-    }
-    packet->setLServiceNO(service);
-    packet->setRequestNum(count);
-    auto event = ZkNetEvent::initWithPacketObject(packet.get());
-    event->setSenderId(kMarqueeSender);
-    sendRequest_Delegate(event);
+    sendRequest_Delegate(zkhome::marqueeRequest(kMarqueeSender));
 }
 
 bool ZkHomePage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
-    if (!event || event->getSenderId() != kMarqueeSender) return true;
-    std::vector<std::shared_ptr<pf::Object>> items;
-    items.reserve(15);
-    if (auto body = event->getMessageBody()) {
-        auto answer = ZkInfoTitle::initWithStream(body);
-        auto column = [&](const char* name) -> std::optional<std::string> {
-            if (!answer->isExistsColumn(name)) return std::nullopt;
-            return answer->getStringValue(name);
-        };
-        while (answer->nextRow()) {
-            auto model = ZkInfoTitleModel::create();
-            model->setTitle(answer->getTitle());
-            model->setDate(answer->getSendDate());
-            model->setSerialNO(column("l_serial_no"));
-            model->setURL(column("vc_http_url"));
-            items.push_back(model);
-        }
-    }
-    marqueeView_->loadItemsWithArray(items);
-    marqueeView_->beginRoll();
+    zkhome::showMarqueeAnswer(*marqueeView_, event, kMarqueeSender);
     return true;
 }
 
 void ZkHomePage::marquee_didSelectWithItem(ZkMarqueeView&,
                                            const std::shared_ptr<pf::Object>& item) {
-    auto title = std::dynamic_pointer_cast<ZkInfoTitleModel>(item);
-    if (!title) return;
-    auto message = ZkMessage::create(kMessageInfoDetail);
-    // A missing column travels as the empty text, which the detail page shows as no article.
-    message->params()["serialNO"] = pf::Value(title->serialNO().value_or(""));
-    message->params()["date"] = pf::Value(title->date());
-    message->params()["contentTitle"] = pf::Value(title->title());
-    ZkMessageCenter::postMessage(message);
+    zkhome::postInfoDetail(kMessageInfoDetail, item);
 }
 
 void ZkHomePage::segment_changedFrom_to(ZkSimpleSegmentView& segment, int, int to) {

@@ -1,7 +1,6 @@
 #include "hybrid/ZkHybirdHomePage.h"
 
 #include <atomic>
-#include <cstdlib>
 #include <set>
 
 #include "config/ZkConfigration.h"
@@ -9,16 +8,12 @@
 #include "frame/ZkComponentFactory.h"
 #include "frame/ZkMessageCenter.h"
 #include "home/ZkColumnBar.h"
-#include "home/ZkExponentScrollWidgets.h"
-#include "home/ZkHomeFormat.h"
+#include "home/ZkHomeParts.h"
 #include "home/ZkPageSwitchWidgets.h"
 #include "home/ZkSelfStockTableView.h"
 #include "hybrid/ZkHybirdPages.h"
-#include "info/ZkInfoTitleModel.h"
-#include "net/ZkInfoPackets.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
-#include "platform/ui/ImageView.h"
 #include "trade/session/ZkTradeConfigration.h"
 
 namespace {
@@ -33,12 +28,6 @@ std::atomic<bool> gAfficheDue{true};
 std::string configuredPage(const char* key, const char* fallback) {
     auto v = ZkConfigration::readConfigTextWithKey(key);
     return v && !v->empty() ? *v : std::string(fallback);
-}
-
-std::shared_ptr<pf::ImageView> imageView(const char* name, const pf::Rect& frame) {
-    auto view = pf::ImageView::withFrame(frame);
-    view->setImage(ZkConfigration::getImgFile(name));
-    return view;
 }
 
 std::shared_ptr<ZkHybirdBasePage> webPart(const pf::Rect& frame, const std::string& start) {
@@ -57,8 +46,7 @@ ZkHybirdHomePage::ZkHybirdHomePage() : ZkViewPage(pf::Rect{0, 0, 1024, 748}) {
 }
 
 ZkHybirdHomePage::~ZkHybirdHomePage() {
-    if (exponentScorll_) exponentScorll_->unSubscribeAllExponentAutoPushListener();
-    if (marqueeView_) marqueeView_->endRoll();
+    zkhome::stopStripAndMarquee(exponentScorll_.get(), marqueeView_.get());
 }
 
 std::shared_ptr<pf::Object> ZkHybirdHomePage::createHybirdHomePage(const pf::Value&) {
@@ -111,15 +99,8 @@ void ZkHybirdHomePage::init() {
     columnBar_ = ZkColumnBar::initWithScreenNum_splitScreenNum({280, 617, 744, 44}, 8);
     contantView_->addSubview(columnBar_);
 
-    contantView_->addSubview(imageView("paomadengbg", {0, 660, 1024, 28}));
-    contantView_->addSubview(imageView("mi_paomadeng", {3, 663, 24, 24}));
-    contantView_->addSubview(imageView("line_paomadeng", {30, 660, 2, 28}));
-    marqueeView_ = ZkMarqueeView::initWithFrame({35, 660, 1024, 28});
-    marqueeView_->setBackgroundColor(pf::Color::clear());
-    marqueeView_->addRollView(ZkInfoMarqueeItemView::initWithFrame());
-    marqueeView_->addRollView(ZkInfoMarqueeItemView::initWithFrame());
-    marqueeView_->setDelegate(std::static_pointer_cast<ZkMarqueeViewDelegate>(self));
-    contantView_->addSubview(marqueeView_);
+    marqueeView_ =
+        zkhome::addMarquee(*contantView_, std::static_pointer_cast<ZkMarqueeViewDelegate>(self));
 
     addSubview(contantView_);
     ZkTradeConfigration::loadAccountBracheInfo();
@@ -130,23 +111,7 @@ void ZkHybirdHomePage::init() {
 void ZkHybirdHomePage::addIndexSubViews() {
     const int64_t mode = ZkConfigration::integerOfValue(
         ZkConfigration::readConfigWithKey("home_page_mode").value_or(pf::Value()));
-    const std::string text = ZkConfigration::readConfigTextWithKey("home_indexs").value_or("");
-    for (const auto& piece : zkhome::split(text, ',')) {
-        const std::string entry = zkhome::trim(piece);
-        if (entry.empty()) continue;
-        const auto parts = zkhome::split(entry, '-');
-        if (parts.size() < 2) continue;
-        const std::string type = zkhome::trim(parts[0]), code = zkhome::trim(parts[1]);
-        if (type.empty() || code.empty()) continue;
-        auto tile = ZkExponentScrollWidgets::initWithCode_code_type(
-            {0, 0, 248, 80}, code, static_cast<int32_t>(std::strtol(type.c_str(), nullptr, 10)));
-        if (mode == 2) tile->setDefColorString("#373737");
-        exponentScorll_->addUIView(tile);
-    }
-    const auto& tiles = exponentScorll_->views();
-    if (tiles.empty()) return;
-    if (auto last = std::dynamic_pointer_cast<ZkExponentScrollWidgets>(tiles.back()))
-        last->hideSplitBackgroundImage();
+    zkhome::addIndexTiles(*exponentScorll_, 80, mode == 2 ? "#373737" : "");
 }
 
 void ZkHybirdHomePage::refreshExponent() {
@@ -169,54 +134,17 @@ void ZkHybirdHomePage::loadAffiche() {
 }
 
 void ZkHybirdHomePage::sendInfoRequest() {
-    auto packet = ZkInfoTitle::init();
-    std::string service = "4030", count = "5";
-    const auto parts =
-        zkhome::split(ZkConfigration::readConfigTextWithKey("marquee").value_or(""), '-');
-    if (parts.size() == 2) {
-        service = zkhome::trim(parts[0]);
-        count = zkhome::trim(parts[1]);
-    }
-    packet->setLServiceNO(service);
-    packet->setRequestNum(count);
-    auto event = ZkNetEvent::initWithPacketObject(packet.get());
-    event->setSenderId(kMarqueeSender);
-    sendRequest_Delegate(event);
+    sendRequest_Delegate(zkhome::marqueeRequest(kMarqueeSender));
 }
 
 bool ZkHybirdHomePage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
-    if (!event || event->getSenderId() != kMarqueeSender) return true;
-    std::vector<std::shared_ptr<pf::Object>> items;
-    items.reserve(15);
-    if (auto body = event->getMessageBody()) {
-        auto answer = ZkInfoTitle::initWithStream(body);
-        auto column = [&](const char* name) -> std::optional<std::string> {
-            if (!answer->isExistsColumn(name)) return std::nullopt;
-            return answer->getStringValue(name);
-        };
-        while (answer->nextRow()) {
-            auto model = ZkInfoTitleModel::create();
-            model->setTitle(answer->getTitle());
-            model->setDate(answer->getSendDate());
-            model->setSerialNO(column("l_serial_no"));
-            model->setURL(column("vc_http_url"));
-            items.push_back(model);
-        }
-    }
-    marqueeView_->loadItemsWithArray(items);
-    marqueeView_->beginRoll();
+    zkhome::showMarqueeAnswer(*marqueeView_, event, kMarqueeSender);
     return true;
 }
 
 void ZkHybirdHomePage::marquee_didSelectWithItem(ZkMarqueeView&,
                                                  const std::shared_ptr<pf::Object>& item) {
-    auto title = std::dynamic_pointer_cast<ZkInfoTitleModel>(item);
-    if (!title) return;
-    auto message = ZkMessage::create(kMessageInfoDetail);
-    message->params()["serialNO"] = pf::Value(title->serialNO().value_or(""));
-    message->params()["date"] = pf::Value(title->date());
-    message->params()["contentTitle"] = pf::Value(title->title());
-    ZkMessageCenter::postMessage(message);
+    zkhome::postInfoDetail(kMessageInfoDetail, item);
 }
 
 void ZkHybirdHomePage::sendRequest() {
@@ -231,8 +159,7 @@ void ZkHybirdHomePage::componentDidDisplay() {
 
 void ZkHybirdHomePage::componentDidDisappear() {
     if (myStockTableView_) myStockTableView_->componentDidDisappear();
-    marqueeView_->endRoll();
-    exponentScorll_->unSubscribeAllExponentAutoPushListener();
+    zkhome::stopStripAndMarquee(exponentScorll_.get(), marqueeView_.get());
     ZkNetworkController::removeNetworkListener(static_cast<const ZkNetworkListener*>(this));
 }
 
