@@ -183,6 +183,10 @@ void ZkColumnBar::updateColumnBar_withType(const std::shared_ptr<ZkDesktopItem>&
 }
 
 void ZkColumnBar::columnItemClicked(ZkColumnItem& button) {
+    openShortcut(button);
+}
+
+void ZkColumnBar::openShortcut(const ZkColumnItem& button) {
     auto message = ZkMessage::create(kMessageMarketPage);
     Dispatch dispatch;
     if (!dispatchOf(button.itemID(), &dispatch)) return;

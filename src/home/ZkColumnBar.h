@@ -58,6 +58,9 @@ public:
         bool marketName = false;
     };
     static bool dispatchOf(const std::string& itemId, Dispatch* out);
+    // Opens the page of a shortcut button (message 2011 with the page made for its id); a
+    // button of an unknown id, or of a function not added, opens nothing.
+    static void openShortcut(const ZkColumnItem& button);
 
     void loadItems();
     void showView();

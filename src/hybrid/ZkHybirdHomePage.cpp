@@ -1,7 +1,6 @@
 #include "hybrid/ZkHybirdHomePage.h"
 
 #include <atomic>
-#include <set>
 
 #include "config/ZkConfigration.h"
 #include "config/ZkRequirementsConfig.h"
@@ -164,37 +163,19 @@ void ZkHybirdHomePage::componentDidDisappear() {
 }
 
 void ZkHybirdHomePage::columnItemClicked(ZkColumnItem& item) {
-    auto message = ZkMessage::create(kMessageMarketPage);
-    ZkColumnBar::Dispatch dispatch;
-    if (!ZkColumnBar::dispatchOf(item.itemID(), &dispatch)) return;
-    if (dispatch.functionTest && !ZkRequirementsConfig::checkFunctionAddedWithId(item.itemID()))
-        return;
-    pf::Value params;
-    if (dispatch.marketName)
-        params = pf::Value(pf::Value::Dictionary{{"marketName", pf::Value(item.title())}});
-    auto page = ZkComponentFactory::createAndRegComponentWithID_params_ID(item.itemID(), params,
-                                                                          item.itemID());
-    message->params()["marketpagetype"] = pf::Value(static_cast<int64_t>(dispatch.marketPageType));
-    if (!page) return;
-    message->params()["targetpage"] = pf::Value(page);
-    ZkMessageCenter::sendMessage(message);
+    ZkColumnBar::openShortcut(item);
 }
 
 void ZkHybirdHomePage::addShortcutViews() {
     // The bar on screen is the column bar; this list is kept for pages that make one.
     if (!ShortcutScroll_) return;
     ShortcutScroll_->clearViews();
-    static const std::set<std::string> kNever = {"1-18", "1-19", "1-20", "1-21",
-                                                 "2-3",  "2-6",  "2-7"};
-    static const std::set<std::string> kIfAdded = {"2-11", "1-13", "1-14", "1-15",
-                                                   "1-16", "1-17", "1-27", "1-23"};
     std::weak_ptr<ZkHybirdHomePage> weak = std::static_pointer_cast<ZkHybirdHomePage>(
         static_cast<pf::View*>(this)->shared_from_this());
     for (const auto& desk : ZkRequirementsConfig::desktopItems()) {
         if (!desk || !desk->bEnable()) continue;
         const std::string& id = desk->itemId();
-        if (kNever.count(id)) continue;
-        if (kIfAdded.count(id) && !ZkRequirementsConfig::checkFunctionAddedWithId(id)) continue;
+        if (!ZkColumnBar::isItemAvailable(id)) continue;
         auto button = ZkColumnItem::initWithFrame({0, 0, 0, 43});
         button->setTitle(desk->itemName());
         button->setItemID(id);
