@@ -306,6 +306,17 @@ TEST_F(ZkHybirdHomePageTest, EngineTest_TheContentPageShowsTheSimulatorsDataAndI
         EXPECT_TRUE(driver->screenshot((std::filesystem::path(out) / "hybrid-home.png").string()));
     }
 
+    // The function links of both pages go through the bridge's forward and are not followed.
+    const size_t before = count(2011);
+    const std::string leftShown = left->url(), rightShown = web->url();
+    left->stringByEvaluatingJavaScriptFromString("document.getElementById('nav-mystock').click()");
+    js("document.getElementById('go-mystock').click()");
+    ASSERT_TRUE(pumpUntil([&] { return count(2011) == before + 2; }));
+    for (size_t i = messages->messages.size() - 2; i < messages->messages.size(); ++i)
+        EXPECT_EQ(messages->messages[i]->params()["marketpagetype"].asInteger(), 9000);
+    EXPECT_EQ(left->url(), leftShown);
+    EXPECT_EQ(web->url(), rightShown);
+
     // A tapped trend link: the quote page of that index opens, the content page stays.
     rootAnswers();
     const std::string shown = web->url();

@@ -25,6 +25,13 @@
     },
     search: function (market, query) {
       call('queryStockInfo', [market + ',' + query, 'zkShowStocks']);
+    },
+    // A link's click handler that opens the client's function page instead of following it.
+    forward: function (main, fn) {
+      return function (e) {
+        e.preventDefault();
+        call('forward', [{main_id: main, function_id: fn}]);
+      };
     }
   };
   window.getClientInfo = function (value) { text('client', value); };
