@@ -4,19 +4,18 @@
 
 #include "config/ZkConfigration.h"
 #include "frame/ZkComponentFactory.h"
+#include "frame/ZkMessageCenter.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
 #include "platform/base/Text.h"
-#include "frame/ZkMessageCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "trade/bank/ZkBankPageParts.h"
 #include "trade/session/ZkTradeConfigration.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
 
 namespace {
-
-constexpr const char* kWaitingText = "正在获取银行数据,请耐心等待";
 
 int typeOfParam(const pf::Value& param) {
     return zkbank::pageTypeOfParams(param).value_or(1);
@@ -60,37 +59,19 @@ void ZkBankTransferPageT<Kind>::setUp() {
 template <class Kind>
 std::shared_ptr<pf::Label> ZkBankTransferPageT<Kind>::_generateHintLabel(const pf::Rect& frame,
                                                                          const std::string& text) {
-    auto label = pf::Label::withFrame(frame);
-    label->setBackgroundColor(pf::Color::clear());
-    label->setFont(ZkConfigration::systemFontOfSize(14));
-    label->setText(text);
-    _contentView->addSubview(label);
-    return label;
+    return zkbank::addHintLabel(*_contentView, frame, text);
 }
 
 template <class Kind>
 std::shared_ptr<pf::ImageView> ZkBankTransferPageT<Kind>::_generateCellImageView(
     const pf::Rect& frame, const std::string& image) {
-    auto view = pf::ImageView::withFrame(frame);
-    view->setBackgroundColor(pf::Color::clear());
-    view->setImage(ZkConfigration::getImgFile(image));
-    _contentView->addSubview(view);
-    return view;
+    return zkbank::addCellImageView(*_contentView, frame, image);
 }
 
 template <class Kind>
 std::shared_ptr<pf::TextField> ZkBankTransferPageT<Kind>::_generalTextField(
     const pf::Rect& frame, const std::string& placeholder) {
-    auto field = pf::TextField::withFrame(frame);
-    field->setPlaceholder(placeholder);
-    field->setSecureTextEntry(true);
-    field->setReturnKeyType(pf::ReturnKeyType::Next);
-    field->setKeyboardType(pf::KeyboardType::NumberPad);
-    field->setFont(pf::Font::systemFontOfSize(14));
-    field->setClearButtonMode(pf::TextFieldViewMode::WhileEditing);
-    field->setContentVerticalAlignment(pf::ControlContentVerticalAlignment::Center);
-    _contentView->addSubview(field);
-    return field;
+    return zkbank::addPasswordField(*_contentView, frame, placeholder, pf::ReturnKeyType::Next);
 }
 
 template <class Kind>
@@ -165,22 +146,10 @@ void ZkBankTransferPageT<Kind>::focusFirstShownField() {
 
 template <class Kind>
 void ZkBankTransferPageT<Kind>::_layout() {
-    double y = 89;
     _bankAccountView->setFrame({0, 0, 635, 89});
-    auto row = [&y](bool shown, const std::shared_ptr<pf::ImageView>& background,
-                    const std::shared_ptr<pf::Label>& caption,
-                    const std::shared_ptr<pf::TextField>& field) {
-        background->setHidden(!shown);
-        caption->setHidden(!shown);
-        field->setHidden(!shown);
-        if (!shown) return;
-        background->setFrame({0, y, 635, 45});
-        caption->setFrame({20, y, 100, 44});
-        field->setFrame({170, y, 465, 44});
-        y += 45;
-    };
-    row(_bankPasswordShowFlag, _bankCellImageView, _bankPwdLabel, _bankPwdField);
-    row(_fundPasswordShowFlag, _fundCellImageView, _fundPwdLabel, _fundPwdField);
+    double y = zkbank::layoutPasswordRows(
+        89, {{_bankPasswordShowFlag, _bankCellImageView, _bankPwdLabel, _bankPwdField},
+             {_fundPasswordShowFlag, _fundCellImageView, _fundPwdLabel, _fundPwdField}});
     _amountCellImageView->setFrame({0, y, 635, 44});
     _amountLabel->setFrame({20, y, 100, 44});
     _amountField->setFrame({170, y, 465, 44});
@@ -198,11 +167,7 @@ void ZkBankTransferPageT<Kind>::_layout() {
 template <class Kind>
 void ZkBankTransferPageT<Kind>::layoutSubviews() {
     ZkViewPage::layoutSubviews();
-    const pf::Size size = bounds().size;
-    if (size.width == 0 || size.height == 0) return;
-    const pf::Rect frame = _contentView->frame();
-    const double x = std::max(0.0, std::floor((size.width - frame.size.width) / 2));
-    _contentView->setFrame({x, 20, frame.size.width, frame.size.height});
+    zkbank::centreContent(bounds().size, *_contentView);
 }
 
 template <class Kind>
@@ -222,41 +187,23 @@ void ZkBankTransferPageT<Kind>::componentDidDisappear() {
 
 template <class Kind>
 void ZkBankTransferPageT<Kind>::_lockSubmitButton() {
-    if (!_contentView->viewWithTag(kHintTag)) {
-        auto hint = _generateHintLabel(_confirmBtn->frame(), kWaitingText);
-        hint->setTextAlignment(pf::TextAlignment::Center);
-        hint->setTextColor(ZkConfigration::uiColorFromString("#ffffff"));
-        hint->setBackgroundColor(ZkConfigration::uiColorFromString("#0e2941"));
-        hint->setTag(kHintTag);
-    }
-    _confirmBtn->setEnabled(false);
+    zkbank::lockSubmit(*_contentView, *_confirmBtn, kHintTag);
 }
 
 template <class Kind>
 void ZkBankTransferPageT<Kind>::_unlockSubmitButton() {
-    if (auto hint = _contentView->viewWithTag(kHintTag)) hint->removeFromSuperview();
+    zkbank::removeWaitingHint(*_contentView, kHintTag);
     _confirmBtn->setEnabled(!inFlight_);
 }
 
 template <class Kind>
 void ZkBankTransferPageT<Kind>::sendBankAccountQueryRequest() {
-    auto query = Kind::AccountQuery::init();
-    if (auto model = ZkTradeConfigration::sharedManager()->usermodels()) {
-        model->setLoginInfoToPacket(*query);
-    }
-    query->setMoneyType(std::string());
-    query->setBankNo(std::string());
-    auto event = ZkNetEvent::initWithPacketObject(query.get());
-    event->setSenderId(kSenderBankAccounts);
-    sendRequest_Delegate(event);
+    sendRequest_Delegate(zkbank::bankAccountQueryEvent<Kind>(kSenderBankAccounts));
 }
 
 template <class Kind>
 std::string ZkBankTransferPageT<Kind>::ruleOfAccount(const std::string& account) const {
-    auto model = ZkTradeConfigration::sharedManager()->usermodels();
-    if (!model || model->bankPasswordRequireArray().empty()) return zkbank::kDefaultRule;
-    const pf::Value* rule = model->bankPasswordRequireArray().front().find(account);
-    return rule ? rule->asText() : std::string(zkbank::kDefaultRule);
+    return zkbank::ruleOfAccount(account);
 }
 
 template <class Kind>
@@ -276,18 +223,9 @@ void ZkBankTransferPageT<Kind>::inputTypeRetureWhichPassWordToShow(int /*type*/)
 
 template <class Kind>
 void ZkBankTransferPageT<Kind>::receiveBankAccounts(const std::shared_ptr<ZkNetEvent>& event) {
-    auto answer = Kind::AccountQuery::initWithEvent(*event);
-    if (answer->getErrorNO() != 0) {
-        ZkConfigration::MessageBox(answer->getErrorInfo());
-        return;
-    }
-    zkbank::BankData data = zkbank::readBankAccounts<Kind>(*answer);
-    if (auto model = ZkTradeConfigration::sharedManager()->usermodels()) {
-        model->setBankInfoArray(data.banks);
-        model->setBankToMoneyDic(data.bankToMoney);
-        model->setBankPasswordRequireArray({pf::Value(data.rules)});
-    }
-    _bankAccountView->loadAccountInfo_MoneyType(data.banks);
+    const auto banks = zkbank::takeBankAccounts<Kind>(*event);
+    if (!banks) return;
+    _bankAccountView->loadAccountInfo_MoneyType(*banks);
     inputTypeRetureWhichPassWordToShow(_type);
     _layout();
     ready_ = true;
