@@ -42,8 +42,8 @@ private:
 };
 
 template <class Kind>
-ZkBankBalancePageT<Kind>::ZkBankBalancePageT() : ZkViewPage(pf::Rect{}) {
-    setBackgroundColor(ZkConfigration::uiColorFromString("#E7E7E7FF"));
+ZkBankBalancePageT<Kind>::ZkBankBalancePageT() : ZkBankPasswordPage(pf::ReturnKeyType::Done) {
+    _bankPasswordShowFlag = true;
     _createBankBalanceView();
     if constexpr (Kind::kRetryFromSetting) restetButtonNum_ = retryAllowed() ? 1 : 0;
 }
@@ -71,39 +71,9 @@ void ZkBankBalancePageT<Kind>::setUp() {
 }
 
 template <class Kind>
-std::shared_ptr<pf::Label> ZkBankBalancePageT<Kind>::_generateHintLabel(const pf::Rect& frame,
-                                                                        const std::string& text) {
-    return zkbank::addHintLabel(*_contentView, frame, text);
-}
-
-template <class Kind>
-std::shared_ptr<pf::ImageView> ZkBankBalancePageT<Kind>::_generateCellImageView(
-    const pf::Rect& frame, const std::string& image) {
-    return zkbank::addCellImageView(*_contentView, frame, image);
-}
-
-template <class Kind>
-std::shared_ptr<pf::TextField> ZkBankBalancePageT<Kind>::_generalTextField(
-    const pf::Rect& frame, const std::string& placeholder) {
-    return zkbank::addPasswordField(*_contentView, frame, placeholder, pf::ReturnKeyType::Done);
-}
-
-template <class Kind>
 void ZkBankBalancePageT<Kind>::_createBankBalanceView() {
-    _contentView = pf::View::withFrame({0, 0, 635, 248});
-    _contentView->setBackgroundColor(pf::Color::clear());
     _bankAccountView = std::make_shared<typename Kind::Selector>(pf::Rect{0, 0, 635, 89});
-    _contentView->addSubview(_bankAccountView);
-    _bankCellImageView = _generateCellImageView({0, 89, 635, 45}, "trade/table_cell_center");
-    _bankPwdLabel = _generateHintLabel({20, 89, 100, 44}, "银行密码");
-    _bankPwdField = _generalTextField({170, 89, 465, 44}, "请输入银行密码");
-    _fundCellImageView = _generateCellImageView({0, 134, 635, 45}, "trade/table_cell_center");
-    _fundPwdLabel = _generateHintLabel({20, 134, 100, 44}, "资金密码");
-    _fundPwdField = _generalTextField({170, 134, 465, 44}, "请输入资金密码");
-    _fundCellImageView->setHidden(true);
-    _fundPwdLabel->setHidden(true);
-    _fundPwdField->setHidden(true);
-    _amountCellImageView = _generateCellImageView({0, 134, 635, 44}, "trade/table_cell_bottom");
+    createContent(_bankAccountView);
     _searchLabel = _generateHintLabel({20, 132, 100, 44}, "查询结果");
     _amountLab = _generateHintLabel({172, 132, 465, 44}, "");
     showHint();
@@ -127,9 +97,7 @@ void ZkBankBalancePageT<Kind>::showHint() {
 template <class Kind>
 void ZkBankBalancePageT<Kind>::_layout() {
     _bankAccountView->setFrame({0, 0, 635, 89});
-    double y = zkbank::layoutPasswordRows(
-        89, {{_bankPasswordShowFlag, _bankCellImageView, _bankPwdLabel, _bankPwdField},
-             {_fundPasswordShowFlag, _fundCellImageView, _fundPwdLabel, _fundPwdField}});
+    double y = layoutPasswordRows();
     _bankPwdField->setReturnKeyType(_bankPasswordShowFlag && _fundPasswordShowFlag
                                         ? pf::ReturnKeyType::Next
                                         : pf::ReturnKeyType::Done);
@@ -141,21 +109,13 @@ void ZkBankBalancePageT<Kind>::_layout() {
     _contentView->bringSubviewToFront(_amountLab.get());
     y += 55;
     _confirmBtn->setFrame({0, y, 635, 40});
-    if (auto hint = _contentView->viewWithTag(kHintTag)) hint->setFrame(_confirmBtn->frame());
-    const pf::Rect frame = _contentView->frame();
-    _contentView->setFrame({frame.origin.x, frame.origin.y, frame.size.width, y + 59});
+    fitContentBelow(y);
     if constexpr (Kind::kMovesFocus) {
         auto field = _bankPasswordShowFlag   ? _bankPwdField
                      : _fundPasswordShowFlag ? _fundPwdField
                                              : nullptr;
         if (field && field->window()) field->becomeFirstResponder();
     }
-}
-
-template <class Kind>
-void ZkBankBalancePageT<Kind>::layoutSubviews() {
-    ZkViewPage::layoutSubviews();
-    zkbank::centreContent(bounds().size, *_contentView);
 }
 
 template <class Kind>
@@ -170,24 +130,14 @@ void ZkBankBalancePageT<Kind>::componentDidDisappear() {
 }
 
 template <class Kind>
-void ZkBankBalancePageT<Kind>::_lockSubmitButton() {
-    zkbank::lockSubmit(*_contentView, *_confirmBtn, kHintTag);
-}
-
-template <class Kind>
 void ZkBankBalancePageT<Kind>::_unlockSubmitButton() {
-    zkbank::removeWaitingHint(*_contentView, kHintTag);
+    removeWaitingHint();
     _confirmBtn->setEnabled(true);
 }
 
 template <class Kind>
 void ZkBankBalancePageT<Kind>::sendBankAccountQueryRequest() {
     sendRequest_Delegate(zkbank::bankAccountQueryEvent<Kind>(kSenderBankAccounts));
-}
-
-template <class Kind>
-std::string ZkBankBalancePageT<Kind>::ruleOfAccount(const std::string& account) const {
-    return zkbank::ruleOfAccount(account);
 }
 
 template <class Kind>
@@ -223,16 +173,14 @@ void ZkBankBalancePageT<Kind>::getBankAccout(const std::string& bankAccount) {
 
 template <class Kind>
 bool ZkBankBalancePageT<Kind>::_invalidataInput() {
-    const char* problem = nullptr;
+    std::optional<std::string> problem;
     if (_bankAccountView->bankAccount().empty()) {
         problem = "当前网络无法获得银行账号，请刷新该页面！";
-    } else if (!_bankPwdField->isHidden() && _bankPwdField->text().empty()) {
-        problem = "请输入银行密码！";
-    } else if (!_fundPwdField->isHidden() && _fundPwdField->text().empty()) {
-        problem = "请输入资金密码！";
+    } else {
+        problem = passwordProblem();
     }
     if (!problem) return true;
-    ZkConfigration::MessageBox(problem);
+    ZkConfigration::MessageBox(*problem);
     return false;
 }
 

@@ -1,16 +1,15 @@
 #pragma once
 
-// The pieces the single-bank pages build alike: the rows of the content view, the waiting hint on
-// the submit button, the centring of the content, and the asking for and keeping of the bank
-// accounts. Main thread only.
+// What the single-bank pages share: the page with the bank and fund password rows under the
+// bank selector, and the asking for and keeping of the bank accounts. Main thread only.
 
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "config/ZkConfigration.h"
+#include "frame/ZkViewPage.h"
 #include "net/ZkNetEvent.h"
 #include "platform/base/Value.h"
 #include "platform/ui/TextField.h"
@@ -22,42 +21,64 @@ namespace pf {
 class Button;
 class ImageView;
 class Label;
-class View;
 }  // namespace pf
 
-namespace zkbank {
+// The balance and transfer pages stand on it: a content view of 635 points with the selector on
+// top, the bank and fund password rows the bank's rule asks for, the background of the bottom row
+// and the submit button, which a waiting hint covers until the bank data has come.
+class ZkBankPasswordPage : public ZkViewPage, public pf::TextFieldDelegate {
+public:
+    static constexpr int kHintTag = 100;
 
-// A caption of the content: clear, 14 points.
-std::shared_ptr<pf::Label> addHintLabel(pf::View& content, const pf::Rect& frame,
-                                        const std::string& text);
-// A row's background image.
-std::shared_ptr<pf::ImageView> addCellImageView(pf::View& content, const pf::Rect& frame,
-                                                const std::string& image);
-// A hidden-text field for digits, 14 points, with its clear button while editing.
-std::shared_ptr<pf::TextField> addPasswordField(pf::View& content, const pf::Rect& frame,
-                                                const std::string& placeholder,
-                                                pf::ReturnKeyType returnKey);
+    void layoutSubviews() override;
 
-// Disables the submit button and covers it with the waiting hint tagged `tag` (once).
-void lockSubmit(pf::View& content, pf::Button& submit, int tag);
-// Takes the waiting hint off again; the button's state is the page's to set.
-void removeWaitingHint(pf::View& content, int tag);
+    static bool shouldDisplay_withIndex(const std::string& rule, size_t index) {
+        return zkbank::shouldDisplay(rule, index);
+    }
+    void _lockSubmitButton();
 
-// Centres the content horizontally, 20 points from the top, once the page has a size.
-void centreContent(const pf::Size& pageSize, pf::View& content);
+    const std::shared_ptr<pf::View>& contentView() const { return _contentView; }
+    const std::shared_ptr<pf::TextField>& bankPwdField() const { return _bankPwdField; }
+    const std::shared_ptr<pf::TextField>& fundPwdField() const { return _fundPwdField; }
+    const std::shared_ptr<pf::Button>& confirmButton() const { return _confirmBtn; }
+    bool bankPasswordShowFlag() const { return _bankPasswordShowFlag; }
+    bool fundPasswordShowFlag() const { return _fundPasswordShowFlag; }
 
-// One password row: its background, caption and field, shown or hidden together.
-struct PasswordRow {
-    bool shown;
-    const std::shared_ptr<pf::ImageView>& background;
-    const std::shared_ptr<pf::Label>& caption;
-    const std::shared_ptr<pf::TextField>& field;
+protected:
+    // `fieldReturnKey` is the return key the password fields are made with.
+    explicit ZkBankPasswordPage(pf::ReturnKeyType fieldReturnKey);
+
+    std::shared_ptr<pf::Label> _generateHintLabel(const pf::Rect& frame, const std::string& text);
+    std::shared_ptr<pf::ImageView> _generateCellImageView(const pf::Rect& frame,
+                                                          const std::string& image);
+    std::shared_ptr<pf::TextField> _generalTextField(const pf::Rect& frame,
+                                                     const std::string& placeholder);
+    // Makes the content view with the selector on top, the two password rows (the fund row
+    // hidden) and the bottom row's background.
+    void createContent(const std::shared_ptr<pf::View>& selector);
+    // Shows the password rows of the flags from under the selector down; gives the y below them.
+    double layoutPasswordRows();
+    // Keeps the waiting hint on the button and fits the content's height to a button at `y`.
+    void fitContentBelow(double y);
+    void removeWaitingHint();
+    // The first shown password row left empty, told as the user is told; none when both are typed.
+    std::optional<std::string> passwordProblem() const;
+    // The rule of a bank account as the last bank answer gave it; the default rule when none did.
+    static std::string ruleOfAccount(const std::string& account);
+
+    std::shared_ptr<pf::View> _contentView;
+    std::shared_ptr<pf::ImageView> _bankCellImageView, _fundCellImageView, _amountCellImageView;
+    std::shared_ptr<pf::Label> _bankPwdLabel, _fundPwdLabel;
+    std::shared_ptr<pf::TextField> _bankPwdField, _fundPwdField;
+    std::shared_ptr<pf::Button> _confirmBtn;
+    bool _bankPasswordShowFlag = false;
+    bool _fundPasswordShowFlag = false;
+
+private:
+    pf::ReturnKeyType fieldReturnKey_;
 };
-// Lays out the shown rows from `y` down, 45 points each; gives the y below the last.
-double layoutPasswordRows(double y, std::initializer_list<PasswordRow> rows);
 
-// The rule of a bank account as the last bank answer gave it; the default rule when none did.
-std::string ruleOfAccount(const std::string& account);
+namespace zkbank {
 
 // The bank account query of the logged-in user, every bank and currency.
 template <class Kind>

@@ -24,9 +24,9 @@ int typeOfParam(const pf::Value& param) {
 }  // namespace
 
 template <class Kind>
-ZkBankTransferPageT<Kind>::ZkBankTransferPageT(int type) : ZkViewPage(pf::Rect{}) {
+ZkBankTransferPageT<Kind>::ZkBankTransferPageT(int type)
+    : ZkBankPasswordPage(pf::ReturnKeyType::Next) {
     _type = type == 0 ? 0 : 1;
-    setBackgroundColor(ZkConfigration::uiColorFromString("#E7E7E7FF"));
     _createBankTransferView();
     setType(_type);
 }
@@ -57,41 +57,10 @@ void ZkBankTransferPageT<Kind>::setUp() {
 }
 
 template <class Kind>
-std::shared_ptr<pf::Label> ZkBankTransferPageT<Kind>::_generateHintLabel(const pf::Rect& frame,
-                                                                         const std::string& text) {
-    return zkbank::addHintLabel(*_contentView, frame, text);
-}
-
-template <class Kind>
-std::shared_ptr<pf::ImageView> ZkBankTransferPageT<Kind>::_generateCellImageView(
-    const pf::Rect& frame, const std::string& image) {
-    return zkbank::addCellImageView(*_contentView, frame, image);
-}
-
-template <class Kind>
-std::shared_ptr<pf::TextField> ZkBankTransferPageT<Kind>::_generalTextField(
-    const pf::Rect& frame, const std::string& placeholder) {
-    return zkbank::addPasswordField(*_contentView, frame, placeholder, pf::ReturnKeyType::Next);
-}
-
-template <class Kind>
 void ZkBankTransferPageT<Kind>::_createBankTransferView() {
-    _contentView = pf::View::withFrame({0, 0, kContentWidth, 248});
-    _contentView->setBackgroundColor(pf::Color::clear());
     _bankAccountView = std::make_shared<typename Kind::Selector>(
         pf::Rect{0, 0, ZkBankAccountView::kWidth, ZkBankAccountView::kHeight});
-    _contentView->addSubview(_bankAccountView);
-    _bankCellImageView = _generateCellImageView({0, 89, 635, 45}, "trade/table_cell_center");
-    _bankPwdLabel = _generateHintLabel({20, 89, 100, 44}, "银行密码");
-    _bankPwdField = _generalTextField({170, 89, 465, 44}, "请输入银行密码");
-    _fundCellImageView = _generateCellImageView({0, 134, 635, 45}, "trade/table_cell_center");
-    _fundPwdLabel = _generateHintLabel({20, 134, 100, 44}, "资金密码");
-    _fundPwdField = _generalTextField({170, 134, 465, 44}, "请输入资金密码");
-    for (const auto& v : std::initializer_list<std::shared_ptr<pf::View>>{
-             _fundCellImageView, _fundPwdLabel, _fundPwdField}) {
-        v->setHidden(true);
-    }
-    _amountCellImageView = _generateCellImageView({0, 134, 635, 44}, "trade/table_cell_bottom");
+    createContent(_bankAccountView);
     _amountLabel = _generateHintLabel({20, 134, 100, 44}, "");
     _amountField = _generalTextField({170, 134, 465, 44}, "");
     _amountField->setSecureTextEntry(false);
@@ -147,9 +116,7 @@ void ZkBankTransferPageT<Kind>::focusFirstShownField() {
 template <class Kind>
 void ZkBankTransferPageT<Kind>::_layout() {
     _bankAccountView->setFrame({0, 0, 635, 89});
-    double y = zkbank::layoutPasswordRows(
-        89, {{_bankPasswordShowFlag, _bankCellImageView, _bankPwdLabel, _bankPwdField},
-             {_fundPasswordShowFlag, _fundCellImageView, _fundPwdLabel, _fundPwdField}});
+    double y = layoutPasswordRows();
     _amountCellImageView->setFrame({0, y, 635, 44});
     _amountLabel->setFrame({20, y, 100, 44});
     _amountField->setFrame({170, y, 465, 44});
@@ -158,16 +125,8 @@ void ZkBankTransferPageT<Kind>::_layout() {
     y += 55;
     _confirmBtn->setFrame({27.5, y, 280, 40});
     _resetButton->setFrame({327.5, y, 280, 40});
-    if (auto hint = _contentView->viewWithTag(kHintTag)) hint->setFrame(_confirmBtn->frame());
-    const pf::Rect frame = _contentView->frame();
-    _contentView->setFrame({frame.origin.x, frame.origin.y, frame.size.width, y + 59});
+    fitContentBelow(y);
     if constexpr (Kind::kMovesFocus) focusFirstShownField();
-}
-
-template <class Kind>
-void ZkBankTransferPageT<Kind>::layoutSubviews() {
-    ZkViewPage::layoutSubviews();
-    zkbank::centreContent(bounds().size, *_contentView);
 }
 
 template <class Kind>
@@ -186,24 +145,14 @@ void ZkBankTransferPageT<Kind>::componentDidDisappear() {
 }
 
 template <class Kind>
-void ZkBankTransferPageT<Kind>::_lockSubmitButton() {
-    zkbank::lockSubmit(*_contentView, *_confirmBtn, kHintTag);
-}
-
-template <class Kind>
 void ZkBankTransferPageT<Kind>::_unlockSubmitButton() {
-    zkbank::removeWaitingHint(*_contentView, kHintTag);
+    removeWaitingHint();
     _confirmBtn->setEnabled(!inFlight_);
 }
 
 template <class Kind>
 void ZkBankTransferPageT<Kind>::sendBankAccountQueryRequest() {
     sendRequest_Delegate(zkbank::bankAccountQueryEvent<Kind>(kSenderBankAccounts));
-}
-
-template <class Kind>
-std::string ZkBankTransferPageT<Kind>::ruleOfAccount(const std::string& account) const {
-    return zkbank::ruleOfAccount(account);
 }
 
 template <class Kind>
@@ -262,10 +211,8 @@ bool ZkBankTransferPageT<Kind>::_invalidataInput() {
         problem = Kind::kNoBankText;
     } else if (_bankAccountView->moneyType().empty()) {
         problem = zkbank::kNoCurrencyText;
-    } else if (!_bankPwdField->isHidden() && _bankPwdField->text().empty()) {
-        problem = "请输入银行密码！";
-    } else if (!_fundPwdField->isHidden() && _fundPwdField->text().empty()) {
-        problem = "请输入资金密码！";
+    } else if (auto passwords = passwordProblem()) {
+        problem = std::move(passwords);
     } else {
         problem = zkbank::amountProblem(_amountField->text(), std::nullopt, Kind::kZeroText);
     }

@@ -1,19 +1,7 @@
 #pragma once
 
-#include <cstdint>
-#include <memory>
-#include <string>
-
-#include "frame/ZkViewPage.h"
-#include "platform/ui/TextField.h"
-#include "trade/bank/ZkBankKinds.h"
+#include "trade/bank/ZkBankPageParts.h"
 #include "trade/frame/ZkTradeFuncPage.h"
-
-namespace pf {
-class Button;
-class ImageView;
-class Label;
-}  // namespace pf
 
 // Moves money between the bank and the account of one counter: type 0 from the bank into the
 // account, type 1 from the account to the bank. The page asks for the bank accounts at every
@@ -21,14 +9,12 @@ class Label;
 // flight at a time; the passwords typed are sent once, over the trade connection, and never kept.
 // Main thread only.
 template <class Kind>
-class ZkBankTransferPageT : public ZkViewPage,
+class ZkBankTransferPageT : public ZkBankPasswordPage,
                             public ZkTradeFuncPage,
-                            public Kind::Delegate,
-                            public pf::TextFieldDelegate {
+                            public Kind::Delegate {
 public:
     static constexpr int32_t kSenderBankAccounts = 1000;
     static constexpr int32_t kSenderTransfer = 1001;
-    static constexpr int kHintTag = 100;
     static constexpr double kContentWidth = 635;
 
     explicit ZkBankTransferPageT(int type);
@@ -44,7 +30,6 @@ public:
     void componentDidDisplay() override;
     void componentDidDisappear() override;
     bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override;
-    void layoutSubviews() override;
     // The registry's set-up after creation: the type from the parameters (see
     // zkbank::pageTypeOfParams); false when they give none.
     bool updateWithParams(const pf::Value::Dictionary& params) override;
@@ -58,10 +43,6 @@ public:
     void _layout();
     void inputTypeRetureWhichPassWordToShow(int type);
     void setPasswordFlag(const std::string& rule);
-    static bool shouldDisplay_withIndex(const std::string& rule, size_t index) {
-        return zkbank::shouldDisplay(rule, index);
-    }
-    void _lockSubmitButton();
     void _unlockSubmitButton();
     void _resetText();
     bool _invalidataInput();
@@ -75,14 +56,8 @@ public:
     const std::shared_ptr<typename Kind::Selector>& bankAccountView() const {
         return _bankAccountView;
     }
-    const std::shared_ptr<pf::View>& contentView() const { return _contentView; }
-    const std::shared_ptr<pf::TextField>& bankPwdField() const { return _bankPwdField; }
-    const std::shared_ptr<pf::TextField>& fundPwdField() const { return _fundPwdField; }
     const std::shared_ptr<pf::TextField>& amountField() const { return _amountField; }
-    const std::shared_ptr<pf::Button>& confirmButton() const { return _confirmBtn; }
     const std::shared_ptr<pf::Button>& resetButton() const { return _resetButton; }
-    bool bankPasswordShowFlag() const { return _bankPasswordShowFlag; }
-    bool fundPasswordShowFlag() const { return _fundPasswordShowFlag; }
     bool transferInFlight() const { return inFlight_; }
 
 protected:
@@ -91,27 +66,17 @@ protected:
 
 private:
     void _createBankTransferView();
-    std::shared_ptr<pf::Label> _generateHintLabel(const pf::Rect& frame, const std::string& text);
-    std::shared_ptr<pf::ImageView> _generateCellImageView(const pf::Rect& frame,
-                                                          const std::string& image);
-    std::shared_ptr<pf::TextField> _generalTextField(const pf::Rect& frame,
-                                                     const std::string& placeholder);
     void receiveBankAccounts(const std::shared_ptr<ZkNetEvent>& event);
     void receiveTransfer(const std::shared_ptr<ZkNetEvent>& event);
     void endFlight();
     void focusFirstShownField();
-    std::string ruleOfAccount(const std::string& account) const;
 
     int _type = 1;
     std::string transferDirection_ = "2";
     std::shared_ptr<typename Kind::Selector> _bankAccountView;
-    std::shared_ptr<pf::View> _contentView;
-    std::shared_ptr<pf::ImageView> _bankCellImageView, _fundCellImageView, _amountCellImageView;
-    std::shared_ptr<pf::Label> _bankPwdLabel, _fundPwdLabel, _amountLabel;
-    std::shared_ptr<pf::TextField> _bankPwdField, _fundPwdField, _amountField;
-    std::shared_ptr<pf::Button> _confirmBtn, _resetButton;
-    bool _bankPasswordShowFlag = false;
-    bool _fundPasswordShowFlag = false;
+    std::shared_ptr<pf::Label> _amountLabel;
+    std::shared_ptr<pf::TextField> _amountField;
+    std::shared_ptr<pf::Button> _resetButton;
     // The bank data arrived since the last display.
     bool ready_ = false;
     bool inFlight_ = false;
