@@ -9,6 +9,7 @@
 #include "platform/ui/PickerView.h"
 #include "platform/ui/PopoverController.h"
 #include "platform/ui/ViewController.h"
+#include "trade/bank/ZkBankPickerPane.h"
 #include "trade/bank/ZkBankRule.h"
 #include "trade/session/ZkTradeConfigration.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
@@ -187,35 +188,10 @@ std::string ZkBankAccountView::pickerView_titleForRow_forComponent(int row) cons
     return textOf(shown[static_cast<size_t>(row)], "name");
 }
 
-std::shared_ptr<pf::PickerView> ZkBankAccountView::_generatePickerViewPane(const pf::Rect& anchor) {
-    auto controller = std::make_shared<pf::ViewController>();
-    auto content = controller->view();
-    content->setFrame({0, 0, 320, 200});
-    auto picker = pf::PickerView::withFrame({0, 0, 320, 162});
-    picker->setShowsSelectionIndicator(true);
-    picker->setDataSource(std::weak_ptr<pf::PickerViewDataSource>(roles_));
-    picker->setDelegate(std::weak_ptr<pf::PickerViewDelegate>(roles_));
-    content->addSubview(picker);
-    auto done = pf::Button::buttonWithType(pf::ButtonType::Custom);
-    done->setFrame({0, 148, 320, 40});
-    done->setImage_forState(ZkConfigration::getImgFile("headview_done"), pf::ControlStateNormal);
-    done->setIdentifier("bankPickerDone");
-    std::weak_ptr<pf::Object> weak = weak_from_this();
-    done->addTarget_action_forControlEvents(
-        weak,
-        [weak](pf::Control&, const pf::TouchEvent*) {
-            if (auto self = std::static_pointer_cast<ZkBankAccountView>(weak.lock())) {
-                self->sureButtonPress();
-            }
-        },
-        pf::ControlEventTouchUpInside);
-    content->addSubview(done);
-    auto popover = pf::PopoverController::initWithContentViewController(controller);
-    popover->setPopoverContentSize({320, 200});
-    popover->setDelegate(std::weak_ptr<pf::PopoverControllerDelegate>(roles_));
-    _popoverController = popover;
-    (void)anchor;
-    return picker;
+std::shared_ptr<pf::PickerView> ZkBankAccountView::_generatePickerViewPane(const pf::Rect&) {
+    auto pane = zkbank::makePickerPane(*this, roles_);
+    _popoverController = pane.popover;
+    return pane.picker;
 }
 
 void ZkBankAccountView::openPicker(int type, const std::shared_ptr<pf::Button>& anchor) {
@@ -223,15 +199,9 @@ void ZkBankAccountView::openPicker(int type, const std::shared_ptr<pf::Button>& 
     closePopover(false);
     _pickerType = type;
     _pickerView = _generatePickerViewPane(anchor->frame());
-    const int rows = pickerView_numberOfRowsInComponent();
     const int remembered = type == 0 ? _pickerbankSelectIndex : _pickermoneySelectIndex;
-    // A remembered row past the list opens on its last row.
-    if (rows > 0) {
-        _pickerView->selectRow_inComponent_animated(std::min(remembered, rows - 1), 0, true);
-    }
-    if (!window()) return;
-    _popoverController->presentPopoverFromRect_inView_permittedArrowDirections_animated(
-        anchor->frame(), *this, pf::PopoverArrowDirectionAny, true);
+    zkbank::presentPickerPane(*this, {_pickerView, _popoverController}, *anchor,
+                              pickerView_numberOfRowsInComponent(), remembered);
 }
 
 void ZkBankAccountView::_bandArrowPressed() {
@@ -243,17 +213,7 @@ void ZkBankAccountView::_typeArrowPressed() {
 }
 
 void ZkBankAccountView::closePopover(bool animated) {
-    if (_popoverController) {
-        _popoverController->setDelegate({});
-        _popoverController->dismissPopoverAnimated(animated);
-        closing_ = animated ? _popoverController : nullptr;
-    }
-    if (_pickerView) {
-        _pickerView->setDataSource({});
-        _pickerView->setDelegate({});
-    }
-    _popoverController.reset();
-    _pickerView.reset();
+    zkbank::closePickerPane(_pickerView, _popoverController, closing_, animated);
 }
 
 void ZkBankAccountView::sureButtonPress() {
@@ -275,10 +235,5 @@ void ZkBankAccountView::sureButtonPress() {
 }
 
 void ZkBankAccountView::popoverControllerDidDismissPopover() {
-    if (_pickerView) {
-        _pickerView->setDataSource({});
-        _pickerView->setDelegate({});
-    }
-    _popoverController.reset();
-    _pickerView.reset();
+    zkbank::dropPickerPane(_pickerView, _popoverController);
 }

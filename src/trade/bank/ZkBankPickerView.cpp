@@ -8,6 +8,7 @@
 #include "platform/ui/PickerView.h"
 #include "platform/ui/PopoverController.h"
 #include "platform/ui/ViewController.h"
+#include "trade/bank/ZkBankPickerPane.h"
 
 namespace {
 
@@ -139,47 +140,17 @@ std::string ZkBankPickerView::pickerView_titleForRow_forComponent(int row) const
 }
 
 std::shared_ptr<pf::PickerView> ZkBankPickerView::_generatePickerViewPane(const pf::Rect&) {
-    auto controller = std::make_shared<pf::ViewController>();
-    auto content = controller->view();
-    content->setFrame({0, 0, 320, 200});
-    auto picker = pf::PickerView::withFrame({0, 0, 320, 162});
-    picker->setShowsSelectionIndicator(true);
-    picker->setDataSource(std::weak_ptr<pf::PickerViewDataSource>(roles_));
-    picker->setDelegate(std::weak_ptr<pf::PickerViewDelegate>(roles_));
-    content->addSubview(picker);
-    auto done = pf::Button::buttonWithType(pf::ButtonType::Custom);
-    done->setFrame({0, 148, 320, 40});
-    done->setImage_forState(ZkConfigration::getImgFile("headview_done"), pf::ControlStateNormal);
-    done->setIdentifier("bankPickerDone");
-    std::weak_ptr<pf::Object> weak = weak_from_this();
-    done->addTarget_action_forControlEvents(
-        weak,
-        [weak](pf::Control&, const pf::TouchEvent*) {
-            if (auto self = std::static_pointer_cast<ZkBankPickerView>(weak.lock())) {
-                self->sureButtonPress();
-            }
-        },
-        pf::ControlEventTouchUpInside);
-    content->addSubview(done);
-    _popoverController = pf::PopoverController::initWithContentViewController(controller);
-    _popoverController->setPopoverContentSize({320, 200});
-    _popoverController->setDelegate(std::weak_ptr<pf::PopoverControllerDelegate>(roles_));
-    return picker;
+    auto pane = zkbank::makePickerPane(*this, roles_);
+    _popoverController = pane.popover;
+    return pane.picker;
 }
 
 void ZkBankPickerView::open(int type, const std::shared_ptr<pf::Button>& anchor) {
     close(false);
     _pickerType = type;
     _pickerView = _generatePickerViewPane(anchor->frame());
-    const int rows = pickerView_numberOfRowsInComponent();
-    // A remembered row past the list opens on its last row.
-    if (rows > 0) {
-        _pickerView->selectRow_inComponent_animated(std::min(pickerSelectIndex_, rows - 1), 0,
-                                                    true);
-    }
-    if (!window()) return;
-    _popoverController->presentPopoverFromRect_inView_permittedArrowDirections_animated(
-        anchor->frame(), *this, pf::PopoverArrowDirectionAny, true);
+    zkbank::presentPickerPane(*this, {_pickerView, _popoverController}, *anchor,
+                              pickerView_numberOfRowsInComponent(), pickerSelectIndex_);
 }
 
 void ZkBankPickerView::_bandArrowPressed() {
@@ -191,17 +162,7 @@ void ZkBankPickerView::_typeArrowPressed() {
 }
 
 void ZkBankPickerView::close(bool animated) {
-    if (_popoverController) {
-        _popoverController->setDelegate({});
-        _popoverController->dismissPopoverAnimated(animated);
-        closing_ = animated ? _popoverController : nullptr;
-    }
-    if (_pickerView) {
-        _pickerView->setDataSource({});
-        _pickerView->setDelegate({});
-    }
-    _popoverController.reset();
-    _pickerView.reset();
+    zkbank::closePickerPane(_pickerView, _popoverController, closing_, animated);
 }
 
 void ZkBankPickerView::sureButtonPress() {
@@ -226,10 +187,5 @@ void ZkBankPickerView::sureButtonPress() {
 }
 
 void ZkBankPickerView::popoverControllerDidDismissPopover() {
-    if (_pickerView) {
-        _pickerView->setDataSource({});
-        _pickerView->setDelegate({});
-    }
-    _popoverController.reset();
-    _pickerView.reset();
+    zkbank::dropPickerPane(_pickerView, _popoverController);
 }
