@@ -10,6 +10,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "trade/bank/ZkBankRule.h"
+#include "trade/bank/ZkMultiBankParts.h"
 #include "trade/packets/ZkBankMultiAccountPackets.h"
 #include "trade/session/ZkTradeConfigration.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
@@ -127,18 +128,8 @@ void ZkMultiBankToMainBankPage::setUp() {
     auto self = std::static_pointer_cast<ZkMultiBankToMainBankPage>(shared_from_this());
     std::weak_ptr<ZkMultiBankToMainBankPage> weak = self;
     // The box has toggled itself by the time its action comes after this one.
-    _checkboxAll->addTarget_action_forControlEvents(
-        weak,
-        [weak](pf::Control&, const pf::TouchEvent*) {
-            if (auto page = weak.lock()) page->selectAllBank();
-        },
-        pf::ControlEventTouchUpInside);
-    _confirmButton->addTarget_action_forControlEvents(
-        weak,
-        [weak](pf::Control&, const pf::TouchEvent*) {
-            if (auto page = weak.lock()) page->confirmButtonPressed();
-        },
-        pf::ControlEventTouchUpInside);
+    zkbank::onTap(_checkboxAll, weak, &ZkMultiBankToMainBankPage::selectAllBank);
+    zkbank::onTap(_confirmButton, weak, &ZkMultiBankToMainBankPage::confirmButtonPressed);
     alertRelay_ = std::make_shared<AlertRelay>(weak);
 }
 
@@ -154,12 +145,7 @@ void ZkMultiBankToMainBankPage::requestFundInfo() {
     for (const auto& view : std::vector<std::shared_ptr<pf::View>>(_bankListView->subviews())) {
         view->removeFromSuperview();
     }
-    auto query = ZkBankMultiAccountFundInfoQuery::init();
-    if (auto model = ZkTradeConfigration::sharedManager()->usermodels()) {
-        model->setLoginInfoToPacket(*query);
-    }
-    query->setMoneyType(std::string());
-    auto event = ZkNetEvent::initWithPacketObject(query.get());
+    auto event = zkbank::fundInfoQueryEvent("");
     _requestFundInfoEventId = event->getEventID();
     sendRequest_Delegate(event);
 }
@@ -264,9 +250,7 @@ void ZkMultiBankToMainBankPage::sendCollection() {
     bool refused = false;
     for (const auto& cell : toCollect_) {
         auto packet = ZkBankMultiAccountTransferPacket::init();
-        if (auto model = ZkTradeConfigration::sharedManager()->usermodels()) {
-            model->setLoginInfoToPacket(*packet);
-        }
+        zkbank::stampLogin(*packet);
         packet->setMoneyType(textOf(cell->data(), "moneyType"));
         packet->setOccurBalance(textOf(cell->data(), "collectBalance"));
         packet->setFundAccountS(textOf(cell->data(), "fundAccount"));

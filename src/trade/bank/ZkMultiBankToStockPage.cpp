@@ -12,6 +12,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "trade/bank/ZkBankRule.h"
+#include "trade/bank/ZkMultiBankParts.h"
 #include "trade/packets/ZkBankMultiAccountPackets.h"
 #include "trade/packets/ZkBankTransferPackets.h"
 #include "trade/session/ZkTradeConfigration.h"
@@ -25,12 +26,6 @@ const pf::Rect kDetailArea{280, 36, 744, 603};
 
 const std::string& textOf(const pf::Value& record, const char* key) {
     return record.get(key).asText();
-}
-
-void stamp(ZkTablePacket& packet) {
-    if (auto model = ZkTradeConfigration::sharedManager()->usermodels()) {
-        model->setLoginInfoToPacket(packet);
-    }
 }
 
 }  // namespace
@@ -101,31 +96,16 @@ void ZkMultiBankToStockPage::setUp() {
         f->setDelegate(std::weak_ptr<pf::TextFieldDelegate>(self));
     }
     std::weak_ptr<ZkMultiBankToStockPage> weak = self;
-    auto on = [&weak](const std::shared_ptr<pf::Button>& button,
-                      void (ZkMultiBankToStockPage::*action)()) {
-        button->addTarget_action_forControlEvents(
-            weak,
-            [weak, action](pf::Control&, const pf::TouchEvent*) {
-                if (auto page = weak.lock()) ((*page).*action)();
-            },
-            pf::ControlEventTouchUpInside);
-    };
-    on(_bankAccountBg, &ZkMultiBankToStockPage::showBankAccountPickerView);
-    on(_moneyTypeBg, &ZkMultiBankToStockPage::showMoneyTypePickerView);
-    on(_confirmButton, &ZkMultiBankToStockPage::confirmButtonPressed);
-    on(_resetButton, &ZkMultiBankToStockPage::resetButtonPressed);
+    zkbank::onTap(_bankAccountBg, weak, &ZkMultiBankToStockPage::showBankAccountPickerView);
+    zkbank::onTap(_moneyTypeBg, weak, &ZkMultiBankToStockPage::showMoneyTypePickerView);
+    zkbank::onTap(_confirmButton, weak, &ZkMultiBankToStockPage::confirmButtonPressed);
+    zkbank::onTap(_resetButton, weak, &ZkMultiBankToStockPage::resetButtonPressed);
     alertRelay_ = std::make_shared<AlertRelay>(weak);
     rsMessage->setDelegate(std::weak_ptr<pf::AlertViewDelegate>(alertRelay_));
 }
 
 std::shared_ptr<pf::Label> ZkMultiBankToStockPage::label(const std::string& text) {
-    auto l = pf::Label::withFrame({});
-    l->setBackgroundColor(pf::Color::clear());
-    l->setFont(ZkConfigration::systemFontOfSize(14));
-    l->setText(text);
-    l->setUserInteractionEnabled(false);
-    _contentView->addSubview(l);
-    return l;
+    return zkbank::addFormLabel(*_contentView, {}, text, ZkConfigration::systemFontOfSize(14));
 }
 
 std::shared_ptr<pf::TextField> ZkMultiBankToStockPage::field(const std::string& placeholder,
@@ -145,14 +125,7 @@ std::shared_ptr<pf::TextField> ZkMultiBankToStockPage::field(const std::string& 
 }
 
 std::shared_ptr<pf::Button> ZkMultiBankToStockPage::rowButton() {
-    auto b = pf::Button::buttonWithType(pf::ButtonType::Custom);
-    b->setAlpha(0.4);
-    b->setImage_forState(ZkConfigration::getImgFile("trade/arrow_unselcect"),
-                         pf::ControlStateNormal);
-    b->setImage_forState(ZkConfigration::getImgFile("trade/arrow_selcect_02"),
-                         pf::ControlStateHighlighted);
-    _contentView->addSubview(b);
-    return b;
+    return zkbank::addArrowRowButton(*_contentView);
 }
 
 void ZkMultiBankToStockPage::createSubViews() {
@@ -220,7 +193,7 @@ bool ZkMultiBankToStockPage::send(const std::shared_ptr<ZkNetEvent>& event) {
 void ZkMultiBankToStockPage::requestBankInfo() {
     _bankArray.clear();
     auto query = ZkBankMultiAccountBankNoQuery::init();
-    stamp(*query);
+    zkbank::stampLogin(*query);
     query->setMoneyType(std::string());
     query->setBankNo(std::string());
     auto event = ZkNetEvent::initWithPacketObject(query.get());
@@ -342,12 +315,10 @@ void ZkMultiBankToStockPage::showBankAccountPickerView() {
     _bankAccountPickView->clearComponent();
     _bankAccountPickView->addGroup(group);
     if (focus) _bankAccountPickView->setFocusWithItemArray(ZkDataPicker::Items{focus});
-    const pf::Rect f = _bankAccountField->frame();
-    const pf::Point offset = _contentView->bounds().origin;
-    const pf::Rect anchor{_contentView->frame().origin.x + f.origin.x - offset.x,
-                          _contentView->frame().origin.y + f.origin.y - offset.y, f.size.width,
-                          f.size.height};
-    if (window()) _bankAccountPickView->popFromView_inView(anchor, *this);
+    if (window()) {
+        _bankAccountPickView->popFromView_inView(
+            zkbank::anchorInPage(*_contentView, *_bankAccountField), *this);
+    }
 }
 
 void ZkMultiBankToStockPage::showMoneyTypePickerView() {
@@ -358,12 +329,10 @@ void ZkMultiBankToStockPage::showMoneyTypePickerView() {
     group->addItem(ZkChoiceItem::initWithCaption_value(textOf(*record, "moneyName"), "0"));
     _moneyTypePickView->clearComponent();
     _moneyTypePickView->addGroup(group);
-    const pf::Rect f = _moneyTypeField->frame();
-    const pf::Point offset = _contentView->bounds().origin;
-    const pf::Rect anchor{_contentView->frame().origin.x + f.origin.x - offset.x,
-                          _contentView->frame().origin.y + f.origin.y - offset.y, f.size.width,
-                          f.size.height};
-    if (window()) _moneyTypePickView->popFromView_inView(anchor, *this);
+    if (window()) {
+        _moneyTypePickView->popFromView_inView(
+            zkbank::anchorInPage(*_contentView, *_moneyTypeField), *this);
+    }
 }
 
 void ZkMultiBankToStockPage::dataPicker_didSelectWithItems(ZkDataPicker& picker,
@@ -385,9 +354,7 @@ void ZkMultiBankToStockPage::dataPicker_didSelectWithItems(ZkDataPicker& picker,
 bool ZkMultiBankToStockPage::textField_shouldChangeCharactersInRange_replacementString(
     pf::TextField& textField, pf::Range, const std::string& string) {
     if (&textField != _transferMoneyField.get()) return true;
-    const zkbank::AmountEdit edit = zkbank::filterAmountEdit(textField.text(), string);
-    if (edit.replaceWith) textField.setText(*edit.replaceWith);
-    return edit.accept;
+    return zkbank::filterAmountField(textField, string);
 }
 
 bool ZkMultiBankToStockPage::textFieldShouldBeginEditing(pf::TextField& textField) {
@@ -397,14 +364,12 @@ bool ZkMultiBankToStockPage::textFieldShouldBeginEditing(pf::TextField& textFiel
 }
 
 bool ZkMultiBankToStockPage::textFieldShouldReturn(pf::TextField& textField) {
-    if (textField.isFirstResponder()) textField.resignFirstResponder();
-    _contentView->setContentOffset_animated({0, 0}, true);
+    zkbank::endFieldEditing(textField, *_contentView);
     return true;
 }
 
 void ZkMultiBankToStockPage::textFieldDidEndEditing(pf::TextField& textField) {
-    if (textField.isFirstResponder()) textField.resignFirstResponder();
-    _contentView->setContentOffset_animated({0, 0}, true);
+    zkbank::endFieldEditing(textField, *_contentView);
 }
 
 void ZkMultiBankToStockPage::resignAllResponders() {
@@ -442,7 +407,7 @@ void ZkMultiBankToStockPage::sendTransfer(const char* direction, int32_t* eventI
     const pf::Value* record = chosen();
     if (!record) return;
     auto packet = ZkBankTransferPacket::init();
-    stamp(*packet);
+    zkbank::stampLogin(*packet);
     // The account's own currency: a dollar or Hong Kong dollar account is not sent as renminbi.
     packet->setMoneyType(textOf(*record, "moneyType"));
     if (!_stockPasswordField->isHidden()) packet->setFundPassword(_stockPasswordField->text());
@@ -473,7 +438,7 @@ void ZkMultiBankToStockPage::sendBalance(bool /*fromRetry*/) {
     const pf::Value* record = chosen();
     if (!record) return;
     auto query = ZkBankBalanceQuery::init();
-    stamp(*query);
+    zkbank::stampLogin(*query);
     query->setMoneyType(textOf(*record, "moneyType"));
     query->setBankNo(textOf(*record, "bankNo"));
     query->setFundAccount(textOf(*record, "fundAccount"));
@@ -561,7 +526,7 @@ void ZkMultiBankToStockPage::performDelaySelector(const std::string& serialNo) {
 
 void ZkMultiBankToStockPage::_submitBankFlowWithSerialNo(const std::string& serialNo) {
     auto query = ZkBankTransferSerialQuery::init();
-    stamp(*query);
+    zkbank::stampLogin(*query);
     query->setEntrustNo(serialNo);
     query->setRequestNum(std::string("1"));
     auto event = ZkNetEvent::initWithPacketObject(query.get());

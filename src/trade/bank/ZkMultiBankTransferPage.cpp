@@ -8,6 +8,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "trade/bank/ZkBankRule.h"
+#include "trade/bank/ZkMultiBankParts.h"
 #include "trade/packets/ZkBankMultiAccountPackets.h"
 #include "trade/session/ZkTradeConfigration.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
@@ -18,12 +19,6 @@ constexpr const char* kSameAccountText = "转出账号与转入账号不能相�
 
 const std::string& textOf(const pf::Value& entry, const char* key) {
     return entry.get(key).asText();
-}
-
-void stamp(ZkTablePacket& packet) {
-    if (auto model = ZkTradeConfigration::sharedManager()->usermodels()) {
-        model->setLoginInfoToPacket(packet);
-    }
 }
 
 }  // namespace
@@ -71,19 +66,10 @@ void ZkMultiBankTransferPage::setUp() {
     }
     _transferMoneyField->setDelegate(std::weak_ptr<pf::TextFieldDelegate>(self));
     std::weak_ptr<ZkMultiBankTransferPage> weak = self;
-    auto on = [&weak](const std::shared_ptr<pf::Button>& button,
-                      void (ZkMultiBankTransferPage::*action)()) {
-        button->addTarget_action_forControlEvents(
-            weak,
-            [weak, action](pf::Control&, const pf::TouchEvent*) {
-                if (auto page = weak.lock()) ((*page).*action)();
-            },
-            pf::ControlEventTouchUpInside);
-    };
-    on(fromButton_, &ZkMultiBankTransferPage::showBankFromPickerView);
-    on(moneyButton_, &ZkMultiBankTransferPage::showMoneyTypePickerView);
-    on(toButton_, &ZkMultiBankTransferPage::showBankToPickerView);
-    on(_confirmButton, &ZkMultiBankTransferPage::confirmButtonPressed);
+    zkbank::onTap(fromButton_, weak, &ZkMultiBankTransferPage::showBankFromPickerView);
+    zkbank::onTap(moneyButton_, weak, &ZkMultiBankTransferPage::showMoneyTypePickerView);
+    zkbank::onTap(toButton_, weak, &ZkMultiBankTransferPage::showBankToPickerView);
+    zkbank::onTap(_confirmButton, weak, &ZkMultiBankTransferPage::confirmButtonPressed);
 }
 
 void ZkMultiBankTransferPage::createBankTransferView() {
@@ -93,24 +79,10 @@ void ZkMultiBankTransferPage::createBankTransferView() {
         _contentView->addSubview(view);
     };
     auto rowButton = [this](const pf::Rect& frame) {
-        auto b = pf::Button::buttonWithType(pf::ButtonType::Custom);
-        b->setFrame(frame);
-        b->setAlpha(0.4);
-        b->setImage_forState(ZkConfigration::getImgFile("trade/arrow_unselcect"),
-                             pf::ControlStateNormal);
-        b->setImage_forState(ZkConfigration::getImgFile("trade/arrow_selcect_02"),
-                             pf::ControlStateHighlighted);
-        _contentView->addSubview(b);
-        return b;
+        return zkbank::addArrowRowButton(*_contentView, frame);
     };
     auto label = [this](const pf::Rect& frame, const std::string& text) {
-        auto l = pf::Label::withFrame(frame);
-        l->setBackgroundColor(pf::Color::clear());
-        l->setFont(pf::Font::systemFontOfSize(14));
-        l->setText(text);
-        l->setUserInteractionEnabled(false);
-        _contentView->addSubview(l);
-        return l;
+        return zkbank::addFormLabel(*_contentView, frame, text, pf::Font::systemFontOfSize(14));
     };
     image({55, 30, 635, 178});
     fromButton_ = rowButton({55, 30, 635, 44});
@@ -155,10 +127,7 @@ void ZkMultiBankTransferPage::componentWillDisplay() {
 
 void ZkMultiBankTransferPage::requestFundInfo() {
     _bankArray.clear();
-    auto query = ZkBankMultiAccountFundInfoQuery::init();
-    stamp(*query);
-    query->setMoneyType(std::string("0"));
-    auto event = ZkNetEvent::initWithPacketObject(query.get());
+    auto event = zkbank::fundInfoQueryEvent("0");
     _requestFundInfoEventId = event->getEventID();
     sendRequest_Delegate(event);
 }
@@ -220,10 +189,7 @@ void ZkMultiBankTransferPage::changeTransferMoney() {
 }
 
 pf::Rect ZkMultiBankTransferPage::anchorOf(const pf::Label& label) const {
-    const pf::Rect f = label.frame();
-    const pf::Point offset = _contentView->bounds().origin;
-    return {_contentView->frame().origin.x + f.origin.x - offset.x,
-            _contentView->frame().origin.y + f.origin.y - offset.y, f.size.width, f.size.height};
+    return zkbank::anchorInPage(*_contentView, label);
 }
 
 void ZkMultiBankTransferPage::popAccounts(ZkDataPicker& picker, int32_t index,
@@ -300,7 +266,7 @@ void ZkMultiBankTransferPage::confirmButtonPressed() {
 
 void ZkMultiBankTransferPage::requestBankMultiAccountTransfer() {
     auto packet = ZkBankMultiAccountTransferPacket::init();
-    stamp(*packet);
+    zkbank::stampLogin(*packet);
     packet->setMoneyType(std::string("0"));
     packet->setFundAccountS(textOf(_bankArray[static_cast<size_t>(_bankFromIndex)], "fundAccount"));
     packet->setFundAccountD(textOf(_bankArray[static_cast<size_t>(_bankToIndex)], "fundAccount"));
@@ -353,9 +319,7 @@ bool ZkMultiBankTransferPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& e
 
 bool ZkMultiBankTransferPage::textField_shouldChangeCharactersInRange_replacementString(
     pf::TextField& textField, pf::Range, const std::string& string) {
-    const zkbank::AmountEdit edit = zkbank::filterAmountEdit(textField.text(), string);
-    if (edit.replaceWith) textField.setText(*edit.replaceWith);
-    return edit.accept;
+    return zkbank::filterAmountField(textField, string);
 }
 
 void ZkMultiBankTransferPage::textFieldDidBeginEditing(pf::TextField&) {
@@ -363,8 +327,7 @@ void ZkMultiBankTransferPage::textFieldDidBeginEditing(pf::TextField&) {
 }
 
 bool ZkMultiBankTransferPage::textFieldShouldReturn(pf::TextField& textField) {
-    if (textField.isFirstResponder()) textField.resignFirstResponder();
-    _contentView->setContentOffset_animated({0, 0}, true);
+    zkbank::endFieldEditing(textField, *_contentView);
     return true;
 }
 
