@@ -4,9 +4,11 @@
 // captions of their forms, the tap wiring, the picker anchors and the amount field's filter.
 // Main thread only.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
+#include "config/ZkConfigration.h"
 #include "net/ZkNetEvent.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
@@ -23,6 +25,21 @@ namespace zkbank {
 void stampLogin(ZkTablePacket& packet);
 // The fund account query of the current login for one currency ("" for every one).
 std::shared_ptr<ZkNetEvent> fundInfoQueryEvent(const std::string& moneyType);
+
+// Hands each row of an answer to `read`; false (after telling the user) when the counter refused.
+template <class Answer, class Read>
+bool readAnswerRows(const ZkNetEvent& event, Read&& read) {
+    auto answer = Answer::initWithEvent(event);
+    if (answer->getErrorNO() != 0) {
+        ZkConfigration::MessageBox(answer->getErrorInfo());
+        return false;
+    }
+    for (int32_t row = 1; row < answer->getRowCount(); ++row) {
+        answer->locateRow(row);
+        read(*answer);
+    }
+    return true;
+}
 
 // The see-through arrow button that makes a form row tappable.
 std::shared_ptr<pf::Button> addArrowRowButton(pf::View& content, const pf::Rect& frame = {});

@@ -151,31 +151,27 @@ void ZkMultiBankToMainBankPage::requestFundInfo() {
 }
 
 void ZkMultiBankToMainBankPage::receiveFundInfo(const std::shared_ptr<ZkNetEvent>& event) {
-    auto answer = ZkBankMultiAccountFundInfoQuery::initWithEvent(*event);
-    if (answer->getErrorNO() != 0) {
-        ZkConfigration::MessageBox(answer->getErrorInfo());
-        return;
-    }
-    for (int32_t row = 1; row < answer->getRowCount(); ++row) {
-        answer->locateRow(row);
-        pf::Value::Dictionary record;
-        record["name"] = answer->getBankName().value_or("");
-        record["bankNo"] = answer->getBankNo().value_or("");
-        record["fundAccount"] = answer->getFundAccount().value_or("");
-        record["mainFlag"] = answer->getMainFlag().value_or("");
-        record["moneyType"] = answer->getMoneyType().value_or("");
-        record["currentBalance"] = answer->getCurrentBalance().value_or("");
-        record["enableBalance"] = answer->getEnableBalance().value_or("");
-        record["collectBalance"] = answer->getCollectBalance().value_or("");
-        record["fetchBalance"] = answer->getFetchBalance().value_or("");
-        if (textOf(pf::Value(record), "mainFlag") == "1") {
-            _mainBankArray.emplace_back(std::move(record));
-            continue;
-        }
-        auto cell = ZkMultibankChoiceCell::init();
-        cell->setData(pf::Value(std::move(record)));
-        _bankArray.push_back(cell);
-    }
+    const bool read = zkbank::readAnswerRows<ZkBankMultiAccountFundInfoQuery>(
+        *event, [&](ZkBankMultiAccountFundInfoQuery& answer) {
+            pf::Value::Dictionary record;
+            record["name"] = answer.getBankName().value_or("");
+            record["bankNo"] = answer.getBankNo().value_or("");
+            record["fundAccount"] = answer.getFundAccount().value_or("");
+            record["mainFlag"] = answer.getMainFlag().value_or("");
+            record["moneyType"] = answer.getMoneyType().value_or("");
+            record["currentBalance"] = answer.getCurrentBalance().value_or("");
+            record["enableBalance"] = answer.getEnableBalance().value_or("");
+            record["collectBalance"] = answer.getCollectBalance().value_or("");
+            record["fetchBalance"] = answer.getFetchBalance().value_or("");
+            if (textOf(pf::Value(record), "mainFlag") == "1") {
+                _mainBankArray.emplace_back(std::move(record));
+                return;
+            }
+            auto cell = ZkMultibankChoiceCell::init();
+            cell->setData(pf::Value(std::move(record)));
+            _bankArray.push_back(cell);
+        });
+    if (!read) return;
     createBankListView();
 }
 

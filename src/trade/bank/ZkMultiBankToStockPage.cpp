@@ -202,25 +202,22 @@ void ZkMultiBankToStockPage::requestBankInfo() {
 }
 
 void ZkMultiBankToStockPage::receiveBankInfo(const std::shared_ptr<ZkNetEvent>& event) {
-    auto answer = ZkBankMultiAccountBankNoQuery::initWithEvent(*event);
-    if (answer->getErrorNO() != 0) {
-        ZkConfigration::MessageBox(answer->getErrorInfo());
-        return;
-    }
-    _bankArray.clear();
-    for (int32_t row = 1; row < answer->getRowCount(); ++row) {
-        answer->locateRow(row);
-        pf::Value::Dictionary record;
-        const std::string money = answer->getMoneyType().value_or("");
-        record["moneyType"] = money;
-        record["bankName"] = answer->getBankName().value_or("");
-        record["bankNo"] = answer->getBankNo().value_or("");
-        record["bankAccount"] = answer->getBankAccount().value_or("");
-        record["fundAccount"] = answer->getFundAccount().value_or("");
-        record["needpwdflag"] = zkbank::ruleOf(answer->getBankPasswordRequire());
-        record["moneyName"] = zkbank::moneyNameOfNumber(money);
-        _bankArray.emplace_back(std::move(record));
-    }
+    pf::Value::Array records;
+    const bool read = zkbank::readAnswerRows<ZkBankMultiAccountBankNoQuery>(
+        *event, [&](ZkBankMultiAccountBankNoQuery& answer) {
+            pf::Value::Dictionary record;
+            const std::string money = answer.getMoneyType().value_or("");
+            record["moneyType"] = money;
+            record["bankName"] = answer.getBankName().value_or("");
+            record["bankNo"] = answer.getBankNo().value_or("");
+            record["bankAccount"] = answer.getBankAccount().value_or("");
+            record["fundAccount"] = answer.getFundAccount().value_or("");
+            record["needpwdflag"] = zkbank::ruleOf(answer.getBankPasswordRequire());
+            record["moneyName"] = zkbank::moneyNameOfNumber(money);
+            records.emplace_back(std::move(record));
+        });
+    if (!read) return;
+    _bankArray = std::move(records);
     _bankAccountIndex = 0;
     _moneyTypeIndex = 0;
     changeBankAccount();

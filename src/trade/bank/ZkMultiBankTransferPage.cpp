@@ -133,28 +133,24 @@ void ZkMultiBankTransferPage::requestFundInfo() {
 }
 
 void ZkMultiBankTransferPage::receiveFundInfo(const std::shared_ptr<ZkNetEvent>& event) {
-    auto answer = ZkBankMultiAccountFundInfoQuery::initWithEvent(*event);
-    if (answer->getErrorNO() != 0) {
-        ZkConfigration::MessageBox(answer->getErrorInfo());
-        return;
-    }
-    for (int32_t row = 1; row < answer->getRowCount(); ++row) {
-        answer->locateRow(row);
-        pf::Value::Dictionary entry;
-        const std::string fund = answer->getFundAccount().value_or("");
-        const std::string bank = answer->getBankName().value_or("");
-        const std::string main = answer->getMainFlag().value_or("");
-        const std::string money = answer->getMoneyType().value_or("");
-        entry["fundAccount"] = fund;
-        entry["bankName"] = bank;
-        entry["mainFlag"] = main;
-        entry["moneyType"] = money;
-        entry["currentBalance"] = answer->getCurrentBalance().value_or("");
-        entry["collectBalance"] = answer->getCollectBalance().value_or("");
-        entry["moneyName"] = zkbank::moneyNameOfNumber(money);
-        entry["info"] = "[" + fund + bank + (main == "1" ? " 主]" : " 辅]");
-        _bankArray.emplace_back(std::move(entry));
-    }
+    const bool read = zkbank::readAnswerRows<ZkBankMultiAccountFundInfoQuery>(
+        *event, [&](ZkBankMultiAccountFundInfoQuery& answer) {
+            pf::Value::Dictionary entry;
+            const std::string fund = answer.getFundAccount().value_or("");
+            const std::string bank = answer.getBankName().value_or("");
+            const std::string main = answer.getMainFlag().value_or("");
+            const std::string money = answer.getMoneyType().value_or("");
+            entry["fundAccount"] = fund;
+            entry["bankName"] = bank;
+            entry["mainFlag"] = main;
+            entry["moneyType"] = money;
+            entry["currentBalance"] = answer.getCurrentBalance().value_or("");
+            entry["collectBalance"] = answer.getCollectBalance().value_or("");
+            entry["moneyName"] = zkbank::moneyNameOfNumber(money);
+            entry["info"] = "[" + fund + bank + (main == "1" ? " 主]" : " 辅]");
+            _bankArray.emplace_back(std::move(entry));
+        });
+    if (!read) return;
     _bankFromIndex = 0;
     _bankToIndex = 0;
     if (!_bankArray.empty()) {
