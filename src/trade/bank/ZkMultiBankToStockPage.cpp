@@ -41,8 +41,7 @@ private:
     std::weak_ptr<ZkMultiBankToStockPage> page_;
 };
 
-ZkMultiBankToStockPage::ZkMultiBankToStockPage(const pf::Rect& frame) : ZkViewPage(frame) {
-    setBackgroundColor(ZkConfigration::uiColorFromString("#E7E7E7FF"));
+ZkMultiBankToStockPage::ZkMultiBankToStockPage(const pf::Rect& frame) : ZkMultiBankFormPage(frame) {
     _contentView =
         std::make_shared<ZkActionScrollView>(pf::Rect{0, 0, frame.size.width, frame.size.height});
     _contentView->setBackgroundColor(pf::Color::clear());
@@ -88,8 +87,7 @@ bool ZkMultiBankToStockPage::updateWithParams(const pf::Value::Dictionary& param
 
 void ZkMultiBankToStockPage::setUp() {
     auto self = std::static_pointer_cast<ZkMultiBankToStockPage>(shared_from_this());
-    _contentView->setDelegate(std::weak_ptr<pf::ScrollViewDelegate>(
-        std::static_pointer_cast<ZkActionScrollViewDelegate>(self)));
+    listenToContent();
     _bankAccountPickView->setDelegate(std::weak_ptr<ZkDataPickerDelegate>(self));
     _moneyTypePickView->setDelegate(std::weak_ptr<ZkDataPickerDelegate>(self));
     for (const auto& f : {_bankPasswordField, _stockPasswordField, _transferMoneyField}) {
@@ -348,20 +346,9 @@ void ZkMultiBankToStockPage::dataPicker_didSelectWithItems(ZkDataPicker& picker,
     }
 }
 
-bool ZkMultiBankToStockPage::textField_shouldChangeCharactersInRange_replacementString(
-    pf::TextField& textField, pf::Range, const std::string& string) {
-    if (&textField != _transferMoneyField.get()) return true;
-    return zkbank::filterAmountField(textField, string);
-}
-
 bool ZkMultiBankToStockPage::textFieldShouldBeginEditing(pf::TextField& textField) {
     const double top = textField.frame().origin.y;
     _contentView->setContentOffset_animated({0, std::max(0.0, top - 400)}, true);
-    return true;
-}
-
-bool ZkMultiBankToStockPage::textFieldShouldReturn(pf::TextField& textField) {
-    zkbank::endFieldEditing(textField, *_contentView);
     return true;
 }
 

@@ -4,12 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "frame/ZkViewPage.h"
 #include "platform/base/Value.h"
-#include "platform/ui/TextField.h"
-#include "service/ZkRegristerSupportWidgets.h"
+#include "trade/bank/ZkMultiBankFormPage.h"
 #include "trade/frame/ZkTradeFuncPage.h"
-#include "widgets/ZkDataPicker.h"
 
 namespace pf {
 class AlertView;
@@ -22,11 +19,7 @@ class Label;
 // Answers are matched by the event id of the latest request of each kind. A refused transfer
 // shows the counter's text; one transfer is in flight at a time; each account's own currency is
 // sent. The passwords typed are sent once and never kept. Main thread only.
-class ZkMultiBankToStockPage : public ZkViewPage,
-                               public ZkTradeFuncPage,
-                               public pf::TextFieldDelegate,
-                               public ZkActionScrollViewDelegate,
-                               public ZkDataPickerDelegate {
+class ZkMultiBankToStockPage : public ZkMultiBankFormPage, public ZkTradeFuncPage {
 public:
     static constexpr int32_t kSenderFlow = 2002;
     static constexpr double kLookUpDelay = 0.05;
@@ -46,16 +39,11 @@ public:
     void setFrame(const pf::Rect& frame) override;
 
     void componentWillDisplay() override;
-    void componentDidDisappear() override {}
     bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override;
 
     void dataPicker_didSelectWithItems(ZkDataPicker& picker, const Items& items) override;
-    void userTouchesEndWithoutMove() override { resignAllResponders(); }
     void alertView_didDismissWithButtonIndex(pf::AlertView& alert, int buttonIndex);
-    bool textField_shouldChangeCharactersInRange_replacementString(
-        pf::TextField& textField, pf::Range range, const std::string& string) override;
     bool textFieldShouldBeginEditing(pf::TextField& textField) override;
-    bool textFieldShouldReturn(pf::TextField& textField) override;
     void textFieldDidEndEditing(pf::TextField& textField) override;
 
     void showBankAccountPickerView();
@@ -73,7 +61,7 @@ public:
     void changeBankAccount();
     void changeMoneyType();
     void updateSubviewsPosition();
-    void resignAllResponders();
+    void resignAllResponders() override;
     static bool _isNumber(const std::optional<std::string>& text);
     static std::string yesButtonTitle() { return "重试"; }
     static std::string noButtonTitle() { return "取消"; }
@@ -89,8 +77,6 @@ public:
     const std::shared_ptr<pf::Button>& bankAccountBg() const { return _bankAccountBg; }
     const std::shared_ptr<pf::TextField>& bankPasswordField() const { return _bankPasswordField; }
     const std::shared_ptr<pf::TextField>& stockPasswordField() const { return _stockPasswordField; }
-    const std::shared_ptr<pf::TextField>& transferMoneyField() const { return _transferMoneyField; }
-    const std::shared_ptr<pf::Button>& confirmButton() const { return _confirmButton; }
     const std::shared_ptr<pf::Label>& transferMoneyLabel() const { return _transferMoneyLabel; }
     const std::string& banKSerialNo() const { return _banKSerialNo; }
     int32_t retriesLeft() const { return restetButtonNum; }
@@ -115,7 +101,6 @@ private:
     std::shared_ptr<pf::Button> rowButton();
     bool send(const std::shared_ptr<ZkNetEvent>& event);
 
-    std::shared_ptr<ZkActionScrollView> _contentView;
     std::shared_ptr<pf::View> _subviewBackground;
     std::shared_ptr<ZkDataPicker> _bankAccountPickView, _moneyTypePickView;
     std::shared_ptr<pf::Label> _bankAccountLabel, _bankAccountField;
@@ -127,8 +112,7 @@ private:
     std::shared_ptr<pf::Label> _stockPasswordLabel;
     std::shared_ptr<pf::TextField> _stockPasswordField;
     std::shared_ptr<pf::Label> _transferMoneyLabel;
-    std::shared_ptr<pf::TextField> _transferMoneyField;
-    std::shared_ptr<pf::Button> _confirmButton, _resetButton;
+    std::shared_ptr<pf::Button> _resetButton;
     int32_t _pageType = 0;
     int32_t _transferBankToStockEventId = 0;
     int32_t _transferStockToBankEventId = 0;

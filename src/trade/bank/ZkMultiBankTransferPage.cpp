@@ -23,8 +23,7 @@ const std::string& textOf(const pf::Value& entry, const char* key) {
 
 }  // namespace
 
-ZkMultiBankTransferPage::ZkMultiBankTransferPage() : ZkViewPage(pf::Rect{}) {
-    setBackgroundColor(ZkConfigration::uiColorFromString("#E7E7E7FF"));
+ZkMultiBankTransferPage::ZkMultiBankTransferPage() : ZkMultiBankFormPage(pf::Rect{}) {
     _contentView = std::make_shared<ZkActionScrollView>(pf::Rect{});
     _contentView->setBackgroundColor(pf::Color::clear());
     addSubview(_contentView);
@@ -59,8 +58,7 @@ std::shared_ptr<ZkMultiBankTransferPage> ZkMultiBankTransferPage::initWithFrame(
 
 void ZkMultiBankTransferPage::setUp() {
     auto self = std::static_pointer_cast<ZkMultiBankTransferPage>(shared_from_this());
-    _contentView->setDelegate(std::weak_ptr<pf::ScrollViewDelegate>(
-        std::static_pointer_cast<ZkActionScrollViewDelegate>(self)));
+    listenToContent();
     for (const auto& picker : {_bankFromPickView, _moneyTypePickView, _bankToPickView}) {
         picker->setDelegate(std::weak_ptr<ZkDataPickerDelegate>(self));
     }
@@ -313,18 +311,8 @@ bool ZkMultiBankTransferPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& e
     return true;
 }
 
-bool ZkMultiBankTransferPage::textField_shouldChangeCharactersInRange_replacementString(
-    pf::TextField& textField, pf::Range, const std::string& string) {
-    return zkbank::filterAmountField(textField, string);
-}
-
 void ZkMultiBankTransferPage::textFieldDidBeginEditing(pf::TextField&) {
     _contentView->setContentOffset_animated({0, 200}, true);
-}
-
-bool ZkMultiBankTransferPage::textFieldShouldReturn(pf::TextField& textField) {
-    zkbank::endFieldEditing(textField, *_contentView);
-    return true;
 }
 
 void ZkMultiBankTransferPage::textFieldDidEndEditing(pf::TextField&) {

@@ -4,11 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "frame/ZkViewPage.h"
 #include "platform/base/Value.h"
-#include "platform/ui/TextField.h"
-#include "service/ZkRegristerSupportWidgets.h"
-#include "widgets/ZkDataPicker.h"
+#include "trade/bank/ZkMultiBankFormPage.h"
 
 namespace pf {
 class Button;
@@ -19,10 +16,7 @@ class Label;
 // decimal of at most two places, above 0 and at most the paying account's transferable money,
 // and the two accounts must differ; a refused transfer shows the counter's text, and one transfer
 // is in flight at a time. Main thread only.
-class ZkMultiBankTransferPage : public ZkViewPage,
-                                public pf::TextFieldDelegate,
-                                public ZkActionScrollViewDelegate,
-                                public ZkDataPickerDelegate {
+class ZkMultiBankTransferPage : public ZkMultiBankFormPage {
 public:
     ZkMultiBankTransferPage();
     ~ZkMultiBankTransferPage() override;
@@ -35,16 +29,11 @@ public:
 
     void setFrame(const pf::Rect& frame) override;
     void componentWillDisplay() override;
-    void componentDidDisappear() override {}
     bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override;
 
     void dataPicker_didSelectWithItems(ZkDataPicker& picker, const Items& items) override;
-    void userTouchesEndWithoutMove() override { resignAllResponders(); }
-    bool textField_shouldChangeCharactersInRange_replacementString(
-        pf::TextField& textField, pf::Range range, const std::string& string) override;
     bool textFieldShouldBeginEditing(pf::TextField&) override { return true; }
     void textFieldDidBeginEditing(pf::TextField& textField) override;
-    bool textFieldShouldReturn(pf::TextField& textField) override;
     void textFieldDidEndEditing(pf::TextField& textField) override;
 
     void createBankTransferView();
@@ -57,7 +46,7 @@ public:
     void showBankToPickerView();
     void showMoneyTypePickerView();
     void confirmButtonPressed();
-    void resignAllResponders();
+    void resignAllResponders() override;
 
     // Read access for tests.
     const pf::Value::Array& bankArray() const { return _bankArray; }
@@ -69,8 +58,6 @@ public:
     const std::shared_ptr<pf::Label>& bankFromMoneyAvailable() const {
         return _bankFromMoneyAvailable;
     }
-    const std::shared_ptr<pf::TextField>& transferMoneyField() const { return _transferMoneyField; }
-    const std::shared_ptr<pf::Button>& confirmButton() const { return _confirmButton; }
     bool transferInFlight() const { return inFlight_; }
 
 private:
@@ -82,7 +69,6 @@ private:
     void fillSide(int32_t index, bool sending);
     void endFlight();
 
-    std::shared_ptr<ZkActionScrollView> _contentView;
     std::shared_ptr<ZkDataPicker> _bankFromPickView;
     std::shared_ptr<pf::Label> _bankFromField, _bankFromMoneyLeft, _bankFromMoneyAvailable;
     std::shared_ptr<ZkDataPicker> _moneyTypePickView;
@@ -90,8 +76,6 @@ private:
     std::shared_ptr<ZkDataPicker> _bankToPickView;
     std::shared_ptr<pf::Label> _bankToField, _bankToMoneyLeft, _bankToMoneyAvailable;
     std::shared_ptr<pf::Label> _transferMoneyLabel;
-    std::shared_ptr<pf::TextField> _transferMoneyField;
-    std::shared_ptr<pf::Button> _confirmButton;
     std::shared_ptr<pf::Button> fromButton_, moneyButton_, toButton_;
     int32_t _bankFromIndex = 0;
     int32_t _bankToIndex = 0;
