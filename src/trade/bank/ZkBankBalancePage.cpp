@@ -12,6 +12,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "trade/bank/ZkBankAlertRelay.h"
 #include "trade/bank/ZkBankPageParts.h"
 #include "trade/session/ZkTradeConfigration.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
@@ -28,18 +29,6 @@ bool retryAllowed() {
 }
 
 }  // namespace
-
-template <class Kind>
-class ZkBankBalancePageT<Kind>::AlertRelay : public pf::AlertViewDelegate {
-public:
-    explicit AlertRelay(std::weak_ptr<ZkBankBalancePageT<Kind>> page) : page_(std::move(page)) {}
-    void alertView_didDismissWithButtonIndex(pf::AlertView& alert, int index) override {
-        if (auto page = page_.lock()) page->alertView_didDismissWithButtonIndex(alert, index);
-    }
-
-private:
-    std::weak_ptr<ZkBankBalancePageT<Kind>> page_;
-};
 
 template <class Kind>
 ZkBankBalancePageT<Kind>::ZkBankBalancePageT() : ZkBankPasswordPage(pf::ReturnKeyType::Done) {
@@ -186,11 +175,7 @@ bool ZkBankBalancePageT<Kind>::_invalidataInput() {
 
 template <class Kind>
 bool ZkBankBalancePageT<Kind>::_isNumber(const std::optional<std::string>& text) {
-    if (!text) return false;
-    for (char c : *text) {
-        if (!((c >= '0' && c <= '9') || c == '.' || c == '\n')) return false;
-    }
-    return true;
+    return zkbank::isPlainNumber(text);
 }
 
 template <class Kind>

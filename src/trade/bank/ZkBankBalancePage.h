@@ -5,6 +5,10 @@
 namespace pf {
 class AlertView;
 }  // namespace pf
+namespace zkbank {
+template <class Page>
+class AlertRelay;
+}  // namespace zkbank
 
 // Asks a counter for the balance of a linked bank account: the answer gives it at once, or gives
 // a serial number whose transfer record is looked up 0.05 s later. The passwords typed are sent
@@ -55,7 +59,7 @@ protected:
     void setUp();
 
 private:
-    class AlertRelay;
+    using AlertRelay = zkbank::AlertRelay<ZkBankBalancePageT<Kind>>;
     void _createBankBalanceView();
     void receiveBankAccounts(const std::shared_ptr<ZkNetEvent>& event);
     void receiveBalance(const std::shared_ptr<ZkNetEvent>& event);

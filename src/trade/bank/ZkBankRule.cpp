@@ -73,6 +73,14 @@ std::optional<int64_t> parseAmount(const std::string& text) {
     return parseDecimal(text, 2, false);
 }
 
+bool isPlainNumber(const std::optional<std::string>& text) {
+    if (!text) return false;
+    for (char c : *text) {
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '\n')) return false;
+    }
+    return true;
+}
+
 std::optional<int64_t> parseFigure(const std::string& text) {
     if (!text.empty() && text[0] == '-') {
         auto v = parseDecimal(text.substr(1), 2, true);

@@ -39,6 +39,10 @@ std::string moneyCode(const std::string& name);
 // The name of the code's leading whole number (as the multi-bank pages read it); "" past 2.
 std::string moneyNameOfNumber(const std::string& code);
 
+// Whether a counter's text holds digits, points and line feeds only; the empty text passes, an
+// absent one does not.
+bool isPlainNumber(const std::optional<std::string>& text);
+
 // A typed amount in hundredths, when it is a plain decimal with at most two places; none for
 // anything else ("", "1.2.3", "1,5", "-1", ".5", "5.").
 std::optional<int64_t> parseAmount(const std::string& text);

@@ -9,6 +9,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
+#include "trade/bank/ZkBankAlertRelay.h"
 #include "trade/bank/ZkBankRule.h"
 #include "trade/bank/ZkMultiBankParts.h"
 #include "trade/packets/ZkBankMultiAccountPackets.h"
@@ -85,17 +86,6 @@ void ZkMultibankChoiceCell::onCheckBoxClick(ZkCheckBoxWidgets& checkBox) {
 }
 
 // ---- the page
-
-class ZkMultiBankToMainBankPage::AlertRelay : public pf::AlertViewDelegate {
-public:
-    explicit AlertRelay(std::weak_ptr<ZkMultiBankToMainBankPage> page) : page_(std::move(page)) {}
-    void alertView_didDismissWithButtonIndex(pf::AlertView& alert, int index) override {
-        if (auto page = page_.lock()) page->alertView_didDismissWithButtonIndex(alert, index);
-    }
-
-private:
-    std::weak_ptr<ZkMultiBankToMainBankPage> page_;
-};
 
 ZkMultiBankToMainBankPage::ZkMultiBankToMainBankPage() : ZkViewPage(pf::Rect{}) {
     setBackgroundColor(ZkConfigration::uiColorFromString("#E7E7E7FF"));

@@ -17,6 +17,10 @@ class Button;
 class Label;
 class ScrollView;
 }  // namespace pf
+namespace zkbank {
+template <class Page>
+class AlertRelay;
+}  // namespace zkbank
 
 // One secondary fund account in the collection list: a check box, the bank name, the collectable
 // amount and the currency. A row with nothing to collect cannot be ticked. Main thread only.
@@ -87,7 +91,7 @@ public:
     bool collecting() const { return !pending_.empty(); }
 
 private:
-    class AlertRelay;
+    using AlertRelay = zkbank::AlertRelay<ZkMultiBankToMainBankPage>;
     void setUp();
     void receiveFundInfo(const std::shared_ptr<ZkNetEvent>& event);
     void sendCollection();

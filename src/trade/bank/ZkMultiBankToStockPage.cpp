@@ -11,6 +11,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "trade/bank/ZkBankAlertRelay.h"
 #include "trade/bank/ZkBankRule.h"
 #include "trade/bank/ZkMultiBankParts.h"
 #include "trade/packets/ZkBankMultiAccountPackets.h"
@@ -29,17 +30,6 @@ const std::string& textOf(const pf::Value& record, const char* key) {
 }
 
 }  // namespace
-
-class ZkMultiBankToStockPage::AlertRelay : public pf::AlertViewDelegate {
-public:
-    explicit AlertRelay(std::weak_ptr<ZkMultiBankToStockPage> page) : page_(std::move(page)) {}
-    void alertView_didDismissWithButtonIndex(pf::AlertView& alert, int index) override {
-        if (auto page = page_.lock()) page->alertView_didDismissWithButtonIndex(alert, index);
-    }
-
-private:
-    std::weak_ptr<ZkMultiBankToStockPage> page_;
-};
 
 ZkMultiBankToStockPage::ZkMultiBankToStockPage(const pf::Rect& frame) : ZkMultiBankFormPage(frame) {
     _contentView =
@@ -519,9 +509,7 @@ void ZkMultiBankToStockPage::_submitBankFlowWithSerialNo(const std::string& seri
 }
 
 bool ZkMultiBankToStockPage::_isNumber(const std::optional<std::string>& text) {
-    if (!text) return false;
-    return std::all_of(text->begin(), text->end(),
-                       [](char c) { return (c >= '0' && c <= '9') || c == '.' || c == '\n'; });
+    return zkbank::isPlainNumber(text);
 }
 
 void ZkMultiBankToStockPage::receiveForBankFlowWithSerialNo(

@@ -13,6 +13,10 @@ class AlertView;
 class Button;
 class Label;
 }  // namespace pf
+namespace zkbank {
+template <class Page>
+class AlertRelay;
+}  // namespace zkbank
 
 // A multi-bank customer moves money between one of the bank accounts of its fund accounts and
 // the securities account (page types 0 in and 1 out), or asks that bank for its balance (2).
@@ -83,7 +87,7 @@ public:
     bool transferInFlight() const { return inFlight_ != 0; }
 
 private:
-    class AlertRelay;
+    using AlertRelay = zkbank::AlertRelay<ZkMultiBankToStockPage>;
     void setUp();
     void createSubViews();
     void receiveBankInfo(const std::shared_ptr<ZkNetEvent>& event);
