@@ -4,49 +4,15 @@
 #include <cmath>
 
 #include "config/ZkConfigration.h"
-#include "platform/gfx/Font.h"
 #include "platform/ui/Animation.h"
 #include "widgets/ZkNewTradeTableCell.h"
+#include "widgets/ZkTradeGridSupport.h"
 
 namespace {
 
-int32_t whole(double v) {
-    return static_cast<int32_t>(std::trunc(v));
-}
-
-pf::Font headerFont() {
-    return pf::Font::fontWithName_size(ZkGroupTableView::kHeaderFont,
-                                       ZkGroupTableView::kHeaderFontSize);
-}
-
-pf::Font dataFont() {
-    return ZkConfigration::systemFontOfSize(ZkGroupTableView::kDataFontSize);
-}
-
-// The width a value asks for: title texts in the header font plus 20, data texts in the data
-// font plus 4, buttons 64, custom views their width plus 4; a missing value is an empty text.
-int32_t itemWidth(const ZkTradeTableItem* item, bool title) {
-    std::string text;
-    if (item) {
-        if (const auto* plain = std::get_if<std::string>(item)) {
-            text = *plain;
-        } else if (const auto& cell = std::get<std::shared_ptr<ZkTradeTableCellData>>(*item)) {
-            switch (cell->type()) {
-                case ZkTradeTableCellData::kTypeCustomView: {
-                    auto view = cell->customView();
-                    return whole((view ? view->frame().width() : 0) + 4);
-                }
-                case ZkTradeTableCellData::kTypeButton:
-                case ZkTradeTableCellData::kTypeDisabledButton:
-                    return 64;
-                default:
-                    text = cell->title();
-            }
-        }
-    }
-    if (title) return whole(pf::textmetrics::sizeWithFont(text, headerFont()).width + 20);
-    return whole(pf::textmetrics::sizeWithFont(text, dataFont()).width + 4);
-}
+using zkgrid::dataFont;
+using zkgrid::headerFont;
+using zkgrid::whole;
 
 // The text a group value is compared by: the text itself, a cell's title, and nothing to tell
 // custom views (or a missing cell) apart.
@@ -85,11 +51,10 @@ ZkGroupTableView::~ZkGroupTableView() {
 }
 
 std::shared_ptr<pf::TableView> ZkGroupTableView::makeTable() {
-    auto table = std::make_shared<pf::TableView>(pf::Rect{}, pf::TableViewStyle::Plain);
     auto self = std::static_pointer_cast<ZkGroupTableView>(shared_from_this());
-    table->setDataSource(std::static_pointer_cast<pf::TableViewDataSource>(self));
-    table->setDelegate(std::static_pointer_cast<pf::TableViewDelegate>(self));
-    table->setRowHeight(kRowHeight);
+    auto table =
+        zkgrid::makeTable(std::static_pointer_cast<pf::TableViewDataSource>(self),
+                          std::static_pointer_cast<pf::TableViewDelegate>(self), kRowHeight);
     horizontalScrollView_->addSubview(table);
     return table;
 }
@@ -205,29 +170,11 @@ void ZkGroupTableView::_calcWidthsFromData() {
     }
     if (section->count() > 0) tableSource_.push_back(section);
 
-    const size_t columns = dataArray_.front().size();
     int64_t total = 0;
-    for (size_t c = 0; c < columns; ++c) {
-        if (groupColumn_ >= 0 && c == static_cast<size_t>(groupColumn_)) continue;
-        int32_t widest = 0;
-        for (size_t r = 0; r < dataArray_.size(); ++r) {
-            const auto& row = dataArray_[r];
-            widest = std::max(widest, itemWidth(c < row.size() ? &row[c] : nullptr, r == 0));
-        }
-        gridWidths_.push_back(widest);
-        total += widest;
-    }
-    const auto n = static_cast<int32_t>(gridWidths_.size());
-    if (static_cast<double>(total) < W) {
-        // The columns share out what is left, so that together they fill the view; a title row
-        // of nothing but the group column leaves no column to share it.
-        const int32_t d = whole(W - static_cast<double>(total));
-        if (n > 0) {
-            for (int32_t i = 0; i < n; ++i)
-                gridWidths_[static_cast<size_t>(i)] += d / n + (i < d % n ? 1 : 0);
-        }
-        total = whole(W);
-    }
+    gridWidths_ = zkgrid::measureColumns(dataArray_, groupColumn_, W, &total);
+    // The columns fill the view; a title row of nothing but the group column leaves no column
+    // to share what is left.
+    if (static_cast<double>(total) < W) total = whole(W);
     contentWidth_ = static_cast<int32_t>(total);
     // Every bar that is shown takes its height, the bar of a single section too, so that the
     // lower hint sits under the last row rather than over it.
@@ -247,8 +194,7 @@ void ZkGroupTableView::_realignTables() {
     horizontalScrollView_->setContentSize({C, H});
     headerView_->setFrame({0, 0, C, kRowHeight});
     contentView_->setFrame({0, kRowHeight, C, H - kRowHeight});
-    if (topView_) topView_->setFrame({0, -kRowHeight, W, kRowHeight});
-    if (bottomView_) bottomView_->setFrame({0, static_cast<double>(contentHeight_), W, kRowHeight});
+    pager_.placeHints(W, contentHeight_, kRowHeight);
 }
 
 void ZkGroupTableView::_refreshData() {
@@ -257,21 +203,8 @@ void ZkGroupTableView::_refreshData() {
 }
 
 void ZkGroupTableView::_reloadDataWithAnimatedType(int type) {
-    if (type > 0 && !contentView_->isDragging()) {
-        pf::Animation::beginAnimations("groupTableReload");
-        std::weak_ptr<ZkGroupTableView> weak =
-            std::static_pointer_cast<ZkGroupTableView>(shared_from_this());
-        pf::Animation::setAnimationDelegate(weak);
-        pf::Animation::setAnimationDidStopCallback(
-            [weak](const std::string& id, bool finished, const pf::Value&) {
-                if (auto self = weak.lock()) self->animationDidStop_finished_context(id, finished);
-            });
-        setInControl(false);
-        pf::Animation::commitAnimations();
-        return;
-    }
-    setInControl(false);
-    _refreshData();
+    zkgrid::reloadAnimated(*this, "groupTableReload", type > 0 && !contentView_->isDragging(),
+                           [this] { _refreshData(); });
 }
 
 void ZkGroupTableView::animationDidStop_finished_context(const std::string&, bool) {
@@ -281,40 +214,12 @@ void ZkGroupTableView::animationDidStop_finished_context(const std::string&, boo
 // --- Paging switches -----------------------------------------------------------------------------
 
 void ZkGroupTableView::setMultiPages(bool on) {
-    multiPages_ = on;
-    if (!on) {
-        for (auto* hint : {&topView_, &bottomView_}) {
-            if (*hint) (*hint)->removeFromSuperview();
-            hint->reset();
-        }
-        return;
-    }
-    const double W = frame().width();
-    if (!topView_) {
-        topView_ = ZkTableHintView::initWithFrame({0, -kRowHeight, W, kRowHeight});
-        topView_->setBackgroundColor(pf::Color::clear());
-        topView_->setBorderColor(borderColor_);
-        contentView_->addSubview(topView_);
-    }
-    if (!bottomView_) {
-        bottomView_ = ZkTableHintView::initWithFrame({0, 0, W, kRowHeight});
-        bottomView_->setBackgroundColor(pf::Color::clear());
-        bottomView_->setType(ZkTableHintView::kTypeBottom);
-        contentView_->addSubview(bottomView_);
-    }
-    _realignTables();
+    pager_.setMultiPages(on, *contentView_, frame().width(), kRowHeight, borderColor_);
+    if (on) _realignTables();
 }
 
 void ZkGroupTableView::setInControl(bool flag) {
-    inControl_ = flag;
-    if (flag || !multiPages_) return;
-    if (topView_) topView_->setState(ZkTableHintView::kStatePullDown);
-    if (bottomView_) bottomView_->setState(ZkTableHintView::kStatePullDown);
-    const pf::EdgeInsets inset = contentView_->contentInset();
-    if (inset.top != 0 || inset.left != 0 || inset.bottom != 0 || inset.right != 0) {
-        contentView_->setContentInset({0, 0, 0, 0});
-        contentView_->setContentOffset({0, 0});
-    }
+    pager_.setInControl(flag, *contentView_);
 }
 
 // --- Table contents ------------------------------------------------------------------------------
@@ -338,15 +243,11 @@ int ZkGroupTableView::tableView_numberOfRowsInSection(pf::TableView& tableView, 
 
 std::shared_ptr<pf::TableViewCell> ZkGroupTableView::tableView_cellForRowAtIndexPath(
     pf::TableView& tableView, const pf::IndexPath& path) {
-    auto cell = std::dynamic_pointer_cast<ZkNewTradeTableCell>(
-        tableView.dequeueReusableCellWithIdentifier(kCellIdentifier));
-    if (!cell) {
-        cell = ZkNewTradeTableCell::initWithStyle_reuseIdentifier(pf::TableViewCellStyle::Default,
-                                                                  kCellIdentifier);
-        cell->setContainer(std::static_pointer_cast<ZkGridButtonContainer>(
-            std::static_pointer_cast<ZkGroupTableView>(shared_from_this())));
-        cell->setBorderColor(borderColor_);
-    }
+    auto cell =
+        zkgrid::dequeueCell(tableView, kCellIdentifier,
+                            std::static_pointer_cast<ZkGridButtonContainer>(
+                                std::static_pointer_cast<ZkGroupTableView>(shared_from_this())),
+                            borderColor_);
     cell->setBackgroundColor(pf::Color::clear());
     cell->setFrame({0, 0, tableView.frame().width(), kRowHeight});
     cell->setTextColor(pf::Color::black());
@@ -395,15 +296,9 @@ std::optional<pf::IndexPath> ZkGroupTableView::tableView_willSelectRowAtIndexPat
     if (isHeader(tableView)) return std::nullopt;
     if (auto cell = tableView.cellForRowAtIndexPath(path)) {
         const double y = cell->convertPoint_toView({0, 0}, &tableView).y;
-        pf::Animation::removeAllAnimations(*selectedBackView_);
         tableView.sendSubviewToBack(selectedBackView_.get());
-        selectedBackView_->setFrame({0, y, tableView.frame().width(), kSelectionHeight});
-        selectedBackView_->setHidden(false);
-        selectedBackView_->setAlpha(1);
-        if (!rowSelectionEnable_) {
-            auto bar = selectedBackView_;
-            pf::Animation::animate(kSelectionFade, [bar] { bar->setAlpha(0); });
-        }
+        zkgrid::markRow(selectedBackView_, {0, y, tableView.frame().width(), kSelectionHeight},
+                        rowSelectionEnable_, kSelectionFade);
     }
     if (auto delegate = delegate_.lock())
         delegate->tradeTableView_didSelectedAtRow(*this, path.row + 1);
@@ -419,63 +314,27 @@ void ZkGroupTableView::gridButtonPress(ZkGridButton& button) {
 // --- Paging by pulling ---------------------------------------------------------------------------
 
 void ZkGroupTableView::scrollViewWillBeginDragging(pf::ScrollView& scrollView) {
-    if (!isContent(scrollView) || !multiPages_ || !topView_) return;
-    if (topView_->state() == ZkTableHintView::kStateLoading) return;
-    scrollDragBegin_ = scrollView.contentOffset().y;
+    if (isContent(scrollView)) pager_.beginDrag(scrollView);
 }
 
 void ZkGroupTableView::scrollViewDidScroll(pf::ScrollView& scrollView) {
-    if (!isContent(scrollView) || !multiPages_ || !topView_ || !bottomView_) return;
-    const double y = scrollView.contentOffset().y;
-    if (topView_->state() != ZkTableHintView::kStateLoading && y < 0 && !inControl_) {
-        if (pageUpEnable_) {
-            topView_->countForState(y);
-        } else {
-            topView_->setState(ZkTableHintView::kStateFirstPage);
-        }
-    }
-    const double e = y + scrollView.frame().height();
-    const double top = bottomView_->frame().y();
-    if (bottomView_->state() != ZkTableHintView::kStateLoading && top < e && !inControl_) {
-        if (pageDownEnable_) {
-            bottomView_->countForState(e - top);
-        } else {
-            bottomView_->setState(ZkTableHintView::kStateLastPage);
-        }
-    }
+    if (isContent(scrollView)) pager_.scrolled(scrollView);
 }
 
 void ZkGroupTableView::scrollViewDidEndDragging_willDecelerate(pf::ScrollView& scrollView,
                                                                bool decelerate) {
-    if (!isContent(scrollView) || !multiPages_ || !topView_ || !bottomView_ || !decelerate) return;
-    const double y = scrollView.contentOffset().y;
-    scrollDragEnd_ = y;
-    const double d = scrollDragEnd_ - scrollDragBegin_;
+    if (!isContent(scrollView)) return;
     auto delegate = delegate_.lock();
-    if (bottomView_->state() != ZkTableHintView::kStateLoading && d > 0) {
-        if (bottomView_->state() == ZkTableHintView::kStateRelease && delegate &&
-            delegate->answersScrollToNextPage()) {
-            inControl_ = true;
-            topView_->setState(ZkTableHintView::kStateLoading);
-            bottomView_->setState(ZkTableHintView::kStateLoading);
-            const double H = frame().height();
-            const int32_t h = std::max(whole(scrollView.contentSize().height), whole(H));
-            scrollView.setContentInset({0, 0, static_cast<double>(whole(H + y - h)), 0});
+    switch (pager_.endDrag(scrollView, decelerate, frame().height(),
+                           delegate && delegate->answersScrollToPrePage(),
+                           delegate && delegate->answersScrollToNextPage())) {
+        case zkgrid::Pager::Request::Next:
             delegate->scrollToNextPage(*this);
-        } else {
-            bottomView_->setState(ZkTableHintView::kStatePullUp);
-        }
-        return;
-    }
-    if (topView_->state() == ZkTableHintView::kStateLoading) return;
-    if (topView_->state() == ZkTableHintView::kStateRelease && delegate &&
-        delegate->answersScrollToPrePage()) {
-        inControl_ = true;
-        topView_->setState(ZkTableHintView::kStateLoading);
-        bottomView_->setState(ZkTableHintView::kStateLoading);
-        scrollView.setContentInset({static_cast<double>(-whole(y)), 0, 0, 0});
-        delegate->scrollToPrePage(*this);
-    } else {
-        topView_->setState(ZkTableHintView::kStatePullDown);
+            break;
+        case zkgrid::Pager::Request::Previous:
+            delegate->scrollToPrePage(*this);
+            break;
+        case zkgrid::Pager::Request::None:
+            break;
     }
 }

@@ -15,6 +15,7 @@
 #include "trade/frame/ZkTradeTableCellData.h"
 #include "trade/frame/ZkTradeTableDelegate.h"
 #include "widgets/ZkTableHintView.h"
+#include "widgets/ZkTradeGridSupport.h"
 
 // One titled section of a grouped table: the rows that share one value of the group column, in
 // data order, each without that column.
@@ -50,18 +51,18 @@ class ZkGroupTableView : public pf::View,
                          public pf::TableViewDelegate,
                          public ZkGridButtonContainer {
 public:
-    static constexpr double kRowHeight = 44;
+    static constexpr double kRowHeight = zkgrid::kRowHeight;
     static constexpr double kSectionBarHeight = 22;
-    static constexpr double kSelectionHeight = 43;
-    static constexpr double kSelectionFade = 0.8;
+    static constexpr double kSelectionHeight = zkgrid::kMarkHeight;
+    static constexpr double kSelectionFade = zkgrid::kMarkFade;
     static constexpr double kSectionBarAlpha = 0.88;
     static constexpr const char* kCellIdentifier = "goup_cell_idfr";
-    static constexpr const char* kHeaderFont = "STHeitiSC-Medium";
-    static constexpr double kHeaderFontSize = 15;
-    static constexpr double kDataFontSize = 12;
-    static constexpr const char* kBorderColor = "#C6C6C6";
-    static constexpr const char* kSelectionColor = "#d5dde2";
-    static constexpr const char* kHeaderImage = "trade/zixun_tabletitle_bgd";
+    static constexpr const char* kHeaderFont = zkgrid::kHeaderFont;
+    static constexpr double kHeaderFontSize = zkgrid::kHeaderFontSize;
+    static constexpr double kDataFontSize = zkgrid::kDataFontSize;
+    static constexpr const char* kBorderColor = zkgrid::kBorderColor;
+    static constexpr const char* kSelectionColor = zkgrid::kMarkColor;
+    static constexpr const char* kHeaderImage = zkgrid::kHeaderImage;
 
     explicit ZkGroupTableView(const pf::Rect& frame);
     static std::shared_ptr<ZkGroupTableView> initWithFrame(const pf::Rect& frame);
@@ -78,13 +79,13 @@ public:
     // grouping), reloads both tables and ends a page request.
     void reloadDataWithGroupColumn(int32_t column);
 
-    bool multiPages() const { return multiPages_; }
+    bool multiPages() const { return pager_.multiPages(); }
     void setMultiPages(bool on);
-    bool pageUpEnable() const { return pageUpEnable_; }
-    void setPageUpEnable(bool on) { pageUpEnable_ = on; }
-    bool pageDownEnable() const { return pageDownEnable_; }
-    void setPageDownEnable(bool on) { pageDownEnable_ = on; }
-    bool inControl() const { return inControl_; }
+    bool pageUpEnable() const { return pager_.pageUpEnable(); }
+    void setPageUpEnable(bool on) { pager_.setPageUpEnable(on); }
+    bool pageDownEnable() const { return pager_.pageDownEnable(); }
+    void setPageDownEnable(bool on) { pager_.setPageDownEnable(on); }
+    bool inControl() const { return pager_.inControl(); }
     // False ends a page request: the hints return to rest and the rows to the top. An owner whose
     // page failed calls it, so that the next pull asks again.
     void setInControl(bool flag);
@@ -129,8 +130,8 @@ public:
     }
     const std::shared_ptr<pf::TableView>& headerView() const { return headerView_; }
     const std::shared_ptr<pf::TableView>& contentView() const { return contentView_; }
-    const std::shared_ptr<ZkTableHintView>& topView() const { return topView_; }
-    const std::shared_ptr<ZkTableHintView>& bottomView() const { return bottomView_; }
+    const std::shared_ptr<ZkTableHintView>& topView() const { return pager_.topView(); }
+    const std::shared_ptr<ZkTableHintView>& bottomView() const { return pager_.bottomView(); }
     const std::shared_ptr<pf::ImageView>& headerImageView() const { return headerImageView_; }
     const std::shared_ptr<pf::ImageView>& selectedBackView() const { return selectedBackView_; }
     const pf::Color& borderColor() const { return borderColor_; }
@@ -156,14 +157,7 @@ private:
     int32_t groupColumn_ = -1;
     int32_t contentWidth_ = 0;
     int32_t contentHeight_ = 0;
-    std::shared_ptr<ZkTableHintView> topView_;
-    std::shared_ptr<ZkTableHintView> bottomView_;
-    double scrollDragBegin_ = 0;
-    double scrollDragEnd_ = 0;
-    bool inControl_ = false;
-    bool multiPages_ = false;
-    bool pageUpEnable_ = false;
-    bool pageDownEnable_ = false;
+    zkgrid::Pager pager_;
     std::weak_ptr<ZkTradeTableDelegate> delegate_;
     std::shared_ptr<pf::ImageView> headerImageView_;
     std::shared_ptr<pf::ImageView> selectedBackView_;

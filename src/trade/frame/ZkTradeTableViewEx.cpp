@@ -4,64 +4,28 @@
 #include <cmath>
 
 #include "config/ZkConfigration.h"
-#include "platform/gfx/Font.h"
-#include "platform/gfx/Graphics.h"
 #include "platform/ui/Animation.h"
 #include "widgets/ZkNewTradeTableCell.h"
+#include "widgets/ZkTradeGridSupport.h"
 
 namespace {
 
-int32_t whole(double v) {
-    return static_cast<int32_t>(std::trunc(v));
-}
-
-pf::Font headerFont() {
-    return pf::Font::fontWithName_size(ZkTradeTableViewEx::kHeaderFont,
-                                       ZkTradeTableViewEx::kHeaderFontSize);
-}
-
-pf::Font dataFont() {
-    return ZkConfigration::systemFontOfSize(ZkTradeTableViewEx::kDataFontSize);
-}
-
-// The width an item asks for: header texts in the header font plus 20, data texts in the data
-// font plus 4, buttons 64, custom views their width plus 4.
-int32_t itemWidth(const ZkTradeTableItem* item, bool header) {
-    std::string text;
-    if (item) {
-        if (const auto* plain = std::get_if<std::string>(item)) {
-            text = *plain;
-        } else if (const auto& cell = std::get<std::shared_ptr<ZkTradeTableCellData>>(*item)) {
-            switch (cell->type()) {
-                case ZkTradeTableCellData::kTypeCustomView: {
-                    auto view = cell->customView();
-                    return whole((view ? view->frame().width() : 0) + 4);
-                }
-                case ZkTradeTableCellData::kTypeButton:
-                case ZkTradeTableCellData::kTypeDisabledButton:
-                    return 64;
-                default:
-                    text = cell->title();
-            }
-        }
-    }
-    if (header) return whole(pf::textmetrics::sizeWithFont(text, headerFont()).width + 20);
-    return whole(pf::textmetrics::sizeWithFont(text, dataFont()).width + 4);
-}
+using zkgrid::dataFont;
+using zkgrid::headerFont;
+using zkgrid::whole;
 
 }  // namespace
 
 ZkTradeTableViewEx::ZkTradeTableViewEx(const pf::Rect& frame) : pf::View(frame) {}
 
 std::shared_ptr<pf::TableView> ZkTradeTableViewEx::makeTable(pf::View& parent) {
-    auto table = std::make_shared<pf::TableView>(pf::Rect{}, pf::TableViewStyle::Plain);
     auto self = std::static_pointer_cast<ZkTradeTableViewEx>(shared_from_this());
-    table->setDataSource(std::static_pointer_cast<pf::TableViewDataSource>(self));
-    table->setDelegate(std::static_pointer_cast<pf::TableViewDelegate>(self));
+    auto table =
+        zkgrid::makeTable(std::static_pointer_cast<pf::TableViewDataSource>(self),
+                          std::static_pointer_cast<pf::TableViewDelegate>(self), kRowHeight);
     table->setScrollEnabled(false);
     table->setBackgroundColor(pf::Color::clear());
     table->setSeparatorStyle(pf::TableViewCellSeparatorStyle::None);
-    table->setRowHeight(kRowHeight);
     parent.addSubview(table);
     return table;
 }
@@ -148,27 +112,7 @@ void ZkTradeTableViewEx::setRowSelectionEnable(bool on) {
 }
 
 void ZkTradeTableViewEx::setMultiPages(bool on) {
-    _multiPages = on;
-    const double W = frame().width();
-    if (!on) {
-        for (auto* hint : {&_topView, &_bottomView}) {
-            if (*hint) (*hint)->removeFromSuperview();
-            hint->reset();
-        }
-        return;
-    }
-    if (!_topView) {
-        _topView = ZkTableHintView::initWithFrame({0, -kRowHeight, W, kRowHeight});
-        _topView->setBackgroundColor(pf::Color::clear());
-        _topView->setBorderColor(_borderColor);
-        _contentScrollView->addSubview(_topView);
-    }
-    if (!_bottomView) {
-        _bottomView = ZkTableHintView::initWithFrame({0, 0, W, kRowHeight});
-        _bottomView->setBackgroundColor(pf::Color::clear());
-        _bottomView->setType(ZkTableHintView::kTypeBottom);
-        _contentScrollView->addSubview(_bottomView);
-    }
+    _pager.setMultiPages(on, *_contentScrollView, frame().width(), kRowHeight, _borderColor);
 }
 
 void ZkTradeTableViewEx::reloadData() {
@@ -178,15 +122,7 @@ void ZkTradeTableViewEx::reloadData() {
 }
 
 void ZkTradeTableViewEx::setInControl(bool flag) {
-    _inControl = flag;
-    if (flag || !_multiPages) return;
-    if (_topView) _topView->setState(ZkTableHintView::kStatePullDown);
-    if (_bottomView) _bottomView->setState(ZkTableHintView::kStatePullDown);
-    const pf::EdgeInsets inset = _contentScrollView->contentInset();
-    if (inset.top != 0 || inset.left != 0 || inset.bottom != 0 || inset.right != 0) {
-        _contentScrollView->setContentInset({0, 0, 0, 0});
-        _contentScrollView->setContentOffset({0, 0});
-    }
+    _pager.setInControl(flag, *_contentScrollView);
 }
 
 // --- Widths and layout ---------------------------------------------------------------------------
@@ -205,24 +141,7 @@ void ZkTradeTableViewEx::_calcWidthsFromData() {
     }
     const size_t columns = _dataArray.front().size();
     if (columns == 0) return;
-    int64_t total = 0;
-    for (size_t i = 0; i < columns; ++i) {
-        int32_t widest = 0;
-        for (size_t j = 0; j < _dataArray.size(); ++j) {
-            const auto& row = _dataArray[j];
-            widest = std::max(widest, itemWidth(i < row.size() ? &row[i] : nullptr, j == 0));
-        }
-        _gridWidths.push_back(widest);
-        total += widest;
-    }
-    if (static_cast<double>(total) < W) {
-        // The columns share out what is left, so that together they fill the grid's width.
-        const int32_t e = whole(W - static_cast<double>(total));
-        const auto n = static_cast<int32_t>(columns);
-        const int32_t q = e / n;
-        const int32_t s = e % n;
-        for (int32_t i = 0; i < n; ++i) _gridWidths[static_cast<size_t>(i)] += q + (i < s ? 1 : 0);
-    }
+    _gridWidths = zkgrid::measureColumns(_dataArray, -1, W, nullptr);
     _leftContentWidth = 0;
     _rightContentWidth = 0;
     const auto unlocked = static_cast<int64_t>(columns) - _rightLockedColumn;
@@ -270,8 +189,7 @@ void ZkTradeTableViewEx::_realignTables() {
     // created by name, framed afterwards) must not keep a width of nothing.
     _contentScrollView->setFrame({0, kRowHeight, W, H - kRowHeight});
     _contentScrollView->setContentSize({W, C});
-    if (_topView) _topView->setFrame({0, -kRowHeight, W, kRowHeight});
-    if (_bottomView) _bottomView->setFrame({0, C, W, kRowHeight});
+    _pager.placeHints(W, C, kRowHeight);
     _horizontalScrollView->setFrame({0, 0, W - R, C});
     _horizontalScrollView->setContentSize({L, C});
     _leftContentView->setFrame({0, Y, L, H - kRowHeight});
@@ -285,21 +203,8 @@ void ZkTradeTableViewEx::_refreshData() {
 }
 
 void ZkTradeTableViewEx::_reloadDataWithAnimatedType(int type) {
-    if (type > 0 && !_contentScrollView->isDragging()) {
-        pf::Animation::beginAnimations("tradeTableReload");
-        std::weak_ptr<ZkTradeTableViewEx> weak =
-            std::static_pointer_cast<ZkTradeTableViewEx>(shared_from_this());
-        pf::Animation::setAnimationDelegate(weak);
-        pf::Animation::setAnimationDidStopCallback(
-            [weak](const std::string& id, bool finished, const pf::Value&) {
-                if (auto self = weak.lock()) self->animationDidStop_finished_context(id, finished);
-            });
-        setInControl(false);
-        pf::Animation::commitAnimations();
-        return;
-    }
-    setInControl(false);
-    _refreshData();
+    zkgrid::reloadAnimated(*this, "tradeTableReload", type > 0 && !_contentScrollView->isDragging(),
+                           [this] { _refreshData(); });
 }
 
 void ZkTradeTableViewEx::animationDidStop_finished_context(const std::string&, bool) {
@@ -315,16 +220,11 @@ int ZkTradeTableViewEx::tableView_numberOfRowsInSection(pf::TableView& tableView
 
 std::shared_ptr<pf::TableViewCell> ZkTradeTableViewEx::tableView_cellForRowAtIndexPath(
     pf::TableView& tableView, const pf::IndexPath& path) {
-    auto cell = std::dynamic_pointer_cast<ZkNewTradeTableCell>(
-        tableView.dequeueReusableCellWithIdentifier(kCellIdentifier));
-    if (!cell) {
-        cell = ZkNewTradeTableCell::initWithStyle_reuseIdentifier(pf::TableViewCellStyle::Default,
-                                                                  kCellIdentifier);
-        cell->setContainer(std::static_pointer_cast<ZkGridButtonContainer>(
-            std::static_pointer_cast<ZkTradeTableViewEx>(shared_from_this())));
-        cell->setBorderColor(_borderColor);
-        cell->setBackgroundColor(pf::Color::clear());
-    }
+    auto cell =
+        zkgrid::dequeueCell(tableView, kCellIdentifier,
+                            std::static_pointer_cast<ZkGridButtonContainer>(
+                                std::static_pointer_cast<ZkTradeTableViewEx>(shared_from_this())),
+                            _borderColor);
     cell->setFrame({0, 0, tableView.frame().width(), kRowHeight});
     cell->setGridTextAlignment(ZkNewTradeTableCell::kAlignRight);
     cell->setTextColor(pf::Color::black());
@@ -375,14 +275,8 @@ void ZkTradeTableViewEx::selectAtRow(int32_t row) {
 }
 
 void ZkTradeTableViewEx::highlight(int32_t row) {
-    pf::Animation::removeAllAnimations(*_selectedBackView);
-    _selectedBackView->setFrame({0, row * kRowHeight, frame().width(), kHighlightHeight});
-    _selectedBackView->setHidden(false);
-    _selectedBackView->setAlpha(1);
-    if (!_rowSelectionEnable) {
-        auto view = _selectedBackView;
-        pf::Animation::animate(kHighlightFade, [view] { view->setAlpha(0); });
-    }
+    zkgrid::markRow(_selectedBackView, {0, row * kRowHeight, frame().width(), kHighlightHeight},
+                    _rowSelectionEnable, kHighlightFade);
 }
 
 void ZkTradeTableViewEx::gridButtonPress(ZkGridButton& button) {
@@ -394,9 +288,7 @@ void ZkTradeTableViewEx::gridButtonPress(ZkGridButton& button) {
 // --- Scrolling -----------------------------------------------------------------------------------
 
 void ZkTradeTableViewEx::scrollViewWillBeginDragging(pf::ScrollView& scrollView) {
-    if (&scrollView != _contentScrollView.get() || !_multiPages) return;
-    if (_topView && _topView->state() == ZkTableHintView::kStateLoading) return;
-    _scrollDragBegin = scrollView.contentOffset().y;
+    if (&scrollView == _contentScrollView.get()) _pager.beginDrag(scrollView);
 }
 
 void ZkTradeTableViewEx::scrollViewDidScroll(pf::ScrollView& scrollView) {
@@ -412,59 +304,23 @@ void ZkTradeTableViewEx::scrollViewDidScroll(pf::ScrollView& scrollView) {
     _rightContentView->setFrame({W - R, Y, R, H - kRowHeight});
     _leftContentView->setContentOffset({0, Y});
     _rightContentView->setContentOffset({0, Y});
-    if (!_multiPages || !_topView || !_bottomView) return;
-    if (_topView->state() != ZkTableHintView::kStateLoading && Y < 0 && !_inControl) {
-        if (_pageUpEnable) {
-            _topView->countForState(Y);
-        } else {
-            _topView->setState(ZkTableHintView::kStateFirstPage);
-        }
-    }
-    const double B = Y + scrollView.frame().height();
-    if (_bottomView->state() == ZkTableHintView::kStateLoading) return;
-    const double C = _bottomView->frame().y();
-    if (B > C && !_inControl) {
-        if (_pageDownEnable) {
-            _bottomView->countForState(B - C);
-        } else {
-            _bottomView->setState(ZkTableHintView::kStateLastPage);
-        }
-    }
+    _pager.scrolled(scrollView);
 }
 
 void ZkTradeTableViewEx::scrollViewDidEndDragging_willDecelerate(pf::ScrollView& scrollView,
                                                                  bool decelerate) {
-    if (&scrollView != _contentScrollView.get() || !_multiPages || !_topView || !_bottomView)
-        return;
-    if (!decelerate) return;
-    const double Y = scrollView.contentOffset().y;
-    _scrollDragEnd = Y;
-    const double D = _scrollDragEnd - _scrollDragBegin;
+    if (&scrollView != _contentScrollView.get()) return;
     auto delegate = _delegate.lock();
-    if (_bottomView->state() != ZkTableHintView::kStateLoading && D > 0) {
-        if (_bottomView->state() == ZkTableHintView::kStateRelease && delegate &&
-            delegate->answersScrollToNextPage()) {
-            _inControl = true;
-            _topView->setState(ZkTableHintView::kStateLoading);
-            _bottomView->setState(ZkTableHintView::kStateLoading);
-            const double H = scrollView.frame().height();
-            const int32_t G = std::max(whole(scrollView.contentSize().height), whole(H));
-            scrollView.setContentInset({0, 0, static_cast<double>(whole(Y + H - G)), 0});
+    switch (_pager.endDrag(scrollView, decelerate, scrollView.frame().height(),
+                           delegate && delegate->answersScrollToPrePage(),
+                           delegate && delegate->answersScrollToNextPage())) {
+        case zkgrid::Pager::Request::Next:
             delegate->scrollToNextPage(*this);
-        } else {
-            _bottomView->setState(ZkTableHintView::kStatePullUp);
-        }
-        return;
-    }
-    if (_topView->state() == ZkTableHintView::kStateLoading) return;
-    if (_topView->state() == ZkTableHintView::kStateRelease && delegate &&
-        delegate->answersScrollToPrePage()) {
-        _inControl = true;
-        _topView->setState(ZkTableHintView::kStateLoading);
-        _bottomView->setState(ZkTableHintView::kStateLoading);
-        scrollView.setContentInset({static_cast<double>(-whole(Y)), 0, 0, 0});
-        delegate->scrollToPrePage(*this);
-    } else {
-        _topView->setState(ZkTableHintView::kStatePullDown);
+            break;
+        case zkgrid::Pager::Request::Previous:
+            delegate->scrollToPrePage(*this);
+            break;
+        case zkgrid::Pager::Request::None:
+            break;
     }
 }

@@ -13,6 +13,7 @@
 #include "trade/frame/ZkTradeTableCellData.h"
 #include "trade/frame/ZkTradeTableDelegate.h"
 #include "widgets/ZkTableHintView.h"
+#include "widgets/ZkTradeGridSupport.h"
 
 // The grid of the trade query and cancel tables. Row 0 of the data is the header row, which stays
 // on top; the data rows scroll under it. The columns are measured from their contents at every
@@ -24,17 +25,17 @@ class ZkTradeTableViewEx : public pf::View,
                            public pf::TableViewDelegate,
                            public ZkGridButtonContainer {
 public:
-    static constexpr double kRowHeight = 44;
-    static constexpr double kHighlightHeight = 43;
-    static constexpr double kHighlightFade = 0.8;
+    static constexpr double kRowHeight = zkgrid::kRowHeight;
+    static constexpr double kHighlightHeight = zkgrid::kMarkHeight;
+    static constexpr double kHighlightFade = zkgrid::kMarkFade;
     static constexpr int32_t kInitialRightWidth = 60;
     static constexpr const char* kCellIdentifier = "tradecellidr";
-    static constexpr const char* kHeaderFont = "STHeitiSC-Medium";
-    static constexpr double kHeaderFontSize = 15;
-    static constexpr double kDataFontSize = 12;
-    static constexpr const char* kBorderColor = "#C6C6C6";
-    static constexpr const char* kHighlightColor = "#d5dde2";
-    static constexpr const char* kHeaderImage = "trade/zixun_tabletitle_bgd";
+    static constexpr const char* kHeaderFont = zkgrid::kHeaderFont;
+    static constexpr double kHeaderFontSize = zkgrid::kHeaderFontSize;
+    static constexpr double kDataFontSize = zkgrid::kDataFontSize;
+    static constexpr const char* kBorderColor = zkgrid::kBorderColor;
+    static constexpr const char* kHighlightColor = zkgrid::kMarkColor;
+    static constexpr const char* kHeaderImage = zkgrid::kHeaderImage;
 
     explicit ZkTradeTableViewEx(const pf::Rect& frame);
     static std::shared_ptr<ZkTradeTableViewEx> initWithFrame(const pf::Rect& frame);
@@ -45,12 +46,12 @@ public:
     // Takes effect at the next reloadData.
     int32_t rightLockedColumn() const { return _rightLockedColumn; }
     void setRightLockedColumn(int32_t count) { _rightLockedColumn = std::max(count, 0); }
-    bool multiPages() const { return _multiPages; }
+    bool multiPages() const { return _pager.multiPages(); }
     void setMultiPages(bool on);
-    bool pageUpEnable() const { return _pageUpEnable; }
-    void setPageUpEnable(bool on) { _pageUpEnable = on; }
-    bool pageDownEnable() const { return _pageDownEnable; }
-    void setPageDownEnable(bool on) { _pageDownEnable = on; }
+    bool pageUpEnable() const { return _pager.pageUpEnable(); }
+    void setPageUpEnable(bool on) { _pager.setPageUpEnable(on); }
+    bool pageDownEnable() const { return _pager.pageDownEnable(); }
+    void setPageDownEnable(bool on) { _pager.setPageDownEnable(on); }
     bool rowSelectionEnable() const { return _rowSelectionEnable; }
     void setRowSelectionEnable(bool on);
     // Nothing changes on screen until reloadData.
@@ -63,7 +64,7 @@ public:
     // Highlights data row `row` (0 the first) as a tap would, without telling the delegate.
     void selectAtRow(int32_t row);
     void setHeadBackgroundColor(const pf::Color& color);
-    bool inControl() const { return _inControl; }
+    bool inControl() const { return _pager.inControl(); }
     void setInControl(bool flag);
     void setFrame(const pf::Rect& frame) override;
     // Rows come only through setDataArray.
@@ -101,8 +102,8 @@ public:
     const std::shared_ptr<pf::TableView>& leftContentView() const { return _leftContentView; }
     const std::shared_ptr<pf::TableView>& rightContentView() const { return _rightContentView; }
     const std::shared_ptr<pf::ImageView>& selectedBackView() const { return _selectedBackView; }
-    const std::shared_ptr<ZkTableHintView>& topView() const { return _topView; }
-    const std::shared_ptr<ZkTableHintView>& bottomView() const { return _bottomView; }
+    const std::shared_ptr<ZkTableHintView>& topView() const { return _pager.topView(); }
+    const std::shared_ptr<ZkTableHintView>& bottomView() const { return _pager.bottomView(); }
     const pf::Color& borderColor() const { return _borderColor; }
 
 private:
@@ -117,8 +118,6 @@ private:
     }
 
     std::shared_ptr<pf::ScrollView> _contentScrollView;
-    std::shared_ptr<ZkTableHintView> _topView;
-    std::shared_ptr<ZkTableHintView> _bottomView;
     std::shared_ptr<pf::ScrollView> _headerScrollView;
     std::shared_ptr<pf::ScrollView> _horizontalScrollView;
     std::shared_ptr<pf::ImageView> _selectedBackView;
@@ -127,12 +126,7 @@ private:
     std::shared_ptr<pf::TableView> _rightHeaderView;
     std::shared_ptr<pf::TableView> _leftContentView;
     std::shared_ptr<pf::TableView> _rightContentView;
-    double _scrollDragBegin = 0;
-    double _scrollDragEnd = 0;
-    bool _inControl = false;
-    bool _multiPages = false;
-    bool _pageUpEnable = false;
-    bool _pageDownEnable = false;
+    zkgrid::Pager _pager;
     std::weak_ptr<ZkTradeTableDelegate> _delegate;
     std::vector<int32_t> _gridWidths;
     int32_t _leftContentWidth = 0;

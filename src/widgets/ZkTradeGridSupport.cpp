@@ -1,0 +1,226 @@
+#include "widgets/ZkTradeGridSupport.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "config/ZkConfigration.h"
+#include "platform/gfx/Graphics.h"
+#include "platform/ui/Animation.h"
+
+namespace zkgrid {
+
+int32_t whole(double v) {
+    return static_cast<int32_t>(std::trunc(v));
+}
+
+pf::Font headerFont() {
+    return pf::Font::fontWithName_size(kHeaderFont, kHeaderFontSize);
+}
+
+pf::Font dataFont() {
+    return ZkConfigration::systemFontOfSize(kDataFontSize);
+}
+
+int32_t itemWidth(const ZkTradeTableItem* item, bool header) {
+    std::string text;
+    if (item) {
+        if (const auto* plain = std::get_if<std::string>(item)) {
+            text = *plain;
+        } else if (const auto& cell = std::get<std::shared_ptr<ZkTradeTableCellData>>(*item)) {
+            switch (cell->type()) {
+                case ZkTradeTableCellData::kTypeCustomView: {
+                    auto view = cell->customView();
+                    return whole((view ? view->frame().width() : 0) + 4);
+                }
+                case ZkTradeTableCellData::kTypeButton:
+                case ZkTradeTableCellData::kTypeDisabledButton:
+                    return 64;
+                default:
+                    text = cell->title();
+            }
+        }
+    }
+    if (header) return whole(pf::textmetrics::sizeWithFont(text, headerFont()).width + 20);
+    return whole(pf::textmetrics::sizeWithFont(text, dataFont()).width + 4);
+}
+
+std::vector<int32_t> measureColumns(const ZkTradeTableRows& rows, int32_t skip, double width,
+                                    int64_t* measured) {
+    std::vector<int32_t> widths;
+    int64_t total = 0;
+    const size_t columns = rows.empty() ? 0 : rows.front().size();
+    for (size_t c = 0; c < columns; ++c) {
+        if (skip >= 0 && c == static_cast<size_t>(skip)) continue;
+        int32_t widest = 0;
+        for (size_t r = 0; r < rows.size(); ++r) {
+            const auto& row = rows[r];
+            widest = std::max(widest, itemWidth(c < row.size() ? &row[c] : nullptr, r == 0));
+        }
+        widths.push_back(widest);
+        total += widest;
+    }
+    if (measured) *measured = total;
+    const auto n = static_cast<int32_t>(widths.size());
+    if (static_cast<double>(total) < width && n > 0) {
+        // The columns share out what is left, so that together they fill the grid's width.
+        const int32_t e = whole(width - static_cast<double>(total));
+        for (int32_t i = 0; i < n; ++i)
+            widths[static_cast<size_t>(i)] += e / n + (i < e % n ? 1 : 0);
+    }
+    return widths;
+}
+
+std::shared_ptr<pf::TableView> makeTable(const std::shared_ptr<pf::TableViewDataSource>& source,
+                                         const std::shared_ptr<pf::TableViewDelegate>& delegate,
+                                         double rowHeight) {
+    auto table = std::make_shared<pf::TableView>(pf::Rect{}, pf::TableViewStyle::Plain);
+    table->setDataSource(source);
+    table->setDelegate(delegate);
+    table->setRowHeight(rowHeight);
+    return table;
+}
+
+std::shared_ptr<ZkNewTradeTableCell> dequeueCell(
+    pf::TableView& tableView, const char* identifier,
+    const std::shared_ptr<ZkGridButtonContainer>& container, const pf::Color& border) {
+    auto cell = std::dynamic_pointer_cast<ZkNewTradeTableCell>(
+        tableView.dequeueReusableCellWithIdentifier(identifier));
+    if (cell) return cell;
+    cell = ZkNewTradeTableCell::initWithStyle_reuseIdentifier(pf::TableViewCellStyle::Default,
+                                                              identifier);
+    cell->setContainer(container);
+    cell->setBorderColor(border);
+    cell->setBackgroundColor(pf::Color::clear());
+    return cell;
+}
+
+void markRow(const std::shared_ptr<pf::ImageView>& bar, const pf::Rect& frame, bool keep,
+             double fade) {
+    pf::Animation::removeAllAnimations(*bar);
+    bar->setFrame(frame);
+    bar->setHidden(false);
+    bar->setAlpha(1);
+    if (!keep) {
+        auto view = bar;
+        pf::Animation::animate(fade, [view] { view->setAlpha(0); });
+    }
+}
+
+void reloadAnimated(const std::string& id, bool animate, std::weak_ptr<pf::Object> owner,
+                    const std::function<void()>& endRequest,
+                    const std::function<void(const std::string&, bool)>& stopped,
+                    const std::function<void()>& refresh) {
+    if (animate) {
+        pf::Animation::beginAnimations(id);
+        pf::Animation::setAnimationDelegate(owner);
+        pf::Animation::setAnimationDidStopCallback(
+            [owner, stopped](const std::string& name, bool finished, const pf::Value&) {
+                if (auto self = owner.lock()) stopped(name, finished);
+            });
+        endRequest();
+        pf::Animation::commitAnimations();
+        return;
+    }
+    endRequest();
+    refresh();
+}
+
+void Pager::setMultiPages(bool on, pf::View& rows, double width, double rowHeight,
+                          const pf::Color& border) {
+    multiPages_ = on;
+    if (!on) {
+        for (auto* hint : {&topView_, &bottomView_}) {
+            if (*hint) (*hint)->removeFromSuperview();
+            hint->reset();
+        }
+        return;
+    }
+    if (!topView_) {
+        topView_ = ZkTableHintView::initWithFrame({0, -rowHeight, width, rowHeight});
+        topView_->setBackgroundColor(pf::Color::clear());
+        topView_->setBorderColor(border);
+        rows.addSubview(topView_);
+    }
+    if (!bottomView_) {
+        bottomView_ = ZkTableHintView::initWithFrame({0, 0, width, rowHeight});
+        bottomView_->setBackgroundColor(pf::Color::clear());
+        bottomView_->setType(ZkTableHintView::kTypeBottom);
+        rows.addSubview(bottomView_);
+    }
+}
+
+void Pager::placeHints(double width, double contentHeight, double rowHeight) {
+    if (topView_) topView_->setFrame({0, -rowHeight, width, rowHeight});
+    if (bottomView_) bottomView_->setFrame({0, contentHeight, width, rowHeight});
+}
+
+void Pager::setInControl(bool flag, pf::ScrollView& rows) {
+    inControl_ = flag;
+    if (flag || !multiPages_) return;
+    if (topView_) topView_->setState(ZkTableHintView::kStatePullDown);
+    if (bottomView_) bottomView_->setState(ZkTableHintView::kStatePullDown);
+    const pf::EdgeInsets inset = rows.contentInset();
+    if (inset.top != 0 || inset.left != 0 || inset.bottom != 0 || inset.right != 0) {
+        rows.setContentInset({0, 0, 0, 0});
+        rows.setContentOffset({0, 0});
+    }
+}
+
+void Pager::beginDrag(const pf::ScrollView& rows) {
+    if (!multiPages_) return;
+    if (topView_ && topView_->state() == ZkTableHintView::kStateLoading) return;
+    dragBegin_ = rows.contentOffset().y;
+}
+
+void Pager::scrolled(const pf::ScrollView& rows) {
+    if (!multiPages_ || !topView_ || !bottomView_) return;
+    const double y = rows.contentOffset().y;
+    if (topView_->state() != ZkTableHintView::kStateLoading && y < 0 && !inControl_) {
+        if (pageUpEnable_) {
+            topView_->countForState(y);
+        } else {
+            topView_->setState(ZkTableHintView::kStateFirstPage);
+        }
+    }
+    const double end = y + rows.frame().height();
+    const double top = bottomView_->frame().y();
+    if (bottomView_->state() != ZkTableHintView::kStateLoading && end > top && !inControl_) {
+        if (pageDownEnable_) {
+            bottomView_->countForState(end - top);
+        } else {
+            bottomView_->setState(ZkTableHintView::kStateLastPage);
+        }
+    }
+}
+
+Pager::Request Pager::endDrag(pf::ScrollView& rows, bool decelerate, double height,
+                              bool offersPrevious, bool offersNext) {
+    if (!multiPages_ || !topView_ || !bottomView_ || !decelerate) return Request::None;
+    const double y = rows.contentOffset().y;
+    dragEnd_ = y;
+    const double d = dragEnd_ - dragBegin_;
+    if (bottomView_->state() != ZkTableHintView::kStateLoading && d > 0) {
+        if (bottomView_->state() == ZkTableHintView::kStateRelease && offersNext) {
+            inControl_ = true;
+            topView_->setState(ZkTableHintView::kStateLoading);
+            bottomView_->setState(ZkTableHintView::kStateLoading);
+            const int32_t h = std::max(whole(rows.contentSize().height), whole(height));
+            rows.setContentInset({0, 0, static_cast<double>(whole(height + y - h)), 0});
+            return Request::Next;
+        }
+        bottomView_->setState(ZkTableHintView::kStatePullUp);
+        return Request::None;
+    }
+    if (topView_->state() == ZkTableHintView::kStateLoading) return Request::None;
+    if (topView_->state() == ZkTableHintView::kStateRelease && offersPrevious) {
+        inControl_ = true;
+        topView_->setState(ZkTableHintView::kStateLoading);
+        bottomView_->setState(ZkTableHintView::kStateLoading);
+        rows.setContentInset({static_cast<double>(-whole(y)), 0, 0, 0});
+        return Request::Previous;
+    }
+    topView_->setState(ZkTableHintView::kStatePullDown);
+    return Request::None;
+}
+
+}  // namespace zkgrid

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "markets/ZkGridButton.h"
+#include "platform/gfx/Color.h"
+#include "platform/gfx/Font.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TableView.h"
+#include "widgets/ZkNewTradeTableCell.h"
+#include "widgets/ZkTableHintView.h"
+
+// What the trade grid and the grouped query table do alike: measuring columns from their items,
+// the cells, the row mark, the animated reload and paging by pulling past either end.
+namespace zkgrid {
+
+inline constexpr double kRowHeight = 44;
+// The selection bar over a touched row, and how long it takes to fade.
+inline constexpr double kMarkHeight = 43;
+inline constexpr double kMarkFade = 0.8;
+inline constexpr const char* kBorderColor = "#C6C6C6";
+inline constexpr const char* kMarkColor = "#d5dde2";
+inline constexpr const char* kHeaderImage = "trade/zixun_tabletitle_bgd";
+inline constexpr const char* kHeaderFont = "STHeitiSC-Medium";
+inline constexpr double kHeaderFontSize = 15;
+inline constexpr double kDataFontSize = 12;
+
+int32_t whole(double v);
+pf::Font headerFont();
+pf::Font dataFont();
+
+// The width an item asks for: header texts in the header font plus 20, data texts in the data
+// font plus 4, buttons 64, custom views their width plus 4; a missing item is an empty text.
+int32_t itemWidth(const ZkTradeTableItem* item, bool header);
+
+// The widest item of every column of `rows` (row 0 measured as the header), leaving out column
+// `skip` (negative: none). Where the columns together are narrower than `width`, they share out
+// what is left. `measured` receives their sum before sharing.
+std::vector<int32_t> measureColumns(const ZkTradeTableRows& rows, int32_t skip, double width,
+                                    int64_t* measured);
+
+// A table of the grid with rows of `rowHeight`, answered by `source` and `delegate`.
+std::shared_ptr<pf::TableView> makeTable(const std::shared_ptr<pf::TableViewDataSource>& source,
+                                         const std::shared_ptr<pf::TableViewDelegate>& delegate,
+                                         double rowHeight);
+
+// The cell `tableView` has to reuse, or a new one pressing its buttons into `container`.
+std::shared_ptr<ZkNewTradeTableCell> dequeueCell(
+    pf::TableView& tableView, const char* identifier,
+    const std::shared_ptr<ZkGridButtonContainer>& container, const pf::Color& border);
+
+// Shows the selection bar at `frame`; unless `keep`, it fades out over `fade` seconds.
+void markRow(const std::shared_ptr<pf::ImageView>& bar, const pf::Rect& frame, bool keep,
+             double fade);
+
+// Reloads `grid`: when `animate`, `refresh` runs once the animation `id` stops (reported to the
+// grid's animationDidStop_finished_context), else at once; a page request ends either way.
+void reloadAnimated(const std::string& id, bool animate, std::weak_ptr<pf::Object> owner,
+                    const std::function<void()>& endRequest,
+                    const std::function<void(const std::string&, bool)>& stopped,
+                    const std::function<void()>& refresh);
+template <class Grid>
+void reloadAnimated(Grid& grid, const std::string& id, bool animate,
+                    const std::function<void()>& refresh) {
+    std::weak_ptr<Grid> weak = std::static_pointer_cast<Grid>(grid.shared_from_this());
+    reloadAnimated(
+        id, animate, weak, [&grid] { grid.setInControl(false); },
+        [weak](const std::string& name, bool finished) {
+            if (auto self = weak.lock()) self->animationDidStop_finished_context(name, finished);
+        },
+        refresh);
+}
+
+// Paging by pulling: the two hints over and under the rows, and the page the user asks for by
+// pulling past the top or the bottom and letting go.
+class Pager {
+public:
+    enum class Request { None, Previous, Next };
+
+    bool multiPages() const { return multiPages_; }
+    bool pageUpEnable() const { return pageUpEnable_; }
+    void setPageUpEnable(bool on) { pageUpEnable_ = on; }
+    bool pageDownEnable() const { return pageDownEnable_; }
+    void setPageDownEnable(bool on) { pageDownEnable_ = on; }
+    bool inControl() const { return inControl_; }
+    const std::shared_ptr<ZkTableHintView>& topView() const { return topView_; }
+    const std::shared_ptr<ZkTableHintView>& bottomView() const { return bottomView_; }
+
+    // On: puts the hints into `rows` (if not there yet); off: removes them.
+    void setMultiPages(bool on, pf::View& rows, double width, double rowHeight,
+                       const pf::Color& border);
+    // The upper hint above the rows, the lower one under `contentHeight`.
+    void placeHints(double width, double contentHeight, double rowHeight);
+    // False ends a page request: the hints return to rest and `rows` to the top.
+    void setInControl(bool flag, pf::ScrollView& rows);
+    void beginDrag(const pf::ScrollView& rows);
+    void scrolled(const pf::ScrollView& rows);
+    // The page asked for by a drag of `rows` ending; on a request the hints show loading and the
+    // rows stay pulled until the request ends. `height` is the grid's visible height.
+    Request endDrag(pf::ScrollView& rows, bool decelerate, double height, bool offersPrevious,
+                    bool offersNext);
+
+private:
+    std::shared_ptr<ZkTableHintView> topView_;
+    std::shared_ptr<ZkTableHintView> bottomView_;
+    double dragBegin_ = 0;
+    double dragEnd_ = 0;
+    bool inControl_ = false;
+    bool multiPages_ = false;
+    bool pageUpEnable_ = false;
+    bool pageDownEnable_ = false;
+};
+
+}  // namespace zkgrid
