@@ -13,9 +13,12 @@
 
 #include "WidgetFixture.h"
 #include "platform/ui/Animation.h"
+#include "support/TradeTableOwner.h"
 #include "widgets/ZkNewTradeTableCell.h"
 
 namespace {
+
+using zktest::viewOfWidth;
 
 using Titles = std::vector<std::optional<std::string>>;
 
@@ -32,36 +35,7 @@ ZkTradeTableRow dealOn(const std::string& date, const std::string& code) {
     return textRow({date, code, "2.150", "100"});
 }
 
-std::shared_ptr<ZkTradeTableCellData> viewOfWidth(double width) {
-    auto data = ZkTradeTableCellData::init();
-    data->setType(ZkTradeTableCellData::kTypeCustomView);
-    data->setCustomView(std::make_shared<pf::View>(pf::Rect{0, 0, width, 10}));
-    return data;
-}
-
-class Owner : public ZkTradeTableDelegate {
-public:
-    void tradeTableView_didSelectedAtRow(pf::View&, int row) override { rows.push_back(row); }
-    void tradeTableView_button_clickedWithRow_andColumn(pf::View&, pf::Button&, int row,
-                                                        int column) override {
-        buttons.emplace_back(row, column);
-    }
-    bool answersScrollToPrePage() const override { return paging; }
-    bool answersScrollToNextPage() const override { return paging; }
-    bool scrollToPrePage(pf::View&) override {
-        ++pre;
-        return true;
-    }
-    bool scrollToNextPage(pf::View&) override {
-        ++next;
-        return true;
-    }
-    bool paging = true;
-    std::vector<int> rows;
-    std::vector<std::pair<int, int>> buttons;
-    int pre = 0;
-    int next = 0;
-};
+using Owner = zktest::TradeTableOwner;
 
 class ZkGroupTableViewTest : public zktest::WidgetFixture {
 protected:

@@ -12,16 +12,12 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "support/ScopedManualClock.h"
+#include "support/TradeTableOwner.h"
 #include "widgets/ZkNewTradeTableCell.h"
 
 namespace {
 
-std::shared_ptr<ZkTradeTableCellData> viewOfWidth(double width) {
-    auto data = ZkTradeTableCellData::init();
-    data->setType(ZkTradeTableCellData::kTypeCustomView);
-    data->setCustomView(std::make_shared<pf::View>(pf::Rect{0, 0, width, 10}));
-    return data;
-}
+using zktest::viewOfWidth;
 
 // Rows whose columns measure exactly the given widths: custom views 4 points narrower.
 ZkTradeTableRows measuredRows(const std::vector<double>& widths, int dataRows) {
@@ -34,28 +30,7 @@ ZkTradeTableRows measuredRows(const std::vector<double>& widths, int dataRows) {
     return rows;
 }
 
-class Owner : public ZkTradeTableDelegate {
-public:
-    void tradeTableView_didSelectedAtRow(pf::View&, int row) override { rows.push_back(row); }
-    void tradeTableView_button_clickedWithRow_andColumn(pf::View&, pf::Button&, int row,
-                                                        int column) override {
-        buttons.emplace_back(row, column);
-    }
-    bool answersScrollToPrePage() const override { return true; }
-    bool answersScrollToNextPage() const override { return true; }
-    bool scrollToPrePage(pf::View&) override {
-        ++pre;
-        return true;
-    }
-    bool scrollToNextPage(pf::View&) override {
-        ++next;
-        return true;
-    }
-    std::vector<int> rows;
-    std::vector<std::pair<int, int>> buttons;
-    int pre = 0;
-    int next = 0;
-};
+using Owner = zktest::TradeTableOwner;
 
 class ZkTradeTableViewExTest : public testing::Test {
 protected:
