@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "GalleryFixture.h"
 #include "WidgetFixture.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Label.h"
@@ -41,27 +42,16 @@ ZkTradeTableRows repurchaseHistory() {
     };
 }
 
-class WidgetGalleryGroupedTest : public zktest::WidgetFixture {
+class WidgetGalleryGroupedTest : public zktest::GalleryFixture<zktest::WidgetFixture> {
 protected:
     void SetUp() override {
-        pf::Screen::setScale(2);
-        WidgetFixture::SetUp();
+        GalleryFixture::SetUp();
         pf::Animation::setAnimationsEnabled(false);
-        window->setBackgroundColor(Color::white(0.93));
     }
     void TearDown() override {
         pf::Animation::setAnimationsEnabled(true);
         pf::Animation::discardAll();
-        WidgetFixture::TearDown();
-        pf::Screen::setScale(1);
-    }
-    void caption(const std::string& text, const Rect& frame) {
-        auto label = pf::Label::withFrame(frame);
-        label->setText(text);
-        label->setFont(pf::Font::systemFontOfSize(13));
-        label->setTextColor(Color::white(0.3));
-        label->setBackgroundColor(Color::clear());
-        window->addSubview(label);
+        GalleryFixture::TearDown();
     }
     std::shared_ptr<ZkGroupTableView> table(const Rect& frame, ZkTradeTableRows rows) {
         auto t = ZkGroupTableView::initWithFrame(frame);
@@ -96,12 +86,7 @@ TEST_F(WidgetGalleryGroupedTest, DealsGroupedByDateANarrowGridScrolledAndAnEmpty
     empty->contentView()->setContentOffset({0, 60});
 
     driver.runUntilIdle();
-    auto bitmap = window->snapshot();
-    if (const char* out = std::getenv("ZK_GALLERY_OUT")) {
-        std::filesystem::create_directories(out);
-        EXPECT_TRUE(
-            bitmap->writePng((std::filesystem::path(out) / "widgets-grouped.png").string()));
-    }
+    auto bitmap = picture("widgets-grouped.png");
 
     for (const char* text : {"20261201", "20261202", "20261203", "GC007", "已经是最后一页"})
         EXPECT_FALSE(driver.findByText(text).empty()) << text;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "GalleryFixture.h"
 #include "PositionAnswers.h"
 #include "WidgetFixture.h"
 #include "platform/gfx/Graphics.h"
@@ -23,36 +24,15 @@ namespace {
 using pf::Color;
 using pf::Rect;
 
-class WidgetGalleryPositionsTest : public zktest::WidgetFixture {
+class WidgetGalleryPositionsTest : public zktest::GalleryFixture<zktest::WidgetFixture> {
 protected:
     void SetUp() override {
-        pf::Screen::setScale(2);
-        WidgetFixture::SetUp();
+        GalleryFixture::SetUp();
         ZkConfigration::sharedManager()->loadConfigData();
-        window->setBackgroundColor(Color::white(0.93));
-    }
-    void TearDown() override {
-        WidgetFixture::TearDown();
-        pf::Screen::setScale(1);
-    }
-
-    void caption(const std::string& text, const Rect& frame) {
-        auto label = pf::Label::withFrame(frame);
-        label->setText(text);
-        label->setFont(pf::Font::systemFontOfSize(13));
-        label->setTextColor(Color::white(0.3));
-        label->setBackgroundColor(Color::clear());
-        window->addSubview(label);
     }
     // The dark ground of the trade pages, framed.
     std::shared_ptr<pf::View> panel(const Rect& frame) {
-        auto v = pf::View::withFrame(frame);
-        v->setBackgroundColor(Color::hex(0x1c1e24));
-        v->layer().borderWidth = 1;
-        v->layer().borderColor = Color::white(0.8);
-        v->setClipsToBounds(true);
-        window->addSubview(v);
-        return v;
+        return GalleryFixture::panel(frame, Color::hex(0x1c1e24));
     }
 };
 
@@ -109,12 +89,7 @@ TEST_F(WidgetGalleryPositionsTest, StockStripsAndPositionListsInTheirStates) {
 
     window->layoutIfNeeded();
     driver.runUntilIdle();
-    auto bitmap = window->snapshot();
-    if (const char* out = std::getenv("ZK_GALLERY_OUT")) {
-        std::filesystem::create_directories(out);
-        EXPECT_TRUE(
-            bitmap->writePng((std::filesystem::path(out) / "widgets-positions.png").string()));
-    }
+    auto bitmap = picture("widgets-positions.png");
 
     // The strips show their values, and the list its title pairs and every position.
     EXPECT_EQ(shown[0]->priceLabel()->text(), "--");

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "GalleryFixture.h"
 #include "StandInImages.h"
 #include "WidgetFixture.h"
 #include "platform/gfx/Graphics.h"
@@ -151,35 +152,11 @@ void makeStandIns() {
                         gradient(grey1, grey2, 5, false, true, Color::hex(0xa8b0bc)));
 }
 
-class WidgetGalleryTableTest : public zktest::WidgetFixture {
+class WidgetGalleryTableTest : public zktest::GalleryFixture<zktest::WidgetFixture> {
 protected:
-    void SetUp() override {
-        pf::Screen::setScale(2);
-        WidgetFixture::SetUp();
-        window->setBackgroundColor(Color::white(0.93));
-    }
-    void TearDown() override {
-        WidgetFixture::TearDown();
-        pf::Screen::setScale(1);
-    }
-
-    void caption(const std::string& text, const Rect& frame) {
-        auto label = pf::Label::withFrame(frame);
-        label->setText(text);
-        label->setFont(pf::Font::systemFontOfSize(13));
-        label->setTextColor(Color::white(0.3));
-        label->setBackgroundColor(Color::clear());
-        window->addSubview(label);
-    }
     // A framed cell of the gallery's grid for a widget that draws on the list background.
     std::shared_ptr<pf::View> panel(const Rect& frame) {
-        auto v = pf::View::withFrame(frame);
-        v->setBackgroundColor(Color::white(1));
-        v->layer().borderWidth = 1;
-        v->layer().borderColor = Color::white(0.8);
-        v->setClipsToBounds(true);
-        window->addSubview(v);
-        return v;
+        return GalleryFixture::panel(frame, Color::white(1));
     }
 };
 
@@ -269,11 +246,7 @@ TEST_F(WidgetGalleryTableTest, PagedTablesHintsAndSegmentsInTheirStates) {
     window->addSubview(rightTab);
 
     driver.advance(0.3);  // the arrows have turned
-    auto bitmap = window->snapshot();
-    if (const char* out = std::getenv("ZK_GALLERY_OUT")) {
-        std::filesystem::create_directories(out);
-        EXPECT_TRUE(bitmap->writePng((std::filesystem::path(out) / "widgets-tables.png").string()));
-    }
+    auto bitmap = picture("widgets-tables.png");
 
     // The hints' texts are there in every state asked for.
     for (const char* text : {"向下拉可翻到上一页", "向上拉可翻到下一页", "已经是第一页",

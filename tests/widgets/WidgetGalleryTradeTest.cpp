@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "GalleryFixture.h"
 #include "frame/ZkCodeSearchFixture.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/ui/Label.h"
@@ -32,25 +33,8 @@ public:
     void keyEnterPressed() override {}
 };
 
-class WidgetGalleryTradeTest : public zksearchtest::CodeSearchFixture {
+class WidgetGalleryTradeTest : public zktest::GalleryFixture<zksearchtest::CodeSearchFixture> {
 protected:
-    void SetUp() override {
-        pf::Screen::setScale(2);
-        CodeSearchFixture::SetUp();
-        window->setBackgroundColor(Color::white(0.93));
-    }
-    void TearDown() override {
-        CodeSearchFixture::TearDown();
-        pf::Screen::setScale(1);
-    }
-    void caption(const std::string& text, const Rect& frame) {
-        auto label = pf::Label::withFrame(frame);
-        label->setText(text);
-        label->setFont(pf::Font::systemFontOfSize(13));
-        label->setTextColor(Color::white(0.3));
-        label->setBackgroundColor(Color::clear());
-        window->addSubview(label);
-    }
     std::shared_ptr<ZkTradeReadOnlyEditor> readOnly(const Rect& frame, const std::string& text) {
         auto field = std::make_shared<ZkTradeReadOnlyEditor>();
         field->textLabel()->setFont(pf::Font::systemFontOfSize(14));
@@ -118,11 +102,7 @@ TEST_F(WidgetGalleryTradeTest, OrderKeypadSearchDateReadOnlyAndDetailWidgets) {
     driver.advance(0.5);
     window->layoutIfNeeded();
 
-    auto bitmap = window->snapshot();
-    if (const char* out = std::getenv("ZK_GALLERY_OUT")) {
-        std::filesystem::create_directories(out);
-        EXPECT_TRUE(bitmap->writePng((std::filesystem::path(out) / "widgets-trade.png").string()));
-    }
+    auto bitmap = picture("widgets-trade.png");
 
     // What the picture is meant to show is there.
     for (const char* text :
