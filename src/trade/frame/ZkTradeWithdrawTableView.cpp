@@ -47,6 +47,22 @@ int64_t realRowOf(const ZkTradeTableRow& row) {
     return it == (*cell)->params().end() ? 0 : ZkConfigration::integerOfValue(it->second);
 }
 
+// The plain cancel of the stock, margin and third-board tables: the row's entrust number and
+// exchange type (an empty one going out as "0") to `send`.
+using SendByEntrustNo = bool (ZkTableSearchSupport::*)(const std::string&, const std::string&,
+                                                       const ZkTableRowColumns&);
+Business byEntrustNo(const char* className, SendByEntrustNo send) {
+    return Business{className,
+                    {"entrust_no", "exchange_type"},
+                    false,
+                    true,
+                    Confirmation::Plain,
+                    [send](ZkTableSearchSupport& s, const ZkTableRowColumns& row) {
+                        return (s.*send)(columnOf(row, "entrust_no"),
+                                         columnOf(row, "exchange_type"), row);
+                    }};
+}
+
 template <class Table>
 void registerTable() {
     ZkComponentClassTable::addCreator(Table::kClassName, ZkTradeCommonTableViewPage::kCreator,
@@ -69,44 +85,20 @@ const bool kRegistered = [] {
 }  // namespace
 
 const Business& ZkTradeWithdrawTableView::kBusiness() {
-    static const Business b{kClassName,
-                            {"entrust_no", "exchange_type"},
-                            false,
-                            true,
-                            Confirmation::Plain,
-                            [](ZkTableSearchSupport& s, const ZkTableRowColumns& row) {
-                                return s.stockWithdrawByEntrustNo_exchangeType(
-                                    columnOf(row, "entrust_no"), columnOf(row, "exchange_type"),
-                                    row);
-                            }};
+    static const Business b =
+        byEntrustNo(kClassName, &ZkTableSearchSupport::stockWithdrawByEntrustNo_exchangeType);
     return b;
 }
 
 const Business& ZkMarginStockWithdrawTableView::kBusiness() {
-    static const Business b{kClassName,
-                            {"entrust_no", "exchange_type"},
-                            false,
-                            true,
-                            Confirmation::Plain,
-                            [](ZkTableSearchSupport& s, const ZkTableRowColumns& row) {
-                                return s.marginStockWithdrawByEntrustNo_exchangeType(
-                                    columnOf(row, "entrust_no"), columnOf(row, "exchange_type"),
-                                    row);
-                            }};
+    static const Business b =
+        byEntrustNo(kClassName, &ZkTableSearchSupport::marginStockWithdrawByEntrustNo_exchangeType);
     return b;
 }
 
 const Business& ZkThirdMarketWithdrawTableView::kBusiness() {
-    static const Business b{kClassName,
-                            {"entrust_no", "exchange_type"},
-                            false,
-                            true,
-                            Confirmation::Plain,
-                            [](ZkTableSearchSupport& s, const ZkTableRowColumns& row) {
-                                return s.thirdMarketWithdrawByEntrustNo_exchangeType(
-                                    columnOf(row, "entrust_no"), columnOf(row, "exchange_type"),
-                                    row);
-                            }};
+    static const Business b =
+        byEntrustNo(kClassName, &ZkTableSearchSupport::thirdMarketWithdrawByEntrustNo_exchangeType);
     return b;
 }
 
