@@ -131,28 +131,8 @@ void ZkAHTableView::setFrame(const pf::Rect& frame) {
 }
 
 void ZkAHTableView::setMultiPages(bool on) {
-    _multiPages = on;
-    const double W = frame().width();
-    if (on) {
-        if (!_topView) {
-            _topView = ZkTableHintView::initWithFrame({0, -44, W, 44});
-            _topView->setBackgroundColor(pf::Color::clear());
-            _topView->setBorderColor(_borderColor);
-            _contentScrollView->addSubview(_topView);
-        }
-        if (!_bottomView) {
-            _bottomView = ZkTableHintView::initWithFrame({0, 0, W, 44});
-            _bottomView->setBackgroundColor(pf::Color::clear());
-            _bottomView->setType(ZkTableHintView::kTypeBottom);
-            _contentScrollView->addSubview(_bottomView);
-        }
-        _layoutAllParts();
-        return;
-    }
-    for (auto* hint : {&_topView, &_bottomView}) {
-        if (*hint) (*hint)->removeFromSuperview();
-        hint->reset();
-    }
+    _pager.setMultiPages(on, *_contentScrollView, frame().width(), 44, _borderColor);
+    if (on) _layoutAllParts();
 }
 
 void ZkAHTableView::reloadTitleData(const std::vector<std::string>& descriptors) {
@@ -174,15 +154,7 @@ void ZkAHTableView::reloadData(const std::vector<std::shared_ptr<ZkStockTableDat
 }
 
 void ZkAHTableView::setInControl(bool value) {
-    _inControl = value;
-    if (value || !_multiPages) return;
-    if (_topView) _topView->setState(ZkTableHintView::kStatePullDown);
-    if (_bottomView) _bottomView->setState(ZkTableHintView::kStatePullDown);
-    const pf::EdgeInsets inset = _contentScrollView->contentInset();
-    if (inset.top != 0 || inset.left != 0 || inset.bottom != 0 || inset.right != 0) {
-        _contentScrollView->setContentInset({0, 0, 0, 0});
-        _contentScrollView->setContentOffset({0, 0});
-    }
+    _pager.setInControl(value, *_contentScrollView);
 }
 
 void ZkAHTableView::animationDidStop_finished_context(const std::string&, bool) {
@@ -262,8 +234,7 @@ void ZkAHTableView::_layoutAllParts() {
     const double hw = half();
     if (_contentHeight < H - 44 - 36) _contentHeight = whole(H - 44 - 36);
     const double ch = _contentHeight;
-    if (_topView) _topView->setFrame({0, -44, W, 44});
-    if (_bottomView) _bottomView->setFrame({0, ch, W, 44});
+    _pager.placeHints(W, ch, 44);
     _leftFixHeaderTbView->setFrame({0, 36, LF, 44});
     _leftHeaderCtrlScrView->setFrame({LF, 36, hw, 44});
     _rightHeaderCtrlScrView->setFrame({W - RF - hw, 36, hw, 44});
@@ -384,9 +355,7 @@ std::shared_ptr<pf::TableViewCell> ZkAHTableView::tableView_cellForRowAtIndexPat
 // --- Scrolling -----------------------------------------------------------------------------------
 
 void ZkAHTableView::scrollViewWillBeginDragging(pf::ScrollView& scrollView) {
-    if (&scrollView != _contentScrollView.get()) return;
-    if (_topView && _topView->state() == ZkTableHintView::kStateLoading) return;
-    _scrollDragBegin = scrollView.contentOffset().y;
+    if (&scrollView == _contentScrollView.get()) _pager.beginDrag(scrollView);
 }
 
 void ZkAHTableView::scrollViewDidScroll(pf::ScrollView& scrollView) {
@@ -398,60 +367,23 @@ void ZkAHTableView::scrollViewDidScroll(pf::ScrollView& scrollView) {
         _rightHeaderCtrlScrView->setContentOffset({scrollView.contentOffset().x, 0});
         return;
     }
-    if (&scrollView != _contentScrollView.get() || !_multiPages || !_topView || !_bottomView)
-        return;
-    const double y = scrollView.contentOffset().y;
-    if (_topView->state() != ZkTableHintView::kStateLoading && y < 0 && !_inControl) {
-        if (_pageUpEnable) {
-            _topView->countForState(y);
-        } else {
-            _topView->setState(ZkTableHintView::kStateFirstPage);
-        }
-    }
-    const double b = y + scrollView.frame().height();
-    const double bottomY = _bottomView->frame().y();
-    if (_bottomView->state() != ZkTableHintView::kStateLoading && b > bottomY && !_inControl) {
-        if (_pageDownEnable) {
-            _bottomView->countForState(b - bottomY);
-        } else {
-            _bottomView->setState(ZkTableHintView::kStateLastPage);
-        }
-    }
+    if (&scrollView == _contentScrollView.get()) _pager.scrolled(scrollView);
 }
 
 void ZkAHTableView::scrollViewDidEndDragging_willDecelerate(pf::ScrollView& scrollView,
                                                             bool decelerate) {
-    if (&scrollView != _contentScrollView.get() || !_multiPages || !_topView || !_bottomView)
-        return;
-    if (!decelerate) return;
-    const double y = scrollView.contentOffset().y;
-    _scrollDragEnd = y;
-    const double d = _scrollDragEnd - _scrollDragBegin;
+    if (&scrollView != _contentScrollView.get()) return;
     auto delegate = _delegate.lock();
-    if (_bottomView->state() != ZkTableHintView::kStateLoading && d > 0) {
-        if (_bottomView->state() == ZkTableHintView::kStateRelease && delegate &&
-            delegate->respondsToScrollToNextPage()) {
-            _inControl = true;
-            _topView->setState(ZkTableHintView::kStateLoading);
-            _bottomView->setState(ZkTableHintView::kStateLoading);
-            const double H = frame().height();
-            const int32_t k = std::max(whole(scrollView.contentSize().height), whole(H));
-            scrollView.setContentInset({0, 0, static_cast<double>(whole(H + y - k)), 0});
+    switch (_pager.endDrag(scrollView, decelerate, frame().height(),
+                           delegate && delegate->respondsToScrollToPrePage(),
+                           delegate && delegate->respondsToScrollToNextPage())) {
+        case zkgrid::Pager::Request::Next:
             delegate->scrollToNextPage();
-        } else {
-            _bottomView->setState(ZkTableHintView::kStatePullUp);
-        }
-        return;
-    }
-    if (_topView->state() == ZkTableHintView::kStateLoading) return;
-    if (_topView->state() == ZkTableHintView::kStateRelease && delegate &&
-        delegate->respondsToScrollToPrePage()) {
-        _inControl = true;
-        _topView->setState(ZkTableHintView::kStateLoading);
-        _bottomView->setState(ZkTableHintView::kStateLoading);
-        scrollView.setContentInset({static_cast<double>(-whole(y)), 0, 0, 0});
-        delegate->scrollToPrePage();
-    } else {
-        _topView->setState(ZkTableHintView::kStatePullDown);
+            break;
+        case zkgrid::Pager::Request::Previous:
+            delegate->scrollToPrePage();
+            break;
+        case zkgrid::Pager::Request::None:
+            break;
     }
 }

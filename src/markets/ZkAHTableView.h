@@ -12,6 +12,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "widgets/ZkTableHintView.h"
+#include "widgets/ZkTablePager.h"
 
 class ZkStockTableDataModel;
 
@@ -49,16 +50,16 @@ public:
 
     void setFrame(const pf::Rect& frame) override;
     void setMultiPages(bool on);
-    bool multiPages() const { return _multiPages; }
+    bool multiPages() const { return _pager.multiPages(); }
     // Column descriptors "group-caption"; the caption part is shown.
     void reloadTitleData(const std::vector<std::string>& descriptors);
     void reloadData(const std::vector<std::shared_ptr<ZkStockTableDataModel>>& rows);
     void setInControl(bool value);
-    bool inControl() const { return _inControl; }
-    bool pageUpEnable() const { return _pageUpEnable; }
-    void setPageUpEnable(bool on) { _pageUpEnable = on; }
-    bool pageDownEnable() const { return _pageDownEnable; }
-    void setPageDownEnable(bool on) { _pageDownEnable = on; }
+    bool inControl() const { return _pager.inControl(); }
+    bool pageUpEnable() const { return _pager.pageUpEnable(); }
+    void setPageUpEnable(bool on) { _pager.setPageUpEnable(on); }
+    bool pageDownEnable() const { return _pager.pageDownEnable(); }
+    void setPageDownEnable(bool on) { _pager.setPageDownEnable(on); }
     std::weak_ptr<ZkAHTableDelegate> delegate() const { return _delegate; }
     void setDelegate(std::weak_ptr<ZkAHTableDelegate> d) { _delegate = std::move(d); }
     void animationDidStop_finished_context(const std::string& id, bool finished);
@@ -99,8 +100,8 @@ public:
     }
     const std::shared_ptr<pf::TableView>& leftContentTbView() const { return _leftContentTbView; }
     const std::shared_ptr<pf::TableView>& rightContentTbView() const { return _rightContentTbView; }
-    const std::shared_ptr<ZkTableHintView>& topView() const { return _topView; }
-    const std::shared_ptr<ZkTableHintView>& bottomView() const { return _bottomView; }
+    const std::shared_ptr<ZkTableHintView>& topView() const { return _pager.topView(); }
+    const std::shared_ptr<ZkTableHintView>& bottomView() const { return _pager.bottomView(); }
     const std::shared_ptr<pf::Button>& changeButton() const { return changeButton_; }
 
 private:
@@ -131,8 +132,6 @@ private:
     std::shared_ptr<pf::ImageView> _leftVerImageView;
     std::shared_ptr<pf::ImageView> _centerVerImageView;
     std::shared_ptr<pf::ImageView> _rightVerImageView;
-    std::shared_ptr<ZkTableHintView> _topView;
-    std::shared_ptr<ZkTableHintView> _bottomView;
     std::shared_ptr<pf::Button> changeButton_;
 
     std::vector<std::string> _titleArray;
@@ -147,12 +146,7 @@ private:
     int32_t _rightWidth = 0;
     int32_t _contentHeight = 0;
     pf::Color _borderColor;
-    double _scrollDragBegin = 0;
-    double _scrollDragEnd = 0;
-    bool _inControl = false;
-    bool _multiPages = false;
-    bool _pageUpEnable = false;
-    bool _pageDownEnable = false;
+    zkgrid::Pager _pager;
     std::weak_ptr<ZkAHTableDelegate> _delegate;
     bool built_ = false;
 };

@@ -314,7 +314,7 @@ void ZkGroupTableView::gridButtonPress(ZkGridButton& button) {
 // --- Paging by pulling ---------------------------------------------------------------------------
 
 void ZkGroupTableView::scrollViewWillBeginDragging(pf::ScrollView& scrollView) {
-    if (isContent(scrollView)) pager_.beginDrag(scrollView);
+    if (isContent(scrollView) && pager_.multiPages()) pager_.beginDrag(scrollView);
 }
 
 void ZkGroupTableView::scrollViewDidScroll(pf::ScrollView& scrollView) {

@@ -13,7 +13,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "widgets/ZkNewTradeTableCell.h"
-#include "widgets/ZkTableHintView.h"
+#include "widgets/ZkTablePager.h"
 
 // What the trade grid and the grouped query table do alike: measuring columns from their items,
 // the cells, the row mark, the animated reload and paging by pulling past either end.
@@ -75,45 +75,5 @@ void reloadAnimated(Grid& grid, const std::string& id, bool animate,
         },
         refresh);
 }
-
-// Paging by pulling: the two hints over and under the rows, and the page the user asks for by
-// pulling past the top or the bottom and letting go.
-class Pager {
-public:
-    enum class Request { None, Previous, Next };
-
-    bool multiPages() const { return multiPages_; }
-    bool pageUpEnable() const { return pageUpEnable_; }
-    void setPageUpEnable(bool on) { pageUpEnable_ = on; }
-    bool pageDownEnable() const { return pageDownEnable_; }
-    void setPageDownEnable(bool on) { pageDownEnable_ = on; }
-    bool inControl() const { return inControl_; }
-    const std::shared_ptr<ZkTableHintView>& topView() const { return topView_; }
-    const std::shared_ptr<ZkTableHintView>& bottomView() const { return bottomView_; }
-
-    // On: puts the hints into `rows` (if not there yet); off: removes them.
-    void setMultiPages(bool on, pf::View& rows, double width, double rowHeight,
-                       const pf::Color& border);
-    // The upper hint above the rows, the lower one under `contentHeight`.
-    void placeHints(double width, double contentHeight, double rowHeight);
-    // False ends a page request: the hints return to rest and `rows` to the top.
-    void setInControl(bool flag, pf::ScrollView& rows);
-    void beginDrag(const pf::ScrollView& rows);
-    void scrolled(const pf::ScrollView& rows);
-    // The page asked for by a drag of `rows` ending; on a request the hints show loading and the
-    // rows stay pulled until the request ends. `height` is the grid's visible height.
-    Request endDrag(pf::ScrollView& rows, bool decelerate, double height, bool offersPrevious,
-                    bool offersNext);
-
-private:
-    std::shared_ptr<ZkTableHintView> topView_;
-    std::shared_ptr<ZkTableHintView> bottomView_;
-    double dragBegin_ = 0;
-    double dragEnd_ = 0;
-    bool inControl_ = false;
-    bool multiPages_ = false;
-    bool pageUpEnable_ = false;
-    bool pageDownEnable_ = false;
-};
 
 }  // namespace zkgrid

@@ -288,7 +288,8 @@ void ZkTradeTableViewEx::gridButtonPress(ZkGridButton& button) {
 // --- Scrolling -----------------------------------------------------------------------------------
 
 void ZkTradeTableViewEx::scrollViewWillBeginDragging(pf::ScrollView& scrollView) {
-    if (&scrollView == _contentScrollView.get()) _pager.beginDrag(scrollView);
+    if (&scrollView == _contentScrollView.get() && _pager.multiPages())
+        _pager.beginDrag(scrollView);
 }
 
 void ZkTradeTableViewEx::scrollViewDidScroll(pf::ScrollView& scrollView) {
