@@ -271,21 +271,8 @@ void ZkAHTableView::_refreshTableData() {
 }
 
 void ZkAHTableView::_reloadDataWithAnimatedType(int) {
-    if (!_contentScrollView->isDragging()) {
-        pf::Animation::beginAnimations("reload");
-        std::weak_ptr<ZkAHTableView> weak =
-            std::static_pointer_cast<ZkAHTableView>(shared_from_this());
-        pf::Animation::setAnimationDelegate(weak);
-        pf::Animation::setAnimationDidStopCallback(
-            [weak](const std::string& id, bool finished, const pf::Value&) {
-                if (auto self = weak.lock()) self->animationDidStop_finished_context(id, finished);
-            });
-        setInControl(false);
-        pf::Animation::commitAnimations();
-        return;
-    }
-    setInControl(false);
-    _refreshTableData();
+    zkgrid::reloadAnimated(*this, "reload", !_contentScrollView->isDragging(),
+                           [this] { _refreshTableData(); });
 }
 
 void ZkAHTableView::_buttonPressed_event(pf::Button& button, const pf::TouchEvent* event) {

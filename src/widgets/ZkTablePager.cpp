@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/Animation.h"
+
 namespace zkgrid {
 
 namespace {
@@ -12,6 +14,25 @@ int32_t whole(double v) {
 }
 
 }  // namespace
+
+void reloadAnimated(const std::string& id, bool animate, std::weak_ptr<pf::Object> owner,
+                    const std::function<void()>& endRequest,
+                    const std::function<void(const std::string&, bool)>& stopped,
+                    const std::function<void()>& refresh) {
+    if (animate) {
+        pf::Animation::beginAnimations(id);
+        pf::Animation::setAnimationDelegate(owner);
+        pf::Animation::setAnimationDidStopCallback(
+            [owner, stopped](const std::string& name, bool finished, const pf::Value&) {
+                if (auto self = owner.lock()) stopped(name, finished);
+            });
+        endRequest();
+        pf::Animation::commitAnimations();
+        return;
+    }
+    endRequest();
+    refresh();
+}
 
 void Pager::setMultiPages(bool on, pf::View& rows, double width, double rowHeight,
                           const pf::Color& border) {

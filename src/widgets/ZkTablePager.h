@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/gfx/Color.h"
 #include "platform/ui/ScrollView.h"
@@ -8,6 +10,24 @@
 #include "widgets/ZkTableHintView.h"
 
 namespace zkgrid {
+
+// Reloads `grid`: when `animate`, `refresh` runs once the animation `id` stops (reported to the
+// grid's animationDidStop_finished_context), else at once; a page request ends either way.
+void reloadAnimated(const std::string& id, bool animate, std::weak_ptr<pf::Object> owner,
+                    const std::function<void()>& endRequest,
+                    const std::function<void(const std::string&, bool)>& stopped,
+                    const std::function<void()>& refresh);
+template <class Grid>
+void reloadAnimated(Grid& grid, const std::string& id, bool animate,
+                    const std::function<void()>& refresh) {
+    std::weak_ptr<Grid> weak = std::static_pointer_cast<Grid>(grid.shared_from_this());
+    reloadAnimated(
+        id, animate, weak, [&grid] { grid.setInControl(false); },
+        [weak](const std::string& name, bool finished) {
+            if (auto self = weak.lock()) self->animationDidStop_finished_context(name, finished);
+        },
+        refresh);
+}
 
 // Paging by pulling: the two hints over and under the rows, and the page the user asks for by
 // pulling past the top or the bottom and letting go.

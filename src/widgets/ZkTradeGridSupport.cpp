@@ -106,23 +106,4 @@ void markRow(const std::shared_ptr<pf::ImageView>& bar, const pf::Rect& frame, b
     }
 }
 
-void reloadAnimated(const std::string& id, bool animate, std::weak_ptr<pf::Object> owner,
-                    const std::function<void()>& endRequest,
-                    const std::function<void(const std::string&, bool)>& stopped,
-                    const std::function<void()>& refresh) {
-    if (animate) {
-        pf::Animation::beginAnimations(id);
-        pf::Animation::setAnimationDelegate(owner);
-        pf::Animation::setAnimationDidStopCallback(
-            [owner, stopped](const std::string& name, bool finished, const pf::Value&) {
-                if (auto self = owner.lock()) stopped(name, finished);
-            });
-        endRequest();
-        pf::Animation::commitAnimations();
-        return;
-    }
-    endRequest();
-    refresh();
-}
-
 }  // namespace zkgrid

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,7 +15,7 @@
 #include "widgets/ZkTablePager.h"
 
 // What the trade grid and the grouped query table do alike: measuring columns from their items,
-// the cells, the row mark, the animated reload and paging by pulling past either end.
+// the cells and the row mark; the animated reload and paging by pulling are in ZkTablePager.h.
 namespace zkgrid {
 
 inline constexpr double kRowHeight = 44;
@@ -57,23 +56,5 @@ std::shared_ptr<ZkNewTradeTableCell> dequeueCell(
 // Shows the selection bar at `frame`; unless `keep`, it fades out over `fade` seconds.
 void markRow(const std::shared_ptr<pf::ImageView>& bar, const pf::Rect& frame, bool keep,
              double fade);
-
-// Reloads `grid`: when `animate`, `refresh` runs once the animation `id` stops (reported to the
-// grid's animationDidStop_finished_context), else at once; a page request ends either way.
-void reloadAnimated(const std::string& id, bool animate, std::weak_ptr<pf::Object> owner,
-                    const std::function<void()>& endRequest,
-                    const std::function<void(const std::string&, bool)>& stopped,
-                    const std::function<void()>& refresh);
-template <class Grid>
-void reloadAnimated(Grid& grid, const std::string& id, bool animate,
-                    const std::function<void()>& refresh) {
-    std::weak_ptr<Grid> weak = std::static_pointer_cast<Grid>(grid.shared_from_this());
-    reloadAnimated(
-        id, animate, weak, [&grid] { grid.setInControl(false); },
-        [weak](const std::string& name, bool finished) {
-            if (auto self = weak.lock()) self->animationDidStop_finished_context(name, finished);
-        },
-        refresh);
-}
 
 }  // namespace zkgrid
