@@ -324,17 +324,5 @@ void ZkGroupTableView::scrollViewDidScroll(pf::ScrollView& scrollView) {
 void ZkGroupTableView::scrollViewDidEndDragging_willDecelerate(pf::ScrollView& scrollView,
                                                                bool decelerate) {
     if (!isContent(scrollView)) return;
-    auto delegate = delegate_.lock();
-    switch (pager_.endDrag(scrollView, decelerate, frame().height(),
-                           delegate && delegate->answersScrollToPrePage(),
-                           delegate && delegate->answersScrollToNextPage())) {
-        case zkgrid::Pager::Request::Next:
-            delegate->scrollToNextPage(*this);
-            break;
-        case zkgrid::Pager::Request::Previous:
-            delegate->scrollToPrePage(*this);
-            break;
-        case zkgrid::Pager::Request::None:
-            break;
-    }
+    zkgrid::endDrag(pager_, scrollView, decelerate, frame().height(), delegate_.lock(), *this);
 }

@@ -57,4 +57,22 @@ std::shared_ptr<ZkNewTradeTableCell> dequeueCell(
 void markRow(const std::shared_ptr<pf::ImageView>& bar, const pf::Rect& frame, bool keep,
              double fade);
 
+// Ends a drag of `rows` for a grid whose owner takes the trade grids' paging calls: the page the
+// pull asks for goes to `delegate` with `table`.
+template <class Delegate>
+void endDrag(Pager& pager, pf::ScrollView& rows, bool decelerate, double height,
+             const std::shared_ptr<Delegate>& delegate, pf::View& table) {
+    switch (pager.endDrag(rows, decelerate, height, delegate && delegate->answersScrollToPrePage(),
+                          delegate && delegate->answersScrollToNextPage())) {
+        case Pager::Request::Next:
+            delegate->scrollToNextPage(table);
+            break;
+        case Pager::Request::Previous:
+            delegate->scrollToPrePage(table);
+            break;
+        case Pager::Request::None:
+            break;
+    }
+}
+
 }  // namespace zkgrid

@@ -311,17 +311,6 @@ void ZkTradeTableViewEx::scrollViewDidScroll(pf::ScrollView& scrollView) {
 void ZkTradeTableViewEx::scrollViewDidEndDragging_willDecelerate(pf::ScrollView& scrollView,
                                                                  bool decelerate) {
     if (&scrollView != _contentScrollView.get()) return;
-    auto delegate = _delegate.lock();
-    switch (_pager.endDrag(scrollView, decelerate, scrollView.frame().height(),
-                           delegate && delegate->answersScrollToPrePage(),
-                           delegate && delegate->answersScrollToNextPage())) {
-        case zkgrid::Pager::Request::Next:
-            delegate->scrollToNextPage(*this);
-            break;
-        case zkgrid::Pager::Request::Previous:
-            delegate->scrollToPrePage(*this);
-            break;
-        case zkgrid::Pager::Request::None:
-            break;
-    }
+    zkgrid::endDrag(_pager, scrollView, decelerate, scrollView.frame().height(), _delegate.lock(),
+                    *this);
 }
