@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "config/ZkConfigration.h"
-#include "platform/ui/Animation.h"
 #include "widgets/ZkNewTradeTableCell.h"
 #include "widgets/ZkTradeGridSupport.h"
 
