@@ -10,6 +10,7 @@
 #include "trade/frame/ZkEntrustInfo.h"
 #include "trade/frame/ZkFundStatusViewCtrller.h"
 #include "trade/frame/ZkTradeMainFuncEntity.h"
+#include "trade/frame/ZkTradeMainMenuLists.h"
 #include "trade/session/ZkTradeConfigration.h"
 
 ZkTradeFramePage::ZkTradeFramePage(const pf::Rect& frame,
@@ -141,6 +142,43 @@ void ZkTradeFramePage::showMenu(const ZkMenuItemInfoEx& menu) {
     titleLabel_->setText(menu.title());
     _reloadMenuFuncListWithMenuID(menu.menuID());
     _menuBar->selectItemWithType(menu.type());
+}
+
+void ZkTradeFramePage::_reloadMenuFuncListWithMenuID(uint32_t menuID) {
+    auto found = _mainPageMenuFuncDic.find(menuID);
+    if (found == _mainPageMenuFuncDic.end() || found->second.empty()) return;
+    const EntityList& list = found->second;
+    _tradeMainFuncListView->setAllItemArray(ZkTradeMainMenuLists::listItemsOf(list));
+    _tradeMainFuncListView->reloadData();
+    int32_t type = 0;
+    if (auto entry = entryToOpen(list, type)) openEntry(*entry, type);
+}
+
+std::shared_ptr<ZkTradeMainFuncEntity> ZkTradeFramePage::firstFunctionOf(const EntityList& list,
+                                                                         int32_t& type) {
+    if (list.empty()) return nullptr;
+    std::shared_ptr<ZkTradeMainFuncEntity> entry = list.front();
+    if (entry->type() == 0) entry = entry->subItems().empty() ? nullptr : entry->subItems().front();
+    if (entry) type = entry->type();
+    return entry;
+}
+
+std::shared_ptr<ZkTradeMainFuncEntity> ZkTradeFramePage::orderEntryOf(const EntityList& list,
+                                                                      int32_t buyType,
+                                                                      int32_t sellType,
+                                                                      int32_t& type) const {
+    if (!entrustInfo_) return nullptr;
+    switch (ZkTradeFrameParts::orderSideOf(entrustInfo_->type())) {
+        case ZkTradeFrameParts::OrderSide::Buy:
+            type = buyType;
+            break;
+        case ZkTradeFrameParts::OrderSide::Sell:
+            type = sellType;
+            break;
+        case ZkTradeFrameParts::OrderSide::None:
+            return nullptr;
+    }
+    return ZkTradeFrameParts::entryOfType(list, type);
 }
 
 void ZkTradeFramePage::openEntry(ZkTradeMainFuncEntity& entry, int32_t type) {

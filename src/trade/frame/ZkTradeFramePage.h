@@ -96,8 +96,21 @@ protected:
         const std::vector<std::shared_ptr<ZkMenuItemInfoEx>>& tabs) const = 0;
     // Shows the menu the frame shows on display.
     virtual void showMenuOnDisplay() = 0;
-    // Lists the menu's functions and opens the entry the frame chooses.
-    virtual void _reloadMenuFuncListWithMenuID(uint32_t menuID) = 0;
+    // Lists the menu's functions and opens the entry the frame chooses (entryToOpen); a menu
+    // without a list changes nothing.
+    void _reloadMenuFuncListWithMenuID(uint32_t menuID);
+    // The entry a newly listed menu opens, and the type the list marks; none opens nothing.
+    virtual std::shared_ptr<ZkTradeMainFuncEntity> entryToOpen(const EntityList& list,
+                                                               int32_t& type) = 0;
+    // The list's first function: its first entry, or a group's first function; none for a group
+    // without functions.
+    static std::shared_ptr<ZkTradeMainFuncEntity> firstFunctionOf(const EntityList& list,
+                                                                  int32_t& type);
+    // For a waiting buy or sell request, the entry of that side's type wherever the list holds it:
+    // a request must never reach another function's page. None for any other request, or when
+    // that function is not offered (the request then waits).
+    std::shared_ptr<ZkTradeMainFuncEntity> orderEntryOf(const EntityList& list, int32_t buyType,
+                                                        int32_t sellType, int32_t& type) const;
 
     // Shows a menu: its title, its list and its tab marked in the bar.
     void showMenu(const ZkMenuItemInfoEx& menu);

@@ -105,32 +105,22 @@ void ZkTradeMainPage::showMenuOnDisplay() {
     showMenu(*_mainMenuArray[index < _mainMenuArray.size() ? index : 0]);
 }
 
-void ZkTradeMainPage::_reloadMenuFuncListWithMenuID(uint32_t menuID) {
-    auto found = _mainPageMenuFuncDic.find(menuID);
-    if (found == _mainPageMenuFuncDic.end() || found->second.empty()) return;
-    const EntityList& list = found->second;
-    _tradeMainFuncListView->setAllItemArray(ZkTradeMainMenuLists::listItemsOf(list));
-    _tradeMainFuncListView->reloadData();
-
+std::shared_ptr<ZkTradeMainFuncEntity> ZkTradeMainPage::entryToOpen(const EntityList& list,
+                                                                    int32_t& type) {
     std::shared_ptr<ZkTradeMainFuncEntity> entry;
-    int32_t type = 0;
     if (entrustInfo_) {
         type = functionTypeForEntrustType(entrustInfo_->type());
         entry = ZkTradeFrameParts::entryOfType(list, type);
     }
     // Without a request, or when the request's entry is not offered, the first entry is shown,
-    // and chosen in the list so that the list and the detail agree.
+    // and chosen in the list so that the list and the detail agree; a group without functions
+    // empties the detail area.
+    if (!entry) entry = firstFunctionOf(list, type);
     if (!entry) {
-        const auto& first = list.front();
-        if (first->type() == 0 && !first->subItems().empty()) {
-            entry = first->subItems().front();
-            type = entry->type();
-        } else {
-            entry = first;
-            type = first->type() == 0 ? 2 : first->type();
-        }
+        entry = list.front();
+        type = 2;
     }
-    openEntry(*entry, type);
+    return entry;
 }
 
 void ZkTradeMainPage::switchToTabType(int32_t type) {

@@ -42,7 +42,8 @@ private:
         const std::vector<std::shared_ptr<ZkMenuItemInfoEx>>& tabs) const override;
     // Every display shows the tab at the tab index again, whatever tab was chosen last.
     void showMenuOnDisplay() override;
-    void _reloadMenuFuncListWithMenuID(uint32_t menuID) override;
+    std::shared_ptr<ZkTradeMainFuncEntity> entryToOpen(const EntityList& list,
+                                                       int32_t& type) override;
 
     int32_t _tabArrayNum = 0;
 };

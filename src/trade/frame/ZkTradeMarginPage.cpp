@@ -5,7 +5,6 @@
 #include "trade/frame/ZkEntrustInfo.h"
 #include "trade/frame/ZkFundStatusViewCtrller.h"
 #include "trade/frame/ZkTradeMainFuncEntity.h"
-#include "trade/frame/ZkTradeMainMenuLists.h"
 #include "trade/frame/ZkTradeMarginMenuLists.h"
 
 namespace {
@@ -74,38 +73,9 @@ void ZkTradeMarginPage::showMenuOnDisplay() {
         if (menu->menuID() == kMenuOrdinary) showMenu(*menu);
 }
 
-void ZkTradeMarginPage::_reloadMenuFuncListWithMenuID(uint32_t menuID) {
-    auto found = _mainPageMenuFuncDic.find(menuID);
-    if (found == _mainPageMenuFuncDic.end() || found->second.empty()) return;
-    const EntityList& list = found->second;
-    _tradeMainFuncListView->setAllItemArray(ZkTradeMainMenuLists::listItemsOf(list));
-    _tradeMainFuncListView->reloadData();
-
-    std::shared_ptr<ZkTradeMainFuncEntity> entry;
-    int32_t type = 0;
-    if (entrustInfo_) {
-        // The buy or sell page itself, wherever the registry left it in the list: a request must
-        // never reach the page of another function. When that function is switched off nothing
-        // opens and the request waits.
-        switch (ZkTradeFrameParts::orderSideOf(entrustInfo_->type())) {
-            case ZkTradeFrameParts::OrderSide::Buy:
-                type = kBuyType;
-                break;
-            case ZkTradeFrameParts::OrderSide::Sell:
-                type = kSellType;
-                break;
-            case ZkTradeFrameParts::OrderSide::None:
-                break;
-        }
-        if (type != 0) entry = ZkTradeFrameParts::entryOfType(list, type);
-    } else {
-        const auto& first = list.front();
-        if (first->type() != 0) {
-            entry = first;
-        } else if (!first->subItems().empty()) {
-            entry = first->subItems().front();
-        }
-        if (entry) type = entry->type();
-    }
-    if (entry) openEntry(*entry, type);
+std::shared_ptr<ZkTradeMainFuncEntity> ZkTradeMarginPage::entryToOpen(const EntityList& list,
+                                                                      int32_t& type) {
+    // A request opens the credit account's buy or sell page, or waits.
+    if (entrustInfo_) return orderEntryOf(list, kBuyType, kSellType, type);
+    return firstFunctionOf(list, type);
 }

@@ -42,5 +42,6 @@ private:
     // The first menu; with a waiting order request the ordinary menu, which holds the credit
     // buy and sell pages.
     void showMenuOnDisplay() override;
-    void _reloadMenuFuncListWithMenuID(uint32_t menuID) override;
+    std::shared_ptr<ZkTradeMainFuncEntity> entryToOpen(const EntityList& list,
+                                                       int32_t& type) override;
 };

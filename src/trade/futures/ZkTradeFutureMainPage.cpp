@@ -6,7 +6,6 @@
 #include "trade/frame/ZkFundStatusViewCtrller.h"
 #include "trade/frame/ZkTradeFutureMenuLists.h"
 #include "trade/frame/ZkTradeMainFuncEntity.h"
-#include "trade/frame/ZkTradeMainMenuLists.h"
 
 namespace {
 
@@ -71,32 +70,9 @@ void ZkTradeFutureMainPage::showMenuOnDisplay() {
     showMenu(*_mainMenuArray.front());
 }
 
-void ZkTradeFutureMainPage::_reloadMenuFuncListWithMenuID(uint32_t menuID) {
-    auto found = _mainPageMenuFuncDic.find(menuID);
-    if (found == _mainPageMenuFuncDic.end() || found->second.empty()) return;
-    const EntityList& list = found->second;
-    _tradeMainFuncListView->setAllItemArray(ZkTradeMainMenuLists::listItemsOf(list));
-    _tradeMainFuncListView->reloadData();
-
-    std::shared_ptr<ZkTradeMainFuncEntity> entry;
-    int32_t type = 0;
-    if (entrustInfo_) {
-        // A buy or sell request opens the order page itself, wherever the list has it: the
-        // request must never reach the page of another function. When the order page is switched
-        // off, or for a fund order, nothing opens and the request waits.
-        if (ZkTradeFrameParts::orderSideOf(entrustInfo_->type()) !=
-            ZkTradeFrameParts::OrderSide::None) {
-            type = kEntrustType;
-            entry = ZkTradeFrameParts::entryOfType(list, type);
-        }
-    } else {
-        const auto& first = list.front();
-        if (first->type() != 0) {
-            entry = first;
-        } else if (!first->subItems().empty()) {
-            entry = first->subItems().front();
-        }
-        if (entry) type = entry->type();
-    }
-    if (entry) openEntry(*entry, type);
+std::shared_ptr<ZkTradeMainFuncEntity> ZkTradeFutureMainPage::entryToOpen(const EntityList& list,
+                                                                          int32_t& type) {
+    // A buy or sell request opens the order page itself, or waits (a fund order waits too).
+    if (entrustInfo_) return orderEntryOf(list, kEntrustType, kEntrustType, type);
+    return firstFunctionOf(list, type);
 }

@@ -44,5 +44,6 @@ private:
         const std::vector<std::shared_ptr<ZkMenuItemInfoEx>>& menus) const override;
     // Every display shows the futures menu again, whatever menu was chosen last.
     void showMenuOnDisplay() override;
-    void _reloadMenuFuncListWithMenuID(uint32_t menuID) override;
+    std::shared_ptr<ZkTradeMainFuncEntity> entryToOpen(const EntityList& list,
+                                                       int32_t& type) override;
 };
