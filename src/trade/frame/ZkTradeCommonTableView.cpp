@@ -80,10 +80,7 @@ void ZkTradeCommonTableView::setUp(const std::optional<pf::Value::Dictionary>& g
 
     pf::Value::Dictionary params = given.value_or(pf::Value::Dictionary{});
     if (given) {
-        auto flag = params.find("showDateFlag");
-        _showDateFlag = flag != params.end() && ZkConfigration::integerOfValue(flag->second) != 0;
-        ZkTableSearchSupport::sharedManager()->setShowErrorLog(true);
-        params.erase("showDateFlag");
+        _showDateFlag = takeShowDateFlag(params);
         if (_showDateFlag) {
             _dataWidget = ZkTradeQueryDateWidgets::initWithFrame({0, 0, W, kDateBarHeight});
             _dataWidget->setDelegate(std::static_pointer_cast<ZkTradeQueryDateDelegate>(self));
@@ -372,4 +369,12 @@ void ZkTradeCommonTableViewPage::componentDidDisplay() {
 
 void ZkTradeCommonTableViewPage::componentDidDisappear() {
     if (_detailView) _detailView->componentDidDisappear();
+}
+
+bool ZkTradeCommonTableView::takeShowDateFlag(pf::Value::Dictionary& params) {
+    auto flag = params.find("showDateFlag");
+    const bool shown = flag != params.end() && ZkConfigration::integerOfValue(flag->second) != 0;
+    ZkTableSearchSupport::sharedManager()->setShowErrorLog(true);
+    params.erase("showDateFlag");
+    return shown;
 }

@@ -45,6 +45,9 @@ class ZkTradeCommonTableView : public ZkViewPage,
                                public TableArrayDataDelegate,
                                public ZkTradeQueryDateDelegate {
 public:
+    // Takes `showDateFlag` out of a query page's parameters and says whether it asked for the
+    // date bar; the page's table service then shows its errors.
+    static bool takeShowDateFlag(pf::Value::Dictionary& params);
     static constexpr int32_t kPageRecords = 21;
     static constexpr int32_t kUnpagedRecords = 51;
     static constexpr const char* kMoreRecords = "1000";

@@ -1,5 +1,7 @@
 #include "trade/repo/ZkTradeQueryWithDataView.h"
 
+#include "trade/frame/ZkTradeCommonTableView.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -44,10 +46,7 @@ void ZkTradeQueryWithDataView::setUp(const std::optional<pf::Value::Dictionary>&
 
     pf::Value::Dictionary params = given.value_or(pf::Value::Dictionary{});
     if (given) {
-        auto flag = params.find("showDateFlag");
-        _showDateFlag = flag != params.end() && ZkConfigration::integerOfValue(flag->second) != 0;
-        ZkTableSearchSupport::sharedManager()->setShowErrorLog(true);
-        params.erase("showDateFlag");
+        _showDateFlag = ZkTradeCommonTableView::takeShowDateFlag(params);
     }
     if (_showDateFlag) {
         _dataWidget = ZkTradeQueryDateWidgets::initWithFrame({0, 0, W, kDateBarHeight});
