@@ -345,6 +345,10 @@ const std::vector<const char*>& dealColumns() {
 // ---- orders
 
 Answer placeStockOrder(CounterService& s, const Request& r, Caller& c, bool& changed) {
+    // An exercise (entrust_prop "P") needs a warrant; the simulated market lists none.
+    if (field(r, "entrust_prop") == "P") {
+        return s.refuse(r, kCounterNoRight, "证券" + field(r, "stock_code") + "不是权证，不能行权");
+    }
     auto placed = s.placeOrder(*c.account, orderTicketOf(r));
     if (!placed.order) return s.refuse(r, placed.errorNo, placed.errorInfo);
     changed = true;

@@ -1327,15 +1327,22 @@ void ZkStockEntrustPage::showSuitabilityAlert(bool tested) {
 
 // --- Answers -------------------------------------------------------------------------------------
 
+std::optional<int32_t> ZkStockEntrustPage::takeAwaited(const ZkNetEvent& event) {
+    auto it = std::find_if(awaited_.begin(), awaited_.end(), [&](const auto& entry) {
+        return entry.second.eventId == event.getEventID();
+    });
+    if (it == awaited_.end()) return std::nullopt;
+    const int32_t sender = it->second.senderId;
+    awaited_.erase(it);
+    return sender;
+}
+
 bool ZkStockEntrustPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
     if (!event) return true;
     // Answers of a request since replaced, or about a security the form has left, are stale.
-    auto it = std::find_if(awaited_.begin(), awaited_.end(), [&](const auto& entry) {
-        return entry.second.eventId == event->getEventID();
-    });
-    if (it == awaited_.end()) return true;
-    const int32_t sender = it->second.senderId;
-    awaited_.erase(it);
+    const auto awaited = takeAwaited(*event);
+    if (!awaited) return true;
+    const int32_t sender = *awaited;
     if (event->getReturnCode() != 0 || event->getErrorNO() != 0) {
         switch (sender) {
             case kSenderBuyable: {

@@ -128,7 +128,7 @@ public:
     bool textFieldShouldClear(pf::TextField& field) override;
     void textFieldDidBeginEditing(pf::TextField& field) override;
     void textFieldDidEndEditing(pf::TextField& field) override;
-    void textChangedOfTextField(pf::TextField& field);
+    virtual void textChangedOfTextField(pf::TextField& field);
 
     void keyVolPressed(const std::string& text) override;
     void keyDelPressed() override;
@@ -144,14 +144,14 @@ public:
 
     void priceAdjustPressed(pf::Control& button);
     void avlVolumeAdjustPressed(pf::Control& button);
-    void updatePressed(pf::Control* button);
+    virtual void updatePressed(pf::Control* button);
     void confirmPressed();
     void _resetButtonPressed();
     void _showAccountPickerView();
 
     // The page's alerts report here (through alertDelegate_).
-    void willPresentAlertView(pf::AlertView& alert);
-    void alertView_clickedButtonAtIndex(pf::AlertView& alert, int buttonIndex);
+    virtual void willPresentAlertView(pf::AlertView& alert);
+    virtual void alertView_clickedButtonAtIndex(pf::AlertView& alert, int buttonIndex);
 
     // --- Requests and answers -------------------------------------------------------------------
 
@@ -240,10 +240,10 @@ protected:
     void updateCodeForSearchInfo(const ZkSearchCodeInfo& info);
     virtual void _reset();
     virtual void _resetAll();
-    void _refresh();
+    virtual void _refresh();
     virtual void _finallyEntrust();
     void _refillAccountPicker();
-    std::shared_ptr<ZkChoiceGroup> _getStockAccount();
+    virtual std::shared_ptr<ZkChoiceGroup> _getStockAccount();
     void _setPickerFocus(const std::string& text);
     virtual void _showSuitabilityPrompt();
     // The suitability alert, for an expired (tested) or a missing assessment.
@@ -270,6 +270,8 @@ protected:
     bool boardConfirmed() const { return _boardConfirmed; }
     // Held weakly by widget actions, so that an action outliving the page does nothing.
     std::weak_ptr<ZkStockEntrustPage*> aliveToken() const { return alive_; }
+    // The delegate of the page's own alerts, which reports to the page while it lives.
+    std::weak_ptr<pf::AlertViewDelegate> alertRelay() const { return alertDelegate_; }
 
     void responseForAccount(const std::shared_ptr<ZkNetEvent>& event);
     void responseForAvailableBuy(const std::shared_ptr<ZkNetEvent>& event);
@@ -292,6 +294,9 @@ protected:
     bool sendWithSender(const std::shared_ptr<ZkNetEvent>& event, int32_t senderId);
     // Forgets the answers still awaited for the security on the form.
     void dropSecurityAnswers();
+    // The sender id of the awaited request the answer is for, which is then no longer awaited;
+    // none for a stale answer.
+    std::optional<int32_t> takeAwaited(const ZkNetEvent& event);
     // The account column of the requests: the account field's account, else the session's
     // account on the security's exchange (empty when none).
     std::optional<std::string> stockAccountOfForm() const;

@@ -1,0 +1,384 @@
+#include "trade/stock/ZkWarrantExercisePage.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "config/ZkConfigration.h"
+#include "frame/ZkCodeSearchService.h"
+#include "frame/ZkComponentFactory.h"
+#include "frame/ZkMessageCenter.h"
+#include "net/ZkNetEvent.h"
+#include "net/ZkNetworkController.h"
+#include "net/ZkNetworkManager.h"
+#include "net/ZkOrvoQueryPackets.h"
+#include "platform/ui/AlertView.h"
+#include "quote/ZkStockBasicInfo.h"
+#include "trade/packets/ZkBankTransferPackets.h"
+#include "trade/packets/ZkStockOrderPackets.h"
+#include "trade/session/ZkStockAccountModel.h"
+#include "trade/session/ZkTradeConfigration.h"
+#include "trade/session/ZkUserTradeInfoModels.h"
+#include "widgets/ZkChoiceGroup.h"
+#include "widgets/ZkChoiceItem.h"
+
+namespace {
+
+const ZkComponentClassRegistrar kRegistrar(ZkWarrantExercisePage::kClassName,
+                                           ZkTradeFuncPageMaker::kInitSelector,
+                                           &ZkWarrantExercisePage::createPage);
+
+constexpr const char* kDigits = "0123456789";
+constexpr uint32_t kOrderPlacedMessage = 4005;
+
+std::shared_ptr<ZkUserTradeInfoModels> session() {
+    return ZkTradeConfigration::sharedManager()->usermodels();
+}
+
+// The low 32 bits of the leading integer of a text, signed ("--" and "" give 0).
+int32_t wholeOfText(const std::string& s) {
+    return static_cast<int32_t>(static_cast<uint32_t>(std::strtoll(s.c_str(), nullptr, 10)));
+}
+
+}  // namespace
+
+ZkWarrantExercisePage::ZkWarrantExercisePage(const pf::Rect& frame) : ZkStockEntrustPage(frame) {}
+
+std::shared_ptr<ZkWarrantExercisePage> ZkWarrantExercisePage::initWithFrame(const pf::Rect& frame) {
+    auto page = std::make_shared<ZkWarrantExercisePage>(frame);
+    page->build();
+    page->buildWarrantForm();
+    return page;
+}
+
+std::shared_ptr<pf::Object> ZkWarrantExercisePage::createPage(const pf::Value&) {
+    return std::static_pointer_cast<pf::View>(initWithFrame(ZkTradeFuncPageMaker::detailFrame()));
+}
+
+void ZkWarrantExercisePage::buildWarrantForm() {
+    // No price, no steps and no search list; taps on quote prices fill nothing here.
+    _tradeInfoCtrller->setDelegate({});
+    for (const auto& view : std::initializer_list<std::shared_ptr<pf::View>>{
+             _priceHint, _priceField, _valueButton1, _valueButton01, _valueButton001,
+             _valueButton_1, _valueButton_01, _valueButton_001, _searchView})
+        view->removeFromSuperview();
+    _reqPrice = false;
+    _codeHint->setText("权证代码");
+    _codeField->setPlaceholder("请输入权证代码");
+    _nameHint->setText("权证名称");
+    _availableHint->setText("可用股数");
+    _availableLabel->setText("--");
+    _volumeHint->setText("行权数量");
+    _volumeField->setPlaceholder("请输入行权数量");
+    _fundHint = _generateHintLabel("可用资金");
+    _fundLabel = _generateHintLabel("");
+    _fundLabel->setTextAlignment(pf::TextAlignment::Left);
+    _confirmButton->setTitle_forState("买入", pf::ControlStateNormal);
+    _confirmButton->setBackgroundImage_forState(ZkConfigration::getImgFile("trade/btn_buy"),
+                                                pf::ControlStateNormal);
+    _layoutItems();
+    focus(_codeField);
+}
+
+void ZkWarrantExercisePage::setBottomMiddleFrame(const pf::Rect& frame) {
+    if (!_fundLabel) {
+        // Still being built as the order page: its layout until the warrant rows exist.
+        ZkStockEntrustPage::setBottomMiddleFrame(frame);
+        return;
+    }
+    const double x = frame.origin.x, y = frame.origin.y;
+    const int w = static_cast<int>(frame.size.width), h = static_cast<int>(frame.size.height);
+    const double fieldWidth = w - 85;
+    auto row = [&](const std::shared_ptr<pf::Label>& hint, const std::shared_ptr<pf::View>& field,
+                   double top, double fieldX) {
+        hint->setFrame({10, top, 60, 30});
+        field->setFrame({fieldX, top, fieldWidth, 30});
+    };
+    row(_accountHint, _accountField, 5, 75);
+    row(_codeHint, _codeField, 45, 75);
+    row(_nameHint, _nameLabel, 85, 75);
+    row(_fundHint, _fundLabel, 125, 75);
+    _availableHint->setFrame({10, 165, 60, 30});
+    _availableLabel->setFrame({75, 165, static_cast<double>(w - 130), 30});
+    _buttonRefresh->setFrame({static_cast<double>(w - 72), 165, 62, 32});
+    row(_volumeHint, _volumeField, 205, 80);
+    const int hg = (w - 268) / 5;
+    const std::shared_ptr<pf::Button> fractions[] = {_button1_2, _button1_3, _button1_4,
+                                                     _button1_1};
+    for (int i = 0; i < 4; ++i) fractions[i]->setFrame({10.0 + hg + i * (62 + hg), 245, 62, 32});
+    _accountButton->setFrame({fieldWidth - 30, 0, 30, 29});
+    _bottomMiddleView->setContentSize({static_cast<double>(w), 287});
+    _bottomMiddleBackgroundView->setImage(ZkConfigration::getImgFile("trade/jiaoyi_formoverbg"));
+    _bottomMiddleBackgroundView->setFrame({x, y, static_cast<double>(w), 287});
+    _bottomMiddleView->setFrame({x, y, static_cast<double>(w), 287});
+    const int d = (w - 230) / 3;
+    const double buttonY = y + 287 + (h - 325) / 2;
+    _confirmButton->setFrame({x + d, buttonY, 115, 38});
+    _resetButton->setFrame({x + 2 * d + 115, buttonY, 115, 38});
+}
+
+// --- Life cycle ----------------------------------------------------------------------------------
+
+void ZkWarrantExercisePage::componentDidDisplay() {
+    _refresh();
+    auto model = session();
+    if (model && model->allStockAccountReq())
+        _refillAccountPicker();
+    else
+        sendAccountRequest();
+}
+
+void ZkWarrantExercisePage::componentDidDisappear() {
+    ZkStockEntrustPage::componentDidDisappear();
+    capitalEventId_ = 0;
+}
+
+void ZkWarrantExercisePage::_refresh() {
+    ZkStockEntrustPage::_refresh();
+    sendBankCapitalQuery();
+}
+
+std::shared_ptr<ZkChoiceGroup> ZkWarrantExercisePage::_getStockAccount() {
+    auto model = session();
+    if (!model) return nullptr;
+    auto accounts = model->allStockAccountModels();
+    if (accounts.empty()) return nullptr;
+    auto group = ZkChoiceGroup::init();
+    for (const auto& account : accounts)
+        group->addItem(
+            ZkChoiceItem::initWithCaption_value(account->accountKey(), account->stockAccount()));
+    // Every refill puts the first account back.
+    _accountField->setText(accounts.front()->accountKey());
+    return group;
+}
+
+// --- Typing and buttons --------------------------------------------------------------------------
+
+bool ZkWarrantExercisePage::textField_shouldChangeCharactersInRange_replacementString(
+    pf::TextField& field, pf::Range, const std::string& string) {
+    if (&field != _codeField.get() && &field != _volumeField.get()) return true;
+    return string.empty() || std::string(kDigits).find(string[0]) != std::string::npos;
+}
+
+void ZkWarrantExercisePage::textChangedOfTextField(pf::TextField& field) {
+    if (&field != _codeField.get()) return;
+    _reset();
+    const std::string code = _codeField->text();
+    if (code.size() < 6) return;
+    searchStockCodeInfoEx(code);
+    focus(_volumeField);
+}
+
+void ZkWarrantExercisePage::buttonClickedWithRow_atRow_keyValues(
+    ZkTradeCommonTableView& table, int32_t, const std::array<ZkTableRowColumns, 2>& maps) {
+    if (&table != _positionTableView.get()) return;
+    auto it = maps[1].find("stock_code");
+    _codeField->setText(it != maps[1].end() ? it->second : std::string());
+    _reset();
+    if (_codeField->text().size() >= 6) searchStockCodeInfoEx(_codeField->text());
+    focus(_codeField);
+}
+
+void ZkWarrantExercisePage::updatePressed(pf::Control*) {
+    if (_codeField->text().empty()) return;
+    if (!_stockInfo->exchangeType().empty())
+        sendAvailableSellRequest(true);
+    else
+        searchStockCodeInfoEx(_codeField->text());
+}
+
+// --- Checks and confirmation ---------------------------------------------------------------------
+
+bool ZkWarrantExercisePage::_generateCheck() {
+    const std::string code = _codeField->text();
+    const std::string volume = _volumeField->text();
+    const int32_t quantity = wholeOfText(volume);
+    const int32_t available = wholeOfText(_availableLabel->text());
+    struct Check {
+        bool failed;
+        const char* message;
+        std::shared_ptr<pf::TextField> field;
+    };
+    const Check checks[] = {
+        {code.empty(), kTextNoCode, _codeField},
+        {volume.empty(), kTextNoVolume, _volumeField},
+        {!_isNumber(volume), kTextBadVolume, _volumeField},
+        {quantity == 0, kTextZeroVolume, _volumeField},
+        {available <= 0, kTextNoAvailable, nullptr},
+        {quantity > available, kTextOverAvailable, nullptr},
+    };
+    for (const Check& check : checks) {
+        if (!check.failed) continue;
+        if (check.field) focus(check.field);
+        ZkConfigration::MessageBox(check.message);
+        return false;
+    }
+    return true;
+}
+
+void ZkWarrantExercisePage::_submit() {
+    if (!_generateCheck()) return;
+    auto alert = pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
+        "交易确认",
+        "权证代码:" + _codeField->text() + "\n权证名称:" + _nameLabel->text() +
+            "\n行权数量:" + _volumeField->text(),
+        alertRelay(), "确定", {"取消"});
+    alert->setTag(kTagConfirm);
+    alert->show();
+}
+
+void ZkWarrantExercisePage::willPresentAlertView(pf::AlertView& alert) {
+    if (alert.tag() != kTagConfirm) return;
+    alert.titleLabel()->setFont(ZkConfigration::systemFontOfSize(20));
+    auto message = alert.messageLabel();
+    pf::Rect frame = message->frame();
+    frame.origin.x = 30;
+    message->setFrame(frame);
+    message->setTextAlignment(pf::TextAlignment::Left);
+    message->setFont(ZkConfigration::systemFontOfSize(16));
+}
+
+void ZkWarrantExercisePage::alertView_clickedButtonAtIndex(pf::AlertView& alert, int buttonIndex) {
+    if (alert.tag() != kTagConfirm || buttonIndex != 0) return;
+    sendEntrustRequest();
+    _resetAll();
+    focus(_codeField);
+}
+
+// --- Requests ------------------------------------------------------------------------------------
+
+void ZkWarrantExercisePage::sendBankCapitalQuery() {
+    auto packet = ZkBankCapitalQuery::init();
+    if (auto model = session()) model->setLoginInfoToPacket(*packet);
+    packet->setMoneyType(std::string("0"));
+    auto event = ZkNetEvent::initWithPacketObject(packet.get());
+    if (!event) return;
+    event->setSenderId(kSenderCapital);
+    capitalEventId_ = event->getEventID();
+    if (!sendRequest_Delegate(event)) capitalEventId_ = 0;
+}
+
+void ZkWarrantExercisePage::sendEntrustRequest() {
+    auto packet = ZkEntrustConfirmPacket::init();
+    if (auto model = session()) model->setLoginInfoToPacket(*packet);
+    if (auto account = stockAccountOfForm()) packet->setStockAccount(*account);
+    if (!_stockInfo->exchangeType().empty()) packet->setExchangeType(_stockInfo->exchangeType());
+    packet->setEntrustProp(std::string("P"));
+    packet->setEntrustBs(std::string("1"));
+    packet->setEntrustPrice(std::string("1"));
+    packet->setStockCode(_codeField->text());
+    packet->setEntrustAmount(_volumeField->text());
+    if (!sendWithSender(ZkNetEvent::initWithPacketObject(packet.get()), kSenderEntrust))
+        ZkConfigration::MessageBox("委托未能发出，请检查网络连接");
+}
+
+// --- Answers -------------------------------------------------------------------------------------
+
+bool ZkWarrantExercisePage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
+    if (!event) return true;
+    int32_t sender = 0;
+    if (capitalEventId_ != 0 && event->getEventID() == capitalEventId_) {
+        capitalEventId_ = 0;
+        sender = kSenderCapital;
+    } else {
+        // Answers of a request since replaced, or about a warrant the form has left, are stale.
+        const auto awaited = takeAwaited(*event);
+        if (!awaited) return true;
+        sender = *awaited;
+    }
+    const bool failed = event->getReturnCode() != 0 || event->getErrorNO() != 0;
+    if (failed && sender == kSenderEntrust &&
+        event->getErrorNO() == ZkNetworkManager::kErrorTimeOut) {
+        responseForExercise(event);
+        return true;
+    }
+    if (failed && sender == kSenderSellable) {
+        _availableLabel->setText("--");
+    } else if (failed) {
+        if (sender == kSenderEntrust) _volumeField->setText("");
+        std::string message = event->getErrorInfo();
+        ZkConfigration::MessageBox(message.empty() ? std::string("请求失败") : message);
+        return true;
+    }
+    switch (sender) {
+        case kSenderAccount:
+            responseForAccount(event);
+            break;
+        case kSenderSellable:
+            responseForAvailableSell(event);
+            break;
+        case kSenderEntrust:
+            responseForExercise(event);
+            break;
+        case kSenderCodeLookup:
+            responseForWarrantLookup(event);
+            break;
+        case kSenderCapital:
+            responseForBankCapitalQuery(event);
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
+void ZkWarrantExercisePage::responseForBankCapitalQuery(const std::shared_ptr<ZkNetEvent>& event) {
+    auto answer = ZkBankCapitalQuery::initWithEvent(*event);
+    if (answer->isFailure()) {
+        ZkConfigration::MessageBox(answer->getErrorInfo());
+        return;
+    }
+    const double balance = std::strtod(answer->getEnableBalance().value_or("").c_str(), nullptr);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", std::isfinite(balance) ? balance : 0.0);
+    _fundLabel->setText(text);
+}
+
+void ZkWarrantExercisePage::responseForWarrantLookup(const std::shared_ptr<ZkNetEvent>& event) {
+    std::string error;
+    auto results = ZkCodeSearchService::tradeCodeResultsOfAnswer(*event, &error);
+    for (const auto& info : results) {
+        if (!info) continue;
+        _stockInfo->setName(info->name());
+        _stockInfo->setCode(info->code());
+        _stockInfo->setType(info->type());
+        _stockInfo->setExchangeType(info->exchangeType());
+        _nameLabel->setText(info->name());
+        if (!info->exchangeType().empty()) {
+            auto model = session();
+            auto account =
+                model ? model->accountModelWithExchangeType(info->exchangeType()) : nullptr;
+            _accountField->setText(account ? account->accountKey() : std::string());
+        }
+        sendAvailableSellRequest(true);
+        _tradeInfoCtrller->updateWithStockBasicInfo(ZkStockBasicInfo::initWithCode_andType(
+            info->code(), static_cast<int16_t>(info->type())));
+    }
+}
+
+void ZkWarrantExercisePage::responseForExercise(const std::shared_ptr<ZkNetEvent>& event) {
+    _volumeField->setText("");
+    if (event->getErrorNO() == ZkNetworkManager::kErrorTimeOut) {
+        // Whether the counter took the order is not known: the user is sent to the order query.
+        auto alert =
+            pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
+                ZkNetworkController::kTimeOutTitle, ZkNetworkController::kTimeOutMessage, {},
+                ZkNetworkController::kTimeOutButton, {});
+        alert->show();
+        _refresh();
+        ZkMessageCenter::notifyMessage_withSender_parameters(
+            kOrderPlacedMessage, static_cast<pf::View*>(this)->weak_from_this(), {});
+        return;
+    }
+    auto answer = ZkEntrustConfirmPacket::initWithEvent(*event);
+    if (answer->isFailure()) {
+        ZkConfigration::MessageBox(answer->getErrorInfo());
+        return;
+    }
+    _refresh();
+    ZkMessageCenter::notifyMessage_withSender_parameters(
+        kOrderPlacedMessage, static_cast<pf::View*>(this)->weak_from_this(), {});
+    const std::string entrustNo = answer->getEntrustNo().value_or("");
+    ZkConfigration::MessageBox(entrustNo.empty()
+                                   ? std::string(kTextSubmitted)
+                                   : std::string("委托请求已提交, 委托编号:") + entrustNo);
+}

@@ -1,0 +1,203 @@
+#include "trade/stock/ZkWarrantExercisePage.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "trade/stock/StockOrderFixture.h"
+
+namespace {
+
+using namespace zkstockordertest;
+
+class WarrantExercisePageTest : public StockEntrustPageTest {
+protected:
+    std::shared_ptr<ZkWarrantExercisePage> warrantPage() {
+        auto made = ZkTradeFuncPageMaker::createPage(ZkWarrantExercisePage::kClassName,
+                                                     ZkTradeFuncPageMaker::kInitSelector, {}, "");
+        auto p = std::dynamic_pointer_cast<ZkWarrantExercisePage>(made);
+        if (!p) return nullptr;
+        root->view()->addSubview(p);
+        p->componentDidDisplay();
+        window->layoutIfNeeded();
+        driver->runUntilIdle();
+        page = p;
+        warrant = p;
+        return p;
+    }
+    // Types the code and waits for the security and its exercisable quantity.
+    void typeWarrant(const std::string& code) {
+        driver->tap(page->codeField());
+        driver->typeText(code);
+        ASSERT_TRUE(pumpUntil([&] {
+            return page->stockInfo().code() == code && !page->availableLabel()->text().empty();
+        })) << "security and quantity of "
+            << code;
+    }
+    std::string fundsOfTheCounter() {
+        std::lock_guard lock(server->counters().mutex());
+        auto found = server->counters().state().byFundAccount(kAccount);
+        return money(static_cast<int32_t>(found.second->enableBalance()));
+    }
+    // Confirms the form and taps 确定 on the confirmation; the message then shown.
+    std::shared_ptr<pf::AlertView> exercise() {
+        driver->tap(page->confirmButton());
+        auto confirm = alertShown();
+        if (!confirm || confirm->title() != "交易确认") return confirm;
+        tapAlert(0);
+        std::shared_ptr<pf::AlertView> notice;
+        pumpUntil([&] {
+            notice = pf::AlertView::visibleAlert();
+            return notice != nullptr;
+        });
+        return notice;
+    }
+
+    std::shared_ptr<ZkWarrantExercisePage> warrant;
+};
+
+TEST_F(WarrantExercisePageTest, TheRegistryOpensTheFormWithTheFundsOfTheAccount) {
+    ASSERT_TRUE(warrantPage());
+    EXPECT_EQ(warrant->frame(), ZkTradeFuncPageMaker::detailFrame());
+    EXPECT_EQ(warrant->codeField()->placeholder(), "请输入权证代码");
+    EXPECT_EQ(warrant->volumeField()->placeholder(), "请输入行权数量");
+    EXPECT_EQ(warrant->availableLabel()->text(), "--");
+    EXPECT_EQ(warrant->priceField()->superview(), nullptr) << "no price row";
+    EXPECT_EQ(warrant->fractionButton(1)->frame().origin.x, 196);
+    EXPECT_EQ(warrant->confirmButton()->frame().origin.x, 233);
+    EXPECT_EQ(warrant->confirmButton()->frame().origin.y, 553);
+    ASSERT_TRUE(pumpUntil([&] { return !warrant->fundLabel()->text().empty(); }));
+    EXPECT_EQ(warrant->fundLabel()->text(), fundsOfTheCounter());
+    EXPECT_FALSE(requestsOf("103/405").empty());
+    EXPECT_FALSE(warrant->accountField()->text().empty()) << "the first account";
+}
+
+TEST_F(WarrantExercisePageTest, AWarrantCodeFillsItsNameAndExercisableQuantityWithoutLots) {
+    hold(kCode, {{kOwnSeat, 1234}});
+    ASSERT_TRUE(warrantPage());
+    typeWarrant(kCode);
+    EXPECT_EQ(page->nameLabel()->text(), server->market().findCode(kCode)->name);
+    EXPECT_EQ(page->availableLabel()->text(), "1234");
+    auto sent = requestsOf("103/300");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(sent[0].find("entrust_prop=P"), std::string::npos) << sent[0];
+    EXPECT_EQ(page->editingField(), page->volumeField().get());
+    driver->tap(page->fractionButton(3));
+    EXPECT_EQ(page->volumeField()->text(), "411");
+    driver->tap(page->fractionButton(2));
+    EXPECT_EQ(page->volumeField()->text(), "617");
+    // A seventh digit is ignored.
+    driver->tap(page->codeField());
+    page->keyVolPressed("1");
+    EXPECT_EQ(page->codeField()->text(), kCode);
+}
+
+TEST_F(WarrantExercisePageTest, TheFormChecksStopTheOrderWithTheirTexts) {
+    ASSERT_TRUE(warrantPage());
+    struct Case {
+        const char* code;
+        const char* volume;
+        const char* available;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", "100", "1000", ZkWarrantExercisePage::kTextNoCode},
+        {kCode, "", "1000", ZkWarrantExercisePage::kTextNoVolume},
+        {kCode, "1a", "1000", ZkWarrantExercisePage::kTextBadVolume},
+        {kCode, "0", "1000", ZkWarrantExercisePage::kTextZeroVolume},
+        {kCode, "100", "--", ZkWarrantExercisePage::kTextNoAvailable},
+        {kCode, "100", "", ZkWarrantExercisePage::kTextNoAvailable},
+        {kCode, "1001", "1000", ZkWarrantExercisePage::kTextOverAvailable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + "/" + c.volume + "/" + c.available);
+        page->codeField()->setText(c.code);
+        page->volumeField()->setText(c.volume);
+        page->availableLabel()->setText(c.available);
+        driver->tap(page->confirmButton());
+        auto alert = alertShown();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->title(), "提示");
+        EXPECT_EQ(alert->message(), c.message);
+        tapAlert(0);
+    }
+    // The exercisable quantity itself passes, and twelve and a half counts as 12.
+    for (const char* volume : {"1000", "12.5"}) {
+        page->codeField()->setText(kCode);
+        page->volumeField()->setText(volume);
+        page->availableLabel()->setText("1000");
+        driver->tap(page->confirmButton());
+        auto alert = alertShown();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->title(), "交易确认");
+        EXPECT_EQ(alert->message(), std::string("权证代码:600000\n权证名称:\n行权数量:") + volume);
+        tapAlert(1);
+    }
+    settle();
+    EXPECT_TRUE(requestsOf("103/302").empty()) << "nothing goes to the counter";
+}
+
+TEST_F(WarrantExercisePageTest, TheCounterRefusesAnExerciseOfASecurityThatIsNoWarrant) {
+    hold(kCode, {{kOwnSeat, 1000}});
+    ASSERT_TRUE(warrantPage());
+    typeWarrant(kCode);
+    typeInto(page->volumeField(), "100");
+    auto notice = exercise();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->title(), "提示");
+    EXPECT_NE(notice->message().find("不是权证"), std::string::npos) << notice->message();
+    EXPECT_EQ(notice->message().find("已提交"), std::string::npos);
+    auto sent = requestsOf("103/302");
+    ASSERT_EQ(sent.size(), 1u);
+    for (const char* column : {"entrust_prop=P", "entrust_bs=1", "entrust_price=1",
+                               "entrust_amount=100", "stock_code=600000"})
+        EXPECT_NE(sent[0].find(column), std::string::npos) << column << " in " << sent[0];
+    EXPECT_EQ(page->codeField()->text(), "") << "the form is cleared once sent";
+    EXPECT_FALSE(page->accountField()->text().empty());
+}
+
+TEST_F(WarrantExercisePageTest, AnAcceptedExerciseShowsItsNumberAndAsksForTheFundsAgain) {
+    server->registry().on(103, 302, [this](const sim::Request& r) {
+        return server->counters().row(r, {{"entrust_no", "8801"}});
+    });
+    hold(kCode, {{kOwnSeat, 1000}});
+    ASSERT_TRUE(warrantPage());
+    typeWarrant(kCode);
+    typeInto(page->volumeField(), "100");
+    ASSERT_TRUE(pumpUntil([&] { return !warrant->fundLabel()->text().empty(); }));
+    const size_t capitalQueries = requestsOf("103/405").size();
+    auto notice = exercise();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->message(), "委托请求已提交, 委托编号:8801");
+    ASSERT_TRUE(pumpUntil([&] { return requestsOf("103/405").size() > capitalQueries; }))
+        << "the funds are asked again";
+}
+
+TEST_F(WarrantExercisePageTest, AnExerciseWhoseAnswerTimesOutIsReportedAsUnknown) {
+    hold(kCode, {{kOwnSeat, 1000}});
+    ASSERT_TRUE(warrantPage());
+    typeWarrant(kCode);
+    typeInto(page->volumeField(), "100");
+    server->faults().set(103, 302, sim::Fault::drop());
+    driver->tap(page->confirmButton());
+    ASSERT_TRUE(alertShown());
+    tapAlert(0);
+    ASSERT_TRUE(pumpUntil([&] { return !requestsOf("103/302").empty(); }));
+    driver->advance(ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
+    std::shared_ptr<pf::AlertView> alert;
+    ASSERT_TRUE(pumpUntil([&] {
+        alert = pf::AlertView::visibleAlert();
+        if (alert && alert->title() != ZkNetworkController::kTimeOutTitle) {
+            EXPECT_EQ(alert->message().find("已提交"), std::string::npos) << alert->message();
+            tapAlert(0);
+            return false;
+        }
+        return alert != nullptr;
+    }));
+    EXPECT_EQ(alert->message(), ZkNetworkController::kTimeOutMessage);
+    server->faults().clear(103, 302);
+}
+
+}  // namespace
