@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "config/ZkFunctionConfig.h"
+#include "trade/frame/ZkTradeMainFuncEntity.h"
 #include "trade/stock/StockOrderFixture.h"
 
 namespace {
@@ -72,6 +74,37 @@ TEST_F(WarrantExercisePageTest, TheRegistryOpensTheFormWithTheFundsOfTheAccount)
     EXPECT_EQ(warrant->fundLabel()->text(), fundsOfTheCounter());
     EXPECT_FALSE(requestsOf("103/405").empty());
     EXPECT_FALSE(warrant->accountField()->text().empty()) << "the first account";
+}
+
+TEST_F(WarrantExercisePageTest, TheRegistrysWarrantEntryOpensThePage) {
+    auto offer = [](bool on) {
+        ZkFunctionConfig::sharedManager()->enableFunctionItem(
+            {{"id", pf::Value("1-21-4-15")},
+             {"name", pf::Value("权证行权")},
+             {"enable", pf::Value(on ? "true" : "false")}});
+    };
+    offer(true);
+    auto entity = ZkTradeMainFuncEntity::entityByType(8);
+    ASSERT_TRUE(entity);
+    auto made = entity->createComponent();
+    offer(false);
+    auto p = std::dynamic_pointer_cast<ZkWarrantExercisePage>(made);
+    ASSERT_TRUE(p) << "the warrant entry opens the exercise page";
+    EXPECT_EQ(p->frame(), ZkTradeFuncPageMaker::detailFrame());
+}
+
+TEST_F(WarrantExercisePageTest, ARefusedCapitalAnswerKeepsTheFundsShown) {
+    ASSERT_TRUE(warrantPage());
+    ASSERT_TRUE(pumpUntil([&] { return !warrant->fundLabel()->text().empty(); }));
+    const std::string shown = warrant->fundLabel()->text();
+    server->registry().on(103, 405, [this](const sim::Request& r) {
+        return server->counters().refuse(r, sim::kCounterNoRight, "资金查询暂停");
+    });
+    warrant->sendBankCapitalQuery();
+    auto alert = alertShown();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message(), "资金查询暂停");
+    EXPECT_EQ(warrant->fundLabel()->text(), shown);
 }
 
 TEST_F(WarrantExercisePageTest, AWarrantCodeFillsItsNameAndExercisableQuantityWithoutLots) {
