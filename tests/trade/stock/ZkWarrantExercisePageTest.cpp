@@ -127,6 +127,23 @@ TEST_F(WarrantExercisePageTest, AWarrantCodeFillsItsNameAndExercisableQuantityWi
     EXPECT_EQ(page->codeField()->text(), kCode);
 }
 
+TEST_F(WarrantExercisePageTest, TheKeypadLooksTheCodeUpAtTheSixthDigitOnly) {
+    ASSERT_TRUE(warrantPage());
+    driver->tap(page->codeField());
+    for (const char* digit : {"6", "0", "0", "0", "0"}) page->keyVolPressed(digit);
+    settle();
+    EXPECT_TRUE(requestsOf("104/217").empty()) << "no lookup before the sixth digit";
+    page->keyVolPressed("0");
+    ASSERT_TRUE(pumpUntil([&] { return page->stockInfo().code() == kCode; }));
+    EXPECT_EQ(requestsOf("104/217").size(), 1u);
+    EXPECT_EQ(page->editingField(), page->volumeField().get());
+    // In the quantity field a leading zero and a point are ignored.
+    page->keyVolPressed("0");
+    page->keyVolPressed(".");
+    page->keyVolPressed("5");
+    EXPECT_EQ(page->volumeField()->text(), "5");
+}
+
 TEST_F(WarrantExercisePageTest, TheFormChecksStopTheOrderWithTheirTexts) {
     ASSERT_TRUE(warrantPage());
     struct Case {
