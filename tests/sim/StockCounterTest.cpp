@@ -667,4 +667,20 @@ TEST_F(StockCounterTest, ACreditAccountAtTheStockLoginLogsInToTheMarginCounter) 
     EXPECT_EQ(login("310001003").errorNo(), std::to_string(sim::kCounterLoginFailed));
 }
 
+TEST_F(StockCounterTest, AnExerciseOfASecurityThatIsNoWarrantIsRefusedAndPlacesNothing) {
+    ASSERT_TRUE(login("310001001").ok());
+    const sim::Security s = share(2);
+    const std::string before = ask(401, {{"action_in", "1"}}).get("entrust_no");
+    Reply exercised = ask(302, {{"exchange_type", "1"},
+                                {"stock_code", s.code},
+                                {"entrust_price", "1"},
+                                {"entrust_amount", "100"},
+                                {"entrust_bs", "1"},
+                                {"entrust_prop", "P"}});
+    EXPECT_EQ(exercised.errorNo(), std::to_string(sim::kCounterNoRight));
+    EXPECT_NE(exercised.get("error_info").find("不是权证"), std::string::npos)
+        << exercised.get("error_info");
+    EXPECT_EQ(ask(401, {{"action_in", "1"}}).get("entrust_no"), before) << "no order placed";
+}
+
 }  // namespace
