@@ -144,6 +144,20 @@ TEST_F(WarrantExercisePageTest, TheKeypadLooksTheCodeUpAtTheSixthDigitOnly) {
     EXPECT_EQ(page->volumeField()->text(), "5");
 }
 
+TEST_F(WarrantExercisePageTest, APositionRowPutsItsCodeOnTheFormAndLooksItUp) {
+    hold(kCode, {{kOwnSeat, 500}});
+    ASSERT_TRUE(warrantPage());
+    page->volumeField()->setText("100");
+    page->buttonClickedWithRow_atRow_keyValues(
+        *page->positionTableView(), 0,
+        {ZkTableRowColumns{{"证券代码", kCode}}, ZkTableRowColumns{{"stock_code", kCode}}});
+    EXPECT_EQ(page->codeField()->text(), kCode);
+    EXPECT_EQ(page->volumeField()->text(), "") << "the form of the earlier code is reset";
+    EXPECT_EQ(page->editingField(), page->codeField().get());
+    ASSERT_TRUE(pumpUntil([&] { return page->availableLabel()->text() == "500"; }));
+    EXPECT_EQ(page->nameLabel()->text(), server->market().findCode(kCode)->name);
+}
+
 TEST_F(WarrantExercisePageTest, TheFormChecksStopTheOrderWithTheirTexts) {
     ASSERT_TRUE(warrantPage());
     struct Case {
