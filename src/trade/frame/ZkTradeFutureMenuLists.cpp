@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "frame/ZkMenuItemInfo.h"
+#include "trade/frame/ZkTradeMainMenuLists.h"
 
 namespace {
 
@@ -25,15 +26,7 @@ std::vector<int32_t> ZkTradeFutureMenuLists::typesOfMenu(uint32_t menuID) {
 
 ZkTradeFutureMenuLists::EntityList ZkTradeFutureMenuLists::entityListWithArray_count(
     const std::vector<int32_t>& types) {
-    EntityList list;
-    list.reserve(types.size());
-    for (int32_t type : types) {
-        if (auto entity = ZkTradeMainFuncEntity::entityByType(type)) {
-            entity->setStyle(1);
-            list.push_back(std::move(entity));
-        }
-    }
-    return list;
+    return ZkTradeMainMenuLists::entityListWithArray_count(types);
 }
 
 std::optional<ZkTradeFutureMenuLists::EntityList> ZkTradeFutureMenuLists::entityListWithMenuID(
@@ -45,11 +38,5 @@ std::optional<ZkTradeFutureMenuLists::EntityList> ZkTradeFutureMenuLists::entity
 std::map<uint32_t, ZkTradeFutureMenuLists::EntityList>
 ZkTradeFutureMenuLists::createEntityListWithMenuArray(
     const std::vector<std::shared_ptr<ZkMenuItemInfo>>& menus) {
-    std::map<uint32_t, EntityList> result;
-    for (const auto& menu : menus) {
-        if (!menu || menu->hidden()) continue;
-        if (auto list = entityListWithMenuID(menu->menuID()))
-            result[menu->menuID()] = std::move(*list);
-    }
-    return result;
+    return ZkTradeMainMenuLists::listsOfMenus(menus, &ZkTradeFutureMenuLists::entityListWithMenuID);
 }

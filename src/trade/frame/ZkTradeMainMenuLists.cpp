@@ -93,11 +93,5 @@ std::optional<ZkTradeMainMenuLists::EntityList> ZkTradeMainMenuLists::entityList
 std::map<uint32_t, ZkTradeMainMenuLists::EntityList>
 ZkTradeMainMenuLists::createEntityListWithMenuArray(
     const std::vector<std::shared_ptr<ZkMenuItemInfo>>& tabs) {
-    std::map<uint32_t, EntityList> lists;
-    for (const auto& tab : tabs) {
-        if (!tab || tab->hidden()) continue;
-        if (auto list = entityListWithMenuID(tab->menuID()))
-            lists[tab->menuID()] = std::move(*list);
-    }
-    return lists;
+    return listsOfMenus(tabs, &entityListWithMenuID);
 }

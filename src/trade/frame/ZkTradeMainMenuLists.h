@@ -6,9 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "frame/ZkMenuItemInfo.h"
 #include "trade/frame/ZkTradeMainFuncEntity.h"
-
-class ZkMenuItemInfo;
 
 // The function lists of the securities trade frame's tabs, by menu id, built from fixed lists of
 // function types through the registry: refused types are left out, the others keep their order.
@@ -36,6 +35,19 @@ public:
     // The lists of every tab that is not hidden, by menu id.
     static std::map<uint32_t, EntityList> createEntityListWithMenuArray(
         const std::vector<std::shared_ptr<ZkMenuItemInfo>>& tabs);
+    // The lists of every menu that is not hidden, by menu id, each as `listOf(menuID)` gives it
+    // (none: the menu has no list); the trade frames' menu lists all build theirs this way.
+    template <class ListOf>
+    static std::map<uint32_t, EntityList> listsOfMenus(
+        const std::vector<std::shared_ptr<ZkMenuItemInfo>>& menus, ListOf listOf) {
+        std::map<uint32_t, EntityList> lists;
+        for (const auto& menu : menus) {
+            if (!menu || menu->hidden()) continue;
+            if (std::optional<EntityList> list = listOf(menu->menuID()))
+                lists[menu->menuID()] = std::move(*list);
+        }
+        return lists;
+    }
     // The same entities as the function list takes them.
     static std::vector<std::shared_ptr<ZkTradeListItem>> listItemsOf(const EntityList& list) {
         return {list.begin(), list.end()};

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "frame/ZkMenuItemInfo.h"
+#include "trade/frame/ZkTradeMainMenuLists.h"
 
 namespace {
 
@@ -79,11 +80,5 @@ std::optional<ZkTradeMarginMenuLists::EntityList> ZkTradeMarginMenuLists::entity
 std::map<uint32_t, ZkTradeMarginMenuLists::EntityList>
 ZkTradeMarginMenuLists::createEntityListWithMenuArray(
     const std::vector<std::shared_ptr<ZkMenuItemInfo>>& menus) {
-    std::map<uint32_t, EntityList> lists;
-    for (const auto& menu : menus) {
-        if (!menu || menu->hidden()) continue;
-        if (auto list = entityListWithMenuID(menu->menuID()))
-            lists[menu->menuID()] = std::move(*list);
-    }
-    return lists;
+    return ZkTradeMainMenuLists::listsOfMenus(menus, &ZkTradeMarginMenuLists::entityListWithMenuID);
 }
