@@ -1463,22 +1463,24 @@ void ZkStockEntrustPage::responseForAvailableSellFor403(const std::shared_ptr<Zk
         _availableLabel->setText(std::to_string(wholeOf(_availableVolume)));
 }
 
+void ZkStockEntrustPage::takeLookedUpSecurity(const ZkSearchCodeInfo& info) {
+    _stockInfo->setName(info.name());
+    _stockInfo->setCode(info.code());
+    _stockInfo->setType(info.type());
+    _stockInfo->setExchangeType(info.exchangeType());
+    _nameLabel->setText(info.name());
+    if (info.exchangeType().empty()) return;
+    auto model = session();
+    auto account = model ? model->accountModelWithExchangeType(info.exchangeType()) : nullptr;
+    _accountField->setText(account ? account->accountKey() : std::string());
+}
+
 void ZkStockEntrustPage::reponseForSearchStockCodeEx(const std::shared_ptr<ZkNetEvent>& event) {
     std::string error;
     auto results = ZkCodeSearchService::tradeCodeResultsOfAnswer(*event, &error);
     for (const auto& info : results) {
         if (!info) continue;
-        _stockInfo->setName(info->name());
-        _stockInfo->setCode(info->code());
-        _stockInfo->setType(info->type());
-        _stockInfo->setExchangeType(info->exchangeType());
-        _nameLabel->setText(info->name());
-        if (!info->exchangeType().empty()) {
-            auto model = session();
-            auto account =
-                model ? model->accountModelWithExchangeType(info->exchangeType()) : nullptr;
-            _accountField->setText(account ? account->accountKey() : std::string());
-        }
+        takeLookedUpSecurity(*info);
         securityTaken(info->exchangeType());
         if ((isBuyForm() || isSellForm()) && _codeField->text() == info->code()) {
             if (wantsQuotePrice())

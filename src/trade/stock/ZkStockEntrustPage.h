@@ -28,6 +28,7 @@
 
 class ZkEntrustInfo;
 class ZkNetEvent;
+class ZkSearchCodeInfo;
 class ZkStockAccountModel;
 
 // The limit-price order page of the ordinary securities account: a shareholder account, a code,
@@ -272,6 +273,10 @@ protected:
     std::weak_ptr<ZkStockEntrustPage*> aliveToken() const { return alive_; }
     // The delegate of the page's own alerts, which reports to the page while it lives.
     std::weak_ptr<pf::AlertViewDelegate> alertRelay() const { return alertDelegate_; }
+
+    // Takes a looked-up security into the form: its record, its name, and the shareholder account
+    // of its exchange.
+    void takeLookedUpSecurity(const ZkSearchCodeInfo& info);
 
     void responseForAccount(const std::shared_ptr<ZkNetEvent>& event);
     void responseForAvailableBuy(const std::shared_ptr<ZkNetEvent>& event);

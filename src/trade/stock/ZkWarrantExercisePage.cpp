@@ -338,17 +338,7 @@ void ZkWarrantExercisePage::responseForWarrantLookup(const std::shared_ptr<ZkNet
     auto results = ZkCodeSearchService::tradeCodeResultsOfAnswer(*event, &error);
     for (const auto& info : results) {
         if (!info) continue;
-        _stockInfo->setName(info->name());
-        _stockInfo->setCode(info->code());
-        _stockInfo->setType(info->type());
-        _stockInfo->setExchangeType(info->exchangeType());
-        _nameLabel->setText(info->name());
-        if (!info->exchangeType().empty()) {
-            auto model = session();
-            auto account =
-                model ? model->accountModelWithExchangeType(info->exchangeType()) : nullptr;
-            _accountField->setText(account ? account->accountKey() : std::string());
-        }
+        takeLookedUpSecurity(*info);
         sendAvailableSellRequest(true);
         _tradeInfoCtrller->updateWithStockBasicInfo(ZkStockBasicInfo::initWithCode_andType(
             info->code(), static_cast<int16_t>(info->type())));
