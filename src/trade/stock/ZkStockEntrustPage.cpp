@@ -1463,6 +1463,40 @@ void ZkStockEntrustPage::responseForAvailableSellFor403(const std::shared_ptr<Zk
         _availableLabel->setText(std::to_string(wholeOf(_availableVolume)));
 }
 
+void ZkStockEntrustPage::layOutExtraRowForm(const pf::Rect& frame,
+                                            const std::shared_ptr<pf::Label>& extraHint,
+                                            const std::shared_ptr<pf::View>& extraField) {
+    const double x = frame.origin.x, y = frame.origin.y;
+    const int w = static_cast<int>(frame.size.width), h = static_cast<int>(frame.size.height);
+    const double fieldWidth = w - 85;
+    auto row = [&](const std::shared_ptr<pf::Label>& hint, const std::shared_ptr<pf::View>& field,
+                   double top, double fieldX) {
+        hint->setFrame({10, top, 60, 30});
+        field->setFrame({fieldX, top, fieldWidth, 30});
+    };
+    row(_accountHint, _accountField, 5, 75);
+    row(_codeHint, _codeField, 45, 75);
+    row(_nameHint, _nameLabel, 85, 75);
+    row(extraHint, extraField, 125, 75);
+    _availableHint->setFrame({10, 165, 60, 30});
+    _availableLabel->setFrame({75, 165, static_cast<double>(w - 130), 30});
+    _buttonRefresh->setFrame({static_cast<double>(w - 72), 165, 62, 32});
+    row(_volumeHint, _volumeField, 205, 80);
+    const int hg = (w - 268) / 5;
+    const std::shared_ptr<pf::Button> fractions[] = {_button1_2, _button1_3, _button1_4,
+                                                     _button1_1};
+    for (int i = 0; i < 4; ++i) fractions[i]->setFrame({10.0 + hg + i * (62 + hg), 245, 62, 32});
+    _accountButton->setFrame({fieldWidth - 30, 0, 30, 29});
+    _bottomMiddleView->setContentSize({static_cast<double>(w), 287});
+    _bottomMiddleBackgroundView->setImage(ZkConfigration::getImgFile("trade/jiaoyi_formoverbg"));
+    _bottomMiddleBackgroundView->setFrame({x, y, static_cast<double>(w), 287});
+    _bottomMiddleView->setFrame({x, y, static_cast<double>(w), 287});
+    const int d = (w - 230) / 3;
+    const double buttonY = y + 287 + (h - 325) / 2;
+    _confirmButton->setFrame({x + d, buttonY, 115, 38});
+    _resetButton->setFrame({x + 2 * d + 115, buttonY, 115, 38});
+}
+
 void ZkStockEntrustPage::takeLookedUpSecurity(const ZkSearchCodeInfo& info) {
     _stockInfo->setName(info.name());
     _stockInfo->setCode(info.code());

@@ -274,6 +274,10 @@ protected:
     // The delegate of the page's own alerts, which reports to the page while it lives.
     std::weak_ptr<pf::AlertViewDelegate> alertRelay() const { return alertDelegate_; }
 
+    // The form of the variants with one row of their own under the name (the market page's order
+    // type, the warrant page's funds) and no price row: rows, fractions and buttons.
+    void layOutExtraRowForm(const pf::Rect& frame, const std::shared_ptr<pf::Label>& extraHint,
+                            const std::shared_ptr<pf::View>& extraField);
     // Takes a looked-up security into the form: its record, its name, and the shareholder account
     // of its exchange.
     void takeLookedUpSecurity(const ZkSearchCodeInfo& info);
