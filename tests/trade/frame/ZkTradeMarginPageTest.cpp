@@ -12,6 +12,7 @@
 #include "frame/ZkMenuItemInfo.h"
 #include "platform/ui/AlertView.h"
 #include "sim/handlers/counter.h"
+#include "trade/frame/TradeFrameFixture.h"
 #include "trade/frame/TradeFuncFixture.h"
 #include "trade/frame/ZkAccountInfoView.h"
 #include "trade/frame/ZkEntrustInfo.h"
@@ -78,8 +79,9 @@ std::string shown(int64_t thousandths) {
     return out;
 }
 
-class TradeMarginPageTest : public TradeLoginFixture {
+class TradeMarginPageTest : public zktest::TradeFrameFixture<ZkTradeMarginPage> {
 protected:
+    TradeMarginPageTest() : TradeFrameFixture(kMarginAccount) {}
     void SetUp() override {
         ZkFunctionConfig::resetForTesting();
         TradeLoginFixture::SetUp();
@@ -97,50 +99,9 @@ protected:
     }
 
     // Logs the demo margin customer in through the login page, as the user does.
-    void logIn() {
+    void logIn() override {
         ASSERT_NO_FATAL_FAILURE(
             logInThroughTheForm(ZkTradeConfigration::kTradeTypeNameMargin, kMarginAccount));
-    }
-    // The trade tab's page, whatever it is.
-    std::shared_ptr<ZkComponent> tradeHome() const {
-        auto found = root->componentsDic().find("tradehome");
-        return found == root->componentsDic().end() ? nullptr : found->second;
-    }
-    std::shared_ptr<ZkTradeMarginPage> frame() const {
-        return std::dynamic_pointer_cast<ZkTradeMarginPage>(tradeHome());
-    }
-    // The frame after the login, with the first balance answer in.
-    std::shared_ptr<ZkTradeMarginPage> loggedInFrame() {
-        logIn();
-        auto page = frame();
-        EXPECT_TRUE(page) << "the trade tab holds the margin frame";
-        if (page) {
-            EXPECT_TRUE(balanceAnswered(*page));
-        }
-        return page;
-    }
-    bool balanceAnswered(ZkTradeMarginPage& page) {
-        return pumpUntil([&] { return page.fundStatusCtrlView()->pendingQueries().empty(); });
-    }
-    sim::FundAccount capital() {
-        std::lock_guard lock(server->counters().mutex());
-        return *server->counters().state().byFundAccount(kMarginAccount).second;
-    }
-    void changeBalance(int64_t current) {
-        std::lock_guard lock(server->counters().mutex());
-        server->counters().state().byFundAccount(kMarginAccount).second->currentBalance = current;
-    }
-    size_t linesOf(const std::string& prefix) {
-        size_t n = 0;
-        for (const auto& line : requests.all())
-            if (line.find(prefix) != std::string::npos) ++n;
-        return n;
-    }
-    static void setSwitch(const std::string& id, bool on) {
-        ZkFunctionConfig::sharedManager()->enableFunctionItem(
-            {{"id", pf::Value(id)},
-             {"name", pf::Value("")},
-             {"enable", pf::Value(on ? "true" : "false")}});
     }
     static std::string nameOf(const std::string& id) {
         return ZkFunctionConfig::functionNameWithFunctionID(id).value_or("");

@@ -14,6 +14,7 @@
 #include "sim/handlers/counter.h"
 #include "trade/bank/ZkBankBalancePage.h"
 #include "trade/bank/ZkBankTransferPage.h"
+#include "trade/frame/TradeFrameFixture.h"
 #include "trade/frame/TradeFuncFixture.h"
 #include "trade/frame/ZkAccountInfoView.h"
 #include "trade/frame/ZkEntrustInfo.h"
@@ -90,8 +91,9 @@ std::string nameOf(const std::string& id) {
     return ZkFunctionConfig::functionNameWithFunctionID(id).value_or("");
 }
 
-class TradeFutureMainPageTest : public TradeLoginFixture {
+class TradeFutureMainPageTest : public zktest::TradeFrameFixture<ZkTradeFutureMainPage> {
 protected:
+    TradeFutureMainPageTest() : TradeFrameFixture(kFuturesAccount) {}
     void SetUp() override {
         ZkFunctionConfig::resetForTesting();
         TradeLoginFixture::SetUp();
@@ -112,7 +114,7 @@ protected:
 
     // Logs the demo futures customer in through the login page and confirms its settlement bill,
     // as the user does.
-    void logIn() {
+    void logIn() override {
         requestTradePage(ZkTradeConfigration::kMsgLoginAgain, kFuturesKey);
         auto page = shownLoginPage();
         ASSERT_TRUE(page);
@@ -122,45 +124,6 @@ protected:
         driver->tap(driver->theByText(ZkFutsBillWidgets::kConfirm));
         ASSERT_TRUE(pumpUntil([&] { return session()->currentAccount() == kFuturesKey; }));
         settle();
-    }
-    std::shared_ptr<ZkComponent> tradeHome() const {
-        auto found = root->componentsDic().find("tradehome");
-        return found == root->componentsDic().end() ? nullptr : found->second;
-    }
-    std::shared_ptr<ZkTradeFutureMainPage> frame() const {
-        return std::dynamic_pointer_cast<ZkTradeFutureMainPage>(tradeHome());
-    }
-    std::shared_ptr<ZkTradeFutureMainPage> loggedInFrame() {
-        logIn();
-        auto page = frame();
-        EXPECT_TRUE(page) << "the trade tab holds the futures frame";
-        if (page) {
-            EXPECT_TRUE(balanceAnswered(*page));
-        }
-        return page;
-    }
-    bool balanceAnswered(ZkTradeFutureMainPage& page) {
-        return pumpUntil([&] { return page.fundStatusCtrlView()->pendingQueries().empty(); });
-    }
-    sim::FundAccount capital() {
-        std::lock_guard lock(server->counters().mutex());
-        return *server->counters().state().byFundAccount(kFuturesAccount).second;
-    }
-    void changeBalance(int64_t current) {
-        std::lock_guard lock(server->counters().mutex());
-        server->counters().state().byFundAccount(kFuturesAccount).second->currentBalance = current;
-    }
-    size_t linesOf(const std::string& prefix) {
-        size_t n = 0;
-        for (const auto& line : requests.all())
-            if (line.find(prefix) != std::string::npos) ++n;
-        return n;
-    }
-    static void setSwitch(const std::string& id, bool on) {
-        ZkFunctionConfig::sharedManager()->enableFunctionItem(
-            {{"id", pf::Value(id)},
-             {"name", pf::Value("")},
-             {"enable", pf::Value(on ? "true" : "false")}});
     }
     void tapMenu(ZkTradeFutureMainPage& page, const std::string& title) {
         for (const auto& item : page.menuBar()->leftMenuBar()->menuItems()) {
