@@ -2,8 +2,8 @@
 // settings migration) and 104/217 (the trade pages' lookup, with exchange types and a page
 // count), answered from the market fixture's security master. A security matches when its code
 // or the pinyin initials of its name begin with the text (ignoring case), or its name holds the
-// text; matches come in master order. The market selector "type" is the server's own business:
-// this server answers every market whatever it says.
+// text; matches come in master order. Of the market selector "type" of 104/217 this server knows
+// one value, 1 (futures contracts alone); it answers every market for the others.
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -17,6 +17,7 @@
 #include "net/ZkBusinessTable.h"
 #include "platform/base/Text.h"
 #include "sim/fixture/Market.h"
+#include "sim/handlers/futurescodes.h"
 #include "sim/server/Handlers.h"
 #include "sim/server/Server.h"
 
@@ -29,6 +30,7 @@ constexpr int32_t kCodeQuery = 200;
 constexpr int32_t kStockExQuery = 217;
 constexpr int32_t kDefaultCount = 20;
 constexpr int32_t kMaxCount = 100;
+constexpr int32_t kFuturesType = 1;
 // Longer texts match nothing: no code, name or pinyin of the master is this long.
 constexpr size_t kMaxTextBytes = 64;
 
@@ -90,9 +92,10 @@ std::string pinyinOf(std::string_view name) {
     return out;
 }
 
-// The trade counter's exchange code: "1" Shanghai, "2" Shenzhen, nothing for the markets the
-// stock counter does not trade.
+// The trade counter's exchange code: "1" Shanghai, "2" Shenzhen, the futures counter's code for
+// a futures contract, nothing for the markets neither counter trades.
 std::string exchangeTypeOf(int16_t codeType) {
+    if (isFuturesCodeType(codeType)) return futuresExchangeOf(codeType);
     switch (static_cast<uint16_t>(codeType) & 0xFF00) {
         case 0x1100:
             return "1";
@@ -147,9 +150,12 @@ Answer codeQuery(const Request& r, Master& master, bool extended) {
     // Pages and the start index both count from 1; 0 counts as the first.
     const int64_t skip = int64_t{std::max(pageNo, 1) - 1} * count + (std::max(startIndex, 1) - 1);
 
+    // The futures order page asks for futures contracts alone (type 1).
+    const bool futuresOnly = extended && intColumn(in, "type", 0) == kFuturesType;
     std::vector<const std::pair<Security, std::string>*> found;
     if (!text.empty() && text.size() <= kMaxTextBytes) {
         for (const auto& row : master.rows()) {
+            if (futuresOnly && !isFuturesCodeType(row.first.codeType)) continue;
             if (matches(row.first, row.second, text)) found.push_back(&row);
         }
     }

@@ -19,6 +19,7 @@
 #include "sim/fixture/Market.h"
 #include "sim/handlers/banks.h"
 #include "sim/handlers/counter.h"
+#include "sim/handlers/futurescodes.h"
 #include "sim/server/Handlers.h"
 
 namespace sim {
@@ -33,23 +34,11 @@ constexpr int64_t kMarginPercent = 10;
 constexpr int64_t kFeePerContract = 5000;
 
 bool isFutures(int16_t codeType) {
-    return (static_cast<uint16_t>(codeType) & 0xF000) == 0x4000;
+    return isFuturesCodeType(codeType);
 }
 
-// The counter's exchange codes of the futures exchanges.
 std::string futuresExchange(int16_t codeType) {
-    switch (static_cast<uint16_t>(codeType) & 0xFF00) {
-        case 0x4300:
-            return "F1";
-        case 0x4100:
-            return "F2";
-        case 0x4200:
-            return "F3";
-        case 0x4500:
-            return "F4";
-        default:
-            return {};
-    }
+    return futuresExchangeOf(codeType);
 }
 
 std::string futuresExchangeName(const std::string& type) {

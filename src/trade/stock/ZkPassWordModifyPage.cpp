@@ -76,6 +76,7 @@ ZkPassWordModifyPage::~ZkPassWordModifyPage() {
     for (auto* field : {&_oldPwdField, &_newPwdField, &_checkPwdField}) {
         if (*field) wipeField(**field);
     }
+    wipe(sentPassword_);
 }
 
 std::shared_ptr<ZkPassWordModifyPage> ZkPassWordModifyPage::initWithFrame(const pf::Rect& frame) {
@@ -262,6 +263,8 @@ void ZkPassWordModifyPage::_submit() {
         request.branchNo = model->branchNo();
     }
     auto packet = _newPacket(request);
+    wipe(sentPassword_);
+    sentPassword_ = request.newPassword;
     wipe(request.newPassword);
     wipe(request.oldPassword);
     wipe(request.checkPassword);
@@ -277,6 +280,8 @@ void ZkPassWordModifyPage::_submit() {
 bool ZkPassWordModifyPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
     if (!event || !_oldPwdField) return true;
     const std::optional<std::string> sentType = sentType_;
+    // One answer per request: a second answer finds nothing to take.
+    sentType_.reset();
     if (event->getErrorNO() != 0) {
         const std::string info = event->getErrorInfo();
         ZkConfigration::MessageBox(info.empty() ? ZkTradePacket::kFailedAnswerInfo : info);
@@ -292,9 +297,10 @@ bool ZkPassWordModifyPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& even
         // Every later request carries the trade password; a fund or communication password is
         // asked for on its own, so the session keeps its password for those.
         if (auto model = ZkTradeConfigration::sharedManager()->usermodels())
-            model->takeChangedPassword(sentType, _newPwdField->text(), *answer);
+            model->takeChangedPassword(sentType, sentPassword_, *answer);
+        wipe(sentPassword_);
         _reset();
-        message = kSubmitted;
+        message = submittedText();
     }
     ZkConfigration::MessageBox(message);
     return true;

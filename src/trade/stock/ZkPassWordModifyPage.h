@@ -101,6 +101,8 @@ protected:
     virtual std::shared_ptr<ZkTradePacket> _newPacket(const Request& request) const;
     // The answer of the page's counter.
     virtual std::shared_ptr<ZkTradePacket> _answerPacket(const ZkNetEvent& event) const;
+    // The notice of a change the counter took.
+    virtual const char* submittedText() const { return kSubmitted; }
     void _createView();
 
 private:
@@ -127,6 +129,9 @@ private:
     // The kind of the request under way, so that its answer updates the session only for the
     // password it changed, even when the kind is set again meanwhile.
     std::optional<std::string> sentType_;
+    // The new password of that request: the session takes what was sent, not what the field
+    // holds when the answer comes.
+    std::string sentPassword_;
 };
 
 // The same page for the credit account on the margin counter (sub-system 112, function 201),

@@ -1,0 +1,208 @@
+#include "trade/futures/ZkFutureEntrustPage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/ui/testing/ControlsDriver.h"
+#include "quote/ZkStockBasicInfo.h"
+#include "sim/fixture/Market.h"
+#include "sim/handlers/counter.h"
+#include "trade/futures/FuturesFrameFixture.h"
+#include "widgets/ZkCheckBoxWidgets.h"
+
+namespace {
+
+using zkfuturestest::FuturesFrameFixture;
+
+constexpr const char* kContract = "rb2505";
+
+class FutureEntrustPageTest : public FuturesFrameFixture {
+protected:
+    // Types the contract as the user does and waits for its quote, its check and its funds.
+    std::shared_ptr<ZkFutureEntrustPage> pageWithContract() {
+        auto page = orderPage();
+        if (!page) return nullptr;
+        driver->tap(page->contractField());
+        driver->typeText(kContract);
+        EXPECT_TRUE(pumpUntil([&] {
+            return page->basicInfo() && !page->exchangeType().empty() &&
+                   page->objectArray()[4]->text() != "--" && !page->priceField()->text().empty();
+        })) << driver->dumpTree();
+        settle();
+        pf::AlertView::discardAllForTesting();
+        return page;
+    }
+    void typeInto(const std::shared_ptr<pf::TextField>& field, const std::string& text) {
+        field->setText("");
+        driver->tap(field);
+        driver->typeText(text);
+    }
+    void pressOrder(ZkFutureEntrustPage& page, int tag) {
+        driver->tap(page.buttonArray()[static_cast<size_t>(tag)]);
+        driver->runUntilIdle();
+    }
+    // Places one order of the button at the best price of the other side, so that it trades.
+    std::string placeOne(ZkFutureEntrustPage& page, int tag, bool hedge) {
+        if (page.hedgeBox()->isChecked() != hedge) driver->tap(page.hedgeBox());
+        const bool buy = tag % 2 == 0;
+        page.priceControlPressed(buy ? 0 : 1);
+        typeInto(page.volumeField(), "1");
+        pressOrder(page, tag);
+        const std::string confirmation = takeAlert();
+        EXPECT_NE(confirmation.find("合约代码:rb2505"), std::string::npos) << confirmation;
+        return takeAlert();
+    }
+    static double number(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+    std::string holds(ZkFutureEntrustPage& page, size_t index) {
+        return page.objectArray()[index]->text();
+    }
+};
+
+TEST_F(FutureEntrustPageTest, ATypedContractShowsItsQuoteAndFillsThePrice) {
+    auto page = pageWithContract();
+    ASSERT_TRUE(page);
+    const auto sec = server->market().findCode(kContract);
+    ASSERT_TRUE(sec);
+    EXPECT_EQ(page->basicInfo()->name(), sec->name);
+    EXPECT_EQ(page->exchangeType(), "F3") << "the look-up and the contract check agree";
+    for (auto* button : {&page->buttonArray()[0], &page->buttonArray()[3]})
+        EXPECT_TRUE((*button)->isEnabled());
+    // The previous settlement, not the previous close, is shown under "昨结".
+    EXPECT_EQ(page->objectArray()[10]->text(),
+              page->basicInfo()->stringOfPrice(sec->quote.preSettlement));
+    EXPECT_EQ(page->basicInfo()->previousPrice(), sec->quote.preSettlement);
+    EXPECT_NE(page->objectArray()[8]->text(), "--");
+    EXPECT_FALSE(page->priceField()->text().empty()) << "the price follows the quote";
+}
+
+TEST_F(FutureEntrustPageTest, OpeningAndClosingMoveThePositionAndTheFundsByTheMargin) {
+    auto page = pageWithContract();
+    ASSERT_TRUE(page);
+    const auto sec = server->market().findCode(kContract);
+    ASSERT_TRUE(sec);
+    EXPECT_EQ(holds(*page, 1), "0");
+    const double before = number(holds(*page, 0));
+
+    // Speculation and hedge rows of one side add up under "买持".
+    page->priceControlPressed(0);
+    const double price = number(page->priceField()->text());
+    const std::string accepted = placeOne(*page, 0, false);
+    EXPECT_EQ(accepted.rfind(ZkFutureEntrustPage::kTextSubmittedNo, 0), 0u) << accepted;
+    EXPECT_GT(
+        std::atoi(
+            accepted.substr(std::string(ZkFutureEntrustPage::kTextSubmittedNo).size()).c_str()),
+        0);
+    ASSERT_TRUE(pumpUntil([&] { return holds(*page, 1) != "0"; }));
+    EXPECT_EQ(holds(*page, 1), page->basicInfo()->stringOfVolume(1));
+    ASSERT_TRUE(pumpUntil([&] { return number(holds(*page, 0)) < before; }));
+    // Margin: price x multiplier x lots x 10 %, and the fee of one contract.
+    EXPECT_NEAR(before - number(holds(*page, 0)), price * sec->multiplier * 0.10 + 5.0, 0.011);
+
+    placeOne(*page, 0, true);
+    ASSERT_TRUE(pumpUntil([&] { return holds(*page, 1) == page->basicInfo()->stringOfVolume(2); }))
+        << holds(*page, 1);
+
+    // Each close takes the lots of its own hedge type.
+    EXPECT_EQ(placeOne(*page, 3, false).rfind(ZkFutureEntrustPage::kTextSubmitted, 0), 0u);
+    ASSERT_TRUE(pumpUntil([&] { return holds(*page, 1) == page->basicInfo()->stringOfVolume(1); }));
+    placeOne(*page, 3, true);
+    ASSERT_TRUE(pumpUntil([&] { return holds(*page, 1) == "0"; })) << holds(*page, 1);
+    EXPECT_EQ(holds(*page, 2), "0");
+}
+
+TEST_F(FutureEntrustPageTest, AnOrderWhoseAnswerIsLateIsNotReportedAsAccepted) {
+    auto page = pageWithContract();
+    ASSERT_TRUE(page);
+    server->counters().faults().set(111, 1004, {sim::CounterFault::Kind::OrderTimeout, 1});
+    typeInto(page->volumeField(), "1");
+    pressOrder(*page, 0);
+    takeAlert();
+    const size_t positionQueries = linesOf("111/1503 ");
+    EXPECT_TRUE(page->orderPending());
+    EXPECT_FALSE(page->buttonArray()[0]->isEnabled()) << "no second order while one is out";
+    const std::string outcome = takeAlert();
+    EXPECT_EQ(outcome, ZkFutureEntrustPage::kTextOutcomeUnknown);
+    EXPECT_EQ(outcome.find(ZkFutureEntrustPage::kTextSubmitted), std::string::npos);
+    EXPECT_FALSE(page->orderPending());
+    EXPECT_TRUE(page->buttonArray()[0]->isEnabled());
+    settle();
+    EXPECT_GT(linesOf("111/1503 "), positionQueries) << "the positions are asked again";
+    EXPECT_TRUE(page->volumeField()->text().empty());
+}
+
+TEST_F(FutureEntrustPageTest, TheFormIsCheckedBeforeAnyConfirmation) {
+    struct Case {
+        const char* contract;
+        const char* price;
+        const char* volume;
+        bool knownExchange;
+        std::string message;
+    };
+    const std::string refill = ZkFutureEntrustPage::kTextRefill;
+    const Case cases[] = {
+        {kContract, "", "1", true, "价格里包含非法字符,\r" + refill},
+        {kContract, "0", "1", true, "价格填写不正确,\r" + refill},
+        {kContract, "3500", "0", true, "数量填写不正确,\r" + refill},
+        {kContract, "3500", "1.5", true, "数量填写不正确,\r" + refill},
+        {kContract, "3500", "", true, "数量里包含非法字符,\r" + refill},
+        {kContract, "", "", true, "价格里包含非法字符,\r数量里包含非法字符,\r" + refill},
+        {"", "3500", "1", true, "合约代码不正确,\r" + refill},
+        {"rb2510", "3500", "1", true, "合约代码不正确,\r" + refill},
+        {kContract, "3500", "1", false, "合约交易所未知,\r" + refill},
+    };
+    auto page = pageWithContract();
+    ASSERT_TRUE(page);
+    const std::string exchange = page->exchangeType();
+    const size_t orders = linesOf("111/1004 ");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.contract) + "|" + c.price + "|" + c.volume);
+        page->contractField()->setText(c.contract);
+        page->priceField()->setText(c.price);
+        page->volumeField()->setText(c.volume);
+        page->setExchangeType(c.knownExchange ? exchange : "");
+        pressOrder(*page, 1);
+        ASSERT_TRUE(pumpUntil([] { return pf::AlertView::visibleAlert() != nullptr; }));
+        EXPECT_EQ(pf::alertTitle(*driver), "提示");
+        EXPECT_EQ(pf::alertMessage(*driver), c.message);
+        pf::AlertView::discardAllForTesting();
+    }
+    settle();
+    EXPECT_EQ(linesOf("111/1004 "), orders);
+}
+
+TEST_F(FutureEntrustPageTest, TheConfirmationSaysWhatTheButtonsAndBoxesSend) {
+    struct Case {
+        int tag;
+        bool hedge;
+        bool today;
+        const char* lines;
+    };
+    const Case cases[] = {
+        {0, false, false, "买卖方向:买入\r开平方向:开仓\r投机套保:投机"},
+        {1, true, false, "买卖方向:卖出\r开平方向:开仓\r投机套保:套保"},
+        {2, false, true, "买卖方向:买入\r开平方向:平仓\r投机套保:投机"},
+    };
+    auto page = pageWithContract();
+    ASSERT_TRUE(page);
+    page->volumeField()->setText("2");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        if (page->hedgeBox()->isChecked() != c.hedge) driver->tap(page->hedgeBox());
+        if (page->todayBox()->isChecked() != c.today) driver->tap(page->todayBox());
+        pressOrder(*page, c.tag);
+        ASSERT_TRUE(pumpUntil([] { return pf::AlertView::visibleAlert() != nullptr; }));
+        EXPECT_EQ(pf::alertTitle(*driver), ZkFutureEntrustPage::kConfirmTitle);
+        const std::string message = pf::alertMessage(*driver);
+        EXPECT_EQ(message.rfind("合约名称:" + page->basicInfo()->name() + "\r合约代码:rb2505\r", 0),
+                  0u)
+            << message;
+        EXPECT_NE(message.find("\r委托数量:2\r"), std::string::npos);
+        EXPECT_NE(message.find(c.lines), std::string::npos) << message;
+        pf::pressAlertButton(*driver, 1);
+        driver->runUntilIdle();
+    }
+}
+
+}  // namespace
