@@ -32,6 +32,8 @@ using nlohmann::json;
 // Margin, as a percentage of the contract's value, and the fee of one contract, in thousandths.
 constexpr int64_t kMarginPercent = 10;
 constexpr int64_t kFeePerContract = 5000;
+constexpr const char* kBillNotice =
+    "<b>风险提示</b>: 风险度 = 保证金占用 / 客户权益 & 风险度 >= 100% 时须追加保证金";
 
 bool isFutures(int16_t codeType) {
     return isFuturesCodeType(codeType);
@@ -303,25 +305,33 @@ Answer futuresLogin(CounterService& s, const Request& r) {
     return a;
 }
 
+// The bill of the last trading day, one line a row. Its notice carries markup characters, as
+// the counters' bills do, which a client shows as text.
 Answer bill(CounterService& s, const Request& r, Caller& c) {
     FundAccount& a = *c.account;
     const uint32_t day = previousTradingDay(s.today());
-    std::string text = "模拟期货结算单\n";
-    text += "交易日期: " + std::to_string(day) + "\n";
-    text += "客户号: " + c.customer->clientId + "  客户名称: " + c.customer->name +
-            "  资金账号: " + a.fundAccount + "\n";
-    text += "当前权益: " + moneyText(a.currentBalance) + "  保证金占用: " + moneyText(bail(a)) +
-            "  可用资金: " + moneyText(enable(a)) + "\n";
-    text += "持仓明细:\n";
+    std::vector<std::string> lines;
+    lines.push_back("模拟期货结算单  交易日期: " + std::to_string(day));
+    lines.push_back("客户号: " + c.customer->clientId + "  客户名称: " + c.customer->name +
+                    "  资金账号: " + a.fundAccount);
+    lines.push_back("当前权益: " + moneyText(a.currentBalance) +
+                    "  保证金占用: " + moneyText(bail(a)) + "  可用资金: " + moneyText(enable(a)));
+    lines.push_back("持仓明细:");
     for (const auto& p : positions(a)) {
         if (storedNumber(p, "amount") == 0) continue;
-        text += "  " + storedText(p, "code") + " " + (storedText(p, "side") == "1" ? "买" : "卖") +
-                " " + std::to_string(storedNumber(p, "amount")) + "手 均价 " +
-                moneyText(storedNumber(p, "cost") / storedNumber(p, "amount")) + "\n";
+        lines.push_back("  " + storedText(p, "code") + " " +
+                        (storedText(p, "side") == "1" ? "买" : "卖") + " " +
+                        std::to_string(storedNumber(p, "amount")) + "手 均价 " +
+                        moneyText(storedNumber(p, "cost") / storedNumber(p, "amount")));
     }
-    return s.row(r, {{"check_tab_data", text},
-                     {"begin_date", field(r, "begin_date")},
-                     {"end_date", field(r, "end_date")}});
+    lines.push_back(kBillNotice);
+    std::vector<CounterRow> rows;
+    for (const auto& line : lines) {
+        rows.push_back({{"check_tab_data", line},
+                        {"begin_date", field(r, "begin_date")},
+                        {"end_date", field(r, "end_date")}});
+    }
+    return s.rows(r, rows, {"check_tab_data"});
 }
 
 Answer confirmBill(CounterService& s, const Request& r, Caller& c, bool& changed) {

@@ -1,43 +1,50 @@
 #include "trade/session/ZkFutsBillWidgets.h"
 
 #include "config/ZkConfigration.h"
+#include "frame/ZkNavigationBar.h"
+#include "platform/base/Files.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TextView.h"
 
-ZkFutsBillWidgets::ZkFutsBillWidgets(const std::string& pageText, const pf::Rect& frame)
-    : pf::View(frame), pageText_(pageText) {
-    build();
-}
+ZkFutsBillWidgets::ZkFutsBillWidgets(const pf::Rect& frame) : pf::View(frame) {}
 
 std::shared_ptr<ZkFutsBillWidgets> ZkFutsBillWidgets::initWithPrams_AndFrame(
     const std::string& pageText, const pf::Rect& frame) {
-    return std::make_shared<ZkFutsBillWidgets>(pageText, frame);
+    auto view = std::make_shared<ZkFutsBillWidgets>(frame);
+    view->build(pageText);
+    return view;
 }
 
-void ZkFutsBillWidgets::build() {
-    const double width = frame().width();
-    const double height = frame().height();
-    titleLabel_ = pf::Label::withFrame({0, 0, width, 44});
-    titleLabel_->setText(kTitle);
-    titleLabel_->setTextAlignment(pf::TextAlignment::Center);
-    titleLabel_->setFont(ZkConfigration::systemFontOfSize(18));
-    titleLabel_->setTextColor(pf::Color::white(1.0));
-    titleLabel_->setBackgroundColor(ZkConfigration::uiColorFromString("#1c4576"));
-    addSubview(titleLabel_);
+std::shared_ptr<ZkFutsBillWidgets> ZkFutsBillWidgets::initWithFrame(const pf::Rect& frame) {
+    return std::make_shared<ZkFutsBillWidgets>(frame);
+}
 
-    // Plain text: the markup is read, never rendered.
-    textView_ = pf::TextView::withFrame({10, 54, width - 20, height - 124});
-    textView_->setEditable(false);
-    textView_->setFont(ZkConfigration::systemFontOfSize(14));
-    textView_->setText(pageText_);
-    addSubview(textView_);
+std::string ZkFutsBillWidgets::bundleBaseURL() {
+    std::string base = "file://" + pf::files::bundleDir();
+    if (base.back() != '/') base += '/';
+    return base;
+}
+
+void ZkFutsBillWidgets::build(const std::string& pageText) {
+    pageText_ = pageText;
+    navigationBar_ = ZkNavigationBar::initWithFrame({0, 0, 1024, 49});
+    navigationBar_->pushNavigationItem_animated(std::make_shared<pf::NavigationItem>(kTitle),
+                                                false);
+    addSubview(navigationBar_);
+
+    webView_ = pf::WebView::withFrame({0, 49, 1024, 629});
+    webView_->setDelegate(webDelegate_);
+    webView_->setScalesPageToFit(true);
+    webView_->setBackgroundColor(pf::Color::clear());
+    webView_->setOpaque(false);
+    addSubview(webView_);
+    webView_->loadHTMLString_baseURL(pageText_, bundleBaseURL());
 
     auto button = [&](const char* title, double x, bool confirm) {
         auto b = pf::Button::buttonWithType(pf::ButtonType::Custom);
-        b->setFrame({x, height - 60, 200, 40});
+        b->setFrame({x, 689, 200, 40});
         b->setTitle_forState(title, pf::ControlStateNormal);
-        b->setTitleColor_forState(pf::Color::black(), pf::ControlStateNormal);
+        b->setTitleColor_forState(pf::Color::white(1.0), pf::ControlStateNormal);
+        b->titleLabel()->setFont(pf::Font::systemFontOfSize(16));
         b->setBackgroundImage_forState(ZkConfigration::getImgFile("trade/btn2"),
                                        pf::ControlStateNormal);
         b->setBackgroundImage_forState(ZkConfigration::getImgFile("trade/btn1"),
@@ -49,13 +56,20 @@ void ZkFutsBillWidgets::build() {
         addSubview(b);
         return b;
     };
-    confirmButton_ = button(kConfirm, width / 2 - 220, true);
-    cancelButton_ = button(kCancel, width / 2 + 20, false);
+    confirmButton_ = button(kConfirm, 176, true);
+    cancelButton_ = button(kCancel, 668, false);
+}
+
+void ZkFutsBillWidgets::setButtonsEnabled(bool enabled) {
+    for (auto* b : {&confirmButton_, &cancelButton_})
+        if (*b) (*b)->setEnabled(enabled);
 }
 
 void ZkFutsBillWidgets::tell(bool confirm) {
     auto delegate = delegate_.lock();
     if (!delegate) return;
+    // Held across the call: the delegate may take the view down.
+    auto keep = shared_from_this();
     if (confirm) {
         delegate->onBillConfirm(*this);
     } else {

@@ -1131,6 +1131,8 @@ void ZkTradeLoginPage::_startAuthentication(std::shared_ptr<ZkNetEvent> waiting)
 bool ZkTradeLoginPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
     if (!event) return true;
     if (event->getErrorNO() != 0 || event->getReturnCode() != 0) {
+        // A lost confirmation leaves the bill up, to be confirmed again or left.
+        if (event->getSenderId() == kSenderBillConfirm) endBillConfirmWait();
         reset();
         _newCheckCode();
         const std::string info = event->getErrorInfo();
@@ -1170,9 +1172,14 @@ bool ZkTradeLoginPage::handleTradeAnswer(const std::shared_ptr<ZkNetEvent>& even
             _receiveBill(event);
             break;
         case kSenderBillConfirm: {
+            // Only the answer to the confirmation out counts: the login completes once.
+            if (!billConfirmPending_ || !billView_) break;
+            endBillConfirmWait();
             ZkFutsClientBillConfirmPacket answer(*event);
             if (answer.isFailure()) {
-                ZkConfigration::MessageBox(answer.getErrorInfo());
+                // Refused: the bill stays, to be confirmed again or left.
+                const std::string info = answer.getErrorInfo();
+                ZkConfigration::MessageBox(info.empty() ? ZkTradePacket::kFailedAnswerInfo : info);
                 break;
             }
             _futureLoginSuccess();
@@ -1358,12 +1365,11 @@ void ZkTradeLoginPage::_receiveBill(const std::shared_ptr<ZkNetEvent>& event) {
         usermodel_->clearData();
         return;
     }
-    std::string rows;
+    std::vector<std::string> rows;
     answer->beforeFirst();
-    while (answer->nextRow())
-        rows += "<nobr>" + answer->getCheckTabData().value_or("") + "</nobr><br></br>";
-    const std::string page =
-        std::string("<html><head><style ></style></head><body>") + rows + "</body></html>";
+    while (answer->nextRow()) rows.push_back(answer->getCheckTabData().value_or(""));
+    const std::string page = billPageOfRows(rows);
+    billConfirmPending_ = false;
     auto root = ZkViewController::sharedManager();
     root->cleanModelView();
     root->presentModelView();
@@ -1373,7 +1379,20 @@ void ZkTradeLoginPage::_receiveBill(const std::shared_ptr<ZkNetEvent>& event) {
     root->modelView()->addSubview(billView_);
 }
 
-void ZkTradeLoginPage::onBillConfirm(ZkFutsBillWidgets&) {
+std::string ZkTradeLoginPage::billPageOfRows(const std::vector<std::string>& rows) {
+    // The counter's texts are text: a "<" or "&" in them is shown, never read as markup.
+    std::string body;
+    for (const auto& row : rows) body += "<nobr>" + pf::text::escapeHtml(row) + "</nobr><br></br>";
+    return std::string("<html><head><style ></style></head><body>") + body + "</body></html>";
+}
+
+void ZkTradeLoginPage::endBillConfirmWait() {
+    billConfirmPending_ = false;
+    if (billView_) billView_->setButtonsEnabled(true);
+}
+
+void ZkTradeLoginPage::onBillConfirm(ZkFutsBillWidgets& view) {
+    if (billConfirmPending_ || &view != billView_.get()) return;
     auto confirm = ZkFutsClientBillConfirmPacket::init();
     confirm->setEntrustWay(std::string("7"));
     confirm->setBranchNo(usermodel_->branchNo());
@@ -1384,10 +1403,17 @@ void ZkTradeLoginPage::onBillConfirm(ZkFutsBillWidgets&) {
     confirm->setCheckDate(usermodel_->currentDate());
     auto event = ZkNetEvent::initWithPacketObject(confirm.get());
     event->setSenderId(kSenderBillConfirm);
-    sendRequest_Delegate(event);
+    if (!sendRequest_Delegate(event)) {
+        ZkConfigration::MessageBox(ZkTradePacket::kFailedAnswerInfo);
+        return;
+    }
+    // Neither button acts until the answer: one confirmation, and the bill stays for it.
+    billConfirmPending_ = true;
+    view.setButtonsEnabled(false);
 }
 
 void ZkTradeLoginPage::onBillExit(ZkFutsBillWidgets&) {
+    if (billConfirmPending_) return;
     // Trading waits for the bill: leaving it without confirming ends the login.
     _endBill();
     usermodel_->clearData();
@@ -1395,6 +1421,7 @@ void ZkTradeLoginPage::onBillExit(ZkFutsBillWidgets&) {
 }
 
 void ZkTradeLoginPage::_endBill() {
+    billConfirmPending_ = false;
     if (billView_) billView_->removeFromSuperview();
     billView_.reset();
     ZkViewController::sharedManager()->dismissModelView();

@@ -138,6 +138,10 @@ public:
     const std::shared_ptr<ZkDataPicker>& branchPicker() const { return branchPicker_; }
     const std::shared_ptr<ZkDataPicker>& accountPicker() const { return accountPicker_; }
     const std::shared_ptr<ZkFutsBillWidgets>& billView() const { return billView_; }
+    // A bill confirmation is out and its answer not yet in.
+    bool billConfirmPending() const { return billConfirmPending_; }
+    // The bill page of the answer's rows, each row's text escaped and kept on one line.
+    static std::string billPageOfRows(const std::vector<std::string>& rows);
 
     // --- Steps of the login ---------------------------------------------------------------------
     virtual int32_t _checktextFiledStatus();
@@ -223,6 +227,7 @@ protected:
     void _receiveBill(const std::shared_ptr<ZkNetEvent>& event);
     void _futureLoginSuccess();
     void _endBill();
+    void endBillConfirmWait();
     void _popPicker(ZkDataPicker& picker, int row, const std::string& focus);
     std::string _text(const std::shared_ptr<pf::TextField>& field) const;
     // Forgets what was typed that must not outlive the login.
@@ -264,6 +269,7 @@ protected:
     int32_t tableRowCount_ = 0;
     std::shared_ptr<ZkUserTradeInfoModels> usermodel_;
     std::shared_ptr<ZkFutsBillWidgets> billView_;
+    bool billConfirmPending_ = false;
     // The page to open after the risk alert.
     std::string pageAfterAlert_;
     // The futures login answer's session fields, for the bill query.
