@@ -9,6 +9,7 @@
 #include "quote/ZkStockBasicInfo.h"
 #include "sim/fixture/Market.h"
 #include "sim/handlers/counter.h"
+#include "trade/frame/ZkTableSearchSupport.h"
 #include "trade/futures/FuturesFrameFixture.h"
 #include "widgets/ZkCheckBoxWidgets.h"
 
@@ -203,6 +204,36 @@ TEST_F(FutureEntrustPageTest, TheConfirmationSaysWhatTheButtonsAndBoxesSend) {
         pf::pressAlertButton(*driver, 1);
         driver->runUntilIdle();
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FutureEntrustPageTest, LoggingOutTakesTheOrderPageDownAndNothingKeepsIt) {
+    std::weak_ptr<ZkFutureEntrustPage> gone;
+    {
+        auto page = pageWithContract();
+        ASSERT_TRUE(page);
+        gone = page;
+        auto table = ZkTableSearchSupport::sharedManager()->delegate().lock();
+        EXPECT_EQ(table.get(), static_cast<TableArrayDataDelegate*>(page->topTableView().get()));
+        auto home = frame();
+        ASSERT_TRUE(home);
+        for (const auto& item : home->menuBar()->leftMenuBar()->menuItems()) {
+            if (item->title() == "注销账户") driver->tap(item);
+        }
+        driver->runUntilIdle();
+        pf::pressAlertButton(*driver, 0);
+        driver->runUntilIdle();
+        settle();
+        EXPECT_EQ(root->selectedTabTag(), 0) << "no account left: back to the first tab";
+        EXPECT_EQ(page->superview(), nullptr);
+        EXPECT_FALSE(ZkTableSearchSupport::sharedManager()->delegate().lock())
+            << "the table service no longer answers the page's table";
+    }
+    settle();
+    EXPECT_TRUE(gone.expired()) << "the logged-out page is released";
 }
 
 }  // namespace
