@@ -285,8 +285,10 @@ void ZkFutureEntrustPage::initBottomMiddleView() {
 
     _generateHintLabel(*_bottomMiddleView, "合约", {10, 5, 60, 30});
     _contractField = _generateTextField("", {75, 5, 185, 30});
+    _contractField->setIdentifier("futures-contract");
     _generateHintLabel(*_bottomMiddleView, "价格", {10, 45, 60, 30});
     _priceField = _generateTextField("请输入委托价格", {75, 45, 185, 30});
+    _priceField->setIdentifier("futures-price");
     _priceField->setLeftView(_stepButton("trade/decrease_small", {0, 0, 20, 20},
                                          &ZkFutureEntrustPage::reducePricePressed));
     _priceField->setLeftViewMode(pf::TextFieldViewMode::Always);
@@ -295,6 +297,7 @@ void ZkFutureEntrustPage::initBottomMiddleView() {
     _priceField->setRightViewMode(pf::TextFieldViewMode::Always);
     _generateHintLabel(*_bottomMiddleView, "委托数量", {10, 85, 60, 30});
     _volumeField = _generateTextField("请输入委托数量", {75, 85, 185, 30});
+    _volumeField->setIdentifier("futures-volume");
     _volumeField->setAdjustsFontSizeToFitWidth(true);
     _volumeField->setMinimumFontSize(8);
     _volumeField->setLeftView(_stepButton("trade/decrease_small", {0, 0, 20, 20},

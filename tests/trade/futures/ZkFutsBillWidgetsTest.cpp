@@ -36,6 +36,8 @@ TEST_F(FutsBillTest, TheBillShowsTheCountersRowsAsTextInTheLaidOutView) {
     EXPECT_EQ(bill->confirmButton()->frame(), pf::Rect(176, 689, 200, 40));
     EXPECT_EQ(bill->cancelButton()->frame(), pf::Rect(668, 689, 200, 40));
     EXPECT_EQ(bill->webView()->url(), ZkFutsBillWidgets::bundleBaseURL());
+    window->layoutIfNeeded();
+    EXPECT_EQ(driver->findByText(ZkFutsBillWidgets::kTitle).size(), 1u);
     ASSERT_TRUE(pumpUntil([&] { return !bill->webView()->text().empty(); }));
     // The notice reads as the counter wrote it; its tags were never taken for markup.
     EXPECT_NE(bill->webView()->text().find(kNotice), std::string::npos) << bill->webView()->text();
