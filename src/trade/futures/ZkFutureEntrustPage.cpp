@@ -400,8 +400,11 @@ void ZkFutureEntrustPage::setEntrustInfo(const std::shared_ptr<ZkEntrustInfo>& i
     if (valueOf(info->price()) > 0) {
         _priceField->setText(info->price());
         _autoFillPrice = false;
+        // The contract its look-up brings keeps the price the order came with.
+        keepQuickPrice_ = true;
     } else {
         _autoFillPrice = true;
+        keepQuickPrice_ = false;
     }
 }
 
@@ -412,7 +415,8 @@ void ZkFutureEntrustPage::setBasicInfo(const std::shared_ptr<ZkStockBasicInfo>& 
     basicInfo_ = info;
     realtimeData_.reset();
     otherData_.reset();
-    _autoFillPrice = true;
+    _autoFillPrice = !keepQuickPrice_;
+    keepQuickPrice_ = false;
     // What the counter said of the last contract is not this one's.
     _priceStep = 0;
     changeConfirmStatus(basicInfo_ != nullptr);

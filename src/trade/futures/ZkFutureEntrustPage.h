@@ -227,6 +227,7 @@ private:
     bool needSearch_ = false;
     bool _autoFillPrice = false;
     bool setFlag_ = false;
+    bool keepQuickPrice_ = false;
     int _entrustType = 0;
     float _priceStep = 0;
     bool contractChangeAttached_ = false;

@@ -6,9 +6,11 @@
 #include <string>
 
 #include "platform/ui/testing/ControlsDriver.h"
+#include "quote/ZkCodeInfo.h"
 #include "quote/ZkStockBasicInfo.h"
 #include "sim/fixture/Market.h"
 #include "sim/handlers/counter.h"
+#include "trade/frame/ZkEntrustInfo.h"
 #include "trade/frame/ZkTableSearchSupport.h"
 #include "trade/futures/FuturesFrameFixture.h"
 #include "widgets/ZkCheckBoxWidgets.h"
@@ -234,6 +236,105 @@ TEST_F(FutureEntrustPageTest, LoggingOutTakesTheOrderPageDownAndNothingKeepsIt) 
     }
     settle();
     EXPECT_TRUE(gone.expired()) << "the logged-out page is released";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FutureEntrustPageTest, ThePriceAndQuantityFieldsFilterWhatIsTyped) {
+    struct Case {
+        const char* before;
+        const char* typed;
+        const char* after;
+    };
+    const Case price[] = {
+        {"0", "5", "5"},        // the typed digit replaces the zero
+        {"0", "0", "0"},        // no second zero
+        {"0", ".", "0."},       // a point after the zero
+        {"", ".", ""},          // no leading point
+        {"12.3", ".", "12.3"},  // no second point
+        {"3520", "a", "3520"},  // digits and a point alone
+        {"3520", "1", "35201"},
+    };
+    auto page = pageWithContract();
+    ASSERT_TRUE(page);
+    for (const auto& c : price) {
+        SCOPED_TRACE(std::string(c.before) + "+" + c.typed);
+        page->priceField()->setText(c.before);
+        driver->tap(page->priceField());
+        driver->typeText(c.typed);
+        EXPECT_EQ(page->priceField()->text(), c.after);
+        EXPECT_FALSE(page->autoFillPrice()) << "an edit of the price stops its filling";
+    }
+    const Case volume[] = {{"", "0", ""}, {"", "a", ""}, {"", "3", "3"}, {"3", "0", "30"}};
+    for (const auto& c : volume) {
+        SCOPED_TRACE(std::string(c.before) + "+" + c.typed);
+        page->volumeField()->setText(c.before);
+        driver->tap(page->volumeField());
+        driver->typeText(c.typed);
+        EXPECT_EQ(page->volumeField()->text(), c.after);
+    }
+}
+
+TEST_F(FutureEntrustPageTest, TheStepsMoveByTheTickAndTheTradingUnit) {
+    auto page = orderPage();
+    ASSERT_TRUE(page);
+    // Without a contract the quantity steps change nothing.
+    page->increaseVolumePressed();
+    EXPECT_TRUE(page->volumeField()->text().empty());
+    pf::AlertView::discardAllForTesting();
+    driver->tap(page->contractField());
+    driver->typeText(kContract);
+    ASSERT_TRUE(pumpUntil([&] { return page->priceStep() > 0; }));
+    const auto sec = server->market().findCode(kContract);
+    ASSERT_TRUE(sec);
+    EXPECT_FLOAT_EQ(page->priceStep(), static_cast<float>(sec->tick) / 1000);
+    page->setEntrustPrice("3520");
+    page->increasePricePressed();
+    EXPECT_DOUBLE_EQ(std::strtod(page->priceField()->text().c_str(), nullptr),
+                     3520 + sec->tick / 1000.0);
+    page->reducePricePressed();
+    page->reducePricePressed();
+    EXPECT_DOUBLE_EQ(std::strtod(page->priceField()->text().c_str(), nullptr),
+                     3520 - sec->tick / 1000.0);
+    page->volumeField()->setText("1");
+    page->reduceVolumePressed();
+    EXPECT_EQ(page->volumeField()->text(), "1") << "never below one unit";
+    page->increaseVolumePressed();
+    EXPECT_EQ(page->volumeField()->text(), "2");
+}
+
+TEST_F(FutureEntrustPageTest, ASeventhCharacterIsCutAndAnEmptiedContractResetsTheForm) {
+    auto page = pageWithContract();
+    ASSERT_TRUE(page);
+    page->volumeField()->setText("3");
+    driver->tap(page->contractField());
+    driver->typeText("9");
+    EXPECT_EQ(page->contractField()->text(), kContract);
+    driver->deleteBackward(6);
+    settle();
+    EXPECT_TRUE(page->contractField()->text().empty());
+    EXPECT_TRUE(page->priceField()->text().empty());
+    EXPECT_TRUE(page->volumeField()->text().empty());
+    for (size_t i = 4; i <= 11; ++i) EXPECT_EQ(page->objectArray()[i]->text(), "--") << i;
+    EXPECT_TRUE(page->buttonArray()[0]->isEnabled()) << "the chosen contract stays";
+}
+
+TEST_F(FutureEntrustPageTest, AQuickOrderLooksTheContractUpAndKeepsItsPrice) {
+    auto page = orderPage();
+    ASSERT_TRUE(page);
+    auto info = ZkEntrustInfo::init();
+    const auto sec = server->market().findCode(kContract);
+    ASSERT_TRUE(sec);
+    info->setCode(ZkCodeInfo::initWithCode_AndType(kContract, sec->codeType));
+    info->setPrice("3333");
+    page->setEntrustInfo(info);
+    ASSERT_TRUE(pumpUntil([&] { return page->basicInfo() && !page->exchangeType().empty(); }));
+    settle();
+    EXPECT_EQ(page->basicInfo()->code(), kContract);
+    EXPECT_EQ(page->priceField()->text(), "3333") << "the quote does not overwrite it";
+    EXPECT_FALSE(page->autoFillPrice());
 }
 
 }  // namespace
