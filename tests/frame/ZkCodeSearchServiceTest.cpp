@@ -214,6 +214,43 @@ TEST_F(CodeSearchServiceTest, StockExQueryPagesTheMatches) {
     }
 }
 
+TEST_F(CodeSearchServiceTest, StockExQueryOfTypeOneAnswersFuturesContractsWithTheirExchange) {
+    connect();
+    auto ask = [&](int32_t type) {
+        auto query = ZkOrvoStockExQuery::init();
+        query->setCode("T");
+        query->setCount(100);
+        query->setType(type);
+        auto listener = std::make_shared<zktest::NetRecorder>();
+        EXPECT_TRUE(ZkNetworkController::sendRequest_Delegate(
+            ZkNetEvent::initWithPacketObject(query.get()), listener));
+        EXPECT_TRUE(pumpUntil([&] { return !listener->events.empty(); }));
+        return ZkOrvoStockExQuery::initWithStream(listener->events.at(0)->getMessageBody());
+    };
+    auto futures = [](int64_t type) { return (type & 0xF000) == 0x4000; };
+    size_t others = 0;
+    auto any = ask(0);
+    any->locateRow(0);
+    while (any->nextRow()) others += futures(any->getStockType()) ? 0 : 1;
+    EXPECT_GT(others, 0u) << "the text matches securities of other markets too";
+
+    std::vector<std::string> codes;
+    auto contracts = ask(1);
+    contracts->locateRow(0);
+    while (contracts->nextRow()) {
+        codes.push_back(contracts->getStockCode());
+        EXPECT_TRUE(futures(contracts->getStockType())) << contracts->getStockCode();
+        // The exchange code the futures counter's contract check reports.
+        const int64_t exchange = contracts->getStockType() & 0xFF00;
+        const char* expected = exchange == 0x4300   ? "F1"
+                               : exchange == 0x4100 ? "F2"
+                               : exchange == 0x4200 ? "F3"
+                                                    : "F4";
+        EXPECT_EQ(contracts->getExchangeType(), expected) << contracts->getStockCode();
+    }
+    EXPECT_EQ(codes, (std::vector<std::string>{"i2505", "TA505", "T2503"}));
+}
+
 TEST(CodeSearchServiceJson, CodeResultsBecomeTextMembers) {
     auto info = std::make_shared<ZkSearchCodeInfo>();
     info->setCode("600000");
