@@ -8,6 +8,8 @@
 #include "platform/ui/testing/ControlsDriver.h"
 #include "sim/handlers/counter.h"
 #include "trade/futures/FuturesFrameFixture.h"
+#include "trade/session/ZkInfoLoginPage.h"
+#include "widgets/ZkChoiceItem.h"
 
 namespace {
 
@@ -108,6 +110,41 @@ TEST_F(FutsBillTest, TheBillPageEscapesEveryRow) {
               "<nobr>&quot;x&#39;</nobr><br></br></body></html>");
     EXPECT_EQ(ZkTradeLoginPage::billPageOfRows({}),
               "<html><head><style ></style></head><body></body></html>");
+}
+
+}  // namespace
+
+namespace {
+
+// The information area's login runs the same bill flow and ends on its own tab.
+TEST_F(FutsBillTest, TheInformationLoginConfirmsTheBillOnceAndReturnsToItsTab) {
+    auto page = std::dynamic_pointer_cast<ZkInfoLoginPage>(
+        std::static_pointer_cast<pf::View>(ZkInfoLoginPage::createInfoLoginPage(
+            pf::Value(pf::Value::Dictionary{{"tabindex", pf::Value(int64_t{0})}}))));
+    root->popPage_inRect(page, {300, 100, 480, 520});
+    window->layoutIfNeeded();
+    driver->runUntilIdle();
+    ASSERT_TRUE(pumpUntil([&] { return session()->isSSLConneted(); }));
+    auto pick = [&](ZkDataPicker& picker, const char* caption) {
+        page->dataPicker_didSelectWithItems(
+            picker, {ZkChoiceItem::initWithCaption_value(caption, caption)});
+        driver->runUntilIdle();
+        window->layoutIfNeeded();
+    };
+    pick(*page->loginTypePicker(), ZkInfoLoginPage::kTradeLogin);
+    pick(*page->tradeTypePicker(), ZkTradeConfigration::kTradeTypeNameFutures);
+    ASSERT_EQ(page->tradeType(), ZkTradeConfigration::kTradeTypeFutures);
+    fillForm(*page, zkfuturestest::kFuturesAccount, zktradelogintest::kPassword);
+    pressConfirm();
+    ASSERT_TRUE(pumpUntil([&] { return page->billView() != nullptr; })) << driver->dumpTree();
+    auto bill = page->billView();
+    driver->tap(bill->confirmButton());
+    page->onBillConfirm(*bill);
+    ASSERT_TRUE(pumpUntil([&] { return loggedIn(); }));
+    settle();
+    EXPECT_EQ(linesOf("111/1008 "), 1u);
+    EXPECT_EQ(page->billView(), nullptr);
+    EXPECT_EQ(root->selectedTabTag(), 0);
 }
 
 }  // namespace

@@ -102,6 +102,11 @@ TEST_F(FutureEntrustPageTest, OpeningAndClosingMoveThePositionAndTheFundsByTheMa
     ASSERT_TRUE(pumpUntil([&] { return number(holds(*page, 0)) < before; }));
     // Margin: price x multiplier x lots x 10 %, and the fee of one contract.
     EXPECT_NEAR(before - number(holds(*page, 0)), price * sec->multiplier * 0.10 + 5.0, 0.011);
+    // The risk degree is the counter's, margin over equity, with a per-cent sign.
+    const std::string risk = holds(*page, 3);
+    ASSERT_GE(risk.size(), 2u);
+    EXPECT_EQ(risk.back(), '%');
+    EXPECT_GT(number(risk), 0);
 
     placeOne(*page, 0, true);
     ASSERT_TRUE(pumpUntil([&] { return holds(*page, 1) == page->basicInfo()->stringOfVolume(2); }))
