@@ -817,4 +817,25 @@ TEST_F(ClientExecutableTest, AFuturesBuyToOpenAfterTheBillIsConfirmedAndPlaced) 
     EXPECT_NE(child.out().find("委托请求已提交，委托编号:"), std::string::npos) << child.out();
 }
 
+// The futures frame's password menu on the real client: it opens the trade password page, the
+// fund password function its own page, and the counter takes the change.
+TEST_F(ClientExecutableTest, TheFuturesPasswordMenuChangesTheFundPassword) {
+    Simulator sim(dir.path("sim"));
+    ASSERT_TRUE(sim.ok()) << sim.child.err();
+    const std::string script =
+        "expect 行情\ntap 交易\nexpect 请输入账号\ntap 交易类型\nwait 1\ntap-at 701 400\n"
+        "wait 1\ntap-at 701 424\nwait 1\ntap 请输入账号\ntype 310001003\ntap 请输入密码\n"
+        "type 135790\ntap 确定\nexpect 客户账单确认\ntap 确认\nexpect 期货下单\n"
+        "tap 修改密码\nexpect 请输入当前交易密码\ntap 资金密码修改\nexpect 请输入当前资金密码\n"
+        "tap-id password-old\ntype 135790\ntap-id password-new\ntype 246810\n"
+        "tap-id password-check\ntype 246810\ntap-id password-confirm\n"
+        "expect 修改密码请求已提交！\n";
+    Child child(client({"--set", "site_current=" + sim.site(), "--set", "splash_out_time=2",
+                        "--set", "ssl-trust-file=" + sim.ca, "--set", "trade_futs_safety=0",
+                        "--set", "trade_type=普通交易,融资融券,期货", "--script",
+                        writeScript(dir, "script.txt", script)}));
+    EXPECT_EQ(child.wait(90), 0) << child.err() << child.out();
+    EXPECT_FALSE(crashed(child.err())) << child.err();
+}
+
 }  // namespace
