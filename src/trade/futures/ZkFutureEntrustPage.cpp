@@ -115,6 +115,9 @@ private:
     std::weak_ptr<ZkFutureEntrustPage*> page_;
 };
 
+// The highest price a quote's thousandths hold.
+constexpr double kHighestPrice = 2000000.0;
+
 const char* kCaptions[kValueCount] = {"可用", "买持", "卖持", "风险", "卖一", "",
                                       "买一", "",     "最新", "涨停", "昨结", "跌停"};
 
@@ -619,27 +622,26 @@ bool ZkFutureEntrustPage::textField_shouldChangeCharactersInRange_replacementStr
 
 // --- Steps and taps ------------------------------------------------------------------------------
 
-void ZkFutureEntrustPage::increasePricePressed() {
+void ZkFutureEntrustPage::stepPrice(int direction) {
     _autoFillPrice = false;
     if (_priceStep <= 0.0001f) _priceStep = static_cast<float>(std::pow(0.1, decimals()));
     const double tick = _priceStep;
-    double price = std::round(valueOf(_priceField->text()) / tick) * tick + tick;
-    if (price < 0) price = 0;
+    // On the grid of ticks, at 0 or above, and no higher than a price in thousandths can be.
+    double price = std::round(valueOf(_priceField->text()) / tick) * tick + direction * tick;
+    price = std::clamp(price, 0.0, kHighestPrice);
     auto info = basicInfo_ ? basicInfo_ : ZkStockBasicInfo::initWithName_code_andType("", "", 0);
-    _priceField->setText(info->stringOfPrice(static_cast<int32_t>(price * 1000 + 0.01)));
+    // A price of 0 shows as "0" with the decimals, not as the missing-value dash.
+    const auto thousandths = static_cast<int32_t>(price * 1000 + 0.01);
+    _priceField->setText(thousandths > 0 ? info->stringOfPrice(thousandths)
+                                         : info->stringOfPurePrice(0));
+}
+
+void ZkFutureEntrustPage::increasePricePressed() {
+    stepPrice(1);
 }
 
 void ZkFutureEntrustPage::reducePricePressed() {
-    _autoFillPrice = false;
-    if (_priceStep <= 0.0001f) _priceStep = static_cast<float>(std::pow(0.1, decimals()));
-    const double tick = _priceStep;
-    double price = std::round(valueOf(_priceField->text()) / tick) * tick - tick;
-    if (price < 0) price = 0;
-    auto info = basicInfo_ ? basicInfo_ : ZkStockBasicInfo::initWithName_code_andType("", "", 0);
-    // A price of 0 shows as "0" with the decimals, not as the missing-value dash.
-    const int32_t thousandths = static_cast<int32_t>(price * 1000 + 0.01);
-    _priceField->setText(thousandths > 0 ? info->stringOfPrice(thousandths)
-                                         : info->stringOfPurePrice(0));
+    stepPrice(-1);
 }
 
 void ZkFutureEntrustPage::increaseVolumePressed() {

@@ -210,6 +210,7 @@ private:
 
     void updateCodeForSearchInfo(const ZkSearchCodeInfo& info);
     void changeConfirmStatus(bool enabled);
+    void stepPrice(int direction);
     void refreshRealtimeData();
     void showPrice(size_t index, int32_t price);
     void colourPrice(size_t index, int32_t price);

@@ -303,6 +303,13 @@ TEST_F(FutureEntrustPageTest, TheStepsMoveByTheTickAndTheTradingUnit) {
     page->reducePricePressed();
     EXPECT_DOUBLE_EQ(std::strtod(page->priceField()->text().c_str(), nullptr),
                      3520 - sec->tick / 1000.0);
+    // Any typed price steps to one that can be sent and shown.
+    for (const char* typed : {"99999999999999", "1e300", "-5"}) {
+        page->setEntrustPrice(typed);
+        page->increasePricePressed();
+        EXPECT_TRUE(ZkFutureEntrustPage::checkIsFloatText(page->priceField()->text())) << typed;
+        EXPECT_GE(std::strtod(page->priceField()->text().c_str(), nullptr), 0) << typed;
+    }
     page->volumeField()->setText("1");
     page->reduceVolumePressed();
     EXPECT_EQ(page->volumeField()->text(), "1") << "never below one unit";
