@@ -151,7 +151,11 @@ void ZkFutureEntrustPage::build() {
     _riseColor = ZkConfigration::uiColorFromString("#e90000");
     _fallColor = ZkConfigration::uiColorFromString("#0b9a00");
     _stableColor = ZkConfigration::uiColorFromString("#6c6c6c");
-    mainbackguroundView = pf::ScrollView::withFrame({0, 0, frame().width(), frame().height()});
+    mainbackguroundView =
+        std::make_shared<ZkActionScrollView>(pf::Rect{0, 0, frame().width(), frame().height()});
+    mainbackguroundView->setDelegate(
+        std::weak_ptr<pf::ScrollViewDelegate>(std::dynamic_pointer_cast<ZkActionScrollViewDelegate>(
+            static_cast<pf::View*>(this)->shared_from_this())));
     mainbackguroundView->setBackgroundColor(pf::Color::clear());
     mainbackguroundView->setScrollEnabled(false);
     addSubview(mainbackguroundView);

@@ -15,6 +15,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
+#include "service/ZkRegristerSupportWidgets.h"
 #include "trade/frame/ZkTradeCommonTableView.h"
 #include "trade/frame/ZkTradeFuncPage.h"
 #include "widgets/ZkTradeSearchView.h"
@@ -40,7 +41,8 @@ class ZkFutureEntrustPage : public ZkViewPage,
                             public ZkAutoPushDataSource,
                             public ZkAutoPushDelegate,
                             public TableRowOnClickDelegate,
-                            public ZkTradeSearchDelegate {
+                            public ZkTradeSearchDelegate,
+                            public ZkActionScrollViewDelegate {
 public:
     static constexpr const char* kClassName = "ZkFutureEntrustPage";
     static constexpr const char* kTitle = "普通委托";
@@ -157,6 +159,8 @@ public:
     // 0: the best ask row, 1: the best bid row.
     void priceControlPressed(int tag);
     void resignAllFirstResponder();
+    // A touch on the page that ended where it began closes the keyboard.
+    void userTouchesEndWithoutMove() override { resignAllFirstResponder(); }
 
     // The form checks: the collected parts, empty when the form may go.
     std::string checkAllInput() const;
@@ -242,7 +246,7 @@ private:
     };
     Ticket ticket_;
 
-    std::shared_ptr<pf::ScrollView> mainbackguroundView;
+    std::shared_ptr<ZkActionScrollView> mainbackguroundView;
     std::shared_ptr<ZkTradeCommonTableView> _topTableView;
     std::shared_ptr<pf::ScrollView> _bottomLeftView;
     std::shared_ptr<pf::ImageView> _bottomMiddleBackground;

@@ -324,6 +324,11 @@ TEST_F(FutureEntrustPageTest, ASeventhCharacterIsCutAndAnEmptiedContractResetsTh
     driver->tap(page->contractField());
     driver->typeText("9");
     EXPECT_EQ(page->contractField()->text(), kContract);
+    // A tap on the page away from the form closes the keyboard.
+    driver->tapAt({300 + 280, 600 + 36});
+    driver->runUntilIdle();
+    EXPECT_FALSE(page->contractField()->isEditing());
+    driver->tap(page->contractField());
     driver->deleteBackward(6);
     settle();
     EXPECT_TRUE(page->contractField()->text().empty());
