@@ -5,9 +5,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "config/ZkConfigration.h"
 #include "platform/ui/testing/ControlsDriver.h"
 #include "quote/ZkCodeInfo.h"
+#include "quote/ZkFuturesRealtimeData.h"
+#include "quote/ZkRealtimeData.h"
 #include "quote/ZkStockBasicInfo.h"
+#include "quote/ZkStockOtherData.h"
 #include "sim/fixture/Market.h"
 #include "sim/handlers/counter.h"
 #include "trade/frame/ZkEntrustInfo.h"
@@ -352,6 +356,49 @@ TEST_F(FutureEntrustPageTest, AQuickOrderLooksTheContractUpAndKeepsItsPrice) {
     EXPECT_EQ(page->basicInfo()->code(), kContract);
     EXPECT_EQ(page->priceField()->text(), "3333") << "the quote does not overwrite it";
     EXPECT_FALSE(page->autoFillPrice());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FutureEntrustPageTest, APushOfTheContractRefillsThePriceAndRecoloursAgainstItsSettlement) {
+    auto page = pageWithContract();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(page->autoFillPrice());
+    const auto& info = *page->basicInfo();
+    auto record = [&](const std::string& code, int32_t latest, int32_t preSettlement) {
+        auto data = std::make_shared<ZkFuturesRealtimeData>();
+        data->setNewPrice(latest);
+        data->setBuyPrice1(latest - 1000);
+        data->setSellPrice1(latest + 1000);
+        data->setPreSettlingPrice(preSettlement);
+        data->setRaisingLimit(latest + 100000);
+        data->setLimitDown(latest - 100000);
+        return std::make_shared<ZkRealtimeData>(ZkCodeInfo::initWithCode_AndType(code, info.type()),
+                                                std::make_shared<ZkStockOtherData>(), data);
+    };
+    const int32_t settlement = info.previousPrice();
+    // Another letter case is another code to a push.
+    page->onAutoPushDataArrived({record("RB2505", settlement + 50000, settlement)});
+    EXPECT_NE(page->priceField()->text(), info.stringOfPrice(settlement + 50000));
+
+    page->onAutoPushDataArrived({record(kContract, settlement + 50000, settlement)});
+    EXPECT_EQ(page->priceField()->text(), info.stringOfPrice(settlement + 50000));
+    EXPECT_EQ(page->objectArray()[8]->textColor(), ZkConfigration::uiColorFromString("#e90000"));
+    // A new settlement above the latest price turns it to a fall.
+    page->onAutoPushDataArrived({record(kContract, settlement + 50000, settlement + 60000)});
+    EXPECT_EQ(page->basicInfo()->previousPrice(), settlement + 60000);
+    EXPECT_EQ(page->objectArray()[8]->textColor(), ZkConfigration::uiColorFromString("#0b9a00"));
+    EXPECT_EQ(page->objectArray()[10]->text(), info.stringOfPrice(settlement + 60000));
+    EXPECT_EQ(page->objectArray()[5]->textColor(), ZkConfigration::uiColorFromString("#d8ad00"));
+
+    // Once the user edits the price, pushes leave it alone.
+    driver->tap(page->priceField());
+    driver->typeText("1");
+    const std::string typed = page->priceField()->text();
+    page->onAutoPushDataArrived({record(kContract, settlement + 70000, settlement)});
+    EXPECT_EQ(page->priceField()->text(), typed);
 }
 
 }  // namespace
