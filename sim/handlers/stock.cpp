@@ -15,6 +15,7 @@
 #include "sim/fixture/Market.h"
 #include "sim/handlers/banks.h"
 #include "sim/handlers/counter.h"
+#include "sim/handlers/exchange.h"
 #include "sim/handlers/fundinfo.h"
 #include "sim/handlers/multibank.h"
 #include "sim/server/Handlers.h"
@@ -349,6 +350,7 @@ Answer placeStockOrder(CounterService& s, const Request& r, Caller& c, bool& cha
     if (field(r, "entrust_prop") == "P") {
         return s.refuse(r, kCounterNoRight, "证券" + field(r, "stock_code") + "不是权证，不能行权");
     }
+    if (auto exchange = answerExchangeOrder(s, r, c, changed)) return *exchange;
     auto placed = s.placeOrder(*c.account, orderTicketOf(r));
     if (!placed.order) return s.refuse(r, placed.errorNo, placed.errorInfo);
     changed = true;
@@ -361,6 +363,7 @@ Answer cancelStockOrder(CounterService& s, const Request& r, Caller& c, bool& ch
 
 // What a price buys (301): whole lots of the available money.
 Answer buyable(CounterService& s, const Request& r, Caller& c) {
+    if (auto exchange = answerExchangeAmount(s, r, c, true)) return *exchange;
     auto sec = s.market().findCode(field(r, "stock_code"));
     const std::string exchange = field(r, "exchange_type");
     if (!sec || CounterService::exchangeTypeOf(sec->codeType) != exchange) {
@@ -381,6 +384,7 @@ Answer buyable(CounterService& s, const Request& r, Caller& c) {
 
 // What can be sold (300), with the security's trading data.
 Answer sellable(CounterService& s, const Request& r, Caller& c) {
+    if (auto exchange = answerExchangeAmount(s, r, c, false)) return *exchange;
     auto sec = s.market().findCode(field(r, "stock_code"));
     const std::string exchange = field(r, "exchange_type");
     if (!sec || CounterService::exchangeTypeOf(sec->codeType) != exchange) {
@@ -1142,9 +1146,13 @@ std::vector<Function> functions() {
         {7418, anyCounterColumns(), nullptr, "基金开户"},
         {7421, anyCounterColumns(), nullptr, "基金登记开户"},
         {7423, anyCounterColumns(), nullptr, "基金风险匹配"},
-        {7603, anyCounterColumns(), nullptr, "基金合并"},
-        {7604, anyCounterColumns(), nullptr, "基金分拆"},
-        {7610, anyCounterColumns(), nullptr, "基金可分拆合并数量"},
+        {7603, anyCounterColumns(),
+         [](S& s, R r, C c, bool& ch) { return answerFundGroupOrder(s, r, c, ch, true); },
+         "基金合并"},
+        {7604, anyCounterColumns(),
+         [](S& s, R r, C c, bool& ch) { return answerFundGroupOrder(s, r, c, ch, false); },
+         "基金分拆"},
+        {7610, anyCounterColumns(), answerFundGroupAmounts, "基金可分拆合并数量"},
         {7475, anyCounterColumns(), nullptr, "现金理财签约"},
         {7471, anyCounterColumns(), nullptr, "现金理财协议修改"},
         {7476, anyCounterColumns(), nullptr, "现金理财解约"},

@@ -713,7 +713,8 @@ void ZkStockEntrustPage::avlVolumeAdjustPressed(pf::Control& button) {
     uint32_t base = shown > 0 ? static_cast<uint32_t>(shown) : 0;
     const int tag = button.tag();
     if (tag >= 1 && tag <= 4) base /= static_cast<uint32_t>(tag);
-    if (isBuyForm()) base = base / 100 * 100;
+    const uint32_t lot = fractionLot();
+    if (lot > 1) base = base / lot * lot;
     _volumeField->setText(base == 0 ? std::string() : std::to_string(base));
 }
 
@@ -777,7 +778,7 @@ void ZkStockEntrustPage::updateCodeForSearchInfo(const ZkSearchCodeInfo& info) {
     securityTaken(info.exchangeType());
     _tradeInfoCtrller->updateWithStockBasicInfo(
         ZkStockBasicInfo::initWithCode_andType(info.code(), static_cast<int16_t>(info.type())));
-    if (isBuyForm() || isSellForm()) {
+    if (ordersOnLookup()) {
         if (wantsQuotePrice())
             stockQuoteWithCode_AndCodeType(_codeField->text(), static_cast<int16_t>(info.type()));
         else
@@ -1151,12 +1152,21 @@ void ZkStockEntrustPage::searchStockCodeInfoEx(const std::string& code) {
     sendWithSender(ZkNetEvent::initWithPacketObject(query.get()), kSenderCodeLookup);
 }
 
+int32_t ZkStockEntrustPage::quotePriceField() const {
+    return isBuyForm() ? 62 : isSellForm() ? 52 : 0;
+}
+
+std::vector<int32_t> ZkStockEntrustPage::quoteFieldIds() const {
+    std::vector<int32_t> fields;
+    if (const int32_t first = quotePriceField()) fields.push_back(first);
+    for (int32_t field : {49, 2, 4, 5, 72}) fields.push_back(field);
+    return fields;
+}
+
 void ZkStockEntrustPage::stockQuoteWithCode_AndCodeType(const std::string& code, int16_t type) {
     auto packet = ZkQuoteFieldPacket::init();
     packet->addReqData(ZkCodeInfo::initWithCode_AndType(code, type));
-    if (isBuyForm()) packet->addReqField(62);
-    if (isSellForm()) packet->addReqField(52);
-    for (int32_t field : {49, 2, 4, 5, 72}) packet->addReqField(field);
+    for (int32_t field : quoteFieldIds()) packet->addReqField(field);
     sendWithSender(ZkNetEvent::initWithPacketObject(packet.get()), kSenderPrice);
 }
 
@@ -1516,7 +1526,7 @@ void ZkStockEntrustPage::reponseForSearchStockCodeEx(const std::shared_ptr<ZkNet
         if (!info) continue;
         takeLookedUpSecurity(*info);
         securityTaken(info->exchangeType());
-        if ((isBuyForm() || isSellForm()) && _codeField->text() == info->code()) {
+        if (ordersOnLookup() && _codeField->text() == info->code()) {
             if (wantsQuotePrice())
                 stockQuoteWithCode_AndCodeType(_codeField->text(),
                                                static_cast<int16_t>(_stockInfo->type()));
@@ -1537,9 +1547,8 @@ void ZkStockEntrustPage::responseForPriceRequest(const std::shared_ptr<ZkNetEven
     const std::string code = _codeField->text();
     const int32_t hand = data->getIntValueByCode_type(code, 72);
     _hand = hand < 1 ? 100 : hand;
-    int32_t price = isBuyForm()    ? data->getIntValueByCode_type(code, 62)
-                    : isSellForm() ? data->getIntValueByCode_type(code, 52)
-                                   : 0;
+    const int32_t first = quotePriceField();
+    int32_t price = first != 0 ? data->getIntValueByCode_type(code, first) : 0;
     if (price < 1) price = data->getIntValueByCode_type(code, 49);
     if (price < 1) price = data->getIntValueByCode_type(code, 2);
     const std::string shown = fixed(price / 1000.0, decimalsOfSecurity());

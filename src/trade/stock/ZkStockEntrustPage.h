@@ -257,6 +257,14 @@ protected:
     virtual std::string orderPriceText() const { return _priceField->text(); }
     virtual std::shared_ptr<pf::TextField> fieldAfterCode() const { return _priceField; }
     virtual bool wantsQuotePrice() const { return _reqPrice; }
+    // Whether a looked-up security goes on to its price and amount requests.
+    virtual bool ordersOnLookup() const { return isBuyForm() || isSellForm(); }
+    // The quote field whose price the form takes first (0: none before the latest price), and
+    // the fields the price request asks.
+    virtual int32_t quotePriceField() const;
+    virtual std::vector<int32_t> quoteFieldIds() const;
+    // The lot a fraction of the available amount is rounded down to (1: none).
+    virtual uint32_t fractionLot() const { return isBuyForm() ? 100 : 1; }
     // A security was taken, before its amount is asked.
     virtual void securityTaken(const std::string& /*exchangeType*/) {}
     virtual void afterCompletedOrder();

@@ -1,0 +1,356 @@
+#include "sim/handlers/exchange.h"
+
+#include <algorithm>
+
+#include "sim/fixture/FundGroups.h"
+#include "sim/fixture/Market.h"
+
+namespace sim {
+
+namespace {
+
+constexpr const char* kRepoProp = "4";
+constexpr const char* kListedFundProp = "L";
+
+bool isListedFund(const Security& sec) {
+    return sec.name.find("LOF") != std::string::npos;
+}
+
+// Days since 1970-01-01 of a yyyymmdd date.
+int64_t daysOf(uint32_t date) {
+    int64_t y = date / 10000, m = date / 100 % 100, d = date % 100;
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const int64_t yoe = y - era * 400;
+    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+Position& positionFor(FundAccount& a, const ShareholderAccount& holder, const Security& sec) {
+    if (Position* p = a.position(holder.stockAccount, sec.code)) return *p;
+    Position fresh;
+    fresh.exchangeType = CounterService::exchangeTypeOf(sec.codeType);
+    fresh.stockAccount = holder.stockAccount;
+    fresh.code = sec.code;
+    fresh.name = sec.name;
+    fresh.codeType = sec.codeType;
+    fresh.seat = holder.seatNo;
+    a.positions.push_back(std::move(fresh));
+    return a.positions.back();
+}
+
+// A filled order and its deal, booked at once: these businesses do not wait in the book.
+Order& bookFilled(CounterService& s, FundAccount& a, const ShareholderAccount& holder,
+                  const Security& sec, const std::string& bs, const std::string& prop,
+                  int64_t price, int64_t amount, int64_t balance) {
+    CounterState& st = s.state();
+    Order o;
+    o.entrustNo = st.nextEntrustNo++;
+    o.date = s.today();
+    o.time = s.nowTime();
+    o.exchangeType = holder.exchangeType;
+    o.stockAccount = holder.stockAccount;
+    o.seat = holder.seatNo;
+    o.code = sec.code;
+    o.name = sec.name;
+    o.codeType = sec.codeType;
+    o.bs = bs;
+    o.prop = prop;
+    o.price = price;
+    o.amount = amount;
+    o.filled = amount;
+    o.filledBalance = balance;
+    o.status = order_status::kFilled;
+    a.orders.push_back(o);
+    Deal d;
+    d.dealNo = st.nextDealNo++;
+    d.entrustNo = o.entrustNo;
+    d.date = o.date;
+    d.time = o.time;
+    d.exchangeType = o.exchangeType;
+    d.stockAccount = o.stockAccount;
+    d.seat = o.seat;
+    d.code = o.code;
+    d.name = o.name;
+    d.bs = bs;
+    d.price = price;
+    d.amount = amount;
+    d.balance = balance;
+    a.deals.push_back(d);
+    return a.orders.back();
+}
+
+// The money lent by reverse repos that have come to maturity goes back with its interest, at the
+// rate the order was placed at, and the repo position goes.
+bool settleMaturedRepos(CounterService& s, FundAccount& a) {
+    nlohmann::json& settled = a.extra["repo_settled"];
+    if (!settled.is_array()) settled = nlohmann::json::array();
+    const int64_t today = daysOf(s.today());
+    bool changed = false;
+    for (const Order& o : a.orders) {
+        if (o.prop != kRepoProp || o.bs != "2" || o.filled == 0) continue;
+        const int32_t term = repoTermDays(o.code);
+        if (daysOf(o.date) + term > today) continue;
+        if (std::find(settled.begin(), settled.end(), o.entrustNo) != settled.end()) continue;
+        const int64_t lent = o.filled * kRepoUnitValue;
+        // price is the yearly rate in thousandths of a percent.
+        const int64_t interest = lent / 1000 * o.price / 100 * term / 365;
+        a.currentBalance += lent + interest;
+        if (Position* p = a.position(o.stockAccount, o.code)) {
+            p->current = std::max<int64_t>(0, p->current - o.filled);
+            p->cost = std::max<int64_t>(0, p->cost - lent);
+        }
+        settled.push_back(o.entrustNo);
+        changed = true;
+    }
+    return changed;
+}
+
+Answer reverseRepo(CounterService& s, const Request& r, Caller& c, const Security& sec,
+                   bool& changed) {
+    FundAccount& a = *c.account;
+    if (settleMaturedRepos(s, a)) changed = true;
+    if (field(r, "entrust_bs") != "2") {
+        return s.refuse(r, kCounterNotEnoughShares, "无可用于融资回购的质押券");
+    }
+    const std::string exchange = field(r, "exchange_type");
+    const std::string account = field(r, "stock_account");
+    const ShareholderAccount* holder =
+        account.empty() ? a.shareholder(exchange) : a.shareholder(exchange, account);
+    if (!holder) {
+        return s.refuse(r, kCounterNotYourAccount,
+                        "股东账号" + account + "不属于该资金账号或市场不符");
+    }
+    auto rate = parseMoney(field(r, "entrust_price"));
+    if (!rate || *rate <= 0 || *rate > 100 * 1000 || *rate % 5 != 0) {
+        return s.refuse(r, kCounterBadPrice, "回购利率不正确");
+    }
+    auto amount = parseQuantity(field(r, "entrust_amount"));
+    if (!amount || *amount <= 0 || *amount % kRepoLot != 0 || *amount > 10000000) {
+        return s.refuse(r, kCounterBadAmount,
+                        "逆回购数量必须是" + std::to_string(kRepoLot) + "的整数倍");
+    }
+    const int64_t lent = *amount * kRepoUnitValue;
+    if (lent > a.enableBalance()) {
+        return s.refuse(r, kCounterNotEnoughMoney,
+                        "可用资金不足(可用" + moneyText(a.enableBalance()) + ")");
+    }
+    a.currentBalance -= lent;
+    Position& p = positionFor(a, *holder, sec);
+    p.current += *amount;
+    p.cost += lent;
+    p.sumSellAmount += *amount;
+    p.sumSellBalance += lent;
+    const Order& o = bookFilled(s, a, *holder, sec, "2", kRepoProp, *rate, *amount, lent);
+    changed = true;
+    return answerPlaced(s, r, o);
+}
+
+Answer listedFund(CounterService& s, const Request& r, Caller& c, const Security& sec,
+                  bool& changed) {
+    FundAccount& a = *c.account;
+    const std::string exchange = field(r, "exchange_type");
+    const std::string account = field(r, "stock_account");
+    const ShareholderAccount* holder =
+        account.empty() ? a.shareholder(exchange) : a.shareholder(exchange, account);
+    if (!holder) {
+        return s.refuse(r, kCounterNotYourAccount,
+                        "股东账号" + account + "不属于该资金账号或市场不符");
+    }
+    const int64_t nav = sec.quote.latest > 0 ? sec.quote.latest : sec.quote.preClose;
+    if (nav <= 0) return s.refuse(r, kCounterBadPrice, "基金净值不可用");
+    const std::string bs = field(r, "entrust_bs");
+    if (bs == "1") {
+        // A purchase is an amount of money, in whole currency units; it buys whole shares at the
+        // fund's price and what is left stays in the account.
+        auto money = parseQuantity(field(r, "entrust_amount"));
+        if (!money || *money <= 0 || *money > 100000000) {
+            return s.refuse(r, kCounterBadAmount, "申购金额不正确");
+        }
+        const int64_t shares = *money * 1000 / nav;
+        if (shares <= 0) return s.refuse(r, kCounterBadAmount, "申购金额不足一份");
+        const int64_t cost = shares * nav;
+        if (cost > a.enableBalance()) {
+            return s.refuse(r, kCounterNotEnoughMoney,
+                            "可用资金不足(可用" + moneyText(a.enableBalance()) + ")");
+        }
+        a.currentBalance -= cost;
+        Position& p = positionFor(a, *holder, sec);
+        p.current += shares;
+        p.cost += cost;
+        p.sumBuyAmount += shares;
+        p.sumBuyBalance += cost;
+        const Order& o = bookFilled(s, a, *holder, sec, "1", kListedFundProp, nav, shares, cost);
+        changed = true;
+        return answerPlaced(s, r, o);
+    }
+    if (bs != "2") return s.refuse(r, kCounterBadRequest, "买卖方向不正确");
+    auto shares = parseQuantity(field(r, "entrust_amount"));
+    if (!shares || *shares <= 0) return s.refuse(r, kCounterBadAmount, "赎回份额不正确");
+    Position* p = a.position(holder->stockAccount, sec.code);
+    const int64_t enable = p ? p->enable(s.today()) : 0;
+    if (*shares > enable) {
+        return s.refuse(r, kCounterNotEnoughShares,
+                        "可赎份额不足(可赎" + std::to_string(enable) + ")");
+    }
+    const int64_t balance = *shares * nav;
+    const int64_t costPart = p->cost / p->current * *shares;
+    p->cost -= costPart;
+    p->current -= *shares;
+    p->sumSellAmount += *shares;
+    p->sumSellBalance += balance;
+    a.currentBalance += balance;
+    const Order& o = bookFilled(s, a, *holder, sec, "2", kListedFundProp, nav, *shares, balance);
+    changed = true;
+    return answerPlaced(s, r, o);
+}
+
+// The class shares of a group the account holds: kept in the account's extra, seeded once.
+nlohmann::json& classShares(FundAccount& a, const FundGroup& g) {
+    nlohmann::json& all = a.extra["fund_groups"];
+    if (!all.is_object()) all = nlohmann::json::object();
+    nlohmann::json& one = all[g.parentCode];
+    if (!one.is_object()) one = {{"a", g.seededClassShares}, {"b", g.seededClassShares}};
+    return one;
+}
+
+struct GroupCall {
+    const FundGroup* group = nullptr;
+    std::optional<Security> security;
+    const ShareholderAccount* holder = nullptr;
+    std::optional<Answer> refusal;
+};
+
+GroupCall groupCall(CounterService& s, const Request& r, Caller& c) {
+    GroupCall call;
+    const std::string code = field(r, "stock_code");
+    call.group = fundGroupOf(code);
+    auto sec = s.market().findCode(code);
+    if (!call.group || !sec) {
+        call.refusal = s.refuse(r, kCounterUnknownSecurity, "基金" + code + "不支持合并拆分");
+        return call;
+    }
+    call.security = sec;
+    const std::string exchange = field(r, "exchange_type");
+    if (!exchange.empty() && exchange != call.group->exchangeType) {
+        call.refusal = s.refuse(r, kCounterUnknownSecurity, "基金" + code + "不属于该市场");
+        return call;
+    }
+    const std::string account = field(r, "stock_account");
+    call.holder = account.empty() ? c.account->shareholder(call.group->exchangeType)
+                                  : c.account->shareholder(call.group->exchangeType, account);
+    if (!call.holder) {
+        call.refusal = s.refuse(r, kCounterNotYourAccount,
+                                "股东账号" + account + "不属于该资金账号或市场不符");
+    }
+    return call;
+}
+
+}  // namespace
+
+std::optional<Answer> answerExchangeOrder(CounterService& s, const Request& r, Caller& c,
+                                          bool& changed) {
+    const std::string prop = field(r, "entrust_prop");
+    if (prop != kRepoProp && prop != kListedFundProp) return std::nullopt;
+    const std::string code = field(r, "stock_code");
+    auto sec = s.market().findCode(code);
+    const std::string exchange = field(r, "exchange_type");
+    if (!sec || CounterService::exchangeTypeOf(sec->codeType) != exchange) {
+        return s.refuse(r, kCounterUnknownSecurity, "证券代码" + code + "不存在");
+    }
+    if (prop == kRepoProp) {
+        if (!isRepoCode(exchange, code)) {
+            return s.refuse(r, kCounterNoRight, "证券" + code + "不是回购品种");
+        }
+        return reverseRepo(s, r, c, *sec, changed);
+    }
+    if (!isListedFund(*sec)) {
+        return s.refuse(r, kCounterNoRight, "证券" + code + "不是上市开放式基金");
+    }
+    return listedFund(s, r, c, *sec, changed);
+}
+
+std::optional<Answer> answerExchangeAmount(CounterService& s, const Request& r, Caller& c,
+                                           bool buyable) {
+    const std::string prop = field(r, "entrust_prop");
+    if (prop != kRepoProp && prop != kListedFundProp) return std::nullopt;
+    const std::string code = field(r, "stock_code");
+    auto sec = s.market().findCode(code);
+    const std::string exchange = field(r, "exchange_type");
+    if (!sec || CounterService::exchangeTypeOf(sec->codeType) != exchange ||
+        (prop == kRepoProp ? !isRepoCode(exchange, code) : !isListedFund(*sec))) {
+        return s.refuse(r, kCounterUnknownSecurity, "证券代码" + code + "不存在");
+    }
+    FundAccount& a = *c.account;
+    if (prop == kRepoProp) {
+        settleMaturedRepos(s, a);
+        // The reverse repo lends whole lots of the money available; the repo would borrow
+        // against pledged bonds, which no customer holds.
+        const int64_t lend = a.enableBalance() / kRepoUnitValue / kRepoLot * kRepoLot;
+        return s.row(r, {{"enable_amount", std::to_string(buyable ? lend : 0)},
+                         {"elig_riskmatch_flag", "1"}});
+    }
+    // A listed fund's purchase limit is the money available, in whole currency units.
+    return s.row(r, {{"enable_amount", std::to_string(a.enableBalance() / 1000)},
+                     {"elig_riskmatch_flag", "1"}});
+}
+
+Answer answerFundGroupAmounts(CounterService& s, const Request& r, Caller& c, bool& changed) {
+    GroupCall call = groupCall(s, r, c);
+    if (call.refusal) return *call.refusal;
+    nlohmann::json& shares = classShares(*c.account, *call.group);
+    changed = true;
+    const int64_t pairs = std::min(storedNumber(shares, "a"), storedNumber(shares, "b"));
+    const Position* p = c.account->position(call.holder->stockAccount, call.group->parentCode);
+    const int64_t parent = p ? p->enable(s.today()) / 2 * 2 : 0;
+    return s.row(r, {{"merge_amount", std::to_string(pairs * 2)},
+                     {"partition_amount", std::to_string(parent)},
+                     {"stock_code", call.group->parentCode},
+                     {"class_a_code", call.group->classACode},
+                     {"class_a_amount", std::to_string(storedNumber(shares, "a"))},
+                     {"class_b_code", call.group->classBCode},
+                     {"class_b_amount", std::to_string(storedNumber(shares, "b"))}});
+}
+
+Answer answerFundGroupOrder(CounterService& s, const Request& r, Caller& c, bool& changed,
+                            bool merge) {
+    GroupCall call = groupCall(s, r, c);
+    if (call.refusal) return *call.refusal;
+    auto amount = parseQuantity(field(r, "amount"));
+    if (!amount || *amount <= 0 || *amount % 2 != 0) {
+        return s.refuse(r, kCounterBadAmount,
+                        merge ? "合并数量必须是2的整数倍" : "分拆数量必须是2的整数倍");
+    }
+    FundAccount& a = *c.account;
+    nlohmann::json& shares = classShares(a, *call.group);
+    const int64_t classA = storedNumber(shares, "a");
+    const int64_t classB = storedNumber(shares, "b");
+    Position& p = positionFor(a, *call.holder, *call.security);
+    const int64_t half = *amount / 2;
+    if (merge) {
+        if (half > std::min(classA, classB)) {
+            return s.refuse(
+                r, kCounterNotEnoughShares,
+                "可合并数量不足(可合并" + std::to_string(std::min(classA, classB) * 2) + ")");
+        }
+        shares["a"] = classA - half;
+        shares["b"] = classB - half;
+        p.current += *amount;
+    } else {
+        const int64_t enable = p.enable(s.today()) / 2 * 2;
+        if (*amount > enable) {
+            return s.refuse(r, kCounterNotEnoughShares,
+                            "可分拆数量不足(可分拆" + std::to_string(enable) + ")");
+        }
+        p.cost -= p.current > 0 ? p.cost / p.current * *amount : 0;
+        p.current -= *amount;
+        shares["a"] = classA + half;
+        shares["b"] = classB + half;
+    }
+    changed = true;
+    const int64_t no = s.state().nextEntrustNo++;
+    return s.row(r, {{"entrust_no", std::to_string(no)}, {"init_date", dateText(s.today())}});
+}
+
+}  // namespace sim

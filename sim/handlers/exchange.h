@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+
+#include "sim/handlers/counter.h"
+
+// The stock counter's exchange-side businesses beside the ordinary orders: bond reverse repo
+// (entrust_prop "4"), exchange-listed fund purchase and redemption (entrust_prop "L"), and the
+// merge and split of graded fund shares. Called by the stock counter's functions under the
+// service's mutex.
+namespace sim {
+
+// An order (302) of those kinds, none for any other order.
+std::optional<Answer> answerExchangeOrder(CounterService& s, const Request& r, Caller& c,
+                                          bool& changed);
+// The amount available (301 buyable, 300 sellable) of those kinds, none for any other.
+std::optional<Answer> answerExchangeAmount(CounterService& s, const Request& r, Caller& c,
+                                           bool buyable);
+// 7610: the shares of a graded fund that can be merged and split.
+Answer answerFundGroupAmounts(CounterService& s, const Request& r, Caller& c, bool& changed);
+// 7603 merge, 7604 split.
+Answer answerFundGroupOrder(CounterService& s, const Request& r, Caller& c, bool& changed,
+                            bool merge);
+
+}  // namespace sim

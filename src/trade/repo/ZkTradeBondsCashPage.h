@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "trade/stock/ZkStockEntrustPage.h"
+
+// The exchange bond repo order page: one class for the repo (kind 9, 债券回购) and the reverse
+// repo (kind 10, 债券逆回购), chosen once after creation. It keeps the stock order page's
+// positions table, quote panel, form, keypad and account picker; the kind decides the amount
+// request and the order's side. A page without a kind sends no amount request and no order. An
+// order answer is an acceptance only when neither its envelope nor its body says otherwise: a
+// time-out's outcome is unknown and is reported so. Main thread only.
+class ZkTradeBondsCashPage : public ZkStockEntrustPage {
+public:
+    static constexpr const char* kClassName = "ZkTradeBondsCashPage";
+
+    static constexpr const char* kTextRepo = "债券回购";
+    static constexpr const char* kTextReverseRepo = "债券逆回购";
+    static constexpr const char* kTextSubmitted = "委托请求已提交";
+    static constexpr const char* kTextBusy = "委托正在处理中，请稍候";
+
+    explicit ZkTradeBondsCashPage(const pf::Rect& frame = {});
+    static std::shared_ptr<ZkTradeBondsCashPage> initWithFrame(const pf::Rect& frame);
+    static std::shared_ptr<pf::Object> createPage(const pf::Value& param);
+    std::string className() const override { return kClassName; }
+
+    // 9 repo, 10 reverse repo; anything else changes nothing.
+    void setEntrustType(int32_t kind) override;
+
+    void componentDidDisplay() override;
+    void componentDidDisappear() override;
+
+    void updatePressed(pf::Control* button) override;
+    void willPresentAlertView(pf::AlertView& alert) override;
+    void alertView_clickedButtonAtIndex(pf::AlertView& alert, int buttonIndex) override;
+
+    void sendAvailableRequest(bool report) override;
+    void sendBondsCashRequest();
+    void sendBondsEntrustRequest();
+    void sendEntrustRequest() override;
+    bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override;
+
+    void _submit() override;
+    // The confirmation's text of the form as it stands.
+    std::string confirmationMessage() const;
+    bool orderInFlight() const { return orderInFlight_; }
+
+protected:
+    void buildRepoForm();
+
+    bool isBuyForm() const override { return false; }
+    bool isSellForm() const override { return false; }
+    std::string entrustPropText() const override { return "4"; }
+    bool ordersOnLookup() const override { return true; }
+    int32_t quotePriceField() const override { return 52; }
+    std::vector<int32_t> quoteFieldIds() const override { return {52, 49, 2, 72}; }
+    uint32_t fractionLot() const override { return 1000; }
+
+    void responseForBondsCash(const std::shared_ptr<ZkNetEvent>& event);
+    void responseForRepoOrder(const std::shared_ptr<ZkNetEvent>& event);
+
+private:
+    // An order confirmed and not answered yet: a second one waits for it.
+    bool orderInFlight_ = false;
+    // A confirmation on screen: the confirm button shows no second one.
+    bool confirming_ = false;
+};

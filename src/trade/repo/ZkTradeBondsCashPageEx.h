@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "trade/stock/ZkStockEntrustPage.h"
+
+// The bond repo order on the stock order page's own form: the page's layout, keypad, input
+// rules, checks, quote and answer handling, with the repo's kinds (9 repo, 10 reverse repo), its
+// amount requests (sender ids 1006 and 1007) and order (1008), and a confirmation of its own.
+// The form stays after an order is sent. No creator of its own: made with a frame, then given
+// its kind. Main thread only.
+class ZkTradeBondsCashPageEx : public ZkStockEntrustPage {
+public:
+    static constexpr const char* kClassName = "ZkTradeBondsCashPageEx";
+
+    explicit ZkTradeBondsCashPageEx(const pf::Rect& frame = {});
+    static std::shared_ptr<ZkTradeBondsCashPageEx> initWithFrame(const pf::Rect& frame);
+    std::string className() const override { return kClassName; }
+
+    // 9 repo ("可融"), 10 reverse repo ("可逆"); anything else changes nothing.
+    void setEntrustType(int32_t kind) override;
+
+    void sendAvailableRequest(bool report) override;
+    void sendBondsCashRequest(bool report);
+    void sendBondsEntrustRequest(bool report);
+    void sendEntrustRequest() override;
+    void _submit() override;
+    std::string confirmationMessage() const;
+
+protected:
+    bool isBuyForm() const override { return false; }
+    bool isSellForm() const override { return false; }
+    std::string entrustPropText() const override { return "4"; }
+    bool ordersOnLookup() const override { return true; }
+};
