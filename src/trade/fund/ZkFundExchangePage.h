@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "trade/frame/ZkTradeFundDetailView.h"
+#include "trade/stock/ZkStockEntrustPage.h"
+
+// The form of the fund orders placed on the exchange (the listed fund purchase and redemption,
+// the merge and the split of fund shares): a shareholder account, a fund code, its name, an
+// optional available-capital row, the available quantity with "全部", and the quantity, over
+// the stock order page's table, account picker and keypad, with the fund detail panel at the
+// bottom left. No price, no steps, no search list. Main thread only.
+class ZkFundExchangePage : public ZkStockEntrustPage {
+public:
+    static constexpr const char* kTextBusy = "委托正在处理中，请稍候";
+
+    explicit ZkFundExchangePage(const pf::Rect& frame = {});
+
+    void setEntrustType(int32_t) override {}
+    void setEntrustInfo(const std::shared_ptr<ZkEntrustInfo>&) override {}
+    void priceChange(const std::string&) override {}
+    void componentDidDisappear() override;
+
+    bool textField_shouldChangeCharactersInRange_replacementString(
+        pf::TextField& field, pf::Range range, const std::string& string) override;
+    // The "全部" button.
+    void updatePressed(pf::Control* button) override;
+    virtual void _quanbuPressed();
+    void willPresentAlertView(pf::AlertView& alert) override;
+
+    const std::shared_ptr<ZkTradeFundDetailView>& fundDetailView() const { return _fundDetailView; }
+    const std::shared_ptr<pf::Button>& buttonAll() const { return _buttonRefresh; }
+    const std::shared_ptr<pf::Label>& fundHint() const { return _fundHint; }
+    const std::shared_ptr<pf::Label>& fundLabel() const { return _fundLabel; }
+    bool orderInFlight() const { return orderInFlight_; }
+
+protected:
+    // Turns the stock order form into the fund form; the table asks the function's rows.
+    void buildFundForm(int32_t tableFunction);
+    void setBottomMiddleFrame(const pf::Rect& frame) override;
+    // Whether the available-capital row shows.
+    virtual bool showsFundRow() const { return false; }
+
+    bool isBuyForm() const override { return false; }
+    bool isSellForm() const override { return false; }
+    bool ordersOnLookup() const override { return false; }
+    bool wantsQuotePrice() const override { return false; }
+    std::shared_ptr<pf::TextField> fieldAfterCode() const override { return _volumeField; }
+    std::shared_ptr<ZkChoiceGroup> _getStockAccount() override;
+
+    // Shows the failed checks' first message, with the focus on its field; true when none fails.
+    struct Check {
+        bool failed;
+        std::string message;
+        std::shared_ptr<pf::TextField> field;
+    };
+    bool passes(std::initializer_list<Check> checks);
+    // The account part of the account field: the second of two parts, the whole of one, else
+    // none.
+    std::optional<std::string> accountPartOfField() const;
+    // An order's answer: whether it was accepted, with the counter's text or the unknown
+    // outcome shown otherwise. A time-out, or an answer without its row, leaves the order's
+    // state unknown, and nothing says it was placed.
+    bool orderAccepted(const std::shared_ptr<ZkNetEvent>& event, std::string* entrustNo);
+    void notifyOrderPlaced();
+
+    std::shared_ptr<ZkTradeFundDetailView> _fundDetailView;
+    std::shared_ptr<pf::Label> _fundHint;
+    std::shared_ptr<pf::Label> _fundLabel;
+    // An order confirmed and not answered yet, and a confirmation on screen: no second of either.
+    bool orderInFlight_ = false;
+    bool confirming_ = false;
+};

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "trade/fund/ZkFundExchangePage.h"
+
+// The exchange-listed fund order page: a purchase (an amount of money, kind 7) or a redemption
+// (shares, kind 8) of a listed open-end fund, sent to the exchange as an ordinary order with the
+// property "L" and the nominal price "1", on the shareholder account of the fund's market or the
+// one picked. Main thread only.
+class ZkFundLofEntrustPage : public ZkFundExchangePage {
+public:
+    static constexpr const char* kClassName = "ZkFundLofEntrustPage";
+    static constexpr int32_t kPurchase = 7;
+    static constexpr int32_t kRedemption = 8;
+    // The capital query, told apart by its event id.
+    static constexpr int32_t kSenderCapitalOfFund = 1002;
+
+    explicit ZkFundLofEntrustPage(const pf::Rect& frame = {});
+    static std::shared_ptr<ZkFundLofEntrustPage> initWithFrame(const pf::Rect& frame);
+    static std::shared_ptr<pf::Object> createPage(const pf::Value& param);
+    std::string className() const override { return kClassName; }
+
+    // 7 purchase, 8 redemption; anything else changes nothing.
+    void setLofType(int32_t type) override;
+    int32_t lofType() const { return _type; }
+
+    void componentDidDisplay() override;
+
+    void textChangedOfTextField(pf::TextField& field) override;
+    void textFieldDidBeginEditing(pf::TextField& field) override;
+    void keyEnterPressed() override;
+    void buttonClickedWithRow_atRow_keyValues(
+        ZkTradeCommonTableView& table, int32_t row,
+        const std::array<ZkTableRowColumns, 2>& maps) override;
+    void dataPicker_didSelectWithItems(ZkDataPicker& picker, const Items& items) override;
+    void alertView_clickedButtonAtIndex(pf::AlertView& alert, int buttonIndex) override;
+
+    void sendBankCapitalQuery();
+    void searchEnablePurchaseAmount();
+    void stockEnableRedeemAmount();
+    void sendEntrustRequest_etstBs_etstProp(const std::string& code, const std::string& bs,
+                                            const std::string& prop);
+    bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override;
+
+    bool _generateCheck() override;
+    void _submit() override;
+
+protected:
+    bool showsFundRow() const override { return _type == kPurchase; }
+    void _refresh() override;
+    void _reset() override;
+
+    void responseForEntrustRequest(const std::shared_ptr<ZkNetEvent>& event);
+    void responseForBankCapitalQuery(const std::shared_ptr<ZkNetEvent>& event);
+    void responseForEnablePurchaseAmount(const std::shared_ptr<ZkNetEvent>& event);
+    void responseForEnableRedeemAmount(const std::shared_ptr<ZkNetEvent>& event);
+    void responseForStockCodeInfoEx(const std::shared_ptr<ZkNetEvent>& event);
+    void lookUp(const std::string& code);
+
+private:
+    // The capital query awaited (its event id), 0 when none.
+    int32_t capitalEventId_ = 0;
+};

@@ -1,0 +1,107 @@
+#include "trade/fund/ZkFundLofEntrustPage.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "FundExchangeFixture.h"
+
+namespace {
+
+using namespace zkfundexchangetest;
+
+class FundLofEntrustPageTest : public FundExchangePageTest {};
+
+TEST_F(FundLofEntrustPageTest, TheTradeMenusEntriesOpenThePurchaseAndTheRedemptionForm) {
+    struct Case {
+        int32_t type;
+        const char* function;
+        int32_t kind;
+        const char* volumeHint;
+        const char* availableHint;
+        const char* confirm;
+        bool fundRow;
+    };
+    for (const Case& c : {Case{9, "1-21-4-17", 7, "申购金额", "可申上限", "申购", true},
+                          Case{10, "1-21-4-18", 8, "赎回份额", "可赎数量", "赎回", false}}) {
+        auto p = pageOfEntry<ZkFundLofEntrustPage>(c.type, c.function);
+        ASSERT_TRUE(p) << c.type;
+        EXPECT_EQ(p->lofType(), c.kind);
+        EXPECT_EQ(p->availableHint()->text(), c.availableHint);
+        EXPECT_EQ(p->confirmButton()->titleForState(pf::ControlStateNormal), c.confirm);
+        EXPECT_EQ(p->fundHint()->isHidden(), !c.fundRow);
+        EXPECT_EQ(p->buttonAll()->isHidden(), c.fundRow) << "全部 on the redemption only";
+        EXPECT_EQ(p->priceField()->superview(), nullptr) << "no price row";
+        EXPECT_EQ(p->frame(), ZkTradeFuncPageMaker::detailFrame());
+        p->componentDidDisappear();
+        p->removeFromSuperview();
+        page.reset();
+    }
+}
+
+TEST_F(FundLofEntrustPageTest, AListedFundBoughtWithLIsHeldAndRedeemedWhole) {
+    auto buy = pageOfEntry<ZkFundLofEntrustPage>(9, "1-21-4-17");
+    ASSERT_TRUE(buy);
+    ASSERT_TRUE(pumpUntil([&] { return buy->fundLabel()->text() != "--"; }));
+    typeFund();
+    const std::string shenzhen = buy->accountField()->text();
+    EXPECT_EQ(shenzhen.rfind("深圳", 0), 0u) << "the account of the fund's market: " << shenzhen;
+    EXPECT_EQ(buy->availableLabel()->text(), "1000000") << "the money available";
+    buy->volumeField()->setText("10000");
+    std::string confirmation;
+    auto notice = order(&confirmation);
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(confirmation, "股东账号:" + shenzhen.substr(shenzhen.find('-') + 1) +
+                                "\n基金代码:161005\n基金名称:" +
+                                server->market().findCode(kFundCode)->name + "\n申购金额:10000");
+    EXPECT_EQ(notice->message(), "基金申购已提交,委托号:" + std::to_string(lastEntrustNo()));
+    auto sent = requestsOf("103/302");
+    ASSERT_EQ(sent.size(), 1u);
+    for (const char* column : {"entrust_prop=L", "entrust_price=1", "entrust_bs=1",
+                               "entrust_amount=10000", "exchange_type=2"})
+        EXPECT_NE(sent[0].find(column), std::string::npos) << column << " in " << sent[0];
+    auto held = positionOf(kFundCode);
+    ASSERT_TRUE(held);
+    const int64_t nav = server->market().findCode(kFundCode)->quote.latest;
+    EXPECT_EQ(held->current, 10000 * 1000 / nav);
+    tapAlert(0);
+    buy->componentDidDisappear();
+    buy->removeFromSuperview();
+
+    auto sell = pageOfEntry<ZkFundLofEntrustPage>(10, "1-21-4-18");
+    ASSERT_TRUE(sell);
+    typeFund();
+    EXPECT_EQ(sell->availableLabel()->text(), std::to_string(held->current));
+    sell->_quanbuPressed();
+    EXPECT_EQ(sell->volumeField()->text(), std::to_string(held->current));
+    notice = order();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->message(), "基金赎回已提交,委托号:" + std::to_string(lastEntrustNo()));
+    EXPECT_EQ(positionOf(kFundCode)->current, 0);
+}
+
+TEST_F(FundLofEntrustPageTest, TheFormIsCheckedBeforeAnythingIsSent) {
+    auto p = pageOfEntry<ZkFundLofEntrustPage>(9, "1-21-4-17");
+    ASSERT_TRUE(p);
+    struct Case {
+        const char* code;
+        const char* volume;
+        const char* message;
+    };
+    for (const Case& c : {Case{"", "100", "基金代码不能为空!\n请输入基金代码!"},
+                          Case{kFundCode, "", "基金申购金额为空!\n请输入申购金额!"},
+                          Case{kFundCode, "1a", "基金申购金额中包含非法字符，请重新输入!"},
+                          Case{kFundCode, "0.5", "基金申购金额不能为0或空，请确认并重新输入!"}}) {
+        p->codeField()->setText(c.code);
+        p->volumeField()->setText(c.volume);
+        p->confirmPressed();
+        auto alert = alertShown();
+        ASSERT_TRUE(alert) << c.message;
+        EXPECT_EQ(alert->message(), c.message);
+        tapAlert(0);
+    }
+    EXPECT_TRUE(requestsOf("103/302").empty());
+}
+
+}  // namespace
