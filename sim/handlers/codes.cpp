@@ -18,6 +18,7 @@
 #include "platform/base/Text.h"
 #include "sim/fixture/Market.h"
 #include "sim/handlers/futurescodes.h"
+#include "sim/fixture/ThirdBoard.h"
 #include "sim/server/Handlers.h"
 #include "sim/server/Server.h"
 
@@ -96,6 +97,7 @@ std::string pinyinOf(std::string_view name) {
 // a futures contract, nothing for the markets neither counter trades.
 std::string exchangeTypeOf(int16_t codeType) {
     if (isFuturesCodeType(codeType)) return futuresExchangeOf(codeType);
+    if (codeType == kThirdBoardCodeType) return kThirdBoardExchange;
     switch (static_cast<uint16_t>(codeType) & 0xFF00) {
         case 0x1100:
             return "1";
@@ -122,6 +124,7 @@ public:
                 std::string py = pinyinOf(s.name);
                 rows_.emplace_back(std::move(s), std::move(py));
             }
+            for (const auto& s : thirdBoardSecurities()) rows_.emplace_back(s, pinyinOf(s.name));
         });
         return rows_;
     }

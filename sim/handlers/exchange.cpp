@@ -4,6 +4,7 @@
 
 #include "sim/fixture/FundGroups.h"
 #include "sim/fixture/Market.h"
+#include "sim/fixture/ThirdBoard.h"
 
 namespace sim {
 
@@ -30,7 +31,7 @@ int64_t daysOf(uint32_t date) {
 Position& positionFor(FundAccount& a, const ShareholderAccount& holder, const Security& sec) {
     if (Position* p = a.position(holder.stockAccount, sec.code)) return *p;
     Position fresh;
-    fresh.exchangeType = CounterService::exchangeTypeOf(sec.codeType);
+    fresh.exchangeType = holder.exchangeType;
     fresh.stockAccount = holder.stockAccount;
     fresh.code = sec.code;
     fresh.name = sec.name;
@@ -247,7 +248,213 @@ GroupCall groupCall(CounterService& s, const Request& r, Caller& c) {
     return call;
 }
 
+// ---- third board
+
+// The intentions the customer can see: the seeded ones still open (what confirmations left of
+// them, kept in the account's extra) and the customer's own.
+struct OpenIntention {
+    IntentionQuote quote;
+    bool own = false;
+};
+
+nlohmann::json& boardState(FundAccount& a) {
+    nlohmann::json& st = a.extra["third_board"];
+    if (!st.is_object())
+        st = {{"left", nlohmann::json::object()}, {"own", nlohmann::json::array()}};
+    if (!st["left"].is_object()) st["left"] = nlohmann::json::object();
+    if (!st["own"].is_array()) st["own"] = nlohmann::json::array();
+    return st;
+}
+
+std::vector<OpenIntention> openIntentions(FundAccount& a) {
+    nlohmann::json& st = boardState(a);
+    std::vector<OpenIntention> out;
+    for (const auto& q : seededIntentions()) {
+        IntentionQuote open = q;
+        if (st["left"].contains(q.agreement)) open.amount = st["left"][q.agreement].get<int64_t>();
+        if (open.amount > 0) out.push_back({open, false});
+    }
+    for (const auto& j : st["own"]) {
+        IntentionQuote q{storedText(j, "code"),      storedText(j, "seat"),
+                         storedText(j, "agreement"), storedText(j, "bs"),
+                         storedNumber(j, "price"),   storedNumber(j, "amount")};
+        if (q.amount > 0) out.push_back({q, true});
+    }
+    return out;
+}
+
+void takeFromIntention(FundAccount& a, const OpenIntention& open, int64_t amount) {
+    nlohmann::json& st = boardState(a);
+    if (!open.own) {
+        st["left"][open.quote.agreement] = open.quote.amount - amount;
+        return;
+    }
+    for (auto& j : st["own"])
+        if (storedText(j, "agreement") == open.quote.agreement)
+            j["amount"] = storedNumber(j, "amount") - amount;
+}
+
+// Books a third-board trade of the order at the price: money and shares move at once.
+std::optional<Answer> boardTrade(CounterService& s, const Request& r, FundAccount& a,
+                                 const ShareholderAccount& holder, const Security& sec,
+                                 const std::string& bs, const std::string& prop, int64_t price,
+                                 int64_t amount, const Order** placed) {
+    const int64_t balance = price * amount;
+    Position* p = a.position(holder.stockAccount, sec.code);
+    if (bs == "1") {
+        if (amount % kThirdBoardLot != 0) {
+            return s.refuse(r, kCounterBadAmount,
+                            "买入数量必须是" + std::to_string(kThirdBoardLot) + "的整数倍");
+        }
+        if (balance > a.enableBalance()) {
+            return s.refuse(r, kCounterNotEnoughMoney,
+                            "可用资金不足(可用" + moneyText(a.enableBalance()) + ")");
+        }
+        a.currentBalance -= balance;
+        Position& held = positionFor(a, holder, sec);
+        held.current += amount;
+        held.cost += balance;
+        held.sumBuyAmount += amount;
+        held.sumBuyBalance += balance;
+    } else {
+        const int64_t enable = p ? p->enable(s.today()) : 0;
+        if (amount > enable) {
+            return s.refuse(r, kCounterNotEnoughShares,
+                            "可卖数量不足(可卖" + std::to_string(enable) + ")");
+        }
+        if (amount % kThirdBoardLot != 0 && amount != enable) {
+            return s.refuse(r, kCounterBadAmount, "卖出数量必须是100的整数倍，零股须一次卖出");
+        }
+        p->cost -= p->current > 0 ? p->cost / p->current * amount : 0;
+        p->current -= amount;
+        p->sumSellAmount += amount;
+        p->sumSellBalance += balance;
+        a.currentBalance += balance;
+    }
+    *placed = &bookFilled(s, a, holder, sec, bs, prop, price, amount, balance);
+    return std::nullopt;
+}
+
 }  // namespace
+
+Answer answerThirdBoardOrder(CounterService& s, const Request& r, Caller& c, bool& changed) {
+    FundAccount& a = *c.account;
+    const std::string code = field(r, "stock_code");
+    const Security* sec = thirdBoardSecurity(code);
+    if (field(r, "exchange_type") != kThirdBoardExchange || !sec) {
+        return s.refuse(r, kCounterUnknownSecurity, "三板证券代码" + code + "不存在");
+    }
+    const std::string account = field(r, "stock_account");
+    const ShareholderAccount* holder = account.empty()
+                                           ? a.shareholder(kThirdBoardExchange)
+                                           : a.shareholder(kThirdBoardExchange, account);
+    if (!holder) {
+        return s.refuse(r, kCounterNotYourAccount,
+                        "股东账号" + account + "不属于该资金账号或市场不符");
+    }
+    const std::string bs = field(r, "entrust_bs");
+    if (bs != "1" && bs != "2") return s.refuse(r, kCounterBadRequest, "买卖方向不正确");
+    auto price = parseMoney(field(r, "entrust_price"));
+    if (!price || *price <= 0 || *price % sec->tick != 0) {
+        return s.refuse(r, kCounterBadPrice, "委托价格不正确");
+    }
+    auto amount = parseQuantity(field(r, "entrust_amount"));
+    if (!amount || *amount <= 0 || *amount > 100000000) {
+        return s.refuse(r, kCounterBadAmount, "委托数量不正确");
+    }
+    const std::string prop = field(r, "entrust_prop");
+    if (prop == "a") {
+        // An intention waits in the quotation list under the customer's seat and a new
+        // agreement number; it trades only when a counterparty confirms it.
+        if (*amount % kThirdBoardLot != 0) {
+            return s.refuse(r, kCounterBadAmount, "意向申报数量必须是100的整数倍");
+        }
+        const int64_t no = s.state().nextEntrustNo++;
+        boardState(a)["own"].push_back({{"code", code},
+                                        {"seat", holder->seatNo},
+                                        {"agreement", "9" + std::to_string(100000 + no)},
+                                        {"bs", bs},
+                                        {"price", *price},
+                                        {"amount", *amount},
+                                        {"entrust_no", no}});
+        changed = true;
+        return s.row(r, {{"entrust_no", std::to_string(no)},
+                         {"init_date", dateText(s.today())},
+                         {"report_no", std::to_string(no)},
+                         {"batch_no", ""}});
+    }
+    const Order* placed = nullptr;
+    if (prop == "b") {
+        if (auto refused = boardTrade(s, r, a, *holder, *sec, bs, prop, *price, *amount, &placed))
+            return *refused;
+        changed = true;
+        return answerPlaced(s, r, *placed);
+    }
+    if (prop != "c") return s.refuse(r, kCounterNotModelled, "模拟柜台不支持该委托属性" + prop);
+    // A confirmation trades against the open intention of the opposite side that the seat, the
+    // agreement number and the price name, for at most what is left of it.
+    const std::string seat = field(r, "oppo_seatno");
+    const std::string agreement = field(r, "confer_no");
+    if (seat.empty() || agreement.empty()) {
+        return s.refuse(r, kCounterBadRequest, "对方席位和协议编号不能为空");
+    }
+    for (const auto& open : openIntentions(a)) {
+        const IntentionQuote& q = open.quote;
+        if (q.code != code || q.seat != seat || q.agreement != agreement) continue;
+        if (q.bs == bs) return s.refuse(r, kCounterBadRequest, "成交确认的方向与意向申报相同");
+        if (q.price != *price) {
+            return s.refuse(r, kCounterBadPrice,
+                            "成交确认价格与意向申报价格(" + moneyText(q.price) + ")不符");
+        }
+        if (*amount > q.amount) {
+            return s.refuse(r, kCounterBadAmount,
+                            "成交确认数量超过意向申报剩余数量(" + std::to_string(q.amount) + ")");
+        }
+        if (auto refused = boardTrade(s, r, a, *holder, *sec, bs, prop, *price, *amount, &placed))
+            return *refused;
+        takeFromIntention(a, open, *amount);
+        changed = true;
+        return answerPlaced(s, r, *placed);
+    }
+    return s.refuse(r, kCounterUnknownOrder,
+                    "未找到对方席位" + seat + "、协议编号" + agreement + "的意向申报");
+}
+
+Answer answerThirdBoardQuotes(CounterService& s, const Request& r, Caller& c, bool& changed) {
+    const std::string code = field(r, "stock_code");
+    const std::string transType = field(r, "trans_type");
+    std::vector<CounterRow> rows;
+    for (const auto& open : openIntentions(*c.account)) {
+        const IntentionQuote& q = open.quote;
+        if (!code.empty() && q.code != code) continue;
+        if (!transType.empty() && transType != q.bs) continue;
+        const Security* sec = thirdBoardSecurity(q.code);
+        rows.push_back({{"yxzqdm", q.code},
+                        {"stock_name", sec ? sec->name : std::string()},
+                        {"yxxwdm", q.seat},
+                        {"yxzdydh", q.agreement},
+                        {"yxsbjg", moneyText(q.price)},
+                        {"entrust_amount", std::to_string(q.amount)},
+                        {"trans_type", q.bs},
+                        {"bs_name", q.bs == "1" ? "意向买入" : "意向卖出"},
+                        {"own_flag", open.own ? "1" : "0"},
+                        {"position_str", q.agreement}});
+    }
+    changed = true;
+    // Paged by position_str and request_num, as the counter's lists are.
+    const std::string after = field(r, "position_str");
+    if (!after.empty()) {
+        auto at = std::find_if(rows.begin(), rows.end(),
+                               [&](const CounterRow& row) { return row.back().value == after; });
+        rows.erase(rows.begin(), at == rows.end() ? rows.end() : at + 1);
+    }
+    auto wanted = parseQuantity(field(r, "request_num"));
+    if (wanted && *wanted > 0 && rows.size() > static_cast<size_t>(*wanted))
+        rows.resize(static_cast<size_t>(*wanted));
+    return s.rows(r, rows,
+                  {"yxzqdm", "stock_name", "yxxwdm", "yxzdydh", "yxsbjg", "entrust_amount",
+                   "trans_type", "position_str"});
+}
 
 std::optional<Answer> answerExchangeOrder(CounterService& s, const Request& r, Caller& c,
                                           bool& changed) {
@@ -274,6 +481,22 @@ std::optional<Answer> answerExchangeOrder(CounterService& s, const Request& r, C
 std::optional<Answer> answerExchangeAmount(CounterService& s, const Request& r, Caller& c,
                                            bool buyable) {
     const std::string prop = field(r, "entrust_prop");
+    if (field(r, "exchange_type") == kThirdBoardExchange) {
+        const Security* sec = thirdBoardSecurity(field(r, "stock_code"));
+        if (!sec) return s.refuse(r, kCounterUnknownSecurity, "三板证券代码不存在");
+        auto price = parseMoney(field(r, "entrust_price"));
+        if (buyable && (!price || *price <= 0))
+            return s.refuse(r, kCounterBadPrice, "委托价格不正确");
+        int64_t enable = 0;
+        if (buyable) {
+            enable = c.account->enableBalance() / *price / kThirdBoardLot * kThirdBoardLot;
+        } else {
+            for (const auto& p : c.account->positions)
+                if (p.code == sec->code && p.exchangeType == kThirdBoardExchange)
+                    enable += p.enable(s.today());
+        }
+        return s.row(r, {{"enable_amount", std::to_string(enable)}, {"elig_riskmatch_flag", "1"}});
+    }
     if (prop != kRepoProp && prop != kListedFundProp) return std::nullopt;
     const std::string code = field(r, "stock_code");
     auto sec = s.market().findCode(code);

@@ -22,4 +22,11 @@ Answer answerFundGroupAmounts(CounterService& s, const Request& r, Caller& c, bo
 Answer answerFundGroupOrder(CounterService& s, const Request& r, Caller& c, bool& changed,
                             bool merge);
 
+// 332: a third-board order: an intention ("a") waits in the quotation list, a fixed-price order
+// ("b") trades at its price, a confirmation ("c") trades only against the open intention of the
+// opposite side its seat, agreement number and price name.
+Answer answerThirdBoardOrder(CounterService& s, const Request& r, Caller& c, bool& changed);
+// 6177: the third board's open intention quotes, the customer's own among them.
+Answer answerThirdBoardQuotes(CounterService& s, const Request& r, Caller& c, bool& changed);
+
 }  // namespace sim

@@ -1081,14 +1081,13 @@ std::vector<Function> functions() {
          signContract, "签署电子合同"},
         {28016, counterColumns({"fund_code"}, {"fund_code"}),
          [](S& s, R r, C, bool&) { return contractText(s, r); }, "电子合同内容"},
-        // Third board: the market fixture lists no third-board security, so orders name an
-        // unknown one; the order book is the same.
+        // Third board: the board fixture's securities and intention quotes.
         {332,
          counterColumns({"exchange_type", "stock_account", "stock_code", "entrust_price",
                          "entrust_amount", "entrust_bs", "entrust_prop", "confer_no", "oppo_seatno",
                          "seat_no", "is_check_low", "batch_no"},
                         {"exchange_type", "stock_code", "entrust_bs", "entrust_amount"}),
-         placeStockOrder, "三板委托"},
+         answerThirdBoardOrder, "三板委托"},
         {334,
          counterColumns({"exchange_type", "stock_account", "entrust_no", "batch_flag"},
                         {"entrust_no"}),
@@ -1180,10 +1179,7 @@ std::vector<Function> functions() {
         {408, anyCounterColumns(),
          none({"entrust_no", "stock_code", "stock_name", "entrust_balance", "back_date"}),
          "回购查询"},
-        {6177, anyCounterColumns(),
-         none({"stock_code", "stock_name", "trans_type", "entrust_price", "entrust_amount",
-               "position_str"}),
-         "转让行情"},
+        {6177, anyCounterColumns(), answerThirdBoardQuotes, "转让行情"},
         {7410, anyCounterColumns(),
          none({"entrust_no", "fund_code", "fund_name", "balance", "shares", "status_name",
                "cancel_flag"}),

@@ -1,0 +1,193 @@
+// The stock counter's exchange-side businesses as the client meets them: a reverse repo lends
+// the account's money at the typed rate and stands as a position and a dated history row; a
+// listed fund is bought with money and redeemed in shares under "L"; graded fund shares merge
+// and split with the amounts 7610 reports; third-board intentions are listed, fixed-price
+// orders fill at their price and confirmations fill only against a matching intention.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "CounterClient.h"
+#include "sim/fixture/Customers.h"
+#include "sim/fixture/ThirdBoard.h"
+
+namespace {
+
+using countertest::Columns;
+using countertest::money;
+using countertest::Reply;
+
+class ExchangeCounterTest : public countertest::CounterClient {
+protected:
+    void SetUp() override {
+        CounterClient::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(loginTo(103, "310001001", countertest::kPassword).ok());
+    }
+    Reply ask(int32_t functionId, const Columns& business = {}) {
+        return call(103, functionId, stamped(business), token);
+    }
+    int64_t enableBalance() { return money(ask(405).get("enable_balance")); }
+    std::string heldOf(const std::string& code) {
+        Reply held = ask(403, {{"stock_code", code}});
+        return held.rows() > 0 ? held.get("current_amount") : "0";
+    }
+};
+
+TEST_F(ExchangeCounterTest, AReverseRepoLendsAtTheRateAndLeavesAPositionAndADatedHistoryRow) {
+    Reply lendable = ask(301, {{"exchange_type", "1"},
+                               {"stock_code", "204001"},
+                               {"entrust_bs", "2"},
+                               {"entrust_prop", "4"}});
+    ASSERT_TRUE(lendable.ok()) << lendable.get("error_info");
+    EXPECT_EQ(lendable.get("enable_amount"), "10000") << "lots of ten 100-yuan units";
+    const int64_t before = enableBalance();
+    Reply placed = ask(302, {{"exchange_type", "1"},
+                             {"stock_code", "204001"},
+                             {"entrust_bs", "2"},
+                             {"entrust_prop", "4"},
+                             {"entrust_price", "2.5"},
+                             {"entrust_amount", "1000"}});
+    ASSERT_TRUE(placed.ok()) << placed.get("error_info");
+    EXPECT_EQ(enableBalance(), before - 100000 * 1000LL);
+    EXPECT_EQ(heldOf("204001"), "1000");
+    Reply history = ask(7750, {});
+    ASSERT_EQ(history.rows(), 1);
+    EXPECT_EQ(history.get("entrust_no"), placed.get("entrust_no"));
+    EXPECT_EQ(history.get("init_date"), placed.get("init_date"));
+    EXPECT_EQ(history.get("entrust_price"), "2.50");
+    // An amount off the lot, and a repo that would borrow, are refused.
+    struct Refused {
+        const char* bs;
+        const char* amount;
+    };
+    for (const Refused& c : {Refused{"2", "15"}, Refused{"1", "1000"}}) {
+        Reply refused = ask(302, {{"exchange_type", "1"},
+                                  {"stock_code", "204001"},
+                                  {"entrust_bs", c.bs},
+                                  {"entrust_prop", "4"},
+                                  {"entrust_price", "2.5"},
+                                  {"entrust_amount", c.amount}});
+        EXPECT_FALSE(refused.ok()) << c.bs << " " << c.amount;
+    }
+    EXPECT_EQ(ask(7750, {}).rows(), 1);
+}
+
+TEST_F(ExchangeCounterTest, AListedFundIsBoughtWithMoneyAndRedeemedInSharesUnderL) {
+    auto fund = server->market().findCode("161005");
+    ASSERT_TRUE(fund);
+    Reply bought = ask(302, {{"exchange_type", "2"},
+                             {"stock_code", "161005"},
+                             {"entrust_bs", "1"},
+                             {"entrust_prop", "L"},
+                             {"entrust_price", "1"},
+                             {"entrust_amount", "10000"}});
+    ASSERT_TRUE(bought.ok()) << bought.get("error_info");
+    const int64_t shares = 10000 * 1000 / fund->quote.latest;
+    EXPECT_EQ(heldOf("161005"), std::to_string(shares));
+    Reply redeemed = ask(302, {{"exchange_type", "2"},
+                               {"stock_code", "161005"},
+                               {"entrust_bs", "2"},
+                               {"entrust_prop", "L"},
+                               {"entrust_price", "1"},
+                               {"entrust_amount", std::to_string(shares + 1)}});
+    EXPECT_EQ(redeemed.errorNo(), std::to_string(sim::kCounterNotEnoughShares));
+    redeemed = ask(302, {{"exchange_type", "2"},
+                         {"stock_code", "161005"},
+                         {"entrust_bs", "2"},
+                         {"entrust_prop", "L"},
+                         {"entrust_price", "1"},
+                         {"entrust_amount", std::to_string(shares)}});
+    ASSERT_TRUE(redeemed.ok()) << redeemed.get("error_info");
+    EXPECT_EQ(heldOf("161005"), "0");
+    // A share that is no listed fund is not bought under "L".
+    Reply refused = ask(302, {{"exchange_type", "1"},
+                              {"stock_code", "600000"},
+                              {"entrust_bs", "1"},
+                              {"entrust_prop", "L"},
+                              {"entrust_price", "1"},
+                              {"entrust_amount", "1000"}});
+    EXPECT_EQ(refused.errorNo(), std::to_string(sim::kCounterNoRight));
+}
+
+TEST_F(ExchangeCounterTest, MergeAndSplitMoveSharesBetweenTheClassesAndTheParent) {
+    auto amounts = [&] {
+        Reply r = ask(7610, {{"stock_code", "161005"}, {"exchange_type", "2"}});
+        EXPECT_TRUE(r.ok()) << r.get("error_info");
+        return r.get("merge_amount") + "/" + r.get("partition_amount");
+    };
+    EXPECT_EQ(amounts(), "4000/0");
+    auto order = [&](int32_t function, const char* amount) {
+        return ask(function,
+                   {{"stock_code", "161005"}, {"exchange_type", "2"}, {"amount", amount}});
+    };
+    EXPECT_TRUE(order(7603, "1000").ok());
+    EXPECT_EQ(amounts(), "3000/1000");
+    EXPECT_FALSE(order(7604, "1002").ok()) << "more than the parent held";
+    EXPECT_FALSE(order(7603, "999").ok()) << "an odd amount";
+    EXPECT_TRUE(order(7604, "400").ok());
+    EXPECT_EQ(amounts(), "3400/600");
+    EXPECT_FALSE(ask(7610, {{"stock_code", "600000"}}).ok());
+}
+
+TEST_F(ExchangeCounterTest, ConfirmationsFillOnlyAgainstTheMatchingIntention) {
+    Reply quotes = ask(6177, {{"exchange_type", "9"}});
+    ASSERT_TRUE(quotes.ok());
+    EXPECT_EQ(quotes.rows(), static_cast<int32_t>(sim::seededIntentions().size()));
+    const sim::IntentionQuote& sell = sim::seededIntentions()[0];
+    auto confirm = [&](const std::string& agreement, const std::string& price,
+                       const std::string& amount) {
+        return ask(332, {{"exchange_type", "9"},
+                         {"stock_code", sell.code},
+                         {"entrust_bs", "1"},
+                         {"entrust_prop", "c"},
+                         {"entrust_price", price},
+                         {"entrust_amount", amount},
+                         {"oppo_seatno", sell.seat},
+                         {"confer_no", agreement}});
+    };
+    const std::string price = sim::moneyText(sell.price);
+    EXPECT_EQ(confirm("999999", price, "1000").errorNo(),
+              std::to_string(sim::kCounterUnknownOrder));
+    EXPECT_EQ(confirm(sell.agreement, "5.70", "1000").errorNo(),
+              std::to_string(sim::kCounterBadPrice));
+    Reply filled = confirm(sell.agreement, price, "1000");
+    ASSERT_TRUE(filled.ok()) << filled.get("error_info");
+    EXPECT_EQ(heldOf(sell.code), "1000");
+    quotes = ask(6177, {{"exchange_type", "9"}, {"stock_code", sell.code}});
+    bool left = false;
+    for (int32_t row = 1; row <= quotes.rows(); ++row)
+        if (quotes.get("yxzdydh", row) == sell.agreement)
+            left = quotes.get("entrust_amount", row) == std::to_string(sell.amount - 1000);
+    EXPECT_TRUE(left) << "the intention keeps what is left of it";
+
+    // An own intention joins the list; a fixed-price order fills at its price in whole lots.
+    Reply intention = ask(332, {{"exchange_type", "9"},
+                                {"stock_code", "830809"},
+                                {"entrust_bs", "1"},
+                                {"entrust_prop", "a"},
+                                {"entrust_price", "8.50"},
+                                {"entrust_amount", "300"}});
+    ASSERT_TRUE(intention.ok()) << intention.get("error_info");
+    EXPECT_EQ(ask(6177, {{"exchange_type", "9"}}).rows(), quotes.rows() + 2);
+    EXPECT_EQ(heldOf("830809"), "0") << "an intention trades nothing";
+    const int64_t before = enableBalance();
+    Reply fixed = ask(332, {{"exchange_type", "9"},
+                            {"stock_code", "830809"},
+                            {"entrust_bs", "1"},
+                            {"entrust_prop", "b"},
+                            {"entrust_price", "8.70"},
+                            {"entrust_amount", "200"}});
+    ASSERT_TRUE(fixed.ok()) << fixed.get("error_info");
+    EXPECT_EQ(enableBalance(), before - 8700 * 200);
+    EXPECT_EQ(heldOf("830809"), "200");
+    Reply odd = ask(332, {{"exchange_type", "9"},
+                          {"stock_code", "830809"},
+                          {"entrust_bs", "1"},
+                          {"entrust_prop", "b"},
+                          {"entrust_price", "8.70"},
+                          {"entrust_amount", "150"}});
+    EXPECT_EQ(odd.errorNo(), std::to_string(sim::kCounterBadAmount));
+}
+
+}  // namespace
