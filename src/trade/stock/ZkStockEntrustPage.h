@@ -160,7 +160,7 @@ public:
     void searchStockCodeInfoEx(const std::string& code);
     void stockQuoteWithCode_AndCodeType(const std::string& code, int16_t type);
     virtual void sendAvailableRequest(bool report);
-    void sendAvailableBuyRequest(bool report);
+    virtual void sendAvailableBuyRequest(bool report);
     void sendAvailableSellRequest(bool report);
     void sendAvailableSellRequestFor403(bool report);
     virtual void sendEntrustRequest();

@@ -1,0 +1,468 @@
+#include "trade/thirdboard/ZkThirdTradeDJPage.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "config/ZkConfigration.h"
+#include "config/ZkSysConfig.h"
+#include "frame/ZkComponentFactory.h"
+#include "frame/ZkMessageCenter.h"
+#include "net/ZkNetEvent.h"
+#include "net/ZkNetworkController.h"
+#include "net/ZkNetworkManager.h"
+#include "platform/ui/AlertView.h"
+#include "trade/packets/ZkStockOrderPackets.h"
+#include "trade/packets/ZkThirdMarketPackets.h"
+#include "trade/session/ZkStockAccountModel.h"
+#include "trade/session/ZkTradeConfigration.h"
+#include "trade/session/ZkUserTradeInfoModels.h"
+
+namespace {
+
+const ZkComponentClassRegistrar kYXBuy(ZkThirdTradeDJPage::kClassName, "createThirdYXBuyPage",
+                                       &ZkThirdTradeDJPage::createThirdYXBuyPage);
+const ZkComponentClassRegistrar kYXSell(ZkThirdTradeDJPage::kClassName, "createThirdYXSellPage",
+                                        &ZkThirdTradeDJPage::createThirdYXSellPage);
+const ZkComponentClassRegistrar kDJBuy(ZkThirdTradeDJPage::kClassName, "createThirdDJBuyPage",
+                                       &ZkThirdTradeDJPage::createThirdDJBuyPage);
+const ZkComponentClassRegistrar kDJSell(ZkThirdTradeDJPage::kClassName, "createThirdDJSellPage",
+                                        &ZkThirdTradeDJPage::createThirdDJSellPage);
+
+constexpr uint32_t kOrderPlacedMessage = 4005;
+
+std::shared_ptr<ZkUserTradeInfoModels> session() {
+    return ZkTradeConfigration::sharedManager()->usermodels();
+}
+
+template <class Packet>
+std::shared_ptr<Packet> stamped() {
+    auto packet = Packet::init();
+    if (auto model = session()) model->setLoginInfoToPacket(*packet);
+    return packet;
+}
+
+double valueOf(const std::string& s) {
+    const double v = std::strtod(s.c_str(), nullptr);
+    return std::isfinite(v) ? v : 0;
+}
+
+long long wholeOf(double v) {
+    if (!std::isfinite(v) || v <= 0) return 0;
+    return v < 1e15 ? static_cast<long long>(v) : static_cast<long long>(1e15);
+}
+
+std::optional<std::string> accountPart(const std::string& key) {
+    const size_t dash = key.find('-');
+    if (dash == std::string::npos) return key;
+    if (key.find('-', dash + 1) != std::string::npos) return std::nullopt;
+    return key.substr(dash + 1);
+}
+
+std::string text(const ZkText& t) {
+    return t.value_or("");
+}
+
+}  // namespace
+
+ZkThirdTradeDJPage::ZkThirdTradeDJPage(int32_t type, int32_t direction, const pf::Rect& frame)
+    : ZkStockEntrustPage(frame), type_(type) {
+    _type = direction == 1 ? 1 : 0;
+}
+
+std::shared_ptr<ZkThirdTradeDJPage> ZkThirdTradeDJPage::init_direction(int32_t type,
+                                                                       int32_t direction) {
+    auto page =
+        std::make_shared<ZkThirdTradeDJPage>(type, direction, ZkTradeFuncPageMaker::detailFrame());
+    page->build();
+    page->buildThirdForm();
+    return page;
+}
+
+std::shared_ptr<pf::Object> ZkThirdTradeDJPage::createThirdYXBuyPage(const pf::Value&) {
+    return std::static_pointer_cast<pf::View>(init_direction(0, 0));
+}
+std::shared_ptr<pf::Object> ZkThirdTradeDJPage::createThirdYXSellPage(const pf::Value&) {
+    return std::static_pointer_cast<pf::View>(init_direction(0, 1));
+}
+std::shared_ptr<pf::Object> ZkThirdTradeDJPage::createThirdDJBuyPage(const pf::Value&) {
+    return std::static_pointer_cast<pf::View>(init_direction(1, 0));
+}
+std::shared_ptr<pf::Object> ZkThirdTradeDJPage::createThirdDJSellPage(const pf::Value&) {
+    return std::static_pointer_cast<pf::View>(init_direction(1, 1));
+}
+
+void ZkThirdTradeDJPage::buildThirdForm() {
+    if (listsQuotations()) {
+        // Buy pages list the board's quotations; sell pages keep the positions.
+        _positionTableView->removeFromSuperview();
+        _positionTableView = ZkTradeCommonTableView::initEmbeddedPageWithParams_params(
+            {0, 0, 745, 255}, pf::Value::Dictionary{{"subSysNo", pf::Value(int64_t{103})},
+                                                    {"functionId", pf::Value(int64_t{6177})},
+                                                    {"exchange_type", pf::Value(kExchangeType)},
+                                                    {"request_num", pf::Value("21")},
+                                                    {"showDateFlag", pf::Value(int64_t{0})},
+                                                    {"position_str", pf::Value("")},
+                                                    {"trans_type", pf::Value("")},
+                                                    {"stock_code", pf::Value("")}});
+        _positionTableView->setDelegate(std::dynamic_pointer_cast<TableRowOnClickDelegate>(
+            static_cast<pf::View*>(this)->shared_from_this()));
+        _positionTableView->setRowSelectionEnable(false);
+        addSubview(_positionTableView);
+    }
+    _availableLabel->setText("--");
+    setDirection(_type);
+    _layoutItems();
+    focus(_codeField);
+}
+
+void ZkThirdTradeDJPage::setDirection(int32_t direction) {
+    _priceField->setText("");
+    autoFillPrice_ = true;
+    _type = direction == 1 ? 1 : 0;
+    applyDirection();
+    _priceHint->setText("委托价格");
+}
+
+std::optional<std::string> ZkThirdTradeDJPage::propOfType() const {
+    switch (type_) {
+        case 0:
+            return std::string("a");
+        case 1:
+            return std::string("b");
+        case 2:
+            return std::string("c");
+        case 3:
+            return std::string("cc");
+        default:
+            return std::nullopt;
+    }
+}
+
+// --- Life cycle ----------------------------------------------------------------------------------
+
+void ZkThirdTradeDJPage::componentDidDisplay() {
+    _refresh();
+    auto model = session();
+    if (model && model->allStockAccountReq())
+        _refillAccountPicker();
+    else
+        sendAccountRequest();
+    if (!_stockInfo->code().empty()) sendAvailableRequest(true);
+}
+
+void ZkThirdTradeDJPage::componentDidDisappear() {
+    ZkStockEntrustPage::componentDidDisappear();
+    orderInFlight_ = false;
+    confirming_ = false;
+}
+
+// --- Form ----------------------------------------------------------------------------------------
+
+void ZkThirdTradeDJPage::textFieldDidBeginEditing(pf::TextField& field) {
+    // The stock page's own buy request on entering the quantity is replaced by the direction's.
+    const bool leftPrice = _leavePriceInput;
+    _leavePriceInput = false;
+    ZkStockEntrustPage::textFieldDidBeginEditing(field);
+    _leavePriceInput = leftPrice;
+    if (&field == _volumeField.get() && !_codeField->text().empty()) sendAvailableRequest(true);
+}
+
+void ZkThirdTradeDJPage::updatePressed(pf::Control*) {
+    if (_codeField->text().empty()) return;
+    sendAvailableRequest(true);
+}
+
+void ZkThirdTradeDJPage::buttonClickedWithRow_atRow_keyValues(
+    ZkTradeCommonTableView& table, int32_t, const std::array<ZkTableRowColumns, 2>& maps) {
+    if (&table != _positionTableView.get()) return;
+    auto it = maps[1].find(_type == 0 ? "yxzqdm" : "stock_code");
+    std::string code = it != maps[1].end() ? it->second : std::string();
+    if (code.size() > 6) code.resize(6);
+    _codeField->setText(code);
+    _reset();
+    _searchView->setHidden(true);
+    if (!code.empty()) _searchView->searchForString(code);
+    focus(_priceField);
+}
+
+// --- Checks and confirmation ---------------------------------------------------------------------
+
+bool ZkThirdTradeDJPage::checkPriceValid() {
+    const long long p = wholeOf(valueOf(_priceField->text()) * 1000 + 0.01);
+    bool ok = p > 0;
+    if (ok && _downLimitPrice < _upLimitPrice) ok = _downLimitPrice <= p && p <= _upLimitPrice;
+    if (!ok) _priceField->setTextColor(pf::Color::rgba(1, 0, 0));
+    return ok;
+}
+
+bool ZkThirdTradeDJPage::checkVolumeValid() {
+    const std::string volume = _volumeField->text();
+    const long long q = std::strtoll(volume.c_str(), nullptr, 10);
+    if (q <= 0 || (!volume.empty() && volume[0] == '0')) return false;
+    const long long unit = _hand > 0 ? _hand : 1;
+    const long long available = wholeOf(_availableVolume);
+    long long expected = _type == 1 ? q : q / unit * unit;
+    if (expected < unit && _type == 0) expected = unit;
+    if (available < q) expected = _type == 1 ? available : available / unit * unit;
+    return q == expected;
+}
+
+std::string ZkThirdTradeDJPage::confirmationMessage(const std::string& account) const {
+    return "股东账号:" + account + "\n证券代码:" + _codeField->text() +
+           "\n证券名称:" + _nameLabel->text() + "\n委托价格:" + _priceField->text() +
+           "\n委托数量:" + _volumeField->text() + "\n买卖方向:" + (_type == 1 ? "卖出" : "买入");
+}
+
+void ZkThirdTradeDJPage::_submit() {
+    if (confirming_) return;
+    if (orderInFlight_) {
+        ZkConfigration::MessageBox(kTextBusy);
+        return;
+    }
+    autoFillPrice_ = false;
+    if (_codeField->text().empty()) {
+        ZkConfigration::MessageBox(kTextNoCode);
+        return;
+    }
+    if (std::strtoll(_volumeField->text().c_str(), nullptr, 10) == 0 ||
+        valueOf(_priceField->text()) < 0.0001) {
+        ZkConfigration::MessageBox(kTextZero);
+        return;
+    }
+    if (!passesOwnChecks()) return;
+    // A price outside the limits or a quantity off the lots would only be refused.
+    if (!checkPriceValid()) {
+        focus(_priceField);
+        ZkConfigration::MessageBox(kTextBadPriceValue);
+        return;
+    }
+    if (!checkVolumeValid()) {
+        _volumeField->setTextColor(pf::Color::rgba(1, 0, 0));
+        focus(_volumeField);
+        ZkConfigration::MessageBox(kTextBadVolumeValue);
+        return;
+    }
+    auto alert = pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
+        "交易确认", confirmationMessage(accountPart(_accountField->text()).value_or("")),
+        alertRelay(), "", {"确定", "取消"});
+    alert->setTag(kTagThirdConfirm);
+    confirming_ = true;
+    alert->show();
+}
+
+void ZkThirdTradeDJPage::willPresentAlertView(pf::AlertView& alert) {
+    if (alert.tag() != kTagThirdConfirm) return;
+    alert.titleLabel()->setFont(ZkConfigration::systemFontOfSize(20));
+    auto message = alert.messageLabel();
+    pf::Rect frame = message->frame();
+    frame.origin.x = 50;
+    frame.size.width -= 50;
+    message->setFrame(frame);
+    message->setTextAlignment(pf::TextAlignment::Left);
+}
+
+void ZkThirdTradeDJPage::alertView_clickedButtonAtIndex(pf::AlertView& alert, int buttonIndex) {
+    if (alert.tag() != kTagThirdConfirm) return;
+    confirming_ = false;
+    if (buttonIndex != 0) return;
+    sendEntrustRequest();
+    resetValues();
+}
+
+// --- Resets --------------------------------------------------------------------------------------
+
+void ZkThirdTradeDJPage::resetStockQuote() {
+    for (const auto& field : {_codeField, _volumeField}) field->setTextColor(pf::Color::black());
+    _reset();
+    _codeField->setText("");
+    _nameLabel->setText("--");
+    _availableLabel->setText("--");
+}
+
+void ZkThirdTradeDJPage::resetValues() {
+    resetStockQuote();
+    _accountField->setText("");
+    _refillAccountPicker();
+    focus(_codeField);
+}
+
+// --- Requests ------------------------------------------------------------------------------------
+
+std::pair<std::string, std::string> ZkThirdTradeDJPage::accountOfOrder() const {
+    auto model = session();
+    // The account shown is the one picked, or the one of the security's market.
+    if (model) {
+        if (auto shown = model->accountModelWithStockAccount(_accountField->text()))
+            return {text(shown->stockAccount()), text(shown->exchangeType())};
+    }
+    const std::string exchange =
+        _stockInfo->exchangeType().empty() ? kExchangeType : _stockInfo->exchangeType();
+    auto account = model ? model->accountModelWithExchangeType(exchange) : nullptr;
+    return {account ? text(account->stockAccount()) : std::string(), exchange};
+}
+
+void ZkThirdTradeDJPage::sendAvailableRequest(bool report) {
+    if (_type == 0)
+        sendAvailableBuyRequest(report);
+    else
+        sendAvailableSellRequest(report);
+}
+
+void ZkThirdTradeDJPage::sendAvailableBuyRequest(bool report) {
+    _availableVolume = 0;
+    if (valueOf(_priceField->text()) <= 0) return;
+    auto packet = stamped<ZkEntrustPricePacket>();
+    packet->setEntrustPrice(_priceField->text());
+    packet->setStockCode(_codeField->text());
+    if (auto prop = propOfType()) packet->setEntrustProp(*prop);
+    const auto [account, exchange] = accountOfOrder();
+    packet->setExchangeType(exchange);
+    packet->setEntrustBs(bsText());
+    if (!account.empty()) packet->setStockAccount(account);
+    sendWithSender(ZkNetEvent::initWithPacketObject(packet.get()),
+                   report ? kSenderBuyable : kSenderBuyableSilent);
+}
+
+void ZkThirdTradeDJPage::sendAvailableSellRequest(bool report) {
+    _availableVolume = 0;
+    auto packet = stamped<ZkStockPositionQuery>();
+    const auto [account, exchange] = accountOfOrder();
+    packet->setExchangeType(exchange);
+    packet->setStockCode(_codeField->text());
+    if (!account.empty()) packet->setStockAccount(account);
+    sendWithSender(ZkNetEvent::initWithPacketObject(packet.get()),
+                   report ? kSenderSellable : kSenderSellableSilent);
+}
+
+void ZkThirdTradeDJPage::sendEntrustRequest() {
+    if (orderInFlight_) return;
+    auto prop = propOfType();
+    if (!prop) return;
+    auto packet = stamped<ZkThirdMarketEntrustPacket>();
+    packet->setStockCode(_codeField->text());
+    packet->setEntrustPrice(_priceField->text());
+    packet->setEntrustAmount(_volumeField->text());
+    addOrderColumns(*packet);
+    packet->setEntrustProp(*prop);
+    const auto [account, exchange] = accountOfOrder();
+    if (!account.empty()) packet->setStockAccount(account);
+    packet->setExchangeType(exchange);
+    packet->setEntrustBs(bsText());
+    if (!sendWithSender(ZkNetEvent::initWithPacketObject(packet.get()), kSenderEntrust)) {
+        ZkConfigration::MessageBox("委托未能发出，请检查网络连接");
+        return;
+    }
+    orderInFlight_ = true;
+    const std::string code = _stockInfo->code().empty() ? _codeField->text() : _stockInfo->code();
+    const auto type = static_cast<int32_t>(_stockInfo->type());
+    if (!code.empty() && type != 0 && !ZkSysConfig::isMyStockContainCode_type(code, type))
+        ZkSysConfig::addMyStockWithCode_type(code, type);
+}
+
+// --- Answers -------------------------------------------------------------------------------------
+
+bool ZkThirdTradeDJPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
+    if (!event) return true;
+    // Answers of a request since replaced, or about a security the form has left, are stale.
+    const auto awaited = takeAwaited(*event);
+    if (!awaited) return true;
+    const int32_t sender = *awaited;
+    const bool failed = event->getReturnCode() != 0 || event->getErrorNO() != 0;
+    if (failed && sender != kSenderEntrust && sender != kSenderAccount) {
+        if (sender == kSenderBuyable || sender == kSenderBuyableSilent ||
+            sender == kSenderSellable || sender == kSenderSellableSilent) {
+            _availableLabel->setText("--");
+            _availableVolume = 0;
+            std::string message = event->getErrorInfo();
+            if (message.empty()) {
+                const bool buy = sender == kSenderBuyable || sender == kSenderBuyableSilent;
+                message = !buy ? kTextNoPosition
+                          : _codeField->text() == _stockInfo->code()
+                              ? "该账号不支持此类股票交易"
+                              : "无此代码，或\n该账号不支持此类股票交易";
+            }
+            ZkConfigration::MessageBox(message);
+        }
+        return true;
+    }
+    switch (sender) {
+        case kSenderAccount:
+            responseForAccount(event);
+            break;
+        case kSenderBuyable:
+        case kSenderBuyableSilent:
+            responseForAvailableBuy(event);
+            break;
+        case kSenderSellable:
+        case kSenderSellableSilent:
+            responseForAvailableSellOfBoard(event);
+            break;
+        case kSenderEntrust:
+            responseForThirdEntrust(event);
+            break;
+        case kSenderCodeLookup:
+            reponseForSearchStockCodeEx(event);
+            break;
+        case kSenderPrice:
+            if (autoFillPrice_) {
+                responseForPriceRequest(event);
+            } else {
+                // The typed price stays; the limits and the lot still come from the quote.
+                const std::string typed = _priceField->text();
+                responseForPriceRequest(event);
+                _priceField->setText(typed);
+            }
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
+void ZkThirdTradeDJPage::responseForAvailableSellOfBoard(const std::shared_ptr<ZkNetEvent>& event) {
+    auto answer = ZkStockPositionQuery::initWithEvent(*event);
+    long long amount = 0;
+    if (!answer->isFailure()) {
+        answer->locateRow(0);
+        if (answer->nextRow()) amount = wholeOf(valueOf(text(answer->getEnableAmount())));
+    }
+    _availableVolume = static_cast<float>(amount);
+    _availableLabel->setText(std::to_string(amount));
+}
+
+void ZkThirdTradeDJPage::responseForThirdEntrust(const std::shared_ptr<ZkNetEvent>& event) {
+    orderInFlight_ = false;
+    _volumeField->setText("");
+    if (event->getReturnCode() != 0 || event->getErrorNO() != 0 || !event->getMessageBody()) {
+        // No answer of the counter: whether it took the order is not known.
+        if (event->getErrorNO() == ZkNetworkManager::kErrorTimeOut ||
+            event->getErrorInfo().empty() || !event->getMessageBody()) {
+            auto alert =
+                pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
+                    ZkNetworkController::kTimeOutTitle, ZkNetworkController::kTimeOutMessage, {},
+                    ZkNetworkController::kTimeOutButton, {});
+            alert->show();
+        } else {
+            ZkConfigration::MessageBox(event->getErrorInfo());
+        }
+        _refresh();
+        return;
+    }
+    auto answer = ZkThirdMarketEntrustPacket::initWithEvent(*event);
+    if (answer->isFailure()) {
+        const std::string info = answer->getErrorInfo();
+        ZkConfigration::MessageBox(info.empty() ? std::string("委托失败") : info);
+        return;
+    }
+    const std::string entrustNo = text(answer->getEntrustNo());
+    autoFillPrice_ = false;
+    resetStockQuote();
+    _refresh();
+    if (notifiesEveryOrder())
+        ZkMessageCenter::notifyMessage_withSender_parameters(
+            kOrderPlacedMessage, static_cast<pf::View*>(this)->weak_from_this(), {});
+    ZkConfigration::MessageBox(entrustNo.empty()
+                                   ? std::string(kTextSubmitted)
+                                   : std::string("委托请求已提交, 委托编号:") + entrustNo);
+}

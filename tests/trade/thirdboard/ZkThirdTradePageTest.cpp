@@ -1,0 +1,266 @@
+// The third-board order pages against the simulator's stock counter after a real login: a
+// fixed-price buy in whole lots on the account picked, an intention that joins the quotation
+// list, a confirmation taken from a row that fills, and the counter's refusal of one whose
+// agreement number matches no intention.
+#include "trade/thirdboard/ZkThirdTradeDJPage.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/ZkFunctionConfig.h"
+#include "net/ZkNetworkController.h"
+#include "sim/fixture/ThirdBoard.h"
+#include "trade/frame/ZkTradeMainFuncEntity.h"
+#include "trade/session/ZkStockAccountModel.h"
+#include "trade/stock/StockOrderFixture.h"
+#include "trade/thirdboard/ZkThirdTradeQDPage.h"
+#include "widgets/ZkChoiceItem.h"
+
+namespace {
+
+using namespace zkstockordertest;
+
+class ThirdTradePageTest : public StockEntrustPageTest {
+protected:
+    template <class Page>
+    std::shared_ptr<Page> pageOfEntry(int32_t type, const char* function) {
+        auto offer = [&](bool on) {
+            for (const char* id : {"1-21-8", function})
+                ZkFunctionConfig::sharedManager()->enableFunctionItem(
+                    {{"id", pf::Value(id)},
+                     {"name", pf::Value("三板")},
+                     {"enable", pf::Value(on ? "true" : "false")}});
+        };
+        offer(true);
+        auto entity = ZkTradeMainFuncEntity::entityByType(type);
+        auto p = entity ? std::dynamic_pointer_cast<Page>(entity->createComponent()) : nullptr;
+        offer(false);
+        if (!p) return nullptr;
+        root->view()->addSubview(p);
+        p->componentDidDisplay();
+        window->layoutIfNeeded();
+        driver->runUntilIdle();
+        page = p;
+        return p;
+    }
+    // Types the code and waits for the search to take the security.
+    void typeBoardCode(const std::string& code) {
+        driver->tap(page->codeField());
+        driver->typeText(code);
+        ASSERT_TRUE(pumpUntil([&] { return page->stockInfo().code() == code; })) << code;
+    }
+    std::shared_ptr<ZkStockAccountModel> accountOn(const std::string& exchange) {
+        return session()->usermodels()->accountModelWithExchangeType(exchange);
+    }
+    void pick(const std::shared_ptr<ZkStockAccountModel>& account) {
+        page->dataPicker_didSelectWithItems(
+            *page->accountPicker(),
+            {ZkChoiceItem::initWithCaption_value(account->accountKey(), account->stockAccount())});
+    }
+    // Focuses the quantity and waits for the amount available.
+    void askAmount() {
+        page->availableLabel()->setText("");
+        driver->tap(page->priceField());
+        driver->tap(page->volumeField());
+        ASSERT_TRUE(pumpUntil([&] { return !page->availableLabel()->text().empty(); }));
+        settle();
+    }
+    std::shared_ptr<pf::AlertView> confirmAndAnswer(std::string* confirmation = nullptr) {
+        page->confirmPressed();
+        auto confirm = alertShown();
+        if (!confirm) return nullptr;
+        if (confirmation) *confirmation = confirm->message();
+        if (confirm->title() != "交易确认") return confirm;
+        tapAlert(0);
+        std::shared_ptr<pf::AlertView> notice;
+        pumpUntil([&] {
+            notice = pf::AlertView::visibleAlert();
+            return notice != nullptr;
+        });
+        return notice;
+    }
+    int64_t heldOf(const std::string& code) {
+        std::lock_guard lock(server->counters().mutex());
+        int64_t held = 0;
+        for (const auto& p : server->counters().state().byFundAccount(kAccount).second->positions)
+            if (p.code == code) held += p.current;
+        return held;
+    }
+    int64_t lastEntrustNo() {
+        std::lock_guard lock(server->counters().mutex());
+        return server->counters().state().nextEntrustNo - 1;
+    }
+};
+
+TEST_F(ThirdTradePageTest, AFixedPriceBuyGoesOutInWholeLotsOnThePickedAccount) {
+    auto p = pageOfEntry<ZkThirdTradeDJPage>(53, "1-21-8-3");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->orderType(), 1);
+    EXPECT_EQ(p->confirmButton()->titleForState(pf::ControlStateNormal), "买入");
+    typeBoardCode("430047");
+    const auto board = accountOn("9");
+    ASSERT_TRUE(board);
+    EXPECT_EQ(p->accountField()->text(), board->accountKey()) << "the account of the board";
+
+    // Another account picked is the one the requests name.
+    pick(accountOn("1"));
+    p->priceField()->setText("5.60");
+    askAmount();
+    auto asked = requestsOf("103/301");
+    ASSERT_FALSE(asked.empty());
+    EXPECT_NE(asked.back().find("exchange_type=1"), std::string::npos) << asked.back();
+    EXPECT_NE(asked.back().find(accountOn("1")->stockAccount()), std::string::npos);
+    // The counter refuses the board's security on the Shanghai market.
+    while (pf::AlertView::visibleAlert()) {
+        tapAlert(0);
+        settle();
+    }
+
+    pick(board);
+    askAmount();
+    asked = requestsOf("103/301");
+    EXPECT_NE(asked.back().find("exchange_type=9"), std::string::npos) << asked.back();
+    EXPECT_NE(asked.back().find("entrust_prop=b"), std::string::npos) << asked.back();
+    EXPECT_NE(asked.back().find("entrust_bs=1"), std::string::npos) << asked.back();
+    const std::string lots = std::to_string(1000000 * 1000LL / 5600 / 100 * 100);
+    EXPECT_EQ(p->availableLabel()->text(), lots);
+    p->avlVolumeAdjustPressed(*p->fractionButton(3));
+    EXPECT_EQ(std::stoll(p->volumeField()->text()) % 100, 0) << p->volumeField()->text();
+
+    // A quantity off the lots stops at the check.
+    p->volumeField()->setText("250");
+    auto refused = confirmAndAnswer();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->message(), ZkThirdTradeDJPage::kTextBadVolumeValue);
+    tapAlert(0);
+    EXPECT_TRUE(requestsOf("103/332").empty());
+
+    p->volumeField()->setText("200");
+    std::string confirmation;
+    auto notice = confirmAndAnswer(&confirmation);
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(confirmation, "股东账号:" + board->stockAccount() + "\n证券代码:430047\n证券名称:" +
+                                sim::thirdBoardSecurity("430047")->name +
+                                "\n委托价格:5.60\n委托数量:200\n买卖方向:买入");
+    EXPECT_EQ(notice->message(), "委托请求已提交, 委托编号:" + std::to_string(lastEntrustNo()));
+    auto sent = requestsOf("103/332");
+    ASSERT_EQ(sent.size(), 1u);
+    for (const std::string& column :
+         {"stock_account=" + board->stockAccount(), std::string("exchange_type=9"),
+          std::string("entrust_prop=b")})
+        EXPECT_NE(sent[0].find(column), std::string::npos) << column << " in " << sent[0];
+    EXPECT_EQ(heldOf("430047"), 200);
+}
+
+TEST_F(ThirdTradePageTest, ATimedOutOrderIsReportedAsUnknownAndNeverAsSubmitted) {
+    auto p = pageOfEntry<ZkThirdTradeDJPage>(53, "1-21-8-3");
+    ASSERT_TRUE(p);
+    typeBoardCode("430047");
+    p->priceField()->setText("5.60");
+    askAmount();
+    server->counters().faults().set(103, 332, {sim::CounterFault::Kind::OrderTimeout, 1});
+    p->volumeField()->setText("100");
+    ASSERT_GE(std::atof(p->availableLabel()->text().c_str()), 100)
+        << p->availableLabel()->text() << " " << p->priceField()->text() << " "
+        << p->availableVolumeOfPage();
+    auto notice = confirmAndAnswer();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->message(), ZkNetworkController::kTimeOutMessage);
+}
+
+TEST_F(ThirdTradePageTest, TheSellPagesQuantityAsksThePositionNotTheBuyAmount) {
+    {
+        std::lock_guard lock(server->counters().mutex());
+        auto* account = server->counters().state().byFundAccount(kAccount).second;
+        sim::Position held;
+        held.exchangeType = "9";
+        held.stockAccount = account->shareholder("9")->stockAccount;
+        held.code = "430047";
+        held.name = sim::thirdBoardSecurity("430047")->name;
+        held.codeType = sim::kThirdBoardCodeType;
+        held.current = 700;
+        account->positions.push_back(held);
+    }
+    auto p = pageOfEntry<ZkThirdTradeDJPage>(54, "1-21-8-4");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->availableHint()->text(), "可卖数量");
+    typeBoardCode("430047");
+    p->priceField()->setText("5.60");
+    askAmount();
+    EXPECT_EQ(p->availableLabel()->text(), "700");
+    EXPECT_TRUE(requestsOf("103/301").empty()) << "no buy amount on a sell page";
+    p->avlVolumeAdjustPressed(*p->fractionButton(3));
+    EXPECT_EQ(p->volumeField()->text(), "233");
+}
+
+TEST_F(ThirdTradePageTest, AnIntentionOrderJoinsTheQuotationList) {
+    auto p = pageOfEntry<ZkThirdTradeDJPage>(51, "1-21-8-1");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->orderType(), 0);
+    auto listed = [&] {
+        const auto& data = p->positionTableView()->cellData();
+        if (!data) return size_t{0};
+        auto it = (*data)[1].find("yxzdydh");
+        return it == (*data)[1].end() ? size_t{0} : it->second.size();
+    };
+    ASSERT_TRUE(pumpUntil([&] { return listed() == sim::seededIntentions().size(); }));
+    typeBoardCode("830809");
+    p->priceField()->setText("8.50");
+    askAmount();
+    p->volumeField()->setText("300");
+    auto notice = confirmAndAnswer();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->message(), "委托请求已提交, 委托编号:" + std::to_string(lastEntrustNo()));
+    EXPECT_TRUE(pumpUntil([&] { return listed() == sim::seededIntentions().size() + 1; }));
+    EXPECT_EQ(heldOf("830809"), 0) << "an intention trades nothing";
+}
+
+TEST_F(ThirdTradePageTest, AConfirmationFromARowFillsAndAWrongAgreementIsRefused) {
+    auto p = pageOfEntry<ZkThirdTradeQDPage>(55, "1-21-8-5");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->orderType(), 2);
+    EXPECT_EQ(p->accountField()->superview(), nullptr) << "no account row";
+    const sim::IntentionQuote& sell = sim::seededIntentions()[0];
+    auto tapRow = [&] {
+        p->buttonClickedWithRow_atRow_keyValues(
+            *p->positionTableView(), 0,
+            {ZkTableRowColumns{}, ZkTableRowColumns{{"yxzqdm", sell.code},
+                                                    {"yxxwdm", sell.seat},
+                                                    {"yxzdydh", sell.agreement},
+                                                    {"yxsbjg", sim::moneyText(sell.price)}}});
+        ASSERT_TRUE(pumpUntil([&] {
+            return p->stockInfo().code() == sell.code && !p->availableLabel()->text().empty();
+        }));
+    };
+    tapRow();
+    EXPECT_EQ(p->priceField()->text(), "5.60") << "the row's price stays";
+    EXPECT_EQ(p->seatField()->text(), sell.seat);
+    EXPECT_EQ(p->protNoField()->text(), sell.agreement);
+    p->volumeField()->setText("1000");
+    std::string confirmation;
+    auto notice = confirmAndAnswer(&confirmation);
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(confirmation, "证券代码:430047\n证券名称:" + sim::thirdBoardSecurity("430047")->name +
+                                "\n委托价格:5.60\n委托数量:1000\n买卖方向:买入");
+    EXPECT_EQ(notice->message(), "委托请求已提交, 委托编号:" + std::to_string(lastEntrustNo()));
+    auto sent = requestsOf("103/332");
+    ASSERT_EQ(sent.size(), 1u);
+    for (const std::string& column :
+         {"oppo_seatno=" + sell.seat, "confer_no=" + sell.agreement, std::string("entrust_prop=c")})
+        EXPECT_NE(sent[0].find(column), std::string::npos) << column << " in " << sent[0];
+    EXPECT_EQ(heldOf(sell.code), 1000);
+    tapAlert(0);
+
+    tapRow();
+    p->protNoField()->setText("999999");
+    p->volumeField()->setText("1000");
+    notice = confirmAndAnswer();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->message(), "未找到对方席位" + sell.seat + "、协议编号999999的意向申报");
+    EXPECT_EQ(heldOf(sell.code), 1000);
+}
+
+}  // namespace
