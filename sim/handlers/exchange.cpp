@@ -124,7 +124,7 @@ Answer reverseRepo(CounterService& s, const Request& r, Caller& c, const Securit
                         "股东账号" + account + "不属于该资金账号或市场不符");
     }
     auto rate = parseMoney(field(r, "entrust_price"));
-    if (!rate || *rate <= 0 || *rate > 100 * 1000 || *rate % 5 != 0) {
+    if (!rate || *rate <= 0 || *rate > 100 * 1000) {
         return s.refuse(r, kCounterBadPrice, "回购利率不正确");
     }
     auto amount = parseQuantity(field(r, "entrust_amount"));

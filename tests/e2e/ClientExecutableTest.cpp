@@ -838,4 +838,30 @@ TEST_F(ClientExecutableTest, TheFuturesPasswordMenuChangesTheFundPassword) {
     EXPECT_FALSE(crashed(child.err())) << child.err();
 }
 
+// A third-board fixed-price buy in the real client: the trade menu's share transfer entry opens
+// the form, the code brings its name and the board's account, and the confirmed order comes back
+// with its entrust number.
+TEST_F(ClientExecutableTest, AThirdBoardFixedPriceBuyFromTheTradeMenuIsConfirmedAndPlaced) {
+    Simulator sim(dir.path("sim"));
+    ASSERT_TRUE(sim.ok()) << sim.child.err();
+    Child run(client(
+        {"--set", "site_current=" + sim.site(), "--set", "splash_out_time=2", "--set",
+         "ssl-trust-file=" + sim.ca, "--set", "trade_secu_safety=0", "--set",
+         "trade_secu_centertrade=true", "--script",
+         writeScript(dir, "script.txt",
+                     "expect 行情\ntap 交易\nexpect 请输入账号\ntap 请输入账号\n"
+                     "type 310001001\ntap 请输入密码\ntype 135790\ntap 确定\n"
+                     "expect-none 交易类型\nexpect 证券交易\ntap 股份转让\ntap 定价买入\n"
+                     "expect 可买数量\ntap 请输入证券代码\ntype 430047\nexpect 华岭生物\n"
+                     "tap 请输入委托价格\ntype 5.60\ntap 请输入委托数量\nexpect 178500\n"
+                     "type 200\ntap-id entrust-confirm\nexpect 交易确认\ndump\ntap 确定\n"
+                     "wait 1\ndump\n")}));
+    ASSERT_EQ(run.wait(90), 0) << run.err() << run.out();
+    EXPECT_FALSE(crashed(run.err())) << run.err();
+    // The confirmation names the board's account and the side; the notice the order's number.
+    EXPECT_NE(run.out().find("股东账号:090000010\n证券代码:430047"), std::string::npos) << run.out();
+    EXPECT_NE(run.out().find("买卖方向:买入"), std::string::npos) << run.out();
+    EXPECT_NE(run.out().find("委托请求已提交, 委托编号:1001"), std::string::npos) << run.out();
+}
+
 }  // namespace
