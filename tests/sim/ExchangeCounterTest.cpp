@@ -71,6 +71,20 @@ TEST_F(ExchangeCounterTest, AReverseRepoLendsAtTheRateAndLeavesAPositionAndADate
         EXPECT_FALSE(refused.ok()) << c.bs << " " << c.amount;
     }
     EXPECT_EQ(ask(7750, {}).rows(), 1);
+
+    // Once the term has run, the money comes back with a day's interest at the rate.
+    {
+        std::lock_guard lock(server->counters().mutex());
+        auto* account = server->counters().state().byFundAccount("310001001").second;
+        for (auto& o : account->orders)
+            if (o.code == "204001") o.date = 20000101;
+    }
+    ask(301, {{"exchange_type", "1"},
+              {"stock_code", "204001"},
+              {"entrust_bs", "2"},
+              {"entrust_prop", "4"}});
+    EXPECT_EQ(enableBalance(), before + 100000 * 1000LL / 1000 * 2500 / 100 / 365);
+    EXPECT_EQ(heldOf("204001"), "0");
 }
 
 TEST_F(ExchangeCounterTest, AListedFundIsBoughtWithMoneyAndRedeemedInSharesUnderL) {
