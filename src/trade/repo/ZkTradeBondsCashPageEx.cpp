@@ -82,7 +82,7 @@ std::string ZkTradeBondsCashPageEx::confirmationMessage() const {
 }
 
 void ZkTradeBondsCashPageEx::_submit() {
-    if (!_generateCheck()) return;
+    if (confirming_ || !_generateCheck()) return;
     if (!ZkBondsCashRequests::isKind(_type)) {
         ZkConfigration::MessageBox(ZkBondsCashRequests::kTextNoKind);
         return;
@@ -98,5 +98,11 @@ void ZkTradeBondsCashPageEx::_submit() {
     auto alert = pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
         "交易确认", confirmationMessage(), alertRelay(), "确定", {"取消"});
     alert->setTag(kTagConfirm);
+    confirming_ = true;
     alert->show();
+}
+
+void ZkTradeBondsCashPageEx::alertView_clickedButtonAtIndex(pf::AlertView& alert, int buttonIndex) {
+    if (alert.tag() == kTagConfirm) confirming_ = false;
+    ZkStockEntrustPage::alertView_clickedButtonAtIndex(alert, buttonIndex);
 }

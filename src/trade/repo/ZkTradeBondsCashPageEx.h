@@ -27,6 +27,7 @@ public:
     void sendBondsEntrustRequest(bool report);
     void sendEntrustRequest() override;
     void _submit() override;
+    void alertView_clickedButtonAtIndex(pf::AlertView& alert, int buttonIndex) override;
     std::string confirmationMessage() const;
 
 protected:
@@ -34,4 +35,8 @@ protected:
     bool isSellForm() const override { return false; }
     std::string entrustPropText() const override { return "4"; }
     bool ordersOnLookup() const override { return true; }
+
+private:
+    // A confirmation on screen: a second press shows no second one.
+    bool confirming_ = false;
 };

@@ -195,6 +195,8 @@ TEST_F(BondsCashPageTest, TheVariantConfirmsFiveLinesAndKeepsItsForm) {
     EXPECT_EQ(confirm->message(), "股东账号:A123456781\n证券代码:204001\n证券名称:" +
                                       server->market().findCode(kRepoCode)->name +
                                       "\n融券价格:2.5\n委托数量:1000");
+    page->confirmPressed();
+    EXPECT_EQ(pf::AlertView::queuedCount(), 0u) << "one confirmation";
     ASSERT_TRUE(confirmAndAnswer());
     auto orders = repoOrders();
     ASSERT_EQ(orders.size(), 1u);
