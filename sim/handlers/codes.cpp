@@ -17,8 +17,8 @@
 #include "net/ZkBusinessTable.h"
 #include "platform/base/Text.h"
 #include "sim/fixture/Market.h"
-#include "sim/handlers/futurescodes.h"
 #include "sim/fixture/ThirdBoard.h"
+#include "sim/handlers/futurescodes.h"
 #include "sim/server/Handlers.h"
 #include "sim/server/Server.h"
 

@@ -794,6 +794,50 @@ TEST_F(ClientExecutableTest, ABuyFromTheTradeTabIsConfirmedAndPlaced) {
     EXPECT_NE(run.out().find("交易委托请求已提交,委托编号：1001 "), std::string::npos) << run.out();
 }
 
+// A futures order on the real client: the settlement bill shows the counter's notice as text and
+// is confirmed, the order page takes a typed contract with its quote, and a buy to open comes
+// back with its entrust number.
+TEST_F(ClientExecutableTest, AFuturesBuyToOpenAfterTheBillIsConfirmedAndPlaced) {
+    Simulator sim(dir.path("sim"));
+    ASSERT_TRUE(sim.ok()) << sim.child.err();
+    const std::string script =
+        "expect 行情\ntap 交易\nexpect 请输入账号\ntap 交易类型\nwait 1\ntap-at 701 400\n"
+        "wait 1\ntap-at 701 424\nwait 1\ntap 请输入账号\ntype 310001003\ntap 请输入密码\n"
+        "type 135790\ntap 确定\nexpect 客户账单确认\nwait 1\ndump\ntap 确认\n"
+        "expect 期货下单\nexpect 可用\ntap-id futures-contract\ntype rb2505\nwait 2\n"
+        "tap-id futures-volume\ntype 1\ntap 买入开仓\nexpect 交易确认\n"
+        "tap 确定\nwait 2\ndump\n";
+    Child child(client({"--set", "site_current=" + sim.site(), "--set", "splash_out_time=2",
+                        "--set", "ssl-trust-file=" + sim.ca, "--set", "trade_futs_safety=0",
+                        "--set", "trade_type=普通交易,融资融券,期货", "--script",
+                        writeScript(dir, "script.txt", script)}));
+    ASSERT_EQ(child.wait(90), 0) << child.err() << child.out();
+    EXPECT_FALSE(crashed(child.err())) << child.err();
+    EXPECT_NE(child.out().find("<b>风险提示</b>"), std::string::npos) << child.out();
+    EXPECT_NE(child.out().find("委托请求已提交，委托编号:"), std::string::npos) << child.out();
+}
+
+// The futures frame's password menu on the real client: it opens the trade password page, the
+// fund password function its own page, and the counter takes the change.
+TEST_F(ClientExecutableTest, TheFuturesPasswordMenuChangesTheFundPassword) {
+    Simulator sim(dir.path("sim"));
+    ASSERT_TRUE(sim.ok()) << sim.child.err();
+    const std::string script =
+        "expect 行情\ntap 交易\nexpect 请输入账号\ntap 交易类型\nwait 1\ntap-at 701 400\n"
+        "wait 1\ntap-at 701 424\nwait 1\ntap 请输入账号\ntype 310001003\ntap 请输入密码\n"
+        "type 135790\ntap 确定\nexpect 客户账单确认\ntap 确认\nexpect 期货下单\n"
+        "tap 修改密码\nexpect 请输入当前交易密码\ntap 资金密码修改\nexpect 请输入当前资金密码\n"
+        "tap-id password-old\ntype 135790\ntap-id password-new\ntype 246810\n"
+        "tap-id password-check\ntype 246810\ntap-id password-confirm\n"
+        "expect 修改密码请求已提交！\n";
+    Child child(client({"--set", "site_current=" + sim.site(), "--set", "splash_out_time=2",
+                        "--set", "ssl-trust-file=" + sim.ca, "--set", "trade_futs_safety=0",
+                        "--set", "trade_type=普通交易,融资融券,期货", "--script",
+                        writeScript(dir, "script.txt", script)}));
+    EXPECT_EQ(child.wait(90), 0) << child.err() << child.out();
+    EXPECT_FALSE(crashed(child.err())) << child.err();
+}
+
 // A third-board fixed-price buy in the real client: the trade menu's share transfer entry opens
 // the form, the code brings its name and the board's account, and the confirmed order comes back
 // with its entrust number.
@@ -808,7 +852,7 @@ TEST_F(ClientExecutableTest, AThirdBoardFixedPriceBuyFromTheTradeMenuIsConfirmed
                             "expect 行情\ntap 交易\nexpect 请输入账号\ntap 请输入账号\n"
                             "type 310001001\ntap 请输入密码\ntype 135790\ntap 确定\n"
                             "expect-none 交易类型\nexpect 证券交易\ntap 股份转让\ntap 定价买入\n"
-                            "expect 可买数量\ntap 请输入证券代码\ntype 430047\nexpect 诺思兰德\n"
+                            "expect 可买数量\ntap 请输入证券代码\ntype 430047\nexpect 华岭生物\n"
                             "tap 请输入委托价格\ntype 5.60\ntap 请输入委托数量\nexpect 178500\n"
                             "type 200\ntap-id entrust-confirm\nexpect 交易确认\ndump\ntap 确定\n"
                             "wait 1\ndump\n")}));
