@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/fixture/FundCatalogue.h"
 #include "sim/fixture/Market.h"
 #include "sim/fixture/Sectors.h"
 
@@ -11,9 +12,10 @@ namespace sim {
 namespace {
 
 const std::vector<const char*> kColumns = {
-    "fund_code", "fund_name",   "fund_company",   "exchange_name", "nav",
-    "status",    "status_name", "person_invest",  "person_pace",   "mach_invest",
-    "mach_pace", "charge_type", "fund_risklevel", "position_str"};
+    "fund_code",  "fund_name",        "fund_company",   "exchange_name", "nav",
+    "status",     "status_name",      "person_invest",  "person_pace",   "mach_invest",
+    "mach_pace",  "charge_type",      "fund_risklevel", "position_str",  "fund_risklevel_name",
+    "bonus_type", "min_timer_balance"};
 
 // The counter's status code of the list's status text.
 std::string statusCode(const std::string& text) {
@@ -40,7 +42,8 @@ Answer fundQuoteInfo(CounterService& s, const Request& r, Caller& c) {
             ++index;
             if (fund.code != code) continue;
             auto sec = s.market().findCode(fund.code);
-            if (!sec) continue;
+            auto product = findFund(s.market(), fund.code);
+            if (!sec || !product) continue;
             rows.push_back({{"fund_code", fund.code},
                             {"fund_name", sec->name},
                             {"fund_company", fc.code},
@@ -49,13 +52,16 @@ Answer fundQuoteInfo(CounterService& s, const Request& r, Caller& c) {
                             {"nav", moneyText(sec->quote.latest)},
                             {"status", statusCode(fund.status)},
                             {"status_name", fund.status},
-                            {"person_invest", "1000.00"},
-                            {"person_pace", "100.00"},
+                            {"person_invest", moneyText(product->minimum)},
+                            {"person_pace", moneyText(product->step)},
                             {"mach_invest", "100000.00"},
                             {"mach_pace", "10000.00"},
-                            {"charge_type", "A"},
-                            {"fund_risklevel", "3"},
-                            {"position_str", std::to_string(index)}});
+                            {"charge_type", product->chargeType},
+                            {"fund_risklevel", std::to_string(product->riskLevel)},
+                            {"position_str", std::to_string(index)},
+                            {"fund_risklevel_name", product->riskName},
+                            {"bonus_type", product->bonusType},
+                            {"min_timer_balance", "0"}});
             // A code names one fund: the first company that lists it answers.
             return s.rows(r, rows, kColumns);
         }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "net/ZkBusinessTable.h"
+#include "sim/fixture/FundCatalogue.h"
 #include "sim/fixture/Market.h"
 #include "sim/handlers/banks.h"
 #include "sim/handlers/counter.h"
@@ -683,13 +684,23 @@ const std::vector<Question>& questionnaire() {
     return q;
 }
 
-const char* levelName(int32_t level) {
-    static const char* names[] = {"保守型", "稳健型", "平衡型", "成长型", "进取型"};
-    return names[std::clamp(level, 1, 5) - 1];
+std::string levelName(int32_t level) {
+    return customerRiskName(level);
 }
 
 int32_t levelOfScore(int32_t score) {
-    return std::clamp(1 + (score - 3) * 4 / 12, 1, 5);
+    return riskLevelOfScore(score);
+}
+
+// A scored or chosen level goes into the customer's risk record, valid for a year.
+void recordLevel(CounterService& s, Caller& c, int32_t level, bool scored) {
+    FundRiskRecord record = fundRiskRecord(*c.account);
+    record.assessed = true;
+    record.level = level;
+    if (scored) record.scored = level;
+    record.opStatus = "1";
+    record.validDate = dateText(s.today() + 10000);
+    storeFundRiskRecord(*c.customer, *c.account, record);
 }
 
 // The scores of the choices a questionnaire answer names, by the counter's own table: "no,
@@ -766,8 +777,7 @@ Answer submitQuestions(CounterService& s, const Request& r, Caller& c, bool& cha
     auto score = scoreOf(field(r, "batch_entrust_info"), false);
     if (!score) return s.refuse(r, kCounterBadRequest, "问卷答案不完整或有误");
     const int32_t level = levelOfScore(*score);
-    c.customer->riskLevel = level;
-    c.customer->riskLevelName = levelName(level);
+    recordLevel(s, c, level, true);
     changed = true;
     return s.row(r, {{"corp_risk_level", std::to_string(level)},
                      {"total_score", std::to_string(*score)},
@@ -779,10 +789,12 @@ Answer submitQuestions(CounterService& s, const Request& r, Caller& c, bool& cha
 // Sets the customer's one risk level as the request's column gives it.
 Answer setLevel(CounterService& s, const Request& r, Caller& c, bool& changed, const char* column) {
     auto level = parseQuantity(field(r, column));
-    if (!level || *level < 1 || *level > 5)
+    if (!level || *level < 1 || *level > 6 || *level == 4)
         return s.refuse(r, kCounterBadRequest, "风险等级不正确");
-    c.customer->riskLevel = static_cast<int32_t>(*level);
-    c.customer->riskLevelName = levelName(c.customer->riskLevel);
+    // A level chosen by hand never lies above the one the questionnaire scored.
+    if (*level > fundRiskRecord(*c.account).scored)
+        return s.refuse(r, kCounterBadRequest, "所选风险等级高于风险测评结果");
+    recordLevel(s, c, static_cast<int32_t>(*level), false);
     changed = true;
     return s.row(r, {});
 }
@@ -806,8 +818,7 @@ Answer submitFundQuestions(CounterService& s, const Request& r, Caller& c, bool&
     auto score = scoreOf(field(r, "CommBatchEntrustInfo"), true);
     if (!score) return s.refuse(r, kCounterBadRequest, "问卷答案不完整或有误");
     const int32_t level = levelOfScore(*score);
-    c.customer->riskLevel = level;
-    c.customer->riskLevelName = levelName(level);
+    recordLevel(s, c, level, true);
     changed = true;
     return s.row(r, {{"answer_date", dateText(s.today())},
                      {"client_risklevel", std::to_string(level)},

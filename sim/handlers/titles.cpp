@@ -122,6 +122,10 @@ const Entry kTitles[] = {
     {"end_date", "结束日期", ""},
     {"amount", "数量", ""},
     {"entrust_balance", "委托金额", "金额"},
+    {"nav", "基金净值", "净值"},
+    {"fund_risklevel_name", "风险等级", ""},
+    {"fund_status_name", "基金状态", "状态"},
+    {"person_invest", "起购金额", ""},
 };
 
 }  // namespace

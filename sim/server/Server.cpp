@@ -24,6 +24,7 @@
 #include "sim/handlers/counter.h"
 #include "sim/handlers/customerlogin.h"
 #include "sim/handlers/econtracts.h"
+#include "sim/handlers/funds.h"
 #include "sim/handlers/mystocks.h"
 #include "sim/handlers/notify.h"
 #include "sim/handlers/quote.h"
@@ -128,6 +129,7 @@ struct Server::Impl {
         registerFuturesCounter(registry, counters);
         registerCustomerLogin(registry, counters);
         registerFundContractList(registry, counters);
+        registerFundTrading(registry, counters);
     }
 
     bool start(std::string* error);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+
+#include "sim/handlers/counter.h"
+#include "sim/server/Handlers.h"
+
+namespace sim {
+
+// The open-end fund business of the stock counter and the access service's fund list:
+// - 104/652: the funds of the catalogue (fund_status "1" those in their offer period, else the
+//   others), paged by position string and request_num; it takes no password or session secret,
+//   since the access service travels over plain TCP;
+// - 103/7414: the customer's accounts at the fund companies (of fund_company, when sent);
+// - 103/7423: a business on a fund matched against the customer's risk record;
+// - 103/7424, 7425: the risk record and the broker's default assessment (no level named) or a
+//   level at or below the scored one;
+// - 103/240, 28340, 28307: the suitability level and the two questionnaires' scores;
+// - 103/7401, 7402: subscriptions and purchases, which take the amount from the capital and add
+//   the shares at the net value less the fee.
+// Registered after the stock counter, whose placeholders of these functions it replaces.
+void registerFundTrading(HandlerRegistry& registry, std::shared_ptr<CounterService> service);
+
+// The fee of a subscription and of a purchase, in ten-thousandths of the amount.
+inline constexpr int64_t kSubscriptionFee = 120;
+inline constexpr int64_t kPurchaseFee = 150;
+
+}  // namespace sim

@@ -1,0 +1,928 @@
+#include "trade/fund/ZkFundOrderPage.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "config/ZkConfigration.h"
+#include "config/ZkRequirementsConfig.h"
+#include "frame/ZkMessageCenter.h"
+#include "frame/ZkViewController.h"
+#include "net/ZkNetEvent.h"
+#include "net/ZkNetworkController.h"
+#include "platform/base/RunLoop.h"
+#include "platform/base/Text.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/NotificationCenter.h"
+#include "quote/ZkCodeInfo.h"
+#include "trade/frame/ZkEntrustInfo.h"
+#include "trade/frame/ZkTradeMainPage.h"
+#include "trade/fund/ZkFundBusinessSupport.h"
+#include "trade/packets/ZkBankTransferPackets.h"
+#include "trade/packets/ZkFundOrderPackets.h"
+#include "trade/packets/ZkFundQueryPackets.h"
+#include "trade/packets/ZkFundRiskPackets.h"
+#include "trade/packets/ZkFundTradePackets.h"
+#include "trade/session/ZkTradeConfigration.h"
+#include "trade/session/ZkUserTradeInfoModels.h"
+#include "widgets/ZkChoiceGroup.h"
+#include "widgets/ZkChoiceItem.h"
+
+namespace {
+
+constexpr uint32_t kOrderPlacedMessage = 4005;
+constexpr const char* kDividendChoices = "份额分红:0,现金分红:1";
+
+std::string text(const ZkText& t) {
+    return t.value_or("");
+}
+
+std::shared_ptr<ZkUserTradeInfoModels> session() {
+    return ZkTradeConfigration::sharedManager()->usermodels();
+}
+
+std::shared_ptr<ZkFundBusinessSupport> helper() {
+    return ZkFundBusinessSupport::sharedManager();
+}
+
+bool switchOn(const char* id) {
+    return ZkRequirementsConfig::checkFunctionAddedWithId(id);
+}
+
+std::string configText(const char* key) {
+    return ZkConfigration::readConfigTextWithKey(key).value_or("");
+}
+
+// The leading integer part of a text ("--" and "" give 0).
+long long leadingInteger(const std::string& s) {
+    return std::strtoll(s.c_str(), nullptr, 10);
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool isAlnum(char c) {
+    return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// The dividend choices of the fixed text: caption and value pairs.
+std::vector<std::pair<std::string, std::string>> dividendChoices() {
+    std::vector<std::pair<std::string, std::string>> out;
+    std::string all = kDividendChoices;
+    size_t start = 0;
+    while (start <= all.size()) {
+        size_t end = all.find(',', start);
+        if (end == std::string::npos) end = all.size();
+        const std::string pair = all.substr(start, end - start);
+        const size_t colon = pair.find(':');
+        if (colon != std::string::npos) {
+            std::string caption = pf::text::trim(pair.substr(0, colon));
+            std::string value = pf::text::trim(pair.substr(colon + 1));
+            if (!caption.empty() && !value.empty()) out.emplace_back(caption, value);
+        }
+        start = end + 1;
+    }
+    return out;
+}
+
+const std::string kQuote = "\"";
+
+}  // namespace
+
+// --- Texts ---------------------------------------------------------------------------------------
+
+const std::string& ZkFundOrderPage::textA() {
+    static const std::string t =
+        "客户未进行风险评测：根据监管部门要求，基金交易前需完成风险承受能力测评，您当前未做过风险测"
+        "评\n" +
+        kQuote + "确定" + kQuote + " 跳转到风险评测页面\n" + kQuote + "取消" + kQuote +
+        "请您先通过网站或者到营业部进行风险评测\n请注意投资风险!\n";
+    return t;
+}
+
+const std::string& ZkFundOrderPage::textB() {
+    static const std::string t =
+        "客户未进行风险评测：根据监管部门要求，基金交易前需完成风险承受能力测评，您当前未做过风险测"
+        "评\n" +
+        kQuote + "确定" + kQuote + " 系统将默认设置您的风险等级\n" + kQuote + "取消" + kQuote +
+        "请您先通过网站或者到营业部进行风险评测\n请注意投资风险!\n";
+    return t;
+}
+
+const std::string& ZkFundOrderPage::textC() {
+    static const std::string t =
+        "客户未进行风险评测：根据监管部门要求，基金交易前需完成风险承受能力测评，您当前未做过风险测"
+        "评，"
+        "请您先通过网站或者到营业部进行风险评测\n请注意投资风险!\n";
+    return t;
+}
+
+const std::string& ZkFundOrderPage::textD() {
+    static const std::string t =
+        "客户未进行风险评测：根据监管部门要求，基金交易前需完成风险承受能力测评，您当前未做过风险测"
+        "评\n" +
+        kQuote + "确定" + kQuote + " 系统将默认您的风险评测结果为保守型\n" + kQuote + "取消" +
+        kQuote + "请您先通过网站或者到营业部进行风险评测\n请注意投资风险!\n";
+    return t;
+}
+
+const std::string& ZkFundOrderPage::textE() {
+    static const std::string t =
+        "客户风险评测结果已过有效期：您的风险评测结果已过有效期\n" + kQuote + "确定" + kQuote +
+        " 您原风险评测结果将继续有效并被保留\n" + kQuote + "取消" + kQuote +
+        "请您先通过网站或者到营业部进行风险评测\n请注意投资风险!\n";
+    return t;
+}
+
+const std::string& ZkFundOrderPage::textF() {
+    static const std::string t =
+        "客户风险评测结果为默认评测：您未主动进行测评，是否继续默认为保守型!\n " + kQuote + "确定" +
+        kQuote + " 继续交易\n" + kQuote + "取消" + kQuote +
+        " 请您先通过网站或到营业部进行风险评测。\n请注意投资风险!\n";
+    return t;
+}
+
+// --- Alerts --------------------------------------------------------------------------------------
+
+// The alerts hold their delegate weakly: the page keeps this relay, which finds the page while it
+// lives.
+class ZkFundOrderPage::AlertRelay : public pf::AlertViewDelegate {
+public:
+    explicit AlertRelay(ZkFundOrderPage* page) : page_(page) {}
+    void willPresentAlertView(pf::AlertView& alert) override {
+        if (page_) page_->willPresentAlertView(alert);
+    }
+    void alertView_didDismissWithButtonIndex(pf::AlertView& alert, int index) override {
+        if (page_) page_->alertView_didDismissWithButtonIndex(alert, index);
+    }
+    void detach() { page_ = nullptr; }
+
+private:
+    ZkFundOrderPage* page_;
+};
+
+std::shared_ptr<pf::AlertView> ZkFundOrderPage::makeAlert(const std::string& title,
+                                                          const std::string& message,
+                                                          const std::string& first,
+                                                          const std::vector<std::string>& others) {
+    return pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
+        title, message, std::weak_ptr<pf::AlertViewDelegate>(alertRelay_), first, others);
+}
+
+void ZkFundOrderPage::showAlert(const std::shared_ptr<pf::AlertView>& alert) {
+    if (alert) alert->show();
+}
+
+void ZkFundOrderPage::willPresentAlertView(pf::AlertView& alert) {
+    ZkConfigration::formatMessageContent_startX(&alert, 20);
+}
+
+// --- Construction --------------------------------------------------------------------------------
+
+ZkFundOrderPage::ZkFundOrderPage(const pf::Rect& frame, Business business)
+    : ZkViewPage(frame), business_(business) {}
+
+ZkFundOrderPage::~ZkFundOrderPage() {
+    if (alertRelay_) alertRelay_->detach();
+    pf::NotificationCenter::defaultCenter().removeObserver(
+        static_cast<const pf::Object*>(static_cast<const pf::View*>(this)));
+    ZkNetworkController::removeNetworkListener(static_cast<const ZkNetworkListener*>(this));
+}
+
+std::string ZkFundOrderPage::word(const char* format) const {
+    return pf::text::replaceAll(format, "%W", business_.word);
+}
+
+void ZkFundOrderPage::build() {
+    alertRelay_ = std::make_shared<AlertRelay>(this);
+    auto self =
+        std::static_pointer_cast<ZkFundOrderPage>(static_cast<pf::View*>(this)->shared_from_this());
+    std::weak_ptr<ZkFundOrderPage> weak = self;
+
+    mainbackguroundView = pf::ScrollView::withFrame(bounds());
+    mainbackguroundView->setBackgroundColor(pf::Color::clear());
+    mainbackguroundView->setScrollEnabled(false);
+    addSubview(mainbackguroundView);
+    _showDivSetting = configText(kKeyDividend) == "1";
+
+    _tableView = ZkTradeCommonTableView::initEmbeddedPageWithParams_params(
+        {20, 10, 704, 245}, pf::Value::Dictionary{{"subSysNo", pf::Value(int64_t{104})},
+                                                  {"functionId", pf::Value(int64_t{652})},
+                                                  {"fund_status", pf::Value(business_.fundStatus)},
+                                                  {"showDateFlag", pf::Value(int64_t{0})},
+                                                  {"vc_position_str", pf::Value("")},
+                                                  {"l_request_num", pf::Value("21")}});
+    _tableView->setRowSelectionEnable(false);
+    _tableView->setDelegate(std::weak_ptr<TableRowOnClickDelegate>(self));
+    mainbackguroundView->addSubview(_tableView);
+
+    _fundDetailView = ZkTradeFundDetailView::initWithFrame({20, 265, 190, 328});
+    mainbackguroundView->addSubview(_fundDetailView);
+
+    _bottomMiddleBackgroundView = pf::ImageView::withFrame({});
+    _bottomMiddleBackgroundView->setImage(ZkConfigration::getImgFile("trade/jiaoyi_formoverbg"));
+    mainbackguroundView->addSubview(_bottomMiddleBackgroundView);
+    _bottomMiddleView = pf::ScrollView::withFrame({});
+    _bottomMiddleView->setBackgroundColor(pf::Color::clear());
+    mainbackguroundView->addSubview(_bottomMiddleView);
+
+    auto hint = [&](const std::string& title) {
+        auto label = pf::Label::withFrame({});
+        label->setText(title);
+        label->setFont(ZkConfigration::systemFontOfSize(14));
+        label->setTextColor(ZkConfigration::uiColorFromString("#373737"));
+        label->setBackgroundColor(pf::Color::clear());
+        _bottomMiddleView->addSubview(label);
+        return label;
+    };
+    auto field = [&](const std::string& placeholder) {
+        auto f = pf::TextField::withFrame({});
+        f->setFont(pf::Font::systemFontOfSize(14));
+        f->setBorderStyle(pf::TextBorderStyle::RoundedRect);
+        f->setClearButtonMode(pf::TextFieldViewMode::WhileEditing);
+        f->setContentVerticalAlignment(pf::ControlContentVerticalAlignment::Center);
+        f->setKeyboardType(pf::KeyboardType::NumberPad);
+        f->setPlaceholder(placeholder);
+        f->setDelegate(std::weak_ptr<pf::TextFieldDelegate>(self));
+        _bottomMiddleView->addSubview(f);
+        return f;
+    };
+    auto onTap = [&](const std::shared_ptr<pf::Button>& button, void (ZkFundOrderPage::*fn)()) {
+        button->addTarget_action_forControlEvents(
+            self,
+            [weak, fn](pf::Control&, const pf::TouchEvent*) {
+                if (auto page = weak.lock()) ((*page).*fn)();
+            },
+            pf::ControlEventTouchUpInside);
+    };
+
+    _codeHint = hint("基金代码");
+    _codeField = field("请输入基金代码");
+    _codeField->addTarget_action_forControlEvents(
+        self,
+        [weak](pf::Control&, const pf::TouchEvent*) {
+            if (auto page = weak.lock()) page->_generateTextChanged();
+        },
+        pf::ControlEventEditingChanged);
+    _nameHint = hint("基金名称");
+    _nameLabel = hint("");
+    _nameLabel->setTextAlignment(pf::TextAlignment::Left);
+    _priceHint = hint("基金净值");
+    _priceLabel = hint("");
+    _priceLabel->setTextAlignment(pf::TextAlignment::Left);
+    _availableHint = hint("可用资金");
+    _availableLabel = hint("--");
+    _availableLabel->setTextAlignment(pf::TextAlignment::Left);
+    _availableLabel->setAdjustsFontSizeToFitWidth(true);
+    _buttonAll = pf::Button::buttonWithType(pf::ButtonType::Custom);
+    _buttonAll->setTitle_forState("全部", pf::ControlStateNormal);
+    _buttonAll->setBackgroundImage_forState(ZkConfigration::getImgFile("trade/btn_e"),
+                                            pf::ControlStateNormal);
+    _buttonAll->titleLabel()->setFont(pf::Font::systemFontOfSize(15));
+    _buttonAll->setTitleColor_forState(ZkConfigration::uiColorOfCSS_forKey("tradebtnf", "fc"),
+                                       pf::ControlStateNormal);
+    _bottomMiddleView->addSubview(_buttonAll);
+    onTap(_buttonAll, &ZkFundOrderPage::allPressed);
+    _volumeHint = hint(word("%W金额"));
+    _volumeField = field(word("请输入%W金额"));
+    _volumeField->setAdjustsFontSizeToFitWidth(true);
+    _volumeField->setMinimumFontSize(8);
+    if (_showDivSetting) {
+        _divsetHint = hint("分红方式");
+        _divsetField = field("");
+        _divsetField->setText(kCash);
+        _divsetButton = pf::Button::buttonWithType(pf::ButtonType::Custom);
+        _divsetButton->setBackgroundImage_forState(
+            ZkConfigration::getImgFile("trade/drop_down_box2"), pf::ControlStateNormal);
+        _divsetButton->setBackgroundImage_forState(
+            ZkConfigration::getImgFile("trade/drop_down_box2_highlighted"),
+            pf::ControlStateHighlighted);
+        _divsetField->addSubview(_divsetButton);
+        onTap(_divsetButton, &ZkFundOrderPage::showDividendPicker);
+    }
+    _confirmButton = pf::Button::buttonWithType(pf::ButtonType::Custom);
+    _confirmButton->setTitle_forState(business_.word, pf::ControlStateNormal);
+    _confirmButton->setTitleColor_forState(pf::Color::white(1), pf::ControlStateNormal);
+    _confirmButton->titleLabel()->setFont(pf::Font::systemFontOfSize(16));
+    _confirmButton->setBackgroundImage_forState(ZkConfigration::getImgFile("trade/btn_buy"),
+                                                pf::ControlStateNormal);
+    mainbackguroundView->addSubview(_confirmButton);
+    onTap(_confirmButton, &ZkFundOrderPage::_sumbit);
+    _resetButton = pf::Button::buttonWithType(pf::ButtonType::Custom);
+    _resetButton->setTitle_forState("重置", pf::ControlStateNormal);
+    _resetButton->setTitleColor_forState(pf::Color::black(), pf::ControlStateNormal);
+    _resetButton->titleLabel()->setFont(pf::Font::systemFontOfSize(16));
+    _resetButton->setBackgroundImage_forState(ZkConfigration::getImgFile("trade/btn_reset"),
+                                              pf::ControlStateNormal);
+    mainbackguroundView->addSubview(_resetButton);
+    onTap(_resetButton, &ZkFundOrderPage::resetPressed);
+    // Names for scripts and tests that work the form as the user does.
+    _codeField->setIdentifier("fund-code");
+    _volumeField->setIdentifier("fund-amount");
+    _confirmButton->setIdentifier("fund-confirm");
+    _resetButton->setIdentifier("fund-reset");
+
+    pf::NotificationCenter::defaultCenter().addObserver(
+        std::weak_ptr<pf::Object>(
+            std::static_pointer_cast<pf::Object>(std::static_pointer_cast<pf::View>(self))),
+        pf::Keyboard::kWillHideNotification, [weak](const pf::Notification&) {
+            auto page = weak.lock();
+            if (!page) return;
+            page->mainbackguroundView->setContentOffset_animated({0, 0}, true);
+            page->mainbackguroundView->setScrollEnabled(false);
+        });
+
+    _keyboardView = ZkTradeQwertyKeyBoardView::initWithDelegate(
+        std::weak_ptr<ZkTradeQwertyKeyboardDelegate>(self));
+    _keyboardView->setHidden(true);
+    mainbackguroundView->addSubview(_keyboardView);
+
+    if (_showDivSetting) {
+        _divsetPicker = ZkDataPicker::init();
+        _divsetPicker->setCaption("请选择");
+        _divsetPicker->setDelegate(std::weak_ptr<ZkDataPickerDelegate>(self));
+        rebuildDividendPicker();
+    }
+    _divsetFlag = 1;
+
+    _defalutRiskAlert = makeAlert("提示", "", "确定", {"取消"});
+    _continueRiskValidAlert = makeAlert("提示", textE(), "确定", {"取消"});
+    _tolvaneRistAlert = makeAlert("提示", "", "确定", {"取消"});
+    setFrame(frame());
+}
+
+// --- Layout --------------------------------------------------------------------------------------
+
+void ZkFundOrderPage::setFrame(const pf::Rect& frame) {
+    ZkViewPage::setFrame(frame);
+    if (!mainbackguroundView) return;
+    mainbackguroundView->setFrame(bounds());
+    mainbackguroundView->setContentSize(bounds().size);
+    _tableView->setFrame({20, 10, 704, 245});
+    _fundDetailView->setFrame({20, 265, 190, 328});
+    _keyboardView->setFrame({500, 265, 224, 328});
+    layoutForm({220, 265, 270, 328});
+}
+
+void ZkFundOrderPage::layoutForm(const pf::Rect& frame) {
+    const double x = frame.origin.x, y = frame.origin.y, w = frame.size.width,
+                 h = frame.size.height;
+    const double fieldWidth = w - 85;
+    double top = 5;
+    auto row = [&](const std::shared_ptr<pf::View>& hintView, const std::shared_ptr<pf::View>& v,
+                   double width) {
+        hintView->setFrame({10, top, 60, 30});
+        v->setFrame({75, top, width, 30});
+        top += 40;
+    };
+    row(_codeHint, _codeField, fieldWidth);
+    row(_nameHint, _nameLabel, fieldWidth);
+    row(_priceHint, _priceLabel, fieldWidth);
+    _buttonAll->setFrame({75 + fieldWidth - 62, top, 62, 32});
+    row(_availableHint, _availableLabel, fieldWidth - 45);
+    row(_volumeHint, _volumeField, fieldWidth);
+    if (_showDivSetting) {
+        row(_divsetHint, _divsetField, fieldWidth);
+        _divsetButton->setFrame({fieldWidth - 30, 0, 30, 29});
+    }
+    _bottomMiddleView->setFrame({x, y, w, 287});
+    _bottomMiddleView->setContentSize({w, top});
+    _bottomMiddleBackgroundView->setFrame({x, y, w, 287});
+    const double gap = (w - 230) / 3;
+    const double buttonY = y + 287 + (h - 287 - 38) / 2;
+    _confirmButton->setFrame({x + gap, buttonY, 115, 38});
+    _resetButton->setFrame({x + 2 * gap + 115, buttonY, 115, 38});
+}
+
+// --- Life cycle ----------------------------------------------------------------------------------
+
+void ZkFundOrderPage::setEntrustInfo(const std::shared_ptr<ZkEntrustInfo>& info) {
+    if (!info || !info->code()) return;
+    const std::string code = info->code()->getCode();
+    if (code.empty()) return;
+    _codeField->setText(code);
+    _generateTextChanged();
+}
+
+void ZkFundOrderPage::componentDidDisplay() {
+    auto packet = ZkBankCapitalQuery::init();
+    packet->setMoneyType(std::string("0"));
+    sendWithSender(packet, kSenderCapital);
+    auto self = std::dynamic_pointer_cast<CallBackDateResolveFinishedDelegate>(
+        static_cast<pf::View*>(this)->shared_from_this());
+    helper()->setDelegate(self);
+    if (switchOn(kFuncRiskCheck)) helper()->sendFundRiskLevelQuery();
+    _tableView->componentDidDisplay();
+}
+
+void ZkFundOrderPage::componentDidDisappear() {
+    _resetAll();
+    _tableView->componentDidDisappear();
+    auto current = helper()->delegate();
+    if (current.get() == static_cast<CallBackDateResolveFinishedDelegate*>(this))
+        helper()->setDelegate({});
+    helper()->cancleNetworkListener();
+    ZkNetworkController::removeNetworkListener(static_cast<const ZkNetworkListener*>(this));
+    awaited_.clear();
+}
+
+// --- Requests ------------------------------------------------------------------------------------
+
+bool ZkFundOrderPage::sendWithSender(const std::shared_ptr<ZkTablePacket>& packet, int32_t sender) {
+    if (auto model = session()) model->setLoginInfoToPacket(*packet);
+    auto event = ZkNetEvent::initWithPacketObject(packet.get());
+    event->setSenderId(sender);
+    // A request sent again replaces the one before: its answer is stale.
+    for (auto it = awaited_.begin(); it != awaited_.end();) {
+        it = it->second == sender ? awaited_.erase(it) : std::next(it);
+    }
+    awaited_[event->getEventID()] = sender;
+    if (sendRequest_Delegate(event)) return true;
+    awaited_.erase(event->getEventID());
+    return false;
+}
+
+void ZkFundOrderPage::dropFundAnswers() {
+    for (auto it = awaited_.begin(); it != awaited_.end();) {
+        const int32_t s = it->second;
+        const bool fund = s == kSenderFundInfo || s == kSenderFundAccount || s == kSenderRisk;
+        it = fund ? awaited_.erase(it) : std::next(it);
+    }
+}
+
+void ZkFundOrderPage::lookUpFund(const std::string& code) {
+    fundCode_ = code;
+    fundInfoIn_ = fundAccountIn_ = false;
+    auto packet = ZkFundQuoteQuery::init();
+    packet->setFundCode(code);
+    sendWithSender(packet, kSenderFundInfo);
+    _fundDetailView->setFundCode(code);
+    updateConfirmEnabled();
+}
+
+void ZkFundOrderPage::updateConfirmEnabled() {
+    const bool fundPending = !_codeField->text().empty() && !(fundInfoIn_ && fundAccountIn_);
+    _confirmButton->setEnabled(!blocked_ && !fundPending);
+}
+
+void ZkFundOrderPage::FundTradeRiskQuery_businessFlag(const std::string& fundCode,
+                                                      const std::string& businessFlag) {
+    auto packet = ZkFundTradeRiskPacket::init();
+    if (auto model = session()) model->setLoginInfoToPacket(*packet);
+    packet->setBusinessFlag(businessFlag);
+    packet->setFundCode(fundCode);
+    packet->setFundCompany(fundCompany_);
+    sendWithSender(packet, kSenderRisk);
+}
+
+void ZkFundOrderPage::sendOrder(const std::shared_ptr<ZkTablePacket>& packet) {
+    if (auto model = session()) model->setLoginInfoToPacket(*packet);
+    packet->setValue_ColumnName(_codeField->text(), "fund_code");
+    packet->setValue_ColumnName(fundCompany_, "fund_company");
+    packet->setValue_ColumnName(_volumeField->text(), "balance");
+    packet->setValue_ColumnName(riskFlag_, "risk_flag");
+    packet->setValue_ColumnName(chargeType_, "charge_type");
+    // The levels go with the order for the counter's information; it decides on its own record.
+    packet->insertValue_ColumnName(text(helper()->fundRiskmodel()->clientRisklevel()),
+                                   "client_risklevel");
+    packet->insertValue_ColumnName(fundRiskLevel_, "fund_risklevel");
+    if (_showDivSetting)
+        packet->setValue_ColumnName(_divsetField->text() == kCash ? "1" : "0", "dividend_flag");
+    sendWithSender(packet, kSenderOrder);
+}
+
+// --- Answers -------------------------------------------------------------------------------------
+
+bool ZkFundOrderPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
+    if (!event) return true;
+    auto found = awaited_.find(event->getEventID());
+    // Answers of a request since replaced, or of a fund the form has left, are stale.
+    if (found == awaited_.end()) return true;
+    const int32_t sender = found->second;
+    awaited_.erase(found);
+    if (sender == kSenderRisk) {
+        responseTradeRiskLevel(event);
+        return true;
+    }
+    if (event->getReturnCode() != 0 || event->getErrorNO() != 0) {
+        std::string info = event->getErrorInfo();
+        if (info.empty()) info = ZkTradePacket::kFailedAnswerInfo;
+        ZkConfigration::MessageBox(info);
+        _reset();
+        return false;
+    }
+    switch (sender) {
+        case kSenderCapital:
+            responseCapital(event);
+            break;
+        case kSenderFundInfo:
+            responseFundInfo(event);
+            break;
+        case kSenderFundAccount:
+            responseFundAccount(event);
+            break;
+        case kSenderOrder:
+            responseOrder(event);
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
+void ZkFundOrderPage::responseCapital(const std::shared_ptr<ZkNetEvent>& event) {
+    auto answer = ZkBankCapitalQuery::initWithEvent(*event);
+    if (answer->isFailure()) {
+        ZkConfigration::MessageBox(answer->getErrorInfo());
+        return;
+    }
+    _availableLabel->setText(
+        pf::text::format("%.2f", pf::text::doubleValue(text(answer->getEnableBalance()))));
+}
+
+void ZkFundOrderPage::responseFundInfo(const std::shared_ptr<ZkNetEvent>& event) {
+    auto answer = ZkFundQuoteQuery::initWithEvent(*event);
+    if (answer->isFailure()) {
+        ZkConfigration::MessageBox(answer->getErrorInfo());
+        return;
+    }
+    const std::string name = text(answer->getFundName());
+    if (name.empty()) {
+        if (business_.reportsUnknownFund) ZkConfigration::MessageBox(kNoFundRecord);
+        return;
+    }
+    _nameLabel->setText(name);
+    const double nav = pf::text::doubleValue(text(answer->getNav()));
+    _priceLabel->setText(nav > 0 ? pf::text::format("%.3f", nav) : std::string());
+    fundCompany_ = text(answer->getFundCompany());
+    chargeType_ = text(answer->getChargeType());
+    riskFlag_ = fundRiskLevel_ = text(answer->getFundRisklevel());
+    riskName_ = text(answer->getFundRisklevelName());
+    const std::string bonus = text(answer->getBonusType());
+    if (!bonus.empty()) _divsetFlag = pf::text::intValue(bonus);
+    if (_showDivSetting) _divsetField->setText(_divsetFlag == 1 ? kCash : kUnits);
+    fundInfoIn_ = true;
+    auto packet = ZkTradeFundAccountinfoQuery::init();
+    packet->setFundCompany(fundCompany_);
+    sendWithSender(packet, kSenderFundAccount);
+    updateConfirmEnabled();
+}
+
+void ZkFundOrderPage::responseFundAccount(const std::shared_ptr<ZkNetEvent>& event) {
+    auto answer = ZkTradeFundAccountinfoQuery::initWithEvent(*event);
+    if (answer->isFailure()) {
+        ZkConfigration::MessageBox(answer->getErrorInfo());
+        return;
+    }
+    if (answer->getRowCount() >= 2) {
+        answer->locateRow(1);
+        stockAccount_ = text(answer->getStockAccount());
+        transAccount_ = text(answer->getTransAccount());
+    }
+    fundAccountIn_ = true;
+    updateConfirmEnabled();
+}
+
+void ZkFundOrderPage::responseOrder(const std::shared_ptr<ZkNetEvent>& event) {
+    auto answer = ZkFundSubscribePacket::initWithEvent(*event);
+    // An error of either form is the counter's refusal: no order was placed.
+    if (answer->isFailure()) {
+        ZkConfigration::MessageBox(answer->getErrorInfo());
+        return;
+    }
+    std::string message;
+    if (answer->getRowCount() >= 2) {
+        const std::string serial = text(answer->getSerialNo());
+        message = serial.empty() ? word("%W\r基金%W请求已提交")
+                                 : word("%W\r基金%W请求已提交, 流水号:") + serial;
+    }
+    auto packet = ZkBankCapitalQuery::init();
+    packet->setMoneyType(std::string("0"));
+    sendWithSender(packet, kSenderCapital);
+    ZkMessageCenter::notifyMessage_withSender_parameters(
+        kOrderPlacedMessage, static_cast<pf::View*>(this)->weak_from_this(), {});
+    ZkConfigration::MessageBox(message);
+}
+
+// --- The risk check ------------------------------------------------------------------------------
+
+void ZkFundOrderPage::systemDefalutFundRisk() {
+    if (switchOn(kFuncSuitability)) {
+        _defalutRiskAlert->setMessage(textA());
+    } else if (configText(kKeyNeverDone) == "1") {
+        _defalutRiskAlert = makeAlert("提示", textC(), "确定", {});
+    } else {
+        _defalutRiskAlert->setMessage(textB());
+    }
+    showAlert(_defalutRiskAlert);
+}
+
+void ZkFundOrderPage::continueCustomFundRisk() {
+    showAlert(_continueRiskValidAlert);
+}
+
+void ZkFundOrderPage::fundRiskTolvane(int32_t opStatus) {
+    _tolvaneOpStatus = opStatus;
+    switch (opStatus) {
+        case 0:
+            _tolvaneRistAlert->setMessage(textD());
+            break;
+        case 3:
+            _tolvaneRistAlert->setMessage(textE());
+            break;
+        case 2:
+            _tolvaneRistAlert->setMessage(textF());
+            break;
+        default:
+            return;
+    }
+    showAlert(_tolvaneRistAlert);
+}
+
+void ZkFundOrderPage::responseTradeRiskLevel(const std::shared_ptr<ZkNetEvent>& event) {
+    ZkFundTradeRiskPacket answer(*event);
+    riskFlag_ = text(answer.getRiskFlag());
+    // Only a successful answer that says so lets the order go: a failure, a time-out or an
+    // answer without the verdict is no match, and the order is not sent.
+    if (answer.isFailure()) {
+        std::string info = answer.getErrorInfo();
+        ZkConfigration::MessageBox(info.empty() ? std::string(kRiskCheckFailed)
+                                                : info + "\n" + kRiskCheckFailed);
+        return;
+    }
+    const ZkText flag = answer.getEnableFlag();
+    if (!flag || flag->empty()) {
+        ZkConfigration::MessageBox(kRiskCheckFailed);
+        return;
+    }
+    std::string message = answer.getErrorInfo();
+    if (message.empty()) message = kExceedRisk;
+    if (*flag == "0") {
+        _exceedTradeRiskAlert(message);
+        return;
+    }
+    orderAndReset();
+}
+
+void ZkFundOrderPage::_exceedTradeRiskAlert(const std::string& message) {
+    if (!_tradeRiskAlert)
+        _tradeRiskAlert = makeAlert("提示", message, "确定", {"取消"});
+    else
+        _tradeRiskAlert->setMessage(message);
+    showAlert(_tradeRiskAlert);
+}
+
+void ZkFundOrderPage::orderAndReset() {
+    placeOrder();
+    _resetAll();
+}
+
+void ZkFundOrderPage::afterConfirmedMismatch() {
+    const std::string letter = configText(kKeyDangerPrompt);
+    if (letter.empty()) {
+        orderAndReset();
+        return;
+    }
+    auto alert = makeAlert("投资者承诺函", letter, "同意", {"不同意"});
+    alert->setTag(kTagCommitment);
+    showAlert(alert);
+}
+
+void ZkFundOrderPage::alertView_didDismissWithButtonIndex(pf::AlertView& alert, int index) {
+    auto blockOrdering = [this] {
+        _resetAll();
+        blocked_ = true;
+        updateConfirmEnabled();
+    };
+    if (&alert == _defalutRiskAlert.get()) {
+        if (index != 0) {
+            blockOrdering();
+        } else if (switchOn(kFuncSuitability)) {
+            auto root = ZkViewController::sharedManager();
+            if (!root) return;
+            auto it = root->componentsDic().find("tradehome");
+            if (it == root->componentsDic().end()) return;
+            if (auto frame = std::dynamic_pointer_cast<ZkTradeMainPage>(it->second))
+                frame->switchToTabType(8);
+        } else if (configText(kKeyNeverDone) == "1") {
+            blockOrdering();
+        } else {
+            helper()->sendFundRiskSetting();
+        }
+        return;
+    }
+    if (&alert == _continueRiskValidAlert.get()) {
+        if (index == 0)
+            helper()->sendFundRiskSetting();
+        else
+            _resetAll();
+        return;
+    }
+    if (&alert == _tolvaneRistAlert.get()) {
+        if (index != 0) {
+            blockOrdering();
+        } else if (_tolvaneOpStatus == 0 || _tolvaneOpStatus == 3) {
+            helper()->sendFundRiskSetting();
+        } else if (auto model = session()) {
+            model->setDefaultRiskTested(true);
+        }
+        return;
+    }
+    if (&alert == _tradeRiskAlert.get()) {
+        if (index == 0)
+            afterConfirmedMismatch();
+        else
+            _resetAll();
+        return;
+    }
+    if (alert.tag() == kTagCommitment) {
+        if (index == 0) orderAndReset();
+        return;
+    }
+    // The order confirmation.
+    if (index != 0 || confirmAlert_.lock().get() != &alert) return;
+    if (switchOn(kFuncRiskCheck))
+        FundTradeRiskQuery_businessFlag(_codeField->text(), business_.businessFlag);
+    else
+        orderAndReset();
+}
+
+// --- The form ------------------------------------------------------------------------------------
+
+void ZkFundOrderPage::_generateTextChanged() {
+    _reset();
+    const std::string code = _codeField->text();
+    if (!code.empty() && pf::text::utf16Length(code) > 5) {
+        lookUpFund(code);
+    } else {
+        fundCode_.clear();
+        fundInfoIn_ = fundAccountIn_ = false;
+        updateConfirmEnabled();
+    }
+}
+
+void ZkFundOrderPage::buttonClickedWithRow_atRow_keyValues(
+    ZkTradeCommonTableView& table, int32_t, const std::array<ZkTableRowColumns, 2>& maps) {
+    if (&table != _tableView.get()) return;
+    auto found = maps[1].find("fund_code");
+    if (found == maps[1].end()) return;
+    _codeField->setText(found->second);
+    _generateTextChanged();
+}
+
+bool ZkFundOrderPage::textFieldShouldBeginEditing(pf::TextField& field) {
+    if (_divsetField && &field == _divsetField.get()) {
+        std::weak_ptr<ZkFundOrderPage> weak = std::static_pointer_cast<ZkFundOrderPage>(
+            static_cast<pf::View*>(this)->shared_from_this());
+        pf::RunLoop::main().post([weak] {
+            if (auto page = weak.lock()) page->showDividendPicker();
+        });
+        return false;
+    }
+    return true;
+}
+
+void ZkFundOrderPage::textFieldDidBeginEditing(pf::TextField& field) {
+    if (&field == _codeField.get() || &field == _volumeField.get()) {
+        mainbackguroundView->setContentSize({bounds().size.width, bounds().size.height + 300});
+        mainbackguroundView->setScrollEnabled(true);
+        mainbackguroundView->setContentOffset_animated(
+            {0, &field == _codeField.get() ? 262.0 : 422.0}, true);
+    }
+    if (&field == _volumeField.get() && !_codeField->text().empty() &&
+        !_volumeField->text().empty() &&
+        leadingInteger(_volumeField->text()) > leadingInteger(_availableLabel->text())) {
+        _volumeField->setText("");
+    }
+}
+
+bool ZkFundOrderPage::textField_shouldChangeCharactersInRange_replacementString(
+    pf::TextField& field, pf::Range range, const std::string& string) {
+    if (&field == _codeField.get()) {
+        const std::string next = pf::replacingCharactersInRange(field.text(), range, string);
+        if (pf::text::utf16Length(next) > 6) return false;
+        return string.empty() || isAlnum(string[0]);
+    }
+    if (&field == _volumeField.get()) {
+        if (string.empty()) return true;
+        const std::string& now = field.text();
+        const size_t point = now.find('.');
+        bool pointAllowed = point == std::string::npos;
+        if (!pointAllowed) {
+            const size_t at = pf::text::utf16Length(now.substr(0, point));
+            pointAllowed = at >= range.location && at <= range.location + range.length;
+        }
+        const char c = string[0];
+        return isDigit(c) || (c == '.' && pointAllowed);
+    }
+    return true;
+}
+
+void ZkFundOrderPage::allPressed() {
+    const double available = pf::text::doubleValue(_availableLabel->text());
+    const long long whole = static_cast<long long>(std::isfinite(available) ? available : 0);
+    if (whole < 1000) {
+        _volumeField->setText("");
+    } else {
+        _volumeField->setText(pf::text::format("%.2f", static_cast<double>(whole / 1000 * 1000)));
+    }
+    _volumeField->becomeFirstResponder();
+}
+
+bool ZkFundOrderPage::_generateCheck() {
+    auto fail = [](const std::string& message, const std::shared_ptr<pf::TextField>& field) {
+        ZkConfigration::MessageBox(message);
+        field->becomeFirstResponder();
+        return false;
+    };
+    if (_codeField->text().empty()) return fail(kNoCode, _codeField);
+    const std::string amount = _volumeField->text();
+    if (amount.empty()) return fail(word("基金%W金额为空!\n请输入%W金额!"), _volumeField);
+    for (char c : amount) {
+        if (!isDigit(c) && c != '.' && c != '\n')
+            return fail(word("基金%W金额中包含非法字符，请重新输入!"), _volumeField);
+    }
+    if (leadingInteger(amount) == 0)
+        return fail(word("基金%W金额不能为0或空，请确认并重新输入!"), _volumeField);
+    return true;
+}
+
+std::string ZkFundOrderPage::confirmationText() {
+    const bool risk = switchOn(kFuncRiskCheck);
+    std::string message = "基金代码:" + _codeField->text() + "\n基金名称:" + _nameLabel->text() +
+                          word("\n%W金额:") + _volumeField->text();
+    if (_showDivSetting) message += "\n分红方式:" + _divsetField->text();
+    if (risk) {
+        message += "\n客户风险等级:" + text(helper()->fundRiskmodel()->clientRisklevelName()) +
+                   "\n基金风险等级:" + riskName_;
+    }
+    return message;
+}
+
+void ZkFundOrderPage::_sumbit() {
+    if (blocked_ || !_generateCheck()) return;
+    auto alert = makeAlert(word("%W确认"), confirmationText(), "确定", {"取消"});
+    confirmAlert_ = alert;
+    showAlert(alert);
+}
+
+void ZkFundOrderPage::resetPressed() {
+    _resetAll();
+    _codeField->becomeFirstResponder();
+}
+
+void ZkFundOrderPage::_reset() {
+    fundCompany_.clear();
+    chargeType_.clear();
+    riskFlag_.clear();
+    riskName_.clear();
+    // The fund's level belongs to the fund too: a new code must not carry the old one.
+    fundRiskLevel_.clear();
+    _nameLabel->setText("");
+    _priceLabel->setText("");
+    _volumeField->setText("");
+    if (_divsetField) _divsetField->setText(kCash);
+    fundInfoIn_ = fundAccountIn_ = false;
+    dropFundAnswers();
+    updateConfirmEnabled();
+}
+
+void ZkFundOrderPage::_resetAll() {
+    _reset();
+    _codeField->setText("");
+    fundCode_.clear();
+    if (_showDivSetting) rebuildDividendPicker();
+    _fundDetailView->clearDetailView();
+    updateConfirmEnabled();
+}
+
+// --- Dividend picker -----------------------------------------------------------------------------
+
+void ZkFundOrderPage::rebuildDividendPicker() {
+    if (!_divsetPicker) return;
+    _divsetPicker->clearComponent();
+    auto group = ZkChoiceGroup::init();
+    for (const auto& [caption, value] : dividendChoices())
+        group->addItem(ZkChoiceItem::initWithCaption_value(caption, value));
+    _divsetPicker->addGroup(group);
+    _divsetField->setText(kCash);
+    _divsetPicker->setFocusWithItemArray(
+        ZkDataPicker::Items{ZkChoiceItem::initWithCaption_value(kCash, "1")});
+}
+
+void ZkFundOrderPage::showDividendPicker() {
+    if (!_divsetPicker) return;
+    const pf::Rect button = _divsetButton->frame();
+    pf::Point at = _divsetField->convertPoint_toView(
+        {button.origin.x, button.origin.y + button.size.height / 2}, this);
+    _divsetPicker->popFromView_inView({at.x, at.y, 1, 1}, *this);
+    const std::string value = _divsetField->text() == kCash ? "1" : "0";
+    _divsetPicker->setFocusWithItemArray(
+        ZkDataPicker::Items{ZkChoiceItem::initWithCaption_value(_divsetField->text(), value)});
+}
+
+void ZkFundOrderPage::dataPicker_didSelectWithItems(ZkDataPicker& picker, const Items& items) {
+    if (&picker != _divsetPicker.get() || items.size() != picker.choiceGroupArray().size()) return;
+    if (!items.empty() && items[0]) _divsetField->setText(items[0]->caption());
+}

@@ -1,0 +1,205 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "frame/ZkViewPage.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextField.h"
+#include "trade/frame/ZkTradeCommonTableView.h"
+#include "trade/frame/ZkTradeFuncPage.h"
+#include "trade/frame/ZkTradeFundDetailView.h"
+#include "trade/fund/CallBackDateResolveFinishedDelegate.h"
+#include "widgets/ZkDataPicker.h"
+#include "widgets/ZkTradeQwertyKeyBoardView.h"
+
+class ZkNetEvent;
+class ZkTablePacket;
+
+// The open-end fund order page for an amount of money, with the fund risk check before the
+// order: the purchase and the subscription pages are this page with their own business (texts,
+// business flag, fund list and order function). Every answer is taken only for the request it
+// answers, and only while the form still shows the fund it was asked for; the order button
+// stays off while a fund's answers are awaited. Main thread only.
+class ZkFundOrderPage : public ZkViewPage,
+                        public ZkTradeFuncPage,
+                        public pf::TextFieldDelegate,
+                        public ZkTradeQwertyKeyboardDelegate,
+                        public ZkDataPickerDelegate,
+                        public TableRowOnClickDelegate,
+                        public CallBackDateResolveFinishedDelegate {
+public:
+    // What tells the purchase and the subscription apart.
+    struct Business {
+        const char* word;          // "申购" or "认购"
+        const char* businessFlag;  // of the risk check
+        const char* fundStatus;    // of the fund list
+        // The subscription page also says that a code has no fund.
+        bool reportsUnknownFund = false;
+    };
+
+    static constexpr int32_t kSenderOrder = 1001;
+    static constexpr int32_t kSenderCapital = 1002;
+    static constexpr int32_t kSenderFundInfo = 1006;
+    static constexpr int32_t kSenderFundAccount = 1007;
+    static constexpr int32_t kSenderRisk = 1008;
+    static constexpr int kTagCommitment = 4;
+
+    static constexpr const char* kFuncRiskCheck = "1-21-5-13";
+    static constexpr const char* kFuncSuitability = "1-21-4-27";
+    static constexpr const char* kKeyNeverDone = "fund_risk_never_done";
+    static constexpr const char* kKeyDangerPrompt = "fund_super_danger_prompt";
+    static constexpr const char* kKeyDividend = "fund_dividend_flag";
+    static constexpr const char* kNoCode = "基金代码不能为空!\n请输入基金代码!";
+    static constexpr const char* kNoFundRecord = "基金代码表记录不存在";
+    static constexpr const char* kExceedRisk = "超风险委托";
+    static constexpr const char* kRiskCheckFailed = "基金风险匹配未能完成，委托未发送";
+    static constexpr const char* kCash = "现金分红";
+    static constexpr const char* kUnits = "份额分红";
+
+    // The texts of the risk alerts (a line feed ends every line).
+    static const std::string& textA();
+    static const std::string& textB();
+    static const std::string& textC();
+    static const std::string& textD();
+    static const std::string& textE();
+    static const std::string& textF();
+
+    ZkFundOrderPage(const pf::Rect& frame, Business business);
+    ~ZkFundOrderPage() override;
+
+    void setFrame(const pf::Rect& frame) override;
+    void setEntrustInfo(const std::shared_ptr<ZkEntrustInfo>& info) override;
+    void componentDidDisplay() override;
+    void componentDidDisappear() override;
+    bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override;
+
+    // Widgets.
+    bool textFieldShouldBeginEditing(pf::TextField& field) override;
+    void textFieldDidBeginEditing(pf::TextField& field) override;
+    bool textField_shouldChangeCharactersInRange_replacementString(
+        pf::TextField& field, pf::Range range, const std::string& string) override;
+    void keyVolPressed(const std::string&) override {}
+    void keyDelPressed() override {}
+    void keyEnterPressed() override {}
+    void dataPicker_didSelectWithItems(ZkDataPicker& picker, const Items& items) override;
+    void buttonClickedWithRow_atRow_keyValues(
+        ZkTradeCommonTableView& table, int32_t row,
+        const std::array<ZkTableRowColumns, 2>& maps) override;
+
+    // The helper's notifications and the risk check.
+    void systemDefalutFundRiskAlert() override { systemDefalutFundRisk(); }
+    void showFundRiskAlert() override { continueCustomFundRisk(); }
+    void fundRiskTolvane(int32_t opStatus) override;
+    void systemDefalutFundRisk();
+    void continueCustomFundRisk();
+    void FundTradeRiskQuery_businessFlag(const std::string& fundCode,
+                                         const std::string& businessFlag);
+    void responseTradeRiskLevel(const std::shared_ptr<ZkNetEvent>& event);
+    void _exceedTradeRiskAlert(const std::string& message);
+    void willPresentAlertView(pf::AlertView& alert);
+    void alertView_didDismissWithButtonIndex(pf::AlertView& alert, int buttonIndex);
+
+    // The form.
+    void _generateTextChanged();
+    bool _generateCheck();
+    void _sumbit();
+    void allPressed();
+    void resetPressed();
+    void _reset();
+    void _resetAll();
+    // The order: fundPurchase or fundSubscribe.
+    virtual void placeOrder() = 0;
+
+    // Read by the tests.
+    const Business& business() const { return business_; }
+    const std::shared_ptr<pf::TextField>& codeField() const { return _codeField; }
+    const std::shared_ptr<pf::TextField>& volumeField() const { return _volumeField; }
+    const std::shared_ptr<pf::TextField>& divsetField() const { return _divsetField; }
+    const std::shared_ptr<pf::Label>& nameLabel() const { return _nameLabel; }
+    const std::shared_ptr<pf::Label>& priceLabel() const { return _priceLabel; }
+    const std::shared_ptr<pf::Label>& availableLabel() const { return _availableLabel; }
+    const std::shared_ptr<pf::Button>& confirmButton() const { return _confirmButton; }
+    const std::shared_ptr<pf::Button>& resetButton() const { return _resetButton; }
+    const std::shared_ptr<pf::Button>& allButton() const { return _buttonAll; }
+    const std::shared_ptr<ZkTradeCommonTableView>& tableView() const { return _tableView; }
+    const std::shared_ptr<ZkDataPicker>& divsetPicker() const { return _divsetPicker; }
+    bool showsDividend() const { return _showDivSetting; }
+    const std::string& fundCompany() const { return fundCompany_; }
+    const std::string& chargeType() const { return chargeType_; }
+    const std::string& riskFlag() const { return riskFlag_; }
+    const std::string& fundRiskLevel() const { return fundRiskLevel_; }
+    const std::string& riskName() const { return riskName_; }
+    const std::string& stockAccount() const { return stockAccount_; }
+    const std::string& transAccount() const { return transAccount_; }
+    int32_t divsetFlag() const { return _divsetFlag; }
+    int32_t tolvaneOpStatus() const { return _tolvaneOpStatus; }
+    // Whether the risk alerts ended ordering on this page.
+    bool orderingBlocked() const { return blocked_; }
+    // The confirmation text of the form as it stands.
+    std::string confirmationText();
+
+protected:
+    void build();
+    // Sends the order's packet with the form's columns (sender 1001).
+    void sendOrder(const std::shared_ptr<ZkTablePacket>& packet);
+    std::string word(const char* format) const;
+
+private:
+    class AlertRelay;
+
+    bool sendWithSender(const std::shared_ptr<ZkTablePacket>& packet, int32_t sender);
+    void dropFundAnswers();
+    void updateConfirmEnabled();
+    void showAlert(const std::shared_ptr<pf::AlertView>& alert);
+    std::shared_ptr<pf::AlertView> makeAlert(const std::string& title, const std::string& message,
+                                             const std::string& first,
+                                             const std::vector<std::string>& others);
+    void lookUpFund(const std::string& code);
+    void responseCapital(const std::shared_ptr<ZkNetEvent>& event);
+    void responseFundInfo(const std::shared_ptr<ZkNetEvent>& event);
+    void responseFundAccount(const std::shared_ptr<ZkNetEvent>& event);
+    void responseOrder(const std::shared_ptr<ZkNetEvent>& event);
+    void showDividendPicker();
+    void rebuildDividendPicker();
+    void afterConfirmedMismatch();
+    void orderAndReset();
+    void layoutForm(const pf::Rect& frame);
+
+    Business business_;
+    std::shared_ptr<AlertRelay> alertRelay_;
+    std::shared_ptr<pf::ScrollView> mainbackguroundView;
+    std::shared_ptr<pf::ScrollView> _bottomMiddleView;
+    std::shared_ptr<pf::ImageView> _bottomMiddleBackgroundView;
+    std::shared_ptr<pf::Label> _codeHint, _nameHint, _nameLabel, _priceHint, _priceLabel;
+    std::shared_ptr<pf::Label> _availableHint, _availableLabel, _volumeHint, _divsetHint;
+    std::shared_ptr<pf::TextField> _codeField, _volumeField, _divsetField;
+    std::shared_ptr<pf::Button> _divsetButton, _confirmButton, _resetButton, _buttonAll;
+    int32_t _divsetFlag = 1;
+    int32_t _tolvaneOpStatus = 0;
+    std::shared_ptr<ZkDataPicker> _divsetPicker;
+    std::shared_ptr<ZkTradeQwertyKeyBoardView> _keyboardView;
+    std::shared_ptr<ZkTradeFundDetailView> _fundDetailView;
+    std::shared_ptr<ZkTradeCommonTableView> _tableView;
+    std::string chargeType_, fundCompany_, stockAccount_, transAccount_, riskFlag_, fundRiskLevel_,
+        riskName_;
+    std::shared_ptr<pf::AlertView> _defalutRiskAlert, _continueRiskValidAlert, _tradeRiskAlert,
+        _tolvaneRistAlert;
+    bool _showDivSetting = false;
+    bool blocked_ = false;
+    // The fund the form's answers belong to, and whether its information is in.
+    std::string fundCode_;
+    bool fundInfoIn_ = false;
+    bool fundAccountIn_ = false;
+    // Pending requests: event id -> sender id.
+    std::map<int32_t, int32_t> awaited_;
+    // The order confirmation alerts, told apart from the risk alerts.
+    std::weak_ptr<pf::AlertView> confirmAlert_;
+};

@@ -1,0 +1,177 @@
+// The fund order pages against the simulator's counters after a real login, on the manual clock.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "config/ZkConfigration.h"
+#include "net/ZkBusinessTable.h"
+#include "platform/ui/AlertView.h"
+#include "sim/fixture/FundCatalogue.h"
+#include "sim/handlers/counter.h"
+#include "trade/frame/ZkTradeFuncPage.h"
+#include "trade/frame/ZkTradeMainPage.h"
+#include "trade/fund/ZkFundBusinessSupport.h"
+#include "trade/fund/ZkFundOrderPage.h"
+#include "trade/session/TradeLoginFixture.h"
+
+namespace zkfundtest {
+
+inline constexpr const char* kAccount = "310001001";
+// Funds of the catalogue: open for purchase at level 2 and at level 4, and in its offer period.
+inline constexpr const char* kLowFund = "510050";
+inline constexpr const char* kHighFund = "510500";
+inline constexpr const char* kOfferFund = "510180";
+
+class FundPageFixture : public zktradelogintest::TradeLoginFixture {
+protected:
+    void SetUp() override {
+        TradeLoginFixture::SetUp();
+        if (HasFatalFailure()) return;
+        ZkFundBusinessSupport::resetForTesting();
+        logIn();
+    }
+    void TearDown() override {
+        if (page) page->componentDidDisappear();
+        page.reset();
+        for (const char* key : {"fund_new_rule", "fund_super_danger_prompt", "fund_dividend_flag",
+                                "fund_risk_never_done"})
+            ZkConfigration::removeRtMemoryWithKey(key);
+        pf::AlertView::discardAllForTesting();
+        ZkFundBusinessSupport::resetForTesting();
+        TradeLoginFixture::TearDown();
+    }
+    void logIn() {
+        const std::string key =
+            std::string(ZkTradeConfigration::kTradeTypeNameStock) + "-" + kAccount;
+        requestTradePage(ZkTradeConfigration::kMsgLoginAgain, key);
+        auto login = shownLoginPage();
+        ASSERT_TRUE(login);
+        fillForm(*login, kAccount, zktradelogintest::kPassword);
+        pressConfirm();
+        ASSERT_TRUE(pumpUntil([&] { return session()->currentAccount() == key; }));
+        settle();
+    }
+    static void setConfig(const char* key, const std::string& value) {
+        ZkConfigration::writeRtMemoryWithKey_WithValue(key, pf::Value(value));
+    }
+    // The customer's risk record on the counter: a valid assessment at the level, or none.
+    void assess(int32_t level) {
+        std::lock_guard lock(server->counters().mutex());
+        auto [customer, account] = server->counters().state().byFundAccount(kAccount);
+        sim::FundRiskRecord record;
+        record.assessed = true;
+        record.level = record.scored = level;
+        record.validDate = "20991231";
+        record.opStatus = "1";
+        sim::storeFundRiskRecord(*customer, *account, record);
+    }
+    int64_t balance() {
+        std::lock_guard lock(server->counters().mutex());
+        return server->counters().state().byFundAccount(kAccount).second->currentBalance;
+    }
+    int64_t shares(const std::string& code) {
+        std::lock_guard lock(server->counters().mutex());
+        return sim::fundShares(*server->counters().state().byFundAccount(kAccount).second, code);
+    }
+    // Keeps the columns of every request of the function, then answers as the counter does.
+    void recordColumns(int32_t subSystem, int32_t function) {
+        auto original = server->registry().find(subSystem, function);
+        ASSERT_TRUE(original);
+        server->registry().on(subSystem, function,
+                              [this, handler = *original](const sim::Request& r) {
+                                  std::map<std::string, std::string> columns;
+                                  if (r.table && r.table->getRowCount() >= 2) {
+                                      r.table->locateRow(1);
+                                      for (int32_t i = 0; i < r.table->getColumnCount(); ++i) {
+                                          const std::string name = r.table->getColumnName(i);
+                                          columns[name] = r.table->getString(name);
+                                      }
+                                  }
+                                  {
+                                      std::lock_guard lock(recordedMutex_);
+                                      recorded_[r.functionId].push_back(columns);
+                                  }
+                                  return handler(r);
+                              });
+    }
+    std::vector<std::map<std::string, std::string>> recorded(int32_t function) {
+        std::lock_guard lock(recordedMutex_);
+        return recorded_[function];
+    }
+    // A page of the class on the main screen, displayed.
+    template <class Page>
+    std::shared_ptr<Page> ownPage() {
+        auto p = Page::initWithFrame(ZkTradeFuncPageMaker::detailFrame());
+        root->view()->addSubview(p);
+        p->componentDidDisplay();
+        page = p;
+        window->layoutIfNeeded();
+        driver->runUntilIdle();
+        return p;
+    }
+    std::shared_ptr<pf::AlertView> alertShown(double seconds = 5) {
+        std::shared_ptr<pf::AlertView> alert;
+        pumpUntil(
+            [&] {
+                alert = pf::AlertView::visibleAlert();
+                return alert != nullptr;
+            },
+            seconds);
+        return alert;
+    }
+    void tapAlert(int index) {
+        auto alert = pf::AlertView::visibleAlert();
+        ASSERT_TRUE(alert);
+        ASSERT_LT(index, alert->numberOfButtons());
+        driver->tap(alert->buttons()[static_cast<size_t>(index)]);
+        driver->runUntilIdle();
+    }
+    // As the user does: the keyboard goes down first, so that the form is back in place.
+    void typeInto(const std::shared_ptr<pf::TextField>& field, const std::string& text) {
+        window->endEditing(true);
+        driver->advance(1);
+        driver->runUntilIdle();
+        driver->tap(field);
+        field->setText("");
+        driver->typeText(text);
+        settle(0.1);
+    }
+    // Types the code and waits for the fund's answers.
+    void typeFund(const std::string& code) {
+        typeInto(page->codeField(), code);
+        ASSERT_TRUE(pumpUntil([&] { return page->confirmButton()->isEnabled(); }))
+            << "the answers of " << code;
+    }
+    // Fills the amount and confirms the order's alert.
+    void orderAmount(const std::string& amount) {
+        typeInto(page->volumeField(), amount);
+        window->endEditing(true);
+        driver->advance(1);
+        driver->runUntilIdle();
+        driver->tap(page->confirmButton());
+        auto confirm = alertShown();
+        ASSERT_TRUE(confirm);
+        ASSERT_EQ(confirm->title(), page->business().word + std::string("确认"));
+        tapAlert(0);
+    }
+    size_t requestsOf(const std::string& function) {
+        size_t n = 0;
+        for (const auto& line : requests.all())
+            if (line.find(function + " ") != std::string::npos) ++n;
+        return n;
+    }
+
+    std::shared_ptr<ZkFundOrderPage> page;
+
+private:
+    std::mutex recordedMutex_;
+    std::map<int32_t, std::vector<std::map<std::string, std::string>>> recorded_;
+};
+
+}  // namespace zkfundtest
