@@ -13,6 +13,7 @@
 #include "net/ZkBusinessTable.h"
 #include "platform/ui/AlertView.h"
 #include "sim/fixture/FundCatalogue.h"
+#include "sim/fixture/Market.h"
 #include "sim/handlers/counter.h"
 #include "trade/frame/ZkTradeFuncPage.h"
 #include "trade/frame/ZkTradeMainPage.h"

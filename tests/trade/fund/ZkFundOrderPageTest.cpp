@@ -8,7 +8,9 @@
 
 #include "frame/ZkMessageCenter.h"
 #include "net/ZkNetworkController.h"
+#include "quote/ZkCodeInfo.h"
 #include "support/MessageRecorder.h"
+#include "trade/frame/ZkEntrustInfo.h"
 #include "trade/frame/ZkTradeInterface.h"
 #include "trade/fund/FundPageFixture.h"
 #include "trade/fund/ZkFundPurchasePage.h"
@@ -339,6 +341,78 @@ TEST_F(FundOrderPageTest, ACodeChangeForgetsTheFundAndHoldsTheOrderUntilItsAnswe
     EXPECT_FALSE(page->confirmButton()->isEnabled()) << "the answers are not in yet";
     ASSERT_TRUE(pumpUntil([&] { return page->confirmButton()->isEnabled(); }));
     EXPECT_EQ(page->codeField()->text(), "510500");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace zkfundtest;
+
+class FundOrderFromTheFrameTest : public FundPageFixture {
+protected:
+    std::shared_ptr<ZkTradeMainPage> tradeFrame() {
+        tapTradeTab();
+        std::shared_ptr<ZkTradeMainPage> frame;
+        pumpUntil([&] {
+            frame = std::dynamic_pointer_cast<ZkTradeMainPage>(root->presentedPage());
+            return frame != nullptr;
+        });
+        return frame;
+    }
+};
+
+// A customer never assessed who opens the purchase is offered the assessment, and "确定" opens
+// the suitability menu with its questionnaire.
+TEST_F(FundOrderFromTheFrameTest, ACustomerNeverAssessedIsSentToTheSuitabilityMenu) {
+    auto frame = tradeFrame();
+    ASSERT_TRUE(frame);
+    driver->tap(driver->theByText("开放式基金"));
+    driver->runUntilIdle();
+    driver->tap(driver->theByText("基金申购"));
+    driver->runUntilIdle();
+    auto purchase = std::dynamic_pointer_cast<ZkFundPurchasePage>(frame->detailComponent());
+    ASSERT_TRUE(purchase) << "the menu entry opens the purchase page";
+    EXPECT_EQ(purchase->frame(), ZkTradeFuncPageMaker::detailFrame());
+    auto alert = alertShown();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message(), ZkFundOrderPage::textA());
+    tapAlert(0);
+    ASSERT_TRUE(pumpUntil([&] {
+        auto view = std::dynamic_pointer_cast<pf::View>(frame->detailComponent());
+        return view && view->className() == "ZkTradeSuitableTestPage";
+    }));
+}
+
+// A fund order of the fund quote page lands on the page of its business with its code.
+TEST_F(FundOrderFromTheFrameTest, AQuickFundOrderOpensItsPageWithTheCode) {
+    struct Case {
+        int32_t type;
+        const char* page;
+        const char* code;
+    } cases[] = {{ZkEntrustInfo::kTypeFundPurchase, "ZkFundPurchasePage", kLowFund},
+                 {ZkEntrustInfo::kTypeFundSubscribe, "ZkFundSubscribePage", kOfferFund}};
+    assess(3);
+    auto frame = tradeFrame();
+    ASSERT_TRUE(frame);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        auto info = ZkEntrustInfo::init();
+        info->setCode(ZkCodeInfo::initWithCode_AndType(c.code, 0));
+        info->setType(c.type);
+        ZkTradeConfigration::fastFundEnturstWithParams(info);
+        std::shared_ptr<ZkFundOrderPage> shownPage;
+        ASSERT_TRUE(pumpUntil([&] {
+            auto tradeHome = std::dynamic_pointer_cast<ZkTradeMainPage>(root->presentedPage());
+            shownPage =
+                tradeHome ? std::dynamic_pointer_cast<ZkFundOrderPage>(tradeHome->detailComponent())
+                          : nullptr;
+            return shownPage && shownPage->className() == c.page &&
+                   shownPage->nameLabel()->text() != "";
+        }));
+        EXPECT_EQ(shownPage->codeField()->text(), c.code);
+        EXPECT_EQ(shownPage->nameLabel()->text(), server->market().findCode(c.code)->name);
+    }
 }
 
 }  // namespace
