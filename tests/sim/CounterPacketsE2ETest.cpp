@@ -453,7 +453,7 @@ TEST_F(CounterPacketsE2ETest, FundEtfAndCashBusinessesAnswerNotModelledOrEmptyLi
         packet->setPassword(std::string(kPassword));
         return packet;
     };
-    enum Expect { kNotModelled, kEmpty, kOneRow };
+    enum Expect { kNotModelled, kEmpty, kOneRow, kRows, kRefused };
     struct Case {
         const char* what;
         std::function<Outcome()> run;
@@ -475,7 +475,8 @@ TEST_F(CounterPacketsE2ETest, FundEtfAndCashBusinessesAnswerNotModelledOrEmptyLi
          kNotModelled},
         {"fund list", [&] { return verdict(stamped<ZkFundQuoteQuery>()); }, kEmpty},
         {"fund shares", [&] { return verdict(stamped<ZkFundQuotaQuery>()); }, kEmpty},
-        {"fund accounts", [&] { return verdict(stamped<ZkFundAccountInfoQuery>()); }, kEmpty},
+        // The customer's accounts at the fund companies.
+        {"fund accounts", [&] { return verdict(stamped<ZkFundAccountInfoQuery>()); }, kRows},
         {"fund companies", [&] { return verdict(stamped<ZkFundCompanyQuery>()); }, kEmpty},
         {"fund subscription",
          [&] {
@@ -484,8 +485,9 @@ TEST_F(CounterPacketsE2ETest, FundEtfAndCashBusinessesAnswerNotModelledOrEmptyLi
                  p.setBalance("1000");
              }));
          },
-         kNotModelled},
-        {"fund purchase", [&] { return verdict(stamped<ZkFundSubscribePacket>()); }, kNotModelled},
+         kRefused},
+        // No fund named: refused.
+        {"fund purchase", [&] { return verdict(stamped<ZkFundSubscribePacket>()); }, kRefused},
         {"fund redemption", [&] { return verdict(stamped<ZkFundRedemptionPacket>()); },
          kNotModelled},
         {"fund cancel", [&] { return verdict(stamped<ZkFundCancelEntrustPacket>()); },
@@ -525,7 +527,7 @@ TEST_F(CounterPacketsE2ETest, FundEtfAndCashBusinessesAnswerNotModelledOrEmptyLi
              p->setFundAccount(std::string("310001001"));
              return verdict(p);
          },
-         kEmpty},
+         kRows},
         {"cash product agreements", [&] { return verdict(stamped<ZkCashProductRegQuery>()); },
          kEmpty},
         {"cash product sign-up", [&] { return verdict(stamped<ZkCashProductRegPacket>()); },
@@ -553,6 +555,14 @@ TEST_F(CounterPacketsE2ETest, FundEtfAndCashBusinessesAnswerNotModelledOrEmptyLi
                 EXPECT_EQ(o.errorNo, 0) << o.errorInfo;
                 EXPECT_EQ(o.rows, 1);
                 break;
+            case kRows:
+                EXPECT_EQ(o.errorNo, 0) << o.errorInfo;
+                EXPECT_GT(o.rows, 0);
+                break;
+            case kRefused:
+                EXPECT_NE(o.errorNo, 0);
+                EXPECT_EQ(o.errorInfo, "基金代码表记录不存在");
+                break;
         }
     }
     // The redemption page shows enable_sell: nothing held, nothing to redeem.
@@ -560,13 +570,13 @@ TEST_F(CounterPacketsE2ETest, FundEtfAndCashBusinessesAnswerNotModelledOrEmptyLi
     ASSERT_TRUE(redeemable);
     EXPECT_EQ(redeemable->getEnableSell(), "0");
     EXPECT_EQ(redeemable->getEnableAmount(), "0");
-    // The risk record of the fund pages keeps the assessment's status.
+    // The risk record of the fund pages keeps the assessment's status: this customer has none.
     auto risk = ask<ZkFundCustomerRiskLevelQuery>();
     ASSERT_TRUE(risk);
     ASSERT_FALSE(risk->isFailure()) << risk->getErrorInfo();
     EXPECT_EQ(risk->getOpStatus(), "0");
-    EXPECT_EQ(risk->getValidFlag(), "1");
-    EXPECT_TRUE(risk->getClientRisklevel());
+    EXPECT_EQ(risk->getValidFlag(), "0");
+    EXPECT_EQ(risk->getClientRisklevel(), "0");
 }
 
 TEST_F(CounterPacketsE2ETest, AStaleSessionOrAnotherCustomersAccountReadsAsAFailure) {

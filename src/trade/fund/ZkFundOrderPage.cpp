@@ -171,7 +171,10 @@ std::shared_ptr<pf::AlertView> ZkFundOrderPage::makeAlert(const std::string& tit
 }
 
 void ZkFundOrderPage::showAlert(const std::shared_ptr<pf::AlertView>& alert) {
-    if (alert) alert->show();
+    // One alert object shown twice would come back after its dismissal: a second answer of the
+    // same kind, while the first alert waits, asks nothing new.
+    if (!alert || !alertsUp_.insert(alert.get()).second) return;
+    alert->show();
 }
 
 void ZkFundOrderPage::willPresentAlertView(pf::AlertView& alert) {
@@ -417,6 +420,15 @@ void ZkFundOrderPage::componentDidDisplay() {
 }
 
 void ZkFundOrderPage::componentDidDisappear() {
+    // The page's alerts act on the page: they go with it.
+    closingAlerts_ = true;
+    for (const auto& alert : {_defalutRiskAlert, _continueRiskValidAlert, _tolvaneRistAlert,
+                              _tradeRiskAlert, confirmAlert_.lock(), letterAlert_.lock()}) {
+        if (alert && alertsUp_.count(alert.get()))
+            alert->dismissWithClickedButtonIndex_animated(alert->cancelButtonIndex(), false);
+    }
+    alertsUp_.clear();
+    closingAlerts_ = false;
     _resetAll();
     _tableView->componentDidDisappear();
     auto current = helper()->delegate();
@@ -686,10 +698,13 @@ void ZkFundOrderPage::afterConfirmedMismatch() {
     }
     auto alert = makeAlert("投资者承诺函", letter, "同意", {"不同意"});
     alert->setTag(kTagCommitment);
+    letterAlert_ = alert;
     showAlert(alert);
 }
 
 void ZkFundOrderPage::alertView_didDismissWithButtonIndex(pf::AlertView& alert, int index) {
+    alertsUp_.erase(&alert);
+    if (closingAlerts_) return;
     auto blockOrdering = [this] {
         _resetAll();
         blocked_ = true;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "frame/ZkViewPage.h"
@@ -202,4 +203,8 @@ private:
     std::map<int32_t, int32_t> awaited_;
     // The order confirmation alerts, told apart from the risk alerts.
     std::weak_ptr<pf::AlertView> confirmAlert_;
+    // The alerts shown or waiting to show.
+    std::set<const pf::AlertView*> alertsUp_;
+    std::weak_ptr<pf::AlertView> letterAlert_;
+    bool closingAlerts_ = false;
 };

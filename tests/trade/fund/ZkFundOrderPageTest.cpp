@@ -311,6 +311,19 @@ TEST_F(FundOrderPageTest, ARefusedOrderShowsTheCountersTextAndTellsNoOrder) {
     ZkMessageCenter::cancelListener_withEvent(orders, 4005);
 }
 
+// The risk alerts act on their page: they go when it goes.
+TEST_F(FundOrderPageTest, ThePagesAlertsGoWithThePage) {
+    ownPage<ZkFundPurchasePage>();
+    auto alert = alertShown();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message(), ZkFundOrderPage::textA());
+    page->componentDidDisappear();
+    settle();
+    EXPECT_EQ(pf::AlertView::visibleAlert(), nullptr);
+    EXPECT_EQ(pf::AlertView::queuedCount(), 0u);
+    EXPECT_TRUE(page->confirmButton()->isEnabled()) << "nothing was chosen on its alert";
+}
+
 // The record belongs to the session it was answered in.
 TEST_F(FundOrderPageTest, TheRiskRecordIsForgottenWithTheSession) {
     assess(3);
@@ -362,18 +375,17 @@ protected:
     }
 };
 
-// A customer never assessed who opens the purchase is offered the assessment, and "确定" opens
-// the suitability menu with its questionnaire.
+// A customer never assessed who opens a fund order page is offered the assessment, and "确定"
+// opens the suitability menu with its questionnaire.
 TEST_F(FundOrderFromTheFrameTest, ACustomerNeverAssessedIsSentToTheSuitabilityMenu) {
     auto frame = tradeFrame();
     ASSERT_TRUE(frame);
     driver->tap(driver->theByText("开放式基金"));
     driver->runUntilIdle();
-    driver->tap(driver->theByText("基金申购"));
-    driver->runUntilIdle();
-    auto purchase = std::dynamic_pointer_cast<ZkFundPurchasePage>(frame->detailComponent());
-    ASSERT_TRUE(purchase) << "the menu entry opens the purchase page";
-    EXPECT_EQ(purchase->frame(), ZkTradeFuncPageMaker::detailFrame());
+    // The fund menu opens on its first entry, the subscription.
+    auto first = std::dynamic_pointer_cast<ZkFundSubscribePage>(frame->detailComponent());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->frame(), ZkTradeFuncPageMaker::detailFrame());
     auto alert = alertShown();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->message(), ZkFundOrderPage::textA());
