@@ -6,6 +6,8 @@
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
 #include "platform/base/Text.h"
+#include "trade/packets/ZkBankTransferPackets.h"
+#include "trade/packets/ZkFundOrderPackets.h"
 #include "trade/packets/ZkFundQueryPackets.h"
 #include "trade/packets/ZkFundRiskPackets.h"
 #include "trade/packets/ZkFundTradePackets.h"
@@ -145,6 +147,120 @@ void ZkFundBusinessSupport::searchFundStockAccount(const std::string& fundCompan
     send(Kind::FundAccount, packet);
 }
 
+void ZkFundBusinessSupport::searchFundShare(const std::string& fundCode) {
+    auto packet = ZkTradeFundlotQuery::init();
+    followSession();
+    packet->setFundCompany(fundCompany_);
+    packet->setFundCode(fundCode);
+    packet->setChargeType(chargeType_);
+    send(Kind::FundShare, packet);
+}
+
+void ZkFundBusinessSupport::fundAccountQuery() {
+    auto packet = ZkBankCapitalQuery::init();
+    packet->setMoneyType(std::string("0"));
+    send(Kind::Capital, packet);
+}
+
+namespace {
+
+template <class Packet>
+std::shared_ptr<Packet> fundOrder(const std::string& code, const std::string& company,
+                                  const std::string& money, const std::string& riskFlag,
+                                  const std::string& chargeType, const std::string& dividend) {
+    auto packet = Packet::init();
+    packet->setFundCode(code);
+    packet->setFundCompany(company);
+    packet->setBalance(money);
+    packet->setRiskFlag(riskFlag);
+    packet->setChargeType(chargeType);
+    packet->setDividendFlag(dividend);
+    return packet;
+}
+
+}  // namespace
+
+void ZkFundBusinessSupport::fundSubscribe_money_dividendFlag(const std::string& fundCode,
+                                                             const std::string& money,
+                                                             const std::string& dividendFlag) {
+    followSession();
+    send(Kind::Subscribe, fundOrder<ZkFundPurchasePacket>(fundCode, fundCompany_, money, riskFlag_,
+                                                          chargeType_, dividendFlag));
+}
+
+void ZkFundBusinessSupport::fundPurchase_money_dividendFlag(const std::string& fundCode,
+                                                            const std::string& money,
+                                                            const std::string& dividendFlag) {
+    followSession();
+    send(Kind::Purchase, fundOrder<ZkFundSubscribePacket>(fundCode, fundCompany_, money, riskFlag_,
+                                                          chargeType_, dividendFlag));
+}
+
+void ZkFundBusinessSupport::fundRedemption_redeemNum(const std::string& fundCode,
+                                                     const std::string& shares) {
+    auto packet = ZkFundRedemptionPacket::init();
+    followSession();
+    packet->setFundCompany(fundCompany_);
+    packet->setFundCode(fundCode);
+    packet->setChargeType(chargeType_);
+    packet->setAmount(shares);
+    send(Kind::Redeem, packet);
+}
+
+void ZkFundBusinessSupport::fundDividends_dividendFlag(const std::string& fundCode,
+                                                       const std::string& dividendFlag) {
+    auto packet = ZkTradeDividendForFund::init();
+    followSession();
+    packet->setFundCompany(fundCompany_);
+    packet->setFundCode(fundCode);
+    packet->setDividendFalg(dividendFlag);
+    packet->setChargeType(chargeType_);
+    send(Kind::Dividend, packet);
+}
+
+void ZkFundBusinessSupport::alertView_didDismissWithButtonIndex(int buttonIndex) {
+    if (buttonIndex != 0) return;
+    if (auto d = delegate()) d->confirmTradeRiskSumbit();
+}
+
+void ZkFundBusinessSupport::responseFundOrder(const std::shared_ptr<ZkNetEvent>& event, Kind kind) {
+    ZkFundSubscribePacket answer(*event);
+    if (answer.isFailure()) {
+        ZkConfigration::MessageBox(answer.getErrorInfo());
+        return;
+    }
+    const std::string serial = text(answer.getSerialNo());
+    std::string message;
+    switch (kind) {
+        case Kind::Subscribe:
+            message = "认购\r基金认购已提交";
+            break;
+        case Kind::Purchase:
+            message = "申购\r基金申购已提交";
+            break;
+        case Kind::Redeem:
+            message = serial.empty() ? "赎回\r基金赎回请求已提交"
+                                     : "赎回\r基金赎回请求已提交, 委托编号:" + serial;
+            break;
+        default:
+            message = serial.empty() ? "分红设置\r基金分红设置请求已提交"
+                                     : "分红设置\r基金分红设置请求已提交, 委托编号:" + serial;
+            break;
+    }
+    ZkConfigration::MessageBox(message);
+    if (auto d = delegate()) d->resetInputField();
+}
+
+void ZkFundBusinessSupport::responseFigure(const std::shared_ptr<ZkNetEvent>& event,
+                                           const char* column) {
+    ZkBankCapitalQuery answer(*event);
+    if (answer.isFailure()) return;
+    const std::string value = column == std::string("enable_balance")
+                                  ? text(answer.getEnableBalance())
+                                  : ZkTradeFundlotQuery(*event).getEnableAmount().value_or("");
+    if (auto d = delegate()) d->propertiesDataCallBack(value);
+}
+
 bool ZkFundBusinessSupport::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
     if (!event) return true;
     followSession();
@@ -153,6 +269,18 @@ bool ZkFundBusinessSupport::onNetResponse(const std::shared_ptr<ZkNetEvent>& eve
         const Kind kind = it->first;
         eventIds_.erase(it);
         switch (kind) {
+            case Kind::Subscribe:
+            case Kind::Purchase:
+            case Kind::Redeem:
+            case Kind::Dividend:
+                responseFundOrder(event, kind);
+                break;
+            case Kind::Capital:
+                responseFigure(event, "enable_balance");
+                break;
+            case Kind::FundShare:
+                responseFigure(event, "enable_amount");
+                break;
             case Kind::FundQuote:
                 responseFundQuote(event);
                 break;

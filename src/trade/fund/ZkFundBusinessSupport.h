@@ -54,6 +54,20 @@ public:
     void searchFundStockAccount(const std::string& fundCompany);
     void cancleNetworkListener();
 
+    // Builders of the fund requests that the helper answers itself (no page sends them): the
+    // share query (7411), the capital (405), subscription (7401), purchase (7402), redemption
+    // (7403) and dividend mode (7406), each with the current fund's company and charge type.
+    void searchFundShare(const std::string& fundCode);
+    void fundAccountQuery();
+    void fundSubscribe_money_dividendFlag(const std::string& fundCode, const std::string& money,
+                                          const std::string& dividendFlag);
+    void fundPurchase_money_dividendFlag(const std::string& fundCode, const std::string& money,
+                                         const std::string& dividendFlag);
+    void fundRedemption_redeemNum(const std::string& fundCode, const std::string& shares);
+    void fundDividends_dividendFlag(const std::string& fundCode, const std::string& dividendFlag);
+    // Button 0 of an alert tells the delegate the business may go.
+    void alertView_didDismissWithButtonIndex(int buttonIndex);
+
     // The record of the current session (empty after a switch of session).
     std::shared_ptr<ZkFundRiskModel> fundRiskmodel();
     bool fundRiskCheck() const { return fundRiskCheck_; }
@@ -83,7 +97,20 @@ public:
     static std::vector<std::string> levelParts(const std::string& text);
 
 private:
-    enum class Kind { FundQuote, FundAccount, RiskLevel, RiskReadBack, TradeRisk, RiskSetting };
+    enum class Kind {
+        Subscribe,
+        Purchase,
+        Redeem,
+        Dividend,
+        FundQuote,
+        FundAccount,
+        Capital,
+        FundShare,
+        RiskLevel,
+        RiskReadBack,
+        TradeRisk,
+        RiskSetting
+    };
 
     void send(Kind kind, const std::shared_ptr<ZkTablePacket>& packet);
     // Drops what an earlier session left.
@@ -93,6 +120,8 @@ private:
     void responseCustomerRiskLevel(const std::shared_ptr<ZkNetEvent>& event, bool notify);
     void responseFundRiskSetting(const std::shared_ptr<ZkNetEvent>& event);
     void responseTradeRiskLevel(const std::shared_ptr<ZkNetEvent>& event);
+    void responseFundOrder(const std::shared_ptr<ZkNetEvent>& event, Kind kind);
+    void responseFigure(const std::shared_ptr<ZkNetEvent>& event, const char* column);
 
     std::weak_ptr<CallBackDateResolveFinishedDelegate> delegate_;
     std::shared_ptr<ZkFundRiskModel> fundRiskmodel_ = std::make_shared<ZkFundRiskModel>();
