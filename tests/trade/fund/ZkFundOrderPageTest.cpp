@@ -428,3 +428,75 @@ TEST_F(FundOrderFromTheFrameTest, AQuickFundOrderOpensItsPageWithTheCode) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace zkfundtest;
+
+class FundOrderFormTest : public FundPageFixture {};
+
+// The form's filters, checks and the button "全部", as the user meets them.
+TEST_F(FundOrderFormTest, TheFormTakesSixCharactersAndChecksTheAmount) {
+    assess(3);
+    ownPage<ZkFundPurchasePage>();
+    typeInto(page->codeField(), "51005");
+    settle();
+    EXPECT_EQ(requestsOf("103/7413"), 0u) << "five characters ask nothing";
+    driver->typeText("0");
+    ASSERT_TRUE(pumpUntil([&] { return requestsOf("103/7413") >= 1; }));
+    driver->typeText("9");
+    EXPECT_EQ(page->codeField()->text(), kLowFund) << "a seventh character is refused";
+    ASSERT_TRUE(pumpUntil([&] { return page->confirmButton()->isEnabled(); }));
+
+    struct Check {
+        const char* amount;
+        const char* message;  // nullptr: the confirmation follows
+    } checks[] = {
+        {"", "基金申购金额为空!\n请输入申购金额!"},
+        {"0.5", "基金申购金额不能为0或空，请确认并重新输入!"},
+        {"12..5", nullptr},
+    };
+    for (const Check& c : checks) {
+        SCOPED_TRACE(c.amount);
+        page->volumeField()->setText(c.amount);
+        page->_sumbit();
+        auto alert = alertShown();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->message(), c.message ? std::string(c.message) : page->confirmationText());
+        // "取消" of the confirmation, the one button of a message.
+        tapAlert(alert->numberOfButtons() - 1);
+        pf::AlertView::discardAllForTesting();
+    }
+    page->volumeField()->setText("");
+    typeInto(page->volumeField(), "1.2.");
+    EXPECT_EQ(page->volumeField()->text(), "1.2") << "one decimal point";
+
+    struct All {
+        const char* available;
+        const char* amount;
+    } alls[] = {{"12345.67", "12000.00"}, {"999.99", ""}, {"--", ""}};
+    for (const All& a : alls) {
+        page->availableLabel()->setText(a.available);
+        page->allPressed();
+        EXPECT_EQ(page->volumeField()->text(), a.amount) << a.available;
+    }
+}
+
+// The subscription page says when a code has no fund; the purchase page stays silent.
+TEST_F(FundOrderFormTest, AnUnknownCodeIsReportedOnTheSubscriptionPageOnly) {
+    assess(3);
+    ownPage<ZkFundPurchasePage>();
+    typeInto(page->codeField(), "999999");
+    ASSERT_TRUE(pumpUntil([&] { return requestsOf("103/7413") >= 1; }));
+    settle(0.5);
+    EXPECT_EQ(pf::AlertView::visibleAlert(), nullptr);
+    EXPECT_FALSE(page->confirmButton()->isEnabled()) << "no fund, no order";
+    page->componentDidDisappear();
+    ownPage<ZkFundSubscribePage>();
+    typeInto(page->codeField(), "999999");
+    auto alert = alertShown();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message(), ZkFundOrderPage::kNoFundRecord);
+}
+
+}  // namespace
