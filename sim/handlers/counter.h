@@ -325,4 +325,7 @@ const std::vector<int32_t>& marginCounterFunctions();
 void registerFuturesCounter(HandlerRegistry& registry, std::shared_ptr<CounterService> service);
 const std::vector<int32_t>& futuresCounterFunctions();
 
+// handlers/etf.cpp: the stock counter's ETF functions, registered over the stock table's rows.
+void registerEtfFunctions(HandlerRegistry& registry, std::shared_ptr<CounterService> service);
+
 }  // namespace sim

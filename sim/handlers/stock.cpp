@@ -1263,6 +1263,7 @@ void registerStockCounter(HandlerRegistry& registry, Service service) {
             kStockCounter, f.id,
             counterHandler(service, kStockCounter, std::move(columns), true, counterBody(s, f)));
     }
+    registerEtfFunctions(registry, service);
 }
 
 }  // namespace sim

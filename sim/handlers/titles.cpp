@@ -126,6 +126,9 @@ const Entry kTitles[] = {
     {"fund_risklevel_name", "风险等级", ""},
     {"fund_status_name", "基金状态", "状态"},
     {"person_invest", "起购金额", ""},
+    {"component_code", "成份股代码", ""},
+    {"component_name", "成份股名称", ""},
+    {"etfcode_type", "ETF类别", ""},
 };
 
 }  // namespace

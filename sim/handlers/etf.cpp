@@ -1,0 +1,412 @@
+// The stock counter's ETF businesses: the funds' information (6304), creation (7709) and
+// redemption (7710) against the creation basket, and subscriptions during an offer, in cash
+// (9835) or in a component's shares (9837), which freeze what they take and stay revocable
+// (28430, 28431) while the offer runs; the lists of subscriptions (9836, 9838) show them.
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim/fixture/Etf.h"
+#include "sim/fixture/Market.h"
+#include "sim/handlers/counter.h"
+
+namespace sim {
+
+namespace {
+
+using Service = std::shared_ptr<CounterService>;
+using nlohmann::json;
+
+constexpr const char* kSubscriptions = "etf_subscriptions";
+constexpr const char* kCash = "cash";
+constexpr const char* kStock = "stock";
+
+json& subscriptionsOf(FundAccount& a) {
+    json& list = a.extra[kSubscriptions];
+    if (!list.is_array()) list = json::array();
+    return list;
+}
+
+std::string nameOf(CounterService& s, const std::string& code) {
+    if (const EtfDefinition* etf = etfByCode(code)) return etf->name;
+    auto sec = s.market().findCode(code);
+    return sec ? sec->name : code;
+}
+
+// The named shareholder account of the exchange, or the main one when none is named.
+const ShareholderAccount* holderOf(const FundAccount& a, const std::string& exchange,
+                                   const std::string& account) {
+    return account.empty() ? a.shareholder(exchange) : a.shareholder(exchange, account);
+}
+
+// What the customer may hand over of the code on the exchange, over all its shareholder accounts.
+int64_t enableOf(CounterService& s, const FundAccount& a, const std::string& exchange,
+                 const std::string& code) {
+    int64_t sum = 0;
+    for (const auto& p : a.positions)
+        if (p.code == code && p.exchangeType == exchange) sum += p.enable(s.today());
+    return sum;
+}
+
+// Takes the shares out of the positions that may give them, first come first; what they cost
+// goes with them.
+int64_t takeShares(CounterService& s, FundAccount& a, const std::string& exchange,
+                   const std::string& code, int64_t amount) {
+    int64_t cost = 0;
+    for (auto& p : a.positions) {
+        if (amount == 0) break;
+        if (p.code != code || p.exchangeType != exchange) continue;
+        const int64_t take = std::min(amount, p.enable(s.today()));
+        if (take <= 0) continue;
+        const int64_t part = p.current ? p.cost * take / p.current : 0;
+        p.cost -= part;
+        p.current -= take;
+        cost += part;
+        amount -= take;
+    }
+    return cost;
+}
+
+void giveShares(CounterService& s, FundAccount& a, const ShareholderAccount& holder,
+                const std::string& code, int64_t amount, int64_t cost) {
+    Position* p = a.position(holder.stockAccount, code);
+    if (!p) {
+        Position fresh;
+        fresh.exchangeType = holder.exchangeType;
+        fresh.stockAccount = holder.stockAccount;
+        fresh.code = code;
+        fresh.name = nameOf(s, code);
+        if (auto sec = s.market().findCode(code)) fresh.codeType = sec->codeType;
+        fresh.seat = holder.seatNo;
+        a.positions.push_back(fresh);
+        p = &a.positions.back();
+    }
+    p->current += amount;
+    p->cost += cost;
+}
+
+// The whole units of a creation or redemption, or the refusal's text.
+std::optional<int64_t> unitsOf(const EtfDefinition& etf, const std::string& text,
+                               std::string* why) {
+    auto amount = parseQuantity(text);
+    if (!amount || *amount <= 0 || *amount % etf.unit != 0) {
+        *why = "委托数量须为最小申赎单位" + std::to_string(etf.unit) + "份的整数倍";
+        return std::nullopt;
+    }
+    return *amount / etf.unit;
+}
+
+// ---- information (6304)
+
+Answer etfInfo(CounterService& s, const Request& r, Caller&) {
+    const std::string code = field(r, "stock_code");
+    const std::string offerCode = field(r, "stock_code_3");
+    std::vector<CounterRow> rows;
+    for (const EtfDefinition& etf : etfDefinitions()) {
+        if (!code.empty() && etf.code != code) continue;
+        if (!offerCode.empty() && etf.subscriptionCode != offerCode) continue;
+        rows.push_back({{"stock_code", etf.code},
+                        {"stock_name", etf.name},
+                        {"exchange_type", etf.exchangeType},
+                        {"stock_code_3", etf.subscriptionCode},
+                        {"etfcode_type", etf.offerOpen ? "3" : "1"},
+                        {"status", etf.offerOpen ? "认购期" : "正常"},
+                        {"cash_min", moneyText(etf.cashMin)},
+                        {"cash_max", moneyText(etf.cashMax)},
+                        {"report_unit", std::to_string(etf.unit)},
+                        {"cashcomponent", moneyText(etf.cashComponent)},
+                        {"position_str", etf.code}});
+    }
+    return s.rows(
+        r, rows,
+        {"stock_code", "stock_name", "exchange_type", "stock_code_3", "cash_min", "cash_max"});
+}
+
+// ---- creation (7709) and redemption (7710)
+
+Answer createOrRedeem(CounterService& s, const Request& r, Caller& c, bool& changed, bool create) {
+    FundAccount& a = *c.account;
+    const EtfDefinition* etf = etfByCode(field(r, "stock_code"));
+    const std::string exchange = field(r, "exchange_type");
+    if (!etf || etf->exchangeType != exchange) {
+        return s.refuse(r, kCounterUnknownSecurity,
+                        "证券代码" + field(r, "stock_code") + "不是ETF");
+    }
+    if (etf->offerOpen) {
+        return s.refuse(r, kCounterNoRight, etf->name + "尚在认购期，不能申购赎回");
+    }
+    if (create && !field(r, "entrust_balance").empty()) {
+        return s.refuse(r, kCounterBadRequest, "申购以份额委托，不收委托金额");
+    }
+    const ShareholderAccount* holder = holderOf(a, exchange, field(r, "stock_account"));
+    if (!holder) return s.refuse(r, kCounterNotYourAccount, "股东账户不正确");
+    std::string why;
+    auto units = unitsOf(*etf, field(r, "entrust_amount"), &why);
+    if (!units) return s.refuse(r, kCounterBadAmount, why);
+    const int64_t shares = *units * etf->unit;
+    const int64_t cash = *units * etf->cashComponent;
+    if (create) {
+        for (const EtfComponent& part : etf->basket) {
+            const int64_t need = part.quantity * *units;
+            const int64_t have = enableOf(s, a, part.exchangeType, part.code);
+            if (have < need) {
+                return s.refuse(r, kCounterNotEnoughShares,
+                                "成份股" + part.code + "可用数量不足，需" + std::to_string(need) +
+                                    "股，可用" + std::to_string(have) + "股");
+            }
+        }
+        if (a.enableBalance() < cash) {
+            return s.refuse(r, kCounterNotEnoughMoney, "可用资金不足以支付现金替代");
+        }
+        int64_t cost = cash;
+        for (const EtfComponent& part : etf->basket)
+            cost += takeShares(s, a, part.exchangeType, part.code, part.quantity * *units);
+        a.currentBalance -= cash;
+        giveShares(s, a, *holder, etf->code, shares, cost);
+    } else {
+        Position* held = a.position(holder->stockAccount, etf->code);
+        const int64_t have = held ? held->enable(s.today()) : 0;
+        if (have < shares) {
+            return s.refuse(r, kCounterNotEnoughShares,
+                            "可赎回份额不足，可用" + std::to_string(have) + "份");
+        }
+        const int64_t cost = held->current ? held->cost * shares / held->current : 0;
+        held->current -= shares;
+        held->cost -= cost;
+        const int64_t partCost =
+            etf->basket.empty() ? 0 : cost / static_cast<int64_t>(etf->basket.size());
+        for (const EtfComponent& part : etf->basket) {
+            const ShareholderAccount* to =
+                part.exchangeType == exchange ? holder : a.shareholder(part.exchangeType);
+            if (to) giveShares(s, a, *to, part.code, part.quantity * *units, partCost);
+        }
+        a.currentBalance += cash;
+    }
+    changed = true;
+    const int64_t no = s.state().nextEntrustNo++;
+    return s.row(r, {{"entrust_no", std::to_string(no)}, {"init_date", dateText(s.today())}});
+}
+
+// ---- subscriptions (9835, 9837)
+
+const EtfDefinition* offerOf(CounterService& s, const Request& r, Answer* refusal) {
+    const EtfDefinition* etf = etfBySubscriptionCode(field(r, "stock_code"));
+    if (!etf) {
+        *refusal =
+            s.refuse(r, kCounterUnknownSecurity, "认购代码" + field(r, "stock_code") + "不存在");
+        return nullptr;
+    }
+    if (!etf->offerOpen) {
+        *refusal = s.refuse(r, kCounterNoRight, etf->name + "不在认购期");
+        return nullptr;
+    }
+    return etf;
+}
+
+json subscriptionRecord(CounterService& s, const Request& r, const EtfDefinition& etf,
+                        const char* kind, int64_t amount) {
+    return {{"entrust_no", s.state().nextEntrustNo++},
+            {"date", s.today()},
+            {"kind", kind},
+            {"stock_code", etf.subscriptionCode},
+            {"exchange_type", etf.exchangeType},
+            {"stock_account", field(r, "stock_account")},
+            {"amount", amount},
+            {"component_code", field(r, "component_code")},
+            {"component_exchange_type", field(r, "component_exchange_type")},
+            {"component_stock_account", field(r, "component_stock_account")},
+            {"open", true}};
+}
+
+Answer subscribed(CounterService& s, const Request& r, FundAccount& a, json record, bool& changed) {
+    const int64_t no = storedNumber(record, "entrust_no");
+    subscriptionsOf(a).push_back(std::move(record));
+    changed = true;
+    return s.row(r, {{"entrust_no", std::to_string(no)}, {"init_date", dateText(s.today())}});
+}
+
+Answer subscribeCash(CounterService& s, const Request& r, Caller& c, bool& changed) {
+    FundAccount& a = *c.account;
+    Answer refusal;
+    const EtfDefinition* etf = offerOf(s, r, &refusal);
+    if (!etf) return refusal;
+    const std::string account = field(r, "stock_account");
+    if (account.empty() || field(r, "exchange_type") != etf->exchangeType ||
+        !a.shareholder(etf->exchangeType, account)) {
+        return s.refuse(r, kCounterNotYourAccount, "认购股东账户不正确");
+    }
+    auto amount = parseMoney(field(r, "entrust_amount"));
+    if (!amount || *amount <= 0) return s.refuse(r, kCounterBadAmount, "认购金额不正确");
+    if (*amount < etf->cashMin || *amount > etf->cashMax) {
+        return s.refuse(
+            r, kCounterBadAmount,
+            "认购金额须在" + moneyText(etf->cashMin) + "至" + moneyText(etf->cashMax) + "之间");
+    }
+    if (*amount > a.enableBalance()) return s.refuse(r, kCounterNotEnoughMoney, "可用资金不足");
+    a.frozenBalance += *amount;
+    return subscribed(s, r, a, subscriptionRecord(s, r, *etf, kCash, *amount), changed);
+}
+
+Answer subscribeStock(CounterService& s, const Request& r, Caller& c, bool& changed) {
+    FundAccount& a = *c.account;
+    Answer refusal;
+    const EtfDefinition* etf = offerOf(s, r, &refusal);
+    if (!etf) return refusal;
+    if (field(r, "exchange_type") != etf->exchangeType ||
+        !a.shareholder(etf->exchangeType, field(r, "stock_account"))) {
+        return s.refuse(r, kCounterNotYourAccount, "认购股东账户不正确");
+    }
+    const std::string code = field(r, "component_code");
+    const EtfComponent* part = nullptr;
+    for (const EtfComponent& p : etf->basket)
+        if (p.code == code) part = &p;
+    if (!part) return s.refuse(r, kCounterUnknownSecurity, code + "不是" + etf->name + "的成份股");
+    const std::string holder = field(r, "component_stock_account");
+    if (field(r, "component_exchange_type") != part->exchangeType ||
+        !a.shareholder(part->exchangeType, holder)) {
+        return s.refuse(r, kCounterNotYourAccount, "成份股股东账户不正确");
+    }
+    auto amount = parseQuantity(field(r, "entrust_amount"));
+    if (!amount || *amount <= 0) return s.refuse(r, kCounterBadAmount, "认购数量须为正整数");
+    Position* p = a.position(holder, code);
+    const int64_t have = p ? p->enable(s.today()) : 0;
+    if (have < *amount) {
+        return s.refuse(r, kCounterNotEnoughShares,
+                        code + "可用数量不足，可用" + std::to_string(have) + "股");
+    }
+    p->frozen += *amount;
+    return subscribed(s, r, a, subscriptionRecord(s, r, *etf, kStock, *amount), changed);
+}
+
+// ---- lists (9836, 9838) and revocations (28430, 28431)
+
+bool revocable(const json& record) {
+    const EtfDefinition* etf = etfBySubscriptionCode(storedText(record, "stock_code"));
+    return record.value("open", false) && etf && etf->offerOpen;
+}
+
+Answer subscriptions(CounterService& s, const Request& r, Caller& c, const char* kind) {
+    const bool cancellable = field(r, "action_in") == "1";
+    const bool stock = std::string(kind) == kStock;
+    std::vector<CounterRow> rows;
+    for (const json& record : subscriptionsOf(*c.account)) {
+        if (storedText(record, "kind") != kind) continue;
+        if (cancellable && !revocable(record)) continue;
+        const EtfDefinition* etf = etfBySubscriptionCode(storedText(record, "stock_code"));
+        const int64_t amount = storedNumber(record, "amount");
+        CounterRow row = {
+            {"entrust_date", dateText(static_cast<uint32_t>(storedNumber(record, "date")))},
+            {"entrust_no", std::to_string(storedNumber(record, "entrust_no"))},
+            {"exchange_type", storedText(record, "exchange_type")},
+            {"stock_account", storedText(record, "stock_account")},
+            {"stock_code", storedText(record, "stock_code")},
+            {"stock_name", etf ? etf->name : ""},
+            {"etfcode_type", "3"},
+            {"entrust_amount", stock ? std::to_string(amount) : moneyText(amount)},
+        };
+        if (stock) {
+            row.push_back({"component_code", storedText(record, "component_code")});
+            row.push_back({"component_name", nameOf(s, storedText(record, "component_code"))});
+        }
+        row.push_back({"status_name", record.value("open", false) ? "已报" : "已撤"});
+        row.push_back({"cancel_flag", revocable(record) ? "1" : "0"});
+        row.push_back({"position_str", std::to_string(storedNumber(record, "entrust_no"))});
+        rows.push_back(std::move(row));
+    }
+    std::vector<const char*> empty = {"entrust_date",   "entrust_no",  "stock_code", "stock_name",
+                                      "entrust_amount", "status_name", "cancel_flag"};
+    return s.rows(r, rows, empty);
+}
+
+Answer revoke(CounterService& s, const Request& r, Caller& c, bool& changed, const char* kind) {
+    FundAccount& a = *c.account;
+    auto no = parseQuantity(field(r, "entrust_no"));
+    if (!no) return s.refuse(r, kCounterUnknownOrder, "委托编号不正确");
+    json* found = nullptr;
+    for (json& record : subscriptionsOf(a)) {
+        if (storedText(record, "kind") == kind && storedNumber(record, "entrust_no") == *no)
+            found = &record;
+    }
+    auto differs = [&](const char* column, const char* stored) {
+        const std::string sent = field(r, column);
+        return !sent.empty() && sent != storedText(*found, stored);
+    };
+    if (!found || differs("stock_code", "stock_code") ||
+        differs("exchange_type", "exchange_type") || differs("stock_account", "stock_account") ||
+        differs("component_code", "component_code")) {
+        return s.refuse(r, kCounterUnknownOrder, "认购委托" + std::to_string(*no) + "不存在");
+    }
+    if (!revocable(*found)) {
+        return s.refuse(r, kCounterNotCancellable, "认购委托" + std::to_string(*no) + "不能撤单");
+    }
+    const int64_t amount = storedNumber(*found, "amount");
+    if (std::string(kind) == kCash) {
+        a.frozenBalance -= std::min(amount, a.frozenBalance);
+    } else if (Position* p = a.position(storedText(*found, "component_stock_account"),
+                                        storedText(*found, "component_code"))) {
+        p->frozen -= std::min(amount, p->frozen);
+    }
+    (*found)["open"] = false;
+    changed = true;
+    const int64_t cancel = s.state().nextEntrustNo++;
+    return s.row(r, {{"entrust_no", std::to_string(cancel)}});
+}
+
+std::vector<CounterFunction> functions() {
+    using S = CounterService;
+    using R = const Request&;
+    using C = Caller&;
+    const std::vector<const char*> revokeColumns = {
+        "exchange_type",  "stock_account", "stock_code", "etfcode_type",
+        "entrust_amount", "entrust_date",  "entrust_no"};
+    std::vector<const char*> stockRevokeColumns = revokeColumns;
+    stockRevokeColumns.push_back("component_code");
+    return {
+        {6304,
+         counterColumns({"stock_code", "stock_code_3", "stock_code_0", "etfcode_type",
+                         "exchange_type", "request_num", "position_str"}),
+         counterQuery(etfInfo), "ETF信息"},
+        {7709,
+         counterColumns({"exchange_type", "stock_account", "stock_code", "entrust_amount",
+                         "entrust_balance", "etfcode_type", "join_stock_account"},
+                        {"exchange_type", "stock_code", "entrust_amount"}),
+         [](S& s, R r, C c, bool& ch) { return createOrRedeem(s, r, c, ch, true); }, "ETF申购"},
+        {7710,
+         counterColumns({"exchange_type", "stock_account", "stock_code", "entrust_amount",
+                         "etfcode_type", "join_stock_account"},
+                        {"exchange_type", "stock_code", "entrust_amount"}),
+         [](S& s, R r, C c, bool& ch) { return createOrRedeem(s, r, c, ch, false); }, "ETF赎回"},
+        {9835,
+         counterColumns({"exchange_type", "stock_account", "stock_code", "entrust_amount",
+                         "etfcode_type", "risk_flag"},
+                        {"stock_code", "entrust_amount"}),
+         subscribeCash, "ETF现金认购"},
+        {9837,
+         counterColumns(
+             {"exchange_type", "stock_account", "stock_code", "entrust_amount", "etfcode_type",
+              "component_code", "component_exchange_type", "component_stock_account", "risk_flag"},
+             {"stock_code", "entrust_amount", "component_code"}),
+         subscribeStock, "ETF股票认购"},
+        {9836, anyCounterColumns(),
+         [](S& s, R r, C c, bool&) { return subscriptions(s, r, c, kCash); }, "ETF现金认购委托"},
+        {9838, anyCounterColumns(),
+         [](S& s, R r, C c, bool&) { return subscriptions(s, r, c, kStock); }, "ETF股票认购委托"},
+        {28430, counterColumns(revokeColumns, {"entrust_no"}),
+         [](S& s, R r, C c, bool& ch) { return revoke(s, r, c, ch, kCash); }, "ETF现金认购撤单"},
+        {28431, counterColumns(stockRevokeColumns, {"entrust_no"}),
+         [](S& s, R r, C c, bool& ch) { return revoke(s, r, c, ch, kStock); }, "ETF股票认购撤单"},
+    };
+}
+
+}  // namespace
+
+void registerEtfFunctions(HandlerRegistry& registry, Service service) {
+    CounterService* s = service.get();
+    for (auto& f : functions()) {
+        registry.on(kStockCounter, f.id,
+                    counterHandler(service, kStockCounter, f.columns, true, counterBody(s, f)));
+    }
+}
+
+}  // namespace sim
