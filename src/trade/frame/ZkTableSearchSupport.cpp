@@ -90,7 +90,8 @@ bool keptByFilter(int32_t functionId, const ZkTableColumnLists& columns, size_t 
         case 7439:
             return at("ofund_type") == "m" && at("ofcash_status") == "0";
         default:
-            return true;
+            // What can no longer be cancelled leaves the refreshed list.
+            return at("cancel_flag") != "0";
     }
 }
 

@@ -1,0 +1,217 @@
+#include "trade/etf/ZkEtfPurchaseRevokePage.h"
+
+#include <type_traits>
+
+#include "config/ZkConfigration.h"
+#include "frame/ZkComponentFactory.h"
+#include "frame/ZkMessageCenter.h"
+#include "frame/ZkViewController.h"
+#include "net/ZkNetEvent.h"
+#include "net/ZkNetworkController.h"
+#include "trade/etf/ZkEtfAlertRelay.h"
+#include "trade/etf/ZkEtfFormText.h"
+#include "trade/packets/ZkEtfPackets.h"
+#include "trade/session/ZkTradeConfigration.h"
+#include "trade/session/ZkUserTradeInfoModels.h"
+
+namespace {
+
+const bool kRegistered = [] {
+    ZkComponentClassTable::addCreator(
+        ZkEtfPurchaseRevokePage::kClassName, ZkTradeCommonTableViewPage::kCreator,
+        [](const pf::Value& param) -> std::shared_ptr<pf::Object> {
+            std::optional<pf::Value::Dictionary> params;
+            if (param.isDictionary()) params = param.asDictionary();
+            return ZkEtfPurchaseRevokePage::initPageWithParams_params({}, params);
+        });
+    return true;
+}();
+
+// The answer record a grid row shows: its realRow when a filtered answer left rows out, else its
+// own position.
+size_t recordOfRow(const ZkTradeTableRow& row, size_t position) {
+    if (!row.empty()) {
+        const auto* cell = std::get_if<std::shared_ptr<ZkTradeTableCellData>>(&row.front());
+        if (cell && *cell) {
+            auto it = (*cell)->params().find("realRow");
+            if (it != (*cell)->params().end()) {
+                const int64_t real = ZkConfigration::integerOfValue(it->second);
+                if (real > 0) return static_cast<size_t>(real - 1);
+            }
+        }
+    }
+    return position - 1;
+}
+
+template <class Packet>
+std::shared_ptr<ZkNetEvent> cancelOf(const ZkTableRowColumns& row, bool withComponent) {
+    auto packet = Packet::init();
+    if (auto model = ZkTradeConfigration::sharedManager()->usermodels())
+        model->setLoginInfoToPacket(*packet);
+    packet->setExchangeType(zketf::columnOf(row, "exchange_type"));
+    packet->setStockAccount(zketf::columnOf(row, "stock_account"));
+    packet->setStockCode(zketf::columnOf(row, "stock_code"));
+    packet->setEtfcodeType(zketf::columnOf(row, "etfcode_type"));
+    packet->setEntrustAmount(zketf::columnOf(row, "entrust_amount"));
+    packet->setEntrustDate(zketf::columnOf(row, "entrust_date"));
+    packet->setEntrustNo(zketf::columnOf(row, "entrust_no"));
+    if constexpr (std::is_same_v<Packet, ZkEtfCashPurchaseCancelQuery>) {
+        if (withComponent) packet->setComponentCode(zketf::columnOf(row, "component_code"));
+    }
+    return ZkNetEvent::initWithPacketObject(packet.get());
+}
+
+}  // namespace
+
+ZkEtfPurchaseRevokePage::~ZkEtfPurchaseRevokePage() {
+    ZkNetworkController::removeNetworkListener(static_cast<const ZkNetworkListener*>(this));
+}
+
+std::shared_ptr<ZkEtfPurchaseRevokePage> ZkEtfPurchaseRevokePage::initPageWithParams_params(
+    const pf::Rect& frame, const std::optional<pf::Value::Dictionary>& params) {
+    (void)kRegistered;
+    auto page = std::make_shared<ZkEtfPurchaseRevokePage>(frame);
+    page->setUp(params);
+    page->alertRelay_ = std::make_shared<ZkEtfAlertRelay<ZkEtfPurchaseRevokePage>>(page);
+    return page;
+}
+
+void ZkEtfPurchaseRevokePage::arrayDataCallBack_keyValues(
+    const std::optional<ZkTradeTableRows>& given,
+    const std::optional<ZkTableKeyValues>& keyValues) {
+    ZkTradeTableRows rows = given.value_or(ZkTradeTableRows{});
+    const std::vector<std::string>* flags = nullptr;
+    if (keyValues) {
+        auto it = (*keyValues)[1].find("cancel_flag");
+        if (it != (*keyValues)[1].end()) flags = &it->second;
+    }
+    for (size_t r = 0; r < rows.size(); ++r) {
+        if (r == 0) {
+            rows[r].emplace_back(ZkTradeTableCellData::withType_title(
+                ZkTradeTableCellData::kTypeHeader, kOperationTitle));
+            continue;
+        }
+        // The button follows the row's own record, wherever a filtered answer placed it.
+        const size_t record = recordOfRow(rows[r], r);
+        const bool open = !flags || (record < flags->size() && (*flags)[record] == "1");
+        if (open) {
+            rows[r].emplace_back(ZkTradeTableCellData::withType_title(
+                ZkTradeTableCellData::kTypeButton, kCancelTitle));
+        } else {
+            auto none = ZkTradeTableCellData::init();
+            none->setType(ZkTradeTableCellData::kTypeCustomView);
+            rows[r].emplace_back(none);
+        }
+    }
+    _tableViewEx->setRightLockedColumn(1);
+    if (!pressPageBtn) {
+        if (rows.size() == static_cast<size_t>(kUnpagedRecords + 1)) {
+            _pageBtn->setHidden(false);
+            _pageBtnWidth = static_cast<int32_t>(kMoreButtonHeight);
+            layoutSubviews();
+            rows.pop_back();
+        } else {
+            _pageBtn->setHidden(true);
+            _pageBtnWidth = 0;
+            layoutSubviews();
+        }
+    }
+    _tableViewEx->setDataArray(std::move(rows));
+    _tableViewEx->reloadData();
+    setCellData(keyValues);
+    if (waitActivityIndicatorView) {
+        waitActivityIndicatorView->stopAnimating();
+        waitActivityIndicatorView->setHidden(true);
+    }
+}
+
+void ZkEtfPurchaseRevokePage::tradeTableView_button_clickedWithRow_andColumn(pf::View&, pf::Button&,
+                                                                             int row, int) {
+    const auto& rows = _tableViewEx->dataArray();
+    if (row < 1 || static_cast<size_t>(row) >= rows.size() || !_cellData) return;
+    const size_t record = recordOfRow(rows[static_cast<size_t>(row)], static_cast<size_t>(row));
+    for (const auto& [column, list] : (*_cellData)[1])
+        chosen_[column] = record < list.size() ? list[record] : std::string();
+    auto alert = pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
+        "提示", kConfirmText, alertRelay_, "确定", {"取消"});
+    alert->setTag(kTagConfirm);
+    alert->show();
+}
+
+void ZkEtfPurchaseRevokePage::alertView_didDismissWithButtonIndex(pf::AlertView& alert,
+                                                                  int buttonIndex) {
+    if (alert.tag() == kTagConfirm && buttonIndex == 0) submit(chosen_);
+}
+
+void ZkEtfPurchaseRevokePage::submit(const ZkTableRowColumns& row) {
+    if (type_ == 0)
+        tradeEtfSharePurchaseRevoke(row);
+    else
+        tradeEtfCashPurchaseRevoke(row);
+}
+
+void ZkEtfPurchaseRevokePage::tradeEtfSharePurchaseRevoke(const ZkTableRowColumns& row) {
+    if (!sendRequest_Delegate(cancelOf<ZkEtfCashPurchaseCancelQuery>(row, true)))
+        ZkConfigration::MessageBox("撤单未能发出，请检查网络连接");
+}
+
+void ZkEtfPurchaseRevokePage::tradeEtfCashPurchaseRevoke(const ZkTableRowColumns& row) {
+    if (!sendRequest_Delegate(cancelOf<ZkEtfCashPurchaseCancelPacket>(row, false)))
+        ZkConfigration::MessageBox("撤单未能发出，请检查网络连接");
+}
+
+bool ZkEtfPurchaseRevokePage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
+    if (!event) return true;
+    if (event->getReturnCode() != 0 || event->getErrorNO() != 0) {
+        if (auto root = ZkViewController::sharedManager()) root->dismissBlockView();
+        if (!event->getErrorInfo().empty()) ZkConfigration::MessageBox(event->getErrorInfo());
+        return false;
+    }
+    if (type_ == 0)
+        responseForEtfSharePurchaseRevoke(event);
+    else
+        responseForEtfCashPurchaseRevoke(event);
+    refreshTableDate();
+    ZkMessageCenter::notifyMessage_withSender_parameters(
+        kOrderPlacedMessage, static_cast<pf::View*>(this)->weak_from_this(), {});
+    return true;
+}
+
+void ZkEtfPurchaseRevokePage::showOutcome(const std::string& errorNo, const std::string& errorInfo,
+                                          const std::string& entrustNo) {
+    if (!errorNo.empty() && errorNo != "0") {
+        ZkConfigration::MessageBox(errorInfo);
+        return;
+    }
+    auto alert = pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
+        "提示", entrustNo.empty() ? "撤单请求已提交" : "撤单已提交，委托编号:" + entrustNo, {},
+        "确定", {});
+    alert->show();
+}
+
+void ZkEtfPurchaseRevokePage::responseForEtfSharePurchaseRevoke(
+    const std::shared_ptr<ZkNetEvent>& event) {
+    auto answer = ZkEtfCashPurchaseCancelQuery::initWithEvent(*event);
+    showOutcome(answer->getErrorNo().value_or(""), answer->getErrorInfo(),
+                answer->getEntrustNo().value_or(""));
+}
+
+void ZkEtfPurchaseRevokePage::responseForEtfCashPurchaseRevoke(
+    const std::shared_ptr<ZkNetEvent>& event) {
+    auto answer = ZkEtfCashPurchaseCancelPacket::initWithEvent(*event);
+    showOutcome(answer->getErrorNo().value_or(""), answer->getErrorInfo(),
+                answer->getEntrustNo().value_or(""));
+}
+
+void ZkEtfPurchaseRevokePage::refreshTableDate() {
+    ZkTableSearchSupport::sharedManager()->sendTableListQueryFilter(_params);
+}
+
+void ZkEtfPurchaseRevokePage::layoutSubviews() {
+    const double W = frame().width();
+    const double H = frame().height();
+    if (!_tableViewEx) return;
+    _tableViewEx->setFrame({20, 10, W - 40, H - 20 - _pageBtnWidth});
+    const pf::Rect g = _tableViewEx->frame();
+    if (_pageBtn) _pageBtn->setFrame({g.x(), g.y() + g.height(), g.width(), kMoreButtonHeight});
+}
