@@ -1,0 +1,187 @@
+#include "trade/etf/ZkEtfPurchase.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/PopoverController.h"
+#include "platform/ui/testing/ControlsDriver.h"
+#include "trade/etf/EtfPageFixture.h"
+#include "trade/etf/ZkEtfPurchaseRevokePage.h"
+#include "trade/frame/ZkTradeMainFuncEntity.h"
+#include "trade/frame/ZkTradeMainFuncQueryTableEntity.h"
+#include "trade/frame/ZkTradeTableViewEx.h"
+
+namespace {
+
+using namespace zketftest;
+
+constexpr const char* kOffer = "510881";
+
+class EtfPurchaseTest : public EtfPageFixture {
+protected:
+    void TearDown() override {
+        if (purchase) purchase->componentDidDisappear();
+        purchase.reset();
+        EtfPageFixture::TearDown();
+    }
+    // The page of the menu entry (212 by stocks, 213 by cash), displayed.
+    std::shared_ptr<ZkEtfPurchase> purchasePage(int32_t entity) {
+        offer(entity == 212 ? "1-21-13-2-5" : "1-21-13-2-6", "ETF认购");
+        auto made = ZkTradeMainFuncEntity::entityByType(entity);
+        if (!made) return nullptr;
+        purchase = show<ZkEtfPurchase>(made->createComponent());
+        return purchase;
+    }
+    void type(const std::shared_ptr<pf::TextField>& field, const std::string& text) {
+        field->setText("");
+        driver->tap(field);
+        driver->typeText(text);
+        settle();
+    }
+    void typeOffer() {
+        type(purchase->offerCodeField(), kOffer);
+        ASSERT_TRUE(pumpUntil([&] { return purchase->offerNameLabel()->text() == "东岳红利ETF"; }));
+        // Two Shanghai accounts: by stocks, the receiving account is offered at once.
+        if (pf::PopoverController::visiblePopoverInWindow(*window))
+            pf::touchOutsidePopover(*driver);
+        settle();
+    }
+    // Confirms and answers 确定; the confirmation's text and the notice then shown.
+    std::pair<std::string, std::string> subscribe() {
+        driver->tap(purchase->confirmButton());
+        auto confirm = alertShown();
+        if (!confirm || confirm->title() != "委托确认") return {"", nextMessage()};
+        const std::string text = confirm->message();
+        tapAlert(0);
+        return {text, nextMessage()};
+    }
+    // Cancels the first row of the revoke table of the entry; the notice shown.
+    std::string revokeFirst(int32_t entity) {
+        offer(entity == 214 ? "1-21-13-2-7" : "1-21-13-2-8", "ETF认购撤单");
+        auto table = show<ZkEtfPurchaseRevokePage>(
+            ZkTradeMainFuncQueryTableEntity::entityByType(entity)->createComponent());
+        if (!table) return "(no table)";
+        if (!pumpUntil([&] { return table->tableViewEx()->dataArray().size() == 2; }))
+            return "(no row)";
+        auto button = pf::Button::buttonWithType(pf::ButtonType::Custom);
+        table->tradeTableView_button_clickedWithRow_andColumn(*table->tableViewEx(), *button, 1, 0);
+        tapAlert(0);
+        const std::string notice = nextMessage();
+        pumpUntil([&] { return table->tableViewEx()->dataArray().size() == 1; });
+        pf::AlertView::discardAllForTesting();
+        table->componentDidDisappear();
+        table->removeFromSuperview();
+        return notice;
+    }
+
+    std::shared_ptr<ZkEtfPurchase> purchase;
+};
+
+TEST_F(EtfPurchaseTest, SubscriptionsByCashAndByAComponentAreFrozenAndRevokedBack) {
+    hold("600000", {{kOwnSeat, 2500}});
+    ASSERT_TRUE(purchasePage(213));
+    EXPECT_EQ(purchase->confirmButton()->titleForState(pf::ControlStateNormal), "认购");
+    ASSERT_TRUE(pumpUntil([&] { return purchase->availableLabel()->text() != "--"; }));
+    typeOffer();
+    EXPECT_EQ(purchase->upperLabel()->text(), "500000.00");
+    EXPECT_EQ(purchase->lowerLabel()->text(), "1000.00");
+    type(purchase->volumeField(), "10000");
+    auto [confirmation, notice] = subscribe();
+    // The account shown is the account sent.
+    EXPECT_NE(confirmation.find(std::string("股东账户:") + kShanghaiAccount + "\r"),
+              std::string::npos)
+        << confirmation;
+    EXPECT_EQ(notice.rfind("委托请求已提交,委托编号:", 0), 0u) << notice;
+    auto sent = requestsOf("103/9835");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(sent[0].find(std::string("stock_account=") + kShanghaiAccount), std::string::npos)
+        << sent[0];
+    EXPECT_EQ(moneyOfTheCounter(true), 10000 * 1000);
+    purchase->componentDidDisappear();
+    purchase->removeFromSuperview();
+
+    ASSERT_TRUE(purchasePage(212));
+    EXPECT_EQ(purchase->confirmButton()->titleForState(pf::ControlStateNormal), "换购");
+    typeOffer();
+    type(purchase->stockCodeField(), "600000");
+    ASSERT_TRUE(pumpUntil([&] { return purchase->availableLabel()->text() == "2500"; }))
+        << purchase->availableLabel()->text();
+    // 全部 gives whole shares in thousands.
+    driver->tap(purchase->quanbuButton());
+    EXPECT_EQ(purchase->volumeField()->text(), "2000");
+    EXPECT_NE(subscribe().second.find("委托请求已提交"), std::string::npos);
+    EXPECT_EQ(heldOf("600000"), std::make_pair(int64_t{2500}, int64_t{2000}));
+    sent = requestsOf("103/9837");
+    ASSERT_EQ(sent.size(), 1u);
+    for (const char* column : {"component_code=600000", "entrust_amount=2000",
+                               "component_exchange_type=1", "etfcode_type=3"})
+        EXPECT_NE(sent[0].find(column), std::string::npos) << column << " in " << sent[0];
+    purchase->componentDidDisappear();
+    purchase->removeFromSuperview();
+    purchase.reset();
+
+    EXPECT_EQ(revokeFirst(215).rfind("撤单已提交", 0), 0u);
+    EXPECT_EQ(revokeFirst(214).rfind("撤单已提交", 0), 0u);
+    EXPECT_EQ(moneyOfTheCounter(true), 0);
+    EXPECT_EQ(heldOf("600000"), std::make_pair(int64_t{2500}, int64_t{0}));
+}
+
+TEST_F(EtfPurchaseTest, TheFormsChecksRefuseWhatNoCounterShouldGet) {
+    struct Case {
+        int32_t entity;
+        const char* offerCode;
+        const char* stockCode;
+        const char* volume;
+        const char* message;
+    };
+    const Case cases[] = {
+        {213, "", "", "1000", ZkEtfPurchase::kTextNoOfferCode},
+        {213, kOffer, "", "0", ZkEtfPurchase::kTextZeroAmount},
+        {212, kOffer, "", "100", ZkEtfPurchase::kTextNoStockCode},
+        // No share quantity of 0 reaches the counter, warning or not.
+        {212, kOffer, "600000", "0", ZkEtfPurchase::kTextZeroQuantity},
+        {212, kOffer, "600000", "12.5", ZkEtfPurchase::kTextBadQuantity},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.entity) + "/" + c.volume);
+        ASSERT_TRUE(purchasePage(c.entity));
+        purchase->offerCodeField()->setText(c.offerCode);
+        if (purchase->stockCodeField()) purchase->stockCodeField()->setText(c.stockCode);
+        purchase->volumeField()->setText(c.volume);
+        driver->tap(purchase->confirmButton());
+        EXPECT_EQ(nextMessage(), c.message);
+        purchase->componentDidDisappear();
+        purchase->removeFromSuperview();
+        purchase.reset();
+        pf::AlertView::discardAllForTesting();
+    }
+    // Typed, a share quantity takes no decimal point; an amount of cash takes one.
+    for (int32_t entity : {212, 213}) {
+        ASSERT_TRUE(purchasePage(entity));
+        type(purchase->volumeField(), "12.5.1");
+        EXPECT_EQ(purchase->volumeField()->text(), entity == 212 ? "1251" : "12.51");
+        purchase->componentDidDisappear();
+        purchase->removeFromSuperview();
+        purchase.reset();
+    }
+    EXPECT_TRUE(requestsOf("103/9835").empty());
+    EXPECT_TRUE(requestsOf("103/9837").empty());
+}
+
+TEST_F(EtfPurchaseTest, TheRiskDialogsDisableTheConfirmButtonWhenDeclined) {
+    ASSERT_TRUE(purchasePage(213));
+    purchase->fundRiskTolvane(2);
+    auto alert = alertShown();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message(), ZkEtfPurchase::kRiskTexts[5]);
+    tapAlert(1);
+    EXPECT_FALSE(purchase->confirmButton()->isEnabled());
+    purchase->fundRiskTolvane(7);
+    settle();
+    EXPECT_EQ(pf::AlertView::visibleAlert(), nullptr) << "another status shows nothing";
+}
+
+}  // namespace
