@@ -129,6 +129,11 @@ const Entry kTitles[] = {
     {"component_code", "成份股代码", ""},
     {"component_name", "成份股名称", ""},
     {"etfcode_type", "ETF类别", ""},
+    {"stock_code_3", "认购代码", ""},
+    {"cash_min", "认购下限", ""},
+    {"cash_max", "认购上限", ""},
+    {"report_unit", "最小申赎单位", ""},
+    {"cashcomponent", "现金替代", ""},
 };
 
 }  // namespace

@@ -453,26 +453,27 @@ TEST_F(CounterPacketsE2ETest, FundEtfAndCashBusinessesAnswerNotModelledOrEmptyLi
         packet->setPassword(std::string(kPassword));
         return packet;
     };
-    enum Expect { kNotModelled, kEmpty, kOneRow, kRows, kRefused };
+    enum Expect { kNotModelled, kEmpty, kOneRow, kRows, kRefused, kUnknownFund };
     struct Case {
         const char* what;
         std::function<Outcome()> run;
         Expect expect;
     };
     const std::vector<Case> cases = {
-        {"ETF list", [&] { return verdict(stamped<ZkEtfCodeInfoQuery>()); }, kEmpty},
+        // The ETFs are modelled: the list names the funds, and an order without its columns is
+        // refused, never taken.
+        {"ETF list", [&] { return verdict(stamped<ZkEtfCodeInfoQuery>()); }, kRows},
         {"ETF purchase",
          [&] {
              return verdict(
                  stamped<ZkShEtfPurchasePacket>([](auto& p) { p.setStockCode("510050"); }));
          },
-         kNotModelled},
-        {"ETF redemption", [&] { return verdict(stamped<ZkShEtfRedemptionPacket>()); },
-         kNotModelled},
+         kRefused},
+        {"ETF redemption", [&] { return verdict(stamped<ZkShEtfRedemptionPacket>()); }, kRefused},
         {"ETF share subscription", [&] { return verdict(stamped<ZkEtfSharePurchasePacket>()); },
-         kNotModelled},
+         kRefused},
         {"ETF cash subscription", [&] { return verdict(stamped<ZkEtfCashPurchasePacket>()); },
-         kNotModelled},
+         kRefused},
         {"fund list", [&] { return verdict(stamped<ZkFundQuoteQuery>()); }, kEmpty},
         {"fund shares", [&] { return verdict(stamped<ZkFundQuotaQuery>()); }, kEmpty},
         // The customer's accounts at the fund companies.
@@ -485,9 +486,9 @@ TEST_F(CounterPacketsE2ETest, FundEtfAndCashBusinessesAnswerNotModelledOrEmptyLi
                  p.setBalance("1000");
              }));
          },
-         kRefused},
+         kUnknownFund},
         // No fund named: refused.
-        {"fund purchase", [&] { return verdict(stamped<ZkFundSubscribePacket>()); }, kRefused},
+        {"fund purchase", [&] { return verdict(stamped<ZkFundSubscribePacket>()); }, kUnknownFund},
         {"fund redemption", [&] { return verdict(stamped<ZkFundRedemptionPacket>()); },
          kNotModelled},
         {"fund cancel", [&] { return verdict(stamped<ZkFundCancelEntrustPacket>()); },
@@ -560,6 +561,10 @@ TEST_F(CounterPacketsE2ETest, FundEtfAndCashBusinessesAnswerNotModelledOrEmptyLi
                 EXPECT_GT(o.rows, 0);
                 break;
             case kRefused:
+                EXPECT_NE(o.errorNo, 0);
+                EXPECT_FALSE(o.errorInfo.empty());
+                break;
+            case kUnknownFund:
                 EXPECT_NE(o.errorNo, 0);
                 EXPECT_EQ(o.errorInfo, "基金代码表记录不存在");
                 break;
