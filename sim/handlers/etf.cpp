@@ -40,24 +40,31 @@ const ShareholderAccount* holderOf(const FundAccount& a, const std::string& exch
     return account.empty() ? a.shareholder(exchange) : a.shareholder(exchange, account);
 }
 
+// What a basket may take of a position: everything not frozen, today's purchases included, since
+// a creation is no sale.
+int64_t basketFree(const Position& p) {
+    return p.current - p.frozen > 0 ? p.current - p.frozen : 0;
+}
+
 // What the customer may hand over of the code on the exchange, over all its shareholder accounts.
-int64_t enableOf(CounterService& s, const FundAccount& a, const std::string& exchange,
-                 const std::string& code) {
+int64_t enableOf(const FundAccount& a, const std::string& exchange, const std::string& code) {
     int64_t sum = 0;
     for (const auto& p : a.positions)
-        if (p.code == code && p.exchangeType == exchange) sum += p.enable(s.today());
+        if (p.code == code && p.exchangeType == exchange) sum += basketFree(p);
     return sum;
 }
 
 // Takes the shares out of the positions that may give them, first come first; what they cost
 // goes with them.
-int64_t takeShares(CounterService& s, FundAccount& a, const std::string& exchange,
-                   const std::string& code, int64_t amount) {
+int64_t takeShares(FundAccount& a, const std::string& exchange, const std::string& code,
+                   int64_t amount) {
     int64_t cost = 0;
     for (auto& p : a.positions) {
         if (amount == 0) break;
         if (p.code != code || p.exchangeType != exchange) continue;
-        const int64_t take = std::min(amount, p.enable(s.today()));
+        const int64_t take = std::min(amount, basketFree(p));
+        // Shares bought today leave first, so that what stays may still be sold.
+        if (p.boughtDate != 0) p.boughtToday -= std::min(p.boughtToday, take);
         if (take <= 0) continue;
         const int64_t part = p.current ? p.cost * take / p.current : 0;
         p.cost -= part;
@@ -149,7 +156,7 @@ Answer createOrRedeem(CounterService& s, const Request& r, Caller& c, bool& chan
     if (create) {
         for (const EtfComponent& part : etf->basket) {
             const int64_t need = part.quantity * *units;
-            const int64_t have = enableOf(s, a, part.exchangeType, part.code);
+            const int64_t have = enableOf(a, part.exchangeType, part.code);
             if (have < need) {
                 return s.refuse(r, kCounterNotEnoughShares,
                                 "成份股" + part.code + "可用数量不足，需" + std::to_string(need) +
@@ -161,7 +168,7 @@ Answer createOrRedeem(CounterService& s, const Request& r, Caller& c, bool& chan
         }
         int64_t cost = cash;
         for (const EtfComponent& part : etf->basket)
-            cost += takeShares(s, a, part.exchangeType, part.code, part.quantity * *units);
+            cost += takeShares(a, part.exchangeType, part.code, part.quantity * *units);
         a.currentBalance -= cash;
         giveShares(s, a, *holder, etf->code, shares, cost);
     } else {

@@ -1,0 +1,163 @@
+// The simulator's ETF businesses of the stock counter as a client meets them: what each refuses,
+// with the counter's number and text, and a creation from shares bought the same day.
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "CounterClient.h"
+
+namespace {
+
+using countertest::Columns;
+using countertest::Reply;
+
+constexpr const char* kShanghai = "A123456781";
+
+class EtfCounterTest : public countertest::CounterClient {
+protected:
+    void SetUp() override {
+        CounterClient::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(loginTo(103, "310001001", countertest::kPassword).ok());
+    }
+    Reply ask(int32_t functionId, const Columns& business) {
+        return call(103, functionId, stamped(business), token);
+    }
+    // Shares of the code in the Shanghai account, bought today when `today`.
+    void hold(const std::string& code, int64_t amount, bool today = false) {
+        std::lock_guard lock(server->counters().mutex());
+        auto [customer, account] = server->counters().state().byFundAccount("310001001");
+        sim::Position p;
+        p.exchangeType = "1";
+        p.stockAccount = kShanghai;
+        p.code = code;
+        p.name = code;
+        p.current = amount;
+        if (today) {
+            p.boughtToday = amount;
+            p.boughtDate = server->counters().today();
+        }
+        account->positions.push_back(p);
+    }
+    int64_t heldOf(const std::string& code) {
+        std::lock_guard lock(server->counters().mutex());
+        int64_t sum = 0;
+        for (const auto& p :
+             server->counters().state().byFundAccount("310001001").second->positions)
+            if (p.code == code) sum += p.current;
+        return sum;
+    }
+};
+
+TEST_F(EtfCounterTest, EveryEtfBusinessRefusesWhatItCannotDoWithItsReason) {
+    hold("600000", 100);
+    const Columns create = {
+        {"exchange_type", "1"}, {"stock_account", kShanghai}, {"stock_code", "510050"}};
+    auto with = [](Columns base, const Columns& more) {
+        for (const auto& c : more) base.push_back(c);
+        return base;
+    };
+    const Columns cash = {{"exchange_type", "1"},
+                          {"stock_account", kShanghai},
+                          {"stock_code", "510881"},
+                          {"etfcode_type", "3"}};
+    const Columns shares = with(cash, {{"component_code", "600000"},
+                                       {"component_exchange_type", "1"},
+                                       {"component_stock_account", kShanghai}});
+    struct Case {
+        const char* what;
+        int32_t functionId;
+        Columns columns;
+        int32_t error;
+    };
+    const std::vector<Case> cases = {
+        {"a fraction of a share", 7709, with(create, {{"entrust_amount", "1000.5"}}),
+         sim::kCounterBadAmount},
+        {"no whole unit", 7709, with(create, {{"entrust_amount", "1500"}}), sim::kCounterBadAmount},
+        {"an amount of money", 7709,
+         with(create, {{"entrust_amount", "1000"}, {"entrust_balance", "1000"}}),
+         sim::kCounterBadRequest},
+        {"half a basket", 7709, with(create, {{"entrust_amount", "1000"}}),
+         sim::kCounterNotEnoughShares},
+        {"no ETF",
+         7709,
+         {{"exchange_type", "1"}, {"stock_code", "600000"}, {"entrust_amount", "1000"}},
+         sim::kCounterUnknownSecurity},
+        {"an ETF in its offer",
+         7709,
+         {{"exchange_type", "1"}, {"stock_code", "510880"}, {"entrust_amount", "1000"}},
+         sim::kCounterNoRight},
+        {"another's account",
+         7709,
+         {{"exchange_type", "1"},
+          {"stock_account", "A999999999"},
+          {"stock_code", "510050"},
+          {"entrust_amount", "1000"}},
+         sim::kCounterNotYourAccount},
+        {"no units held", 7710, with(create, {{"entrust_amount", "1000"}}),
+         sim::kCounterNotEnoughShares},
+        {"below the offer's least", 9835, with(cash, {{"entrust_amount", "999.99"}}),
+         sim::kCounterBadAmount},
+        {"above the offer's most", 9835, with(cash, {{"entrust_amount", "500000.01"}}),
+         sim::kCounterBadAmount},
+        {"no account",
+         9835,
+         {{"stock_code", "510881"}, {"entrust_amount", "1000"}, {"etfcode_type", "3"}},
+         sim::kCounterNotYourAccount},
+        {"a closed offer",
+         9835,
+         {{"exchange_type", "1"},
+          {"stock_account", kShanghai},
+          {"stock_code", "510051"},
+          {"entrust_amount", "1000"}},
+         sim::kCounterNoRight},
+        {"no shares at all", 9837, with(shares, {{"entrust_amount", "0"}}), sim::kCounterBadAmount},
+        {"more shares than held", 9837, with(shares, {{"entrust_amount", "101"}}),
+         sim::kCounterNotEnoughShares},
+        {"no component", 9837,
+         with(cash, {{"component_code", "601398"},
+                     {"component_exchange_type", "1"},
+                     {"component_stock_account", kShanghai},
+                     {"entrust_amount", "100"}}),
+         sim::kCounterUnknownSecurity},
+        {"an unknown subscription", 28430, {{"entrust_no", "77777"}}, sim::kCounterUnknownOrder},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reply r = ask(c.functionId, c.columns);
+        ASSERT_TRUE(r.answered);
+        EXPECT_EQ(r.errorNo(), std::to_string(c.error)) << r.get("error_info");
+        EXPECT_FALSE(r.get("error_info").empty());
+        EXPECT_TRUE(r.get("entrust_no").empty());
+    }
+    EXPECT_EQ(heldOf("600000"), 100) << "nothing was taken";
+
+    // A revoked subscription cannot be revoked again.
+    Reply placed = ask(9835, with(cash, {{"entrust_amount", "1000"}}));
+    ASSERT_TRUE(placed.ok()) << placed.get("error_info");
+    const Columns revoke = {{"entrust_no", placed.get("entrust_no")}};
+    EXPECT_TRUE(ask(28430, revoke).ok());
+    EXPECT_EQ(ask(28430, revoke).errorNo(), std::to_string(sim::kCounterNotCancellable));
+    EXPECT_EQ(ask(28431, revoke).errorNo(), std::to_string(sim::kCounterUnknownOrder))
+        << "a cash subscription is no share subscription";
+}
+
+TEST_F(EtfCounterTest, ABasketBoughtTodayCreatesAUnit) {
+    hold("600000", 100, true);
+    hold("601398", 200, true);
+    Reply r = ask(7709, {{"exchange_type", "1"},
+                         {"stock_account", kShanghai},
+                         {"stock_code", "510050"},
+                         {"entrust_amount", "1000"}});
+    ASSERT_TRUE(r.ok()) << r.get("error_info");
+    EXPECT_EQ(heldOf("600000"), 0);
+    EXPECT_EQ(heldOf("510050"), 1000);
+    Reply info = ask(6304, {{"stock_code_3", "510881"}});
+    ASSERT_EQ(info.rows(), 1);
+    EXPECT_EQ(info.get("stock_name"), "东岳红利ETF");
+    EXPECT_EQ(info.get("cash_min"), "1000.00");
+}
+
+}  // namespace
