@@ -14,6 +14,8 @@
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
 #include "platform/base/RunLoop.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/NotificationCenter.h"
 #include "quote/ZkStockBasicInfo.h"
 #include "trade/etf/ZkEtfAlertRelay.h"
 #include "trade/etf/ZkEtfFormText.h"
@@ -75,6 +77,7 @@ const char* const ZkEtfPurchase::kRiskTexts[6] = {
 ZkEtfPurchase::ZkEtfPurchase(const pf::Rect& frame) : ZkViewPage(frame) {}
 
 ZkEtfPurchase::~ZkEtfPurchase() {
+    pf::NotificationCenter::defaultCenter().removeObserver(static_cast<const pf::View*>(this));
     ZkNetworkController::removeNetworkListener(static_cast<const ZkNetworkListener*>(this));
 }
 
@@ -132,6 +135,17 @@ void ZkEtfPurchase::build() {
     }
     buildForm();
     layOut();
+    std::weak_ptr<pf::Object> weak = std::static_pointer_cast<pf::View>(self);
+    pf::NotificationCenter::defaultCenter().addObserver(
+        weak, pf::Keyboard::kWillHideNotification, [weak](const pf::Notification&) {
+            if (auto page = std::dynamic_pointer_cast<ZkEtfPurchase>(weak.lock()))
+                page->_keyboardHide();
+        });
+}
+
+void ZkEtfPurchase::_keyboardHide() {
+    mainView_->setContentOffset_animated({0, 0}, true);
+    mainView_->setScrollEnabled(false);
 }
 
 void ZkEtfPurchase::buildForm() {

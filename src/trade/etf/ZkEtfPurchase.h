@@ -105,6 +105,8 @@ public:
     void _sumbit();
     void _resetButtonPressed();
     void _showAccountPickerView();
+    // The keyboard is about to hide: the page scrolls back.
+    void _keyboardHide();
 
     // --- Read by the tests ----------------------------------------------------------------------
 

@@ -171,6 +171,40 @@ TEST_F(EtfPurchaseTest, TheFormsChecksRefuseWhatNoCounterShouldGet) {
     EXPECT_TRUE(requestsOf("103/9837").empty());
 }
 
+TEST_F(EtfPurchaseTest, AllTakesTheAvailableInThousandsAndTooMuchIsWarnedOf) {
+    struct Case {
+        int32_t entity;
+        const char* available;
+        const char* filled;
+    };
+    // Cash is money with its cents; shares are whole.
+    const Case cases[] = {
+        {213, "999.99", ""}, {213, "2999.99", "2000.00"}, {212, "2500", "2000"}, {212, "999", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.available));
+        ASSERT_TRUE(purchasePage(c.entity));
+        purchase->availableLabel()->setText(c.available);
+        driver->tap(purchase->quanbuButton());
+        EXPECT_EQ(purchase->volumeField()->text(), c.filled);
+        purchase->componentDidDisappear();
+        purchase->removeFromSuperview();
+        purchase.reset();
+    }
+    ASSERT_TRUE(purchasePage(213));
+    purchase->offerCodeField()->setText(kOffer);
+    purchase->availableLabel()->setText("500.00");
+    purchase->volumeField()->setText("1000");
+    driver->tap(purchase->confirmButton());
+    auto confirm = alertShown();
+    ASSERT_TRUE(confirm);
+    EXPECT_EQ(confirm->title(), "委托确认");
+    const std::string warning = "认购金额:1000\n认购金额不合法，\n交易可能不成功\n";
+    EXPECT_NE(confirm->message().find(warning), std::string::npos) << confirm->message();
+    tapAlert(1);
+    settle();
+    EXPECT_TRUE(requestsOf("103/9835").empty()) << "取消 sends nothing";
+}
+
 TEST_F(EtfPurchaseTest, TheRiskDialogsDisableTheConfirmButtonWhenDeclined) {
     ASSERT_TRUE(purchasePage(213));
     purchase->fundRiskTolvane(2);
