@@ -128,6 +128,10 @@ void ZkEtfPurchase::build() {
     formView_ = pf::ScrollView::withFrame({});
     formView_->setBackgroundColor(pf::Color::clear());
     mainView_->addSubview(formView_);
+    keyboardView_ = ZkTradeQwertyKeyBoardView::initWithDelegate(
+        std::weak_ptr<ZkTradeQwertyKeyboardDelegate>(self));
+    keyboardView_->setHidden(true);
+    mainView_->addSubview(keyboardView_);
     for (auto* picker : {&_accountPicker, &_purchaseAccountPicker}) {
         *picker = ZkDataPicker::init();
         (*picker)->setCaption("请选择");
@@ -305,6 +309,7 @@ void ZkEtfPurchase::layOut() {
     mainView_->setContentSize(bounds().size);
     positionTable_->setFrame({20, 10, 704, 245});
     tradeInfo_->setFrame({20, 265, 190, 328});
+    keyboardView_->setFrame({500, 265, 224, 328});
     const double x = 220, y = 265;
     const int w = 270, h = 328;
     double top = 5;

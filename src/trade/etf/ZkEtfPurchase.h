@@ -19,6 +19,7 @@
 #include "trade/frame/ZkTradeCommonTableView.h"
 #include "trade/frame/ZkTradeFuncPage.h"
 #include "widgets/ZkDataPicker.h"
+#include "widgets/ZkTradeQwertyKeyBoardView.h"
 #include "widgets/ZkTradeSearchView.h"
 
 class ZkNetEvent;
@@ -34,7 +35,8 @@ class ZkEtfPurchase : public ZkViewPage,
                       public ZkDataPickerDelegate,
                       public ZkTradeSearchDelegate,
                       public TableRowOnClickDelegate,
-                      public ZkStockTradeInfoDelegate {
+                      public ZkStockTradeInfoDelegate,
+                      public ZkTradeQwertyKeyboardDelegate {
 public:
     static constexpr const char* kClassName = "ZkEtfPurchase";
 
@@ -93,6 +95,11 @@ public:
     void willPresentAlertView(pf::AlertView& alert);
     void alertView_clickedButtonAtIndex(pf::AlertView&, int) {}
     void alertView_didDismissWithButtonIndex(pf::AlertView& alert, int buttonIndex);
+
+    // The keypad stays hidden, so it never reports.
+    void keyVolPressed(const std::string&) override {}
+    void keyDelPressed() override {}
+    void keyEnterPressed() override {}
 
     // The fund business reports on the customer's risk assessment.
     void systemDefalutFundRiskAlert();
@@ -191,6 +198,7 @@ private:
     std::shared_ptr<pf::Button> confirmButton_;
     std::shared_ptr<pf::Button> resetButton_;
     std::shared_ptr<ZkTradeSearchView> searchView_;
+    std::shared_ptr<ZkTradeQwertyKeyBoardView> keyboardView_;
     std::shared_ptr<ZkDataPicker> _accountPicker;
     std::shared_ptr<ZkDataPicker> _purchaseAccountPicker;
     std::shared_ptr<pf::AlertViewDelegate> alertRelay_;
