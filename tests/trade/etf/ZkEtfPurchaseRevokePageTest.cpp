@@ -161,4 +161,39 @@ TEST_F(EtfPurchaseRevokePageTest, ACounterRefusalShowsItsTextAndStillRefreshes) 
     EXPECT_FALSE(no.empty());
 }
 
+TEST_F(EtfPurchaseRevokePageTest, FiftyOneRecordsShowFiftyAndTheMoreButtonAndAnEmptyFlagNoButton) {
+    auto page = ZkEtfPurchaseRevokePage::initPageWithParams_params(
+        {0, 0, 744, 603}, pf::Value::Dictionary{{"subSysNo", pf::Value(int64_t{103})},
+                                                {"functionId", pf::Value(int64_t{9836})},
+                                                {"showDateFlag", pf::Value(int64_t{0})}});
+    auto rowsOf = [](size_t records) {
+        ZkTradeTableRows rows(1 + records);
+        for (auto& row : rows) row.emplace_back(ZkTradeTableCellData::withType_title(0, "x"));
+        return rows;
+    };
+    struct Case {
+        size_t records;
+        size_t shown;
+        bool more;
+    };
+    for (const Case& c : {Case{51, 51, true}, Case{50, 51, false}, Case{3, 4, false}}) {
+        SCOPED_TRACE(c.records);
+        ZkTableKeyValues values;
+        values[1]["cancel_flag"] = std::vector<std::string>(c.records, "1");
+        values[1]["cancel_flag"][0] = "";
+        page->arrayDataCallBack_keyValues(rowsOf(c.records), values);
+        const auto& shown = page->tableViewEx()->dataArray();
+        ASSERT_EQ(shown.size(), c.shown);
+        EXPECT_EQ(page->pageBtn()->isHidden(), !c.more);
+        auto operation = [&](size_t row) {
+            const auto* cell =
+                std::get_if<std::shared_ptr<ZkTradeTableCellData>>(&shown[row].back());
+            return cell && *cell ? (*cell)->type() : -1;
+        };
+        EXPECT_EQ(operation(0), ZkTradeTableCellData::kTypeHeader);
+        EXPECT_EQ(operation(1), ZkTradeTableCellData::kTypeCustomView) << "an empty flag";
+        EXPECT_EQ(operation(2), ZkTradeTableCellData::kTypeButton);
+    }
+}
+
 }  // namespace
