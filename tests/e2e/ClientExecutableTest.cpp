@@ -873,7 +873,9 @@ TEST_F(ClientExecutableTest, AFundPurchaseFromTheTradeTabPassesTheRiskCheckAndIs
 
 // An ETF subscription by cash in the real client: the ETF menu opens the subscription page, the
 // subscription code brings the offer's name and limits, the confirmed order comes back with its
-// entrust number, and the cash-subscription revoke table cancels it.
+// entrust number, and the cash-subscription revoke table cancels it. The device keyboard of the
+// amount field covers the lower rows of the function list until the form leaves the screen, so a
+// row above it is opened first.
 TEST_F(ClientExecutableTest, AnEtfCashSubscriptionIsPlacedAndRevokedFromTheEtfMenu) {
     Simulator sim(dir.path("sim"));
     ASSERT_TRUE(sim.ok()) << sim.child.err();
@@ -898,16 +900,17 @@ TEST_F(ClientExecutableTest, AnEtfCashSubscriptionIsPlacedAndRevokedFromTheEtfMe
 }
 
          "trade_secu_centertrade=true", "--script",
-         writeScript(dir, "script.txt",
-                     "expect 行情\ntap 交易\nexpect 请输入账号\ntap 请输入账号\n"
-                     "type 310001001\ntap 请输入密码\ntype 135790\ntap 确定\n"
-                     "expect-none 交易类型\nexpect 证券交易\ntap 更多\nwait 1\ntap ETF交易\n"
-                     "expect 东岳红利ETF\ntap ETF赎回\nexpect 请输入认购代码\n"
-                     "tap 请输入认购代码\ntype 510881\nexpect 东岳红利ETF\nexpect 500000.00\n"
-                     "tap 请输入认购金额\ntype 10000\ntap-id etf-purchase-confirm\n"
-                     "expect 委托确认\ntap 确定\nexpect 交易提示\ntap 确定\n"
-                     "tap 现金认购撤销\nexpect 10000.00\ntap 撤单\nexpect 是否撤单？\n"
-                     "tap 确定\nwait 1\ndump\n")}));
+         writeScript(
+             dir, "script.txt",
+             "expect 行情\ntap 交易\nexpect 请输入账号\ntap 请输入账号\n"
+             "type 310001001\ntap 请输入密码\ntype 135790\ntap 确定\n"
+             "expect-none 交易类型\nexpect 证券交易\ntap 更多\nwait 1\ntap ETF交易\n"
+             "expect 东岳红利ETF\ntap ETF赎回\nexpect 请输入认购代码\n"
+             "tap 请输入认购代码\ntype 510881\nexpect 东岳红利ETF\nexpect 500000.00\n"
+             "tap 请输入认购金额\ntype 10000\ntap-id etf-purchase-confirm\n"
+             "expect 委托确认\ntap 确定\nexpect 交易提示\ntap 确定\n"
+             "tap ETF信息\nwait 1\ntap 现金认购撤销\nexpect 10000.00\ntap 撤单\nexpect 是否撤单？\n"
+             "tap 确定\nwait 1\ndump\n")}));
     ASSERT_EQ(run.wait(90), 0) << run.err() << run.out();
     EXPECT_FALSE(crashed(run.err())) << run.err();
     EXPECT_NE(run.out().find("撤单已提交，委托编号:"), std::string::npos) << run.out();
