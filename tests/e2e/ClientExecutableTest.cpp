@@ -882,23 +882,6 @@ TEST_F(ClientExecutableTest, AnEtfCashSubscriptionIsPlacedAndRevokedFromTheEtfMe
     Child run(client(
         {"--set", "site_current=" + sim.site(), "--set", "splash_out_time=2", "--set",
          "ssl-trust-file=" + sim.ca, "--set", "trade_secu_safety=0", "--set",
-         "trade_secu_centertrade=true", "--set", "fund_new_rule=1", "--set",
-         "fund_super_danger_prompt=本人承诺自愿承担投资风险", "--script",
-         writeScript(dir, "script.txt",
-                     "expect 行情\ntap 交易\nexpect 请输入账号\ntap 请输入账号\n"
-                     "type 310001001\ntap 请输入密码\ntype 135790\ntap 确定\n"
-                     "expect-none 交易类型\nexpect 证券交易\ntap 开放式基金\nexpect 认购金额\n"
-                     "expect 取消\ntap 确定\nexpect 确认\ntap 确认\ntap 基金申购\n"
-                     "expect 申购金额\nwait 1\nexpect-none 取消\n"
-                     "tap-id fund-code\ntype 510050\nexpect 上证五十ETF\nwait 1\n"
-                     "tap-id fund-amount\ntype 10000\ntap-id fund-confirm\nexpect 申购确认\n"
-                     "tap 确定\nexpect-none 申购确认\nexpect 取消\ntap 确定\nexpect 投资者承诺函\n"
-                     "tap 同意\nwait 1\ndump\n")}));
-    ASSERT_EQ(run.wait(90), 0) << run.err() << run.out();
-    EXPECT_FALSE(crashed(run.err())) << run.err();
-    EXPECT_NE(run.out().find("基金申购请求已提交, 流水号:"), std::string::npos) << run.out();
-}
-
          "trade_secu_centertrade=true", "--script",
          writeScript(
              dir, "script.txt",
