@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "net/ZkBusinessTable.h"
+#include "sim/fixture/Boards.h"
 #include "sim/fixture/Market.h"
 #include "sim/handlers/banks.h"
 #include "sim/handlers/counter.h"
@@ -306,7 +307,16 @@ int64_t marketValue(CounterService& s, const FundAccount& a) {
 // A plain order of the collateral (302).
 Answer plainOrder(CounterService& s, const Request& r, Caller& c, bool& changed) {
     settle(s, *c.account);
-    auto p = s.placeOrder(*c.account, orderTicketOf(r));
+    const OrderTicket t = orderTicketOf(r);
+    // A buy on a special board needs the board's agreement signed first.
+    if (auto board = boardOf(t.code); board && t.bs == "1") {
+        const bool delist = board->plate == "Z";
+        if (!c.customer->agreements.count(delist ? "delist" : "risk")) {
+            return s.refuse(r, kCounterNotYourAccount,
+                            delist ? "未签署退市整理板风险揭示书" : "未签署风险警示板风险揭示书");
+        }
+    }
+    auto p = s.placeOrder(*c.account, t);
     if (!p.order) return s.refuse(r, p.errorNo, p.errorInfo);
     changed = true;
     return answerPlaced(s, r, *p.order);
@@ -746,12 +756,13 @@ Answer buyable(CounterService& s, const Request& r, Caller& c) {
     auto t = targetOf(s, r, *c.account, &no, true);
     if (!t) return no;
     const int64_t hand = std::max(1, t->security->hand);
+    const BoardListing board = boardOf(t->security->code).value_or(BoardListing{});
     return s.row(
         r, {{"enable_amount", std::to_string(lots(c.account->enableBalance(), *t->price, hand))},
             {"elig_riskmatch_flag", "1"},
-            {"stock_plate", ""},
-            {"delist_date", ""},
-            {"warning_info", ""},
+            {"stock_plate", board.plate},
+            {"delist_date", board.delistDate},
+            {"warning_info", board.warning},
             {"residual_days", ""}});
 }
 
@@ -974,8 +985,9 @@ Answer shareholders(CounterService& s, const Request& r, Caller& c) {
                         {"holder_status", "0"},
                         {"register", "1"},
                         {"enable_amount", "0"},
-                        {"delist_agreement_status", delist ? "1" : "0"},
-                        {"risk_agreement_status", risk ? "1" : "0"},
+                        // "N" until the customer signs the board's agreement.
+                        {"delist_agreement_status", delist ? "Y" : "N"},
+                        {"risk_agreement_status", risk ? "Y" : "N"},
                         {"position_str", h.exchangeType + h.stockAccount}});
     }
     return s.rows(r, rows);

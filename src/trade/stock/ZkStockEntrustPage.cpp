@@ -104,6 +104,11 @@ std::string resultLine(const std::string& seat, float amount) {
     return "席位号：" + seat + "\n卖出数量:" + buffer;
 }
 
+// Writes a text column of a counter request on its data row.
+void put(ZkTablePacket& packet, const char* column, const std::string& value) {
+    packet.insertValue_ColumnName(value, column);
+}
+
 bool configIsTrue(const char* key) {
     auto value = ZkConfigration::readConfigTextWithKey(key);
     return value && *value == "true";
@@ -181,13 +186,17 @@ std::weak_ptr<T> ZkStockEntrustPage::weakAs() {
 
 void ZkStockEntrustPage::initTopView() {
     _positionTableView = ZkTradeCommonTableView::initEmbeddedPageWithParams_params(
-        {0, 0, 744, 255}, pf::Value::Dictionary{{"subSysNo", pf::Value(int64_t{103})},
-                                                {"functionId", pf::Value(int64_t{403})},
-                                                {"showDateFlag", pf::Value(int64_t{0})},
-                                                {"position_str", pf::Value("")}});
+        {0, 0, 744, 255}, positionTableParams());
     _positionTableView->setDelegate(weakAs<TableRowOnClickDelegate>());
     _positionTableView->setRowSelectionEnable(false);
     addSubview(_positionTableView);
+}
+
+pf::Value::Dictionary ZkStockEntrustPage::positionTableParams() const {
+    return {{"subSysNo", pf::Value(int64_t{103})},
+            {"functionId", pf::Value(int64_t{403})},
+            {"showDateFlag", pf::Value(int64_t{0})},
+            {"position_str", pf::Value("")}};
 }
 
 void ZkStockEntrustPage::initBottomLeftView() {
@@ -1114,7 +1123,7 @@ void ZkStockEntrustPage::dropSecurityAnswers() {
 bool ZkStockEntrustPage::sendWithSender(const std::shared_ptr<ZkNetEvent>& event,
                                         int32_t senderId) {
     if (!event) return false;
-    event->setSenderId(senderId);
+    event->setSenderId(wireSenderId(senderId));
     awaited_[kindOfSender(senderId)] = Awaited{event->getEventID(), senderId};
     if (sendRequest_Delegate(event)) return true;
     awaited_.erase(kindOfSender(senderId));
@@ -1126,6 +1135,32 @@ static std::shared_ptr<Packet> stampedPacket() {
     auto packet = Packet::init();
     if (auto model = session()) model->setLoginInfoToPacket(*packet);
     return packet;
+}
+
+std::shared_ptr<ZkTradePacket> ZkStockEntrustPage::newCounterPacket(CounterRequest request) const {
+    switch (request) {
+        case CounterRequest::Buyable:
+            return stampedPacket<ZkEntrustPricePacket>();
+        case CounterRequest::Sellable:
+            return stampedPacket<ZkEntrustStockPacket>();
+        case CounterRequest::Seats:
+            return stampedPacket<ZkStockPositionQuery>();
+        case CounterRequest::Order:
+            return stampedPacket<ZkEntrustConfirmPacket>();
+        case CounterRequest::DelistSign:
+            return stampedPacket<ZkDelistingSubscribePacket>();
+        case CounterRequest::RiskSign:
+            return stampedPacket<ZkSecuSignRiskPacket>();
+    }
+    return nullptr;
+}
+
+std::shared_ptr<ZkNetEvent> ZkStockEntrustPage::accountRequestEvent() const {
+    return ZkTradeConfigration::sharedManager()->netEventOfStockAccountRequest();
+}
+
+void ZkStockEntrustPage::storeAccountAnswer(const std::shared_ptr<ZkNetEvent>& event) {
+    ZkTradeConfigration::sharedManager()->responseForStockAccount(event);
 }
 
 std::optional<std::string> ZkStockEntrustPage::stockAccountOfForm() const {
@@ -1140,8 +1175,7 @@ std::string ZkStockEntrustPage::amountExchangeType() const {
 }
 
 void ZkStockEntrustPage::sendAccountRequest() {
-    sendWithSender(ZkTradeConfigration::sharedManager()->netEventOfStockAccountRequest(),
-                   kSenderAccount);
+    sendWithSender(accountRequestEvent(), kSenderAccount);
 }
 
 void ZkStockEntrustPage::searchStockCodeInfoEx(const std::string& code) {
@@ -1184,38 +1218,38 @@ void ZkStockEntrustPage::sendAvailableRequest(bool report) {
 void ZkStockEntrustPage::sendAvailableBuyRequest(bool report) {
     _availableVolume = 0;
     if (valueOf(orderPriceText()) < 0.001) return;
-    auto packet = stampedPacket<ZkEntrustPricePacket>();
-    packet->setEntrustProp(entrustPropText());
-    packet->setEntrustPrice(orderPriceText());
+    auto packet = newCounterPacket(CounterRequest::Buyable);
+    put(*packet, "entrust_prop", entrustPropText());
+    put(*packet, "entrust_price", orderPriceText());
     auto model = session();
     if (ZkRequirementsConfig::checkFunctionAddedWithId(kFuncSuitability) && model &&
         !model->corpRiskLevel().value_or("").empty())
-        packet->setCorpRiskLevel(model->corpRiskLevel());
-    packet->setExchangeType(amountExchangeType());
-    if (auto account = stockAccountOfForm()) packet->setStockAccount(*account);
-    packet->setStockCode(_codeField->text());
+        put(*packet, "corp_risk_level", *model->corpRiskLevel());
+    put(*packet, "exchange_type", amountExchangeType());
+    if (auto account = stockAccountOfForm()) put(*packet, "stock_account", *account);
+    put(*packet, "stock_code", _codeField->text());
     sendWithSender(ZkNetEvent::initWithPacketObject(packet.get()),
                    report ? kSenderBuyable : kSenderBuyableSilent);
 }
 
 void ZkStockEntrustPage::sendAvailableSellRequest(bool report) {
     _availableVolume = 0;
-    auto packet = stampedPacket<ZkEntrustStockPacket>();
-    packet->setExchangeType(amountExchangeType());
-    if (auto account = stockAccountOfForm()) packet->setStockAccount(*account);
-    packet->setEntrustProp(entrustPropText());
-    packet->setStockCode(_codeField->text());
-    packet->setEntrustPrice(_price && !_price->empty() ? *_price : std::string("1"));
+    auto packet = newCounterPacket(CounterRequest::Sellable);
+    put(*packet, "exchange_type", amountExchangeType());
+    if (auto account = stockAccountOfForm()) put(*packet, "stock_account", *account);
+    put(*packet, "entrust_prop", entrustPropText());
+    put(*packet, "stock_code", _codeField->text());
+    put(*packet, "entrust_price", _price && !_price->empty() ? *_price : std::string("1"));
     sendWithSender(ZkNetEvent::initWithPacketObject(packet.get()),
                    report ? kSenderSellable : kSenderSellableSilent);
 }
 
 void ZkStockEntrustPage::sendAvailableSellRequestFor403(bool report) {
     _availableVolume = 0;
-    auto packet = stampedPacket<ZkStockPositionQuery>();
-    packet->setExchangeType(amountExchangeType());
-    if (auto account = stockAccountOfForm()) packet->setStockAccount(*account);
-    packet->setStockCode(_codeField->text());
+    auto packet = newCounterPacket(CounterRequest::Seats);
+    put(*packet, "exchange_type", amountExchangeType());
+    if (auto account = stockAccountOfForm()) put(*packet, "stock_account", *account);
+    put(*packet, "stock_code", _codeField->text());
     sendWithSender(ZkNetEvent::initWithPacketObject(packet.get()),
                    report ? kSenderSeats : kSenderSeatsSilent);
 }
@@ -1236,23 +1270,23 @@ void ZkStockEntrustPage::sendEntrustRequest() {
         finishOrder();
         return;
     }
-    auto packet = stampedPacket<ZkEntrustConfirmPacket>();
-    packet->setStockAccount(_ticket.account);
-    if (!_ticket.exchangeType.empty()) packet->setExchangeType(_ticket.exchangeType);
-    packet->setEntrustProp(_ticket.prop);
-    packet->setStockCode(_ticket.code);
-    packet->setEntrustPrice(_ticket.price);
-    if (auto flag = confirmFlagText()) packet->setConfirmFlag(*flag);
+    auto packet = newCounterPacket(CounterRequest::Order);
+    put(*packet, "stock_account", _ticket.account);
+    if (!_ticket.exchangeType.empty()) put(*packet, "exchange_type", _ticket.exchangeType);
+    put(*packet, "entrust_prop", _ticket.prop);
+    put(*packet, "stock_code", _ticket.code);
+    put(*packet, "entrust_price", _ticket.price);
+    if (auto flag = confirmFlagText()) put(*packet, "confirm_flag", *flag);
     if (isBuyForm()) {
-        packet->setEntrustBs(std::string("1"));
-        packet->setEntrustAmount(_ticket.quantity);
+        put(*packet, "entrust_bs", "1");
+        put(*packet, "entrust_amount", _ticket.quantity);
         _remainVolume = 0;
     } else if (isSellForm()) {
-        packet->setEntrustBs(std::string("2"));
+        put(*packet, "entrust_bs", "2");
         const std::string own = ownSeat(_ticket.account);
         bool placed = false;
         if (_ticket.seats.empty()) {
-            packet->setEntrustAmount(_ticket.quantity);
+            put(*packet, "entrust_amount", _ticket.quantity);
             _remainVolume = 0;
             placed = true;
         } else if (_ticket.seats.size() >= 2) {
@@ -1260,13 +1294,13 @@ void ZkStockEntrustPage::sendEntrustRequest() {
                 const auto& seat = *it;
                 const std::string seatNo = text(seat->seatNo());
                 if (seatNo == own || seat->enableAmout() <= 0) continue;
-                packet->setSeatNo(seatNo);
+                put(*packet, "seat_no", seatNo);
                 if (seat->enableAmout() >= _remainVolume) {
-                    packet->setEntrustAmount(amountText(_remainVolume));
+                    put(*packet, "entrust_amount", amountText(_remainVolume));
                     _alertArray.push_back(resultLine(seatNo, _remainVolume));
                     _remainVolume = 0;
                 } else {
-                    packet->setEntrustAmount(amountText(seat->enableAmout()));
+                    put(*packet, "entrust_amount", amountText(seat->enableAmout()));
                     _remainVolume -= seat->enableAmout();
                     _alertArray.push_back(resultLine(seatNo, seat->enableAmout()));
                     _ticket.seats.erase(it);
@@ -1277,15 +1311,34 @@ void ZkStockEntrustPage::sendEntrustRequest() {
         }
         if (!placed) {
             // One seat left, or none but the account's own holds any: the rest goes to the
-            // account's own seat, without seat_no.
-            packet->setEntrustAmount(amountText(_remainVolume));
-            _alertArray.push_back(resultLine(own, _remainVolume));
+            // account's own seat, without seat_no unless the page names the seat of every part:
+            // then the seat that holds the rest, the account's own when it holds any.
+            std::string seatNo = own;
+            if (namesSeatOfEveryPart()) {
+                const auto holds = [&](const std::string& no) {
+                    return std::any_of(_ticket.seats.begin(), _ticket.seats.end(),
+                                       [&](const auto& seat) {
+                                           return text(seat->seatNo()) == no &&
+                                                  seat->enableAmout() > 0;
+                                       });
+                };
+                if (!holds(own)) {
+                    for (const auto& seat : _ticket.seats) {
+                        if (seat->enableAmout() <= 0) continue;
+                        seatNo = text(seat->seatNo());
+                        break;
+                    }
+                }
+                if (!seatNo.empty()) put(*packet, "seat_no", seatNo);
+            }
+            put(*packet, "entrust_amount", amountText(_remainVolume));
+            _alertArray.push_back(resultLine(seatNo, _remainVolume));
             _remainVolume = 0;
         }
     }
     if (ZkRequirementsConfig::checkFunctionAddedWithId(kFuncSuitability) &&
         !eligRiskMatchFlag_.empty())
-        packet->setEligRiskmatchFlag(eligRiskMatchFlag_);
+        put(*packet, "elig_riskmatch_flag", eligRiskMatchFlag_);
     --_packetsLeft;
     if (!sendWithSender(ZkNetEvent::initWithPacketObject(packet.get()), kSenderEntrust)) {
         showOrderOutcome(
@@ -1308,14 +1361,14 @@ std::optional<std::string> ZkStockEntrustPage::confirmFlagText() const {
 }
 
 void ZkStockEntrustPage::sendDelistingSubscribe() {
-    auto packet = stampedPacket<ZkDelistingSubscribePacket>();
-    packet->setBatchInfo(_ticket.exchangeType + "," + _ticket.account);
+    auto packet = newCounterPacket(CounterRequest::DelistSign);
+    put(*packet, "batch_info", _ticket.exchangeType + "," + _ticket.account);
     sendWithSender(ZkNetEvent::initWithPacketObject(packet.get()), kSenderDelistSign);
 }
 
 void ZkStockEntrustPage::sendSecuRiskSubscribe() {
-    auto packet = stampedPacket<ZkSecuSignRiskPacket>();
-    packet->setBatchInfo(_ticket.exchangeType + "," + _ticket.account);
+    auto packet = newCounterPacket(CounterRequest::RiskSign);
+    put(*packet, "batch_info", _ticket.exchangeType + "," + _ticket.account);
     sendWithSender(ZkNetEvent::initWithPacketObject(packet.get()), kSenderRiskSign);
 }
 
@@ -1425,7 +1478,7 @@ bool ZkStockEntrustPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event)
 
 void ZkStockEntrustPage::responseForAccount(const std::shared_ptr<ZkNetEvent>& event) {
     if (auto model = session()) model->clearStockAccouts();
-    ZkTradeConfigration::sharedManager()->responseForStockAccount(event);
+    storeAccountAnswer(event);
     _refillAccountPicker();
 }
 

@@ -27,6 +27,7 @@
 #include "widgets/ZkTradeSearchView.h"
 
 class ZkEntrustInfo;
+class ZkTradePacket;
 class ZkNetEvent;
 class ZkSearchCodeInfo;
 class ZkStockAccountModel;
@@ -143,11 +144,11 @@ public:
         ZkTradeCommonTableView& table, int32_t row,
         const std::array<ZkTableRowColumns, 2>& maps) override;
 
-    void priceAdjustPressed(pf::Control& button);
-    void avlVolumeAdjustPressed(pf::Control& button);
+    virtual void priceAdjustPressed(pf::Control& button);
+    virtual void avlVolumeAdjustPressed(pf::Control& button);
     virtual void updatePressed(pf::Control* button);
-    void confirmPressed();
-    void _resetButtonPressed();
+    virtual void confirmPressed();
+    virtual void _resetButtonPressed();
     void _showAccountPickerView();
 
     // The page's alerts report here (through alertDelegate_).
@@ -156,7 +157,7 @@ public:
 
     // --- Requests and answers -------------------------------------------------------------------
 
-    void sendAccountRequest();
+    virtual void sendAccountRequest();
     void searchStockCodeInfoEx(const std::string& code);
     void stockQuoteWithCode_AndCodeType(const std::string& code, int16_t type);
     virtual void sendAvailableRequest(bool report);
@@ -221,6 +222,21 @@ public:
     virtual void _submit();
 
 protected:
+    // The counter requests of the page. The stock counter's packets here; a page of another
+    // counter makes its own packets of the same functions and columns.
+    enum class CounterRequest { Buyable, Sellable, Seats, Order, DelistSign, RiskSign };
+    // A new request packet of the kind, stamped with the logged-in account.
+    virtual std::shared_ptr<ZkTradePacket> newCounterPacket(CounterRequest request) const;
+    // The shareholder-account request, and the taking of its answer into the session.
+    virtual std::shared_ptr<ZkNetEvent> accountRequestEvent() const;
+    virtual void storeAccountAnswer(const std::shared_ptr<ZkNetEvent>& event);
+    // The query of the positions table on top.
+    virtual pf::Value::Dictionary positionTableParams() const;
+    // The sender id that a request of the page's role (one of the kSender ids) carries.
+    virtual int32_t wireSenderId(int32_t role) const { return role; }
+    // Whether the last part of a split sell names the seat that holds its shares too.
+    virtual bool namesSeatOfEveryPart() const { return false; }
+
     // Builds the page; initWithFrame calls it once the page is owned.
     void build();
     void applyDirection();
@@ -233,7 +249,7 @@ protected:
     void _initAccountPicker();
     void initVariable();
     void _layoutItems();
-    void setTopFrame(const pf::Rect& frame);
+    virtual void setTopFrame(const pf::Rect& frame);
     void setBottomLeftFrame(const pf::Rect& frame);
     virtual void setBottomMiddleFrame(const pf::Rect& frame);
     void setBottomRightFrame(const pf::Rect& frame);

@@ -32,8 +32,7 @@ const std::string kMarginAccount = "310001002";
 const std::string kMarginKey =
     std::string(ZkTradeConfigration::kTradeTypeNameMargin) + "-" + kMarginAccount;
 
-// A stand-in for the margin order pages, which the program does not provide yet: records how it
-// was set up and what it heard of its life.
+// A stand-in for the margin order pages: records how it was set up and what it heard of its life.
 class MarginStandIn : public zktest::RecordingFuncPage {
 public:
     std::string className() const override { return "MarginStandIn"; }
@@ -62,7 +61,7 @@ void registerStandIns() {
     if (done) return;
     done = true;
     for (const auto& page : kPages) {
-        ZkComponentClassTable::addCreator(
+        ZkComponentClassTable::replaceCreatorForTesting(
             page.className, page.selector,
             [](const pf::Value& param) -> std::shared_ptr<pf::Object> {
                 auto made = std::make_shared<MarginStandIn>();
