@@ -424,6 +424,17 @@ std::optional<Caller> CounterService::authorize(const Request& r, int32_t counte
 
 namespace {
 
+// The holding of the code at the seat, else the account's first holding of it.
+Position* heldAt(FundAccount& account, const std::string& stockAccount, const std::string& code,
+                 const std::string& seat) {
+    if (!seat.empty()) {
+        for (Position& p : account.positions) {
+            if (p.stockAccount == stockAccount && p.code == code && p.seat == seat) return &p;
+        }
+    }
+    return account.position(stockAccount, code);
+}
+
 std::shared_ptr<ZkBusinessTable> textTable(const Request& r,
                                            const std::vector<const char*>& columns) {
     auto table = std::make_shared<ZkBusinessTable>(r.subSystemNo, r.functionId);
@@ -594,7 +605,8 @@ CounterService::Placed CounterService::placeOrder(FundAccount& account, const Or
         if (available < *amount) return fail(kCounterBadAmount, "全额成交或撤单: 对手方数量不足");
     }
     const int64_t hand = security->hand > 0 ? security->hand : 1;
-    Position* position = account.position(holder->stockAccount, t.code);
+    // A sell that names a seat sells the shares held at that seat.
+    Position* position = heldAt(account, holder->stockAccount, t.code, t.seat);
     const uint32_t date = today();
     Order o;
     if (t.bs == "1") {
@@ -628,6 +640,8 @@ CounterService::Placed CounterService::placeOrder(FundAccount& account, const Or
     o.exchangeType = t.exchangeType;
     o.stockAccount = holder->stockAccount;
     o.seat = t.seat.empty() ? holder->seatNo : t.seat;
+    // The order's shares stay those of the holding it froze.
+    if (t.bs != "1" && position && t.seat.empty() && !position->seat.empty()) o.seat = position->seat;
     o.code = t.code;
     o.name = security->name;
     o.codeType = security->codeType;
@@ -677,7 +691,8 @@ int32_t CounterService::cancelOrder(FundAccount& account, int64_t entrustNo, std
     account.frozenBalance -= o->frozenBalance;
     o->frozenBalance = 0;
     if (o->frozenAmount > 0) {
-        if (Position* p = account.position(o->stockAccount, o->code)) p->frozen -= o->frozenAmount;
+        if (Position* p = heldAt(account, o->stockAccount, o->code, o->seat))
+            p->frozen -= o->frozenAmount;
         o->frozenAmount = 0;
     }
     o->status = o->filled > 0 ? order_status::kPartCancelled : order_status::kCancelled;
@@ -688,7 +703,7 @@ bool CounterService::fillOrder(FundAccount& account, Order& o, int64_t price, in
     if (amount <= 0) return false;
     const int64_t balance = price * amount;
     const uint32_t date = o.date;
-    Position* p = account.position(o.stockAccount, o.code);
+    Position* p = heldAt(account, o.stockAccount, o.code, o.seat);
     if (o.bs == "1") {
         if (!p) {
             Position fresh;

@@ -1,0 +1,169 @@
+#include "trade/margin/ZkMarginCreditPage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "net/ZkNetworkController.h"
+#include "quote/ZkStockBasicInfo.h"
+#include "trade/margin/MarginOrderFixture.h"
+#include "trade/margin/ZkMarginLoanPage.h"
+
+namespace {
+
+using namespace zkmargintest;
+
+class MarginCreditPageTest : public MarginOrderTest {
+protected:
+    // Types the code as the user does and waits for the security, its price and its amount.
+    void typeCode(ZkMarginOrderFormPage& page, const std::string& code) {
+        driver->tap(page.codeField());
+        driver->typeText(code);
+        ASSERT_TRUE(pumpUntil([&] {
+            return page.basicInfo() && page.basicInfo()->code() == code &&
+                   !page.priceField()->text().empty() && page.availableLabel()->text() != "--";
+        })) << "security, price and amount of "
+            << code;
+    }
+    // Confirms the filled form and returns the order line the counter received.
+    std::string confirmOrder(ZkMarginOrderFormPage& page, const std::string& function = "112/704") {
+        const size_t before = requestsOf(function).size();
+        driver->tap(page.confirmButton());
+        auto confirm = alertTitled("交易确认");
+        EXPECT_TRUE(confirm);
+        if (!confirm) return {};
+        EXPECT_EQ(confirm->tag(), ZkMarginOrderFormPage::kTagOrderConfirm);
+        lastConfirmation = confirm->message();
+        tapAlert(0);
+        EXPECT_TRUE(pumpUntil([&] { return requestsOf(function).size() > before; }));
+        return requestsOf(function).empty() ? std::string() : requestsOf(function).back();
+    }
+    std::string lastConfirmation;
+};
+
+// The columns each business writes: the financing buy asks 702 with its entrust type, the short
+// sell asks 703 with neither entrust type nor entrust_prop; the orders carry the business's type
+// and side, the market of the security and the account of that market.
+TEST_F(MarginCreditPageTest, EachBusinessAsksAndOrdersWithItsOwnColumns) {
+    hold(kCode, {{kOwnSeat, 1000}});
+    const struct {
+        bool buy;
+        const char* query;
+        const char* type;
+        const char* bs;
+    } cases[] = {{true, "112/702", "entrust_type=6", "entrust_bs=1"},
+                 {false, "112/703", "entrust_type=7", "entrust_bs=2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        auto page = show(c.buy ? ZkMarginCreditPage::createMarginBuyPage()
+                               : ZkMarginCreditPage::createMarginSellPage());
+        EXPECT_EQ(page->confirmButton()->titleForState(pf::ControlStateNormal),
+                  c.buy ? "买入" : "卖出");
+        ASSERT_NO_FATAL_FAILURE(typeCode(*page, kCode));
+        auto asked = requestsOf(c.query);
+        ASSERT_FALSE(asked.empty());
+        if (c.buy) {
+            EXPECT_NE(asked.back().find("entrust_type=6"), std::string::npos) << asked.back();
+        } else {
+            EXPECT_EQ(asked.back().find("entrust_type"), std::string::npos) << asked.back();
+            EXPECT_EQ(asked.back().find("entrust_prop"), std::string::npos) << asked.back();
+        }
+        EXPECT_EQ(page->optionField()->isHidden(), !c.buy) << "a short sell has no price type";
+        typeInto(page->volumeField(), "100");
+        const std::string order = confirmOrder(*page);
+        for (const std::string& column :
+             {std::string(c.type), std::string(c.bs), std::string("exchange_type=1"),
+              "stock_account=" + std::string(kShanghaiAccount), std::string("entrust_prop=0")})
+            EXPECT_NE(order.find(column), std::string::npos) << column << " in " << order;
+        EXPECT_EQ(order.find("serial_no"), std::string::npos) << order;
+        auto done = alertTitled("交易提示");
+        ASSERT_TRUE(done);
+        EXPECT_EQ(done->message().find("委托请求已提交，委托编号:"), 0u) << done->message();
+        EXPECT_EQ(page->codeField()->text(), "") << "an accepted order clears the form";
+        tapAlert(0);
+    }
+}
+
+// A market-price type of the security's exchange goes as entrust_prop with the price "1", in the
+// amount query and in the order; the price field reads "市价" and takes no typing.
+TEST_F(MarginCreditPageTest, AMarketPriceTypeOfTheExchangeTravelsAsEntrustPropWithPriceOne) {
+    auto page = show(ZkMarginCreditPage::createMarginBuyPage());
+    ASSERT_NO_FATAL_FAILURE(typeCode(*page, kCode));
+    ASSERT_EQ(page->optionArray().size(), 3u) << "Shanghai offers three price types";
+    EXPECT_EQ(page->optionArray()[1]->key(), "R");
+    page->showOptionSelector();
+    settle();
+    ASSERT_EQ(page->pickerView()->choiceGroupArray().at(0)->itemArray().size(), 3u);
+    const size_t asked = requestsOf("112/702").size();
+    ASSERT_NO_FATAL_FAILURE(choose(*page->pickerView(), 1));
+    EXPECT_EQ(page->priceField()->text(), "市价");
+    EXPECT_FALSE(page->priceField()->isEnabled());
+    ASSERT_TRUE(pumpUntil([&] { return requestsOf("112/702").size() > asked; }));
+    EXPECT_NE(requestsOf("112/702").back().find("entrust_prop=R"), std::string::npos);
+    EXPECT_NE(requestsOf("112/702").back().find("entrust_price=1,"), std::string::npos);
+    typeInto(page->volumeField(), "100");
+    const std::string order = confirmOrder(*page);
+    EXPECT_NE(lastConfirmation.find("委托类型:2.最优五档即时成交剩余转限价"), std::string::npos)
+        << lastConfirmation;
+    EXPECT_NE(order.find("entrust_prop=R"), std::string::npos) << order;
+    EXPECT_NE(order.find("entrust_price=1,"), std::string::npos) << order;
+}
+
+// Only an answer that nothing calls a failure reads as accepted: an envelope error with an
+// empty body and a refusal in the body both show the failure, and a lost account answer gives
+// the confirm button back on the manual clock.
+TEST_F(MarginCreditPageTest, AnswersFailByTheEnvelopeOrTheBodyAndATimeOutGivesTheButtonBack) {
+    auto page = show(ZkMarginCreditPage::createMarginBuyPage());
+    ASSERT_NO_FATAL_FAILURE(typeCode(*page, kCode));
+    const auto counter = server->registry().find(112, 704);
+    ASSERT_TRUE(counter);
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        const char* shown;
+    } cases[] = {
+        {"envelope",
+         [&] {
+             server->registry().on(112, 704, [](const sim::Request&) {
+                 return sim::Answer::envelopeError(-61, "信用委托失败");
+             });
+         },
+         "信用委托失败"},
+        {"body",
+         [&] {
+             // More than the financing quota allows: the counter refuses in the body.
+             server->registry().on(112, 704, *counter);
+         },
+         "融资额度不足"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        if (page->priceField()->text().empty()) {
+            ASSERT_NO_FATAL_FAILURE(typeCode(*page, kCode));
+        }
+        typeInto(page->volumeField(), std::string(c.name) == "body" ? "90000000" : "100");
+        confirmOrder(*page);
+        std::shared_ptr<pf::AlertView> answer;
+        ASSERT_TRUE(pumpUntil([&] {
+            answer = pf::AlertView::visibleAlert();
+            return answer != nullptr;
+        }));
+        EXPECT_NE(answer->message().find(c.shown), std::string::npos) << answer->message();
+        EXPECT_EQ(answer->message().find("已提交"), std::string::npos) << "not taken for accepted";
+        EXPECT_EQ(page->codeField()->text(), kCode) << "a refused order keeps the form";
+        tapAlert(0);
+    }
+
+    session()->usermodels()->setAllStockAccountReq(false);
+    server->faults().set(112, 407, sim::Fault::drop());
+    page->resetValues();
+    EXPECT_FALSE(page->confirmButton()->isEnabled()) << "the accounts are asked";
+    driver->advance(ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
+    ASSERT_TRUE(pumpUntil([&] { return page->confirmButton()->isEnabled(); }))
+        << "the time-out gives the button back";
+    EXPECT_TRUE(alertShown()) << "with the failure shown";
+    server->faults().clear(112, 407);
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+#include "trade/margin/ZkMarginEntrustPage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "config/ZkRequirementsConfig.h"
+#include "trade/margin/MarginOrderFixture.h"
+#include "trade/session/ZkStockAccountModel.h"
+#include "trade/stock/ZkAgreementDisplayView.h"
+
+namespace {
+
+using namespace zkmargintest;
+
+constexpr const char* kOtherSeat = "210091";
+constexpr const char* kRiskBoardCode = "603288";
+
+class MarginEntrustPageTest : public MarginOrderTest {
+protected:
+    void TearDown() override {
+        ZkConfigration::removeRtMemoryWithKey(ZkStockEntrustPage::kKeyMoreSeat);
+        MarginOrderTest::TearDown();
+    }
+    std::shared_ptr<ZkMarginEntrustPage> page(int32_t entity) {
+        auto made = ZkMarginEntrustPage::initWithFrame(ZkTradeFuncPageMaker::detailFrame());
+        made->setEntityType(entity);
+        return show(made);
+    }
+    void typeCode(ZkMarginEntrustPage& p, const std::string& code) {
+        driver->tap(p.codeField());
+        driver->typeText(code);
+        ASSERT_TRUE(pumpUntil([&] {
+            return p.stockInfo().code() == code && !p.priceField()->text().empty() &&
+                   !p.availableLabel()->text().empty() && p.availableLabel()->text() != "--";
+        })) << "security, price and amount of "
+            << code;
+    }
+};
+
+// 115 and 116 make the two directions; the page asks the margin counter, not the stock counter.
+TEST_F(MarginEntrustPageTest, TheEntityTypesMakeTheDirectionsOnTheMarginCounter) {
+    auto buy = page(ZkMarginEntrustPage::kEntityBuy);
+    EXPECT_EQ(buy->confirmButton()->titleForState(pf::ControlStateNormal), "买入");
+    ASSERT_NO_FATAL_FAILURE(typeCode(*buy, kCode));
+    EXPECT_FALSE(requestsOf("112/301").empty());
+    EXPECT_TRUE(requestsOf("103/301").empty());
+    auto other = ZkMarginEntrustPage::initWithFrame(ZkTradeFuncPageMaker::detailFrame());
+    other->setEntityType(117);
+    EXPECT_EQ(other->type(), 0) << "another entity type leaves a buy page";
+    other->setEntityType(ZkMarginEntrustPage::kEntitySell);
+    EXPECT_EQ(other->type(), 1);
+    EXPECT_EQ(other->availableHint()->text(), "可卖数量");
+}
+
+// A sell of shares held on two seats goes as two orders, each naming the seat that holds its
+// part, with whole quantities written with decimals; the counter takes both.
+TEST_F(MarginEntrustPageTest, ASellOverTwoSeatsPlacesTwoOrdersEachNamingItsSeat) {
+    ZkConfigration::writeRtMemoryWithKey_WithValue(ZkStockEntrustPage::kKeyMoreSeat, "true");
+    hold(kCode, {{kOtherSeat, 300}, {kOwnSeat, 400}});
+    auto p = page(ZkMarginEntrustPage::kEntitySell);
+    ASSERT_NO_FATAL_FAILURE(typeCode(*p, kCode));
+    ASSERT_TRUE(pumpUntil([&] { return p->availableLabel()->text() == "700"; }))
+        << p->availableLabel()->text();
+    EXPECT_FALSE(requestsOf("112/403").empty()) << "the positions per seat";
+    typeInto(p->priceField(), money(quoteOf(kCode).limitDown));
+    typeInto(p->volumeField(), "700");
+    driver->tap(p->confirmButton());
+    auto confirm = alertTitled("交易确认");
+    ASSERT_TRUE(confirm);
+    EXPECT_NE(confirm->message().find("系统将拆分为多笔委托"), std::string::npos);
+    tapAlert(0);
+    ASSERT_TRUE(pumpUntil([&] { return requestsOf("112/302").size() == 2; }));
+    auto done = alertShown();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->message().find("交易委托请求已提交,委托编号："), 0u) << done->message();
+    const auto sent = requestsOf("112/302");
+    EXPECT_NE(sent[0].find("seat_no=" + std::string(kOtherSeat)), std::string::npos) << sent[0];
+    EXPECT_NE(sent[0].find("entrust_amount=300.00"), std::string::npos) << sent[0];
+    EXPECT_NE(sent[1].find("seat_no=" + std::string(kOwnSeat)), std::string::npos) << sent[1];
+    EXPECT_NE(sent[1].find("entrust_amount=400.00"), std::string::npos) << sent[1];
+    int sells = 0;
+    for (const auto& o : ordersInTheBook()) sells += o.code == kCode && o.bs == "2";
+    EXPECT_EQ(sells, 2) << "the counter placed both parts";
+}
+
+// A buy on the risk-warning board of an account that has not signed its agreement shows the
+// notice and the agreement, signs it at the margin counter, and only then orders; the accounts
+// then read as signed.
+TEST_F(MarginEntrustPageTest, ARiskBoardBuySignsTheAgreementFirstAndTheAccountsThenReadSigned) {
+    ZkRequirementsConfig::sharedManager()->enableRequireItem(
+        {{"id", pf::Value(ZkStockEntrustPage::kFuncDelist)},
+         {"type", pf::Value("a")},
+         {"name", pf::Value("退市板")}});
+    {
+        std::lock_guard lock(server->counters().mutex());
+        server->counters().state().byFundAccount(kMarginAccount).first->agreements.clear();
+    }
+    session()->usermodels()->setAllStockAccountReq(false);
+    auto p = page(ZkMarginEntrustPage::kEntityBuy);
+    ASSERT_TRUE(pumpUntil([&] { return session()->usermodels()->allStockAccountReq(); }));
+    auto holder = session()->usermodels()->accountModelWithExchangeType(std::string("1"));
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder->riskAgreementStatus().value_or(""), "N");
+    ASSERT_NO_FATAL_FAILURE(typeCode(*p, kRiskBoardCode));
+    EXPECT_EQ(p->stockPlate(), "S");
+    typeInto(p->priceField(), money(quoteOf(kRiskBoardCode).limitDown));
+    typeInto(p->volumeField(), "100");
+    driver->tap(p->confirmButton());
+    ASSERT_TRUE(alertTitled("交易确认"));
+    tapAlert(0);
+    auto warning = alertShown();
+    ASSERT_TRUE(warning);
+    EXPECT_EQ(warning->title(), "风险警示股票通知");
+    tapAlert(0);
+    std::shared_ptr<ZkAgreementDisplayView> panel;
+    ASSERT_TRUE(pumpUntil([&] {
+        for (const auto& v : driver->findByTag(ZkStockEntrustPage::kTagRisk))
+            if (auto found = std::dynamic_pointer_cast<ZkAgreementDisplayView>(v)) panel = found;
+        return panel != nullptr;
+    }));
+    EXPECT_TRUE(requestsOf("112/302").empty()) << "no order before the signature";
+    driver->tap(panel->confirmButton());
+    ASSERT_TRUE(pumpUntil([&] { return !requestsOf("112/264").empty(); }));
+    ASSERT_TRUE(pumpUntil([&] { return !requestsOf("112/302").empty(); }));
+    ASSERT_TRUE(pumpUntil([&] {
+        auto now = session()->usermodels()->accountModelWithExchangeType(std::string("1"));
+        return now && now->riskAgreementStatus().value_or("") == "Y";
+    })) << "407 reports the agreement signed";
+    auto done = alertShown();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->message().find("交易委托请求已提交"), 0u) << done->message();
+}
+
+// An agreement answer that fails in its envelope, with no body, signs nothing and orders
+// nothing.
+TEST_F(MarginEntrustPageTest, AnAgreementThatFailsInItsEnvelopeLetsNoOrderGo) {
+    ZkRequirementsConfig::sharedManager()->enableRequireItem(
+        {{"id", pf::Value(ZkStockEntrustPage::kFuncDelist)},
+         {"type", pf::Value("a")},
+         {"name", pf::Value("退市板")}});
+    server->registry().on(112, 264, [](const sim::Request&) {
+        return sim::Answer::envelopeError(-1, "协议签署失败");
+    });
+    auto p = page(ZkMarginEntrustPage::kEntityBuy);
+    ASSERT_NO_FATAL_FAILURE(typeCode(*p, kRiskBoardCode));
+    for (const auto& account : session()->usermodels()->allStockAccountModels())
+        account->setRiskAgreementStatus(std::string("N"));
+    typeInto(p->priceField(), money(quoteOf(kRiskBoardCode).limitDown));
+    typeInto(p->volumeField(), "100");
+    driver->tap(p->confirmButton());
+    ASSERT_TRUE(alertTitled("交易确认"));
+    tapAlert(0);
+    ASSERT_TRUE(alertTitled("风险警示股票通知"));
+    tapAlert(0);
+    std::shared_ptr<ZkAgreementDisplayView> panel;
+    ASSERT_TRUE(pumpUntil([&] {
+        for (const auto& v : driver->findByTag(ZkStockEntrustPage::kTagRisk))
+            if (auto found = std::dynamic_pointer_cast<ZkAgreementDisplayView>(v)) panel = found;
+        return panel != nullptr;
+    }));
+    driver->tap(panel->confirmButton());
+    auto failure = alertShown();
+    ASSERT_TRUE(failure);
+    EXPECT_NE(failure->message().find("协议签署失败"), std::string::npos) << failure->message();
+    settle();
+    EXPECT_TRUE(requestsOf("112/302").empty()) << "no order follows a failed agreement";
+}
+
+}  // namespace
