@@ -34,4 +34,5 @@ protected:
     std::vector<FormRow> formRows() const override;
     void refreshTables() override { _positionTableView->componentDidDisplay(); }
     bool volumeFits(int64_t volume) const override;
+    bool sellAnswerShowsRefusal() const override { return true; }
 };

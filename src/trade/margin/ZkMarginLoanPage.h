@@ -85,6 +85,7 @@ protected:
     void pickerChose(int pickerType, int position, const ZkChoiceItem& item) override;
     bool pickerField(pf::TextField& field) override;
     bool sellsToRepay() const { return _direction == 1; }
+    std::string buyableRefusalText() const override { return "无法买入该股票"; }
 
     void responseForLoanMoney(const std::shared_ptr<ZkNetEvent>& event);
     void responseForLoanVolume(const std::shared_ptr<ZkNetEvent>& event);

@@ -468,6 +468,20 @@ bool ZkMarginOrderFormPage::textFieldShouldBeginEditing(pf::TextField& field) {
     return true;
 }
 
+void ZkMarginOrderFormPage::textFieldDidBeginEditing(pf::TextField& field) {
+    ZkStockEntrustPage::textFieldDidBeginEditing(field);
+    // The form scrolls so that the field being edited shows.
+    if (field.superview().get() != _bottomMiddleView.get()) return;
+    const double visible = _bottomMiddleView->frame().size.height;
+    const double most = std::max(0.0, _bottomMiddleView->contentSize().height - visible);
+    const pf::Rect at = field.frame();
+    double offset = _bottomMiddleView->contentOffset().y;
+    if (at.origin.y < offset) offset = at.origin.y;
+    if (at.origin.y + at.size.height > offset + visible)
+        offset = at.origin.y + at.size.height - visible;
+    _bottomMiddleView->setContentOffset({0, std::clamp(offset, 0.0, most)});
+}
+
 bool ZkMarginOrderFormPage::textFieldShouldReturn(pf::TextField& field) {
     if (&field == _priceField.get())
         focus(_volumeField);
@@ -1089,7 +1103,7 @@ void ZkMarginOrderFormPage::responseForAvailableBuy(const std::shared_ptr<ZkNetE
         _autoFillPrice = false;
         _autoReqVolume = false;
         const std::string info = answer->getErrorInfo();
-        ZkConfigration::MessageBox(info.empty() ? std::string("无法交易该股票") : info);
+        ZkConfigration::MessageBox(info.empty() ? buyableRefusalText() : info);
     }
 }
 
@@ -1098,6 +1112,10 @@ void ZkMarginOrderFormPage::responseForAvailableSell(const std::shared_ptr<ZkNet
     auto answer = ZkMarginSloSellableQuery::initWithEvent(*event);
     showAvailable(leadingWhole(text(answer->getEnableAmount())));
     _availableLabel->setText(std::to_string(_availableShares));
+    if (sellAnswerShowsRefusal() && failedCode(answer->getErrorNo())) {
+        const std::string info = answer->getErrorInfo();
+        ZkConfigration::MessageBox(info.empty() ? std::string("无法交易该股票") : info);
+    }
 }
 
 void ZkMarginOrderFormPage::responseForEntrust(const std::shared_ptr<ZkNetEvent>& event) {

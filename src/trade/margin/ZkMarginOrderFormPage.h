@@ -105,6 +105,7 @@ public:
     bool textField_shouldChangeCharactersInRange_replacementString(
         pf::TextField& field, pf::Range range, const std::string& string) override;
     bool textFieldShouldBeginEditing(pf::TextField& field) override;
+    void textFieldDidBeginEditing(pf::TextField& field) override;
     void textFieldDidEndEditing(pf::TextField& field) override;
     bool textFieldShouldReturn(pf::TextField& field) override;
     void textChangedOfTextField(pf::TextField& field) override;
@@ -174,6 +175,10 @@ protected:
     virtual std::string availableSellErrorText() const {
         return "无此股票持仓，或\n系统暂不支持交易";
     }
+    // The refusal text of a buyable answer without error_info.
+    virtual std::string buyableRefusalText() const { return "无法交易该股票"; }
+    // Whether the sell-side amount answer shows its refusal.
+    virtual bool sellAnswerShowsRefusal() const { return false; }
     virtual void securityRequested() {}
     // Answers of the page's own sender ids.
     virtual void pageResponse(int32_t sender, const std::shared_ptr<ZkNetEvent>& event);

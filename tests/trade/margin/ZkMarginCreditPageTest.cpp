@@ -8,6 +8,7 @@
 #include "quote/ZkStockBasicInfo.h"
 #include "trade/margin/MarginOrderFixture.h"
 #include "trade/margin/ZkMarginLoanPage.h"
+#include "trade/session/ZkStockAccountModel.h"
 
 namespace {
 
@@ -164,6 +165,29 @@ TEST_F(MarginCreditPageTest, AnswersFailByTheEnvelopeOrTheBodyAndATimeOutGivesTh
         << "the time-out gives the button back";
     EXPECT_TRUE(alertShown()) << "with the failure shown";
     server->faults().clear(112, 407);
+}
+
+// The order goes to the market of the security: a shareholder account of another market, picked
+// by the user, is refused before anything reaches the counter.
+TEST_F(MarginCreditPageTest, AnAccountOfAnotherMarketThanTheSecurityIsRefused) {
+    auto page = show(ZkMarginCreditPage::createMarginBuyPage());
+    ASSERT_NO_FATAL_FAILURE(typeCode(*page, kCode));
+    size_t shenzhen = page->accountArray().size();
+    for (size_t i = 0; i < page->accountArray().size(); ++i)
+        if (page->accountArray()[i]->exchangeType().value_or("") == "2") shenzhen = i;
+    ASSERT_LT(shenzhen, page->accountArray().size());
+    page->showAccountSelector();
+    ASSERT_NO_FATAL_FAILURE(choose(*page->pickerView(), shenzhen));
+    EXPECT_EQ(page->accountModel(), page->accountArray()[shenzhen]);
+    typeInto(page->volumeField(), "100");
+    driver->tap(page->confirmButton());
+    ASSERT_TRUE(alertTitled("交易确认"));
+    tapAlert(0);
+    auto refusal = alertShown();
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->message(), ZkMarginOrderFormPage::kTextOtherMarketAccount);
+    settle();
+    EXPECT_TRUE(requestsOf("112/704").empty()) << "nothing reaches the counter";
 }
 
 }  // namespace
