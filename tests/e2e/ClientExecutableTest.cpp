@@ -899,4 +899,27 @@ TEST_F(ClientExecutableTest, AnEtfCashSubscriptionIsPlacedAndRevokedFromTheEtfMe
     EXPECT_NE(run.out().find("撤单已提交，委托编号:"), std::string::npos) << run.out();
 }
 
+// A financing buy in the real client: the margin login lands on the financing-buy form, the code
+// brings its name, price and buyable amount, and the confirmed credit order comes back accepted
+// with its entrust number.
+TEST_F(ClientExecutableTest, AMarginLoginFinanceBuysFromTheMarginFrame) {
+    Simulator sim(dir.path("sim"));
+    ASSERT_TRUE(sim.ok()) << sim.child.err();
+    Child run(
+        client({"--set", "site_current=" + sim.site(), "--set", "splash_out_time=2", "--set",
+                "ssl-trust-file=" + sim.ca, "--set", "trade_margin_safety=0", "--set",
+                "trade_type=普通交易,融资融券,期货", "--script",
+                writeScript(dir, "script.txt",
+                            "expect 行情\ntap 交易\nexpect 请输入账号\ntap 交易类型\nwait 1\n"
+                            "tap-at 701 376\nwait 1\ntap-at 701 424\nwait 1\ntap 请输入账号\n"
+                            "type 310001002\ntap 请输入密码\ntype 135790\ntap 确定\n"
+                            "expect 融资买入\nexpect 报价方式\ntap 请输入证券代码\ntype 600000\n"
+                            "expect 浦江银行\nwait 1\ntap-id entrust-enter\ntype 100\n"
+                            "tap-id entrust-confirm\nexpect 交易确认\ntap 确定\nexpect 交易提示\n"
+                            "dump\n")}));
+    ASSERT_EQ(run.wait(90), 0) << run.err() << run.out();
+    EXPECT_FALSE(crashed(run.err())) << run.err();
+    EXPECT_NE(run.out().find("委托请求已提交，委托编号:1001"), std::string::npos) << run.out();
+}
+
 }  // namespace

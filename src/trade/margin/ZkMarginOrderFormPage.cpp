@@ -125,6 +125,7 @@ void ZkMarginOrderFormPage::buildForm() {
          {_accountHint, _codeHint, _nameHint, _optionHint, _priceHint, _availableHint, _volumeHint})
         hint->setTextColor(kCaptionColor);
     _accountField->setIdentifier("margin-account");
+    _keyboardView->enterButton()->setIdentifier("entrust-enter");
     _accountPicker->setCaption("请选择");
     _nameLabel->setText("--");
     _availableLabel->setText("--");

@@ -126,6 +126,14 @@ protected:
             if (line.find(function + " ") != std::string::npos) out.push_back(line);
         return out;
     }
+    // Whether the logged request carries the column with exactly that value.
+    static bool carries(const std::string& line, const std::string& columnValue) {
+        for (const char* end : {",", "]"})
+            if (line.find(" " + columnValue + end) != std::string::npos ||
+                line.find("[" + columnValue + end) != std::string::npos)
+                return true;
+        return false;
+    }
     sim::Quote quoteOf(const std::string& code) { return server->market().findCode(code)->quote; }
     static std::string money(int32_t thousandths) {
         char text[32];

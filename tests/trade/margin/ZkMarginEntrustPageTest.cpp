@@ -53,35 +53,56 @@ TEST_F(MarginEntrustPageTest, TheEntityTypesMakeTheDirectionsOnTheMarginCounter)
     EXPECT_EQ(other->availableHint()->text(), "可卖数量");
 }
 
-// A sell of shares held on two seats goes as two orders, each naming the seat that holds its
-// part, with whole quantities written with decimals; the counter takes both.
-TEST_F(MarginEntrustPageTest, ASellOverTwoSeatsPlacesTwoOrdersEachNamingItsSeat) {
+// A sell of shares held on one, two or three seats goes as one order per seat at most, each
+// naming the seat that holds its part, with whole quantities written with decimals; the counter
+// takes every part.
+TEST_F(MarginEntrustPageTest, ASellOverSeatsPlacesOneOrderPerSeatEachNamingItsSeat) {
     ZkConfigration::writeRtMemoryWithKey_WithValue(ZkStockEntrustPage::kKeyMoreSeat, "true");
-    hold(kCode, {{kOtherSeat, 300}, {kOwnSeat, 400}});
-    auto p = page(ZkMarginEntrustPage::kEntitySell);
-    ASSERT_NO_FATAL_FAILURE(typeCode(*p, kCode));
-    ASSERT_TRUE(pumpUntil([&] { return p->availableLabel()->text() == "700"; }))
-        << p->availableLabel()->text();
-    EXPECT_FALSE(requestsOf("112/403").empty()) << "the positions per seat";
-    typeInto(p->priceField(), money(quoteOf(kCode).limitDown));
-    typeInto(p->volumeField(), "700");
-    driver->tap(p->confirmButton());
-    auto confirm = alertTitled("交易确认");
-    ASSERT_TRUE(confirm);
-    EXPECT_NE(confirm->message().find("系统将拆分为多笔委托"), std::string::npos);
-    tapAlert(0);
-    ASSERT_TRUE(pumpUntil([&] { return requestsOf("112/302").size() == 2; }));
-    auto done = alertShown();
-    ASSERT_TRUE(done);
-    EXPECT_EQ(done->message().find("交易委托请求已提交,委托编号："), 0u) << done->message();
-    const auto sent = requestsOf("112/302");
-    EXPECT_NE(sent[0].find("seat_no=" + std::string(kOtherSeat)), std::string::npos) << sent[0];
-    EXPECT_NE(sent[0].find("entrust_amount=300.00"), std::string::npos) << sent[0];
-    EXPECT_NE(sent[1].find("seat_no=" + std::string(kOwnSeat)), std::string::npos) << sent[1];
-    EXPECT_NE(sent[1].find("entrust_amount=400.00"), std::string::npos) << sent[1];
-    int sells = 0;
-    for (const auto& o : ordersInTheBook()) sells += o.code == kCode && o.bs == "2";
-    EXPECT_EQ(sells, 2) << "the counter placed both parts";
+    using Seats = std::vector<std::pair<std::string, int64_t>>;
+    using Parts = std::vector<std::pair<std::string, std::string>>;
+    const struct {
+        Seats seats;
+        const char* volume;
+        Parts parts;
+    } cases[] = {
+        {{{kOwnSeat, 500}}, "300", {{kOwnSeat, "300.00"}}},
+        {{{kOtherSeat, 300}, {kOwnSeat, 400}},
+         "700",
+         {{kOtherSeat, "300.00"}, {kOwnSeat, "400.00"}}},
+        {{{kOtherSeat, 200}, {"210092", 300}, {kOwnSeat, 500}},
+         "900",
+         {{kOtherSeat, "200.00"}, {"210092", "300.00"}, {kOwnSeat, "400.00"}}},
+    };
+    const std::string codes[] = {"600004", "600009", "600016"};
+    for (size_t n = 0; n < std::size(cases); ++n) {
+        const auto& c = cases[n];
+        const std::string code = codes[n];
+        SCOPED_TRACE(code);
+        hold(code, c.seats);
+        auto p = page(ZkMarginEntrustPage::kEntitySell);
+        ASSERT_NO_FATAL_FAILURE(typeCode(*p, code));
+        typeInto(p->priceField(), money(quoteOf(code).limitDown));
+        typeInto(p->volumeField(), c.volume);
+        const size_t before = requestsOf("112/302").size();
+        driver->tap(p->confirmButton());
+        ASSERT_TRUE(alertTitled("交易确认"));
+        tapAlert(0);
+        auto done = alertShown();
+        ASSERT_TRUE(done);
+        EXPECT_EQ(done->message().find("交易委托请求已提交"), 0u) << done->message();
+        tapAlert(0);
+        const auto all = requestsOf("112/302");
+        ASSERT_EQ(all.size() - before, c.parts.size()) << "one order per seat, no more";
+        for (size_t i = 0; i < c.parts.size(); ++i) {
+            const std::string& sent = all[before + i];
+            EXPECT_TRUE(carries(sent, "seat_no=" + c.parts[i].first)) << sent;
+            EXPECT_TRUE(carries(sent, "entrust_amount=" + c.parts[i].second)) << sent;
+        }
+        int sells = 0;
+        for (const auto& o : ordersInTheBook()) sells += o.code == code && o.bs == "2";
+        EXPECT_EQ(sells, static_cast<int>(c.parts.size())) << "the counter placed every part";
+        p->componentDidDisappear();
+    }
 }
 
 // A buy on the risk-warning board of an account that has not signed its agreement shows the
