@@ -167,6 +167,38 @@ TEST_F(MarginCreditPageTest, AnswersFailByTheEnvelopeOrTheBodyAndATimeOutGivesTh
     server->faults().clear(112, 407);
 }
 
+// A failed buyable query with its errors shown alerts once and resets the form; an order whose
+// answer never comes is reported as unknown, never as placed.
+TEST_F(MarginCreditPageTest, AFailedAmountAlertsOnceAndALostOrderIsReportedUnknown) {
+    const auto counter = server->registry().find(112, 702);
+    ASSERT_TRUE(counter);
+    server->registry().on(112, 702, [](const sim::Request&) {
+        return sim::Answer::envelopeError(-1, "融资可买查询失败");
+    });
+    auto page = show(ZkMarginCreditPage::createMarginBuyPage());
+    driver->tap(page->codeField());
+    driver->typeText(kCode);
+    auto alert = alertShown();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message(), "融资可买查询失败");
+    EXPECT_EQ(page->availableLabel()->text(), "--");
+    EXPECT_EQ(page->lastErrorID(), ZkMarginOrderFormPage::kSenderAvailableBuy);
+    EXPECT_EQ(page->codeField()->text(), "") << "the form is reset";
+    tapAlert(0);
+    EXPECT_EQ(page->lastErrorID(), 0);
+
+    server->registry().on(112, 702, *counter);
+    ASSERT_NO_FATAL_FAILURE(typeCode(*page, kCode));
+    typeInto(page->volumeField(), "100");
+    server->faults().set(112, 704, sim::Fault::drop());
+    confirmOrder(*page);
+    driver->advance(ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
+    auto lost = alertTitled(ZkNetworkController::kTimeOutTitle);
+    ASSERT_TRUE(lost);
+    EXPECT_EQ(lost->message(), ZkNetworkController::kTimeOutMessage);
+    server->faults().clear(112, 704);
+}
+
 // The order goes to the market of the security: a shareholder account of another market, picked
 // by the user, is refused before anything reaches the counter.
 TEST_F(MarginCreditPageTest, AnAccountOfAnotherMarketThanTheSecurityIsRefused) {

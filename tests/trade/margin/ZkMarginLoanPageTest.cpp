@@ -76,6 +76,10 @@ TEST_F(MarginLoanPageTest, AFinancingBuyOpensADebtThatASellToRepayBringsDown) {
         [&] { return page->loanLabel()->text() != "--" && !page->loanLabel()->text().empty(); }));
     EXPECT_GT(ZkMarginOrderFormPage::thousandthsOf(page->loanLabel()->text()).value_or(0), 0)
         << page->loanLabel()->text();
+    ASSERT_FALSE(requestsOf("112/700").empty()) << "the sellable amount of the financing side";
+    ASSERT_FALSE(requestsOf("112/705").empty());
+    EXPECT_TRUE(carries(requestsOf("112/705").back(), "money_type=0"));
+    EXPECT_TRUE(carries(requestsOf("112/705").back(), "stock_code=600000"));
     typeInto(page->priceField(), money(quoteOf(kCode).limitDown));
     const std::string sent = order(*page, "100");
     EXPECT_EQ(confirmation.find("股东账号:"), 0u);
@@ -103,6 +107,11 @@ TEST_F(MarginLoanPageTest, AShortSellIsReturnedByBuyingToReturn) {
     ASSERT_TRUE(pumpUntil([&] { return page->loanLabel()->text() == "200"; }))
         << page->loanLabel()->text();
     EXPECT_FALSE(page->loanLabel()->isHidden()) << "the shares due show once known";
+    ASSERT_FALSE(requestsOf("112/722").empty());
+    EXPECT_TRUE(carries(requestsOf("112/722").back(), "exchange_type=1"));
+    ASSERT_FALSE(requestsOf("112/702").empty());
+    for (const char* column : {"entrust_type=7", "entrust_prop=0"})
+        EXPECT_TRUE(carries(requestsOf("112/702").back(), column)) << requestsOf("112/702").back();
     typeInto(page->priceField(), money(quoteOf(kCode).limitUp));
     const std::string sent = order(*page, "200");
     for (const char* column : {"entrust_type=7", "entrust_bs=1", "entrust_amount=200,"})
