@@ -204,12 +204,16 @@ void ZkMarginLoanPage::layOutTop() {
     _detailView->setFrame({20, 265, 190, 328});
     _detailView->setHidden(!debtShown);
     _tradeInfoCtrller->view()->setHidden(debtShown);
-    if (_contractField && _kindIndex == 1) {
-        const pf::Rect field = _contractField->frame();
-        _contractField->setFrame(
-            {field.origin.x, field.origin.y, field.size.width - 28, field.size.height});
-        _contractButton->setFrame({field.origin.x + field.size.width - 28, field.origin.y, 30, 29});
-    }
+}
+
+void ZkMarginLoanPage::setBottomMiddleFrame(const pf::Rect& frame) {
+    ZkMarginOrderFormPage::setBottomMiddleFrame(frame);
+    if (!_contractField || _kindIndex != 1) return;
+    // The contract's drop-down stands just right of its narrower field.
+    const pf::Rect field = _contractField->frame();
+    _contractField->setFrame(
+        {field.origin.x, field.origin.y, field.size.width - 28, field.size.height});
+    _contractButton->setFrame({field.origin.x + field.size.width - 28, field.origin.y, 30, 29});
 }
 
 void ZkMarginLoanPage::setTopFrame(const pf::Rect&) {

@@ -75,6 +75,7 @@ protected:
     pf::Value::Dictionary positionTableParams() const override;
     std::vector<FormRow> formRows() const override;
     void setTopFrame(const pf::Rect& frame) override;
+    void setBottomMiddleFrame(const pf::Rect& frame) override;
     void layOutTop();
     void refreshTables() override;
     bool volumeFits(int64_t volume) const override;

@@ -97,6 +97,7 @@ public:
     void updatePressed(pf::Control*) override { refreshButtonPressed(); }
     void priceAdjustPressed(pf::Control& button) override;
     void avlVolumeAdjustPressed(pf::Control& button) override { volumeButtonPressed(button); }
+    void _showAccountPickerView() override { showAccountSelector(); }
     virtual void confirmButtonPressed();
     virtual void resetButtonPressed();
     void refreshButtonPressed();

@@ -149,7 +149,7 @@ public:
     virtual void updatePressed(pf::Control* button);
     virtual void confirmPressed();
     virtual void _resetButtonPressed();
-    void _showAccountPickerView();
+    virtual void _showAccountPickerView();
 
     // The page's alerts report here (through alertDelegate_).
     virtual void willPresentAlertView(pf::AlertView& alert);

@@ -208,7 +208,10 @@ TEST_F(MarginCreditPageTest, AnAccountOfAnotherMarketThanTheSecurityIsRefused) {
     for (size_t i = 0; i < page->accountArray().size(); ++i)
         if (page->accountArray()[i]->exchangeType().value_or("") == "2") shenzhen = i;
     ASSERT_LT(shenzhen, page->accountArray().size());
-    page->showAccountSelector();
+    // The account field opens the account list rather than taking typing.
+    driver->tap(page->accountField());
+    settle();
+    EXPECT_EQ(page->pickerView()->caption(), "选择股东账号");
     ASSERT_NO_FATAL_FAILURE(choose(*page->pickerView(), shenzhen));
     EXPECT_EQ(page->accountModel(), page->accountArray()[shenzhen]);
     typeInto(page->volumeField(), "100");
