@@ -655,4 +655,82 @@ TEST_F(MarginCounterTest, RandomOrdersCancelsAndRepaymentsNeverLoseAnything) {
     EXPECT_GT(a->deals.size(), 10u);
 }
 
+// The special boards: the buyable answer names the board of its security, a buy there waits for
+// the board's agreement, and the shareholder accounts report it "N" until signed and "Y" after.
+TEST_F(MarginCounterTest, ASpecialBoardBuyWaitsForItsAgreementWhichTheAccountsThenReport) {
+    {
+        std::lock_guard lock(server->counters().mutex());
+        server->counters().state().byFundAccount("310001002").first->agreements.clear();
+    }
+    ASSERT_TRUE(login("310001002").ok());
+    const sim::Security risk = *server->market().findCode("603288");
+    const sim::Security delist = *server->market().findCode("600196");
+    Reply plate = ask(301, {{"exchange_type", "1"},
+                            {"stock_code", risk.code},
+                            {"entrust_prop", "0"},
+                            {"entrust_price", sim::moneyText(quoteOf(risk).latest)}});
+    ASSERT_TRUE(plate.ok()) << plate.get("error_info");
+    EXPECT_EQ(plate.get("stock_plate"), "S");
+    EXPECT_EQ(ask(301, {{"exchange_type", "1"},
+                        {"stock_code", delist.code},
+                        {"entrust_prop", "0"},
+                        {"entrust_price", sim::moneyText(quoteOf(delist).latest)}})
+                  .get("stock_plate"),
+              "Z");
+    const Columns buy = {{"exchange_type", "1"},
+                         {"stock_code", risk.code},
+                         {"entrust_price", sim::moneyText(quoteOf(risk).latest)},
+                         {"entrust_amount", "100"},
+                         {"entrust_bs", "1"},
+                         {"entrust_prop", "0"}};
+    EXPECT_FALSE(ask(302, buy).ok()) << "no buy before the agreement";
+    EXPECT_EQ(ask(407, {{"exchange_type", "1"}}).get("risk_agreement_status"), "N");
+    Reply holders = ask(407, {{"exchange_type", "1"}});
+    Reply signed_ = ask(264, {{"batch_info", "1," + holders.get("stock_account")}});
+    EXPECT_EQ(signed_.get("error_code"), "0");
+    EXPECT_EQ(ask(407, {{"exchange_type", "1"}}).get("risk_agreement_status"), "Y");
+    Reply order = ask(302, buy);
+    EXPECT_TRUE(order.ok()) << order.get("error_info");
+}
+
+// A sell that names a seat sells the holding at that seat; a part written "400.00" is 400 shares,
+// and a real fraction is refused.
+TEST_F(MarginCounterTest, ASellNamingASeatSellsTheHoldingThereInWholeShares) {
+    const sim::Security s = share();
+    {
+        std::lock_guard lock(server->counters().mutex());
+        auto [customer, credit] = server->counters().state().byFundAccount("310001002");
+        for (const auto& [seat, amount] : {std::pair<std::string, int64_t>{"210091", 300},
+                                           std::pair<std::string, int64_t>{"210001", 400}}) {
+            sim::Position p;
+            p.exchangeType = "1";
+            p.stockAccount = "E123456781";
+            p.code = s.code;
+            p.name = s.name;
+            p.codeType = s.codeType;
+            p.seat = seat;
+            p.current = amount;
+            p.cost = amount * quoteOf(s).latest;
+            credit->positions.push_back(p);
+        }
+    }
+    ASSERT_TRUE(login("310001002").ok());
+    auto sell = [&](const std::string& seat, const std::string& amount) {
+        return ask(302, {{"exchange_type", "1"},
+                         {"stock_account", "E123456781"},
+                         {"stock_code", s.code},
+                         {"entrust_price", sim::moneyText(quoteOf(s).limitUp)},
+                         {"entrust_amount", amount},
+                         {"entrust_bs", "2"},
+                         {"entrust_prop", "0"},
+                         {"seat_no", seat}});
+    };
+    EXPECT_FALSE(sell("210001", "400.5").ok()) << "no fraction of a share";
+    Reply first = sell("210091", "300.00");
+    ASSERT_TRUE(first.ok()) << first.get("error_info");
+    Reply second = sell("210001", "400.00");
+    ASSERT_TRUE(second.ok()) << second.get("error_info") << ": the other seat's shares";
+    EXPECT_FALSE(sell("210001", "100").ok()) << "both seats are sold out";
+}
+
 }  // namespace
