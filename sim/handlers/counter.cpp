@@ -641,7 +641,8 @@ CounterService::Placed CounterService::placeOrder(FundAccount& account, const Or
     o.stockAccount = holder->stockAccount;
     o.seat = t.seat.empty() ? holder->seatNo : t.seat;
     // The order's shares stay those of the holding it froze.
-    if (t.bs != "1" && position && t.seat.empty() && !position->seat.empty()) o.seat = position->seat;
+    if (t.bs != "1" && position && t.seat.empty() && !position->seat.empty())
+        o.seat = position->seat;
     o.code = t.code;
     o.name = security->name;
     o.codeType = security->codeType;

@@ -1316,11 +1316,10 @@ void ZkStockEntrustPage::sendEntrustRequest() {
             std::string seatNo = own;
             if (namesSeatOfEveryPart()) {
                 const auto holds = [&](const std::string& no) {
-                    return std::any_of(_ticket.seats.begin(), _ticket.seats.end(),
-                                       [&](const auto& seat) {
-                                           return text(seat->seatNo()) == no &&
-                                                  seat->enableAmout() > 0;
-                                       });
+                    return std::any_of(
+                        _ticket.seats.begin(), _ticket.seats.end(), [&](const auto& seat) {
+                            return text(seat->seatNo()) == no && seat->enableAmout() > 0;
+                        });
                 };
                 if (!holds(own)) {
                     for (const auto& seat : _ticket.seats) {
