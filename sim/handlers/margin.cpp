@@ -6,6 +6,7 @@
 // account and this one. Every query answers from that state; a business the simulator does not
 // model answers a refusal that says so.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -75,6 +76,24 @@ json& creditOrders(FundAccount& a) {
 bool isOpen(const json& contract) {
     return storedNumber(contract, "debt") > 0;
 }
+
+// Whole days from one yyyymmdd date to another; 0 when either is no date or the second is not
+// later.
+int64_t daysBetween(int64_t from, int64_t to) {
+    auto dayOf = [](int64_t d) {
+        return std::chrono::sys_days(
+            std::chrono::year_month_day(std::chrono::year(static_cast<int>(d / 10000)),
+                                        std::chrono::month(static_cast<unsigned>(d / 100 % 100)),
+                                        std::chrono::day(static_cast<unsigned>(d % 100))));
+    };
+    if (from < 19000101 || to < 19000101 || to <= from) return 0;
+    return (dayOf(to) - dayOf(from)).count();
+}
+
+// The interest an open contract has accrued by today, in thousandths: the money it owes (the
+// financing debt, or the lent shares at the price they were sold) at the contract's yearly rate
+// (hundredths of a percent) over 360 days a year, for every whole day since it was opened.
+int64_t accruedInterest(CounterService& s, const json& contract);
 
 // Financing owed, in money.
 int64_t financeDebt(FundAccount& a) {
@@ -1103,6 +1122,11 @@ Answer summary(CounterService& s, const Request& r, Caller& c) {
         debts > 0 ? 100.0 * static_cast<double>(assets) / static_cast<double>(debts) : 0.0);
     const int64_t finQuota = financeAvailable(a);
     const int64_t sloQuota = shortSellAvailable(a);
+    // The interest the open contracts have accrued, the same figures as their rows.
+    int64_t finInterest = 0;
+    int64_t sloInterest = 0;
+    for (const auto& k : contracts(a))
+        (storedText(k, "kind") == "fin" ? finInterest : sloInterest) += accruedInterest(s, k);
     return s.row(r, {{"client_id", c.customer->clientId},
                      {"fund_account", a.fundAccount},
                      {"money_type", a.moneyType},
@@ -1120,8 +1144,8 @@ Answer summary(CounterService& s, const Request& r, Caller& c) {
                      {"enable_turnout_amount", "0"},
                      {"fare_debit", "0.00"},
                      {"fin_compact_fare", "0.00"},
-                     {"fin_compact_interest", "0.00"},
-                     {"interest_debit", "0.00"},
+                     {"fin_compact_interest", moneyText(finInterest)},
+                     {"interest_debit", moneyText(finInterest + sloInterest)},
                      {"other_debit", "0.00"},
                      {"fetch_balance", moneyText(a.enableBalance())},
                      {"fin_enbuy_balance", moneyText(finQuota)},
@@ -1148,7 +1172,7 @@ Answer summary(CounterService& s, const Request& r, Caller& c) {
                      {"shortsell_max_quota", moneyText(shortSellLimit(a))},
                      {"shortsell_profit", moneyText(sloBalance - sloMarket)},
                      {"slo_compact_fare", "0.00"},
-                     {"slo_compact_interest", "0.00"},
+                     {"slo_compact_interest", moneyText(sloInterest)},
                      {"slo_enrepaid_balance", moneyText(sloBalance)},
                      {"slo_market_value", moneyText(sloMarket)},
                      {"slo_used_quota", moneyText(sloBalance + p.shortValue)},
@@ -1160,6 +1184,17 @@ Answer summary(CounterService& s, const Request& r, Caller& c) {
                      {"vaild_balance", moneyText(a.enableBalance())}});
 }
 
+int64_t accruedInterest(CounterService& s, const json& k) {
+    if (!isOpen(k)) return 0;
+    const bool fin = storedText(k, "kind") == "fin";
+    const int64_t owed = fin ? storedNumber(k, "debt") : storedNumber(k, "debt_balance");
+    const int64_t days = daysBetween(storedNumber(k, "init_date"), s.today());
+    const int64_t rate = fin ? kFinanceYearRate : kShortSellYearRate;
+    const __int128 exact = static_cast<__int128>(owed) * rate * days / (360 * 10000);
+    // Whole cents, cut toward zero.
+    return static_cast<int64_t>(exact / 10 * 10);
+}
+
 // One contract's row, in the columns the contract queries share.
 CounterRow contractRow(CounterService& s, const json& k, Caller& c) {
     const bool fin = storedText(k, "kind") == "fin";
@@ -1169,6 +1204,7 @@ CounterRow contractRow(CounterService& s, const json& k, Caller& c) {
     const std::string debtText = fin ? moneyText(debt) : std::to_string(debt);
     const std::string exchange = storedText(k, "exchange_type");
     const int32_t rate = fin ? kFinanceYearRate : kShortSellYearRate;
+    const std::string interest = moneyText(accruedInterest(s, k));
     return {
         {"serial_no", std::to_string(storedNumber(k, "serial_no"))},
         {"position_str", std::to_string(storedNumber(k, "serial_no"))},
@@ -1198,17 +1234,17 @@ CounterRow contractRow(CounterService& s, const json& k, Caller& c) {
         {"real_compact_balance",
          fin ? moneyText(debt) : moneyText(storedNumber(k, "debt_balance"))},
         {"real_compact_fare", "0.00"},
-        {"real_compact_interest", "0.00"},
+        {"real_compact_interest", interest},
         {"debit_amount", fin ? std::string("0") : debtText},
         {"debit_balance", fin ? debtText : moneyText(storedNumber(k, "debt_balance"))},
-        {"debit_interest", "0.00"},
+        {"debit_interest", interest},
         {"debit_rate", rateText(rate)},
         {"year_rate", rateText(rate)},
         {"day_rate", rateText(rate / 360)},
         {"repaid_amount", std::to_string(storedNumber(k, "repaid_amount"))},
         {"repaid_balance", moneyText(storedNumber(k, "repaid_balance"))},
         {"repaid_interest", "0.00"},
-        {"compact_interest", "0.00"},
+        {"compact_interest", interest},
         {"crdt_ratio", "1.00"},
         {"used_bail_balance", moneyText(fin ? debt : storedNumber(k, "debt_balance"))},
         {"clear_balance", "0.00"},

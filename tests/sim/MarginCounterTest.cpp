@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <random>
 #include <set>
@@ -731,6 +732,41 @@ TEST_F(MarginCounterTest, ASellNamingASeatSellsTheHoldingThereInWholeShares) {
     Reply second = sell("210001", "400.00");
     ASSERT_TRUE(second.ok()) << second.get("error_info") << ": the other seat's shares";
     EXPECT_FALSE(sell("210001", "100").ok()) << "both seats are sold out";
+}
+
+// An open contract accrues interest for every day since it was opened, at its yearly rate over
+// 360 days; the debt details and the credit summary carry the same figure.
+TEST_F(MarginCounterTest, AnOpenContractAccruesDailyInterestThatTheSummaryAgreesWith) {
+    ASSERT_TRUE(login("310001002").ok());
+    const sim::Security s = share();
+    ASSERT_TRUE(credit("6", "1", s, sweepBuy(s), 100).ok());
+    Reply fresh = ask(720, {{"query_type", "0"}});
+    ASSERT_EQ(fresh.rows(), 1);
+    EXPECT_EQ(money(fresh.get("debit_interest")), 0) << "nothing on the day it opens";
+    const int64_t debt = money(fresh.get("debit_balance"));
+    {
+        // Opened ten days before the simulator's day.
+        std::lock_guard lock(server->counters().mutex());
+        auto [customer, credit] = server->counters().state().byFundAccount("310001002");
+        for (auto& k : credit->extra["contracts"]) {
+            const auto today = std::chrono::sys_days(std::chrono::year_month_day(
+                std::chrono::year(static_cast<int>(server->market().date() / 10000)),
+                std::chrono::month(server->market().date() / 100 % 100),
+                std::chrono::day(server->market().date() % 100)));
+            const std::chrono::year_month_day opened{today - std::chrono::days(10)};
+            k["init_date"] = static_cast<int64_t>(static_cast<int>(opened.year()) * 10000 +
+                                                  static_cast<unsigned>(opened.month()) * 100 +
+                                                  static_cast<unsigned>(opened.day()));
+        }
+    }
+    Reply aged = ask(720, {{"query_type", "0"}});
+    const int64_t expected = debt * 860 * 10 / 3600000 / 10 * 10;
+    ASSERT_GT(expected, 0);
+    EXPECT_EQ(money(aged.get("debit_interest")), expected);
+    EXPECT_EQ(money(aged.get("real_compact_interest")), expected);
+    Reply summary = ask(705);
+    EXPECT_EQ(money(summary.get("interest_debit")), expected);
+    EXPECT_EQ(money(summary.get("fin_compact_interest")), expected);
 }
 
 }  // namespace
