@@ -290,6 +290,17 @@ void ZkMarginLoanPage::securityRequested() {
     if (_kindIndex == 0) sendAutoLoanRequest();
 }
 
+void ZkMarginLoanPage::securityTaken() {
+    // With the session's accounts known, the account follows the security's exchange.
+    auto model = session();
+    if (!model || !model->allStockAccountReq()) return;
+    _accountArray = model->allStockAccountModels();
+    _accountModel =
+        _exchangeType.empty() ? nullptr : model->accountModelWithExchangeType(_exchangeType);
+    _accountField->setText(_accountModel ? _accountModel->accountKey() : std::string());
+    _autoReqVolume = _accountModel && !_accountModel->stockAccount().empty();
+}
+
 bool ZkMarginLoanPage::volumeFits(int64_t v) const {
     const int64_t available = _availableShares;
     if (sellsToRepay()) return v <= available;

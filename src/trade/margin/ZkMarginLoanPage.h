@@ -82,6 +82,7 @@ protected:
     std::string confirmationKindLine() const override;
     std::optional<std::string> orderSerialNo() const override;
     void securityRequested() override;
+    void securityTaken() override;
     void pageResponse(int32_t sender, const std::shared_ptr<ZkNetEvent>& event) override;
     void pickerChose(int pickerType, int position, const ZkChoiceItem& item) override;
     bool pickerField(pf::TextField& field) override;

@@ -387,7 +387,11 @@ void ZkMarginOrderFormPage::setBasicInfo_withDataRequst(
         else
             createNormalOption();
     }
-    if (!request) return;
+    if (request) requestForSecurity(same);
+    securityTaken();
+}
+
+void ZkMarginOrderFormPage::requestForSecurity(bool same) {
     auto model = session();
     bool flag = true;
     if (!_exchangeType.empty()) {
@@ -395,7 +399,7 @@ void ZkMarginOrderFormPage::setBasicInfo_withDataRequst(
     } else {
         _accountModel =
             model ? model->accountModelWithExchangeType(securityExchangeType()) : nullptr;
-        if (!same) _searchView->searchForString(info->code());
+        if (!same) _searchView->searchForString(_basicInfo->code());
         flag = false;
     }
     if (_accountModel) _accountField->setText(_accountModel->accountKey());

@@ -181,6 +181,8 @@ protected:
     // Whether the sell-side amount answer shows its refusal.
     virtual bool sellAnswerShowsRefusal() const { return false; }
     virtual void securityRequested() {}
+    // A security was made the form's, after its requests went out.
+    virtual void securityTaken() {}
     // Answers of the page's own sender ids.
     virtual void pageResponse(int32_t sender, const std::shared_ptr<ZkNetEvent>& event);
     virtual void pageResponseFailed(int32_t, const std::shared_ptr<ZkNetEvent>&) {}
@@ -194,6 +196,8 @@ protected:
     void responseForEntrust(const std::shared_ptr<ZkNetEvent>& event);
     void updateCodeForSearchInfo(const ZkSearchCodeInfo& info);
     void assignSpecifiedItem();
+    // The account, the amount and the quote requests of a security just taken.
+    void requestForSecurity(bool sameSecurity);
     void setOptions(std::vector<std::shared_ptr<ZkKeyTitleObject>> options, bool normal);
 
     // Sends a request under the sender id; only the latest request of an id is answered.
