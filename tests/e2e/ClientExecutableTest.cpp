@@ -922,4 +922,29 @@ TEST_F(ClientExecutableTest, AMarginLoginFinanceBuysFromTheMarginFrame) {
     EXPECT_NE(run.out().find("委托请求已提交，委托编号:1001"), std::string::npos) << run.out();
 }
 
+// A short sell and its return in the real client: the lending menu opens the short-sell form, the
+// sold shares are owed, and the buy-to-return form shows the shares due and returns them.
+TEST_F(ClientExecutableTest, AShortSellIsReturnedFromTheLendingMenu) {
+    Simulator sim(dir.path("sim"));
+    ASSERT_TRUE(sim.ok()) << sim.child.err();
+    Child run(client({"--set", "site_current=" + sim.site(), "--set", "splash_out_time=2", "--set",
+                      "ssl-trust-file=" + sim.ca, "--set", "trade_margin_safety=0", "--set",
+                      "trade_type=普通交易,融资融券,期货", "--script",
+                      writeScript(dir, "script.txt",
+                                  "expect 行情\ntap 交易\nexpect 请输入账号\ntap 交易类型\nwait 1\n"
+                                  "tap-at 701 376\nwait 1\ntap-at 701 424\nwait 1\ntap 请输入账号\n"
+                                  "type 310001002\ntap 请输入密码\ntype 135790\ntap 确定\n"
+                                  "expect 融资买入\ntap 融券交易\ntap 融券卖出\nexpect 可卖数量\n"
+                                  "tap 请输入证券代码\ntype 600000\nexpect 浦江银行\nwait 1\n"
+                                  "tap-id entrust-enter\ntype 100\ntap-id entrust-confirm\n"
+                                  "expect 交易确认\ntap 确定\nexpect 交易提示\ntap 确定\nwait 1\n"
+                                  "tap 买券还券\nexpect 还券方式\ntap 请输入证券代码\ntype 600000\n"
+                                  "expect 应还数量\nexpect 100\nwait 1\ntap-id entrust-enter\n"
+                                  "type 100\ntap-id entrust-confirm\nexpect 系统自动顺序还券\n"
+                                  "tap 确定\nexpect 交易提示\ndump\n")}));
+    ASSERT_EQ(run.wait(90), 0) << run.err() << run.out();
+    EXPECT_FALSE(crashed(run.err())) << run.err();
+    EXPECT_NE(run.out().find("委托请求已提交，委托编号:1002"), std::string::npos) << run.out();
+}
+
 }  // namespace
