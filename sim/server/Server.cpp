@@ -23,6 +23,7 @@
 #include "sim/fixture/Customers.h"
 #include "sim/handlers/counter.h"
 #include "sim/handlers/customerlogin.h"
+#include "sim/handlers/cash.h"
 #include "sim/handlers/econtracts.h"
 #include "sim/handlers/funds.h"
 #include "sim/handlers/mystocks.h"
@@ -130,6 +131,7 @@ struct Server::Impl {
         registerCustomerLogin(registry, counters);
         registerFundContractList(registry, counters);
         registerFundTrading(registry, counters);
+        registerCashProducts(registry, counters);
     }
 
     bool start(std::string* error);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+
+#include "sim/handlers/counter.h"
+
+namespace sim {
+
+// The stock counter's cash-management product (103): the product catalogue (7413 with
+// ofund_type "b", and the details of one product), the customer's agreement (7470 query, 7475
+// signing, 7471 change, 7476 cancel), its retained amount (28503 set, 28504 query), redemption
+// (7472, 7473) and the scheduled withdrawals (511 book, 512 cancel, 513 list, 28412 change,
+// 28413 bookable dates). The state lives in the fund account's extra under "cash". Registered
+// after the stock counter, whose placeholders of these functions it replaces.
+void registerCashProducts(HandlerRegistry& registry, std::shared_ptr<CounterService> service);
+
+// The catalogue's products, for tests: code, name, company code, company name, status text.
+struct CashProduct {
+    const char* code;
+    const char* name;
+    const char* company;
+    const char* companyName;
+    const char* status;
+};
+const std::vector<CashProduct>& cashProducts();
+
+// A counter amount: digits with at most two decimals, never negative; thousandths.
+std::optional<int64_t> parseCashAmount(const std::string& text);
+// Whether a text is a date "yyyyMMdd" or the long-term mark "00000000".
+bool isCounterDate(const std::string& text);
+// The day n days after a "yyyyMMdd" day.
+uint32_t dayAfter(uint32_t day, int n);
+
+}  // namespace sim

@@ -1,0 +1,245 @@
+#include "trade/cash/ZkCashPageSkeleton.h"
+
+#include "config/ZkConfigration.h"
+#include "net/ZkNetEvent.h"
+#include "net/ZkNetworkController.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/NotificationCenter.h"
+
+ZkCashPageSkeleton::~ZkCashPageSkeleton() {
+    pf::NotificationCenter::defaultCenter().removeObserver(this);
+    if (confirmation_) confirmation_->setDelegate({});
+}
+
+void ZkCashPageSkeleton::setUp() {
+    mainbackguroundView = pf::ScrollView::withFrame({});
+    mainbackguroundView->setBackgroundColor(pf::Color::clear());
+    mainbackguroundView->setScrollEnabled(false);
+    addSubview(mainbackguroundView);
+    relay_ = std::make_shared<zkcash::AlertRelay>();
+    std::weak_ptr<ZkCashPageSkeleton> weak =
+        std::static_pointer_cast<ZkCashPageSkeleton>(shared_from_this());
+    relay_->willPresent = [](pf::AlertView& alert) {
+        ZkConfigration::formatMessageContent(&alert);
+    };
+    relay_->didDismiss = [weak](pf::AlertView& alert, int index) {
+        auto page = weak.lock();
+        if (!page || &alert != page->confirmation_.get()) return;
+        page->confirmation_.reset();
+        if (index == 0) page->sendConfirmed();
+    };
+    initTopView();
+    initBottomLeftView();
+    initBottomMiddleView();
+    initBottomRightView();
+}
+
+void ZkCashPageSkeleton::initTopView() {
+    pf::Value::Dictionary params;
+    params["subSysNo"] = pf::Value(int64_t{103});
+    params["functionId"] = pf::Value(int64_t{7470});
+    params["showDateFlag"] = pf::Value(int64_t{0});
+    _tableView =
+        ZkTradeCommonTableView::initEmbeddedPageWithParams_params({0, 0, 745, 255}, params);
+    _tableView->setDelegate(std::weak_ptr<TableRowOnClickDelegate>(
+        std::dynamic_pointer_cast<ZkCashPageSkeleton>(shared_from_this())));
+    _tableView->setRowSelectionEnable(false);
+    mainbackguroundView->addSubview(_tableView);
+}
+
+void ZkCashPageSkeleton::initBottomLeftView() {
+    _detailView = ZkDetailTableView::initWithFrame({});
+    mainbackguroundView->addSubview(_detailView);
+}
+
+void ZkCashPageSkeleton::initBottomMiddleView() {
+    _bottomMiddleBackgroundView = pf::ImageView::withFrame({});
+    _bottomMiddleBackgroundView->setImage(ZkConfigration::getImgFile("trade/jiaoyi_formoverbg"));
+    mainbackguroundView->addSubview(_bottomMiddleBackgroundView);
+    _bottomMiddleView = pf::ScrollView::withFrame({});
+    _bottomMiddleView->setBackgroundColor(pf::Color::clear());
+    mainbackguroundView->addSubview(_bottomMiddleView);
+    buildForm();
+    std::weak_ptr<ZkCashPageSkeleton> weak =
+        std::static_pointer_cast<ZkCashPageSkeleton>(shared_from_this());
+    auto makeButton = [&](const char* title, const char* image, const pf::Color& color,
+                          const char* identifier, void (ZkCashPageSkeleton::*action)()) {
+        auto button = pf::Button::buttonWithType(pf::ButtonType::Custom);
+        button->setTitle_forState(title, pf::ControlStateNormal);
+        button->setTitleColor_forState(color, pf::ControlStateNormal);
+        button->setBackgroundImage_forState(ZkConfigration::getImgFile(image),
+                                            pf::ControlStateNormal);
+        button->titleLabel()->setFont(ZkConfigration::systemFontOfSize(16));
+        button->setIdentifier(identifier);
+        button->addTarget_action_forControlEvents(
+            weak,
+            [weak, action](pf::Control&, const pf::TouchEvent*) {
+                if (auto page = weak.lock()) ((*page).*action)();
+            },
+            pf::ControlEventTouchUpInside);
+        mainbackguroundView->addSubview(button);
+        return button;
+    };
+    _confirmButton = makeButton("确定", "trade/btn_normal", pf::Color::white(1.0), "cashConfirm",
+                                &ZkCashPageSkeleton::_confirmButtonPressed);
+    _resetButton = makeButton("重置", "trade/btn_reset", pf::Color::black(), "cashReset",
+                              &ZkCashPageSkeleton::_resetButtonPressed);
+    pf::NotificationCenter::defaultCenter().addObserver(weak, pf::Keyboard::kWillHideNotification,
+                                                        [weak](const pf::Notification&) {
+                                                            if (auto page = weak.lock())
+                                                                page->_keyboardHide();
+                                                        });
+}
+
+void ZkCashPageSkeleton::initBottomRightView() {
+    _keyboardView = ZkTradeQwertyKeyBoardView::initWithDelegate(
+        std::dynamic_pointer_cast<ZkCashPageSkeleton>(shared_from_this()));
+    _keyboardView->setHidden(true);
+    mainbackguroundView->addSubview(_keyboardView);
+}
+
+void ZkCashPageSkeleton::setFrame(const pf::Rect& frame) {
+    ZkViewPage::setFrame(frame);
+    if (!mainbackguroundView) return;
+    mainbackguroundView->setFrame({0, 0, frame.size.width, frame.size.height});
+    mainbackguroundView->setContentSize(frame.size);
+    _layoutItems();
+}
+
+void ZkCashPageSkeleton::_layoutItems() {
+    _tableView->setFrame(topFrame());
+    _detailView->setFrame(bottomLeftFrame());
+    setBottomMiddleFrame(bottomMiddleFrame());
+    _keyboardView->setFrame(bottomRightFrame());
+}
+
+void ZkCashPageSkeleton::setBottomMiddleFrame(const pf::Rect& frame) {
+    const double x = frame.origin.x, y = frame.origin.y, w = frame.size.width;
+    const double h = frame.size.height;
+    _bottomMiddleBackgroundView->setFrame({x, y, w, kFormHeight});
+    _bottomMiddleView->setFrame({x, y, w, kFormHeight});
+    const double content = layoutForm(w);
+    _bottomMiddleView->setContentSize({w, content});
+    const double gap = (w - 2 * kButtonWidth) / 3;
+    const double top = y + kFormHeight + static_cast<int>((h - kFormHeight - kButtonHeight) / 2);
+    _confirmButton->setFrame({x + gap, top, kButtonWidth, kButtonHeight});
+    _resetButton->setFrame({x + 2 * gap + kButtonWidth, top, kButtonWidth, kButtonHeight});
+}
+
+std::shared_ptr<pf::Label> ZkCashPageSkeleton::_generateHintLabel(const std::string& text) {
+    auto label = pf::Label::withFrame({});
+    label->setBackgroundColor(pf::Color::clear());
+    label->setTextColor(ZkConfigration::uiColorFromString("#373737"));
+    label->setFont(ZkConfigration::systemFontOfSize(14));
+    label->setText(text);
+    _bottomMiddleView->addSubview(label);
+    return label;
+}
+
+std::shared_ptr<pf::TextField> ZkCashPageSkeleton::_generateTextField() {
+    auto field = pf::TextField::withFrame({});
+    field->setFont(pf::Font::systemFontOfSize(14));
+    field->setContentVerticalAlignment(pf::ControlContentVerticalAlignment::Center);
+    field->setClearButtonMode(pf::TextFieldViewMode::WhileEditing);
+    field->setBorderStyle(pf::TextBorderStyle::RoundedRect);
+    field->setKeyboardType(pf::KeyboardType::NumberPad);
+    field->setDelegate(std::dynamic_pointer_cast<pf::TextFieldDelegate>(shared_from_this()));
+    _bottomMiddleView->addSubview(field);
+    return field;
+}
+
+std::shared_ptr<pf::Button> ZkCashPageSkeleton::_generateFieldButton(
+    const std::string& identifier) {
+    auto button = pf::Button::buttonWithType(pf::ButtonType::Custom);
+    button->setTitleColor_forState(pf::Color::rgba(1, 0, 0), pf::ControlStateNormal);
+    button->setBackgroundImage_forState(ZkConfigration::getImgFile("trade/trade_accountbtn"),
+                                        pf::ControlStateNormal);
+    button->setBackgroundImage_forState(ZkConfigration::getImgFile("trade/trade_accountbtn_high"),
+                                        pf::ControlStateHighlighted);
+    button->setIdentifier(identifier);
+    return button;
+}
+
+bool ZkCashPageSkeleton::sendPacket(ZkTablePacket& packet, int32_t senderId) {
+    return zkcash::sendStamped(packet, senderId, [this](const std::shared_ptr<ZkNetEvent>& e) {
+        return sendRequest_Delegate(e);
+    });
+}
+
+void ZkCashPageSkeleton::componentDidDisplay() {
+    displayRequests();
+    _refresh();
+}
+
+void ZkCashPageSkeleton::componentDidDisappear() {
+    _resetAll();
+    _tableView->componentDidDisappear();
+    ZkNetworkController::removeNetworkListener(this);
+}
+
+void ZkCashPageSkeleton::_refresh() {
+    _tableView->componentDidDisplay();
+}
+
+bool ZkCashPageSkeleton::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
+    if (!event) return true;
+    if (auto failure = zkcash::failureOf(*event)) {
+        ZkConfigration::MessageBox(*failure);
+        return false;
+    }
+    handleAnswer(event->getSenderId(), event);
+    return true;
+}
+
+bool ZkCashPageSkeleton::textFieldShouldBeginEditing(pf::TextField& field) {
+    const pf::Size content = mainbackguroundView->contentSize();
+    mainbackguroundView->setContentSize(
+        {content.width, mainbackguroundView->frame().size.height + 300});
+    mainbackguroundView->setScrollEnabled(true);
+    if (&field == amountField())
+        mainbackguroundView->setContentOffset_animated({0, kAmountScroll}, true);
+    return true;
+}
+
+bool ZkCashPageSkeleton::textFieldShouldReturn(pf::TextField& field) {
+    field.resignFirstResponder();
+    return true;
+}
+
+void ZkCashPageSkeleton::_keyboardHide() {
+    mainbackguroundView->setContentOffset_animated({0, 0}, true);
+    mainbackguroundView->setScrollEnabled(false);
+}
+
+bool ZkCashPageSkeleton::textField_shouldChangeCharactersInRange_replacementString(
+    pf::TextField& field, pf::Range range, const std::string& replacement) {
+    if (&field != amountField() || replacement.empty()) return true;
+    return zkcash::acceptsAmountChange(field, range, replacement);
+}
+
+void ZkCashPageSkeleton::buttonClickedWithRow_atRow_keyValues(
+    ZkTradeCommonTableView& table, int32_t row, const std::array<ZkTableRowColumns, 2>& maps) {
+    (void)row;
+    if (&table != _tableView.get()) return;
+    pf::Value::Array keyValues;
+    for (const auto& map : maps) {
+        pf::Value::Dictionary dictionary;
+        for (const auto& [key, value] : map) dictionary[key] = pf::Value(value);
+        keyValues.push_back(pf::Value(std::move(dictionary)));
+    }
+    _detailView->setKeyValues(pf::Value(std::move(keyValues)));
+    _detailView->reloadData();
+    fillFromRow(maps[1]);
+}
+
+void ZkCashPageSkeleton::_confirmButtonPressed() {
+    if (confirmation_) return;
+    if (!checkInput()) return;
+    confirmation_ = zkcash::showConfirmation(confirmationTitle(), confirmationMessage(), relay_);
+}
+
+void ZkCashPageSkeleton::_resetAll() {
+    _reset();
+    _detailView->setKeyValues(pf::Value());
+    _detailView->reloadData();
+}

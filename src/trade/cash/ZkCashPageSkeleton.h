@@ -1,0 +1,118 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "frame/ZkViewPage.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextField.h"
+#include "trade/cash/ZkCashPageParts.h"
+#include "trade/frame/ZkTradeCommonTableView.h"
+#include "widgets/ZkDetailTableView.h"
+#include "widgets/ZkTradeQwertyKeyBoardView.h"
+
+// The page skeleton of the cash-management product pages (registration, redemption, agreement
+// status, retained amount): the customer's agreements in a table on top, the tapped row's
+// details at the lower left, the page's form in the middle with its confirm and reset buttons,
+// and a hidden keypad at the right. Answers are told apart by sender id; any failure, in the
+// envelope or in the body, shows the counter's text and nothing else happens. Main thread only.
+class ZkCashPageSkeleton : public ZkViewPage,
+                           public pf::TextFieldDelegate,
+                           public ZkTradeQwertyKeyboardDelegate,
+                           public TableRowOnClickDelegate {
+public:
+    static constexpr double kFormHeight = 287;
+    static constexpr double kButtonWidth = 115;
+    static constexpr double kButtonHeight = 38;
+    static constexpr double kAmountScroll = 302;
+
+    ZkCashPageSkeleton() : ZkViewPage(pf::Rect{}) {}
+    ~ZkCashPageSkeleton() override;
+
+    void setFrame(const pf::Rect& frame) override;
+    void componentDidDisplay() override;
+    void componentDidDisappear() override;
+    bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override;
+
+    bool textFieldShouldBeginEditing(pf::TextField& field) override;
+    bool textFieldShouldReturn(pf::TextField& field) override;
+    bool textField_shouldChangeCharactersInRange_replacementString(
+        pf::TextField& field, pf::Range range, const std::string& replacement) override;
+    void keyVolPressed(const std::string&) override {}
+    void keyDelPressed() override {}
+    void keyEnterPressed() override {}
+    void buttonClickedWithRow_atRow_keyValues(
+        ZkTradeCommonTableView& table, int32_t row,
+        const std::array<ZkTableRowColumns, 2>& maps) override;
+
+    void _confirmButtonPressed();
+    void _resetButtonPressed() { _resetAll(); }
+    void _resetAll();
+    void _refresh();
+    void _keyboardHide();
+    void _layoutItems();
+
+    static pf::Rect topFrame() { return {20, 10, 704, 245}; }
+    static pf::Rect bottomLeftFrame() { return {20, 265, 190, 328}; }
+    static pf::Rect bottomMiddleFrame() { return {220, 265, 270, 328}; }
+    static pf::Rect bottomRightFrame() { return {500, 265, 224, 328}; }
+
+    const std::shared_ptr<pf::ScrollView>& backgroundView() const { return mainbackguroundView; }
+    const std::shared_ptr<pf::ScrollView>& formView() const { return _bottomMiddleView; }
+    const std::shared_ptr<pf::Button>& confirmButton() const { return _confirmButton; }
+    const std::shared_ptr<pf::Button>& resetButton() const { return _resetButton; }
+    const std::shared_ptr<ZkTradeCommonTableView>& tableView() const { return _tableView; }
+    const std::shared_ptr<ZkDetailTableView>& detailView() const { return _detailView; }
+    const std::shared_ptr<ZkTradeQwertyKeyBoardView>& keyboardView() const { return _keyboardView; }
+    // The alert the confirmation shows while it is up.
+    const std::shared_ptr<pf::AlertView>& confirmation() const { return confirmation_; }
+
+protected:
+    // Builds the regions; the subclass's constructor has made its members by then.
+    void setUp();
+    // The form's rows, built once into _bottomMiddleView.
+    virtual void buildForm() = 0;
+    // Lays the rows out for the form's width; the content height.
+    virtual double layoutForm(double width) = 0;
+    // The page's amount field, which the filter and the keyboard avoidance know.
+    virtual pf::TextField* amountField() const { return nullptr; }
+    virtual bool checkInput() { return true; }
+    virtual std::string confirmationTitle() const = 0;
+    virtual std::string confirmationMessage() = 0;
+    virtual void sendConfirmed() = 0;
+    virtual void _reset() {}
+    // The tapped row's columns, by name.
+    virtual void fillFromRow(const ZkTableRowColumns& row) { (void)row; }
+    // What componentDidDisplay sends before the table queries again.
+    virtual void displayRequests() {}
+    // A success answer of the page's own.
+    virtual void handleAnswer(int32_t senderId, const std::shared_ptr<ZkNetEvent>& event) = 0;
+
+    std::shared_ptr<pf::Label> _generateHintLabel(const std::string& text);
+    std::shared_ptr<pf::TextField> _generateTextField();
+    std::shared_ptr<pf::Button> _generateFieldButton(const std::string& identifier);
+    bool sendPacket(ZkTablePacket& packet, int32_t senderId);
+
+    std::shared_ptr<pf::ScrollView> mainbackguroundView;
+    std::shared_ptr<pf::ScrollView> _bottomMiddleView;
+    std::shared_ptr<pf::ImageView> _bottomMiddleBackgroundView;
+    std::shared_ptr<pf::Button> _confirmButton;
+    std::shared_ptr<pf::Button> _resetButton;
+    std::shared_ptr<ZkTradeQwertyKeyBoardView> _keyboardView;
+    std::shared_ptr<ZkDetailTableView> _detailView;
+    std::shared_ptr<ZkTradeCommonTableView> _tableView;
+    std::shared_ptr<zkcash::AlertRelay> relay_;
+    std::shared_ptr<pf::AlertView> confirmation_;
+
+private:
+    void initTopView();
+    void initBottomLeftView();
+    void initBottomMiddleView();
+    void initBottomRightView();
+    void setBottomMiddleFrame(const pf::Rect& frame);
+};

@@ -1,0 +1,290 @@
+#include "trade/cash/ZkCashRegisterPage.h"
+
+#include "config/IdentifierAddition.h"
+#include "config/ZkConfigration.h"
+#include "frame/ZkComponentFactory.h"
+#include "net/ZkNetEvent.h"
+#include "platform/base/Text.h"
+#include "platform/base/Value.h"
+#include "trade/packets/ZkCashProductPackets.h"
+#include "trade/packets/ZkFundQueryPackets.h"
+#include "trade/session/ZkTradeConfigration.h"
+#include "trade/session/ZkTradeQueryPacket.h"
+#include "trade/session/ZkUserTradeInfoModels.h"
+
+namespace {
+
+constexpr const char* kNoFund = "基金代码表记录不存在";
+constexpr size_t kCodeLength = 6;
+
+const ZkComponentClassRegistrar kRegistrar("ZkCashRegisterPage", "initWithNibName:bundle:",
+                                           &ZkCashRegisterPage::initWithNibName_bundle);
+
+}  // namespace
+
+std::shared_ptr<ZkCashRegisterPage> ZkCashRegisterPage::initWithFrame(const pf::Rect& frame) {
+    auto page = std::make_shared<ZkCashRegisterPage>();
+    page->setUp();
+    page->setFrame(frame);
+    return page;
+}
+
+void ZkCashRegisterPage::buildForm() {
+    _productCodeTitle = _generateHintLabel("产品代码");
+    _productCodeField = _generateTextField();
+    _productCodeField->setIdentifier("cashProductCode");
+    std::weak_ptr<ZkCashRegisterPage> weak =
+        std::static_pointer_cast<ZkCashRegisterPage>(shared_from_this());
+    _productCodeButton = _generateFieldButton("cashCodePicker");
+    _productCodeButton->addTarget_action_forControlEvents(
+        weak,
+        [weak](pf::Control&, const pf::TouchEvent*) {
+            if (auto page = weak.lock()) page->_showCodePickerView();
+        },
+        pf::ControlEventTouchUpInside);
+    _productCodeField->addSubview(_productCodeButton);
+    _productCodeField->addTarget_action_forControlEvents(
+        weak,
+        [weak](pf::Control&, const pf::TouchEvent*) {
+            if (auto page = weak.lock()) page->textFieldEditingChanged();
+        },
+        pf::ControlEventEditingChanged);
+    _productNameTitle = _generateHintLabel("产品名称");
+    _productNameValue = _generateHintLabel("");
+    _cashRetainShare = _generateHintLabel("保留额度");
+    _cashRetainShareField = _generateTextField();
+    _cashRetainShareField->setIdentifier("cashRetainAmount");
+    _productStatusTitle = _generateHintLabel("产品状态");
+    _productStatusField = _generateTextField();
+    _productStatusField->setIdentifier("cashProductStatus");
+    _productStatusButton = _generateFieldButton("cashStatusPicker");
+    _productStatusButton->addTarget_action_forControlEvents(
+        weak,
+        [weak](pf::Control&, const pf::TouchEvent*) {
+            if (auto page = weak.lock()) page->_bandArrowPressed();
+        },
+        pf::ControlEventTouchUpInside);
+    _productStatusField->addSubview(_productStatusButton);
+}
+
+double ZkCashRegisterPage::layoutForm(double width) {
+    const double control = width - 110;
+    _productCodeTitle->setFrame({15, 5, 120, 35});
+    _productCodeField->setFrame({90, 5, control, 35});
+    _productCodeButton->setFrame({width - 140, 0, 30, 35});
+    _productNameTitle->setFrame({15, 50, 120, 35});
+    _productNameValue->setFrame({90, 50, control, 35});
+    _cashRetainShare->setFrame({15, 95, 90, 35});
+    _cashRetainShareField->setFrame({90, 95, control, 35});
+    _productStatusTitle->setFrame({15, 140, 60, 35});
+    _productStatusField->setFrame({90, 140, control, 35});
+    _productStatusButton->setFrame({width - 140, 0, 30, 35});
+    return 185;
+}
+
+bool ZkCashRegisterPage::textFieldShouldBeginEditing(pf::TextField& field) {
+    ZkCashPageSkeleton::textFieldShouldBeginEditing(field);
+    if (&field == _productCodeField.get()) {
+        _resetAll();
+        return true;
+    }
+    if (&field == _productStatusField.get()) {
+        _bandArrowPressed();
+        return false;
+    }
+    return true;
+}
+
+void ZkCashRegisterPage::codeChanged() {
+    // What the form knew belongs to the code it held before.
+    fundCompanyStr_.clear();
+    askedCode_.clear();
+    _productNameValue->setText("");
+}
+
+void ZkCashRegisterPage::textFieldEditingChanged() {
+    const std::string text = _productCodeField->text();
+    const size_t length = pf::text::utf16Length(text);
+    codeChanged();
+    if (length > kCodeLength) {
+        _productCodeField->setText(pf::text::utf16Substring(text, 0, kCodeLength));
+    } else if (length == kCodeLength) {
+        sendFundInfoRequest();
+        _productCodeField->resignFirstResponder();
+    }
+}
+
+void ZkCashRegisterPage::_showCodePickerView() {
+    if (!_productCodeField->resignFirstResponder()) _productStatusField->resignFirstResponder();
+    pickerViewType = 1;
+    std::weak_ptr<ZkCashRegisterPage> weak =
+        std::static_pointer_cast<ZkCashRegisterPage>(shared_from_this());
+    picker_.open(*this, {275, 300, 150, 200}, _codeArray, _codePickerSelectIndex, [weak](int row) {
+        auto page = weak.lock();
+        if (!page) return;
+        page->_codePickerSelectIndex = row;
+        page->_productCodeField->setText(page->_codeArray[static_cast<size_t>(row)]);
+        page->codeChanged();
+        page->sendFundInfoRequest();
+    });
+}
+
+void ZkCashRegisterPage::_bandArrowPressed() {
+    if (!_productCodeField->resignFirstResponder()) _cashRetainShareField->resignFirstResponder();
+    pickerViewType = 2;
+    std::weak_ptr<ZkCashRegisterPage> weak =
+        std::static_pointer_cast<ZkCashRegisterPage>(shared_from_this());
+    picker_.open(*this, {275, 420, 150, 200}, {kStatusNormal, kStatusPaused}, _pickerSelectIndex,
+                 [weak](int row) {
+                     auto page = weak.lock();
+                     if (!page) return;
+                     page->_pickerSelectIndex = row;
+                     page->_productStatusField->setText(row == 0 ? kStatusNormal : kStatusPaused);
+                 });
+}
+
+void ZkCashRegisterPage::sendCodeRequest() {
+    auto model = ZkTradeConfigration::sharedManager()->usermodels();
+    if (!model) return;
+    auto query = ZkTradeQueryPacket::initWithSubSysNo_funId(103, 7413);
+    auto put = [&](const char* column, const std::optional<std::string>& value) {
+        query->setValue_forColumn(value.value_or(""), column);
+    };
+    auto putIfAny = [&](const char* column, const std::optional<std::string>& value) {
+        if (value && !value->empty()) query->setValue_forColumn(*value, column);
+    };
+    put("password", model->password());
+    put("fund_account", model->account());
+    put("branch_no", model->branchNo());
+    put("client_id", model->clientID());
+    put("op_entrust_way", ZkTradeConfigration::sharedManager()->entrustWayForTradeType());
+    put("op_station", model->telphone());
+    put("internal_ip", std::string("000000000000"));
+    auto version = ZkConfigration::readConfigWithKey("sys-clientver");
+    put("client_ver", version && version->isText() ? version->asText() : std::string());
+    put("version", std::string());
+    putIfAny("mac_addr", IdentifierAddition::deviceIdentifier());
+    putIfAny("UserCode", model->userCode());
+    putIfAny("SessionNo", model->sessionNo());
+    putIfAny("UserParam1", model->userParam1());
+    putIfAny("UserParam2", model->userParam2());
+    putIfAny("UserParam3", model->userParam3());
+    put("ofund_type", std::string("b"));
+    auto event = ZkNetEvent::initWithPacketObject(&query->tablePacket());
+    event->setSenderId(kSenderCodes);
+    event->setResveredData_forKey(std::string("true"), "qt");
+    sendRequest_Delegate(event);
+}
+
+void ZkCashRegisterPage::sendFundInfoRequest() {
+    const std::string code = _productCodeField->text();
+    auto query = ZkFundQuoteQuery::init();
+    query->setFundCode(code);
+    if (sendPacket(*query, kSenderFundInfo)) askedCode_ = code;
+}
+
+void ZkCashRegisterPage::sendSetRequest(const std::string& ofcashStatus) {
+    auto packet = ZkCashProductRegPacket::init();
+    packet->setFundCompany(fundCompanyStr_);
+    packet->setFundCode(_productCodeField->text());
+    packet->setOfcashBalance(_cashRetainShareField->text());
+    packet->setOfcashStatus(ofcashStatus);
+    sendPacket(*packet, kSenderRegister);
+}
+
+void ZkCashRegisterPage::handleAnswer(int32_t senderId, const std::shared_ptr<ZkNetEvent>& event) {
+    switch (senderId) {
+        case kSenderCodes:
+            responseForCodeReq(event);
+            break;
+        case kSenderFundInfo:
+            responseFundInfo(event);
+            break;
+        case kSenderRegister:
+            _refresh();
+            _resetAll();
+            ZkConfigration::MessageBox("设置成功!");
+            break;
+        default:
+            break;
+    }
+}
+
+void ZkCashRegisterPage::responseForCodeReq(const std::shared_ptr<ZkNetEvent>& event) {
+    auto packet = ZkTradeQueryPacket::initWithStream(event->getMessageBody());
+    auto model = ZkTradeQueryDataModel::initWithPacket(packet);
+    _codeArray.clear();
+    for (int32_t n = 0; n < packet->contentRowCount(); ++n) {
+        if (auto code = model->contentAtRow_withColumn(n, "fund_code")) _codeArray.push_back(*code);
+    }
+}
+
+void ZkCashRegisterPage::responseFundInfo(const std::shared_ptr<ZkNetEvent>& event) {
+    auto answer = ZkFundQuoteQuery::initWithEvent(*event);
+    // An answer for a code the field no longer holds says nothing about the form.
+    if (askedCode_.empty() || askedCode_ != _productCodeField->text()) return;
+    const auto name = answer->getFundName();
+    if (!name || name->empty()) {
+        ZkConfigration::MessageBox(kNoFund);
+        return;
+    }
+    _productNameValue->setText(*name);
+    _productStatusField->setText(answer->getStatusName().value_or(""));
+    fundCompanyStr_ = answer->getFundCompany().value_or("");
+}
+
+void ZkCashRegisterPage::fillFromRow(const ZkTableRowColumns& row) {
+    auto value = [&](const char* key) {
+        auto it = row.find(key);
+        return it == row.end() ? std::string() : it->second;
+    };
+    _productCodeField->setText(value("fund_code"));
+    _productNameValue->setText(value("fund_name"));
+    _cashRetainShareField->setText(value("ofcash_balance"));
+    fundCompanyStr_ = value("fund_company");
+    askedCode_.clear();
+    const std::string status = value("ofcash_status");
+    if (status == "0") _productStatusField->setText(kStatusNormal);
+    if (status == "1") _productStatusField->setText(kStatusPaused);
+}
+
+bool ZkCashRegisterPage::checkInput() {
+    const char* problem = nullptr;
+    const std::string status = _productStatusField->text();
+    if (_productCodeField->text().empty()) {
+        problem = "产品代码不能为空！";
+    } else if (fundCompanyStr_.empty()) {
+        problem = "请等待产品信息查询完成";
+    } else if (_cashRetainShareField->text().empty()) {
+        problem = "保留金额不能为空！";
+    } else if (!zkcash::isCompleteAmount(_cashRetainShareField->text())) {
+        problem = zkcash::kBadAmount;
+    } else if (status.empty()) {
+        problem = "产品状态不能为空！";
+    } else if (status != kStatusNormal && status != kStatusPaused) {
+        // A fund's own status name is no agreement status: the user picks one of the two.
+        problem = "请选择产品状态：正常开放或暂停";
+    }
+    if (!problem) return true;
+    ZkConfigration::MessageBox(problem);
+    return false;
+}
+
+std::string ZkCashRegisterPage::confirmationMessage() {
+    return "产品代码:" + _productCodeField->text() + "\r产品名称:" + _productNameValue->text() +
+           "\r保留金额:" + _cashRetainShareField->text() +
+           "\r产品状态:" + _productStatusField->text();
+}
+
+void ZkCashRegisterPage::sendConfirmed() {
+    sendSetRequest(_productStatusField->text() == kStatusNormal ? "0" : "1");
+}
+
+void ZkCashRegisterPage::_reset() {
+    _productCodeField->setText("");
+    _productNameValue->setText("");
+    _cashRetainShareField->setText("");
+    _productStatusField->setText("");
+    fundCompanyStr_.clear();
+    askedCode_.clear();
+}

@@ -1,0 +1,78 @@
+// The cash-management pages in the detail area of a window worked by the UI driver, against the
+// simulator's counter on loopback after a real login of the demo account.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "trade/bank/BankPageFixture.h"
+#include "trade/cash/ZkCashPageParts.h"
+
+namespace zkcashtest {
+
+inline constexpr const char* kDemoStockAccount = "310001001";
+
+class CashPageFixture : public zkbanktest::BankPageFixture {
+protected:
+    void SetUp() override {
+        BankPageFixture::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_NO_FATAL_FAILURE(logIn(103, kDemoStockAccount));
+    }
+
+    // The account's cash state as the simulator keeps it.
+    nlohmann::json cashState() {
+        std::lock_guard<std::mutex> lock(server->counters().mutex());
+        auto [customer, account] = server->counters().state().byFundAccount(kDemoStockAccount);
+        if (!account || !account->extra.contains("cash")) return nlohmann::json::object();
+        return account->extra["cash"];
+    }
+    void setCashState(const nlohmann::json& state) {
+        std::lock_guard<std::mutex> lock(server->counters().mutex());
+        auto [customer, account] = server->counters().state().byFundAccount(kDemoStockAccount);
+        if (account) account->extra["cash"] = state;
+    }
+    // An agreement on the first catalogue product, as if signed before.
+    void signedAgreement(const std::string& status = "0", const std::string& expiry = "00000000",
+                         const std::string& pauseExpiry = "00000000") {
+        setCashState({{"retained", 1000000},
+                      {"contract",
+                       {{"fund_code", "970001"},
+                        {"fund_company", "97"},
+                        {"ofcash_status", status},
+                        {"expiry_date", expiry},
+                        {"pause_expiry_date", pauseExpiry},
+                        {"shares", 20000000}}}});
+    }
+    // Types text into the field key by key, as a user does.
+    void typeKeys(const std::shared_ptr<pf::TextField>& field, const std::string& text) {
+        driver->tap(field);
+        driver->typeText(text);
+        driver->runUntilIdle();
+    }
+    // Picks a row of an open list picker and presses its done button.
+    void pickFrom(const zkcash::ListPicker& picker, int row) {
+        driver->advance(1);
+        ASSERT_TRUE(picker.picker());
+        if (picker.picker()->selectedRowInComponent(0) != row)
+            pf::pickRow(*driver, *picker.picker(), row);
+        tap(picker.doneButton());
+        driver->advance(1);
+    }
+    // Confirms the alert on screen with its first button ("确定"), returning its message.
+    std::string confirmAlert() { return takeAlert(); }
+    // Dismisses the alert on screen with its second button ("取消").
+    std::string cancelAlert() {
+        const std::string text = alertText();
+        if (pf::AlertView::visibleAlert()) pf::pressAlertButton(*driver, 1);
+        driver->runUntilIdle();
+        return text;
+    }
+};
+
+}  // namespace zkcashtest
