@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "trade/cash/ZkCashPageSkeleton.h"
+#include "widgets/ZkCheckBoxWidgets.h"
+#include "widgets/ZkDatePickerView.h"
+
+// The part of the agreement status and retained amount pages that works on the customer's
+// agreement as the counter returns it (the first row of its agreement query): the agreement's
+// fields, and the choice between "长期有效" and an end date. An agreement's end date is the
+// long-term mark "00000000" or a day; the long-term choice sends the mark, so that it also lifts
+// an end date set before.
+class ZkCashContractPage : public ZkCashPageSkeleton, public ZkCheckBoxWidgetsDelegate {
+public:
+    static constexpr int32_t kSenderContract = 201;
+    static constexpr const char* kLongTerm = "00000000";
+    static constexpr const char* kNoContract = "尚未查询到签约的现金理财产品";
+    static constexpr const char* kNoDate = "请设定期限日期";
+
+    void componentWillDisplay() override { sendCashProductRegQuery(); }
+    void onCheckBoxClick(ZkCheckBoxWidgets& checkBox) override;
+    void sendCashProductRegQuery();
+
+    const std::shared_ptr<ZkCheckBoxWidgets>& longValidCheckBox() const {
+        return _cashLongValidChkBox;
+    }
+    const std::shared_ptr<ZkDatePickerView>& chooseDate() const { return _chooseDate; }
+    const std::shared_ptr<pf::Label>& deadLineLabel() const { return _cashSetDeadLine; }
+    const std::string& codeStr() const { return codeStr_; }
+    const std::string& companyStr() const { return companyStr_; }
+
+protected:
+    // Makes the check box and the date row into the form.
+    void buildValidityRows();
+    // The date the request carries: the mark while the box is checked, else the day shown;
+    // none when the box is unchecked and no day is shown.
+    std::optional<std::string> endDate() const;
+    // The line of the confirmation that says the validity.
+    std::string validityLine() const;
+    // The agreement of the answer; the subclass shows it.
+    virtual void showContract(const std::string& dateSource) = 0;
+    void handleAnswer(int32_t senderId, const std::shared_ptr<ZkNetEvent>& event) override;
+    virtual void handleChangeAnswer(int32_t senderId) = 0;
+    // The date row follows the box.
+    void takeValidity(const std::string& date);
+
+    std::shared_ptr<pf::Label> _cashLongValid;
+    std::shared_ptr<ZkCheckBoxWidgets> _cashLongValidChkBox;
+    std::shared_ptr<pf::Label> _cashSetDeadLine;
+    std::shared_ptr<ZkDatePickerView> _chooseDate;
+    std::string companyStr_, codeStr_, fundNameStr_, ofcashStatusStr_, ofcashBalanceStr_,
+        expiryDateStr_, pauseExpiryDateStr_;
+};

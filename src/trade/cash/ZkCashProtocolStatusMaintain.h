@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "trade/cash/ZkCashContractPage.h"
+#include "widgets/ZkDataPicker.h"
+
+// Keeps the customer's cash-product agreement running ("正常") or pauses it ("暂停"), without
+// end ("长期有效") or up to a day. Both statuses send the day the page shows: a running agreement
+// as its pause end (pause_expiry_date), a paused one as its end (expiry_date), each the long-term
+// mark when the box is checked. Created by class name ("ZkCashProtocolStatusMaintain",
+// "initWithNibName:bundle:").
+class ZkCashProtocolStatusMaintain : public ZkCashContractPage, public ZkDataPickerDelegate {
+public:
+    static constexpr int32_t kSenderNormal = 200;
+    static constexpr int32_t kSenderPause = 300;
+    static constexpr const char* kNormal = "正常";
+    static constexpr const char* kPaused = "暂停";
+
+    ZkCashProtocolStatusMaintain() = default;
+    std::string className() const override { return "ZkCashProtocolStatusMaintain"; }
+    static std::shared_ptr<ZkCashProtocolStatusMaintain> initWithFrame(const pf::Rect& frame);
+    static std::shared_ptr<ZkCashProtocolStatusMaintain> initWithNibName_bundle(const pf::Value&) {
+        return initWithFrame(pf::Rect{});
+    }
+
+    bool textFieldShouldBeginEditing(pf::TextField& field) override;
+    void dataPicker_didSelectWithItems(ZkDataPicker& picker, const Items& items) override;
+    void _initDivSetPicker();
+    void _showDivsetPickerView();
+    void _setPickerFocus(const std::string& caption);
+    void sendSetRequestNormal();
+    void sendSetRequestPause();
+
+    const std::shared_ptr<pf::TextField>& processStateField() const { return _processStateField; }
+    const std::shared_ptr<pf::Button>& processStateButton() const { return _processStateButton; }
+    const std::shared_ptr<ZkDataPicker>& divsetPicker() const { return _divsetPicker; }
+
+protected:
+    void buildForm() override;
+    double layoutForm(double width) override;
+    bool checkInput() override;
+    std::string confirmationTitle() const override { return "确定修改"; }
+    std::string confirmationMessage() override;
+    void sendConfirmed() override;
+    void showContract(const std::string& dateSource) override;
+    void handleChangeAnswer(int32_t senderId) override;
+
+private:
+    void sendChange(const std::string& status, const char* dateColumn, int32_t senderId);
+
+    std::shared_ptr<pf::Label> _processStateHint;
+    std::shared_ptr<pf::TextField> _processStateField;
+    std::shared_ptr<pf::Button> _processStateButton;
+    std::shared_ptr<ZkDataPicker> _divsetPicker;
+};

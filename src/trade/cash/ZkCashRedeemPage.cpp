@@ -1,0 +1,188 @@
+#include "trade/cash/ZkCashRedeemPage.h"
+
+#include "config/ZkConfigration.h"
+#include "frame/ZkComponentFactory.h"
+#include "net/ZkNetEvent.h"
+#include "platform/base/Text.h"
+#include "trade/packets/ZkCashProductPackets.h"
+#include "trade/packets/ZkFundQueryPackets.h"
+
+namespace {
+
+constexpr size_t kCodeLength = 6;
+
+const ZkComponentClassRegistrar kRegistrar("ZkCashRedeemPage", "initWithNibName:bundle:",
+                                           &ZkCashRedeemPage::initWithNibName_bundle);
+
+std::string valueOf(const ZkTableRowColumns& row, const char* key) {
+    auto it = row.find(key);
+    return it == row.end() ? std::string() : it->second;
+}
+
+}  // namespace
+
+std::shared_ptr<ZkCashRedeemPage> ZkCashRedeemPage::initWithFrame(const pf::Rect& frame) {
+    auto page = std::make_shared<ZkCashRedeemPage>();
+    page->setUp();
+    page->setFrame(frame);
+    return page;
+}
+
+void ZkCashRedeemPage::buildForm() {
+    _productCodeTitle = _generateHintLabel("产品代码");
+    _productCodeField = _generateTextField();
+    _productCodeField->setIdentifier("cashProductCode");
+    std::weak_ptr<ZkCashRedeemPage> weak =
+        std::static_pointer_cast<ZkCashRedeemPage>(shared_from_this());
+    _productCodeField->addTarget_action_forControlEvents(
+        weak,
+        [weak](pf::Control&, const pf::TouchEvent*) {
+            if (auto page = weak.lock()) page->textFieldEditingChanged();
+        },
+        pf::ControlEventEditingChanged);
+    _productNameTitle = _generateHintLabel("产品名称");
+    _productNameValue = _generateHintLabel("");
+    _enableRedeemTitle = _generateHintLabel("可赎数量");
+    _enableRedeemValue = _generateHintLabel("");
+    _redeemAmountTitle = _generateHintLabel("赎回数量");
+    _redeemAmountField = _generateTextField();
+    _redeemAmountField->setIdentifier("cashRedeemAmount");
+    _productStatusTitle = _generateHintLabel("产品状态");
+    _productStatusValue = _generateHintLabel("");
+}
+
+double ZkCashRedeemPage::layoutForm(double width) {
+    const double control = width - 110;
+    _productCodeTitle->setFrame({15, 5, 120, 35});
+    _productCodeField->setFrame({90, 5, control, 35});
+    _productNameTitle->setFrame({15, 50, 120, 35});
+    _productNameValue->setFrame({90, 50, control, 35});
+    _enableRedeemTitle->setFrame({15, 95, 120, 35});
+    _enableRedeemValue->setFrame({90, 95, control, 35});
+    _redeemAmountTitle->setFrame({15, 140, 90, 35});
+    _redeemAmountField->setFrame({90, 140, control, 35});
+    _productStatusTitle->setFrame({15, 185, 60, 35});
+    _productStatusValue->setFrame({90, 185, control, 35});
+    return 230;
+}
+
+bool ZkCashRedeemPage::textFieldShouldBeginEditing(pf::TextField& field) {
+    ZkCashPageSkeleton::textFieldShouldBeginEditing(field);
+    if (&field == _productCodeField.get()) _resetAll();
+    return true;
+}
+
+void ZkCashRedeemPage::textFieldEditingChanged() {
+    const std::string text = _productCodeField->text();
+    const size_t length = pf::text::utf16Length(text);
+    // The company and the figures shown belong to the code the field held before.
+    fundCompanyStr_.clear();
+    askedCode_.clear();
+    _productNameValue->setText("");
+    _productStatusValue->setText("");
+    _enableRedeemValue->setText("");
+    if (length > kCodeLength) {
+        _productCodeField->setText(pf::text::utf16Substring(text, 0, kCodeLength));
+    } else if (length == kCodeLength) {
+        sendFundInfoRequest();
+        _productCodeField->resignFirstResponder();
+    }
+}
+
+void ZkCashRedeemPage::sendFundInfoRequest() {
+    const std::string code = _productCodeField->text();
+    auto query = ZkFundQuoteQuery::init();
+    query->setFundCode(code);
+    if (sendPacket(*query, kSenderFundInfo)) askedCode_ = code;
+}
+
+void ZkCashRedeemPage::sendRequestEnableRedeem() {
+    auto query = ZkCashRedeemableQuery::init();
+    query->setFundCode(_productCodeField->text());
+    query->setFundCompany(fundCompanyStr_);
+    if (sendPacket(*query, kSenderRedeemable)) askedCode_ = _productCodeField->text();
+}
+
+void ZkCashRedeemPage::sendRedeemRequest() {
+    auto packet = ZkCashProductRedeemPacket::init();
+    packet->setFundCode(_productCodeField->text());
+    packet->setFundCompany(fundCompanyStr_);
+    packet->setEntrustAmount(_redeemAmountField->text());
+    sendPacket(*packet, kSenderRedeem);
+}
+
+void ZkCashRedeemPage::handleAnswer(int32_t senderId, const std::shared_ptr<ZkNetEvent>& event) {
+    switch (senderId) {
+        case kSenderFundInfo:
+            responseFundInfo(event);
+            break;
+        case kSenderRedeemable:
+            responseEnableRedeem(event);
+            break;
+        case kSenderRedeem:
+            _refresh();
+            _resetAll();
+            ZkConfigration::MessageBox("委托成功!");
+            break;
+        default:
+            break;
+    }
+}
+
+void ZkCashRedeemPage::responseFundInfo(const std::shared_ptr<ZkNetEvent>& event) {
+    if (askedCode_.empty() || askedCode_ != _productCodeField->text()) return;
+    auto answer = ZkFundQuoteQuery::initWithEvent(*event);
+    const auto name = answer->getFundName();
+    if (!name || name->empty()) {
+        ZkConfigration::MessageBox("基金代码表记录不存在");
+        return;
+    }
+    _productNameValue->setText(*name);
+    _productStatusValue->setText(answer->getStatusName().value_or(""));
+    fundCompanyStr_ = answer->getFundCompany().value_or("");
+    sendRequestEnableRedeem();
+}
+
+void ZkCashRedeemPage::responseEnableRedeem(const std::shared_ptr<ZkNetEvent>& event) {
+    if (askedCode_.empty() || askedCode_ != _productCodeField->text()) return;
+    auto answer = ZkCashRedeemableQuery::initWithEvent(*event);
+    _enableRedeemValue->setText(answer->getEnableSell().value_or(""));
+}
+
+void ZkCashRedeemPage::fillFromRow(const ZkTableRowColumns& row) {
+    _productCodeField->setText(valueOf(row, "fund_code"));
+    _productNameValue->setText(valueOf(row, "fund_name"));
+    fundCompanyStr_ = valueOf(row, "fund_company");
+    const std::string status = valueOf(row, "ofcash_status");
+    if (status == "0") _productStatusValue->setText("正常开放");
+    if (status == "1") _productStatusValue->setText("暂停");
+    sendRequestEnableRedeem();
+}
+
+bool ZkCashRedeemPage::checkInput() {
+    const char* problem = nullptr;
+    if (_productCodeField->text().empty()) {
+        problem = "产品代码不能为空！";
+    } else if (fundCompanyStr_.empty()) {
+        problem = "请等待产品信息查询完成";
+    } else if (_redeemAmountField->text().empty()) {
+        problem = kEmptyAmount;
+    } else if (!zkcash::isCompleteAmount(_redeemAmountField->text())) {
+        problem = zkcash::kBadAmount;
+    }
+    if (!problem) return true;
+    ZkConfigration::MessageBox(problem);
+    return false;
+}
+
+std::string ZkCashRedeemPage::confirmationMessage() {
+    return "产品代码:" + _productCodeField->text() + "\r产品名称:" + _productNameValue->text() +
+           "\r赎回数量:" + _redeemAmountField->text() + "\r产品状态:" + _productStatusValue->text();
+}
+
+void ZkCashRedeemPage::_reset() {
+    _productCodeField->setText("");
+    _productNameValue->setText("");
+    _redeemAmountField->setText("");
+    _productStatusValue->setText("");
+}

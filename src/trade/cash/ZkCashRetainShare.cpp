@@ -1,0 +1,89 @@
+#include "trade/cash/ZkCashRetainShare.h"
+
+#include "config/ZkConfigration.h"
+#include "frame/ZkComponentFactory.h"
+#include "trade/packets/ZkCashReservedPackets.h"
+
+namespace {
+
+const ZkComponentClassRegistrar kRegistrar("ZkCashRetainShare", "initWithNibName:bundle:",
+                                           &ZkCashRetainShare::initWithNibName_bundle);
+
+}  // namespace
+
+std::shared_ptr<ZkCashRetainShare> ZkCashRetainShare::initWithFrame(const pf::Rect& frame) {
+    auto page = std::make_shared<ZkCashRetainShare>();
+    page->setUp();
+    page->setFrame(frame);
+    return page;
+}
+
+void ZkCashRetainShare::buildForm() {
+    _cashCurShareTitle = _generateHintLabel("现有资金保留额度");
+    _cashCurShareValue = _generateHintLabel("");
+    _cashRetainShare = _generateHintLabel("资金保留额度");
+    _cashRetainShareField = _generateTextField();
+    _cashRetainShareField->setIdentifier("cashRetainAmount");
+    buildValidityRows();
+}
+
+double ZkCashRetainShare::layoutForm(double width) {
+    _cashCurShareTitle->setFrame({10, 5, 120, 30});
+    _cashCurShareValue->setFrame({135, 5, width - 145, 30});
+    _cashRetainShare->setFrame({10, 45, 90, 30});
+    _cashRetainShareField->setFrame({105, 45, width - 115, 30});
+    _cashLongValid->setFrame({10, 85, 60, 30});
+    _cashLongValidChkBox->setFrame({75, 85, 30, 30});
+    if (_cashSetDeadLine->isHidden()) return 125;
+    _cashSetDeadLine->setFrame({10, 125, 60, 30});
+    _chooseDate->setFrame({75, 125, width - 85, 30});
+    return 165;
+}
+
+void ZkCashRetainShare::showContract(const std::string& dateSource) {
+    (void)dateSource;
+    _cashCurShareValue->setText(ofcashBalanceStr_);
+    takeValidity(expiryDateStr_);
+}
+
+bool ZkCashRetainShare::checkInput() {
+    const char* problem = nullptr;
+    const std::string amount = _cashRetainShareField->text();
+    if (codeStr_.empty()) {
+        problem = kNoContract;
+    } else if (amount.empty()) {
+        problem = kEmptyAmount;
+    } else if (!zkcash::isCompleteAmount(amount)) {
+        problem = zkcash::kBadAmount;
+    } else if (!endDate()) {
+        problem = kNoDate;
+    }
+    if (!problem) return true;
+    ZkConfigration::MessageBox(problem);
+    return false;
+}
+
+std::string ZkCashRetainShare::confirmationMessage() {
+    return "现有资金保:" + _cashCurShareValue->text() +
+           "\r资金保留额度:" + _cashRetainShareField->text() + "\r" + validityLine();
+}
+
+void ZkCashRetainShare::sendSetRequest() {
+    auto packet = ZkCashProductWithdrawPacket::init();
+    packet->setOfcashBalance(_cashRetainShareField->text());
+    packet->setFundCode(codeStr_);
+    packet->setExpiryDate(endDate().value_or(""));
+    if (sendPacket(*packet, kSenderSet)) sentAmount_ = _cashRetainShareField->text();
+}
+
+void ZkCashRetainShare::handleChangeAnswer(int32_t senderId) {
+    if (senderId != kSenderSet) return;
+    _cashCurShareValue->setText(sentAmount_);
+    _resetAll();
+    ZkConfigration::MessageBox("设置成功!");
+}
+
+void ZkCashRetainShare::_reset() {
+    _cashRetainShareField->setText("");
+    _cashRetainShareField->resignFirstResponder();
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "trade/cash/ZkCashContractPage.h"
+
+// Changes the amount of cash that stays out of the customer's cash-management product, without
+// end ("长期有效", sent as the long-term mark) or up to a day. The amount must be whole before it
+// is confirmed. Created by class name ("ZkCashRetainShare", "initWithNibName:bundle:").
+class ZkCashRetainShare : public ZkCashContractPage {
+public:
+    static constexpr int32_t kSenderSet = 200;
+    static constexpr const char* kEmptyAmount = "保留金额不能为空！";
+
+    ZkCashRetainShare() = default;
+    std::string className() const override { return "ZkCashRetainShare"; }
+    static std::shared_ptr<ZkCashRetainShare> initWithFrame(const pf::Rect& frame);
+    static std::shared_ptr<ZkCashRetainShare> initWithNibName_bundle(const pf::Value&) {
+        return initWithFrame(pf::Rect{});
+    }
+
+    void sendSetRequest();
+
+    const std::shared_ptr<pf::Label>& curShareValue() const { return _cashCurShareValue; }
+    const std::shared_ptr<pf::TextField>& retainField() const { return _cashRetainShareField; }
+
+protected:
+    void buildForm() override;
+    double layoutForm(double width) override;
+    pf::TextField* amountField() const override { return _cashRetainShareField.get(); }
+    bool checkInput() override;
+    std::string confirmationTitle() const override { return "确定修改"; }
+    std::string confirmationMessage() override;
+    void sendConfirmed() override { sendSetRequest(); }
+    void _reset() override;
+    void showContract(const std::string& dateSource) override;
+    void handleChangeAnswer(int32_t senderId) override;
+
+private:
+    std::shared_ptr<pf::Label> _cashCurShareTitle;
+    std::shared_ptr<pf::Label> _cashCurShareValue;
+    std::shared_ptr<pf::Label> _cashRetainShare;
+    std::shared_ptr<pf::TextField> _cashRetainShareField;
+    // The amount of the change waiting for its answer.
+    std::string sentAmount_;
+};

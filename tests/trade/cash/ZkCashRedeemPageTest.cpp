@@ -1,0 +1,62 @@
+// The redemption page against the simulator: the product's figures after its code, and the
+// redemption, whose answer alone says whether it was a success.
+#include <gtest/gtest.h>
+
+#include "CashPageFixture.h"
+#include "trade/cash/ZkCashRedeemPage.h"
+
+namespace {
+
+class ZkCashRedeemPageTest : public zkcashtest::CashPageFixture {
+protected:
+    std::shared_ptr<ZkCashRedeemPage> pageWithProduct() {
+        signedAgreement();
+        auto page = ZkCashRedeemPage::initWithFrame({});
+        display(page);
+        typeKeys(page->productCodeField(), "970001");
+        EXPECT_TRUE(pumpUntil([&] { return !page->enableRedeemValue()->text().empty(); }));
+        return page;
+    }
+    int64_t shares() { return cashState()["contract"]["shares"].get<int64_t>(); }
+};
+
+TEST_F(ZkCashRedeemPageTest, PartOfTheProductIsRedeemedIntoCash) {
+    auto page = pageWithProduct();
+    EXPECT_EQ(page->productNameValue()->text(), "天天现金宝");
+    EXPECT_EQ(page->productStatusValue()->text(), "正常开放");
+    EXPECT_EQ(page->enableRedeemValue()->text(), "20000.00");
+    const int64_t before = figures(zkcashtest::kDemoStockAccount).current;
+    typeKeys(page->redeemAmountField(), "500.5");
+    tap(page->confirmButton());
+    EXPECT_EQ(confirmAlert(),
+              "产品代码:970001\r产品名称:天天现金宝\r赎回数量:500.5\r产品状态:正常开放");
+    EXPECT_EQ(takeAlert(), "委托成功!");
+    EXPECT_EQ(shares(), 20000000 - 500500);
+    EXPECT_EQ(figures(zkcashtest::kDemoStockAccount).current, before + 500500);
+    EXPECT_TRUE(page->productCodeField()->text().empty());
+}
+
+TEST_F(ZkCashRedeemPageTest, ARefusedRedemptionShowsTheCountersTextOnly) {
+    auto page = pageWithProduct();
+    typeKeys(page->redeemAmountField(), "30000");
+    tap(page->confirmButton());
+    confirmAlert();
+    EXPECT_EQ(takeAlert(), "可赎回数量不足");
+    EXPECT_TRUE(noAlert());
+    EXPECT_EQ(shares(), 20000000);
+    EXPECT_EQ(page->redeemAmountField()->text(), "30000");
+}
+
+TEST_F(ZkCashRedeemPageTest, AnEmptyOrUnfinishedQuantityIsNeverSent) {
+    recordAndPass(103, 7473);
+    auto page = pageWithProduct();
+    for (const char* quantity : {"", "7."}) {
+        SCOPED_TRACE(quantity);
+        page->redeemAmountField()->setText(quantity);
+        tap(page->confirmButton());
+        EXPECT_EQ(takeAlert(), *quantity ? zkcash::kBadAmount : ZkCashRedeemPage::kEmptyAmount);
+    }
+    EXPECT_TRUE(requestsOf(103, 7473).empty());
+}
+
+}  // namespace
