@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frame/ZkViewPage.h"
+#include "platform/ui/TableView.h"
+#include "trade/cash/ZkCashOrderDepositPopView.h"
+#include "trade/cash/ZkCashPageParts.h"
+
+// The scheduled withdrawals from the cash-management product: the list of booked ones, each
+// with "变更" (a new amount) and "取消", and "预约申请" for a new one on a day the counter offers.
+// The record a change or cancel is for is the one whose button was pressed, kept from the press,
+// so that a list that refreshes meanwhile cannot swap it; the day goes to the counter in its own
+// form, without separators, for both. Created by class name ("ZkCashOrderDeposit", "createPage").
+class ZkCashOrderDeposit : public ZkViewPage,
+                           public pf::TableViewDataSource,
+                           public pf::TableViewDelegate,
+                           public ZkCashOrderDepositPopViewDelegte {
+public:
+    static constexpr int32_t kSenderList = 200;
+    static constexpr int32_t kSenderChange = 201;
+    static constexpr int32_t kSenderCancel = 202;
+    static constexpr int32_t kSenderApply = 203;
+    static constexpr int32_t kSenderFundCode = 204;
+    static constexpr int32_t kSenderDates = 205;
+    static constexpr int32_t kEmptyList = -501;
+    static constexpr const char* kEmptyAmount = "预约金额不能为空！";
+    static constexpr const char* kNoDate = "请选择预约取款日";
+
+    struct Record {
+        std::string stockCode, validDate, reserveBalance, initDate;
+    };
+
+    ZkCashOrderDeposit() : ZkViewPage(pf::Rect{}) {}
+    ~ZkCashOrderDeposit() override;
+    std::string className() const override { return "ZkCashOrderDeposit"; }
+    static std::shared_ptr<ZkCashOrderDeposit> createPage(const pf::Value& params);
+
+    void componentWillDisplay() override;
+    void componentWillDisappear() override;
+    bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override;
+    void layoutSubviews() override;
+
+    void _btnEvent(pf::Button& button);
+    void buttonPress(pf::Button& button) override { _btnEvent(button); }
+    void sendRequestForTableList();
+    void sendSetRequestChange();
+    void sendSetRequestCancel();
+    void sendSetRequestApply();
+    void sendRequestForFundCode();
+    void sendRequestForDateList();
+
+    int tableView_numberOfRowsInSection(pf::TableView& tableView, int section) override;
+    std::shared_ptr<pf::TableViewCell> tableView_cellForRowAtIndexPath(
+        pf::TableView& tableView, const pf::IndexPath& indexPath) override;
+    std::optional<double> tableView_heightForRowAtIndexPath(pf::TableView&,
+                                                            const pf::IndexPath&) override {
+        return 44;
+    }
+
+    const std::string& fundCode() const { return fundCode_; }
+    const std::vector<Record>& dataArray() const { return dataArray_; }
+    const std::vector<std::string>& source() const { return source_; }
+    const std::vector<std::string>& dateArray() const { return dateArray_; }
+    const std::shared_ptr<ZkCashOrderDepositPopView>& form() const { return form_; }
+    const std::shared_ptr<pf::TableView>& table() const { return table_; }
+    const std::shared_ptr<pf::Button>& applyButton() const { return applyButton_; }
+    const std::shared_ptr<pf::View>& contentView() const { return contentView_; }
+    // The row buttons of a shown row: "变更" and "取消".
+    std::shared_ptr<pf::Button> rowButton(int row, const std::string& title) const;
+
+private:
+    void setUp();
+    std::shared_ptr<pf::Button> makeButton(const std::string& title, const std::string& image);
+    void layoutTable();
+    bool sendPacket(ZkTablePacket& packet, int32_t senderId);
+    void responseForTableList(const std::shared_ptr<ZkNetEvent>& event);
+    void responseForFundCode(const std::shared_ptr<ZkNetEvent>& event);
+    void responseForDateList(const std::shared_ptr<ZkNetEvent>& event);
+
+    std::string fundCode_;
+    std::vector<Record> dataArray_;
+    std::vector<std::string> source_;
+    std::vector<std::string> dateArray_;
+    int32_t currentIndex_ = -1;
+    // The record of the pressed row, for its change or cancel.
+    std::optional<Record> pressed_;
+    std::shared_ptr<ZkCashOrderDepositPopView> form_;
+    std::shared_ptr<pf::View> contentView_;
+    std::shared_ptr<pf::TableView> table_;
+    std::shared_ptr<pf::Button> applyButton_;
+    std::shared_ptr<zkcash::AlertRelay> relay_;
+    std::shared_ptr<pf::AlertView> cancelAlert_;
+};

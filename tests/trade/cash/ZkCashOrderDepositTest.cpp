@@ -1,0 +1,108 @@
+// The scheduled withdrawals against the simulator: booking on an offered day, changing and
+// cancelling the record whose button was pressed, the day always in the counter's own form.
+#include <gtest/gtest.h>
+
+#include "CashPageFixture.h"
+#include "trade/cash/ZkCashOrderDeposit.h"
+
+namespace {
+
+class ZkCashOrderDepositTest : public zkcashtest::CashPageFixture {
+protected:
+    std::shared_ptr<ZkCashOrderDeposit> readyPage() {
+        signedAgreement();
+        auto page = ZkCashOrderDeposit::createPage(pf::Value());
+        display(page);
+        EXPECT_TRUE(pumpUntil([&] { return page->dateArray().size() == 5; }));
+        return page;
+    }
+    // Opens the form with the button and confirms the amount in it.
+    void submit(ZkCashOrderDeposit& page, const std::shared_ptr<pf::Button>& opener,
+                const std::string& amount) {
+        ASSERT_TRUE(opener);
+        tap(opener);
+        driver->advance(1);
+        page.form()->cashRetainShareField()->setText(amount);
+        tap(page.form()->confirmButton());
+    }
+    void book(ZkCashOrderDeposit& page, const std::string& amount) {
+        submit(page, page.applyButton(), amount);
+        EXPECT_EQ(takeAlert(), "预约成功!");
+    }
+    size_t bookings() {
+        auto list = cashState()["reserved"];
+        return list.is_array() ? list.size() : 0;
+    }
+    void refreshed(ZkCashOrderDeposit& page, size_t rows) {
+        EXPECT_TRUE(pumpUntil([&] { return page.dataArray().size() == rows; }));
+        driver->runUntilIdle();
+    }
+};
+
+TEST_F(ZkCashOrderDepositTest, ABookingIsListedChangedAndCancelled) {
+    recordAndPass(103, 28412);
+    recordAndPass(103, 512);
+    auto page = readyPage();
+    const std::string day = page->dateArray().front();
+    book(*page, "300");
+    refreshed(*page, 1);
+    ASSERT_EQ(page->dataArray()[0].validDate,
+              day.substr(0, 4) + "-" + day.substr(4, 2) + "-" + day.substr(6));
+    EXPECT_EQ(page->source()[0], page->dataArray()[0].validDate + "  300.00");
+    // The booked day is offered no more.
+    EXPECT_TRUE(pumpUntil([&] { return page->dateArray().size() == 4; }));
+
+    submit(*page, page->rowButton(0, "变更"), "450");
+    EXPECT_EQ(takeAlert(), "更改成功!");
+    ASSERT_EQ(requestsOf(103, 28412).size(), 1u);
+    EXPECT_EQ(zkbanktest::column(requestsOf(103, 28412)[0], "valid_date"), day);
+    EXPECT_EQ(cashState()["reserved"][0]["reserve_balance"], 450000);
+
+    refreshed(*page, 1);
+    tap(page->rowButton(0, "取消"));
+    EXPECT_EQ(cancelAlert(), "确定取消");
+    EXPECT_TRUE(requestsOf(103, 512).empty());
+    tap(page->rowButton(0, "取消"));
+    EXPECT_EQ(confirmAlert(), "确定取消");
+    EXPECT_EQ(takeAlert(), "取消成功!");
+    ASSERT_EQ(requestsOf(103, 512).size(), 1u);
+    EXPECT_EQ(zkbanktest::column(requestsOf(103, 512)[0], "valid_date"), day);
+    EXPECT_EQ(bookings(), 0u);
+    EXPECT_TRUE(pumpUntil([&] { return page->dateArray().size() == 5; }));
+}
+
+TEST_F(ZkCashOrderDepositTest, TheCancelIsForThePressedRecordEvenAfterTheListRefreshed) {
+    auto page = readyPage();
+    book(*page, "100");
+    refreshed(*page, 1);
+    EXPECT_TRUE(pumpUntil([&] { return page->dateArray().size() == 4; }));
+    book(*page, "200");
+    refreshed(*page, 2);
+    const std::string second = cashState()["reserved"][1]["valid_date"];
+    tap(page->rowButton(1, "取消"));
+    ASSERT_EQ(alertText(), "确定取消");
+    // Meanwhile the first booking goes elsewhere and the list answers again.
+    auto state = cashState();
+    state["reserved"].erase(0);
+    setCashState(state);
+    page->sendRequestForTableList();
+    refreshed(*page, 1);
+    EXPECT_EQ(confirmAlert(), "确定取消");
+    EXPECT_EQ(takeAlert(), "取消成功!");
+    EXPECT_EQ(bookings(), 0u) << "the booking of " << second << " stayed";
+}
+
+TEST_F(ZkCashOrderDepositTest, AnEmptyAmountIsNotSentAndARefusalIsNoSuccess) {
+    recordAndPass(103, 511);
+    auto page = readyPage();
+    submit(*page, page->applyButton(), "");
+    EXPECT_EQ(takeAlert(), ZkCashOrderDeposit::kEmptyAmount);
+    EXPECT_TRUE(requestsOf(103, 511).empty());
+    page->form()->cashRetainShareField()->setText("0");
+    tap(page->form()->confirmButton());
+    EXPECT_EQ(takeAlert(), "预约金额不正确");
+    EXPECT_TRUE(noAlert());
+    EXPECT_EQ(bookings(), 0u);
+}
+
+}  // namespace
