@@ -23,6 +23,7 @@
 #include "sim/fixture/Customers.h"
 #include "sim/handlers/counter.h"
 #include "sim/handlers/customerlogin.h"
+#include "sim/handlers/bjhg.h"
 #include "sim/handlers/cash.h"
 #include "sim/handlers/econtracts.h"
 #include "sim/handlers/funds.h"
@@ -132,6 +133,7 @@ struct Server::Impl {
         registerFundContractList(registry, counters);
         registerFundTrading(registry, counters);
         registerCashProducts(registry, counters);
+        registerQuotedRepo(registry, counters);
     }
 
     bool start(std::string* error);

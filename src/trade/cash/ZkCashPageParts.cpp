@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <regex>
 
+#include "config/IdentifierAddition.h"
 #include "config/ZkConfigration.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkTradePacket.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ViewController.h"
 #include "trade/session/ZkTradeConfigration.h"
+#include "trade/session/ZkTradeQueryPacket.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
 
 namespace zkcash {
@@ -54,6 +56,34 @@ bool sendStamped(ZkTablePacket& packet, int32_t senderId,
     if (send(event)) return true;
     ZkConfigration::MessageBox(kNotSent);
     return false;
+}
+
+void putSessionColumns(ZkTradeQueryPacket& query, const std::string& clientVersionKey) {
+    auto session = ZkTradeConfigration::sharedManager();
+    auto model = session->usermodels();
+    if (!model) return;
+    auto put = [&](const char* column, const std::optional<std::string>& value) {
+        query.setValue_forColumn(value.value_or(""), column);
+    };
+    auto putIfAny = [&](const char* column, const std::optional<std::string>& value) {
+        if (value && !value->empty()) query.setValue_forColumn(*value, column);
+    };
+    put("password", model->password());
+    put("fund_account", model->account());
+    put("branch_no", model->branchNo());
+    put("client_id", model->clientID());
+    put("op_entrust_way", session->entrustWayForTradeType());
+    put("op_station", model->telphone());
+    put("internal_ip", std::string("000000000000"));
+    auto version = ZkConfigration::readConfigWithKey(clientVersionKey);
+    put("client_ver", version && version->isText() ? version->asText() : std::string());
+    put("version", std::string());
+    putIfAny("mac_addr", IdentifierAddition::deviceIdentifier());
+    putIfAny("UserCode", model->userCode());
+    putIfAny("SessionNo", model->sessionNo());
+    putIfAny("UserParam1", model->userParam1());
+    putIfAny("UserParam2", model->userParam2());
+    putIfAny("UserParam3", model->userParam3());
 }
 
 std::shared_ptr<pf::AlertView> showConfirmation(const std::string& title,

@@ -19,6 +19,7 @@
 
 class ZkNetEvent;
 class ZkTablePacket;
+class ZkTradeQueryPacket;
 
 namespace zkcash {
 
@@ -45,6 +46,12 @@ std::optional<std::string> failureOf(const ZkNetEvent& answer);
 // the listener; false, with the user told, when it could not be sent.
 bool sendStamped(ZkTablePacket& packet, int32_t senderId,
                  const std::function<bool(const std::shared_ptr<ZkNetEvent>&)>& send);
+
+// The session columns a titled list query carries when it is built by hand: password, fund
+// account, branch, client, entrust way, station, the terminal's address and versions (the
+// client version read under `clientVersionKey`), then the device and the session's user
+// fields where they are not empty.
+void putSessionColumns(ZkTradeQueryPacket& query, const std::string& clientVersionKey);
 
 // Hands an alert's events to callbacks while their owner lives (the alert holds its delegate
 // weakly, so the owner keeps the relay).

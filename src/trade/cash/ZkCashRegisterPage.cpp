@@ -1,6 +1,5 @@
 #include "trade/cash/ZkCashRegisterPage.h"
 
-#include "config/IdentifierAddition.h"
 #include "config/ZkConfigration.h"
 #include "frame/ZkComponentFactory.h"
 #include "net/ZkNetEvent.h"
@@ -144,32 +143,10 @@ void ZkCashRegisterPage::_bandArrowPressed() {
 }
 
 void ZkCashRegisterPage::sendCodeRequest() {
-    auto model = ZkTradeConfigration::sharedManager()->usermodels();
-    if (!model) return;
+    if (!ZkTradeConfigration::sharedManager()->usermodels()) return;
     auto query = ZkTradeQueryPacket::initWithSubSysNo_funId(103, 7413);
-    auto put = [&](const char* column, const std::optional<std::string>& value) {
-        query->setValue_forColumn(value.value_or(""), column);
-    };
-    auto putIfAny = [&](const char* column, const std::optional<std::string>& value) {
-        if (value && !value->empty()) query->setValue_forColumn(*value, column);
-    };
-    put("password", model->password());
-    put("fund_account", model->account());
-    put("branch_no", model->branchNo());
-    put("client_id", model->clientID());
-    put("op_entrust_way", ZkTradeConfigration::sharedManager()->entrustWayForTradeType());
-    put("op_station", model->telphone());
-    put("internal_ip", std::string("000000000000"));
-    auto version = ZkConfigration::readConfigWithKey("sys-clientver");
-    put("client_ver", version && version->isText() ? version->asText() : std::string());
-    put("version", std::string());
-    putIfAny("mac_addr", IdentifierAddition::deviceIdentifier());
-    putIfAny("UserCode", model->userCode());
-    putIfAny("SessionNo", model->sessionNo());
-    putIfAny("UserParam1", model->userParam1());
-    putIfAny("UserParam2", model->userParam2());
-    putIfAny("UserParam3", model->userParam3());
-    put("ofund_type", std::string("b"));
+    zkcash::putSessionColumns(*query, "sys-clientver");
+    query->setValue_forColumn(std::string("b"), "ofund_type");
     auto event = ZkNetEvent::initWithPacketObject(&query->tablePacket());
     event->setSenderId(kSenderCodes);
     event->setResveredData_forKey(std::string("true"), "qt");

@@ -12,6 +12,7 @@
 
 #include "trade/bank/BankPageFixture.h"
 #include "trade/cash/ZkCashPageParts.h"
+#include "trade/session/ZkStockAccountModel.h"
 
 namespace zkcashtest {
 
@@ -25,6 +26,31 @@ protected:
         ASSERT_NO_FATAL_FAILURE(logIn(103, kDemoStockAccount));
     }
 
+    // The customer's shareholder accounts, known to the session as its login page learns them.
+    void loadShareholders() {
+        auto model = session()->usermodels();
+        ASSERT_TRUE(model);
+        std::lock_guard<std::mutex> lock(server->counters().mutex());
+        auto [customer, account] = server->counters().state().byFundAccount(kDemoStockAccount);
+        ASSERT_TRUE(account);
+        int32_t index = 0;
+        for (const auto& holder : account->shareholders) {
+            auto m = ZkStockAccountModel::init();
+            m->setExchangeType(holder.exchangeType);
+            m->setStockAccount(holder.stockAccount);
+            m->setSeatNo(holder.seatNo);
+            m->setIndex(index++);
+            model->addAccountModel(m);
+        }
+        model->setAllStockAccountReq(true);
+    }
+    // The account's repurchase contracts as the simulator keeps them.
+    nlohmann::json repoContracts() {
+        std::lock_guard<std::mutex> lock(server->counters().mutex());
+        auto [customer, account] = server->counters().state().byFundAccount(kDemoStockAccount);
+        if (!account || !account->extra.contains("repo")) return nlohmann::json::array();
+        return account->extra["repo"];
+    }
     // The account's cash state as the simulator keeps it.
     nlohmann::json cashState() {
         std::lock_guard<std::mutex> lock(server->counters().mutex());

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frame/ZkViewPage.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Switch.h"
+#include "platform/ui/TextField.h"
+#include "trade/cash/ZkCashPageParts.h"
+#include "trade/frame/ZkTradeTableDelegate.h"
+#include "trade/frame/ZkTradeTableViewEx.h"
+#include "trade/repo/ZkBjhgCodeModel.h"
+#include "widgets/ZkDatePickerView.h"
+#include "widgets/ZkTradeQwertyKeyBoardView.h"
+
+class ZkStockAccountModel;
+
+// The quoted repurchase order page: the counter's products in a grid, the chosen product's
+// dates, rates and limits, and the order form (shareholder account, amount or quantity, renewal,
+// end date). The order goes after a confirmation and only with a product, an account and a whole
+// amount. Created as the component "openbjhg" (ZkBjhgEntrustPage, "createPage:"). Main thread
+// only.
+class ZkBjhgEntrustPage : public ZkViewPage,
+                          public ZkTradeTableDelegate,
+                          public ZkTradeQwertyKeyboardDelegate,
+                          public pf::TextFieldDelegate {
+public:
+    static constexpr int32_t kSenderCodes = 99;
+    static constexpr int32_t kSenderBalance = 1002;
+    static constexpr int32_t kSenderEntrust = 1003;
+    static constexpr int32_t kConfirmTag = 2001;
+    static constexpr int32_t kAcceptedTag = 2002;
+    static constexpr const char* kForever = "22001231";
+
+    ZkBjhgEntrustPage() : ZkViewPage(pf::Rect{}) {}
+    ~ZkBjhgEntrustPage() override;
+    std::string className() const override { return "ZkBjhgEntrustPage"; }
+    static std::shared_ptr<ZkBjhgEntrustPage> createPage(const pf::Value& param);
+    static std::shared_ptr<ZkBjhgEntrustPage> initWithFrame(const pf::Rect& frame);
+
+    void componentDidDisplay() override;
+    void componentDidDisappear() override;
+    bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override;
+
+    void sendRequest() { sendCodesRequest(); }
+    void sendCodesRequest();
+    void sendBalanceRequest();
+    void sendEntrustRequest();
+    void setCodeModel(const std::shared_ptr<ZkBjhgCodeModel>& model);
+    void _clearDisplay();
+    void clearButtonPressed() { _clearDisplay(); }
+    void confirmButtonPressed();
+    void switchIsChanged();
+    bool _entrustModeAmount() const;
+    static bool _isNumber(const std::string& text);
+    void showChoicePickerWithType(int type);
+    void _layoutItems();
+
+    void tradeTableView_didSelectedAtRow(pf::View& grid, int row) override;
+    void keyVolPressed(const std::string& text) override;
+    void keyDelPressed() override;
+    void keyEnterPressed() override;
+    bool textFieldShouldBeginEditing(pf::TextField& field) override;
+    bool textFieldShouldReturn(pf::TextField& field) override;
+    bool textField_shouldChangeCharactersInRange_replacementString(
+        pf::TextField& field, pf::Range range, const std::string& replacement) override;
+
+    const std::shared_ptr<ZkBjhgCodeModel>& codeModel() const { return codeModel_; }
+    const std::vector<std::shared_ptr<ZkBjhgCodeModel>>& codeArray() const { return _codeArray; }
+    const std::shared_ptr<ZkStockAccountModel>& accountModel() const { return accountModel_; }
+    void setAccountModel(std::shared_ptr<ZkStockAccountModel> m);
+    const std::shared_ptr<ZkTradeTableViewEx>& grid() const { return grid_; }
+    const std::shared_ptr<pf::TextField>& accountField() const { return accountField_; }
+    const std::shared_ptr<pf::TextField>& entryField() const { return entryField_; }
+    const std::shared_ptr<pf::Label>& codeValue() const { return codeValue_; }
+    const std::shared_ptr<pf::Label>& unitValue() const { return unitValue_; }
+    const std::shared_ptr<pf::Label>& balanceValue() const { return balanceValue_; }
+    const std::shared_ptr<pf::Label>& priceHint() const { return _priceHint; }
+    const std::shared_ptr<pf::Label>& renewalLabel() const { return renewalLabel_; }
+    const std::shared_ptr<pf::Switch>& renewalSwitch() const { return renewalSwitch_; }
+    const std::shared_ptr<ZkDatePickerView>& endDateField() const { return endDateField_; }
+    // The product lines' value labels, in their order on the page.
+    const std::vector<std::shared_ptr<pf::Label>>& productLines() const { return lineValues_; }
+    const std::shared_ptr<pf::Button>& buyButton() const { return buyButton_; }
+    const std::shared_ptr<pf::Button>& resetButton() const { return resetButton_; }
+    bool showEndDate() const { return _showendDate; }
+    int32_t codePostponeFlag() const { return codePostponeFlag_; }
+    const zkcash::ListPicker& accountPicker() const { return picker_; }
+
+private:
+    void buildViews();
+    std::shared_ptr<pf::Label> line(const std::string& title, double y);
+    bool sendPacket(ZkTablePacket& packet, int32_t senderId);
+    void reponseTradeTableSearch(const std::shared_ptr<ZkNetEvent>& event);
+    void responseForBalance(const std::shared_ptr<ZkNetEvent>& event);
+    void responseForEntrust(const std::shared_ptr<ZkNetEvent>& event);
+    void applyRenewalState();
+    std::string entryLabel() const;
+
+    std::vector<std::shared_ptr<ZkStockAccountModel>> accountArray_;
+    std::shared_ptr<ZkStockAccountModel> accountModel_;
+    std::vector<std::shared_ptr<ZkBjhgCodeModel>> _codeArray;
+    std::shared_ptr<ZkBjhgCodeModel> codeModel_;
+    ZkTradeTableRows _dataArray;
+    int32_t codePostponeFlag_ = 0;
+    bool endDateFlag_ = false;
+    bool _showendDate = false;
+    std::string endDateString_;
+
+    std::shared_ptr<ZkTradeTableViewEx> grid_;
+    std::vector<std::shared_ptr<pf::Label>> lineTitles_, lineValues_;
+    std::shared_ptr<pf::ImageView> formUnder_, formBackground_;
+    std::shared_ptr<pf::ScrollView> form_;
+    std::vector<std::shared_ptr<pf::Label>> formTitles_;
+    std::shared_ptr<pf::TextField> accountField_;
+    std::shared_ptr<pf::Label> codeValue_, unitValue_, balanceValue_, renewalLabel_, _priceHint;
+    std::shared_ptr<pf::Switch> renewalSwitch_;
+    std::shared_ptr<pf::TextField> entryField_;
+    std::shared_ptr<pf::Label> endDateTitle_;
+    std::shared_ptr<ZkDatePickerView> endDateField_;
+    std::shared_ptr<ZkTradeQwertyKeyBoardView> keyboard_;
+    std::shared_ptr<pf::Button> buyButton_, resetButton_;
+    std::shared_ptr<zkcash::AlertRelay> relay_;
+    std::shared_ptr<pf::AlertView> confirmation_;
+    zkcash::ListPicker picker_;
+};

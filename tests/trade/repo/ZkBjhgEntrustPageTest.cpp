@@ -1,0 +1,108 @@
+// The quoted repurchase order page against the simulator: the products, the renewal and end date
+// each product allows, and the order, whose answer alone says whether it was accepted.
+#include <gtest/gtest.h>
+
+#include "trade/cash/CashPageFixture.h"
+#include "trade/repo/ZkBjhgEntrustPage.h"
+
+namespace {
+
+class ZkBjhgEntrustPageTest : public zkcashtest::CashPageFixture {
+protected:
+    void SetUp() override {
+        CashPageFixture::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_NO_FATAL_FAILURE(loadShareholders());
+    }
+    std::shared_ptr<ZkBjhgEntrustPage> readyPage() {
+        auto page = ZkBjhgEntrustPage::createPage(pf::Value());
+        display(page);
+        EXPECT_TRUE(pumpUntil([&] {
+            return page->codeArray().size() == 3 && !page->balanceValue()->text().empty();
+        }));
+        return page;
+    }
+    void buy(ZkBjhgEntrustPage& page, const std::string& amount) {
+        page.entryField()->setText("");
+        typeKeys(page.entryField(), amount);
+        tap(page.buyButton());
+    }
+};
+
+TEST_F(ZkBjhgEntrustPageTest, AProductWithRenewalAndAnEndDateIsBoughtWithThePickedDate) {
+    recordAndPass(103, 7702);
+    auto page = readyPage();
+    ASSERT_TRUE(page->codeModel());
+    EXPECT_EQ(page->codeModel()->code(), "207001");
+    EXPECT_EQ(page->productLines()[2]->text(), "3.50%");
+    EXPECT_EQ(page->unitValue()->text(), "1000.00元");
+    EXPECT_FALSE(page->accountField()->text().empty());
+    EXPECT_FALSE(page->renewalSwitch()->isHidden());
+    EXPECT_TRUE(page->renewalSwitch()->isOn());
+    ASSERT_TRUE(page->showEndDate());
+    ASSERT_TRUE(page->endDateField()->setDate("20270630"));
+    buy(*page, "2000");
+    const std::string confirm = confirmAlert();
+    EXPECT_NE(confirm.find("品种代码:207001\r品种名称:报价回购7天"), std::string::npos) << confirm;
+    EXPECT_NE(confirm.find("是否续约:是\r回购金额:2000"), std::string::npos) << confirm;
+    const std::string accepted = takeAlert();
+    ASSERT_EQ(repoContracts().size(), 1u) << accepted;
+    EXPECT_EQ(accepted,
+              "委托请求已提交, 委托编号:" + repoContracts()[0]["entrust_no"].get<std::string>());
+    EXPECT_EQ(repoContracts()[0]["end_date"], "20270630");
+    EXPECT_EQ(repoContracts()[0]["postpone_flag"], "1");
+    EXPECT_EQ(zkbanktest::column(requestsOf(103, 7702)[0], "entrust_price"), "0.0350");
+    EXPECT_TRUE(page->entryField()->text().empty());
+}
+
+TEST_F(ZkBjhgEntrustPageTest, EachRenewalStateSendsItsOwnFlagAndEndDate) {
+    recordAndPass(103, 7702);
+    auto page = readyPage();
+    struct Case {
+        int row;
+        bool switchOn;
+        const char* postpone;
+        const char* endDate;  // "" for none sent
+    } cases[] = {{2, true, "1", "22001231"}, {3, false, "0", ""}, {1, false, "0", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        page->tradeTableView_didSelectedAtRow(*page->grid(), c.row);
+        pumpUntil([&] { return !page->balanceValue()->text().empty(); });
+        if (!page->renewalSwitch()->isHidden() && page->renewalSwitch()->isOn() != c.switchOn) {
+            page->renewalSwitch()->setOn(c.switchOn);
+            page->switchIsChanged();
+        }
+        EXPECT_FALSE(page->showEndDate());
+        const size_t before = requestsOf(103, 7702).size();
+        buy(*page, "5000");
+        confirmAlert();
+        takeAlert();
+        ASSERT_EQ(requestsOf(103, 7702).size(), before + 1);
+        const auto sent = requestsOf(103, 7702).back();
+        EXPECT_EQ(zkbanktest::column(sent, "postpone_flag"), c.postpone);
+        EXPECT_EQ(zkbanktest::hasColumn(sent, "end_date"), *c.endDate != 0);
+        if (*c.endDate) {
+            EXPECT_EQ(zkbanktest::column(sent, "end_date"), c.endDate);
+        }
+    }
+}
+
+TEST_F(ZkBjhgEntrustPageTest, ARefusedOrBadEntryNeverShowsTheAcceptance) {
+    recordAndPass(103, 7702);
+    auto page = readyPage();
+    buy(*page, "500");
+    confirmAlert();
+    EXPECT_EQ(takeAlert(), "回购金额须不低于1000.00元且为1000.00元的整数倍");
+    EXPECT_TRUE(noAlert());
+    EXPECT_TRUE(repoContracts().empty());
+    for (const char* entry : {"0.5", "12."}) {
+        SCOPED_TRACE(entry);
+        page->entryField()->setText(entry);
+        tap(page->buyButton());
+        EXPECT_FALSE(takeAlert().empty());
+        EXPECT_TRUE(noAlert());
+    }
+    EXPECT_EQ(requestsOf(103, 7702).size(), 1u);
+}
+
+}  // namespace
