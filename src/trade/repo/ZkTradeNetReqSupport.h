@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "net/ZkNetworkListener.h"
+#include "platform/ui/AlertView.h"
+
+class ZkTablePacket;
+
+// The shown repurchase operation table: reloads its query.
+class BjhgTableRefreshDelegate {
+public:
+    virtual ~BjhgTableRefreshDelegate() = default;
+    virtual void refreshTableDate() = 0;
+};
+
+// The open operation pop-up: closes.
+class getBjhgOperatePopViewDelegate {
+public:
+    virtual ~getBjhgOperatePopViewDelegate() = default;
+    virtual void closePopover() = 0;
+};
+
+// The one sender of the operations on repurchase contracts and cash-product agreements: early
+// repurchase (7704), reservation and its withdrawal (7705), renewal change (7706), order cancel
+// (7703), the date check (7700) and the agreement's change and cancel (7471, 7476). Each request
+// remembers what it was, so that its answer shows the text of the operation performed; any
+// failure, in the envelope or in the body, shows the counter's text. The date check answers
+// through a callback matched to its own request and dropped once its owner is gone. Main thread
+// only.
+class ZkTradeNetReqSupport : public pf::AlertViewDelegate, public ZkNetworkListener {
+public:
+    using Params = std::map<std::string, std::string>;
+
+    static constexpr int32_t kSenderAheadCommit = 90;
+    static constexpr int32_t kSenderReservation = 91;
+    static constexpr int32_t kSenderRenewal = 92;
+    static constexpr int32_t kSenderCancelEntrust = 93;
+    static constexpr int32_t kSenderDateCheck = 94;
+    static constexpr int32_t kSenderProductModify = 200;
+    static constexpr int32_t kSenderProductCancel = 100;
+    static constexpr const char* kSuccessTitle = "交易提示";
+
+    static std::shared_ptr<ZkTradeNetReqSupport> sharedManager();
+    static void resetForTesting();
+
+    std::weak_ptr<BjhgTableRefreshDelegate> delegate() const { return delegate_; }
+    void setDelegate(std::weak_ptr<BjhgTableRefreshDelegate> d) { delegate_ = std::move(d); }
+    std::weak_ptr<getBjhgOperatePopViewDelegate> popViewDelegate() const {
+        return popViewDelegate_;
+    }
+    void setPopViewDelegate(std::weak_ptr<getBjhgOperatePopViewDelegate> d) {
+        popViewDelegate_ = std::move(d);
+    }
+
+    void sendAheadCommitRequest(const Params& params);
+    void sendReservationAheadCommitRequest(const Params& params);
+    void sendRenewalChangeRequest(const Params& params);
+    void sendCancelEntrustRequest(const Params& params);
+    // Asks the product of the row whether a date must be picked: its reservation-date flag for a
+    // reservation (buttonTag 861, 869 or 870), its end-date flag otherwise. `done` gets the
+    // answer (false after an error or a time-out), once, while `owner` lives.
+    void showApptermDateInput(const Params& params, std::weak_ptr<const void> owner,
+                              std::function<void(bool)> done);
+    void sendRequestProductModify(const Params& params);
+    void sendRequestProductCancel(const Params& params);
+
+    bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override;
+    void alertView_didDismissWithButtonIndex(pf::AlertView& alert, int buttonIndex) override;
+    void cancleNetworkListener();
+
+    // The success alert on screen, while there is one.
+    const std::shared_ptr<pf::AlertView>& successAlert() const { return successAlert_; }
+
+private:
+    struct Pending {
+        int32_t sender = 0;
+        std::string successText;
+        bool useAppterm = false;
+        std::weak_ptr<const void> owner;
+        std::function<void(bool)> done;
+    };
+    static Pending plain(int32_t sender, std::string text);
+    bool send(ZkTablePacket& packet, Pending pending);
+    void closePop();
+    void refreshTable();
+    void showSuccess(const std::string& text);
+
+    std::weak_ptr<BjhgTableRefreshDelegate> delegate_;
+    std::weak_ptr<getBjhgOperatePopViewDelegate> popViewDelegate_;
+    std::map<int32_t, Pending> pending_;  // by event id
+    std::shared_ptr<pf::AlertView> successAlert_;
+};

@@ -1,0 +1,166 @@
+// The repurchase operation table, its pop-up and the request service against the simulator:
+// each operation on a contract, with the text of the operation performed, and the cash-product
+// agreement's edit.
+#include <gtest/gtest.h>
+
+#include "trade/cash/CashPageFixture.h"
+#include "trade/packets/ZkBondRepurchasePackets.h"
+#include "trade/repo/ZkBJhgTableView.h"
+#include "trade/repo/ZkTradeNetReqSupport.h"
+
+namespace {
+
+class ZkBJhgTableViewTest : public zkcashtest::CashPageFixture {
+protected:
+    void SetUp() override {
+        CashPageFixture::SetUp();
+        if (HasFatalFailure()) return;
+        ZkTradeNetReqSupport::resetForTesting();
+        ASSERT_NO_FATAL_FAILURE(loadShareholders());
+        anchor = pf::Button::buttonWithType(pf::ButtonType::Custom);
+        anchor->setFrame({600, 300, 60, 28});
+        host->addSubview(anchor);
+    }
+    void TearDown() override {
+        ZkTradeNetReqSupport::resetForTesting();
+        CashPageFixture::TearDown();
+    }
+    // An order through the counter, as the order page sends it.
+    void placeOrder(const std::string& code, const std::string& amount) {
+        auto packet = ZkBjhgCommitPacket::init();
+        session()->usermodels()->setLoginInfoToPacket(*packet);
+        packet->setStockAccount(session()->usermodels()->stockAccountWithExchangeType("1"));
+        packet->setExchangeType(std::string("1"));
+        packet->setStockCode(code);
+        packet->setEntrustBalance(amount);
+        packet->setPostponeFlag(std::string("0"));
+        auto answer = roundTrip(*packet);
+        ASSERT_TRUE(answer);
+        ZkTradePacket read(*answer);
+        ASSERT_FALSE(read.isFailure()) << read.getErrorInfo();
+    }
+    std::shared_ptr<ZkBJhgTableView> table(int64_t functionId, const char* businessType,
+                                           size_t rows) {
+        pf::Value::Dictionary params;
+        params["subSysNo"] = pf::Value(int64_t{103});
+        params["functionId"] = pf::Value(functionId);
+        params["showDateFlag"] = pf::Value(int64_t{0});
+        params["business_type"] = pf::Value(businessType);
+        auto view = ZkBJhgTableView::initPageWithParams_params({}, params);
+        display(view);
+        EXPECT_TRUE(pumpUntil([&] { return view->buttonShowFlags().size() == rows; }));
+        return view;
+    }
+    // Presses the operation button of a data row (1 the first).
+    void press(ZkBJhgTableView& view, int row) {
+        view.tradeTableView_button_clickedWithRow_andColumn(*view.tableViewEx(), *anchor, row, 0);
+        driver->runUntilIdle();
+    }
+    std::string contract(size_t i, const char* key) {
+        return repoContracts()[i][key].get<std::string>();
+    }
+    std::shared_ptr<pf::Button> anchor;
+};
+
+TEST_F(ZkBJhgTableViewTest, AnOrderIsListedAndCancelledFromItsPopUp) {
+    ASSERT_NO_FATAL_FAILURE(placeOrder("207001", "2000"));
+    auto view = table(7720, "4", 1);
+    EXPECT_EQ(view->buttonShowFlags(), (std::vector<std::string>{"9"}));
+    press(*view, 1);
+    auto pop = view->popView();
+    ASSERT_TRUE(pop);
+    ASSERT_TRUE(pop->buttonWithTag(866));
+    EXPECT_TRUE(pop->buttonWithTag(866)->isEnabled());
+    EXPECT_TRUE(pop->buttonWithTag(863)->isEnabled());
+    EXPECT_FALSE(pop->buttonWithTag(864)->isEnabled());
+    pop->onButtonPressed(866);
+    EXPECT_EQ(confirmAlert(), "您确定要撤单么");
+    const std::string accepted = confirmAlert();
+    EXPECT_EQ(accepted.rfind("撤单请求已提交, 委托编号:", 0), 0u) << accepted;
+    EXPECT_EQ(contract(0, "status"), "cancelled");
+    // The acknowledged success asks the table again: the cancelled order has no button now.
+    EXPECT_TRUE(
+        pumpUntil([&] { return view->buttonShowFlags() == std::vector<std::string>{"0"}; }));
+}
+
+TEST_F(ZkBJhgTableViewTest, AReservationItsWithdrawalAndAnEarlyRepurchaseEachSayWhatTheyDid) {
+    ASSERT_NO_FATAL_FAILURE(placeOrder("207001", "3000"));
+    auto reservable = table(28351, "3", 1);
+    press(*reservable, 1);
+    auto pop = reservable->popView();
+    ASSERT_TRUE(pop);
+    pop->onButtonPressed(870);
+    // The product wants a day: the date step comes instead of the confirmation.
+    ASSERT_TRUE(
+        pumpUntil([&] { return pop->viewWithTag(ZkBjhgOperatePopView::kDateStepTag) != nullptr; }));
+    ASSERT_TRUE(pop->datePicker()->setDate("20270315"));
+    pop->confirmBjhgDate(870);
+    EXPECT_EQ(confirmAlert(), "您确定要预约么");
+    const std::string reserved = confirmAlert();
+    EXPECT_EQ(reserved.rfind("预约购回请求已提交, 委托编号:", 0), 0u) << reserved;
+    EXPECT_EQ(contract(0, "pre_date"), "20270315");
+    hide(reservable);
+
+    auto reservations = table(28352, "5", 1);
+    press(*reservations, 1);
+    EXPECT_EQ(confirmAlert(), "您确定要撤销么");
+    EXPECT_EQ(confirmAlert(), "取消预约成功");
+    EXPECT_EQ(contract(0, "pre_date"), "");
+    EXPECT_EQ(reservations->sendParams().count("qrp_pre_type"), 0u);
+    hide(reservations);
+
+    auto early = table(7721, "1", 1);
+    press(*early, 1);
+    EXPECT_EQ(confirmAlert(), "您确定要立即购回么");
+    EXPECT_EQ(confirmAlert(), "立即购回成功");
+    EXPECT_EQ(contract(0, "status"), "repurchased");
+}
+
+TEST_F(ZkBJhgTableViewTest, ARefusedOperationShowsTheCountersTextAndNoSuccess) {
+    ASSERT_NO_FATAL_FAILURE(placeOrder("207014", "1000"));
+    auto early = table(7721, "1", 1);
+    server->counters().faults().set(103, 7704, {sim::CounterFault::Kind::CounterError, 1});
+    press(*early, 1);
+    confirmAlert();
+    EXPECT_EQ(takeAlert(), "柜台繁忙，请稍后再试");
+    EXPECT_TRUE(noAlert());
+    EXPECT_EQ(contract(0, "status"), "active");
+}
+
+TEST_F(ZkBJhgTableViewTest, OverlappingDateChecksEachGetTheirOwnAnswer) {
+    auto service = ZkTradeNetReqSupport::sharedManager();
+    auto owner = std::make_shared<int>(0);
+    std::optional<bool> first, second, gone;
+    service->showApptermDateInput({{"stock_code", "207001"}, {"exchange_type", "1"}}, owner,
+                                  [&](bool ask) { first = ask; });
+    service->showApptermDateInput({{"stock_code", "207014"}, {"exchange_type", "1"}}, owner,
+                                  [&](bool ask) { second = ask; });
+    {
+        auto shortLived = std::make_shared<int>(0);
+        service->showApptermDateInput({{"stock_code", "207001"}, {"exchange_type", "1"}},
+                                      shortLived, [&](bool ask) { gone = ask; });
+    }
+    ASSERT_TRUE(pumpUntil([&] { return first && second; }));
+    settle(0.2);
+    EXPECT_TRUE(*first);
+    EXPECT_FALSE(*second);
+    EXPECT_FALSE(gone) << "an answer reached an owner that was gone";
+}
+
+TEST_F(ZkBJhgTableViewTest, TheAgreementEditSendsTheRowsOwnStatusAndTheAmount) {
+    signedAgreement("1", "20270131");
+    auto view = table(7470, "6", 1);
+    press(*view, 1);
+    auto pop = view->popView();
+    ASSERT_TRUE(pop);
+    pop->onButtonPressed(800);
+    EXPECT_EQ(pop->statusField()->text(), "暂停");
+    pop->retainField()->setText("300");
+    pop->modifyBtnPress();
+    EXPECT_EQ(confirmAlert(), "产品代码:970001\r产品名称:天天现金宝\r保留金额:300\r产品状态:暂停");
+    EXPECT_EQ(confirmAlert(), "修改成功!");
+    EXPECT_EQ(cashState()["retained"], 300000);
+    EXPECT_EQ(cashState()["contract"]["ofcash_status"], "1");
+}
+
+}  // namespace
