@@ -948,3 +948,29 @@ TEST_F(ClientExecutableTest, AShortSellIsReturnedFromTheLendingMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+// A quoted repurchase in the real client: the trade menu opens the order page on the counter's
+// products, and the confirmed order comes back with its entrust number and is listed among the
+// repurchase orders.
+TEST_F(ClientExecutableTest, AQuotedRepurchaseFromTheTradeMenuIsConfirmedAndListed) {
+    Simulator sim(dir.path("sim"));
+    ASSERT_TRUE(sim.ok()) << sim.child.err();
+    Child run(client({"--set", "site_current=" + sim.site(), "--set", "splash_out_time=2", "--set",
+                      "ssl-trust-file=" + sim.ca, "--set", "trade_secu_safety=0", "--set",
+                      "trade_secu_centertrade=true", "--script",
+                      writeScript(dir, "script.txt",
+                                  "expect 行情\ntap 交易\nexpect 请输入账号\ntap 请输入账号\n"
+                                  "type 310001001\ntap 请输入密码\ntype 135790\ntap 确定\n"
+                                  "expect-none 交易类型\nexpect 证券交易\ntap 更多\nwait 1\ntap "
+                                  "报价回购\ntap 报价回购买入\n"
+                                  "expect 报价回购7天\nexpect 3.50%\ntap-id bjhgEntry\ntype 2000\n"
+                                  "tap 买入\nexpect 交易确认\ntap 确定\nwait 1\ndump\ntap 确定\n"
+                                  "tap 回购委托\nexpect 207001\n")}));
+    ASSERT_EQ(run.wait(90), 0) << run.err() << run.out();
+    EXPECT_FALSE(crashed(run.err())) << run.err();
+    EXPECT_NE(run.out().find("委托请求已提交, 委托编号:"), std::string::npos) << run.out();
+}
+
+}  // namespace

@@ -531,13 +531,15 @@ TEST_F(CounterPacketsE2ETest, FundEtfAndCashBusinessesAnswerNotModelledOrEmptyLi
          kRows},
         {"cash product agreements", [&] { return verdict(stamped<ZkCashProductRegQuery>()); },
          kEmpty},
+        // The cash product is modelled: a request that names no product is refused, and the
+        // retained amount is the account's own row.
         {"cash product sign-up", [&] { return verdict(stamped<ZkCashProductRegPacket>()); },
-         kNotModelled},
+         kRefused},
         {"cash product redemption", [&] { return verdict(stamped<ZkCashProductRedeemPacket>()); },
-         kNotModelled},
+         kRefused},
         {"cash product redeemable", [&] { return verdict(stamped<ZkCashRedeemableQuery>()); },
-         kOneRow},
-        {"cash kept back", [&] { return verdict(stamped<ZkCashProductWithdrawQuery>()); }, kEmpty},
+         kRefused},
+        {"cash kept back", [&] { return verdict(stamped<ZkCashProductWithdrawQuery>()); }, kOneRow},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -570,11 +572,10 @@ TEST_F(CounterPacketsE2ETest, FundEtfAndCashBusinessesAnswerNotModelledOrEmptyLi
                 break;
         }
     }
-    // The redemption page shows enable_sell: nothing held, nothing to redeem.
+    // Without an agreement there is nothing to redeem: the quantity query is refused.
     auto redeemable = ask<ZkCashRedeemableQuery>();
     ASSERT_TRUE(redeemable);
-    EXPECT_EQ(redeemable->getEnableSell(), "0");
-    EXPECT_EQ(redeemable->getEnableAmount(), "0");
+    EXPECT_TRUE(redeemable->isFailure());
     // The risk record of the fund pages keeps the assessment's status: this customer has none.
     auto risk = ask<ZkFundCustomerRiskLevelQuery>();
     ASSERT_TRUE(risk);
