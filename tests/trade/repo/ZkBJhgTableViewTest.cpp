@@ -99,6 +99,8 @@ TEST_F(ZkBJhgTableViewTest, AReservationItsWithdrawalAndAnEarlyRepurchaseEachSay
     const std::string reserved = confirmAlert();
     EXPECT_EQ(reserved.rfind("预约购回请求已提交, 委托编号:", 0), 0u) << reserved;
     EXPECT_EQ(contract(0, "pre_date"), "20270315");
+    // The acknowledged success asks again, and nothing is left to reserve.
+    EXPECT_EQ(takeAlert(), "没有记录！");
     hide(reservable);
 
     auto reservations = table(28352, "5", 1);
@@ -107,6 +109,7 @@ TEST_F(ZkBJhgTableViewTest, AReservationItsWithdrawalAndAnEarlyRepurchaseEachSay
     EXPECT_EQ(confirmAlert(), "取消预约成功");
     EXPECT_EQ(contract(0, "pre_date"), "");
     EXPECT_EQ(reservations->sendParams().count("qrp_pre_type"), 0u);
+    EXPECT_EQ(takeAlert(), "没有记录！");
     hide(reservations);
 
     auto early = table(7721, "1", 1);
@@ -114,6 +117,43 @@ TEST_F(ZkBJhgTableViewTest, AReservationItsWithdrawalAndAnEarlyRepurchaseEachSay
     EXPECT_EQ(confirmAlert(), "您确定要立即购回么");
     EXPECT_EQ(confirmAlert(), "立即购回成功");
     EXPECT_EQ(contract(0, "status"), "repurchased");
+}
+
+TEST_F(ZkBJhgTableViewTest, ARenewalAsksItsDateAndATerminationSaysItEndedTheRenewal) {
+    ASSERT_NO_FATAL_FAILURE(placeOrder("207001", "1000"));
+    auto renewals = table(7727, "2", 1);
+    press(*renewals, 1);
+    auto pop = renewals->popView();
+    ASSERT_TRUE(pop);
+    EXPECT_TRUE(pop->buttonWithTag(863)->isEnabled());
+    EXPECT_FALSE(pop->buttonWithTag(864)->isEnabled());
+    pop->onButtonPressed(863);
+    ASSERT_TRUE(
+        pumpUntil([&] { return pop->viewWithTag(ZkBjhgOperatePopView::kDateStepTag) != nullptr; }));
+    ASSERT_TRUE(pop->datePicker()->setDate("20270401"));
+    pop->confirmBjhgDate(863);
+    EXPECT_EQ(confirmAlert(), "您确定要续约么");
+    EXPECT_EQ(confirmAlert(), "续约展期成功!");
+    EXPECT_EQ(contract(0, "postpone_flag"), "1");
+    EXPECT_EQ(contract(0, "end_date"), "20270401");
+
+    // Renewed, the contract may now end its renewal: a new press, a new pop-up.
+    ASSERT_TRUE(pumpUntil([&] {
+        const auto& data = renewals->cellData();
+        if (!data || !data->at(1).count("can_postpone_flag")) return false;
+        const auto& flags = data->at(1).at("can_postpone_flag");
+        return !flags.empty() && flags.front() == "32";
+    }));
+    press(*renewals, 1);
+    auto again = renewals->popView();
+    ASSERT_TRUE(again);
+    ASSERT_NE(again, pop);
+    EXPECT_EQ(again->params().count("qrp_change_type"), 0u);
+    ASSERT_TRUE(again->buttonWithTag(864)->isEnabled());
+    again->onButtonPressed(864);
+    EXPECT_EQ(confirmAlert(), "您确定要终止么");
+    EXPECT_EQ(confirmAlert(), "取消展期成功!");
+    EXPECT_EQ(contract(0, "postpone_flag"), "0");
 }
 
 TEST_F(ZkBJhgTableViewTest, ARefusedOperationShowsTheCountersTextAndNoSuccess) {
