@@ -1,5 +1,6 @@
 #include "trade/repo/ZkBjhgEntrustPage.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "config/ZkConfigration.h"
@@ -42,6 +43,10 @@ std::string configText(const char* key) {
 
 ZkBjhgEntrustPage::~ZkBjhgEntrustPage() {
     if (confirmation_) confirmation_->setDelegate({});
+    if (accountPicker_) {
+        accountPicker_->setDataSource({});
+        accountPicker_->setDelegate({});
+    }
 }
 
 std::shared_ptr<ZkBjhgEntrustPage> ZkBjhgEntrustPage::createPage(const pf::Value& param) {
@@ -259,7 +264,7 @@ void ZkBjhgEntrustPage::componentDidDisplay() {
 }
 
 void ZkBjhgEntrustPage::componentDidDisappear() {
-    picker_.close();
+    if (popController_) popController_->cancelPressed(nullptr);
     ZkNetworkController::removeNetworkListener(this);
 }
 
@@ -516,20 +521,54 @@ void ZkBjhgEntrustPage::confirmButtonPressed() {
     confirmation_ = zkcash::showConfirmation("交易确认", message, relay_, kConfirmTag);
 }
 
+class ZkBjhgEntrustPage::PickerRoles : public pf::PickerViewDataSource,
+                                       public pf::PickerViewDelegate {
+public:
+    explicit PickerRoles(ZkBjhgEntrustPage& page) : page_(page) {}
+    int numberOfComponentsInPickerView(pf::PickerView&) override { return 1; }
+    int pickerView_numberOfRowsInComponent(pf::PickerView&, int) override {
+        return static_cast<int>(page_.accountArray_.size());
+    }
+    std::string pickerView_titleForRow_forComponent(pf::PickerView&, int row, int) override {
+        if (row < 0 || static_cast<size_t>(row) >= page_.accountArray_.size()) return "";
+        return page_.accountArray_[static_cast<size_t>(row)]->accountKey();
+    }
+
+private:
+    ZkBjhgEntrustPage& page_;
+};
+
 void ZkBjhgEntrustPage::showChoicePickerWithType(int type) {
     (void)type;
-    std::vector<std::string> keys;
-    for (const auto& account : accountArray_) keys.push_back(account->accountKey());
-    std::weak_ptr<ZkBjhgEntrustPage> weak =
-        std::static_pointer_cast<ZkBjhgEntrustPage>(shared_from_this());
-    const int current = accountModel_ ? accountModel_->index() : 0;
-    picker_.open(*this, {kFormX + 80, kFormY + 20, 1, 1}, keys, current, [weak](int row) {
-        auto page = weak.lock();
-        if (!page || page->accountArray_.empty()) return;
-        const size_t at =
-            static_cast<size_t>(row) < page->accountArray_.size() ? static_cast<size_t>(row) : 0;
-        page->setAccountModel(page->accountArray_[at]);
-    });
+    if (!popController_) {
+        pickerRoles_ = std::make_shared<PickerRoles>(*this);
+        popController_ = ZkCustomPopController::init();
+        popController_->setDelegate(std::weak_ptr<ZkCustomPopControllerDelegate>(
+            std::static_pointer_cast<ZkBjhgEntrustPage>(shared_from_this())));
+        accountPicker_ = pf::PickerView::withFrame({0, 44, 260, 216});
+        accountPicker_->setShowsSelectionIndicator(true);
+        accountPicker_->setDataSource(pickerRoles_);
+        accountPicker_->setDelegate(pickerRoles_);
+        popController_->setCustomView(accountPicker_);
+    }
+    popController_->setTitle("选择股东账户");
+    accountPicker_->reloadAllComponents();
+    const int rows = static_cast<int>(accountArray_.size());
+    if (rows > 0) {
+        const int current = accountModel_ ? accountModel_->index() : 0;
+        accountPicker_->selectRow_inComponent_animated(std::clamp(current, 0, rows - 1), 0, false);
+    }
+    if (accountField_->window()) popController_->popFromView_inView({80, 20, 1, 1}, *accountField_);
+}
+
+void ZkBjhgEntrustPage::doneOnPopController(ZkCustomPopController& controller) {
+    (void)controller;
+    if (accountArray_.empty()) return;
+    const int row = accountPicker_->selectedRowInComponent(0);
+    const size_t at =
+        row >= 0 && static_cast<size_t>(row) < accountArray_.size() ? static_cast<size_t>(row) : 0;
+    // Choosing an account asks nothing of the counter.
+    setAccountModel(accountArray_[at]);
 }
 
 void ZkBjhgEntrustPage::keyVolPressed(const std::string& text) {

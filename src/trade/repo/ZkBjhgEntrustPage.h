@@ -17,6 +17,7 @@
 #include "trade/frame/ZkTradeTableDelegate.h"
 #include "trade/frame/ZkTradeTableViewEx.h"
 #include "trade/repo/ZkBjhgCodeModel.h"
+#include "widgets/ZkCustomPopController.h"
 #include "widgets/ZkDatePickerView.h"
 #include "widgets/ZkTradeQwertyKeyBoardView.h"
 
@@ -30,7 +31,8 @@ class ZkStockAccountModel;
 class ZkBjhgEntrustPage : public ZkViewPage,
                           public ZkTradeTableDelegate,
                           public ZkTradeQwertyKeyboardDelegate,
-                          public pf::TextFieldDelegate {
+                          public pf::TextFieldDelegate,
+                          public ZkCustomPopControllerDelegate {
 public:
     static constexpr int32_t kSenderCodes = 99;
     static constexpr int32_t kSenderBalance = 1002;
@@ -61,6 +63,7 @@ public:
     bool _entrustModeAmount() const;
     static bool _isNumber(const std::string& text);
     void showChoicePickerWithType(int type);
+    void doneOnPopController(ZkCustomPopController& controller) override;
     void _layoutItems();
 
     void tradeTableView_didSelectedAtRow(pf::View& grid, int row) override;
@@ -92,7 +95,9 @@ public:
     const std::shared_ptr<pf::Button>& resetButton() const { return resetButton_; }
     bool showEndDate() const { return _showendDate; }
     int32_t codePostponeFlag() const { return codePostponeFlag_; }
-    const zkcash::ListPicker& accountPicker() const { return picker_; }
+    // The account picker's pop-over and wheel, made at the first opening.
+    const std::shared_ptr<ZkCustomPopController>& accountPopover() const { return popController_; }
+    const std::shared_ptr<pf::PickerView>& accountPicker() const { return accountPicker_; }
 
 private:
     void buildViews();
@@ -129,5 +134,8 @@ private:
     std::shared_ptr<pf::Button> buyButton_, resetButton_;
     std::shared_ptr<zkcash::AlertRelay> relay_;
     std::shared_ptr<pf::AlertView> confirmation_;
-    zkcash::ListPicker picker_;
+    class PickerRoles;
+    std::shared_ptr<PickerRoles> pickerRoles_;
+    std::shared_ptr<ZkCustomPopController> popController_;
+    std::shared_ptr<pf::PickerView> accountPicker_;
 };

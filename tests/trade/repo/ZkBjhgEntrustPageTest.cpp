@@ -105,4 +105,29 @@ TEST_F(ZkBjhgEntrustPageTest, ARefusedOrBadEntryNeverShowsTheAcceptance) {
     EXPECT_EQ(requestsOf(103, 7702).size(), 1u);
 }
 
+TEST_F(ZkBjhgEntrustPageTest, AnotherPickedAccountIsSentAndTheCounterJudgesIt) {
+    recordAndPass(103, 7702);
+    auto page = readyPage();
+    auto accounts = session()->usermodels()->allStockAccountModels();
+    int other = -1;
+    for (size_t i = 0; i < accounts.size(); ++i) {
+        if (accounts[i]->exchangeType().value_or("") != "1") other = static_cast<int>(i);
+    }
+    ASSERT_GE(other, 0);
+    tap(page->accountField());
+    driver->advance(1);
+    ASSERT_TRUE(page->accountPicker());
+    EXPECT_FALSE(page->accountField()->isEditing());
+    pf::pickRow(*driver, *page->accountPicker(), other);
+    tap(page->accountPopover()->doneButton());
+    EXPECT_EQ(page->accountField()->text(), accounts[static_cast<size_t>(other)]->accountKey());
+    buy(*page, "2000");
+    confirmAlert();
+    EXPECT_EQ(takeAlert(), "股东账号不正确");
+    ASSERT_EQ(requestsOf(103, 7702).size(), 1u);
+    EXPECT_EQ(zkbanktest::column(requestsOf(103, 7702)[0], "stock_account"),
+              accounts[static_cast<size_t>(other)]->stockAccount());
+    EXPECT_TRUE(repoContracts().empty());
+}
+
 }  // namespace
