@@ -35,6 +35,8 @@ protected:
     }
     void refreshed(ZkCashOrderDeposit& page, size_t rows) {
         EXPECT_TRUE(pumpUntil([&] { return page.dataArray().size() == rows; }));
+        // The form's pop-over fades out over the list first.
+        driver->advance(1);
         driver->runUntilIdle();
     }
 };
@@ -103,6 +105,21 @@ TEST_F(ZkCashOrderDepositTest, AnEmptyAmountIsNotSentAndARefusalIsNoSuccess) {
     EXPECT_EQ(takeAlert(), "预约金额不正确");
     EXPECT_TRUE(noAlert());
     EXPECT_EQ(bookings(), 0u);
+}
+
+TEST_F(ZkCashOrderDepositTest, AnEmptyListRefusalPutsTheApplyButtonOnTopWithoutAWord) {
+    auto page = readyPage();
+    book(*page, "100");
+    refreshed(*page, 1);
+    ASSERT_EQ(page->table()->frame().size.height, 44 + 90);
+    ASSERT_EQ(page->applyButton()->frame().origin.y, 44 + 98);
+    answer(103, 513, [](const sim::Request& r) {
+        return zkbanktest::tableAnswer(r, {{{"error_no", "-501"}, {"error_info", "无预约记录"}}});
+    });
+    page->sendRequestForTableList();
+    EXPECT_TRUE(pumpUntil([&] { return page->table()->frame().size.height == 0; }));
+    EXPECT_EQ(page->applyButton()->frame().origin.y, 8);
+    EXPECT_TRUE(noAlert());
 }
 
 }  // namespace
