@@ -982,19 +982,20 @@ namespace {
 TEST_F(ClientExecutableTest, ACashProductIsRegisteredFromTheCashMenu) {
     Simulator sim(dir.path("sim"));
     ASSERT_TRUE(sim.ok()) << sim.child.err();
-    Child run(
-        client({"--set", "site_current=" + sim.site(), "--set", "splash_out_time=2", "--set",
-                "ssl-trust-file=" + sim.ca, "--set", "trade_secu_safety=0", "--set",
-                "trade_secu_centertrade=true", "--script",
-                writeScript(dir, "script.txt",
-                            "expect 行情\ntap 交易\nexpect 请输入账号\ntap 请输入账号\n"
-                            "type 310001001\ntap 请输入密码\ntype 135790\ntap 确定\n"
-                            "expect-none 交易类型\nexpect 证券交易\ntap 现金理财\ntap 产品登记\n"
-                            "tap-id cashProductCode\ntype 970001\nexpect 天天现金宝\n"
-                            "tap-id cashRetainAmount\ntype 100\ntap-id cashConfirm\n"
-                            "expect 提示\nwait 1\n"
-                            // The alert's "确定" lies over the form's: tapped by place.
-                            "tap-at 447 445\nexpect 设置成功!\ntap 确认\nexpect 970001\n")}));
+    Child run(client({"--set", "site_current=" + sim.site(), "--set", "splash_out_time=2", "--set",
+                      "ssl-trust-file=" + sim.ca, "--set", "trade_secu_safety=0", "--set",
+                      "trade_secu_centertrade=true", "--script",
+                      writeScript(dir, "script.txt",
+                                  "expect 行情\ntap 交易\nexpect 请输入账号\ntap 请输入账号\n"
+                                  "type 310001001\ntap 请输入密码\ntype 135790\ntap 确定\n"
+                                  "expect-none 交易类型\nexpect 证券交易\ntap 现金理财\n"
+                                  // The menu opens on its product list, which holds nothing yet.
+                                  "expect 没有记录！\ntap 确认\ntap 产品登记\n"
+                                  "tap-id cashProductCode\ntype 970001\nexpect 天天现金宝\n"
+                                  "tap-id cashRetainAmount\ntype 100\ntap-id cashConfirm\n"
+                                  "expect 提示\nwait 1\n"
+                                  // The alert's "确定" lies over the form's: tapped by place.
+                                  "tap-at 447 445\nexpect 设置成功!\ntap 确认\nexpect 970001\n")}));
     ASSERT_EQ(run.wait(90), 0) << run.err() << run.out();
     EXPECT_FALSE(crashed(run.err())) << run.err();
 }
