@@ -21,10 +21,10 @@
 
 #include "net/ZkNetEvent.h"
 #include "sim/fixture/Customers.h"
-#include "sim/handlers/counter.h"
-#include "sim/handlers/customerlogin.h"
 #include "sim/handlers/bjhg.h"
 #include "sim/handlers/cash.h"
+#include "sim/handlers/counter.h"
+#include "sim/handlers/customerlogin.h"
 #include "sim/handlers/econtracts.h"
 #include "sim/handlers/funds.h"
 #include "sim/handlers/mystocks.h"
