@@ -59,4 +59,27 @@ TEST_F(ZkCashRedeemPageTest, AnEmptyOrUnfinishedQuantityIsNeverSent) {
     EXPECT_TRUE(requestsOf(103, 7473).empty());
 }
 
+TEST_F(ZkCashRedeemPageTest, ATappedAgreementFillsTheFormAndAsksOnlyTheRedeemableQuantity) {
+    recordAndPass(103, 7413);
+    signedAgreement("1");
+    auto page = ZkCashRedeemPage::initWithFrame({});
+    display(page);
+    ASSERT_TRUE(pumpUntil([&] {
+        const auto& data = page->tableView()->cellData();
+        return data && data->at(1).count("fund_code") && !data->at(1).at("fund_code").empty();
+    }));
+    std::array<ZkTableRowColumns, 2> maps;
+    for (const auto& [column, values] : page->tableView()->cellData()->at(1))
+        maps[1][column] = values.front();
+    maps[0]["基金代码"] = maps[1]["fund_code"];
+    page->buttonClickedWithRow_atRow_keyValues(*page->tableView(), 1, maps);
+    EXPECT_EQ(page->productCodeField()->text(), "970001");
+    EXPECT_EQ(page->productNameValue()->text(), "天天现金宝");
+    EXPECT_EQ(page->productStatusValue()->text(), "暂停");
+    EXPECT_EQ(page->fundCompanyStr(), "97");
+    EXPECT_EQ(page->detailView()->cellArray().size(), 1u);
+    EXPECT_TRUE(pumpUntil([&] { return page->enableRedeemValue()->text() == "20000.00"; }));
+    EXPECT_TRUE(requestsOf(103, 7413).empty());
+}
+
 }  // namespace
