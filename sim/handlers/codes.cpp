@@ -124,7 +124,6 @@ public:
                 std::string py = pinyinOf(s.name);
                 rows_.emplace_back(std::move(s), std::move(py));
             }
-            for (const auto& s : thirdBoardSecurities()) rows_.emplace_back(s, pinyinOf(s.name));
         });
         return rows_;
     }

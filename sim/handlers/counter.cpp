@@ -287,6 +287,8 @@ std::string CounterService::exchangeTypeOf(int16_t codeType) {
     const int32_t exchange = type & 0xFF00;
     const int32_t kind = type & 0xFF;
     if (kind == 0) return {};  // indexes are not traded
+    // The third board trades through its own orders, never as a Shenzhen security.
+    if (type == 0x1206) return {};
     if (exchange == 0x1100) return kind == 0x02 ? "D" : "1";
     if (exchange == 0x1200) return kind == 0x02 ? "H" : "2";
     return {};

@@ -195,6 +195,19 @@ TEST_F(ExchangeCounterTest, ConfirmationsFillOnlyAgainstTheMatchingIntention) {
     ASSERT_TRUE(fixed.ok()) << fixed.get("error_info");
     EXPECT_EQ(enableBalance(), before - 8700 * 200);
     EXPECT_EQ(heldOf("830809"), "200");
+    // The position is valued at the board's own price, the one the quote server shows.
+    Reply held = ask(403, {{"stock_code", "830809"}});
+    ASSERT_GT(held.rows(), 0);
+    EXPECT_EQ(held.get("last_price"),
+              sim::moneyText(sim::thirdBoardSecurity("830809")->quote.latest));
+    // The board's securities trade through the board's orders alone, not as Shenzhen shares.
+    Reply asShenzhen = ask(302, {{"exchange_type", "2"},
+                                 {"stock_code", "830809"},
+                                 {"entrust_bs", "1"},
+                                 {"entrust_prop", "0"},
+                                 {"entrust_price", "8.75"},
+                                 {"entrust_amount", "100"}});
+    EXPECT_EQ(asShenzhen.errorNo(), std::to_string(sim::kCounterUnknownSecurity));
     Reply odd = ask(332, {{"exchange_type", "9"},
                           {"stock_code", "830809"},
                           {"entrust_bs", "1"},

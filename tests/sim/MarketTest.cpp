@@ -163,7 +163,7 @@ TEST(MarketTest, MasterHoldsEveryMarketWithAPagefulOfShanghaiShares) {
     sim::Market market(1);
     const auto all = market.securities();
     EXPECT_GE(all.size(), 55u);
-    EXPECT_LE(all.size(), 85u);
+    EXPECT_LE(all.size(), 90u);
     std::map<uint16_t, int> byMarket;
     for (const auto& s : all) ++byMarket[static_cast<uint16_t>(s.codeType) & 0xF000];
     for (uint16_t m : {0x1000, 0x2000, 0x4000, 0x8000}) EXPECT_GT(byMarket[m], 0) << m;

@@ -19,6 +19,7 @@
 #include "quote/ZkStockBasicInfo.h"
 #include "quote/ZkStockInfoDataImpl.h"
 #include "quote/ZkStockStaticInfo.h"
+#include "sim/fixture/ThirdBoard.h"
 
 namespace {
 
@@ -516,6 +517,34 @@ TEST_F(SimFiguresTest, AMarketRankingHoldsTheMarketsSecurities) {
             custom.insert(row.fieldBean().codeInfo()->getCode());
         }
         EXPECT_EQ(custom, expected);
+    }
+}
+
+// The third board's securities are in the market at the board's own figures: real time and
+// fields agree with them through a whole day and the next, with no limits and lots of 100.
+TEST_F(SimFiguresTest, TheThirdBoardQuotesTheBoardsOwnFiguresWithoutLimitsInLotsOfAHundred) {
+    for (int round = 0; round < 2; ++round) {
+        for (const sim::Security& listed : sim::thirdBoardSecurities()) {
+            SCOPED_TRACE(listed.code);
+            const sim::Security s = security(listed.code, sim::kThirdBoardCodeType);
+            EXPECT_EQ(s.name, listed.name);
+            EXPECT_EQ(s.hand, sim::kThirdBoardLot);
+            EXPECT_EQ(s.tick, listed.tick);
+            auto record = quotes.realtime(s);
+            ASSERT_TRUE(record && record->getData());
+            EXPECT_EQ(record->getData()->getNewPrice(), listed.quote.latest);
+            EXPECT_LT(record->getData()->getBuyPrice1(), listed.quote.latest);
+            EXPECT_GT(record->getData()->getSellPrice1(), listed.quote.latest);
+            auto f = quotes.fields({s}, {49, 2, 4, 5, 72});
+            ASSERT_TRUE(f);
+            EXPECT_EQ(f->getNewPriceWithCode(s.code), listed.quote.latest);
+            EXPECT_EQ(f->getLastClosePriceWidth(s.code), listed.quote.preClose);
+            EXPECT_EQ(f->getUpLimitWithCode(s.code), 0);
+            EXPECT_EQ(f->getDownLimitWithCode(s.code), 0);
+            EXPECT_EQ(f->getHandWithCode(s.code), sim::kThirdBoardLot);
+        }
+        // Past the close into the next day's trading.
+        quotes.market().advance(2000);
     }
 }
 

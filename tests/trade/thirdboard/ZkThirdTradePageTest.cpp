@@ -13,6 +13,7 @@
 #include "config/ZkFunctionConfig.h"
 #include "net/ZkNetworkController.h"
 #include "sim/fixture/ThirdBoard.h"
+#include "trade/frame/ZkStockTradeInfoViewCtrller.h"
 #include "trade/frame/ZkTradeMainFuncEntity.h"
 #include "trade/session/ZkStockAccountModel.h"
 #include "trade/stock/StockOrderFixture.h"
@@ -104,6 +105,21 @@ TEST_F(ThirdTradePageTest, AFixedPriceBuyGoesOutInWholeLotsOnThePickedAccount) {
     const auto board = accountOn("9");
     ASSERT_TRUE(board);
     EXPECT_EQ(p->accountField()->text(), board->accountKey()) << "the account of the board";
+    // The board's quote fills the price with the ask and shows the panel, one figure with the
+    // board's own: the price and previous close, no limits, lots of 100.
+    const sim::Security& listed = *sim::thirdBoardSecurity("430047");
+    const sim::Quote q = quoteOf("430047");
+    EXPECT_EQ(q.preClose, listed.quote.preClose);
+    EXPECT_EQ(q.latest, listed.quote.latest);
+    EXPECT_EQ(q.limitUp, 0);
+    ASSERT_GT(q.asks[0].price, 0);
+    ASSERT_TRUE(pumpUntil([&] { return p->priceField()->text() == money(q.asks[0].price); }))
+        << p->priceField()->text();
+    const auto& panel = *p->tradeInfoCtrller()->tradeInfoView();
+    ASSERT_TRUE(pumpUntil([&] { return panel.priceTextAt(10) == money(listed.quote.latest); }))
+        << panel.priceTextAt(10);
+    EXPECT_EQ(panel.priceTextAt(4), money(q.asks[0].price));
+    EXPECT_EQ(panel.priceTextAt(12), money(listed.quote.preClose));
 
     // Another account picked is the one the requests name.
     pick(accountOn("1"));
