@@ -11,6 +11,7 @@
 
 #include "platform/base/Clock.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/UiDriver.h"
@@ -56,6 +57,54 @@ pf::UiDriver::ViewList shownWithText(const pf::UiDriver& driver, const std::stri
     return shown(driver.findByText(text));
 }
 
+std::shared_ptr<pf::ScrollView> enclosingScrollView(const pf::View& view) {
+    for (auto v = view.superview(); v; v = v->superview()) {
+        if (auto scroll = std::dynamic_pointer_cast<pf::ScrollView>(v)) return scroll;
+    }
+    return nullptr;
+}
+
+// The part of the window a view shows its content in: its bounds, cut by the window and by
+// every scroll view it lies in.
+pf::Rect visibleRect(const pf::View& view, const pf::Window& window) {
+    pf::Rect rect = view.convertRect_toView(view.bounds(), nullptr);
+    rect = rect.intersection(window.bounds());
+    for (auto v = view.superview(); v && !rect.isEmpty(); v = v->superview()) {
+        if (std::dynamic_pointer_cast<pf::ScrollView>(v))
+            rect = rect.intersection(v->convertRect_toView(v->bounds(), nullptr));
+    }
+    return rect;
+}
+
+bool whollyInSight(const pf::View& view, const pf::Window& window) {
+    const pf::Rect whole = view.convertRect_toView(view.bounds(), nullptr);
+    const pf::Rect seen = visibleRect(view, window);
+    return !whole.isEmpty() && std::abs(seen.width() - whole.width()) < 0.5 &&
+           std::abs(seen.height() - whole.height()) < 0.5;
+}
+
+// The shown list that can scroll up and down with the largest part in sight.
+std::shared_ptr<pf::ScrollView> largestVerticalList(const pf::UiDriver& driver,
+                                                    const pf::Window& window) {
+    std::shared_ptr<pf::ScrollView> best;
+    double bestArea = 0;
+    for (const auto& v : shown(driver.find([](const pf::View& v) {
+             return dynamic_cast<const pf::ScrollView*>(&v) != nullptr;
+         }))) {
+        auto scroll = std::static_pointer_cast<pf::ScrollView>(v);
+        if (!scroll->isScrollEnabled() ||
+            scroll->maximumContentOffset().y <= scroll->minimumContentOffset().y)
+            continue;
+        const pf::Rect seen = visibleRect(*scroll, window);
+        const double area = seen.width() * seen.height();
+        if (area > bestArea) {
+            best = scroll;
+            bestArea = area;
+        }
+    }
+    return best;
+}
+
 }  // namespace
 
 std::optional<std::vector<ClientScript::Step>> ClientScript::parse(const std::string& text,
@@ -77,12 +126,14 @@ std::optional<std::vector<ClientScript::Step>> ClientScript::parse(const std::st
         };
         Step step;
         step.line = lineNo;
-        if (word == "tap" || word == "tap-id" || word == "expect" || word == "expect-none") {
+        if (word == "tap" || word == "tap-id" || word == "expect" || word == "expect-none" ||
+            word == "scroll-to") {
             if (rest.empty()) return bad(word + " needs a text");
-            step.kind = word == "tap"      ? Step::Kind::Tap
-                        : word == "tap-id" ? Step::Kind::TapId
-                        : word == "expect" ? Step::Kind::Expect
-                                           : Step::Kind::ExpectNone;
+            step.kind = word == "tap"           ? Step::Kind::Tap
+                        : word == "tap-id"      ? Step::Kind::TapId
+                        : word == "expect"      ? Step::Kind::Expect
+                        : word == "expect-none" ? Step::Kind::ExpectNone
+                                                : Step::Kind::ScrollTo;
             step.text = rest;
         } else if (word == "tap-at") {
             std::istringstream xy(rest);
@@ -207,6 +258,8 @@ bool ClientScript::attempt(pf::Window& window, double now) {
             if (patient) return false;
             failure_ = where + "no shown view has the text \"" + step.text + "\"";
             return true;
+        case Step::Kind::ScrollTo:
+            return scrollTo(window, step, patient, where);
         case Step::Kind::ExpectNone:
             if (shownWithText(driver, step.text).empty()) return true;
             if (patient) return false;
@@ -236,4 +289,66 @@ bool ClientScript::attempt(pf::Window& window, double now) {
         }
     }
     return true;
+}
+
+bool ClientScript::scrollTo(pf::Window& window, const Step& step, bool patient,
+                            const std::string& where) {
+    if (drag_.active) {
+        // Moves, then a rest in place, then the lift: the finger's own events.
+        ++drag_.step;
+        const double t = std::min(1.0, static_cast<double>(drag_.step) / kDragMoves);
+        const pf::Point at{drag_.fromX + (drag_.toX - drag_.fromX) * t,
+                           drag_.fromY + (drag_.toY - drag_.fromY) * t};
+        if (drag_.step <= kDragMoves + 1) {
+            window.touchMove(at);
+        } else {
+            window.touchUp(at);
+            drag_.active = false;
+        }
+        return false;
+    }
+    pf::UiDriver driver(window);
+    std::shared_ptr<pf::ScrollView> list;
+    int way = 0;
+    for (const auto& view : shownWithText(driver, step.text)) {
+        if (whollyInSight(*view, window)) {
+            turns_ = 0;
+            lastOffsetY_.reset();
+            return true;
+        }
+        if (list) continue;
+        list = enclosingScrollView(*view);
+        if (list) {
+            const pf::Rect whole = view->convertRect_toView(view->bounds(), nullptr);
+            way = whole.midY() > visibleRect(*list, window).midY() ? 1 : -1;
+        }
+    }
+    if (!patient) {
+        failure_ =
+            where + "no view with the text \"" + step.text + "\" could be scrolled into sight";
+        return true;
+    }
+    if (!list) {
+        // The row is not made yet: drag the list toward its end, and back once it is there.
+        list = largestVerticalList(driver, window);
+        if (!list) return false;
+        const double offset = list->contentOffset().y;
+        if (lastOffsetY_ && std::abs(offset - *lastOffsetY_) < 0.5) {
+            if (++turns_ > 2) {
+                failure_ = where + "no list holds the text \"" + step.text + "\"";
+                return true;
+            }
+            scrollWay_ = -scrollWay_;
+        }
+        way = scrollWay_;
+    }
+    if (list->isDecelerating() || list->isDragging()) return false;
+    lastOffsetY_ = list->contentOffset().y;
+    // Half the list's height a drag, up to see what lies below.
+    const pf::Rect seen = visibleRect(*list, window);
+    const double half = seen.height() / 4;
+    drag_ =
+        Drag{true, seen.midX(), seen.midY() + way * half, seen.midX(), seen.midY() - way * half, 0};
+    window.touchDown({drag_.fromX, drag_.fromY});
+    return false;
 }

@@ -8,6 +8,9 @@
 //   type TEXT         types the text into the view that has the keyboard focus
 //   expect TEXT       waits until a shown view has exactly this text
 //   expect-none TEXT  waits until no shown view has this text
+//   scroll-to TEXT    drags the list holding TEXT, as a finger would, until a view with this
+//                     text lies wholly in sight (a list whose rows are made as they come into
+//                     sight is dragged toward its end, then back, until the row comes)
 //   wait SECONDS      lets the client run that long
 //   dump              writes the window's view tree to the standard output
 //   screenshot FILE   writes the window as it shows now, as PNG
@@ -38,6 +41,7 @@ public:
             Type,
             Expect,
             ExpectNone,
+            ScrollTo,
             Wait,
             Dump,
             Screenshot,
@@ -61,7 +65,23 @@ public:
 private:
     // Tries the current step once: true when it is done (or failed, with failure_ set).
     bool attempt(pf::Window& window, double now);
+    bool scrollTo(pf::Window& window, const Step& step, bool patient, const std::string& where);
     void tick();
+
+    // The drag the script's finger is making: one move a tick, on real time, then a rest at
+    // the end before it lifts, so that the list stops where the finger left it.
+    struct Drag {
+        bool active = false;
+        double fromX = 0, fromY = 0, toX = 0, toY = 0;
+        int step = 0;
+    };
+    static constexpr int kDragMoves = 6;
+    Drag drag_;
+    // scroll-to, for rows not made yet: the way the list is dragged (1 toward its end), how
+    // often it turned, and where the list stood before the last drag.
+    int scrollWay_ = 1;
+    int turns_ = 0;
+    std::optional<double> lastOffsetY_;
 
     std::string name_;
     std::vector<Step> steps_;

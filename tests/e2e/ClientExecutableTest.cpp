@@ -477,9 +477,12 @@ TEST_F(ClientExecutableTest, AScriptThatIsNoScriptOrFailsAStepIsReported) {
         {"# comment\n\nwait soon\n", 2, "line 3: wait needs seconds"},
         {"tap-at 10\n", 2, "line 1: tap-at needs X Y"},
         {"expect\n", 2, "line 1: expect needs a text"},
+        {"scroll-to\n", 2, "line 1: scroll-to needs a text"},
         // No site answers: the splash stays, and what the main screen shows never comes.
         {"patience 1\nexpect 没有这段文字\n", 1,
          "line 2: no shown view has the text \"没有这段文字\""},
+        {"patience 1\nscroll-to 没有这段文字\n", 1,
+         "line 2: no view with the text \"没有这段文字\" could be scrolled into sight"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -853,11 +856,23 @@ TEST_F(ClientExecutableTest, AThirdBoardFixedPriceBuyFromTheTradeMenuIsConfirmed
                             "type 310001001\ntap 请输入密码\ntype 135790\ntap 确定\n"
                             "expect-none 交易类型\nexpect 证券交易\ntap 股份转让\ntap 定价买入\n"
                             "expect 可买数量\ntap 请输入证券代码\ntype 430047\nexpect 华岭生物\n"
-                            "tap 请输入委托价格\ntype 5.60\ntap 请输入委托数量\nexpect 178500\n"
+                            "expect 5.60\nwait 1\ntap 请输入委托数量\nwait 1\n"
                             "type 200\ntap-id entrust-confirm\nexpect 交易确认\ndump\ntap 确定\n"
                             "wait 1\ndump\n")}));
     ASSERT_EQ(run.wait(90), 0) << run.err() << run.out();
     EXPECT_FALSE(crashed(run.err())) << run.err();
+    // The quote shows the board's price and fills the order's with the ask; what that buys is
+    // in whole lots of the customer's million.
+    std::smatch ask;
+    const std::string out = run.out();
+    ASSERT_TRUE(
+        std::regex_search(out, ask, std::regex("\"卖一\"\\][^\\n]*\\n[^\\n]*\\[\"([0-9.]+)\"")))
+        << out;
+    EXPECT_TRUE(std::regex_search(out, std::regex("\"现价\"\\][^\\n]*\\n[^\\n]*\\[\"5\\.60\"")))
+        << out;
+    EXPECT_NE(out.find("委托价格:" + ask[1].str() + "\n"), std::string::npos) << out;
+    const auto lots = static_cast<long long>(1000000 / std::stod(ask[1].str())) / 100 * 100;
+    EXPECT_NE(out.find("texts=[\"" + std::to_string(lots) + "\"]"), std::string::npos) << out;
     // The confirmation names the board's account and the side; the notice the order's number.
     EXPECT_NE(run.out().find("股东账号:090000010\n证券代码:430047"), std::string::npos)
         << run.out();
@@ -998,6 +1013,35 @@ TEST_F(ClientExecutableTest, ACashProductIsRegisteredFromTheCashMenu) {
                                   "tap-at 447 445\nexpect 设置成功!\ntap 确认\nexpect 970001\n")}));
     ASSERT_EQ(run.wait(90), 0) << run.err() << run.out();
     EXPECT_FALSE(crashed(run.err())) << run.err();
+}
+
+// A reverse repo and a listed-fund purchase on the real client: both entries lie at the end of
+// the securities function list, reached by dragging it; the repo lends lots of ten 100-yuan
+// units at the quoted rate, and both orders come back with the counter's entrust number.
+TEST_F(ClientExecutableTest, AReverseRepoAndAListedFundBuyFromTheTradeMenuArePlaced) {
+    Simulator sim(dir.path("sim"));
+    ASSERT_TRUE(sim.ok()) << sim.child.err();
+    Child run(client(
+        {"--set", "site_current=" + sim.site(), "--set", "splash_out_time=2", "--set",
+         "ssl-trust-file=" + sim.ca, "--set", "trade_secu_safety=0", "--set",
+         "trade_secu_centertrade=true", "--script",
+         writeScript(dir, "script.txt",
+                     "expect 行情\ntap 交易\nexpect 请输入账号\ntap 请输入账号\n"
+                     "type 310001001\ntap 请输入密码\ntype 135790\ntap 确定\n"
+                     "expect-none 交易类型\nexpect 证券交易\nexpect-none 国债逆回购\n"
+                     "scroll-to 国债逆回购\ntap 国债逆回购\nexpect 可逆数量\n"
+                     "tap 请输入证券代码\ntype 204001\nexpect 国债回购\nexpect 10000\n"
+                     "tap 请输入融券数量\ntype 1000\ntap-id entrust-confirm\nexpect 交易确认\n"
+                     "dump\ntap 确定\nexpect 委托请求已提交, 委托编号:1001\ntap 确认\n"
+                     "scroll-to LOF申购\ntap LOF申购\nexpect 可申上限\ntap 请输入基金代码\n"
+                     "type 501018\nexpect 云岭稳健LOF\nwait 1\ntap 请输入委托数量\ntype 1000\n"
+                     "tap-id entrust-confirm\nexpect 申购确认\ntap 确定\n"
+                     "expect 基金申购已提交,委托号:1002\n")}));
+    ASSERT_EQ(run.wait(90), 0) << run.err() << run.out();
+    EXPECT_FALSE(crashed(run.err())) << run.err();
+    EXPECT_NE(run.out().find("债券逆回购\n股东账号:A123456781\n证券代码:204001"), std::string::npos)
+        << run.out();
+    EXPECT_NE(run.out().find("融券数量:1000"), std::string::npos) << run.out();
 }
 
 }  // namespace
