@@ -13,6 +13,7 @@
 
 #include "net/ZkBusinessTable.h"
 #include "sim/fixture/FundCatalogue.h"
+#include "sim/fixture/FundGroups.h"
 #include "sim/fixture/Market.h"
 #include "sim/handlers/banks.h"
 #include "sim/handlers/counter.h"
@@ -210,6 +211,8 @@ const char* statusName(const std::string& status) {
 }
 
 int64_t latestOf(CounterService& s, const Position& p) {
+    // Money lent by reverse repo stands at its face value, not at the rate it was lent at.
+    if (isRepoCode(p.exchangeType, p.code)) return kRepoUnitValue;
     auto sec = s.market().find(p.codeType, p.code);
     return sec ? sec->quote.latest : 0;
 }

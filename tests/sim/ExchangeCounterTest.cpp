@@ -42,6 +42,7 @@ TEST_F(ExchangeCounterTest, AReverseRepoLendsAtTheRateAndLeavesAPositionAndADate
     ASSERT_TRUE(lendable.ok()) << lendable.get("error_info");
     EXPECT_EQ(lendable.get("enable_amount"), "10000") << "lots of ten 100-yuan units";
     const int64_t before = enableBalance();
+    const std::string assets = ask(405).get("asset_balance");
     Reply placed = ask(302, {{"exchange_type", "1"},
                              {"stock_code", "204001"},
                              {"entrust_bs", "2"},
@@ -51,6 +52,9 @@ TEST_F(ExchangeCounterTest, AReverseRepoLendsAtTheRateAndLeavesAPositionAndADate
     ASSERT_TRUE(placed.ok()) << placed.get("error_info");
     EXPECT_EQ(enableBalance(), before - 100000 * 1000LL);
     EXPECT_EQ(heldOf("204001"), "1000");
+    // The money lent is still the customer's: it stands at its face value, not at the rate.
+    EXPECT_EQ(ask(405).get("asset_balance"), assets);
+    EXPECT_EQ(ask(403, {{"stock_code", "204001"}}).get("market_value"), "100000.00");
     Reply history = ask(7750, {});
     ASSERT_EQ(history.rows(), 1);
     EXPECT_EQ(history.get("entrust_no"), placed.get("entrust_no"));
