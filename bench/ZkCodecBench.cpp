@@ -1,6 +1,6 @@
 // The codec on a typical counter answer: a position query's envelope whose body is a table of 500
-// rows and 12 columns (about 60 KB), packed and read, beside a plain copy of the same bytes; and
-// cells looked up by column name, as the pages read them.
+// rows and 12 columns (about 60 KB), packed and read into records of the reader's own, beside a
+// plain copy of the same bytes; and cells looked up by column name, as the pages read them.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -127,6 +127,25 @@ void BM_ReadAnswer(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * frame.getDatalen());
 }
 BENCHMARK(BM_ReadAnswer);
+
+// The same read, then every cell of every row looked at once: what a page that shows the whole
+// answer pays in all.
+void BM_ReadAnswerEveryCell(benchmark::State& state) {
+    const ZkByteData& frame = answerFrame();
+    for (auto _ : state) {
+        auto event = ZkNetEvent::initWithDataStream_WithHead(frame, true);
+        ZkBusinessTable table(0, 0);
+        bool ok = table.unpack_unData(event->getFunctionId(), event->getMessageBody());
+        if (!ok || table.getRowCount() != kRows + 1) state.SkipWithError("answer did not read");
+        while (table.nextRow()) {
+            for (int32_t i = 0; i < table.getColumnCount(); ++i) {
+                benchmark::DoNotOptimize(table.getObjectWithIndex(i));
+            }
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * frame.getDatalen());
+}
+BENCHMARK(BM_ReadAnswerEveryCell);
 
 // The floor: copying the same bytes once.
 void BM_MemcpyAnswer(benchmark::State& state) {

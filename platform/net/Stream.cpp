@@ -1,6 +1,8 @@
 #include "platform/net/Stream.h"
 
 #include <gio/gio.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 
 #include <cerrno>
 #include <cstring>
@@ -283,6 +285,10 @@ private:
             g_error_free(error);
             return;
         }
+        // Requests are small and answered one by one: one sent right after another must not
+        // wait for the answer to the first to be acknowledged.
+        g_socket_set_option(g_socket_connection_get_socket(connection), IPPROTO_TCP, TCP_NODELAY, 1,
+                            nullptr);
         self->socket_ = connection;
         self->phase_ = Phase::Connected;
         // A handler may set TLS while it hears of the opening; the handshake starts after both.

@@ -30,7 +30,9 @@ public:
 
 // The body of every request and answer that is not a binary quote body: named, typed columns and
 // rows, with a row cursor. Row 0 is the header row (the column names); data rows count from 1.
-// One thread at a time.
+// A read body is checked whole at once, but a column's cells are converted from the kept bytes
+// only when the column is first touched, so reading a table and looking at it are one thread's
+// work: one thread at a time, reading included.
 class ZkBusinessTable : public ZkIBusinessPack {
 public:
     static constexpr uint8_t kTypeString = 'S';
@@ -140,7 +142,19 @@ private:
         uint8_t type = kTypeString;
         int32_t length = 1024;
         uint8_t precision = 100;
-        std::vector<ZkCell> cells;  // cells[0] is the name (the header row)
+        // cells[0] is the name (the header row). A read column keeps only its name here until
+        // it is first touched.
+        mutable std::vector<ZkCell> cells;
+        mutable bool unconverted = false;
+    };
+    // What a read body left to convert: its bytes, where each cell starts (row after row), and
+    // the character set they were read in.
+    struct ReadBody {
+        std::string bytes;
+        std::vector<uint32_t> starts;
+        uint32_t rows = 0;
+        size_t columns = 0;
+        pf::StringEncoding charset = pf::kEncodingUtf8;
     };
 
     static int32_t cellInt(const ZkCell& cell);
@@ -148,6 +162,9 @@ private:
     static std::string cellText(const ZkCell& cell);
     static ZkCell defaultCell(uint8_t type);
     void setCell(Column& column, const ZkCell& value);
+    // Converts the read cells of a column (of every column) that were not converted yet.
+    void convert(size_t index) const;
+    void convertAll() const;
 
     int32_t subSystemNo_;
     int32_t functionId_;
@@ -157,4 +174,5 @@ private:
     int32_t currentRow_ = 0;
     bool packed_ = false;
     std::optional<ZkReadError> readError_;
+    mutable std::shared_ptr<const ReadBody> readBody_;
 };

@@ -1,19 +1,17 @@
 #include "net/ZkByteData.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
 ZkByteData::ZkByteData() : storage_(256, 0) {}
 
 ZkByteData ZkByteData::initWithSize(int32_t capacity) {
-    ZkByteData b;
-    b.storage_.assign(capacity > 0 ? static_cast<size_t>(capacity) : 0, 0);
-    return b;
+    return ZkByteData(Sized{}, capacity > 0 ? static_cast<size_t>(capacity) : 0);
 }
 
 ZkByteData ZkByteData::initWith_Length(const void* bytes, int32_t count) {
-    ZkByteData b;
-    b.storage_.clear();
+    ZkByteData b(Sized{}, 0);
     if (!bytes || count <= 0) return b;
     const auto* p = static_cast<const uint8_t*>(bytes);
     b.storage_.assign(p, p + count);
@@ -61,12 +59,14 @@ int32_t ZkByteData::write_count(const void* bytes, int32_t count) {
         if (!reserveExactly(needed)) return 0;
         cursor_ = length_;
     }
-    const auto* p = static_cast<const uint8_t*>(bytes);
-    int32_t stored = 0;
-    while (stored < count && length_ < size() && cursor_ < size()) {
-        storage_[static_cast<size_t>(cursor_++)] = p[stored++];
-        ++length_;
-    }
+    // Each byte stored moves the cursor and counts towards the length, as long as both stay
+    // within the storage.
+    int32_t room = std::min(size() - length_, size() - cursor_);
+    int32_t stored = std::min(count, room);
+    if (stored <= 0) return 0;
+    std::memcpy(storage_.data() + cursor_, bytes, static_cast<size_t>(stored));
+    cursor_ += stored;
+    length_ += stored;
     return stored;
 }
 

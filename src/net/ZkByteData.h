@@ -67,6 +67,10 @@ public:
     }
 
 private:
+    // n zeroed bytes of storage, empty.
+    struct Sized {};
+    ZkByteData(Sized, size_t n) : storage_(n, 0) {}
+
     // Grows the storage to at least n bytes; false when n cannot be held in 32 bits.
     bool reserveExactly(int64_t n);
 

@@ -26,6 +26,10 @@ void writeText(ZkByteData& out, std::string_view text) {
     out.write_count(text.data(), static_cast<int32_t>(text.size()));
 }
 
+bool isBodyTag(const std::string& key) {
+    return key.size() == 1 && key[0] == '8';
+}
+
 size_t findByte(std::string_view s, char c, size_t from) {
     return from >= s.size() ? std::string_view::npos : s.find(c, from);
 }
@@ -82,11 +86,13 @@ float ZkEsbMessage::getFloatTag(const std::string& key) const {
 
 void ZkEsbMessage::setRawDataTag_value(const std::string& key, std::shared_ptr<ZkByteData> value) {
     if (!value) return;
+    if (isBodyTag(key)) body_ = value;
     rawTags_[key] = std::move(value);
     tagTypes_[key] = kTypeRaw;
 }
 
 std::shared_ptr<ZkByteData> ZkEsbMessage::getRawDataTag(const std::string& key) const {
+    if (isBodyTag(key)) return body_;
     auto it = rawTags_.find(key);
     return it == rawTags_.end() ? nullptr : it->second;
 }
@@ -97,6 +103,7 @@ char ZkEsbMessage::getTagType(const std::string& key) const {
 }
 
 void ZkEsbMessage::removeTag(const std::string& key) {
+    if (isBodyTag(key)) body_.reset();
     textTags_.erase(key);
     rawTags_.erase(key);
     tagTypes_.erase(key);
@@ -125,12 +132,15 @@ void ZkEsbMessage::pack_CharSet(ZkByteData& out, pf::StringEncoding charset) con
 }
 
 bool ZkEsbMessage::unpack_CharSet(const ZkByteData* source, pf::StringEncoding charset) {
-    readError_.reset();
     if (!source) {
         readError_ = ZkReadError{"no message to read", 0};
         return false;
     }
-    std::string_view d = source->view();
+    return unpack_CharSet(source->view(), charset);
+}
+
+bool ZkEsbMessage::unpack_CharSet(std::string_view d, pf::StringEncoding charset) {
+    readError_.reset();
     auto fail = [&](const char* reason, size_t at) {
         readError_ = ZkReadError{reason, static_cast<int64_t>(at)};
     };
@@ -198,6 +208,7 @@ bool ZkEsbMessage::inflateBody() {
     if (!body || body->getDatalen() == 0) {
         rawTags_.erase("8");
         tagTypes_.erase("8");
+        body_.reset();
         return false;
     }
     for (int64_t capacity : inflationCapacities(body->getDatalen(), getIntegerTag("86"))) {
@@ -216,6 +227,7 @@ bool ZkEsbMessage::inflateBody() {
     // No half-inflated or still-compressed body may be read as data.
     rawTags_.erase("8");
     tagTypes_.erase("8");
+    body_.reset();
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "net/ZkByteData.h"
@@ -49,6 +50,8 @@ public:
     // "=", or a body that does not inflate. Pairs read before such a fault stay, but a body that
     // failed to inflate is removed, so that nothing half-inflated is taken for data.
     bool unpack_CharSet(const ZkByteData* source, pf::StringEncoding charset);
+    // The same from bytes the caller holds for the call.
+    bool unpack_CharSet(std::string_view source, pf::StringEncoding charset);
     // Why the last unpack_CharSet failed, if it did.
     const std::optional<ZkReadError>& readError() const { return readError_; }
 
@@ -75,6 +78,9 @@ private:
     std::map<std::string, std::string> textTags_;
     std::map<std::string, std::string> arrayTags_;  // nothing fills it; kept for the wire order
     std::map<std::string, std::shared_ptr<ZkByteData>> rawTags_;
+    // Tag 8, the body, which every listener of an answer or a push asks for: the same as its
+    // entry in rawTags_, or none.
+    std::shared_ptr<ZkByteData> body_;
     std::map<std::string, char> tagTypes_;
     std::map<std::string, std::string> reserved_;
     std::optional<ZkReadError> readError_;

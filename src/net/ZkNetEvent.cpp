@@ -1,5 +1,6 @@
 #include "net/ZkNetEvent.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "platform/base/Text.h"
@@ -86,22 +87,28 @@ int32_t ZkNetEvent::checkHeadAvailable(const ZkByteData& bytes) {
 
 std::shared_ptr<ZkNetEvent> ZkNetEvent::initWithDataStream_WithHead(const ZkByteData& bytes,
                                                                     bool withHead) {
+    return initWithDataStream_WithHead(bytes.view(), withHead);
+}
+
+std::shared_ptr<ZkNetEvent> ZkNetEvent::initWithDataStream_WithHead(std::string_view bytes,
+                                                                    bool withHead) {
     auto e = std::make_shared<ZkNetEvent>();
     bool ok = true;
     if (withHead) {
-        int32_t length = checkHeadAvailable(bytes);
+        int32_t length =
+            checkHeadAvailable(reinterpret_cast<const uint8_t*>(bytes.data()),
+                               static_cast<int32_t>(std::min<size_t>(bytes.size(), 4)));
         if (length <= 0) {
             e->readError_ = ZkReadError{"frame header is not valid", 0};
             return e;
         }
-        if (length > bytes.getDatalen() - 4) {
+        if (static_cast<size_t>(length) > bytes.size() - 4) {
             e->readError_ = ZkReadError{"frame shorter than its header says", 0};
             return e;
         }
-        ZkByteData body = ZkByteData::initWith_Length(bytes.data() + 4, length);
-        ok = e->message_.unpack_CharSet(&body, e->charset_);
+        ok = e->message_.unpack_CharSet(bytes.substr(4, static_cast<size_t>(length)), e->charset_);
     } else {
-        ok = e->message_.unpack_CharSet(&bytes, e->charset_);
+        ok = e->message_.unpack_CharSet(bytes, e->charset_);
     }
     if (!ok && e->message_.readError()) {
         ZkReadError err = *e->message_.readError();

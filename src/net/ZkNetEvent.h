@@ -52,6 +52,9 @@ public:
     // the bytes read whole.
     static std::shared_ptr<ZkNetEvent> initWithDataStream_WithHead(const ZkByteData& bytes,
                                                                    bool withHead);
+    // The same from bytes the caller holds for the call.
+    static std::shared_ptr<ZkNetEvent> initWithDataStream_WithHead(std::string_view bytes,
+                                                                   bool withHead);
     // The body length a frame header announces; 0 for fewer than 4 bytes or a wrong check byte.
     static int32_t checkHeadAvailable(const ZkByteData& bytes);
     static int32_t checkHeadAvailable(const uint8_t* bytes, int32_t count);

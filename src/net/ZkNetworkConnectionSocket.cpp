@@ -104,6 +104,12 @@ bool ZkNetworkConnectionSocket::waitForOpen(pf::RunLoop& loop) {
 
 void ZkNetworkConnectionSocket::send_length(const uint8_t* bytes, size_t count) {
     setLastTime();
+    if (isOnOwnThread()) {
+        // On the connection's own thread the bytes go out at once, without a copy handed over.
+        if (bytes && count > 0) pending_.insert(pending_.end(), bytes, bytes + count);
+        writePending();
+        return;
+    }
     pf::Bytes copy;
     if (bytes && count > 0) copy.assign(bytes, bytes + count);
     performOnOwnThread([this, copy = std::move(copy)] {

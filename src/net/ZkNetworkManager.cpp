@@ -261,14 +261,18 @@ void ZkNetworkManager::availabilityChanged(int status) {
 bool ZkNetworkManager::addPushNetworkListener(std::shared_ptr<ZkNetworkListener> listener) {
     if (!listener) return false;
     // The list may reach one more than the maximum, as it always has.
-    if (static_cast<int>(pushListeners_.size()) > maxListeners_) return false;
-    pushListeners_.push_back(std::move(listener));
+    if (static_cast<int>(pushListeners_->size()) > maxListeners_) return false;
+    auto listeners = std::make_shared<PushListeners>(*pushListeners_);
+    listeners->push_back(std::move(listener));
+    pushListeners_ = std::move(listeners);
     return true;
 }
 
 void ZkNetworkManager::removePushNetworkListener(
     const std::shared_ptr<ZkNetworkListener>& listener) {
-    std::erase(pushListeners_, listener);
+    auto listeners = std::make_shared<PushListeners>(*pushListeners_);
+    std::erase(*listeners, listener);
+    pushListeners_ = std::move(listeners);
 }
 
 void ZkNetworkManager::removeNetResponseListener(const ZkNetworkListener* listener) {
@@ -435,7 +439,9 @@ void ZkNetworkManager::onNetRecv_withHead(const pf::Bytes& data, int /*withHead*
         }
         size_t frameSize = static_cast<size_t>(length) + 4;
         if (buffer_.size() - bufferOffset_ < frameSize) break;
-        ZkByteData frame = ZkByteData::initWith_Length(head, static_cast<int32_t>(frameSize));
+        // The event is read in place; it keeps copies of what it needs.
+        auto event = ZkNetEvent::initWithDataStream_WithHead(
+            std::string_view(reinterpret_cast<const char*>(head), frameSize), true);
         bufferOffset_ += frameSize;
         bool drained = bufferOffset_ == buffer_.size();
         if (drained) {
@@ -443,7 +449,6 @@ void ZkNetworkManager::onNetRecv_withHead(const pf::Bytes& data, int /*withHead*
             buffer_.clear();
             bufferOffset_ = 0;
         }
-        auto event = ZkNetEvent::initWithDataStream_WithHead(frame, true);
         // The header was sound, so the next frame starts where it says: a message that does not
         // read whole spoils only its own answer, and nothing of it is taken for data.
         if (event->readError()) {
@@ -520,11 +525,13 @@ void ZkNetworkManager::dispatch(const std::shared_ptr<ZkNetEvent>& event) {
         if (auto listener = entry->listener()) listener->onNetResponse(event);
         return;
     }
-    // A push: every push listener reads the body from its start.
-    auto listeners = pushListeners_;
-    for (const auto& listener : listeners) {
+    // A push: every push listener reads the body from its start. Those of when the push came
+    // hear it: one that adds or removes listeners changes the next push's list.
+    const std::shared_ptr<const PushListeners> listeners = pushListeners_;
+    const std::shared_ptr<ZkByteData> body = event->getMessageBody();
+    for (const auto& listener : *listeners) {
         listener->onNetResponse(event);
-        if (auto body = event->getMessageBody()) body->seek();
+        if (body) body->seek();
     }
 }
 

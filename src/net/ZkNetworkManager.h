@@ -123,7 +123,7 @@ public:
     // The bytes the reassembly buffer holds, those of frames already taken included. The
     // connection's thread only.
     size_t bufferedSizeForTesting() const { return buffer_.size(); }
-    size_t pushListenerCountForTesting() const { return pushListeners_.size(); }
+    size_t pushListenerCountForTesting() const { return pushListeners_->size(); }
 
 private:
     struct InnerListener {
@@ -187,7 +187,10 @@ private:
 
     pf::Bytes buffer_;
     size_t bufferOffset_ = 0;
-    std::vector<std::shared_ptr<ZkNetworkListener>> pushListeners_;
+    // Replaced whole when a listener is added or removed, never changed in place, so that a push
+    // hands out the list of when it came by holding it, without copying it.
+    using PushListeners = std::vector<std::shared_ptr<ZkNetworkListener>>;
+    std::shared_ptr<const PushListeners> pushListeners_ = std::make_shared<const PushListeners>();
 
     mutable std::mutex pendingLock_;
     std::list<InnerListener> pending_;  // oldest first

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "net/ZkTradePacket.h"
 #include "platform/base/Text.h"
@@ -132,6 +133,101 @@ TEST(ZkBusinessTableTest, OverflowedDoubleSurvivesARoundTrip) {
     std::vector<double> values;
     while (back.nextRow()) values.push_back(back.getDouble("d"));
     EXPECT_EQ(values, (std::vector<double>{HUGE_VAL, -HUGE_VAL, 0.1}));
+}
+
+TEST(ZkBusinessTableTest, DoublesTravelAsTextsThatReadBackExactly) {
+    // The texts that already read back exactly stay as they were; the others become the shortest
+    // that do, where 15 digits used to lose the last bits.
+    const struct {
+        double value;
+        const char* wire;
+    } cases[] = {
+        {12.5, "12.5"},
+        {-1234.56, "-1234.56"},
+        {0.0001, "0.0001"},
+        {1e-05, "1e-05"},
+        {100000000000000.0, "100000000000000"},
+        {1e15, "1e+15"},
+        {-0.0, "-0"},
+        {4.9406564584124654e-324, "4.94065645841247e-324"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {1234567890123456.0, "1234567890123456"},
+        {2.0 / 3.0, "0.6666666666666666"},
+        {HUGE_VAL, "1e999"},
+        {-HUGE_VAL, "-1e999"},
+    };
+    ZkBusinessTable t(0, 0);
+    t.addDoubleColumn("d");
+    for (const auto& c : cases) {
+        t.appendRow();
+        t.setDouble_Value("d", c.value);
+    }
+    auto body = t.pack();
+    ASSERT_TRUE(body);
+    std::string_view cells = body->view().substr(20 + 8);
+    ZkBusinessTable back(0, 0);
+    ASSERT_TRUE(back.unpack_unData(0, body));
+    for (const auto& c : cases) {
+        std::string wire(cells.substr(0, cells.find('\0')));
+        cells.remove_prefix(wire.size() + 1);
+        EXPECT_EQ(wire, c.wire);
+        ASSERT_TRUE(back.nextRow());
+        EXPECT_EQ(std::signbit(back.getDouble("d")), std::signbit(c.value)) << c.wire;
+        EXPECT_EQ(back.getDouble("d"), c.value) << c.wire;
+        // The text of the cell stays that of 15 digits.
+        EXPECT_EQ(back.getString("d"), ZkBusinessTable::numberText(c.value)) << c.wire;
+    }
+}
+
+TEST(ZkBusinessTableTest, AReadTableKeepsItsCellsWhenTheBodyChangesAfterwards) {
+    ZkBusinessTable t(0, 0);
+    t.addStringColumn("s");
+    t.addIntColumn("i");
+    t.addDoubleColumn("d");
+    t.addColumn_columnType("r", ZkBusinessTable::kTypeRaw);
+    auto raw = [](int row) { return "r\0"s + std::to_string(row); };
+    for (int row = 1; row <= 3; ++row) {
+        t.appendRow();
+        t.setStringValue_String("s", "行" + std::to_string(row));
+        t.setInt_Value("i", row * 100);
+        t.setDouble_Value("d", row + 0.25);
+        t.setObject_Object("r",
+                           std::make_shared<ZkByteData>(ZkByteData::initWith_Length(raw(row))));
+    }
+    auto body = t.pack();
+    ZkBusinessTable back(0, 0);
+    ASSERT_TRUE(back.unpack(*body));
+    // The body is spoilt after reading, and the table is changed and grown before most cells
+    // are looked at: every cell still reads as it was sent.
+    std::memset(body->data(), 0x7f, static_cast<size_t>(body->getDatalen()));
+    back.locateRow(2);
+    back.setInt_Value("i", 7);
+    back.addStringColumn("later");
+    back.appendRow();
+    back.setStringValue_String("later", "x");
+    EXPECT_EQ(back.getRowCount(), 5);
+    back.beforeFirst();
+    for (int row = 1; row <= 3; ++row) {
+        ASSERT_TRUE(back.nextRow());
+        EXPECT_EQ(back.getString("s"), "行" + std::to_string(row));
+        EXPECT_EQ(back.getInt("i"), row == 2 ? 7 : row * 100);
+        EXPECT_EQ(back.getDouble("d"), row + 0.25);
+        EXPECT_EQ(back.getString("r"), raw(row));
+        EXPECT_EQ(back.getString("later"), "");
+    }
+    ASSERT_TRUE(back.nextRow());
+    EXPECT_EQ(back.getString("later"), "x");
+    EXPECT_EQ(back.getString("s"), "");
+
+    // A copy taken before any cell was looked at reads the same.
+    ZkBusinessTable second(0, 0);
+    ASSERT_TRUE(second.unpack(*t.pack()));
+    ZkBusinessTable copy = second;
+    second.locateRow(3);
+    copy.locateRow(3);
+    EXPECT_EQ(copy.getString("s"), "行3");
+    EXPECT_EQ(second.getString("s"), "行3");
+    EXPECT_EQ(copy.pack()->view(), t.pack()->view());
 }
 
 TEST(ZkBusinessTableTest, ColumnAddedAfterRowsKeepsCellsInTheirRows) {

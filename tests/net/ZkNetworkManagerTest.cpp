@@ -386,6 +386,30 @@ TEST_F(ZkNetworkManagerTest, APushReachesEveryPushListenerFromTheStartOfItsBody)
     EXPECT_EQ(listener->bodies.size(), 1u);
 }
 
+TEST_F(ZkNetworkManagerTest, APushGoesToTheListenersOfWhenItCame) {
+    // The first listener drops the second and adds a third while the push is handed out: the
+    // second, released by the manager meanwhile, still hears this push; the third hears the next.
+    auto second = std::make_shared<Recorder>();
+    auto third = std::make_shared<Recorder>();
+    std::weak_ptr<Recorder> weakSecond = second;
+    auto secondHeard = std::make_shared<int>(0);
+    second->onAnswer = [secondHeard](const std::shared_ptr<ZkNetEvent>&) { ++*secondHeard; };
+    ASSERT_TRUE(manager->addPushNetworkListener(listener));
+    ASSERT_TRUE(manager->addPushNetworkListener(second));
+    listener->onAnswer = [&](const std::shared_ptr<ZkNetEvent>&) {
+        if (auto s = weakSecond.lock()) manager->removePushNetworkListener(s);
+        if (manager->pushListenerCountForTesting() < 2) manager->addPushNetworkListener(third);
+    };
+    second.reset();
+    manager->onNetRecv_withHead(frameOf(answerTo(0, "one")), 1);
+    EXPECT_EQ(*secondHeard, 1);
+    EXPECT_TRUE(weakSecond.expired());
+    EXPECT_EQ(third->bodies, std::vector<std::string>{});
+    manager->onNetRecv_withHead(frameOf(answerTo(0, "two")), 1);
+    EXPECT_EQ(listener->bodies, (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(third->bodies, std::vector<std::string>{"two"});
+}
+
 TEST_F(ZkNetworkManagerTest, TheHundredAndSecondPushListenerIsRefused) {
     std::vector<std::shared_ptr<Recorder>> listeners;
     for (int i = 0; i < 101; ++i) {
