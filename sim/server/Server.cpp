@@ -671,10 +671,36 @@ void Server::Impl::pump(const std::shared_ptr<Connection>& c) {
         }
         return;
     }
+    // An answer mostly fits the socket's buffer: written at once, it needs no asynchronous
+    // write, whose completion would cost the loop another round and a wake-up. What does not fit
+    // goes the asynchronous way.
+    GOutputStream* output = g_io_stream_get_output_stream(c->stream);
+    if (G_IS_POLLABLE_OUTPUT_STREAM(output) &&
+        g_pollable_output_stream_can_poll(G_POLLABLE_OUTPUT_STREAM(output))) {
+        GError* e = nullptr;
+        gssize n = g_pollable_output_stream_write_nonblocking(
+            G_POLLABLE_OUTPUT_STREAM(output), next.bytes.data(), next.bytes.size(), nullptr, &e);
+        if (n < 0 && !g_error_matches(e, G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK)) {
+            log.write(c->where + " write failed: " + takeMessage(e));
+            close(c);
+            return;
+        }
+        g_clear_error(&e);
+        if (n > 0 && static_cast<size_t>(n) == next.bytes.size()) {
+            bool closeAfter = next.closeAfter;
+            c->writes.pop_front();
+            if (closeAfter) {
+                close(c);
+            } else {
+                pump(c);
+            }
+            return;
+        }
+        if (n > 0) next.bytes.erase(0, static_cast<size_t>(n));
+    }
     c->writing = true;
     g_output_stream_write_all_async(
-        g_io_stream_get_output_stream(c->stream), next.bytes.data(), next.bytes.size(),
-        G_PRIORITY_DEFAULT, c->cancellable,
+        output, next.bytes.data(), next.bytes.size(), G_PRIORITY_DEFAULT, c->cancellable,
         [](GObject* source, GAsyncResult* result, gpointer data) {
             auto hold = Hold::take(data);
             auto& c = hold->c;

@@ -54,8 +54,10 @@ void ZkEsbMessage::setStringTag_value(const std::string& key,
         tagTypes_.erase(key);
         return;
     }
-    textTags_[key] = *value;
-    tagTypes_[key] = kTypeString;
+    // Tags mostly come in their order (a read message was packed from a sorted map): set at the
+    // end, a tag takes one comparison instead of a search.
+    textTags_.insert_or_assign(textTags_.end(), key, *value);
+    tagTypes_.insert_or_assign(tagTypes_.end(), key, kTypeString);
 }
 
 std::optional<std::string> ZkEsbMessage::getStringTag(const std::string& key) const {
@@ -65,8 +67,8 @@ std::optional<std::string> ZkEsbMessage::getStringTag(const std::string& key) co
 }
 
 void ZkEsbMessage::setIntegerTag_Value(const std::string& key, int32_t value) {
-    textTags_[key] = std::to_string(value);
-    tagTypes_[key] = kTypeInteger;
+    textTags_.insert_or_assign(textTags_.end(), key, std::to_string(value));
+    tagTypes_.insert_or_assign(tagTypes_.end(), key, kTypeInteger);
 }
 
 int32_t ZkEsbMessage::getIntegerTag(const std::string& key) const {
@@ -87,8 +89,8 @@ float ZkEsbMessage::getFloatTag(const std::string& key) const {
 void ZkEsbMessage::setRawDataTag_value(const std::string& key, std::shared_ptr<ZkByteData> value) {
     if (!value) return;
     if (isBodyTag(key)) body_ = value;
-    rawTags_[key] = std::move(value);
-    tagTypes_[key] = kTypeRaw;
+    rawTags_.insert_or_assign(rawTags_.end(), key, std::move(value));
+    tagTypes_.insert_or_assign(tagTypes_.end(), key, kTypeRaw);
 }
 
 std::shared_ptr<ZkByteData> ZkEsbMessage::getRawDataTag(const std::string& key) const {
