@@ -102,7 +102,6 @@ char* wireDecimal(double d, char* first, char* last) {
     std::from_chars(x, end, exponent);
     if (exponent < -4 || exponent >= 15) return std::copy(scientific, end, first);
     // The same digits in fixed notation.
-    (void)last;
     char* out = first;
     const char* c = scientific;
     if (*c == '-') *out++ = *c++;

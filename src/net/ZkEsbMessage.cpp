@@ -198,7 +198,10 @@ bool ZkEsbMessage::unpack_CharSet(std::string_view d, pf::StringEncoding charset
     }
 
     reserved_.clear();
-    if (auto pairs = getRawDataTag("69")) reserved_ = parsePairs(pairs->view());
+    // Most messages carry no pairs: nothing to split then.
+    if (auto pairs = getRawDataTag("69"); pairs && pairs->getDatalen() > 0) {
+        reserved_ = parsePairs(pairs->view());
+    }
     if (!readError_ && getIntegerTag("43") > 0 && !inflateBody()) {
         fail("message body does not inflate", 0);
     }
