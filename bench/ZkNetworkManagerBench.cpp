@@ -106,6 +106,33 @@ void BM_RequestsThroughManager(benchmark::State& state) {
 }
 BENCHMARK(BM_RequestsThroughManager)->UseRealTime();
 
+// The same, the main thread waiting for each answer in its run loop as the client does, rather
+// than polling it.
+void BM_RequestsThroughManagerWaiting(benchmark::State& state) {
+    sim::Server server;
+    if (!server.start()) {
+        state.SkipWithError("the simulator did not start");
+        return;
+    }
+    server.log().setSink([](const std::string&) {});
+    server.registry().on(103, 302, [](const sim::Request&) { return sim::Answer::ok(); });
+    auto manager = ZkNetworkManager::initWithNoRetainListener();
+    if (!manager->establishConnect_host_port(0, "127.0.0.1", std::to_string(server.ports().tcp))) {
+        state.SkipWithError("no connection");
+        return;
+    }
+    auto listener = std::make_shared<Answered>();
+    for (auto _ : state) {
+        int64_t before = listener->count;
+        manager->postEvent_Delegate(benchRequest(), listener);
+        pf::RunLoop::main().runUntil([&] { return listener->count != before; }, 5.0);
+    }
+    state.SetItemsProcessed(state.iterations());
+    manager->terminateConnect();
+    server.stop();
+}
+BENCHMARK(BM_RequestsThroughManagerWaiting)->UseRealTime();
+
 void BM_PlainSocketEcho(benchmark::State& state) {
     int listener = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
