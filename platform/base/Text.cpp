@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <random>
@@ -225,7 +226,14 @@ uint64_t fallbackRandom() {
 }  // namespace
 
 bool isValidUtf8(std::string_view s) {
-    for (size_t i = 0; i < s.size();) {
+    // Most texts are plain ASCII: eight bytes at a time until a byte is not.
+    size_t i = 0;
+    for (; s.size() - i >= 8; i += 8) {
+        uint64_t v;
+        std::memcpy(&v, s.data() + i, 8);
+        if (v & 0x8080808080808080ull) break;
+    }
+    while (i < s.size()) {
         Decoded d = decodeAt(s, i);
         if (d.length == 1 && static_cast<unsigned char>(s[i]) >= 0x80) return false;
         i += d.length;

@@ -158,20 +158,6 @@ size_t findZero(std::string_view d, size_t p) {
     return p;
 }
 
-// Whether the text is valid UTF-8; most cells are plain ASCII, told apart eight bytes at a time.
-bool readsAsUtf8(std::string_view t) {
-    size_t i = 0;
-    for (; t.size() - i >= 8; i += 8) {
-        uint64_t v;
-        std::memcpy(&v, t.data() + i, 8);
-        if (v & 0x8080808080808080ull) return pf::text::isValidUtf8(t);
-    }
-    for (; i < t.size(); ++i) {
-        if (static_cast<unsigned char>(t[i]) >= 0x80) return pf::text::isValidUtf8(t);
-    }
-    return true;
-}
-
 // Reads a body with every bound checked: nothing is read past the data.
 class BodyReader {
 public:
@@ -579,7 +565,7 @@ void ZkBusinessTable::convert(size_t index) const {
         // A text that does not read in the character set counts as empty.
         std::string_view t;
         if (body.charset == pf::kEncodingUtf8) {
-            if (readsAsUtf8(raw)) t = raw;
+            if (pf::text::isValidUtf8(raw)) t = raw;
         } else {
             decoded = pf::decodeString(raw, body.charset).value_or("");
             t = decoded;

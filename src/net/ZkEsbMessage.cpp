@@ -183,6 +183,19 @@ bool ZkEsbMessage::unpack_CharSet(std::string_view d, pf::StringEncoding charset
             p = eq2 + 1 + static_cast<size_t>(*length);
         } else if (name == "2") {
             p = valueEnd;  // array lengths are not used
+        } else if (charset == pf::kEncodingUtf8) {
+            // As below, without the copies: a key that is not UTF-8 is skipped, a value that is
+            // not removes the tag.
+            if (pf::text::isValidUtf8(name)) {
+                std::string key(name);
+                if (pf::text::isValidUtf8(value)) {
+                    textTags_.insert_or_assign(textTags_.end(), key, std::string(value));
+                    tagTypes_.insert_or_assign(tagTypes_.end(), std::move(key), kTypeString);
+                } else {
+                    setStringTag_value(key, std::nullopt);
+                }
+            }
+            p = valueEnd;
         } else {
             auto key = pf::decodeString(name, charset);
             auto text = pf::decodeString(value, charset);
