@@ -45,6 +45,8 @@ const char* kUsage =
     "  --demo-password TEXT    the trade, fund and communication password of the counters'\n"
     "                          demo customers, when the data folder holds no counter state\n"
     "                          yet (135790)\n"
+    "  --demo-holdings         the first demo customer's stock and credit accounts start\n"
+    "                          with shares bought on an earlier day, sellable today\n"
     "  --counter-fault SPEC    a counter misbehaves, repeatable: session-invalid,\n"
     "                          counter-error, order-timeout; add @SUB/FN to limit it to one\n"
     "                          function of a counter (order-timeout@103/302)\n"
@@ -120,6 +122,8 @@ int main(int argc, char** argv) {
             options.requireClientCert = true;
         } else if (arg == "--silent-unknown") {
             options.silentUnknown = true;
+        } else if (arg == "--demo-holdings") {
+            options.demoHoldings = true;
         } else if (arg == "--host") {
             if (!value(&options.host)) return usageError("--host needs an address");
         } else if (arg == "--data-dir") {

@@ -272,6 +272,57 @@ Market& CounterService::market() {
     return market_();
 }
 
+void CounterService::seedDemoHoldings() {
+    struct Holding {
+        const char* code;
+        int64_t shares;
+    };
+    // Two Shanghai shares split over the two seats, one Shenzhen share on its one seat.
+    const Holding holdings[] = {{"600000", 2000}, {"601398", 4000}, {"000001", 1000}};
+    std::lock_guard lock(mutex_);
+    if (state_.customers.empty()) return;
+    Customer& customer = state_.customers.front();
+    for (FundAccount& a : customer.accounts) {
+        if (a.counter != kStockCounter && a.counter != kMarginCounter) continue;
+        if (a.extra.contains("main_account")) continue;
+        auto seatsOf = [&a](const std::string& type) {
+            std::vector<size_t> found;
+            for (size_t i = 0; i < a.shareholders.size(); ++i)
+                if (a.shareholders[i].exchangeType == type) found.push_back(i);
+            return found;
+        };
+        if (seatsOf("1").size() == 1 && a.shareholders[seatsOf("1").front()].seatNo.size() >= 6) {
+            // The credit account gets a second seat, as the stock account has one.
+            ShareholderAccount second = a.shareholders[seatsOf("1").front()];
+            second.seatNo = second.seatNo.substr(0, 4) + "9" + second.seatNo.substr(5);
+            second.main = false;
+            a.shareholders.push_back(second);
+        }
+        for (const Holding& held : holdings) {
+            auto sec = market().findCode(held.code);
+            if (!sec) continue;
+            const std::string type = exchangeTypeOf(sec->codeType);
+            std::vector<size_t> seats = seatsOf(type);
+            if (type == "2" && seats.size() > 1) seats.resize(1);
+            if (seats.empty() || (type != "1" && type != "2")) continue;
+            const int64_t each = held.shares / static_cast<int64_t>(seats.size());
+            for (size_t i : seats) {
+                const ShareholderAccount* h = &a.shareholders[i];
+                Position p;
+                p.exchangeType = type;
+                p.stockAccount = h->stockAccount;
+                p.code = sec->code;
+                p.name = sec->name;
+                p.codeType = sec->codeType;
+                p.seat = h->seatNo;
+                p.current = each;
+                p.cost = static_cast<int64_t>(sec->quote.preClose) * each;
+                a.positions.push_back(p);
+            }
+        }
+    }
+}
+
 uint32_t CounterService::today() {
     return market().date();
 }

@@ -125,6 +125,7 @@ struct Server::Impl {
             options.seed, options.demoPassword.empty() ? std::string(kDefaultDemoPassword)
                                                        : options.demoPassword);
         counters->setMarket([q = quote]() -> Market& { return q->market(); });
+        if (options.demoHoldings) counters->seedDemoHoldings();
         registerStockCounter(registry, counters);
         registerBranchList(registry, counters);
         registerMarginCounter(registry, counters);

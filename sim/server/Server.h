@@ -49,6 +49,9 @@ struct ServerOptions {
     // The trade, fund and communication password of the demo customers of the counters, when
     // the data folder holds no counter state yet (empty: the fixture's default).
     std::string demoPassword;
+    // The first demo customer's stock and credit accounts start with shares bought on an
+    // earlier day (sellable today), for a person trying the client; tests start empty.
+    bool demoHoldings = false;
 };
 
 struct Ports {
