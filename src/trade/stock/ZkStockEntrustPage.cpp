@@ -1217,7 +1217,10 @@ void ZkStockEntrustPage::sendAvailableRequest(bool report) {
 
 void ZkStockEntrustPage::sendAvailableBuyRequest(bool report) {
     _availableVolume = 0;
-    if (valueOf(orderPriceText()) < 0.001) return;
+    // A price still being typed ("7.") is no price yet: the counter would refuse it and the
+    // refusal would interrupt the typing.
+    const std::string typed = orderPriceText();
+    if (typed.empty() || typed.back() == '.' || valueOf(typed) < 0.001) return;
     auto packet = newCounterPacket(CounterRequest::Buyable);
     put(*packet, "entrust_prop", entrustPropText());
     put(*packet, "entrust_price", orderPriceText());

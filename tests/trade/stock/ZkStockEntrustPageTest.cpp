@@ -149,6 +149,23 @@ TEST_F(StockEntrustPageTest, ASplitSellSendsOnePacketPerSeatAfterTheOtherAndStop
     EXPECT_TRUE(page->entrustArray().empty());
 }
 
+// Each typed character of the price asks the buyable amount again; a price that ends in its
+// point is not asked, so the counter's refusal of it never pops up while the user types.
+TEST_F(StockEntrustPageTest, APriceBeingTypedAsksTheAmountOnlyOnceItIsAPrice) {
+    page = pageOfTheTradeTab();
+    ASSERT_TRUE(page);
+    typeCode(kCode);
+    typeInto(page->priceField(), "7.39");
+    settle(0.3);
+    bool sevenThirtyNine = false;
+    for (const std::string& sent : requestsOf("103/301")) {
+        EXPECT_EQ(sent.find("entrust_price=7.,"), std::string::npos) << sent;
+        if (sent.find("entrust_price=7.39,") != std::string::npos) sevenThirtyNine = true;
+    }
+    EXPECT_TRUE(sevenThirtyNine);
+    EXPECT_FALSE(pf::AlertView::visibleAlert());
+}
+
 TEST_F(StockEntrustPageTest, AnOrderWhoseAnswerTimesOutIsReportedAsUnknown) {
     page = pageOfTheTradeTab();
     ASSERT_TRUE(page);
