@@ -21,9 +21,9 @@
 #include "trade/etf/ZkEtfFormText.h"
 #include "trade/frame/ZkStockTradeInfoView.h"
 #include "trade/frame/ZkTradeMainPage.h"
+#include "trade/fund/ZkFundBusinessSupport.h"
 #include "trade/packets/ZkBankTransferPackets.h"
 #include "trade/packets/ZkEtfPackets.h"
-#include "trade/packets/ZkFundRiskPackets.h"
 #include "trade/packets/ZkStockOrderPackets.h"
 #include "trade/session/ZkStockAccountModel.h"
 #include "trade/session/ZkTradeConfigration.h"
@@ -45,12 +45,6 @@ std::shared_ptr<ZkUserTradeInfoModels> session() {
 
 std::string configText(const char* key) {
     return ZkConfigration::readConfigTextWithKey(key).value_or("");
-}
-
-std::string trimmed(const std::string& s) {
-    const size_t a = s.find_first_not_of(" \t");
-    if (a == std::string::npos) return "";
-    return s.substr(a, s.find_last_not_of(" \t") - a + 1);
 }
 
 }  // namespace
@@ -347,6 +341,9 @@ void ZkEtfPurchase::layOut() {
 
 void ZkEtfPurchase::componentDidDisplay() {
     _refresh();
+    ZkFundBusinessSupport::sharedManager()->setDelegate(
+        std::dynamic_pointer_cast<CallBackDateResolveFinishedDelegate>(
+            static_cast<pf::View*>(this)->shared_from_this()));
     auto model = session();
     if (model && model->allStockAccountReq()) {
         accountArray_ = model->allStockAccountModels();
@@ -363,6 +360,11 @@ void ZkEtfPurchase::componentDidDisplay() {
 void ZkEtfPurchase::componentDidDisappear() {
     _resetAll();
     positionTable_->componentDidDisappear();
+    // Another page may have taken the helper over meanwhile: leave it to that page.
+    auto helper = ZkFundBusinessSupport::sharedManager();
+    if (helper->delegate().get() == static_cast<CallBackDateResolveFinishedDelegate*>(this))
+        helper->setDelegate({});
+    helper->cancleNetworkListener();
     ZkNetworkController::removeNetworkListener(static_cast<const ZkNetworkListener*>(this));
 }
 
@@ -716,16 +718,8 @@ void ZkEtfPurchase::fundRiskTolvane(int32_t status) {
 }
 
 void ZkEtfPurchase::sendFundRiskSetting() {
-    // The configured default level, "level-name".
-    auto parts = zketf::splitText(configText("fundrule_clientlevel").empty()
-                                      ? std::string("2-稳健型")
-                                      : configText("fundrule_clientlevel"),
-                                  '-');
-    if (parts.size() < 2) return;
-    auto packet = ZkFundRiskLevelPacket::init();
-    if (auto model = session()) model->setLoginInfoToPacket(*packet);
-    packet->setClientRisklevel(trimmed(parts[0]));
-    send(ZkNetEvent::initWithPacketObject(packet.get()), kSenderRiskSetting);
+    // The helper asks for the broker's default and reads the level back into the shared record.
+    ZkFundBusinessSupport::sharedManager()->sendFundRiskSetting();
 }
 
 // --- Resets --------------------------------------------------------------------------------------
@@ -855,16 +849,6 @@ bool ZkEtfPurchase::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
         case kSenderCashPurchase:
             responseForPurchase(event);
             break;
-        case kSenderRiskSetting: {
-            auto answer = ZkFundRiskLevelPacket::initWithEvent(*event);
-            if (answer->isFailure()) {
-                ZkConfigration::MessageBox(answer->getErrorInfo());
-            } else {
-                if (auto model = session()) model->setDefaultRiskTested(true);
-                ZkConfigration::MessageBox(answer->getSerialNo().value_or(""));
-            }
-            break;
-        }
         default:
             break;
     }

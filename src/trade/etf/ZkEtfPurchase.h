@@ -18,6 +18,7 @@
 #include "trade/frame/ZkStockTradeInfoViewCtrller.h"
 #include "trade/frame/ZkTradeCommonTableView.h"
 #include "trade/frame/ZkTradeFuncPage.h"
+#include "trade/fund/CallBackDateResolveFinishedDelegate.h"
 #include "widgets/ZkDataPicker.h"
 #include "widgets/ZkTradeQwertyKeyBoardView.h"
 #include "widgets/ZkTradeSearchView.h"
@@ -27,8 +28,10 @@ class ZkStockAccountModel;
 
 // Subscription of an ETF during its offer, under its subscription code: mode 0 hands in shares of
 // one component stock (9837, "换购"), mode 1 pays cash (9835, "认购"). The confirmation shows the
-// accounts the order carries; a share quantity is a whole, positive number. The fund risk reports
-// are answered with their dialogs. Main thread only.
+// accounts the order carries; a share quantity is a whole, positive number. While shown, the page
+// is the fund business helper's delegate and answers its risk reports with dialogs; a setting the
+// customer accepts goes through the helper, so the fund pages and this page share one risk record.
+// Main thread only.
 class ZkEtfPurchase : public ZkViewPage,
                       public ZkTradeFuncPage,
                       public pf::TextFieldDelegate,
@@ -36,7 +39,8 @@ class ZkEtfPurchase : public ZkViewPage,
                       public ZkTradeSearchDelegate,
                       public TableRowOnClickDelegate,
                       public ZkStockTradeInfoDelegate,
-                      public ZkTradeQwertyKeyboardDelegate {
+                      public ZkTradeQwertyKeyboardDelegate,
+                      public CallBackDateResolveFinishedDelegate {
 public:
     static constexpr const char* kClassName = "ZkEtfPurchase";
 
@@ -46,7 +50,6 @@ public:
     static constexpr int32_t kSenderExchangeable = 1015;
     static constexpr int32_t kSenderSharePurchase = 1016;
     static constexpr int32_t kSenderCashPurchase = 1017;
-    static constexpr int32_t kSenderRiskSetting = 1018;
     static constexpr int kTagConfirm = 1001;
     static constexpr int kTagResult = 1002;
     static constexpr int kTagDefaultRisk = 1003;
@@ -102,9 +105,9 @@ public:
     void keyEnterPressed() override {}
 
     // The fund business reports on the customer's risk assessment.
-    void systemDefalutFundRiskAlert();
-    void showFundRiskAlert();
-    void fundRiskTolvane(int32_t status);
+    void systemDefalutFundRiskAlert() override;
+    void showFundRiskAlert() override;
+    void fundRiskTolvane(int32_t status) override;
 
     bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override;
 

@@ -13,6 +13,7 @@
 #include "trade/frame/ZkTradeMainFuncEntity.h"
 #include "trade/frame/ZkTradeMainFuncQueryTableEntity.h"
 #include "trade/frame/ZkTradeTableViewEx.h"
+#include "trade/fund/ZkFundBusinessSupport.h"
 
 namespace {
 
@@ -22,9 +23,15 @@ constexpr const char* kOffer = "510881";
 
 class EtfPurchaseTest : public EtfPageFixture {
 protected:
+    void SetUp() override {
+        ZkFundBusinessSupport::resetForTesting();
+        EtfPageFixture::SetUp();
+    }
     void TearDown() override {
         if (purchase) purchase->componentDidDisappear();
         purchase.reset();
+        ZkConfigration::removeRtMemoryWithKey("fund_new_rule");
+        ZkFundBusinessSupport::resetForTesting();
         EtfPageFixture::TearDown();
     }
     // The page of the menu entry (212 by stocks, 213 by cash), displayed.
@@ -216,6 +223,40 @@ TEST_F(EtfPurchaseTest, TheRiskDialogsDisableTheConfirmButtonWhenDeclined) {
     purchase->fundRiskTolvane(7);
     settle();
     EXPECT_EQ(pf::AlertView::visibleAlert(), nullptr) << "another status shows nothing";
+}
+
+// The page answers the fund helper's report while shown; the default it accepts is set through the
+// helper, so the level the counter gives is the one the fund pages read, and a page that has gone
+// hears no more reports.
+TEST_F(EtfPurchaseTest, WhileShownThePageAnswersTheFundHelperAndSharesItsRiskRecord) {
+    ZkConfigration::writeRtMemoryWithKey_WithValue("fund_new_rule", pf::Value("1"));
+    ASSERT_TRUE(purchasePage(213));
+    auto helper = ZkFundBusinessSupport::sharedManager();
+    // The customer was never assessed: a fund page's query reports status 0.
+    helper->sendFundRiskLevelQuery();
+    auto alert = alertShown();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message(), ZkEtfPurchase::kRiskTexts[4]);
+    tapAlert(0);
+    EXPECT_EQ(nextMessage().rfind(ZkFundBusinessSupport::kSettingSubmitted, 0), 0u);
+    const auto sent = requestsOf("103/7425");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].find("client_risklevel"), std::string::npos) << "the counter's default";
+    ASSERT_TRUE(pumpUntil([&] {
+        return helper->fundRiskmodel()->clientRisklevel() == std::optional<std::string>("1");
+    }));
+    EXPECT_TRUE(session()->usermodels()->defaultRiskTested());
+    EXPECT_TRUE(purchase->confirmButton()->isEnabled());
+
+    purchase->componentDidDisappear();
+    EXPECT_EQ(helper->delegate(), nullptr);
+    session()->usermodels()->setDefaultRiskTested(false);
+    const auto before = helper->fundRiskmodel();
+    helper->sendFundRiskLevelQuery();
+    ASSERT_TRUE(pumpUntil([&] { return helper->fundRiskmodel() != before; }));
+    settle();
+    EXPECT_EQ(pf::AlertView::visibleAlert(), nullptr) << "a page that has gone shows nothing";
+    purchase.reset();
 }
 
 }  // namespace
