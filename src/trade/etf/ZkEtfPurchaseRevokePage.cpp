@@ -104,25 +104,8 @@ void ZkEtfPurchaseRevokePage::arrayDataCallBack_keyValues(
         }
     }
     _tableViewEx->setRightLockedColumn(1);
-    if (!pressPageBtn) {
-        if (rows.size() == static_cast<size_t>(kUnpagedRecords + 1)) {
-            _pageBtn->setHidden(false);
-            _pageBtnWidth = static_cast<int32_t>(kMoreButtonHeight);
-            layoutSubviews();
-            rows.pop_back();
-        } else {
-            _pageBtn->setHidden(true);
-            _pageBtnWidth = 0;
-            layoutSubviews();
-        }
-    }
-    _tableViewEx->setDataArray(std::move(rows));
-    _tableViewEx->reloadData();
-    setCellData(keyValues);
-    if (waitActivityIndicatorView) {
-        waitActivityIndicatorView->stopAnimating();
-        waitActivityIndicatorView->setHidden(true);
-    }
+    // The grid, its "more" paging and the answer's columns are the common table's.
+    ZkTradeCommonTableView::arrayDataCallBack_keyValues(rows, keyValues);
 }
 
 void ZkEtfPurchaseRevokePage::tradeTableView_button_clickedWithRow_andColumn(pf::View&, pf::Button&,
