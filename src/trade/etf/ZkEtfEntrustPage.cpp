@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "config/ZkConfigration.h"
 #include "frame/ZkCodeSearchService.h"
@@ -17,8 +14,10 @@
 #include "quote/ZkCodeInfo.h"
 #include "quote/ZkQuoteFieldPacket.h"
 #include "quote/ZkStockBasicInfo.h"
+#include "trade/bank/ZkMultiBankParts.h"
 #include "trade/etf/ZkEtfAlertRelay.h"
 #include "trade/etf/ZkEtfFormText.h"
+#include "trade/etf/ZkEtfPageParts.h"
 #include "trade/packets/ZkBankTransferPackets.h"
 #include "trade/packets/ZkEtfPackets.h"
 #include "trade/packets/ZkStockOrderPackets.h"
@@ -26,7 +25,6 @@
 #include "trade/session/ZkTradeConfigration.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
 #include "widgets/RWKeyboardUncover.h"
-#include "widgets/ZkChoiceGroup.h"
 #include "widgets/ZkChoiceItem.h"
 
 namespace {
@@ -87,13 +85,7 @@ void ZkEtfEntrustPage::build() {
     backgroundView_->setBackgroundColor(pf::Color::clear());
     addSubview(backgroundView_);
 
-    positionTable_ = ZkTradeCommonTableView::initEmbeddedPageWithParams_params(
-        {0, 0, 745, 255}, pf::Value::Dictionary{{"subSysNo", pf::Value(int64_t{103})},
-                                                {"functionId", pf::Value(int64_t{403})},
-                                                {"showDateFlag", pf::Value(int64_t{0})},
-                                                {"position_str", pf::Value("")}});
-    positionTable_->setDelegate(std::weak_ptr<TableRowOnClickDelegate>(self));
-    positionTable_->setRowSelectionEnable(false);
+    positionTable_ = zketf::positionsTable(std::weak_ptr<TableRowOnClickDelegate>(self));
     backgroundView_->addSubview(positionTable_);
 
     // The page only shows the panel: a tapped price fills nothing here.
@@ -107,46 +99,18 @@ void ZkEtfEntrustPage::build() {
     formView_->setBackgroundColor(pf::Color::clear());
     backgroundView_->addSubview(formView_);
 
-    auto hint = [&](const std::string& text) {
-        auto label = pf::Label::withFrame({});
-        label->setText(text);
-        label->setFont(ZkConfigration::systemFontOfSize(14));
-        label->setBackgroundColor(pf::Color::clear());
-        formView_->addSubview(label);
-        return label;
-    };
+    auto hint = [&](const std::string& text) { return zketf::formLabel(*formView_, text); };
     auto field = [&](const std::string& placeholder) {
-        auto f = pf::TextField::withFrame({});
-        f->setFont(pf::Font::systemFontOfSize(14));
-        f->setContentVerticalAlignment(pf::ControlContentVerticalAlignment::Center);
-        f->setBorderStyle(pf::TextBorderStyle::RoundedRect);
-        f->setClearButtonMode(pf::TextFieldViewMode::WhileEditing);
-        f->setKeyboardType(pf::KeyboardType::NumberPad);
-        f->setPlaceholder(placeholder);
-        f->setDelegate(std::weak_ptr<pf::TextFieldDelegate>(self));
-        formView_->addSubview(f);
-        return f;
+        return zketf::formField(*formView_, placeholder,
+                                std::weak_ptr<pf::TextFieldDelegate>(self));
     };
     auto onTap = [&](const std::shared_ptr<pf::Button>& button, void (ZkEtfEntrustPage::*fn)()) {
-        button->addTarget_action_forControlEvents(
-            weak,
-            [weak, fn](pf::Control&, const pf::TouchEvent*) {
-                if (auto page = weak.lock()) ((*page).*fn)();
-            },
-            pf::ControlEventTouchUpInside);
+        zkbank::onTap(button, weak, fn);
     };
 
     accountHint_ = hint("股东账号");
     accountField_ = field("");
-    // The account is only picked, never typed.
-    accountField_->setInputView(pf::View::withFrame({}));
-    accountButton_ = pf::Button::buttonWithType(pf::ButtonType::Custom);
-    accountButton_->setBackgroundImage_forState(ZkConfigration::getImgFile("trade/drop_down_box2"),
-                                                pf::ControlStateNormal);
-    accountButton_->setBackgroundImage_forState(
-        ZkConfigration::getImgFile("trade/drop_down_box2_highlighted"),
-        pf::ControlStateHighlighted);
-    accountField_->addSubview(accountButton_);
+    accountButton_ = zketf::addAccountDropDown(*accountField_);
     onTap(accountButton_, &ZkEtfEntrustPage::_showAccountPickerView);
 
     codeHint_ = hint("");
@@ -172,12 +136,8 @@ void ZkEtfEntrustPage::build() {
     volumeField_->setMinimumFontSize(8);
 
     auto button = [&](const pf::Color& color, const char* image) {
-        auto b = pf::Button::buttonWithType(pf::ButtonType::Custom);
-        b->titleLabel()->setFont(ZkConfigration::systemFontOfSize(16));
-        b->setTitleColor_forState(color, pf::ControlStateNormal);
-        b->setBackgroundImage_forState(ZkConfigration::getImgFile(image), pf::ControlStateNormal);
-        backgroundView_->addSubview(b);
-        return b;
+        return zketf::addFormButton(*backgroundView_, ZkConfigration::systemFontOfSize(16), color,
+                                    image);
     };
     confirmButton_ = button(pf::Color::white(1), "trade/btn_buy");
     onTap(confirmButton_, &ZkEtfEntrustPage::_submit);
@@ -263,10 +223,7 @@ void ZkEtfEntrustPage::layOut() {
     accountButton_->setFrame({account.size.width - 30, 0, 30, 29});
     const pf::Rect code = codeField_->frame();
     searchView_->setFrame({code.origin.x, code.origin.y + code.size.height, code.size.width, 100});
-    const int gap = (w - 230) / 3;
-    const double buttonTop = y + 287 + (h - 287 - 38) / 2;
-    confirmButton_->setFrame({x + gap, buttonTop, 115, 38});
-    resetButton_->setFrame({x + 2 * gap + 115, buttonTop, 115, 38});
+    zketf::layOutFormButtons(*confirmButton_, *resetButton_, x, y, w, h);
 }
 
 // --- Life cycle ----------------------------------------------------------------------------------
@@ -402,21 +359,12 @@ void ZkEtfEntrustPage::showAccountOfExchange(const std::string& exchange) {
 void ZkEtfEntrustPage::rebuildAccountPicker() {
     auto model = session();
     auto accounts = model ? model->allStockAccountModels() : ZkUserTradeInfoModels::StockAccounts{};
-    if (accounts.empty()) return;
-    auto group = ZkChoiceGroup::init();
-    for (const auto& account : accounts)
-        group->addItem(
-            ZkChoiceItem::initWithCaption_value(account->accountKey(), account->stockAccount()));
-    accountPicker_->clearComponent();
-    accountPicker_->addGroup(group);
+    if (!zketf::fillAccountPicker(*accountPicker_, accounts)) return;
     if (accountField_->text().empty()) accountField_->setText(accounts.front()->accountKey());
 }
 
 void ZkEtfEntrustPage::_showAccountPickerView() {
-    const pf::Rect button = accountButton_->frame();
-    pf::Point at = accountField_->convertPoint_toView(
-        {button.origin.x, button.origin.y + button.size.height / 2}, this);
-    accountPicker_->popFromView_inView({at.x, at.y, 1, 1}, *this);
+    zketf::popAccountPicker(*accountPicker_, *this, *accountField_, *accountButton_);
     const std::string key = accountField_->text();
     auto parts = zketf::splitText(key, '-');
     ZkDataPicker::Items items;
@@ -541,10 +489,7 @@ void ZkEtfEntrustPage::sendETFEntrustRequest() {
 void ZkEtfEntrustPage::_reset() {
     nameLabel_->setText("");
     volumeField_->setText("");
-    stockInfo_->setCode("");
-    stockInfo_->setName("");
-    stockInfo_->setExchangeType("");
-    stockInfo_->setType(0);
+    zketf::clearSecurity(*stockInfo_);
     tradeInfo_->updateWithStockBasicInfo(nullptr);
 }
 
@@ -610,12 +555,7 @@ void ZkEtfEntrustPage::sendEtfInfo(const std::string& code) {
 // --- Answers -------------------------------------------------------------------------------------
 
 bool ZkEtfEntrustPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
-    if (!event) return true;
-    if (event->getReturnCode() != 0 || event->getErrorNO() != 0) {
-        const std::string text = event->getErrorInfo();
-        ZkConfigration::MessageBox(text.empty() ? std::string("请求失败") : text);
-        return true;
-    }
+    if (!event || zketf::showEnvelopeFailure(*event)) return true;
     switch (event->getSenderId()) {
         case kSenderEntrust:
             responseForETFEntrust(event);
@@ -692,11 +632,9 @@ void ZkEtfEntrustPage::responseForRedeemable(const std::shared_ptr<ZkNetEvent>& 
         ZkConfigration::MessageBox(answer->getErrorInfo());
         return;
     }
-    const double amount = std::strtod(answer->getEnableAmount().value_or("0").c_str(), nullptr);
-    availableAmount_ = std::isfinite(amount) ? static_cast<float>(amount) : 0.0F;
-    char text[32];
-    std::snprintf(text, sizeof text, "%ld", static_cast<long>(std::trunc(availableAmount_)));
-    availableLabel_->setText(text);
+    availableAmount_ =
+        static_cast<float>(zketf::finiteAmount(answer->getEnableAmount().value_or("0")));
+    availableLabel_->setText(zketf::wholeText(availableAmount_));
 }
 
 void ZkEtfEntrustPage::responseForFunds(const std::shared_ptr<ZkNetEvent>& event) {

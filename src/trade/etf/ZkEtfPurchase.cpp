@@ -17,8 +17,10 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NotificationCenter.h"
 #include "quote/ZkStockBasicInfo.h"
+#include "trade/bank/ZkMultiBankParts.h"
 #include "trade/etf/ZkEtfAlertRelay.h"
 #include "trade/etf/ZkEtfFormText.h"
+#include "trade/etf/ZkEtfPageParts.h"
 #include "trade/frame/ZkStockTradeInfoView.h"
 #include "trade/frame/ZkTradeMainPage.h"
 #include "trade/fund/ZkFundBusinessSupport.h"
@@ -28,7 +30,6 @@
 #include "trade/session/ZkStockAccountModel.h"
 #include "trade/session/ZkTradeConfigration.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
-#include "widgets/ZkChoiceGroup.h"
 #include "widgets/ZkChoiceItem.h"
 
 namespace {
@@ -106,13 +107,7 @@ void ZkEtfPurchase::build() {
     mainView_ = pf::ScrollView::withFrame({});
     mainView_->setBackgroundColor(pf::Color::clear());
     addSubview(mainView_);
-    positionTable_ = ZkTradeCommonTableView::initEmbeddedPageWithParams_params(
-        {0, 0, 745, 255}, pf::Value::Dictionary{{"subSysNo", pf::Value(int64_t{103})},
-                                                {"functionId", pf::Value(int64_t{403})},
-                                                {"showDateFlag", pf::Value(int64_t{0})},
-                                                {"position_str", pf::Value("")}});
-    positionTable_->setDelegate(std::weak_ptr<TableRowOnClickDelegate>(self));
-    positionTable_->setRowSelectionEnable(false);
+    positionTable_ = zketf::positionsTable(std::weak_ptr<TableRowOnClickDelegate>(self));
     mainView_->addSubview(positionTable_);
     tradeInfo_ = ZkStockTradeInfoViewCtrller::initWithCode_AndType(std::string(), 1);
     tradeInfo_->setDelegate(std::weak_ptr<ZkStockTradeInfoDelegate>(self));
@@ -163,12 +158,7 @@ void ZkEtfPurchase::buildForm() {
     const bool cash = purchaseType_ == 1;
 
     auto label = [&](const std::string& text, double size = 14) {
-        auto l = pf::Label::withFrame({});
-        l->setText(text);
-        l->setFont(ZkConfigration::systemFontOfSize(size));
-        l->setBackgroundColor(pf::Color::clear());
-        formView_->addSubview(l);
-        return l;
+        return zketf::formLabel(*formView_, text, size);
     };
     auto caption = [&](const std::string& text) {
         auto l = label(text);
@@ -185,15 +175,8 @@ void ZkEtfPurchase::buildForm() {
         return l;
     };
     auto field = [&](const std::string& placeholder) {
-        auto f = pf::TextField::withFrame({});
-        f->setFont(pf::Font::systemFontOfSize(14));
-        f->setContentVerticalAlignment(pf::ControlContentVerticalAlignment::Center);
-        f->setBorderStyle(pf::TextBorderStyle::RoundedRect);
-        f->setClearButtonMode(pf::TextFieldViewMode::WhileEditing);
-        f->setKeyboardType(pf::KeyboardType::NumberPad);
-        f->setPlaceholder(placeholder);
-        f->setDelegate(std::weak_ptr<pf::TextFieldDelegate>(self));
-        formView_->addSubview(f);
+        auto f =
+            zketf::formField(*formView_, placeholder, std::weak_ptr<pf::TextFieldDelegate>(self));
         controls_.push_back(f);
         return f;
     };
@@ -208,24 +191,12 @@ void ZkEtfPurchase::buildForm() {
             pf::ControlEventEditingChanged);
     };
     auto onTap = [&](const std::shared_ptr<pf::Button>& b, void (ZkEtfPurchase::*fn)()) {
-        b->addTarget_action_forControlEvents(
-            weak,
-            [weak, fn](pf::Control&, const pf::TouchEvent*) {
-                if (auto page = weak.lock()) ((*page).*fn)();
-            },
-            pf::ControlEventTouchUpInside);
+        zkbank::onTap(b, weak, fn);
     };
 
     caption("股东账号");
     accountField_ = field("");
-    accountField_->setInputView(pf::View::withFrame({}));
-    accountButton_ = pf::Button::buttonWithType(pf::ButtonType::Custom);
-    accountButton_->setBackgroundImage_forState(ZkConfigration::getImgFile("trade/drop_down_box2"),
-                                                pf::ControlStateNormal);
-    accountButton_->setBackgroundImage_forState(
-        ZkConfigration::getImgFile("trade/drop_down_box2_highlighted"),
-        pf::ControlStateHighlighted);
-    accountField_->addSubview(accountButton_);
+    accountButton_ = zketf::addAccountDropDown(*accountField_);
     onTap(accountButton_, &ZkEtfPurchase::_showAccountPickerView);
     caption("认购代码");
     offerCodeField_ = field("请输入认购代码");
@@ -272,12 +243,8 @@ void ZkEtfPurchase::buildForm() {
     }
 
     auto button = [&](const std::string& title, const pf::Color& color, const char* image) {
-        auto b = pf::Button::buttonWithType(pf::ButtonType::Custom);
+        auto b = zketf::addFormButton(*mainView_, pf::Font::systemFontOfSize(16), color, image);
         b->setTitle_forState(title, pf::ControlStateNormal);
-        b->titleLabel()->setFont(pf::Font::systemFontOfSize(16));
-        b->setTitleColor_forState(color, pf::ControlStateNormal);
-        b->setBackgroundImage_forState(ZkConfigration::getImgFile(image), pf::ControlStateNormal);
-        mainView_->addSubview(b);
         return b;
     };
     const bool enabled = !confirmButton_ || confirmButton_->isEnabled();
@@ -331,10 +298,7 @@ void ZkEtfPurchase::layOut() {
         searchView_->setFrame(
             {code.origin.x, code.origin.y + code.size.height, code.size.width, 100});
     }
-    const int gap = (w - 230) / 3;
-    const double buttonTop = y + 287 + (h - 287 - 38) / 2;
-    confirmButton_->setFrame({x + gap, buttonTop, 115, 38});
-    resetButton_->setFrame({x + 2 * gap + 115, buttonTop, 115, 38});
+    zketf::layOutFormButtons(*confirmButton_, *resetButton_, x, y, w, h);
 }
 
 // --- Life cycle ----------------------------------------------------------------------------------
@@ -376,21 +340,12 @@ void ZkEtfPurchase::_refresh() {
 
 void ZkEtfPurchase::setPicker(const std::shared_ptr<ZkDataPicker>& picker,
                               const std::vector<std::shared_ptr<ZkStockAccountModel>>& accounts) {
-    if (!picker || accounts.empty()) return;
-    picker->clearComponent();
-    auto group = ZkChoiceGroup::init();
-    for (const auto& account : accounts)
-        group->addItem(
-            ZkChoiceItem::initWithCaption_value(account->accountKey(), account->stockAccount()));
-    picker->addGroup(group);
+    if (picker) zketf::fillAccountPicker(*picker, accounts);
 }
 
 void ZkEtfPurchase::popPicker(const std::shared_ptr<ZkDataPicker>& picker,
                               const std::string& focusValue) {
-    const pf::Rect button = accountButton_->frame();
-    pf::Point at = accountField_->convertPoint_toView(
-        {button.origin.x, button.origin.y + button.size.height / 2}, this);
-    picker->popFromView_inView({at.x, at.y, 1, 1}, *this);
+    zketf::popAccountPicker(*picker, *this, *accountField_, *accountButton_);
     picker->setFocusWithItemArray(
         ZkDataPicker::Items{ZkChoiceItem::initWithCaption_value("", focusValue)});
 }
@@ -731,10 +686,7 @@ void ZkEtfPurchase::_reset() {
     if (upperLabel_) upperLabel_->setText("");
     if (lowerLabel_) lowerLabel_->setText("");
     if (purchaseType_ == 0) availableLabel_->setText("--");
-    stockInfo_->setCode("");
-    stockInfo_->setName("");
-    stockInfo_->setExchangeType("");
-    stockInfo_->setType(0);
+    zketf::clearSecurity(*stockInfo_);
     tradeInfo_->updateWithStockBasicInfo(nullptr);
     if (auto model = session()) setPicker(_accountPicker, model->allStockAccountModels());
 }
@@ -822,9 +774,7 @@ void ZkEtfPurchase::sendCashPurchaseRequest() {
 
 bool ZkEtfPurchase::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
     if (!event) return true;
-    if (event->getReturnCode() != 0 || event->getErrorNO() != 0) {
-        const std::string text = event->getErrorInfo();
-        ZkConfigration::MessageBox(text.empty() ? std::string("请求失败") : text);
+    if (zketf::showEnvelopeFailure(*event)) {
         _reset();
         return true;
     }
@@ -891,11 +841,8 @@ void ZkEtfPurchase::responseForAvailableSell(const std::shared_ptr<ZkNetEvent>& 
         ZkConfigration::MessageBox(answer->getErrorInfo());
         return;
     }
-    const double amount = std::strtod(answer->getEnableAmount().value_or("0").c_str(), nullptr);
-    char text[32];
-    std::snprintf(text, sizeof text, "%ld",
-                  static_cast<long>(std::isfinite(amount) ? std::trunc(amount) : 0));
-    availableLabel_->setText(text);
+    availableLabel_->setText(
+        zketf::wholeText(zketf::finiteAmount(answer->getEnableAmount().value_or("0"))));
 }
 
 void ZkEtfPurchase::responseForPurchase(const std::shared_ptr<ZkNetEvent>& event) {
@@ -924,8 +871,8 @@ void ZkEtfPurchase::responseForBankCapitalQuery(const std::shared_ptr<ZkNetEvent
         ZkConfigration::MessageBox(answer->getErrorInfo());
         return;
     }
-    const double balance = std::strtod(answer->getEnableBalance().value_or("").c_str(), nullptr);
+    const double balance = zketf::finiteAmount(answer->getEnableBalance().value_or(""));
     char text[64];
-    std::snprintf(text, sizeof text, "%.2f", std::isfinite(balance) ? balance : 0.0);
+    std::snprintf(text, sizeof text, "%.2f", balance);
     availableLabel_->setText(text);
 }
