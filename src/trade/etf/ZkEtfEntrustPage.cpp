@@ -10,7 +10,6 @@
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
 #include "net/ZkOrvoQueryPackets.h"
-#include "platform/base/RunLoop.h"
 #include "quote/ZkCodeInfo.h"
 #include "quote/ZkQuoteFieldPacket.h"
 #include "quote/ZkStockBasicInfo.h"
@@ -148,11 +147,7 @@ void ZkEtfEntrustPage::build() {
     volumeField_->setIdentifier("etf-volume");
     confirmButton_->setIdentifier("etf-confirm");
 
-    searchView_ = ZkTradeSearchView::initWithFrame({});
-    searchView_->setSearchType(4);
-    searchView_->setDelegate(std::weak_ptr<ZkTradeSearchDelegate>(self));
-    searchView_->setHidden(true);
-    formView_->addSubview(searchView_);
+    searchView_ = zketf::addSearchDropDown(*formView_, std::weak_ptr<ZkTradeSearchDelegate>(self));
 
     keyboardUncover_ = RWKeyboardUncover::init();
     keyboardUncover_->addObserveredTextField_moveView(codeField_, backgroundView_);
@@ -249,11 +244,9 @@ void ZkEtfEntrustPage::componentDidDisappear() {
 
 bool ZkEtfEntrustPage::textFieldShouldBeginEditing(pf::TextField& field) {
     if (&field != accountField_.get()) return true;
-    std::weak_ptr<ZkEtfEntrustPage> weak =
-        std::dynamic_pointer_cast<ZkEtfEntrustPage>(shared_from_this());
-    pf::RunLoop::main().post([weak] {
-        if (auto page = weak.lock()) page->_showAccountPickerView();
-    });
+    zketf::later(std::weak_ptr<ZkEtfEntrustPage>(
+                     std::dynamic_pointer_cast<ZkEtfEntrustPage>(shared_from_this())),
+                 &ZkEtfEntrustPage::_showAccountPickerView);
     return false;
 }
 
@@ -281,13 +274,7 @@ bool ZkEtfEntrustPage::textField_shouldChangeCharactersInRange_replacementString
 void ZkEtfEntrustPage::textChangedOfTextField(pf::TextField& field) {
     if (&field != codeField_.get()) return;
     _reset();
-    const std::string code = codeField_->text();
-    searchView_->setHidden(code.empty());
-    if (code.empty())
-        ZkNetworkController::removeNetworkListener(
-            static_cast<const ZkNetworkListener*>(searchView_.get()));
-    else
-        searchView_->searchForString(code);
+    zketf::searchTypedCode(*searchView_, codeField_->text());
 }
 
 // --- Choosing the security -----------------------------------------------------------------------
@@ -322,10 +309,7 @@ void ZkEtfEntrustPage::buttonClickedWithRow_atRow_keyValues(
 void ZkEtfEntrustPage::updateCodeForSearchInfo(const ZkSearchCodeInfo& info) {
     codeHandlingAttached_ = false;
     searchView_->setHidden(true);
-    stockInfo_->setName(info.name());
-    stockInfo_->setCode(info.code());
-    stockInfo_->setType(info.type());
-    stockInfo_->setExchangeType(info.exchangeType());
+    zketf::takeSecurity(*stockInfo_, info);
     codeField_->setText(info.code());
     nameLabel_->setText(info.name());
     if (!info.exchangeType().empty()) showAccountOfExchange(info.exchangeType());

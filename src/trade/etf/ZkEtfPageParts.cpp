@@ -6,6 +6,7 @@
 
 #include "config/ZkConfigration.h"
 #include "net/ZkNetEvent.h"
+#include "net/ZkNetworkController.h"
 #include "quote/ZkSearchCodeInfo.h"
 #include "trade/session/ZkStockAccountModel.h"
 #include "widgets/ZkChoiceGroup.h"
@@ -78,6 +79,24 @@ void layOutFormButtons(pf::Button& confirm, pf::Button& reset, double x, double 
     reset.setFrame({x + 2 * gap + 115, top, 115, 38});
 }
 
+std::shared_ptr<ZkTradeSearchView> addSearchDropDown(
+    pf::View& form, const std::weak_ptr<ZkTradeSearchDelegate>& delegate) {
+    auto search = ZkTradeSearchView::initWithFrame({});
+    search->setSearchType(4);
+    search->setDelegate(delegate);
+    search->setHidden(true);
+    form.addSubview(search);
+    return search;
+}
+
+void searchTypedCode(ZkTradeSearchView& search, const std::string& code) {
+    search.setHidden(code.empty());
+    if (code.empty())
+        ZkNetworkController::removeNetworkListener(static_cast<const ZkNetworkListener*>(&search));
+    else
+        search.searchForString(code);
+}
+
 bool fillAccountPicker(ZkDataPicker& picker,
                        const std::vector<std::shared_ptr<ZkStockAccountModel>>& accounts) {
     if (accounts.empty()) return false;
@@ -103,6 +122,13 @@ void clearSecurity(ZkSearchCodeInfo& info) {
     info.setName("");
     info.setExchangeType("");
     info.setType(0);
+}
+
+void takeSecurity(ZkSearchCodeInfo& info, const ZkSearchCodeInfo& from) {
+    info.setName(from.name());
+    info.setCode(from.code());
+    info.setType(from.type());
+    info.setExchangeType(from.exchangeType());
 }
 
 bool showEnvelopeFailure(const ZkNetEvent& event) {

@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/RunLoop.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "trade/frame/ZkTradeCommonTableView.h"
+#include "widgets/ZkTradeSearchView.h"
 
 class ZkDataPicker;
 class ZkNetEvent;
@@ -42,6 +44,21 @@ std::shared_ptr<pf::Button> addFormButton(pf::View& parent, const pf::Font& font
 // The two buttons under a form column at (x, y), w wide and h high, with three equal gaps.
 void layOutFormButtons(pf::Button& confirm, pf::Button& reset, double x, double y, int w, int h);
 
+// Runs the page's action on the main thread once the current event is handled, if the page still
+// lives: the account field opens its picker so, after refusing to be edited.
+template <class Page>
+void later(const std::weak_ptr<Page>& page, void (Page::*action)()) {
+    pf::RunLoop::main().post([page, action] {
+        if (auto self = page.lock()) ((*self).*action)();
+    });
+}
+
+// The code search drop-down (search type 4), hidden until a code is typed.
+std::shared_ptr<ZkTradeSearchView> addSearchDropDown(
+    pf::View& form, const std::weak_ptr<ZkTradeSearchDelegate>& delegate);
+// Searches the typed code, or hides the drop-down and drops its pending search when it is empty.
+void searchTypedCode(ZkTradeSearchView& search, const std::string& code);
+
 // One column of the accounts (key, account number); an empty list changes nothing.
 bool fillAccountPicker(ZkDataPicker& picker,
                        const std::vector<std::shared_ptr<ZkStockAccountModel>>& accounts);
@@ -52,6 +69,8 @@ void popAccountPicker(ZkDataPicker& picker, pf::View& page, pf::TextField& accou
 
 // No security chosen: no code, name or exchange, type 0.
 void clearSecurity(ZkSearchCodeInfo& info);
+// The security taken from a search result: its name, code, type and exchange.
+void takeSecurity(ZkSearchCodeInfo& info, const ZkSearchCodeInfo& from);
 
 // Shows the answer's envelope error; true when there is one and the answer goes no further.
 bool showEnvelopeFailure(const ZkNetEvent& event);

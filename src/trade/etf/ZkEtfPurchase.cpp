@@ -13,7 +13,6 @@
 #include "frame/ZkViewController.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
-#include "platform/base/RunLoop.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NotificationCenter.h"
 #include "quote/ZkStockBasicInfo.h"
@@ -235,11 +234,8 @@ void ZkEtfPurchase::buildForm() {
     formView_->addSubview(quanbuButton_);
     onTap(quanbuButton_, &ZkEtfPurchase::_quanbuPressed);
     if (stockCodeField_) {
-        searchView_ = ZkTradeSearchView::initWithFrame({});
-        searchView_->setSearchType(4);
-        searchView_->setDelegate(std::weak_ptr<ZkTradeSearchDelegate>(self));
-        searchView_->setHidden(true);
-        formView_->addSubview(searchView_);
+        searchView_ =
+            zketf::addSearchDropDown(*formView_, std::weak_ptr<ZkTradeSearchDelegate>(self));
     }
 
     auto button = [&](const std::string& title, const pf::Color& color, const char* image) {
@@ -399,11 +395,9 @@ bool ZkEtfPurchase::textFieldShouldBeginEditing(pf::TextField& field) {
     mainView_->setContentSize({size.width, size.height + 300});
     mainView_->setScrollEnabled(true);
     if (&field == accountField_.get()) {
-        std::weak_ptr<ZkEtfPurchase> weak =
-            std::dynamic_pointer_cast<ZkEtfPurchase>(shared_from_this());
-        pf::RunLoop::main().post([weak] {
-            if (auto page = weak.lock()) page->_showAccountPickerView();
-        });
+        zketf::later(std::weak_ptr<ZkEtfPurchase>(
+                         std::dynamic_pointer_cast<ZkEtfPurchase>(shared_from_this())),
+                     &ZkEtfPurchase::_showAccountPickerView);
         return false;
     }
     if (&field == offerCodeField_.get() || &field == stockCodeField_.get())
@@ -454,13 +448,7 @@ void ZkEtfPurchase::_generateTextChanged(pf::TextField& field) {
         return;
     }
     if (!searchView_ || &field != stockCodeField_.get()) return;
-    const std::string code = field.text();
-    searchView_->setHidden(code.empty());
-    if (code.empty())
-        ZkNetworkController::removeNetworkListener(
-            static_cast<const ZkNetworkListener*>(searchView_.get()));
-    else
-        searchView_->searchForString(code);
+    zketf::searchTypedCode(*searchView_, field.text());
 }
 
 // --- The component stock -------------------------------------------------------------------------
@@ -488,10 +476,7 @@ void ZkEtfPurchase::userSelectedRowWithInfo(const std::shared_ptr<ZkSearchCodeIn
 void ZkEtfPurchase::updateCodeForSearchInfo(const ZkSearchCodeInfo& info) {
     searchView_->setHidden(true);
     const bool same = info.code() == stockInfo_->code() && info.type() == stockInfo_->type();
-    stockInfo_->setName(info.name());
-    stockInfo_->setCode(info.code());
-    stockInfo_->setType(info.type());
-    stockInfo_->setExchangeType(info.exchangeType());
+    zketf::takeSecurity(*stockInfo_, info);
     setWithoutEditHandling(stockCodeField_, info.code());
     stockNameLabel_->setText(info.name());
     if (auto model = session()) {
