@@ -10,6 +10,9 @@
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
 #include "net/ZkOrvoQueryPackets.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/NotificationCenter.h"
+#include "platform/ui/Window.h"
 #include "quote/ZkCodeInfo.h"
 #include "quote/ZkQuoteFieldPacket.h"
 #include "quote/ZkStockBasicInfo.h"
@@ -45,6 +48,16 @@ std::shared_ptr<Packet> stamped() {
     return packet;
 }
 
+// The keyboard's end frame of a notification (screen coordinates), if it carries one.
+std::optional<pf::Rect> keyboardEndFrame(const pf::Notification& notification) {
+    const pf::Value* end = notification.userInfo.find(pf::Keyboard::kFrameEndKey);
+    if (!end || !end->isArray() || end->asArray().size() != 4) return std::nullopt;
+    const auto& v = end->asArray();
+    for (const auto& part : v)
+        if (!part.isNumber()) return std::nullopt;
+    return pf::Rect(v[0].asDouble(), v[1].asDouble(), v[2].asDouble(), v[3].asDouble());
+}
+
 std::string replaced(std::string text, const std::string& word) {
     const size_t at = text.find("%@");
     if (at != std::string::npos) text.replace(at, 2, word);
@@ -56,6 +69,7 @@ std::string replaced(std::string text, const std::string& word) {
 ZkEtfEntrustPage::ZkEtfEntrustPage(const pf::Rect& frame) : ZkViewPage(frame) {}
 
 ZkEtfEntrustPage::~ZkEtfEntrustPage() {
+    pf::NotificationCenter::defaultCenter().removeObserver(static_cast<const pf::View*>(this));
     ZkNetworkController::removeNetworkListener(static_cast<const ZkNetworkListener*>(this));
 }
 
@@ -152,6 +166,26 @@ void ZkEtfEntrustPage::build() {
     keyboardUncover_ = RWKeyboardUncover::init();
     keyboardUncover_->addObserveredTextField_moveView(codeField_, backgroundView_);
     keyboardUncover_->addObserveredTextField_moveView(volumeField_, backgroundView_);
+    // The avoider clears the edited field only; the confirm button stands lower and must stay
+    // reachable while typing, so the page lifts the form further once the avoider has moved it.
+    std::weak_ptr<pf::Object> observer = std::static_pointer_cast<pf::View>(self);
+    auto& center = pf::NotificationCenter::defaultCenter();
+    for (const char* name :
+         {pf::Keyboard::kWillShowNotification, pf::Keyboard::kWillChangeFrameNotification}) {
+        center.addObserver(observer, name, [weak](const pf::Notification& n) {
+            auto page = weak.lock();
+            auto end = keyboardEndFrame(n);
+            if (page && end) page->keepButtonsAboveKeyboard(*end);
+        });
+    }
+    center.addObserver(observer, pf::Keyboard::kWillHideNotification,
+                       [weak](const pf::Notification&) {
+                           auto page = weak.lock();
+                           if (!page || !page->unliftedSize_) return;
+                           page->backgroundView_->setContentOffset({0, 0});
+                           page->backgroundView_->setContentSize(*page->unliftedSize_);
+                           page->unliftedSize_.reset();
+                       });
 
     accountPicker_ = ZkDataPicker::init();
     accountPicker_->setCaption("请选择");
@@ -219,6 +253,22 @@ void ZkEtfEntrustPage::layOut() {
     const pf::Rect code = codeField_->frame();
     searchView_->setFrame({code.origin.x, code.origin.y + code.size.height, code.size.width, 100});
     zketf::layOutFormButtons(*confirmButton_, *resetButton_, x, y, w, h);
+}
+
+void ZkEtfEntrustPage::keepButtonsAboveKeyboard(const pf::Rect& keyboardFrame) {
+    auto window = this->window();
+    if (!window || !(codeField_->isFirstResponder() || volumeField_->isFirstResponder())) return;
+    pf::Rect buttons = backgroundView_->convertRect_toView(confirmButton_->frame(), nullptr);
+    buttons.origin.y += window->frame().y();
+    constexpr double kGap = 10;
+    const double lift = buttons.maxY() + kGap - keyboardFrame.y();
+    if (lift <= 0) return;
+    const pf::Point offset = backgroundView_->contentOffset();
+    const pf::Size size = backgroundView_->contentSize();
+    if (!unliftedSize_) unliftedSize_ = size;
+    const double needed = backgroundView_->frame().height() + offset.y + lift;
+    if (size.height < needed) backgroundView_->setContentSize({size.width, needed});
+    backgroundView_->setContentOffset({0, offset.y + lift});
 }
 
 // --- Life cycle ----------------------------------------------------------------------------------
@@ -391,6 +441,8 @@ bool ZkEtfEntrustPage::_generateCheck() {
 
 void ZkEtfEntrustPage::_submit() {
     if (!_generateCheck()) return;
+    // Typing is over: the keyboard goes, and the confirmation stands alone.
+    endEditing(true);
     const std::string message =
         "股东账户:" + stockAccountOfForm().value_or("") + "\r操作类别:" + operationName() +
         "\r股票代码:" + stockInfo_->code() + "\r股票名称:" + stockInfo_->name() + "\r" +

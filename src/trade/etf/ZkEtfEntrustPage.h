@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "frame/ZkViewPage.h"
@@ -92,6 +93,9 @@ public:
     // The confirm button: the checks, then the confirmation.
     void _submit();
     void _resetAll();
+    // The keyboard is about to show or to change its frame (screen coordinates): while a field of
+    // the form is edited, the form's buttons are kept above it.
+    void keepButtonsAboveKeyboard(const pf::Rect& keyboardFrame);
 
     // --- Read by the tests ----------------------------------------------------------------------
 
@@ -114,6 +118,7 @@ public:
     const std::shared_ptr<ZkTradeCommonTableView>& positionTableView() const {
         return positionTable_;
     }
+    const std::shared_ptr<pf::ScrollView>& backgroundView() const { return backgroundView_; }
 
 private:
     void build();
@@ -175,5 +180,7 @@ private:
     std::shared_ptr<ZkTradeSearchView> searchView_;
     std::shared_ptr<ZkDataPicker> accountPicker_;
     std::shared_ptr<RWKeyboardUncover> keyboardUncover_;
+    // What the background's content size was before the buttons were lifted over the keyboard.
+    std::optional<pf::Size> unliftedSize_;
     std::shared_ptr<pf::AlertViewDelegate> alertRelay_;
 };

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Keyboard.h"
 #include "trade/etf/EtfPageFixture.h"
 #include "trade/frame/ZkTradeMainFuncEntrustEntity.h"
 
@@ -145,6 +146,39 @@ TEST_F(EtfEntrustPageTest, TheFormTakesWholeVolumesOnlyAndChecksWithItsTexts) {
     driver->tap(etf->confirmButton());
     EXPECT_EQ(nextMessage(), "委托数量中包含非法字符，请重新输入");
     EXPECT_TRUE(requestsOf("103/7710").empty());
+}
+
+// The device keyboard that comes up for the volume leaves the form's buttons uncovered, so the
+// order can be confirmed at once; confirming closes the keyboard and the form comes back down.
+TEST_F(EtfEntrustPageTest, TheConfirmButtonStaysAboveTheKeyboardWhileTheVolumeIsTyped) {
+    ASSERT_TRUE(etfPage(205));
+    // Where the trade frame shows its pages: the detail area starts 116 points down the window.
+    const pf::Point parent = etf->superview()->convertPoint_toView({0, 0}, nullptr);
+    pf::Rect frame = ZkTradeFuncPageMaker::detailFrame();
+    frame.origin.y = 116 - parent.y;
+    etf->setFrame(frame);
+    window->layoutIfNeeded();
+    typeEtf(kEtf);
+    driver->tap(etf->volumeField());
+    driver->typeText("1000");
+    settle();
+    auto keyboard = pf::Keyboard::shared();
+    ASSERT_TRUE(keyboard->isVisible());
+    const double keyboardTop = pf::Keyboard::shownFrame().y();
+    for (const pf::View* view : {static_cast<const pf::View*>(etf->volumeField().get()),
+                                 static_cast<const pf::View*>(etf->confirmButton().get())}) {
+        const pf::Rect inWindow = view->convertRect_toView(view->bounds(), nullptr);
+        EXPECT_LE(inWindow.maxY(), keyboardTop) << view->className();
+        EXPECT_GE(inWindow.y(), 0) << view->className();
+    }
+    driver->tap(etf->confirmButton());
+    auto confirm = alertShown();
+    ASSERT_TRUE(confirm);
+    EXPECT_EQ(confirm->title(), "交易确认");
+    settle();
+    EXPECT_FALSE(keyboard->isVisible());
+    EXPECT_EQ(etf->backgroundView()->contentOffset().y, 0);
+    tapAlert(1);
 }
 
 }  // namespace
