@@ -1045,4 +1045,40 @@ TEST_F(ClientExecutableTest, AReverseRepoAndAListedFundBuyFromTheTradeMenuArePla
     EXPECT_NE(run.out().find("融券数量:1000"), std::string::npos) << run.out();
 }
 
+// An ETF creation in the real client: the basket of one unit is bought on the order page, the ETF
+// menu's creation entry takes the fund's code and one unit, and the confirmed creation comes back
+// with its entrust number while the positions trade the components for the fund's shares. The
+// confirms are tapped once the device keyboard has come up all the way, as a user's would be.
+TEST_F(ClientExecutableTest, AnEtfCreationFromTheEtfMenuTakesTheBasketJustBought) {
+    Simulator sim(dir.path("sim"));
+    ASSERT_TRUE(sim.ok()) << sim.child.err();
+    const std::string buy =
+        "tap 请输入证券代码\ntype %s\nexpect %s\ntap 请输入委托数量\ntype %s\nwait 1\n"
+        "tap-id entrust-confirm\nexpect 交易确认\ntap 确定\ntap 确认\n";
+    auto order = [&](const char* code, const char* name, const char* volume) {
+        std::string step = buy;
+        for (const char* part : {code, name, volume}) step.replace(step.find("%s"), 2, part);
+        return step;
+    };
+    // The ETF menu lists the creation entry of each market under one name: the first is opened
+    // by its place (the third row).
+    const std::string script =
+        "patience 15\nexpect 行情\ntap 交易\nexpect 请输入账号\ntap 请输入账号\n"
+        "type 310001001\ntap 请输入密码\ntype 135790\ntap 确定\n"
+        "expect-none 交易类型\nexpect 证券交易\nexpect 可买数量\n" +
+        order("600000", "浦江银行", "100") + order("601398", "工商银联", "200") +
+        "tap 更多\nwait 1\ntap ETF交易\nexpect ETF信息\ntap-at 140 260\nexpect 申购代码\n"
+        "tap-id etf-code\ntype 510050\nexpect 上证五十ETF\ntap-id etf-volume\ntype 1000\n"
+        "wait 1\ntap-id etf-confirm\nexpect 交易确认\ntap 确定\nexpect-none 浦江银行\n"
+        "expect-none 工商银联\ndump\n";
+    Child run(client({"--set", "site_current=" + sim.site(), "--set", "splash_out_time=2", "--set",
+                      "ssl-trust-file=" + sim.ca, "--set", "trade_secu_safety=0", "--set",
+                      "trade_secu_centertrade=true", "--script",
+                      writeScript(dir, "script.txt", script)}));
+    ASSERT_EQ(run.wait(90), 0) << run.err() << run.out();
+    EXPECT_FALSE(crashed(run.err())) << run.err();
+    EXPECT_NE(run.out().find("委托请求已提交!委托编号:"), std::string::npos) << run.out();
+    EXPECT_NE(run.out().find("\"510050\", \"上证五十ETF\""), std::string::npos) << run.out();
+}
+
 }  // namespace
