@@ -29,7 +29,6 @@ std::string statusCode(const std::string& text) {
 }  // namespace
 
 Answer fundQuoteInfo(CounterService& s, const Request& r, Caller& c) {
-    (void)c;
     const std::string code = field(r, "fund_code");
     const std::string company = field(r, "fund_company");
     std::vector<CounterRow> rows;
@@ -60,7 +59,8 @@ Answer fundQuoteInfo(CounterService& s, const Request& r, Caller& c) {
                             {"fund_risklevel", std::to_string(product->riskLevel)},
                             {"position_str", std::to_string(index)},
                             {"fund_risklevel_name", product->riskName},
-                            {"bonus_type", product->bonusType},
+                            // The mode the customer set for a holding, else the fund's own.
+                            {"bonus_type", fundBonusType(*c.account, *product)},
                             {"min_timer_balance", "0"}});
             // A code names one fund: the first company that lists it answers.
             return s.rows(r, rows, kColumns);

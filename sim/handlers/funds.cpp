@@ -18,7 +18,6 @@ constexpr int32_t kFundList = 652;
 constexpr int32_t kFundClosed = 3201;
 constexpr int32_t kFundNoAccount = 3202;
 constexpr int32_t kFundNoContract = 3203;
-constexpr int32_t kFundRiskRefused = 3204;
 
 // The columns of the fund packets laid out with their defaults.
 const std::vector<const char*> kFundColumns = {
@@ -132,6 +131,18 @@ RiskVerdict riskVerdict(CounterService& s, const Caller& c, const FundProduct& f
                  customerRiskName(record.level) + ")，是否继续?";
     return v;
 }
+
+}  // namespace
+
+std::string fundRiskRefusal(CounterService& s, const Caller& c, const FundProduct& fund,
+                            const std::string& riskFlag) {
+    const RiskVerdict v = riskVerdict(s, c, fund);
+    if (!v.allowed) return v.text;
+    if (v.mismatch && riskFlag != "1") return "基金风险等级高于客户风险等级，未经确认不能委托";
+    return {};
+}
+
+namespace {
 
 Answer tradeRisk(CounterService& s, const Request& r, Caller& c) {
     auto fund = findFund(s.market(), field(r, "fund_code"));
@@ -266,6 +277,7 @@ void registerFundTrading(HandlerRegistry& registry, std::shared_ptr<CounterServi
        [s](R r, C c, bool& changed) { return fundOrder(*s, r, c, changed, false); });
     (void)sizeof(S);
     registerAccessFundList(registry, service);
+    registerFundHoldings(registry, service);
 }
 
 }  // namespace sim

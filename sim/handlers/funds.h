@@ -1,7 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
+#include "sim/fixture/FundCatalogue.h"
 #include "sim/handlers/counter.h"
 #include "sim/server/Handlers.h"
 
@@ -20,6 +22,17 @@ namespace sim {
 //   the shares at the net value less the fee.
 // Registered after the stock counter, whose placeholders of these functions it replaces.
 void registerFundTrading(HandlerRegistry& registry, std::shared_ptr<CounterService> service);
+
+// The customer's holdings: 7411 the shares held, 7403 a redemption (at most the shares held,
+// paid into the capital at the net value), 7405 a conversion into a fund of the same company
+// that suits the customer's risk record, 7406 the dividend mode of a holding.
+void registerFundHoldings(HandlerRegistry& registry, std::shared_ptr<CounterService> service);
+
+// Why the customer's risk record refuses the fund, empty when it does not; a mismatch the
+// customer confirmed (risk_flag "1") passes.
+std::string fundRiskRefusal(CounterService& s, const Caller& c, const FundProduct& fund,
+                            const std::string& riskFlag);
+inline constexpr int32_t kFundRiskRefused = 3204;
 
 // The fee of a subscription and of a purchase, in ten-thousandths of the amount.
 inline constexpr int64_t kSubscriptionFee = 120;

@@ -134,6 +134,10 @@ const Entry kTitles[] = {
     {"cash_max", "认购上限", ""},
     {"report_unit", "最小申赎单位", ""},
     {"cashcomponent", "现金替代", ""},
+    {"current_share", "当前份额", "份额"},
+    {"enable_shares", "可用份额", "可用"},
+    {"dividend_name", "分红方式", "分红"},
+    {"charge_type", "收费方式", ""},
 };
 
 }  // namespace

@@ -1,0 +1,166 @@
+// The customer's open-end fund holdings at the stock counter: the shares, their redemption, their
+// conversion into another fund of the same company and their dividend mode.
+#include <string>
+#include <vector>
+
+#include "net/ZkBusinessTable.h"
+#include "sim/fixture/FundCatalogue.h"
+#include "sim/fixture/Market.h"
+#include "sim/handlers/funds.h"
+
+namespace sim {
+
+namespace {
+
+constexpr int32_t kFundClosed = 3201;
+
+std::string sharesText(int64_t hundredths) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%lld.%02lld", static_cast<long long>(hundredths / 100),
+                  static_cast<long long>(hundredths % 100));
+    return text;
+}
+
+// Shares as typed, in hundredths: a positive number of at most two decimals.
+std::optional<int64_t> parseShares(const std::string& text) {
+    auto thousandths = parseMoney(text);
+    if (!thousandths || *thousandths <= 0 || *thousandths % 10 != 0) return std::nullopt;
+    return *thousandths / 10;
+}
+
+std::string bonusName(const std::string& type) {
+    return type == "0" ? "红利再投资" : "现金分红";
+}
+
+Answer holdings(CounterService& s, const Request& r, Caller& c) {
+    const std::string code = field(r, "fund_code");
+    const std::string company = field(r, "fund_company");
+    std::vector<CounterRow> rows;
+    for (const auto& [each, shares] : heldFunds(*c.account)) {
+        if (!code.empty() && each != code) continue;
+        auto fund = findFund(s.market(), each);
+        if (!fund || (!company.empty() && fund->company != company)) continue;
+        const std::string bonus = fundBonusType(*c.account, *fund);
+        rows.push_back({{"fund_code", fund->code},
+                        {"fund_name", fund->name},
+                        {"fund_company", fund->company},
+                        {"company_name", fund->companyName},
+                        {"current_share", sharesText(shares)},
+                        {"enable_shares", sharesText(shares)},
+                        {"nav", moneyText(fund->nav)},
+                        {"market_value", moneyText(shares * fund->nav / 100)},
+                        {"dividend_name", bonusName(bonus)},
+                        {"charge_type", fund->chargeType}});
+    }
+    return s.rows(r, rows,
+                  {"fund_code", "fund_name", "fund_company", "company_name", "current_share",
+                   "enable_shares", "nav", "market_value", "dividend_name", "charge_type"});
+}
+
+// The fund of a request's code column, with its company checked when the request names one.
+std::optional<FundProduct> heldFund(CounterService& s, const Request& r, const char* column,
+                                    Answer* refusal) {
+    auto fund = findFund(s.market(), field(r, column));
+    if (!fund) {
+        *refusal = s.refuse(r, kCounterUnknownSecurity, "基金代码表记录不存在");
+        return std::nullopt;
+    }
+    return fund;
+}
+
+Answer redeem(CounterService& s, const Request& r, Caller& c, bool& changed) {
+    Answer refusal;
+    auto fund = heldFund(s, r, "fund_code", &refusal);
+    if (!fund) return refusal;
+    const std::string company = field(r, "fund_company");
+    if (!company.empty() && company != fund->company)
+        return s.refuse(r, kCounterBadRequest, "基金公司与基金不符");
+    if (fund->status == "2" || fund->status == "3" || fund->status == "4")
+        return s.refuse(r, kFundClosed, "该基金" + fund->statusName + "，不能赎回");
+    auto shares = parseShares(field(r, "amount"));
+    if (!shares) return s.refuse(r, kCounterBadAmount, "赎回份额不正确");
+    const int64_t held = fundShares(*c.account, fund->code);
+    if (*shares > held)
+        return s.refuse(r, kCounterNotEnoughShares, "可赎回份额不足，可赎回" + sharesText(held));
+    if (fund->nav <= 0) return s.refuse(r, kFundClosed, "该基金暂无净值");
+    addFundShares(*c.account, fund->code, -*shares);
+    c.account->currentBalance += *shares * fund->nav / 100;
+    changed = true;
+    const int64_t serial = s.state().nextSerialNo++;
+    return s.row(r,
+                 {{"serial_no", std::to_string(serial)}, {"entrust_no", std::to_string(serial)}});
+}
+
+Answer convert(CounterService& s, const Request& r, Caller& c, bool& changed) {
+    Answer refusal;
+    auto from = heldFund(s, r, "fund_code", &refusal);
+    if (!from) return refusal;
+    auto to = heldFund(s, r, "trans_code", &refusal);
+    if (!to) return refusal;
+    if (from->code == to->code) return s.refuse(r, kCounterBadRequest, "转出与转入基金相同");
+    if (from->company != to->company)
+        return s.refuse(r, kCounterBadRequest, "只能在同一基金公司的基金之间转换");
+    if (from->status == "2" || from->status == "3" || from->status == "4")
+        return s.refuse(r, kFundClosed, "转出基金" + from->statusName);
+    if (to->status == "1" || to->status == "3" || to->status == "4")
+        return s.refuse(r, kFundClosed, "转入基金" + to->statusName);
+    auto shares = parseShares(field(r, "trans_amount"));
+    if (!shares) return s.refuse(r, kCounterBadAmount, "转换份额不正确");
+    const int64_t held = fundShares(*c.account, from->code);
+    if (*shares > held)
+        return s.refuse(r, kCounterNotEnoughShares, "可转换份额不足，可转换" + sharesText(held));
+    const std::string risk = fundRiskRefusal(s, c, *to, field(r, "risk_flag"));
+    if (!risk.empty()) return s.refuse(r, kFundRiskRefused, risk);
+    if (from->nav <= 0 || to->nav <= 0) return s.refuse(r, kFundClosed, "该基金暂无净值");
+    const int64_t value = *shares * from->nav / 100;
+    addFundShares(*c.account, from->code, -*shares);
+    addFundShares(*c.account, to->code, value * 100 / to->nav);
+    changed = true;
+    return s.row(r, {{"serial_no", std::to_string(s.state().nextSerialNo++)}});
+}
+
+Answer dividendMode(CounterService& s, const Request& r, Caller& c, bool& changed) {
+    Answer refusal;
+    auto fund = heldFund(s, r, "fund_code", &refusal);
+    if (!fund) return refusal;
+    std::string mode = field(r, "dividend_flag");
+    if (mode.empty()) mode = field(r, "dividendmethod");
+    if (mode != "0" && mode != "1") return s.refuse(r, kCounterBadRequest, "分红方式不正确");
+    if (fundShares(*c.account, fund->code) <= 0)
+        return s.refuse(r, kCounterNotEnoughShares, "您未持有该基金");
+    setFundBonusType(*c.account, fund->code, mode);
+    changed = true;
+    return s.row(r, {{"serial_no", std::to_string(s.state().nextSerialNo++)}});
+}
+
+}  // namespace
+
+void registerFundHoldings(HandlerRegistry& registry, std::shared_ptr<CounterService> service) {
+    auto on = [&](int32_t id, CounterColumns columns, CounterBody body) {
+        registry.on(
+            kStockCounter, id,
+            counterHandler(service, kStockCounter, std::move(columns), true, std::move(body)));
+    };
+    CounterService* s = service.get();
+    // The holdings table passes its parameters through.
+    on(7411, anyCounterColumns(),
+       [s](const Request& r, Caller& c, bool&) { return holdings(*s, r, c); });
+    on(7403,
+       counterColumns({"fund_company", "fund_code", "charge_type", "amount", "exceedflag",
+                       "allotdate", "allotno"},
+                      {"fund_code", "amount"}),
+       [s](const Request& r, Caller& c, bool& changed) { return redeem(*s, r, c, changed); });
+    on(7405,
+       counterColumns({"fund_code", "trans_code", "trans_amount", "fund_company", "risk_flag",
+                       "client_risklevel", "fund_risklevel", "exceedflag", "charge_type"},
+                      {"fund_code", "trans_code", "trans_amount"}),
+       [s](const Request& r, Caller& c, bool& changed) { return convert(*s, r, c, changed); });
+    // The older dividend packet lays out branch_no as an integer.
+    on(7406,
+       counterColumns({"trans_account", "stock_account", "fund_company", "fund_code",
+                       "dividend_flag", "dividendmethod", "charge_type"},
+                      {"fund_code"}, {"branch_no"}),
+       [s](const Request& r, Caller& c, bool& changed) { return dividendMode(*s, r, c, changed); });
+}
+
+}  // namespace sim

@@ -1,0 +1,705 @@
+#include "trade/fund/ZkFundRedeemPage.h"
+
+#include <cstdlib>
+
+#include "config/ZkConfigration.h"
+#include "config/ZkRequirementsConfig.h"
+#include "frame/ZkComponentFactory.h"
+#include "frame/ZkMessageCenter.h"
+#include "net/ZkNetEvent.h"
+#include "net/ZkNetworkController.h"
+#include "platform/base/RunLoop.h"
+#include "platform/base/Text.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/NotificationCenter.h"
+#include "quote/ZkCodeInfo.h"
+#include "trade/frame/ZkEntrustInfo.h"
+#include "trade/packets/ZkFundOrderPackets.h"
+#include "trade/packets/ZkFundTradePackets.h"
+#include "trade/session/ZkTradeConfigration.h"
+#include "trade/session/ZkUserTradeInfoModels.h"
+#include "widgets/ZkChoiceGroup.h"
+#include "widgets/ZkChoiceItem.h"
+
+namespace {
+
+constexpr uint32_t kOrderPlacedMessage = 4005;
+
+const ZkComponentClassRegistrar kRegistrar(ZkFundRedeemPage::kClassName,
+                                           ZkTradeFuncPageMaker::kInitSelector,
+                                           &ZkFundRedeemPage::createPage);
+
+std::string text(const ZkText& t) {
+    return t.value_or("");
+}
+
+std::shared_ptr<ZkUserTradeInfoModels> session() {
+    return ZkTradeConfigration::sharedManager()->usermodels();
+}
+
+long long leadingInteger(const std::string& s) {
+    return std::strtoll(s.c_str(), nullptr, 10);
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool isAlnum(char c) {
+    return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// The caption and value pairs of a "caption:value,..." text.
+std::vector<std::pair<std::string, std::string>> choicesOf(const std::string& all) {
+    std::vector<std::pair<std::string, std::string>> out;
+    size_t start = 0;
+    while (start <= all.size()) {
+        size_t end = all.find(',', start);
+        if (end == std::string::npos) end = all.size();
+        const std::string entry = pf::text::trim(all.substr(start, end - start));
+        const size_t colon = entry.find(':');
+        if (!entry.empty() && colon != std::string::npos) {
+            std::string caption = pf::text::trim(entry.substr(0, colon));
+            std::string value = pf::text::trim(entry.substr(colon + 1));
+            if (!caption.empty() && !value.empty()) out.emplace_back(caption, value);
+        }
+        start = end + 1;
+    }
+    return out;
+}
+
+// The failure text of an answer: the counter's own, or the fixed one when it brought none.
+std::string failureText(ZkTradePacket& answer) {
+    std::string info = answer.getErrorInfo();
+    return info.empty() ? std::string(ZkTradePacket::kFailedAnswerInfo) : info;
+}
+
+}  // namespace
+
+class ZkFundRedeemPage::AlertRelay : public pf::AlertViewDelegate {
+public:
+    explicit AlertRelay(ZkFundRedeemPage* page) : page_(page) {}
+    void willPresentAlertView(pf::AlertView& alert) override {
+        if (page_) page_->willPresentAlertView(alert);
+    }
+    void alertView_didDismissWithButtonIndex(pf::AlertView& alert, int index) override {
+        if (page_) page_->alertView_didDismissWithButtonIndex(alert, index);
+    }
+    void detach() { page_ = nullptr; }
+
+private:
+    ZkFundRedeemPage* page_;
+};
+
+// --- Construction --------------------------------------------------------------------------------
+
+ZkFundRedeemPage::ZkFundRedeemPage(const pf::Rect& frame) : ZkViewPage(frame) {}
+
+ZkFundRedeemPage::~ZkFundRedeemPage() {
+    if (alertRelay_) alertRelay_->detach();
+    pf::NotificationCenter::defaultCenter().removeObserver(
+        static_cast<const pf::Object*>(static_cast<const pf::View*>(this)));
+    ZkNetworkController::removeNetworkListener(static_cast<const ZkNetworkListener*>(this));
+}
+
+std::shared_ptr<ZkFundRedeemPage> ZkFundRedeemPage::initWithFrame(const pf::Rect& frame) {
+    auto page = std::make_shared<ZkFundRedeemPage>(frame);
+    page->build();
+    return page;
+}
+
+std::shared_ptr<pf::Object> ZkFundRedeemPage::createPage(const pf::Value&) {
+    return std::static_pointer_cast<pf::View>(initWithFrame(ZkTradeFuncPageMaker::detailFrame()));
+}
+
+void ZkFundRedeemPage::build() {
+    alertRelay_ = std::make_shared<AlertRelay>(this);
+    auto self = std::static_pointer_cast<ZkFundRedeemPage>(
+        static_cast<pf::View*>(this)->shared_from_this());
+    std::weak_ptr<ZkFundRedeemPage> weak = self;
+
+    mainbackguroundView = pf::ScrollView::withFrame(bounds());
+    mainbackguroundView->setBackgroundColor(pf::Color::clear());
+    mainbackguroundView->setScrollEnabled(false);
+    addSubview(mainbackguroundView);
+    _showHugeAmountFlag = ZkRequirementsConfig::checkFunctionAddedWithId(kFuncHugeAmount);
+
+    _tableView = ZkTradeCommonTableView::initEmbeddedPageWithParams_params(
+        {0, 0, 745, 255}, pf::Value::Dictionary{{"subSysNo", pf::Value(int64_t{103})},
+                                                {"functionId", pf::Value(int64_t{7411})},
+                                                {"showDateFlag", pf::Value(int64_t{0})}});
+    _tableView->setRowSelectionEnable(false);
+    _tableView->setDelegate(std::weak_ptr<TableRowOnClickDelegate>(self));
+    mainbackguroundView->addSubview(_tableView);
+
+    _fundDetailView = ZkTradeFundDetailView::initWithFrame({20, 265, 190, 328});
+    mainbackguroundView->addSubview(_fundDetailView);
+
+    _bottomMiddleBackgroundView = pf::ImageView::withFrame({});
+    _bottomMiddleBackgroundView->setImage(ZkConfigration::getImgFile("trade/jiaoyi_formoverbg"));
+    mainbackguroundView->addSubview(_bottomMiddleBackgroundView);
+    _bottomMiddleView = pf::ScrollView::withFrame({});
+    _bottomMiddleView->setBackgroundColor(pf::Color::clear());
+    mainbackguroundView->addSubview(_bottomMiddleView);
+
+    auto hint = [&](const std::string& title) {
+        auto label = pf::Label::withFrame({});
+        label->setText(title);
+        label->setFont(ZkConfigration::systemFontOfSize(14));
+        label->setTextColor(ZkConfigration::uiColorFromString("#373737"));
+        label->setBackgroundColor(pf::Color::clear());
+        _bottomMiddleView->addSubview(label);
+        return label;
+    };
+    auto field = [&](const std::string& placeholder) {
+        auto f = pf::TextField::withFrame({});
+        f->setFont(pf::Font::systemFontOfSize(14));
+        f->setBorderStyle(pf::TextBorderStyle::RoundedRect);
+        f->setClearButtonMode(pf::TextFieldViewMode::WhileEditing);
+        f->setContentVerticalAlignment(pf::ControlContentVerticalAlignment::Center);
+        f->setKeyboardType(pf::KeyboardType::NumberPad);
+        f->setPlaceholder(placeholder);
+        f->setDelegate(std::weak_ptr<pf::TextFieldDelegate>(self));
+        _bottomMiddleView->addSubview(f);
+        return f;
+    };
+    auto onTap = [&](const std::shared_ptr<pf::Button>& button, void (ZkFundRedeemPage::*fn)()) {
+        button->addTarget_action_forControlEvents(
+            self,
+            [weak, fn](pf::Control&, const pf::TouchEvent*) {
+                if (auto page = weak.lock()) ((*page).*fn)();
+            },
+            pf::ControlEventTouchUpInside);
+    };
+
+    _codeHint = hint("基金代码");
+    _codeField = field("请输入基金代码");
+    _codeField->addTarget_action_forControlEvents(
+        self,
+        [weak](pf::Control&, const pf::TouchEvent*) {
+            if (auto page = weak.lock()) page->_generateTextChanged();
+        },
+        pf::ControlEventEditingChanged);
+    _nameHint = hint("基金名称");
+    _nameLabel = hint("");
+    _nameLabel->setTextAlignment(pf::TextAlignment::Left);
+    _priceHint = hint("基金净值");
+    _priceLabel = hint("");
+    _priceLabel->setTextAlignment(pf::TextAlignment::Left);
+    _availableHint = hint("可赎份额");
+    _availableLabel = hint("--");
+    _availableLabel->setTextAlignment(pf::TextAlignment::Left);
+    _availableLabel->setAdjustsFontSizeToFitWidth(true);
+    _buttonAll = pf::Button::buttonWithType(pf::ButtonType::Custom);
+    _buttonAll->setTitle_forState("全部", pf::ControlStateNormal);
+    _buttonAll->setBackgroundImage_forState(ZkConfigration::getImgFile("trade/btn_e"),
+                                            pf::ControlStateNormal);
+    _buttonAll->titleLabel()->setFont(pf::Font::systemFontOfSize(15));
+    _buttonAll->setTitleColor_forState(ZkConfigration::uiColorOfCSS_forKey("tradebtnf", "fc"),
+                                       pf::ControlStateNormal);
+    _bottomMiddleView->addSubview(_buttonAll);
+    onTap(_buttonAll, &ZkFundRedeemPage::_quanbuPressed);
+    _volumeHint = hint("赎回份额");
+    _volumeField = field("请输入赎回份额");
+    _volumeField->setAdjustsFontSizeToFitWidth(true);
+    _volumeField->setMinimumFontSize(8);
+    _hugeAmountHint = hint("巨额标志");
+    _hugeAmountFlagField = field("");
+    _hugeAmountFlagField->setAdjustsFontSizeToFitWidth(true);
+    _hugeAmountFlagButton = pf::Button::buttonWithType(pf::ButtonType::Custom);
+    _hugeAmountFlagButton->setBackgroundImage_forState(
+        ZkConfigration::getImgFile("trade/drop_down_box2"), pf::ControlStateNormal);
+    _hugeAmountFlagButton->setBackgroundImage_forState(
+        ZkConfigration::getImgFile("trade/drop_down_box2_highlighted"),
+        pf::ControlStateHighlighted);
+    _hugeAmountFlagField->addSubview(_hugeAmountFlagButton);
+    onTap(_hugeAmountFlagButton, &ZkFundRedeemPage::_showDivsetPickerView);
+    for (const auto& v : std::initializer_list<std::shared_ptr<pf::View>>{
+             _hugeAmountHint, _hugeAmountFlagField, _hugeAmountFlagButton})
+        v->setHidden(!_showHugeAmountFlag);
+
+    _confirmButton = pf::Button::buttonWithType(pf::ButtonType::Custom);
+    _confirmButton->setTitle_forState("赎回", pf::ControlStateNormal);
+    _confirmButton->setTitleColor_forState(pf::Color::white(1), pf::ControlStateNormal);
+    _confirmButton->titleLabel()->setFont(pf::Font::systemFontOfSize(16));
+    _confirmButton->setBackgroundImage_forState(ZkConfigration::getImgFile("trade/btn_sale"),
+                                                pf::ControlStateNormal);
+    mainbackguroundView->addSubview(_confirmButton);
+    onTap(_confirmButton, &ZkFundRedeemPage::_confirmButtonPressed);
+    _resetButton = pf::Button::buttonWithType(pf::ButtonType::Custom);
+    _resetButton->setTitle_forState("重置", pf::ControlStateNormal);
+    _resetButton->setTitleColor_forState(pf::Color::black(), pf::ControlStateNormal);
+    _resetButton->titleLabel()->setFont(pf::Font::systemFontOfSize(16));
+    _resetButton->setBackgroundImage_forState(ZkConfigration::getImgFile("trade/btn_reset"),
+                                              pf::ControlStateNormal);
+    mainbackguroundView->addSubview(_resetButton);
+    onTap(_resetButton, &ZkFundRedeemPage::_resetButtonPressed);
+    // Names for scripts and tests that work the form as the user does.
+    _codeField->setIdentifier("fund-redeem-code");
+    _volumeField->setIdentifier("fund-redeem-shares");
+    _confirmButton->setIdentifier("fund-redeem-confirm");
+
+    pf::NotificationCenter::defaultCenter().addObserver(
+        std::weak_ptr<pf::Object>(
+            std::static_pointer_cast<pf::Object>(std::static_pointer_cast<pf::View>(self))),
+        pf::Keyboard::kWillHideNotification, [weak](const pf::Notification&) {
+            auto page = weak.lock();
+            if (!page) return;
+            page->mainbackguroundView->setContentOffset_animated({0, 0}, true);
+            page->mainbackguroundView->setScrollEnabled(false);
+        });
+
+    _keyboardView = ZkTradeQwertyKeyBoardView::initWithDelegate(
+        std::weak_ptr<ZkTradeQwertyKeyboardDelegate>(self));
+    _keyboardView->setHidden(true);
+    mainbackguroundView->addSubview(_keyboardView);
+
+    _hugeAmountFlagPicker = ZkDataPicker::init();
+    _hugeAmountFlagPicker->setCaption("请选择");
+    _hugeAmountFlagPicker->setDelegate(std::weak_ptr<ZkDataPickerDelegate>(self));
+    rebuildHugeAmountPicker();
+    setFrame(frame());
+}
+
+// --- Layout --------------------------------------------------------------------------------------
+
+void ZkFundRedeemPage::setFrame(const pf::Rect& frame) {
+    ZkViewPage::setFrame(frame);
+    if (!mainbackguroundView) return;
+    mainbackguroundView->setFrame(bounds());
+    mainbackguroundView->setContentSize(bounds().size);
+    _tableView->setFrame({20, 10, 704, 245});
+    _fundDetailView->setFrame({20, 265, 190, 328});
+    _keyboardView->setFrame({500, 265, 224, 328});
+    layoutForm({220, 265, 270, 328});
+}
+
+void ZkFundRedeemPage::layoutForm(const pf::Rect& frame) {
+    const double x = frame.origin.x, y = frame.origin.y, w = frame.size.width,
+                 h = frame.size.height;
+    const double fieldWidth = w - 85;
+    double top = 5;
+    auto row = [&](const std::shared_ptr<pf::View>& hintView, const std::shared_ptr<pf::View>& v,
+                   double width) {
+        hintView->setFrame({10, top, 60, 30});
+        v->setFrame({75, top, width, 30});
+        top += 40;
+    };
+    row(_codeHint, _codeField, fieldWidth);
+    row(_nameHint, _nameLabel, fieldWidth);
+    row(_priceHint, _priceLabel, fieldWidth);
+    _buttonAll->setFrame({75 + fieldWidth - 62, top, 62, 32});
+    row(_availableHint, _availableLabel, fieldWidth - 65);
+    row(_volumeHint, _volumeField, fieldWidth);
+    row(_hugeAmountHint, _hugeAmountFlagField, fieldWidth);
+    _hugeAmountFlagButton->setFrame({fieldWidth - 30, 0, 30, 29});
+    _bottomMiddleView->setFrame({x, y, w, 287});
+    _bottomMiddleView->setContentSize({w, _showHugeAmountFlag ? 245.0 : 205.0});
+    _bottomMiddleBackgroundView->setFrame({x, y, w, 287});
+    const double gap = (w - 230) / 3;
+    const double buttonY = y + 287 + (h - 287 - 38) / 2;
+    _confirmButton->setFrame({x + gap, buttonY, 115, 38});
+    _resetButton->setFrame({x + 2 * gap + 115, buttonY, 115, 38});
+}
+
+// --- Life cycle ----------------------------------------------------------------------------------
+
+void ZkFundRedeemPage::setEntrustInfo(const std::shared_ptr<ZkEntrustInfo>& info) {
+    if (!info || !info->code()) return;
+    const std::string code = info->code()->getCode();
+    if (code.empty()) return;
+    _codeField->setText(code);
+    _generateTextChanged();
+}
+
+void ZkFundRedeemPage::componentDidDisplay() {
+    _tableView->componentDidDisplay();
+}
+
+void ZkFundRedeemPage::componentDidDisappear() {
+    if (auto alert = confirmAlert_.lock()) alert->dismissWithClickedButtonIndex_animated(1, false);
+    _resetAll();
+    _tableView->componentDidDisappear();
+    ZkNetworkController::removeNetworkListener(static_cast<const ZkNetworkListener*>(this));
+    awaited_.clear();
+}
+
+// --- Requests ------------------------------------------------------------------------------------
+
+bool ZkFundRedeemPage::sendWithSender(const std::shared_ptr<ZkTablePacket>& packet,
+                                      int32_t sender) {
+    if (auto model = session()) model->setLoginInfoToPacket(*packet);
+    auto event = ZkNetEvent::initWithPacketObject(packet.get());
+    event->setSenderId(sender);
+    // A request sent again replaces the one before: its answer is stale.
+    for (auto it = awaited_.begin(); it != awaited_.end();)
+        it = it->second == sender ? awaited_.erase(it) : std::next(it);
+    awaited_[event->getEventID()] = sender;
+    if (sendRequest_Delegate(event)) return true;
+    awaited_.erase(event->getEventID());
+    return false;
+}
+
+void ZkFundRedeemPage::dropFundAnswers() {
+    for (auto it = awaited_.begin(); it != awaited_.end();)
+        it = it->second != kSenderOrder ? awaited_.erase(it) : std::next(it);
+}
+
+bool ZkFundRedeemPage::orderPending() const {
+    for (const auto& [id, sender] : awaited_)
+        if (sender == kSenderOrder) return true;
+    return false;
+}
+
+void ZkFundRedeemPage::searchFundCodeInfo(const std::string& code) {
+    fundCode_ = code;
+    auto packet = ZkTradeFundQuoteinfoQuery::init();
+    packet->setFundCode(code);
+    sendWithSender(packet, kSenderFundInfo);
+}
+
+void ZkFundRedeemPage::searchFundStockAccount(const std::string& fundCompany) {
+    auto packet = ZkTradeFundAccountinfoQuery::init();
+    packet->setFundCompany(fundCompany);
+    sendWithSender(packet, kSenderFundAccount);
+}
+
+void ZkFundRedeemPage::searchFundShare(const std::string& code) {
+    auto packet = ZkTradeFundlotQuery::init();
+    packet->setFundCompany(fundCompany_);
+    packet->setFundCode(code);
+    packet->setChargeType(chargeType_);
+    sendWithSender(packet, kSenderFundShare);
+}
+
+void ZkFundRedeemPage::fundRedemption() {
+    auto packet = ZkFundRedemptionPacket::init();
+    packet->setFundCompany(confirmed_.company);
+    packet->setFundCode(confirmed_.code);
+    packet->setChargeType(confirmed_.chargeType);
+    packet->setAmount(confirmed_.shares);
+    if (_showHugeAmountFlag) packet->setExceedflag(confirmed_.exceed);
+    if (!sendWithSender(packet, kSenderOrder))
+        ZkConfigration::MessageBox("赎回委托未能发送，请稍后再试");
+}
+
+// --- Answers -------------------------------------------------------------------------------------
+
+bool ZkFundRedeemPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
+    if (!event) return true;
+    auto found = awaited_.find(event->getEventID());
+    // Answers of a request since replaced, or of a fund the form has left, are stale.
+    if (found == awaited_.end()) return true;
+    const int32_t sender = found->second;
+    awaited_.erase(found);
+    if (event->getReturnCode() != 0 || event->getErrorNO() != 0) {
+        std::string info = event->getErrorInfo();
+        if (info.empty()) info = ZkTradePacket::kFailedAnswerInfo;
+        ZkConfigration::MessageBox(info);
+        if (sender != kSenderOrder) _reset();
+        return false;
+    }
+    switch (sender) {
+        case kSenderFundInfo:
+            responseFundQuote(event);
+            break;
+        case kSenderFundAccount:
+            responseForShearchFundStockAccount(event);
+            break;
+        case kSenderFundShare:
+            responseForShearchFundShare(event);
+            break;
+        case kSenderOrder:
+            responseForEntrust(event);
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
+void ZkFundRedeemPage::responseFundQuote(const std::shared_ptr<ZkNetEvent>& event) {
+    auto answer = ZkTradeFundQuoteinfoQuery::initWithEvent(*event);
+    if (answer->isFailure()) {
+        ZkConfigration::MessageBox(failureText(*answer));
+        return;
+    }
+    if (answer->getRowCount() < 2) return;
+    answer->locateRow(1);
+    _nameLabel->setText(text(answer->getFundName()));
+    const double nav = pf::text::doubleValue(text(answer->getNav()));
+    _priceLabel->setText(nav > 0 ? pf::text::format("%.3f", nav) : std::string());
+    fundCompany_ = text(answer->getFundCompany());
+    chargeType_ = text(answer->getChargeType());
+    searchFundStockAccount(fundCompany_);
+    searchFundShare(fundCode_);
+}
+
+void ZkFundRedeemPage::responseForShearchFundStockAccount(
+    const std::shared_ptr<ZkNetEvent>& event) {
+    auto answer = ZkTradeFundAccountinfoQuery::initWithEvent(*event);
+    if (answer->isFailure()) {
+        ZkConfigration::MessageBox(failureText(*answer));
+        return;
+    }
+    if (answer->getRowCount() < 2) return;
+    answer->locateRow(1);
+    stockAccount_ = text(answer->getStockAccount());
+    transAccount_ = text(answer->getTransAccount());
+}
+
+void ZkFundRedeemPage::responseForShearchFundShare(const std::shared_ptr<ZkNetEvent>& event) {
+    auto answer = ZkTradeFundlotQuery::initWithEvent(*event);
+    if (answer->isFailure()) {
+        ZkConfigration::MessageBox(failureText(*answer));
+        return;
+    }
+    // Holding nothing of the fund is no share to redeem.
+    std::string shares;
+    for (int32_t row = 1; row < answer->getRowCount(); ++row) {
+        answer->locateRow(row);
+        if (text(answer->getFundCode()) == fundCode_) {
+            shares = text(answer->getEnableShares());
+            break;
+        }
+    }
+    _availableLabel->setText(shares.empty() ? "--" : shares);
+}
+
+void ZkFundRedeemPage::responseForEntrust(const std::shared_ptr<ZkNetEvent>& event) {
+    auto answer = ZkFundRedemptionPacket::initWithEvent(*event);
+    // A refusal in either form, or an answer without its row, placed no order.
+    if (answer->isFailure() || answer->getRowCount() < 2) {
+        ZkConfigration::MessageBox(failureText(*answer));
+        return;
+    }
+    answer->locateRow(1);
+    const std::string message = "赎回\r基金赎回已提交,委托号:" + text(answer->getSerialNo());
+    _tableView->componentDidDisplay();
+    ZkMessageCenter::notifyMessage_withSender_parameters(
+        kOrderPlacedMessage, static_cast<pf::View*>(this)->weak_from_this(), {});
+    ZkConfigration::MessageBox(message);
+}
+
+// --- The form ------------------------------------------------------------------------------------
+
+void ZkFundRedeemPage::_generateTextChanged() {
+    _reset();
+    const std::string code = _codeField->text();
+    if (code.empty() || pf::text::utf16Length(code) < 6) {
+        fundCode_.clear();
+        return;
+    }
+    searchFundCodeInfo(code);
+    _fundDetailView->setFundCode(code);
+}
+
+void ZkFundRedeemPage::buttonClickedWithRow_atRow_keyValues(
+    ZkTradeCommonTableView& table, int32_t, const std::array<ZkTableRowColumns, 2>& maps) {
+    if (&table != _tableView.get()) return;
+    auto found = maps[1].find("fund_code");
+    if (found == maps[1].end()) return;
+    _codeField->setText(found->second);
+    _generateTextChanged();
+}
+
+bool ZkFundRedeemPage::textFieldShouldBeginEditing(pf::TextField& field) {
+    if (&field == _hugeAmountFlagField.get()) {
+        std::weak_ptr<ZkFundRedeemPage> weak = std::static_pointer_cast<ZkFundRedeemPage>(
+            static_cast<pf::View*>(this)->shared_from_this());
+        pf::RunLoop::main().post([weak] {
+            if (auto page = weak.lock()) page->_showDivsetPickerView();
+        });
+        return false;
+    }
+    mainbackguroundView->setContentOffset_animated({0, &field == _codeField.get() ? 262.0 : 422.0},
+                                                   true);
+    mainbackguroundView->setContentSize({bounds().size.width, bounds().size.height + 300});
+    mainbackguroundView->setScrollEnabled(true);
+    return true;
+}
+
+bool ZkFundRedeemPage::textField_shouldChangeCharactersInRange_replacementString(
+    pf::TextField& field, pf::Range range, const std::string& string) {
+    if (&field == _codeField.get()) {
+        if (string.empty()) return true;
+        // A code has six characters at most.
+        const std::string next = pf::replacingCharactersInRange(field.text(), range, string);
+        if (pf::text::utf16Length(next) > 6) return false;
+        return isAlnum(string[0]);
+    }
+    if (&field != _volumeField.get()) return true;
+    const std::string& now = field.text();
+    const size_t point = now.find('.');
+    bool pointAllowed = point == std::string::npos;
+    if (!pointAllowed) {
+        const size_t at = pf::text::utf16Length(now.substr(0, point));
+        pointAllowed = at >= range.location && at <= range.location + range.length;
+    }
+    if (now.empty() && string == ".") return false;
+    if (!now.empty() && now[0] == '0') {
+        if (string != "0" && string != "." && now.size() == 1 && !string.empty() &&
+            isDigit(string[0])) {
+            field.setText(string);
+            return false;
+        }
+        if (point == std::string::npos && string == "0") return false;
+    }
+    if (string.empty()) return true;
+    size_t first = string.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return false;
+    const char c = string[first];
+    return isDigit(c) || (c == '.' && pointAllowed);
+}
+
+void ZkFundRedeemPage::keyVolPressed(const std::string& key) {
+    if (_keyboardView->isHidden()) return;
+    auto fieldOf = [&]() -> std::shared_ptr<pf::TextField> {
+        if (_codeField->isFirstResponder()) return _codeField;
+        if (_volumeField->isFirstResponder()) return _volumeField;
+        return nullptr;
+    };
+    auto f = fieldOf();
+    if (!f || key == ".") return;
+    const std::string now = f->text();
+    if (f == _codeField) {
+        if (now.size() < 6) f->setText(now + key);
+        _generateTextChanged();
+    } else {
+        if (now.empty() && key == "0") return;
+        if (now.size() < 10) f->setText(now + key);
+    }
+}
+
+void ZkFundRedeemPage::keyDelPressed() {
+    if (_keyboardView->isHidden()) return;
+    for (const auto& f : {_codeField, _volumeField}) {
+        if (!f->isFirstResponder() || f->text().empty()) continue;
+        std::string now = f->text();
+        now.pop_back();
+        f->setText(now);
+        if (f == _codeField) _generateTextChanged();
+    }
+}
+
+void ZkFundRedeemPage::keyEnterPressed() {
+    if (_keyboardView->isHidden()) return;
+    if (_codeField->isFirstResponder()) {
+        _volumeField->becomeFirstResponder();
+        return;
+    }
+    if (_volumeField->isFirstResponder()) _sumbit();
+}
+
+void ZkFundRedeemPage::_quanbuPressed() {
+    const std::string available = _availableLabel->text();
+    _volumeField->setText(pf::text::doubleValue(available) < 0 ? std::string() : available);
+    _volumeField->becomeFirstResponder();
+}
+
+bool ZkFundRedeemPage::_isNumber(const std::string& t) {
+    for (char c : t)
+        if (!isDigit(c) && c != '.' && c != '\n') return false;
+    return true;
+}
+
+bool ZkFundRedeemPage::_generateCheck() {
+    auto fail = [](const std::string& message, const std::shared_ptr<pf::TextField>& field) {
+        ZkConfigration::MessageBox(message);
+        field->becomeFirstResponder();
+        return false;
+    };
+    if (_codeField->text().empty()) return fail("基金代码不能为空!\n请输入基金代码!", _codeField);
+    const std::string shares = _volumeField->text();
+    if (shares.empty()) return fail("基金赎回份额为空!\n请输入赎回份额!", _volumeField);
+    if (!_isNumber(shares)) return fail("基金赎回份额中包含非法字符，请重新输入!", _volumeField);
+    if (leadingInteger(shares) == 0)
+        return fail("基金赎回份额不能为0或空，请确认并重新输入!", _volumeField);
+    return true;
+}
+
+std::string ZkFundRedeemPage::confirmationText() const {
+    return "基金代码:" + _codeField->text() + "\n基金名称:" + _nameLabel->text() +
+           "\n赎回份额:" + _volumeField->text();
+}
+
+void ZkFundRedeemPage::_sumbit() {
+    // One redemption at a time: a second press while one is on its way sends nothing.
+    if (orderPending() || confirmAlert_.lock() || !_generateCheck()) return;
+    // The company and charge type go only with the code they were answered for.
+    const bool fundKnown = fundCode_ == _codeField->text();
+    confirmed_ = {_codeField->text(), fundKnown ? fundCompany_ : std::string(),
+                  fundKnown ? chargeType_ : std::string(), _volumeField->text(),
+                  _hugeAmountValueWithName(_hugeAmountFlagField->text())};
+    auto alert = pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
+        "赎回确认", confirmationText(), std::weak_ptr<pf::AlertViewDelegate>(alertRelay_), "确定",
+        {"取消"});
+    confirmAlert_ = alert;
+    alert->show();
+}
+
+void ZkFundRedeemPage::willPresentAlertView(pf::AlertView& alert) {
+    ZkConfigration::formatMessageContent(&alert);
+}
+
+void ZkFundRedeemPage::alertView_didDismissWithButtonIndex(pf::AlertView& alert, int index) {
+    if (confirmAlert_.lock().get() != &alert) return;
+    confirmAlert_.reset();
+    if (index != 0) return;
+    fundRedemption();
+    _resetAll();
+}
+
+void ZkFundRedeemPage::_reset() {
+    fundCompany_.clear();
+    chargeType_.clear();
+    // The accounts belong to the fund's company: a new code must not carry them.
+    stockAccount_.clear();
+    transAccount_.clear();
+    _nameLabel->setText("");
+    _priceLabel->setText("");
+    _volumeField->setText("");
+    dropFundAnswers();
+}
+
+void ZkFundRedeemPage::_resetAll() {
+    _reset();
+    _codeField->setText("");
+    fundCode_.clear();
+    _availableLabel->setText("");
+    _fundDetailView->clearDetailView();
+    rebuildHugeAmountPicker();
+}
+
+// --- Large redemption ----------------------------------------------------------------------------
+
+std::string ZkFundRedeemPage::_hugeAmountValueWithName(const std::string& name) {
+    return name == kHugeNextDay ? "1" : "0";
+}
+
+void ZkFundRedeemPage::rebuildHugeAmountPicker() {
+    _hugeAmountFlagPicker->clearComponent();
+    auto group = ZkChoiceGroup::init();
+    const auto choices = choicesOf(kHugeChoices);
+    for (const auto& [caption, value] : choices)
+        group->addItem(ZkChoiceItem::initWithCaption_value(caption, value));
+    if (choices.size() > 1) _hugeAmountFlagField->setText(choices[1].first);
+    _hugeAmountFlagPicker->addGroup(group);
+}
+
+void ZkFundRedeemPage::_showDivsetPickerView() {
+    const pf::Rect button = _hugeAmountFlagButton->frame();
+    pf::Point at = _hugeAmountFlagField->convertPoint_toView(
+        {button.origin.x, button.origin.y + button.size.height / 2}, this);
+    _hugeAmountFlagPicker->popFromView_inView({at.x, at.y, 1, 1}, *this);
+    const std::string caption = _hugeAmountFlagField->text();
+    _hugeAmountFlagPicker->setFocusWithItemArray(ZkDataPicker::Items{
+        ZkChoiceItem::initWithCaption_value(caption, _hugeAmountValueWithName(caption))});
+}
+
+void ZkFundRedeemPage::dataPicker_didSelectWithItems(ZkDataPicker& picker, const Items& items) {
+    if (&picker != _hugeAmountFlagPicker.get() || items.empty() ||
+        items.size() != picker.choiceGroupArray().size())
+        return;
+    if (items[0]) _hugeAmountFlagField->setText(items[0]->caption());
+}

@@ -1,0 +1,151 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "frame/ZkViewPage.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextField.h"
+#include "trade/frame/ZkTradeCommonTableView.h"
+#include "trade/frame/ZkTradeFuncPage.h"
+#include "trade/frame/ZkTradeFundDetailView.h"
+#include "widgets/ZkDataPicker.h"
+#include "widgets/ZkTradeQwertyKeyBoardView.h"
+
+class ZkNetEvent;
+class ZkTablePacket;
+
+// The redemption of open-end fund shares the customer holds (7403), with the holdings (7411) on
+// top. The fund's answers are taken only for the code the form shows, and an order is reported
+// done only when the counter's answer says so. Main thread only.
+class ZkFundRedeemPage : public ZkViewPage,
+                         public ZkTradeFuncPage,
+                         public pf::TextFieldDelegate,
+                         public ZkTradeQwertyKeyboardDelegate,
+                         public ZkDataPickerDelegate,
+                         public TableRowOnClickDelegate {
+public:
+    static constexpr const char* kClassName = "ZkFundRedeemPage";
+    static constexpr int32_t kSenderOrder = 1001;
+    static constexpr int32_t kSenderFundInfo = 1006;
+    static constexpr int32_t kSenderFundAccount = 1007;
+    static constexpr int32_t kSenderFundShare = 1008;
+    static constexpr const char* kFuncHugeAmount = "1-21-5-14";
+    static constexpr const char* kHugeChoices = "放弃超额部分:0,超额部分留到下日处理:1";
+    static constexpr const char* kHugeGiveUp = "放弃超额部分";
+    static constexpr const char* kHugeNextDay = "超额部分留到下日处理";
+
+    explicit ZkFundRedeemPage(const pf::Rect& frame = {});
+    ~ZkFundRedeemPage() override;
+    static std::shared_ptr<ZkFundRedeemPage> initWithFrame(const pf::Rect& frame);
+    // The registry's creator.
+    static std::shared_ptr<pf::Object> createPage(const pf::Value& param);
+    std::string className() const override { return kClassName; }
+
+    void setFrame(const pf::Rect& frame) override;
+    void setEntrustInfo(const std::shared_ptr<ZkEntrustInfo>& info) override;
+    void componentDidDisplay() override;
+    void componentDidDisappear() override;
+    bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override;
+
+    // Requests.
+    void searchFundCodeInfo(const std::string& code);
+    void searchFundStockAccount(const std::string& fundCompany);
+    void searchFundShare(const std::string& code);
+    void fundRedemption();
+
+    // Widgets.
+    bool textFieldShouldBeginEditing(pf::TextField& field) override;
+    bool textField_shouldChangeCharactersInRange_replacementString(
+        pf::TextField& field, pf::Range range, const std::string& string) override;
+    void keyVolPressed(const std::string& key) override;
+    void keyDelPressed() override;
+    void keyEnterPressed() override;
+    void dataPicker_didSelectWithItems(ZkDataPicker& picker, const Items& items) override;
+    void buttonClickedWithRow_atRow_keyValues(
+        ZkTradeCommonTableView& table, int32_t row,
+        const std::array<ZkTableRowColumns, 2>& maps) override;
+    void willPresentAlertView(pf::AlertView& alert);
+    void alertView_didDismissWithButtonIndex(pf::AlertView& alert, int buttonIndex);
+
+    // The form.
+    void _generateTextChanged();
+    void _confirmButtonPressed() { _sumbit(); }
+    void _sumbit();
+    bool _generateCheck();
+    static bool _isNumber(const std::string& text);
+    void _resetButtonPressed() { _resetAll(); }
+    void _reset();
+    void _resetAll();
+    void _quanbuPressed();
+    void _showDivsetPickerView();
+    static std::string _hugeAmountValueWithName(const std::string& name);
+    // The confirmation text of the form as it stands.
+    std::string confirmationText() const;
+
+    // Read by the tests.
+    const std::shared_ptr<pf::TextField>& codeField() const { return _codeField; }
+    const std::shared_ptr<pf::TextField>& volumeField() const { return _volumeField; }
+    const std::shared_ptr<pf::TextField>& hugeAmountFlagField() const {
+        return _hugeAmountFlagField;
+    }
+    const std::shared_ptr<pf::Label>& nameLabel() const { return _nameLabel; }
+    const std::shared_ptr<pf::Label>& priceLabel() const { return _priceLabel; }
+    const std::shared_ptr<pf::Label>& availableLabel() const { return _availableLabel; }
+    const std::shared_ptr<pf::Button>& confirmButton() const { return _confirmButton; }
+    const std::shared_ptr<pf::Button>& resetButton() const { return _resetButton; }
+    const std::shared_ptr<pf::Button>& allButton() const { return _buttonAll; }
+    const std::shared_ptr<ZkTradeCommonTableView>& tableView() const { return _tableView; }
+    bool showsHugeAmountFlag() const { return _showHugeAmountFlag; }
+    const std::string& fundCompany() const { return fundCompany_; }
+    const std::string& chargeType() const { return chargeType_; }
+    const std::string& stockAccount() const { return stockAccount_; }
+    const std::string& transAccount() const { return transAccount_; }
+    // Whether an order waits for its answer.
+    bool orderPending() const;
+
+private:
+    class AlertRelay;
+
+    void build();
+    void layoutForm(const pf::Rect& frame);
+    bool sendWithSender(const std::shared_ptr<ZkTablePacket>& packet, int32_t sender);
+    void dropFundAnswers();
+    void rebuildHugeAmountPicker();
+    void responseFundQuote(const std::shared_ptr<ZkNetEvent>& event);
+    void responseForShearchFundStockAccount(const std::shared_ptr<ZkNetEvent>& event);
+    void responseForShearchFundShare(const std::shared_ptr<ZkNetEvent>& event);
+    void responseForEntrust(const std::shared_ptr<ZkNetEvent>& event);
+
+    std::shared_ptr<AlertRelay> alertRelay_;
+    std::shared_ptr<pf::ScrollView> mainbackguroundView;
+    std::shared_ptr<pf::ScrollView> _bottomMiddleView;
+    std::shared_ptr<pf::ImageView> _bottomMiddleBackgroundView;
+    std::shared_ptr<pf::Label> _codeHint, _nameHint, _nameLabel, _priceHint, _priceLabel;
+    std::shared_ptr<pf::Label> _availableHint, _availableLabel, _volumeHint, _hugeAmountHint;
+    std::shared_ptr<pf::TextField> _codeField, _volumeField, _hugeAmountFlagField;
+    std::shared_ptr<pf::Button> _hugeAmountFlagButton, _confirmButton, _resetButton, _buttonAll;
+    std::shared_ptr<ZkDataPicker> _hugeAmountFlagPicker;
+    std::shared_ptr<ZkTradeQwertyKeyBoardView> _keyboardView;
+    std::shared_ptr<ZkTradeFundDetailView> _fundDetailView;
+    std::shared_ptr<ZkTradeCommonTableView> _tableView;
+    bool _showHugeAmountFlag = false;
+    std::string fundCompany_, chargeType_, stockAccount_, transAccount_;
+    // The code the fund's answers belong to.
+    std::string fundCode_;
+    // Pending requests: event id -> sender id.
+    std::map<int32_t, int32_t> awaited_;
+    std::weak_ptr<pf::AlertView> confirmAlert_;
+    // The order the confirmation was shown for: what is sent is what was confirmed.
+    struct Order {
+        std::string code, company, chargeType, shares, exceed;
+    };
+    Order confirmed_;
+};
