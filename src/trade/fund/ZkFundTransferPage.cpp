@@ -1,0 +1,793 @@
+#include "trade/fund/ZkFundTransferPage.h"
+
+#include <cstdlib>
+
+#include "config/ZkConfigration.h"
+#include "config/ZkRequirementsConfig.h"
+#include "frame/ZkComponentFactory.h"
+#include "frame/ZkViewController.h"
+#include "net/ZkNetEvent.h"
+#include "net/ZkNetworkController.h"
+#include "platform/base/RunLoop.h"
+#include "platform/base/Text.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/NotificationCenter.h"
+#include "trade/frame/ZkTradeMainPage.h"
+#include "trade/fund/ZkFundBusinessSupport.h"
+#include "trade/fund/ZkFundOrderPage.h"
+#include "trade/packets/ZkFundConvertPackets.h"
+#include "trade/packets/ZkFundQueryPackets.h"
+#include "trade/packets/ZkFundTradePackets.h"
+#include "trade/session/ZkTradeConfigration.h"
+#include "trade/session/ZkUserTradeInfoModels.h"
+#include "widgets/ZkChoiceGroup.h"
+#include "widgets/ZkChoiceItem.h"
+
+namespace {
+
+const ZkComponentClassRegistrar kRegistrar(ZkFundTransferPage::kClassName,
+                                           ZkTradeFuncPageMaker::kInitSelector,
+                                           &ZkFundTransferPage::createPage);
+
+std::string text(const ZkText& t) {
+    return t.value_or("");
+}
+
+std::shared_ptr<ZkFundBusinessSupport> helper() {
+    return ZkFundBusinessSupport::sharedManager();
+}
+
+std::string configText(const char* key) {
+    return ZkConfigration::readConfigTextWithKey(key).value_or("");
+}
+
+std::shared_ptr<ZkUserTradeInfoModels> session() {
+    return ZkTradeConfigration::sharedManager()->usermodels();
+}
+
+long long leadingInteger(const std::string& s) {
+    return std::strtoll(s.c_str(), nullptr, 10);
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool isAlnum(char c) {
+    return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// The caption and value pairs of a "caption:value,..." text.
+std::vector<std::pair<std::string, std::string>> choicesOf(const std::string& all) {
+    std::vector<std::pair<std::string, std::string>> out;
+    size_t start = 0;
+    while (start <= all.size()) {
+        size_t end = all.find(',', start);
+        if (end == std::string::npos) end = all.size();
+        const std::string entry = pf::text::trim(all.substr(start, end - start));
+        const size_t colon = entry.find(':');
+        if (!entry.empty() && colon != std::string::npos) {
+            std::string caption = pf::text::trim(entry.substr(0, colon));
+            std::string value = pf::text::trim(entry.substr(colon + 1));
+            if (!caption.empty() && !value.empty()) out.emplace_back(caption, value);
+        }
+        start = end + 1;
+    }
+    return out;
+}
+
+// The failure text of an answer: the counter's own, or the fixed one when it brought none.
+std::string failureText(ZkTradePacket& answer) {
+    std::string info = answer.getErrorInfo();
+    return info.empty() ? std::string(ZkTradePacket::kFailedAnswerInfo) : info;
+}
+
+}  // namespace
+
+class ZkFundTransferPage::AlertRelay : public pf::AlertViewDelegate {
+public:
+    explicit AlertRelay(ZkFundTransferPage* page) : page_(page) {}
+    void willPresentAlertView(pf::AlertView& alert) override {
+        if (page_) page_->willPresentAlertView(alert);
+    }
+    void alertView_didDismissWithButtonIndex(pf::AlertView& alert, int index) override {
+        if (page_) page_->alertView_didDismissWithButtonIndex(alert, index);
+    }
+    void detach() { page_ = nullptr; }
+
+private:
+    ZkFundTransferPage* page_;
+};
+
+// --- Construction --------------------------------------------------------------------------------
+
+ZkFundTransferPage::ZkFundTransferPage(const pf::Rect& frame) : ZkViewPage(frame) {}
+
+ZkFundTransferPage::~ZkFundTransferPage() {
+    if (alertRelay_) alertRelay_->detach();
+    pf::NotificationCenter::defaultCenter().removeObserver(
+        static_cast<const pf::Object*>(static_cast<const pf::View*>(this)));
+    ZkNetworkController::removeNetworkListener(static_cast<const ZkNetworkListener*>(this));
+}
+
+std::shared_ptr<ZkFundTransferPage> ZkFundTransferPage::initWithFrame(const pf::Rect& frame) {
+    auto page = std::make_shared<ZkFundTransferPage>(frame);
+    page->build();
+    return page;
+}
+
+std::shared_ptr<pf::Object> ZkFundTransferPage::createPage(const pf::Value&) {
+    return std::static_pointer_cast<pf::View>(initWithFrame(ZkTradeFuncPageMaker::detailFrame()));
+}
+
+std::shared_ptr<pf::AlertView> ZkFundTransferPage::makeAlert(
+    const std::string& title, const std::string& message, const std::string& first,
+    const std::vector<std::string>& others) {
+    return pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
+        title, message, std::weak_ptr<pf::AlertViewDelegate>(alertRelay_), first, others);
+}
+
+void ZkFundTransferPage::showAlert(const std::shared_ptr<pf::AlertView>& alert) {
+    // One alert object shown twice would come back after its dismissal.
+    if (!alert || !alertsUp_.insert(alert.get()).second) return;
+    alert->show();
+}
+
+bool ZkFundTransferPage::riskCheckOn() const {
+    return ZkRequirementsConfig::checkFunctionAddedWithId(kFuncRiskCheck);
+}
+
+void ZkFundTransferPage::build() {
+    alertRelay_ = std::make_shared<AlertRelay>(this);
+    auto self = std::static_pointer_cast<ZkFundTransferPage>(
+        static_cast<pf::View*>(this)->shared_from_this());
+    std::weak_ptr<ZkFundTransferPage> weak = self;
+
+    mainbackguroundView = pf::ScrollView::withFrame(bounds());
+    mainbackguroundView->setBackgroundColor(pf::Color::clear());
+    mainbackguroundView->setScrollEnabled(false);
+    addSubview(mainbackguroundView);
+    _showHugeAmountFlag = ZkRequirementsConfig::checkFunctionAddedWithId(kFuncHugeAmount);
+
+    _tableView = ZkTradeCommonTableView::initEmbeddedPageWithParams_params(
+        {0, 0, 745, 255}, pf::Value::Dictionary{{"subSysNo", pf::Value(int64_t{103})},
+                                                {"functionId", pf::Value(int64_t{7411})},
+                                                {"showDateFlag", pf::Value(int64_t{0})}});
+    _tableView->setRowSelectionEnable(false);
+    _tableView->setDelegate(std::weak_ptr<TableRowOnClickDelegate>(self));
+    mainbackguroundView->addSubview(_tableView);
+
+    _fundDetailView = ZkTradeFundDetailView::initWithFrame({20, 265, 190, 328});
+    mainbackguroundView->addSubview(_fundDetailView);
+
+    _bottomMiddleBackgroundView = pf::ImageView::withFrame({});
+    _bottomMiddleBackgroundView->setImage(ZkConfigration::getImgFile("trade/jiaoyi_formoverbg"));
+    mainbackguroundView->addSubview(_bottomMiddleBackgroundView);
+    _bottomMiddleView = pf::ScrollView::withFrame({});
+    _bottomMiddleView->setBackgroundColor(pf::Color::clear());
+    mainbackguroundView->addSubview(_bottomMiddleView);
+
+    auto hint = [&](const std::string& title) {
+        auto label = pf::Label::withFrame({});
+        label->setText(title);
+        label->setFont(ZkConfigration::systemFontOfSize(14));
+        label->setTextColor(ZkConfigration::uiColorFromString("#373737"));
+        label->setBackgroundColor(pf::Color::clear());
+        _bottomMiddleView->addSubview(label);
+        return label;
+    };
+    auto field = [&](const std::string& placeholder) {
+        auto f = pf::TextField::withFrame({});
+        f->setFont(pf::Font::systemFontOfSize(14));
+        f->setBorderStyle(pf::TextBorderStyle::RoundedRect);
+        f->setClearButtonMode(pf::TextFieldViewMode::WhileEditing);
+        f->setContentVerticalAlignment(pf::ControlContentVerticalAlignment::Center);
+        f->setKeyboardType(pf::KeyboardType::NumberPad);
+        f->setPlaceholder(placeholder);
+        f->setDelegate(std::weak_ptr<pf::TextFieldDelegate>(self));
+        _bottomMiddleView->addSubview(f);
+        return f;
+    };
+    auto onTap = [&](const std::shared_ptr<pf::Button>& button, void (ZkFundTransferPage::*fn)()) {
+        button->addTarget_action_forControlEvents(
+            self,
+            [weak, fn](pf::Control&, const pf::TouchEvent*) {
+                if (auto page = weak.lock()) ((*page).*fn)();
+            },
+            pf::ControlEventTouchUpInside);
+    };
+    auto onEdit = [&](const std::shared_ptr<pf::TextField>& f) {
+        std::weak_ptr<pf::TextField> weakField = f;
+        f->addTarget_action_forControlEvents(
+            self,
+            [weak, weakField](pf::Control&, const pf::TouchEvent*) {
+                auto page = weak.lock();
+                auto fieldNow = weakField.lock();
+                if (page && fieldNow) page->_generateTextChanged(*fieldNow);
+            },
+            pf::ControlEventEditingChanged);
+    };
+
+    _codeOutHint = hint("转出代码");
+    _codeOutField = field("请输入转出代码");
+    onEdit(_codeOutField);
+    _nameOutHint = hint("转出名称");
+    _nameOutLabel = hint("");
+    _codeInHint = hint("转入代码");
+    _codeInField = field("请输入转入代码");
+    onEdit(_codeInField);
+    _nameInHint = hint("转入名称");
+    _nameInLabel = hint("");
+    _availableHint = hint("可转份额");
+    _availableLabel = hint("--");
+    _availableLabel->setAdjustsFontSizeToFitWidth(true);
+    _buttonAll = pf::Button::buttonWithType(pf::ButtonType::Custom);
+    _buttonAll->setTitle_forState("全部", pf::ControlStateNormal);
+    _buttonAll->setBackgroundImage_forState(ZkConfigration::getImgFile("trade/btn_e"),
+                                            pf::ControlStateNormal);
+    _buttonAll->titleLabel()->setFont(pf::Font::systemFontOfSize(15));
+    _buttonAll->setTitleColor_forState(ZkConfigration::uiColorOfCSS_forKey("tradebtnf", "fc"),
+                                       pf::ControlStateNormal);
+    _bottomMiddleView->addSubview(_buttonAll);
+    onTap(_buttonAll, &ZkFundTransferPage::_quanbuPressed);
+    _volumeHint = hint("转换份额");
+    _volumeField = field("请输入份额");
+    _volumeField->setAdjustsFontSizeToFitWidth(true);
+    _volumeField->setMinimumFontSize(8);
+    _hugeAmountFlagHint = hint("巨额标志");
+    _hugeAmountFlagField = field("");
+    _hugeAmountFlagButton = pf::Button::buttonWithType(pf::ButtonType::Custom);
+    _hugeAmountFlagButton->setTitleColor_forState(pf::Color::rgba(1, 0, 0), pf::ControlStateNormal);
+    _hugeAmountFlagButton->setBackgroundImage_forState(
+        ZkConfigration::getImgFile("trade/drop_down_box2"), pf::ControlStateNormal);
+    _hugeAmountFlagButton->setBackgroundImage_forState(
+        ZkConfigration::getImgFile("trade/drop_down_box2_highlighted"),
+        pf::ControlStateHighlighted);
+    _hugeAmountFlagField->addSubview(_hugeAmountFlagButton);
+    onTap(_hugeAmountFlagButton, &ZkFundTransferPage::_showDivsetPickerView);
+    for (const auto& v : std::initializer_list<std::shared_ptr<pf::View>>{
+             _hugeAmountFlagHint, _hugeAmountFlagField, _hugeAmountFlagButton})
+        v->setHidden(!_showHugeAmountFlag);
+
+    _confirmButton = pf::Button::buttonWithType(pf::ButtonType::Custom);
+    _confirmButton->setTitle_forState("确定", pf::ControlStateNormal);
+    _confirmButton->setTitleColor_forState(pf::Color::white(1), pf::ControlStateNormal);
+    _confirmButton->titleLabel()->setFont(pf::Font::systemFontOfSize(16));
+    _confirmButton->setBackgroundImage_forState(ZkConfigration::getImgFile("trade/btn_normal"),
+                                                pf::ControlStateNormal);
+    mainbackguroundView->addSubview(_confirmButton);
+    onTap(_confirmButton, &ZkFundTransferPage::_sumbit);
+    _resetButton = pf::Button::buttonWithType(pf::ButtonType::Custom);
+    _resetButton->setTitle_forState("重置", pf::ControlStateNormal);
+    _resetButton->setTitleColor_forState(pf::Color::black(), pf::ControlStateNormal);
+    _resetButton->titleLabel()->setFont(pf::Font::systemFontOfSize(16));
+    _resetButton->setBackgroundImage_forState(ZkConfigration::getImgFile("trade/btn_reset"),
+                                              pf::ControlStateNormal);
+    mainbackguroundView->addSubview(_resetButton);
+    onTap(_resetButton, &ZkFundTransferPage::_resetAll);
+    _codeOutField->setIdentifier("fund-transfer-out");
+    _codeInField->setIdentifier("fund-transfer-in");
+    _volumeField->setIdentifier("fund-transfer-shares");
+    _confirmButton->setIdentifier("fund-transfer-confirm");
+
+    pf::NotificationCenter::defaultCenter().addObserver(
+        std::weak_ptr<pf::Object>(
+            std::static_pointer_cast<pf::Object>(std::static_pointer_cast<pf::View>(self))),
+        pf::Keyboard::kWillHideNotification, [weak](const pf::Notification&) {
+            auto page = weak.lock();
+            if (!page) return;
+            page->mainbackguroundView->setContentOffset_animated({0, 0}, true);
+            page->mainbackguroundView->setScrollEnabled(false);
+        });
+
+    _keyboardView = ZkTradeQwertyKeyBoardView::initWithDelegate(
+        std::weak_ptr<ZkTradeQwertyKeyboardDelegate>(self));
+    _keyboardView->setHidden(true);
+    mainbackguroundView->addSubview(_keyboardView);
+
+    _hugeAmountFlagPicker = ZkDataPicker::init();
+    _hugeAmountFlagPicker->setCaption("请选择");
+    _hugeAmountFlagPicker->setDelegate(std::weak_ptr<ZkDataPickerDelegate>(self));
+    rebuildHugeAmountPicker();
+
+    _defalutRiskAlert = makeAlert("提示", "", "确定", {"取消"});
+    _continueRiskValidAlert = makeAlert("提示", ZkFundOrderPage::textE(), "确定", {"取消"});
+    _tolvaneRistAlert = makeAlert("提示", "", "确定", {"取消"});
+    setFrame(frame());
+}
+
+// --- Layout --------------------------------------------------------------------------------------
+
+void ZkFundTransferPage::setFrame(const pf::Rect& frame) {
+    ZkViewPage::setFrame(frame);
+    if (!mainbackguroundView) return;
+    mainbackguroundView->setFrame(bounds());
+    mainbackguroundView->setContentSize(bounds().size);
+    _tableView->setFrame({20, 10, 704, 245});
+    _fundDetailView->setFrame({20, 265, 190, 328});
+    _keyboardView->setFrame({500, 265, 224, 328});
+    layoutForm({220, 265, 270, 328});
+}
+
+void ZkFundTransferPage::layoutForm(const pf::Rect& frame) {
+    const double x = frame.origin.x, y = frame.origin.y, w = frame.size.width,
+                 h = frame.size.height;
+    const double fieldWidth = w - 85;
+    double top = 5;
+    auto row = [&](const std::shared_ptr<pf::View>& hintView, const std::shared_ptr<pf::View>& v,
+                   double left, double width) {
+        hintView->setFrame({10, top, 60, 30});
+        v->setFrame({left, top, width, 30});
+        top += 40;
+    };
+    row(_codeOutHint, _codeOutField, 75, fieldWidth);
+    row(_nameOutHint, _nameOutLabel, 75, fieldWidth);
+    row(_codeInHint, _codeInField, 75, fieldWidth);
+    row(_nameInHint, _nameInLabel, 75, fieldWidth);
+    _buttonAll->setFrame({75 + fieldWidth - 62, top, 62, 32});
+    row(_availableHint, _availableLabel, 75, fieldWidth - 65);
+    row(_volumeHint, _volumeField, 80, fieldWidth - 5);
+    row(_hugeAmountFlagHint, _hugeAmountFlagField, 75, fieldWidth);
+    _hugeAmountFlagButton->setFrame({fieldWidth - 30, 0, 30, 29});
+    _bottomMiddleView->setFrame({x, y, w, 287});
+    _bottomMiddleView->setContentSize({w, _showHugeAmountFlag ? 285.0 : 245.0});
+    _bottomMiddleBackgroundView->setFrame({x, y, w, 287});
+    const double gap = (w - 230) / 3;
+    const double buttonY = y + 287 + (h - 287 - 38) / 2;
+    _confirmButton->setFrame({x + gap, buttonY, 115, 38});
+    _resetButton->setFrame({x + 2 * gap + 115, buttonY, 115, 38});
+}
+
+// --- Life cycle ----------------------------------------------------------------------------------
+
+void ZkFundTransferPage::componentDidDisplay() {
+    _tableView->componentDidDisplay();
+    helper()->setDelegate(std::dynamic_pointer_cast<CallBackDateResolveFinishedDelegate>(
+        static_cast<pf::View*>(this)->shared_from_this()));
+    if (riskCheckOn()) helper()->sendFundRiskLevelQuery();
+}
+
+void ZkFundTransferPage::componentDidDisappear() {
+    // The page's alerts act on the page: they go with it.
+    closingAlerts_ = true;
+    for (const auto& alert : {_defalutRiskAlert, _continueRiskValidAlert, _tolvaneRistAlert,
+                              _tradeRiskAlert, confirmAlert_.lock(), letterAlert_.lock()}) {
+        if (alert && alertsUp_.count(alert.get()))
+            alert->dismissWithClickedButtonIndex_animated(alert->cancelButtonIndex(), false);
+    }
+    alertsUp_.clear();
+    closingAlerts_ = false;
+    _resetAll();
+    _tableView->componentDidDisappear();
+    ZkNetworkController::removeNetworkListener(static_cast<const ZkNetworkListener*>(this));
+    awaited_.clear();
+    if (helper()->delegate().get() == static_cast<CallBackDateResolveFinishedDelegate*>(this))
+        helper()->setDelegate({});
+    helper()->cancleNetworkListener();
+}
+
+// --- Requests ------------------------------------------------------------------------------------
+
+bool ZkFundTransferPage::sendWithSender(const std::shared_ptr<ZkTablePacket>& packet,
+                                        int32_t sender) {
+    if (auto model = session()) model->setLoginInfoToPacket(*packet);
+    auto event = ZkNetEvent::initWithPacketObject(packet.get());
+    event->setSenderId(sender);
+    // The shares query sent again replaces the one before; the fund lookups of the two codes
+    // stand side by side, told apart by the code they answer.
+    if (sender != kSenderFundInfo) {
+        for (auto it = awaited_.begin(); it != awaited_.end();)
+            it = it->second == sender ? awaited_.erase(it) : std::next(it);
+    }
+    awaited_[event->getEventID()] = sender;
+    if (sendRequest_Delegate(event)) return true;
+    awaited_.erase(event->getEventID());
+    return false;
+}
+
+void ZkFundTransferPage::_sendCodeRequest(const std::string& code) {
+    auto packet = ZkFundQuoteQuery::init();
+    packet->setFundCode(code);
+    sendWithSender(packet, kSenderFundInfo);
+}
+
+void ZkFundTransferPage::_sendFundTransferNumberQuery() {
+    auto packet = ZkFundQuotaQuery::init();
+    packet->setFundCode(_codeOutField->text());
+    sendWithSender(packet, kSenderShares);
+}
+
+void ZkFundTransferPage::_sendFundTransferRequest() {
+    auto h = helper();
+    auto packet = ZkFundConvertPacket::init();
+    if (auto model = session()) model->setLoginInfoToPacket(*packet);
+    packet->setFundCode(_codeOutField->text());
+    packet->setTransCode(_codeInField->text());
+    packet->setTransAmount(_volumeField->text());
+    // The helper's fund is the in fund the form shows (the order waits for its answer).
+    packet->setFundCompany(h->fundCompany());
+    packet->setRiskFlag(h->riskFlag());
+    packet->insertValue_ColumnName(text(h->fundRiskmodel()->clientRisklevel()), "client_risklevel");
+    packet->insertValue_ColumnName(h->fundRiskLevel(), "fund_risklevel");
+    if (_showHugeAmountFlag)
+        packet->setExceedflag(_hugeAmountValueWithName(_hugeAmountFlagField->text()));
+    if (!sendWithSender(packet, kSenderOrder))
+        ZkConfigration::MessageBox("转换委托未能发送，请稍后再试");
+}
+
+// --- Answers -------------------------------------------------------------------------------------
+
+bool ZkFundTransferPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
+    if (!event) return true;
+    auto found = awaited_.find(event->getEventID());
+    if (found == awaited_.end()) return true;
+    const int32_t sender = found->second;
+    awaited_.erase(found);
+    if (event->getReturnCode() != 0 || event->getErrorNO() != 0) {
+        std::string info = event->getErrorInfo();
+        ZkConfigration::MessageBox(info.empty() ? ZkTradePacket::kFailedAnswerInfo : info);
+        return false;
+    }
+    if (sender == kSenderShares) {
+        auto answer = ZkFundQuotaQuery::initWithEvent(*event);
+        if (answer->isFailure()) {
+            ZkConfigration::MessageBox(failureText(*answer));
+            return false;
+        }
+        std::string shares;
+        for (int32_t row = 1; row < answer->getRowCount(); ++row) {
+            answer->locateRow(row);
+            if (text(answer->getFundCode()) == _codeOutField->text()) {
+                shares = text(answer->getEnableShares());
+                break;
+            }
+        }
+        _availableLabel->setText(shares.empty() ? "--" : shares);
+    } else if (sender == kSenderFundInfo) {
+        auto answer = ZkFundQuoteQuery::initWithEvent(*event);
+        if (answer->isFailure()) {
+            ZkConfigration::MessageBox(failureText(*answer));
+            return false;
+        }
+        if (answer->getRowCount() < 2) return true;
+        answer->locateRow(1);
+        const std::string code = text(answer->getFundCode());
+        const std::string name = text(answer->getFundName());
+        if (!code.empty() && code == _codeOutField->text()) _nameOutLabel->setText(name);
+        if (!code.empty() && code == _codeInField->text()) _nameInLabel->setText(name);
+    } else if (sender == kSenderOrder) {
+        auto answer = ZkFundConvertPacket::initWithEvent(*event);
+        // A refusal in either form, or an answer without its row, converted nothing.
+        if (answer->isFailure() || answer->getRowCount() < 2) {
+            ZkConfigration::MessageBox(failureText(*answer));
+            return false;
+        }
+        answer->locateRow(1);
+        const std::string serial = text(answer->getSerialNo());
+        ZkConfigration::MessageBox(serial.empty() ? std::string("转换\r基金转换请求已提交")
+                                                  : "基金转换请求已提交，合同号:" + serial);
+        _resetAll();
+        _tableView->componentDidDisplay();
+    }
+    return true;
+}
+
+// --- The helper's notifications and the risk check -----------------------------------------------
+
+void ZkFundTransferPage::dictionaryDataCallBack(const std::map<std::string, std::string>&) {
+    // The helper answers its last lookup, which is the in code's while it is unchanged.
+    if (inFundCode_.empty() || inFundCode_ != _codeInField->text()) return;
+    inFundReady_ = true;
+    fundRiskName_ = helper()->riskName();
+}
+
+void ZkFundTransferPage::_systemDefalutFundRisk() {
+    if (ZkRequirementsConfig::checkFunctionAddedWithId(ZkFundOrderPage::kFuncSuitability)) {
+        _defalutRiskAlert->setMessage(ZkFundOrderPage::textA());
+    } else if (configText(ZkFundOrderPage::kKeyNeverDone) == "1") {
+        _defalutRiskAlert = makeAlert("提示", ZkFundOrderPage::textC(), "确定", {});
+    } else {
+        _defalutRiskAlert->setMessage(ZkFundOrderPage::textB());
+    }
+    showAlert(_defalutRiskAlert);
+}
+
+void ZkFundTransferPage::_continueCustomFundRisk() {
+    showAlert(_continueRiskValidAlert);
+}
+
+void ZkFundTransferPage::fundRiskTolvane(int32_t opStatus) {
+    _tolvaneOpStatus = opStatus;
+    switch (opStatus) {
+        case 0:
+            _tolvaneRistAlert->setMessage(ZkFundOrderPage::textD());
+            break;
+        case 3:
+            _tolvaneRistAlert->setMessage(ZkFundOrderPage::textE());
+            break;
+        case 2:
+            _tolvaneRistAlert->setMessage(ZkFundOrderPage::textF());
+            break;
+        default:
+            return;
+    }
+    showAlert(_tolvaneRistAlert);
+}
+
+void ZkFundTransferPage::exceedTradeRiskAlert(const std::string& message) {
+    if (!riskPending_) return;
+    riskPending_ = false;
+    if (!_tradeRiskAlert)
+        _tradeRiskAlert = makeAlert("提示", message, "确定", {"取消"});
+    else
+        _tradeRiskAlert->setMessage(message);
+    showAlert(_tradeRiskAlert);
+}
+
+void ZkFundTransferPage::confirmTradeRiskSumbit() {
+    if (!riskPending_) return;
+    riskPending_ = false;
+    _sendFundTransferRequest();
+}
+
+void ZkFundTransferPage::tradeRiskCheckFailed(const std::string&) {
+    // The helper has shown why; no match is no order.
+    riskPending_ = false;
+}
+
+void ZkFundTransferPage::blockOrdering() {
+    _resetAll();
+    blocked_ = true;
+    _confirmButton->setEnabled(false);
+}
+
+void ZkFundTransferPage::willPresentAlertView(pf::AlertView& alert) {
+    ZkConfigration::formatMessageContent_startX(&alert, 20);
+}
+
+void ZkFundTransferPage::alertView_didDismissWithButtonIndex(pf::AlertView& alert, int index) {
+    alertsUp_.erase(&alert);
+    if (closingAlerts_) return;
+    if (&alert == _defalutRiskAlert.get()) {
+        if (index != 0) {
+            blockOrdering();
+        } else if (ZkRequirementsConfig::checkFunctionAddedWithId(
+                       ZkFundOrderPage::kFuncSuitability)) {
+            auto root = ZkViewController::sharedManager();
+            if (!root) return;
+            auto it = root->componentsDic().find("tradehome");
+            if (it == root->componentsDic().end()) return;
+            if (auto frame = std::dynamic_pointer_cast<ZkTradeMainPage>(it->second))
+                frame->switchToTabType(8);
+        } else if (configText(ZkFundOrderPage::kKeyNeverDone) == "1") {
+            blockOrdering();
+        } else {
+            helper()->sendFundRiskSetting();
+        }
+        return;
+    }
+    if (&alert == _continueRiskValidAlert.get()) {
+        if (index == 0)
+            helper()->sendFundRiskSetting();
+        else
+            _resetAll();
+        return;
+    }
+    if (&alert == _tolvaneRistAlert.get()) {
+        if (index != 0) {
+            blockOrdering();
+        } else if (_tolvaneOpStatus == 0 || _tolvaneOpStatus == 3) {
+            helper()->sendFundRiskSetting();
+        } else if (auto model = session()) {
+            model->setDefaultRiskTested(true);
+        }
+        return;
+    }
+    if (&alert == _tradeRiskAlert.get()) {
+        if (index != 0) {
+            _resetAll();
+            return;
+        }
+        const std::string letter = configText(ZkFundOrderPage::kKeyDangerPrompt);
+        if (letter.empty()) {
+            _sendFundTransferRequest();
+            return;
+        }
+        auto commitment = makeAlert("投资者承诺函", letter, "同意", {"不同意"});
+        commitment->setTag(kTagCommitment);
+        letterAlert_ = commitment;
+        showAlert(commitment);
+        return;
+    }
+    if (alert.tag() == kTagCommitment) {
+        if (index == 0) _sendFundTransferRequest();
+        return;
+    }
+    if (confirmAlert_.lock().get() != &alert) return;
+    confirmAlert_.reset();
+    if (index != 0) return;
+    if (riskCheckOn()) {
+        riskPending_ = true;
+        helper()->sendFundTradeRisk_businessFlag(_codeInField->text(), kBusinessFlag);
+    } else {
+        _sendFundTransferRequest();
+    }
+}
+
+// --- The form ------------------------------------------------------------------------------------
+
+void ZkFundTransferPage::_generateTextChanged(pf::TextField& field) {
+    if (&field == _codeOutField.get()) {
+        _reset();
+        const std::string code = _codeOutField->text();
+        if (pf::text::utf16Length(code) < 6) return;
+        _sendCodeRequest(code);
+        _sendFundTransferNumberQuery();
+        _fundDetailView->setFundCode(code);
+        return;
+    }
+    if (&field != _codeInField.get()) return;
+    // The in fund's company and level are the new code's only once its answer is in.
+    inFundReady_ = false;
+    fundRiskName_.clear();
+    const std::string code = _codeInField->text();
+    if (pf::text::utf16Length(code) < 6) {
+        inFundCode_.clear();
+        return;
+    }
+    _sendCodeRequest(code);
+    inFundCode_ = code;
+    helper()->searchFundCodeInfo(code);
+}
+
+void ZkFundTransferPage::buttonClickedWithRow_atRow_keyValues(
+    ZkTradeCommonTableView& table, int32_t, const std::array<ZkTableRowColumns, 2>& maps) {
+    if (&table != _tableView.get()) return;
+    auto found = maps[1].find("fund_code");
+    if (found == maps[1].end()) return;
+    _codeOutField->setText(found->second);
+    _generateTextChanged(*_codeOutField);
+}
+
+bool ZkFundTransferPage::textFieldShouldBeginEditing(pf::TextField& field) {
+    if (&field == _hugeAmountFlagField.get()) {
+        std::weak_ptr<ZkFundTransferPage> weak = std::static_pointer_cast<ZkFundTransferPage>(
+            static_cast<pf::View*>(this)->shared_from_this());
+        pf::RunLoop::main().post([weak] {
+            if (auto page = weak.lock()) page->_showDivsetPickerView();
+        });
+        return false;
+    }
+    mainbackguroundView->setContentOffset_animated({0, 0}, true);
+    mainbackguroundView->setContentSize({bounds().size.width, bounds().size.height + 300});
+    mainbackguroundView->setScrollEnabled(true);
+    return true;
+}
+
+void ZkFundTransferPage::textFieldDidBeginEditing(pf::TextField& field) {
+    if (&field == _volumeField.get() && !_codeOutField->text().empty() &&
+        !_volumeField->text().empty() &&
+        leadingInteger(_volumeField->text()) > leadingInteger(_availableLabel->text()))
+        _volumeField->setText("");
+}
+
+bool ZkFundTransferPage::textField_shouldChangeCharactersInRange_replacementString(
+    pf::TextField& field, pf::Range range, const std::string& string) {
+    if (&field == _codeOutField.get() || &field == _codeInField.get()) {
+        if (pf::text::utf16Length(field.text()) + pf::text::utf16Length(string) > 6) return false;
+        return string.empty() || isAlnum(string[0]);
+    }
+    if (&field != _volumeField.get() || string.empty()) return true;
+    const std::string& now = field.text();
+    const size_t point = now.find('.');
+    bool pointAllowed = point == std::string::npos;
+    if (!pointAllowed) {
+        const size_t at = pf::text::utf16Length(now.substr(0, point));
+        pointAllowed = at >= range.location && at <= range.location + range.length;
+    }
+    const char c = string[0];
+    return isDigit(c) || (c == '.' && pointAllowed);
+}
+
+void ZkFundTransferPage::_quanbuPressed() {
+    _volumeField->becomeFirstResponder();
+    const std::string available = _availableLabel->text();
+    _volumeField->setText(leadingInteger(available) != 0 ? available : std::string());
+}
+
+bool ZkFundTransferPage::_isNumber(const std::string& t) {
+    for (char c : t)
+        if (!isDigit(c) && c != '.' && c != '\n') return false;
+    return true;
+}
+
+std::string ZkFundTransferPage::confirmationText() const {
+    std::string message = "转出代码:" + _codeOutField->text() +
+                          "\r转入代码:" + _codeInField->text() +
+                          "\r转换份额:" + _volumeField->text();
+    if (riskCheckOn())
+        message += "\r客户风险等级:" + text(helper()->fundRiskmodel()->clientRisklevelName()) +
+                   "\r基金风险等级:" + fundRiskName_;
+    return message;
+}
+
+void ZkFundTransferPage::_sumbit() {
+    // One conversion at a time, and none once the risk alerts ended ordering here.
+    if (blocked_ || riskPending_ || confirmAlert_.lock()) return;
+    for (const auto& [id, sender] : awaited_)
+        if (sender == kSenderOrder) return;
+    const std::string shares = _volumeField->text();
+    const char* failure = nullptr;
+    if (_codeOutField->text().empty())
+        failure = "请输入基金转出代码!";
+    else if (_codeInField->text().empty())
+        failure = "请输入基金转入代码!";
+    else if (shares.empty())
+        failure = "请输入基金转换份额!";
+    else if (!_isNumber(shares))
+        failure = "转换份额中包含非法字符，请重新输入!";
+    else if (leadingInteger(shares) == 0)
+        failure = "转换份额不能为0或空，请确认并重新输入!";
+    else if (!inFundReady_)
+        failure = kInFundPending;
+    if (failure) {
+        ZkConfigration::MessageBox(failure);
+        return;
+    }
+    auto alert = makeAlert("基金转换", confirmationText(), "确定", {"取消"});
+    confirmAlert_ = alert;
+    showAlert(alert);
+}
+
+void ZkFundTransferPage::_reset() {
+    _availableLabel->setText("--");
+    _volumeField->setText("");
+    _nameOutLabel->setText("");
+    for (auto it = awaited_.begin(); it != awaited_.end();)
+        it = it->second == kSenderShares ? awaited_.erase(it) : std::next(it);
+}
+
+void ZkFundTransferPage::_resetAll() {
+    _reset();
+    _codeOutField->setText("");
+    _codeInField->setText("");
+    _nameInLabel->setText("");
+    inFundCode_.clear();
+    inFundReady_ = false;
+    riskPending_ = false;
+    rebuildHugeAmountPicker();
+    _fundDetailView->clearDetailView();
+}
+
+// --- Large redemption ----------------------------------------------------------------------------
+
+std::string ZkFundTransferPage::_hugeAmountValueWithName(const std::string& name) {
+    return name == kHugeNextDay ? "1" : "0";
+}
+
+void ZkFundTransferPage::rebuildHugeAmountPicker() {
+    _hugeAmountFlagPicker->clearComponent();
+    auto group = ZkChoiceGroup::init();
+    const auto choices = choicesOf("放弃超额部分:0,超额部分留到下日处理:1");
+    for (const auto& [caption, value] : choices)
+        group->addItem(ZkChoiceItem::initWithCaption_value(caption, value));
+    if (choices.size() > 1) _hugeAmountFlagField->setText(choices[1].first);
+    _hugeAmountFlagPicker->addGroup(group);
+}
+
+void ZkFundTransferPage::_showDivsetPickerView() {
+    const pf::Rect button = _hugeAmountFlagButton->frame();
+    pf::Point at = _hugeAmountFlagField->convertPoint_toView(
+        {button.origin.x, button.origin.y + button.size.height / 2}, this);
+    _hugeAmountFlagPicker->popFromView_inView({at.x, at.y, 1, 1}, *this);
+    const std::string caption = _hugeAmountFlagField->text();
+    _hugeAmountFlagPicker->setFocusWithItemArray(ZkDataPicker::Items{
+        ZkChoiceItem::initWithCaption_value(caption, _hugeAmountValueWithName(caption))});
+}
+
+void ZkFundTransferPage::dataPicker_didSelectWithItems(ZkDataPicker& picker, const Items& items) {
+    if (&picker != _hugeAmountFlagPicker.get() || items.empty() ||
+        items.size() != picker.choiceGroupArray().size())
+        return;
+    if (items[0]) _hugeAmountFlagField->setText(items[0]->caption());
+}

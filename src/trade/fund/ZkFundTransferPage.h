@@ -1,0 +1,155 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "frame/ZkViewPage.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextField.h"
+#include "trade/frame/ZkTradeCommonTableView.h"
+#include "trade/frame/ZkTradeFuncPage.h"
+#include "trade/frame/ZkTradeFundDetailView.h"
+#include "trade/fund/CallBackDateResolveFinishedDelegate.h"
+#include "widgets/ZkDataPicker.h"
+#include "widgets/ZkTradeQwertyKeyBoardView.h"
+
+class ZkNetEvent;
+class ZkTablePacket;
+
+// The conversion of the shares of one open-end fund into another of the same company (7405),
+// after the fund risk check of the in fund (business "36") where the broker runs it. The in
+// fund's company and risk level go with the order only when they were answered for the in code
+// the form shows; a failed risk check sends nothing. Main thread only.
+class ZkFundTransferPage : public ZkViewPage,
+                           public ZkTradeFuncPage,
+                           public pf::TextFieldDelegate,
+                           public ZkTradeQwertyKeyboardDelegate,
+                           public CallBackDateResolveFinishedDelegate,
+                           public TableRowOnClickDelegate,
+                           public ZkDataPickerDelegate {
+public:
+    static constexpr const char* kClassName = "ZkFundTransferPage";
+    static constexpr int32_t kSenderShares = 100;
+    static constexpr int32_t kSenderOrder = 200;
+    static constexpr int32_t kSenderFundInfo = 300;
+    static constexpr int kTagCommitment = 4;
+    static constexpr const char* kFuncHugeAmount = "1-21-5-14";
+    static constexpr const char* kFuncRiskCheck = "1-21-5-13";
+    static constexpr const char* kBusinessFlag = "36";
+    static constexpr const char* kHugeNextDay = "超额部分留到下日处理";
+    static constexpr const char* kInFundPending = "转入基金信息尚未返回，请稍候再试";
+
+    explicit ZkFundTransferPage(const pf::Rect& frame = {});
+    ~ZkFundTransferPage() override;
+    static std::shared_ptr<ZkFundTransferPage> initWithFrame(const pf::Rect& frame);
+    static std::shared_ptr<pf::Object> createPage(const pf::Value& param);
+    std::string className() const override { return kClassName; }
+
+    void setFrame(const pf::Rect& frame) override;
+    void componentDidDisplay() override;
+    void componentDidDisappear() override;
+    bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override;
+
+    // The helper's notifications.
+    void dictionaryDataCallBack(const std::map<std::string, std::string>& data) override;
+    void showFundRiskAlert() override { _continueCustomFundRisk(); }
+    void systemDefalutFundRiskAlert() override { _systemDefalutFundRisk(); }
+    void exceedTradeRiskAlert(const std::string& message) override;
+    void confirmTradeRiskSumbit() override;
+    void fundRiskTolvane(int32_t opStatus) override;
+    void tradeRiskCheckFailed(const std::string& message) override;
+    void _systemDefalutFundRisk();
+    void _continueCustomFundRisk();
+
+    // Widgets.
+    bool textFieldShouldBeginEditing(pf::TextField& field) override;
+    void textFieldDidBeginEditing(pf::TextField& field) override;
+    bool textField_shouldChangeCharactersInRange_replacementString(
+        pf::TextField& field, pf::Range range, const std::string& string) override;
+    void keyVolPressed(const std::string&) override {}
+    void keyDelPressed() override {}
+    void keyEnterPressed() override {}
+    void dataPicker_didSelectWithItems(ZkDataPicker& picker, const Items& items) override;
+    void buttonClickedWithRow_atRow_keyValues(
+        ZkTradeCommonTableView& table, int32_t row,
+        const std::array<ZkTableRowColumns, 2>& maps) override;
+    void willPresentAlertView(pf::AlertView& alert);
+    void alertView_didDismissWithButtonIndex(pf::AlertView& alert, int buttonIndex);
+
+    // The form.
+    void _generateTextChanged(pf::TextField& field);
+    void _sendFundTransferNumberQuery();
+    void _sendFundTransferRequest();
+    void _sendCodeRequest(const std::string& code);
+    void _sumbit();
+    static bool _isNumber(const std::string& text);
+    void _quanbuPressed();
+    void _reset();
+    void _resetAll();
+    void _showDivsetPickerView();
+    static std::string _hugeAmountValueWithName(const std::string& name);
+    std::string confirmationText() const;
+
+    // Read by the tests.
+    const std::shared_ptr<pf::TextField>& codeOutField() const { return _codeOutField; }
+    const std::shared_ptr<pf::TextField>& codeInField() const { return _codeInField; }
+    const std::shared_ptr<pf::TextField>& volumeField() const { return _volumeField; }
+    const std::shared_ptr<pf::Label>& nameOutLabel() const { return _nameOutLabel; }
+    const std::shared_ptr<pf::Label>& nameInLabel() const { return _nameInLabel; }
+    const std::shared_ptr<pf::Label>& availableLabel() const { return _availableLabel; }
+    const std::shared_ptr<pf::Button>& confirmButton() const { return _confirmButton; }
+    const std::string& fundRiskName() const { return fundRiskName_; }
+    // Whether the in fund's information is in for the in code shown.
+    bool inFundReady() const { return inFundReady_; }
+    bool orderingBlocked() const { return blocked_; }
+
+private:
+    class AlertRelay;
+
+    void build();
+    void layoutForm(const pf::Rect& frame);
+    bool sendWithSender(const std::shared_ptr<ZkTablePacket>& packet, int32_t sender);
+    void rebuildHugeAmountPicker();
+    std::shared_ptr<pf::AlertView> makeAlert(const std::string& title, const std::string& message,
+                                             const std::string& first,
+                                             const std::vector<std::string>& others);
+    void showAlert(const std::shared_ptr<pf::AlertView>& alert);
+    void blockOrdering();
+    bool riskCheckOn() const;
+
+    std::shared_ptr<AlertRelay> alertRelay_;
+    std::shared_ptr<pf::ScrollView> mainbackguroundView;
+    std::shared_ptr<pf::ScrollView> _bottomMiddleView;
+    std::shared_ptr<pf::ImageView> _bottomMiddleBackgroundView;
+    std::shared_ptr<pf::Label> _codeOutHint, _nameOutHint, _nameOutLabel, _codeInHint, _nameInHint,
+        _nameInLabel, _availableHint, _availableLabel, _volumeHint, _hugeAmountFlagHint;
+    std::shared_ptr<pf::TextField> _codeOutField, _codeInField, _volumeField, _hugeAmountFlagField;
+    std::shared_ptr<pf::Button> _hugeAmountFlagButton, _confirmButton, _resetButton, _buttonAll;
+    std::shared_ptr<ZkDataPicker> _hugeAmountFlagPicker;
+    std::shared_ptr<ZkTradeQwertyKeyBoardView> _keyboardView;
+    std::shared_ptr<ZkTradeFundDetailView> _fundDetailView;
+    std::shared_ptr<ZkTradeCommonTableView> _tableView;
+    std::shared_ptr<pf::AlertView> _defalutRiskAlert, _continueRiskValidAlert, _tolvaneRistAlert,
+        _tradeRiskAlert;
+    std::weak_ptr<pf::AlertView> confirmAlert_, letterAlert_;
+    std::set<const pf::AlertView*> alertsUp_;
+    bool closingAlerts_ = false;
+    bool _showHugeAmountFlag = false;
+    int32_t _tolvaneOpStatus = 0;
+    std::string fundRiskName_;
+    // The in code the helper was last asked about, and whether its answer is in.
+    std::string inFundCode_;
+    bool inFundReady_ = false;
+    bool blocked_ = false;
+    // The risk check of a confirmed order is on its way.
+    bool riskPending_ = false;
+    std::map<int32_t, int32_t> awaited_;
+};
