@@ -1081,4 +1081,27 @@ TEST_F(ClientExecutableTest, AnEtfCreationFromTheEtfMenuTakesTheBasketJustBought
     EXPECT_NE(run.out().find("\"510050\", \"上证五十ETF\""), std::string::npos) << run.out();
 }
 
+// The demo customer's holding is redeemed in part from the fund menu: the shares the counter
+// holds show for the code, and the counter's order number comes back.
+TEST_F(ClientExecutableTest, AFundHoldingIsRedeemedInPartFromTheFundMenu) {
+    Simulator sim(dir.path("sim"));
+    ASSERT_TRUE(sim.ok()) << sim.child.err();
+    Child run(client(
+        {"--set", "site_current=" + sim.site(), "--set", "splash_out_time=2", "--set",
+         "ssl-trust-file=" + sim.ca, "--set", "trade_secu_safety=0", "--set",
+         "trade_secu_centertrade=true", "--script",
+         writeScript(dir, "script.txt",
+                     "expect 行情\ntap 交易\nexpect 请输入账号\ntap 请输入账号\n"
+                     "type 310001001\ntap 请输入密码\ntype 135790\ntap 确定\n"
+                     "expect-none 交易类型\nexpect 证券交易\ntap 开放式基金\nexpect 认购金额\n"
+                     "expect 取消\ntap 取消\ntap 基金赎回\nexpect 赎回份额\n"
+                     "tap-id fund-redeem-code\ntype 510050\nexpect 5000.00\nwait 1\n"
+                     "tap-id fund-redeem-shares\ntype 1000\ntap-id fund-redeem-confirm\n"
+                     "expect 赎回确认\ntap 确定\nwait 2\ndump\n")}));
+    ASSERT_EQ(run.wait(90), 0) << run.err() << run.out();
+    EXPECT_FALSE(crashed(run.err())) << run.err();
+    EXPECT_NE(run.out().find("基金赎回已提交,委托号:"), std::string::npos) << run.out();
+    EXPECT_NE(run.out().find("4000.00"), std::string::npos) << "the holding after the redemption";
+}
+
 }  // namespace
