@@ -28,6 +28,7 @@
 #include "trade/session/ZkLoginFormWidgets.h"
 #include "trade/session/ZkTradeConfigration.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
+#include "trade/suitability/ZkSignatureAgreementPage.h"
 #include "widgets/ZkChoiceGroup.h"
 #include "widgets/ZkChoiceItem.h"
 
@@ -1251,14 +1252,11 @@ void ZkTradeLoginPage::_receiveStockData(const std::shared_ptr<ZkNetEvent>& even
         tradeType_ = ZkTradeConfigration::kTradeTypeMargin;
         pageId = "trademarginpage";
     }
-    const std::string tag = setting("etc_agreement_right_tag");
-    if (followsAssetType() && !tag.empty()) {
-        // Without the rights column the customer holds none of them.
-        const auto rights = answer->getClientRights();
-        writeSetting("etc_agreement_rights",
-                     rights && rights->find(tag) != std::string::npos ? "1" : "0");
-    }
     auto model = _recordLogin(*answer);
+    // The agreement is the customer's: recorded for the account that logged in.
+    if (followsAssetType())
+        ZkSignatureAgreementPage::recordRights(model->account().value_or(""),
+                                               answer->getClientRights());
     auto session = ZkTradeConfigration::sharedManager();
     session->sendStockAccountRequest();
     const auto valid = answer->getValidFlag();

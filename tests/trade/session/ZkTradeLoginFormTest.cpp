@@ -243,7 +243,8 @@ TEST_F(TradeLoginAnswerTest, AnAgreementRightIsHeldOnlyWhenTheAnswerNamesIt) {
         event->setSenderId(ZkTradeLoginPage::kSenderLogin);
         event->setMessageBody_charSet(zktest::answer(columns, {row}), pf::kEncodingUtf8);
         page->onNetResponse(event);
-        EXPECT_EQ(ZkConfigration::readConfigTextWithKey("etc_agreement_rights"), c.held);
+        // The agreement is held for the customer who logged in.
+        EXPECT_EQ(ZkConfigration::readConfigTextWithKey("etc_agreement_rights-310001001"), c.held);
         EXPECT_TRUE(ZkTradeConfigration::loginstatus());
     }
 }
