@@ -278,6 +278,7 @@ void registerFundTrading(HandlerRegistry& registry, std::shared_ptr<CounterServi
     (void)sizeof(S);
     registerAccessFundList(registry, service);
     registerFundHoldings(registry, service);
+    registerFundAccounts(registry, service);
 }
 
 }  // namespace sim

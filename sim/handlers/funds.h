@@ -28,6 +28,10 @@ void registerFundTrading(HandlerRegistry& registry, std::shared_ptr<CounterServi
 // that suits the customer's risk record, 7406 the dividend mode of a holding.
 void registerFundHoldings(HandlerRegistry& registry, std::shared_ptr<CounterService> service);
 
+// The fund companies (7417) and the opening of an account at one (7418, and 7421 of the
+// registrar's form): a company opened is no longer one without an account.
+void registerFundAccounts(HandlerRegistry& registry, std::shared_ptr<CounterService> service);
+
 // Why the customer's risk record refuses the fund, empty when it does not; a mismatch the
 // customer confirmed (risk_flag "1") passes.
 std::string fundRiskRefusal(CounterService& s, const Caller& c, const FundProduct& fund,
