@@ -11,6 +11,26 @@ namespace sim {
 
 namespace {
 
+// The Shanghai registrar, where the registrar's form opens the customer's fund account.
+constexpr const char* kShanghaiTa = "99";
+
+// The registrar's form: the particulars must be the customer's own record.
+Answer openTaAccount(CounterService& s, const Request& r, Caller& c, bool& changed) {
+    if (field(r, "fund_company") != kShanghaiTa)
+        return s.refuse(r, kCounterBadRequest, "登记公司不正确");
+    if (field(r, "shstock_account").empty())
+        return s.refuse(r, kCounterBadRequest, "请选择沪市股东账号");
+    if (field(r, "id_no") != c.customer->idNo || field(r, "id_kind") != c.customer->idKind)
+        return s.refuse(r, kCounterBadRequest, "证件信息与客户资料不符");
+    if (field(r, "phonecode").empty()) return s.refuse(r, kCounterBadRequest, "联系电话不能为空");
+    const std::string action = field(r, "action_in");
+    if (action != "0" && action != "1") return s.refuse(r, kCounterBadRequest, "申请类别不正确");
+    if (!openFundCompanyAccount(*c.account, kShanghaiTa))
+        return s.refuse(r, kCounterBadRequest, "沪市TA账号已开");
+    changed = true;
+    return s.row(r, {{"serial_no", std::to_string(s.state().nextSerialNo++)}});
+}
+
 Answer companies(CounterService& s, const Request& r, Caller&) {
     std::vector<CounterRow> rows;
     for (const FundCompany& company : fundCompanies())
@@ -51,10 +71,10 @@ void registerFundAccounts(HandlerRegistry& registry, std::shared_ptr<CounterServ
        counterColumns({"fund_company", "action_in", "shstock_account", "szstock_account"},
                       {"fund_company"}),
        [s](const Request& r, Caller& c, bool& changed) { return openAccount(*s, r, c, changed); });
-    // The registrar's form carries the customer's particulars; the counter opens the account at
-    // the company it names.
-    on(7421, anyCounterColumns(),
-       [s](const Request& r, Caller& c, bool& changed) { return openAccount(*s, r, c, changed); });
+    // The registrar's form carries the customer's particulars.
+    on(7421, anyCounterColumns(), [s](const Request& r, Caller& c, bool& changed) {
+        return openTaAccount(*s, r, c, changed);
+    });
 }
 
 }  // namespace sim
