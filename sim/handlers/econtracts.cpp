@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "net/ZkBusinessTable.h"
+#include "sim/fixture/FundCatalogue.h"
 #include "sim/fixture/Market.h"
 
 namespace sim {
@@ -21,7 +22,7 @@ void registerFundContractList(HandlerRegistry& registry, std::shared_ptr<Counter
     registry.on(kAccessService, kFundContracts, [service](const Request& r) {
         auto table = std::make_shared<ZkBusinessTable>(r.subSystemNo, r.functionId);
         for (const char* c : {"error_no", "error_info", "company_name", "fund_company", "fund_name",
-                              "fund_code", "position_str"})
+                              "fund_code", "ofund_type", "position_str"})
             table->addStringColumn(c);
         if (!r.table) {
             table->appendRow();
@@ -29,36 +30,33 @@ void registerFundContractList(HandlerRegistry& registry, std::shared_ptr<Counter
             table->setStringValue_String("error_info", "请求数据无法解析");
             return Answer::withTable(table);
         }
-        std::vector<Security> funds;
-        for (const auto& sec : service->market().securities()) {
-            // Listed funds of the two stock exchanges.
-            const int32_t type = static_cast<uint16_t>(sec.codeType);
-            if ((type & 0xFF) == 0x04 && ((type & 0xFF00) == 0x1100 || (type & 0xFF00) == 0x1200))
-                funds.push_back(sec);
+        // The open-end funds of the catalogue that are sold only under a signed contract.
+        std::vector<FundProduct> funds;
+        {
+            std::lock_guard lock(service->mutex());
+            for (auto& fund : fundCatalogue(service->market()))
+                if (fund.needsContract) funds.push_back(fund);
         }
-        std::sort(funds.begin(), funds.end(),
-                  [](const Security& a, const Security& b) { return a.code < b.code; });
+        if (r.table->getRowCount() >= 2) r.table->locateRow(1);
         const std::string after = textColumn(*r.table, "position_str").value_or("");
-        auto from = funds.begin();
-        if (!after.empty()) {
-            from = std::find_if(funds.begin(), funds.end(),
-                                [&](const Security& s) { return s.code > after; });
-        }
         const int64_t asked = std::max<int64_t>(
             parseQuantity(textColumn(*r.table, "request_num").value_or("")).value_or(21), 0);
-        int64_t n = 0;
-        for (auto it = from; it != funds.end() && n < asked; ++it, ++n) {
-            const std::string company = "F" + it->code.substr(0, 3);
-            table->appendRow();
-            table->setStringValue_String("error_no", "0");
-            table->setStringValue_String("error_info", "");
-            table->setStringValue_String("company_name", "模拟基金公司" + it->code.substr(0, 3));
-            table->setStringValue_String("fund_company", company);
-            table->setStringValue_String("fund_name", it->name);
-            table->setStringValue_String("fund_code", it->code);
-            table->setStringValue_String("position_str", it->code);
+        std::vector<CounterRow> rows;
+        for (const FundProduct& fund : funds) {
+            if (!after.empty() && fund.code <= after) continue;
+            if (static_cast<int64_t>(rows.size()) >= asked) break;
+            rows.push_back({{"company_name", fund.companyName},
+                            {"fund_company", fund.company},
+                            {"fund_name", fund.name},
+                            {"fund_code", fund.code},
+                            {"ofund_type", "0"},
+                            {"position_str", fund.code}});
         }
-        return Answer::withTable(table);
+        // Titled when asked, as the client's tables read it.
+        std::lock_guard lock(service->mutex());
+        return service->rows(r, rows,
+                             {"company_name", "fund_company", "fund_name", "fund_code",
+                              "ofund_type", "position_str"});
     });
 }
 
