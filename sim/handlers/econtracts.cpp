@@ -2,6 +2,7 @@
 #include "sim/handlers/econtracts.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,27 +31,40 @@ void registerFundContractList(HandlerRegistry& registry, std::shared_ptr<Counter
             table->setStringValue_String("error_info", "请求数据无法解析");
             return Answer::withTable(table);
         }
-        // The open-end funds of the catalogue that are sold only under a signed contract.
-        std::vector<FundProduct> funds;
+        // The listed funds of the two stock exchanges, those of the catalogue under their
+        // company.
+        std::vector<Security> funds;
+        std::map<std::string, FundProduct> catalogue;
         {
             std::lock_guard lock(service->mutex());
-            for (auto& fund : fundCatalogue(service->market()))
-                if (fund.needsContract) funds.push_back(fund);
+            for (const auto& sec : service->market().securities()) {
+                const int32_t type = static_cast<uint16_t>(sec.codeType);
+                if ((type & 0xFF) == 0x04 &&
+                    ((type & 0xFF00) == 0x1100 || (type & 0xFF00) == 0x1200))
+                    funds.push_back(sec);
+            }
+            for (auto& fund : fundCatalogue(service->market())) catalogue[fund.code] = fund;
         }
+        std::sort(funds.begin(), funds.end(),
+                  [](const Security& a, const Security& b) { return a.code < b.code; });
         if (r.table->getRowCount() >= 2) r.table->locateRow(1);
         const std::string after = textColumn(*r.table, "position_str").value_or("");
         const int64_t asked = std::max<int64_t>(
             parseQuantity(textColumn(*r.table, "request_num").value_or("")).value_or(21), 0);
         std::vector<CounterRow> rows;
-        for (const FundProduct& fund : funds) {
+        for (const Security& fund : funds) {
             if (!after.empty() && fund.code <= after) continue;
             if (static_cast<int64_t>(rows.size()) >= asked) break;
-            rows.push_back({{"company_name", fund.companyName},
-                            {"fund_company", fund.company},
-                            {"fund_name", fund.name},
-                            {"fund_code", fund.code},
-                            {"ofund_type", "0"},
-                            {"position_str", fund.code}});
+            auto known = catalogue.find(fund.code);
+            const bool listed = known != catalogue.end();
+            rows.push_back(
+                {{"company_name",
+                  listed ? known->second.companyName : "模拟基金公司" + fund.code.substr(0, 3)},
+                 {"fund_company", listed ? known->second.company : "F" + fund.code.substr(0, 3)},
+                 {"fund_name", fund.name},
+                 {"fund_code", fund.code},
+                 {"ofund_type", "0"},
+                 {"position_str", fund.code}});
         }
         // Titled when asked, as the client's tables read it.
         std::lock_guard lock(service->mutex());

@@ -147,19 +147,17 @@ void registerFundHoldings(HandlerRegistry& registry, std::shared_ptr<CounterServ
        [s](const Request& r, Caller& c, bool&) { return holdings(*s, r, c); });
     on(7403,
        counterColumns({"fund_company", "fund_code", "charge_type", "amount", "exceedflag",
-                       "allotdate", "allotno"},
-                      {"fund_code", "amount"}),
+                       "allotdate", "allotno"}),
        [s](const Request& r, Caller& c, bool& changed) { return redeem(*s, r, c, changed); });
     on(7405,
        counterColumns({"fund_code", "trans_code", "trans_amount", "fund_company", "risk_flag",
-                       "client_risklevel", "fund_risklevel", "exceedflag", "charge_type"},
-                      {"fund_code", "trans_code", "trans_amount"}),
+                       "client_risklevel", "fund_risklevel", "exceedflag", "charge_type"}),
        [s](const Request& r, Caller& c, bool& changed) { return convert(*s, r, c, changed); });
     // The older dividend packet lays out branch_no as an integer.
     on(7406,
        counterColumns({"trans_account", "stock_account", "fund_company", "fund_code",
                        "dividend_flag", "dividendmethod", "charge_type"},
-                      {"fund_code"}, {"branch_no"}),
+                      {}, {"branch_no"}),
        [s](const Request& r, Caller& c, bool& changed) { return dividendMode(*s, r, c, changed); });
 }
 

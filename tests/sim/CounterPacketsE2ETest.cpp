@@ -475,10 +475,11 @@ TEST_F(CounterPacketsE2ETest, FundEtfAndCashBusinessesAnswerNotModelledOrEmptyLi
         {"ETF cash subscription", [&] { return verdict(stamped<ZkEtfCashPurchasePacket>()); },
          kRefused},
         {"fund list", [&] { return verdict(stamped<ZkFundQuoteQuery>()); }, kEmpty},
-        {"fund shares", [&] { return verdict(stamped<ZkFundQuotaQuery>()); }, kEmpty},
+        // The customer's seeded holdings.
+        {"fund shares", [&] { return verdict(stamped<ZkFundQuotaQuery>()); }, kRows},
         // The customer's accounts at the fund companies.
         {"fund accounts", [&] { return verdict(stamped<ZkFundAccountInfoQuery>()); }, kRows},
-        {"fund companies", [&] { return verdict(stamped<ZkFundCompanyQuery>()); }, kEmpty},
+        {"fund companies", [&] { return verdict(stamped<ZkFundCompanyQuery>()); }, kRows},
         {"fund subscription",
          [&] {
              return verdict(stamped<ZkFundPurchasePacket>([](auto& p) {
@@ -489,13 +490,12 @@ TEST_F(CounterPacketsE2ETest, FundEtfAndCashBusinessesAnswerNotModelledOrEmptyLi
          kUnknownFund},
         // No fund named: refused.
         {"fund purchase", [&] { return verdict(stamped<ZkFundSubscribePacket>()); }, kUnknownFund},
-        {"fund redemption", [&] { return verdict(stamped<ZkFundRedemptionPacket>()); },
-         kNotModelled},
+        // Modelled now: without a fund they are refused.
+        {"fund redemption", [&] { return verdict(stamped<ZkFundRedemptionPacket>()); }, kUnknownFund},
         {"fund cancel", [&] { return verdict(stamped<ZkFundCancelEntrustPacket>()); },
          kNotModelled},
-        {"fund conversion", [&] { return verdict(stamped<ZkFundConvertPacket>()); }, kNotModelled},
-        {"fund dividend", [&] { return verdict(stamped<ZkFundDividendSetPacket>()); },
-         kNotModelled},
+        {"fund conversion", [&] { return verdict(stamped<ZkFundConvertPacket>()); }, kUnknownFund},
+        {"fund dividend", [&] { return verdict(stamped<ZkFundDividendSetPacket>()); }, kUnknownFund},
         {"older fund dividend",
          [&] {
              // As its request builds it: the stamp, then the fund's columns.
@@ -507,14 +507,15 @@ TEST_F(CounterPacketsE2ETest, FundEtfAndCashBusinessesAnswerNotModelledOrEmptyLi
              });
              return verdict(p);
          },
-         kNotModelled},
+         kRefused},
         {"older fund shares",
          [&] {
              auto p = older(ZkTradeFundlotQuery::init());
              p->setFundAccount(std::string("310001001"));
              return verdict(p);
          },
-         kEmpty},
+         // The customer's seeded holdings.
+         kRows},
         {"older fund list",
          [&] {
              auto p = older(ZkTradeFundQuoteinfoQuery::init());

@@ -37,19 +37,20 @@ protected:
         window->layoutIfNeeded();
         driver->runUntilIdle();
     }
-    // Whether the list's grid shows a row of the code.
-    bool listed(const std::string& code) {
+    // The list's grid row of the code, 0 when it shows none.
+    int rowOf(const std::string& code) {
         const auto& rows = signing->topTableView()->tableViewEx()->dataArray();
         for (size_t r = 1; r < rows.size(); ++r) {
             for (const auto& item : rows[r]) {
                 const auto* cell = std::get_if<std::shared_ptr<ZkTradeTableCellData>>(&item);
-                if (cell && *cell && (*cell)->title() == code) return true;
+                if (cell && *cell && (*cell)->title() == code) return static_cast<int>(r);
                 const auto* plain = std::get_if<std::string>(&item);
-                if (plain && *plain == code) return true;
+                if (plain && *plain == code) return static_cast<int>(r);
             }
         }
-        return false;
+        return 0;
     }
+    bool listed(const std::string& code) { return rowOf(code) > 0; }
 
     std::shared_ptr<ZkElectronicContractSignPage> signing;
 };
@@ -65,7 +66,7 @@ TEST_F(ElectronicContractSignPageTest, ASignedContractLeavesTheListAndTheFundIsP
     ASSERT_TRUE(pumpUntil([&] { return listed(kContractFund); }));
     auto button = pf::Button::buttonWithType(pf::ButtonType::Custom);
     signing->topTableView()->tradeTableView_button_clickedWithRow_andColumn(
-        *signing->topTableView()->tableViewEx(), *button, 1, 0);
+        *signing->topTableView()->tableViewEx(), *button, rowOf(kContractFund), 0);
     ASSERT_EQ(signing->fundCode(), kContractFund);
     ASSERT_EQ(signing->itemArray().size(), 2u);
     EXPECT_EQ(signing->itemArray()[0]->readButtonUrl(), "http://127.0.0.1/c?f=160706");
