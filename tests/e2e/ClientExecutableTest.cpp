@@ -884,8 +884,7 @@ TEST_F(ClientExecutableTest, AThirdBoardFixedPriceBuyFromTheTradeMenuIsConfirmed
 // A customer without a fund assessment accepts the broker's default level on the first fund page
 // of the menu, then buys a fund above that level once the mismatch and the commitment letter are
 // confirmed.
-TEST_F(ClientExecutableTest, AFundPurchaseFromTheTradeTabPassesTheRiskCheckAndIsPlaced) {
-}
+TEST_F(ClientExecutableTest, AFundPurchaseFromTheTradeTabPassesTheRiskCheckAndIsPlaced) {}
 
 // An ETF subscription by cash in the real client: the ETF menu opens the subscription page, the
 // subscription code brings the offer's name and limits, the confirmed order comes back with its

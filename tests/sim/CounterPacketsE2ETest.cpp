@@ -491,11 +491,13 @@ TEST_F(CounterPacketsE2ETest, FundEtfAndCashBusinessesAnswerNotModelledOrEmptyLi
         // No fund named: refused.
         {"fund purchase", [&] { return verdict(stamped<ZkFundSubscribePacket>()); }, kUnknownFund},
         // Modelled now: without a fund they are refused.
-        {"fund redemption", [&] { return verdict(stamped<ZkFundRedemptionPacket>()); }, kUnknownFund},
+        {"fund redemption", [&] { return verdict(stamped<ZkFundRedemptionPacket>()); },
+         kUnknownFund},
         {"fund cancel", [&] { return verdict(stamped<ZkFundCancelEntrustPacket>()); },
          kNotModelled},
         {"fund conversion", [&] { return verdict(stamped<ZkFundConvertPacket>()); }, kUnknownFund},
-        {"fund dividend", [&] { return verdict(stamped<ZkFundDividendSetPacket>()); }, kUnknownFund},
+        {"fund dividend", [&] { return verdict(stamped<ZkFundDividendSetPacket>()); },
+         kUnknownFund},
         {"older fund dividend",
          [&] {
              // As its request builds it: the stamp, then the fund's columns.
