@@ -303,7 +303,7 @@ void CounterService::seedDemoHoldings() {
             if (!sec) continue;
             const std::string type = exchangeTypeOf(sec->codeType);
             std::vector<size_t> seats = seatsOf(type);
-            if (type == "2" && seats.size() > 1) seats.resize(1);
+            if (type == "2" && seats.size() > 1) seats = {seats.front()};
             if (seats.empty() || (type != "1" && type != "2")) continue;
             const int64_t each = held.shares / static_cast<int64_t>(seats.size());
             for (size_t i : seats) {
