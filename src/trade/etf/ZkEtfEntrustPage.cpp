@@ -25,6 +25,7 @@
 #include "trade/packets/ZkStockOrderPackets.h"
 #include "trade/session/ZkStockAccountModel.h"
 #include "trade/session/ZkTradeConfigration.h"
+#include "trade/session/ZkTradeSessionStamp.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
 #include "widgets/RWKeyboardUncover.h"
 #include "widgets/ZkChoiceItem.h"
@@ -37,16 +38,8 @@ const ZkComponentClassRegistrar kRegistrar(ZkEtfEntrustPage::kClassName,
 
 constexpr const char* kDigits = "0123456789";
 
-std::shared_ptr<ZkUserTradeInfoModels> session() {
-    return ZkTradeConfigration::sharedManager()->usermodels();
-}
-
-template <class Packet>
-std::shared_ptr<Packet> stamped() {
-    auto packet = Packet::init();
-    if (auto model = session()) model->setLoginInfoToPacket(*packet);
-    return packet;
-}
+using zktrade::session;
+using zktrade::stamped;
 
 // The keyboard's end frame of a notification (screen coordinates), if it carries one.
 std::optional<pf::Rect> keyboardEndFrame(const pf::Notification& notification) {

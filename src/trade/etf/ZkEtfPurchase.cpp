@@ -28,6 +28,7 @@
 #include "trade/packets/ZkStockOrderPackets.h"
 #include "trade/session/ZkStockAccountModel.h"
 #include "trade/session/ZkTradeConfigration.h"
+#include "trade/session/ZkTradeSessionStamp.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
 #include "widgets/ZkChoiceItem.h"
 
@@ -39,9 +40,8 @@ const ZkComponentClassRegistrar kRegistrar(ZkEtfPurchase::kClassName,
 
 constexpr uint32_t kOrderPlacedMessage = 4005;
 
-std::shared_ptr<ZkUserTradeInfoModels> session() {
-    return ZkTradeConfigration::sharedManager()->usermodels();
-}
+using zktrade::session;
+using zktrade::stamped;
 
 std::string configText(const char* key) {
     return ZkConfigration::readConfigTextWithKey(key).value_or("");
@@ -697,8 +697,7 @@ bool ZkEtfPurchase::send(const std::shared_ptr<ZkNetEvent>& event, int32_t sende
 }
 
 void ZkEtfPurchase::sendBankCapitalQuery() {
-    auto packet = ZkBankCapitalQuery::init();
-    if (auto model = session()) model->setLoginInfoToPacket(*packet);
+    auto packet = stamped<ZkBankCapitalQuery>();
     packet->setMoneyType(std::string("0"));
     send(ZkNetEvent::initWithPacketObject(packet.get()), kSenderFunds);
 }
@@ -710,8 +709,7 @@ void ZkEtfPurchase::sendETFInfoRequest() {
 }
 
 void ZkEtfPurchase::sendAvailableSellRequest() {
-    auto packet = ZkEntrustStockPacket::init();
-    if (auto model = session()) model->setLoginInfoToPacket(*packet);
+    auto packet = stamped<ZkEntrustStockPacket>();
     if (auto account = zketf::accountOfKey(accountField_->text())) {
         packet->setStockAccount(*account);
     } else if (auto model = session(); model && !stockInfo_->exchangeType().empty()) {
@@ -725,8 +723,7 @@ void ZkEtfPurchase::sendAvailableSellRequest() {
 }
 
 void ZkEtfPurchase::sendSharePurchaseRequest() {
-    auto packet = ZkEtfSharePurchasePacket::init();
-    if (auto model = session()) model->setLoginInfoToPacket(*packet);
+    auto packet = stamped<ZkEtfSharePurchasePacket>();
     if (purchaseAccountModel_) {
         packet->setStockAccount(purchaseAccountModel_->stockAccount());
         packet->setExchangeType(purchaseAccountModel_->exchangeType());
@@ -743,8 +740,7 @@ void ZkEtfPurchase::sendSharePurchaseRequest() {
 }
 
 void ZkEtfPurchase::sendCashPurchaseRequest() {
-    auto packet = ZkEtfCashPurchasePacket::init();
-    if (auto model = session()) model->setLoginInfoToPacket(*packet);
+    auto packet = stamped<ZkEtfCashPurchasePacket>();
     if (auto paying = payingAccount()) {
         packet->setStockAccount(paying->stockAccount());
         packet->setExchangeType(paying->exchangeType());

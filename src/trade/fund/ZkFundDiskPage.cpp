@@ -9,6 +9,7 @@
 #include "trade/packets/ZkFundConvertPackets.h"
 #include "trade/session/ZkStockAccountModel.h"
 #include "trade/session/ZkTradeConfigration.h"
+#include "trade/session/ZkTradeSessionStamp.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
 
 namespace {
@@ -25,9 +26,8 @@ constexpr int32_t kSenderCode = ZkStockEntrustPage::kSenderCodeLookup;
 constexpr int32_t kSenderNumber = ZkStockEntrustPage::kSenderSellable;
 constexpr int32_t kSenderOrder = ZkStockEntrustPage::kSenderEntrust;
 
-std::shared_ptr<ZkUserTradeInfoModels> session() {
-    return ZkTradeConfigration::sharedManager()->usermodels();
-}
+using zktrade::session;
+using zktrade::stamped;
 
 }  // namespace
 
@@ -172,8 +172,7 @@ void ZkFundDiskPage::_sendCodeRequest() {
 }
 
 void ZkFundDiskPage::_sendNumberRequest() {
-    auto packet = ZkFundDiskCanPartitionAmountPacket::init();
-    if (auto model = session()) model->setLoginInfoToPacket(*packet);
+    auto packet = stamped<ZkFundDiskCanPartitionAmountPacket>();
     packet->setStockCode(_codeField->text());
     setAccountColumns(*packet);
     sendWithSender(ZkNetEvent::initWithPacketObject(packet.get()), kSenderNumber);
@@ -181,8 +180,7 @@ void ZkFundDiskPage::_sendNumberRequest() {
 
 template <class Packet>
 void ZkFundDiskPage::sendDiskOrder() {
-    auto packet = Packet::init();
-    if (auto model = session()) model->setLoginInfoToPacket(*packet);
+    auto packet = stamped<Packet>();
     packet->setStockCode(_codeField->text());
     packet->setAmount(_volumeField->text());
     setAccountColumns(*packet);

@@ -15,6 +15,7 @@
 #include "trade/packets/ZkStockOrderPackets.h"
 #include "trade/session/ZkStockAccountModel.h"
 #include "trade/session/ZkTradeConfigration.h"
+#include "trade/session/ZkTradeSessionStamp.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
 #include "widgets/ZkChoiceItem.h"
 
@@ -24,16 +25,8 @@ const ZkComponentClassRegistrar kRegistrar(ZkFundLofEntrustPage::kClassName,
                                            ZkTradeFuncPageMaker::kInitSelector,
                                            &ZkFundLofEntrustPage::createPage);
 
-std::shared_ptr<ZkUserTradeInfoModels> session() {
-    return ZkTradeConfigration::sharedManager()->usermodels();
-}
-
-template <class Packet>
-std::shared_ptr<Packet> stamped() {
-    auto packet = Packet::init();
-    if (auto model = session()) model->setLoginInfoToPacket(*packet);
-    return packet;
-}
+using zktrade::session;
+using zktrade::stamped;
 
 long long wholeOfText(const std::string& s) {
     const double v = std::strtod(s.c_str(), nullptr);

@@ -24,6 +24,7 @@
 #include "trade/packets/ZkFundRiskPackets.h"
 #include "trade/packets/ZkFundTradePackets.h"
 #include "trade/session/ZkTradeConfigration.h"
+#include "trade/session/ZkTradeSessionStamp.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
 #include "widgets/ZkChoiceGroup.h"
 #include "widgets/ZkChoiceItem.h"
@@ -37,9 +38,8 @@ std::string text(const ZkText& t) {
     return t.value_or("");
 }
 
-std::shared_ptr<ZkUserTradeInfoModels> session() {
-    return ZkTradeConfigration::sharedManager()->usermodels();
-}
+using zktrade::session;
+using zktrade::stamped;
 
 std::shared_ptr<ZkFundBusinessSupport> helper() {
     return ZkFundBusinessSupport::sharedManager();
@@ -480,8 +480,7 @@ void ZkFundOrderPage::updateConfirmEnabled() {
 
 void ZkFundOrderPage::FundTradeRiskQuery_businessFlag(const std::string& fundCode,
                                                       const std::string& businessFlag) {
-    auto packet = ZkFundTradeRiskPacket::init();
-    if (auto model = session()) model->setLoginInfoToPacket(*packet);
+    auto packet = stamped<ZkFundTradeRiskPacket>();
     packet->setBusinessFlag(businessFlag);
     packet->setFundCode(fundCode);
     packet->setFundCompany(fundCompany_);

@@ -30,6 +30,7 @@
 #include "trade/frame/ZkEntrustInfo.h"
 #include "trade/packets/ZkFuturesPackets.h"
 #include "trade/session/ZkTradeConfigration.h"
+#include "trade/session/ZkTradeSessionStamp.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
 #include "widgets/ZkCheckBoxWidgets.h"
 
@@ -89,16 +90,8 @@ int64_t integerOf(const std::string& s) {
     return std::strtoll(s.c_str(), nullptr, 10);
 }
 
-std::shared_ptr<ZkUserTradeInfoModels> session() {
-    return ZkTradeConfigration::sharedManager()->usermodels();
-}
-
-template <class Packet>
-std::shared_ptr<Packet> stamped() {
-    auto packet = Packet::init();
-    if (auto model = session()) model->setLoginInfoToPacket(*packet);
-    return packet;
-}
+using zktrade::session;
+using zktrade::stamped;
 
 // The page's alerts tell the page through this, while it lives.
 class FutureAlertRelay : public pf::AlertViewDelegate {

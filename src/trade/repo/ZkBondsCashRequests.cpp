@@ -4,6 +4,7 @@
 #include "config/ZkSysConfig.h"
 #include "trade/packets/ZkStockOrderPackets.h"
 #include "trade/session/ZkTradeConfigration.h"
+#include "trade/session/ZkTradeSessionStamp.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
 
 namespace ZkBondsCashRequests {
@@ -12,16 +13,8 @@ namespace {
 
 constexpr const char* kFuncSuitability = "1-21-4-27";
 
-std::shared_ptr<ZkUserTradeInfoModels> session() {
-    return ZkTradeConfigration::sharedManager()->usermodels();
-}
-
-template <class Packet>
-std::shared_ptr<Packet> stamped() {
-    auto packet = Packet::init();
-    if (auto model = session()) model->setLoginInfoToPacket(*packet);
-    return packet;
-}
+using zktrade::session;
+using zktrade::stamped;
 
 }  // namespace
 

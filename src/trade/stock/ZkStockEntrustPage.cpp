@@ -26,6 +26,7 @@
 #include "trade/packets/ZkStockOrderPackets.h"
 #include "trade/session/ZkStockAccountModel.h"
 #include "trade/session/ZkTradeConfigration.h"
+#include "trade/session/ZkTradeSessionStamp.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
 #include "trade/stock/ZkAgreementSigning.h"
 #include "widgets/ZkChoiceGroup.h"
@@ -114,9 +115,8 @@ bool configIsTrue(const char* key) {
     return value && *value == "true";
 }
 
-std::shared_ptr<ZkUserTradeInfoModels> session() {
-    return ZkTradeConfigration::sharedManager()->usermodels();
-}
+using zktrade::session;
+using zktrade::stamped;
 
 void showAlert(const std::string& title, const std::string& message,
                std::weak_ptr<pf::AlertViewDelegate> delegate, const std::string& first,
@@ -1130,27 +1130,20 @@ bool ZkStockEntrustPage::sendWithSender(const std::shared_ptr<ZkNetEvent>& event
     return false;
 }
 
-template <class Packet>
-static std::shared_ptr<Packet> stampedPacket() {
-    auto packet = Packet::init();
-    if (auto model = session()) model->setLoginInfoToPacket(*packet);
-    return packet;
-}
-
 std::shared_ptr<ZkTradePacket> ZkStockEntrustPage::newCounterPacket(CounterRequest request) const {
     switch (request) {
         case CounterRequest::Buyable:
-            return stampedPacket<ZkEntrustPricePacket>();
+            return stamped<ZkEntrustPricePacket>();
         case CounterRequest::Sellable:
-            return stampedPacket<ZkEntrustStockPacket>();
+            return stamped<ZkEntrustStockPacket>();
         case CounterRequest::Seats:
-            return stampedPacket<ZkStockPositionQuery>();
+            return stamped<ZkStockPositionQuery>();
         case CounterRequest::Order:
-            return stampedPacket<ZkEntrustConfirmPacket>();
+            return stamped<ZkEntrustConfirmPacket>();
         case CounterRequest::DelistSign:
-            return stampedPacket<ZkDelistingSubscribePacket>();
+            return stamped<ZkDelistingSubscribePacket>();
         case CounterRequest::RiskSign:
-            return stampedPacket<ZkSecuSignRiskPacket>();
+            return stamped<ZkSecuSignRiskPacket>();
     }
     return nullptr;
 }

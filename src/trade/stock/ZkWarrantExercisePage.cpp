@@ -17,6 +17,7 @@
 #include "trade/packets/ZkStockOrderPackets.h"
 #include "trade/session/ZkStockAccountModel.h"
 #include "trade/session/ZkTradeConfigration.h"
+#include "trade/session/ZkTradeSessionStamp.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
 #include "widgets/ZkChoiceGroup.h"
 #include "widgets/ZkChoiceItem.h"
@@ -30,9 +31,8 @@ const ZkComponentClassRegistrar kRegistrar(ZkWarrantExercisePage::kClassName,
 constexpr const char* kDigits = "0123456789";
 constexpr uint32_t kOrderPlacedMessage = 4005;
 
-std::shared_ptr<ZkUserTradeInfoModels> session() {
-    return ZkTradeConfigration::sharedManager()->usermodels();
-}
+using zktrade::session;
+using zktrade::stamped;
 
 // The low 32 bits of the leading integer of a text, signed ("--" and "" give 0).
 int32_t wholeOfText(const std::string& s) {
@@ -219,8 +219,7 @@ void ZkWarrantExercisePage::alertView_clickedButtonAtIndex(pf::AlertView& alert,
 // --- Requests ------------------------------------------------------------------------------------
 
 void ZkWarrantExercisePage::sendBankCapitalQuery() {
-    auto packet = ZkBankCapitalQuery::init();
-    if (auto model = session()) model->setLoginInfoToPacket(*packet);
+    auto packet = stamped<ZkBankCapitalQuery>();
     packet->setMoneyType(std::string("0"));
     auto event = ZkNetEvent::initWithPacketObject(packet.get());
     if (!event) return;
@@ -230,8 +229,7 @@ void ZkWarrantExercisePage::sendBankCapitalQuery() {
 }
 
 void ZkWarrantExercisePage::sendEntrustRequest() {
-    auto packet = ZkEntrustConfirmPacket::init();
-    if (auto model = session()) model->setLoginInfoToPacket(*packet);
+    auto packet = stamped<ZkEntrustConfirmPacket>();
     if (auto account = stockAccountOfForm()) packet->setStockAccount(*account);
     if (!_stockInfo->exchangeType().empty()) packet->setExchangeType(_stockInfo->exchangeType());
     packet->setEntrustProp(std::string("P"));

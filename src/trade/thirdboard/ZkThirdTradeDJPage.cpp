@@ -16,6 +16,7 @@
 #include "trade/packets/ZkThirdMarketPackets.h"
 #include "trade/session/ZkStockAccountModel.h"
 #include "trade/session/ZkTradeConfigration.h"
+#include "trade/session/ZkTradeSessionStamp.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
 
 namespace {
@@ -31,16 +32,8 @@ const ZkComponentClassRegistrar kDJSell(ZkThirdTradeDJPage::kClassName, "createT
 
 constexpr uint32_t kOrderPlacedMessage = 4005;
 
-std::shared_ptr<ZkUserTradeInfoModels> session() {
-    return ZkTradeConfigration::sharedManager()->usermodels();
-}
-
-template <class Packet>
-std::shared_ptr<Packet> stamped() {
-    auto packet = Packet::init();
-    if (auto model = session()) model->setLoginInfoToPacket(*packet);
-    return packet;
-}
+using zktrade::session;
+using zktrade::stamped;
 
 double valueOf(const std::string& s) {
     const double v = std::strtod(s.c_str(), nullptr);
