@@ -46,11 +46,7 @@ void ZkFundDiskPage::buildDiskForm() {
 
 void ZkFundDiskPage::componentDidDisplay() {
     _refresh();
-    auto model = session();
-    if (model && model->allStockAccountReq())
-        _refillAccountPicker();
-    else
-        sendAccountRequest();
+    _showSessionAccounts();
 }
 
 void ZkFundDiskPage::_reset() {

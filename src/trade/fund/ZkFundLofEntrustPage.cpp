@@ -69,11 +69,7 @@ void ZkFundLofEntrustPage::setLofType(int32_t type) {
 
 void ZkFundLofEntrustPage::componentDidDisplay() {
     _refresh();
-    auto model = session();
-    if (model && model->allStockAccountReq())
-        _refillAccountPicker();
-    else
-        sendAccountRequest();
+    _showSessionAccounts();
 }
 
 void ZkFundLofEntrustPage::_refresh() {

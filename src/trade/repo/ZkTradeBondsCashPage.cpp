@@ -82,11 +82,7 @@ void ZkTradeBondsCashPage::setEntrustType(int32_t kind) {
 
 void ZkTradeBondsCashPage::componentDidDisplay() {
     _refresh();
-    auto model = ZkTradeConfigration::sharedManager()->usermodels();
-    if (model && model->allStockAccountReq())
-        _refillAccountPicker();
-    else
-        sendAccountRequest();
+    _showSessionAccounts();
 }
 
 void ZkTradeBondsCashPage::componentDidDisappear() {

@@ -508,6 +508,10 @@ void ZkStockEntrustPage::setEntrustInfo(const std::shared_ptr<ZkEntrustInfo>& in
 void ZkStockEntrustPage::componentDidDisplay() {
     _refresh();
     _showSuitabilityPrompt();
+    _showSessionAccounts();
+}
+
+void ZkStockEntrustPage::_showSessionAccounts() {
     auto model = session();
     if (model && model->allStockAccountReq())
         _refillAccountPicker();

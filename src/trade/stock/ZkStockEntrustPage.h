@@ -260,6 +260,8 @@ protected:
     virtual void _refresh();
     virtual void _finallyEntrust();
     void _refillAccountPicker();
+    // The picker from the session's accounts when it has them, else a request for them.
+    void _showSessionAccounts();
     virtual std::shared_ptr<ZkChoiceGroup> _getStockAccount();
     void _setPickerFocus(const std::string& text);
     virtual void _showSuitabilityPrompt();

@@ -92,11 +92,7 @@ void ZkWarrantExercisePage::setBottomMiddleFrame(const pf::Rect& frame) {
 
 void ZkWarrantExercisePage::componentDidDisplay() {
     _refresh();
-    auto model = session();
-    if (model && model->allStockAccountReq())
-        _refillAccountPicker();
-    else
-        sendAccountRequest();
+    _showSessionAccounts();
 }
 
 void ZkWarrantExercisePage::componentDidDisappear() {

@@ -136,11 +136,7 @@ std::optional<std::string> ZkThirdTradeDJPage::propOfType() const {
 
 void ZkThirdTradeDJPage::componentDidDisplay() {
     _refresh();
-    auto model = session();
-    if (model && model->allStockAccountReq())
-        _refillAccountPicker();
-    else
-        sendAccountRequest();
+    _showSessionAccounts();
     if (!_stockInfo->code().empty()) sendAvailableRequest(true);
 }
 
