@@ -101,17 +101,8 @@ void ZkFundExchangePage::setBottomMiddleFrame(const pf::Rect& frame) {
 }
 
 std::shared_ptr<ZkChoiceGroup> ZkFundExchangePage::_getStockAccount() {
-    auto model = ZkTradeConfigration::sharedManager()->usermodels();
-    if (!model) return nullptr;
-    auto accounts = model->allStockAccountModels();
-    if (accounts.empty()) return nullptr;
-    auto group = ZkChoiceGroup::init();
-    for (const auto& account : accounts)
-        group->addItem(
-            ZkChoiceItem::initWithCaption_value(account->accountKey(), account->stockAccount()));
     // Every refill puts the first account back.
-    _accountField->setText(accounts.front()->accountKey());
-    return group;
+    return sessionAccountGroup(true);
 }
 
 void ZkFundExchangePage::componentDidDisappear() {

@@ -814,6 +814,10 @@ void ZkStockEntrustPage::buttonClickedWithRow_atRow_keyValues(
 // --- Account picker ------------------------------------------------------------------------------
 
 std::shared_ptr<ZkChoiceGroup> ZkStockEntrustPage::_getStockAccount() {
+    return sessionAccountGroup(false);
+}
+
+std::shared_ptr<ZkChoiceGroup> ZkStockEntrustPage::sessionAccountGroup(bool backToFirst) {
     auto model = session();
     if (!model) return nullptr;
     auto accounts = model->allStockAccountModels();
@@ -822,7 +826,8 @@ std::shared_ptr<ZkChoiceGroup> ZkStockEntrustPage::_getStockAccount() {
     for (const auto& account : accounts)
         group->addItem(
             ZkChoiceItem::initWithCaption_value(account->accountKey(), account->stockAccount()));
-    if (_accountField->text().empty()) _accountField->setText(accounts.front()->accountKey());
+    if (backToFirst || _accountField->text().empty())
+        _accountField->setText(accounts.front()->accountKey());
     return group;
 }
 

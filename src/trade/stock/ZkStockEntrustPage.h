@@ -263,6 +263,8 @@ protected:
     // The picker from the session's accounts when it has them, else a request for them.
     void _showSessionAccounts();
     virtual std::shared_ptr<ZkChoiceGroup> _getStockAccount();
+    // Every session account as a choice; the field takes the first one when backToFirst or empty.
+    std::shared_ptr<ZkChoiceGroup> sessionAccountGroup(bool backToFirst);
     void _setPickerFocus(const std::string& text);
     virtual void _showSuitabilityPrompt();
     // The suitability alert, for an expired (tested) or a missing assessment.

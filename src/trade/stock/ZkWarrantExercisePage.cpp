@@ -106,17 +106,8 @@ void ZkWarrantExercisePage::_refresh() {
 }
 
 std::shared_ptr<ZkChoiceGroup> ZkWarrantExercisePage::_getStockAccount() {
-    auto model = session();
-    if (!model) return nullptr;
-    auto accounts = model->allStockAccountModels();
-    if (accounts.empty()) return nullptr;
-    auto group = ZkChoiceGroup::init();
-    for (const auto& account : accounts)
-        group->addItem(
-            ZkChoiceItem::initWithCaption_value(account->accountKey(), account->stockAccount()));
     // Every refill puts the first account back.
-    _accountField->setText(accounts.front()->accountKey());
-    return group;
+    return sessionAccountGroup(true);
 }
 
 // --- Typing and buttons --------------------------------------------------------------------------
