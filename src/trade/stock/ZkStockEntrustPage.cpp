@@ -972,6 +972,16 @@ void ZkStockEntrustPage::willPresentAlertView(pf::AlertView& alert) {
     message->setFont(ZkConfigration::systemFontOfSize(16));
 }
 
+void ZkStockEntrustPage::styleVariantConfirmAlert(pf::AlertView& alert) {
+    alert.titleLabel()->setFont(ZkConfigration::systemFontOfSize(20));
+    auto message = alert.messageLabel();
+    pf::Rect frame = message->frame();
+    frame.origin.x = 30;
+    message->setFrame(frame);
+    message->setTextAlignment(pf::TextAlignment::Left);
+    message->setFont(ZkConfigration::systemFontOfSize(16));
+}
+
 // --- Order path ----------------------------------------------------------------------------------
 
 void ZkStockEntrustPage::alertView_clickedButtonAtIndex(pf::AlertView& alert, int buttonIndex) {

@@ -301,6 +301,8 @@ protected:
     std::weak_ptr<ZkStockEntrustPage*> aliveToken() const { return alive_; }
     // The delegate of the page's own alerts, which reports to the page while it lives.
     std::weak_ptr<pf::AlertViewDelegate> alertRelay() const { return alertDelegate_; }
+    // The variants' confirmation alert: large title, message lines left-aligned in from the edge.
+    static void styleVariantConfirmAlert(pf::AlertView& alert);
 
     // The form of the variants with one row of their own under the name (the market page's order
     // type, the warrant page's funds) and no price row: rows, fractions and buttons.

@@ -187,13 +187,7 @@ void ZkWarrantExercisePage::_submit() {
 
 void ZkWarrantExercisePage::willPresentAlertView(pf::AlertView& alert) {
     if (alert.tag() != kTagConfirm) return;
-    alert.titleLabel()->setFont(ZkConfigration::systemFontOfSize(20));
-    auto message = alert.messageLabel();
-    pf::Rect frame = message->frame();
-    frame.origin.x = 30;
-    message->setFrame(frame);
-    message->setTextAlignment(pf::TextAlignment::Left);
-    message->setFont(ZkConfigration::systemFontOfSize(16));
+    styleVariantConfirmAlert(alert);
 }
 
 void ZkWarrantExercisePage::alertView_clickedButtonAtIndex(pf::AlertView& alert, int buttonIndex) {
