@@ -759,17 +759,9 @@ bool CounterService::fillOrder(FundAccount& account, Order& o, int64_t price, in
     const uint32_t date = o.date;
     Position* p = heldAt(account, o.stockAccount, o.code, o.seat);
     if (o.bs == "1") {
-        if (!p) {
-            Position fresh;
-            fresh.exchangeType = o.exchangeType;
-            fresh.stockAccount = o.stockAccount;
-            fresh.code = o.code;
-            fresh.name = o.name;
-            fresh.codeType = o.codeType;
-            fresh.seat = o.seat;
-            account.positions.push_back(std::move(fresh));
-            p = &account.positions.back();
-        }
+        if (!p)
+            p = &account.positionOrOpen(o.exchangeType, o.stockAccount, o.seat, o.code, o.name,
+                                        o.codeType);
         // The money held at the order's price for these shares goes; what it cost leaves the
         // balance.
         int64_t release = o.price * amount;

@@ -29,16 +29,8 @@ int64_t daysOf(uint32_t date) {
 }
 
 Position& positionFor(FundAccount& a, const ShareholderAccount& holder, const Security& sec) {
-    if (Position* p = a.position(holder.stockAccount, sec.code)) return *p;
-    Position fresh;
-    fresh.exchangeType = holder.exchangeType;
-    fresh.stockAccount = holder.stockAccount;
-    fresh.code = sec.code;
-    fresh.name = sec.name;
-    fresh.codeType = sec.codeType;
-    fresh.seat = holder.seatNo;
-    a.positions.push_back(std::move(fresh));
-    return a.positions.back();
+    return a.positionOrOpen(holder.exchangeType, holder.stockAccount, holder.seatNo, sec.code,
+                            sec.name, sec.codeType);
 }
 
 // A filled order and its deal, booked at once: these businesses do not wait in the book.

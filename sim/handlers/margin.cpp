@@ -546,16 +546,8 @@ struct Moved {
 };
 
 Position& positionFor(FundAccount& a, const ShareholderAccount& holder, const Position& like) {
-    if (Position* p = a.position(holder.stockAccount, like.code)) return *p;
-    Position fresh;
-    fresh.exchangeType = holder.exchangeType;
-    fresh.stockAccount = holder.stockAccount;
-    fresh.code = like.code;
-    fresh.name = like.name;
-    fresh.codeType = like.codeType;
-    fresh.seat = holder.seatNo;
-    a.positions.push_back(std::move(fresh));
-    return a.positions.back();
+    return a.positionOrOpen(holder.exchangeType, holder.stockAccount, holder.seatNo, like.code,
+                            like.name, like.codeType);
 }
 
 // Moves collateral (712): gh_type "1" from the ordinary account into the credit account, taking
