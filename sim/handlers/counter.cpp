@@ -796,11 +796,17 @@ bool CounterService::fillOrder(FundAccount& account, Order& o, int64_t price, in
     o.filled += amount;
     o.filledBalance += balance;
     o.status = o.open() ? order_status::kPartFilled : order_status::kFilled;
+    bookDeal(account, o, nowTime(), price, amount, balance);
+    return true;
+}
+
+void CounterService::bookDeal(FundAccount& account, const Order& o, int32_t time, int64_t price,
+                              int64_t amount, int64_t balance) {
     Deal d;
     d.dealNo = state_.nextDealNo++;
     d.entrustNo = o.entrustNo;
-    d.date = date;
-    d.time = nowTime();
+    d.date = o.date;
+    d.time = time;
     d.exchangeType = o.exchangeType;
     d.stockAccount = o.stockAccount;
     d.seat = o.seat;
@@ -811,7 +817,6 @@ bool CounterService::fillOrder(FundAccount& account, Order& o, int64_t price, in
     d.amount = amount;
     d.balance = balance;
     account.deals.push_back(std::move(d));
-    return true;
 }
 
 std::string CounterService::moment() {

@@ -242,6 +242,9 @@ public:
     // level's volume at most; `fill` books each part.
     using Fill = std::function<void(const Security& security, int64_t price, int64_t amount)>;
     void tradeAgainstBook(Order& o, const std::string& moment, const Fill& fill);
+    // Books a deal of the order on its date at the time given, under the next deal number.
+    void bookDeal(FundAccount& account, const Order& o, int32_t time, int64_t price, int64_t amount,
+                  int64_t balance);
 
     // The market moment as the counters stamp it.
     uint32_t today();

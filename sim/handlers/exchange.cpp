@@ -56,21 +56,7 @@ Order& bookFilled(CounterService& s, FundAccount& a, const ShareholderAccount& h
     o.filledBalance = balance;
     o.status = order_status::kFilled;
     a.orders.push_back(o);
-    Deal d;
-    d.dealNo = st.nextDealNo++;
-    d.entrustNo = o.entrustNo;
-    d.date = o.date;
-    d.time = o.time;
-    d.exchangeType = o.exchangeType;
-    d.stockAccount = o.stockAccount;
-    d.seat = o.seat;
-    d.code = o.code;
-    d.name = o.name;
-    d.bs = bs;
-    d.price = price;
-    d.amount = amount;
-    d.balance = balance;
-    a.deals.push_back(d);
+    s.bookDeal(a, o, o.time, price, amount, balance);
     return a.orders.back();
 }
 
