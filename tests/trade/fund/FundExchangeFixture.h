@@ -23,23 +23,7 @@ protected:
     // The page the trade menu's entry of the type opens, displayed.
     template <class Page>
     std::shared_ptr<Page> pageOfEntry(int32_t type, const char* function) {
-        auto offer = [&](bool on) {
-            ZkFunctionConfig::sharedManager()->enableFunctionItem(
-                {{"id", pf::Value(function)},
-                 {"name", pf::Value("基金")},
-                 {"enable", pf::Value(on ? "true" : "false")}});
-        };
-        offer(true);
-        auto entity = ZkTradeMainFuncEntity::entityByType(type);
-        auto p = entity ? std::dynamic_pointer_cast<Page>(entity->createComponent()) : nullptr;
-        offer(false);
-        if (!p) return nullptr;
-        root->view()->addSubview(p);
-        p->componentDidDisplay();
-        window->layoutIfNeeded();
-        driver->runUntilIdle();
-        page = p;
-        return p;
+        return pageOfMenuEntry<Page>(type, {function}, "基金");
     }
     // Types the fund code as the user does and waits for its name and available quantity.
     void typeFund(const std::string& code = kFundCode) {
@@ -59,13 +43,7 @@ protected:
         auto confirm = alertShown();
         if (!confirm) return nullptr;
         if (confirmation) *confirmation = confirm->message();
-        tapAlert(0);
-        std::shared_ptr<pf::AlertView> notice;
-        pumpUntil([&] {
-            notice = pf::AlertView::visibleAlert();
-            return notice != nullptr;
-        });
-        return notice;
+        return answerOfConfirmation();
     }
     std::optional<sim::Position> positionOf(const std::string& code) {
         std::lock_guard lock(server->counters().mutex());

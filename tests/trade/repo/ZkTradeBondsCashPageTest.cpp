@@ -27,12 +27,7 @@ protected:
     template <class Page>
     std::shared_ptr<Page> shown(std::shared_ptr<Page> p, int32_t kind) {
         if (kind != 0) p->setEntrustType(kind);
-        root->view()->addSubview(p);
-        p->componentDidDisplay();
-        window->layoutIfNeeded();
-        driver->runUntilIdle();
-        page = p;
-        return p;
+        return showPage(p);
     }
     std::shared_ptr<ZkTradeBondsCashPage> repoPage(int32_t kind) {
         return shown(ZkTradeBondsCashPage::initWithFrame(ZkTradeFuncPageMaker::detailFrame()),
@@ -51,15 +46,7 @@ protected:
         page->volumeField()->setText(quantity);
     }
     // The message shown after 确定 on the confirmation.
-    std::shared_ptr<pf::AlertView> confirmAndAnswer() {
-        tapAlert(0);
-        std::shared_ptr<pf::AlertView> notice;
-        pumpUntil([&] {
-            notice = pf::AlertView::visibleAlert();
-            return notice != nullptr;
-        });
-        return notice;
-    }
+    std::shared_ptr<pf::AlertView> confirmAndAnswer() { return answerOfConfirmation(); }
     std::vector<sim::Order> repoOrders() {
         std::vector<sim::Order> out;
         for (const auto& o : ordersInTheBook())

@@ -5,10 +5,12 @@
 
 #include <atomic>
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "config/ZkFunctionConfig.h"
 #include "frame/ZkViewPage.h"
 #include "net/ZkNetworkController.h"
 #include "platform/ui/AlertView.h"
@@ -17,6 +19,7 @@
 #include "sim/handlers/counter.h"
 #include "trade/frame/ZkEntrustInfo.h"
 #include "trade/frame/ZkTradeFuncPage.h"
+#include "trade/frame/ZkTradeMainFuncEntity.h"
 #include "trade/frame/ZkTradeMainPage.h"
 #include "trade/session/TradeLoginFixture.h"
 #include "trade/stock/ZkAgreementDisplayView.h"
@@ -77,6 +80,46 @@ protected:
         window->layoutIfNeeded();
         driver->runUntilIdle();
         return p;
+    }
+    // Puts the page on the main screen, displayed, as the page under test.
+    template <class Page>
+    std::shared_ptr<Page> showPage(std::shared_ptr<Page> p) {
+        root->view()->addSubview(p);
+        p->componentDidDisplay();
+        window->layoutIfNeeded();
+        driver->runUntilIdle();
+        page = p;
+        return p;
+    }
+    // The page the trade menu's entry of the type opens while the functions are offered (under
+    // the name), displayed.
+    template <class Page>
+    std::shared_ptr<Page> pageOfMenuEntry(int32_t type,
+                                          std::initializer_list<const char*> functions,
+                                          const char* name) {
+        auto offer = [&](bool on) {
+            for (const char* id : functions)
+                ZkFunctionConfig::sharedManager()->enableFunctionItem(
+                    {{"id", pf::Value(id)},
+                     {"name", pf::Value(name)},
+                     {"enable", pf::Value(on ? "true" : "false")}});
+        };
+        offer(true);
+        auto entity = ZkTradeMainFuncEntity::entityByType(type);
+        auto p = entity ? std::dynamic_pointer_cast<Page>(entity->createComponent()) : nullptr;
+        offer(false);
+        if (!p) return nullptr;
+        return showPage(p);
+    }
+    // Taps 确定 on the confirmation shown; the message then shown.
+    std::shared_ptr<pf::AlertView> answerOfConfirmation() {
+        tapAlert(0);
+        std::shared_ptr<pf::AlertView> notice;
+        pumpUntil([&] {
+            notice = pf::AlertView::visibleAlert();
+            return notice != nullptr;
+        });
+        return notice;
     }
     // Types the code as the user does and waits for the security, its price and its amount.
     void typeCode(const std::string& code) {

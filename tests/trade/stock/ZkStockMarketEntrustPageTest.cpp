@@ -19,12 +19,7 @@ protected:
     std::shared_ptr<ZkStockMarketEntrustPage> marketPage(int32_t type) {
         auto p = ZkStockMarketEntrustPage::initWithFrame(ZkTradeFuncPageMaker::detailFrame());
         p->setEntrustType(type);
-        root->view()->addSubview(p);
-        p->componentDidDisplay();
-        window->layoutIfNeeded();
-        driver->runUntilIdle();
-        page = p;
-        return p;
+        return showPage(p);
     }
     // Types the code and waits for the security and its amount (there is no price).
     void typeMarketCode(const std::string& code) {

@@ -21,13 +21,8 @@ protected:
                                                      ZkTradeFuncPageMaker::kInitSelector, {}, "");
         auto p = std::dynamic_pointer_cast<ZkWarrantExercisePage>(made);
         if (!p) return nullptr;
-        root->view()->addSubview(p);
-        p->componentDidDisplay();
-        window->layoutIfNeeded();
-        driver->runUntilIdle();
-        page = p;
         warrant = p;
-        return p;
+        return showPage(p);
     }
     // Types the code and waits for the security and its exercisable quantity.
     void typeWarrant(const std::string& code) {
@@ -48,13 +43,7 @@ protected:
         driver->tap(page->confirmButton());
         auto confirm = alertShown();
         if (!confirm || confirm->title() != "交易确认") return confirm;
-        tapAlert(0);
-        std::shared_ptr<pf::AlertView> notice;
-        pumpUntil([&] {
-            notice = pf::AlertView::visibleAlert();
-            return notice != nullptr;
-        });
-        return notice;
+        return answerOfConfirmation();
     }
 
     std::shared_ptr<ZkWarrantExercisePage> warrant;

@@ -28,24 +28,7 @@ class ThirdTradePageTest : public StockEntrustPageTest {
 protected:
     template <class Page>
     std::shared_ptr<Page> pageOfEntry(int32_t type, const char* function) {
-        auto offer = [&](bool on) {
-            for (const char* id : {"1-21-8", function})
-                ZkFunctionConfig::sharedManager()->enableFunctionItem(
-                    {{"id", pf::Value(id)},
-                     {"name", pf::Value("三板")},
-                     {"enable", pf::Value(on ? "true" : "false")}});
-        };
-        offer(true);
-        auto entity = ZkTradeMainFuncEntity::entityByType(type);
-        auto p = entity ? std::dynamic_pointer_cast<Page>(entity->createComponent()) : nullptr;
-        offer(false);
-        if (!p) return nullptr;
-        root->view()->addSubview(p);
-        p->componentDidDisplay();
-        window->layoutIfNeeded();
-        driver->runUntilIdle();
-        page = p;
-        return p;
+        return pageOfMenuEntry<Page>(type, {"1-21-8", function}, "三板");
     }
     // Types the code and waits for the search to take the security.
     void typeBoardCode(const std::string& code) {
@@ -75,13 +58,7 @@ protected:
         if (!confirm) return nullptr;
         if (confirmation) *confirmation = confirm->message();
         if (confirm->title() != "交易确认") return confirm;
-        tapAlert(0);
-        std::shared_ptr<pf::AlertView> notice;
-        pumpUntil([&] {
-            notice = pf::AlertView::visibleAlert();
-            return notice != nullptr;
-        });
-        return notice;
+        return answerOfConfirmation();
     }
     int64_t heldOf(const std::string& code) {
         std::lock_guard lock(server->counters().mutex());
