@@ -189,12 +189,7 @@ void ZkFundLofEntrustPage::alertView_clickedButtonAtIndex(pf::AlertView& alert, 
 // --- Requests ------------------------------------------------------------------------------------
 
 void ZkFundLofEntrustPage::sendBankCapitalQuery() {
-    auto packet = stamped<ZkBankCapitalQuery>();
-    packet->setMoneyType(std::string("0"));
-    auto event = ZkNetEvent::initWithPacketObject(packet.get());
-    if (!event) return;
-    capitalEventId_ = event->getEventID();
-    if (!sendRequest_Delegate(event)) capitalEventId_ = 0;
+    sendFundsQuery(&capitalEventId_, std::nullopt);
 }
 
 void ZkFundLofEntrustPage::searchEnablePurchaseAmount() {
@@ -236,16 +231,9 @@ void ZkFundLofEntrustPage::sendEntrustRequest_etstBs_etstProp(const std::string&
 
 bool ZkFundLofEntrustPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
     if (!event) return true;
-    int32_t sender = 0;
-    if (capitalEventId_ != 0 && event->getEventID() == capitalEventId_) {
-        capitalEventId_ = 0;
-        sender = kSenderCapitalOfFund;
-    } else {
-        // Answers of a request since replaced, or about a fund the form has left, are stale.
-        const auto awaited = takeAwaited(*event);
-        if (!awaited) return true;
-        sender = *awaited;
-    }
+    const auto answered = senderOfAnswer(*event, &capitalEventId_, kSenderCapitalOfFund);
+    if (!answered) return true;
+    const int32_t sender = *answered;
     if (sender == kSenderEntrust) {
         responseForEntrustRequest(event);
         return true;
@@ -289,15 +277,7 @@ void ZkFundLofEntrustPage::responseForEntrustRequest(const std::shared_ptr<ZkNet
 }
 
 void ZkFundLofEntrustPage::responseForBankCapitalQuery(const std::shared_ptr<ZkNetEvent>& event) {
-    auto answer = ZkBankCapitalQuery::initWithEvent(*event);
-    if (answer->isFailure()) {
-        ZkConfigration::MessageBox(answer->getErrorInfo());
-        return;
-    }
-    const double balance = std::strtod(answer->getEnableBalance().value_or("").c_str(), nullptr);
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", std::isfinite(balance) ? balance : 0.0);
-    _fundLabel->setText(text);
+    showFundsOfAnswer(*event, *_fundLabel);
 }
 
 void ZkFundLofEntrustPage::responseForEnablePurchaseAmount(

@@ -23,6 +23,7 @@
 #include "trade/frame/ZkEntrustInfo.h"
 #include "trade/frame/ZkTradeMainPage.h"
 #include "trade/packets/ZkAgreementPackets.h"
+#include "trade/packets/ZkBankTransferPackets.h"
 #include "trade/packets/ZkStockOrderPackets.h"
 #include "trade/session/ZkStockAccountModel.h"
 #include "trade/session/ZkTradeConfigration.h"
@@ -1412,6 +1413,39 @@ std::optional<int32_t> ZkStockEntrustPage::takeAwaited(const ZkNetEvent& event) 
     const int32_t sender = it->second.senderId;
     awaited_.erase(it);
     return sender;
+}
+
+void ZkStockEntrustPage::sendFundsQuery(int32_t* eventId, std::optional<int32_t> senderId) {
+    auto packet = stamped<ZkBankCapitalQuery>();
+    packet->setMoneyType(std::string("0"));
+    auto event = ZkNetEvent::initWithPacketObject(packet.get());
+    if (!event) return;
+    if (senderId) event->setSenderId(*senderId);
+    *eventId = event->getEventID();
+    if (!sendRequest_Delegate(event)) *eventId = 0;
+}
+
+std::optional<int32_t> ZkStockEntrustPage::senderOfAnswer(const ZkNetEvent& event,
+                                                          int32_t* fundsEventId,
+                                                          int32_t fundsSender) {
+    if (*fundsEventId != 0 && event.getEventID() == *fundsEventId) {
+        *fundsEventId = 0;
+        return fundsSender;
+    }
+    // Answers of a request since replaced, or about a security the form has left, are stale.
+    return takeAwaited(event);
+}
+
+void ZkStockEntrustPage::showFundsOfAnswer(const ZkNetEvent& event, pf::Label& label) {
+    auto answer = ZkBankCapitalQuery::initWithEvent(event);
+    if (answer->isFailure()) {
+        ZkConfigration::MessageBox(answer->getErrorInfo());
+        return;
+    }
+    const double balance = std::strtod(answer->getEnableBalance().value_or("").c_str(), nullptr);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", std::isfinite(balance) ? balance : 0.0);
+    label.setText(text);
 }
 
 bool ZkStockEntrustPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {

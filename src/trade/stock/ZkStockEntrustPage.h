@@ -336,6 +336,17 @@ protected:
     // The sender id of the awaited request the answer is for, which is then no longer awaited;
     // none for a stale answer.
     std::optional<int32_t> takeAwaited(const ZkNetEvent& event);
+    // The variants' query of the account's funds, outside the awaited requests: *eventId holds
+    // its event until the answer (0 when it was not sent); the event keeps its own sender id
+    // when none is given.
+    void sendFundsQuery(int32_t* eventId, std::optional<int32_t> senderId);
+    // The sender id of an answer: fundsSender for the funds query's (*fundsEventId then 0), else
+    // the awaited request's; none for a stale answer.
+    std::optional<int32_t> senderOfAnswer(const ZkNetEvent& event, int32_t* fundsEventId,
+                                          int32_t fundsSender);
+    // The funds of the query's answer in the label, two decimals; the counter's text for a
+    // refusal.
+    static void showFundsOfAnswer(const ZkNetEvent& event, pf::Label& label);
     // The account column of the requests: the account field's account, else the session's
     // account on the security's exchange (empty when none).
     std::optional<std::string> stockAccountOfForm() const;

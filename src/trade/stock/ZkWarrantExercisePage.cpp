@@ -200,13 +200,7 @@ void ZkWarrantExercisePage::alertView_clickedButtonAtIndex(pf::AlertView& alert,
 // --- Requests ------------------------------------------------------------------------------------
 
 void ZkWarrantExercisePage::sendBankCapitalQuery() {
-    auto packet = stamped<ZkBankCapitalQuery>();
-    packet->setMoneyType(std::string("0"));
-    auto event = ZkNetEvent::initWithPacketObject(packet.get());
-    if (!event) return;
-    event->setSenderId(kSenderCapital);
-    capitalEventId_ = event->getEventID();
-    if (!sendRequest_Delegate(event)) capitalEventId_ = 0;
+    sendFundsQuery(&capitalEventId_, kSenderCapital);
 }
 
 void ZkWarrantExercisePage::sendEntrustRequest() {
@@ -226,16 +220,9 @@ void ZkWarrantExercisePage::sendEntrustRequest() {
 
 bool ZkWarrantExercisePage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
     if (!event) return true;
-    int32_t sender = 0;
-    if (capitalEventId_ != 0 && event->getEventID() == capitalEventId_) {
-        capitalEventId_ = 0;
-        sender = kSenderCapital;
-    } else {
-        // Answers of a request since replaced, or about a warrant the form has left, are stale.
-        const auto awaited = takeAwaited(*event);
-        if (!awaited) return true;
-        sender = *awaited;
-    }
+    const auto answered = senderOfAnswer(*event, &capitalEventId_, kSenderCapital);
+    if (!answered) return true;
+    const int32_t sender = *answered;
     const bool failed = event->getReturnCode() != 0 || event->getErrorNO() != 0;
     if (failed && sender == kSenderEntrust &&
         event->getErrorNO() == ZkNetworkManager::kErrorTimeOut) {
@@ -273,15 +260,7 @@ bool ZkWarrantExercisePage::onNetResponse(const std::shared_ptr<ZkNetEvent>& eve
 }
 
 void ZkWarrantExercisePage::responseForBankCapitalQuery(const std::shared_ptr<ZkNetEvent>& event) {
-    auto answer = ZkBankCapitalQuery::initWithEvent(*event);
-    if (answer->isFailure()) {
-        ZkConfigration::MessageBox(answer->getErrorInfo());
-        return;
-    }
-    const double balance = std::strtod(answer->getEnableBalance().value_or("").c_str(), nullptr);
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", std::isfinite(balance) ? balance : 0.0);
-    _fundLabel->setText(text);
+    showFundsOfAnswer(*event, *_fundLabel);
 }
 
 void ZkWarrantExercisePage::responseForWarrantLookup(const std::shared_ptr<ZkNetEvent>& event) {
