@@ -28,6 +28,16 @@ int64_t daysOf(uint32_t date) {
     return era * 146097 + doe - 719468;
 }
 
+// The shareholder account an order names on the exchange, else the account's own there.
+const ShareholderAccount* holderOf(const FundAccount& a, const std::string& exchange,
+                                   const std::string& account) {
+    return account.empty() ? a.shareholder(exchange) : a.shareholder(exchange, account);
+}
+
+Answer refuseHolder(CounterService& s, const Request& r, const std::string& account) {
+    return s.refuse(r, kCounterNotYourAccount, "股东账号" + account + "不属于该资金账号或市场不符");
+}
+
 Position& positionFor(FundAccount& a, const ShareholderAccount& holder, const Security& sec) {
     return a.positionOrOpen(holder.exchangeType, holder.stockAccount, holder.seatNo, sec.code,
                             sec.name, sec.codeType);
@@ -95,12 +105,8 @@ Answer reverseRepo(CounterService& s, const Request& r, Caller& c, const Securit
     }
     const std::string exchange = field(r, "exchange_type");
     const std::string account = field(r, "stock_account");
-    const ShareholderAccount* holder =
-        account.empty() ? a.shareholder(exchange) : a.shareholder(exchange, account);
-    if (!holder) {
-        return s.refuse(r, kCounterNotYourAccount,
-                        "股东账号" + account + "不属于该资金账号或市场不符");
-    }
+    const ShareholderAccount* holder = holderOf(a, exchange, account);
+    if (!holder) return refuseHolder(s, r, account);
     auto rate = parseMoney(field(r, "entrust_price"));
     if (!rate || *rate <= 0 || *rate > 100 * 1000) {
         return s.refuse(r, kCounterBadPrice, "回购利率不正确");
@@ -131,12 +137,8 @@ Answer listedFund(CounterService& s, const Request& r, Caller& c, const Security
     FundAccount& a = *c.account;
     const std::string exchange = field(r, "exchange_type");
     const std::string account = field(r, "stock_account");
-    const ShareholderAccount* holder =
-        account.empty() ? a.shareholder(exchange) : a.shareholder(exchange, account);
-    if (!holder) {
-        return s.refuse(r, kCounterNotYourAccount,
-                        "股东账号" + account + "不属于该资金账号或市场不符");
-    }
+    const ShareholderAccount* holder = holderOf(a, exchange, account);
+    if (!holder) return refuseHolder(s, r, account);
     const int64_t nav = sec.quote.latest > 0 ? sec.quote.latest : sec.quote.preClose;
     if (nav <= 0) return s.refuse(r, kCounterBadPrice, "基金净值不可用");
     const std::string bs = field(r, "entrust_bs");
@@ -217,12 +219,8 @@ GroupCall groupCall(CounterService& s, const Request& r, Caller& c) {
         return call;
     }
     const std::string account = field(r, "stock_account");
-    call.holder = account.empty() ? c.account->shareholder(call.group->exchangeType)
-                                  : c.account->shareholder(call.group->exchangeType, account);
-    if (!call.holder) {
-        call.refusal = s.refuse(r, kCounterNotYourAccount,
-                                "股东账号" + account + "不属于该资金账号或市场不符");
-    }
+    call.holder = holderOf(*c.account, call.group->exchangeType, account);
+    if (!call.holder) call.refusal = refuseHolder(s, r, account);
     return call;
 }
 
@@ -323,13 +321,8 @@ Answer answerThirdBoardOrder(CounterService& s, const Request& r, Caller& c, boo
         return s.refuse(r, kCounterUnknownSecurity, "三板证券代码" + code + "不存在");
     }
     const std::string account = field(r, "stock_account");
-    const ShareholderAccount* holder = account.empty()
-                                           ? a.shareholder(kThirdBoardExchange)
-                                           : a.shareholder(kThirdBoardExchange, account);
-    if (!holder) {
-        return s.refuse(r, kCounterNotYourAccount,
-                        "股东账号" + account + "不属于该资金账号或市场不符");
-    }
+    const ShareholderAccount* holder = holderOf(a, kThirdBoardExchange, account);
+    if (!holder) return refuseHolder(s, r, account);
     const std::string bs = field(r, "entrust_bs");
     if (bs != "1" && bs != "2") return s.refuse(r, kCounterBadRequest, "买卖方向不正确");
     auto price = parseMoney(field(r, "entrust_price"));
