@@ -1003,14 +1003,7 @@ bool ZkMarginOrderFormPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& eve
         if (_lastErrorID == sender) return true;
         _lastErrorID = sender;
         std::string message = event->getErrorInfo();
-        if (message.empty()) {
-            if (sender == kSenderAvailableBuy)
-                message = _basicInfo && _codeField->text() == _basicInfo->code()
-                              ? "该账号不支持此类股票交易"
-                              : "无此代码，或\n该账号不支持此类股票交易";
-            else
-                message = availableSellErrorText();
-        }
+        if (message.empty()) message = availableFailureText(sender);
         auto alert =
             pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
                 "提示", message, alertRelay(), "确定", {});
@@ -1044,6 +1037,13 @@ bool ZkMarginOrderFormPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& eve
 }
 
 void ZkMarginOrderFormPage::pageResponse(int32_t, const std::shared_ptr<ZkNetEvent>&) {}
+
+std::string ZkMarginOrderFormPage::availableFailureText(int32_t sender) const {
+    if (sender != kSenderAvailableBuy) return availableSellErrorText();
+    return _basicInfo && _codeField->text() == _basicInfo->code()
+               ? "该账号不支持此类股票交易"
+               : "无此代码，或\n该账号不支持此类股票交易";
+}
 
 void ZkMarginOrderFormPage::responseForField(const std::shared_ptr<ZkNetEvent>& event) {
     auto body = event->getMessageBody();

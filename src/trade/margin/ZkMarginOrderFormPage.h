@@ -191,8 +191,10 @@ protected:
 
     void responseForField(const std::shared_ptr<ZkNetEvent>& event);
     void responseForStockAccount(const std::shared_ptr<ZkNetEvent>& event);
-    void responseForAvailableBuy(const std::shared_ptr<ZkNetEvent>& event, bool showError);
-    void responseForAvailableSell(const std::shared_ptr<ZkNetEvent>& event, bool showError);
+    virtual void responseForAvailableBuy(const std::shared_ptr<ZkNetEvent>& event, bool showError);
+    virtual void responseForAvailableSell(const std::shared_ptr<ZkNetEvent>& event, bool showError);
+    // The text of a failed amount query shown with its errors, when the counter gave none.
+    virtual std::string availableFailureText(int32_t sender) const;
     void responseForEntrust(const std::shared_ptr<ZkNetEvent>& event);
     void updateCodeForSearchInfo(const ZkSearchCodeInfo& info);
     void assignSpecifiedItem();
