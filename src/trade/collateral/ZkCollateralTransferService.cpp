@@ -1,0 +1,87 @@
+#include "trade/collateral/ZkCollateralTransferService.h"
+
+#include "net/ZkNetEvent.h"
+#include "net/ZkNetworkController.h"
+#include "platform/base/RunLoop.h"
+#include "trade/packets/ZkCreditFreezePackets.h"
+#include "trade/packets/ZkMarginRepaymentPackets.h"
+#include "trade/session/ZkTradeConfigration.h"
+#include "trade/session/ZkUserTradeInfoModels.h"
+
+using zkcollateral::TransferEngine;
+
+std::shared_ptr<ZkCollateralTransferService> ZkCollateralTransferService::create(Report report) {
+    std::shared_ptr<ZkCollateralTransferService> service(new ZkCollateralTransferService());
+    service->report_ = std::move(report);
+    std::weak_ptr<ZkCollateralTransferService> weak = service;
+    service->engine_ = std::make_unique<TransferEngine>(
+        [weak](TransferEngine::Request request,
+               const zkcollateral::Columns& columns) -> std::optional<int32_t> {
+            auto self = weak.lock();
+            return self ? self->send(request, columns) : std::nullopt;
+        },
+        [weak](bool accepted, const std::string& text) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (self->report_) self->report_(accepted, text);
+            // Let go of itself once the current answer has been handled.
+            if (!self->engine_->busy() && self->self_)
+                pf::RunLoop::main().post([held = std::move(self->self_)] { (void)held; });
+        });
+    return service;
+}
+
+bool ZkCollateralTransferService::start(const zkcollateral::TransferOrder& order,
+                                        bool freezeFirst) {
+    if (busy()) return false;
+    if (!engine_->start(order, freezeFirst)) return false;
+    self_ = self();
+    return true;
+}
+
+void ZkCollateralTransferService::abandon() {
+    report_ = nullptr;
+    engine_->abandon();
+}
+
+std::optional<int32_t> ZkCollateralTransferService::send(TransferEngine::Request request,
+                                                         const zkcollateral::Columns& columns) {
+    std::shared_ptr<ZkTablePacket> packet;
+    switch (request) {
+        case TransferEngine::Request::Freeze:
+            packet = ZkSecuCreditFreezePacket::init();
+            break;
+        case TransferEngine::Request::Release:
+            packet = ZkSecuCreditUnfreezePacket::init();
+            break;
+        case TransferEngine::Request::Transfer:
+            packet = ZkMarginSecuCreditSubmitPacket::init();
+            break;
+    }
+    if (auto model = ZkTradeConfigration::sharedManager()->usermodels())
+        model->setLoginInfoToPacket(*packet);
+    // A column set again takes the later value.
+    for (const auto& [name, value] : columns) packet->insertValue_ColumnName(value, name);
+    auto event = ZkNetEvent::initWithPacketObject(packet.get());
+    if (!ZkNetworkController::sendRequest_Delegate(event, self())) return std::nullopt;
+    return event->getEventID();
+}
+
+bool ZkCollateralTransferService::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
+    if (!event) return true;
+    zkcollateral::Answer answer;
+    if (event->getReturnCode() != 0 || event->getErrorNO() != 0) {
+        answer = zkcollateral::Answer::failure(event->getErrorNO() != 0 ? event->getErrorNO() : -1,
+                                               event->getErrorInfo());
+    } else {
+        ZkTradePacket body(*event);
+        if (body.isFailure()) {
+            answer = zkcollateral::Answer::failure(body.getErrorNO(), body.getErrorInfo());
+        } else if (body.getRowCount() > 0) {
+            for (const std::string& name : body.getTableHeadNames())
+                answer.row[name] = body.getStringValue(name);
+        }
+    }
+    engine_->answer(event->getEventID(), answer);
+    return true;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "net/ZkNetworkListener.h"
+#include "platform/base/Object.h"
+#include "trade/collateral/ZkCollateralTransfer.h"
+
+class ZkNetEvent;
+
+// The transfer engine on the network: the freeze (103/711) and release (103/718) on the stock
+// counter, the transfer (112/712) on the margin counter, each stamped with the credit login's
+// session columns and then the engine's columns. It listens for its own answers and keeps itself
+// alive while a transfer is under way, so that a page that goes away in the middle still gets its
+// shares released. Main thread only.
+class ZkCollateralTransferService : public pf::Object, public ZkNetworkListener {
+public:
+    using Report = zkcollateral::TransferEngine::Report;
+
+    static std::shared_ptr<ZkCollateralTransferService> create(Report report);
+
+    // Starts the transfer; false while one is under way or when the first request cannot go.
+    bool start(const zkcollateral::TransferOrder& order, bool freezeFirst);
+    // The page is gone: nothing is reported to it any more, frozen shares are still released.
+    void abandon();
+    bool busy() const { return engine_ && engine_->busy(); }
+    bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override;
+
+    const zkcollateral::TransferEngine& engine() const { return *engine_; }
+
+private:
+    ZkCollateralTransferService() = default;
+    std::shared_ptr<ZkCollateralTransferService> self() {
+        return std::static_pointer_cast<ZkCollateralTransferService>(shared_from_this());
+    }
+    std::optional<int32_t> send(zkcollateral::TransferEngine::Request request,
+                                const zkcollateral::Columns& columns);
+
+    std::unique_ptr<zkcollateral::TransferEngine> engine_;
+    Report report_;
+    std::shared_ptr<ZkCollateralTransferService> self_;
+};

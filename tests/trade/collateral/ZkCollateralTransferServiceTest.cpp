@@ -1,0 +1,136 @@
+#include "trade/collateral/ZkCollateralTransferService.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "trade/margin/MarginOrderFixture.h"
+#include "trade/session/ZkTradeConfigration.h"
+#include "trade/session/ZkUserTradeInfoModels.h"
+
+namespace {
+
+using namespace zkmargintest;
+using namespace zkcollateral;
+
+constexpr const char* kStockAccount = "310001001";
+constexpr const char* kOrdinaryHolder = "A123456781";
+
+// The transfer engine on the simulator's two counters, the ordinary login beside the credit one.
+class CollateralTransferServiceTest : public MarginOrderTest {
+protected:
+    void SetUp() override {
+        MarginOrderTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_NO_FATAL_FAILURE(
+            logInThroughTheForm(ZkTradeConfigration::kTradeTypeNameStock, kStockAccount));
+        ordinary =
+            ZkTradeConfigration::getStockUserModelWithFundAccount(std::string(kStockAccount));
+        ASSERT_TRUE(ordinary);
+        session()->changedAccount(std::string(ZkTradeConfigration::kTradeTypeNameMargin) + "-" +
+                                  kMarginAccount);
+        session()->setCurrentUserModel();
+        ASSERT_EQ(session()->usermodels()->account().value_or(""), kMarginAccount);
+        std::lock_guard lock(server->counters().mutex());
+        auto found = server->counters().state().byFundAccount(kStockAccount);
+        auto security = server->market().findCode(kCode);
+        sim::Position p;
+        p.exchangeType = "1";
+        p.stockAccount = kOrdinaryHolder;
+        p.code = kCode;
+        p.name = security->name;
+        p.codeType = security->codeType;
+        p.seat = "210001";
+        p.current = 1000;
+        found.second->positions.push_back(p);
+    }
+    void TearDown() override {
+        server->faults().clearAll();
+        MarginOrderTest::TearDown();
+    }
+    TransferOrder order(const std::string& amount) {
+        auto credit = session()->usermodels();
+        TransferOrder o;
+        o.direction = Direction::In;
+        o.shape = Shape::Plain;
+        o.entrustWay = session()->entrustWayForTradeType();
+        o.credit = {kMarginAccount, credit->password().value_or(""),
+                    credit->branchNo().value_or(""), credit->clientID().value_or(""), ""};
+        o.ordinary = {kStockAccount, ordinary->password().value_or(""),
+                      ordinary->branchNo().value_or(""), ordinary->clientID().value_or(""),
+                      ordinary->sessionNo().value_or("")};
+        o.creditHolder = {kShanghaiAccount, kOwnSeat, kMarginAccount, ""};
+        o.ordinaryHolder = {kOrdinaryHolder, "210001", kStockAccount, ""};
+        o.exchangeType = "1";
+        o.stockCode = kCode;
+        o.amount = amount;
+        o.tradingDate = "20261215";
+        return o;
+    }
+    // The ordinary holding of the code: current and frozen shares.
+    std::pair<int64_t, int64_t> ordinaryHolding() {
+        std::lock_guard lock(server->counters().mutex());
+        auto found = server->counters().state().byFundAccount(kStockAccount);
+        for (const auto& p : found.second->positions)
+            if (p.stockAccount == kOrdinaryHolder && p.code == kCode) return {p.current, p.frozen};
+        return {0, 0};
+    }
+    int64_t collateral() {
+        std::lock_guard lock(server->counters().mutex());
+        auto found = server->counters().state().byFundAccount(kMarginAccount);
+        int64_t sum = 0;
+        for (const auto& p : found.second->positions)
+            if (p.code == kCode) sum += p.current;
+        return sum;
+    }
+    std::shared_ptr<ZkUserTradeInfoModels> ordinary;
+    std::vector<std::pair<bool, std::string>> reports;
+};
+
+// 200 shares move in after their freeze; a transfer that never gets an answer has its freeze
+// released, and the shares are free again. No password shows in the counter's log.
+TEST_F(CollateralTransferServiceTest, SharesMoveInAndALostTransferIsReleased) {
+    auto service =
+        ZkCollateralTransferService::create([this](bool accepted, const std::string& text) {
+            reports.push_back({accepted, text});
+        });
+    ASSERT_TRUE(service->start(order("200"), true));
+    EXPECT_FALSE(service->start(order("200"), true)) << "one at a time";
+    ASSERT_TRUE(pumpUntil([&] { return !reports.empty(); })) << [&] {
+        std::string all;
+        for (const auto& line : requests.all()) all += line + "\n";
+        return all;
+    }();
+    EXPECT_EQ(reports.back(), std::make_pair(true, std::string(TransferEngine::kAccepted)));
+    EXPECT_EQ(ordinaryHolding(), std::make_pair(int64_t{800}, int64_t{0}));
+    EXPECT_EQ(collateral(), 200);
+    ASSERT_EQ(requestsOf("103/711").size(), 1u);
+    EXPECT_TRUE(carries(requestsOf("103/711").back(), "valid_date=20261215"));
+
+    reports.clear();
+    // The transfer never reaches the margin counter: nothing answers and nothing moves.
+    const auto counter = server->registry().find(112, 712);
+    ASSERT_TRUE(counter);
+    server->registry().on(112, 712, [](const sim::Request&) { return sim::Answer::none(); });
+    ASSERT_TRUE(service->start(order("300"), true));
+    ASSERT_TRUE(pumpUntil([&] { return ordinaryHolding().second == 300; })) << "frozen";
+    ASSERT_TRUE(pumpUntil([&] { return requestsOf("112/712").size() == 2; }));
+    driver->advance(ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
+    ASSERT_TRUE(pumpUntil([&] { return !reports.empty(); })) << [&] {
+        std::string all;
+        for (const auto& line : requestsOf("112/712")) all += line.substr(0, 40) + "\n";
+        for (const auto& line : requestsOf("103/718")) all += line + "\n";
+        return all;
+    }();
+    EXPECT_FALSE(reports.back().first);
+    ASSERT_EQ(requestsOf("103/718").size(), 1u);
+    EXPECT_TRUE(carries(requestsOf("103/718").back(), "cancel_amount=300"));
+    EXPECT_EQ(ordinaryHolding(), std::make_pair(int64_t{800}, int64_t{0})) << "released";
+    EXPECT_EQ(collateral(), 200);
+    server->registry().on(112, 712, *counter);
+    for (const auto& line : requests.all())
+        EXPECT_EQ(line.find(zktradelogintest::kPassword), std::string::npos) << line;
+}
+
+}  // namespace
