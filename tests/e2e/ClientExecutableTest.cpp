@@ -1103,4 +1103,29 @@ TEST_F(ClientExecutableTest, AFundHoldingIsRedeemedInPartFromTheFundMenu) {
     EXPECT_NE(run.out().find("4000.00"), std::string::npos) << "the holding after the redemption";
 }
 
+// A financing debt repaid in cash in the real client: the direct repayment page of the financing
+// menu shows the repayable funds and sends the repayment the user confirms.
+TEST_F(ClientExecutableTest, AFinancingDebtIsRepaidInCashFromTheFinancingMenu) {
+    Simulator sim(dir.path("sim"));
+    ASSERT_TRUE(sim.ok()) << sim.child.err();
+    Child run(client({"--set", "site_current=" + sim.site(), "--set", "splash_out_time=2", "--set",
+                      "ssl-trust-file=" + sim.ca, "--set", "trade_margin_safety=0", "--set",
+                      "trade_type=普通交易,融资融券,期货", "--script",
+                      writeScript(dir, "script.txt",
+                                  "expect 行情\ntap 交易\nexpect 请输入账号\ntap 交易类型\nwait 1\n"
+                                  "tap-at 701 376\nwait 1\ntap-at 701 424\nwait 1\ntap 请输入账号\n"
+                                  "type 310001002\ntap 请输入密码\ntype 135790\ntap 确定\n"
+                                  "expect 融资买入\ntap 请输入证券代码\ntype 600000\n"
+                                  "expect 浦江银行\nwait 1\ntap-id entrust-enter\ntype 100\n"
+                                  "tap-id entrust-confirm\nexpect 交易确认\ntap 确定\n"
+                                  "expect 交易提示\ntap 确定\nwait 1\ntap 直接还款\n"
+                                  "expect 可还资金\nwait 1\ntap-id direct-money-amount\ntype 10\n"
+                                  "tap-id direct-money-confirm\nexpect 还款确认\ntap 确定\n"
+                                  "expect 现金还款委托请求已提交!委托编号: 9002\ndump\n")}));
+    ASSERT_EQ(run.wait(90), 0) << run.err() << run.out();
+    EXPECT_FALSE(crashed(run.err())) << run.err();
+    EXPECT_NE(run.out().find("现金还款委托请求已提交!委托编号: 9002"), std::string::npos)
+        << run.out();
+}
+
 }  // namespace
