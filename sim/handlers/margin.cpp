@@ -552,6 +552,22 @@ Position& positionFor(FundAccount& a, const ShareholderAccount& holder, const Po
 
 // Moves collateral (712): gh_type "1" from the ordinary account into the credit account, taking
 // the shares an earlier freeze of the ordinary counter holds when serial_no names it; "2" back.
+// Collateral leaves the credit account only while its maintenance ratio, the assets over the
+// debts valued at the latest prices, stays at this percentage or above afterwards.
+constexpr int64_t kTransferOutRatio = 300;
+
+// The assets (cash and market value) and the debts (financing and the lent shares at their
+// latest prices) of the credit account, in thousandths.
+std::pair<int64_t, int64_t> maintenanceOf(CounterService& s, FundAccount& a) {
+    int64_t lent = 0;
+    for (const auto& k : contracts(a)) {
+        if (storedText(k, "kind") != "slo" || !isOpen(k)) continue;
+        auto sec = s.market().findCode(storedText(k, "stock_code"));
+        lent += storedNumber(k, "debt") * (sec ? sec->quote.latest : 0);
+    }
+    return {a.currentBalance + marketValue(s, a), financeDebt(a) + lent};
+}
+
 Answer moveCollateral(CounterService& s, const Request& r, Caller& c, bool& changed) {
     FundAccount& credit = *c.account;
     settle(s, credit);
@@ -613,6 +629,13 @@ Answer moveCollateral(CounterService& s, const Request& r, Caller& c, bool& chan
         Position* src = credit.position(to->stockAccount, code);
         if (!src || src->enable(s.today()) < *amount) {
             return s.refuse(r, kCounterNotEnoughShares, "可划转数量不足");
+        }
+        const auto [assets, debts] = maintenanceOf(s, credit);
+        const int64_t left = assets - *amount * lastPrice(s, src->codeType, code);
+        if (debts > 0 && left * 100 < debts * kTransferOutRatio) {
+            return s.refuse(
+                r, kCounterNotEnoughCredit,
+                "维持担保比例将低于" + std::to_string(kTransferOutRatio) + "%，不能转出担保品");
         }
         const Position like = *src;
         takeShares(*src, *amount);

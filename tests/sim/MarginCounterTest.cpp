@@ -270,6 +270,48 @@ TEST_F(MarginCounterTest, CollateralComesInFromAFreezeAndASaleRepaysTheFinancing
     EXPECT_EQ(ask(403, {{"stock_code", s.code}}).get("current_amount"), "100");
 }
 
+// Collateral goes back to the ordinary account only while the maintenance ratio stays at 300%
+// or above afterwards; below it the counter refuses and nothing moves.
+TEST_F(MarginCounterTest, CollateralLeavesOnlyWhileTheMaintenanceRatioHolds) {
+    const sim::Security s = share();
+    {
+        std::lock_guard lock(server->counters().mutex());
+        auto [customer, credit] = server->counters().state().byFundAccount("310001002");
+        sim::Position p;
+        p.exchangeType = "1";
+        p.stockAccount = "E123456781";
+        p.code = s.code;
+        p.name = s.name;
+        p.codeType = s.codeType;
+        p.seat = "210001";
+        p.current = 1000;
+        credit->positions.push_back(p);
+    }
+    ASSERT_TRUE(login("310001002").ok());
+    ASSERT_TRUE(this->credit("6", "1", s, sweepBuy(s), 100).ok());
+    ASSERT_GT(money(ask(705).get("finance_debit")), 0);
+    {
+        // No cash left: the collateral alone carries the debt of 100 shares.
+        std::lock_guard lock(server->counters().mutex());
+        server->counters().state().byFundAccount("310001002").second->currentBalance = 0;
+    }
+    auto back = [&](const std::string& amount) {
+        return ask(712, {{"exchange_type", "1"},
+                         {"stock_code", s.code},
+                         {"occur_amount", amount},
+                         {"gh_type", "2"},
+                         {"stock_account_crdt", "E123456781"},
+                         {"stock_account_comm", "A123456781"}});
+    };
+    Reply tooMuch = back("900");
+    EXPECT_EQ(tooMuch.errorNo(), std::to_string(sim::kCounterNotEnoughCredit));
+    EXPECT_NE(tooMuch.get("error_info").find("300%"), std::string::npos);
+    EXPECT_EQ(ask(403, {{"stock_code", s.code}}).get("current_amount"), "1100");
+    Reply some = back("700");
+    ASSERT_TRUE(some.ok()) << some.get("error_info");
+    EXPECT_EQ(ask(403, {{"stock_code", s.code}}).get("current_amount"), "400");
+}
+
 TEST_F(MarginCounterTest, TheCreditLimitBoundsWhatCanBeBorrowedAndACancelGivesItBack) {
     ASSERT_TRUE(login("310001002").ok());
     const sim::Security s = share();
