@@ -962,9 +962,6 @@ TEST_F(ClientExecutableTest, AShortSellIsReturnedFromTheLendingMenu) {
     EXPECT_NE(run.out().find("委托请求已提交，委托编号:1002"), std::string::npos) << run.out();
 }
 
-}  // namespace
-
-namespace {
 
 // A quoted repurchase in the real client: the trade menu opens the order page on the counter's
 // products, and the confirmed order comes back with its entrust number and is listed among the
@@ -988,9 +985,6 @@ TEST_F(ClientExecutableTest, AQuotedRepurchaseFromTheTradeMenuIsConfirmedAndList
     EXPECT_NE(run.out().find("委托请求已提交, 委托编号:"), std::string::npos) << run.out();
 }
 
-}  // namespace
-
-namespace {
 
 // A cash-product registration in the real client: the cash menu opens the registration form, the
 // code brings the product's name, and the confirmed registration shows in the agreements.
