@@ -47,8 +47,78 @@ std::optional<int64_t> parseLength(std::string_view text) {
 
 }  // namespace
 
+void* ZkEsbMessage::NodeArena::allocate(size_t bytes) {
+    size_t n = (bytes + kAlign - 1) / kAlign * kAlign;
+    for (FreeList& list : free_) {
+        if (list.bytes == n && list.head) {
+            void* p = list.head;
+            list.head = *static_cast<void**>(p);
+            return p;
+        }
+    }
+    if (n <= kBytes - used_) {
+        void* p = buffer_ + used_;
+        used_ += n;
+        return p;
+    }
+    return ::operator new(bytes);
+}
+
+void ZkEsbMessage::NodeArena::deallocate(void* p, size_t bytes) {
+    auto* at = static_cast<unsigned char*>(p);
+    std::less<const unsigned char*> before;
+    if (before(at, buffer_) || !before(at, buffer_ + kBytes)) {
+        ::operator delete(p);
+        return;
+    }
+    size_t n = (bytes + kAlign - 1) / kAlign * kAlign;
+    for (FreeList& list : free_) {
+        if (list.bytes == n || list.bytes == 0) {
+            list.bytes = n;
+            *static_cast<void**>(p) = list.head;
+            list.head = p;
+            return;
+        }
+    }
+    // More node sizes than lists: the block stays unused until the message goes.
+}
+
+ZkEsbMessage::ZkEsbMessage(const ZkEsbMessage& other) {
+    *this = other;
+}
+
+ZkEsbMessage& ZkEsbMessage::operator=(const ZkEsbMessage& other) {
+    if (this == &other) return *this;
+    // The maps keep their own arena: the nodes are copied into it.
+    textTags_ = other.textTags_;
+    arrayTags_ = other.arrayTags_;
+    rawTags_ = other.rawTags_;
+    body_ = other.body_;
+    tagTypes_ = other.tagTypes_;
+    reserved_ = other.reserved_;
+    readError_ = other.readError_;
+    touch();
+    return *this;
+}
+
+const std::map<std::string, std::string>& ZkEsbMessage::textTags() const {
+    if (viewsStale_) {
+        textView_ = std::map<std::string, std::string>(textTags_.begin(), textTags_.end());
+        rawView_ =
+            std::map<std::string, std::shared_ptr<ZkByteData>>(rawTags_.begin(), rawTags_.end());
+        viewsStale_ = false;
+    }
+    return textView_;
+}
+
+const std::map<std::string, std::shared_ptr<ZkByteData>>& ZkEsbMessage::rawTags() const {
+    textTags();
+    return rawView_;
+}
+
 void ZkEsbMessage::setStringTag_value(const std::string& key,
                                       const std::optional<std::string>& value) {
+    touch();
     if (!value) {
         textTags_.erase(key);
         tagTypes_.erase(key);
@@ -67,6 +137,7 @@ std::optional<std::string> ZkEsbMessage::getStringTag(const std::string& key) co
 }
 
 void ZkEsbMessage::setIntegerTag_Value(const std::string& key, int32_t value) {
+    touch();
     textTags_.insert_or_assign(textTags_.end(), key, std::to_string(value));
     tagTypes_.insert_or_assign(tagTypes_.end(), key, kTypeInteger);
 }
@@ -77,6 +148,7 @@ int32_t ZkEsbMessage::getIntegerTag(const std::string& key) const {
 }
 
 void ZkEsbMessage::setFloatTag_Value(const std::string& key, float value) {
+    touch();
     textTags_[key] = pf::text::format("%f", static_cast<double>(value));
     tagTypes_[key] = kTypeString;
 }
@@ -88,6 +160,7 @@ float ZkEsbMessage::getFloatTag(const std::string& key) const {
 
 void ZkEsbMessage::setRawDataTag_value(const std::string& key, std::shared_ptr<ZkByteData> value) {
     if (!value) return;
+    touch();
     if (isBodyTag(key)) body_ = value;
     rawTags_.insert_or_assign(rawTags_.end(), key, std::move(value));
     tagTypes_.insert_or_assign(tagTypes_.end(), key, kTypeRaw);
@@ -105,6 +178,7 @@ char ZkEsbMessage::getTagType(const std::string& key) const {
 }
 
 void ZkEsbMessage::removeTag(const std::string& key) {
+    touch();
     if (isBodyTag(key)) body_.reset();
     textTags_.erase(key);
     rawTags_.erase(key);
@@ -142,6 +216,7 @@ bool ZkEsbMessage::unpack_CharSet(const ZkByteData* source, pf::StringEncoding c
 }
 
 bool ZkEsbMessage::unpack_CharSet(std::string_view d, pf::StringEncoding charset) {
+    touch();
     readError_.reset();
     auto fail = [&](const char* reason, size_t at) {
         readError_ = ZkReadError{reason, static_cast<int64_t>(at)};
@@ -222,6 +297,7 @@ bool ZkEsbMessage::unpack_CharSet(std::string_view d, pf::StringEncoding charset
 }
 
 bool ZkEsbMessage::inflateBody() {
+    touch();
     auto body = getRawDataTag("8");
     if (!body || body->getDatalen() == 0) {
         rawTags_.erase("8");

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "net/ZkByteData.h"
@@ -18,6 +22,12 @@
 // packed. One thread at a time.
 class ZkEsbMessage {
 public:
+    ZkEsbMessage() = default;
+    ZkEsbMessage(const ZkEsbMessage& other);
+    ZkEsbMessage(ZkEsbMessage&& other) : ZkEsbMessage(std::as_const(other)) {}
+    ZkEsbMessage& operator=(const ZkEsbMessage& other);
+    ZkEsbMessage& operator=(ZkEsbMessage&& other) { return *this = std::as_const(other); }
+
     // Tag types, as getTagType reports them.
     static constexpr char kTypeInteger = 'I';
     static constexpr char kTypeString = 'S';
@@ -58,8 +68,12 @@ public:
     // The pairs of a read message's raw tag 69.
     const std::map<std::string, std::string>& mobileReservedDict() const { return reserved_; }
 
-    const std::map<std::string, std::string>& textTags() const { return textTags_; }
-    const std::map<std::string, std::shared_ptr<ZkByteData>>& rawTags() const { return rawTags_; }
+    // Copies of the tags, made when asked for after a change: no caller on the way of an answer
+    // or a push needs them. A later change shows in the next call's result.
+    const std::map<std::string, std::string>& textTags() const;
+    const std::map<std::string, std::shared_ptr<ZkByteData>>& rawTags() const;
+    // Tag 8, without a new reference to it.
+    const std::shared_ptr<ZkByteData>& body() const { return body_; }
 
     // The reserved-pair form "key=value\0…" of a map, in the given character set.
     static ZkByteData packPairs(const std::map<std::string, std::string>& pairs,
@@ -73,15 +87,68 @@ public:
     static std::vector<int64_t> inflationCapacities(int64_t compressedSize, int32_t sizeHint);
 
 private:
-    bool inflateBody();
+    // The nodes of a message's maps come from a buffer inside the message, so that reading one
+    // takes no allocation per tag; a freed node is kept for the next of its size, and what does
+    // not fit goes to the heap.
+    class NodeArena {
+    public:
+        NodeArena() = default;
+        NodeArena(const NodeArena&) = delete;
+        NodeArena& operator=(const NodeArena&) = delete;
+        void* allocate(size_t bytes);
+        void deallocate(void* p, size_t bytes);
 
-    std::map<std::string, std::string> textTags_;
-    std::map<std::string, std::string> arrayTags_;  // nothing fills it; kept for the wire order
-    std::map<std::string, std::shared_ptr<ZkByteData>> rawTags_;
+    private:
+        static constexpr size_t kBytes = 1024;
+        static constexpr size_t kAlign = alignof(std::max_align_t);
+        struct FreeList {
+            size_t bytes = 0;
+            void* head = nullptr;
+        };
+        alignas(kAlign) unsigned char buffer_[kBytes];
+        size_t used_ = 0;
+        FreeList free_[4];
+    };
+    template <class T>
+    struct NodeAllocator {
+        using value_type = T;
+        NodeArena* arena;
+        explicit NodeAllocator(NodeArena* a) : arena(a) {}
+        template <class U>
+        NodeAllocator(const NodeAllocator<U>& o) : arena(o.arena) {}
+        T* allocate(size_t n) { return static_cast<T*>(arena->allocate(n * sizeof(T))); }
+        void deallocate(T* p, size_t n) { arena->deallocate(p, n * sizeof(T)); }
+        template <class U>
+        bool operator==(const NodeAllocator<U>& o) const {
+            return arena == o.arena;
+        }
+        // A map keeps the arena of the message it belongs to.
+        using propagate_on_container_copy_assignment = std::false_type;
+        using propagate_on_container_move_assignment = std::false_type;
+        using propagate_on_container_swap = std::false_type;
+    };
+    template <class V>
+    using TagMap = std::map<std::string, V, std::less<std::string>,
+                            NodeAllocator<std::pair<const std::string, V>>>;
+    template <class V>
+    TagMap<V> emptyMap() {
+        return TagMap<V>(NodeAllocator<std::pair<const std::string, V>>(&arena_));
+    }
+
+    bool inflateBody();
+    void touch() { viewsStale_ = true; }
+
+    NodeArena arena_;  // before the maps, which give their nodes back to it
+    TagMap<std::string> textTags_ = emptyMap<std::string>();
+    TagMap<std::string> arrayTags_ = emptyMap<std::string>();  // nothing fills it; wire order
+    TagMap<std::shared_ptr<ZkByteData>> rawTags_ = emptyMap<std::shared_ptr<ZkByteData>>();
     // Tag 8, the body, which every listener of an answer or a push asks for: the same as its
     // entry in rawTags_, or none.
     std::shared_ptr<ZkByteData> body_;
-    std::map<std::string, char> tagTypes_;
+    TagMap<char> tagTypes_ = emptyMap<char>();
     std::map<std::string, std::string> reserved_;
     std::optional<ZkReadError> readError_;
+    mutable bool viewsStale_ = true;
+    mutable std::map<std::string, std::string> textView_;
+    mutable std::map<std::string, std::shared_ptr<ZkByteData>> rawView_;
 };

@@ -96,7 +96,8 @@ public:
     int32_t getSafeType() const { return 0; }
     void setSafeType(int32_t) {}
 
-    std::shared_ptr<ZkByteData> getMessageBody() const { return message_.getRawDataTag(kTagBody); }
+    // The body as the message holds it; a caller that keeps it past the event takes a copy.
+    const std::shared_ptr<ZkByteData>& getMessageBody() const { return message_.body(); }
     void setMessageBody_charSet(std::shared_ptr<ZkByteData> body, pf::StringEncoding charset);
     std::shared_ptr<ZkByteData> getMobileReservedBody() const {
         return message_.getRawDataTag(kTagReserved);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <map>
+#include <memory>
 #include <string>
 
 namespace {
@@ -220,3 +222,53 @@ TEST(ZkEsbMessageTest, BodyThatDoesNotInflateIsRemoved) {
 }
 
 }  // namespace
+
+// A message's tags live in storage of its own: a copy or a moved-to message keeps every tag after
+// the source has changed or gone, many tags (more than fit inside it) read back whole, and the
+// tag maps show every change.
+TEST(ZkEsbMessageTest, CopiesKeepTheirTagsAndTheMapsShowEveryChange) {
+    auto source = std::make_unique<ZkEsbMessage>();
+    std::map<std::string, std::string> expected;
+    for (int i = 0; i < 300; ++i) {
+        std::string key = std::to_string(200 + (i * 7919) % 600);  // out of order, some twice
+        std::string value(static_cast<size_t>(i % 40), 'v');
+        source->setStringTag_value(key, value);
+        expected[key] = value;
+        if (i % 5 == 0) {
+            source->removeTag(key);
+            expected.erase(key);
+        }
+    }
+    source->setRawDataTag_value("8", bytes("body"));
+    ASSERT_EQ(source->textTags(), expected);
+
+    ZkEsbMessage copy(*source);
+    ZkEsbMessage assigned;
+    assigned.setStringTag_value("3", "gone once assigned");
+    assigned = *source;
+    ZkEsbMessage moved(std::move(*source));
+    source.reset();
+    for (const ZkEsbMessage* m : {&copy, &assigned, &moved}) {
+        EXPECT_EQ(m->textTags(), expected);
+        ASSERT_EQ(m->rawTags().size(), 1u);
+        EXPECT_EQ(m->rawTags().at("8")->view(), "body");
+        EXPECT_EQ(m->getTagType("8"), ZkEsbMessage::kTypeRaw);
+    }
+
+    const auto& tags = copy.textTags();
+    std::string first = expected.begin()->first;
+    copy.removeTag(first);
+    copy.removeTag("8");
+    copy.setIntegerTag_Value("201", 7);
+    expected.erase(first);
+    expected["201"] = "7";
+    EXPECT_EQ(copy.textTags(), expected);
+    EXPECT_EQ(&copy.textTags(), &tags);
+    EXPECT_TRUE(copy.rawTags().empty());
+    EXPECT_EQ(copy.body(), nullptr);
+    EXPECT_EQ(moved.textTags().size(), assigned.textTags().size());
+
+    ZkEsbMessage back = read(packed(moved));
+    EXPECT_EQ(back.textTags(), moved.textTags());
+    EXPECT_EQ(back.body()->view(), "body");
+}
