@@ -13,7 +13,8 @@ namespace {
 class CountingListener : public ZkNetworkListener {
 public:
     bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override {
-        if (auto body = event->getMessageBody()) bytes += body->getUReadCount();
+        // Read through the event's own reference, as a listener that only reads the body can.
+        if (const auto& body = event->getMessageBody()) bytes += body->getUReadCount();
         return true;
     }
     int64_t bytes = 0;

@@ -127,9 +127,22 @@ private:
         using propagate_on_container_move_assignment = std::false_type;
         using propagate_on_container_swap = std::false_type;
     };
+    // The order of std::less<std::string>, compared in line: tags are a few bytes long, shorter
+    // than what a call to memcmp is worth.
+    struct TagLess {
+        bool operator()(const std::string& a, const std::string& b) const {
+            size_t n = a.size() < b.size() ? a.size() : b.size();
+            for (size_t i = 0; i < n; ++i) {
+                if (a[i] != b[i]) {
+                    return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+                }
+            }
+            return a.size() < b.size();
+        }
+    };
     template <class V>
-    using TagMap = std::map<std::string, V, std::less<std::string>,
-                            NodeAllocator<std::pair<const std::string, V>>>;
+    using TagMap =
+        std::map<std::string, V, TagLess, NodeAllocator<std::pair<const std::string, V>>>;
     template <class V>
     TagMap<V> emptyMap() {
         return TagMap<V>(NodeAllocator<std::pair<const std::string, V>>(&arena_));

@@ -38,7 +38,9 @@ public:
     static constexpr const char* kTagTradePairs = "70";
 
     // init: an empty event (event id 0), used for push subscriptions and error events.
-    ZkNetEvent() = default;
+    // Given, not defaulted, so that making an event does not first zero its message's node
+    // buffer.
+    ZkNetEvent() {}
     static std::shared_ptr<ZkNetEvent> init() { return std::make_shared<ZkNetEvent>(); }
     // A request from a packet: the next event id, sub-system, function id, body and trade pairs.
     static std::shared_ptr<ZkNetEvent> initWithPacketObject(ZkIBizPacket* packet);
