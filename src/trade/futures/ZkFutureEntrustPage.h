@@ -129,7 +129,7 @@ public:
     void sendRequest() override;
     void componentDidDisplay() override;
     void componentDidDisappear() override;
-    bool handleChildComponentMessage(const std::shared_ptr<ZkMessage>&) { return false; }
+    bool handleChildComponentMessage(const std::shared_ptr<ZkMessage>&) override { return false; }
     bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override;
 
     std::vector<std::shared_ptr<ZkCodeInfo>> getAutoPushDataWithPushType(int32_t pushType) override;

@@ -23,7 +23,7 @@ public:
     std::string className() const override { return kClassName; }
 
     void sendAvailableRequest(bool flag) override;
-    void sendAvailableBuyRequest(bool flag) { sendBuyableQuery(flag, true); }
+    void sendAvailableBuyRequest(bool flag) override { sendBuyableQuery(flag, true); }
     void sendAvailableSellRequest(bool flag);
     const std::shared_ptr<ZkTradeCommonTableView>& topTableView() const {
         return _positionTableView;

@@ -36,7 +36,7 @@ public:
     void sendRequest() override;
 
     void sendAvailableRequest(bool flag) override;
-    void sendAvailableBuyRequest(bool flag);
+    void sendAvailableBuyRequest(bool flag) override;
     void sendAvailableSellRequest(bool flag);
     void sendAutoLoanRequest();
     void sendLoanMoneyRequest();

@@ -56,7 +56,7 @@ public:
     void componentDidDisplay() override;
     void componentDidDisappear() override;
     // The opening requests of each display.
-    virtual void sendRequest();
+    void sendRequest() override;
 
     // --- The form -----------------------------------------------------------------------------
 
@@ -182,6 +182,7 @@ protected:
     virtual bool sellAnswerShowsRefusal() const { return false; }
     virtual void securityRequested() {}
     // A security was made the form's, after its requests went out.
+    using ZkStockEntrustPage::securityTaken;
     virtual void securityTaken() {}
     // Answers of the page's own sender ids.
     virtual void pageResponse(int32_t sender, const std::shared_ptr<ZkNetEvent>& event);

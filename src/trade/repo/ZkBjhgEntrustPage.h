@@ -51,7 +51,7 @@ public:
     void componentDidDisappear() override;
     bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override;
 
-    void sendRequest() { sendCodesRequest(); }
+    void sendRequest() override { sendCodesRequest(); }
     void sendCodesRequest();
     void sendBalanceRequest();
     void sendEntrustRequest();

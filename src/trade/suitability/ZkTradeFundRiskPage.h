@@ -25,7 +25,7 @@ public:
     void componentDidDisplay() override { sendRequest(); }
     void componentDidDisappear() override;
     bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override;
-    void sendRequest();
+    void sendRequest() override;
 
     const std::shared_ptr<pf::Label>& riskInfoLabel() const { return _riskInfoLabel; }
 
