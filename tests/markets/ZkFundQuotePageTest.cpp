@@ -141,10 +141,9 @@ TEST_F(ZkFundQuotePageTest, APurchaseFromAFundRowSendsTheFundsOrderToTheTradeTab
         EXPECT_EQ(info->code()->getCode(), company.funds[0].code);
         EXPECT_EQ(info->code()->getCodeType(), 0);
         EXPECT_TRUE(info->price().empty());
-        // The order pages are not part of this client yet: the user is told so.
+        // The order pages are part of the client: no notice stands in for them.
         auto alert = pf::AlertView::visibleAlert();
-        ASSERT_TRUE(alert);
-        EXPECT_EQ(alert->message(), ZkTradeConfigration::kFundOrderMissingText);
+        EXPECT_FALSE(alert && alert->message() == ZkTradeConfigration::kFundOrderMissingText);
     }
 
     // An account of another trade type may not order funds: a notice and no message.
