@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "net/ZkBusinessTable.h"
+#include "sim/fixture/CashFunds.h"
 #include "sim/fixture/FundCatalogue.h"
 #include "sim/fixture/Market.h"
 
@@ -45,26 +46,33 @@ void registerFundContractList(HandlerRegistry& registry, std::shared_ptr<Counter
             }
             for (auto& fund : fundCatalogue(service->market())) catalogue[fund.code] = fund;
         }
-        std::sort(funds.begin(), funds.end(),
-                  [](const Security& a, const Security& b) { return a.code < b.code; });
         if (r.table->getRowCount() >= 2) r.table->locateRow(1);
         const std::string after = textColumn(*r.table, "position_str").value_or("");
         const int64_t asked = std::max<int64_t>(
             parseQuantity(textColumn(*r.table, "request_num").value_or("")).value_or(21), 0);
-        std::vector<CounterRow> rows;
+        // The cash funds ("m") among them, in code order.
+        std::map<std::string, CounterRow> byCode;
         for (const Security& fund : funds) {
-            if (!after.empty() && fund.code <= after) continue;
-            if (static_cast<int64_t>(rows.size()) >= asked) break;
             auto known = catalogue.find(fund.code);
             const bool listed = known != catalogue.end();
-            rows.push_back(
-                {{"company_name",
-                  listed ? known->second.companyName : "模拟基金公司" + fund.code.substr(0, 3)},
-                 {"fund_company", listed ? known->second.company : "F" + fund.code.substr(0, 3)},
-                 {"fund_name", fund.name},
-                 {"fund_code", fund.code},
-                 {"ofund_type", "0"},
-                 {"position_str", fund.code}});
+            byCode[fund.code] = {
+                {"company_name",
+                 listed ? known->second.companyName : "模拟基金公司" + fund.code.substr(0, 3)},
+                {"fund_company", listed ? known->second.company : "F" + fund.code.substr(0, 3)},
+                {"fund_name", fund.name},
+                {"fund_code", fund.code},
+                {"ofund_type", "0"},
+                {"position_str", fund.code}};
+        }
+        for (const CashFund& f : cashFunds())
+            byCode[f.code] = {{"company_name", f.companyName}, {"fund_company", f.company},
+                              {"fund_name", f.name},           {"fund_code", f.code},
+                              {"ofund_type", "m"},             {"position_str", f.code}};
+        std::vector<CounterRow> rows;
+        for (auto& [code, row] : byCode) {
+            if (!after.empty() && code <= after) continue;
+            if (static_cast<int64_t>(rows.size()) >= asked) break;
+            rows.push_back(std::move(row));
         }
         // Titled when asked, as the client's tables read it.
         std::lock_guard lock(service->mutex());

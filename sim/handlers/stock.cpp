@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "net/ZkBusinessTable.h"
+#include "sim/fixture/CashFunds.h"
 #include "sim/fixture/FundCatalogue.h"
 #include "sim/fixture/FundGroups.h"
 #include "sim/fixture/Market.h"
@@ -898,21 +899,20 @@ Answer userInfo(CounterService& s, const Request& r, Caller& c) {
 }
 
 // Electronic contracts of funds: the contracts signed, by fund code, in the customer's
-// agreements.
+// agreements, then every cash fund's, signed ("0") or not ("1").
 Answer contracts(CounterService& s, const Request& r, Caller& c) {
     std::vector<CounterRow> rows;
-    for (const auto& a : c.customer->agreements) {
-        if (a.rfind("econtract:", 0) != 0) continue;
-        const std::string code = a.substr(10);
+    auto add = [&](const std::string& code, const std::string& company,
+                   const std::string& companyName, const char* type, const std::string& status) {
         rows.push_back({{"branch_no", c.customer->branchNo},
                         {"fund_account", c.account->fundAccount},
                         {"fund_code", code},
-                        {"fund_company", "99"},
+                        {"fund_company", company},
                         {"position_str", code},
                         {"charge_type", "0"},
                         {"client_id", c.customer->clientId},
                         {"client_type", "0"},
-                        {"company_name", "模拟基金"},
+                        {"company_name", companyName},
                         {"curr_date", dateText(s.today())},
                         {"curr_time", timeText(s.nowTime())},
                         {"econtract_no", "EC" + code},
@@ -925,8 +925,15 @@ Answer contracts(CounterService& s, const Request& r, Caller& c) {
                         {"stock_account", ""},
                         {"stock_name", ""},
                         {"trans_account", ""},
-                        {"ofcash_status", "0"}});
+                        {"ofcash_status", status},
+                        {"ofund_type", type}});
+    };
+    for (const auto& a : c.customer->agreements) {
+        if (a.rfind("econtract:", 0) != 0 || findCashFund(a.substr(10))) continue;
+        add(a.substr(10), "99", "模拟基金", "0", "0");
     }
+    for (const CashFund& f : cashFunds())
+        add(f.code, f.company, f.companyName, "m", cashFundContractStatus(*c.customer, f.code));
     return s.rows(r, page(r, std::move(rows)), {"fund_code", "fund_company", "econtract_no"});
 }
 
@@ -935,6 +942,17 @@ Answer signContract(CounterService& s, const Request& r, Caller& c, bool& change
     if (code.empty() || code.size() > 12) return s.refuse(r, kCounterBadRequest, "基金代码不正确");
     if (field(r, "sign_risk_notice") != "1") {
         return s.refuse(r, kCounterNoRight, "须先阅读并确认风险揭示书");
+    }
+    // A cash fund's contract is terminated with ofcash_status "1", signed otherwise.
+    if (const CashFund* cash = findCashFund(code)) {
+        if (field(r, "fund_company") != cash->company)
+            return s.refuse(r, kCounterBadRequest, "基金公司与产品不符");
+        const bool terminate = field(r, "ofcash_status") == "1";
+        if (terminate && cashFundContractStatus(*c.customer, code) != "0")
+            return s.refuse(r, kCounterBadRequest, "该基金电子合同未签署，无法解约");
+        setCashFundContractSigned(*c.customer, code, !terminate);
+        changed = true;
+        return s.row(r, {{"serial_no", std::to_string(s.state().nextSerialNo++)}});
     }
     c.customer->agreements.insert("econtract:" + code);
     changed = true;

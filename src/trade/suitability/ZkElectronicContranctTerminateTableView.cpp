@@ -1,0 +1,250 @@
+#include "trade/suitability/ZkElectronicContranctTerminateTableView.h"
+
+#include "config/ZkConfigration.h"
+#include "frame/ZkComponentFactory.h"
+#include "frame/ZkViewController.h"
+#include "net/ZkNetEvent.h"
+#include "net/ZkNetworkController.h"
+#include "trade/frame/ZkTableSearchSupport.h"
+#include "trade/frame/ZkTradeTableCellData.h"
+#include "trade/frame/ZkTradeTableViewEx.h"
+#include "trade/packets/ZkAgreementPackets.h"
+#include "trade/session/ZkTradeConfigration.h"
+#include "trade/session/ZkUserTradeInfoModels.h"
+
+// The table cannot be its alerts' delegate itself; the relay outlives it harmlessly.
+class ZkElectronicContranctTerminateTableView::AlertRelay : public pf::AlertViewDelegate {
+public:
+    explicit AlertRelay(ZkElectronicContranctTerminateTableView* table) : table_(table) {}
+    void alertView_didDismissWithButtonIndex(pf::AlertView& alert, int index) override {
+        if (table_) table_->alertView_didDismissWithButtonIndex(alert, index);
+    }
+    void detach() { table_ = nullptr; }
+
+private:
+    ZkElectronicContranctTerminateTableView* table_;
+};
+
+namespace {
+
+using Table = ZkElectronicContranctTerminateTableView;
+
+const bool kRegistered = [] {
+    ZkComponentClassTable::addCreator(Table::kClassName, ZkTradeCommonTableViewPage::kCreator,
+                                      [](const pf::Value& param) -> std::shared_ptr<pf::Object> {
+                                          return Table::createWithParam(param);
+                                      });
+    return true;
+}();
+
+int64_t realRowOf(const ZkTradeTableRow& row) {
+    if (row.empty()) return 0;
+    const auto* cell = std::get_if<std::shared_ptr<ZkTradeTableCellData>>(&row.front());
+    if (!cell || !*cell) return 0;
+    auto it = (*cell)->params().find("realRow");
+    return it == (*cell)->params().end() ? 0 : ZkConfigration::integerOfValue(it->second);
+}
+
+}  // namespace
+
+Table::~ZkElectronicContranctTerminateTableView() {
+    if (relay_) relay_->detach();
+    ZkNetworkController::removeNetworkListener(static_cast<const ZkNetworkListener*>(this));
+}
+
+std::shared_ptr<Table> Table::initPageWithParams_params(
+    const pf::Rect& frame, const std::optional<pf::Value::Dictionary>& params) {
+    auto table = std::make_shared<Table>(frame);
+    table->setUp(params);
+    table->relay_ = std::make_shared<AlertRelay>(table.get());
+    return table;
+}
+
+std::shared_ptr<Table> Table::createWithParam(const pf::Value& param) {
+    std::optional<pf::Value::Dictionary> params;
+    if (param.isDictionary()) params = param.asDictionary();
+    return initPageWithParams_params({280, 36, 744, 603}, params);
+}
+
+void Table::layoutSubviews() {
+    const double W = frame().width();
+    const double H = frame().height();
+    if (!_tableViewEx) return;
+    _tableViewEx->setFrame({20, 10, W - 40, H - 20 - _pageBtnWidth});
+    if (_showDateFlag && _dataWidget) {
+        _dataWidget->setFrame({20, 10, W - 40, kDateBarHeight});
+        _tableViewEx->setFrame({20, 50, W - 40, H - 60});
+    }
+    const pf::Rect g = _tableViewEx->frame();
+    _pageBtn->setFrame({g.x(), g.height() + 1, g.width(), kMoreButtonHeight});
+    if (waitActivityIndicatorView) waitActivityIndicatorView->setFrame({(W - 30) / 2, 130, 30, 30});
+}
+
+void Table::componentDidDisplay() {
+    auto service = ZkTableSearchSupport::sharedManager();
+    service->setDelegate(std::static_pointer_cast<TableArrayDataDelegate>(
+        std::static_pointer_cast<ZkTradeCommonTableView>(shared_from_this())));
+    service->setShowErrorLog(true);
+    service->sendTableListQueryFilter(_params);
+}
+
+void Table::componentDidDisappear() {
+    ZkTradeCommonTableView::componentDidDisappear();
+    // A table that is gone acts on no answer and leaves no screen blocked.
+    ZkNetworkController::removeNetworkListener(static_cast<const ZkNetworkListener*>(this));
+    pendingEvent_.reset();
+    unblock();
+}
+
+void Table::refreshTableDate() {
+    componentDidDisplay();
+}
+
+void Table::arrayDataCallBack_keyValues(const std::optional<ZkTradeTableRows>& given,
+                                        const std::optional<ZkTableKeyValues>& keyValues) {
+    ZkTradeTableRows rows = given.value_or(ZkTradeTableRows{});
+    for (size_t r = 0; r < rows.size(); ++r) {
+        rows[r].emplace_back(ZkTradeTableCellData::withType_title(
+            r == 0 ? ZkTradeTableCellData::kTypeHeader : ZkTradeTableCellData::kTypeButton,
+            r == 0 ? "操作" : kButtonTitle));
+    }
+    _tableViewEx->setRightLockedColumn(1);
+    if (!pressPageBtn) {
+        if (rows.size() == static_cast<size_t>(kUnpagedRecords + 1)) {
+            _pageBtn->setHidden(false);
+            _pageBtnWidth = static_cast<int32_t>(kMoreButtonHeight);
+            layoutSubviews();
+            rows.pop_back();
+        } else {
+            _pageBtn->setHidden(true);
+            _pageBtnWidth = 0;
+            layoutSubviews();
+        }
+    }
+    _tableViewEx->setDataArray(std::move(rows));
+    _tableViewEx->reloadData();
+    setCellData(keyValues);
+    // The rows "more" asked for are in.
+    if (waitActivityIndicatorView) {
+        waitActivityIndicatorView->stopAnimating();
+        waitActivityIndicatorView->setHidden(true);
+    }
+}
+
+void Table::tradeTableView_button_clickedWithRow_andColumn(pf::View&, pf::Button&, int row, int) {
+    int64_t n = row;
+    const auto& rows = _tableViewEx->dataArray();
+    if (row >= 0 && static_cast<size_t>(row) < rows.size()) {
+        if (const int64_t real = realRowOf(rows[static_cast<size_t>(row)]); real > 0) n = real;
+    }
+    if (!_cellData || n < 1) return;
+    const auto record = static_cast<size_t>(n - 1);
+    auto at = [&](const char* name) {
+        auto it = (*_cellData)[1].find(name);
+        return it == (*_cellData)[1].end() || record >= it->second.size() ? std::string()
+                                                                          : it->second[record];
+    };
+    fundCode_ = at("fund_code");
+    fundCompany_ = at("fund_company");
+    fundName_ = at("fund_name");
+    ofundType_ = at("ofund_type");
+    showAlert("提示", kConfirmText, {"确定", "取消"}, kTagConfirm);
+}
+
+void Table::showAlert(const std::string& title, const std::string& message,
+                      const std::vector<std::string>& buttons, int tag) {
+    auto alert = pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
+        title, message, relay_, "", buttons);
+    alert->setTag(tag);
+    alert->show();
+}
+
+void Table::unblock() {
+    if (!blocking_) return;
+    blocking_ = false;
+    ZkViewController::sharedManager()->dismissBlockView();
+}
+
+void Table::alertView_didDismissWithButtonIndex(pf::AlertView& alert, int buttonIndex) {
+    if (buttonIndex != 0) {
+        // Declining the termination prompt gives the screen back; nothing goes out.
+        if (alert.tag() == kTagPrompt) unblock();
+        return;
+    }
+    switch (alert.tag()) {
+        case kTagConfirm: {
+            // A termination already under way is not sent twice.
+            if (pendingEvent_) return;
+            ZkViewController::sharedManager()->presentBlockView();
+            blocking_ = true;
+            const std::string prompt =
+                ZkConfigration::readConfigTextWithKey(kPromptKey).value_or("");
+            if (!prompt.empty())
+                showAlert("解约协议", prompt, {"确定", "取消"}, kTagPrompt);
+            else
+                sendAgree_fundCompany(fundCode_, fundCompany_);
+            break;
+        }
+        case kTagPrompt:
+            sendAgree_fundCompany(fundCode_, fundCompany_);
+            break;
+        case kTagResult:
+            refreshTableDate();
+            break;
+        default:
+            break;
+    }
+}
+
+bool Table::sendAgree_fundCompany(const std::string& fundCode, const std::string& fundCompany) {
+    if (pendingEvent_) return false;
+    auto packet = ZkTradeEContractsSignPacket::init();
+    if (auto model = ZkTradeConfigration::sharedManager()->usermodels())
+        model->setLoginInfoToPacket(*packet);
+    packet->setFundCompany(fundCompany);
+    packet->setFundCode(fundCode);
+    packet->setSignRiskNotice(std::string("1"));
+    packet->insertValue_ColumnName("1", "ofcash_status");
+    auto event = ZkNetEvent::initWithPacketObject(packet.get());
+    event->setSenderId(kSenderTerminate);
+    pendingEvent_ = event->getEventID();
+    if (sendRequest_Delegate(event)) return true;
+    // Nothing went out, so no answer will take the overlay down.
+    pendingEvent_.reset();
+    unblock();
+    ZkConfigration::MessageBox(kNotSent);
+    return false;
+}
+
+bool Table::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
+    if (!event || !pendingEvent_ || event->getEventID() != *pendingEvent_) return true;
+    pendingEvent_.reset();
+    if (event->getReturnCode() != 0 || event->getErrorNO() != 0) {
+        unblock();
+        std::string info = event->getErrorInfo();
+        ZkConfigration::MessageBox(info.empty() ? std::string(ZkTradePacket::kFailedAnswerInfo)
+                                                : info);
+        return false;
+    }
+    if (event->getSenderId() == kSenderTerminate) responseForAgree(event);
+    return true;
+}
+
+void Table::responseForAgree(const std::shared_ptr<ZkNetEvent>& event) {
+    unblock();
+    auto answer = ZkTradeEContractsSignPacket::initWithEvent(*event);
+    if (answer->isFailure()) {
+        const std::string info = answer->getErrorInfo();
+        ZkConfigration::MessageBox(info.empty() ? std::string(ZkTradePacket::kFailedAnswerInfo)
+                                                : info);
+        return;
+    }
+    std::string serial;
+    if (answer->getRowCount() >= 2) {
+        answer->locateRow(1);
+        serial = answer->getSerialNo().value_or("");
+    }
+    showAlert("提示",
+              serial.empty() ? std::string("签署请求已提交") : "签署请求已提交, 流水号:" + serial,
+              {"确定"}, kTagResult);
+}
