@@ -8,8 +8,8 @@
 namespace sim {
 
 // The access service's list of the funds that need an electronic contract (104/653): every
-// listed fund of the market with its company, paged by position string (the fund code) and
-// request_num.
+// listed fund of the market with its company, and the cash funds (fund type "m"), paged by
+// position string (the fund code) and request_num.
 void registerFundContractList(HandlerRegistry& registry, std::shared_ptr<CounterService> service);
 
 }  // namespace sim
