@@ -65,9 +65,12 @@ void registerFundContractList(HandlerRegistry& registry, std::shared_ptr<Counter
                 {"position_str", fund.code}};
         }
         for (const CashFund& f : cashFunds())
-            byCode[f.code] = {{"company_name", f.companyName}, {"fund_company", f.company},
-                              {"fund_name", f.name},           {"fund_code", f.code},
-                              {"ofund_type", "m"},             {"position_str", f.code}};
+            byCode[f.code] = {{"company_name", f.companyName},
+                              {"fund_company", f.company},
+                              {"fund_name", f.name},
+                              {"fund_code", f.code},
+                              {"ofund_type", "m"},
+                              {"position_str", f.code}};
         std::vector<CounterRow> rows;
         for (auto& [code, row] : byCode) {
             if (!after.empty() && code <= after) continue;
