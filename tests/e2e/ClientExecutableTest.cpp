@@ -962,7 +962,6 @@ TEST_F(ClientExecutableTest, AShortSellIsReturnedFromTheLendingMenu) {
     EXPECT_NE(run.out().find("委托请求已提交，委托编号:1002"), std::string::npos) << run.out();
 }
 
-
 // A quoted repurchase in the real client: the trade menu opens the order page on the counter's
 // products, and the confirmed order comes back with its entrust number and is listed among the
 // repurchase orders.
@@ -984,7 +983,6 @@ TEST_F(ClientExecutableTest, AQuotedRepurchaseFromTheTradeMenuIsConfirmedAndList
     EXPECT_FALSE(crashed(run.err())) << run.err();
     EXPECT_NE(run.out().find("委托请求已提交, 委托编号:"), std::string::npos) << run.out();
 }
-
 
 // A cash-product registration in the real client: the cash menu opens the registration form, the
 // code brings the product's name, and the confirmed registration shows in the agreements.
@@ -1120,6 +1118,26 @@ TEST_F(ClientExecutableTest, AFinancingDebtIsRepaidInCashFromTheFinancingMenu) {
     EXPECT_FALSE(crashed(run.err())) << run.err();
     EXPECT_NE(run.out().find("现金还款委托请求已提交!委托编号: 9002"), std::string::npos)
         << run.out();
+}
+
+TEST_F(ClientExecutableTest, ACashFundsContractTerminatedFromTheFundMenuIsOfferedForSigningAgain) {
+    Simulator sim(dir.path("sim"));
+    ASSERT_TRUE(sim.ok()) << sim.child.err();
+    Child run(client(
+        {"--set", "site_current=" + sim.site(), "--set", "splash_out_time=2", "--set",
+         "ssl-trust-file=" + sim.ca, "--set", "trade_secu_safety=0", "--set",
+         "trade_secu_centertrade=true", "--script",
+         writeScript(dir, "script.txt",
+                     "expect 行情\ntap 交易\nexpect 请输入账号\ntap 请输入账号\n"
+                     "type 310001001\ntap 请输入密码\ntype 135790\ntap 确定\n"
+                     "expect-none 交易类型\nexpect 证券交易\ntap 开放式基金\nexpect 认购金额\n"
+                     "expect 取消\ntap 取消\nscroll-to 场外基金\ntap 场外基金\n"
+                     "scroll-to 电子合同解约\ntap 电子合同解约\nexpect 000901\ntap 解约\n"
+                     "expect 是否解约？\ntap 确定\nwait 2\ndump\ntap 确定\nexpect 没有记录！\n"
+                     "tap 确认\nscroll-to 电子合同签署\ntap 电子合同签署\nexpect 000901\n")}));
+    ASSERT_EQ(run.wait(90), 0) << run.err() << run.out();
+    EXPECT_FALSE(crashed(run.err())) << run.err();
+    EXPECT_NE(run.out().find("签署请求已提交, 流水号:"), std::string::npos) << run.out();
 }
 
 }  // namespace

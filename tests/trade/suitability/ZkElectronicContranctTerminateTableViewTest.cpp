@@ -21,7 +21,7 @@ namespace {
 
 using namespace zkfundtest;
 
-constexpr const char* kCashFund = "970101";
+constexpr const char* kCashFund = "000901";
 
 class ElectronicContractTerminateTest : public FundPageFixture {
 protected:
