@@ -6,18 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "frame/ZkViewPage.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/TextField.h"
-#include "trade/frame/ZkTradeCommonTableView.h"
-#include "trade/frame/ZkTradeFuncPage.h"
-#include "trade/frame/ZkTradeFundDetailView.h"
-#include "widgets/ZkDataPicker.h"
-#include "widgets/ZkTradeQwertyKeyBoardView.h"
+#include "trade/fund/ZkFundHoldingsFormPage.h"
 
 class ZkNetEvent;
 class ZkTablePacket;
@@ -25,12 +14,7 @@ class ZkTablePacket;
 // The dividend mode of an open-end fund the customer holds (7406), with the holdings (7411) on
 // top. The fund's answers (company, accounts) are taken only for the code the form shows, and a
 // setting is reported done only when the counter's answer says so. Main thread only.
-class ZkFundDivSettingPage : public ZkViewPage,
-                             public ZkTradeFuncPage,
-                             public pf::TextFieldDelegate,
-                             public ZkTradeQwertyKeyboardDelegate,
-                             public ZkDataPickerDelegate,
-                             public TableRowOnClickDelegate {
+class ZkFundDivSettingPage : public ZkFundHoldingsFormPage {
 public:
     static constexpr const char* kClassName = "ZkFundDivSettingPage";
     static constexpr int32_t kSenderOrder = 1001;
@@ -47,7 +31,6 @@ public:
     static std::shared_ptr<pf::Object> createPage(const pf::Value& param);
     std::string className() const override { return kClassName; }
 
-    void setFrame(const pf::Rect& frame) override;
     void componentDidDisplay() override;
     void componentDidDisappear() override;
     bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override;
@@ -68,8 +51,8 @@ public:
     void buttonClickedWithRow_atRow_keyValues(
         ZkTradeCommonTableView& table, int32_t row,
         const std::array<ZkTableRowColumns, 2>& maps) override;
-    void willPresentAlertView(pf::AlertView& alert);
-    void alertView_didDismissWithButtonIndex(pf::AlertView& alert, int buttonIndex);
+    void willPresentAlertView(pf::AlertView& alert) override;
+    void alertView_didDismissWithButtonIndex(pf::AlertView& alert, int buttonIndex) override;
 
     // The form.
     void _generateTextChanged();
@@ -97,31 +80,20 @@ public:
     bool orderPending() const;
 
 private:
-    class AlertRelay;
-
     void build();
-    void layoutForm(const pf::Rect& frame);
-    bool sendWithSender(const std::shared_ptr<ZkTablePacket>& packet, int32_t sender);
+    void layoutForm(const pf::Rect& frame) override;
     void rebuildPicker();
     void responseFundQuote(const std::shared_ptr<ZkNetEvent>& event);
     void responseForShearchFundStockAccount(const std::shared_ptr<ZkNetEvent>& event);
     void responseForEntrust(const std::shared_ptr<ZkNetEvent>& event);
 
-    std::shared_ptr<AlertRelay> alertRelay_;
-    std::shared_ptr<pf::ScrollView> mainbackguroundView;
-    std::shared_ptr<pf::ScrollView> _bottomMiddleView;
-    std::shared_ptr<pf::ImageView> _bottomMiddleBackgroundView;
     std::shared_ptr<pf::Label> _codeHint, _nameHint, _nameLabel, _priceHint, _priceLabel,
         _divsetHint;
     std::shared_ptr<pf::TextField> _codeField, _divsetField;
-    std::shared_ptr<pf::Button> _divsetButton, _confirmButton, _resetButton;
+    std::shared_ptr<pf::Button> _divsetButton;
     std::shared_ptr<ZkDataPicker> _divsetPicker;
-    std::shared_ptr<ZkTradeQwertyKeyBoardView> _keyboardView;
-    std::shared_ptr<ZkTradeFundDetailView> _fundDetailView;
-    std::shared_ptr<ZkTradeCommonTableView> _tableView;
     std::string fundCompany_, chargeType_, stockAccount_, transAccount_;
     // The code the fund's answers belong to.
     std::string fundCode_;
-    std::map<int32_t, int32_t> awaited_;
     std::weak_ptr<pf::AlertView> confirmAlert_;
 };

@@ -8,18 +8,13 @@
 #include "frame/ZkMessageCenter.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
-#include "platform/base/RunLoop.h"
 #include "platform/base/Text.h"
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/NotificationCenter.h"
 #include "quote/ZkCodeInfo.h"
 #include "trade/frame/ZkEntrustInfo.h"
 #include "trade/packets/ZkFundOrderPackets.h"
 #include "trade/packets/ZkFundTradePackets.h"
 #include "trade/session/ZkTradeConfigration.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
-#include "widgets/ZkChoiceGroup.h"
-#include "widgets/ZkChoiceItem.h"
 
 namespace {
 
@@ -29,78 +24,13 @@ const ZkComponentClassRegistrar kRegistrar(ZkFundRedeemPage::kClassName,
                                            ZkTradeFuncPageMaker::kInitSelector,
                                            &ZkFundRedeemPage::createPage);
 
-std::string text(const ZkText& t) {
-    return t.value_or("");
-}
-
-std::shared_ptr<ZkUserTradeInfoModels> session() {
-    return ZkTradeConfigration::sharedManager()->usermodels();
-}
-
-long long leadingInteger(const std::string& s) {
-    return std::strtoll(s.c_str(), nullptr, 10);
-}
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-bool isAlnum(char c) {
-    return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-// The caption and value pairs of a "caption:value,..." text.
-std::vector<std::pair<std::string, std::string>> choicesOf(const std::string& all) {
-    std::vector<std::pair<std::string, std::string>> out;
-    size_t start = 0;
-    while (start <= all.size()) {
-        size_t end = all.find(',', start);
-        if (end == std::string::npos) end = all.size();
-        const std::string entry = pf::text::trim(all.substr(start, end - start));
-        const size_t colon = entry.find(':');
-        if (!entry.empty() && colon != std::string::npos) {
-            std::string caption = pf::text::trim(entry.substr(0, colon));
-            std::string value = pf::text::trim(entry.substr(colon + 1));
-            if (!caption.empty() && !value.empty()) out.emplace_back(caption, value);
-        }
-        start = end + 1;
-    }
-    return out;
-}
-
-// The failure text of an answer: the counter's own, or the fixed one when it brought none.
-std::string failureText(ZkTradePacket& answer) {
-    std::string info = answer.getErrorInfo();
-    return info.empty() ? std::string(ZkTradePacket::kFailedAnswerInfo) : info;
-}
-
 }  // namespace
-
-class ZkFundRedeemPage::AlertRelay : public pf::AlertViewDelegate {
-public:
-    explicit AlertRelay(ZkFundRedeemPage* page) : page_(page) {}
-    void willPresentAlertView(pf::AlertView& alert) override {
-        if (page_) page_->willPresentAlertView(alert);
-    }
-    void alertView_didDismissWithButtonIndex(pf::AlertView& alert, int index) override {
-        if (page_) page_->alertView_didDismissWithButtonIndex(alert, index);
-    }
-    void detach() { page_ = nullptr; }
-
-private:
-    ZkFundRedeemPage* page_;
-};
 
 // --- Construction --------------------------------------------------------------------------------
 
-ZkFundRedeemPage::ZkFundRedeemPage(const pf::Rect& frame) : ZkViewPage(frame) {}
+ZkFundRedeemPage::ZkFundRedeemPage(const pf::Rect& frame) : ZkFundHoldingsFormPage(frame) {}
 
-ZkFundRedeemPage::~ZkFundRedeemPage() {
-    if (alertRelay_) alertRelay_->detach();
-    pf::NotificationCenter::defaultCenter().removeObserver(
-        static_cast<const pf::Object*>(static_cast<const pf::View*>(this)));
-    ZkNetworkController::removeNetworkListener(static_cast<const ZkNetworkListener*>(this));
-}
+ZkFundRedeemPage::~ZkFundRedeemPage() = default;
 
 std::shared_ptr<ZkFundRedeemPage> ZkFundRedeemPage::initWithFrame(const pf::Rect& frame) {
     auto page = std::make_shared<ZkFundRedeemPage>(frame);
@@ -113,171 +43,63 @@ std::shared_ptr<pf::Object> ZkFundRedeemPage::createPage(const pf::Value&) {
 }
 
 void ZkFundRedeemPage::build() {
-    alertRelay_ = std::make_shared<AlertRelay>(this);
-    auto self = std::static_pointer_cast<ZkFundRedeemPage>(
-        static_cast<pf::View*>(this)->shared_from_this());
+    buildHoldingsFrame();
+    _showHugeAmountFlag = ZkRequirementsConfig::checkFunctionAddedWithId(kFuncHugeAmount);
+    auto self = selfAs<ZkFundRedeemPage>();
     std::weak_ptr<ZkFundRedeemPage> weak = self;
 
-    mainbackguroundView = pf::ScrollView::withFrame(bounds());
-    mainbackguroundView->setBackgroundColor(pf::Color::clear());
-    mainbackguroundView->setScrollEnabled(false);
-    addSubview(mainbackguroundView);
-    _showHugeAmountFlag = ZkRequirementsConfig::checkFunctionAddedWithId(kFuncHugeAmount);
-
-    _tableView = ZkTradeCommonTableView::initEmbeddedPageWithParams_params(
-        {0, 0, 745, 255}, pf::Value::Dictionary{{"subSysNo", pf::Value(int64_t{103})},
-                                                {"functionId", pf::Value(int64_t{7411})},
-                                                {"showDateFlag", pf::Value(int64_t{0})}});
-    _tableView->setRowSelectionEnable(false);
-    _tableView->setDelegate(std::weak_ptr<TableRowOnClickDelegate>(self));
-    mainbackguroundView->addSubview(_tableView);
-
-    _fundDetailView = ZkTradeFundDetailView::initWithFrame({20, 265, 190, 328});
-    mainbackguroundView->addSubview(_fundDetailView);
-
-    _bottomMiddleBackgroundView = pf::ImageView::withFrame({});
-    _bottomMiddleBackgroundView->setImage(ZkConfigration::getImgFile("trade/jiaoyi_formoverbg"));
-    mainbackguroundView->addSubview(_bottomMiddleBackgroundView);
-    _bottomMiddleView = pf::ScrollView::withFrame({});
-    _bottomMiddleView->setBackgroundColor(pf::Color::clear());
-    mainbackguroundView->addSubview(_bottomMiddleView);
-
-    auto hint = [&](const std::string& title) {
-        auto label = pf::Label::withFrame({});
-        label->setText(title);
-        label->setFont(ZkConfigration::systemFontOfSize(14));
-        label->setTextColor(ZkConfigration::uiColorFromString("#373737"));
-        label->setBackgroundColor(pf::Color::clear());
-        _bottomMiddleView->addSubview(label);
-        return label;
-    };
-    auto field = [&](const std::string& placeholder) {
-        auto f = pf::TextField::withFrame({});
-        f->setFont(pf::Font::systemFontOfSize(14));
-        f->setBorderStyle(pf::TextBorderStyle::RoundedRect);
-        f->setClearButtonMode(pf::TextFieldViewMode::WhileEditing);
-        f->setContentVerticalAlignment(pf::ControlContentVerticalAlignment::Center);
-        f->setKeyboardType(pf::KeyboardType::NumberPad);
-        f->setPlaceholder(placeholder);
-        f->setDelegate(std::weak_ptr<pf::TextFieldDelegate>(self));
-        _bottomMiddleView->addSubview(f);
-        return f;
-    };
-    auto onTap = [&](const std::shared_ptr<pf::Button>& button, void (ZkFundRedeemPage::*fn)()) {
-        button->addTarget_action_forControlEvents(
-            self,
-            [weak, fn](pf::Control&, const pf::TouchEvent*) {
-                if (auto page = weak.lock()) ((*page).*fn)();
-            },
-            pf::ControlEventTouchUpInside);
-    };
-
-    _codeHint = hint("基金代码");
-    _codeField = field("请输入基金代码");
+    _codeHint = makeHint("基金代码");
+    _codeField = makeField("请输入基金代码");
     _codeField->addTarget_action_forControlEvents(
         self,
         [weak](pf::Control&, const pf::TouchEvent*) {
             if (auto page = weak.lock()) page->_generateTextChanged();
         },
         pf::ControlEventEditingChanged);
-    _nameHint = hint("基金名称");
-    _nameLabel = hint("");
+    _nameHint = makeHint("基金名称");
+    _nameLabel = makeHint("");
     _nameLabel->setTextAlignment(pf::TextAlignment::Left);
-    _priceHint = hint("基金净值");
-    _priceLabel = hint("");
+    _priceHint = makeHint("基金净值");
+    _priceLabel = makeHint("");
     _priceLabel->setTextAlignment(pf::TextAlignment::Left);
-    _availableHint = hint("可赎份额");
-    _availableLabel = hint("--");
+    _availableHint = makeHint("可赎份额");
+    _availableLabel = makeHint("--");
     _availableLabel->setTextAlignment(pf::TextAlignment::Left);
     _availableLabel->setAdjustsFontSizeToFitWidth(true);
-    _buttonAll = pf::Button::buttonWithType(pf::ButtonType::Custom);
-    _buttonAll->setTitle_forState("全部", pf::ControlStateNormal);
-    _buttonAll->setBackgroundImage_forState(ZkConfigration::getImgFile("trade/btn_e"),
-                                            pf::ControlStateNormal);
-    _buttonAll->titleLabel()->setFont(pf::Font::systemFontOfSize(15));
-    _buttonAll->setTitleColor_forState(ZkConfigration::uiColorOfCSS_forKey("tradebtnf", "fc"),
-                                       pf::ControlStateNormal);
-    _bottomMiddleView->addSubview(_buttonAll);
+    _buttonAll = makeAllButton();
     onTap(_buttonAll, &ZkFundRedeemPage::_quanbuPressed);
-    _volumeHint = hint("赎回份额");
-    _volumeField = field("请输入赎回份额");
+    _volumeHint = makeHint("赎回份额");
+    _volumeField = makeField("请输入赎回份额");
     _volumeField->setAdjustsFontSizeToFitWidth(true);
     _volumeField->setMinimumFontSize(8);
-    _hugeAmountHint = hint("巨额标志");
-    _hugeAmountFlagField = field("");
+    _hugeAmountHint = makeHint("巨额标志");
+    _hugeAmountFlagField = makeField("");
     _hugeAmountFlagField->setAdjustsFontSizeToFitWidth(true);
-    _hugeAmountFlagButton = pf::Button::buttonWithType(pf::ButtonType::Custom);
-    _hugeAmountFlagButton->setBackgroundImage_forState(
-        ZkConfigration::getImgFile("trade/drop_down_box2"), pf::ControlStateNormal);
-    _hugeAmountFlagButton->setBackgroundImage_forState(
-        ZkConfigration::getImgFile("trade/drop_down_box2_highlighted"),
-        pf::ControlStateHighlighted);
-    _hugeAmountFlagField->addSubview(_hugeAmountFlagButton);
+    _hugeAmountFlagButton = makeDropDownButton(_hugeAmountFlagField);
     onTap(_hugeAmountFlagButton, &ZkFundRedeemPage::_showDivsetPickerView);
     for (const auto& v : std::initializer_list<std::shared_ptr<pf::View>>{
              _hugeAmountHint, _hugeAmountFlagField, _hugeAmountFlagButton})
         v->setHidden(!_showHugeAmountFlag);
 
-    _confirmButton = pf::Button::buttonWithType(pf::ButtonType::Custom);
-    _confirmButton->setTitle_forState("赎回", pf::ControlStateNormal);
-    _confirmButton->setTitleColor_forState(pf::Color::white(1), pf::ControlStateNormal);
-    _confirmButton->titleLabel()->setFont(pf::Font::systemFontOfSize(16));
-    _confirmButton->setBackgroundImage_forState(ZkConfigration::getImgFile("trade/btn_sale"),
-                                                pf::ControlStateNormal);
-    mainbackguroundView->addSubview(_confirmButton);
+    _confirmButton = makeFormButton("赎回", pf::Color::white(1), "trade/btn_sale");
     onTap(_confirmButton, &ZkFundRedeemPage::_confirmButtonPressed);
-    _resetButton = pf::Button::buttonWithType(pf::ButtonType::Custom);
-    _resetButton->setTitle_forState("重置", pf::ControlStateNormal);
-    _resetButton->setTitleColor_forState(pf::Color::black(), pf::ControlStateNormal);
-    _resetButton->titleLabel()->setFont(pf::Font::systemFontOfSize(16));
-    _resetButton->setBackgroundImage_forState(ZkConfigration::getImgFile("trade/btn_reset"),
-                                              pf::ControlStateNormal);
-    mainbackguroundView->addSubview(_resetButton);
+    _resetButton = makeFormButton("重置", pf::Color::black(), "trade/btn_reset");
     onTap(_resetButton, &ZkFundRedeemPage::_resetButtonPressed);
     // Names for scripts and tests that work the form as the user does.
     _codeField->setIdentifier("fund-redeem-code");
     _volumeField->setIdentifier("fund-redeem-shares");
     _confirmButton->setIdentifier("fund-redeem-confirm");
 
-    pf::NotificationCenter::defaultCenter().addObserver(
-        std::weak_ptr<pf::Object>(
-            std::static_pointer_cast<pf::Object>(std::static_pointer_cast<pf::View>(self))),
-        pf::Keyboard::kWillHideNotification, [weak](const pf::Notification&) {
-            auto page = weak.lock();
-            if (!page) return;
-            page->mainbackguroundView->setContentOffset_animated({0, 0}, true);
-            page->mainbackguroundView->setScrollEnabled(false);
-        });
-
-    _keyboardView = ZkTradeQwertyKeyBoardView::initWithDelegate(
-        std::weak_ptr<ZkTradeQwertyKeyboardDelegate>(self));
-    _keyboardView->setHidden(true);
-    mainbackguroundView->addSubview(_keyboardView);
-
-    _hugeAmountFlagPicker = ZkDataPicker::init();
-    _hugeAmountFlagPicker->setCaption("请选择");
-    _hugeAmountFlagPicker->setDelegate(std::weak_ptr<ZkDataPickerDelegate>(self));
+    finishHoldingsFrame();
+    _hugeAmountFlagPicker = makeChoicePicker();
     rebuildHugeAmountPicker();
     setFrame(frame());
 }
 
 // --- Layout --------------------------------------------------------------------------------------
 
-void ZkFundRedeemPage::setFrame(const pf::Rect& frame) {
-    ZkViewPage::setFrame(frame);
-    if (!mainbackguroundView) return;
-    mainbackguroundView->setFrame(bounds());
-    mainbackguroundView->setContentSize(bounds().size);
-    _tableView->setFrame({20, 10, 704, 245});
-    _fundDetailView->setFrame({20, 265, 190, 328});
-    _keyboardView->setFrame({500, 265, 224, 328});
-    layoutForm({220, 265, 270, 328});
-}
-
 void ZkFundRedeemPage::layoutForm(const pf::Rect& frame) {
-    const double x = frame.origin.x, y = frame.origin.y, w = frame.size.width,
-                 h = frame.size.height;
-    const double fieldWidth = w - 85;
+    const double fieldWidth = frame.size.width - 85;
     double top = 5;
     auto row = [&](const std::shared_ptr<pf::View>& hintView, const std::shared_ptr<pf::View>& v,
                    double width) {
@@ -293,13 +115,7 @@ void ZkFundRedeemPage::layoutForm(const pf::Rect& frame) {
     row(_volumeHint, _volumeField, fieldWidth);
     row(_hugeAmountHint, _hugeAmountFlagField, fieldWidth);
     _hugeAmountFlagButton->setFrame({fieldWidth - 30, 0, 30, 29});
-    _bottomMiddleView->setFrame({x, y, w, 287});
-    _bottomMiddleView->setContentSize({w, _showHugeAmountFlag ? 245.0 : 205.0});
-    _bottomMiddleBackgroundView->setFrame({x, y, w, 287});
-    const double gap = (w - 230) / 3;
-    const double buttonY = y + 287 + (h - 287 - 38) / 2;
-    _confirmButton->setFrame({x + gap, buttonY, 115, 38});
-    _resetButton->setFrame({x + 2 * gap + 115, buttonY, 115, 38});
+    layoutFormBottom(frame, _showHugeAmountFlag ? 245.0 : 205.0);
 }
 
 // --- Life cycle ----------------------------------------------------------------------------------
@@ -326,29 +142,8 @@ void ZkFundRedeemPage::componentDidDisappear() {
 
 // --- Requests ------------------------------------------------------------------------------------
 
-bool ZkFundRedeemPage::sendWithSender(const std::shared_ptr<ZkTablePacket>& packet,
-                                      int32_t sender) {
-    if (auto model = session()) model->setLoginInfoToPacket(*packet);
-    auto event = ZkNetEvent::initWithPacketObject(packet.get());
-    event->setSenderId(sender);
-    // A request sent again replaces the one before: its answer is stale.
-    for (auto it = awaited_.begin(); it != awaited_.end();)
-        it = it->second == sender ? awaited_.erase(it) : std::next(it);
-    awaited_[event->getEventID()] = sender;
-    if (sendRequest_Delegate(event)) return true;
-    awaited_.erase(event->getEventID());
-    return false;
-}
-
-void ZkFundRedeemPage::dropFundAnswers() {
-    for (auto it = awaited_.begin(); it != awaited_.end();)
-        it = it->second != kSenderOrder ? awaited_.erase(it) : std::next(it);
-}
-
 bool ZkFundRedeemPage::orderPending() const {
-    for (const auto& [id, sender] : awaited_)
-        if (sender == kSenderOrder) return true;
-    return false;
+    return awaiting(kSenderOrder);
 }
 
 void ZkFundRedeemPage::searchFundCodeInfo(const std::string& code) {
@@ -497,19 +292,15 @@ void ZkFundRedeemPage::_generateTextChanged() {
 void ZkFundRedeemPage::buttonClickedWithRow_atRow_keyValues(
     ZkTradeCommonTableView& table, int32_t, const std::array<ZkTableRowColumns, 2>& maps) {
     if (&table != _tableView.get()) return;
-    auto found = maps[1].find("fund_code");
-    if (found == maps[1].end()) return;
-    _codeField->setText(found->second);
+    const std::string* code = fundCodeOfRow(maps);
+    if (!code) return;
+    _codeField->setText(*code);
     _generateTextChanged();
 }
 
 bool ZkFundRedeemPage::textFieldShouldBeginEditing(pf::TextField& field) {
     if (&field == _hugeAmountFlagField.get()) {
-        std::weak_ptr<ZkFundRedeemPage> weak = std::static_pointer_cast<ZkFundRedeemPage>(
-            static_cast<pf::View*>(this)->shared_from_this());
-        pf::RunLoop::main().post([weak] {
-            if (auto page = weak.lock()) page->_showDivsetPickerView();
-        });
+        postToMain(&ZkFundRedeemPage::_showDivsetPickerView);
         return false;
     }
     mainbackguroundView->setContentOffset_animated({0, &field == _codeField.get() ? 262.0 : 422.0},
@@ -632,8 +423,7 @@ void ZkFundRedeemPage::_sumbit() {
                   fundKnown ? chargeType_ : std::string(), _volumeField->text(),
                   _hugeAmountValueWithName(_hugeAmountFlagField->text())};
     auto alert = pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
-        "赎回确认", confirmationText(), std::weak_ptr<pf::AlertViewDelegate>(alertRelay_), "确定",
-        {"取消"});
+        "赎回确认", confirmationText(), alertDelegate(), "确定", {"取消"});
     confirmAlert_ = alert;
     alert->show();
 }
@@ -659,7 +449,7 @@ void ZkFundRedeemPage::_reset() {
     _nameLabel->setText("");
     _priceLabel->setText("");
     _volumeField->setText("");
-    dropFundAnswers();
+    dropAnswersBut(kSenderOrder);
 }
 
 void ZkFundRedeemPage::_resetAll() {
@@ -678,28 +468,14 @@ std::string ZkFundRedeemPage::_hugeAmountValueWithName(const std::string& name) 
 }
 
 void ZkFundRedeemPage::rebuildHugeAmountPicker() {
-    _hugeAmountFlagPicker->clearComponent();
-    auto group = ZkChoiceGroup::init();
-    const auto choices = choicesOf(kHugeChoices);
-    for (const auto& [caption, value] : choices)
-        group->addItem(ZkChoiceItem::initWithCaption_value(caption, value));
-    if (choices.size() > 1) _hugeAmountFlagField->setText(choices[1].first);
-    _hugeAmountFlagPicker->addGroup(group);
+    fillChoicePicker(*_hugeAmountFlagPicker, *_hugeAmountFlagField, kHugeChoices);
 }
 
 void ZkFundRedeemPage::_showDivsetPickerView() {
-    const pf::Rect button = _hugeAmountFlagButton->frame();
-    pf::Point at = _hugeAmountFlagField->convertPoint_toView(
-        {button.origin.x, button.origin.y + button.size.height / 2}, this);
-    _hugeAmountFlagPicker->popFromView_inView({at.x, at.y, 1, 1}, *this);
-    const std::string caption = _hugeAmountFlagField->text();
-    _hugeAmountFlagPicker->setFocusWithItemArray(ZkDataPicker::Items{
-        ZkChoiceItem::initWithCaption_value(caption, _hugeAmountValueWithName(caption))});
+    popChoicePicker(*_hugeAmountFlagPicker, *_hugeAmountFlagField, *_hugeAmountFlagButton,
+                    _hugeAmountValueWithName(_hugeAmountFlagField->text()));
 }
 
 void ZkFundRedeemPage::dataPicker_didSelectWithItems(ZkDataPicker& picker, const Items& items) {
-    if (&picker != _hugeAmountFlagPicker.get() || items.empty() ||
-        items.size() != picker.choiceGroupArray().size())
-        return;
-    if (items[0]) _hugeAmountFlagField->setText(items[0]->caption());
+    if (&picker == _hugeAmountFlagPicker.get()) takeChoice(picker, items, *_hugeAmountFlagField);
 }

@@ -6,18 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "frame/ZkViewPage.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/TextField.h"
-#include "trade/frame/ZkTradeCommonTableView.h"
-#include "trade/frame/ZkTradeFuncPage.h"
-#include "trade/frame/ZkTradeFundDetailView.h"
-#include "widgets/ZkDataPicker.h"
-#include "widgets/ZkTradeQwertyKeyBoardView.h"
+#include "trade/fund/ZkFundHoldingsFormPage.h"
 
 class ZkNetEvent;
 class ZkTablePacket;
@@ -25,12 +14,7 @@ class ZkTablePacket;
 // The redemption of open-end fund shares the customer holds (7403), with the holdings (7411) on
 // top. The fund's answers are taken only for the code the form shows, and an order is reported
 // done only when the counter's answer says so. Main thread only.
-class ZkFundRedeemPage : public ZkViewPage,
-                         public ZkTradeFuncPage,
-                         public pf::TextFieldDelegate,
-                         public ZkTradeQwertyKeyboardDelegate,
-                         public ZkDataPickerDelegate,
-                         public TableRowOnClickDelegate {
+class ZkFundRedeemPage : public ZkFundHoldingsFormPage {
 public:
     static constexpr const char* kClassName = "ZkFundRedeemPage";
     static constexpr int32_t kSenderOrder = 1001;
@@ -49,7 +33,6 @@ public:
     static std::shared_ptr<pf::Object> createPage(const pf::Value& param);
     std::string className() const override { return kClassName; }
 
-    void setFrame(const pf::Rect& frame) override;
     void setEntrustInfo(const std::shared_ptr<ZkEntrustInfo>& info) override;
     void componentDidDisplay() override;
     void componentDidDisappear() override;
@@ -72,8 +55,8 @@ public:
     void buttonClickedWithRow_atRow_keyValues(
         ZkTradeCommonTableView& table, int32_t row,
         const std::array<ZkTableRowColumns, 2>& maps) override;
-    void willPresentAlertView(pf::AlertView& alert);
-    void alertView_didDismissWithButtonIndex(pf::AlertView& alert, int buttonIndex);
+    void willPresentAlertView(pf::AlertView& alert) override;
+    void alertView_didDismissWithButtonIndex(pf::AlertView& alert, int buttonIndex) override;
 
     // The form.
     void _generateTextChanged();
@@ -112,36 +95,23 @@ public:
     bool orderPending() const;
 
 private:
-    class AlertRelay;
-
     void build();
-    void layoutForm(const pf::Rect& frame);
-    bool sendWithSender(const std::shared_ptr<ZkTablePacket>& packet, int32_t sender);
-    void dropFundAnswers();
+    void layoutForm(const pf::Rect& frame) override;
     void rebuildHugeAmountPicker();
     void responseFundQuote(const std::shared_ptr<ZkNetEvent>& event);
     void responseForShearchFundStockAccount(const std::shared_ptr<ZkNetEvent>& event);
     void responseForShearchFundShare(const std::shared_ptr<ZkNetEvent>& event);
     void responseForEntrust(const std::shared_ptr<ZkNetEvent>& event);
 
-    std::shared_ptr<AlertRelay> alertRelay_;
-    std::shared_ptr<pf::ScrollView> mainbackguroundView;
-    std::shared_ptr<pf::ScrollView> _bottomMiddleView;
-    std::shared_ptr<pf::ImageView> _bottomMiddleBackgroundView;
     std::shared_ptr<pf::Label> _codeHint, _nameHint, _nameLabel, _priceHint, _priceLabel;
     std::shared_ptr<pf::Label> _availableHint, _availableLabel, _volumeHint, _hugeAmountHint;
     std::shared_ptr<pf::TextField> _codeField, _volumeField, _hugeAmountFlagField;
-    std::shared_ptr<pf::Button> _hugeAmountFlagButton, _confirmButton, _resetButton, _buttonAll;
+    std::shared_ptr<pf::Button> _hugeAmountFlagButton, _buttonAll;
     std::shared_ptr<ZkDataPicker> _hugeAmountFlagPicker;
-    std::shared_ptr<ZkTradeQwertyKeyBoardView> _keyboardView;
-    std::shared_ptr<ZkTradeFundDetailView> _fundDetailView;
-    std::shared_ptr<ZkTradeCommonTableView> _tableView;
     bool _showHugeAmountFlag = false;
     std::string fundCompany_, chargeType_, stockAccount_, transAccount_;
     // The code the fund's answers belong to.
     std::string fundCode_;
-    // Pending requests: event id -> sender id.
-    std::map<int32_t, int32_t> awaited_;
     std::weak_ptr<pf::AlertView> confirmAlert_;
     // The order the confirmation was shown for: what is sent is what was confirmed.
     struct Order {

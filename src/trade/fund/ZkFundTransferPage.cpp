@@ -8,10 +8,7 @@
 #include "frame/ZkViewController.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
-#include "platform/base/RunLoop.h"
 #include "platform/base/Text.h"
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/NotificationCenter.h"
 #include "trade/frame/ZkTradeMainPage.h"
 #include "trade/fund/ZkFundBusinessSupport.h"
 #include "trade/fund/ZkFundOrderPage.h"
@@ -20,18 +17,12 @@
 #include "trade/packets/ZkFundTradePackets.h"
 #include "trade/session/ZkTradeConfigration.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
-#include "widgets/ZkChoiceGroup.h"
-#include "widgets/ZkChoiceItem.h"
 
 namespace {
 
 const ZkComponentClassRegistrar kRegistrar(ZkFundTransferPage::kClassName,
                                            ZkTradeFuncPageMaker::kInitSelector,
                                            &ZkFundTransferPage::createPage);
-
-std::string text(const ZkText& t) {
-    return t.value_or("");
-}
 
 std::shared_ptr<ZkFundBusinessSupport> helper() {
     return ZkFundBusinessSupport::sharedManager();
@@ -41,74 +32,13 @@ std::string configText(const char* key) {
     return ZkConfigration::readConfigTextWithKey(key).value_or("");
 }
 
-std::shared_ptr<ZkUserTradeInfoModels> session() {
-    return ZkTradeConfigration::sharedManager()->usermodels();
-}
-
-long long leadingInteger(const std::string& s) {
-    return std::strtoll(s.c_str(), nullptr, 10);
-}
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-bool isAlnum(char c) {
-    return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-// The caption and value pairs of a "caption:value,..." text.
-std::vector<std::pair<std::string, std::string>> choicesOf(const std::string& all) {
-    std::vector<std::pair<std::string, std::string>> out;
-    size_t start = 0;
-    while (start <= all.size()) {
-        size_t end = all.find(',', start);
-        if (end == std::string::npos) end = all.size();
-        const std::string entry = pf::text::trim(all.substr(start, end - start));
-        const size_t colon = entry.find(':');
-        if (!entry.empty() && colon != std::string::npos) {
-            std::string caption = pf::text::trim(entry.substr(0, colon));
-            std::string value = pf::text::trim(entry.substr(colon + 1));
-            if (!caption.empty() && !value.empty()) out.emplace_back(caption, value);
-        }
-        start = end + 1;
-    }
-    return out;
-}
-
-// The failure text of an answer: the counter's own, or the fixed one when it brought none.
-std::string failureText(ZkTradePacket& answer) {
-    std::string info = answer.getErrorInfo();
-    return info.empty() ? std::string(ZkTradePacket::kFailedAnswerInfo) : info;
-}
-
 }  // namespace
-
-class ZkFundTransferPage::AlertRelay : public pf::AlertViewDelegate {
-public:
-    explicit AlertRelay(ZkFundTransferPage* page) : page_(page) {}
-    void willPresentAlertView(pf::AlertView& alert) override {
-        if (page_) page_->willPresentAlertView(alert);
-    }
-    void alertView_didDismissWithButtonIndex(pf::AlertView& alert, int index) override {
-        if (page_) page_->alertView_didDismissWithButtonIndex(alert, index);
-    }
-    void detach() { page_ = nullptr; }
-
-private:
-    ZkFundTransferPage* page_;
-};
 
 // --- Construction --------------------------------------------------------------------------------
 
-ZkFundTransferPage::ZkFundTransferPage(const pf::Rect& frame) : ZkViewPage(frame) {}
+ZkFundTransferPage::ZkFundTransferPage(const pf::Rect& frame) : ZkFundHoldingsFormPage(frame) {}
 
-ZkFundTransferPage::~ZkFundTransferPage() {
-    if (alertRelay_) alertRelay_->detach();
-    pf::NotificationCenter::defaultCenter().removeObserver(
-        static_cast<const pf::Object*>(static_cast<const pf::View*>(this)));
-    ZkNetworkController::removeNetworkListener(static_cast<const ZkNetworkListener*>(this));
-}
+ZkFundTransferPage::~ZkFundTransferPage() = default;
 
 std::shared_ptr<ZkFundTransferPage> ZkFundTransferPage::initWithFrame(const pf::Rect& frame) {
     auto page = std::make_shared<ZkFundTransferPage>(frame);
@@ -124,7 +54,7 @@ std::shared_ptr<pf::AlertView> ZkFundTransferPage::makeAlert(
     const std::string& title, const std::string& message, const std::string& first,
     const std::vector<std::string>& others) {
     return pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
-        title, message, std::weak_ptr<pf::AlertViewDelegate>(alertRelay_), first, others);
+        title, message, alertDelegate(), first, others);
 }
 
 void ZkFundTransferPage::showAlert(const std::shared_ptr<pf::AlertView>& alert) {
@@ -138,64 +68,10 @@ bool ZkFundTransferPage::riskCheckOn() const {
 }
 
 void ZkFundTransferPage::build() {
-    alertRelay_ = std::make_shared<AlertRelay>(this);
-    auto self = std::static_pointer_cast<ZkFundTransferPage>(
-        static_cast<pf::View*>(this)->shared_from_this());
-    std::weak_ptr<ZkFundTransferPage> weak = self;
-
-    mainbackguroundView = pf::ScrollView::withFrame(bounds());
-    mainbackguroundView->setBackgroundColor(pf::Color::clear());
-    mainbackguroundView->setScrollEnabled(false);
-    addSubview(mainbackguroundView);
+    buildHoldingsFrame();
     _showHugeAmountFlag = ZkRequirementsConfig::checkFunctionAddedWithId(kFuncHugeAmount);
-
-    _tableView = ZkTradeCommonTableView::initEmbeddedPageWithParams_params(
-        {0, 0, 745, 255}, pf::Value::Dictionary{{"subSysNo", pf::Value(int64_t{103})},
-                                                {"functionId", pf::Value(int64_t{7411})},
-                                                {"showDateFlag", pf::Value(int64_t{0})}});
-    _tableView->setRowSelectionEnable(false);
-    _tableView->setDelegate(std::weak_ptr<TableRowOnClickDelegate>(self));
-    mainbackguroundView->addSubview(_tableView);
-
-    _fundDetailView = ZkTradeFundDetailView::initWithFrame({20, 265, 190, 328});
-    mainbackguroundView->addSubview(_fundDetailView);
-
-    _bottomMiddleBackgroundView = pf::ImageView::withFrame({});
-    _bottomMiddleBackgroundView->setImage(ZkConfigration::getImgFile("trade/jiaoyi_formoverbg"));
-    mainbackguroundView->addSubview(_bottomMiddleBackgroundView);
-    _bottomMiddleView = pf::ScrollView::withFrame({});
-    _bottomMiddleView->setBackgroundColor(pf::Color::clear());
-    mainbackguroundView->addSubview(_bottomMiddleView);
-
-    auto hint = [&](const std::string& title) {
-        auto label = pf::Label::withFrame({});
-        label->setText(title);
-        label->setFont(ZkConfigration::systemFontOfSize(14));
-        label->setTextColor(ZkConfigration::uiColorFromString("#373737"));
-        label->setBackgroundColor(pf::Color::clear());
-        _bottomMiddleView->addSubview(label);
-        return label;
-    };
-    auto field = [&](const std::string& placeholder) {
-        auto f = pf::TextField::withFrame({});
-        f->setFont(pf::Font::systemFontOfSize(14));
-        f->setBorderStyle(pf::TextBorderStyle::RoundedRect);
-        f->setClearButtonMode(pf::TextFieldViewMode::WhileEditing);
-        f->setContentVerticalAlignment(pf::ControlContentVerticalAlignment::Center);
-        f->setKeyboardType(pf::KeyboardType::NumberPad);
-        f->setPlaceholder(placeholder);
-        f->setDelegate(std::weak_ptr<pf::TextFieldDelegate>(self));
-        _bottomMiddleView->addSubview(f);
-        return f;
-    };
-    auto onTap = [&](const std::shared_ptr<pf::Button>& button, void (ZkFundTransferPage::*fn)()) {
-        button->addTarget_action_forControlEvents(
-            self,
-            [weak, fn](pf::Control&, const pf::TouchEvent*) {
-                if (auto page = weak.lock()) ((*page).*fn)();
-            },
-            pf::ControlEventTouchUpInside);
-    };
+    auto self = selfAs<ZkFundTransferPage>();
+    std::weak_ptr<ZkFundTransferPage> weak = self;
     auto onEdit = [&](const std::shared_ptr<pf::TextField>& f) {
         std::weak_ptr<pf::TextField> weakField = f;
         f->addTarget_action_forControlEvents(
@@ -208,86 +84,45 @@ void ZkFundTransferPage::build() {
             pf::ControlEventEditingChanged);
     };
 
-    _codeOutHint = hint("转出代码");
-    _codeOutField = field("请输入转出代码");
+    _codeOutHint = makeHint("转出代码");
+    _codeOutField = makeField("请输入转出代码");
     onEdit(_codeOutField);
-    _nameOutHint = hint("转出名称");
-    _nameOutLabel = hint("");
-    _codeInHint = hint("转入代码");
-    _codeInField = field("请输入转入代码");
+    _nameOutHint = makeHint("转出名称");
+    _nameOutLabel = makeHint("");
+    _codeInHint = makeHint("转入代码");
+    _codeInField = makeField("请输入转入代码");
     onEdit(_codeInField);
-    _nameInHint = hint("转入名称");
-    _nameInLabel = hint("");
-    _availableHint = hint("可转份额");
-    _availableLabel = hint("--");
+    _nameInHint = makeHint("转入名称");
+    _nameInLabel = makeHint("");
+    _availableHint = makeHint("可转份额");
+    _availableLabel = makeHint("--");
     _availableLabel->setAdjustsFontSizeToFitWidth(true);
-    _buttonAll = pf::Button::buttonWithType(pf::ButtonType::Custom);
-    _buttonAll->setTitle_forState("全部", pf::ControlStateNormal);
-    _buttonAll->setBackgroundImage_forState(ZkConfigration::getImgFile("trade/btn_e"),
-                                            pf::ControlStateNormal);
-    _buttonAll->titleLabel()->setFont(pf::Font::systemFontOfSize(15));
-    _buttonAll->setTitleColor_forState(ZkConfigration::uiColorOfCSS_forKey("tradebtnf", "fc"),
-                                       pf::ControlStateNormal);
-    _bottomMiddleView->addSubview(_buttonAll);
+    _buttonAll = makeAllButton();
     onTap(_buttonAll, &ZkFundTransferPage::_quanbuPressed);
-    _volumeHint = hint("转换份额");
-    _volumeField = field("请输入份额");
+    _volumeHint = makeHint("转换份额");
+    _volumeField = makeField("请输入份额");
     _volumeField->setAdjustsFontSizeToFitWidth(true);
     _volumeField->setMinimumFontSize(8);
-    _hugeAmountFlagHint = hint("巨额标志");
-    _hugeAmountFlagField = field("");
-    _hugeAmountFlagButton = pf::Button::buttonWithType(pf::ButtonType::Custom);
+    _hugeAmountFlagHint = makeHint("巨额标志");
+    _hugeAmountFlagField = makeField("");
+    _hugeAmountFlagButton = makeDropDownButton(_hugeAmountFlagField);
     _hugeAmountFlagButton->setTitleColor_forState(pf::Color::rgba(1, 0, 0), pf::ControlStateNormal);
-    _hugeAmountFlagButton->setBackgroundImage_forState(
-        ZkConfigration::getImgFile("trade/drop_down_box2"), pf::ControlStateNormal);
-    _hugeAmountFlagButton->setBackgroundImage_forState(
-        ZkConfigration::getImgFile("trade/drop_down_box2_highlighted"),
-        pf::ControlStateHighlighted);
-    _hugeAmountFlagField->addSubview(_hugeAmountFlagButton);
     onTap(_hugeAmountFlagButton, &ZkFundTransferPage::_showDivsetPickerView);
     for (const auto& v : std::initializer_list<std::shared_ptr<pf::View>>{
              _hugeAmountFlagHint, _hugeAmountFlagField, _hugeAmountFlagButton})
         v->setHidden(!_showHugeAmountFlag);
 
-    _confirmButton = pf::Button::buttonWithType(pf::ButtonType::Custom);
-    _confirmButton->setTitle_forState("确定", pf::ControlStateNormal);
-    _confirmButton->setTitleColor_forState(pf::Color::white(1), pf::ControlStateNormal);
-    _confirmButton->titleLabel()->setFont(pf::Font::systemFontOfSize(16));
-    _confirmButton->setBackgroundImage_forState(ZkConfigration::getImgFile("trade/btn_normal"),
-                                                pf::ControlStateNormal);
-    mainbackguroundView->addSubview(_confirmButton);
+    _confirmButton = makeFormButton("确定", pf::Color::white(1), "trade/btn_normal");
     onTap(_confirmButton, &ZkFundTransferPage::_sumbit);
-    _resetButton = pf::Button::buttonWithType(pf::ButtonType::Custom);
-    _resetButton->setTitle_forState("重置", pf::ControlStateNormal);
-    _resetButton->setTitleColor_forState(pf::Color::black(), pf::ControlStateNormal);
-    _resetButton->titleLabel()->setFont(pf::Font::systemFontOfSize(16));
-    _resetButton->setBackgroundImage_forState(ZkConfigration::getImgFile("trade/btn_reset"),
-                                              pf::ControlStateNormal);
-    mainbackguroundView->addSubview(_resetButton);
+    _resetButton = makeFormButton("重置", pf::Color::black(), "trade/btn_reset");
     onTap(_resetButton, &ZkFundTransferPage::_resetAll);
     _codeOutField->setIdentifier("fund-transfer-out");
     _codeInField->setIdentifier("fund-transfer-in");
     _volumeField->setIdentifier("fund-transfer-shares");
     _confirmButton->setIdentifier("fund-transfer-confirm");
 
-    pf::NotificationCenter::defaultCenter().addObserver(
-        std::weak_ptr<pf::Object>(
-            std::static_pointer_cast<pf::Object>(std::static_pointer_cast<pf::View>(self))),
-        pf::Keyboard::kWillHideNotification, [weak](const pf::Notification&) {
-            auto page = weak.lock();
-            if (!page) return;
-            page->mainbackguroundView->setContentOffset_animated({0, 0}, true);
-            page->mainbackguroundView->setScrollEnabled(false);
-        });
-
-    _keyboardView = ZkTradeQwertyKeyBoardView::initWithDelegate(
-        std::weak_ptr<ZkTradeQwertyKeyboardDelegate>(self));
-    _keyboardView->setHidden(true);
-    mainbackguroundView->addSubview(_keyboardView);
-
-    _hugeAmountFlagPicker = ZkDataPicker::init();
-    _hugeAmountFlagPicker->setCaption("请选择");
-    _hugeAmountFlagPicker->setDelegate(std::weak_ptr<ZkDataPickerDelegate>(self));
+    finishHoldingsFrame();
+    _hugeAmountFlagPicker = makeChoicePicker();
     rebuildHugeAmountPicker();
 
     _defalutRiskAlert = makeAlert("提示", "", "确定", {"取消"});
@@ -298,21 +133,8 @@ void ZkFundTransferPage::build() {
 
 // --- Layout --------------------------------------------------------------------------------------
 
-void ZkFundTransferPage::setFrame(const pf::Rect& frame) {
-    ZkViewPage::setFrame(frame);
-    if (!mainbackguroundView) return;
-    mainbackguroundView->setFrame(bounds());
-    mainbackguroundView->setContentSize(bounds().size);
-    _tableView->setFrame({20, 10, 704, 245});
-    _fundDetailView->setFrame({20, 265, 190, 328});
-    _keyboardView->setFrame({500, 265, 224, 328});
-    layoutForm({220, 265, 270, 328});
-}
-
 void ZkFundTransferPage::layoutForm(const pf::Rect& frame) {
-    const double x = frame.origin.x, y = frame.origin.y, w = frame.size.width,
-                 h = frame.size.height;
-    const double fieldWidth = w - 85;
+    const double fieldWidth = frame.size.width - 85;
     double top = 5;
     auto row = [&](const std::shared_ptr<pf::View>& hintView, const std::shared_ptr<pf::View>& v,
                    double left, double width) {
@@ -329,13 +151,7 @@ void ZkFundTransferPage::layoutForm(const pf::Rect& frame) {
     row(_volumeHint, _volumeField, 80, fieldWidth - 5);
     row(_hugeAmountFlagHint, _hugeAmountFlagField, 75, fieldWidth);
     _hugeAmountFlagButton->setFrame({fieldWidth - 30, 0, 30, 29});
-    _bottomMiddleView->setFrame({x, y, w, 287});
-    _bottomMiddleView->setContentSize({w, _showHugeAmountFlag ? 285.0 : 245.0});
-    _bottomMiddleBackgroundView->setFrame({x, y, w, 287});
-    const double gap = (w - 230) / 3;
-    const double buttonY = y + 287 + (h - 287 - 38) / 2;
-    _confirmButton->setFrame({x + gap, buttonY, 115, 38});
-    _resetButton->setFrame({x + 2 * gap + 115, buttonY, 115, 38});
+    layoutFormBottom(frame, _showHugeAmountFlag ? 285.0 : 245.0);
 }
 
 // --- Life cycle ----------------------------------------------------------------------------------
@@ -368,27 +184,11 @@ void ZkFundTransferPage::componentDidDisappear() {
 
 // --- Requests ------------------------------------------------------------------------------------
 
-bool ZkFundTransferPage::sendWithSender(const std::shared_ptr<ZkTablePacket>& packet,
-                                        int32_t sender) {
-    if (auto model = session()) model->setLoginInfoToPacket(*packet);
-    auto event = ZkNetEvent::initWithPacketObject(packet.get());
-    event->setSenderId(sender);
-    // The shares query sent again replaces the one before; the fund lookups of the two codes
-    // stand side by side, told apart by the code they answer.
-    if (sender != kSenderFundInfo) {
-        for (auto it = awaited_.begin(); it != awaited_.end();)
-            it = it->second == sender ? awaited_.erase(it) : std::next(it);
-    }
-    awaited_[event->getEventID()] = sender;
-    if (sendRequest_Delegate(event)) return true;
-    awaited_.erase(event->getEventID());
-    return false;
-}
-
 void ZkFundTransferPage::_sendCodeRequest(const std::string& code) {
     auto packet = ZkFundQuoteQuery::init();
     packet->setFundCode(code);
-    sendWithSender(packet, kSenderFundInfo);
+    // The fund lookups of the two codes stand side by side, told apart by the code they answer.
+    sendWithSender(packet, kSenderFundInfo, false);
 }
 
 void ZkFundTransferPage::_sendFundTransferNumberQuery() {
@@ -643,19 +443,15 @@ void ZkFundTransferPage::_generateTextChanged(pf::TextField& field) {
 void ZkFundTransferPage::buttonClickedWithRow_atRow_keyValues(
     ZkTradeCommonTableView& table, int32_t, const std::array<ZkTableRowColumns, 2>& maps) {
     if (&table != _tableView.get()) return;
-    auto found = maps[1].find("fund_code");
-    if (found == maps[1].end()) return;
-    _codeOutField->setText(found->second);
+    const std::string* code = fundCodeOfRow(maps);
+    if (!code) return;
+    _codeOutField->setText(*code);
     _generateTextChanged(*_codeOutField);
 }
 
 bool ZkFundTransferPage::textFieldShouldBeginEditing(pf::TextField& field) {
     if (&field == _hugeAmountFlagField.get()) {
-        std::weak_ptr<ZkFundTransferPage> weak = std::static_pointer_cast<ZkFundTransferPage>(
-            static_cast<pf::View*>(this)->shared_from_this());
-        pf::RunLoop::main().post([weak] {
-            if (auto page = weak.lock()) page->_showDivsetPickerView();
-        });
+        postToMain(&ZkFundTransferPage::_showDivsetPickerView);
         return false;
     }
     mainbackguroundView->setContentOffset_animated({0, 0}, true);
@@ -714,8 +510,7 @@ std::string ZkFundTransferPage::confirmationText() const {
 void ZkFundTransferPage::_sumbit() {
     // One conversion at a time, and none once the risk alerts ended ordering here.
     if (blocked_ || riskPending_ || confirmAlert_.lock()) return;
-    for (const auto& [id, sender] : awaited_)
-        if (sender == kSenderOrder) return;
+    if (awaiting(kSenderOrder)) return;
     const std::string shares = _volumeField->text();
     const char* failure = nullptr;
     if (_codeOutField->text().empty())
@@ -743,8 +538,7 @@ void ZkFundTransferPage::_reset() {
     _availableLabel->setText("--");
     _volumeField->setText("");
     _nameOutLabel->setText("");
-    for (auto it = awaited_.begin(); it != awaited_.end();)
-        it = it->second == kSenderShares ? awaited_.erase(it) : std::next(it);
+    dropAnswersOf(kSenderShares);
 }
 
 void ZkFundTransferPage::_resetAll() {
@@ -766,28 +560,15 @@ std::string ZkFundTransferPage::_hugeAmountValueWithName(const std::string& name
 }
 
 void ZkFundTransferPage::rebuildHugeAmountPicker() {
-    _hugeAmountFlagPicker->clearComponent();
-    auto group = ZkChoiceGroup::init();
-    const auto choices = choicesOf("放弃超额部分:0,超额部分留到下日处理:1");
-    for (const auto& [caption, value] : choices)
-        group->addItem(ZkChoiceItem::initWithCaption_value(caption, value));
-    if (choices.size() > 1) _hugeAmountFlagField->setText(choices[1].first);
-    _hugeAmountFlagPicker->addGroup(group);
+    fillChoicePicker(*_hugeAmountFlagPicker, *_hugeAmountFlagField,
+                     "放弃超额部分:0,超额部分留到下日处理:1");
 }
 
 void ZkFundTransferPage::_showDivsetPickerView() {
-    const pf::Rect button = _hugeAmountFlagButton->frame();
-    pf::Point at = _hugeAmountFlagField->convertPoint_toView(
-        {button.origin.x, button.origin.y + button.size.height / 2}, this);
-    _hugeAmountFlagPicker->popFromView_inView({at.x, at.y, 1, 1}, *this);
-    const std::string caption = _hugeAmountFlagField->text();
-    _hugeAmountFlagPicker->setFocusWithItemArray(ZkDataPicker::Items{
-        ZkChoiceItem::initWithCaption_value(caption, _hugeAmountValueWithName(caption))});
+    popChoicePicker(*_hugeAmountFlagPicker, *_hugeAmountFlagField, *_hugeAmountFlagButton,
+                    _hugeAmountValueWithName(_hugeAmountFlagField->text()));
 }
 
 void ZkFundTransferPage::dataPicker_didSelectWithItems(ZkDataPicker& picker, const Items& items) {
-    if (&picker != _hugeAmountFlagPicker.get() || items.empty() ||
-        items.size() != picker.choiceGroupArray().size())
-        return;
-    if (items[0]) _hugeAmountFlagField->setText(items[0]->caption());
+    if (&picker == _hugeAmountFlagPicker.get()) takeChoice(picker, items, *_hugeAmountFlagField);
 }

@@ -7,19 +7,8 @@
 #include <set>
 #include <string>
 
-#include "frame/ZkViewPage.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/TextField.h"
-#include "trade/frame/ZkTradeCommonTableView.h"
-#include "trade/frame/ZkTradeFuncPage.h"
-#include "trade/frame/ZkTradeFundDetailView.h"
 #include "trade/fund/CallBackDateResolveFinishedDelegate.h"
-#include "widgets/ZkDataPicker.h"
-#include "widgets/ZkTradeQwertyKeyBoardView.h"
+#include "trade/fund/ZkFundHoldingsFormPage.h"
 
 class ZkNetEvent;
 class ZkTablePacket;
@@ -28,13 +17,8 @@ class ZkTablePacket;
 // after the fund risk check of the in fund (business "36") where the broker runs it. The in
 // fund's company and risk level go with the order only when they were answered for the in code
 // the form shows; a failed risk check sends nothing. Main thread only.
-class ZkFundTransferPage : public ZkViewPage,
-                           public ZkTradeFuncPage,
-                           public pf::TextFieldDelegate,
-                           public ZkTradeQwertyKeyboardDelegate,
-                           public CallBackDateResolveFinishedDelegate,
-                           public TableRowOnClickDelegate,
-                           public ZkDataPickerDelegate {
+class ZkFundTransferPage : public ZkFundHoldingsFormPage,
+                           public CallBackDateResolveFinishedDelegate {
 public:
     static constexpr const char* kClassName = "ZkFundTransferPage";
     static constexpr int32_t kSenderShares = 100;
@@ -53,7 +37,6 @@ public:
     static std::shared_ptr<pf::Object> createPage(const pf::Value& param);
     std::string className() const override { return kClassName; }
 
-    void setFrame(const pf::Rect& frame) override;
     void componentDidDisplay() override;
     void componentDidDisappear() override;
     bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override;
@@ -81,8 +64,8 @@ public:
     void buttonClickedWithRow_atRow_keyValues(
         ZkTradeCommonTableView& table, int32_t row,
         const std::array<ZkTableRowColumns, 2>& maps) override;
-    void willPresentAlertView(pf::AlertView& alert);
-    void alertView_didDismissWithButtonIndex(pf::AlertView& alert, int buttonIndex);
+    void willPresentAlertView(pf::AlertView& alert) override;
+    void alertView_didDismissWithButtonIndex(pf::AlertView& alert, int buttonIndex) override;
 
     // The form.
     void _generateTextChanged(pf::TextField& field);
@@ -112,11 +95,8 @@ public:
     bool orderingBlocked() const { return blocked_; }
 
 private:
-    class AlertRelay;
-
     void build();
-    void layoutForm(const pf::Rect& frame);
-    bool sendWithSender(const std::shared_ptr<ZkTablePacket>& packet, int32_t sender);
+    void layoutForm(const pf::Rect& frame) override;
     void rebuildHugeAmountPicker();
     std::shared_ptr<pf::AlertView> makeAlert(const std::string& title, const std::string& message,
                                              const std::string& first,
@@ -125,18 +105,11 @@ private:
     void blockOrdering();
     bool riskCheckOn() const;
 
-    std::shared_ptr<AlertRelay> alertRelay_;
-    std::shared_ptr<pf::ScrollView> mainbackguroundView;
-    std::shared_ptr<pf::ScrollView> _bottomMiddleView;
-    std::shared_ptr<pf::ImageView> _bottomMiddleBackgroundView;
     std::shared_ptr<pf::Label> _codeOutHint, _nameOutHint, _nameOutLabel, _codeInHint, _nameInHint,
         _nameInLabel, _availableHint, _availableLabel, _volumeHint, _hugeAmountFlagHint;
     std::shared_ptr<pf::TextField> _codeOutField, _codeInField, _volumeField, _hugeAmountFlagField;
-    std::shared_ptr<pf::Button> _hugeAmountFlagButton, _confirmButton, _resetButton, _buttonAll;
+    std::shared_ptr<pf::Button> _hugeAmountFlagButton, _buttonAll;
     std::shared_ptr<ZkDataPicker> _hugeAmountFlagPicker;
-    std::shared_ptr<ZkTradeQwertyKeyBoardView> _keyboardView;
-    std::shared_ptr<ZkTradeFundDetailView> _fundDetailView;
-    std::shared_ptr<ZkTradeCommonTableView> _tableView;
     std::shared_ptr<pf::AlertView> _defalutRiskAlert, _continueRiskValidAlert, _tolvaneRistAlert,
         _tradeRiskAlert;
     std::weak_ptr<pf::AlertView> confirmAlert_, letterAlert_;
@@ -151,5 +124,4 @@ private:
     bool blocked_ = false;
     // The risk check of a confirmed order is on its way.
     bool riskPending_ = false;
-    std::map<int32_t, int32_t> awaited_;
 };

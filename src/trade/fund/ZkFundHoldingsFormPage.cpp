@@ -1,0 +1,284 @@
+#include "trade/fund/ZkFundHoldingsFormPage.h"
+
+#include <cstdlib>
+
+#include "config/ZkConfigration.h"
+#include "net/ZkNetEvent.h"
+#include "net/ZkNetworkController.h"
+#include "net/ZkTradePacket.h"
+#include "platform/base/Text.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/NotificationCenter.h"
+#include "trade/session/ZkTradeConfigration.h"
+#include "trade/session/ZkUserTradeInfoModels.h"
+#include "widgets/ZkChoiceGroup.h"
+#include "widgets/ZkChoiceItem.h"
+
+class ZkFundHoldingsFormPage::AlertRelay : public pf::AlertViewDelegate {
+public:
+    explicit AlertRelay(ZkFundHoldingsFormPage* page) : page_(page) {}
+    void willPresentAlertView(pf::AlertView& alert) override {
+        if (page_) page_->willPresentAlertView(alert);
+    }
+    void alertView_didDismissWithButtonIndex(pf::AlertView& alert, int index) override {
+        if (page_) page_->alertView_didDismissWithButtonIndex(alert, index);
+    }
+    void detach() { page_ = nullptr; }
+
+private:
+    ZkFundHoldingsFormPage* page_;
+};
+
+// --- Text helpers --------------------------------------------------------------------------------
+
+long long ZkFundHoldingsFormPage::leadingInteger(const std::string& s) {
+    return std::strtoll(s.c_str(), nullptr, 10);
+}
+
+std::vector<std::pair<std::string, std::string>> ZkFundHoldingsFormPage::choicesOf(
+    const std::string& all) {
+    std::vector<std::pair<std::string, std::string>> out;
+    size_t start = 0;
+    while (start <= all.size()) {
+        size_t end = all.find(',', start);
+        if (end == std::string::npos) end = all.size();
+        const std::string entry = pf::text::trim(all.substr(start, end - start));
+        const size_t colon = entry.find(':');
+        if (!entry.empty() && colon != std::string::npos) {
+            std::string caption = pf::text::trim(entry.substr(0, colon));
+            std::string value = pf::text::trim(entry.substr(colon + 1));
+            if (!caption.empty() && !value.empty()) out.emplace_back(caption, value);
+        }
+        start = end + 1;
+    }
+    return out;
+}
+
+std::string ZkFundHoldingsFormPage::failureText(ZkTradePacket& answer) {
+    std::string info = answer.getErrorInfo();
+    return info.empty() ? std::string(ZkTradePacket::kFailedAnswerInfo) : info;
+}
+
+std::shared_ptr<ZkUserTradeInfoModels> ZkFundHoldingsFormPage::session() {
+    return ZkTradeConfigration::sharedManager()->usermodels();
+}
+
+// --- Construction --------------------------------------------------------------------------------
+
+ZkFundHoldingsFormPage::ZkFundHoldingsFormPage(const pf::Rect& frame) : ZkViewPage(frame) {}
+
+ZkFundHoldingsFormPage::~ZkFundHoldingsFormPage() {
+    if (alertRelay_) alertRelay_->detach();
+    pf::NotificationCenter::defaultCenter().removeObserver(
+        static_cast<const pf::Object*>(static_cast<const pf::View*>(this)));
+    ZkNetworkController::removeNetworkListener(static_cast<const ZkNetworkListener*>(this));
+}
+
+std::weak_ptr<pf::AlertViewDelegate> ZkFundHoldingsFormPage::alertDelegate() const {
+    return std::weak_ptr<pf::AlertViewDelegate>(alertRelay_);
+}
+
+void ZkFundHoldingsFormPage::buildHoldingsFrame() {
+    alertRelay_ = std::make_shared<AlertRelay>(this);
+    auto self = selfAs<ZkFundHoldingsFormPage>();
+
+    mainbackguroundView = pf::ScrollView::withFrame(bounds());
+    mainbackguroundView->setBackgroundColor(pf::Color::clear());
+    mainbackguroundView->setScrollEnabled(false);
+    addSubview(mainbackguroundView);
+
+    _tableView = ZkTradeCommonTableView::initEmbeddedPageWithParams_params(
+        {0, 0, 745, 255}, pf::Value::Dictionary{{"subSysNo", pf::Value(int64_t{103})},
+                                                {"functionId", pf::Value(int64_t{7411})},
+                                                {"showDateFlag", pf::Value(int64_t{0})}});
+    _tableView->setRowSelectionEnable(false);
+    _tableView->setDelegate(std::weak_ptr<TableRowOnClickDelegate>(self));
+    mainbackguroundView->addSubview(_tableView);
+
+    _fundDetailView = ZkTradeFundDetailView::initWithFrame({20, 265, 190, 328});
+    mainbackguroundView->addSubview(_fundDetailView);
+
+    _bottomMiddleBackgroundView = pf::ImageView::withFrame({});
+    _bottomMiddleBackgroundView->setImage(ZkConfigration::getImgFile("trade/jiaoyi_formoverbg"));
+    mainbackguroundView->addSubview(_bottomMiddleBackgroundView);
+    _bottomMiddleView = pf::ScrollView::withFrame({});
+    _bottomMiddleView->setBackgroundColor(pf::Color::clear());
+    mainbackguroundView->addSubview(_bottomMiddleView);
+}
+
+void ZkFundHoldingsFormPage::finishHoldingsFrame() {
+    auto self = selfAs<ZkFundHoldingsFormPage>();
+    std::weak_ptr<ZkFundHoldingsFormPage> weak = self;
+    pf::NotificationCenter::defaultCenter().addObserver(
+        std::weak_ptr<pf::Object>(
+            std::static_pointer_cast<pf::Object>(std::static_pointer_cast<pf::View>(self))),
+        pf::Keyboard::kWillHideNotification, [weak](const pf::Notification&) {
+            auto page = weak.lock();
+            if (!page) return;
+            page->mainbackguroundView->setContentOffset_animated({0, 0}, true);
+            page->mainbackguroundView->setScrollEnabled(false);
+        });
+
+    _keyboardView = ZkTradeQwertyKeyBoardView::initWithDelegate(
+        std::weak_ptr<ZkTradeQwertyKeyboardDelegate>(self));
+    _keyboardView->setHidden(true);
+    mainbackguroundView->addSubview(_keyboardView);
+}
+
+std::shared_ptr<pf::Label> ZkFundHoldingsFormPage::makeHint(const std::string& title) {
+    auto label = pf::Label::withFrame({});
+    label->setText(title);
+    label->setFont(ZkConfigration::systemFontOfSize(14));
+    label->setTextColor(ZkConfigration::uiColorFromString("#373737"));
+    label->setBackgroundColor(pf::Color::clear());
+    _bottomMiddleView->addSubview(label);
+    return label;
+}
+
+std::shared_ptr<pf::TextField> ZkFundHoldingsFormPage::makeField(const std::string& placeholder) {
+    auto f = pf::TextField::withFrame({});
+    f->setFont(pf::Font::systemFontOfSize(14));
+    f->setBorderStyle(pf::TextBorderStyle::RoundedRect);
+    f->setClearButtonMode(pf::TextFieldViewMode::WhileEditing);
+    f->setContentVerticalAlignment(pf::ControlContentVerticalAlignment::Center);
+    f->setKeyboardType(pf::KeyboardType::NumberPad);
+    f->setPlaceholder(placeholder);
+    f->setDelegate(std::weak_ptr<pf::TextFieldDelegate>(selfAs<ZkFundHoldingsFormPage>()));
+    _bottomMiddleView->addSubview(f);
+    return f;
+}
+
+std::shared_ptr<pf::Button> ZkFundHoldingsFormPage::makeDropDownButton(
+    const std::shared_ptr<pf::TextField>& field) {
+    auto button = pf::Button::buttonWithType(pf::ButtonType::Custom);
+    button->setBackgroundImage_forState(ZkConfigration::getImgFile("trade/drop_down_box2"),
+                                        pf::ControlStateNormal);
+    button->setBackgroundImage_forState(
+        ZkConfigration::getImgFile("trade/drop_down_box2_highlighted"),
+        pf::ControlStateHighlighted);
+    field->addSubview(button);
+    return button;
+}
+
+std::shared_ptr<pf::Button> ZkFundHoldingsFormPage::makeFormButton(const std::string& title,
+                                                                   const pf::Color& color,
+                                                                   const std::string& image) {
+    auto button = pf::Button::buttonWithType(pf::ButtonType::Custom);
+    button->setTitle_forState(title, pf::ControlStateNormal);
+    button->setTitleColor_forState(color, pf::ControlStateNormal);
+    button->titleLabel()->setFont(pf::Font::systemFontOfSize(16));
+    button->setBackgroundImage_forState(ZkConfigration::getImgFile(image), pf::ControlStateNormal);
+    mainbackguroundView->addSubview(button);
+    return button;
+}
+
+std::shared_ptr<pf::Button> ZkFundHoldingsFormPage::makeAllButton() {
+    auto button = pf::Button::buttonWithType(pf::ButtonType::Custom);
+    button->setTitle_forState("全部", pf::ControlStateNormal);
+    button->setBackgroundImage_forState(ZkConfigration::getImgFile("trade/btn_e"),
+                                        pf::ControlStateNormal);
+    button->titleLabel()->setFont(pf::Font::systemFontOfSize(15));
+    button->setTitleColor_forState(ZkConfigration::uiColorOfCSS_forKey("tradebtnf", "fc"),
+                                   pf::ControlStateNormal);
+    _bottomMiddleView->addSubview(button);
+    return button;
+}
+
+std::shared_ptr<ZkDataPicker> ZkFundHoldingsFormPage::makeChoicePicker() {
+    auto picker = ZkDataPicker::init();
+    picker->setCaption("请选择");
+    picker->setDelegate(std::weak_ptr<ZkDataPickerDelegate>(selfAs<ZkFundHoldingsFormPage>()));
+    return picker;
+}
+
+// --- Layout --------------------------------------------------------------------------------------
+
+void ZkFundHoldingsFormPage::setFrame(const pf::Rect& frame) {
+    ZkViewPage::setFrame(frame);
+    if (!mainbackguroundView) return;
+    mainbackguroundView->setFrame(bounds());
+    mainbackguroundView->setContentSize(bounds().size);
+    _tableView->setFrame({20, 10, 704, 245});
+    _fundDetailView->setFrame({20, 265, 190, 328});
+    _keyboardView->setFrame({500, 265, 224, 328});
+    layoutForm({220, 265, 270, 328});
+}
+
+void ZkFundHoldingsFormPage::layoutFormBottom(const pf::Rect& frame, double contentHeight) {
+    const double x = frame.origin.x, y = frame.origin.y, w = frame.size.width,
+                 h = frame.size.height;
+    _bottomMiddleView->setFrame({x, y, w, 287});
+    _bottomMiddleView->setContentSize({w, contentHeight});
+    _bottomMiddleBackgroundView->setFrame({x, y, w, 287});
+    const double gap = (w - 230) / 3;
+    const double buttonY = y + 287 + (h - 287 - 38) / 2;
+    _confirmButton->setFrame({x + gap, buttonY, 115, 38});
+    _resetButton->setFrame({x + 2 * gap + 115, buttonY, 115, 38});
+}
+
+// --- Choice pickers and the holdings -------------------------------------------------------------
+
+void ZkFundHoldingsFormPage::fillChoicePicker(ZkDataPicker& picker, pf::TextField& field,
+                                              const std::string& all) {
+    picker.clearComponent();
+    auto group = ZkChoiceGroup::init();
+    const auto choices = choicesOf(all);
+    for (const auto& [caption, value] : choices)
+        group->addItem(ZkChoiceItem::initWithCaption_value(caption, value));
+    if (choices.size() > 1) field.setText(choices[1].first);
+    picker.addGroup(group);
+}
+
+void ZkFundHoldingsFormPage::popChoicePicker(ZkDataPicker& picker, pf::TextField& field,
+                                             const pf::Button& button, const std::string& value) {
+    const pf::Rect at = button.frame();
+    pf::Point point =
+        field.convertPoint_toView({at.origin.x, at.origin.y + at.size.height / 2}, this);
+    picker.popFromView_inView({point.x, point.y, 1, 1}, *this);
+    picker.setFocusWithItemArray(
+        ZkDataPicker::Items{ZkChoiceItem::initWithCaption_value(field.text(), value)});
+}
+
+void ZkFundHoldingsFormPage::takeChoice(ZkDataPicker& picker,
+                                        const ZkDataPickerDelegate::Items& items,
+                                        pf::TextField& field) {
+    if (items.empty() || items.size() != picker.choiceGroupArray().size()) return;
+    if (items[0]) field.setText(items[0]->caption());
+}
+
+const std::string* ZkFundHoldingsFormPage::fundCodeOfRow(
+    const std::array<ZkTableRowColumns, 2>& maps) {
+    auto found = maps[1].find("fund_code");
+    return found == maps[1].end() ? nullptr : &found->second;
+}
+
+// --- Requests ------------------------------------------------------------------------------------
+
+bool ZkFundHoldingsFormPage::sendWithSender(const std::shared_ptr<ZkTablePacket>& packet,
+                                            int32_t sender, bool replacing) {
+    if (auto model = session()) model->setLoginInfoToPacket(*packet);
+    auto event = ZkNetEvent::initWithPacketObject(packet.get());
+    event->setSenderId(sender);
+    // A request sent again replaces the one before: its answer is stale.
+    if (replacing) dropAnswersOf(sender);
+    awaited_[event->getEventID()] = sender;
+    if (sendRequest_Delegate(event)) return true;
+    awaited_.erase(event->getEventID());
+    return false;
+}
+
+bool ZkFundHoldingsFormPage::awaiting(int32_t sender) const {
+    for (const auto& [id, s] : awaited_)
+        if (s == sender) return true;
+    return false;
+}
+
+void ZkFundHoldingsFormPage::dropAnswersBut(int32_t keep) {
+    for (auto it = awaited_.begin(); it != awaited_.end();)
+        it = it->second != keep ? awaited_.erase(it) : std::next(it);
+}
+
+void ZkFundHoldingsFormPage::dropAnswersOf(int32_t sender) {
+    for (auto it = awaited_.begin(); it != awaited_.end();)
+        it = it->second == sender ? awaited_.erase(it) : std::next(it);
+}

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "frame/ZkViewPage.h"
+#include "net/ZkPacketShape.h"
+#include "platform/base/RunLoop.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextField.h"
+#include "trade/frame/ZkTradeCommonTableView.h"
+#include "trade/frame/ZkTradeFuncPage.h"
+#include "trade/frame/ZkTradeFundDetailView.h"
+#include "widgets/ZkDataPicker.h"
+#include "widgets/ZkTradeQwertyKeyBoardView.h"
+
+class ZkNetEvent;
+class ZkTablePacket;
+class ZkTradePacket;
+class ZkUserTradeInfoModels;
+
+// What the open-end fund pages over the holdings table (7411) share: the holdings on top, the fund
+// detail at the left, a form of hint and field rows with a confirm and a reset button, the
+// keyboard at the right, the requests awaiting their answers by sender, and the choice pickers of
+// the form. Each page builds its own rows and handles its own answers. Main thread only.
+class ZkFundHoldingsFormPage : public ZkViewPage,
+                               public ZkTradeFuncPage,
+                               public pf::TextFieldDelegate,
+                               public ZkTradeQwertyKeyboardDelegate,
+                               public ZkDataPickerDelegate,
+                               public TableRowOnClickDelegate {
+public:
+    explicit ZkFundHoldingsFormPage(const pf::Rect& frame);
+    ~ZkFundHoldingsFormPage() override;
+
+    void setFrame(const pf::Rect& frame) override;
+    virtual void willPresentAlertView(pf::AlertView& alert) = 0;
+    virtual void alertView_didDismissWithButtonIndex(pf::AlertView& alert, int buttonIndex) = 0;
+
+    // Shared text helpers of the fund forms.
+    static std::string text(const ZkText& t) { return t.value_or(""); }
+    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+    static bool isAlnum(char c) {
+        return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    }
+    static long long leadingInteger(const std::string& s);
+    // The caption and value pairs of a "caption:value,..." text.
+    static std::vector<std::pair<std::string, std::string>> choicesOf(const std::string& all);
+    // The failure text of an answer: the counter's own, or the fixed one when it brought none.
+    static std::string failureText(ZkTradePacket& answer);
+    static std::shared_ptr<ZkUserTradeInfoModels> session();
+
+protected:
+    // The frame's parts: before the page's rows, and after them.
+    void buildHoldingsFrame();
+    void finishHoldingsFrame();
+    virtual void layoutForm(const pf::Rect& frame) = 0;
+    // The bottom of the form: its backgrounds (content of contentHeight) and the two buttons.
+    void layoutFormBottom(const pf::Rect& frame, double contentHeight);
+
+    std::shared_ptr<pf::Label> makeHint(const std::string& title);
+    std::shared_ptr<pf::TextField> makeField(const std::string& placeholder);
+    std::shared_ptr<pf::Button> makeDropDownButton(const std::shared_ptr<pf::TextField>& field);
+    std::shared_ptr<pf::Button> makeFormButton(const std::string& title, const pf::Color& color,
+                                               const std::string& image);
+    std::shared_ptr<pf::Button> makeAllButton();
+    std::shared_ptr<ZkDataPicker> makeChoicePicker();
+
+    template <class Page>
+    std::shared_ptr<Page> selfAs() {
+        return std::static_pointer_cast<Page>(static_cast<pf::View*>(this)->shared_from_this());
+    }
+    template <class Page>
+    void onTap(const std::shared_ptr<pf::Button>& button, void (Page::*fn)()) {
+        std::weak_ptr<Page> weak = selfAs<Page>();
+        button->addTarget_action_forControlEvents(
+            selfAs<Page>(),
+            [weak, fn](pf::Control&, const pf::TouchEvent*) {
+                if (auto page = weak.lock()) ((*page).*fn)();
+            },
+            pf::ControlEventTouchUpInside);
+    }
+    // Runs fn on the next turn of the main loop while the page lives.
+    template <class Page>
+    void postToMain(void (Page::*fn)()) {
+        std::weak_ptr<Page> weak = selfAs<Page>();
+        pf::RunLoop::main().post([weak, fn] {
+            if (auto page = weak.lock()) ((*page).*fn)();
+        });
+    }
+
+    // The choices of a "caption:value,..." text in the picker, the second one shown in field.
+    static void fillChoicePicker(ZkDataPicker& picker, pf::TextField& field,
+                                 const std::string& choices);
+    void popChoicePicker(ZkDataPicker& picker, pf::TextField& field, const pf::Button& button,
+                         const std::string& value);
+    // The chosen caption into field, when the picker's selection is whole.
+    static void takeChoice(ZkDataPicker& picker, const ZkDataPickerDelegate::Items& items,
+                           pf::TextField& field);
+    // The fund code of a holdings row, or null.
+    static const std::string* fundCodeOfRow(const std::array<ZkTableRowColumns, 2>& maps);
+
+    // Sends packet as sender's request; one sent again replaces the one before unless the two
+    // stand side by side (replacing false).
+    bool sendWithSender(const std::shared_ptr<ZkTablePacket>& packet, int32_t sender,
+                        bool replacing = true);
+    bool awaiting(int32_t sender) const;
+    // Drops the awaited answers of every sender but keep.
+    void dropAnswersBut(int32_t keep);
+    void dropAnswersOf(int32_t sender);
+
+    class AlertRelay;
+    std::shared_ptr<AlertRelay> alertRelay_;
+    std::weak_ptr<pf::AlertViewDelegate> alertDelegate() const;
+
+    std::shared_ptr<pf::ScrollView> mainbackguroundView;
+    std::shared_ptr<pf::ScrollView> _bottomMiddleView;
+    std::shared_ptr<pf::ImageView> _bottomMiddleBackgroundView;
+    std::shared_ptr<pf::Button> _confirmButton, _resetButton;
+    std::shared_ptr<ZkTradeQwertyKeyBoardView> _keyboardView;
+    std::shared_ptr<ZkTradeFundDetailView> _fundDetailView;
+    std::shared_ptr<ZkTradeCommonTableView> _tableView;
+    // Pending requests: event id -> sender id.
+    std::map<int32_t, int32_t> awaited_;
+};
