@@ -143,16 +143,10 @@ void ZkFundDivSettingPage::fundDividends() {
 // --- Answers -------------------------------------------------------------------------------------
 
 bool ZkFundDivSettingPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
-    if (!event) return true;
-    auto found = awaited_.find(event->getEventID());
-    // Answers of a request since replaced, or of a fund the form has left, are stale.
-    if (found == awaited_.end()) return true;
-    const int32_t sender = found->second;
-    awaited_.erase(found);
-    if (event->getReturnCode() != 0 || event->getErrorNO() != 0) {
-        std::string info = event->getErrorInfo();
-        if (info.empty()) info = ZkTradePacket::kFailedAnswerInfo;
-        ZkConfigration::MessageBox(info);
+    const auto awaited = takeAwaited(event);
+    if (!awaited) return true;
+    const int32_t sender = *awaited;
+    if (showEventFailure(*event)) {
         _resetAll();
         return false;
     }
@@ -174,18 +168,12 @@ bool ZkFundDivSettingPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& even
 }
 
 void ZkFundDivSettingPage::responseFundQuote(const std::shared_ptr<ZkNetEvent>& event) {
-    auto answer = ZkTradeFundQuoteinfoQuery::initWithEvent(*event);
-    if (answer->isFailure()) {
-        ZkConfigration::MessageBox(failureText(*answer));
-        return;
-    }
-    if (answer->getRowCount() < 2) return;
-    answer->locateRow(1);
-    _nameLabel->setText(text(answer->getFundName()));
-    const double nav = pf::text::doubleValue(text(answer->getNav()));
-    _priceLabel->setText(nav > 0 ? pf::text::format("%.3f", nav) : std::string());
-    fundCompany_ = text(answer->getFundCompany());
-    chargeType_ = text(answer->getChargeType());
+    const auto quote = readFundQuote(*event);
+    if (!quote) return;
+    _nameLabel->setText(quote->name);
+    _priceLabel->setText(quote->nav);
+    fundCompany_ = quote->company;
+    chargeType_ = quote->chargeType;
     searchFundStockAccount(fundCompany_);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/base/Text.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NotificationCenter.h"
+#include "trade/packets/ZkFundTradePackets.h"
 #include "trade/session/ZkTradeConfigration.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
 #include "widgets/ZkChoiceGroup.h"
@@ -281,4 +282,37 @@ void ZkFundHoldingsFormPage::dropAnswersBut(int32_t keep) {
 void ZkFundHoldingsFormPage::dropAnswersOf(int32_t sender) {
     for (auto it = awaited_.begin(); it != awaited_.end();)
         it = it->second == sender ? awaited_.erase(it) : std::next(it);
+}
+
+std::optional<int32_t> ZkFundHoldingsFormPage::takeAwaited(
+    const std::shared_ptr<ZkNetEvent>& event) {
+    if (!event) return std::nullopt;
+    auto found = awaited_.find(event->getEventID());
+    if (found == awaited_.end()) return std::nullopt;
+    const int32_t sender = found->second;
+    awaited_.erase(found);
+    return sender;
+}
+
+bool ZkFundHoldingsFormPage::showEventFailure(const ZkNetEvent& event) {
+    if (event.getReturnCode() == 0 && event.getErrorNO() == 0) return false;
+    std::string info = event.getErrorInfo();
+    if (info.empty()) info = ZkTradePacket::kFailedAnswerInfo;
+    ZkConfigration::MessageBox(info);
+    return true;
+}
+
+std::optional<ZkFundHoldingsFormPage::FundQuote> ZkFundHoldingsFormPage::readFundQuote(
+    const ZkNetEvent& event) {
+    auto answer = ZkTradeFundQuoteinfoQuery::initWithEvent(event);
+    if (answer->isFailure()) {
+        ZkConfigration::MessageBox(failureText(*answer));
+        return std::nullopt;
+    }
+    if (answer->getRowCount() < 2) return std::nullopt;
+    answer->locateRow(1);
+    const double nav = pf::text::doubleValue(text(answer->getNav()));
+    return FundQuote{text(answer->getFundName()),
+                     nav > 0 ? pf::text::format("%.3f", nav) : std::string(),
+                     text(answer->getFundCompany()), text(answer->getChargeType())};
 }

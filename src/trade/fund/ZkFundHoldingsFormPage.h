@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -114,6 +115,17 @@ protected:
     bool sendWithSender(const std::shared_ptr<ZkTablePacket>& packet, int32_t sender,
                         bool replacing = true);
     bool awaiting(int32_t sender) const;
+    // The sender of an awaited answer, taken off the awaited; nothing for a stale answer (a
+    // request since replaced, or of a fund the form has left).
+    std::optional<int32_t> takeAwaited(const std::shared_ptr<ZkNetEvent>& event);
+    // Tells the failure of an answer the network layer refused; whether it failed.
+    static bool showEventFailure(const ZkNetEvent& event);
+    // The first row of a fund's quote answer (7410), or nothing when it failed (told) or brought
+    // no row.
+    struct FundQuote {
+        std::string name, nav, company, chargeType;
+    };
+    static std::optional<FundQuote> readFundQuote(const ZkNetEvent& event);
     // Drops the awaited answers of every sender but keep.
     void dropAnswersBut(int32_t keep);
     void dropAnswersOf(int32_t sender);

@@ -181,16 +181,10 @@ void ZkFundRedeemPage::fundRedemption() {
 // --- Answers -------------------------------------------------------------------------------------
 
 bool ZkFundRedeemPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
-    if (!event) return true;
-    auto found = awaited_.find(event->getEventID());
-    // Answers of a request since replaced, or of a fund the form has left, are stale.
-    if (found == awaited_.end()) return true;
-    const int32_t sender = found->second;
-    awaited_.erase(found);
-    if (event->getReturnCode() != 0 || event->getErrorNO() != 0) {
-        std::string info = event->getErrorInfo();
-        if (info.empty()) info = ZkTradePacket::kFailedAnswerInfo;
-        ZkConfigration::MessageBox(info);
+    const auto awaited = takeAwaited(event);
+    if (!awaited) return true;
+    const int32_t sender = *awaited;
+    if (showEventFailure(*event)) {
         if (sender != kSenderOrder) _reset();
         return false;
     }
@@ -214,18 +208,12 @@ bool ZkFundRedeemPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
 }
 
 void ZkFundRedeemPage::responseFundQuote(const std::shared_ptr<ZkNetEvent>& event) {
-    auto answer = ZkTradeFundQuoteinfoQuery::initWithEvent(*event);
-    if (answer->isFailure()) {
-        ZkConfigration::MessageBox(failureText(*answer));
-        return;
-    }
-    if (answer->getRowCount() < 2) return;
-    answer->locateRow(1);
-    _nameLabel->setText(text(answer->getFundName()));
-    const double nav = pf::text::doubleValue(text(answer->getNav()));
-    _priceLabel->setText(nav > 0 ? pf::text::format("%.3f", nav) : std::string());
-    fundCompany_ = text(answer->getFundCompany());
-    chargeType_ = text(answer->getChargeType());
+    const auto quote = readFundQuote(*event);
+    if (!quote) return;
+    _nameLabel->setText(quote->name);
+    _priceLabel->setText(quote->nav);
+    fundCompany_ = quote->company;
+    chargeType_ = quote->chargeType;
     searchFundStockAccount(fundCompany_);
     searchFundShare(fundCode_);
 }

@@ -218,16 +218,10 @@ void ZkFundTransferPage::_sendFundTransferRequest() {
 // --- Answers -------------------------------------------------------------------------------------
 
 bool ZkFundTransferPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
-    if (!event) return true;
-    auto found = awaited_.find(event->getEventID());
-    if (found == awaited_.end()) return true;
-    const int32_t sender = found->second;
-    awaited_.erase(found);
-    if (event->getReturnCode() != 0 || event->getErrorNO() != 0) {
-        std::string info = event->getErrorInfo();
-        ZkConfigration::MessageBox(info.empty() ? ZkTradePacket::kFailedAnswerInfo : info);
-        return false;
-    }
+    const auto awaited = takeAwaited(event);
+    if (!awaited) return true;
+    const int32_t sender = *awaited;
+    if (showEventFailure(*event)) return false;
     if (sender == kSenderShares) {
         auto answer = ZkFundQuotaQuery::initWithEvent(*event);
         if (answer->isFailure()) {
