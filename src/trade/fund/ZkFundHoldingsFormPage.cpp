@@ -79,7 +79,14 @@ std::weak_ptr<pf::AlertViewDelegate> ZkFundHoldingsFormPage::alertDelegate() con
     return std::weak_ptr<pf::AlertViewDelegate>(alertRelay_);
 }
 
-void ZkFundHoldingsFormPage::buildHoldingsFrame() {
+pf::Value::Dictionary ZkFundHoldingsFormPage::holdingsTableParams() {
+    return pf::Value::Dictionary{{"subSysNo", pf::Value(int64_t{103})},
+                                 {"functionId", pf::Value(int64_t{7411})},
+                                 {"showDateFlag", pf::Value(int64_t{0})}};
+}
+
+void ZkFundHoldingsFormPage::buildHoldingsFrame(const pf::Rect& tableFrame,
+                                                const pf::Value::Dictionary& tableParams) {
     alertRelay_ = std::make_shared<AlertRelay>(this);
     auto self = selfAs<ZkFundHoldingsFormPage>();
 
@@ -88,10 +95,7 @@ void ZkFundHoldingsFormPage::buildHoldingsFrame() {
     mainbackguroundView->setScrollEnabled(false);
     addSubview(mainbackguroundView);
 
-    _tableView = ZkTradeCommonTableView::initEmbeddedPageWithParams_params(
-        {0, 0, 745, 255}, pf::Value::Dictionary{{"subSysNo", pf::Value(int64_t{103})},
-                                                {"functionId", pf::Value(int64_t{7411})},
-                                                {"showDateFlag", pf::Value(int64_t{0})}});
+    _tableView = ZkTradeCommonTableView::initEmbeddedPageWithParams_params(tableFrame, tableParams);
     _tableView->setRowSelectionEnable(false);
     _tableView->setDelegate(std::weak_ptr<TableRowOnClickDelegate>(self));
     mainbackguroundView->addSubview(_tableView);

@@ -29,8 +29,8 @@ class ZkTablePacket;
 class ZkTradePacket;
 class ZkUserTradeInfoModels;
 
-// What the open-end fund pages over the holdings table (7411) share: the holdings on top, the fund
-// detail at the left, a form of hint and field rows with a confirm and a reset button, the
+// What the open-end fund pages over a table of the customer's funds share: the table on top, the
+// fund detail at the left, a form of hint and field rows with a confirm and a reset button, the
 // keyboard at the right, the requests awaiting their answers by sender, and the choice pickers of
 // the form. Each page builds its own rows and handles its own answers. Main thread only.
 class ZkFundHoldingsFormPage : public ZkViewPage,
@@ -61,8 +61,11 @@ public:
     static std::shared_ptr<ZkUserTradeInfoModels> session();
 
 protected:
-    // The frame's parts: before the page's rows, and after them.
-    void buildHoldingsFrame();
+    // The frame's parts: before the page's rows (over the table of tableParams, the holdings by
+    // default), and after them.
+    void buildHoldingsFrame(const pf::Rect& tableFrame = {0, 0, 745, 255},
+                            const pf::Value::Dictionary& tableParams = holdingsTableParams());
+    static pf::Value::Dictionary holdingsTableParams();
     void finishHoldingsFrame();
     virtual void layoutForm(const pf::Rect& frame) = 0;
     // The bottom of the form: its backgrounds (content of contentHeight) and the two buttons.

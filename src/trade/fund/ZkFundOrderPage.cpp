@@ -34,10 +34,6 @@ namespace {
 constexpr uint32_t kOrderPlacedMessage = 4005;
 constexpr const char* kDividendChoices = "份额分红:0,现金分红:1";
 
-std::string text(const ZkText& t) {
-    return t.value_or("");
-}
-
 using zktrade::session;
 using zktrade::stamped;
 
@@ -51,19 +47,6 @@ bool switchOn(const char* id) {
 
 std::string configText(const char* key) {
     return ZkConfigration::readConfigTextWithKey(key).value_or("");
-}
-
-// The leading integer part of a text ("--" and "" give 0).
-long long leadingInteger(const std::string& s) {
-    return std::strtoll(s.c_str(), nullptr, 10);
-}
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-bool isAlnum(char c) {
-    return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
 // The dividend choices of the fixed text: caption and value pairs.
@@ -145,29 +128,12 @@ const std::string& ZkFundOrderPage::textF() {
 
 // --- Alerts --------------------------------------------------------------------------------------
 
-// The alerts hold their delegate weakly: the page keeps this relay, which finds the page while it
-// lives.
-class ZkFundOrderPage::AlertRelay : public pf::AlertViewDelegate {
-public:
-    explicit AlertRelay(ZkFundOrderPage* page) : page_(page) {}
-    void willPresentAlertView(pf::AlertView& alert) override {
-        if (page_) page_->willPresentAlertView(alert);
-    }
-    void alertView_didDismissWithButtonIndex(pf::AlertView& alert, int index) override {
-        if (page_) page_->alertView_didDismissWithButtonIndex(alert, index);
-    }
-    void detach() { page_ = nullptr; }
-
-private:
-    ZkFundOrderPage* page_;
-};
-
 std::shared_ptr<pf::AlertView> ZkFundOrderPage::makeAlert(const std::string& title,
                                                           const std::string& message,
                                                           const std::string& first,
                                                           const std::vector<std::string>& others) {
     return pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
-        title, message, std::weak_ptr<pf::AlertViewDelegate>(alertRelay_), first, others);
+        title, message, alertDelegate(), first, others);
 }
 
 void ZkFundOrderPage::showAlert(const std::shared_ptr<pf::AlertView>& alert) {
@@ -184,141 +150,59 @@ void ZkFundOrderPage::willPresentAlertView(pf::AlertView& alert) {
 // --- Construction --------------------------------------------------------------------------------
 
 ZkFundOrderPage::ZkFundOrderPage(const pf::Rect& frame, Business business)
-    : ZkViewPage(frame), business_(business) {}
+    : ZkFundHoldingsFormPage(frame), business_(business) {}
 
-ZkFundOrderPage::~ZkFundOrderPage() {
-    if (alertRelay_) alertRelay_->detach();
-    pf::NotificationCenter::defaultCenter().removeObserver(
-        static_cast<const pf::Object*>(static_cast<const pf::View*>(this)));
-    ZkNetworkController::removeNetworkListener(static_cast<const ZkNetworkListener*>(this));
-}
+ZkFundOrderPage::~ZkFundOrderPage() = default;
 
 std::string ZkFundOrderPage::word(const char* format) const {
     return pf::text::replaceAll(format, "%W", business_.word);
 }
 
 void ZkFundOrderPage::build() {
-    alertRelay_ = std::make_shared<AlertRelay>(this);
-    auto self =
-        std::static_pointer_cast<ZkFundOrderPage>(static_cast<pf::View*>(this)->shared_from_this());
-    std::weak_ptr<ZkFundOrderPage> weak = self;
-
-    mainbackguroundView = pf::ScrollView::withFrame(bounds());
-    mainbackguroundView->setBackgroundColor(pf::Color::clear());
-    mainbackguroundView->setScrollEnabled(false);
-    addSubview(mainbackguroundView);
+    buildHoldingsFrame({20, 10, 704, 245},
+                       pf::Value::Dictionary{{"subSysNo", pf::Value(int64_t{104})},
+                                             {"functionId", pf::Value(int64_t{652})},
+                                             {"fund_status", pf::Value(business_.fundStatus)},
+                                             {"showDateFlag", pf::Value(int64_t{0})},
+                                             {"vc_position_str", pf::Value("")},
+                                             {"l_request_num", pf::Value("21")}});
     _showDivSetting = configText(kKeyDividend) == "1";
-
-    _tableView = ZkTradeCommonTableView::initEmbeddedPageWithParams_params(
-        {20, 10, 704, 245}, pf::Value::Dictionary{{"subSysNo", pf::Value(int64_t{104})},
-                                                  {"functionId", pf::Value(int64_t{652})},
-                                                  {"fund_status", pf::Value(business_.fundStatus)},
-                                                  {"showDateFlag", pf::Value(int64_t{0})},
-                                                  {"vc_position_str", pf::Value("")},
-                                                  {"l_request_num", pf::Value("21")}});
-    _tableView->setRowSelectionEnable(false);
-    _tableView->setDelegate(std::weak_ptr<TableRowOnClickDelegate>(self));
-    mainbackguroundView->addSubview(_tableView);
-
-    _fundDetailView = ZkTradeFundDetailView::initWithFrame({20, 265, 190, 328});
-    mainbackguroundView->addSubview(_fundDetailView);
-
-    _bottomMiddleBackgroundView = pf::ImageView::withFrame({});
-    _bottomMiddleBackgroundView->setImage(ZkConfigration::getImgFile("trade/jiaoyi_formoverbg"));
-    mainbackguroundView->addSubview(_bottomMiddleBackgroundView);
-    _bottomMiddleView = pf::ScrollView::withFrame({});
-    _bottomMiddleView->setBackgroundColor(pf::Color::clear());
-    mainbackguroundView->addSubview(_bottomMiddleView);
-
-    auto hint = [&](const std::string& title) {
-        auto label = pf::Label::withFrame({});
-        label->setText(title);
-        label->setFont(ZkConfigration::systemFontOfSize(14));
-        label->setTextColor(ZkConfigration::uiColorFromString("#373737"));
-        label->setBackgroundColor(pf::Color::clear());
-        _bottomMiddleView->addSubview(label);
-        return label;
-    };
-    auto field = [&](const std::string& placeholder) {
-        auto f = pf::TextField::withFrame({});
-        f->setFont(pf::Font::systemFontOfSize(14));
-        f->setBorderStyle(pf::TextBorderStyle::RoundedRect);
-        f->setClearButtonMode(pf::TextFieldViewMode::WhileEditing);
-        f->setContentVerticalAlignment(pf::ControlContentVerticalAlignment::Center);
-        f->setKeyboardType(pf::KeyboardType::NumberPad);
-        f->setPlaceholder(placeholder);
-        f->setDelegate(std::weak_ptr<pf::TextFieldDelegate>(self));
-        _bottomMiddleView->addSubview(f);
-        return f;
-    };
-    auto onTap = [&](const std::shared_ptr<pf::Button>& button, void (ZkFundOrderPage::*fn)()) {
-        button->addTarget_action_forControlEvents(
-            self,
-            [weak, fn](pf::Control&, const pf::TouchEvent*) {
-                if (auto page = weak.lock()) ((*page).*fn)();
-            },
-            pf::ControlEventTouchUpInside);
-    };
-
-    _codeHint = hint("基金代码");
-    _codeField = field("请输入基金代码");
+    auto self = selfAs<ZkFundOrderPage>();
+    std::weak_ptr<ZkFundOrderPage> weak = self;
+    _codeHint = makeHint("基金代码");
+    _codeField = makeField("请输入基金代码");
     _codeField->addTarget_action_forControlEvents(
         self,
         [weak](pf::Control&, const pf::TouchEvent*) {
             if (auto page = weak.lock()) page->_generateTextChanged();
         },
         pf::ControlEventEditingChanged);
-    _nameHint = hint("基金名称");
-    _nameLabel = hint("");
+    _nameHint = makeHint("基金名称");
+    _nameLabel = makeHint("");
     _nameLabel->setTextAlignment(pf::TextAlignment::Left);
-    _priceHint = hint("基金净值");
-    _priceLabel = hint("");
+    _priceHint = makeHint("基金净值");
+    _priceLabel = makeHint("");
     _priceLabel->setTextAlignment(pf::TextAlignment::Left);
-    _availableHint = hint("可用资金");
-    _availableLabel = hint("--");
+    _availableHint = makeHint("可用资金");
+    _availableLabel = makeHint("--");
     _availableLabel->setTextAlignment(pf::TextAlignment::Left);
     _availableLabel->setAdjustsFontSizeToFitWidth(true);
-    _buttonAll = pf::Button::buttonWithType(pf::ButtonType::Custom);
-    _buttonAll->setTitle_forState("全部", pf::ControlStateNormal);
-    _buttonAll->setBackgroundImage_forState(ZkConfigration::getImgFile("trade/btn_e"),
-                                            pf::ControlStateNormal);
-    _buttonAll->titleLabel()->setFont(pf::Font::systemFontOfSize(15));
-    _buttonAll->setTitleColor_forState(ZkConfigration::uiColorOfCSS_forKey("tradebtnf", "fc"),
-                                       pf::ControlStateNormal);
-    _bottomMiddleView->addSubview(_buttonAll);
+    _buttonAll = makeAllButton();
     onTap(_buttonAll, &ZkFundOrderPage::allPressed);
-    _volumeHint = hint(word("%W金额"));
-    _volumeField = field(word("请输入%W金额"));
+    _volumeHint = makeHint(word("%W金额"));
+    _volumeField = makeField(word("请输入%W金额"));
     _volumeField->setAdjustsFontSizeToFitWidth(true);
     _volumeField->setMinimumFontSize(8);
     if (_showDivSetting) {
-        _divsetHint = hint("分红方式");
-        _divsetField = field("");
+        _divsetHint = makeHint("分红方式");
+        _divsetField = makeField("");
         _divsetField->setText(kCash);
-        _divsetButton = pf::Button::buttonWithType(pf::ButtonType::Custom);
-        _divsetButton->setBackgroundImage_forState(
-            ZkConfigration::getImgFile("trade/drop_down_box2"), pf::ControlStateNormal);
-        _divsetButton->setBackgroundImage_forState(
-            ZkConfigration::getImgFile("trade/drop_down_box2_highlighted"),
-            pf::ControlStateHighlighted);
-        _divsetField->addSubview(_divsetButton);
+        _divsetButton = makeDropDownButton(_divsetField);
         onTap(_divsetButton, &ZkFundOrderPage::showDividendPicker);
     }
-    _confirmButton = pf::Button::buttonWithType(pf::ButtonType::Custom);
-    _confirmButton->setTitle_forState(business_.word, pf::ControlStateNormal);
-    _confirmButton->setTitleColor_forState(pf::Color::white(1), pf::ControlStateNormal);
-    _confirmButton->titleLabel()->setFont(pf::Font::systemFontOfSize(16));
-    _confirmButton->setBackgroundImage_forState(ZkConfigration::getImgFile("trade/btn_buy"),
-                                                pf::ControlStateNormal);
-    mainbackguroundView->addSubview(_confirmButton);
+    _confirmButton = makeFormButton(business_.word, pf::Color::white(1), "trade/btn_buy");
     onTap(_confirmButton, &ZkFundOrderPage::_sumbit);
-    _resetButton = pf::Button::buttonWithType(pf::ButtonType::Custom);
-    _resetButton->setTitle_forState("重置", pf::ControlStateNormal);
-    _resetButton->setTitleColor_forState(pf::Color::black(), pf::ControlStateNormal);
-    _resetButton->titleLabel()->setFont(pf::Font::systemFontOfSize(16));
-    _resetButton->setBackgroundImage_forState(ZkConfigration::getImgFile("trade/btn_reset"),
-                                              pf::ControlStateNormal);
-    mainbackguroundView->addSubview(_resetButton);
+    _resetButton = makeFormButton("重置", pf::Color::black(), "trade/btn_reset");
     onTap(_resetButton, &ZkFundOrderPage::resetPressed);
     // Names for scripts and tests that work the form as the user does.
     _codeField->setIdentifier("fund-code");
@@ -326,25 +210,10 @@ void ZkFundOrderPage::build() {
     _confirmButton->setIdentifier("fund-confirm");
     _resetButton->setIdentifier("fund-reset");
 
-    pf::NotificationCenter::defaultCenter().addObserver(
-        std::weak_ptr<pf::Object>(
-            std::static_pointer_cast<pf::Object>(std::static_pointer_cast<pf::View>(self))),
-        pf::Keyboard::kWillHideNotification, [weak](const pf::Notification&) {
-            auto page = weak.lock();
-            if (!page) return;
-            page->mainbackguroundView->setContentOffset_animated({0, 0}, true);
-            page->mainbackguroundView->setScrollEnabled(false);
-        });
-
-    _keyboardView = ZkTradeQwertyKeyBoardView::initWithDelegate(
-        std::weak_ptr<ZkTradeQwertyKeyboardDelegate>(self));
-    _keyboardView->setHidden(true);
-    mainbackguroundView->addSubview(_keyboardView);
+    finishHoldingsFrame();
 
     if (_showDivSetting) {
-        _divsetPicker = ZkDataPicker::init();
-        _divsetPicker->setCaption("请选择");
-        _divsetPicker->setDelegate(std::weak_ptr<ZkDataPickerDelegate>(self));
+        _divsetPicker = makeChoicePicker();
         rebuildDividendPicker();
     }
     _divsetFlag = 1;
@@ -357,21 +226,8 @@ void ZkFundOrderPage::build() {
 
 // --- Layout --------------------------------------------------------------------------------------
 
-void ZkFundOrderPage::setFrame(const pf::Rect& frame) {
-    ZkViewPage::setFrame(frame);
-    if (!mainbackguroundView) return;
-    mainbackguroundView->setFrame(bounds());
-    mainbackguroundView->setContentSize(bounds().size);
-    _tableView->setFrame({20, 10, 704, 245});
-    _fundDetailView->setFrame({20, 265, 190, 328});
-    _keyboardView->setFrame({500, 265, 224, 328});
-    layoutForm({220, 265, 270, 328});
-}
-
 void ZkFundOrderPage::layoutForm(const pf::Rect& frame) {
-    const double x = frame.origin.x, y = frame.origin.y, w = frame.size.width,
-                 h = frame.size.height;
-    const double fieldWidth = w - 85;
+    const double fieldWidth = frame.size.width - 85;
     double top = 5;
     auto row = [&](const std::shared_ptr<pf::View>& hintView, const std::shared_ptr<pf::View>& v,
                    double width) {
@@ -389,13 +245,7 @@ void ZkFundOrderPage::layoutForm(const pf::Rect& frame) {
         row(_divsetHint, _divsetField, fieldWidth);
         _divsetButton->setFrame({fieldWidth - 30, 0, 30, 29});
     }
-    _bottomMiddleView->setFrame({x, y, w, 287});
-    _bottomMiddleView->setContentSize({w, top});
-    _bottomMiddleBackgroundView->setFrame({x, y, w, 287});
-    const double gap = (w - 230) / 3;
-    const double buttonY = y + 287 + (h - 287 - 38) / 2;
-    _confirmButton->setFrame({x + gap, buttonY, 115, 38});
-    _resetButton->setFrame({x + 2 * gap + 115, buttonY, 115, 38});
+    layoutFormBottom(frame, top);
 }
 
 // --- Life cycle ----------------------------------------------------------------------------------
@@ -440,20 +290,6 @@ void ZkFundOrderPage::componentDidDisappear() {
 }
 
 // --- Requests ------------------------------------------------------------------------------------
-
-bool ZkFundOrderPage::sendWithSender(const std::shared_ptr<ZkTablePacket>& packet, int32_t sender) {
-    if (auto model = session()) model->setLoginInfoToPacket(*packet);
-    auto event = ZkNetEvent::initWithPacketObject(packet.get());
-    event->setSenderId(sender);
-    // A request sent again replaces the one before: its answer is stale.
-    for (auto it = awaited_.begin(); it != awaited_.end();) {
-        it = it->second == sender ? awaited_.erase(it) : std::next(it);
-    }
-    awaited_[event->getEventID()] = sender;
-    if (sendRequest_Delegate(event)) return true;
-    awaited_.erase(event->getEventID());
-    return false;
-}
 
 void ZkFundOrderPage::dropFundAnswers() {
     for (auto it = awaited_.begin(); it != awaited_.end();) {
@@ -506,20 +342,14 @@ void ZkFundOrderPage::sendOrder(const std::shared_ptr<ZkTablePacket>& packet) {
 // --- Answers -------------------------------------------------------------------------------------
 
 bool ZkFundOrderPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
-    if (!event) return true;
-    auto found = awaited_.find(event->getEventID());
-    // Answers of a request since replaced, or of a fund the form has left, are stale.
-    if (found == awaited_.end()) return true;
-    const int32_t sender = found->second;
-    awaited_.erase(found);
+    const auto awaited = takeAwaited(event);
+    if (!awaited) return true;
+    const int32_t sender = *awaited;
     if (sender == kSenderRisk) {
         responseTradeRiskLevel(event);
         return true;
     }
-    if (event->getReturnCode() != 0 || event->getErrorNO() != 0) {
-        std::string info = event->getErrorInfo();
-        if (info.empty()) info = ZkTradePacket::kFailedAnswerInfo;
-        ZkConfigration::MessageBox(info);
+    if (showEventFailure(*event)) {
         _reset();
         return false;
     }
@@ -779,19 +609,15 @@ void ZkFundOrderPage::_generateTextChanged() {
 void ZkFundOrderPage::buttonClickedWithRow_atRow_keyValues(
     ZkTradeCommonTableView& table, int32_t, const std::array<ZkTableRowColumns, 2>& maps) {
     if (&table != _tableView.get()) return;
-    auto found = maps[1].find("fund_code");
-    if (found == maps[1].end()) return;
-    _codeField->setText(found->second);
+    const std::string* code = fundCodeOfRow(maps);
+    if (!code) return;
+    _codeField->setText(*code);
     _generateTextChanged();
 }
 
 bool ZkFundOrderPage::textFieldShouldBeginEditing(pf::TextField& field) {
     if (_divsetField && &field == _divsetField.get()) {
-        std::weak_ptr<ZkFundOrderPage> weak = std::static_pointer_cast<ZkFundOrderPage>(
-            static_cast<pf::View*>(this)->shared_from_this());
-        pf::RunLoop::main().post([weak] {
-            if (auto page = weak.lock()) page->showDividendPicker();
-        });
+        postToMain(&ZkFundOrderPage::showDividendPicker);
         return false;
     }
     return true;

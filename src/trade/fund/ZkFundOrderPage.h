@@ -7,19 +7,8 @@
 #include <set>
 #include <string>
 
-#include "frame/ZkViewPage.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/TextField.h"
-#include "trade/frame/ZkTradeCommonTableView.h"
-#include "trade/frame/ZkTradeFuncPage.h"
-#include "trade/frame/ZkTradeFundDetailView.h"
 #include "trade/fund/CallBackDateResolveFinishedDelegate.h"
-#include "widgets/ZkDataPicker.h"
-#include "widgets/ZkTradeQwertyKeyBoardView.h"
+#include "trade/fund/ZkFundHoldingsFormPage.h"
 
 class ZkNetEvent;
 class ZkTablePacket;
@@ -29,13 +18,7 @@ class ZkTablePacket;
 // business flag, fund list and order function). Every answer is taken only for the request it
 // answers, and only while the form still shows the fund it was asked for; the order button
 // stays off while a fund's answers are awaited. Main thread only.
-class ZkFundOrderPage : public ZkViewPage,
-                        public ZkTradeFuncPage,
-                        public pf::TextFieldDelegate,
-                        public ZkTradeQwertyKeyboardDelegate,
-                        public ZkDataPickerDelegate,
-                        public TableRowOnClickDelegate,
-                        public CallBackDateResolveFinishedDelegate {
+class ZkFundOrderPage : public ZkFundHoldingsFormPage, public CallBackDateResolveFinishedDelegate {
 public:
     // What tells the purchase and the subscription apart.
     struct Business {
@@ -76,7 +59,6 @@ public:
     ZkFundOrderPage(const pf::Rect& frame, Business business);
     ~ZkFundOrderPage() override;
 
-    void setFrame(const pf::Rect& frame) override;
     void setEntrustInfo(const std::shared_ptr<ZkEntrustInfo>& info) override;
     void componentDidDisplay() override;
     void componentDidDisappear() override;
@@ -105,8 +87,8 @@ public:
                                          const std::string& businessFlag);
     void responseTradeRiskLevel(const std::shared_ptr<ZkNetEvent>& event);
     void _exceedTradeRiskAlert(const std::string& message);
-    void willPresentAlertView(pf::AlertView& alert);
-    void alertView_didDismissWithButtonIndex(pf::AlertView& alert, int buttonIndex);
+    void willPresentAlertView(pf::AlertView& alert) override;
+    void alertView_didDismissWithButtonIndex(pf::AlertView& alert, int buttonIndex) override;
 
     // The form.
     void _generateTextChanged();
@@ -154,9 +136,6 @@ protected:
     std::string word(const char* format) const;
 
 private:
-    class AlertRelay;
-
-    bool sendWithSender(const std::shared_ptr<ZkTablePacket>& packet, int32_t sender);
     void dropFundAnswers();
     void updateConfirmEnabled();
     void showAlert(const std::shared_ptr<pf::AlertView>& alert);
@@ -172,23 +151,16 @@ private:
     void rebuildDividendPicker();
     void afterConfirmedMismatch();
     void orderAndReset();
-    void layoutForm(const pf::Rect& frame);
+    void layoutForm(const pf::Rect& frame) override;
 
     Business business_;
-    std::shared_ptr<AlertRelay> alertRelay_;
-    std::shared_ptr<pf::ScrollView> mainbackguroundView;
-    std::shared_ptr<pf::ScrollView> _bottomMiddleView;
-    std::shared_ptr<pf::ImageView> _bottomMiddleBackgroundView;
     std::shared_ptr<pf::Label> _codeHint, _nameHint, _nameLabel, _priceHint, _priceLabel;
     std::shared_ptr<pf::Label> _availableHint, _availableLabel, _volumeHint, _divsetHint;
     std::shared_ptr<pf::TextField> _codeField, _volumeField, _divsetField;
-    std::shared_ptr<pf::Button> _divsetButton, _confirmButton, _resetButton, _buttonAll;
+    std::shared_ptr<pf::Button> _divsetButton, _buttonAll;
     int32_t _divsetFlag = 1;
     int32_t _tolvaneOpStatus = 0;
     std::shared_ptr<ZkDataPicker> _divsetPicker;
-    std::shared_ptr<ZkTradeQwertyKeyBoardView> _keyboardView;
-    std::shared_ptr<ZkTradeFundDetailView> _fundDetailView;
-    std::shared_ptr<ZkTradeCommonTableView> _tableView;
     std::string chargeType_, fundCompany_, stockAccount_, transAccount_, riskFlag_, fundRiskLevel_,
         riskName_;
     std::shared_ptr<pf::AlertView> _defalutRiskAlert, _continueRiskValidAlert, _tradeRiskAlert,
@@ -199,8 +171,6 @@ private:
     std::string fundCode_;
     bool fundInfoIn_ = false;
     bool fundAccountIn_ = false;
-    // Pending requests: event id -> sender id.
-    std::map<int32_t, int32_t> awaited_;
     // The order confirmation alerts, told apart from the risk alerts.
     std::weak_ptr<pf::AlertView> confirmAlert_;
     // The alerts shown or waiting to show.
