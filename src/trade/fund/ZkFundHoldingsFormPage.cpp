@@ -15,21 +15,6 @@
 #include "widgets/ZkChoiceGroup.h"
 #include "widgets/ZkChoiceItem.h"
 
-class ZkFundHoldingsFormPage::AlertRelay : public pf::AlertViewDelegate {
-public:
-    explicit AlertRelay(ZkFundHoldingsFormPage* page) : page_(page) {}
-    void willPresentAlertView(pf::AlertView& alert) override {
-        if (page_) page_->willPresentAlertView(alert);
-    }
-    void alertView_didDismissWithButtonIndex(pf::AlertView& alert, int index) override {
-        if (page_) page_->alertView_didDismissWithButtonIndex(alert, index);
-    }
-    void detach() { page_ = nullptr; }
-
-private:
-    ZkFundHoldingsFormPage* page_;
-};
-
 // --- Text helpers --------------------------------------------------------------------------------
 
 long long ZkFundHoldingsFormPage::leadingInteger(const std::string& s) {
@@ -87,7 +72,7 @@ pf::Value::Dictionary ZkFundHoldingsFormPage::holdingsTableParams() {
 
 void ZkFundHoldingsFormPage::buildHoldingsFrame(const pf::Rect& tableFrame,
                                                 const pf::Value::Dictionary& tableParams) {
-    alertRelay_ = std::make_shared<AlertRelay>(this);
+    alertRelay_ = std::make_shared<ZkFundAlertRelay<ZkFundHoldingsFormPage>>(this);
     auto self = selfAs<ZkFundHoldingsFormPage>();
 
     mainbackguroundView = pf::ScrollView::withFrame(bounds());
@@ -290,20 +275,11 @@ void ZkFundHoldingsFormPage::dropAnswersOf(int32_t sender) {
 
 std::optional<int32_t> ZkFundHoldingsFormPage::takeAwaited(
     const std::shared_ptr<ZkNetEvent>& event) {
-    if (!event) return std::nullopt;
-    auto found = awaited_.find(event->getEventID());
-    if (found == awaited_.end()) return std::nullopt;
-    const int32_t sender = found->second;
-    awaited_.erase(found);
-    return sender;
+    return takeAwaitedAnswer(awaited_, event);
 }
 
 bool ZkFundHoldingsFormPage::showEventFailure(const ZkNetEvent& event) {
-    if (event.getReturnCode() == 0 && event.getErrorNO() == 0) return false;
-    std::string info = event.getErrorInfo();
-    if (info.empty()) info = ZkTradePacket::kFailedAnswerInfo;
-    ZkConfigration::MessageBox(info);
-    return true;
+    return showAnswerEventFailure(event);
 }
 
 std::optional<ZkFundHoldingsFormPage::FundQuote> ZkFundHoldingsFormPage::readFundQuote(

@@ -21,6 +21,7 @@
 #include "trade/frame/ZkTradeCommonTableView.h"
 #include "trade/frame/ZkTradeFuncPage.h"
 #include "trade/frame/ZkTradeFundDetailView.h"
+#include "trade/fund/ZkFundPageAnswers.h"
 #include "widgets/ZkDataPicker.h"
 #include "widgets/ZkTradeQwertyKeyBoardView.h"
 
@@ -133,8 +134,7 @@ protected:
     void dropAnswersBut(int32_t keep);
     void dropAnswersOf(int32_t sender);
 
-    class AlertRelay;
-    std::shared_ptr<AlertRelay> alertRelay_;
+    std::shared_ptr<ZkFundAlertRelay<ZkFundHoldingsFormPage>> alertRelay_;
     std::weak_ptr<pf::AlertViewDelegate> alertDelegate() const;
 
     std::shared_ptr<pf::ScrollView> mainbackguroundView;

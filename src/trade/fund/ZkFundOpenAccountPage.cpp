@@ -30,18 +30,6 @@ std::string failureText(ZkTradePacket& answer) {
 
 }  // namespace
 
-class ZkFundOpenAccountPage::AlertRelay : public pf::AlertViewDelegate {
-public:
-    explicit AlertRelay(ZkFundOpenAccountPage* page) : page_(page) {}
-    void alertView_didDismissWithButtonIndex(pf::AlertView& alert, int index) override {
-        if (page_) page_->alertView_didDismissWithButtonIndex(alert, index);
-    }
-    void detach() { page_ = nullptr; }
-
-private:
-    ZkFundOpenAccountPage* page_;
-};
-
 ZkFundOpenAccountPage::ZkFundOpenAccountPage(const pf::Rect& frame) : ZkViewPage(frame) {}
 
 ZkFundOpenAccountPage::~ZkFundOpenAccountPage() {
@@ -62,7 +50,7 @@ std::shared_ptr<pf::Object> ZkFundOpenAccountPage::createPage(const pf::Value&) 
 }
 
 void ZkFundOpenAccountPage::initView() {
-    alertRelay_ = std::make_shared<AlertRelay>(this);
+    alertRelay_ = std::make_shared<ZkFundAlertRelay<ZkFundOpenAccountPage>>(this);
     auto self = std::static_pointer_cast<ZkFundOpenAccountPage>(
         static_cast<pf::View*>(this)->shared_from_this());
     std::weak_ptr<ZkFundOpenAccountPage> weak = self;
@@ -178,16 +166,10 @@ void ZkFundOpenAccountPage::sendFundAuthorizeOpenAccount() {
 // --- Answers -------------------------------------------------------------------------------------
 
 bool ZkFundOpenAccountPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
-    if (!event) return true;
-    auto found = awaited_.find(event->getEventID());
-    if (found == awaited_.end()) return true;
-    const int32_t sender = found->second;
-    awaited_.erase(found);
-    if (event->getReturnCode() != 0 || event->getErrorNO() != 0) {
-        std::string info = event->getErrorInfo();
-        ZkConfigration::MessageBox(info.empty() ? ZkTradePacket::kFailedAnswerInfo : info);
-        return false;
-    }
+    const auto awaited = takeAwaitedAnswer(awaited_, event);
+    if (!awaited) return true;
+    const int32_t sender = *awaited;
+    if (showAnswerEventFailure(*event)) return false;
     switch (sender) {
         case kSenderAccounts:
             responseForFundAccountInfoQuery(event);

@@ -14,6 +14,7 @@
 #include "platform/ui/TextField.h"
 #include "trade/frame/ZkTradeFuncPage.h"
 #include "trade/fund/ZkFundCompanyItem.h"
+#include "trade/fund/ZkFundPageAnswers.h"
 #include "widgets/ZkDataPicker.h"
 
 class ZkNetEvent;
@@ -67,8 +68,6 @@ public:
     const std::string& chosenCompany() const { return _curfundCompanyKey; }
 
 private:
-    class AlertRelay;
-
     void initView();
     bool sendWithSender(const std::shared_ptr<ZkTablePacket>& packet, int32_t sender);
     void initUnOpenFundCompanyArray();
@@ -77,7 +76,7 @@ private:
     void responseForFundAccountInfoQuery(const std::shared_ptr<ZkNetEvent>& event);
     void responseForFundAuthorizeOpenAccount(const std::shared_ptr<ZkNetEvent>& event);
 
-    std::shared_ptr<AlertRelay> alertRelay_;
+    std::shared_ptr<ZkFundAlertRelay<ZkFundOpenAccountPage>> alertRelay_;
     std::shared_ptr<pf::ScrollView> _contentView;
     std::shared_ptr<pf::Label> _fundCompanyHint;
     std::shared_ptr<pf::TextField> _fundCompanyField;

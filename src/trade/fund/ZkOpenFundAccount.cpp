@@ -58,18 +58,6 @@ std::shared_ptr<ZkUserTradeInfoModels> session() {
 
 }  // namespace
 
-class ZkOpenFundAccount::AlertRelay : public pf::AlertViewDelegate {
-public:
-    explicit AlertRelay(ZkOpenFundAccount* page) : page_(page) {}
-    void alertView_didDismissWithButtonIndex(pf::AlertView& alert, int index) override {
-        if (page_) page_->alertView_didDismissWithButtonIndex(alert, index);
-    }
-    void detach() { page_ = nullptr; }
-
-private:
-    ZkOpenFundAccount* page_;
-};
-
 ZkOpenFundAccount::ZkOpenFundAccount(const pf::Rect& frame) : ZkViewPage(frame) {}
 
 ZkOpenFundAccount::~ZkOpenFundAccount() {
@@ -99,7 +87,7 @@ std::string ZkOpenFundAccount::certificateTypeOf(const std::string& kind) {
 }
 
 void ZkOpenFundAccount::_createOpenAccountView() {
-    alertRelay_ = std::make_shared<AlertRelay>(this);
+    alertRelay_ = std::make_shared<ZkFundAlertRelay<ZkOpenFundAccount>>(this);
     auto self = std::static_pointer_cast<ZkOpenFundAccount>(
         static_cast<pf::View*>(this)->shared_from_this());
     std::weak_ptr<ZkOpenFundAccount> weak = self;
@@ -267,16 +255,10 @@ void ZkOpenFundAccount::sendOpenFundAccountRequest() {
 // --- Answers -------------------------------------------------------------------------------------
 
 bool ZkOpenFundAccount::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
-    if (!event) return true;
-    auto found = awaited_.find(event->getEventID());
-    if (found == awaited_.end()) return true;
-    const int32_t sender = found->second;
-    awaited_.erase(found);
-    if (event->getReturnCode() != 0 || event->getErrorNO() != 0) {
-        std::string info = event->getErrorInfo();
-        ZkConfigration::MessageBox(info.empty() ? ZkTradePacket::kFailedAnswerInfo : info);
-        return false;
-    }
+    const auto awaited = takeAwaitedAnswer(awaited_, event);
+    if (!awaited) return true;
+    const int32_t sender = *awaited;
+    if (showAnswerEventFailure(*event)) return false;
     switch (sender) {
         case kSenderStockAccount:
             responseForStockAccount(event);

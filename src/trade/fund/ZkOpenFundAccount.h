@@ -13,6 +13,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "trade/frame/ZkTradeFuncPage.h"
+#include "trade/fund/ZkFundPageAnswers.h"
 #include "widgets/ZkDataPicker.h"
 
 class ZkNetEvent;
@@ -79,8 +80,6 @@ public:
     const std::shared_ptr<ZkDataPicker>& picker() const { return _pickerView; }
 
 private:
-    class AlertRelay;
-
     void _createOpenAccountView();
     void openChoice(int32_t kind);
     bool sendWithSender(const std::shared_ptr<ZkTablePacket>& packet, int32_t sender);
@@ -91,7 +90,7 @@ private:
     void responseOpen(const std::shared_ptr<ZkNetEvent>& event);
     std::shared_ptr<pf::Label> valueOf(int32_t kind) const;
 
-    std::shared_ptr<AlertRelay> alertRelay_;
+    std::shared_ptr<ZkFundAlertRelay<ZkOpenFundAccount>> alertRelay_;
     std::shared_ptr<pf::View> _contentView;
     std::shared_ptr<pf::Button> _confirmBtn;
     std::shared_ptr<pf::Label> _fundCompanyValue, _shareholdsAccountValue, _applyTypeValue,

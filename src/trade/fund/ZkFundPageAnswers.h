@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "platform/ui/AlertView.h"
+
+class ZkNetEvent;
+
+// The alerts hold their delegate weakly: a fund page keeps this relay, which finds the page while
+// it lives (detach in the page's destructor).
+template <class Page>
+class ZkFundAlertRelay : public pf::AlertViewDelegate {
+public:
+    explicit ZkFundAlertRelay(Page* page) : page_(page) {}
+    void willPresentAlertView(pf::AlertView& alert) override {
+        if constexpr (requires(Page & p, pf::AlertView & a) { p.willPresentAlertView(a); }) {
+            if (page_) page_->willPresentAlertView(alert);
+        }
+    }
+    void alertView_didDismissWithButtonIndex(pf::AlertView& alert, int index) override {
+        if (page_) page_->alertView_didDismissWithButtonIndex(alert, index);
+    }
+    void detach() { page_ = nullptr; }
+
+private:
+    Page* page_;
+};
+
+// The sender of an awaited answer (event id -> sender id), taken off awaited; nothing for a stale
+// answer (a request since replaced, or of a fund the form has left).
+std::optional<int32_t> takeAwaitedAnswer(std::map<int32_t, int32_t>& awaited,
+                                         const std::shared_ptr<ZkNetEvent>& event);
+// Tells the failure of an answer the network layer refused; whether it failed.
+bool showAnswerEventFailure(const ZkNetEvent& event);
