@@ -10,6 +10,7 @@
 #include "platform/base/Text.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ViewController.h"
+#include "trade/packets/ZkFundQueryPackets.h"
 #include "trade/session/ZkTradeConfigration.h"
 #include "trade/session/ZkTradeQueryPacket.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
@@ -194,6 +195,20 @@ std::string withoutDashes(const std::string& text) {
         if (c != '-') out.push_back(c);
     }
     return out;
+}
+
+std::optional<ProductQuote> productQuoteOf(const ZkNetEvent& answer, const std::string& askedCode,
+                                           const std::string& shownCode) {
+    // An answer for a code the field no longer holds says nothing about the form.
+    if (askedCode.empty() || askedCode != shownCode) return std::nullopt;
+    auto quote = ZkFundQuoteQuery::initWithEvent(answer);
+    const auto name = quote->getFundName();
+    if (!name || name->empty()) {
+        ZkConfigration::MessageBox("基金代码表记录不存在");
+        return std::nullopt;
+    }
+    return ProductQuote{*name, quote->getStatusName().value_or(""),
+                        quote->getFundCompany().value_or("")};
 }
 
 }  // namespace zkcash

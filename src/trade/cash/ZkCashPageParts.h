@@ -111,4 +111,13 @@ private:
 // "yyyyMMdd" of a date text with every "-" removed.
 std::string withoutDashes(const std::string& text);
 
+// The name, status and company of a cash product from its fund quote answer, when the answer is
+// for the code the form still shows (askedCode == shownCode); a code without a product is told
+// and gives nothing.
+struct ProductQuote {
+    std::string name, status, company;
+};
+std::optional<ProductQuote> productQuoteOf(const ZkNetEvent& answer, const std::string& askedCode,
+                                           const std::string& shownCode);
+
 }  // namespace zkcash

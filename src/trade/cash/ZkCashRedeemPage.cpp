@@ -130,16 +130,11 @@ void ZkCashRedeemPage::handleAnswer(int32_t senderId, const std::shared_ptr<ZkNe
 }
 
 void ZkCashRedeemPage::responseFundInfo(const std::shared_ptr<ZkNetEvent>& event) {
-    if (askedCode_.empty() || askedCode_ != _productCodeField->text()) return;
-    auto answer = ZkFundQuoteQuery::initWithEvent(*event);
-    const auto name = answer->getFundName();
-    if (!name || name->empty()) {
-        ZkConfigration::MessageBox("基金代码表记录不存在");
-        return;
-    }
-    _productNameValue->setText(*name);
-    _productStatusValue->setText(answer->getStatusName().value_or(""));
-    fundCompanyStr_ = answer->getFundCompany().value_or("");
+    const auto quote = zkcash::productQuoteOf(*event, askedCode_, _productCodeField->text());
+    if (!quote) return;
+    _productNameValue->setText(quote->name);
+    _productStatusValue->setText(quote->status);
+    fundCompanyStr_ = quote->company;
     sendRequestEnableRedeem();
 }
 

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr const char* kNoFund = "基金代码表记录不存在";
 constexpr size_t kCodeLength = 6;
 
 const ZkComponentClassRegistrar kRegistrar("ZkCashRegisterPage", "initWithNibName:bundle:",
@@ -197,17 +196,11 @@ void ZkCashRegisterPage::responseForCodeReq(const std::shared_ptr<ZkNetEvent>& e
 }
 
 void ZkCashRegisterPage::responseFundInfo(const std::shared_ptr<ZkNetEvent>& event) {
-    auto answer = ZkFundQuoteQuery::initWithEvent(*event);
-    // An answer for a code the field no longer holds says nothing about the form.
-    if (askedCode_.empty() || askedCode_ != _productCodeField->text()) return;
-    const auto name = answer->getFundName();
-    if (!name || name->empty()) {
-        ZkConfigration::MessageBox(kNoFund);
-        return;
-    }
-    _productNameValue->setText(*name);
-    _productStatusField->setText(answer->getStatusName().value_or(""));
-    fundCompanyStr_ = answer->getFundCompany().value_or("");
+    const auto quote = zkcash::productQuoteOf(*event, askedCode_, _productCodeField->text());
+    if (!quote) return;
+    _productNameValue->setText(quote->name);
+    _productStatusField->setText(quote->status);
+    fundCompanyStr_ = quote->company;
 }
 
 void ZkCashRegisterPage::fillFromRow(const ZkTableRowColumns& row) {
