@@ -128,10 +128,13 @@ TEST_F(ZkQuotePageTest, PeriodsIndicatorsAndHistoryPaging) {
     driver->runUntilIdle();
     EXPECT_FALSE(page->isTrend());
     EXPECT_EQ(page->menuSource()->front()->menuID(), 4096u);
-    // The week tab.
+    // The week tab. Its answer is held back a moment, so that the tabs are seen waiting for it
+    // however quickly the server answers.
+    server->faults().set(109, 1026, sim::Fault::delay(0.3));
     driver->tap(page->periodTabBar()->objectArray()[1]);
     EXPECT_EQ(page->klinePeriod(), 0x80);
     EXPECT_FALSE(page->periodTabBar()->isUserInteractionEnabled());
+    server->faults().clear(109, 1026);
     ASSERT_TRUE(pumpUntil([&] {
         return page->klineView()->dataPack()->period() == 0x80 &&
                page->periodTabBar()->isUserInteractionEnabled();
