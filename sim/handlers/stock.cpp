@@ -833,22 +833,6 @@ Answer submitFundQuestions(CounterService& s, const Request& r, Caller& c, bool&
                      {"update_flag", "0"}});
 }
 
-// The customer's risk level as the session keeps it ("1" in valid_flag: the assessment holds).
-Answer riskLevel(CounterService& s, const Request& r, Caller& c) {
-    const Customer& u = *c.customer;
-    return s.row(r, {{"fund_account", c.account->fundAccount},
-                     {"client_id", u.clientId},
-                     {"client_risklevel", std::to_string(u.riskLevel)},
-                     {"client_risklevel_name", u.riskLevelName},
-                     {"valid_date", u.riskEndDate},
-                     {"valid_flag", "1"},
-                     // The assessment's status, kept by the fund pages: "0", in force.
-                     {"op_status", "0"},
-                     {"client_name", u.name},
-                     {"end_date", u.riskEndDate},
-                     {"remark", ""}});
-}
-
 // ---- agreements and rights
 
 Answer signBoard(CounterService& s, const Request& r, Caller& c, bool& changed,
@@ -985,10 +969,6 @@ const std::vector<const char*> kOrderColumns = {
     "exchange_type", "stock_account",  "stock_code", "entrust_price", "entrust_bs",
     "entrust_prop",  "entrust_amount", "seat_no",    "confirm_flag",  "elig_riskmatch_flag",
     "entrust_type",  "bank_no",        "batch_no",   "client_rights"};
-const std::vector<const char*> kFundColumns = {
-    "password",    "op_entrust_way", "branch_no", "trans_account", "stock_account",
-    "risk_flag",   "fund_company",   "fund_code", "fund_account",  "dividend_flag",
-    "charge_type", "balance",        "amount",    "client_id"};
 
 std::vector<Function> functions() {
     using S = CounterService;
@@ -1092,11 +1072,6 @@ std::vector<Function> functions() {
          [](S& s, R r, C, bool&) { return questions(s, r, true); }, "基金风险问卷"},
         {28307, counterColumns({"CommBatchEntrustInfo", "organ_flag"}, {"CommBatchEntrustInfo"}),
          submitFundQuestions, "提交基金风险测评"},
-        {7424, counterColumns(kFundColumns, {}, {"branch_no", "amount"}), counterQuery(riskLevel),
-         "基金风险等级"},
-        {7425, counterColumns({"client_risklevel"}, {"client_risklevel"}),
-         [](S& s, R r, C c, bool& ch) { return setLevel(s, r, c, ch, "client_risklevel"); },
-         "设置基金风险等级"},
         {262, counterColumns({"batch_info", "remark"}, {"batch_info"}),
          [](S& s, R r, C c, bool& ch) { return signBoard(s, r, c, ch, "delist", 'j'); },
          "退市整理板协议"},

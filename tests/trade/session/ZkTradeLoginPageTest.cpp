@@ -230,6 +230,7 @@ TEST_F(TradeLoginSessionTest, AnswersToOneSessionRequestLeaveItsOtherRequestsPen
     logInThroughTheForm(kStock + "-310001001", "310001001");
     auto model = session()->usermodels();
     model->clearStockAccouts();
+    model->setCorpRiskLevel(std::nullopt);
     // Two requests at once: the shareholder accounts, then the risk level.
     session()->sendStockAccountRequest();
     session()->updateCorpRiskInfo();
