@@ -884,7 +884,29 @@ TEST_F(ClientExecutableTest, AThirdBoardFixedPriceBuyFromTheTradeMenuIsConfirmed
 // A customer without a fund assessment accepts the broker's default level on the first fund page
 // of the menu, then buys a fund above that level once the mismatch and the commitment letter are
 // confirmed.
-TEST_F(ClientExecutableTest, AFundPurchaseFromTheTradeTabPassesTheRiskCheckAndIsPlaced) {}
+// The demo customer, assessed at level 3, buys a fund above that level once the mismatch and the
+// commitment letter are confirmed.
+TEST_F(ClientExecutableTest, AFundPurchaseFromTheTradeTabPassesTheRiskCheckAndIsPlaced) {
+    Simulator sim(dir.path("sim"));
+    ASSERT_TRUE(sim.ok()) << sim.child.err();
+    Child run(client(
+        {"--set", "site_current=" + sim.site(), "--set", "splash_out_time=2", "--set",
+         "ssl-trust-file=" + sim.ca, "--set", "trade_secu_safety=0", "--set",
+         "trade_secu_centertrade=true", "--set", "fund_new_rule=1", "--set",
+         "fund_super_danger_prompt=本人承诺自愿承担投资风险", "--script",
+         writeScript(dir, "script.txt",
+                     "expect 行情\ntap 交易\nexpect 请输入账号\ntap 请输入账号\n"
+                     "type 310001001\ntap 请输入密码\ntype 135790\ntap 确定\n"
+                     "expect-none 交易类型\nexpect 证券交易\ntap 开放式基金\nexpect 认购金额\n"
+                     "wait 1\nexpect-none 取消\ntap 基金申购\nexpect 申购金额\nwait 1\n"
+                     "tap-id fund-code\ntype 510500\nexpect 西泠中证ETF\nwait 1\n"
+                     "tap-id fund-amount\ntype 10000\ntap-id fund-confirm\nexpect 申购确认\n"
+                     "tap 确定\nexpect-none 申购确认\nexpect 取消\ntap 确定\nexpect 投资者承诺函\n"
+                     "tap 同意\nwait 1\ndump\n")}));
+    ASSERT_EQ(run.wait(90), 0) << run.err() << run.out();
+    EXPECT_FALSE(crashed(run.err())) << run.err();
+    EXPECT_NE(run.out().find("基金申购请求已提交, 流水号:"), std::string::npos) << run.out();
+}
 
 // An ETF subscription by cash in the real client: the ETF menu opens the subscription page, the
 // subscription code brings the offer's name and limits, the confirmed order comes back with its
@@ -1085,7 +1107,7 @@ TEST_F(ClientExecutableTest, AFundHoldingIsRedeemedInPartFromTheFundMenu) {
                      "expect 行情\ntap 交易\nexpect 请输入账号\ntap 请输入账号\n"
                      "type 310001001\ntap 请输入密码\ntype 135790\ntap 确定\n"
                      "expect-none 交易类型\nexpect 证券交易\ntap 开放式基金\nexpect 认购金额\n"
-                     "expect 取消\ntap 取消\ntap 基金赎回\nexpect 赎回份额\n"
+                     "tap 基金赎回\nexpect 赎回份额\n"
                      "tap-id fund-redeem-code\ntype 510050\nexpect 5000.00\nwait 1\n"
                      "tap-id fund-redeem-shares\ntype 1000\ntap-id fund-redeem-confirm\n"
                      "expect 赎回确认\ntap 确定\nwait 2\ndump\n")}));
@@ -1131,7 +1153,7 @@ TEST_F(ClientExecutableTest, ACashFundsContractTerminatedFromTheFundMenuIsOffere
                      "expect 行情\ntap 交易\nexpect 请输入账号\ntap 请输入账号\n"
                      "type 310001001\ntap 请输入密码\ntype 135790\ntap 确定\n"
                      "expect-none 交易类型\nexpect 证券交易\ntap 开放式基金\nexpect 认购金额\n"
-                     "expect 取消\ntap 取消\nscroll-to 场外基金\ntap 场外基金\n"
+                     "scroll-to 场外基金\ntap 场外基金\n"
                      "scroll-to 电子合同解约\ntap 电子合同解约\nexpect 000901\ntap 解约\n"
                      "expect 是否解约？\ntap 确定\nwait 2\ndump\ntap 确定\nexpect 没有记录！\n"
                      "tap 确认\nscroll-to 电子合同签署\ntap 电子合同签署\nexpect 000901\n")}));

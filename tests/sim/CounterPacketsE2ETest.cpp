@@ -579,13 +579,14 @@ TEST_F(CounterPacketsE2ETest, FundEtfAndCashBusinessesAnswerNotModelledOrEmptyLi
     auto redeemable = ask<ZkCashRedeemableQuery>();
     ASSERT_TRUE(redeemable);
     EXPECT_TRUE(redeemable->isFailure());
-    // The risk record of the fund pages keeps the assessment's status: this customer has none.
+    // The risk record of the fund pages is the customer's one assessment: the level the login
+    // gave, assessed by questionnaire and in force.
     auto risk = ask<ZkFundCustomerRiskLevelQuery>();
     ASSERT_TRUE(risk);
     ASSERT_FALSE(risk->isFailure()) << risk->getErrorInfo();
-    EXPECT_EQ(risk->getOpStatus(), "0");
-    EXPECT_EQ(risk->getValidFlag(), "0");
-    EXPECT_EQ(risk->getClientRisklevel(), "0");
+    EXPECT_EQ(risk->getOpStatus(), "1");
+    EXPECT_EQ(risk->getValidFlag(), "1");
+    EXPECT_EQ(risk->getClientRisklevel(), "3");
 }
 
 TEST_F(CounterPacketsE2ETest, AStaleSessionOrAnotherCustomersAccountReadsAsAFailure) {

@@ -41,6 +41,11 @@ protected:
         auto [customer, account] = server->counters().state().byFundAccount("310001001");
         sim::storeFundRiskRecord(*customer, *account, {true, level, level, valid, "1"});
     }
+    void neverAssessed() {
+        std::lock_guard lock(server->counters().mutex());
+        auto [customer, account] = server->counters().state().byFundAccount("310001001");
+        sim::forgetFundRiskRecord(*customer, *account);
+    }
     int64_t balance() {
         std::lock_guard lock(server->counters().mutex());
         return server->counters().state().byFundAccount("310001001").second->currentBalance;
@@ -79,6 +84,7 @@ TEST_F(FundTradingTest, TheFundListTakesNoSecretAndPagesByCode) {
 // An order is refused for each thing the counter checks, and the levels in its columns change
 // nothing; an accepted one takes the amount and adds the shares at the net value less the fee.
 TEST_F(FundTradingTest, AnOrderIsCheckedAgainstTheFundTheAccountsAndTheRiskRecord) {
+    neverAssessed();
     Reply never = order(7402, "510050", "2000");
     EXPECT_EQ(never.get("error_info"), "您尚未进行风险测评");
     setRecord(2, "20991231");
@@ -123,6 +129,7 @@ TEST_F(FundTradingTest, AnOrderIsCheckedAgainstTheFundTheAccountsAndTheRiskRecor
 // The setting without a level gives the broker's default; a level named is taken only at or
 // below the scored one; the record tells an expired assessment apart.
 TEST_F(FundTradingTest, TheRiskRecordIsTheCountersOwn) {
+    neverAssessed();
     Reply none = ask(7424);
     ASSERT_TRUE(none.ok());
     EXPECT_EQ(none.get("client_risklevel"), "0");

@@ -8,6 +8,7 @@
 
 #include "platform/ui/PopoverController.h"
 #include "platform/ui/testing/ControlsDriver.h"
+#include "sim/fixture/FundCatalogue.h"
 #include "trade/etf/EtfPageFixture.h"
 #include "trade/etf/ZkEtfPurchaseRevokePage.h"
 #include "trade/frame/ZkTradeMainFuncEntity.h"
@@ -232,7 +233,12 @@ TEST_F(EtfPurchaseTest, WhileShownThePageAnswersTheFundHelperAndSharesItsRiskRec
     ZkConfigration::writeRtMemoryWithKey_WithValue("fund_new_rule", pf::Value("1"));
     ASSERT_TRUE(purchasePage(213));
     auto helper = ZkFundBusinessSupport::sharedManager();
-    // The customer was never assessed: a fund page's query reports status 0.
+    // A customer never assessed: a fund page's query reports status 0.
+    {
+        std::lock_guard lock(server->counters().mutex());
+        auto [customer, account] = server->counters().state().byFundAccount(kAccount);
+        sim::forgetFundRiskRecord(*customer, *account);
+    }
     helper->sendFundRiskLevelQuery();
     auto alert = alertShown();
     ASSERT_TRUE(alert);

@@ -72,6 +72,11 @@ protected:
         record.opStatus = "1";
         sim::storeFundRiskRecord(*customer, *account, record);
     }
+    void neverAssessed() {
+        std::lock_guard lock(server->counters().mutex());
+        auto [customer, account] = server->counters().state().byFundAccount(kAccount);
+        sim::forgetFundRiskRecord(*customer, *account);
+    }
     int64_t balance() {
         std::lock_guard lock(server->counters().mutex());
         return server->counters().state().byFundAccount(kAccount).second->currentBalance;

@@ -219,7 +219,7 @@ TEST_F(FundOrderPageTest, TheCustomerStageShowsTheAlertOfTheRecord) {
         {
             std::lock_guard lock(server->counters().mutex());
             auto [customer, account] = server->counters().state().byFundAccount(kAccount);
-            account->extra.erase("fund_risk");
+            sim::forgetFundRiskRecord(*customer, *account);
             if (c.level >= 0) {
                 sim::FundRiskRecord record{true, c.level, c.level, c.valid, c.opStatus};
                 sim::storeFundRiskRecord(*customer, *account, record);
@@ -250,6 +250,7 @@ TEST_F(FundOrderPageTest, TheCustomerStageShowsTheAlertOfTheRecord) {
 // The broker's default assessment is the counter's: nothing names a level, and the level is read
 // back.
 TEST_F(FundOrderPageTest, TheDefaultAssessmentIsTheCountersAndIsReadBack) {
+    neverAssessed();
     setConfig("fund_new_rule", "1");
     recordColumns(103, 7425);
     ownPage<ZkFundPurchasePage>();
@@ -313,6 +314,7 @@ TEST_F(FundOrderPageTest, ARefusedOrderShowsTheCountersTextAndTellsNoOrder) {
 
 // The risk alerts act on their page: they go when it goes.
 TEST_F(FundOrderPageTest, ThePagesAlertsGoWithThePage) {
+    neverAssessed();
     ownPage<ZkFundPurchasePage>();
     auto alert = alertShown();
     ASSERT_TRUE(alert);
@@ -378,6 +380,7 @@ protected:
 // A customer never assessed who opens a fund order page is offered the assessment, and "确定"
 // opens the suitability menu with its questionnaire.
 TEST_F(FundOrderFromTheFrameTest, ACustomerNeverAssessedIsSentToTheSuitabilityMenu) {
+    neverAssessed();
     auto frame = tradeFrame();
     ASSERT_TRUE(frame);
     driver->tap(driver->theByText("开放式基金"));

@@ -240,6 +240,11 @@ TEST_F(SuitabilityPagesTest, TheNativeFundQuestionnaireSetsTheFundRiskLevel) {
 }
 
 TEST_F(SuitabilityPagesTest, TheFundRiskPageSaysWhenThereIsNoAssessment) {
+    {
+        std::lock_guard lock(server->counters().mutex());
+        auto [customer, account] = server->counters().state().byFundAccount(kAccount);
+        sim::forgetFundRiskRecord(*customer, *account);
+    }
     auto risk = show(ZkTradeFundRiskPage::initWithFrame(ZkTradeFuncPageMaker::detailFrame()));
     ASSERT_TRUE(pumpUntil([&] { return !risk->riskInfoLabel()->text().empty(); }));
     EXPECT_EQ(risk->riskInfoLabel()->text(), ZkTradeFundRiskPage::kNotAssessed);
