@@ -925,7 +925,7 @@ TEST_F(ClientExecutableTest, AnEtfCashSubscriptionIsPlacedAndRevokedFromTheEtfMe
              "expect 行情\ntap 交易\nexpect 请输入账号\ntap 请输入账号\n"
              "type 310001001\ntap 请输入密码\ntype 135790\ntap 确定\n"
              "expect-none 交易类型\nexpect 证券交易\ntap 更多\nwait 1\ntap ETF交易\n"
-             "expect 东岳红利ETF\ntap ETF赎回\nexpect 请输入认购代码\n"
+             "expect 东岳红利ETF\ntap 现金认购\nexpect 请输入认购代码\n"
              "tap 请输入认购代码\ntype 510881\nexpect 东岳红利ETF\nexpect 500000.00\n"
              "tap 请输入认购金额\ntype 10000\ntap-id etf-purchase-confirm\n"
              "expect 委托确认\ntap 确定\nexpect 交易提示\ntap 确定\n"
