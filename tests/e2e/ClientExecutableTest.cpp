@@ -197,6 +197,19 @@ bool crashed(const std::string& err) {
            err.find("terminate called") != std::string::npos;
 }
 
+// A script the client works through: a file written into the test's folder.
+std::string writeScript(zktest::TempDir& dir, const std::string& name, const std::string& text) {
+    const std::string path = dir.path(name);
+    EXPECT_TRUE(pf::files::writeAtomically(path, std::string_view(text))) << path;
+    return path;
+}
+
+// The demo customer's stock account logged in from the trade tab, up to the stock frame.
+const std::string kStockLogin =
+    "expect 行情\ntap 交易\nexpect 请输入账号\ntap 请输入账号\n"
+    "type 310001001\ntap 请输入密码\ntype 135790\ntap 确定\n"
+    "expect-none 交易类型\nexpect 证券交易\n";
+
 class ClientExecutableTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.ok()); }
@@ -211,6 +224,20 @@ protected:
         std::vector<std::string> argv{ZK_CLIENT_EXE, "--headless", "--data-dir", dir.path("data")};
         argv.insert(argv.end(), args.begin(), args.end());
         return argv;
+    }
+    // The client on the simulator's site, with the settings given, working through the script.
+    std::vector<std::string> scripted(const Simulator& sim, const std::vector<std::string>& given,
+                                      const std::string& script) {
+        std::vector<std::string> args{"--set", "site_current=" + sim.site(),
+                                      "--set", "splash_out_time=2",
+                                      "--set", "ssl-trust-file=" + sim.ca};
+        for (const auto& setting : given) {
+            args.push_back("--set");
+            args.push_back(setting);
+        }
+        args.push_back("--script");
+        args.push_back(writeScript(dir, "script.txt", script));
+        return client(args);
     }
     pf::Value::Dictionary settings() {
         auto dict = pf::plist::readDictionary(pf::files::join(dir.path("data"), "data.plist"));
@@ -458,13 +485,6 @@ TEST_F(ClientExecutableTest, ASecondStartKeepsTheDeviceIdentifierAndAsksNoActiva
     for (const auto& line : authentications) {
         EXPECT_EQ(fieldOf(line, "clientUnique"), deviceId) << line;
     }
-}
-
-// A script the client works through: a file written into the test's folder.
-std::string writeScript(zktest::TempDir& dir, const std::string& name, const std::string& text) {
-    const std::string path = dir.path(name);
-    EXPECT_TRUE(pf::files::writeAtomically(path, std::string_view(text))) << path;
-    return path;
 }
 
 TEST_F(ClientExecutableTest, AScriptThatIsNoScriptOrFailsAStepIsReported) {
@@ -733,15 +753,12 @@ TEST_F(ClientExecutableTest, ThePasswordTabChangesTheTradePasswordForTheNextLogi
 TEST_F(ClientExecutableTest, TheOrderHistoryOfTheTradeTabOpensTheDatedHistoryPage) {
     Simulator sim(dir.path("sim"));
     ASSERT_TRUE(sim.ok()) << sim.child.err();
-    Child child(client(
-        {"--set", "site_current=" + sim.site(), "--set", "splash_out_time=2", "--set",
-         "ssl-trust-file=" + sim.ca, "--set", "trade_secu_safety=0", "--set",
-         "trade_secu_centertrade=true", "--script",
-         writeScript(dir, "script.txt",
-                     "expect 行情\ntap 交易\nexpect 请输入账号\ntap 请输入账号\ntype 310001001\n"
-                     "tap 请输入密码\ntype 135790\ntap 确定\nexpect-none 交易类型\n"
-                     "expect 证券交易\ntap 历史委托\nexpect 起始日期\nexpect 终止日期\n"
-                     "expect 没有记录！\nexpect 委托编号\nexpect-none 点击查询更多\n")}));
+    Child child(
+        scripted(sim, {"trade_secu_safety=0", "trade_secu_centertrade=true"},
+                 "expect 行情\ntap 交易\nexpect 请输入账号\ntap 请输入账号\ntype 310001001\n"
+                 "tap 请输入密码\ntype 135790\ntap 确定\nexpect-none 交易类型\n"
+                 "expect 证券交易\ntap 历史委托\nexpect 起始日期\nexpect 终止日期\n"
+                 "expect 没有记录！\nexpect 委托编号\nexpect-none 点击查询更多\n"));
     EXPECT_EQ(child.wait(90), 0) << child.err() << child.out();
     EXPECT_FALSE(crashed(child.err())) << child.err();
 }
@@ -786,12 +803,11 @@ TEST_F(ClientExecutableTest, ABuyFromTheTradeTabIsConfirmedAndPlaced) {
          "ssl-trust-file=" + sim.ca, "--set", "trade_secu_safety=0", "--set",
          "trade_secu_centertrade=true", "--screenshot", shot, "--script",
          writeScript(dir, "script.txt",
-                     "expect 行情\ntap 交易\nexpect 请输入账号\ntap 请输入账号\n"
-                     "type 310001001\ntap 请输入密码\ntype 135790\ntap 确定\n"
-                     "expect-none 交易类型\nexpect 证券交易\nexpect 可买数量\n"
-                     "tap 请输入证券代码\ntype 600000\nexpect 浦江银行\n"
-                     "tap 请输入委托数量\ntype 100\ntap-id entrust-confirm\nexpect 交易确认\n"
-                     "tap 确定\nwait 1\ndump\n")}));
+                     kStockLogin +
+                         "expect 可买数量\n"
+                         "tap 请输入证券代码\ntype 600000\nexpect 浦江银行\n"
+                         "tap 请输入委托数量\ntype 100\ntap-id entrust-confirm\nexpect 交易确认\n"
+                         "tap 确定\nwait 1\ndump\n")}));
     ASSERT_EQ(run.wait(90), 0) << run.err() << run.out();
     EXPECT_FALSE(crashed(run.err())) << run.err();
     // The accepted notice ends its numbers with a space, so the dump shows it.
@@ -811,10 +827,8 @@ TEST_F(ClientExecutableTest, AFuturesBuyToOpenAfterTheBillIsConfirmedAndPlaced) 
         "expect 期货下单\nexpect 可用\ntap-id futures-contract\ntype rb2505\nwait 2\n"
         "tap-id futures-volume\ntype 1\ntap 买入开仓\nexpect 交易确认\n"
         "tap 确定\nwait 2\ndump\n";
-    Child child(client({"--set", "site_current=" + sim.site(), "--set", "splash_out_time=2",
-                        "--set", "ssl-trust-file=" + sim.ca, "--set", "trade_futs_safety=0",
-                        "--set", "trade_type=普通交易,融资融券,期货", "--script",
-                        writeScript(dir, "script.txt", script)}));
+    Child child(
+        scripted(sim, {"trade_futs_safety=0", "trade_type=普通交易,融资融券,期货"}, script));
     ASSERT_EQ(child.wait(90), 0) << child.err() << child.out();
     EXPECT_FALSE(crashed(child.err())) << child.err();
     EXPECT_NE(child.out().find("<b>风险提示</b>"), std::string::npos) << child.out();
@@ -834,10 +848,8 @@ TEST_F(ClientExecutableTest, TheFuturesPasswordMenuChangesTheFundPassword) {
         "tap-id password-old\ntype 135790\ntap-id password-new\ntype 246810\n"
         "tap-id password-check\ntype 246810\ntap-id password-confirm\n"
         "expect 修改密码请求已提交！\n";
-    Child child(client({"--set", "site_current=" + sim.site(), "--set", "splash_out_time=2",
-                        "--set", "ssl-trust-file=" + sim.ca, "--set", "trade_futs_safety=0",
-                        "--set", "trade_type=普通交易,融资融券,期货", "--script",
-                        writeScript(dir, "script.txt", script)}));
+    Child child(
+        scripted(sim, {"trade_futs_safety=0", "trade_type=普通交易,融资融券,期货"}, script));
     EXPECT_EQ(child.wait(90), 0) << child.err() << child.out();
     EXPECT_FALSE(crashed(child.err())) << child.err();
 }
@@ -848,18 +860,13 @@ TEST_F(ClientExecutableTest, TheFuturesPasswordMenuChangesTheFundPassword) {
 TEST_F(ClientExecutableTest, AThirdBoardFixedPriceBuyFromTheTradeMenuIsConfirmedAndPlaced) {
     Simulator sim(dir.path("sim"));
     ASSERT_TRUE(sim.ok()) << sim.child.err();
-    Child run(
-        client({"--set", "site_current=" + sim.site(), "--set", "splash_out_time=2", "--set",
-                "ssl-trust-file=" + sim.ca, "--set", "trade_secu_safety=0", "--set",
-                "trade_secu_centertrade=true", "--script",
-                writeScript(dir, "script.txt",
-                            "expect 行情\ntap 交易\nexpect 请输入账号\ntap 请输入账号\n"
-                            "type 310001001\ntap 请输入密码\ntype 135790\ntap 确定\n"
-                            "expect-none 交易类型\nexpect 证券交易\ntap 股份转让\ntap 定价买入\n"
-                            "expect 可买数量\ntap 请输入证券代码\ntype 430047\nexpect 华岭生物\n"
-                            "expect 5.60\nwait 1\ntap 请输入委托数量\nwait 1\n"
-                            "type 200\ntap-id entrust-confirm\nexpect 交易确认\ndump\ntap 确定\n"
-                            "wait 1\ndump\n")}));
+    Child run(scripted(sim, {"trade_secu_safety=0", "trade_secu_centertrade=true"},
+                       kStockLogin +
+                           "tap 股份转让\ntap 定价买入\n"
+                           "expect 可买数量\ntap 请输入证券代码\ntype 430047\nexpect 华岭生物\n"
+                           "expect 5.60\nwait 1\ntap 请输入委托数量\nwait 1\n"
+                           "type 200\ntap-id entrust-confirm\nexpect 交易确认\ndump\ntap 确定\n"
+                           "wait 1\ndump\n"));
     ASSERT_EQ(run.wait(90), 0) << run.err() << run.out();
     EXPECT_FALSE(crashed(run.err())) << run.err();
     // The quote shows the board's price and fills the order's with the ask; what that buys is
@@ -889,20 +896,16 @@ TEST_F(ClientExecutableTest, AThirdBoardFixedPriceBuyFromTheTradeMenuIsConfirmed
 TEST_F(ClientExecutableTest, AFundPurchaseFromTheTradeTabPassesTheRiskCheckAndIsPlaced) {
     Simulator sim(dir.path("sim"));
     ASSERT_TRUE(sim.ok()) << sim.child.err();
-    Child run(client(
-        {"--set", "site_current=" + sim.site(), "--set", "splash_out_time=2", "--set",
-         "ssl-trust-file=" + sim.ca, "--set", "trade_secu_safety=0", "--set",
-         "trade_secu_centertrade=true", "--set", "fund_new_rule=1", "--set",
-         "fund_super_danger_prompt=本人承诺自愿承担投资风险", "--script",
-         writeScript(dir, "script.txt",
-                     "expect 行情\ntap 交易\nexpect 请输入账号\ntap 请输入账号\n"
-                     "type 310001001\ntap 请输入密码\ntype 135790\ntap 确定\n"
-                     "expect-none 交易类型\nexpect 证券交易\ntap 开放式基金\nexpect 认购金额\n"
-                     "wait 1\nexpect-none 取消\ntap 基金申购\nexpect 申购金额\nwait 1\n"
-                     "tap-id fund-code\ntype 510500\nexpect 西泠中证ETF\nwait 1\n"
-                     "tap-id fund-amount\ntype 10000\ntap-id fund-confirm\nexpect 申购确认\n"
-                     "tap 确定\nexpect-none 申购确认\nexpect 取消\ntap 确定\nexpect 投资者承诺函\n"
-                     "tap 同意\nwait 1\ndump\n")}));
+    Child run(scripted(
+        sim,
+        {"trade_secu_safety=0", "trade_secu_centertrade=true", "fund_new_rule=1",
+         "fund_super_danger_prompt=本人承诺自愿承担投资风险"},
+        kStockLogin + "tap 开放式基金\nexpect 认购金额\n"
+                      "wait 1\nexpect-none 取消\ntap 基金申购\nexpect 申购金额\nwait 1\n"
+                      "tap-id fund-code\ntype 510500\nexpect 西泠中证ETF\nwait 1\n"
+                      "tap-id fund-amount\ntype 10000\ntap-id fund-confirm\nexpect 申购确认\n"
+                      "tap 确定\nexpect-none 申购确认\nexpect 取消\ntap 确定\nexpect 投资者承诺函\n"
+                      "tap 同意\nwait 1\ndump\n"));
     ASSERT_EQ(run.wait(90), 0) << run.err() << run.out();
     EXPECT_FALSE(crashed(run.err())) << run.err();
     EXPECT_NE(run.out().find("基金申购请求已提交, 流水号:"), std::string::npos) << run.out();
@@ -916,21 +919,16 @@ TEST_F(ClientExecutableTest, AFundPurchaseFromTheTradeTabPassesTheRiskCheckAndIs
 TEST_F(ClientExecutableTest, AnEtfCashSubscriptionIsPlacedAndRevokedFromTheEtfMenu) {
     Simulator sim(dir.path("sim"));
     ASSERT_TRUE(sim.ok()) << sim.child.err();
-    Child run(client(
-        {"--set", "site_current=" + sim.site(), "--set", "splash_out_time=2", "--set",
-         "ssl-trust-file=" + sim.ca, "--set", "trade_secu_safety=0", "--set",
-         "trade_secu_centertrade=true", "--script",
-         writeScript(
-             dir, "script.txt",
-             "expect 行情\ntap 交易\nexpect 请输入账号\ntap 请输入账号\n"
-             "type 310001001\ntap 请输入密码\ntype 135790\ntap 确定\n"
-             "expect-none 交易类型\nexpect 证券交易\ntap 更多\nwait 1\ntap ETF交易\n"
-             "expect 东岳红利ETF\ntap 现金认购\nexpect 请输入认购代码\n"
-             "tap 请输入认购代码\ntype 510881\nexpect 东岳红利ETF\nexpect 500000.00\n"
-             "tap 请输入认购金额\ntype 10000\ntap-id etf-purchase-confirm\n"
-             "expect 委托确认\ntap 确定\nexpect 交易提示\ntap 确定\n"
-             "tap ETF信息\nwait 1\ntap 现金认购撤销\nexpect 10000.00\ntap 撤单\nexpect 是否撤单？\n"
-             "tap 确定\nwait 1\ndump\n")}));
+    Child run(scripted(
+        sim, {"trade_secu_safety=0", "trade_secu_centertrade=true"},
+        kStockLogin +
+            "tap 更多\nwait 1\ntap ETF交易\n"
+            "expect 东岳红利ETF\ntap 现金认购\nexpect 请输入认购代码\n"
+            "tap 请输入认购代码\ntype 510881\nexpect 东岳红利ETF\nexpect 500000.00\n"
+            "tap 请输入认购金额\ntype 10000\ntap-id etf-purchase-confirm\n"
+            "expect 委托确认\ntap 确定\nexpect 交易提示\ntap 确定\n"
+            "tap ETF信息\nwait 1\ntap 现金认购撤销\nexpect 10000.00\ntap 撤单\nexpect 是否撤单？\n"
+            "tap 确定\nwait 1\ndump\n"));
     ASSERT_EQ(run.wait(90), 0) << run.err() << run.out();
     EXPECT_FALSE(crashed(run.err())) << run.err();
     EXPECT_NE(run.out().find("撤单已提交，委托编号:"), std::string::npos) << run.out();
@@ -942,18 +940,14 @@ TEST_F(ClientExecutableTest, AnEtfCashSubscriptionIsPlacedAndRevokedFromTheEtfMe
 TEST_F(ClientExecutableTest, AMarginLoginFinanceBuysFromTheMarginFrame) {
     Simulator sim(dir.path("sim"));
     ASSERT_TRUE(sim.ok()) << sim.child.err();
-    Child run(
-        client({"--set", "site_current=" + sim.site(), "--set", "splash_out_time=2", "--set",
-                "ssl-trust-file=" + sim.ca, "--set", "trade_margin_safety=0", "--set",
-                "trade_type=普通交易,融资融券,期货", "--script",
-                writeScript(dir, "script.txt",
-                            "expect 行情\ntap 交易\nexpect 请输入账号\ntap 交易类型\nwait 1\n"
-                            "tap-at 701 376\nwait 1\ntap-at 701 424\nwait 1\ntap 请输入账号\n"
-                            "type 310001002\ntap 请输入密码\ntype 135790\ntap 确定\n"
-                            "expect 融资买入\nexpect 报价方式\ntap 请输入证券代码\ntype 600000\n"
-                            "expect 浦江银行\nwait 1\ntap-id entrust-enter\ntype 100\n"
-                            "tap-id entrust-confirm\nexpect 交易确认\ntap 确定\nexpect 交易提示\n"
-                            "dump\n")}));
+    Child run(scripted(sim, {"trade_margin_safety=0", "trade_type=普通交易,融资融券,期货"},
+                       "expect 行情\ntap 交易\nexpect 请输入账号\ntap 交易类型\nwait 1\n"
+                       "tap-at 701 376\nwait 1\ntap-at 701 424\nwait 1\ntap 请输入账号\n"
+                       "type 310001002\ntap 请输入密码\ntype 135790\ntap 确定\n"
+                       "expect 融资买入\nexpect 报价方式\ntap 请输入证券代码\ntype 600000\n"
+                       "expect 浦江银行\nwait 1\ntap-id entrust-enter\ntype 100\n"
+                       "tap-id entrust-confirm\nexpect 交易确认\ntap 确定\nexpect 交易提示\n"
+                       "dump\n"));
     ASSERT_EQ(run.wait(90), 0) << run.err() << run.out();
     EXPECT_FALSE(crashed(run.err())) << run.err();
     EXPECT_NE(run.out().find("委托请求已提交，委托编号:1001"), std::string::npos) << run.out();
@@ -964,21 +958,18 @@ TEST_F(ClientExecutableTest, AMarginLoginFinanceBuysFromTheMarginFrame) {
 TEST_F(ClientExecutableTest, AShortSellIsReturnedFromTheLendingMenu) {
     Simulator sim(dir.path("sim"));
     ASSERT_TRUE(sim.ok()) << sim.child.err();
-    Child run(client({"--set", "site_current=" + sim.site(), "--set", "splash_out_time=2", "--set",
-                      "ssl-trust-file=" + sim.ca, "--set", "trade_margin_safety=0", "--set",
-                      "trade_type=普通交易,融资融券,期货", "--script",
-                      writeScript(dir, "script.txt",
-                                  "expect 行情\ntap 交易\nexpect 请输入账号\ntap 交易类型\nwait 1\n"
-                                  "tap-at 701 376\nwait 1\ntap-at 701 424\nwait 1\ntap 请输入账号\n"
-                                  "type 310001002\ntap 请输入密码\ntype 135790\ntap 确定\n"
-                                  "expect 融资买入\ntap 融券交易\ntap 融券卖出\nexpect 可卖数量\n"
-                                  "tap 请输入证券代码\ntype 600000\nexpect 浦江银行\nwait 1\n"
-                                  "tap-id entrust-enter\ntype 100\ntap-id entrust-confirm\n"
-                                  "expect 交易确认\ntap 确定\nexpect 交易提示\ntap 确定\nwait 1\n"
-                                  "tap 买券还券\nexpect 还券方式\ntap 请输入证券代码\ntype 600000\n"
-                                  "expect 应还数量\nexpect 100\nwait 1\ntap-id entrust-enter\n"
-                                  "type 100\ntap-id entrust-confirm\nexpect 系统自动顺序还券\n"
-                                  "tap 确定\nexpect 交易提示\ndump\n")}));
+    Child run(scripted(sim, {"trade_margin_safety=0", "trade_type=普通交易,融资融券,期货"},
+                       "expect 行情\ntap 交易\nexpect 请输入账号\ntap 交易类型\nwait 1\n"
+                       "tap-at 701 376\nwait 1\ntap-at 701 424\nwait 1\ntap 请输入账号\n"
+                       "type 310001002\ntap 请输入密码\ntype 135790\ntap 确定\n"
+                       "expect 融资买入\ntap 融券交易\ntap 融券卖出\nexpect 可卖数量\n"
+                       "tap 请输入证券代码\ntype 600000\nexpect 浦江银行\nwait 1\n"
+                       "tap-id entrust-enter\ntype 100\ntap-id entrust-confirm\n"
+                       "expect 交易确认\ntap 确定\nexpect 交易提示\ntap 确定\nwait 1\n"
+                       "tap 买券还券\nexpect 还券方式\ntap 请输入证券代码\ntype 600000\n"
+                       "expect 应还数量\nexpect 100\nwait 1\ntap-id entrust-enter\n"
+                       "type 100\ntap-id entrust-confirm\nexpect 系统自动顺序还券\n"
+                       "tap 确定\nexpect 交易提示\ndump\n"));
     ASSERT_EQ(run.wait(90), 0) << run.err() << run.out();
     EXPECT_FALSE(crashed(run.err())) << run.err();
     EXPECT_NE(run.out().find("委托请求已提交，委托编号:1002"), std::string::npos) << run.out();
@@ -990,17 +981,13 @@ TEST_F(ClientExecutableTest, AShortSellIsReturnedFromTheLendingMenu) {
 TEST_F(ClientExecutableTest, AQuotedRepurchaseFromTheTradeMenuIsConfirmedAndListed) {
     Simulator sim(dir.path("sim"));
     ASSERT_TRUE(sim.ok()) << sim.child.err();
-    Child run(client({"--set", "site_current=" + sim.site(), "--set", "splash_out_time=2", "--set",
-                      "ssl-trust-file=" + sim.ca, "--set", "trade_secu_safety=0", "--set",
-                      "trade_secu_centertrade=true", "--script",
-                      writeScript(dir, "script.txt",
-                                  "expect 行情\ntap 交易\nexpect 请输入账号\ntap 请输入账号\n"
-                                  "type 310001001\ntap 请输入密码\ntype 135790\ntap 确定\n"
-                                  "expect-none 交易类型\nexpect 证券交易\ntap 更多\nwait 1\ntap "
-                                  "报价回购\ntap 报价回购买入\n"
-                                  "expect 报价回购7天\nexpect 3.50%\ntap-id bjhgEntry\ntype 2000\n"
-                                  "tap 买入\nexpect 交易确认\ntap 确定\nwait 1\ndump\ntap 确定\n"
-                                  "tap 回购委托\nexpect 207001\n")}));
+    Child run(scripted(sim, {"trade_secu_safety=0", "trade_secu_centertrade=true"},
+                       kStockLogin +
+                           "tap 更多\nwait 1\ntap "
+                           "报价回购\ntap 报价回购买入\n"
+                           "expect 报价回购7天\nexpect 3.50%\ntap-id bjhgEntry\ntype 2000\n"
+                           "tap 买入\nexpect 交易确认\ntap 确定\nwait 1\ndump\ntap 确定\n"
+                           "tap 回购委托\nexpect 207001\n"));
     ASSERT_EQ(run.wait(90), 0) << run.err() << run.out();
     EXPECT_FALSE(crashed(run.err())) << run.err();
     EXPECT_NE(run.out().find("委托请求已提交, 委托编号:"), std::string::npos) << run.out();
@@ -1011,20 +998,16 @@ TEST_F(ClientExecutableTest, AQuotedRepurchaseFromTheTradeMenuIsConfirmedAndList
 TEST_F(ClientExecutableTest, ACashProductIsRegisteredFromTheCashMenu) {
     Simulator sim(dir.path("sim"));
     ASSERT_TRUE(sim.ok()) << sim.child.err();
-    Child run(client({"--set", "site_current=" + sim.site(), "--set", "splash_out_time=2", "--set",
-                      "ssl-trust-file=" + sim.ca, "--set", "trade_secu_safety=0", "--set",
-                      "trade_secu_centertrade=true", "--script",
-                      writeScript(dir, "script.txt",
-                                  "expect 行情\ntap 交易\nexpect 请输入账号\ntap 请输入账号\n"
-                                  "type 310001001\ntap 请输入密码\ntype 135790\ntap 确定\n"
-                                  "expect-none 交易类型\nexpect 证券交易\ntap 现金理财\n"
-                                  // The menu opens on its product list, which holds nothing yet.
-                                  "expect 没有记录！\ntap 确认\ntap 产品登记\n"
-                                  "tap-id cashProductCode\ntype 970001\nexpect 天天现金宝\n"
-                                  "tap-id cashRetainAmount\ntype 100\ntap-id cashConfirm\n"
-                                  "expect 提示\nwait 1\n"
-                                  // The alert's "确定" lies over the form's: tapped by place.
-                                  "tap-at 447 445\nexpect 设置成功!\ntap 确认\nexpect 970001\n")}));
+    Child run(scripted(sim, {"trade_secu_safety=0", "trade_secu_centertrade=true"},
+                       kStockLogin +
+                           "tap 现金理财\n"
+                           // The menu opens on its product list, which holds nothing yet.
+                           "expect 没有记录！\ntap 确认\ntap 产品登记\n"
+                           "tap-id cashProductCode\ntype 970001\nexpect 天天现金宝\n"
+                           "tap-id cashRetainAmount\ntype 100\ntap-id cashConfirm\n"
+                           "expect 提示\nwait 1\n"
+                           // The alert's "确定" lies over the form's: tapped by place.
+                           "tap-at 447 445\nexpect 设置成功!\ntap 确认\nexpect 970001\n"));
     ASSERT_EQ(run.wait(90), 0) << run.err() << run.out();
     EXPECT_FALSE(crashed(run.err())) << run.err();
 }
@@ -1035,22 +1018,17 @@ TEST_F(ClientExecutableTest, ACashProductIsRegisteredFromTheCashMenu) {
 TEST_F(ClientExecutableTest, AReverseRepoAndAListedFundBuyFromTheTradeMenuArePlaced) {
     Simulator sim(dir.path("sim"));
     ASSERT_TRUE(sim.ok()) << sim.child.err();
-    Child run(client(
-        {"--set", "site_current=" + sim.site(), "--set", "splash_out_time=2", "--set",
-         "ssl-trust-file=" + sim.ca, "--set", "trade_secu_safety=0", "--set",
-         "trade_secu_centertrade=true", "--script",
-         writeScript(dir, "script.txt",
-                     "expect 行情\ntap 交易\nexpect 请输入账号\ntap 请输入账号\n"
-                     "type 310001001\ntap 请输入密码\ntype 135790\ntap 确定\n"
-                     "expect-none 交易类型\nexpect 证券交易\nexpect-none 国债逆回购\n"
-                     "scroll-to 国债逆回购\ntap 国债逆回购\nexpect 可逆数量\n"
-                     "tap 请输入证券代码\ntype 204001\nexpect 国债回购\nexpect 10000\n"
-                     "tap 请输入融券数量\ntype 1000\ntap-id entrust-confirm\nexpect 交易确认\n"
-                     "dump\ntap 确定\nexpect 委托请求已提交, 委托编号:1001\ntap 确认\n"
-                     "scroll-to LOF申购\ntap LOF申购\nexpect 可申上限\ntap 请输入基金代码\n"
-                     "type 501018\nexpect 云岭稳健LOF\nwait 1\ntap 请输入委托数量\ntype 1000\n"
-                     "tap-id entrust-confirm\nexpect 申购确认\ntap 确定\n"
-                     "expect 基金申购已提交,委托号:1002\n")}));
+    Child run(scripted(
+        sim, {"trade_secu_safety=0", "trade_secu_centertrade=true"},
+        kStockLogin + "expect-none 国债逆回购\n"
+                      "scroll-to 国债逆回购\ntap 国债逆回购\nexpect 可逆数量\n"
+                      "tap 请输入证券代码\ntype 204001\nexpect 国债回购\nexpect 10000\n"
+                      "tap 请输入融券数量\ntype 1000\ntap-id entrust-confirm\nexpect 交易确认\n"
+                      "dump\ntap 确定\nexpect 委托请求已提交, 委托编号:1001\ntap 确认\n"
+                      "scroll-to LOF申购\ntap LOF申购\nexpect 可申上限\ntap 请输入基金代码\n"
+                      "type 501018\nexpect 云岭稳健LOF\nwait 1\ntap 请输入委托数量\ntype 1000\n"
+                      "tap-id entrust-confirm\nexpect 申购确认\ntap 确定\n"
+                      "expect 基金申购已提交,委托号:1002\n"));
     ASSERT_EQ(run.wait(90), 0) << run.err() << run.out();
     EXPECT_FALSE(crashed(run.err())) << run.err();
     EXPECT_NE(run.out().find("债券逆回购\n股东账号:A123456781\n证券代码:204001"), std::string::npos)
@@ -1084,10 +1062,7 @@ TEST_F(ClientExecutableTest, AnEtfCreationFromTheEtfMenuTakesTheBasketJustBought
         "tap-id etf-code\ntype 510050\nexpect 上证五十ETF\ntap-id etf-volume\ntype 1000\n"
         "wait 1\ntap-id etf-confirm\nexpect 交易确认\ntap 确定\nexpect-none 浦江银行\n"
         "expect-none 工商银联\ndump\n";
-    Child run(client({"--set", "site_current=" + sim.site(), "--set", "splash_out_time=2", "--set",
-                      "ssl-trust-file=" + sim.ca, "--set", "trade_secu_safety=0", "--set",
-                      "trade_secu_centertrade=true", "--script",
-                      writeScript(dir, "script.txt", script)}));
+    Child run(scripted(sim, {"trade_secu_safety=0", "trade_secu_centertrade=true"}, script));
     ASSERT_EQ(run.wait(90), 0) << run.err() << run.out();
     EXPECT_FALSE(crashed(run.err())) << run.err();
     EXPECT_NE(run.out().find("委托请求已提交!委托编号:"), std::string::npos) << run.out();
@@ -1099,18 +1074,13 @@ TEST_F(ClientExecutableTest, AnEtfCreationFromTheEtfMenuTakesTheBasketJustBought
 TEST_F(ClientExecutableTest, AFundHoldingIsRedeemedInPartFromTheFundMenu) {
     Simulator sim(dir.path("sim"));
     ASSERT_TRUE(sim.ok()) << sim.child.err();
-    Child run(client(
-        {"--set", "site_current=" + sim.site(), "--set", "splash_out_time=2", "--set",
-         "ssl-trust-file=" + sim.ca, "--set", "trade_secu_safety=0", "--set",
-         "trade_secu_centertrade=true", "--script",
-         writeScript(dir, "script.txt",
-                     "expect 行情\ntap 交易\nexpect 请输入账号\ntap 请输入账号\n"
-                     "type 310001001\ntap 请输入密码\ntype 135790\ntap 确定\n"
-                     "expect-none 交易类型\nexpect 证券交易\ntap 开放式基金\nexpect 认购金额\n"
-                     "tap 基金赎回\nexpect 赎回份额\n"
-                     "tap-id fund-redeem-code\ntype 510050\nexpect 5000.00\nwait 1\n"
-                     "tap-id fund-redeem-shares\ntype 1000\ntap-id fund-redeem-confirm\n"
-                     "expect 赎回确认\ntap 确定\nwait 2\ndump\n")}));
+    Child run(scripted(sim, {"trade_secu_safety=0", "trade_secu_centertrade=true"},
+                       kStockLogin +
+                           "tap 开放式基金\nexpect 认购金额\n"
+                           "tap 基金赎回\nexpect 赎回份额\n"
+                           "tap-id fund-redeem-code\ntype 510050\nexpect 5000.00\nwait 1\n"
+                           "tap-id fund-redeem-shares\ntype 1000\ntap-id fund-redeem-confirm\n"
+                           "expect 赎回确认\ntap 确定\nwait 2\ndump\n"));
     ASSERT_EQ(run.wait(90), 0) << run.err() << run.out();
     EXPECT_FALSE(crashed(run.err())) << run.err();
     EXPECT_NE(run.out().find("基金赎回已提交,委托号:"), std::string::npos) << run.out();
@@ -1122,20 +1092,17 @@ TEST_F(ClientExecutableTest, AFundHoldingIsRedeemedInPartFromTheFundMenu) {
 TEST_F(ClientExecutableTest, AFinancingDebtIsRepaidInCashFromTheFinancingMenu) {
     Simulator sim(dir.path("sim"));
     ASSERT_TRUE(sim.ok()) << sim.child.err();
-    Child run(client({"--set", "site_current=" + sim.site(), "--set", "splash_out_time=2", "--set",
-                      "ssl-trust-file=" + sim.ca, "--set", "trade_margin_safety=0", "--set",
-                      "trade_type=普通交易,融资融券,期货", "--script",
-                      writeScript(dir, "script.txt",
-                                  "expect 行情\ntap 交易\nexpect 请输入账号\ntap 交易类型\nwait 1\n"
-                                  "tap-at 701 376\nwait 1\ntap-at 701 424\nwait 1\ntap 请输入账号\n"
-                                  "type 310001002\ntap 请输入密码\ntype 135790\ntap 确定\n"
-                                  "expect 融资买入\ntap 请输入证券代码\ntype 600000\n"
-                                  "expect 浦江银行\nwait 1\ntap-id entrust-enter\ntype 100\n"
-                                  "tap-id entrust-confirm\nexpect 交易确认\ntap 确定\n"
-                                  "expect 交易提示\ntap 确定\nwait 1\ntap 直接还款\n"
-                                  "expect 可还资金\nwait 1\ntap-id direct-money-amount\ntype 10\n"
-                                  "tap-id direct-money-confirm\nexpect 还款确认\ntap 确定\n"
-                                  "expect 现金还款委托请求已提交!委托编号: 9002\ndump\n")}));
+    Child run(scripted(sim, {"trade_margin_safety=0", "trade_type=普通交易,融资融券,期货"},
+                       "expect 行情\ntap 交易\nexpect 请输入账号\ntap 交易类型\nwait 1\n"
+                       "tap-at 701 376\nwait 1\ntap-at 701 424\nwait 1\ntap 请输入账号\n"
+                       "type 310001002\ntap 请输入密码\ntype 135790\ntap 确定\n"
+                       "expect 融资买入\ntap 请输入证券代码\ntype 600000\n"
+                       "expect 浦江银行\nwait 1\ntap-id entrust-enter\ntype 100\n"
+                       "tap-id entrust-confirm\nexpect 交易确认\ntap 确定\n"
+                       "expect 交易提示\ntap 确定\nwait 1\ntap 直接还款\n"
+                       "expect 可还资金\nwait 1\ntap-id direct-money-amount\ntype 10\n"
+                       "tap-id direct-money-confirm\nexpect 还款确认\ntap 确定\n"
+                       "expect 现金还款委托请求已提交!委托编号: 9002\ndump\n"));
     ASSERT_EQ(run.wait(90), 0) << run.err() << run.out();
     EXPECT_FALSE(crashed(run.err())) << run.err();
     EXPECT_NE(run.out().find("现金还款委托请求已提交!委托编号: 9002"), std::string::npos)
@@ -1145,18 +1112,13 @@ TEST_F(ClientExecutableTest, AFinancingDebtIsRepaidInCashFromTheFinancingMenu) {
 TEST_F(ClientExecutableTest, ACashFundsContractTerminatedFromTheFundMenuIsOfferedForSigningAgain) {
     Simulator sim(dir.path("sim"));
     ASSERT_TRUE(sim.ok()) << sim.child.err();
-    Child run(client(
-        {"--set", "site_current=" + sim.site(), "--set", "splash_out_time=2", "--set",
-         "ssl-trust-file=" + sim.ca, "--set", "trade_secu_safety=0", "--set",
-         "trade_secu_centertrade=true", "--script",
-         writeScript(dir, "script.txt",
-                     "expect 行情\ntap 交易\nexpect 请输入账号\ntap 请输入账号\n"
-                     "type 310001001\ntap 请输入密码\ntype 135790\ntap 确定\n"
-                     "expect-none 交易类型\nexpect 证券交易\ntap 开放式基金\nexpect 认购金额\n"
-                     "scroll-to 场外基金\ntap 场外基金\n"
-                     "scroll-to 电子合同解约\ntap 电子合同解约\nexpect 000901\ntap 解约\n"
-                     "expect 是否解约？\ntap 确定\nwait 2\ndump\ntap 确定\nexpect 没有记录！\n"
-                     "tap 确认\nscroll-to 电子合同签署\ntap 电子合同签署\nexpect 000901\n")}));
+    Child run(scripted(
+        sim, {"trade_secu_safety=0", "trade_secu_centertrade=true"},
+        kStockLogin + "tap 开放式基金\nexpect 认购金额\n"
+                      "scroll-to 场外基金\ntap 场外基金\n"
+                      "scroll-to 电子合同解约\ntap 电子合同解约\nexpect 000901\ntap 解约\n"
+                      "expect 是否解约？\ntap 确定\nwait 2\ndump\ntap 确定\nexpect 没有记录！\n"
+                      "tap 确认\nscroll-to 电子合同签署\ntap 电子合同签署\nexpect 000901\n"));
     ASSERT_EQ(run.wait(90), 0) << run.err() << run.out();
     EXPECT_FALSE(crashed(run.err())) << run.err();
     EXPECT_NE(run.out().find("签署请求已提交, 流水号:"), std::string::npos) << run.out();
