@@ -246,15 +246,9 @@ const std::string* ZkFundHoldingsFormPage::fundCodeOfRow(
 
 bool ZkFundHoldingsFormPage::sendWithSender(const std::shared_ptr<ZkTablePacket>& packet,
                                             int32_t sender, bool replacing) {
-    if (auto model = session()) model->setLoginInfoToPacket(*packet);
-    auto event = ZkNetEvent::initWithPacketObject(packet.get());
-    event->setSenderId(sender);
-    // A request sent again replaces the one before: its answer is stale.
-    if (replacing) dropAnswersOf(sender);
-    awaited_[event->getEventID()] = sender;
-    if (sendRequest_Delegate(event)) return true;
-    awaited_.erase(event->getEventID());
-    return false;
+    return sendAwaitedRequest(
+        awaited_, packet, sender, replacing,
+        [this](const std::shared_ptr<ZkNetEvent>& event) { return sendRequest_Delegate(event); });
 }
 
 bool ZkFundHoldingsFormPage::awaiting(int32_t sender) const {

@@ -126,17 +126,9 @@ void ZkFundOpenAccountPage::componentDidDisappear() {
 
 bool ZkFundOpenAccountPage::sendWithSender(const std::shared_ptr<ZkTablePacket>& packet,
                                            int32_t sender) {
-    if (auto model = ZkTradeConfigration::sharedManager()->usermodels())
-        model->setLoginInfoToPacket(*packet);
-    auto event = ZkNetEvent::initWithPacketObject(packet.get());
-    event->setSenderId(sender);
-    // A request sent again replaces the one before: its answer is stale.
-    for (auto it = awaited_.begin(); it != awaited_.end();)
-        it = it->second == sender ? awaited_.erase(it) : std::next(it);
-    awaited_[event->getEventID()] = sender;
-    if (sendRequest_Delegate(event)) return true;
-    awaited_.erase(event->getEventID());
-    return false;
+    return sendAwaitedRequest(
+        awaited_, packet, sender, true,
+        [this](const std::shared_ptr<ZkNetEvent>& event) { return sendRequest_Delegate(event); });
 }
 
 void ZkFundOpenAccountPage::sendFundCompanyInfoQuery() {

@@ -4,7 +4,10 @@
 
 #include "config/ZkConfigration.h"
 #include "net/ZkNetEvent.h"
+#include "net/ZkTablePacket.h"
 #include "net/ZkTradePacket.h"
+#include "trade/session/ZkTradeConfigration.h"
+#include "trade/session/ZkUserTradeInfoModels.h"
 
 std::optional<int32_t> takeAwaitedAnswer(std::map<int32_t, int32_t>& awaited,
                                          const std::shared_ptr<ZkNetEvent>& event) {
@@ -22,4 +25,22 @@ bool showAnswerEventFailure(const ZkNetEvent& event) {
     if (info.empty()) info = ZkTradePacket::kFailedAnswerInfo;
     ZkConfigration::MessageBox(info);
     return true;
+}
+
+bool sendAwaitedRequest(std::map<int32_t, int32_t>& awaited,
+                        const std::shared_ptr<ZkTablePacket>& packet, int32_t sender,
+                        bool replacing,
+                        const std::function<bool(const std::shared_ptr<ZkNetEvent>&)>& send) {
+    if (auto model = ZkTradeConfigration::sharedManager()->usermodels())
+        model->setLoginInfoToPacket(*packet);
+    auto event = ZkNetEvent::initWithPacketObject(packet.get());
+    event->setSenderId(sender);
+    if (replacing) {
+        for (auto it = awaited.begin(); it != awaited.end();)
+            it = it->second == sender ? awaited.erase(it) : std::next(it);
+    }
+    awaited[event->getEventID()] = sender;
+    if (send(event)) return true;
+    awaited.erase(event->getEventID());
+    return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -8,6 +9,7 @@
 #include "platform/ui/AlertView.h"
 
 class ZkNetEvent;
+class ZkTablePacket;
 
 // The alerts hold their delegate weakly: a fund page keeps this relay, which finds the page while
 // it lives (detach in the page's destructor).
@@ -35,3 +37,11 @@ std::optional<int32_t> takeAwaitedAnswer(std::map<int32_t, int32_t>& awaited,
                                          const std::shared_ptr<ZkNetEvent>& event);
 // Tells the failure of an answer the network layer refused; whether it failed.
 bool showAnswerEventFailure(const ZkNetEvent& event);
+// Sends packet with the session's login columns as sender's request through send (the page's
+// own sending), awaited (event id -> sender) from before it goes and not once it could not go. A
+// request sent again replaces the awaited one of its sender (its answer is stale) unless replacing
+// is false. Whether it went.
+bool sendAwaitedRequest(std::map<int32_t, int32_t>& awaited,
+                        const std::shared_ptr<ZkTablePacket>& packet, int32_t sender,
+                        bool replacing,
+                        const std::function<bool(const std::shared_ptr<ZkNetEvent>&)>& send);

@@ -204,13 +204,9 @@ void ZkOpenFundAccount::componentDidDisappear() {
 
 bool ZkOpenFundAccount::sendWithSender(const std::shared_ptr<ZkTablePacket>& packet,
                                        int32_t sender) {
-    if (auto model = session()) model->setLoginInfoToPacket(*packet);
-    auto event = ZkNetEvent::initWithPacketObject(packet.get());
-    event->setSenderId(sender);
-    awaited_[event->getEventID()] = sender;
-    if (sendRequest_Delegate(event)) return true;
-    awaited_.erase(event->getEventID());
-    return false;
+    return sendAwaitedRequest(
+        awaited_, packet, sender, false,
+        [this](const std::shared_ptr<ZkNetEvent>& event) { return sendRequest_Delegate(event); });
 }
 
 void ZkOpenFundAccount::sendStockAccountRequest() {

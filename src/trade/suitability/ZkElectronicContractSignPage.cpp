@@ -10,6 +10,7 @@
 #include "trade/frame/ZkTradeMainPage.h"
 #include "trade/fund/ZkFundBusinessSupport.h"
 #include "trade/fund/ZkFundOrderPage.h"
+#include "trade/fund/ZkFundPageAnswers.h"
 #include "trade/packets/ZkAgreementPackets.h"
 #include "trade/packets/ZkFundRiskPackets.h"
 #include "trade/session/ZkTradeConfigration.h"
@@ -198,16 +199,9 @@ void ZkElectronicContractSignPage::componentDidDisappear() {
 
 bool ZkElectronicContractSignPage::sendWithSender(const std::shared_ptr<ZkTablePacket>& packet,
                                                   int32_t sender) {
-    if (auto model = ZkTradeConfigration::sharedManager()->usermodels())
-        model->setLoginInfoToPacket(*packet);
-    auto event = ZkNetEvent::initWithPacketObject(packet.get());
-    event->setSenderId(sender);
-    for (auto it = awaited_.begin(); it != awaited_.end();)
-        it = it->second == sender ? awaited_.erase(it) : std::next(it);
-    awaited_[event->getEventID()] = sender;
-    if (sendRequest_Delegate(event)) return true;
-    awaited_.erase(event->getEventID());
-    return false;
+    return sendAwaitedRequest(
+        awaited_, packet, sender, true,
+        [this](const std::shared_ptr<ZkNetEvent>& event) { return sendRequest_Delegate(event); });
 }
 
 void ZkElectronicContractSignPage::sendElectornicContractsQuery() {
