@@ -22,7 +22,7 @@ const ZkComponentClassRegistrar kRegistrar(ZkFundDivSettingPage::kClassName,
 
 // --- Construction --------------------------------------------------------------------------------
 
-ZkFundDivSettingPage::ZkFundDivSettingPage(const pf::Rect& frame) : ZkFundHoldingsFormPage(frame) {}
+ZkFundDivSettingPage::ZkFundDivSettingPage(const pf::Rect& frame) : ZkFundCodeFormPage(frame) {}
 
 ZkFundDivSettingPage::~ZkFundDivSettingPage() = default;
 
@@ -38,23 +38,7 @@ std::shared_ptr<pf::Object> ZkFundDivSettingPage::createPage(const pf::Value&) {
 
 void ZkFundDivSettingPage::build() {
     buildHoldingsFrame();
-    auto self = selfAs<ZkFundDivSettingPage>();
-    std::weak_ptr<ZkFundDivSettingPage> weak = self;
-
-    _codeHint = makeHint("基金代码");
-    _codeField = makeField("请输入基金代码");
-    _codeField->addTarget_action_forControlEvents(
-        self,
-        [weak](pf::Control&, const pf::TouchEvent*) {
-            if (auto page = weak.lock()) page->_generateTextChanged();
-        },
-        pf::ControlEventEditingChanged);
-    _nameHint = makeHint("基金名称");
-    _nameLabel = makeHint("");
-    _nameLabel->setTextAlignment(pf::TextAlignment::Left);
-    _priceHint = makeHint("基金净值");
-    _priceLabel = makeHint("");
-    _priceLabel->setTextAlignment(pf::TextAlignment::Left);
+    makeFundCodeRows();
     _divsetHint = makeHint("分红方式");
     _divsetField = makeField("");
     _divsetField->setAdjustsFontSizeToFitWidth(true);
@@ -95,30 +79,7 @@ void ZkFundDivSettingPage::layoutForm(const pf::Rect& frame) {
 
 // --- Life cycle ----------------------------------------------------------------------------------
 
-void ZkFundDivSettingPage::componentDidDisplay() {
-    _tableView->componentDidDisplay();
-}
-
-void ZkFundDivSettingPage::componentDidDisappear() {
-    if (auto alert = confirmAlert_.lock()) alert->dismissWithClickedButtonIndex_animated(1, false);
-    _resetAll();
-    _tableView->componentDidDisappear();
-    ZkNetworkController::removeNetworkListener(static_cast<const ZkNetworkListener*>(this));
-    awaited_.clear();
-}
-
 // --- Requests ------------------------------------------------------------------------------------
-
-bool ZkFundDivSettingPage::orderPending() const {
-    return awaiting(kSenderOrder);
-}
-
-void ZkFundDivSettingPage::searchFundCodeInfo(const std::string& code) {
-    fundCode_ = code;
-    auto packet = ZkTradeFundQuoteinfoQuery::init();
-    packet->setFundCode(code);
-    sendWithSender(packet, kSenderFundInfo);
-}
 
 void ZkFundDivSettingPage::searchFundStockAccount(const std::string& fundCompany) {
     auto packet = ZkFundAccountInfoQuery::init();
@@ -168,26 +129,13 @@ bool ZkFundDivSettingPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& even
 }
 
 void ZkFundDivSettingPage::responseFundQuote(const std::shared_ptr<ZkNetEvent>& event) {
-    const auto quote = readFundQuote(*event);
-    if (!quote) return;
-    _nameLabel->setText(quote->name);
-    _priceLabel->setText(quote->nav);
-    fundCompany_ = quote->company;
-    chargeType_ = quote->chargeType;
+    if (!takeFundQuote(*event)) return;
     searchFundStockAccount(fundCompany_);
 }
 
 void ZkFundDivSettingPage::responseForShearchFundStockAccount(
     const std::shared_ptr<ZkNetEvent>& event) {
-    auto answer = ZkFundAccountInfoQuery::initWithEvent(*event);
-    if (answer->isFailure()) {
-        ZkConfigration::MessageBox(failureText(*answer));
-        return;
-    }
-    if (answer->getRowCount() < 2) return;
-    answer->locateRow(1);
-    stockAccount_ = text(answer->getStockAccount());
-    transAccount_ = text(answer->getTransAccount());
+    takeFundAccounts(*event);
 }
 
 void ZkFundDivSettingPage::responseForEntrust(const std::shared_ptr<ZkNetEvent>& event) {
@@ -209,22 +157,7 @@ void ZkFundDivSettingPage::responseForEntrust(const std::shared_ptr<ZkNetEvent>&
 
 void ZkFundDivSettingPage::_generateTextChanged() {
     _reset();
-    const std::string code = _codeField->text();
-    if (code.empty() || pf::text::utf16Length(code) < 6) {
-        fundCode_.clear();
-        return;
-    }
-    searchFundCodeInfo(code);
-    _fundDetailView->setFundCode(code);
-}
-
-void ZkFundDivSettingPage::buttonClickedWithRow_atRow_keyValues(
-    ZkTradeCommonTableView& table, int32_t, const std::array<ZkTableRowColumns, 2>& maps) {
-    if (&table != _tableView.get()) return;
-    const std::string* code = fundCodeOfRow(maps);
-    if (!code) return;
-    _codeField->setText(*code);
-    _generateTextChanged();
+    lookUpCodeShown();
 }
 
 bool ZkFundDivSettingPage::textFieldShouldBeginEditing(pf::TextField& field) {
@@ -240,11 +173,7 @@ bool ZkFundDivSettingPage::textFieldShouldBeginEditing(pf::TextField& field) {
 
 bool ZkFundDivSettingPage::textField_shouldChangeCharactersInRange_replacementString(
     pf::TextField& field, pf::Range range, const std::string& string) {
-    if (&field != _codeField.get() || string.empty()) return true;
-    // A code has six characters at most.
-    const std::string next = pf::replacingCharactersInRange(field.text(), range, string);
-    if (pf::text::utf16Length(next) > 6) return false;
-    return isAlnum(string[0]);
+    return &field != _codeField.get() || codeEditAllowed(field, range, string);
 }
 
 void ZkFundDivSettingPage::keyVolPressed(const std::string& key) {
@@ -299,13 +228,7 @@ void ZkFundDivSettingPage::alertView_didDismissWithButtonIndex(pf::AlertView& al
 }
 
 void ZkFundDivSettingPage::_reset() {
-    fundCompany_.clear();
-    chargeType_.clear();
-    // The accounts belong to the fund's company: a new code must not carry them.
-    stockAccount_.clear();
-    transAccount_.clear();
-    _nameLabel->setText("");
-    _priceLabel->setText("");
+    forgetFund();
     _divsetField->setText(kCash);
     dropAnswersBut(kSenderOrder);
 }

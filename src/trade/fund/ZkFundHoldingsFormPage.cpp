@@ -290,3 +290,108 @@ std::optional<ZkFundHoldingsFormPage::FundQuote> ZkFundHoldingsFormPage::readFun
                      nav > 0 ? pf::text::format("%.3f", nav) : std::string(),
                      text(answer->getFundCompany()), text(answer->getChargeType())};
 }
+
+// --- The forms of one fund code ------------------------------------------------------------------
+
+void ZkFundCodeFormPage::makeFundCodeRows() {
+    auto self = selfAs<ZkFundCodeFormPage>();
+    std::weak_ptr<ZkFundCodeFormPage> weak = self;
+    _codeHint = makeHint("基金代码");
+    _codeField = makeField("请输入基金代码");
+    _codeField->addTarget_action_forControlEvents(
+        self,
+        [weak](pf::Control&, const pf::TouchEvent*) {
+            if (auto page = weak.lock()) page->_generateTextChanged();
+        },
+        pf::ControlEventEditingChanged);
+    _nameHint = makeHint("基金名称");
+    _nameLabel = makeHint("");
+    _nameLabel->setTextAlignment(pf::TextAlignment::Left);
+    _priceHint = makeHint("基金净值");
+    _priceLabel = makeHint("");
+    _priceLabel->setTextAlignment(pf::TextAlignment::Left);
+}
+
+void ZkFundCodeFormPage::componentDidDisplay() {
+    _tableView->componentDidDisplay();
+}
+
+void ZkFundCodeFormPage::componentDidDisappear() {
+    if (auto alert = confirmAlert_.lock()) alert->dismissWithClickedButtonIndex_animated(1, false);
+    _resetAll();
+    _tableView->componentDidDisappear();
+    ZkNetworkController::removeNetworkListener(static_cast<const ZkNetworkListener*>(this));
+    awaited_.clear();
+}
+
+bool ZkFundCodeFormPage::orderPending() const {
+    return awaiting(kSenderOrder);
+}
+
+void ZkFundCodeFormPage::searchFundCodeInfo(const std::string& code) {
+    fundCode_ = code;
+    auto packet = ZkTradeFundQuoteinfoQuery::init();
+    packet->setFundCode(code);
+    sendWithSender(packet, kSenderFundInfo);
+}
+
+void ZkFundCodeFormPage::lookUpCodeShown() {
+    const std::string code = _codeField->text();
+    if (code.empty() || pf::text::utf16Length(code) < 6) {
+        fundCode_.clear();
+        return;
+    }
+    searchFundCodeInfo(code);
+    _fundDetailView->setFundCode(code);
+}
+
+void ZkFundCodeFormPage::buttonClickedWithRow_atRow_keyValues(
+    ZkTradeCommonTableView& table, int32_t, const std::array<ZkTableRowColumns, 2>& maps) {
+    if (&table != _tableView.get()) return;
+    const std::string* code = fundCodeOfRow(maps);
+    if (!code) return;
+    _codeField->setText(*code);
+    _generateTextChanged();
+}
+
+bool ZkFundCodeFormPage::takeFundQuote(const ZkNetEvent& event) {
+    const auto quote = readFundQuote(event);
+    if (!quote) return false;
+    _nameLabel->setText(quote->name);
+    _priceLabel->setText(quote->nav);
+    fundCompany_ = quote->company;
+    chargeType_ = quote->chargeType;
+    return true;
+}
+
+bool ZkFundCodeFormPage::takeFundAccounts(const ZkNetEvent& event, bool counterTextOnly) {
+    auto answer = ZkTradeFundAccountinfoQuery::initWithEvent(event);
+    if (answer->isFailure()) {
+        ZkConfigration::MessageBox(counterTextOnly ? answer->getErrorInfo() : failureText(*answer));
+        return false;
+    }
+    if (answer->getRowCount() < 2) return true;
+    answer->locateRow(1);
+    stockAccount_ = text(answer->getStockAccount());
+    transAccount_ = text(answer->getTransAccount());
+    return true;
+}
+
+void ZkFundCodeFormPage::forgetFund() {
+    fundCompany_.clear();
+    chargeType_.clear();
+    // The accounts belong to the fund's company: a new code must not carry them.
+    stockAccount_.clear();
+    transAccount_.clear();
+    _nameLabel->setText("");
+    _priceLabel->setText("");
+}
+
+bool ZkFundCodeFormPage::codeEditAllowed(const pf::TextField& field, pf::Range range,
+                                         const std::string& string) {
+    if (string.empty()) return true;
+    // A code has six characters at most.
+    const std::string next = pf::replacingCharactersInRange(field.text(), range, string);
+    if (pf::text::utf16Length(next) > 6) return false;
+    return isAlnum(string[0]);
+}

@@ -147,3 +147,70 @@ protected:
     // Pending requests: event id -> sender id.
     std::map<int32_t, int32_t> awaited_;
 };
+
+// What the forms of one fund code share over the holdings frame: the code field with the fund's
+// name and net value, and the fund's company, charge type and accounts, which belong to the code
+// they were asked for (fundCode_) only. Main thread only.
+class ZkFundCodeFormPage : public ZkFundHoldingsFormPage {
+public:
+    static constexpr int32_t kSenderOrder = 1001;
+    static constexpr int32_t kSenderFundInfo = 1006;
+    static constexpr int32_t kSenderFundAccount = 1007;
+
+    using ZkFundHoldingsFormPage::ZkFundHoldingsFormPage;
+
+    // The table shows the holdings again; a page that goes closes its confirmation, empties its
+    // form and takes no answer any more.
+    void componentDidDisplay() override;
+    void componentDidDisappear() override;
+    // A holdings row's fund into the code field.
+    void buttonClickedWithRow_atRow_keyValues(
+        ZkTradeCommonTableView& table, int32_t row,
+        const std::array<ZkTableRowColumns, 2>& maps) override;
+
+    // The quote of a fund (7410), the code the fund's answers belong to from then on.
+    void searchFundCodeInfo(const std::string& code);
+    // After an edit of the code.
+    virtual void _generateTextChanged() = 0;
+    virtual void _resetAll() = 0;
+    // Whether an order waits for its answer.
+    bool orderPending() const;
+
+    // Read by the tests.
+    const std::shared_ptr<pf::TextField>& codeField() const { return _codeField; }
+    const std::shared_ptr<pf::Label>& nameLabel() const { return _nameLabel; }
+    const std::shared_ptr<pf::Label>& priceLabel() const { return _priceLabel; }
+    const std::shared_ptr<pf::Button>& confirmButton() const { return _confirmButton; }
+    const std::shared_ptr<ZkTradeCommonTableView>& tableView() const { return _tableView; }
+    const std::string& fundCompany() const { return fundCompany_; }
+    const std::string& chargeType() const { return chargeType_; }
+    const std::string& stockAccount() const { return stockAccount_; }
+    const std::string& transAccount() const { return transAccount_; }
+
+protected:
+    // The code, name and net value rows; every edit of the code calls _generateTextChanged.
+    void makeFundCodeRows();
+    // The code shown, when whole (six characters), is looked up and shown in the detail; a
+    // shorter one is no fund's.
+    void lookUpCodeShown();
+    // The name, net value, company and charge type of a fund quote answer into the form; false
+    // when it failed (told) or brought no row.
+    bool takeFundQuote(const ZkNetEvent& event);
+    // The accounts of a fund company's accounts answer (7414) into the form when it brought a
+    // row; false when it failed, told with the counter's text (and the fixed one when it gave
+    // none, unless counterTextOnly).
+    bool takeFundAccounts(const ZkNetEvent& event, bool counterTextOnly = false);
+    // Forgets the fund's company, charge type, accounts, name and net value.
+    void forgetFund();
+    // Whether the replacement of range by string leaves a code of six letters or digits at most.
+    static bool codeEditAllowed(const pf::TextField& field, pf::Range range,
+                                const std::string& string);
+
+    std::shared_ptr<pf::Label> _codeHint, _nameHint, _nameLabel, _priceHint, _priceLabel;
+    std::shared_ptr<pf::TextField> _codeField;
+    std::string fundCompany_, chargeType_, stockAccount_, transAccount_;
+    // The code the fund's answers belong to.
+    std::string fundCode_;
+    // The order confirmation.
+    std::weak_ptr<pf::AlertView> confirmAlert_;
+};

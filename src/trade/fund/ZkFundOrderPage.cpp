@@ -150,7 +150,7 @@ void ZkFundOrderPage::willPresentAlertView(pf::AlertView& alert) {
 // --- Construction --------------------------------------------------------------------------------
 
 ZkFundOrderPage::ZkFundOrderPage(const pf::Rect& frame, Business business)
-    : ZkFundHoldingsFormPage(frame), business_(business) {}
+    : ZkFundCodeFormPage(frame), business_(business) {}
 
 ZkFundOrderPage::~ZkFundOrderPage() = default;
 
@@ -167,22 +167,7 @@ void ZkFundOrderPage::build() {
                                              {"vc_position_str", pf::Value("")},
                                              {"l_request_num", pf::Value("21")}});
     _showDivSetting = configText(kKeyDividend) == "1";
-    auto self = selfAs<ZkFundOrderPage>();
-    std::weak_ptr<ZkFundOrderPage> weak = self;
-    _codeHint = makeHint("基金代码");
-    _codeField = makeField("请输入基金代码");
-    _codeField->addTarget_action_forControlEvents(
-        self,
-        [weak](pf::Control&, const pf::TouchEvent*) {
-            if (auto page = weak.lock()) page->_generateTextChanged();
-        },
-        pf::ControlEventEditingChanged);
-    _nameHint = makeHint("基金名称");
-    _nameLabel = makeHint("");
-    _nameLabel->setTextAlignment(pf::TextAlignment::Left);
-    _priceHint = makeHint("基金净值");
-    _priceLabel = makeHint("");
-    _priceLabel->setTextAlignment(pf::TextAlignment::Left);
+    makeFundCodeRows();
     _availableHint = makeHint("可用资金");
     _availableLabel = makeHint("--");
     _availableLabel->setTextAlignment(pf::TextAlignment::Left);
@@ -411,16 +396,7 @@ void ZkFundOrderPage::responseFundInfo(const std::shared_ptr<ZkNetEvent>& event)
 }
 
 void ZkFundOrderPage::responseFundAccount(const std::shared_ptr<ZkNetEvent>& event) {
-    auto answer = ZkTradeFundAccountinfoQuery::initWithEvent(*event);
-    if (answer->isFailure()) {
-        ZkConfigration::MessageBox(answer->getErrorInfo());
-        return;
-    }
-    if (answer->getRowCount() >= 2) {
-        answer->locateRow(1);
-        stockAccount_ = text(answer->getStockAccount());
-        transAccount_ = text(answer->getTransAccount());
-    }
+    if (!takeFundAccounts(*event, true)) return;
     fundAccountIn_ = true;
     updateConfirmEnabled();
 }
@@ -604,15 +580,6 @@ void ZkFundOrderPage::_generateTextChanged() {
         fundInfoIn_ = fundAccountIn_ = false;
         updateConfirmEnabled();
     }
-}
-
-void ZkFundOrderPage::buttonClickedWithRow_atRow_keyValues(
-    ZkTradeCommonTableView& table, int32_t, const std::array<ZkTableRowColumns, 2>& maps) {
-    if (&table != _tableView.get()) return;
-    const std::string* code = fundCodeOfRow(maps);
-    if (!code) return;
-    _codeField->setText(*code);
-    _generateTextChanged();
 }
 
 bool ZkFundOrderPage::textFieldShouldBeginEditing(pf::TextField& field) {

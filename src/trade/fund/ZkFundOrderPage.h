@@ -18,7 +18,7 @@ class ZkTablePacket;
 // business flag, fund list and order function). Every answer is taken only for the request it
 // answers, and only while the form still shows the fund it was asked for; the order button
 // stays off while a fund's answers are awaited. Main thread only.
-class ZkFundOrderPage : public ZkFundHoldingsFormPage, public CallBackDateResolveFinishedDelegate {
+class ZkFundOrderPage : public ZkFundCodeFormPage, public CallBackDateResolveFinishedDelegate {
 public:
     // What tells the purchase and the subscription apart.
     struct Business {
@@ -29,10 +29,7 @@ public:
         bool reportsUnknownFund = false;
     };
 
-    static constexpr int32_t kSenderOrder = 1001;
     static constexpr int32_t kSenderCapital = 1002;
-    static constexpr int32_t kSenderFundInfo = 1006;
-    static constexpr int32_t kSenderFundAccount = 1007;
     static constexpr int32_t kSenderRisk = 1008;
     static constexpr int kTagCommitment = 4;
 
@@ -73,9 +70,6 @@ public:
     void keyDelPressed() override {}
     void keyEnterPressed() override {}
     void dataPicker_didSelectWithItems(ZkDataPicker& picker, const Items& items) override;
-    void buttonClickedWithRow_atRow_keyValues(
-        ZkTradeCommonTableView& table, int32_t row,
-        const std::array<ZkTableRowColumns, 2>& maps) override;
 
     // The helper's notifications and the risk check.
     void systemDefalutFundRiskAlert() override { systemDefalutFundRisk(); }
@@ -91,37 +85,28 @@ public:
     void alertView_didDismissWithButtonIndex(pf::AlertView& alert, int buttonIndex) override;
 
     // The form.
-    void _generateTextChanged();
+    void _generateTextChanged() override;
     bool _generateCheck();
     void _sumbit();
     void allPressed();
     void resetPressed();
     void _reset();
-    void _resetAll();
+    void _resetAll() override;
     // The order: fundPurchase or fundSubscribe.
     virtual void placeOrder() = 0;
 
     // Read by the tests.
     const Business& business() const { return business_; }
-    const std::shared_ptr<pf::TextField>& codeField() const { return _codeField; }
     const std::shared_ptr<pf::TextField>& volumeField() const { return _volumeField; }
     const std::shared_ptr<pf::TextField>& divsetField() const { return _divsetField; }
-    const std::shared_ptr<pf::Label>& nameLabel() const { return _nameLabel; }
-    const std::shared_ptr<pf::Label>& priceLabel() const { return _priceLabel; }
     const std::shared_ptr<pf::Label>& availableLabel() const { return _availableLabel; }
-    const std::shared_ptr<pf::Button>& confirmButton() const { return _confirmButton; }
     const std::shared_ptr<pf::Button>& resetButton() const { return _resetButton; }
     const std::shared_ptr<pf::Button>& allButton() const { return _buttonAll; }
-    const std::shared_ptr<ZkTradeCommonTableView>& tableView() const { return _tableView; }
     const std::shared_ptr<ZkDataPicker>& divsetPicker() const { return _divsetPicker; }
     bool showsDividend() const { return _showDivSetting; }
-    const std::string& fundCompany() const { return fundCompany_; }
-    const std::string& chargeType() const { return chargeType_; }
     const std::string& riskFlag() const { return riskFlag_; }
     const std::string& fundRiskLevel() const { return fundRiskLevel_; }
     const std::string& riskName() const { return riskName_; }
-    const std::string& stockAccount() const { return stockAccount_; }
-    const std::string& transAccount() const { return transAccount_; }
     int32_t divsetFlag() const { return _divsetFlag; }
     int32_t tolvaneOpStatus() const { return _tolvaneOpStatus; }
     // Whether the risk alerts ended ordering on this page.
@@ -154,25 +139,20 @@ private:
     void layoutForm(const pf::Rect& frame) override;
 
     Business business_;
-    std::shared_ptr<pf::Label> _codeHint, _nameHint, _nameLabel, _priceHint, _priceLabel;
     std::shared_ptr<pf::Label> _availableHint, _availableLabel, _volumeHint, _divsetHint;
-    std::shared_ptr<pf::TextField> _codeField, _volumeField, _divsetField;
+    std::shared_ptr<pf::TextField> _volumeField, _divsetField;
     std::shared_ptr<pf::Button> _divsetButton, _buttonAll;
     int32_t _divsetFlag = 1;
     int32_t _tolvaneOpStatus = 0;
     std::shared_ptr<ZkDataPicker> _divsetPicker;
-    std::string chargeType_, fundCompany_, stockAccount_, transAccount_, riskFlag_, fundRiskLevel_,
-        riskName_;
+    std::string riskFlag_, fundRiskLevel_, riskName_;
     std::shared_ptr<pf::AlertView> _defalutRiskAlert, _continueRiskValidAlert, _tradeRiskAlert,
         _tolvaneRistAlert;
     bool _showDivSetting = false;
     bool blocked_ = false;
-    // The fund the form's answers belong to, and whether its information is in.
-    std::string fundCode_;
+    // Whether the information of the fund the form's answers belong to is in.
     bool fundInfoIn_ = false;
     bool fundAccountIn_ = false;
-    // The order confirmation alerts, told apart from the risk alerts.
-    std::weak_ptr<pf::AlertView> confirmAlert_;
     // The alerts shown or waiting to show.
     std::set<const pf::AlertView*> alertsUp_;
     std::weak_ptr<pf::AlertView> letterAlert_;

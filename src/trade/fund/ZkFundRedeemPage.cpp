@@ -28,7 +28,7 @@ const ZkComponentClassRegistrar kRegistrar(ZkFundRedeemPage::kClassName,
 
 // --- Construction --------------------------------------------------------------------------------
 
-ZkFundRedeemPage::ZkFundRedeemPage(const pf::Rect& frame) : ZkFundHoldingsFormPage(frame) {}
+ZkFundRedeemPage::ZkFundRedeemPage(const pf::Rect& frame) : ZkFundCodeFormPage(frame) {}
 
 ZkFundRedeemPage::~ZkFundRedeemPage() = default;
 
@@ -45,23 +45,7 @@ std::shared_ptr<pf::Object> ZkFundRedeemPage::createPage(const pf::Value&) {
 void ZkFundRedeemPage::build() {
     buildHoldingsFrame();
     _showHugeAmountFlag = ZkRequirementsConfig::checkFunctionAddedWithId(kFuncHugeAmount);
-    auto self = selfAs<ZkFundRedeemPage>();
-    std::weak_ptr<ZkFundRedeemPage> weak = self;
-
-    _codeHint = makeHint("基金代码");
-    _codeField = makeField("请输入基金代码");
-    _codeField->addTarget_action_forControlEvents(
-        self,
-        [weak](pf::Control&, const pf::TouchEvent*) {
-            if (auto page = weak.lock()) page->_generateTextChanged();
-        },
-        pf::ControlEventEditingChanged);
-    _nameHint = makeHint("基金名称");
-    _nameLabel = makeHint("");
-    _nameLabel->setTextAlignment(pf::TextAlignment::Left);
-    _priceHint = makeHint("基金净值");
-    _priceLabel = makeHint("");
-    _priceLabel->setTextAlignment(pf::TextAlignment::Left);
+    makeFundCodeRows();
     _availableHint = makeHint("可赎份额");
     _availableLabel = makeHint("--");
     _availableLabel->setTextAlignment(pf::TextAlignment::Left);
@@ -128,30 +112,7 @@ void ZkFundRedeemPage::setEntrustInfo(const std::shared_ptr<ZkEntrustInfo>& info
     _generateTextChanged();
 }
 
-void ZkFundRedeemPage::componentDidDisplay() {
-    _tableView->componentDidDisplay();
-}
-
-void ZkFundRedeemPage::componentDidDisappear() {
-    if (auto alert = confirmAlert_.lock()) alert->dismissWithClickedButtonIndex_animated(1, false);
-    _resetAll();
-    _tableView->componentDidDisappear();
-    ZkNetworkController::removeNetworkListener(static_cast<const ZkNetworkListener*>(this));
-    awaited_.clear();
-}
-
 // --- Requests ------------------------------------------------------------------------------------
-
-bool ZkFundRedeemPage::orderPending() const {
-    return awaiting(kSenderOrder);
-}
-
-void ZkFundRedeemPage::searchFundCodeInfo(const std::string& code) {
-    fundCode_ = code;
-    auto packet = ZkTradeFundQuoteinfoQuery::init();
-    packet->setFundCode(code);
-    sendWithSender(packet, kSenderFundInfo);
-}
 
 void ZkFundRedeemPage::searchFundStockAccount(const std::string& fundCompany) {
     auto packet = ZkTradeFundAccountinfoQuery::init();
@@ -208,27 +169,14 @@ bool ZkFundRedeemPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
 }
 
 void ZkFundRedeemPage::responseFundQuote(const std::shared_ptr<ZkNetEvent>& event) {
-    const auto quote = readFundQuote(*event);
-    if (!quote) return;
-    _nameLabel->setText(quote->name);
-    _priceLabel->setText(quote->nav);
-    fundCompany_ = quote->company;
-    chargeType_ = quote->chargeType;
+    if (!takeFundQuote(*event)) return;
     searchFundStockAccount(fundCompany_);
     searchFundShare(fundCode_);
 }
 
 void ZkFundRedeemPage::responseForShearchFundStockAccount(
     const std::shared_ptr<ZkNetEvent>& event) {
-    auto answer = ZkTradeFundAccountinfoQuery::initWithEvent(*event);
-    if (answer->isFailure()) {
-        ZkConfigration::MessageBox(failureText(*answer));
-        return;
-    }
-    if (answer->getRowCount() < 2) return;
-    answer->locateRow(1);
-    stockAccount_ = text(answer->getStockAccount());
-    transAccount_ = text(answer->getTransAccount());
+    takeFundAccounts(*event);
 }
 
 void ZkFundRedeemPage::responseForShearchFundShare(const std::shared_ptr<ZkNetEvent>& event) {
@@ -268,22 +216,7 @@ void ZkFundRedeemPage::responseForEntrust(const std::shared_ptr<ZkNetEvent>& eve
 
 void ZkFundRedeemPage::_generateTextChanged() {
     _reset();
-    const std::string code = _codeField->text();
-    if (code.empty() || pf::text::utf16Length(code) < 6) {
-        fundCode_.clear();
-        return;
-    }
-    searchFundCodeInfo(code);
-    _fundDetailView->setFundCode(code);
-}
-
-void ZkFundRedeemPage::buttonClickedWithRow_atRow_keyValues(
-    ZkTradeCommonTableView& table, int32_t, const std::array<ZkTableRowColumns, 2>& maps) {
-    if (&table != _tableView.get()) return;
-    const std::string* code = fundCodeOfRow(maps);
-    if (!code) return;
-    _codeField->setText(*code);
-    _generateTextChanged();
+    lookUpCodeShown();
 }
 
 bool ZkFundRedeemPage::textFieldShouldBeginEditing(pf::TextField& field) {
@@ -300,13 +233,7 @@ bool ZkFundRedeemPage::textFieldShouldBeginEditing(pf::TextField& field) {
 
 bool ZkFundRedeemPage::textField_shouldChangeCharactersInRange_replacementString(
     pf::TextField& field, pf::Range range, const std::string& string) {
-    if (&field == _codeField.get()) {
-        if (string.empty()) return true;
-        // A code has six characters at most.
-        const std::string next = pf::replacingCharactersInRange(field.text(), range, string);
-        if (pf::text::utf16Length(next) > 6) return false;
-        return isAlnum(string[0]);
-    }
+    if (&field == _codeField.get()) return codeEditAllowed(field, range, string);
     if (&field != _volumeField.get()) return true;
     const std::string& now = field.text();
     const size_t point = now.find('.');
@@ -429,13 +356,7 @@ void ZkFundRedeemPage::alertView_didDismissWithButtonIndex(pf::AlertView& alert,
 }
 
 void ZkFundRedeemPage::_reset() {
-    fundCompany_.clear();
-    chargeType_.clear();
-    // The accounts belong to the fund's company: a new code must not carry them.
-    stockAccount_.clear();
-    transAccount_.clear();
-    _nameLabel->setText("");
-    _priceLabel->setText("");
+    forgetFund();
     _volumeField->setText("");
     dropAnswersBut(kSenderOrder);
 }

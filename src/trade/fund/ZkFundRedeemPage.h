@@ -14,12 +14,9 @@ class ZkTablePacket;
 // The redemption of open-end fund shares the customer holds (7403), with the holdings (7411) on
 // top. The fund's answers are taken only for the code the form shows, and an order is reported
 // done only when the counter's answer says so. Main thread only.
-class ZkFundRedeemPage : public ZkFundHoldingsFormPage {
+class ZkFundRedeemPage : public ZkFundCodeFormPage {
 public:
     static constexpr const char* kClassName = "ZkFundRedeemPage";
-    static constexpr int32_t kSenderOrder = 1001;
-    static constexpr int32_t kSenderFundInfo = 1006;
-    static constexpr int32_t kSenderFundAccount = 1007;
     static constexpr int32_t kSenderFundShare = 1008;
     static constexpr const char* kFuncHugeAmount = "1-21-5-14";
     static constexpr const char* kHugeChoices = "放弃超额部分:0,超额部分留到下日处理:1";
@@ -34,12 +31,9 @@ public:
     std::string className() const override { return kClassName; }
 
     void setEntrustInfo(const std::shared_ptr<ZkEntrustInfo>& info) override;
-    void componentDidDisplay() override;
-    void componentDidDisappear() override;
     bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override;
 
     // Requests.
-    void searchFundCodeInfo(const std::string& code);
     void searchFundStockAccount(const std::string& fundCompany);
     void searchFundShare(const std::string& code);
     void fundRedemption();
@@ -52,21 +46,18 @@ public:
     void keyDelPressed() override;
     void keyEnterPressed() override;
     void dataPicker_didSelectWithItems(ZkDataPicker& picker, const Items& items) override;
-    void buttonClickedWithRow_atRow_keyValues(
-        ZkTradeCommonTableView& table, int32_t row,
-        const std::array<ZkTableRowColumns, 2>& maps) override;
     void willPresentAlertView(pf::AlertView& alert) override;
     void alertView_didDismissWithButtonIndex(pf::AlertView& alert, int buttonIndex) override;
 
     // The form.
-    void _generateTextChanged();
+    void _generateTextChanged() override;
     void _confirmButtonPressed() { _sumbit(); }
     void _sumbit();
     bool _generateCheck();
     static bool _isNumber(const std::string& text);
     void _resetButtonPressed() { _resetAll(); }
     void _reset();
-    void _resetAll();
+    void _resetAll() override;
     void _quanbuPressed();
     void _showDivsetPickerView();
     static std::string _hugeAmountValueWithName(const std::string& name);
@@ -74,25 +65,14 @@ public:
     std::string confirmationText() const;
 
     // Read by the tests.
-    const std::shared_ptr<pf::TextField>& codeField() const { return _codeField; }
     const std::shared_ptr<pf::TextField>& volumeField() const { return _volumeField; }
     const std::shared_ptr<pf::TextField>& hugeAmountFlagField() const {
         return _hugeAmountFlagField;
     }
-    const std::shared_ptr<pf::Label>& nameLabel() const { return _nameLabel; }
-    const std::shared_ptr<pf::Label>& priceLabel() const { return _priceLabel; }
     const std::shared_ptr<pf::Label>& availableLabel() const { return _availableLabel; }
-    const std::shared_ptr<pf::Button>& confirmButton() const { return _confirmButton; }
     const std::shared_ptr<pf::Button>& resetButton() const { return _resetButton; }
     const std::shared_ptr<pf::Button>& allButton() const { return _buttonAll; }
-    const std::shared_ptr<ZkTradeCommonTableView>& tableView() const { return _tableView; }
     bool showsHugeAmountFlag() const { return _showHugeAmountFlag; }
-    const std::string& fundCompany() const { return fundCompany_; }
-    const std::string& chargeType() const { return chargeType_; }
-    const std::string& stockAccount() const { return stockAccount_; }
-    const std::string& transAccount() const { return transAccount_; }
-    // Whether an order waits for its answer.
-    bool orderPending() const;
 
 private:
     void build();
@@ -103,16 +83,11 @@ private:
     void responseForShearchFundShare(const std::shared_ptr<ZkNetEvent>& event);
     void responseForEntrust(const std::shared_ptr<ZkNetEvent>& event);
 
-    std::shared_ptr<pf::Label> _codeHint, _nameHint, _nameLabel, _priceHint, _priceLabel;
     std::shared_ptr<pf::Label> _availableHint, _availableLabel, _volumeHint, _hugeAmountHint;
-    std::shared_ptr<pf::TextField> _codeField, _volumeField, _hugeAmountFlagField;
+    std::shared_ptr<pf::TextField> _volumeField, _hugeAmountFlagField;
     std::shared_ptr<pf::Button> _hugeAmountFlagButton, _buttonAll;
     std::shared_ptr<ZkDataPicker> _hugeAmountFlagPicker;
     bool _showHugeAmountFlag = false;
-    std::string fundCompany_, chargeType_, stockAccount_, transAccount_;
-    // The code the fund's answers belong to.
-    std::string fundCode_;
-    std::weak_ptr<pf::AlertView> confirmAlert_;
     // The order the confirmation was shown for: what is sent is what was confirmed.
     struct Order {
         std::string code, company, chargeType, shares, exceed;
