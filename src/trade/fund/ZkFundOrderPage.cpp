@@ -7,7 +7,6 @@
 #include "config/ZkConfigration.h"
 #include "config/ZkRequirementsConfig.h"
 #include "frame/ZkMessageCenter.h"
-#include "frame/ZkViewController.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
 #include "platform/base/RunLoop.h"
@@ -16,7 +15,6 @@
 #include "platform/ui/NotificationCenter.h"
 #include "quote/ZkCodeInfo.h"
 #include "trade/frame/ZkEntrustInfo.h"
-#include "trade/frame/ZkTradeMainPage.h"
 #include "trade/fund/ZkFundBusinessSupport.h"
 #include "trade/packets/ZkBankTransferPackets.h"
 #include "trade/packets/ZkFundOrderPackets.h"
@@ -128,21 +126,6 @@ const std::string& ZkFundOrderPage::textF() {
 
 // --- Alerts --------------------------------------------------------------------------------------
 
-std::shared_ptr<pf::AlertView> ZkFundOrderPage::makeAlert(const std::string& title,
-                                                          const std::string& message,
-                                                          const std::string& first,
-                                                          const std::vector<std::string>& others) {
-    return pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
-        title, message, alertDelegate(), first, others);
-}
-
-void ZkFundOrderPage::showAlert(const std::shared_ptr<pf::AlertView>& alert) {
-    // One alert object shown twice would come back after its dismissal: a second answer of the
-    // same kind, while the first alert waits, asks nothing new.
-    if (!alert || !alertsUp_.insert(alert.get()).second) return;
-    alert->show();
-}
-
 void ZkFundOrderPage::willPresentAlertView(pf::AlertView& alert) {
     ZkConfigration::formatMessageContent_startX(&alert, 20);
 }
@@ -203,9 +186,7 @@ void ZkFundOrderPage::build() {
     }
     _divsetFlag = 1;
 
-    _defalutRiskAlert = makeAlert("提示", "", "确定", {"取消"});
-    _continueRiskValidAlert = makeAlert("提示", textE(), "确定", {"取消"});
-    _tolvaneRistAlert = makeAlert("提示", "", "确定", {"取消"});
+    riskAlerts_ = std::make_unique<ZkFundRiskAlerts>(alertDelegate());
     setFrame(frame());
 }
 
@@ -256,14 +237,7 @@ void ZkFundOrderPage::componentDidDisplay() {
 
 void ZkFundOrderPage::componentDidDisappear() {
     // The page's alerts act on the page: they go with it.
-    closingAlerts_ = true;
-    for (const auto& alert : {_defalutRiskAlert, _continueRiskValidAlert, _tolvaneRistAlert,
-                              _tradeRiskAlert, confirmAlert_.lock(), letterAlert_.lock()}) {
-        if (alert && alertsUp_.count(alert.get()))
-            alert->dismissWithClickedButtonIndex_animated(alert->cancelButtonIndex(), false);
-    }
-    alertsUp_.clear();
-    closingAlerts_ = false;
+    riskAlerts_->closeAll(confirmAlert_.lock());
     _resetAll();
     _tableView->componentDidDisappear();
     auto current = helper()->delegate();
@@ -425,36 +399,15 @@ void ZkFundOrderPage::responseOrder(const std::shared_ptr<ZkNetEvent>& event) {
 // --- The risk check ------------------------------------------------------------------------------
 
 void ZkFundOrderPage::systemDefalutFundRisk() {
-    if (switchOn(kFuncSuitability)) {
-        _defalutRiskAlert->setMessage(textA());
-    } else if (configText(kKeyNeverDone) == "1") {
-        _defalutRiskAlert = makeAlert("提示", textC(), "确定", {});
-    } else {
-        _defalutRiskAlert->setMessage(textB());
-    }
-    showAlert(_defalutRiskAlert);
+    riskAlerts_->showNeverAssessed();
 }
 
 void ZkFundOrderPage::continueCustomFundRisk() {
-    showAlert(_continueRiskValidAlert);
+    riskAlerts_->showExpired();
 }
 
 void ZkFundOrderPage::fundRiskTolvane(int32_t opStatus) {
-    _tolvaneOpStatus = opStatus;
-    switch (opStatus) {
-        case 0:
-            _tolvaneRistAlert->setMessage(textD());
-            break;
-        case 3:
-            _tolvaneRistAlert->setMessage(textE());
-            break;
-        case 2:
-            _tolvaneRistAlert->setMessage(textF());
-            break;
-        default:
-            return;
-    }
-    showAlert(_tolvaneRistAlert);
+    riskAlerts_->showCustomerStage(opStatus);
 }
 
 void ZkFundOrderPage::responseTradeRiskLevel(const std::shared_ptr<ZkNetEvent>& event) {
@@ -483,11 +436,7 @@ void ZkFundOrderPage::responseTradeRiskLevel(const std::shared_ptr<ZkNetEvent>& 
 }
 
 void ZkFundOrderPage::_exceedTradeRiskAlert(const std::string& message) {
-    if (!_tradeRiskAlert)
-        _tradeRiskAlert = makeAlert("提示", message, "确定", {"取消"});
-    else
-        _tradeRiskAlert->setMessage(message);
-    showAlert(_tradeRiskAlert);
+    riskAlerts_->showMismatch(message);
 }
 
 void ZkFundOrderPage::orderAndReset() {
@@ -495,70 +444,25 @@ void ZkFundOrderPage::orderAndReset() {
     _resetAll();
 }
 
-void ZkFundOrderPage::afterConfirmedMismatch() {
-    const std::string letter = configText(kKeyDangerPrompt);
-    if (letter.empty()) {
-        orderAndReset();
-        return;
-    }
-    auto alert = makeAlert("投资者承诺函", letter, "同意", {"不同意"});
-    alert->setTag(kTagCommitment);
-    letterAlert_ = alert;
-    showAlert(alert);
-}
-
 void ZkFundOrderPage::alertView_didDismissWithButtonIndex(pf::AlertView& alert, int index) {
-    alertsUp_.erase(&alert);
-    if (closingAlerts_) return;
-    auto blockOrdering = [this] {
-        _resetAll();
-        blocked_ = true;
-        updateConfirmEnabled();
-    };
-    if (&alert == _defalutRiskAlert.get()) {
-        if (index != 0) {
-            blockOrdering();
-        } else if (switchOn(kFuncSuitability)) {
-            auto root = ZkViewController::sharedManager();
-            if (!root) return;
-            auto it = root->componentsDic().find("tradehome");
-            if (it == root->componentsDic().end()) return;
-            if (auto frame = std::dynamic_pointer_cast<ZkTradeMainPage>(it->second))
-                frame->switchToTabType(8);
-        } else if (configText(kKeyNeverDone) == "1") {
-            blockOrdering();
-        } else {
-            helper()->sendFundRiskSetting();
-        }
-        return;
-    }
-    if (&alert == _continueRiskValidAlert.get()) {
-        if (index == 0)
-            helper()->sendFundRiskSetting();
-        else
+    switch (riskAlerts_->dismissed(alert, index)) {
+        case ZkFundRiskAlerts::Outcome::Refused:
             _resetAll();
-        return;
-    }
-    if (&alert == _tolvaneRistAlert.get()) {
-        if (index != 0) {
-            blockOrdering();
-        } else if (_tolvaneOpStatus == 0 || _tolvaneOpStatus == 3) {
-            helper()->sendFundRiskSetting();
-        } else if (auto model = session()) {
-            model->setDefaultRiskTested(true);
-        }
-        return;
-    }
-    if (&alert == _tradeRiskAlert.get()) {
-        if (index == 0)
-            afterConfirmedMismatch();
-        else
+            blocked_ = true;
+            updateConfirmEnabled();
+            return;
+        case ZkFundRiskAlerts::Outcome::ExpiredDeclined:
+        case ZkFundRiskAlerts::Outcome::MismatchDeclined:
             _resetAll();
-        return;
-    }
-    if (alert.tag() == kTagCommitment) {
-        if (index == 0) orderAndReset();
-        return;
+            return;
+        case ZkFundRiskAlerts::Outcome::Proceed:
+            orderAndReset();
+            return;
+        case ZkFundRiskAlerts::Outcome::Closing:
+        case ZkFundRiskAlerts::Outcome::Handled:
+            return;
+        case ZkFundRiskAlerts::Outcome::NotRisk:
+            break;
     }
     // The order confirmation.
     if (index != 0 || confirmAlert_.lock().get() != &alert) return;
@@ -669,9 +573,9 @@ std::string ZkFundOrderPage::confirmationText() {
 
 void ZkFundOrderPage::_sumbit() {
     if (blocked_ || !_generateCheck()) return;
-    auto alert = makeAlert(word("%W确认"), confirmationText(), "确定", {"取消"});
+    auto alert = riskAlerts_->make(word("%W确认"), confirmationText(), "确定", {"取消"});
     confirmAlert_ = alert;
-    showAlert(alert);
+    riskAlerts_->show(alert);
 }
 
 void ZkFundOrderPage::resetPressed() {

@@ -9,6 +9,7 @@
 
 #include "trade/fund/CallBackDateResolveFinishedDelegate.h"
 #include "trade/fund/ZkFundHoldingsFormPage.h"
+#include "trade/fund/ZkFundRiskAlerts.h"
 
 class ZkNetEvent;
 class ZkTablePacket;
@@ -31,7 +32,7 @@ public:
 
     static constexpr int32_t kSenderCapital = 1002;
     static constexpr int32_t kSenderRisk = 1008;
-    static constexpr int kTagCommitment = 4;
+    static constexpr int kTagCommitment = ZkFundRiskAlerts::kTagCommitment;
 
     static constexpr const char* kFuncRiskCheck = "1-21-5-13";
     static constexpr const char* kFuncSuitability = "1-21-4-27";
@@ -108,7 +109,7 @@ public:
     const std::string& fundRiskLevel() const { return fundRiskLevel_; }
     const std::string& riskName() const { return riskName_; }
     int32_t divsetFlag() const { return _divsetFlag; }
-    int32_t tolvaneOpStatus() const { return _tolvaneOpStatus; }
+    int32_t tolvaneOpStatus() const { return riskAlerts_->opStatus(); }
     // Whether the risk alerts ended ordering on this page.
     bool orderingBlocked() const { return blocked_; }
     // The confirmation text of the form as it stands.
@@ -123,10 +124,6 @@ protected:
 private:
     void dropFundAnswers();
     void updateConfirmEnabled();
-    void showAlert(const std::shared_ptr<pf::AlertView>& alert);
-    std::shared_ptr<pf::AlertView> makeAlert(const std::string& title, const std::string& message,
-                                             const std::string& first,
-                                             const std::vector<std::string>& others);
     void lookUpFund(const std::string& code);
     void responseCapital(const std::shared_ptr<ZkNetEvent>& event);
     void responseFundInfo(const std::shared_ptr<ZkNetEvent>& event);
@@ -134,7 +131,6 @@ private:
     void responseOrder(const std::shared_ptr<ZkNetEvent>& event);
     void showDividendPicker();
     void rebuildDividendPicker();
-    void afterConfirmedMismatch();
     void orderAndReset();
     void layoutForm(const pf::Rect& frame) override;
 
@@ -143,18 +139,12 @@ private:
     std::shared_ptr<pf::TextField> _volumeField, _divsetField;
     std::shared_ptr<pf::Button> _divsetButton, _buttonAll;
     int32_t _divsetFlag = 1;
-    int32_t _tolvaneOpStatus = 0;
     std::shared_ptr<ZkDataPicker> _divsetPicker;
     std::string riskFlag_, fundRiskLevel_, riskName_;
-    std::shared_ptr<pf::AlertView> _defalutRiskAlert, _continueRiskValidAlert, _tradeRiskAlert,
-        _tolvaneRistAlert;
+    std::unique_ptr<ZkFundRiskAlerts> riskAlerts_;
     bool _showDivSetting = false;
     bool blocked_ = false;
     // Whether the information of the fund the form's answers belong to is in.
     bool fundInfoIn_ = false;
     bool fundAccountIn_ = false;
-    // The alerts shown or waiting to show.
-    std::set<const pf::AlertView*> alertsUp_;
-    std::weak_ptr<pf::AlertView> letterAlert_;
-    bool closingAlerts_ = false;
 };

@@ -5,11 +5,9 @@
 #include "config/ZkConfigration.h"
 #include "config/ZkRequirementsConfig.h"
 #include "frame/ZkComponentFactory.h"
-#include "frame/ZkViewController.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
 #include "platform/base/Text.h"
-#include "trade/frame/ZkTradeMainPage.h"
 #include "trade/fund/ZkFundBusinessSupport.h"
 #include "trade/fund/ZkFundOrderPage.h"
 #include "trade/packets/ZkFundConvertPackets.h"
@@ -28,10 +26,6 @@ std::shared_ptr<ZkFundBusinessSupport> helper() {
     return ZkFundBusinessSupport::sharedManager();
 }
 
-std::string configText(const char* key) {
-    return ZkConfigration::readConfigTextWithKey(key).value_or("");
-}
-
 }  // namespace
 
 // --- Construction --------------------------------------------------------------------------------
@@ -48,19 +42,6 @@ std::shared_ptr<ZkFundTransferPage> ZkFundTransferPage::initWithFrame(const pf::
 
 std::shared_ptr<pf::Object> ZkFundTransferPage::createPage(const pf::Value&) {
     return std::static_pointer_cast<pf::View>(initWithFrame(ZkTradeFuncPageMaker::detailFrame()));
-}
-
-std::shared_ptr<pf::AlertView> ZkFundTransferPage::makeAlert(
-    const std::string& title, const std::string& message, const std::string& first,
-    const std::vector<std::string>& others) {
-    return pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
-        title, message, alertDelegate(), first, others);
-}
-
-void ZkFundTransferPage::showAlert(const std::shared_ptr<pf::AlertView>& alert) {
-    // One alert object shown twice would come back after its dismissal.
-    if (!alert || !alertsUp_.insert(alert.get()).second) return;
-    alert->show();
 }
 
 bool ZkFundTransferPage::riskCheckOn() const {
@@ -125,9 +106,7 @@ void ZkFundTransferPage::build() {
     _hugeAmountFlagPicker = makeChoicePicker();
     rebuildHugeAmountPicker();
 
-    _defalutRiskAlert = makeAlert("提示", "", "确定", {"取消"});
-    _continueRiskValidAlert = makeAlert("提示", ZkFundOrderPage::textE(), "确定", {"取消"});
-    _tolvaneRistAlert = makeAlert("提示", "", "确定", {"取消"});
+    riskAlerts_ = std::make_unique<ZkFundRiskAlerts>(alertDelegate());
     setFrame(frame());
 }
 
@@ -165,14 +144,7 @@ void ZkFundTransferPage::componentDidDisplay() {
 
 void ZkFundTransferPage::componentDidDisappear() {
     // The page's alerts act on the page: they go with it.
-    closingAlerts_ = true;
-    for (const auto& alert : {_defalutRiskAlert, _continueRiskValidAlert, _tolvaneRistAlert,
-                              _tradeRiskAlert, confirmAlert_.lock(), letterAlert_.lock()}) {
-        if (alert && alertsUp_.count(alert.get()))
-            alert->dismissWithClickedButtonIndex_animated(alert->cancelButtonIndex(), false);
-    }
-    alertsUp_.clear();
-    closingAlerts_ = false;
+    riskAlerts_->closeAll(confirmAlert_.lock());
     _resetAll();
     _tableView->componentDidDisappear();
     ZkNetworkController::removeNetworkListener(static_cast<const ZkNetworkListener*>(this));
@@ -276,46 +248,21 @@ void ZkFundTransferPage::dictionaryDataCallBack(const std::map<std::string, std:
 }
 
 void ZkFundTransferPage::_systemDefalutFundRisk() {
-    if (ZkRequirementsConfig::checkFunctionAddedWithId(ZkFundOrderPage::kFuncSuitability)) {
-        _defalutRiskAlert->setMessage(ZkFundOrderPage::textA());
-    } else if (configText(ZkFundOrderPage::kKeyNeverDone) == "1") {
-        _defalutRiskAlert = makeAlert("提示", ZkFundOrderPage::textC(), "确定", {});
-    } else {
-        _defalutRiskAlert->setMessage(ZkFundOrderPage::textB());
-    }
-    showAlert(_defalutRiskAlert);
+    riskAlerts_->showNeverAssessed();
 }
 
 void ZkFundTransferPage::_continueCustomFundRisk() {
-    showAlert(_continueRiskValidAlert);
+    riskAlerts_->showExpired();
 }
 
 void ZkFundTransferPage::fundRiskTolvane(int32_t opStatus) {
-    _tolvaneOpStatus = opStatus;
-    switch (opStatus) {
-        case 0:
-            _tolvaneRistAlert->setMessage(ZkFundOrderPage::textD());
-            break;
-        case 3:
-            _tolvaneRistAlert->setMessage(ZkFundOrderPage::textE());
-            break;
-        case 2:
-            _tolvaneRistAlert->setMessage(ZkFundOrderPage::textF());
-            break;
-        default:
-            return;
-    }
-    showAlert(_tolvaneRistAlert);
+    riskAlerts_->showCustomerStage(opStatus);
 }
 
 void ZkFundTransferPage::exceedTradeRiskAlert(const std::string& message) {
     if (!riskPending_) return;
     riskPending_ = false;
-    if (!_tradeRiskAlert)
-        _tradeRiskAlert = makeAlert("提示", message, "确定", {"取消"});
-    else
-        _tradeRiskAlert->setMessage(message);
-    showAlert(_tradeRiskAlert);
+    riskAlerts_->showMismatch(message);
 }
 
 void ZkFundTransferPage::confirmTradeRiskSumbit() {
@@ -340,62 +287,22 @@ void ZkFundTransferPage::willPresentAlertView(pf::AlertView& alert) {
 }
 
 void ZkFundTransferPage::alertView_didDismissWithButtonIndex(pf::AlertView& alert, int index) {
-    alertsUp_.erase(&alert);
-    if (closingAlerts_) return;
-    if (&alert == _defalutRiskAlert.get()) {
-        if (index != 0) {
+    switch (riskAlerts_->dismissed(alert, index)) {
+        case ZkFundRiskAlerts::Outcome::Refused:
             blockOrdering();
-        } else if (ZkRequirementsConfig::checkFunctionAddedWithId(
-                       ZkFundOrderPage::kFuncSuitability)) {
-            auto root = ZkViewController::sharedManager();
-            if (!root) return;
-            auto it = root->componentsDic().find("tradehome");
-            if (it == root->componentsDic().end()) return;
-            if (auto frame = std::dynamic_pointer_cast<ZkTradeMainPage>(it->second))
-                frame->switchToTabType(8);
-        } else if (configText(ZkFundOrderPage::kKeyNeverDone) == "1") {
-            blockOrdering();
-        } else {
-            helper()->sendFundRiskSetting();
-        }
-        return;
-    }
-    if (&alert == _continueRiskValidAlert.get()) {
-        if (index == 0)
-            helper()->sendFundRiskSetting();
-        else
-            _resetAll();
-        return;
-    }
-    if (&alert == _tolvaneRistAlert.get()) {
-        if (index != 0) {
-            blockOrdering();
-        } else if (_tolvaneOpStatus == 0 || _tolvaneOpStatus == 3) {
-            helper()->sendFundRiskSetting();
-        } else if (auto model = session()) {
-            model->setDefaultRiskTested(true);
-        }
-        return;
-    }
-    if (&alert == _tradeRiskAlert.get()) {
-        if (index != 0) {
+            return;
+        case ZkFundRiskAlerts::Outcome::ExpiredDeclined:
+        case ZkFundRiskAlerts::Outcome::MismatchDeclined:
             _resetAll();
             return;
-        }
-        const std::string letter = configText(ZkFundOrderPage::kKeyDangerPrompt);
-        if (letter.empty()) {
+        case ZkFundRiskAlerts::Outcome::Proceed:
             _sendFundTransferRequest();
             return;
-        }
-        auto commitment = makeAlert("投资者承诺函", letter, "同意", {"不同意"});
-        commitment->setTag(kTagCommitment);
-        letterAlert_ = commitment;
-        showAlert(commitment);
-        return;
-    }
-    if (alert.tag() == kTagCommitment) {
-        if (index == 0) _sendFundTransferRequest();
-        return;
+        case ZkFundRiskAlerts::Outcome::Closing:
+        case ZkFundRiskAlerts::Outcome::Handled:
+            return;
+        case ZkFundRiskAlerts::Outcome::NotRisk:
+            break;
     }
     if (confirmAlert_.lock().get() != &alert) return;
     confirmAlert_.reset();
@@ -523,9 +430,9 @@ void ZkFundTransferPage::_sumbit() {
         ZkConfigration::MessageBox(failure);
         return;
     }
-    auto alert = makeAlert("基金转换", confirmationText(), "确定", {"取消"});
+    auto alert = riskAlerts_->make("基金转换", confirmationText(), "确定", {"取消"});
     confirmAlert_ = alert;
-    showAlert(alert);
+    riskAlerts_->show(alert);
 }
 
 void ZkFundTransferPage::_reset() {

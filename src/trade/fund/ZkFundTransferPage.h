@@ -9,6 +9,7 @@
 
 #include "trade/fund/CallBackDateResolveFinishedDelegate.h"
 #include "trade/fund/ZkFundHoldingsFormPage.h"
+#include "trade/fund/ZkFundRiskAlerts.h"
 
 class ZkNetEvent;
 class ZkTablePacket;
@@ -24,7 +25,7 @@ public:
     static constexpr int32_t kSenderShares = 100;
     static constexpr int32_t kSenderOrder = 200;
     static constexpr int32_t kSenderFundInfo = 300;
-    static constexpr int kTagCommitment = 4;
+    static constexpr int kTagCommitment = ZkFundRiskAlerts::kTagCommitment;
     static constexpr const char* kFuncHugeAmount = "1-21-5-14";
     static constexpr const char* kFuncRiskCheck = "1-21-5-13";
     static constexpr const char* kBusinessFlag = "36";
@@ -98,10 +99,6 @@ private:
     void build();
     void layoutForm(const pf::Rect& frame) override;
     void rebuildHugeAmountPicker();
-    std::shared_ptr<pf::AlertView> makeAlert(const std::string& title, const std::string& message,
-                                             const std::string& first,
-                                             const std::vector<std::string>& others);
-    void showAlert(const std::shared_ptr<pf::AlertView>& alert);
     void blockOrdering();
     bool riskCheckOn() const;
 
@@ -110,13 +107,9 @@ private:
     std::shared_ptr<pf::TextField> _codeOutField, _codeInField, _volumeField, _hugeAmountFlagField;
     std::shared_ptr<pf::Button> _hugeAmountFlagButton, _buttonAll;
     std::shared_ptr<ZkDataPicker> _hugeAmountFlagPicker;
-    std::shared_ptr<pf::AlertView> _defalutRiskAlert, _continueRiskValidAlert, _tolvaneRistAlert,
-        _tradeRiskAlert;
-    std::weak_ptr<pf::AlertView> confirmAlert_, letterAlert_;
-    std::set<const pf::AlertView*> alertsUp_;
-    bool closingAlerts_ = false;
+    std::unique_ptr<ZkFundRiskAlerts> riskAlerts_;
+    std::weak_ptr<pf::AlertView> confirmAlert_;
     bool _showHugeAmountFlag = false;
-    int32_t _tolvaneOpStatus = 0;
     std::string fundRiskName_;
     // The in code the helper was last asked about, and whether its answer is in.
     std::string inFundCode_;

@@ -3,11 +3,9 @@
 #include "config/ZkConfigration.h"
 #include "config/ZkRequirementsConfig.h"
 #include "frame/ZkComponentFactory.h"
-#include "frame/ZkViewController.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
 #include "platform/base/Text.h"
-#include "trade/frame/ZkTradeMainPage.h"
 #include "trade/fund/ZkFundBusinessSupport.h"
 #include "trade/fund/ZkFundOrderPage.h"
 #include "trade/fund/ZkFundPageAnswers.h"
@@ -79,18 +77,6 @@ bool ZkElectronicContractSignPage::riskCheckOn() const {
     return ZkRequirementsConfig::checkFunctionAddedWithId(ZkFundOrderPage::kFuncRiskCheck);
 }
 
-std::shared_ptr<pf::AlertView> ZkElectronicContractSignPage::makeAlert(
-    const std::string& title, const std::string& message, const std::string& first,
-    const std::vector<std::string>& others) {
-    return pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
-        title, message, std::weak_ptr<pf::AlertViewDelegate>(alertRelay_), first, others);
-}
-
-void ZkElectronicContractSignPage::showAlert(const std::shared_ptr<pf::AlertView>& alert) {
-    if (!alert || !alertsUp_.insert(alert.get()).second) return;
-    alert->show();
-}
-
 void ZkElectronicContractSignPage::build() {
     alertRelay_ = std::make_shared<AlertRelay>(this);
     auto self = std::static_pointer_cast<ZkElectronicContractSignPage>(
@@ -139,8 +125,8 @@ void ZkElectronicContractSignPage::build() {
     _confirmButton->setIdentifier("econtract-agree");
     _cancelButtion =
         button("取消", false, "trade/btn_reset", &ZkElectronicContractSignPage::_reset);
-    _defalutRiskAlert = makeAlert("提示", "", "确定", {"取消"});
-    _continueRiskValidAlert = makeAlert("提示", ZkFundOrderPage::textE(), "确定", {"取消"});
+    riskAlerts_ = std::make_unique<ZkFundRiskAlerts>(
+        std::weak_ptr<pf::AlertViewDelegate>(alertRelay_), false);
     _detailView->setHidden(true);
     _bottomRightView->setHidden(true);
     _confirmButton->setEnabled(false);
@@ -179,14 +165,7 @@ void ZkElectronicContractSignPage::componentDidDisplay() {
 }
 
 void ZkElectronicContractSignPage::componentDidDisappear() {
-    closingAlerts_ = true;
-    for (const auto& alert : {_defalutRiskAlert, _continueRiskValidAlert, _tradeRiskAlert,
-                              confirmAlert_.lock(), letterAlert_.lock()}) {
-        if (alert && alertsUp_.count(alert.get()))
-            alert->dismissWithClickedButtonIndex_animated(alert->cancelButtonIndex(), false);
-    }
-    alertsUp_.clear();
-    closingAlerts_ = false;
+    riskAlerts_->closeAll(confirmAlert_.lock());
     _topTableView->componentDidDisappear();
     if (helper()->delegate().get() == static_cast<CallBackDateResolveFinishedDelegate*>(this))
         helper()->setDelegate({});
@@ -319,11 +298,7 @@ void ZkElectronicContractSignPage::responseTradeRiskLevel(
 }
 
 void ZkElectronicContractSignPage::_exceedTradeRiskAlert(const std::string& message) {
-    if (!_tradeRiskAlert)
-        _tradeRiskAlert = makeAlert("提示", message, "确定", {"取消"});
-    else
-        _tradeRiskAlert->setMessage(message);
-    showAlert(_tradeRiskAlert);
+    riskAlerts_->showMismatch(message);
 }
 
 // --- The list and the documents ------------------------------------------------------------------
@@ -407,21 +382,17 @@ void ZkElectronicContractSignPage::_submit() {
     std::string message = "基金代码:" + _fundCode + "\n基金名称:" + _fundName;
     if (riskCheckOn())
         message += "\n客户风险等级:" + text(helper()->fundRiskmodel()->clientRisklevelName());
-    auto alert = makeAlert("确认", message, "确定", {"取消"});
+    auto alert = riskAlerts_->make("确认", message, "确定", {"取消"});
     confirmAlert_ = alert;
-    showAlert(alert);
+    riskAlerts_->show(alert);
 }
 
 void ZkElectronicContractSignPage::systemDefalutFundRisk() {
-    _defalutRiskAlert->setMessage(
-        ZkRequirementsConfig::checkFunctionAddedWithId(ZkFundOrderPage::kFuncSuitability)
-            ? ZkFundOrderPage::textA()
-            : ZkFundOrderPage::textB());
-    showAlert(_defalutRiskAlert);
+    riskAlerts_->showNeverAssessed();
 }
 
 void ZkElectronicContractSignPage::continueCustomFundRisk() {
-    showAlert(_continueRiskValidAlert);
+    riskAlerts_->showExpired();
 }
 
 void ZkElectronicContractSignPage::willPresentAlertView(pf::AlertView& alert) {
@@ -430,47 +401,20 @@ void ZkElectronicContractSignPage::willPresentAlertView(pf::AlertView& alert) {
 
 void ZkElectronicContractSignPage::alertView_didDismissWithButtonIndex(pf::AlertView& alert,
                                                                        int index) {
-    alertsUp_.erase(&alert);
-    if (closingAlerts_) return;
-    if (&alert == _defalutRiskAlert.get()) {
-        if (index != 0) {
+    switch (riskAlerts_->dismissed(alert, index)) {
+        case ZkFundRiskAlerts::Outcome::Refused:
+        case ZkFundRiskAlerts::Outcome::ExpiredDeclined:
             _reset();
-        } else if (ZkRequirementsConfig::checkFunctionAddedWithId(
-                       ZkFundOrderPage::kFuncSuitability)) {
-            auto root = ZkViewController::sharedManager();
-            if (!root) return;
-            auto it = root->componentsDic().find("tradehome");
-            if (it == root->componentsDic().end()) return;
-            if (auto frame = std::dynamic_pointer_cast<ZkTradeMainPage>(it->second))
-                frame->switchToTabType(8);
-        } else {
-            helper()->sendFundRiskSetting();
-        }
-        return;
-    }
-    if (&alert == _continueRiskValidAlert.get()) {
-        if (index == 0)
-            helper()->sendFundRiskSetting();
-        else
-            _reset();
-        return;
-    }
-    if (&alert == _tradeRiskAlert.get()) {
-        if (index != 0) return;
-        const std::string letter = configText(ZkFundOrderPage::kKeyDangerPrompt);
-        if (letter.empty()) {
+            return;
+        case ZkFundRiskAlerts::Outcome::Proceed:
             sendAgree();
             return;
-        }
-        auto commitment = makeAlert("投资者承诺函", letter, "同意", {"不同意"});
-        commitment->setTag(kTagCommitment);
-        letterAlert_ = commitment;
-        showAlert(commitment);
-        return;
-    }
-    if (alert.tag() == kTagCommitment) {
-        if (index == 0) sendAgree();
-        return;
+        case ZkFundRiskAlerts::Outcome::Closing:
+        case ZkFundRiskAlerts::Outcome::Handled:
+        case ZkFundRiskAlerts::Outcome::MismatchDeclined:
+            return;
+        case ZkFundRiskAlerts::Outcome::NotRisk:
+            break;
     }
     if (confirmAlert_.lock().get() != &alert) return;
     confirmAlert_.reset();

@@ -16,6 +16,7 @@
 #include "trade/frame/ZkTradeFuncPage.h"
 #include "trade/fund/CallBackDateResolveFinishedDelegate.h"
 #include "trade/fund/ZkBookReadItem.h"
+#include "trade/fund/ZkFundRiskAlerts.h"
 #include "trade/suitability/ZkZkElectronicContractSignTableView.h"
 #include "widgets/ZkDetailTableView.h"
 
@@ -36,7 +37,7 @@ public:
     static constexpr int32_t kSenderSign = 101;
     static constexpr int32_t kSenderContracts = 103;
     static constexpr int32_t kSenderRisk = 1006;
-    static constexpr int kTagCommitment = 4;
+    static constexpr int kTagCommitment = ZkFundRiskAlerts::kTagCommitment;
     static constexpr const char* kStatusKey = "codeAndStatueDicInMemory";
     static constexpr const char* kKeyCashDocs = "trade_cash_financial_contract";
     static constexpr const char* kKeyDocs = "trade_electronic_contract";
@@ -89,10 +90,6 @@ private:
     void build();
     void _layout();
     bool sendWithSender(const std::shared_ptr<ZkTablePacket>& packet, int32_t sender);
-    void showAlert(const std::shared_ptr<pf::AlertView>& alert);
-    std::shared_ptr<pf::AlertView> makeAlert(const std::string& title, const std::string& message,
-                                             const std::string& first,
-                                             const std::vector<std::string>& others);
     void responseForElectornicContractsQuery(const std::shared_ptr<ZkNetEvent>& event);
     void responseForAgree(const std::shared_ptr<ZkNetEvent>& event);
     void responseTradeRiskLevel(const std::shared_ptr<ZkNetEvent>& event);
@@ -108,9 +105,8 @@ private:
     std::shared_ptr<pf::Button> _confirmButton, _cancelButtion;
     std::map<std::string, std::string> _codeAndStatueDic;
     std::string _fundCode, _fundName, _fundCompany, _fundType;
-    std::shared_ptr<pf::AlertView> _defalutRiskAlert, _continueRiskValidAlert, _tradeRiskAlert;
-    std::weak_ptr<pf::AlertView> confirmAlert_, letterAlert_;
-    std::set<const pf::AlertView*> alertsUp_;
-    bool closingAlerts_ = false;
+    // A customer never assessed is offered the default here whatever the broker's rule.
+    std::unique_ptr<ZkFundRiskAlerts> riskAlerts_;
+    std::weak_ptr<pf::AlertView> confirmAlert_;
     std::map<int32_t, int32_t> awaited_;
 };
