@@ -439,31 +439,23 @@ void ZkFundOrderPage::_exceedTradeRiskAlert(const std::string& message) {
     riskAlerts_->showMismatch(message);
 }
 
+void ZkFundOrderPage::blockOrdering() {
+    _resetAll();
+    blocked_ = true;
+    updateConfirmEnabled();
+}
+
 void ZkFundOrderPage::orderAndReset() {
     placeOrder();
     _resetAll();
 }
 
 void ZkFundOrderPage::alertView_didDismissWithButtonIndex(pf::AlertView& alert, int index) {
-    switch (riskAlerts_->dismissed(alert, index)) {
-        case ZkFundRiskAlerts::Outcome::Refused:
-            _resetAll();
-            blocked_ = true;
-            updateConfirmEnabled();
-            return;
-        case ZkFundRiskAlerts::Outcome::ExpiredDeclined:
-        case ZkFundRiskAlerts::Outcome::MismatchDeclined:
-            _resetAll();
-            return;
-        case ZkFundRiskAlerts::Outcome::Proceed:
-            orderAndReset();
-            return;
-        case ZkFundRiskAlerts::Outcome::Closing:
-        case ZkFundRiskAlerts::Outcome::Handled:
-            return;
-        case ZkFundRiskAlerts::Outcome::NotRisk:
-            break;
-    }
+    const auto resetAll = [this] { _resetAll(); };
+    if (riskAlerts_->dismissed(
+            alert, index,
+            {[this] { blockOrdering(); }, resetAll, resetAll, [this] { orderAndReset(); }}))
+        return;
     // The order confirmation.
     if (index != 0 || confirmAlert_.lock().get() != &alert) return;
     if (switchOn(kFuncRiskCheck))

@@ -132,6 +132,8 @@ private:
     void showDividendPicker();
     void rebuildDividendPicker();
     void orderAndReset();
+    // The risk alerts ended ordering on this page.
+    void blockOrdering();
     void layoutForm(const pf::Rect& frame) override;
 
     Business business_;

@@ -100,7 +100,30 @@ void ZkFundRiskAlerts::closeAll(const std::shared_ptr<pf::AlertView>& confirmati
     closing_ = false;
 }
 
-ZkFundRiskAlerts::Outcome ZkFundRiskAlerts::dismissed(pf::AlertView& alert, int index) {
+bool ZkFundRiskAlerts::dismissed(pf::AlertView& alert, int index, const Answers& answers) {
+    auto run = [](const std::function<void()>& fn) {
+        if (fn) fn();
+        return true;
+    };
+    switch (outcomeOf(alert, index)) {
+        case Outcome::Refused:
+            return run(answers.refused);
+        case Outcome::ExpiredDeclined:
+            return run(answers.expiredDeclined);
+        case Outcome::MismatchDeclined:
+            return run(answers.mismatchDeclined);
+        case Outcome::Proceed:
+            return run(answers.proceed);
+        case Outcome::Closing:
+        case Outcome::Handled:
+            return true;
+        case Outcome::NotRisk:
+            break;
+    }
+    return false;
+}
+
+ZkFundRiskAlerts::Outcome ZkFundRiskAlerts::outcomeOf(pf::AlertView& alert, int index) {
     up_.erase(&alert);
     if (closing_) return Outcome::Closing;
     if (&alert == neverAssessed_.get()) {

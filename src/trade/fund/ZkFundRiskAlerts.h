@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -16,15 +17,14 @@ class ZkFundRiskAlerts {
 public:
     static constexpr int kTagCommitment = 4;
 
-    // What a dismissal leaves to the page.
-    enum class Outcome {
-        Closing,           // the page is closing its alerts
-        Handled,           // done here: a risk setting, the suitability menu, the letter shown
-        Refused,           // the customer declined the assessment: no ordering on the page
-        ExpiredDeclined,   // the expired assessment was not kept
-        MismatchDeclined,  // the mismatch of levels was not accepted
-        Proceed,           // the order may go: the mismatch accepted and the letter agreed
-        NotRisk,           // none of these alerts: the page's own
+    // What a dismissal leaves to the page; an empty one does nothing.
+    struct Answers {
+        // The customer declined the assessment: no ordering on the page.
+        std::function<void()> refused;
+        // The expired assessment was not kept; the mismatch of levels was not accepted.
+        std::function<void()> expiredDeclined, mismatchDeclined;
+        // The order may go: the mismatch accepted and the letter, where there is one, agreed.
+        std::function<void()> proceed;
     };
 
     // With neverAssessedEnds, a customer never assessed where the broker says so is told that
@@ -48,11 +48,24 @@ public:
     // Every alert up (confirmation, the page's own, among them) dismissed with its cancel button,
     // with nothing acted on.
     void closeAll(const std::shared_ptr<pf::AlertView>& confirmation);
-    Outcome dismissed(pf::AlertView& alert, int index);
+    // Acts on the dismissal of one of these alerts (what is left to the page through answers);
+    // false for any other alert, which is the page's own. Nothing is acted on while closing.
+    bool dismissed(pf::AlertView& alert, int index, const Answers& answers);
 
     int32_t opStatus() const { return opStatus_; }
 
 private:
+    enum class Outcome {
+        Closing,
+        Handled,
+        Refused,
+        ExpiredDeclined,
+        MismatchDeclined,
+        Proceed,
+        NotRisk
+    };
+    Outcome outcomeOf(pf::AlertView& alert, int index);
+
     std::weak_ptr<pf::AlertViewDelegate> delegate_;
     bool neverAssessedEnds_;
     std::shared_ptr<pf::AlertView> neverAssessed_, expired_, customerStage_, mismatch_;

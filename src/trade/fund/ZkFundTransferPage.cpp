@@ -287,23 +287,11 @@ void ZkFundTransferPage::willPresentAlertView(pf::AlertView& alert) {
 }
 
 void ZkFundTransferPage::alertView_didDismissWithButtonIndex(pf::AlertView& alert, int index) {
-    switch (riskAlerts_->dismissed(alert, index)) {
-        case ZkFundRiskAlerts::Outcome::Refused:
-            blockOrdering();
-            return;
-        case ZkFundRiskAlerts::Outcome::ExpiredDeclined:
-        case ZkFundRiskAlerts::Outcome::MismatchDeclined:
-            _resetAll();
-            return;
-        case ZkFundRiskAlerts::Outcome::Proceed:
-            _sendFundTransferRequest();
-            return;
-        case ZkFundRiskAlerts::Outcome::Closing:
-        case ZkFundRiskAlerts::Outcome::Handled:
-            return;
-        case ZkFundRiskAlerts::Outcome::NotRisk:
-            break;
-    }
+    const auto resetAll = [this] { _resetAll(); };
+    if (riskAlerts_->dismissed(alert, index,
+                               {[this] { blockOrdering(); }, resetAll, resetAll,
+                                [this] { _sendFundTransferRequest(); }}))
+        return;
     if (confirmAlert_.lock().get() != &alert) return;
     confirmAlert_.reset();
     if (index != 0) return;

@@ -401,21 +401,9 @@ void ZkElectronicContractSignPage::willPresentAlertView(pf::AlertView& alert) {
 
 void ZkElectronicContractSignPage::alertView_didDismissWithButtonIndex(pf::AlertView& alert,
                                                                        int index) {
-    switch (riskAlerts_->dismissed(alert, index)) {
-        case ZkFundRiskAlerts::Outcome::Refused:
-        case ZkFundRiskAlerts::Outcome::ExpiredDeclined:
-            _reset();
-            return;
-        case ZkFundRiskAlerts::Outcome::Proceed:
-            sendAgree();
-            return;
-        case ZkFundRiskAlerts::Outcome::Closing:
-        case ZkFundRiskAlerts::Outcome::Handled:
-        case ZkFundRiskAlerts::Outcome::MismatchDeclined:
-            return;
-        case ZkFundRiskAlerts::Outcome::NotRisk:
-            break;
-    }
+    // A declined mismatch leaves the chosen contract as it is.
+    const auto reset = [this] { _reset(); };
+    if (riskAlerts_->dismissed(alert, index, {reset, reset, {}, [this] { sendAgree(); }})) return;
     if (confirmAlert_.lock().get() != &alert) return;
     confirmAlert_.reset();
     if (index != 0) return;
