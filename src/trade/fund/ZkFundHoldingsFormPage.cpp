@@ -41,8 +41,7 @@ std::vector<std::pair<std::string, std::string>> ZkFundHoldingsFormPage::choices
 }
 
 std::string ZkFundHoldingsFormPage::failureText(ZkTradePacket& answer) {
-    std::string info = answer.getErrorInfo();
-    return info.empty() ? std::string(ZkTradePacket::kFailedAnswerInfo) : info;
+    return answerFailureText(answer);
 }
 
 std::shared_ptr<ZkUserTradeInfoModels> ZkFundHoldingsFormPage::session() {

@@ -23,11 +23,6 @@ std::string text(const ZkText& t) {
     return t.value_or("");
 }
 
-std::string failureText(ZkTradePacket& answer) {
-    std::string info = answer.getErrorInfo();
-    return info.empty() ? std::string(ZkTradePacket::kFailedAnswerInfo) : info;
-}
-
 }  // namespace
 
 ZkFundOpenAccountPage::ZkFundOpenAccountPage(const pf::Rect& frame) : ZkViewPage(frame) {}
@@ -183,7 +178,7 @@ void ZkFundOpenAccountPage::responseForFundCompanyInfoQuery(
     _allFundCompany.clear();
     auto answer = ZkFundCompanyQuery::initWithEvent(*event);
     if (answer->isFailure()) {
-        ZkConfigration::MessageBox(failureText(*answer));
+        ZkConfigration::MessageBox(answerFailureText(*answer));
         return;
     }
     for (int32_t row = 1; row < answer->getRowCount(); ++row) {
@@ -201,7 +196,7 @@ void ZkFundOpenAccountPage::responseForFundAccountInfoQuery(
     _openFundCompany.clear();
     auto answer = ZkFundAccountInfoQuery::initWithEvent(*event);
     if (answer->isFailure()) {
-        ZkConfigration::MessageBox(failureText(*answer));
+        ZkConfigration::MessageBox(answerFailureText(*answer));
         return;
     }
     for (int32_t row = 1; row < answer->getRowCount(); ++row) {
@@ -218,16 +213,10 @@ void ZkFundOpenAccountPage::responseForFundAuthorizeOpenAccount(
     const std::shared_ptr<ZkNetEvent>& event) {
     auto answer = ZkFundOpenAccountPakcet::initWithEvent(*event);
     if (answer->isFailure()) {
-        ZkConfigration::MessageBox(failureText(*answer));
+        ZkConfigration::MessageBox(answerFailureText(*answer));
         return;
     }
-    std::string serial;
-    if (answer->getRowCount() >= 2) {
-        answer->locateRow(1);
-        serial = text(answer->getSerialNo());
-    }
-    ZkConfigration::MessageBox(serial.empty() ? std::string("开户请求已提交")
-                                              : "开户请求已提交, 流水号:" + serial);
+    ZkConfigration::MessageBox(submittedText("开户请求已提交", firstRowSerial(*answer)));
     _reset();
     refreshFundCompanyPicker();
 }

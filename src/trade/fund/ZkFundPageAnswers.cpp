@@ -27,6 +27,15 @@ bool showAnswerEventFailure(const ZkNetEvent& event) {
     return true;
 }
 
+std::string answerFailureText(ZkTradePacket& answer) {
+    std::string info = answer.getErrorInfo();
+    return info.empty() ? std::string(ZkTradePacket::kFailedAnswerInfo) : info;
+}
+
+std::string submittedText(const std::string& submitted, const std::string& serial) {
+    return serial.empty() ? submitted : submitted + ", 流水号:" + serial;
+}
+
 bool sendAwaitedRequest(std::map<int32_t, int32_t>& awaited,
                         const std::shared_ptr<ZkTablePacket>& packet, int32_t sender,
                         bool replacing,

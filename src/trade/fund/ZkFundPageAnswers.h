@@ -5,11 +5,13 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/ui/AlertView.h"
 
 class ZkNetEvent;
 class ZkTablePacket;
+class ZkTradePacket;
 
 // The alerts hold their delegate weakly: a fund page keeps this relay, which finds the page while
 // it lives (detach in the page's destructor).
@@ -45,3 +47,14 @@ bool sendAwaitedRequest(std::map<int32_t, int32_t>& awaited,
                         const std::shared_ptr<ZkTablePacket>& packet, int32_t sender,
                         bool replacing,
                         const std::function<bool(const std::shared_ptr<ZkNetEvent>&)>& send);
+// The failure text of an answer: the counter's own, or the fixed one when it brought none.
+std::string answerFailureText(ZkTradePacket& answer);
+// The text of a request the counter took: what was submitted, with the serial number it answered.
+std::string submittedText(const std::string& submitted, const std::string& serial);
+// The serial number on the first row of an answer; empty when it brought no row.
+template <class Answer>
+std::string firstRowSerial(Answer& answer) {
+    if (answer.getRowCount() < 2) return {};
+    answer.locateRow(1);
+    return answer.getSerialNo().value_or("");
+}

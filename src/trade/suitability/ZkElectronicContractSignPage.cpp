@@ -32,11 +32,6 @@ std::string configText(const char* key) {
     return ZkConfigration::readConfigTextWithKey(key).value_or("");
 }
 
-std::string failureText(ZkTradePacket& answer) {
-    std::string info = answer.getErrorInfo();
-    return info.empty() ? std::string(ZkTradePacket::kFailedAnswerInfo) : info;
-}
-
 }  // namespace
 
 class ZkElectronicContractSignPage::AlertRelay : public pf::AlertViewDelegate {
@@ -246,7 +241,7 @@ void ZkElectronicContractSignPage::responseForElectornicContractsQuery(
     const std::shared_ptr<ZkNetEvent>& event) {
     auto answer = ZkTradeEContractsQuery::initWithEvent(*event);
     if (answer->isFailure()) {
-        ZkConfigration::MessageBox(failureText(*answer));
+        ZkConfigration::MessageBox(answerFailureText(*answer));
         return;
     }
     for (int32_t row = 1; row < answer->getRowCount(); ++row) {
@@ -262,16 +257,10 @@ void ZkElectronicContractSignPage::responseForElectornicContractsQuery(
 void ZkElectronicContractSignPage::responseForAgree(const std::shared_ptr<ZkNetEvent>& event) {
     auto answer = ZkTradeEContractsSignPacket::initWithEvent(*event);
     if (answer->isFailure()) {
-        ZkConfigration::MessageBox(failureText(*answer));
+        ZkConfigration::MessageBox(answerFailureText(*answer));
         return;
     }
-    std::string serial;
-    if (answer->getRowCount() >= 2) {
-        answer->locateRow(1);
-        serial = text(answer->getSerialNo());
-    }
-    ZkConfigration::MessageBox(serial.empty() ? std::string("签署请求已提交")
-                                              : "签署请求已提交, 流水号:" + serial);
+    ZkConfigration::MessageBox(submittedText("签署请求已提交", firstRowSerial(*answer)));
     sendElectornicContractsQuery();
     _reset();
 }
@@ -280,7 +269,8 @@ void ZkElectronicContractSignPage::responseTradeRiskLevel(
     const std::shared_ptr<ZkNetEvent>& event) {
     ZkFundTradeRiskPacket answer(*event);
     if (answer.isFailure()) {
-        ZkConfigration::MessageBox(failureText(answer) + "\n" + ZkFundOrderPage::kRiskCheckFailed);
+        ZkConfigration::MessageBox(answerFailureText(answer) + "\n" +
+                                   ZkFundOrderPage::kRiskCheckFailed);
         return;
     }
     const ZkText flag = answer.getEnableFlag();

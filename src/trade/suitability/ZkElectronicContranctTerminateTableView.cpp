@@ -8,6 +8,7 @@
 #include "trade/frame/ZkTableSearchSupport.h"
 #include "trade/frame/ZkTradeTableCellData.h"
 #include "trade/frame/ZkTradeTableViewEx.h"
+#include "trade/fund/ZkFundPageAnswers.h"
 #include "trade/packets/ZkAgreementPackets.h"
 #include "trade/session/ZkTradeConfigration.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
@@ -234,17 +235,9 @@ void Table::responseForAgree(const std::shared_ptr<ZkNetEvent>& event) {
     unblock();
     auto answer = ZkTradeEContractsSignPacket::initWithEvent(*event);
     if (answer->isFailure()) {
-        const std::string info = answer->getErrorInfo();
-        ZkConfigration::MessageBox(info.empty() ? std::string(ZkTradePacket::kFailedAnswerInfo)
-                                                : info);
+        ZkConfigration::MessageBox(answerFailureText(*answer));
         return;
     }
-    std::string serial;
-    if (answer->getRowCount() >= 2) {
-        answer->locateRow(1);
-        serial = answer->getSerialNo().value_or("");
-    }
-    showAlert("提示",
-              serial.empty() ? std::string("签署请求已提交") : "签署请求已提交, 流水号:" + serial,
-              {"确定"}, kTagResult);
+    showAlert("提示", submittedText("签署请求已提交", firstRowSerial(*answer)), {"确定"},
+              kTagResult);
 }
