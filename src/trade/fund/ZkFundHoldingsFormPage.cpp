@@ -21,6 +21,20 @@ long long ZkFundHoldingsFormPage::leadingInteger(const std::string& s) {
     return std::strtoll(s.c_str(), nullptr, 10);
 }
 
+bool ZkFundHoldingsFormPage::pointAllowed(const std::string& now, pf::Range range) {
+    const size_t point = now.find('.');
+    if (point == std::string::npos) return true;
+    const size_t at = pf::text::utf16Length(now.substr(0, point));
+    return at >= range.location && at <= range.location + range.length;
+}
+
+bool ZkFundHoldingsFormPage::amountEditAllowed(const pf::TextField& field, pf::Range range,
+                                               const std::string& string) {
+    if (string.empty()) return true;
+    const char c = string[0];
+    return isDigit(c) || (c == '.' && pointAllowed(field.text(), range));
+}
+
 std::vector<std::pair<std::string, std::string>> ZkFundHoldingsFormPage::choicesOf(
     const std::string& all) {
     std::vector<std::pair<std::string, std::string>> out;

@@ -55,6 +55,11 @@ public:
         return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
     }
     static long long leadingInteger(const std::string& s);
+    // Whether a decimal point may be typed over range of now: now has none, or range covers it.
+    static bool pointAllowed(const std::string& now, pf::Range range);
+    // Whether typing string over range of an amount field keeps it digits with one point.
+    static bool amountEditAllowed(const pf::TextField& field, pf::Range range,
+                                  const std::string& string);
     // The caption and value pairs of a "caption:value,..." text.
     static std::vector<std::pair<std::string, std::string>> choicesOf(const std::string& all);
     // The failure text of an answer: the counter's own, or the fixed one when it brought none.

@@ -507,19 +507,7 @@ bool ZkFundOrderPage::textField_shouldChangeCharactersInRange_replacementString(
         if (pf::text::utf16Length(next) > 6) return false;
         return string.empty() || isAlnum(string[0]);
     }
-    if (&field == _volumeField.get()) {
-        if (string.empty()) return true;
-        const std::string& now = field.text();
-        const size_t point = now.find('.');
-        bool pointAllowed = point == std::string::npos;
-        if (!pointAllowed) {
-            const size_t at = pf::text::utf16Length(now.substr(0, point));
-            pointAllowed = at >= range.location && at <= range.location + range.length;
-        }
-        const char c = string[0];
-        return isDigit(c) || (c == '.' && pointAllowed);
-    }
-    return true;
+    return &field != _volumeField.get() || amountEditAllowed(field, range, string);
 }
 
 void ZkFundOrderPage::allPressed() {

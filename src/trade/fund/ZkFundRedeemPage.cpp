@@ -237,11 +237,7 @@ bool ZkFundRedeemPage::textField_shouldChangeCharactersInRange_replacementString
     if (&field != _volumeField.get()) return true;
     const std::string& now = field.text();
     const size_t point = now.find('.');
-    bool pointAllowed = point == std::string::npos;
-    if (!pointAllowed) {
-        const size_t at = pf::text::utf16Length(now.substr(0, point));
-        pointAllowed = at >= range.location && at <= range.location + range.length;
-    }
+    const bool pointOk = pointAllowed(now, range);
     if (now.empty() && string == ".") return false;
     if (!now.empty() && now[0] == '0') {
         if (string != "0" && string != "." && now.size() == 1 && !string.empty() &&
@@ -255,7 +251,7 @@ bool ZkFundRedeemPage::textField_shouldChangeCharactersInRange_replacementString
     size_t first = string.find_first_not_of(" \t\r\n");
     if (first == std::string::npos) return false;
     const char c = string[first];
-    return isDigit(c) || (c == '.' && pointAllowed);
+    return isDigit(c) || (c == '.' && pointOk);
 }
 
 void ZkFundRedeemPage::keyVolPressed(const std::string& key) {

@@ -362,16 +362,7 @@ bool ZkFundTransferPage::textField_shouldChangeCharactersInRange_replacementStri
         if (pf::text::utf16Length(field.text()) + pf::text::utf16Length(string) > 6) return false;
         return string.empty() || isAlnum(string[0]);
     }
-    if (&field != _volumeField.get() || string.empty()) return true;
-    const std::string& now = field.text();
-    const size_t point = now.find('.');
-    bool pointAllowed = point == std::string::npos;
-    if (!pointAllowed) {
-        const size_t at = pf::text::utf16Length(now.substr(0, point));
-        pointAllowed = at >= range.location && at <= range.location + range.length;
-    }
-    const char c = string[0];
-    return isDigit(c) || (c == '.' && pointAllowed);
+    return &field != _volumeField.get() || amountEditAllowed(field, range, string);
 }
 
 void ZkFundTransferPage::_quanbuPressed() {
