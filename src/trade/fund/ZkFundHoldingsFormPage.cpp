@@ -9,6 +9,8 @@
 #include "platform/base/Text.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NotificationCenter.h"
+#include "quote/ZkCodeInfo.h"
+#include "trade/frame/ZkEntrustInfo.h"
 #include "trade/packets/ZkFundTradePackets.h"
 #include "trade/session/ZkTradeConfigration.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
@@ -356,6 +358,14 @@ void ZkFundCodeFormPage::lookUpCodeShown() {
     }
     searchFundCodeInfo(code);
     _fundDetailView->setFundCode(code);
+}
+
+void ZkFundCodeFormPage::takeEntrustCode(const std::shared_ptr<ZkEntrustInfo>& info) {
+    if (!info || !info->code()) return;
+    const std::string code = info->code()->getCode();
+    if (code.empty()) return;
+    _codeField->setText(code);
+    _generateTextChanged();
 }
 
 void ZkFundCodeFormPage::buttonClickedWithRow_atRow_keyValues(

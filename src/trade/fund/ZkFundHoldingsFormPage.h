@@ -198,6 +198,8 @@ protected:
     // The code shown, when whole (six characters), is looked up and shown in the detail; a
     // shorter one is no fund's.
     void lookUpCodeShown();
+    // The code of an order the page is opened with, into the code field as if typed.
+    void takeEntrustCode(const std::shared_ptr<ZkEntrustInfo>& info);
     // The name, net value, company and charge type of a fund quote answer into the form; false
     // when it failed (told) or brought no row.
     bool takeFundQuote(const ZkNetEvent& event);

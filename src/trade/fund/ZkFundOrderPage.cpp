@@ -13,8 +13,6 @@
 #include "platform/base/Text.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NotificationCenter.h"
-#include "quote/ZkCodeInfo.h"
-#include "trade/frame/ZkEntrustInfo.h"
 #include "trade/fund/ZkFundBusinessSupport.h"
 #include "trade/packets/ZkBankTransferPackets.h"
 #include "trade/packets/ZkFundOrderPackets.h"
@@ -217,11 +215,7 @@ void ZkFundOrderPage::layoutForm(const pf::Rect& frame) {
 // --- Life cycle ----------------------------------------------------------------------------------
 
 void ZkFundOrderPage::setEntrustInfo(const std::shared_ptr<ZkEntrustInfo>& info) {
-    if (!info || !info->code()) return;
-    const std::string code = info->code()->getCode();
-    if (code.empty()) return;
-    _codeField->setText(code);
-    _generateTextChanged();
+    takeEntrustCode(info);
 }
 
 void ZkFundOrderPage::componentDidDisplay() {

@@ -9,8 +9,6 @@
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
 #include "platform/base/Text.h"
-#include "quote/ZkCodeInfo.h"
-#include "trade/frame/ZkEntrustInfo.h"
 #include "trade/packets/ZkFundOrderPackets.h"
 #include "trade/packets/ZkFundTradePackets.h"
 #include "trade/session/ZkTradeConfigration.h"
@@ -105,11 +103,7 @@ void ZkFundRedeemPage::layoutForm(const pf::Rect& frame) {
 // --- Life cycle ----------------------------------------------------------------------------------
 
 void ZkFundRedeemPage::setEntrustInfo(const std::shared_ptr<ZkEntrustInfo>& info) {
-    if (!info || !info->code()) return;
-    const std::string code = info->code()->getCode();
-    if (code.empty()) return;
-    _codeField->setText(code);
-    _generateTextChanged();
+    takeEntrustCode(info);
 }
 
 // --- Requests ------------------------------------------------------------------------------------
