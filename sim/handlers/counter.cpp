@@ -91,6 +91,24 @@ std::string timeText(int32_t time) {
     return text;
 }
 
+bool inRequestDateRange(const Request& r, uint32_t date) {
+    std::string from = field(r, "start_date");
+    if (from.empty()) from = field(r, "begin_date");
+    const std::string to = field(r, "end_date");
+    auto number = [](const std::string& t) { return parseQuantity(t).value_or(0); };
+    if (!from.empty() && static_cast<int64_t>(date) < number(from)) return false;
+    if (!to.empty() && static_cast<int64_t>(date) > number(to)) return false;
+    return true;
+}
+
+std::string percentText(int64_t part, int64_t whole) {
+    if (whole == 0) return "0.00";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f",
+                  100.0 * static_cast<double>(part) / static_cast<double>(whole));
+    return text;
+}
+
 int64_t storedNumber(const nlohmann::json& j, const char* key) {
     return j.is_object() ? j.value(key, int64_t{0}) : 0;
 }
@@ -166,6 +184,12 @@ Answer answerCancel(CounterService& s, const Request& r, FundAccount& a, bool& c
 
 CounterFunctionBody counterQuery(Answer (*fn)(CounterService&, const Request&, Caller&)) {
     return [fn](CounterService& s, const Request& r, Caller& c, bool&) { return fn(s, r, c); };
+}
+
+CounterFunctionBody counterEmptyList(std::vector<const char*> columns) {
+    return [columns = std::move(columns)](CounterService& s, const Request& r, Caller&, bool&) {
+        return s.rows(r, {}, columns);
+    };
 }
 
 CounterBody counterBody(CounterService* s, const CounterFunction& f) {

@@ -136,6 +136,11 @@ std::string field(const Request& r, const char* name);
 // A date (yyyymmdd) and a time (hhmmss, zero-padded) as the counters answer them.
 std::string dateText(uint32_t date);
 std::string timeText(int32_t time);
+// Whether a date (yyyymmdd) lies in the request's range, start_date (or begin_date) to
+// end_date; a bound not sent takes every date.
+bool inRequestDateRange(const Request& r, uint32_t date);
+// A part of a whole in percent with two decimals, "0.00" of nothing.
+std::string percentText(int64_t part, int64_t whole);
 // A number or a text of a state object kept in an account's extra, 0 or empty when missing.
 int64_t storedNumber(const nlohmann::json& j, const char* key);
 std::string storedText(const nlohmann::json& j, const char* key);
@@ -304,6 +309,8 @@ struct CounterFunction {
 };
 // The body of a query, which changes nothing.
 CounterFunctionBody counterQuery(Answer (*fn)(CounterService&, const Request&, Caller&));
+// The body of a list the simulated customers never have anything in: no rows, the columns.
+CounterFunctionBody counterEmptyList(std::vector<const char*> columns);
 // The body a table's function runs on the service.
 CounterBody counterBody(CounterService* service, const CounterFunction& function);
 // The function ids a counter answers: its login's, then its table's.

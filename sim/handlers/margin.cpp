@@ -42,15 +42,6 @@ std::string rateText(int32_t hundredths) {
     return text;
 }
 
-// A part of a whole in percent, two decimals ("0.00" of nothing).
-std::string ratio(int64_t part, int64_t whole) {
-    if (whole == 0) return "0.00";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f",
-                  100.0 * static_cast<double>(part) / static_cast<double>(whole));
-    return text;
-}
-
 // ---- the credit state, kept in the account's extra
 
 int64_t financeLimit(const FundAccount& a) {
@@ -978,7 +969,7 @@ std::vector<CounterRow> holdingRows(CounterService& s, const Request& r, Caller&
              {"diluted_income_balance", moneyText(value - p.cost)},
              {"income_balance_nofare", moneyText(value - p.cost)},
              {"sum_income_balance", moneyText(value - p.cost)},
-             {"income_balance_ratio", ratio(value - p.cost, p.cost)},
+             {"income_balance_ratio", percentText(value - p.cost, p.cost)},
              {"ssenable_amount", std::to_string(enable)},
              {"correct_amount", "0"},
              {"enroute_amount", "0"},
@@ -1034,17 +1025,6 @@ const char* creditTypeOf(const json& entry) {
     return "0";
 }
 
-// Whether a date lies in the request's range (start_date or begin_date to end_date).
-bool inDateRange(const Request& r, uint32_t date) {
-    std::string from = field(r, "start_date");
-    if (from.empty()) from = field(r, "begin_date");
-    const std::string to = field(r, "end_date");
-    auto number = [](const std::string& t) { return parseQuantity(t).value_or(0); };
-    if (!from.empty() && static_cast<int64_t>(date) < number(from)) return false;
-    if (!to.empty() && static_cast<int64_t>(date) > number(to)) return false;
-    return true;
-}
-
 // Today's orders (401) or those of a date range (411, 421).
 Answer ordersOf(CounterService& s, const Request& r, Caller& c, bool history) {
     FundAccount& a = *c.account;
@@ -1052,7 +1032,7 @@ Answer ordersOf(CounterService& s, const Request& r, Caller& c, bool history) {
     const bool cancellable = field(r, "action_in") == "1";
     std::vector<CounterRow> rows;
     for (const Order& o : a.orders) {
-        if (history ? !inDateRange(r, o.date) : o.date != s.today()) continue;
+        if (history ? !inRequestDateRange(r, o.date) : o.date != s.today()) continue;
         if (cancellable && !o.open()) continue;
         const json entry = creditOrders(a).value(std::to_string(o.entrustNo), json::object());
         rows.push_back({{"entrust_no", std::to_string(o.entrustNo)},
@@ -1090,7 +1070,7 @@ Answer dealsOf(CounterService& s, const Request& r, Caller& c, bool history) {
     settle(s, a);
     std::vector<CounterRow> rows;
     for (const Deal& d : a.deals) {
-        if (history ? !inDateRange(r, d.date) : d.date != s.today()) continue;
+        if (history ? !inRequestDateRange(r, d.date) : d.date != s.today()) continue;
         rows.push_back({{"serial_no", std::to_string(d.dealNo)},
                         {"entrust_no", std::to_string(d.entrustNo)},
                         {"date", dateText(d.date)},
@@ -1728,16 +1708,7 @@ Answer answerTransferRecords(CounterService& s, const Request& r, Caller& c, boo
 
 namespace {
 
-using Body = CounterFunctionBody;
-
 using Function = CounterFunction;
-
-// An empty list: the customer has nothing of that business.
-Body emptyList(std::vector<const char*> columns) {
-    return [columns](CounterService& s, const Request& r, Caller&, bool&) {
-        return s.rows(r, {}, columns);
-    };
-}
 
 const std::vector<const char*> kOrderColumns = {"exchange_type", "stock_account",  "stock_code",
                                                 "entrust_price", "entrust_amount", "entrust_bs",
@@ -1883,29 +1854,31 @@ const std::vector<Function>& functions() {
         {418, anyCounterColumns(),
          [](S& s, R r, C c, bool&) { return answerTransferRecords(s, r, c, false); }, "历史转账"},
         {713, anyCounterColumns(),
-         emptyList({"entrust_no", "stock_code", "stock_name", "exchange_type", "occur_amount",
-                    "cancel_flag"}),
+         counterEmptyList({"entrust_no", "stock_code", "stock_name", "exchange_type",
+                           "occur_amount", "cancel_flag"}),
          "担保品划转委托"},
         {715, anyCounterColumns(),
-         emptyList({"stock_code", "stock_name", "assure_ratio", "position_str"}), "担保证券"},
+         counterEmptyList({"stock_code", "stock_name", "assure_ratio", "position_str"}),
+         "担保证券"},
         {716, anyCounterColumns(),
-         emptyList({"stock_code", "stock_name", "debit_rate", "position_str"}), "标的证券"},
+         counterEmptyList({"stock_code", "stock_name", "debit_rate", "position_str"}), "标的证券"},
         {727, anyCounterColumns(),
-         emptyList({"stock_code", "stock_name", "enable_amount", "position_str"}), "可融券券源"},
-        {721, anyCounterColumns(), emptyList({"init_date", "stock_code", "occur_balance"}),
+         counterEmptyList({"stock_code", "stock_name", "enable_amount", "position_str"}),
+         "可融券券源"},
+        {721, anyCounterColumns(), counterEmptyList({"init_date", "stock_code", "occur_balance"}),
          "融资流水"},
-        {728, anyCounterColumns(), emptyList({"init_date", "compact_type", "occur_balance"}),
+        {728, anyCounterColumns(), counterEmptyList({"init_date", "compact_type", "occur_balance"}),
          "负债变动"},
-        {729, anyCounterColumns(), emptyList({"init_date", "compact_type", "occur_balance"}),
+        {729, anyCounterColumns(), counterEmptyList({"init_date", "compact_type", "occur_balance"}),
          "负债流水"},
-        {730, anyCounterColumns(), emptyList({"init_date", "compact_type", "occur_balance"}),
+        {730, anyCounterColumns(), counterEmptyList({"init_date", "compact_type", "occur_balance"}),
          "偿还流水"},
-        {731, anyCounterColumns(), emptyList({"init_date", "compact_type", "occur_balance"}),
+        {731, anyCounterColumns(), counterEmptyList({"init_date", "compact_type", "occur_balance"}),
          "利息流水"},
-        {28325, anyCounterColumns(), emptyList({"init_date", "stock_code", "occur_balance"}),
+        {28325, anyCounterColumns(), counterEmptyList({"init_date", "stock_code", "occur_balance"}),
          "信用资金流水"},
-        {28502, anyCounterColumns(), emptyList({"init_date", "compact_type", "occur_balance"}),
-         "展期申请"},
+        {28502, anyCounterColumns(),
+         counterEmptyList({"init_date", "compact_type", "occur_balance"}), "展期申请"},
         {262, counterColumns({"batch_info", "remark"}, {"batch_info"}),
          [](S&, R r, C c, bool& ch) { return signBoard(r, c, ch, "delist", 'j'); },
          "退市整理板协议"},

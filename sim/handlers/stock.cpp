@@ -191,13 +191,6 @@ std::vector<CounterRow> page(const Request& r, std::vector<CounterRow> rows) {
     return rows;
 }
 
-std::string ratioText(int64_t part, int64_t whole) {
-    if (whole == 0) return "0.00";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", 100.0 * static_cast<double>(part) / whole);
-    return text;
-}
-
 const char* bsName(const std::string& bs) {
     return bs == "1" ? "买入" : "卖出";
 }
@@ -222,17 +215,6 @@ int64_t marketValue(CounterService& s, const FundAccount& a) {
     int64_t sum = 0;
     for (const auto& p : a.positions) sum += latestOf(s, p) * p.current;
     return sum;
-}
-
-// Whether the date text (YYYYMMDD) lies in the request's range; no range takes every date.
-bool inRange(const Request& r, uint32_t date) {
-    std::string from = field(r, "start_date");
-    if (from.empty()) from = field(r, "begin_date");
-    const std::string to = field(r, "end_date");
-    auto number = [](const std::string& t) { return parseQuantity(t).value_or(0); };
-    if (!from.empty() && static_cast<int64_t>(date) < number(from)) return false;
-    if (!to.empty() && static_cast<int64_t>(date) > number(to)) return false;
-    return true;
 }
 
 // ---- rows
@@ -260,7 +242,7 @@ CounterRow positionRow(CounterService& s, const Position& p) {
         {"hand_flag", "0"},
         {"income_balance", moneyText(value - p.cost)},
         {"income_balance_nofare", moneyText(value - p.cost)},
-        {"income_balance_ratio", ratioText(value - p.cost, p.cost)},
+        {"income_balance_ratio", percentText(value - p.cost, p.cost)},
         {"keep_cost_price", moneyText(cost)},
         {"last_price", moneyText(latest)},
         {"market_value", moneyText(value)},
@@ -502,7 +484,7 @@ Answer orders(CounterService& s, const Request& r, Caller& c, bool history) {
     const uint32_t today = s.today();
     std::vector<CounterRow> rows;
     for (const auto& o : c.account->orders) {
-        if (history ? !inRange(r, o.date) : o.date != today) continue;
+        if (history ? !inRequestDateRange(r, o.date) : o.date != today) continue;
         if (cancellable && !o.open()) continue;
         const std::string exchange = field(r, "exchange_type");
         if (!exchange.empty() && o.exchangeType != exchange) continue;
@@ -527,7 +509,7 @@ bool isRepo(const Order& o) {
 Answer repoHistory(CounterService& s, const Request& r, Caller& c) {
     std::vector<CounterRow> rows;
     for (const auto& o : c.account->orders) {
-        if (!isRepo(o) || !inRange(r, o.date)) continue;
+        if (!isRepo(o) || !inRequestDateRange(r, o.date)) continue;
         rows.push_back({
             {"init_date", dateText(o.date)},
             {"entrust_no", std::to_string(o.entrustNo)},
@@ -565,7 +547,7 @@ Answer deals(CounterService& s, const Request& r, Caller& c, bool history) {
     const uint32_t today = s.today();
     std::vector<CounterRow> rows;
     for (const auto& d : c.account->deals) {
-        if (history ? !inRange(r, d.date) : d.date != today) continue;
+        if (history ? !inRequestDateRange(r, d.date) : d.date != today) continue;
         rows.push_back(dealRow(d));
     }
     return s.rows(r, page(r, std::move(rows)), dealColumns());
@@ -602,7 +584,7 @@ Answer transferRecords(CounterService& s, const Request& r, Caller& c) {
     for (auto& t : c.account->transfers) {
         if (!serial.empty() && std::to_string(t.serialNo) != serial) continue;
         if (!bankNo.empty() && t.bankNo != bankNo) continue;
-        if (!inRange(r, t.date)) continue;
+        if (!inRequestDateRange(r, t.date)) continue;
         const char* kind = t.direction == "1"   ? "银行转证券"
                            : t.direction == "2" ? "证券转银行"
                                                 : "查询银行余额";
@@ -954,16 +936,7 @@ Answer contractText(CounterService& s, const Request& r) {
 
 // ---- the function table
 
-using Body = CounterFunctionBody;
-
 using Function = CounterFunction;
-
-// An empty list: the customer holds nothing of that business.
-Body none(std::vector<const char*> columns) {
-    return [columns](CounterService& s, const Request& r, Caller&, bool&) {
-        return s.rows(r, {}, columns);
-    };
-}
 
 const std::vector<const char*> kOrderColumns = {
     "exchange_type", "stock_account",  "stock_code", "entrust_price", "entrust_bs",
@@ -1101,7 +1074,7 @@ std::vector<Function> functions() {
          cancelStockOrder, "三板撤单"},
         // Lists of businesses the customers hold nothing of: quoted repo products, ETFs, open-end
         // funds and cash products.
-        {7700, anyCounterColumns(), none({"stock_code", "stock_name", "exchange_type"}),
+        {7700, anyCounterColumns(), counterEmptyList({"stock_code", "stock_name", "exchange_type"}),
          "报价回购产品"},
         {7701, counterColumns({"exchange_type", "money_type", "stock_account", "stock_code"}),
          [](S& s, R r, C c, bool&) {
@@ -1109,26 +1082,28 @@ std::vector<Function> functions() {
          },
          "报价回购可用资金"},
         {6304, anyCounterColumns(),
-         none({"stock_code", "stock_name", "exchange_type", "cash_max", "cash_min"}), "ETF信息"},
+         counterEmptyList({"stock_code", "stock_name", "exchange_type", "cash_max", "cash_min"}),
+         "ETF信息"},
         {7413, anyCounterColumns(), counterQuery(fundQuoteInfo), "基金信息"},
         {7411, anyCounterColumns(),
-         none({"fund_code", "fund_name", "current_amount", "enable_amount"}), "基金持仓"},
-        {7414, anyCounterColumns(), none({"fund_company", "trans_account", "fund_account"}),
-         "基金账户"},
-        {7417, anyCounterColumns(), none({"fund_company", "company_name"}), "基金公司"},
-        {7470, anyCounterColumns(), none({"fund_code", "fund_company", "contract_status"}),
-         "现金理财协议"},
+         counterEmptyList({"fund_code", "fund_name", "current_amount", "enable_amount"}),
+         "基金持仓"},
+        {7414, anyCounterColumns(),
+         counterEmptyList({"fund_company", "trans_account", "fund_account"}), "基金账户"},
+        {7417, anyCounterColumns(), counterEmptyList({"fund_company", "company_name"}), "基金公司"},
+        {7470, anyCounterColumns(),
+         counterEmptyList({"fund_code", "fund_company", "contract_status"}), "现金理财协议"},
         {7472, anyCounterColumns(),
          [](S& s, R r, C, bool&) {
              // Nothing held, so nothing to redeem; the redemption page shows enable_sell.
              return s.row(r, {{"enable_amount", "0"}, {"enable_sell", "0"}});
          },
          "现金理财可赎回"},
-        {28504, anyCounterColumns(), none({"ofcash_balance", "fund_code", "client_id"}),
+        {28504, anyCounterColumns(), counterEmptyList({"ofcash_balance", "fund_code", "client_id"}),
          "现金理财保留额度"},
-        {513, anyCounterColumns(), none({"stock_code", "reserve_balance", "valid_date"}),
-         "预约取款"},
-        {28413, anyCounterColumns(), none({"valid_date"}), "可预约日期"},
+        {513, anyCounterColumns(),
+         counterEmptyList({"stock_code", "reserve_balance", "valid_date"}), "预约取款"},
+        {28413, anyCounterColumns(), counterEmptyList({"valid_date"}), "可预约日期"},
         // Businesses not modelled: a refusal that says so.
         {7702, anyCounterColumns(), nullptr, "报价回购买入"},
         {7703, anyCounterColumns(), nullptr, "报价回购撤单"},
@@ -1176,58 +1151,65 @@ std::vector<Function> functions() {
         {418, anyCounterColumns(), counterQuery(transferRecords), "历史转账"},
         {333, anyCounterColumns(), counterQuery(transferOrders), "转让委托"},
         {406, anyCounterColumns(),
-         none({"init_date", "stock_code", "stock_name", "exchange_type", "start_no",
-               "occur_amount"}),
+         counterEmptyList({"init_date", "stock_code", "stock_name", "exchange_type", "start_no",
+                           "occur_amount"}),
          "配号查询"},
         {414, anyCounterColumns(),
-         none({"init_date", "stock_code", "stock_name", "exchange_type", "business_amount",
-               "business_price"}),
+         counterEmptyList({"init_date", "stock_code", "stock_name", "exchange_type",
+                           "business_amount", "business_price"}),
          "中签查询"},
         {408, anyCounterColumns(),
-         none({"entrust_no", "stock_code", "stock_name", "entrust_balance", "back_date"}),
+         counterEmptyList(
+             {"entrust_no", "stock_code", "stock_name", "entrust_balance", "back_date"}),
          "回购查询"},
         {6177, anyCounterColumns(), answerThirdBoardQuotes, "转让行情"},
         {7410, anyCounterColumns(),
-         none({"entrust_no", "fund_code", "fund_name", "balance", "shares", "status_name",
-               "cancel_flag"}),
+         counterEmptyList({"entrust_no", "fund_code", "fund_name", "balance", "shares",
+                           "status_name", "cancel_flag"}),
          "基金委托查询"},
         {7450, anyCounterColumns(),
-         none({"init_date", "entrust_no", "fund_code", "fund_name", "balance", "shares"}),
+         counterEmptyList(
+             {"init_date", "entrust_no", "fund_code", "fund_name", "balance", "shares"}),
          "基金历史委托"},
         {7452, anyCounterColumns(),
-         none({"init_date", "fund_code", "fund_name", "business_balance", "business_amount"}),
+         counterEmptyList(
+             {"init_date", "fund_code", "fund_name", "business_balance", "business_amount"}),
          "基金历史成交"},
         {7453, anyCounterColumns(),
-         none({"init_date", "fund_code", "fund_name", "contract_status"}), "电子合同历史"},
+         counterEmptyList({"init_date", "fund_code", "fund_name", "contract_status"}),
+         "电子合同历史"},
         {28414, anyCounterColumns(),
-         none({"init_date", "fund_code", "fund_name", "business_balance"}), "现金理财历史"},
-        {7707, anyCounterColumns(), none({"stock_code", "stock_name", "year_rate"}),
+         counterEmptyList({"init_date", "fund_code", "fund_name", "business_balance"}),
+         "现金理财历史"},
+        {7707, anyCounterColumns(), counterEmptyList({"stock_code", "stock_name", "year_rate"}),
          "报价回购产品"},
-        {7720, anyCounterColumns(), none({"entrust_no", "stock_code", "entrust_balance"}),
-         "报价回购委托"},
-        {7721, anyCounterColumns(), none({"entrust_no", "stock_code", "entrust_balance"}),
-         "报价回购未到期"},
+        {7720, anyCounterColumns(),
+         counterEmptyList({"entrust_no", "stock_code", "entrust_balance"}), "报价回购委托"},
+        {7721, anyCounterColumns(),
+         counterEmptyList({"entrust_no", "stock_code", "entrust_balance"}), "报价回购未到期"},
         {7722, anyCounterColumns(), counterQuery(repoHistory), "报价回购历史"},
-        {7727, anyCounterColumns(), none({"entrust_no", "stock_code", "entrust_balance"}),
-         "报价回购提前购回"},
+        {7727, anyCounterColumns(),
+         counterEmptyList({"entrust_no", "stock_code", "entrust_balance"}), "报价回购提前购回"},
         {7750, anyCounterColumns(), counterQuery(repoHistory), "报价回购流水"},
-        {28351, anyCounterColumns(), none({"entrust_no", "stock_code", "entrust_balance"}),
-         "报价回购续约"},
-        {28352, anyCounterColumns(), none({"entrust_no", "stock_code", "entrust_balance"}),
-         "报价回购预约"},
+        {28351, anyCounterColumns(),
+         counterEmptyList({"entrust_no", "stock_code", "entrust_balance"}), "报价回购续约"},
+        {28352, anyCounterColumns(),
+         counterEmptyList({"entrust_no", "stock_code", "entrust_balance"}), "报价回购预约"},
         {7723, anyCounterColumns(),
-         none({"entrust_no", "stock_code", "stock_name", "exchange_type", "etfcode_type",
-               "entrust_amount", "status_name", "cancel_flag"}),
+         counterEmptyList({"entrust_no", "stock_code", "stock_name", "exchange_type",
+                           "etfcode_type", "entrust_amount", "status_name", "cancel_flag"}),
          "ETF申赎委托"},
-        {9604, anyCounterColumns(), none({"init_date", "bank_no", "occur_balance"}),
+        {9604, anyCounterColumns(), counterEmptyList({"init_date", "bank_no", "occur_balance"}),
          "银行转账流水"},
-        {9605, anyCounterColumns(), none({"init_date", "bank_no", "occur_balance"}),
+        {9605, anyCounterColumns(), counterEmptyList({"init_date", "bank_no", "occur_balance"}),
          "银行历史流水"},
         {9836, anyCounterColumns(),
-         none({"entrust_no", "stock_code", "stock_name", "entrust_amount", "cancel_flag"}),
+         counterEmptyList(
+             {"entrust_no", "stock_code", "stock_name", "entrust_amount", "cancel_flag"}),
          "ETF现金认购委托"},
         {9838, anyCounterColumns(),
-         none({"entrust_no", "stock_code", "stock_name", "entrust_amount", "cancel_flag"}),
+         counterEmptyList(
+             {"entrust_no", "stock_code", "stock_name", "entrust_amount", "cancel_flag"}),
          "ETF股票认购委托"},
     };
 }
