@@ -805,87 +805,91 @@ Answer sellable(CounterService& s, const Request& r, Caller& c) {
     return s.row(r, row);
 }
 
-// How much a financing buy (entrust_type "6") or a buy to return ("7") may buy (702).
-Answer creditBuyable(CounterService& s, const Request& r, Caller& c) {
+// Answers a credit quantity query on its security once the account is settled: the refusal when
+// the security, its shareholder account or (where one is needed) its price is not there.
+template <typename Answerer>
+Answer onSettledTarget(CounterService& s, const Request& r, Caller& c, bool needPrice,
+                       Answerer answer) {
     FundAccount& a = *c.account;
     settle(s, a);
     Answer no;
-    auto t = targetOf(s, r, a, &no, true);
-    if (!t) return no;
-    const int64_t hand = std::max(1, t->security->hand);
-    const std::string code = t->security->code;
-    const int64_t owed = shortDebt(a, code);
-    int64_t enable = 0;
-    int64_t money = 0;
-    if (field(r, "entrust_type") == "7") {
-        money = a.enableBalance();
-        const int64_t due = std::max<int64_t>(0, owed - returningShares(a, code));
-        enable = std::min(*t->price > 0 ? money / *t->price : 0, due);
-    } else {
-        money = financeAvailable(a);
-        enable = lots(money, *t->price, hand);
-    }
-    return s.row(r, {{"enable_amount", std::to_string(enable)},
-                     {"enable_balance", moneyText(money)},
-                     {"shortsell_debit_amount", std::to_string(owed)}});
+    auto t = targetOf(s, r, a, &no, needPrice);
+    return t ? answer(a, *t) : no;
+}
+
+// One security's credit side: its figures, the branch and the shares the account may sell.
+CounterRow creditSideRow(CounterService& s, const Target& t, FundAccount& a, const Caller& c) {
+    Position* p = a.position(t.holder->stockAccount, t.security->code);
+    CounterRow row = securityRow(t, a);
+    row.push_back({"branch_no", c.customer->branchNo});
+    row.push_back({"enable_amount", std::to_string(p ? p->enable(s.today()) : 0)});
+    return row;
+}
+
+// How much a financing buy (entrust_type "6") or a buy to return ("7") may buy (702).
+Answer creditBuyable(CounterService& s, const Request& r, Caller& c) {
+    return onSettledTarget(s, r, c, true, [&](FundAccount& a, const Target& t) {
+        const int64_t hand = std::max(1, t.security->hand);
+        const std::string code = t.security->code;
+        const int64_t owed = shortDebt(a, code);
+        int64_t enable = 0;
+        int64_t money = 0;
+        if (field(r, "entrust_type") == "7") {
+            money = a.enableBalance();
+            const int64_t due = std::max<int64_t>(0, owed - returningShares(a, code));
+            enable = std::min(*t.price > 0 ? money / *t.price : 0, due);
+        } else {
+            money = financeAvailable(a);
+            enable = lots(money, *t.price, hand);
+        }
+        return s.row(r, {{"enable_amount", std::to_string(enable)},
+                         {"enable_balance", moneyText(money)},
+                         {"shortsell_debit_amount", std::to_string(owed)}});
+    });
 }
 
 // How many shares may be sold short at a price (703).
 Answer shortSellable(CounterService& s, const Request& r, Caller& c) {
-    FundAccount& a = *c.account;
-    settle(s, a);
-    Answer no;
-    auto t = targetOf(s, r, a, &no, true);
-    if (!t) return no;
-    const int64_t hand = std::max(1, t->security->hand);
-    return s.row(r,
-                 {{"enable_amount", std::to_string(lots(shortSellAvailable(a), *t->price, hand))},
-                  {"enable_balance", moneyText(shortSellAvailable(a))},
-                  {"shortsell_debit_amount", std::to_string(shortDebt(a, t->security->code))}});
+    return onSettledTarget(s, r, c, true, [&](FundAccount& a, const Target& t) {
+        const int64_t hand = std::max(1, t.security->hand);
+        return s.row(
+            r, {{"enable_amount", std::to_string(lots(shortSellAvailable(a), *t.price, hand))},
+                {"enable_balance", moneyText(shortSellAvailable(a))},
+                {"shortsell_debit_amount", std::to_string(shortDebt(a, t.security->code))}});
+    });
 }
 
 // The financing side of one security (700): what may be sold to repay, and the debt.
 Answer financeCode(CounterService& s, const Request& r, Caller& c) {
-    FundAccount& a = *c.account;
-    settle(s, a);
-    Answer no;
-    auto t = targetOf(s, r, a, &no, false);
-    if (!t) return no;
-    Position* p = a.position(t->holder->stockAccount, t->security->code);
-    CounterRow row = securityRow(*t, a);
-    row.push_back({"branch_no", c.customer->branchNo});
-    row.push_back({"enable_amount", std::to_string(p ? p->enable(s.today()) : 0)});
-    row.push_back({"finance_debit", moneyText(financeDebt(a))});
-    row.push_back({"finance_max_quota", moneyText(financeLimit(a))});
-    return s.row(r, row);
+    return onSettledTarget(s, r, c, false, [&](FundAccount& a, const Target& t) {
+        CounterRow row = creditSideRow(s, t, a, c);
+        row.push_back({"finance_debit", moneyText(financeDebt(a))});
+        row.push_back({"finance_max_quota", moneyText(financeLimit(a))});
+        return s.row(r, row);
+    });
 }
 
 // The lending side of one security (701): the debt, and what may be returned with shares held.
 Answer shortCode(CounterService& s, const Request& r, Caller& c) {
-    FundAccount& a = *c.account;
-    settle(s, a);
-    Answer no;
-    auto t = targetOf(s, r, a, &no, false);
-    if (!t) return no;
-    const std::string code = t->security->code;
-    Position* p = a.position(t->holder->stockAccount, code);
-    const int64_t owed = shortDebt(a, code);
-    const int64_t free = p ? std::max<int64_t>(0, p->current - p->frozen) : 0;
-    int64_t owedBalance = 0;
-    for (const auto& k : contracts(a)) {
-        if (storedText(k, "kind") == "slo" && storedText(k, "stock_code") == code) {
-            owedBalance += storedNumber(k, "debt_balance");
+    return onSettledTarget(s, r, c, false, [&](FundAccount& a, const Target& t) {
+        const std::string code = t.security->code;
+        Position* p = a.position(t.holder->stockAccount, code);
+        const int64_t owed = shortDebt(a, code);
+        const int64_t free = p ? std::max<int64_t>(0, p->current - p->frozen) : 0;
+        int64_t owedBalance = 0;
+        for (const auto& k : contracts(a)) {
+            if (storedText(k, "kind") == "slo" && storedText(k, "stock_code") == code) {
+                owedBalance += storedNumber(k, "debt_balance");
+            }
         }
-    }
-    CounterRow row = securityRow(*t, a);
-    row.push_back({"branch_no", c.customer->branchNo});
-    row.push_back({"enable_amount", std::to_string(p ? p->enable(s.today()) : 0)});
-    row.push_back({"enable_return_amount", std::to_string(std::min(owed, free))});
-    row.push_back({"shortsell_debit", moneyText(owedBalance)});
-    row.push_back({"shortsell_debit_amount", std::to_string(owed)});
-    row.push_back({"shortsell_max_quota", moneyText(shortSellLimit(a))});
-    row.push_back({"shortsell_enbuyback_balance", moneyText(a.enableBalance())});
-    return s.row(r, row);
+        CounterRow row = creditSideRow(s, t, a, c);
+        row.push_back({"enable_return_amount", std::to_string(std::min(owed, free))});
+        row.push_back({"shortsell_debit", moneyText(owedBalance)});
+        row.push_back({"shortsell_debit_amount", std::to_string(owed)});
+        row.push_back({"shortsell_max_quota", moneyText(shortSellLimit(a))});
+        row.push_back({"shortsell_enbuyback_balance", moneyText(a.enableBalance())});
+        return s.row(r, row);
+    });
 }
 
 // ---- queries of the account
