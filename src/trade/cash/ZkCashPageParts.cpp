@@ -27,6 +27,14 @@ bool isCompleteAmount(const std::string& text) {
     return text.size() <= 24 && std::regex_match(text, pattern);
 }
 
+bool takesTypedCode(pf::TextField& field) {
+    constexpr size_t kCodeLength = 6;
+    const std::string text = field.text();
+    const size_t length = pf::text::utf16Length(text);
+    if (length > kCodeLength) field.setText(pf::text::utf16Substring(text, 0, kCodeLength));
+    return length == kCodeLength;
+}
+
 bool acceptsAmountChange(const pf::TextField& field, pf::Range range,
                          const std::string& replacement) {
     const std::string& text = field.text();

@@ -38,6 +38,10 @@ bool isCompleteAmount(const std::string& text);
 bool acceptsAmountChange(const pf::TextField& field, pf::Range range,
                          const std::string& replacement);
 
+// A product code field as the user types into it: a text longer than a code (six characters) is
+// cut back to one; true when it holds a whole code as typed, which is then looked up.
+bool takesTypedCode(pf::TextField& field);
+
 // The failure an answer reports: the envelope's error, or an "error_no" in its body that is
 // anything but empty or zero, with the counter's text; none for a success.
 std::optional<std::string> failureOf(const ZkNetEvent& answer);

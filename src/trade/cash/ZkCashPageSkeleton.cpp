@@ -5,6 +5,7 @@
 #include "net/ZkNetworkController.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NotificationCenter.h"
+#include "trade/packets/ZkFundQueryPackets.h"
 
 ZkCashPageSkeleton::~ZkCashPageSkeleton() {
     pf::NotificationCenter::defaultCenter().removeObserver(this);
@@ -164,6 +165,18 @@ bool ZkCashPageSkeleton::sendPacket(ZkTablePacket& packet, int32_t senderId) {
     return zkcash::sendStamped(packet, senderId, [this](const std::shared_ptr<ZkNetEvent>& e) {
         return sendRequest_Delegate(e);
     });
+}
+
+bool ZkCashPageSkeleton::sendFundQuote(const std::string& code, int32_t senderId) {
+    auto query = ZkFundQuoteQuery::init();
+    query->setFundCode(code);
+    return sendPacket(*query, senderId);
+}
+
+void ZkCashPageSkeleton::_submitted(const std::string& message) {
+    _refresh();
+    _resetAll();
+    ZkConfigration::MessageBox(message);
 }
 
 void ZkCashPageSkeleton::componentDidDisplay() {

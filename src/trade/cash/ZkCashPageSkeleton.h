@@ -97,6 +97,11 @@ protected:
     std::shared_ptr<pf::TextField> _generateTextField();
     std::shared_ptr<pf::Button> _generateFieldButton(const std::string& identifier);
     bool sendPacket(ZkTablePacket& packet, int32_t senderId);
+    // Asks for the fund quote of a product code; whether it was sent.
+    bool sendFundQuote(const std::string& code, int32_t senderId);
+    // A business went through: the agreements are asked again, the form is cleared and the user
+    // is told the message.
+    void _submitted(const std::string& message);
 
     std::shared_ptr<pf::ScrollView> mainbackguroundView;
     std::shared_ptr<pf::ScrollView> _bottomMiddleView;

@@ -3,13 +3,9 @@
 #include "config/ZkConfigration.h"
 #include "frame/ZkComponentFactory.h"
 #include "net/ZkNetEvent.h"
-#include "platform/base/Text.h"
 #include "trade/packets/ZkCashProductPackets.h"
-#include "trade/packets/ZkFundQueryPackets.h"
 
 namespace {
-
-constexpr size_t kCodeLength = 6;
 
 const ZkComponentClassRegistrar kRegistrar("ZkCashRedeemPage", "initWithNibName:bundle:",
                                            &ZkCashRedeemPage::initWithNibName_bundle);
@@ -73,17 +69,13 @@ bool ZkCashRedeemPage::textFieldShouldBeginEditing(pf::TextField& field) {
 }
 
 void ZkCashRedeemPage::textFieldEditingChanged() {
-    const std::string text = _productCodeField->text();
-    const size_t length = pf::text::utf16Length(text);
     // The company and the figures shown belong to the code the field held before.
     fundCompanyStr_.clear();
     askedCode_.clear();
     _productNameValue->setText("");
     _productStatusValue->setText("");
     _enableRedeemValue->setText("");
-    if (length > kCodeLength) {
-        _productCodeField->setText(pf::text::utf16Substring(text, 0, kCodeLength));
-    } else if (length == kCodeLength) {
+    if (zkcash::takesTypedCode(*_productCodeField)) {
         sendFundInfoRequest();
         _productCodeField->resignFirstResponder();
     }
@@ -91,9 +83,7 @@ void ZkCashRedeemPage::textFieldEditingChanged() {
 
 void ZkCashRedeemPage::sendFundInfoRequest() {
     const std::string code = _productCodeField->text();
-    auto query = ZkFundQuoteQuery::init();
-    query->setFundCode(code);
-    if (sendPacket(*query, kSenderFundInfo)) askedCode_ = code;
+    if (sendFundQuote(code, kSenderFundInfo)) askedCode_ = code;
 }
 
 void ZkCashRedeemPage::sendRequestEnableRedeem() {
@@ -120,9 +110,7 @@ void ZkCashRedeemPage::handleAnswer(int32_t senderId, const std::shared_ptr<ZkNe
             responseEnableRedeem(event);
             break;
         case kSenderRedeem:
-            _refresh();
-            _resetAll();
-            ZkConfigration::MessageBox("委托成功!");
+            _submitted("委托成功!");
             break;
         default:
             break;

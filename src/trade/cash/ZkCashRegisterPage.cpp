@@ -3,17 +3,13 @@
 #include "config/ZkConfigration.h"
 #include "frame/ZkComponentFactory.h"
 #include "net/ZkNetEvent.h"
-#include "platform/base/Text.h"
 #include "platform/base/Value.h"
 #include "trade/packets/ZkCashProductPackets.h"
-#include "trade/packets/ZkFundQueryPackets.h"
 #include "trade/session/ZkTradeConfigration.h"
 #include "trade/session/ZkTradeQueryPacket.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
 
 namespace {
-
-constexpr size_t kCodeLength = 6;
 
 const ZkComponentClassRegistrar kRegistrar("ZkCashRegisterPage", "initWithNibName:bundle:",
                                            &ZkCashRegisterPage::initWithNibName_bundle);
@@ -101,12 +97,8 @@ void ZkCashRegisterPage::codeChanged() {
 }
 
 void ZkCashRegisterPage::textFieldEditingChanged() {
-    const std::string text = _productCodeField->text();
-    const size_t length = pf::text::utf16Length(text);
     codeChanged();
-    if (length > kCodeLength) {
-        _productCodeField->setText(pf::text::utf16Substring(text, 0, kCodeLength));
-    } else if (length == kCodeLength) {
+    if (zkcash::takesTypedCode(*_productCodeField)) {
         sendFundInfoRequest();
         _productCodeField->resignFirstResponder();
     }
@@ -154,9 +146,7 @@ void ZkCashRegisterPage::sendCodeRequest() {
 
 void ZkCashRegisterPage::sendFundInfoRequest() {
     const std::string code = _productCodeField->text();
-    auto query = ZkFundQuoteQuery::init();
-    query->setFundCode(code);
-    if (sendPacket(*query, kSenderFundInfo)) askedCode_ = code;
+    if (sendFundQuote(code, kSenderFundInfo)) askedCode_ = code;
 }
 
 void ZkCashRegisterPage::sendSetRequest(const std::string& ofcashStatus) {
@@ -177,9 +167,7 @@ void ZkCashRegisterPage::handleAnswer(int32_t senderId, const std::shared_ptr<Zk
             responseFundInfo(event);
             break;
         case kSenderRegister:
-            _refresh();
-            _resetAll();
-            ZkConfigration::MessageBox("设置成功!");
+            _submitted("设置成功!");
             break;
         default:
             break;
