@@ -65,6 +65,25 @@ protected:
         const sim::Quote q = quoteOf(s);
         return std::max<int64_t>(q.limitDown, q.bids[4].price);
     }
+
+    // Puts shares of a Shanghai security, bought on an earlier day at `cost` in all, at a seat of
+    // a fund account's shareholder account.
+    void holdEarlier(const std::string& fundAccount, const std::string& stockAccount,
+                     const sim::Security& s, const std::string& seat, int64_t amount,
+                     int64_t cost) {
+        std::lock_guard lock(server->counters().mutex());
+        auto [customer, account] = server->counters().state().byFundAccount(fundAccount);
+        sim::Position p;
+        p.exchangeType = "1";
+        p.stockAccount = stockAccount;
+        p.code = s.code;
+        p.name = s.name;
+        p.codeType = s.codeType;
+        p.seat = seat;
+        p.current = amount;
+        p.cost = cost;
+        account->positions.push_back(p);
+    }
 };
 
 TEST_F(MarginCounterTest, LoginOpensTheCreditAccountWithItsLimits) {
@@ -172,21 +191,8 @@ TEST_F(MarginCounterTest, AShortSellOwesItsSharesAndABuyToReturnGivesThemBack) {
 
 TEST_F(MarginCounterTest, CollateralComesInFromAFreezeAndASaleRepaysTheFinancing) {
     const sim::Security s = share();
-    {
-        // The ordinary account holds shares from an earlier day.
-        std::lock_guard lock(server->counters().mutex());
-        auto [customer, ordinary] = server->counters().state().byFundAccount("310001001");
-        sim::Position p;
-        p.exchangeType = "1";
-        p.stockAccount = "A123456781";
-        p.code = s.code;
-        p.name = s.name;
-        p.codeType = s.codeType;
-        p.seat = "210001";
-        p.current = 1000;
-        p.cost = 1000 * quoteOf(s).latest;
-        ordinary->positions.push_back(p);
-    }
+    // The ordinary account holds shares from an earlier day.
+    holdEarlier("310001001", "A123456781", s, "210001", 1000, 1000 * quoteOf(s).latest);
     ASSERT_TRUE(login("310001002").ok());
     const std::string creditSession = sessionNo;
     // The ordinary login joins the same session.
@@ -274,19 +280,7 @@ TEST_F(MarginCounterTest, CollateralComesInFromAFreezeAndASaleRepaysTheFinancing
 // or above afterwards; below it the counter refuses and nothing moves.
 TEST_F(MarginCounterTest, CollateralLeavesOnlyWhileTheMaintenanceRatioHolds) {
     const sim::Security s = share();
-    {
-        std::lock_guard lock(server->counters().mutex());
-        auto [customer, credit] = server->counters().state().byFundAccount("310001002");
-        sim::Position p;
-        p.exchangeType = "1";
-        p.stockAccount = "E123456781";
-        p.code = s.code;
-        p.name = s.name;
-        p.codeType = s.codeType;
-        p.seat = "210001";
-        p.current = 1000;
-        credit->positions.push_back(p);
-    }
+    holdEarlier("310001002", "E123456781", s, "210001", 1000, 0);
     ASSERT_TRUE(login("310001002").ok());
     ASSERT_TRUE(this->credit("6", "1", s, sweepBuy(s), 100).ok());
     ASSERT_GT(money(ask(705).get("finance_debit")), 0);
@@ -740,23 +734,8 @@ TEST_F(MarginCounterTest, ASpecialBoardBuyWaitsForItsAgreementWhichTheAccountsTh
 // and a real fraction is refused.
 TEST_F(MarginCounterTest, ASellNamingASeatSellsTheHoldingThereInWholeShares) {
     const sim::Security s = share();
-    {
-        std::lock_guard lock(server->counters().mutex());
-        auto [customer, credit] = server->counters().state().byFundAccount("310001002");
-        for (const auto& [seat, amount] : {std::pair<std::string, int64_t>{"210091", 300},
-                                           std::pair<std::string, int64_t>{"210001", 400}}) {
-            sim::Position p;
-            p.exchangeType = "1";
-            p.stockAccount = "E123456781";
-            p.code = s.code;
-            p.name = s.name;
-            p.codeType = s.codeType;
-            p.seat = seat;
-            p.current = amount;
-            p.cost = amount * quoteOf(s).latest;
-            credit->positions.push_back(p);
-        }
-    }
+    holdEarlier("310001002", "E123456781", s, "210091", 300, 300 * quoteOf(s).latest);
+    holdEarlier("310001002", "E123456781", s, "210001", 400, 400 * quoteOf(s).latest);
     ASSERT_TRUE(login("310001002").ok());
     auto sell = [&](const std::string& seat, const std::string& amount) {
         return ask(302, {{"exchange_type", "1"},
