@@ -161,6 +161,20 @@ std::shared_ptr<pf::Button> ZkCashPageSkeleton::_generateFieldButton(
     return button;
 }
 
+std::shared_ptr<pf::TextField> ZkCashPageSkeleton::_generateCodeField() {
+    auto field = _generateTextField();
+    field->setIdentifier("cashProductCode");
+    std::weak_ptr<ZkCashPageSkeleton> weak =
+        std::static_pointer_cast<ZkCashPageSkeleton>(shared_from_this());
+    field->addTarget_action_forControlEvents(
+        weak,
+        [weak](pf::Control&, const pf::TouchEvent*) {
+            if (auto page = weak.lock()) page->textFieldEditingChanged();
+        },
+        pf::ControlEventEditingChanged);
+    return field;
+}
+
 bool ZkCashPageSkeleton::sendPacket(ZkTablePacket& packet, int32_t senderId) {
     return zkcash::sendStamped(packet, senderId, [this](const std::shared_ptr<ZkNetEvent>& e) {
         return sendRequest_Delegate(e);

@@ -43,6 +43,8 @@ public:
     bool textFieldShouldReturn(pf::TextField& field) override;
     bool textField_shouldChangeCharactersInRange_replacementString(
         pf::TextField& field, pf::Range range, const std::string& replacement) override;
+    // An edit of the text of the page's product code field, where it has one.
+    virtual void textFieldEditingChanged() {}
     void keyVolPressed(const std::string&) override {}
     void keyDelPressed() override {}
     void keyEnterPressed() override {}
@@ -96,6 +98,9 @@ protected:
     std::shared_ptr<pf::Label> _generateHintLabel(const std::string& text);
     std::shared_ptr<pf::TextField> _generateTextField();
     std::shared_ptr<pf::Button> _generateFieldButton(const std::string& identifier);
+    // The product code field ("cashProductCode"); each edit of its text calls
+    // textFieldEditingChanged while the page lives.
+    std::shared_ptr<pf::TextField> _generateCodeField();
     bool sendPacket(ZkTablePacket& packet, int32_t senderId);
     // Asks for the fund quote of a product code; whether it was sent.
     bool sendFundQuote(const std::string& code, int32_t senderId);

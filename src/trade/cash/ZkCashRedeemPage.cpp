@@ -26,16 +26,7 @@ std::shared_ptr<ZkCashRedeemPage> ZkCashRedeemPage::initWithFrame(const pf::Rect
 
 void ZkCashRedeemPage::buildForm() {
     _productCodeTitle = _generateHintLabel("产品代码");
-    _productCodeField = _generateTextField();
-    _productCodeField->setIdentifier("cashProductCode");
-    std::weak_ptr<ZkCashRedeemPage> weak =
-        std::static_pointer_cast<ZkCashRedeemPage>(shared_from_this());
-    _productCodeField->addTarget_action_forControlEvents(
-        weak,
-        [weak](pf::Control&, const pf::TouchEvent*) {
-            if (auto page = weak.lock()) page->textFieldEditingChanged();
-        },
-        pf::ControlEventEditingChanged);
+    _productCodeField = _generateCodeField();
     _productNameTitle = _generateHintLabel("产品名称");
     _productNameValue = _generateHintLabel("");
     _enableRedeemTitle = _generateHintLabel("可赎数量");

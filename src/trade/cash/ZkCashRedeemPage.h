@@ -25,7 +25,7 @@ public:
     }
 
     bool textFieldShouldBeginEditing(pf::TextField& field) override;
-    void textFieldEditingChanged();
+    void textFieldEditingChanged() override;
     void sendFundInfoRequest();
     void sendRequestEnableRedeem();
     void sendRedeemRequest();

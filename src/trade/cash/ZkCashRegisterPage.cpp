@@ -25,8 +25,7 @@ std::shared_ptr<ZkCashRegisterPage> ZkCashRegisterPage::initWithFrame(const pf::
 
 void ZkCashRegisterPage::buildForm() {
     _productCodeTitle = _generateHintLabel("产品代码");
-    _productCodeField = _generateTextField();
-    _productCodeField->setIdentifier("cashProductCode");
+    _productCodeField = _generateCodeField();
     std::weak_ptr<ZkCashRegisterPage> weak =
         std::static_pointer_cast<ZkCashRegisterPage>(shared_from_this());
     _productCodeButton = _generateFieldButton("cashCodePicker");
@@ -37,12 +36,6 @@ void ZkCashRegisterPage::buildForm() {
         },
         pf::ControlEventTouchUpInside);
     _productCodeField->addSubview(_productCodeButton);
-    _productCodeField->addTarget_action_forControlEvents(
-        weak,
-        [weak](pf::Control&, const pf::TouchEvent*) {
-            if (auto page = weak.lock()) page->textFieldEditingChanged();
-        },
-        pf::ControlEventEditingChanged);
     _productNameTitle = _generateHintLabel("产品名称");
     _productNameValue = _generateHintLabel("");
     _cashRetainShare = _generateHintLabel("保留额度");

@@ -28,7 +28,7 @@ public:
     }
 
     bool textFieldShouldBeginEditing(pf::TextField& field) override;
-    void textFieldEditingChanged();
+    void textFieldEditingChanged() override;
     void _showCodePickerView();
     void _bandArrowPressed();
 
