@@ -54,6 +54,8 @@ Columns transferColumns(const TransferOrder& o, const std::optional<std::string>
             c.push_back({"seat_no_df", o.ordinaryHolder.seatNo});
             c.push_back({"fund_account_df", o.ordinaryHolder.fundAccount});
             c.push_back({"branch_no_df", o.ordinaryHolder.branchNo});
+            // A transfer-in after a freeze names the freeze whose shares it takes.
+            if (serialNo && o.direction == Direction::In) c.push_back({"serial_no", *serialNo});
             break;
         case Shape::SPXSecu: {
             credit();

@@ -69,19 +69,47 @@ std::optional<int32_t> ZkCollateralTransferService::send(TransferEngine::Request
 
 bool ZkCollateralTransferService::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
     if (!event) return true;
-    zkcollateral::Answer answer;
-    if (event->getReturnCode() != 0 || event->getErrorNO() != 0) {
-        answer = zkcollateral::Answer::failure(event->getErrorNO() != 0 ? event->getErrorNO() : -1,
-                                               event->getErrorInfo());
-    } else {
-        ZkTradePacket body(*event);
-        if (body.isFailure()) {
-            answer = zkcollateral::Answer::failure(body.getErrorNO(), body.getErrorInfo());
-        } else if (body.getRowCount() > 0) {
-            for (const std::string& name : body.getTableHeadNames())
-                answer.row[name] = body.getStringValue(name);
-        }
-    }
-    engine_->answer(event->getEventID(), answer);
+    engine_->answer(event->getEventID(), zkcollateral::answerOfEvent(*event));
     return true;
 }
+
+namespace zkcollateral {
+
+Answer Rows::first() const {
+    Answer a;
+    a.errorNo = errorNo;
+    a.errorInfo = errorInfo;
+    if (!rows.empty()) a.row = rows.front();
+    return a;
+}
+
+Rows rowsOfEvent(const ZkNetEvent& event) {
+    Rows out;
+    if (event.getReturnCode() != 0 || event.getErrorNO() != 0) {
+        out.errorNo = event.getErrorNO() != 0 ? event.getErrorNO() : -1;
+        out.errorInfo = event.getErrorInfo();
+        if (out.errorInfo.empty()) out.errorInfo = ZkTradePacket::kFailedAnswerInfo;
+        return out;
+    }
+    ZkTradePacket body(event);
+    if (body.isFailure()) {
+        out.errorNo = body.getErrorNO();
+        out.errorInfo = body.getErrorInfo();
+        if (out.errorInfo.empty()) out.errorInfo = ZkTradePacket::kFailedAnswerInfo;
+        return out;
+    }
+    const auto names = body.getTableHeadNames();
+    body.beforeFirst();
+    while (body.nextRow()) {
+        std::map<std::string, std::string> row;
+        for (const std::string& name : names) row[name] = body.getStringValue(name);
+        out.rows.push_back(std::move(row));
+    }
+    return out;
+}
+
+Answer answerOfEvent(const ZkNetEvent& event) {
+    return rowsOfEvent(event).first();
+}
+
+}  // namespace zkcollateral

@@ -1,14 +1,35 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "net/ZkNetworkListener.h"
 #include "platform/base/Object.h"
 #include "trade/collateral/ZkCollateralTransfer.h"
 
 class ZkNetEvent;
+
+namespace zkcollateral {
+
+// Every data row of an answer, with its failure: the envelope's error (a time-out too) or an
+// error_no in the body that is anything but empty or zero.
+struct Rows {
+    int32_t errorNo = 0;
+    std::string errorInfo;
+    std::vector<std::map<std::string, std::string>> rows;
+
+    bool failed() const { return errorNo != 0; }
+    // The first row with the failure; an empty row when there is none.
+    Answer first() const;
+};
+Rows rowsOfEvent(const ZkNetEvent& event);
+// The same with the first row only.
+Answer answerOfEvent(const ZkNetEvent& event);
+
+}  // namespace zkcollateral
 
 // The transfer engine on the network: the freeze (103/711) and release (103/718) on the stock
 // counter, the transfer (112/712) on the margin counter, each stamped with the credit login's

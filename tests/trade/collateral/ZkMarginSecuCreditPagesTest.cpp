@@ -1,0 +1,331 @@
+#include "trade/collateral/ZkMarginSecuCreditReturnPage.h"
+#include "trade/collateral/ZkMarginSecuCreditSubmitPage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "trade/margin/MarginOrderFixture.h"
+#include "trade/session/ZkStockAccountModel.h"
+#include "trade/session/ZkTradeConfigration.h"
+#include "trade/session/ZkUserTradeInfoModels.h"
+
+namespace {
+
+using namespace zkmargintest;
+using zkcollateral::TransferEngine;
+
+constexpr const char* kStockAccount = "310001001";
+constexpr const char* kOrdinaryHolder = "A123456781";
+
+// The collateral pages on the simulator's two counters after the real margin login: the ordinary
+// account of the same customer holds 1000 shares of the code.
+class MarginSecuCreditPagesTest : public MarginOrderTest {
+protected:
+    void SetUp() override {
+        MarginOrderTest::SetUp();
+        if (HasFatalFailure()) return;
+        std::lock_guard lock(server->counters().mutex());
+        auto found = server->counters().state().byFundAccount(kStockAccount);
+        auto security = server->market().findCode(kCode);
+        sim::Position p;
+        p.exchangeType = "1";
+        p.stockAccount = kOrdinaryHolder;
+        p.code = kCode;
+        p.name = security->name;
+        p.codeType = security->codeType;
+        p.seat = "210001";
+        p.current = 1000;
+        found.second->positions.push_back(p);
+    }
+    void TearDown() override {
+        for (const char* key :
+             {ZkMarginSecuCreditSubmitPage::kKeyMode, ZkMarginSecuCreditReturnPage::kKeyMode})
+            ZkConfigration::removeRtMemoryWithKey(key);
+        server->faults().clearAll();
+        MarginOrderTest::TearDown();
+    }
+    template <class Page>
+    std::shared_ptr<Page> display(std::shared_ptr<Page> page) {
+        page->componentWillDisplay();
+        return show(page);
+    }
+    std::pair<int64_t, int64_t> ordinaryHolding() {
+        std::lock_guard lock(server->counters().mutex());
+        auto found = server->counters().state().byFundAccount(kStockAccount);
+        for (const auto& p : found.second->positions)
+            if (p.stockAccount == kOrdinaryHolder && p.code == kCode) return {p.current, p.frozen};
+        return {0, 0};
+    }
+    int64_t collateral() {
+        std::lock_guard lock(server->counters().mutex());
+        auto found = server->counters().state().byFundAccount(kMarginAccount);
+        int64_t sum = 0;
+        for (const auto& p : found.second->positions)
+            if (p.code == kCode) sum += p.current;
+        return sum;
+    }
+    // The ordinary login through the dialog the page shows, with the password typed.
+    void logInOrdinary(ZkMarginSecuCreditPage& page, const std::string& password) {
+        ASSERT_TRUE(pumpUntil([&] { return page.loginAlertView()->superview() != nullptr; }));
+        auto dialog = page.loginAlertView();
+        EXPECT_EQ(dialog->clientField()->text(), "10001");
+        dialog->passwordField()->setText(password);
+        driver->tap(dialog->confirmButton());
+        ASSERT_TRUE(pumpUntil([&] { return dialog->loginFailedView()->isVisible(); }));
+    }
+    void typeCode(ZkMarginSecuCreditPage& page, const std::string& code) {
+        driver->tap(page.stockCodeField());
+        driver->typeText(code);
+        settle(0.1);
+    }
+    // Looks the code up and waits for the page to be ready.
+    void lookUp(ZkMarginSecuCreditPage& page) {
+        typeCode(page, kCode);
+        ASSERT_TRUE(pumpUntil([&] { return page.ready(); })) << [&] {
+            std::string all;
+            for (const auto& line : requests.all()) all += line.substr(0, 160) + "\n";
+            return all;
+        }();
+    }
+    // Confirms the quantity; the confirmation's message.
+    std::string confirm(ZkMarginSecuCreditPage& page, const std::string& count) {
+        page.stockCountField()->setText(count);
+        driver->tap(page.confirmButton());
+        auto alert = alertTitled("确认信息");
+        EXPECT_TRUE(alert);
+        if (!alert) return {};
+        const std::string message = alert->message();
+        tapAlert(0);
+        return message;
+    }
+    std::string nextNotice() {
+        auto alert = alertTitled("提示信息");
+        if (!alert) return {};
+        const std::string message = alert->message();
+        tapAlert(0);
+        return message;
+    }
+};
+
+// Mode 0: the page asks for the ordinary password (a wrong one binds nothing), then 200 shares
+// move in after their freeze, and the return page moves them back; both counters agree.
+TEST_F(MarginSecuCreditPagesTest, TheOrdinaryLoginIsAskedAndSharesMoveInAndBack) {
+    auto page = display(ZkMarginSecuCreditSubmitPage::createPage());
+    EXPECT_EQ(page->_nMarginCreditSubmitCounterKeyFlag(), 0);
+    ASSERT_NO_FATAL_FAILURE(logInOrdinary(*page, "999999"));
+    EXPECT_EQ(page->loginAlertView()->loginFailedView()->message(),
+              ZkMarginLoginAlertView::kLoginFailed);
+    tapAlert(0);
+    EXPECT_FALSE(page->loginSucceeded());
+    EXPECT_FALSE(
+        ZkTradeConfigration::getbingAccountModelWithFundAccount(std::string(kMarginAccount)));
+    // Nothing went to the stock counter before the user confirmed the form.
+    ASSERT_EQ(requestsOf("103/200").size(), 1u);
+
+    ASSERT_NO_FATAL_FAILURE(logInOrdinary(*page, zktradelogintest::kPassword));
+    EXPECT_EQ(page->loginAlertView()->loginFailedView()->message(),
+              ZkMarginLoginAlertView::kLoginOk);
+    EXPECT_TRUE(page->loginAlertView()->passwordField()->text().empty()) << "no copy kept";
+    tapAlert(0);
+    ASSERT_TRUE(pumpUntil([&] { return page->loginSucceeded(); }));
+    EXPECT_EQ(page->loginAlertView()->superview(), nullptr);
+    auto bound =
+        ZkTradeConfigration::getbingAccountModelWithFundAccount(std::string(kMarginAccount));
+    ASSERT_TRUE(bound);
+    EXPECT_EQ(bound->account().value_or(""), kStockAccount);
+    ASSERT_TRUE(pumpUntil([&] { return !requestsOf("103/403").empty(); }));
+    EXPECT_TRUE(
+        carries(requestsOf("103/403").back(), std::string("fund_account=") + kStockAccount));
+
+    ASSERT_NO_FATAL_FAILURE(lookUp(*page));
+    EXPECT_EQ(page->fundAccountField()->text().find(kOrdinaryHolder) != std::string::npos, true);
+    const std::string message = confirm(*page, "200");
+    EXPECT_NE(message.find("股票代码:600000"), std::string::npos) << message;
+    EXPECT_NE(message.find(std::string("普通股东:")), std::string::npos) << message;
+    EXPECT_EQ(nextNotice(), TransferEngine::kAccepted);
+    EXPECT_EQ(ordinaryHolding(), std::make_pair(int64_t{800}, int64_t{0}));
+    EXPECT_EQ(collateral(), 200);
+    ASSERT_EQ(requestsOf("103/711").size(), 1u);
+    EXPECT_TRUE(carries(requestsOf("112/712").back(), "gh_type=1"));
+    EXPECT_FALSE(page->ready()) << "the form is reset";
+
+    // Back out: the bound login serves the return page without a dialog.
+    page->componentDidDisappear();
+    auto back = display(ZkMarginSecuCreditReturnPage::createPage());
+    settle(0.2);
+    EXPECT_EQ(back->loginAlertView()->superview(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(lookUp(*back));
+    ASSERT_FALSE(requestsOf("112/403").empty());
+    confirm(*back, "200");
+    EXPECT_EQ(nextNotice(), TransferEngine::kAccepted);
+    EXPECT_EQ(ordinaryHolding(), std::make_pair(int64_t{1000}, int64_t{0}));
+    EXPECT_EQ(collateral(), 0);
+    EXPECT_TRUE(carries(requestsOf("112/712").back(), "gh_type=2"));
+    for (const auto& line : requests.all())
+        EXPECT_EQ(line.find(zktradelogintest::kPassword), std::string::npos) << line;
+}
+
+// A transfer the margin counter never answers ends with the release of its freeze, by the
+// freeze's serial number and the frozen amount; the shares are free again.
+TEST_F(MarginSecuCreditPagesTest, AFreezeIsReleasedWhenTheTransferIsLost) {
+    auto page = display(ZkMarginSecuCreditSubmitPage::createPage());
+    ASSERT_NO_FATAL_FAILURE(logInOrdinary(*page, zktradelogintest::kPassword));
+    tapAlert(0);
+    ASSERT_TRUE(pumpUntil([&] { return page->loginSucceeded(); }));
+    ASSERT_NO_FATAL_FAILURE(lookUp(*page));
+    // The transfer never reaches the margin counter: nothing answers and nothing moves.
+    const auto counter = server->registry().find(112, 712);
+    ASSERT_TRUE(counter);
+    server->registry().on(112, 712, [](const sim::Request&) { return sim::Answer::none(); });
+    confirm(*page, "300");
+    ASSERT_TRUE(pumpUntil([&] { return requestsOf("112/712").size() == 1; }));
+    // A second confirmation while the transfer is under way does nothing.
+    page->stockCountField()->setText("300");
+    driver->tap(page->confirmButton());
+    settle(0.1);
+    EXPECT_FALSE(pf::AlertView::visibleAlert());
+    driver->advance(ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
+    ASSERT_TRUE(pumpUntil([&] { return requestsOf("103/718").size() == 1; }));
+    EXPECT_TRUE(carries(requestsOf("103/718").back(), "cancel_amount=300"));
+    const std::string text = nextNotice();
+    EXPECT_FALSE(text.empty());
+    EXPECT_EQ(ordinaryHolding(), std::make_pair(int64_t{1000}, int64_t{0}));
+    EXPECT_EQ(collateral(), 0);
+    EXPECT_EQ(requestsOf("103/711").size(), 1u);
+    server->registry().on(112, 712, *counter);
+}
+
+// The checks before the confirmation, in their order, with the texts; a quantity that is not a
+// positive whole number never reaches the confirmation, and "取消" starts nothing.
+TEST_F(MarginSecuCreditPagesTest, OnlyPositiveWholeSharesReachTheConfirmation) {
+    auto page = display(ZkMarginSecuCreditSubmitPage::createPage());
+    ASSERT_NO_FATAL_FAILURE(logInOrdinary(*page, zktradelogintest::kPassword));
+    tapAlert(0);
+    ASSERT_TRUE(pumpUntil([&] { return page->loginSucceeded(); }));
+    ASSERT_NO_FATAL_FAILURE(lookUp(*page));
+    struct Case {
+        const char* count;
+        const char* text;
+    };
+    for (const Case& c : {Case{"", ZkMarginSecuCreditPage::kZeroQuantity},
+                          Case{"0", ZkMarginSecuCreditPage::kZeroQuantity},
+                          Case{"12.5", ZkMarginSecuCreditPage::kBadQuantity},
+                          Case{"1e3", ZkMarginSecuCreditPage::kBadQuantity}}) {
+        page->stockCountField()->setText(c.count);
+        driver->tap(page->confirmButton());
+        auto alert = alertShown();
+        ASSERT_TRUE(alert) << c.count;
+        EXPECT_EQ(alert->message(), c.text) << c.count;
+        tapAlert(0);
+    }
+    page->stockCountField()->setText("100");
+    driver->tap(page->confirmButton());
+    auto alert = alertTitled("确认信息");
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->buttonTitleAtIndex(0), "确定");
+    EXPECT_NE(alert->cancelButtonIndex(), 0) << "a cancel gesture is never the confirmation";
+    tapAlert(1);
+    settle(0.2);
+    EXPECT_TRUE(requestsOf("103/711").empty());
+    EXPECT_FALSE(page->transferUnderWay());
+
+    page->resetButtonPressed();
+    page->stockCodeField()->setText("");
+    page->stockCountField()->setText("100");
+    driver->tap(page->confirmButton());
+    alert = alertShown();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message(), ZkMarginSecuCreditPage::kEmptyCode);
+    tapAlert(0);
+    // Not ready: nothing at all.
+    page->stockCodeField()->setText(kCode);
+    page->fundAccountField()->setText("x");
+    driver->tap(page->confirmButton());
+    settle(0.1);
+    EXPECT_FALSE(pf::AlertView::visibleAlert());
+}
+
+// The back-end modes without a freeze: each sends its own 712 shape, no freeze, and the shares
+// move; an unknown mode never becomes ready.
+TEST_F(MarginSecuCreditPagesTest, EachBackEndModeSendsItsShapeAndMovesTheShares) {
+    struct Case {
+        const char* mode;
+        const char* column;  // a column only that shape sends
+    };
+    int64_t moved = 0;
+    for (const Case& c : {Case{"1", "stock_account_df"}, Case{"3", "stock_account_comm"},
+                          Case{"4", "client_id_comm"}}) {
+        SCOPED_TRACE(c.mode);
+        ZkConfigration::writeRtMemoryWithKey_WithValue(ZkMarginSecuCreditSubmitPage::kKeyMode,
+                                                       std::string(c.mode));
+        auto page = display(ZkMarginSecuCreditSubmitPage::createPage());
+        if (std::string(c.mode) == "4" && !page->loginSucceeded()) {
+            ASSERT_NO_FATAL_FAILURE(logInOrdinary(*page, zktradelogintest::kPassword));
+            tapAlert(0);
+            ASSERT_TRUE(pumpUntil([&] { return page->loginSucceeded(); }));
+        }
+        EXPECT_EQ(page->_nMarginCreditSubmitCounterKeyFlag(), std::atoi(c.mode));
+        ASSERT_NO_FATAL_FAILURE(lookUp(*page));
+        const size_t freezes = requestsOf("103/711").size();
+        confirm(*page, "100");
+        EXPECT_EQ(nextNotice(), TransferEngine::kAccepted);
+        moved += 100;
+        EXPECT_EQ(collateral(), moved);
+        EXPECT_EQ(requestsOf("103/711").size(), freezes) << "no freeze";
+        EXPECT_NE(requestsOf("112/712").back().find(std::string(c.column) + "="), std::string::npos)
+            << requestsOf("112/712").back();
+        page->componentDidDisappear();
+    }
+    ZkConfigration::writeRtMemoryWithKey_WithValue(ZkMarginSecuCreditSubmitPage::kKeyMode,
+                                                   std::string("7"));
+    auto page = display(ZkMarginSecuCreditSubmitPage::createPage());
+    typeCode(*page, kCode);
+    ASSERT_TRUE(pumpUntil([&] { return page->stockInfo() != nullptr; }));
+    settle(0.3);
+    EXPECT_FALSE(page->ready());
+    EXPECT_FALSE(page->stockNameContent()->text().empty());
+}
+
+// Mode 2: the typed holder rows stay hidden for a Shanghai security, the positions table says
+// "没有数据", and the transfer goes with empty typed holder columns.
+TEST_F(MarginSecuCreditPagesTest, TheTypedHolderModeHidesItsRowsForShanghai) {
+    ZkConfigration::writeRtMemoryWithKey_WithValue(ZkMarginSecuCreditSubmitPage::kKeyMode,
+                                                   std::string("2"));
+    auto page = display(ZkMarginSecuCreditSubmitPage::createPage());
+    EXPECT_FALSE(page->showAccountAndSeatNo());
+    ASSERT_TRUE(page->noDataLabel());
+    EXPECT_EQ(page->noDataLabel()->text(), ZkMarginSecuCreditPage::kNoData);
+    EXPECT_DOUBLE_EQ(page->formView()->contentSize().height, 205);
+    ASSERT_NO_FATAL_FAILURE(lookUp(*page));
+    EXPECT_FALSE(page->showAccountAndSeatNo());
+    const std::string message = confirm(*page, "100");
+    EXPECT_EQ(message.find("普通股东"), std::string::npos) << message;
+    EXPECT_EQ(nextNotice(), TransferEngine::kAccepted);
+    EXPECT_TRUE(carries(requestsOf("112/712").back(), "stock_account_comm="));
+    EXPECT_EQ(collateral(), 100);
+}
+
+// The return page's eligibility walk removes holders; an answer that arrives after a reset is
+// dropped and removes nothing outside the refilled list.
+TEST_F(MarginSecuCreditPagesTest, AnAnswerAfterAResetTouchesNothing) {
+    ZkConfigration::writeRtMemoryWithKey_WithValue(ZkMarginSecuCreditReturnPage::kKeyMode,
+                                                   std::string("3"));
+    auto page = display(ZkMarginSecuCreditReturnPage::createPage());
+    const size_t holders = page->creditStockAccountModels().size();
+    ASSERT_GT(holders, 0u);
+    server->faults().set(112, 28035, sim::Fault::delay(0.3));
+    typeCode(*page, kCode);
+    ASSERT_TRUE(pumpUntil([&] { return !requestsOf("112/28035").empty(); }));
+    page->resetButtonPressed();
+    settle(0.8);
+    EXPECT_FALSE(page->ready());
+    EXPECT_EQ(page->creditStockAccountModels().size(), holders);
+    EXPECT_TRUE(page->normalStockAccountModels().empty());
+    for (const auto& line : requestsOf("112/403"))
+        EXPECT_FALSE(carries(line, std::string("stock_code=") + kCode))
+            << "the stale answer started nothing: " << line;
+}
+
+}  // namespace
