@@ -35,6 +35,18 @@ double rowTop(int row) {
     return 10 + 40 * (row - 1);
 }
 
+// The login's own columns: the stamp gives the session columns of the current login, which the
+// account asked about need not be.
+void stampWith(const std::shared_ptr<ZkUserTradeInfoModels>& login, ZkTablePacket& packet) {
+    if (!login) return;
+    login->setLoginInfoToPacket(packet);
+    packet.insertValue_ColumnName(text(login->clientID()), "client_id");
+    if (!text(login->userCode()).empty())
+        packet.insertValue_ColumnName(*login->userCode(), "UserCode");
+    if (!text(login->sessionNo()).empty())
+        packet.insertValue_ColumnName(*login->sessionNo(), "SessionNo");
+}
+
 bool positive(const std::string& s) {
     char* end = nullptr;
     const double value = std::strtod(s.c_str(), &end);
@@ -300,7 +312,7 @@ void ZkMarginSecuCreditFormView::requestStockStatus(const ZkStockAccountModel& a
     if (!_stockInfo) return;
     auto login = ZkTradeConfigration::getMarginUserModelWithFundAccount(account.fundAccount());
     auto packet = ZkMarginSecuAssureInfoQuery::init();
-    if (login) login->setLoginInfoToPacket(*packet);
+    stampWith(login, *packet);
     packet->insertValue_ColumnName(kEntrustWay, "op_entrust_way");
     packet->insertValue_ColumnName(login ? text(login->account()) : "", "fund_account");
     packet->insertValue_ColumnName(login ? text(login->password()) : "", "password");
@@ -338,7 +350,7 @@ void ZkMarginSecuCreditFormView::requestStockHoldStatus(const ZkStockAccountMode
         // The holding of the ordinary account the shares would leave.
         auto login = ZkTradeConfigration::getStockUserModelWithFundAccount(account.fundAccount());
         auto packet = ZkStockPositionQuery::init();
-        if (login) login->setLoginInfoToPacket(*packet);
+        stampWith(login, *packet);
         packet->insertValue_ColumnName(login ? text(login->account()) : "", "fund_account");
         packet->insertValue_ColumnName(login ? text(login->password()) : "", "password");
         packet->insertValue_ColumnName(login ? text(login->branchNo()) : "", "branch_no");
@@ -350,7 +362,7 @@ void ZkMarginSecuCreditFormView::requestStockHoldStatus(const ZkStockAccountMode
     }
     auto login = ZkTradeConfigration::getMarginUserModelWithFundAccount(account.fundAccount());
     auto packet = ZkMarginStockQuery::init();
-    if (login) login->setLoginInfoToPacket(*packet);
+    stampWith(login, *packet);
     packet->insertValue_ColumnName(kEntrustWay, "op_entrust_way");
     packet->insertValue_ColumnName(login ? text(login->account()) : "", "fund_account");
     packet->insertValue_ColumnName(login ? text(login->password()) : "", "password");

@@ -79,7 +79,10 @@ protected:
         driver->tap(view.stockCountField());
         ASSERT_TRUE(pumpUntil([&] { return view.ready(); })) << [&] {
             std::string all;
-            for (const auto& line : requests.all()) all += line.substr(0, 160) + "\n";
+            if (auto alert = pf::AlertView::visibleAlert())
+                all += "alert: " + alert->message() + "\n";
+            for (const auto& line : requests.all())
+                all += line.substr(line.size() > 200 ? line.size() - 200 : 0) + "\n";
             return all;
         }();
     }
