@@ -1234,6 +1234,9 @@ std::shared_ptr<ZkUserTradeInfoModels> ZkTradeLoginPage::_recordLogin(Answer& an
     model->setUserParam1(answer.getUserParam1());
     model->setUserParam2(answer.getUserParam2());
     model->setUserParam3(answer.getUserParam3());
+    // The exchange's trading date the counter gives, for requests that carry a date.
+    if (const std::string date = answer.getStringValue("init_date"); !date.empty())
+        model->setCurrentDate(date);
     session->setUserInfoModel_accountKey_isRember(
         model, tradeTypeLabel_->text() + "-" + accountField_->text(), switchCtl_->isOn());
     return model;

@@ -328,4 +328,27 @@ TEST_F(MarginSecuCreditPagesTest, AnAnswerAfterAResetTouchesNothing) {
             << "the stale answer started nothing: " << line;
 }
 
+// A freeze answered after the page went away is released at once, by its serial number and the
+// frozen amount, and no transfer follows; the freeze carries the exchange's trading date.
+TEST_F(MarginSecuCreditPagesTest, AFreezeAnsweredAfterThePageWentAwayIsReleased) {
+    auto page = display(ZkMarginSecuCreditSubmitPage::createPage());
+    ASSERT_NO_FATAL_FAILURE(logInOrdinary(*page, zktradelogintest::kPassword));
+    tapAlert(0);
+    ASSERT_TRUE(pumpUntil([&] { return page->loginSucceeded(); }));
+    ASSERT_NO_FATAL_FAILURE(lookUp(*page));
+    server->faults().set(103, 711, sim::Fault::delay(0.3).once());
+    confirm(*page, "400");
+    ASSERT_TRUE(pumpUntil([&] { return requestsOf("103/711").size() == 1; }));
+    page->componentDidDisappear();
+    ASSERT_TRUE(pumpUntil([&] { return requestsOf("103/718").size() == 1; }));
+    EXPECT_TRUE(carries(requestsOf("103/718").back(), "cancel_amount=400"));
+    ASSERT_TRUE(pumpUntil([&] { return ordinaryHolding().second == 0; }));
+    EXPECT_EQ(ordinaryHolding().first, 1000);
+    EXPECT_TRUE(requestsOf("112/712").empty());
+    const std::string date = session()->usermodels()->currentDate().value_or("");
+    ASSERT_FALSE(date.empty());
+    EXPECT_TRUE(carries(requestsOf("103/711").back(), "valid_date=" + date));
+    EXPECT_TRUE(carries(requestsOf("103/718").back(), "occur_date=" + date));
+}
+
 }  // namespace
