@@ -213,6 +213,20 @@ void ZkMarginSecuCreditPage::initBottomMiddleView() {
             pf::ControlEventTouchUpInside);
         _fundAccountField->addSubview(_fundAccountSelector);
     }
+    _stockCodeField->addTarget_action_forControlEvents(
+        weak,
+        [weak](pf::Control& sender, const pf::TouchEvent*) {
+            auto page = weak.lock();
+            if (page && page->_searchAttached)
+                page->textFieldEditingChanged(static_cast<pf::TextField&>(sender));
+        },
+        pf::ControlEventEditingChanged);
+    _searchView = ZkTradeSearchView::initWithFrame({});
+    _searchView->setSearchType(4);
+    _searchView->setDelegate(std::weak_ptr<ZkTradeSearchDelegate>(
+        std::static_pointer_cast<ZkMarginSecuCreditPage>(shared_from_this())));
+    _searchView->setHidden(true);
+    _bottomMiddleView->addSubview(_searchView);
     _pickerView = ZkDataPicker::init();
     _pickerView->setCaption("请选择");
     _pickerView->setDelegate(std::weak_ptr<ZkDataPickerDelegate>(
@@ -289,6 +303,8 @@ void ZkMarginSecuCreditPage::setBottomMiddleFrame(const pf::Rect& frame) {
     row(_fundAccountTitle, _fundAccountField, _showAccountAndSeatNo);
     if (_fundAccountSelector) _fundAccountSelector->setFrame({w - 115, 0, 30, 29});
     row(_seatNOTitle, _seatNOField, _showAccountAndSeatNo);
+    _searchView->setFrame({80, _stockCodeField->frame().origin.y + 30, w - 85, 100});
+    _bottomMiddleView->bringSubviewToFront(_searchView.get());
     const double content = top + 80;
     _bottomMiddleBackgroundView->setFrame({x, y, w, kFormHeight});
     if (content <= kFormHeight) {
@@ -985,6 +1001,54 @@ void ZkMarginSecuCreditPage::getRowData_atRow_keyValues(
     _detailView->reloadData();
 }
 
+// --- Code search ---------------------------------------------------------------------------------
+
+void ZkMarginSecuCreditPage::textFieldEditingChanged(pf::TextField& field) {
+    if (&field != _stockCodeField.get()) return;
+    std::string code = field.text();
+    _searchView->setHidden(code.empty());
+    if (code.size() > 6) {
+        field.setText(code.substr(0, 6));
+        return;
+    }
+    if (code.empty()) {
+        ZkNetworkController::removeNetworkListener(
+            static_cast<const ZkNetworkListener*>(_searchView.get()));
+        return;
+    }
+    _searchView->searchForString(code);
+}
+
+void ZkMarginSecuCreditPage::searchResultRecievedWithArray(const Results& results) {
+    if (results.size() != 1 || !results.front() || _stockCodeField->text().size() != 6) return;
+    auto info = results.front();
+    updateCodeForSearchInfo(info);
+    if (info->exchangeType().empty() || info->name().empty())
+        ZkConfigration::MessageBox(kUnknownCode);
+}
+
+void ZkMarginSecuCreditPage::userSelectedRowWithInfo(
+    const std::shared_ptr<ZkSearchCodeInfo>& info) {
+    updateCodeForSearchInfo(info);
+}
+
+void ZkMarginSecuCreditPage::updateCodeForSearchInfo(
+    const std::shared_ptr<ZkSearchCodeInfo>& info) {
+    if (!info) return;
+    _searchAttached = false;
+    _searchView->setHidden(true);
+    const bool same = _stockCodeField->text() == info->code();
+    _stockCodeField->setText(info->code());
+    _topTableView->getTableDataWithKey_andValue("stock_code", info->code());
+    const bool editing = _stockCodeField->isEditing();
+    // Ending the edit looks the code up; a code already looked up is not asked again.
+    if (editing)
+        _stockCodeField->resignFirstResponder();
+    else if (!same || (!_stockInfo && !_requestStockInfoId))
+        requestStockInfo();
+    _searchAttached = true;
+}
+
 // --- Fields and keypad ---------------------------------------------------------------------------
 
 bool ZkMarginSecuCreditPage::textFieldShouldBeginEditing(pf::TextField& field) {
@@ -999,6 +1063,7 @@ bool ZkMarginSecuCreditPage::textFieldShouldBeginEditing(pf::TextField& field) {
         });
     }
     _keyboardView->setHidden(false);
+    if (&field == _stockCodeField.get()) _searchView->setHidden(field.text().empty());
     if (&field == _stockCodeField.get() || &field == _stockCountField.get()) return true;
     return mode_ == 2 && &field == _seatNOField.get();
 }
@@ -1018,7 +1083,9 @@ void ZkMarginSecuCreditPage::textFieldDidBeginEditing(pf::TextField& field) {
 }
 
 void ZkMarginSecuCreditPage::textFieldDidEndEditing(pf::TextField& field) {
-    if (&field == _stockCodeField.get()) requestStockInfo();
+    if (&field != _stockCodeField.get()) return;
+    _searchView->setHidden(true);
+    requestStockInfo();
 }
 
 bool ZkMarginSecuCreditPage::textFieldShouldClear(pf::TextField& field) {

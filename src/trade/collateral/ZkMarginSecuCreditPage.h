@@ -22,6 +22,7 @@
 #include "widgets/ZkDataPicker.h"
 #include "widgets/ZkDetailTableView.h"
 #include "widgets/ZkTradeQwertyKeyBoardView.h"
+#include "widgets/ZkTradeSearchView.h"
 
 class ZkSearchCodeInfo;
 class ZkStockAccountModel;
@@ -39,6 +40,7 @@ class ZkMarginSecuCreditPage : public ZkViewPage,
                                public ZkDataPickerDelegate,
                                public ZkTradeQwertyKeyboardDelegate,
                                public TableRowOnClickDelegate,
+                               public ZkTradeSearchDelegate,
                                public ZkMarginLoginAlertViewDelegate {
 public:
     static constexpr int32_t kSenderSeats = 100;
@@ -94,6 +96,10 @@ public:
     void getRowData_atRow_keyValues(
         ZkTradeCommonTableView& table, int32_t row,
         const std::optional<std::array<ZkTableRowColumns, 2>>& maps) override;
+    void searchResultRecievedWithArray(const Results& results) override;
+    void userSelectedRowWithInfo(const std::shared_ptr<ZkSearchCodeInfo>& info) override;
+    void updateCodeForSearchInfo(const std::shared_ptr<ZkSearchCodeInfo>& info);
+    void textFieldEditingChanged(pf::TextField& field);
     void keyVolPressed(const std::string& key) override;
     void keyDelPressed() override;
     void keyEnterPressed() override;
@@ -133,6 +139,7 @@ public:
         return _loginAlertView;
     }
     const std::shared_ptr<pf::Label>& noDataLabel() const { return _noDataLabel; }
+    const std::shared_ptr<ZkTradeSearchView>& searchView() const { return _searchView; }
     const std::shared_ptr<pf::ScrollView>& formView() const { return _bottomMiddleView; }
     bool transferUnderWay() const { return service_ && service_->busy(); }
     // The order the confirmation would send now; none before the page is ready.
@@ -201,6 +208,8 @@ private:
     std::shared_ptr<pf::Button> _fundAccountSelector;
     std::shared_ptr<pf::Button> _confirmButton, _resetButton;
     std::shared_ptr<ZkDataPicker> _pickerView;
+    std::shared_ptr<ZkTradeSearchView> _searchView;
+    bool _searchAttached = true;
     std::shared_ptr<ZkTradeQwertyKeyBoardView> _keyboardView;
     std::shared_ptr<ZkMarginLoginAlertView> _loginAlertView;
     std::shared_ptr<pf::Label> _noDataLabel;

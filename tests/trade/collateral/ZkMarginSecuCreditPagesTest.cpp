@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "quote/ZkSearchCodeInfo.h"
 #include "trade/margin/MarginOrderFixture.h"
 #include "trade/session/ZkStockAccountModel.h"
 #include "trade/session/ZkTradeConfigration.h"
@@ -349,6 +350,51 @@ TEST_F(MarginSecuCreditPagesTest, AFreezeAnsweredAfterThePageWentAwayIsReleased)
     ASSERT_FALSE(date.empty());
     EXPECT_TRUE(carries(requestsOf("103/711").back(), "valid_date=" + date));
     EXPECT_TRUE(carries(requestsOf("103/718").back(), "occur_date=" + date));
+}
+
+// The keypad types only digits, six at most in the code, and the sixth looks the code up; a
+// result chosen from the search drop-down and a tapped position row lead to the look-up too.
+TEST_F(MarginSecuCreditPagesTest, TheKeypadTheSearchAndAPositionRowLeadToTheLookUp) {
+    ZkConfigration::writeRtMemoryWithKey_WithValue(ZkMarginSecuCreditSubmitPage::kKeyMode,
+                                                   std::string("1"));
+    auto page = display(ZkMarginSecuCreditSubmitPage::createPage());
+    driver->tap(page->stockCodeField());
+    ASSERT_TRUE(page->stockCodeField()->isEditing());
+    for (const char* key : {".", "6", "0", "0", "0", "0"}) page->keyVolPressed(key);
+    EXPECT_EQ(page->stockCodeField()->text(), "60000");
+    page->keyVolPressed("0");
+    EXPECT_EQ(page->stockCodeField()->text(), kCode);
+    ASSERT_TRUE(pumpUntil([&] { return page->ready(); }));
+    EXPECT_FALSE(page->stockCodeField()->isEditing());
+    EXPECT_EQ(page->stockNameContent()->text(), server->market().findCode(kCode)->name);
+    ASSERT_TRUE(page->stockCountField()->isEditing()) << "the quantity takes the focus";
+    page->keyVolPressed(".");
+    page->keyVolPressed("3");
+    EXPECT_EQ(page->stockCountField()->text(), "3");
+
+    // A partial code searches; the chosen result is looked up.
+    page->resetButtonPressed();
+    driver->tap(page->stockCodeField());
+    driver->typeText("6000");
+    ASSERT_TRUE(pumpUntil([&] { return !page->searchView()->searchResults().empty(); }));
+    EXPECT_FALSE(page->searchView()->isHidden());
+    std::shared_ptr<ZkSearchCodeInfo> chosen;
+    for (const auto& info : page->searchView()->searchResults())
+        if (info && info->code() == kCode) chosen = info;
+    ASSERT_TRUE(chosen);
+    page->userSelectedRowWithInfo(chosen);
+    EXPECT_TRUE(page->searchView()->isHidden());
+    ASSERT_TRUE(pumpUntil([&] { return page->ready(); }));
+    EXPECT_EQ(page->stockCodeField()->text(), kCode);
+
+    // A tapped position row puts its code in and looks it up; its columns fill the list.
+    page->resetButtonPressed();
+    std::array<ZkTableRowColumns, 2> maps;
+    maps[0]["证券代码"] = kCode;
+    maps[1]["stock_code"] = kCode;
+    page->buttonClickedWithRow_atRow_keyValues(*page->topTableView(), 1, maps);
+    EXPECT_EQ(page->stockCodeField()->text(), kCode);
+    ASSERT_TRUE(pumpUntil([&] { return page->ready(); }));
 }
 
 }  // namespace
