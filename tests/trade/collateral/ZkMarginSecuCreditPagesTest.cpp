@@ -397,4 +397,37 @@ TEST_F(MarginSecuCreditPagesTest, TheKeypadTheSearchAndAPositionRowLeadToTheLook
     ASSERT_TRUE(pumpUntil([&] { return page->ready(); }));
 }
 
+// A security the counter does not take as collateral: the submit page asks once per credit
+// holder and then says so; the return page drops a holder per answer, never outside its list,
+// and ends with both lists empty.
+TEST_F(MarginSecuCreditPagesTest, ASecurityThatIsNoCollateralIsAskedOncePerCreditHolder) {
+    const auto counter = server->registry().find(112, 714);
+    ASSERT_TRUE(counter);
+    server->registry().on(112, 714, [this](const sim::Request& r) {
+        return server->counters().row(r, {{"assure_status", "1"}});
+    });
+    auto page = display(ZkMarginSecuCreditSubmitPage::createPage());
+    ASSERT_NO_FATAL_FAILURE(logInOrdinary(*page, zktradelogintest::kPassword));
+    tapAlert(0);
+    ASSERT_TRUE(pumpUntil([&] { return page->loginSucceeded(); }));
+    const size_t holders = page->creditStockAccountModels().size();
+    ASSERT_GT(holders, 0u);
+    typeCode(*page, kCode);
+    const std::string name = server->market().findCode(kCode)->name;
+    EXPECT_EQ(nextNotice(), ZkMarginSecuCreditPage::kNotCollateral);
+    EXPECT_EQ(requestsOf("112/714").size(), holders);
+    EXPECT_EQ(page->stockNameContent()->text(), name + " 不能作为担保品");
+    EXPECT_FALSE(page->ready());
+    page->componentDidDisappear();
+
+    auto back = display(ZkMarginSecuCreditReturnPage::createPage());
+    typeCode(*back, kCode);
+    EXPECT_EQ(nextNotice(), ZkMarginSecuCreditPage::kNotCollateral);
+    EXPECT_EQ(requestsOf("112/714").size(), 2 * holders);
+    EXPECT_TRUE(back->creditStockAccountModels().empty());
+    EXPECT_TRUE(back->normalStockAccountModels().empty());
+    EXPECT_EQ(back->stockNameContent()->text(), name + " 不能作为担保品");
+    server->registry().on(112, 714, *counter);
+}
+
 }  // namespace
