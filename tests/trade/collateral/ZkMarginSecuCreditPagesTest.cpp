@@ -430,4 +430,25 @@ TEST_F(MarginSecuCreditPagesTest, ASecurityThatIsNoCollateralIsAskedOncePerCredi
     server->registry().on(112, 714, *counter);
 }
 
+// A transfer the counter refuses is told as the counter's text, never as submitted: in mode 2
+// the message box follows and the form is reset; nothing moves.
+TEST_F(MarginSecuCreditPagesTest, ARefusedTransferOutIsToldAndResetsTheTypedHolderForm) {
+    ZkConfigration::writeRtMemoryWithKey_WithValue(ZkMarginSecuCreditReturnPage::kKeyMode,
+                                                   std::string("2"));
+    auto page = display(ZkMarginSecuCreditReturnPage::createPage());
+    ASSERT_NO_FATAL_FAILURE(lookUp(*page));
+    confirm(*page, "100");
+    auto alert = alertShown();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "提示");
+    EXPECT_NE(alert->message(), TransferEngine::kAccepted);
+    EXPECT_FALSE(alert->message().empty());
+    tapAlert(0);
+    EXPECT_FALSE(page->ready());
+    EXPECT_TRUE(page->stockCodeField()->text().empty());
+    EXPECT_EQ(collateral(), 0);
+    EXPECT_EQ(ordinaryHolding(), std::make_pair(int64_t{1000}, int64_t{0}));
+    EXPECT_TRUE(requestsOf("103/711").empty());
+}
+
 }  // namespace
