@@ -11,6 +11,9 @@ struct ClockSourceHandle;
 
 ClockSourceHandle* clockSourceCreate(void* context, double fireDate, std::function<bool()> onFire);
 void clockSourceSetFireDate(ClockSourceHandle* source, double fireDate);
+// The same without waking the loop: only for the thread that runs the source's loop, which reads
+// the new date before it next waits.
+void clockSourceSetFireDateOnOwnThread(ClockSourceHandle* source, double fireDate);
 double clockSourceFireDate(ClockSourceHandle* source);
 // Detaches and releases the source; safe from any thread, also from inside its own callback.
 void clockSourceDestroy(ClockSourceHandle* source);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <deque>
 #include <exception>
+#include <limits>
 #include <mutex>
 
 #include "platform/base/Clock.h"
@@ -14,6 +15,8 @@
 namespace pf {
 
 namespace {
+
+constexpr double kNever = std::numeric_limits<double>::infinity();
 
 // Taken during static initialisation, which runs on the thread that started the process.
 const std::thread::id kMainThread = std::this_thread::get_id();
@@ -50,8 +53,8 @@ gboolean clockPrepare(GSource* source, gint* timeout) {
         *timeout = 0;
         return TRUE;
     }
-    if (clock.isManual()) {
-        *timeout = -1;  // the clock's advance wakes the context
+    if (clock.isManual() || std::isinf(remaining)) {
+        *timeout = -1;  // the clock's advance wakes the context; a date never reached waits
     } else {
         double ms = std::ceil(remaining * 1000.0);
         *timeout = ms > 60000 ? 60000 : static_cast<gint>(ms);
@@ -94,11 +97,16 @@ ClockSourceHandle* clockSourceCreate(void* context, double fireDate, std::functi
 }
 
 void clockSourceSetFireDate(ClockSourceHandle* s, double fireDate) {
-    {
-        std::lock_guard lock(*s->mutex);
-        s->fireDate = fireDate;
-    }
-    if (GMainContext* c = g_source_get_context(&s->base)) g_main_context_wakeup(c);
+    clockSourceSetFireDateOnOwnThread(s, fireDate);
+    // The thread dispatching the context is not waiting in it (a repeating timer moving its own
+    // date); any other may be.
+    GMainContext* c = g_source_get_context(&s->base);
+    if (c && !g_main_context_is_owner(c)) g_main_context_wakeup(c);
+}
+
+void clockSourceSetFireDateOnOwnThread(ClockSourceHandle* s, double fireDate) {
+    std::lock_guard lock(*s->mutex);
+    s->fireDate = fireDate;
 }
 
 double clockSourceFireDate(ClockSourceHandle* s) {
@@ -195,12 +203,20 @@ RunLoop::RunLoop(bool isMain) : thread_(std::this_thread::get_id()), isMain_(isM
     g_source_set_name(source, "pf-post");
     g_source_attach(source, ctx(context_));
 
+    // The deadline of the innermost wait; never reached while nobody waits. It fires once per
+    // date given, so that a loop run inside a handler after the date passed does not spin.
+    wait_ = detail::clockSourceCreate(context_, kNever, [this] {
+        detail::clockSourceSetFireDateOnOwnThread(wait_, kNever);
+        return true;
+    });
+
     void* c = context_;
     clockToken_ = Clock::subscribe([c] { g_main_context_wakeup(ctx(c)); });
 }
 
 RunLoop::~RunLoop() {
     Clock::unsubscribe(clockToken_);
+    detail::clockSourceDestroy(wait_);
     g_source_destroy(&posts_->base);
     g_source_unref(&posts_->base);
     if (!isMain_) g_main_context_pop_thread_default(ctx(context_));
@@ -236,7 +252,9 @@ void RunLoop::post(std::function<void()> fn) {
         std::lock_guard lock(*posts_->mutex);
         posts_->queue->push_back(std::move(fn));
     }
-    g_main_context_wakeup(ctx(context_));
+    // Posted from the loop's own thread, the work is seen before the loop next waits: waking it
+    // would only cost a system call and a pass.
+    if (std::this_thread::get_id() != thread_) g_main_context_wakeup(ctx(context_));
 }
 
 bool RunLoop::runOnce() {
@@ -244,9 +262,13 @@ bool RunLoop::runOnce() {
 }
 
 void RunLoop::iterateUntil(double deadline) {
-    auto* wake = detail::clockSourceCreate(context_, deadline, [] { return false; });
+    // One source serves every wait: the date is set for this pass and the enclosing wait's
+    // restored after it, on the loop's own thread, so that no source is made and no wake-up
+    // written per pass.
+    double enclosing = detail::clockSourceFireDate(wait_);
+    detail::clockSourceSetFireDateOnOwnThread(wait_, deadline);
     g_main_context_iteration(ctx(context_), TRUE);
-    detail::clockSourceDestroy(wake);
+    detail::clockSourceSetFireDateOnOwnThread(wait_, enclosing);
 }
 
 void RunLoop::runFor(double seconds) {

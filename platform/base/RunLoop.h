@@ -8,7 +8,8 @@ namespace pf {
 
 namespace detail {
 struct PostSource;
-}
+struct ClockSourceHandle;
+}  // namespace detail
 
 // One run loop per thread, over that thread's GLib main context. Streams, timers and URL requests
 // deliver their events on the run loop of the thread that started them. post() may be called from
@@ -55,6 +56,7 @@ private:
 
     void* context_ = nullptr;
     detail::PostSource* posts_ = nullptr;
+    detail::ClockSourceHandle* wait_ = nullptr;
     std::thread::id thread_;
     bool isMain_ = false;
     bool quitRequested_ = false;

@@ -110,7 +110,16 @@ public:
         // decrypted bytes that the socket's readiness does not show.
         bool mayHoldMore = false;
         StreamError error;
+        // A one-shot watch of the stream's own (with TLS, or off the connection's loop) ...
         GSource* watch = nullptr;
+        // ... or the side's interest in the connection's socket watch, which stays for the
+        // connection's life (plain TCP on the loop the watch is on).
+        bool fdArmed = false;
+        // The socket watch said the socket takes bytes, and no write has found it full since.
+        bool roomSeen = false;
+        // A plain connection's read took all the socket held, and the socket watch has not told
+        // of more since: no need to ask the socket whether bytes wait.
+        bool drained = false;
     };
 
     Core(std::string host, int port) : host_(std::move(host)), port_(port) {}
@@ -128,6 +137,10 @@ public:
     void unschedule(bool input) {
         disarm(input);
         side(input).context = nullptr;
+        if (socketWatch_ && in_.context != socketWatchContext_ &&
+            out_.context != socketWatchContext_) {
+            dropSocketWatch();
+        }
     }
 
     void open(bool input) {
@@ -178,7 +191,11 @@ public:
         gssize n = g_pollable_input_stream_read_nonblocking(pollableInput(), buffer, maxLength,
                                                             nullptr, &error);
         in_.mayHoldMore = n > 0;
+        // A socket gives less than asked only when it has no more: the read that would find
+        // none is spared (with TLS, decrypted bytes may still wait, so it is not).
+        in_.drained = !tls_ && n >= 0 && static_cast<size_t>(n) < maxLength;
         if (n > 0) {
+            if (in_.drained) in_.mayHoldMore = false;
             arm(true);
             return static_cast<long>(n);
         }
@@ -189,6 +206,7 @@ public:
         }
         if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK)) {
             g_error_free(error);
+            in_.drained = !tls_;
             arm(true);
             return 0;
         }
@@ -199,7 +217,7 @@ public:
     }
 
     bool hasBytesAvailable() {
-        return phase_ == Phase::Ready && !in_.closed && !in_.ended &&
+        return phase_ == Phase::Ready && !in_.closed && !in_.ended && !in_.drained &&
                (in_.mayHoldMore || g_pollable_input_stream_is_readable(pollableInput()));
     }
 
@@ -210,11 +228,18 @@ public:
         gssize n = g_pollable_output_stream_write_nonblocking(pollableOutput(), bytes, length,
                                                               nullptr, &error);
         if (n >= 0) {
-            arm(false);
+            // Space is told again only when the write could not take everything: a writer that
+            // handed over all it had waits for nothing, and the event would cost the loop a pass
+            // for each write.
+            if (static_cast<size_t>(n) < length) {
+                out_.roomSeen = false;
+                arm(false);
+            }
             return static_cast<long>(n);
         }
         if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK)) {
             g_error_free(error);
+            out_.roomSeen = false;
             arm(false);
             return 0;
         }
@@ -226,7 +251,7 @@ public:
 
     bool hasSpaceAvailable() {
         return phase_ == Phase::Ready && !out_.closed && out_.error.kind == StreamErrorKind::None &&
-               g_pollable_output_stream_is_writable(pollableOutput());
+               (out_.roomSeen || g_pollable_output_stream_is_writable(pollableOutput()));
     }
 
 private:
@@ -310,6 +335,7 @@ private:
         failure_ = error;
         disarm(true);
         disarm(false);
+        dropSocketWatch();
         if (both) in_.error = error;
         out_.error = error;
         auto keep = shared_from_this();
@@ -330,6 +356,7 @@ private:
         phase_ = Phase::Handshaking;
         disarm(true);
         disarm(false);
+        dropSocketWatch();  // the TLS layer's own watches take over
         const TlsSettings& settings = *settings_;
         std::string peer = settings.peerName.empty() ? host_ : settings.peerName;
         auto check = std::make_shared<TlsCheck>();
@@ -415,7 +442,12 @@ private:
         GSource* watch = s.watch;
         s.watch = nullptr;
         if (watch) g_source_unref(watch);
+        fireEvent(input);
+    }
+
+    void fireEvent(bool input) {
         if (input) {
+            in_.drained = false;  // the watch says more came
             deliver(true, kStreamEventHasBytesAvailable);
             return;
         }
@@ -433,12 +465,18 @@ private:
         }
     }
 
-    // One event per watch: the next one is armed by the owner's read or write, so that a stream
+    // One event per arming: the next one is armed by the owner's read or write, so that a stream
     // nobody reads does not spin the loop.
     void arm(bool input) {
         Side& s = side(input);
-        if (s.watch || phase_ != Phase::Ready || !s.opened || s.closed || !s.context) return;
+        if (s.watch || s.fdArmed || phase_ != Phase::Ready || !s.opened || s.closed || !s.context)
+            return;
         if (input && s.ended) return;
+        if (usesSocketWatch(s)) {
+            s.fdArmed = true;
+            syncSocketWatch(s.context);
+            return;
+        }
         GSource* watch;
         if (input) {
             watch = g_pollable_input_stream_create_source(pollableInput(), nullptr);
@@ -453,10 +491,125 @@ private:
 
     void disarm(bool input) {
         Side& s = side(input);
+        if (s.fdArmed) {
+            s.fdArmed = false;
+            syncSocketWatch(nullptr);
+        }
         if (!s.watch) return;
         g_source_destroy(s.watch);
         g_source_unref(s.watch);
         s.watch = nullptr;
+    }
+
+    // ---- the socket watch
+    //
+    // A plain connection is watched through one source on its socket for its whole life. Arming
+    // and disarming only change the conditions its poll record asks for, which the loop reads
+    // afresh before every poll: no system call and no wake-up of the loop, as long as it happens
+    // on the loop's own thread (every stream call does). A source made and dropped for every read
+    // and write, or a condition changed through the loop's interface, wakes the loop each time.
+
+    struct SocketWatch {
+        GSource base;
+        Core* core;
+        GPollFD poll;
+        bool polled;  // the record is in the loop's poll set
+    };
+
+    static gboolean socketWatchCheck(GSource* source) {
+        return reinterpret_cast<SocketWatch*>(source)->poll.revents != 0;
+    }
+
+    static gboolean socketWatchDispatch(GSource* source, GSourceFunc, gpointer) {
+        auto* w = reinterpret_cast<SocketWatch*>(source);
+        auto got = static_cast<GIOCondition>(w->poll.revents);
+        w->poll.revents = 0;
+        w->core->socketFired(got);
+        return G_SOURCE_CONTINUE;
+    }
+
+    static GSourceFuncs* socketWatchFuncs() {
+        static GSourceFuncs funcs = {nullptr, socketWatchCheck, socketWatchDispatch,
+                                     nullptr, nullptr,          nullptr};
+        return &funcs;
+    }
+
+    bool usesSocketWatch(const Side& s) const {
+        return !tls_ && socket_ && (!socketWatch_ || socketWatchContext_ == s.context);
+    }
+
+    GIOCondition wantedConditions() const {
+        int want = 0;
+        if (in_.fdArmed) want |= G_IO_IN;
+        if (out_.fdArmed) want |= G_IO_OUT;
+        return static_cast<GIOCondition>(want);
+    }
+
+    // Brings the watch's conditions in line with the sides' interest; makes the watch on first
+    // use, on the given context.
+    void syncSocketWatch(GMainContext* context) {
+        GIOCondition want = wantedConditions();
+        if (!socketWatch_) {
+            if (want == 0 || !context) return;
+            GSource* source = g_source_new(socketWatchFuncs(), sizeof(SocketWatch));
+            auto* w = reinterpret_cast<SocketWatch*>(source);
+            w->core = this;
+            w->poll.fd = g_socket_get_fd(g_socket_connection_get_socket(socket_));
+            w->poll.events = 0;
+            w->poll.revents = 0;
+            w->polled = false;
+            g_source_set_name(source, "pf-socket");
+            // Not blocked while a handler it called runs the loop again: the interest already
+            // says whether it may fire, and blocking it would take its socket out of the poll
+            // set (a wake-up) and put it back after every event.
+            g_source_set_can_recurse(source, TRUE);
+            g_source_attach(source, context);
+            socketWatch_ = w;
+            socketWatchContext_ = context;
+        }
+        socketWatch_->poll.events = static_cast<gushort>(want);
+        if (!socketWatch_->polled && want != 0) {
+            g_source_add_poll(&socketWatch_->base, &socketWatch_->poll);
+            socketWatch_->polled = true;
+        }
+    }
+
+    void socketFired(GIOCondition got) {
+        auto self = shared_from_this();
+        const bool trouble = (got & (G_IO_HUP | G_IO_ERR | G_IO_NVAL)) != 0;
+        if (in_.fdArmed && ((got & G_IO_IN) || trouble)) {
+            in_.fdArmed = false;
+            syncSocketWatch(nullptr);
+            // The event itself says bytes wait: the first read need not ask the socket again.
+            in_.mayHoldMore = true;
+            fireEvent(true);
+            if (!socketWatch_ || phase_ != Phase::Ready) return;
+        }
+        if (out_.fdArmed && ((got & G_IO_OUT) || trouble)) {
+            out_.fdArmed = false;
+            out_.roomSeen = (got & G_IO_OUT) != 0;
+            syncSocketWatch(nullptr);
+            fireEvent(false);
+            if (!socketWatch_ || phase_ != Phase::Ready) return;
+        }
+        // A hung-up socket is reported whatever the interest; with none left it would fire on
+        // every pass. It leaves the poll set until a side is armed again.
+        if (trouble && wantedConditions() == 0 && socketWatch_->polled) {
+            g_source_remove_poll(&socketWatch_->base, &socketWatch_->poll);
+            socketWatch_->polled = false;
+        }
+    }
+
+    void dropSocketWatch() {
+        in_.fdArmed = false;
+        out_.fdArmed = false;
+        in_.roomSeen = out_.roomSeen = false;
+        in_.drained = false;
+        if (!socketWatch_) return;
+        g_source_destroy(&socketWatch_->base);
+        g_source_unref(&socketWatch_->base);
+        socketWatch_ = nullptr;
+        socketWatchContext_ = nullptr;
     }
 
     void shutdown() {
@@ -464,6 +617,7 @@ private:
         phase_ = Phase::Closed;
         disarm(true);
         disarm(false);
+        dropSocketWatch();
         if (cancellable_) {
             g_cancellable_cancel(cancellable_);
             g_clear_object(&cancellable_);
@@ -485,6 +639,8 @@ private:
     Phase phase_ = Phase::Idle;
     StreamError failure_;
     bool spaceTold_ = false;
+    SocketWatch* socketWatch_ = nullptr;
+    GMainContext* socketWatchContext_ = nullptr;
     GMainContext* context_ = nullptr;
     GCancellable* cancellable_ = nullptr;
     GSocketClient* client_ = nullptr;

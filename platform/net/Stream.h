@@ -65,9 +65,10 @@ struct TlsSettings {
 
 // One direction of a connection. Streams belong to the thread whose run loop they are scheduled
 // on; every call is made there. Events: 1 on each opened stream once connected; 4 on the output
-// when it takes bytes (after the handshake with TLS), and again after a write once more fits; 2 on
-// the input when bytes wait, again after a read once more arrived; 8 on an error; 16 at the end.
-// An event caused by a read or write is told from the run loop, never from inside the call.
+// when it takes bytes (after the handshake with TLS), and again, after a write that could not take
+// all it was given (or none), once more fits; 2 on the input when bytes wait, again after a read
+// once more arrived; 8 on an error; 16 at the end. An event caused by a read or write is told from
+// the run loop, never from inside the call.
 class Stream : public Object {
 public:
     virtual void setDelegate(std::weak_ptr<StreamDelegate> delegate) = 0;
@@ -85,7 +86,9 @@ public:
     // Up to maxLength bytes; 0 when none are waiting (or at the end), -1 on an error.
     virtual long read(uint8_t* buffer, size_t maxLength) = 0;
     // Whether a read may give bytes now: true after a read that gave some, until a read finds
-    // none, so that a reader taking chunks while this holds empties the stream.
+    // none (on a plain connection also until one gives less than asked, which took all there
+    // was), so that a reader taking chunks while this holds empties the stream; bytes arriving
+    // after that are told by event 2.
     virtual bool hasBytesAvailable() const = 0;
 };
 

@@ -148,6 +148,9 @@ struct Server::Impl {
     void accept(GSocketConnection* connection, Transport transport);
     void opened(const std::shared_ptr<Connection>& c);
     void read(const std::shared_ptr<Connection>& c);
+    void watchSocket(const std::shared_ptr<Connection>& c);
+    void readable(const std::shared_ptr<Connection>& c);
+    void readEnded(const std::shared_ptr<Connection>& c);
     void received(const std::shared_ptr<Connection>& c, std::string_view bytes);
     void deliver(const std::shared_ptr<Connection>& c, std::string frame,
                  const std::optional<Fault>& fault);
@@ -230,8 +233,13 @@ struct Connection {
     std::vector<std::string> held;  // answers waiting to go out merged
     int32_t heldTarget = 0;
     std::vector<GSource*> timers;
+    GSource* reader = nullptr;  // a plain connection's socket watch, for its whole life
 
     ~Connection() {
+        if (reader) {
+            g_source_destroy(reader);
+            g_source_unref(reader);
+        }
         for (GSource* t : timers) dropTimer(t);
         if (stream) g_object_unref(stream);
         g_object_unref(cancellable);
@@ -538,6 +546,10 @@ void Server::Impl::opened(const std::shared_ptr<Connection>& c) {
 
 void Server::Impl::read(const std::shared_ptr<Connection>& c) {
     if (c->closed) return;
+    if (c->transport == Transport::Tcp) {
+        watchSocket(c);
+        return;
+    }
     g_input_stream_read_async(
         g_io_stream_get_input_stream(c->stream), c->buffer.data(), c->buffer.size(),
         G_PRIORITY_DEFAULT, c->cancellable,
@@ -554,18 +566,63 @@ void Server::Impl::read(const std::shared_ptr<Connection>& c) {
                 return;
             }
             if (n == 0) {
-                if (c->cutter.pending() > 0) {
-                    c->server->log.write(c->where + " refused: gone with " +
-                                         std::to_string(c->cutter.pending()) +
-                                         " bytes of an unfinished frame");
-                }
-                c->server->close(c);
+                c->server->readEnded(c);
                 return;
             }
             c->server->received(c, std::string_view(c->buffer.data(), static_cast<size_t>(n)));
             c->server->read(c);
         },
         Hold::make(c));
+}
+
+// A plain connection is read through one watch on its socket for its whole life: an
+// asynchronous read per request would add its source to the loop's poll set and take it out
+// again every time, each a wake-up of the loop.
+void Server::Impl::watchSocket(const std::shared_ptr<Connection>& c) {
+    if (c->reader) return;
+    GSocket* socket = g_socket_connection_get_socket(G_SOCKET_CONNECTION(c->stream));
+    GSource* source = g_socket_create_source(socket, G_IO_IN, nullptr);
+    g_source_set_callback(
+        source, G_SOURCE_FUNC(+[](GSocket*, GIOCondition, gpointer data) -> gboolean {
+            auto c = static_cast<std::weak_ptr<Connection>*>(data)->lock();
+            if (c && !c->closed) c->server->readable(c);
+            return G_SOURCE_CONTINUE;
+        }),
+        new std::weak_ptr<Connection>(c),
+        [](gpointer data) { delete static_cast<std::weak_ptr<Connection>*>(data); });
+    g_source_set_can_recurse(source, TRUE);  // never blocked, so never out of the poll set
+    g_source_attach(source, context);
+    c->reader = source;
+}
+
+void Server::Impl::readable(const std::shared_ptr<Connection>& c) {
+    GError* e = nullptr;
+    gssize n = g_pollable_input_stream_read_nonblocking(
+        G_POLLABLE_INPUT_STREAM(g_io_stream_get_input_stream(c->stream)), c->buffer.data(),
+        c->buffer.size(), nullptr, &e);
+    if (n < 0) {
+        if (g_error_matches(e, G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK)) {
+            g_error_free(e);
+            return;
+        }
+        std::string why = takeMessage(e);
+        if (!c->closed) log.write(c->where + " read failed: " + why);
+        close(c);
+        return;
+    }
+    if (n == 0) {
+        readEnded(c);
+        return;
+    }
+    received(c, std::string_view(c->buffer.data(), static_cast<size_t>(n)));
+}
+
+void Server::Impl::readEnded(const std::shared_ptr<Connection>& c) {
+    if (c->cutter.pending() > 0) {
+        log.write(c->where + " refused: gone with " + std::to_string(c->cutter.pending()) +
+                  " bytes of an unfinished frame");
+    }
+    close(c);
 }
 
 void Server::Impl::received(const std::shared_ptr<Connection>& c, std::string_view bytes) {
@@ -748,6 +805,11 @@ void Server::Impl::close(const std::shared_ptr<Connection>& c) {
         return;
     }
     g_cancellable_cancel(c->cancellable);
+    if (c->reader) {
+        g_source_destroy(c->reader);
+        g_source_unref(c->reader);
+        c->reader = nullptr;
+    }
     // The timers' functions hold the connection; destroying them breaks that cycle.
     auto timers = std::move(c->timers);
     c->timers.clear();

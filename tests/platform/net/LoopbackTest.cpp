@@ -69,6 +69,12 @@ public:
             return true;
         }
 
+        // Closing then resets the connection instead of ending it in order.
+        void resetOnClose() {
+            linger hard{1, 0};
+            ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        }
+
     private:
         int fd_;
         gnutls_session_t session_;
@@ -127,6 +133,7 @@ public:
     std::atomic<int> accepted{0};
     std::atomic<int> handshakesDone{0};
     std::atomic<int> handshakesFailed{0};
+    std::atomic<int> closed{0};  // connections the server has closed
 
 private:
     void acceptLoop() {
@@ -173,6 +180,7 @@ private:
         std::lock_guard lock(mutex_);
         open_.erase(fd);
         ::close(fd);
+        ++closed;
     }
 
     Handler handler_;
@@ -256,6 +264,53 @@ private:
     }
 };
 
+// Records a pair's events and reads or writes only when told to.
+class Listener : public StreamDelegate {
+public:
+    static std::shared_ptr<Listener> connect(int port) {
+        auto listener = std::make_shared<Listener>();
+        listener->pair = getStreamsToHost_port("127.0.0.1", port);
+        for (Stream* s : {static_cast<Stream*>(listener->pair.input.get()),
+                          static_cast<Stream*>(listener->pair.output.get())}) {
+            s->setDelegate(listener);
+            s->scheduleInRunLoop(RunLoop::current());
+            s->open();
+        }
+        return listener;
+    }
+    ~Listener() override {
+        pair.input->close();
+        pair.output->close();
+    }
+    void stream_handleEvent(Stream& stream, int event) override {
+        (&stream == pair.input.get() ? inputEvents : outputEvents).push_back(event);
+    }
+    int told(bool input, int event) const {
+        const auto& events = input ? inputEvents : outputEvents;
+        return static_cast<int>(std::count(events.begin(), events.end(), event));
+    }
+    std::string readAll() {
+        std::string text;
+        char chunk[64];
+        while (pair.input->hasBytesAvailable()) {
+            long n = pair.input->read(reinterpret_cast<uint8_t*>(chunk), sizeof chunk);
+            if (n <= 0) break;
+            text.append(chunk, static_cast<size_t>(n));
+        }
+        return text;
+    }
+
+    StreamPair pair;
+    std::vector<int> inputEvents, outputEvents;
+};
+
+// How many of the given passes of the loop found something to do.
+int busyPasses(int passes) {
+    int busy = 0;
+    for (int i = 0; i < passes; ++i) busy += RunLoop::current().runOnce() ? 1 : 0;
+    return busy;
+}
+
 bool runUntil(const std::function<bool()>& predicate) {
     return RunLoop::current().runUntil(predicate, kWait);
 }
@@ -327,6 +382,80 @@ TEST(StreamTest, TheEndOfTheConnectionIsTold) {
     EXPECT_FALSE(client->pair.input->hasBytesAvailable());
     uint8_t byte;
     EXPECT_EQ(client->pair.input->read(&byte, 1), 0);
+}
+
+TEST(StreamTest, BytesNobodyReadsAreToldOnceAndWhatComesAfterAReadIsToldAgain) {
+    LoopbackServer server([](LoopbackServer::Connection& connection) {
+        connection.send("hello", 5);
+        uint8_t word[16];
+        if (connection.receive(word, sizeof word) <= 0) return;
+        connection.send("again", 5);
+        connection.receive(word, sizeof word);  // until the client goes
+    });
+    auto listener = Listener::connect(server.port());
+    ASSERT_TRUE(runUntil([&] { return listener->told(true, kStreamEventHasBytesAvailable) > 0; }));
+    // Unread bytes are not told again, and the loop does not turn on them.
+    EXPECT_LE(busyPasses(50), 2);
+    EXPECT_EQ(listener->told(true, kStreamEventHasBytesAvailable), 1);
+
+    EXPECT_EQ(listener->readAll(), "hello");
+    EXPECT_FALSE(listener->pair.input->hasBytesAvailable());
+    ASSERT_TRUE(listener->pair.output->hasSpaceAvailable());
+    EXPECT_EQ(listener->pair.output->write(reinterpret_cast<const uint8_t*>("go"), 2), 2);
+    ASSERT_TRUE(runUntil([&] { return listener->told(true, kStreamEventHasBytesAvailable) == 2; }));
+    EXPECT_EQ(listener->readAll(), "again");
+    // A write that took all it was given is not followed by another space event.
+    EXPECT_EQ(listener->outputEvents,
+              (std::vector<int>{kStreamEventOpenCompleted, kStreamEventHasSpaceAvailable}));
+}
+
+TEST(StreamTest, AResetConnectionNobodyListensToLeavesTheLoopIdleAndIsToldOnTheNextRead) {
+    LoopbackServer server([](LoopbackServer::Connection& connection) {
+        connection.send("x", 1);
+        connection.resetOnClose();
+    });
+    auto listener = Listener::connect(server.port());
+    ASSERT_TRUE(runUntil([&] {
+        return server.closed == 1 && listener->told(true, kStreamEventHasBytesAvailable) > 0;
+    }));
+    // The reset socket stays ready for good; with no side waiting on it, the loop must not turn.
+    busyPasses(5);
+    EXPECT_EQ(busyPasses(50), 0);
+    uint8_t chunk[16];
+    long n;
+    while ((n = listener->pair.input->read(chunk, sizeof chunk)) > 0) {
+    }
+    ASSERT_TRUE(runUntil([&] {
+        return listener->told(true, kStreamEventErrorOccurred) +
+                   listener->told(true, kStreamEventEndEncountered) >
+               0;
+    }));
+}
+
+TEST(StreamTest, SpaceIsToldAgainOnceAFullSocketTakesMore) {
+    std::atomic<bool> drain = false;
+    LoopbackServer server([&](LoopbackServer::Connection& connection) {
+        while (!drain) std::this_thread::yield();
+        uint8_t chunk[65536];
+        while (connection.receive(chunk, sizeof chunk) > 0) {
+        }
+    });
+    auto listener = Listener::connect(server.port());
+    ASSERT_TRUE(runUntil([&] { return listener->told(false, kStreamEventHasSpaceAvailable) > 0; }));
+    // Written until the socket takes less than it is given.
+    Bytes block(1 << 20, 0x5a);
+    bool full = false;
+    for (int i = 0; i < 256 && !full; ++i) {
+        long n = listener->pair.output->write(block.data(), block.size());
+        ASSERT_GE(n, 0);
+        full = static_cast<size_t>(n) < block.size();
+    }
+    ASSERT_TRUE(full);
+    EXPECT_EQ(listener->told(false, kStreamEventHasSpaceAvailable), 1);
+    drain = true;
+    ASSERT_TRUE(
+        runUntil([&] { return listener->told(false, kStreamEventHasSpaceAvailable) == 2; }));
+    EXPECT_TRUE(listener->pair.output->hasSpaceAvailable());
 }
 
 TEST(StreamTest, ARefusedConnectionIsAnErrorOfThatKindOnBothStreams) {
