@@ -30,7 +30,8 @@ std::optional<Answer> plainPasswordRefusal(const Request& r) {
 }  // namespace
 
 std::optional<Request> Dispatcher::readRequest(std::string_view frame, std::string* why) {
-    auto event = ZkNetEvent::initWithDataStream_WithHead(ZkByteData::initWith_Length(frame), true);
+    // Read where it lies: the event keeps copies of what it needs.
+    auto event = ZkNetEvent::initWithDataStream_WithHead(frame, true);
     if (event->readError()) {
         if (why) {
             *why = event->readError()->reason + " at byte " +
