@@ -47,14 +47,19 @@ double fireDateOf(ClockSourceHandle* s) {
 
 gboolean clockPrepare(GSource* source, gint* timeout) {
     auto* s = reinterpret_cast<ClockSourceHandle*>(source);
+    double fireDate = fireDateOf(s);
+    if (std::isinf(fireDate)) {
+        *timeout = -1;  // a date never reached (a run loop's wait while nobody waits)
+        return FALSE;
+    }
     Clock& clock = Clock::current();
-    double remaining = fireDateOf(s) - clock.now();
+    double remaining = fireDate - clock.now();
     if (remaining <= 0) {
         *timeout = 0;
         return TRUE;
     }
-    if (clock.isManual() || std::isinf(remaining)) {
-        *timeout = -1;  // the clock's advance wakes the context; a date never reached waits
+    if (clock.isManual()) {
+        *timeout = -1;  // the clock's advance wakes the context
     } else {
         double ms = std::ceil(remaining * 1000.0);
         *timeout = ms > 60000 ? 60000 : static_cast<gint>(ms);
@@ -64,7 +69,8 @@ gboolean clockPrepare(GSource* source, gint* timeout) {
 
 gboolean clockCheck(GSource* source) {
     auto* s = reinterpret_cast<ClockSourceHandle*>(source);
-    return Clock::current().now() >= fireDateOf(s);
+    double fireDate = fireDateOf(s);
+    return !std::isinf(fireDate) && Clock::current().now() >= fireDate;
 }
 
 gboolean clockDispatch(GSource* source, GSourceFunc, gpointer) {
