@@ -340,7 +340,8 @@ std::vector<int64_t> ZkEsbMessage::inflationCapacities(int64_t compressedSize, i
 
 ZkByteData ZkEsbMessage::packPairs(const std::map<std::string, std::string>& pairs,
                                    pf::StringEncoding charset) {
-    ZkByteData out = ZkByteData::initWithSize(0);
+    // A few short pairs: room for them at once rather than growing from nothing.
+    ZkByteData out = ZkByteData::initWithSize(pairs.empty() ? 0 : 128);
     for (const auto& [key, value] : pairs) {
         writeText(out, encoded(key, charset));
         out.addEqual();

@@ -8,11 +8,15 @@
 namespace {
 std::atomic<int32_t> gNextEventId{ZkNetEvent::kFirstEventId};
 
+// Room for a request or a short answer, so that packing one does not grow its buffer step by step
+// from nothing; a larger message grows from there.
+constexpr int32_t kFrameStartBytes = 256;
+
 ZkByteData frame(const ZkEsbMessage& message, pf::StringEncoding charset) {
-    ZkByteData body = ZkByteData::initWithSize(0);
+    ZkByteData body = ZkByteData::initWithSize(kFrameStartBytes);
     message.pack_CharSet(body, charset);
     if (body.getDatalen() > 0xFFFFFF) return ZkByteData::initWithSize(0);
-    ZkByteData out = ZkByteData::initWithSize(0);
+    ZkByteData out = ZkByteData::initWithSize(body.getDatalen() + 4);
     uint8_t head[4];
     ZkNetEvent::writeHead(head, static_cast<uint32_t>(body.getDatalen()));
     out.append_count(head, 4);
