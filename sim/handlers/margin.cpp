@@ -203,11 +203,13 @@ int64_t returnShares(FundAccount& a, const std::string& code, int64_t shares,
 
 // Takes shares out of a position (returned to the lender, or moved away), with their share of
 // the cost.
-void takeShares(Position& p, int64_t amount) {
+// Takes shares out of a position with their part of its cost, which it answers.
+int64_t takeShares(Position& p, int64_t amount) {
     const int64_t costPart = p.current > 0 ? p.cost * amount / p.current : 0;
     p.cost -= costPart;
     p.current -= amount;
     p.boughtToday = std::max<int64_t>(0, std::min(p.boughtToday, p.current));
+    return costPart;
 }
 
 json& contractOf(CounterService& s, FundAccount& a, const Order& o, const std::string& kind) {
@@ -613,8 +615,11 @@ Answer moveCollateral(CounterService& s, const Request& r, Caller& c, bool& chan
             return s.refuse(r, kCounterNotEnoughShares, "可划转数量不足");
         }
         const Position like = *src;
-        takeShares(*src, *amount);
-        positionFor(credit, *to, like).current += *amount;
+        // The shares keep what they cost, so that both accounts show the same cost price.
+        const int64_t cost = takeShares(*src, *amount);
+        Position& into = positionFor(credit, *to, like);
+        into.current += *amount;
+        into.cost += cost;
     } else if (gh == "2") {
         if (!serial.empty()) return s.refuse(r, kCounterBadRequest, "担保品返还不带冻结流水");
         Position* src = credit.position(to->stockAccount, code);
@@ -629,8 +634,10 @@ Answer moveCollateral(CounterService& s, const Request& r, Caller& c, bool& chan
                 "维持担保比例将低于" + std::to_string(kTransferOutRatio) + "%，不能转出担保品");
         }
         const Position like = *src;
-        takeShares(*src, *amount);
-        positionFor(*ordinary, *from, like).current += *amount;
+        const int64_t cost = takeShares(*src, *amount);
+        Position& into = positionFor(*ordinary, *from, like);
+        into.current += *amount;
+        into.cost += cost;
     } else {
         return s.refuse(r, kCounterBadRequest, "划转类别不正确");
     }

@@ -1135,21 +1135,18 @@ TEST_F(ClientExecutableTest, ACashFundsContractTerminatedFromTheFundMenuIsOffere
 TEST_F(ClientExecutableTest, SharesMoveIntoTheCreditAccountFromTheCollateralMenu) {
     Simulator sim(dir.path("sim"), {"--demo-holdings"});
     ASSERT_TRUE(sim.ok()) << sim.child.err();
-    Child run(client({"--set", "site_current=" + sim.site(), "--set", "splash_out_time=2", "--set",
-                      "ssl-trust-file=" + sim.ca, "--set", "trade_margin_safety=0", "--set",
-                      "trade_type=普通交易,融资融券,期货", "--script",
-                      writeScript(dir, "script.txt",
-                                  "expect 行情\ntap 交易\nexpect 请输入账号\ntap 交易类型\nwait 1\n"
-                                  "tap-at 701 376\nwait 1\ntap-at 701 424\nwait 1\ntap 请输入账号\n"
-                                  "type 310001002\ntap 请输入密码\ntype 135790\ntap 确定\n"
-                                  "expect 融资买入\ntap 担保品管理\nwait 1\ntap 担保品划入\n"
-                                  "expect 未登录普通柜台，请先登录\n"
-                                  "tap-id margin-login-password\ntype 135790\n"
-                                  "tap-id margin-login-confirm\nexpect 登录成功\ntap-at 512 416\n"
-                                  "wait 1\ntap-id credit-submit-code\ntype 600000\n"
-                                  "expect 浦江银行\nwait 1\ntap-id credit-submit-count\ntype 100\n"
-                                  "tap-id credit-submit-confirm\nexpect 确认信息\ntap-at 447 445\n"
-                                  "expect 委托请求已提交\ndump\n")}));
+    Child run(scripted(sim, {"trade_margin_safety=0", "trade_type=普通交易,融资融券,期货"},
+                       "expect 行情\ntap 交易\nexpect 请输入账号\ntap 交易类型\nwait 1\n"
+                       "tap-at 701 376\nwait 1\ntap-at 701 424\nwait 1\ntap 请输入账号\n"
+                       "type 310001002\ntap 请输入密码\ntype 135790\ntap 确定\n"
+                       "expect 融资买入\ntap 担保品管理\nwait 1\ntap 担保品划入\n"
+                       "expect 未登录普通柜台，请先登录\n"
+                       "tap-id margin-login-password\ntype 135790\n"
+                       "tap-id margin-login-confirm\nexpect 登录成功\ntap-at 512 416\n"
+                       "wait 1\ntap-id credit-submit-code\ntype 600000\n"
+                       "expect 浦江银行\nwait 1\ntap-id credit-submit-count\ntype 100\n"
+                       "tap-id credit-submit-confirm\nexpect 确认信息\ntap-at 447 445\n"
+                       "expect 委托请求已提交\ndump\n"));
     ASSERT_EQ(run.wait(90), 0) << run.err() << run.out();
     EXPECT_FALSE(crashed(run.err())) << run.err();
     EXPECT_NE(run.out().find("委托请求已提交"), std::string::npos) << run.out();

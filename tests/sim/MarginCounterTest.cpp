@@ -241,6 +241,8 @@ TEST_F(MarginCounterTest, CollateralComesInFromAFreezeAndASaleRepaysTheFinancing
     ASSERT_EQ(ordinary403.rows(), 1);
     EXPECT_EQ(ordinary403.get("current_amount"), "400");
     EXPECT_EQ(ordinary403.get("enable_amount"), "400");
+    EXPECT_EQ(credit403.get("cost_price"), ordinary403.get("cost_price"))
+        << "the shares keep what they cost";
     sessionNo = creditSession;
     EXPECT_EQ(ask(719, {{"entrust_no", in.get("entrust_no")}}).errorNo(),
               std::to_string(sim::kCounterNotCancellable));
