@@ -9,6 +9,7 @@
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
 #include "platform/base/RunLoop.h"
+#include "trade/frame/ZkTradeFormWidgets.h"
 #include "trade/margin/ZkMarginOrderFormPage.h"
 #include "trade/packets/ZkMarginDebitPackets.h"
 #include "trade/packets/ZkMarginRepaymentPackets.h"
@@ -117,44 +118,23 @@ void ZkMarginDirectMoneyPage::initBottomLeftView() {
 
 std::shared_ptr<pf::Label> ZkMarginDirectMoneyPage::createHintLabel(const std::string& text,
                                                                     bool value) {
-    auto label = pf::Label::withFrame({});
-    label->setBackgroundColor(pf::Color::clear());
-    label->setTextAlignment(pf::TextAlignment::Left);
+    auto label = zkform::hintLabel(*_bottomMiddleView, text);
     if (value) {
         label->setFont(pf::Font::systemFontOfSize(14));
         label->setTextColor(pf::Color::rgba(1, 0, 0));
-    } else {
-        label->setFont(ZkConfigration::systemFontOfSize(14));
-        label->setTextColor(ZkConfigration::uiColorFromString("#373737"));
     }
-    label->setText(text);
-    _bottomMiddleView->addSubview(label);
     return label;
 }
 
 std::shared_ptr<pf::TextField> ZkMarginDirectMoneyPage::createTextField(
     const std::string& placeholder) {
-    auto field = pf::TextField::withFrame({});
-    field->setBackgroundColor(pf::Color::white(1.0));
-    field->setFont(pf::Font::systemFontOfSize(14));
-    field->setBorderStyle(pf::TextBorderStyle::RoundedRect);
-    field->setContentVerticalAlignment(pf::ControlContentVerticalAlignment::Center);
-    field->setClearButtonMode(pf::TextFieldViewMode::WhileEditing);
-    field->setDelegate(std::dynamic_pointer_cast<pf::TextFieldDelegate>(shared_from_this()));
-    field->setInputView(pf::View::withFrame({}));
-    field->setPlaceholder(placeholder);
-    _bottomMiddleView->addSubview(field);
-    return field;
+    return zkform::entryField(*_bottomMiddleView, placeholder,
+                              std::dynamic_pointer_cast<pf::TextFieldDelegate>(shared_from_this()));
 }
 
 std::shared_ptr<pf::Button> ZkMarginDirectMoneyPage::createDropDown(
     const std::shared_ptr<pf::TextField>& field, void (ZkMarginDirectMoneyPage::*action)()) {
-    auto button = pf::Button::buttonWithType(pf::ButtonType::Custom);
-    button->setBackgroundImage_forState(ZkConfigration::getImgFile("trade/drop_down_box2"),
-                                        pf::ControlStateNormal);
-    button->setBackgroundImage_forState(
-        ZkConfigration::getImgFile("trade/drop_down_box2_highlighted"),
-        pf::ControlStateHighlighted);
+    auto button = zkform::dropDownButton();
     std::weak_ptr<ZkMarginDirectMoneyPage> weak =
         std::static_pointer_cast<ZkMarginDirectMoneyPage>(shared_from_this());
     button->addTarget_action_forControlEvents(
@@ -200,29 +180,12 @@ void ZkMarginDirectMoneyPage::initBottomMiddleView() {
 
     std::weak_ptr<ZkMarginDirectMoneyPage> weak =
         std::static_pointer_cast<ZkMarginDirectMoneyPage>(shared_from_this());
-    auto makeButton = [&](const char* title, const char* image, const pf::Color& color,
-                          const char* identifier, void (ZkMarginDirectMoneyPage::*action)()) {
-        auto button = pf::Button::buttonWithType(pf::ButtonType::Custom);
-        button->setTitle_forState(title, pf::ControlStateNormal);
-        button->setTitleColor_forState(color, pf::ControlStateNormal);
-        button->setBackgroundImage_forState(ZkConfigration::getImgFile(image),
-                                            pf::ControlStateNormal);
-        button->titleLabel()->setFont(ZkConfigration::systemFontOfSize(16));
-        button->setIdentifier(identifier);
-        button->addTarget_action_forControlEvents(
-            weak,
-            [weak, action](pf::Control&, const pf::TouchEvent*) {
-                if (auto page = weak.lock()) ((*page).*action)();
-            },
-            pf::ControlEventTouchUpInside);
-        addSubview(button);
-        return button;
-    };
-    _confirmButton =
-        makeButton("还款", "trade/btn_sale", pf::Color::white(1.0), "direct-money-confirm",
-                   &ZkMarginDirectMoneyPage::confirmButtonPressed);
-    _resetButton = makeButton("重置", "trade/btn_reset", pf::Color::black(), "direct-money-reset",
-                              &ZkMarginDirectMoneyPage::resetButtonPressed);
+    _confirmButton = zkform::formButton(*this, "还款", "trade/btn_sale", pf::Color::white(1.0),
+                                        "direct-money-confirm", weak,
+                                        &ZkMarginDirectMoneyPage::confirmButtonPressed);
+    _resetButton = zkform::formButton(*this, "重置", "trade/btn_reset", pf::Color::black(),
+                                      "direct-money-reset", weak,
+                                      &ZkMarginDirectMoneyPage::resetButtonPressed);
 }
 
 void ZkMarginDirectMoneyPage::initBottomRightView() {

@@ -9,6 +9,7 @@
 #include "net/ZkOrvoQueryPackets.h"
 #include "quote/ZkSearchCodeInfo.h"
 #include "trade/collateral/ZkMarginSecuCreditPage.h"
+#include "trade/frame/ZkTradeFormWidgets.h"
 #include "trade/packets/ZkMarginAccountPackets.h"
 #include "trade/packets/ZkMarginRepaymentPackets.h"
 #include "trade/packets/ZkStockOrderPackets.h"
@@ -89,13 +90,8 @@ std::shared_ptr<ZkTradeReadOnlyEditor> ZkMarginSecuCreditFormView::readOnly(doub
 
 std::shared_ptr<pf::Button> ZkMarginSecuCreditFormView::dropDown(
     const std::shared_ptr<ZkTradeReadOnlyEditor>& field, bool credit) {
-    auto button = pf::Button::buttonWithType(pf::ButtonType::Custom);
+    auto button = zkform::dropDownButton();
     button->setFrame({kValueWidth - 30, 0, 30, 29});
-    button->setBackgroundImage_forState(ZkConfigration::getImgFile("trade/drop_down_box2"),
-                                        pf::ControlStateNormal);
-    button->setBackgroundImage_forState(
-        ZkConfigration::getImgFile("trade/drop_down_box2_highlighted"),
-        pf::ControlStateHighlighted);
     button->setTitleColor_forState(pf::Color::rgba(1, 0, 0), pf::ControlStateNormal);
     std::weak_ptr<ZkMarginSecuCreditFormView> weak = self();
     button->addTarget_action_forControlEvents(
@@ -127,17 +123,10 @@ void ZkMarginSecuCreditFormView::build() {
     };
     const std::string prefix = inward() ? "credit-submit-view-" : "credit-return-view-";
     auto field = [&](const std::string& placeholder, double top, const std::string& id) {
-        auto f = pf::TextField::withFrame({kValueLeft, top, kValueWidth, 30});
-        f->setBackgroundColor(pf::Color::white(1.0));
-        f->setFont(pf::Font::systemFontOfSize(14));
-        f->setBorderStyle(pf::TextBorderStyle::RoundedRect);
-        f->setContentVerticalAlignment(pf::ControlContentVerticalAlignment::Center);
-        f->setClearButtonMode(pf::TextFieldViewMode::WhileEditing);
-        f->setDelegate(std::weak_ptr<pf::TextFieldDelegate>(self()));
-        f->setInputView(pf::View::withFrame({}));
-        f->setPlaceholder(placeholder);
+        auto f =
+            zkform::entryField(*this, placeholder, std::weak_ptr<pf::TextFieldDelegate>(self()),
+                               {kValueLeft, top, kValueWidth, 30});
         f->setIdentifier(prefix + id);
-        addSubview(f);
         return f;
     };
     _stockCodeTitle = caption("证券代码", rowTop(1));
@@ -160,20 +149,8 @@ void ZkMarginSecuCreditFormView::build() {
 
     auto button = [&](const char* title, const char* image, const pf::Color& color, double left,
                       const std::string& id, void (ZkMarginSecuCreditFormView::*action)()) {
-        auto b = pf::Button::buttonWithType(pf::ButtonType::Custom);
+        auto b = zkform::formButton(*this, title, image, color, prefix + id, weak, action);
         b->setFrame({left, 290, 120, 30});
-        b->setTitle_forState(title, pf::ControlStateNormal);
-        b->setTitleColor_forState(color, pf::ControlStateNormal);
-        b->setBackgroundImage_forState(ZkConfigration::getImgFile(image), pf::ControlStateNormal);
-        b->titleLabel()->setFont(ZkConfigration::systemFontOfSize(16));
-        b->setIdentifier(prefix + id);
-        b->addTarget_action_forControlEvents(
-            weak,
-            [weak, action](pf::Control&, const pf::TouchEvent*) {
-                if (auto view = weak.lock()) ((*view).*action)();
-            },
-            pf::ControlEventTouchUpInside);
-        addSubview(b);
         return b;
     };
     _confirmButton = button("确定", "trade/btn_buy", pf::Color::white(1.0), 0, "confirm",

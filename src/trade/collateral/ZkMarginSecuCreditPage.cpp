@@ -10,6 +10,7 @@
 #include "net/ZkOrvoQueryPackets.h"
 #include "platform/base/RunLoop.h"
 #include "quote/ZkSearchCodeInfo.h"
+#include "trade/frame/ZkTradeFormWidgets.h"
 #include "trade/frame/ZkTradeFuncPage.h"
 #include "trade/packets/ZkMarginAccountPackets.h"
 #include "trade/packets/ZkMarginCounterPackets.h"
@@ -140,29 +141,13 @@ void ZkMarginSecuCreditPage::initBottomLeftView() {
 }
 
 std::shared_ptr<pf::Label> ZkMarginSecuCreditPage::createHintLabel(const std::string& title) {
-    auto label = pf::Label::withFrame({});
-    label->setBackgroundColor(pf::Color::clear());
-    label->setTextAlignment(pf::TextAlignment::Left);
-    label->setFont(ZkConfigration::systemFontOfSize(14));
-    label->setTextColor(ZkConfigration::uiColorFromString("#373737"));
-    label->setText(title);
-    _bottomMiddleView->addSubview(label);
-    return label;
+    return zkform::hintLabel(*_bottomMiddleView, title);
 }
 
 std::shared_ptr<pf::TextField> ZkMarginSecuCreditPage::createTextField(
     const std::string& placeholder) {
-    auto field = pf::TextField::withFrame({});
-    field->setBackgroundColor(pf::Color::white(1.0));
-    field->setFont(pf::Font::systemFontOfSize(14));
-    field->setBorderStyle(pf::TextBorderStyle::RoundedRect);
-    field->setContentVerticalAlignment(pf::ControlContentVerticalAlignment::Center);
-    field->setClearButtonMode(pf::TextFieldViewMode::WhileEditing);
-    field->setDelegate(std::dynamic_pointer_cast<pf::TextFieldDelegate>(shared_from_this()));
-    field->setInputView(pf::View::withFrame({}));
-    field->setPlaceholder(placeholder);
-    _bottomMiddleView->addSubview(field);
-    return field;
+    return zkform::entryField(*_bottomMiddleView, placeholder,
+                              std::dynamic_pointer_cast<pf::TextFieldDelegate>(shared_from_this()));
 }
 
 void ZkMarginSecuCreditPage::initBottomMiddleView() {
@@ -197,14 +182,9 @@ void ZkMarginSecuCreditPage::initBottomMiddleView() {
         _seatNOField->setIdentifier(prefix + "seat");
     } else {
         _fundAccountField->setClearButtonMode(pf::TextFieldViewMode::Never);
-        _fundAccountSelector = pf::Button::buttonWithType(pf::ButtonType::Custom);
+        _fundAccountSelector = zkform::dropDownButton();
         _fundAccountSelector->setTitleColor_forState(pf::Color::rgba(1, 0, 0),
                                                      pf::ControlStateNormal);
-        _fundAccountSelector->setBackgroundImage_forState(
-            ZkConfigration::getImgFile("trade/drop_down_box2"), pf::ControlStateNormal);
-        _fundAccountSelector->setBackgroundImage_forState(
-            ZkConfigration::getImgFile("trade/drop_down_box2_highlighted"),
-            pf::ControlStateHighlighted);
         _fundAccountSelector->addTarget_action_forControlEvents(
             weak,
             [weak](pf::Control&, const pf::TouchEvent*) {
@@ -232,28 +212,12 @@ void ZkMarginSecuCreditPage::initBottomMiddleView() {
     _pickerView->setDelegate(std::weak_ptr<ZkDataPickerDelegate>(
         std::static_pointer_cast<ZkMarginSecuCreditPage>(shared_from_this())));
 
-    auto makeButton = [&](const char* title, const char* image, const pf::Color& color,
-                          const std::string& identifier, void (ZkMarginSecuCreditPage::*action)()) {
-        auto button = pf::Button::buttonWithType(pf::ButtonType::Custom);
-        button->setTitle_forState(title, pf::ControlStateNormal);
-        button->setTitleColor_forState(color, pf::ControlStateNormal);
-        button->setBackgroundImage_forState(ZkConfigration::getImgFile(image),
-                                            pf::ControlStateNormal);
-        button->titleLabel()->setFont(ZkConfigration::systemFontOfSize(16));
-        button->setIdentifier(identifier);
-        button->addTarget_action_forControlEvents(
-            weak,
-            [weak, action](pf::Control&, const pf::TouchEvent*) {
-                if (auto page = weak.lock()) ((*page).*action)();
-            },
-            pf::ControlEventTouchUpInside);
-        _backgroundScrollView->addSubview(button);
-        return button;
-    };
-    _confirmButton = makeButton("确定", "trade/btn_normal", pf::Color::white(1.0),
-                                prefix + "confirm", &ZkMarginSecuCreditPage::confirmButtonPressed);
-    _resetButton = makeButton("重置", "trade/btn_reset", pf::Color::black(), prefix + "reset",
-                              &ZkMarginSecuCreditPage::resetButtonPressed);
+    _confirmButton = zkform::formButton(*_backgroundScrollView, "确定", "trade/btn_normal",
+                                        pf::Color::white(1.0), prefix + "confirm", weak,
+                                        &ZkMarginSecuCreditPage::confirmButtonPressed);
+    _resetButton =
+        zkform::formButton(*_backgroundScrollView, "重置", "trade/btn_reset", pf::Color::black(),
+                           prefix + "reset", weak, &ZkMarginSecuCreditPage::resetButtonPressed);
 }
 
 void ZkMarginSecuCreditPage::initBottomRightView() {

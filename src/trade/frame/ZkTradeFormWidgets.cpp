@@ -1,0 +1,61 @@
+#include "trade/frame/ZkTradeFormWidgets.h"
+
+#include "config/ZkConfigration.h"
+
+namespace zkform {
+
+std::shared_ptr<pf::Label> hintLabel(pf::View& parent, const std::string& text) {
+    auto label = pf::Label::withFrame({});
+    label->setBackgroundColor(pf::Color::clear());
+    label->setTextAlignment(pf::TextAlignment::Left);
+    label->setFont(ZkConfigration::systemFontOfSize(14));
+    label->setTextColor(ZkConfigration::uiColorFromString("#373737"));
+    label->setText(text);
+    parent.addSubview(label);
+    return label;
+}
+
+std::shared_ptr<pf::TextField> entryField(pf::View& parent, const std::string& placeholder,
+                                          std::weak_ptr<pf::TextFieldDelegate> delegate,
+                                          const pf::Rect& frame) {
+    auto field = pf::TextField::withFrame(frame);
+    field->setBackgroundColor(pf::Color::white(1.0));
+    field->setFont(pf::Font::systemFontOfSize(14));
+    field->setBorderStyle(pf::TextBorderStyle::RoundedRect);
+    field->setContentVerticalAlignment(pf::ControlContentVerticalAlignment::Center);
+    field->setClearButtonMode(pf::TextFieldViewMode::WhileEditing);
+    field->setDelegate(std::move(delegate));
+    field->setInputView(pf::View::withFrame({}));
+    field->setPlaceholder(placeholder);
+    parent.addSubview(field);
+    return field;
+}
+
+std::shared_ptr<pf::Button> dropDownButton() {
+    auto button = pf::Button::buttonWithType(pf::ButtonType::Custom);
+    button->setBackgroundImage_forState(ZkConfigration::getImgFile("trade/drop_down_box2"),
+                                        pf::ControlStateNormal);
+    button->setBackgroundImage_forState(
+        ZkConfigration::getImgFile("trade/drop_down_box2_highlighted"),
+        pf::ControlStateHighlighted);
+    return button;
+}
+
+std::shared_ptr<pf::Button> formButton(pf::View& parent, const std::string& title,
+                                       const std::string& image, const pf::Color& color,
+                                       const std::string& identifier,
+                                       std::weak_ptr<const void> owner, std::function<void()> tap) {
+    auto button = pf::Button::buttonWithType(pf::ButtonType::Custom);
+    button->setTitle_forState(title, pf::ControlStateNormal);
+    button->setTitleColor_forState(color, pf::ControlStateNormal);
+    button->setBackgroundImage_forState(ZkConfigration::getImgFile(image), pf::ControlStateNormal);
+    button->titleLabel()->setFont(ZkConfigration::systemFontOfSize(16));
+    button->setIdentifier(identifier);
+    button->addTarget_action_forControlEvents(
+        std::move(owner), [tap = std::move(tap)](pf::Control&, const pf::TouchEvent*) { tap(); },
+        pf::ControlEventTouchUpInside);
+    parent.addSubview(button);
+    return button;
+}
+
+}  // namespace zkform

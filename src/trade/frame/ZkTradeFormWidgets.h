@@ -1,0 +1,49 @@
+#pragma once
+
+// The controls the trade forms build the same way: the caption of a form row, the entry field
+// typed from the page's own keypad, the drop-down arrow of a chooser field and the buttons under
+// a form. Main thread only.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/gfx/Color.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextField.h"
+
+namespace zkform {
+
+// A row caption: left-aligned 14-point "#373737" text on a clear ground, added to the parent.
+std::shared_ptr<pf::Label> hintLabel(pf::View& parent, const std::string& text);
+
+// An entry field: white, rounded, 14 points, cleared while editing, its keys from the page's
+// keypad (an empty input view), added to the parent.
+std::shared_ptr<pf::TextField> entryField(pf::View& parent, const std::string& placeholder,
+                                          std::weak_ptr<pf::TextFieldDelegate> delegate,
+                                          const pf::Rect& frame = {});
+
+// The drop-down arrow of a chooser field ("trade/drop_down_box2", highlighted while pressed);
+// the caller places it and gives it its action.
+std::shared_ptr<pf::Button> dropDownButton();
+
+// A button under a form: title and title colour, background image, 16 points, the identifier;
+// a tap runs `tap` while `owner` lives. Added to the parent.
+std::shared_ptr<pf::Button> formButton(pf::View& parent, const std::string& title,
+                                       const std::string& image, const pf::Color& color,
+                                       const std::string& identifier,
+                                       std::weak_ptr<const void> owner, std::function<void()> tap);
+
+// The same with a member of the owner as the action.
+template <class Owner>
+std::shared_ptr<pf::Button> formButton(pf::View& parent, const std::string& title,
+                                       const std::string& image, const pf::Color& color,
+                                       const std::string& identifier,
+                                       const std::weak_ptr<Owner>& owner, void (Owner::*action)()) {
+    return formButton(parent, title, image, color, identifier, owner, [owner, action] {
+        if (auto page = owner.lock()) ((*page).*action)();
+    });
+}
+
+}  // namespace zkform
