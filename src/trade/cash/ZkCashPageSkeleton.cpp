@@ -5,6 +5,7 @@
 #include "net/ZkNetworkController.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NotificationCenter.h"
+#include "trade/frame/ZkTradeFormWidgets.h"
 #include "trade/packets/ZkFundQueryPackets.h"
 
 ZkCashPageSkeleton::~ZkCashPageSkeleton() {
@@ -63,28 +64,12 @@ void ZkCashPageSkeleton::initBottomMiddleView() {
     buildForm();
     std::weak_ptr<ZkCashPageSkeleton> weak =
         std::static_pointer_cast<ZkCashPageSkeleton>(shared_from_this());
-    auto makeButton = [&](const char* title, const char* image, const pf::Color& color,
-                          const char* identifier, void (ZkCashPageSkeleton::*action)()) {
-        auto button = pf::Button::buttonWithType(pf::ButtonType::Custom);
-        button->setTitle_forState(title, pf::ControlStateNormal);
-        button->setTitleColor_forState(color, pf::ControlStateNormal);
-        button->setBackgroundImage_forState(ZkConfigration::getImgFile(image),
-                                            pf::ControlStateNormal);
-        button->titleLabel()->setFont(ZkConfigration::systemFontOfSize(16));
-        button->setIdentifier(identifier);
-        button->addTarget_action_forControlEvents(
-            weak,
-            [weak, action](pf::Control&, const pf::TouchEvent*) {
-                if (auto page = weak.lock()) ((*page).*action)();
-            },
-            pf::ControlEventTouchUpInside);
-        mainbackguroundView->addSubview(button);
-        return button;
-    };
-    _confirmButton = makeButton("确定", "trade/btn_normal", pf::Color::white(1.0), "cashConfirm",
-                                &ZkCashPageSkeleton::_confirmButtonPressed);
-    _resetButton = makeButton("重置", "trade/btn_reset", pf::Color::black(), "cashReset",
-                              &ZkCashPageSkeleton::_resetButtonPressed);
+    _confirmButton =
+        zkform::formButton(*mainbackguroundView, "确定", "trade/btn_normal", pf::Color::white(1.0),
+                           "cashConfirm", weak, &ZkCashPageSkeleton::_confirmButtonPressed);
+    _resetButton =
+        zkform::formButton(*mainbackguroundView, "重置", "trade/btn_reset", pf::Color::black(),
+                           "cashReset", weak, &ZkCashPageSkeleton::_resetButtonPressed);
     pf::NotificationCenter::defaultCenter().addObserver(weak, pf::Keyboard::kWillHideNotification,
                                                         [weak](const pf::Notification&) {
                                                             if (auto page = weak.lock())
@@ -128,13 +113,7 @@ void ZkCashPageSkeleton::setBottomMiddleFrame(const pf::Rect& frame) {
 }
 
 std::shared_ptr<pf::Label> ZkCashPageSkeleton::_generateHintLabel(const std::string& text) {
-    auto label = pf::Label::withFrame({});
-    label->setBackgroundColor(pf::Color::clear());
-    label->setTextColor(ZkConfigration::uiColorFromString("#373737"));
-    label->setFont(ZkConfigration::systemFontOfSize(14));
-    label->setText(text);
-    _bottomMiddleView->addSubview(label);
-    return label;
+    return zkform::hintLabel(*_bottomMiddleView, text);
 }
 
 std::shared_ptr<pf::TextField> ZkCashPageSkeleton::_generateTextField() {
