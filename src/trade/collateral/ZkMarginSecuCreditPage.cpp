@@ -581,45 +581,54 @@ void ZkMarginSecuCreditPage::receiveStockHoldStatus(const std::shared_ptr<ZkNetE
         return;
     }
     if (submitPage()) {
-        const size_t at = _normalStockAccountModelIndex;
-        if (at >= _normalStockAccountModels.size()) return;
-        if (positiveAmount(answer.value("current_amount"))) {
-            // The holder that holds the shares is the one shown, confirmed and sent.
-            _selectedNormalStockAccountModelIndex = at;
-            showHolder(*_normalStockAccountModels[at], true);
-            _ready = true;
-            _stockCountField->becomeFirstResponder();
-            return;
-        }
-        if (++_normalStockAccountModelIndex < _normalStockAccountModels.size()) {
-            requestStockHoldStatus(_normalStockAccountModels[_normalStockAccountModelIndex]);
-            return;
-        }
-        notice(kNotHeld);
-        _stockNameContent->setText("");
-        _fundAccountField->setText("");
-        if (_seatNOField) _seatNOField->setText("");
-        _normalStockAccountModelIndex = 0;
-        _creditStockAccountModelIndex = 0;
+        walkHolders(
+            _normalStockAccountModels, _normalStockAccountModelIndex,
+            positiveAmount(answer.value("current_amount")),
+            &ZkMarginSecuCreditPage::requestStockHoldStatus,
+            [this](size_t at) {
+                // The holder that holds the shares is the one shown, confirmed and sent.
+                _selectedNormalStockAccountModelIndex = at;
+                showHolder(*_normalStockAccountModels[at], true);
+            },
+            [this] {
+                _fundAccountField->setText("");
+                if (_seatNOField) _seatNOField->setText("");
+                _normalStockAccountModelIndex = 0;
+                _creditStockAccountModelIndex = 0;
+            });
         return;
     }
-    const size_t at = _creditStockAccountModelIndex;
-    if (at >= _creditStockAccountModels.size()) return;
-    if (positiveAmount(answer.value("enable_amount"))) {
-        _selectedCreditStockAccountModelIndex = at;
+    walkHolders(
+        _creditStockAccountModels, _creditStockAccountModelIndex,
+        positiveAmount(answer.value("enable_amount")),
+        &ZkMarginSecuCreditPage::requestStockHoldStatus,
+        [this](size_t at) { _selectedCreditStockAccountModelIndex = at; },
+        [this] {
+            _creditStockAccountModelIndex = 0;
+            _selectedCreditStockAccountModelIndex = 0;
+            _selectedNormalStockAccountModelIndex = 0;
+        });
+}
+
+void ZkMarginSecuCreditPage::walkHolders(
+    const std::vector<std::shared_ptr<ZkStockAccountModel>>& holders, size_t& index, bool holds,
+    HolderRequest ask, const std::function<void(size_t)>& take,
+    const std::function<void()>& noneHolds) {
+    const size_t at = index;
+    if (at >= holders.size()) return;
+    if (holds) {
+        take(at);
         _ready = true;
         _stockCountField->becomeFirstResponder();
         return;
     }
-    if (++_creditStockAccountModelIndex < _creditStockAccountModels.size()) {
-        requestStockHoldStatus(_creditStockAccountModels[_creditStockAccountModelIndex]);
+    if (++index < holders.size()) {
+        (this->*ask)(holders[index]);
         return;
     }
     notice(kNotHeld);
     _stockNameContent->setText("");
-    _creditStockAccountModelIndex = 0;
-    _selectedCreditStockAccountModelIndex = 0;
-    _selectedNormalStockAccountModelIndex = 0;
+    noneHolds();
 }
 
 void ZkMarginSecuCreditPage::requestStockAccountAndSeatInfo() {
@@ -687,25 +696,20 @@ void ZkMarginSecuCreditPage::receiveStockPositionForDingDian(
         resetButtonPressed();
         return;
     }
-    const size_t at = _normalStockAccountModelIndex;
-    if (at >= _normalStockAccountModels.size()) return;
-    if (positiveAmount(answer.value("enable_amount"))) {
-        _selectedNormalStockAccountModelIndex = at;
-        showHolder(*_normalStockAccountModels[at], false);
-        _ready = true;
-        _stockCountField->becomeFirstResponder();
-        return;
-    }
-    if (++_normalStockAccountModelIndex < _normalStockAccountModels.size()) {
-        requestStockPositionForDingDian(_normalStockAccountModels[_normalStockAccountModelIndex]);
-        return;
-    }
-    notice(kNotHeld);
-    _stockNameContent->setText("");
-    _fundAccountField->setText("");
-    _stockCodeField->setText("");
-    _normalStockAccountModelIndex = 0;
-    _creditStockAccountModelIndex = 0;
+    walkHolders(
+        _normalStockAccountModels, _normalStockAccountModelIndex,
+        positiveAmount(answer.value("enable_amount")),
+        &ZkMarginSecuCreditPage::requestStockPositionForDingDian,
+        [this](size_t at) {
+            _selectedNormalStockAccountModelIndex = at;
+            showHolder(*_normalStockAccountModels[at], false);
+        },
+        [this] {
+            _fundAccountField->setText("");
+            _stockCodeField->setText("");
+            _normalStockAccountModelIndex = 0;
+            _creditStockAccountModelIndex = 0;
+        });
 }
 
 void ZkMarginSecuCreditPage::requestStockHoldPosition() {

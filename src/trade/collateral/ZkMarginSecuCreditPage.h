@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -168,6 +169,18 @@ private:
     void confirmed();
     void refreshPositions();
     static int readMode(const char* key);
+
+    // One answer of the walk over `holders` for the first one that holds the shares: when the
+    // holder at `index` holds them (`holds`), `take` gets its index and the form waits for the
+    // quantity; otherwise the next holder is asked with `ask`, and after the last one the user
+    // hears that the shares are not held, the name is cleared and `noneHolds` clears the rest.
+    // An answer for a walk since reset does nothing.
+    using HolderRequest =
+        void (ZkMarginSecuCreditPage::*)(const std::shared_ptr<ZkStockAccountModel>&);
+    void walkHolders(const std::vector<std::shared_ptr<ZkStockAccountModel>>& holders,
+                     size_t& index, bool holds, HolderRequest ask,
+                     const std::function<void(size_t)>& take,
+                     const std::function<void()>& noneHolds);
 
     void receiveStockInfo(const std::shared_ptr<ZkNetEvent>& event);
     void receiveStockStatus(const std::shared_ptr<ZkNetEvent>& event);
