@@ -1,16 +1,18 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "net/ZkNetEvent.h"
 #include "net/ZkNetworkListener.h"
 #include "platform/base/Object.h"
 #include "trade/collateral/ZkCollateralTransfer.h"
-
-class ZkNetEvent;
 
 namespace zkcollateral {
 
@@ -28,6 +30,27 @@ struct Rows {
 Rows rowsOfEvent(const ZkNetEvent& event);
 // The same with the first row only.
 Answer answerOfEvent(const ZkNetEvent& event);
+
+// A request still unanswered: the event id its answer will carry and the member that takes it.
+template <class Owner>
+struct AwaitedAnswer {
+    std::optional<int32_t>& kept;
+    void (Owner::*receive)(const std::shared_ptr<ZkNetEvent>& event);
+};
+// Hands the answer to the first awaited request it answers, which is then no longer awaited;
+// false when it answers none of them.
+template <class Owner>
+bool handOverAnswer(Owner& owner, const std::shared_ptr<ZkNetEvent>& event,
+                    std::initializer_list<AwaitedAnswer<Owner>> awaited) {
+    const int32_t id = event->getEventID();
+    for (const auto& request : awaited) {
+        if (!request.kept || *request.kept != id) continue;
+        request.kept.reset();
+        (owner.*request.receive)(event);
+        return true;
+    }
+    return false;
+}
 
 }  // namespace zkcollateral
 

@@ -390,22 +390,11 @@ void ZkMarginSecuCreditFormView::showCredit(size_t index) {
 
 bool ZkMarginSecuCreditFormView::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
     if (!event) return false;
-    const int32_t id = event->getEventID();
-    auto take = [id](std::optional<int32_t>& kept) {
-        if (!kept || *kept != id) return false;
-        kept.reset();
-        return true;
-    };
-    if (take(_requestStockInfoId)) {
-        receiveStockInfo(event);
-    } else if (take(_requestStockStatusId)) {
-        receiveStockStatus(event);
-    } else if (take(_requestStockHoldStatusId)) {
-        receiveStockHoldStatus(event);
-    } else {
-        return false;
-    }
-    return true;
+    return zkcollateral::handOverAnswer<ZkMarginSecuCreditFormView>(
+        *this, event,
+        {{_requestStockInfoId, &ZkMarginSecuCreditFormView::receiveStockInfo},
+         {_requestStockStatusId, &ZkMarginSecuCreditFormView::receiveStockStatus},
+         {_requestStockHoldStatusId, &ZkMarginSecuCreditFormView::receiveStockHoldStatus}});
 }
 
 // --- Account pickers -----------------------------------------------------------------------------

@@ -743,24 +743,14 @@ void ZkMarginSecuCreditPage::requestStockHoldPositionDingdian() {
 
 bool ZkMarginSecuCreditPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
     if (!event) return true;
-    const int32_t id = event->getEventID();
-    auto take = [id](std::optional<int32_t>& kept) {
-        if (!kept || *kept != id) return false;
-        kept.reset();
-        return true;
-    };
-    if (take(_requestStockInfoId)) {
-        receiveStockInfo(event);
-    } else if (take(_requestStockStatusId)) {
-        receiveStockStatus(event);
-    } else if (take(_requestStockHoldStatusId)) {
-        receiveStockHoldStatus(event);
-    } else if (take(_requestSeatsId)) {
-        receiveStockAccountAndSeatInfo(event);
-    } else if (take(_requestDingDianHoldingId)) {
-        receiveStockPositionForDingDian(event);
-    }
     // Anything else is an answer to a request of a cleared form, or to none of this page's.
+    zkcollateral::handOverAnswer<ZkMarginSecuCreditPage>(
+        *this, event,
+        {{_requestStockInfoId, &ZkMarginSecuCreditPage::receiveStockInfo},
+         {_requestStockStatusId, &ZkMarginSecuCreditPage::receiveStockStatus},
+         {_requestStockHoldStatusId, &ZkMarginSecuCreditPage::receiveStockHoldStatus},
+         {_requestSeatsId, &ZkMarginSecuCreditPage::receiveStockAccountAndSeatInfo},
+         {_requestDingDianHoldingId, &ZkMarginSecuCreditPage::receiveStockPositionForDingDian}});
     return true;
 }
 
