@@ -48,6 +48,17 @@ void stampWith(const std::shared_ptr<ZkUserTradeInfoModels>& login, ZkTablePacke
         packet.insertValue_ColumnName(*login->sessionNo(), "SessionNo");
 }
 
+// The columns of the account asked about: its login's stamp, the entrust way where the query
+// takes one, then its fund account, password and branch.
+void stampAccount(const std::shared_ptr<ZkUserTradeInfoModels>& login, ZkTablePacket& packet,
+                  bool withEntrustWay) {
+    stampWith(login, packet);
+    if (withEntrustWay) packet.insertValue_ColumnName(kEntrustWay, "op_entrust_way");
+    packet.insertValue_ColumnName(login ? text(login->account()) : "", "fund_account");
+    packet.insertValue_ColumnName(login ? text(login->password()) : "", "password");
+    packet.insertValue_ColumnName(login ? text(login->branchNo()) : "", "branch_no");
+}
+
 bool positive(const std::string& s) {
     char* end = nullptr;
     const double value = std::strtod(s.c_str(), &end);
@@ -289,11 +300,7 @@ void ZkMarginSecuCreditFormView::requestStockStatus(const ZkStockAccountModel& a
     if (!_stockInfo) return;
     auto login = ZkTradeConfigration::getMarginUserModelWithFundAccount(account.fundAccount());
     auto packet = ZkMarginSecuAssureInfoQuery::init();
-    stampWith(login, *packet);
-    packet->insertValue_ColumnName(kEntrustWay, "op_entrust_way");
-    packet->insertValue_ColumnName(login ? text(login->account()) : "", "fund_account");
-    packet->insertValue_ColumnName(login ? text(login->password()) : "", "password");
-    packet->insertValue_ColumnName(login ? text(login->branchNo()) : "", "branch_no");
+    stampAccount(login, *packet, true);
     packet->insertValue_ColumnName(_stockInfo->exchangeType(), "exchange_type");
     packet->insertValue_ColumnName(_stockInfo->code(), "stock_code");
     _requestStockStatusId = send(*packet);
@@ -323,31 +330,24 @@ void ZkMarginSecuCreditFormView::receiveStockStatus(const std::shared_ptr<ZkNetE
 
 void ZkMarginSecuCreditFormView::requestStockHoldStatus(const ZkStockAccountModel& account) {
     if (!_stockInfo) return;
+    auto ask = [&](const std::shared_ptr<ZkUserTradeInfoModels>& login, ZkTablePacket& packet,
+                   bool withEntrustWay) {
+        stampAccount(login, packet, withEntrustWay);
+        packet.insertValue_ColumnName(account.stockAccount(), "stock_account");
+        packet.insertValue_ColumnName(_stockInfo->exchangeType(), "exchange_type");
+        packet.insertValue_ColumnName(_stockInfo->code(), "stock_code");
+        _requestStockHoldStatusId = send(packet);
+    };
     if (inward()) {
         // The holding of the ordinary account the shares would leave.
         auto login = ZkTradeConfigration::getStockUserModelWithFundAccount(account.fundAccount());
         auto packet = ZkStockPositionQuery::init();
-        stampWith(login, *packet);
-        packet->insertValue_ColumnName(login ? text(login->account()) : "", "fund_account");
-        packet->insertValue_ColumnName(login ? text(login->password()) : "", "password");
-        packet->insertValue_ColumnName(login ? text(login->branchNo()) : "", "branch_no");
-        packet->insertValue_ColumnName(account.stockAccount(), "stock_account");
-        packet->insertValue_ColumnName(_stockInfo->exchangeType(), "exchange_type");
-        packet->insertValue_ColumnName(_stockInfo->code(), "stock_code");
-        _requestStockHoldStatusId = send(*packet);
+        ask(login, *packet, false);
         return;
     }
     auto login = ZkTradeConfigration::getMarginUserModelWithFundAccount(account.fundAccount());
     auto packet = ZkMarginStockQuery::init();
-    stampWith(login, *packet);
-    packet->insertValue_ColumnName(kEntrustWay, "op_entrust_way");
-    packet->insertValue_ColumnName(login ? text(login->account()) : "", "fund_account");
-    packet->insertValue_ColumnName(login ? text(login->password()) : "", "password");
-    packet->insertValue_ColumnName(login ? text(login->branchNo()) : "", "branch_no");
-    packet->insertValue_ColumnName(account.stockAccount(), "stock_account");
-    packet->insertValue_ColumnName(_stockInfo->exchangeType(), "exchange_type");
-    packet->insertValue_ColumnName(_stockInfo->code(), "stock_code");
-    _requestStockHoldStatusId = send(*packet);
+    ask(login, *packet, true);
 }
 
 void ZkMarginSecuCreditFormView::receiveStockHoldStatus(const std::shared_ptr<ZkNetEvent>& event) {
