@@ -5,23 +5,21 @@
 #include <string>
 #include <vector>
 
-#include "trade/margin/MarginOrderFixture.h"
+#include "trade/collateral/CollateralFixture.h"
 #include "trade/session/ZkTradeConfigration.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
 
 namespace {
 
 using namespace zkmargintest;
+using namespace zkcollateraltest;
 using namespace zkcollateral;
 
-constexpr const char* kStockAccount = "310001001";
-constexpr const char* kOrdinaryHolder = "A123456781";
-
 // The transfer engine on the simulator's two counters, the ordinary login beside the credit one.
-class CollateralTransferServiceTest : public MarginOrderTest {
+class CollateralTransferServiceTest : public CollateralTest {
 protected:
     void SetUp() override {
-        MarginOrderTest::SetUp();
+        CollateralTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_NO_FATAL_FAILURE(
             logInThroughTheForm(ZkTradeConfigration::kTradeTypeNameStock, kStockAccount));
@@ -32,22 +30,11 @@ protected:
                                   kMarginAccount);
         session()->setCurrentUserModel();
         ASSERT_EQ(session()->usermodels()->account().value_or(""), kMarginAccount);
-        std::lock_guard lock(server->counters().mutex());
-        auto found = server->counters().state().byFundAccount(kStockAccount);
-        auto security = server->market().findCode(kCode);
-        sim::Position p;
-        p.exchangeType = "1";
-        p.stockAccount = kOrdinaryHolder;
-        p.code = kCode;
-        p.name = security->name;
-        p.codeType = security->codeType;
-        p.seat = "210001";
-        p.current = 1000;
-        found.second->positions.push_back(p);
+        giveOrdinaryShares();
     }
     void TearDown() override {
         server->faults().clearAll();
-        MarginOrderTest::TearDown();
+        CollateralTest::TearDown();
     }
     TransferOrder order(const std::string& amount) {
         auto credit = session()->usermodels();

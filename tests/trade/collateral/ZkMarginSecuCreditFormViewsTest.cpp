@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "trade/margin/MarginOrderFixture.h"
+#include "trade/collateral/CollateralFixture.h"
 #include "trade/session/ZkTradeConfigration.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
 #include "widgets/ZkChoiceItem.h"
@@ -15,41 +15,28 @@
 namespace {
 
 using namespace zkmargintest;
+using namespace zkcollateraltest;
 using zkcollateral::TransferEngine;
-
-constexpr const char* kStockAccount = "310001001";
-constexpr const char* kOrdinaryHolder = "A123456781";
 
 // The two stand-alone forms with the ordinary and the credit account of the demo customer logged
 // in; the ordinary account holds 1000 shares of the code.
-class MarginSecuCreditFormViewsTest : public MarginOrderTest {
+class MarginSecuCreditFormViewsTest : public CollateralTest {
 protected:
     void SetUp() override {
-        MarginOrderTest::SetUp();
+        CollateralTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_NO_FATAL_FAILURE(
             logInThroughTheForm(ZkTradeConfigration::kTradeTypeNameStock, kStockAccount));
         session()->changedAccount(std::string(ZkTradeConfigration::kTradeTypeNameMargin) + "-" +
                                   kMarginAccount);
         session()->setCurrentUserModel();
-        std::lock_guard lock(server->counters().mutex());
-        auto found = server->counters().state().byFundAccount(kStockAccount);
-        auto security = server->market().findCode(kCode);
-        sim::Position p;
-        p.exchangeType = "1";
-        p.stockAccount = kOrdinaryHolder;
-        p.code = kCode;
-        p.name = security->name;
-        p.codeType = security->codeType;
-        p.seat = "210001";
-        p.current = 1000;
-        found.second->positions.push_back(p);
+        giveOrdinaryShares();
     }
     void TearDown() override {
         for (const auto& view : views) view->removeFromSuperview();
         views.clear();
         server->counters().faults().clearAll();
-        MarginOrderTest::TearDown();
+        CollateralTest::TearDown();
     }
     template <class View>
     std::shared_ptr<View> place(std::shared_ptr<View> view) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "quote/ZkSearchCodeInfo.h"
-#include "trade/margin/MarginOrderFixture.h"
+#include "trade/collateral/CollateralFixture.h"
 #include "trade/session/ZkStockAccountModel.h"
 #include "trade/session/ZkTradeConfigration.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
@@ -15,37 +15,24 @@
 namespace {
 
 using namespace zkmargintest;
+using namespace zkcollateraltest;
 using zkcollateral::TransferEngine;
-
-constexpr const char* kStockAccount = "310001001";
-constexpr const char* kOrdinaryHolder = "A123456781";
 
 // The collateral pages on the simulator's two counters after the real margin login: the ordinary
 // account of the same customer holds 1000 shares of the code.
-class MarginSecuCreditPagesTest : public MarginOrderTest {
+class MarginSecuCreditPagesTest : public CollateralTest {
 protected:
     void SetUp() override {
-        MarginOrderTest::SetUp();
+        CollateralTest::SetUp();
         if (HasFatalFailure()) return;
-        std::lock_guard lock(server->counters().mutex());
-        auto found = server->counters().state().byFundAccount(kStockAccount);
-        auto security = server->market().findCode(kCode);
-        sim::Position p;
-        p.exchangeType = "1";
-        p.stockAccount = kOrdinaryHolder;
-        p.code = kCode;
-        p.name = security->name;
-        p.codeType = security->codeType;
-        p.seat = "210001";
-        p.current = 1000;
-        found.second->positions.push_back(p);
+        giveOrdinaryShares();
     }
     void TearDown() override {
         for (const char* key :
              {ZkMarginSecuCreditSubmitPage::kKeyMode, ZkMarginSecuCreditReturnPage::kKeyMode})
             ZkConfigration::removeRtMemoryWithKey(key);
         server->faults().clearAll();
-        MarginOrderTest::TearDown();
+        CollateralTest::TearDown();
     }
     template <class Page>
     std::shared_ptr<Page> display(std::shared_ptr<Page> page) {

@@ -1,0 +1,33 @@
+// The collateral transfer against the simulator's two counters after the real margin login: the
+// ordinary account of the same customer is the one the shares leave and come back to.
+#pragma once
+
+#include <string>
+
+#include "trade/margin/MarginOrderFixture.h"
+
+namespace zkcollateraltest {
+
+inline constexpr const char* kStockAccount = "310001001";
+inline constexpr const char* kOrdinaryHolder = "A123456781";
+
+class CollateralTest : public zkmargintest::MarginOrderTest {
+protected:
+    // The ordinary account's Shanghai holder holds 1000 shares of the code.
+    void giveOrdinaryShares() {
+        std::lock_guard lock(server->counters().mutex());
+        auto found = server->counters().state().byFundAccount(kStockAccount);
+        auto security = server->market().findCode(zkmargintest::kCode);
+        sim::Position p;
+        p.exchangeType = "1";
+        p.stockAccount = kOrdinaryHolder;
+        p.code = zkmargintest::kCode;
+        p.name = security->name;
+        p.codeType = security->codeType;
+        p.seat = "210001";
+        p.current = 1000;
+        found.second->positions.push_back(p);
+    }
+};
+
+}  // namespace zkcollateraltest
