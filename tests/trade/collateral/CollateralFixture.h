@@ -2,7 +2,9 @@
 // ordinary account of the same customer is the one the shares leave and come back to.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <utility>
 
 #include "trade/margin/MarginOrderFixture.h"
 
@@ -27,6 +29,24 @@ protected:
         p.seat = "210001";
         p.current = 1000;
         found.second->positions.push_back(p);
+    }
+    // The ordinary holding of the code: current and frozen shares.
+    std::pair<int64_t, int64_t> ordinaryHolding() {
+        std::lock_guard lock(server->counters().mutex());
+        auto found = server->counters().state().byFundAccount(kStockAccount);
+        for (const auto& p : found.second->positions)
+            if (p.stockAccount == kOrdinaryHolder && p.code == zkmargintest::kCode)
+                return {p.current, p.frozen};
+        return {0, 0};
+    }
+    // The shares of the code the credit account holds as collateral.
+    int64_t collateral() {
+        std::lock_guard lock(server->counters().mutex());
+        auto found = server->counters().state().byFundAccount(zkmargintest::kMarginAccount);
+        int64_t sum = 0;
+        for (const auto& p : found.second->positions)
+            if (p.code == zkmargintest::kCode) sum += p.current;
+        return sum;
     }
 };
 

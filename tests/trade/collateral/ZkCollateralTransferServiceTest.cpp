@@ -55,22 +55,6 @@ protected:
         o.tradingDate = "20261215";
         return o;
     }
-    // The ordinary holding of the code: current and frozen shares.
-    std::pair<int64_t, int64_t> ordinaryHolding() {
-        std::lock_guard lock(server->counters().mutex());
-        auto found = server->counters().state().byFundAccount(kStockAccount);
-        for (const auto& p : found.second->positions)
-            if (p.stockAccount == kOrdinaryHolder && p.code == kCode) return {p.current, p.frozen};
-        return {0, 0};
-    }
-    int64_t collateral() {
-        std::lock_guard lock(server->counters().mutex());
-        auto found = server->counters().state().byFundAccount(kMarginAccount);
-        int64_t sum = 0;
-        for (const auto& p : found.second->positions)
-            if (p.code == kCode) sum += p.current;
-        return sum;
-    }
     std::shared_ptr<ZkUserTradeInfoModels> ordinary;
     std::vector<std::pair<bool, std::string>> reports;
 };

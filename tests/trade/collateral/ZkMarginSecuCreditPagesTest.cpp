@@ -39,21 +39,6 @@ protected:
         page->componentWillDisplay();
         return show(page);
     }
-    std::pair<int64_t, int64_t> ordinaryHolding() {
-        std::lock_guard lock(server->counters().mutex());
-        auto found = server->counters().state().byFundAccount(kStockAccount);
-        for (const auto& p : found.second->positions)
-            if (p.stockAccount == kOrdinaryHolder && p.code == kCode) return {p.current, p.frozen};
-        return {0, 0};
-    }
-    int64_t collateral() {
-        std::lock_guard lock(server->counters().mutex());
-        auto found = server->counters().state().byFundAccount(kMarginAccount);
-        int64_t sum = 0;
-        for (const auto& p : found.second->positions)
-            if (p.code == kCode) sum += p.current;
-        return sum;
-    }
     // The ordinary login through the dialog the page shows, with the password typed.
     void logInOrdinary(ZkMarginSecuCreditPage& page, const std::string& password) {
         ASSERT_TRUE(pumpUntil([&] { return page.loginAlertView()->superview() != nullptr; }));
