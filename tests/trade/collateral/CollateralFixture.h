@@ -30,6 +30,27 @@ protected:
         p.current = 1000;
         found.second->positions.push_back(p);
     }
+    // Confirms the quantity of a transfer page or form with "确定"; the confirmation's message,
+    // which is accepted.
+    template <class Form>
+    std::string confirm(Form& form, const std::string& count) {
+        form.stockCountField()->setText(count);
+        driver->tap(form.confirmButton());
+        auto alert = alertTitled("确认信息");
+        EXPECT_TRUE(alert);
+        if (!alert) return {};
+        const std::string message = alert->message();
+        tapAlert(0);
+        return message;
+    }
+    // The message of the next notice, dismissed; empty when none comes.
+    std::string nextNotice() {
+        auto alert = alertTitled("提示信息");
+        if (!alert) return {};
+        const std::string message = alert->message();
+        tapAlert(0);
+        return message;
+    }
     // The ordinary holding of the code: current and frozen shares.
     std::pair<int64_t, int64_t> ordinaryHolding() {
         std::lock_guard lock(server->counters().mutex());

@@ -58,24 +58,6 @@ protected:
             return all;
         }();
     }
-    // Confirms the quantity with "确定"; the confirmation's message.
-    std::string transfer(ZkMarginSecuCreditFormView& view, const std::string& count) {
-        view.stockCountField()->setText(count);
-        driver->tap(view.confirmButton());
-        auto alert = alertTitled("确认信息");
-        EXPECT_TRUE(alert);
-        if (!alert) return {};
-        const std::string message = alert->message();
-        tapAlert(0);
-        return message;
-    }
-    std::string nextNotice() {
-        auto alert = alertTitled("提示信息");
-        if (!alert) return {};
-        const std::string message = alert->message();
-        tapAlert(0);
-        return message;
-    }
     std::vector<std::shared_ptr<pf::View>> views;
 };
 
@@ -87,7 +69,7 @@ TEST_F(MarginSecuCreditFormViewsTest, SharesGoInAndComeBackThroughTheTwoForms) {
     EXPECT_NE(in->fundAccountField()->text().find(kOrdinaryHolder), std::string::npos);
     EXPECT_NE(in->creditFundAccountField()->text().find(kShanghaiAccount), std::string::npos);
     EXPECT_FALSE(in->creditSeatNOField()->text().empty());
-    const std::string message = transfer(*in, "100");
+    const std::string message = confirm(*in, "100");
     EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 6) << message;
     EXPECT_EQ(message.rfind("证券代码:600000", 0), 0u) << message;
     EXPECT_EQ(nextNotice(), TransferEngine::kAccepted);
@@ -100,7 +82,7 @@ TEST_F(MarginSecuCreditFormViewsTest, SharesGoInAndComeBackThroughTheTwoForms) {
 
     auto out = place(ZkMarginSecuCreditReturnView::initWithFrame({20, 40, 660, 400}));
     ASSERT_NO_FATAL_FAILURE(lookUp(*out));
-    transfer(*out, "100");
+    confirm(*out, "100");
     EXPECT_EQ(nextNotice(), TransferEngine::kAccepted);
     EXPECT_EQ(ordinaryHolding(), std::make_pair(int64_t{1000}, int64_t{0}));
     EXPECT_EQ(collateral(), 0);
@@ -123,7 +105,7 @@ TEST_F(MarginSecuCreditFormViewsTest, ARefusedTransferIsReleasedAndShownAsARefus
         tapAlert(0);
     }
     server->counters().faults().set(112, 712, {sim::CounterFault::Kind::CounterError, 1});
-    transfer(*in, "200");
+    confirm(*in, "200");
     ASSERT_TRUE(pumpUntil([&] { return requestsOf("103/718").size() == 1; }));
     const std::string text = nextNotice();
     EXPECT_NE(text, TransferEngine::kAccepted);

@@ -62,24 +62,6 @@ protected:
             return all;
         }();
     }
-    // Confirms the quantity; the confirmation's message.
-    std::string confirm(ZkMarginSecuCreditPage& page, const std::string& count) {
-        page.stockCountField()->setText(count);
-        driver->tap(page.confirmButton());
-        auto alert = alertTitled("确认信息");
-        EXPECT_TRUE(alert);
-        if (!alert) return {};
-        const std::string message = alert->message();
-        tapAlert(0);
-        return message;
-    }
-    std::string nextNotice() {
-        auto alert = alertTitled("提示信息");
-        if (!alert) return {};
-        const std::string message = alert->message();
-        tapAlert(0);
-        return message;
-    }
 };
 
 // Mode 0: the page asks for the ordinary password (a wrong one binds nothing), then 200 shares
