@@ -449,12 +449,10 @@ void ZkMarginDirectMoneyPage::dataPicker_didSelectWithItems(ZkDataPicker& picker
                                                             const Items& items) {
     if (&picker != _pickerView.get() || items.empty() || !items[0]) return;
     if (_pickerType == 1) {
-        const std::string& value = items[0]->value();
-        if (value.empty() || value.size() > 6 ||
-            value.find_first_not_of("0123456789") != std::string::npos)
-            return;
-        const int position = std::stoi(value);
-        if (static_cast<size_t>(position) >= _kindArray.size() || position == _kindIndex) return;
+        const auto row = zkform::pickedRow(*items[0]);
+        if (!row || *row >= _kindArray.size()) return;
+        const int position = static_cast<int>(*row);
+        if (position == _kindIndex) return;
         _kindIndex = position;
         _kindField->setText(_kindArray[static_cast<size_t>(position)]);
         if (position == 1)

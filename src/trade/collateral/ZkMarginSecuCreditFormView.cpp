@@ -432,11 +432,9 @@ void ZkMarginSecuCreditFormView::showCreditFundAccountSelector() {
 void ZkMarginSecuCreditFormView::dataPicker_didSelectWithItems(ZkDataPicker& picker,
                                                                const Items& items) {
     if (&picker != _pickerView.get() || items.empty() || !items[0]) return;
-    const std::string& value = items[0]->value();
-    if (value.empty() || value.size() > 6 ||
-        value.find_first_not_of("0123456789") != std::string::npos)
-        return;
-    const size_t index = static_cast<size_t>(std::stoi(value));
+    const auto row = zkform::pickedRow(*items[0]);
+    if (!row) return;
+    const size_t index = *row;
     if (_selectorIndex == 0 && index < _normalUserTradeInfoModelsUseful.size()) showOrdinary(index);
     if (_selectorIndex == 1 && index < _creditUserTradeInfoModelsUseful.size()) showCredit(index);
 }

@@ -907,11 +907,9 @@ void ZkMarginSecuCreditPage::showFundAccountSelector() {
 void ZkMarginSecuCreditPage::dataPicker_didSelectWithItems(ZkDataPicker& picker,
                                                            const Items& items) {
     if (&picker != _pickerView.get() || items.empty() || !items[0]) return;
-    const std::string& value = items[0]->value();
-    if (value.empty() || value.size() > 6 ||
-        value.find_first_not_of("0123456789") != std::string::npos)
-        return;
-    const size_t index = static_cast<size_t>(std::stoi(value));
+    const auto row = zkform::pickedRow(*items[0]);
+    if (!row) return;
+    const size_t index = *row;
     if (index >= _normalStockAccountModels.size()) return;
     _fundAccountField->setText(holderText(*_normalStockAccountModels[index]));
     _selectedNormalStockAccountModelIndex = index;

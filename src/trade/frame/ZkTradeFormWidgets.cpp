@@ -1,6 +1,7 @@
 #include "trade/frame/ZkTradeFormWidgets.h"
 
 #include "config/ZkConfigration.h"
+#include "widgets/ZkChoiceItem.h"
 
 namespace zkform {
 
@@ -39,6 +40,14 @@ std::shared_ptr<pf::Button> dropDownButton() {
         ZkConfigration::getImgFile("trade/drop_down_box2_highlighted"),
         pf::ControlStateHighlighted);
     return button;
+}
+
+std::optional<size_t> pickedRow(const ZkChoiceItem& item) {
+    const std::string& value = item.value();
+    if (value.empty() || value.size() > 6 ||
+        value.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    return static_cast<size_t>(std::stoi(value));
 }
 
 std::shared_ptr<pf::Button> formButton(pf::View& parent, const std::string& title,

@@ -4,14 +4,18 @@
 // typed from the page's own keypad, the drop-down arrow of a chooser field and the buttons under
 // a form. Main thread only.
 
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/gfx/Color.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
+
+class ZkChoiceItem;
 
 namespace zkform {
 
@@ -27,6 +31,10 @@ std::shared_ptr<pf::TextField> entryField(pf::View& parent, const std::string& p
 // The drop-down arrow of a chooser field ("trade/drop_down_box2", highlighted while pressed);
 // the caller places it and gives it its action.
 std::shared_ptr<pf::Button> dropDownButton();
+
+// The row a chooser reported as picked: its item's value, one to six digits; none for any other
+// value.
+std::optional<size_t> pickedRow(const ZkChoiceItem& item);
 
 // A button under a form: title and title colour, background image, 16 points, the identifier;
 // a tap runs `tap` while `owner` lives. Added to the parent.
