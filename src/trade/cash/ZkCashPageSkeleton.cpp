@@ -227,14 +227,7 @@ void ZkCashPageSkeleton::buttonClickedWithRow_atRow_keyValues(
     ZkTradeCommonTableView& table, int32_t row, const std::array<ZkTableRowColumns, 2>& maps) {
     (void)row;
     if (&table != _tableView.get()) return;
-    pf::Value::Array keyValues;
-    for (const auto& map : maps) {
-        pf::Value::Dictionary dictionary;
-        for (const auto& [key, value] : map) dictionary[key] = pf::Value(value);
-        keyValues.push_back(pf::Value(std::move(dictionary)));
-    }
-    _detailView->setKeyValues(pf::Value(std::move(keyValues)));
-    _detailView->reloadData();
+    zkform::showRowDetails(*_detailView, maps);
     fillFromRow(maps[1]);
 }
 

@@ -485,14 +485,7 @@ void ZkMarginDirectMoneyPage::buttonClickedWithRow_atRow_keyValues(
     ZkTradeCommonTableView& table, int32_t, const std::array<ZkTableRowColumns, 2>& maps) {
     if (&table != _topTableView.get()) return;
     if (maps[0].size() + maps[1].size() < 2) return;
-    pf::Value::Array keyValues;
-    for (const auto& map : maps) {
-        pf::Value::Dictionary dictionary;
-        for (const auto& [key, value] : map) dictionary[key] = pf::Value(value);
-        keyValues.push_back(pf::Value(std::move(dictionary)));
-    }
-    _detailView->setKeyValues(pf::Value(std::move(keyValues)));
-    _detailView->reloadData();
+    zkform::showRowDetails(*_detailView, maps);
 }
 
 bool ZkMarginDirectMoneyPage::textFieldShouldBeginEditing(pf::TextField& field) {

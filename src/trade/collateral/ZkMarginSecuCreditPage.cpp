@@ -924,14 +924,7 @@ void ZkMarginSecuCreditPage::buttonClickedWithRow_atRow_keyValues(
     if (it == maps[1].end()) return;
     resetCreditContent();
     _stockCodeField->setText(it->second);
-    pf::Value::Array keyValues;
-    for (const auto& map : maps) {
-        pf::Value::Dictionary dictionary;
-        for (const auto& [key, value] : map) dictionary[key] = pf::Value(value);
-        keyValues.push_back(pf::Value(std::move(dictionary)));
-    }
-    _detailView->setKeyValues(pf::Value(std::move(keyValues)));
-    _detailView->reloadData();
+    zkform::showRowDetails(*_detailView, maps);
     std::weak_ptr<int> alive = alive_;
     pf::RunLoop::main().post([alive, this] {
         if (alive.lock()) requestStockInfo();
@@ -947,14 +940,7 @@ void ZkMarginSecuCreditPage::getRowData_atRow_keyValues(
         _detailView->reloadData();
         return;
     }
-    pf::Value::Array keyValues;
-    for (const auto& map : *maps) {
-        pf::Value::Dictionary dictionary;
-        for (const auto& [key, value] : map) dictionary[key] = pf::Value(value);
-        keyValues.push_back(pf::Value(std::move(dictionary)));
-    }
-    _detailView->setKeyValues(pf::Value(std::move(keyValues)));
-    _detailView->reloadData();
+    zkform::showRowDetails(*_detailView, *maps);
 }
 
 // --- Code search ---------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "config/ZkConfigration.h"
 #include "widgets/ZkChoiceItem.h"
+#include "widgets/ZkDetailTableView.h"
 
 namespace zkform {
 
@@ -48,6 +49,18 @@ std::optional<size_t> pickedRow(const ZkChoiceItem& item) {
         value.find_first_not_of("0123456789") != std::string::npos)
         return std::nullopt;
     return static_cast<size_t>(std::stoi(value));
+}
+
+void showRowDetails(ZkDetailTableView& view,
+                    const std::array<std::map<std::string, std::string>, 2>& maps) {
+    pf::Value::Array keyValues;
+    for (const auto& map : maps) {
+        pf::Value::Dictionary dictionary;
+        for (const auto& [key, value] : map) dictionary[key] = pf::Value(value);
+        keyValues.push_back(pf::Value(std::move(dictionary)));
+    }
+    view.setKeyValues(pf::Value(std::move(keyValues)));
+    view.reloadData();
 }
 
 std::shared_ptr<pf::Button> formButton(pf::View& parent, const std::string& title,

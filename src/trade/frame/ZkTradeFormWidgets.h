@@ -4,8 +4,10 @@
 // typed from the page's own keypad, the drop-down arrow of a chooser field and the buttons under
 // a form. Main thread only.
 
+#include <array>
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +18,7 @@
 #include "platform/ui/TextField.h"
 
 class ZkChoiceItem;
+class ZkDetailTableView;
 
 namespace zkform {
 
@@ -35,6 +38,10 @@ std::shared_ptr<pf::Button> dropDownButton();
 // The row a chooser reported as picked: its item's value, one to six digits; none for any other
 // value.
 std::optional<size_t> pickedRow(const ZkChoiceItem& item);
+
+// Shows a tapped table row's two column maps in the detail view beside the form.
+void showRowDetails(ZkDetailTableView& view,
+                    const std::array<std::map<std::string, std::string>, 2>& maps);
 
 // A button under a form: title and title colour, background image, 16 points, the identifier;
 // a tap runs `tap` while `owner` lives. Added to the parent.
