@@ -451,17 +451,20 @@ private:
             deliver(true, kStreamEventHasBytesAvailable);
             return;
         }
+        bool bytesTold = false;
         if (!spaceTold_ && side(true).opened && !side(true).closed &&
             g_pollable_input_stream_is_readable(pollableInput())) {
             // Bytes waiting before the client has said anything: a server that speaks first is
             // told as such, its bytes before the space.
             deliver(true, kStreamEventHasBytesAvailable);
+            bytesTold = true;
             if (phase_ != Phase::Ready) return;
         }
         deliver(false, kStreamEventHasSpaceAvailable);
         if (!spaceTold_) {
             spaceTold_ = true;
-            if (phase_ == Phase::Ready) arm(true);
+            // Bytes just told are not told again before the owner reads; its read arms the input.
+            if (phase_ == Phase::Ready && !bytesTold) arm(true);
         }
     }
 

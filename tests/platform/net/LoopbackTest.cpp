@@ -415,9 +415,13 @@ TEST(StreamTest, AResetConnectionNobodyListensToLeavesTheLoopIdleAndIsToldOnTheN
         connection.resetOnClose();
     });
     auto listener = Listener::connect(server.port());
+    // A reset that comes before the connect's result is read fails the connect instead.
     ASSERT_TRUE(runUntil([&] {
-        return server.closed == 1 && listener->told(true, kStreamEventHasBytesAvailable) > 0;
-    }));
+        return server.closed == 1 && listener->told(true, kStreamEventHasBytesAvailable) +
+                                             listener->told(true, kStreamEventErrorOccurred) >
+                                         0;
+    })) << ::testing::PrintToString(listener->inputEvents)
+        << " / " << ::testing::PrintToString(listener->outputEvents);
     // The reset socket stays ready for good; with no side waiting on it, the loop must not turn.
     busyPasses(5);
     EXPECT_EQ(busyPasses(50), 0);
