@@ -63,16 +63,8 @@ void ZkFundDivSettingPage::build() {
 
 void ZkFundDivSettingPage::layoutForm(const pf::Rect& frame) {
     const double fieldWidth = frame.size.width - 85;
-    double top = 5;
-    auto row = [&](const std::shared_ptr<pf::View>& hintView, const std::shared_ptr<pf::View>& v) {
-        hintView->setFrame({10, top, 60, 30});
-        v->setFrame({75, top, fieldWidth, 30});
-        top += 40;
-    };
-    row(_codeHint, _codeField);
-    row(_nameHint, _nameLabel);
-    row(_priceHint, _priceLabel);
-    row(_divsetHint, _divsetField);
+    double top = layoutFundCodeRows(fieldWidth);
+    layoutRow(_divsetHint, _divsetField, top, fieldWidth);
     _divsetButton->setFrame({fieldWidth - 30, 0, 30, 29});
     layoutFormBottom(frame, 165);
 }

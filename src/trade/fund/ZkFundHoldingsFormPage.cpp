@@ -209,6 +209,14 @@ void ZkFundHoldingsFormPage::setFrame(const pf::Rect& frame) {
     layoutForm({220, 265, 270, 328});
 }
 
+void ZkFundHoldingsFormPage::layoutRow(const std::shared_ptr<pf::View>& hint,
+                                       const std::shared_ptr<pf::View>& value, double& top,
+                                       double width, double left) {
+    hint->setFrame({10, top, 60, 30});
+    value->setFrame({left, top, width, 30});
+    top += 40;
+}
+
 void ZkFundHoldingsFormPage::layoutFormBottom(const pf::Rect& frame, double contentHeight) {
     const double x = frame.origin.x, y = frame.origin.y, w = frame.size.width,
                  h = frame.size.height;
@@ -341,6 +349,14 @@ void ZkFundCodeFormPage::componentDidDisappear() {
 
 bool ZkFundCodeFormPage::orderPending() const {
     return awaiting(kSenderOrder);
+}
+
+double ZkFundCodeFormPage::layoutFundCodeRows(double fieldWidth) {
+    double top = 5;
+    layoutRow(_codeHint, _codeField, top, fieldWidth);
+    layoutRow(_nameHint, _nameLabel, top, fieldWidth);
+    layoutRow(_priceHint, _priceLabel, top, fieldWidth);
+    return top;
 }
 
 void ZkFundCodeFormPage::searchFundCodeInfo(const std::string& code) {

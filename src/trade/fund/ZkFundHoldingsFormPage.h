@@ -76,6 +76,11 @@ protected:
     virtual void layoutForm(const pf::Rect& frame) = 0;
     // The bottom of the form: its backgrounds (content of contentHeight) and the two buttons.
     void layoutFormBottom(const pf::Rect& frame, double contentHeight);
+    // One form row at top: the caption at the left, the value at left and width beside it; top
+    // moves on to the next row.
+    static void layoutRow(const std::shared_ptr<pf::View>& hint,
+                          const std::shared_ptr<pf::View>& value, double& top, double width,
+                          double left = 75);
 
     std::shared_ptr<pf::Label> makeHint(const std::string& title);
     std::shared_ptr<pf::TextField> makeField(const std::string& placeholder);
@@ -195,6 +200,8 @@ public:
 protected:
     // The code, name and net value rows; every edit of the code calls _generateTextChanged.
     void makeFundCodeRows();
+    // Lays them out from the form's top; answers the top of the next row.
+    double layoutFundCodeRows(double fieldWidth);
     // The code shown, when whole (six characters), is looked up and shown in the detail; a
     // shorter one is no fund's.
     void lookUpCodeShown();

@@ -192,21 +192,12 @@ void ZkFundOrderPage::build() {
 
 void ZkFundOrderPage::layoutForm(const pf::Rect& frame) {
     const double fieldWidth = frame.size.width - 85;
-    double top = 5;
-    auto row = [&](const std::shared_ptr<pf::View>& hintView, const std::shared_ptr<pf::View>& v,
-                   double width) {
-        hintView->setFrame({10, top, 60, 30});
-        v->setFrame({75, top, width, 30});
-        top += 40;
-    };
-    row(_codeHint, _codeField, fieldWidth);
-    row(_nameHint, _nameLabel, fieldWidth);
-    row(_priceHint, _priceLabel, fieldWidth);
+    double top = layoutFundCodeRows(fieldWidth);
     _buttonAll->setFrame({75 + fieldWidth - 62, top, 62, 32});
-    row(_availableHint, _availableLabel, fieldWidth - 45);
-    row(_volumeHint, _volumeField, fieldWidth);
+    layoutRow(_availableHint, _availableLabel, top, fieldWidth - 45);
+    layoutRow(_volumeHint, _volumeField, top, fieldWidth);
     if (_showDivSetting) {
-        row(_divsetHint, _divsetField, fieldWidth);
+        layoutRow(_divsetHint, _divsetField, top, fieldWidth);
         _divsetButton->setFrame({fieldWidth - 30, 0, 30, 29});
     }
     layoutFormBottom(frame, top);

@@ -82,20 +82,11 @@ void ZkFundRedeemPage::build() {
 
 void ZkFundRedeemPage::layoutForm(const pf::Rect& frame) {
     const double fieldWidth = frame.size.width - 85;
-    double top = 5;
-    auto row = [&](const std::shared_ptr<pf::View>& hintView, const std::shared_ptr<pf::View>& v,
-                   double width) {
-        hintView->setFrame({10, top, 60, 30});
-        v->setFrame({75, top, width, 30});
-        top += 40;
-    };
-    row(_codeHint, _codeField, fieldWidth);
-    row(_nameHint, _nameLabel, fieldWidth);
-    row(_priceHint, _priceLabel, fieldWidth);
+    double top = layoutFundCodeRows(fieldWidth);
     _buttonAll->setFrame({75 + fieldWidth - 62, top, 62, 32});
-    row(_availableHint, _availableLabel, fieldWidth - 65);
-    row(_volumeHint, _volumeField, fieldWidth);
-    row(_hugeAmountHint, _hugeAmountFlagField, fieldWidth);
+    layoutRow(_availableHint, _availableLabel, top, fieldWidth - 65);
+    layoutRow(_volumeHint, _volumeField, top, fieldWidth);
+    layoutRow(_hugeAmountHint, _hugeAmountFlagField, top, fieldWidth);
     _hugeAmountFlagButton->setFrame({fieldWidth - 30, 0, 30, 29});
     layoutFormBottom(frame, _showHugeAmountFlag ? 245.0 : 205.0);
 }

@@ -115,20 +115,14 @@ void ZkFundTransferPage::build() {
 void ZkFundTransferPage::layoutForm(const pf::Rect& frame) {
     const double fieldWidth = frame.size.width - 85;
     double top = 5;
-    auto row = [&](const std::shared_ptr<pf::View>& hintView, const std::shared_ptr<pf::View>& v,
-                   double left, double width) {
-        hintView->setFrame({10, top, 60, 30});
-        v->setFrame({left, top, width, 30});
-        top += 40;
-    };
-    row(_codeOutHint, _codeOutField, 75, fieldWidth);
-    row(_nameOutHint, _nameOutLabel, 75, fieldWidth);
-    row(_codeInHint, _codeInField, 75, fieldWidth);
-    row(_nameInHint, _nameInLabel, 75, fieldWidth);
+    layoutRow(_codeOutHint, _codeOutField, top, fieldWidth);
+    layoutRow(_nameOutHint, _nameOutLabel, top, fieldWidth);
+    layoutRow(_codeInHint, _codeInField, top, fieldWidth);
+    layoutRow(_nameInHint, _nameInLabel, top, fieldWidth);
     _buttonAll->setFrame({75 + fieldWidth - 62, top, 62, 32});
-    row(_availableHint, _availableLabel, 75, fieldWidth - 65);
-    row(_volumeHint, _volumeField, 80, fieldWidth - 5);
-    row(_hugeAmountFlagHint, _hugeAmountFlagField, 75, fieldWidth);
+    layoutRow(_availableHint, _availableLabel, top, fieldWidth - 65);
+    layoutRow(_volumeHint, _volumeField, top, fieldWidth - 5, 80);
+    layoutRow(_hugeAmountFlagHint, _hugeAmountFlagField, top, fieldWidth);
     _hugeAmountFlagButton->setFrame({fieldWidth - 30, 0, 30, 29});
     layoutFormBottom(frame, _showHugeAmountFlag ? 285.0 : 245.0);
 }
