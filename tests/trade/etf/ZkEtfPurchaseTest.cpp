@@ -41,6 +41,10 @@ protected:
         auto made = ZkTradeMainFuncEntity::entityByType(entity);
         if (!made) return nullptr;
         purchase = show<ZkEtfPurchase>(made->createComponent());
+        // By cash, the balance asked on appearance would overwrite a test's own figure.
+        if (purchase && entity == 213 &&
+            !pumpUntil([&] { return purchase->availableLabel()->text() != "--"; }))
+            return nullptr;
         return purchase;
     }
     void type(const std::shared_ptr<pf::TextField>& field, const std::string& text) {
@@ -92,7 +96,6 @@ TEST_F(EtfPurchaseTest, SubscriptionsByCashAndByAComponentAreFrozenAndRevokedBac
     hold("600000", {{kOwnSeat, 2500}});
     ASSERT_TRUE(purchasePage(213));
     EXPECT_EQ(purchase->confirmButton()->titleForState(pf::ControlStateNormal), "认购");
-    ASSERT_TRUE(pumpUntil([&] { return purchase->availableLabel()->text() != "--"; }));
     typeOffer();
     EXPECT_EQ(purchase->upperLabel()->text(), "500000.00");
     EXPECT_EQ(purchase->lowerLabel()->text(), "1000.00");
