@@ -127,13 +127,14 @@ std::optional<std::vector<ClientScript::Step>> ClientScript::parse(const std::st
         Step step;
         step.line = lineNo;
         if (word == "tap" || word == "tap-id" || word == "expect" || word == "expect-none" ||
-            word == "scroll-to") {
+            word == "expect-focus" || word == "scroll-to") {
             if (rest.empty()) return bad(word + " needs a text");
-            step.kind = word == "tap"           ? Step::Kind::Tap
-                        : word == "tap-id"      ? Step::Kind::TapId
-                        : word == "expect"      ? Step::Kind::Expect
-                        : word == "expect-none" ? Step::Kind::ExpectNone
-                                                : Step::Kind::ScrollTo;
+            step.kind = word == "tap"            ? Step::Kind::Tap
+                        : word == "tap-id"       ? Step::Kind::TapId
+                        : word == "expect"       ? Step::Kind::Expect
+                        : word == "expect-none"  ? Step::Kind::ExpectNone
+                        : word == "expect-focus" ? Step::Kind::ExpectFocus
+                                                 : Step::Kind::ScrollTo;
             step.text = rest;
         } else if (word == "tap-at") {
             std::istringstream xy(rest);
@@ -258,6 +259,13 @@ bool ClientScript::attempt(pf::Window& window, double now) {
             if (patient) return false;
             failure_ = where + "no shown view has the text \"" + step.text + "\"";
             return true;
+        case Step::Kind::ExpectFocus: {
+            auto focused = window.firstResponder();
+            if (focused && focused->identifier() == step.text) return true;
+            if (patient) return false;
+            failure_ = where + "the view \"" + step.text + "\" does not have the keyboard focus";
+            return true;
+        }
         case Step::Kind::ScrollTo:
             return scrollTo(window, step, patient, where);
         case Step::Kind::ExpectNone:

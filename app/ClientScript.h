@@ -8,6 +8,9 @@
 //   type TEXT         types the text into the view that has the keyboard focus
 //   expect TEXT       waits until a shown view has exactly this text
 //   expect-none TEXT  waits until no shown view has this text
+//   expect-focus IDENTIFIER
+//                     waits until the view with this accessibility identifier has the keyboard
+//                     focus (a form that moves the focus once its look-ups are done shows so)
 //   scroll-to TEXT    drags the list holding TEXT, as a finger would, until a view with this
 //                     text lies wholly in sight (a list whose rows are made as they come into
 //                     sight is dragged toward its end, then back, until the row comes)
@@ -41,6 +44,7 @@ public:
             Type,
             Expect,
             ExpectNone,
+            ExpectFocus,
             ScrollTo,
             Wait,
             Dump,

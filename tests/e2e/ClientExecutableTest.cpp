@@ -510,6 +510,8 @@ TEST_F(ClientExecutableTest, AScriptThatIsNoScriptOrFailsAStepIsReported) {
          "line 2: no shown view has the text \"没有这段文字\""},
         {"patience 1\nscroll-to 没有这段文字\n", 1,
          "line 2: no view with the text \"没有这段文字\" could be scrolled into sight"},
+        {"patience 1\nexpect-focus no-such-field\n", 1,
+         "line 2: the view \"no-such-field\" does not have the keyboard focus"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -1132,6 +1134,8 @@ TEST_F(ClientExecutableTest, ACashFundsContractTerminatedFromTheFundMenuIsOffere
 
 // The ordinary counter's login is asked in the dialog of the collateral transfer-in page, and
 // 100 shares that the stock account holds move into the credit account.
+// The holdings below the form name the share at once; the form is ready when its checks, done,
+// hand the focus to the quantity.
 TEST_F(ClientExecutableTest, SharesMoveIntoTheCreditAccountFromTheCollateralMenu) {
     Simulator sim(dir.path("sim"), {"--demo-holdings"});
     ASSERT_TRUE(sim.ok()) << sim.child.err();
@@ -1144,7 +1148,7 @@ TEST_F(ClientExecutableTest, SharesMoveIntoTheCreditAccountFromTheCollateralMenu
                        "tap-id margin-login-password\ntype 135790\n"
                        "tap-id margin-login-confirm\nexpect 登录成功\ntap-at 512 416\n"
                        "wait 1\ntap-id credit-submit-code\ntype 600000\n"
-                       "expect 浦江银行\nwait 1\ntap-id credit-submit-count\ntype 100\n"
+                       "expect-focus credit-submit-count\ntype 100\n"
                        "tap-id credit-submit-confirm\nexpect 确认信息\ntap-at 447 445\n"
                        "expect 委托请求已提交\ndump\n"));
     ASSERT_EQ(run.wait(90), 0) << run.err() << run.out();
