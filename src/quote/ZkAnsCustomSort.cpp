@@ -9,14 +9,10 @@ namespace {
 
 using C = ZkQuoteCodec;
 
-bool sameCode(const std::shared_ptr<ZkCodeInfo>& a, const std::shared_ptr<ZkCodeInfo>& b) {
-    return a && b ? a->isEqual(*b) : a == b;
-}
-
 bool sameValue(const ZkQuoteFieldValue& a, const ZkQuoteFieldValue& b) {
     const auto* ca = std::get_if<std::shared_ptr<ZkCodeInfo>>(&a);
     const auto* cb = std::get_if<std::shared_ptr<ZkCodeInfo>>(&b);
-    if (ca && cb) return sameCode(*ca, *cb);
+    if (ca && cb) return ZkCodeInfo::isSame(*ca, *cb);
     return a == b;
 }
 
@@ -58,11 +54,7 @@ bool ZkFieldBean::resolveDataStream_nFieldSize_nArrFields(ZkByteData& stream, in
 }
 
 void ZkFieldBean::writeTo(ZkByteData& out, const std::vector<uint8_t>& arrFields) const {
-    if (codeInfo_) {
-        codeInfo_->writeTo(out);
-    } else {
-        C::putZeros(out, ZkCodeInfo::kLength);
-    }
+    ZkCodeInfo::writeOrZeros(out, codeInfo_);
     for (uint8_t id : arrFields) ZkQuoteFieldBean::writeValue(out, id, valueForField(id));
 }
 
@@ -80,7 +72,8 @@ void ZkFieldBean::setValueForField(int32_t fieldId, ZkQuoteFieldValue value) {
 }
 
 bool operator==(const ZkFieldBean& a, const ZkFieldBean& b) {
-    if (!sameCode(a.codeInfo_, b.codeInfo_) || a.fieldDict_.size() != b.fieldDict_.size()) {
+    if (!ZkCodeInfo::isSame(a.codeInfo_, b.codeInfo_) ||
+        a.fieldDict_.size() != b.fieldDict_.size()) {
         return false;
     }
     return std::equal(a.fieldDict_.begin(), a.fieldDict_.end(), b.fieldDict_.begin(),

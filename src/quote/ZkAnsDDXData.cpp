@@ -33,11 +33,7 @@ ZkByteData ZkAnsDDXData::toBytes(const ZkQuoteDatahead& head, const ZkDDXData& d
     head.writeTo(out);
     C::putI16(out, size);
     C::putU16(out, 0);
-    if (ddx.codeInfo()) {
-        ddx.codeInfo()->writeTo(out);
-    } else {
-        C::putZeros(out, ZkCodeInfo::kLength);
-    }
+    ZkCodeInfo::writeOrZeros(out, ddx.codeInfo());
     C::putF32(out, ddx.ddx1());
     C::putF32(out, ddx.ddx3());
     C::putF32(out, ddx.ddx10());

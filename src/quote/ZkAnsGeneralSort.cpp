@@ -10,15 +10,6 @@ namespace {
 
 using C = ZkQuoteCodec;
 
-// A name cut to the field's width at a character boundary, so that it reads back as text.
-std::string_view fitName(std::string_view name, int32_t width) {
-    size_t n = std::min(name.size(), static_cast<size_t>(width));
-    if (n < name.size()) {
-        while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;
-    }
-    return name.substr(0, n);
-}
-
 }  // namespace
 
 std::optional<ZkGeneralSortData> ZkGeneralSortData::initWithStream(ZkByteData& stream) {
@@ -33,22 +24,16 @@ std::optional<ZkGeneralSortData> ZkGeneralSortData::initWithStream(ZkByteData& s
 }
 
 void ZkGeneralSortData::writeTo(ZkByteData& out) const {
-    C::putText(out, fitName(stockName_, kNameWidth), kNameWidth);
-    if (codeInfo_) {
-        codeInfo_->writeTo(out);
-    } else {
-        C::putZeros(out, ZkCodeInfo::kLength);
-    }
+    C::putName(out, stockName_, kNameWidth);
+    ZkCodeInfo::writeOrZeros(out, codeInfo_);
     C::putI32(out, preClose_);
     C::putI32(out, newPrice_);
     C::putI32(out, value_);
 }
 
 bool operator==(const ZkGeneralSortData& a, const ZkGeneralSortData& b) {
-    const bool sameCode = a.codeInfo_ && b.codeInfo_ ? a.codeInfo_->isEqual(*b.codeInfo_)
-                                                     : a.codeInfo_ == b.codeInfo_;
-    return sameCode && a.stockName_ == b.stockName_ && a.newPrice_ == b.newPrice_ &&
-           a.preClose_ == b.preClose_ && a.value_ == b.value_;
+    return ZkCodeInfo::isSame(a.codeInfo_, b.codeInfo_) && a.stockName_ == b.stockName_ &&
+           a.newPrice_ == b.newPrice_ && a.preClose_ == b.preClose_ && a.value_ == b.value_;
 }
 
 ZkAnsGeneralSort::ZkAnsGeneralSort(std::shared_ptr<ZkByteData> stream)

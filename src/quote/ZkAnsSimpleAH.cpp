@@ -10,27 +10,6 @@ namespace {
 
 using C = ZkQuoteCodec;
 
-// A name cut to the field's width at a character boundary, so that it reads back as text.
-std::string_view fitName(std::string_view name, int32_t width) {
-    size_t n = std::min(name.size(), static_cast<size_t>(width));
-    if (n < name.size()) {
-        while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;
-    }
-    return name.substr(0, n);
-}
-
-void writeCode(ZkByteData& out, const std::shared_ptr<ZkCodeInfo>& code) {
-    if (code) {
-        code->writeTo(out);
-    } else {
-        C::putZeros(out, ZkCodeInfo::kLength);
-    }
-}
-
-bool sameCode(const std::shared_ptr<ZkCodeInfo>& a, const std::shared_ptr<ZkCodeInfo>& b) {
-    return a && b ? a->isEqual(*b) : a == b;
-}
-
 }  // namespace
 
 std::shared_ptr<ZkSimpleAHData> ZkSimpleAHData::initWithStream_useCharset(ZkByteData& stream,
@@ -50,21 +29,21 @@ std::shared_ptr<ZkSimpleAHData> ZkSimpleAHData::initWithStream_useCharset(ZkByte
 }
 
 void ZkSimpleAHData::writeTo(ZkByteData& out) const {
-    writeCode(out, codeInfoA_);
-    C::putText(out, fitName(codeNameA_, kNameWidth), kNameWidth);
+    ZkCodeInfo::writeOrZeros(out, codeInfoA_);
+    C::putName(out, codeNameA_, kNameWidth);
     C::putI32(out, preClosePriceA_);
     C::putI32(out, newPriceA_);
-    writeCode(out, codeInfoH_);
-    C::putText(out, fitName(codeNameH_, kNameWidth), kNameWidth);
+    ZkCodeInfo::writeOrZeros(out, codeInfoH_);
+    C::putName(out, codeNameH_, kNameWidth);
     C::putI32(out, preClosePriceH_);
     C::putI32(out, newPriceH_);
     C::putI32(out, premium_);
 }
 
 bool operator==(const ZkSimpleAHData& a, const ZkSimpleAHData& b) {
-    return sameCode(a.codeInfoA_, b.codeInfoA_) && a.codeNameA_ == b.codeNameA_ &&
+    return ZkCodeInfo::isSame(a.codeInfoA_, b.codeInfoA_) && a.codeNameA_ == b.codeNameA_ &&
            a.preClosePriceA_ == b.preClosePriceA_ && a.newPriceA_ == b.newPriceA_ &&
-           sameCode(a.codeInfoH_, b.codeInfoH_) && a.codeNameH_ == b.codeNameH_ &&
+           ZkCodeInfo::isSame(a.codeInfoH_, b.codeInfoH_) && a.codeNameH_ == b.codeNameH_ &&
            a.preClosePriceH_ == b.preClosePriceH_ && a.newPriceH_ == b.newPriceH_ &&
            a.premium_ == b.premium_;
 }

@@ -9,15 +9,6 @@ namespace {
 
 using C = ZkQuoteCodec;
 
-// A name cut to the field's width at a character boundary, so that it reads back as text.
-std::string_view fitName(std::string_view name, int32_t width) {
-    size_t n = std::min(name.size(), static_cast<size_t>(width));
-    if (n < name.size()) {
-        while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;
-    }
-    return name.substr(0, n);
-}
-
 ZkReadError errorAt(const ZkByteData& in, std::string reason) {
     return ZkReadError{std::move(reason), in.getReadCount()};
 }
@@ -150,7 +141,7 @@ int16_t ZkSimpleSecuType::wireTimeCount() const {
 }
 
 void ZkSimpleSecuType::writeTo(ZkByteData& out) const {
-    C::putText(out, fitName(typeName_, kNameWidth), kNameWidth);
+    C::putName(out, typeName_, kNameWidth);
     C::putI16(out, stockType_);
     C::putI16(out, total_);
     C::putI16(out, offset_);
@@ -200,7 +191,7 @@ std::shared_ptr<ZkSimpleSecuMarketData> ZkSimpleSecuMarketData::make(std::string
 void ZkSimpleSecuMarketData::writeTo(ZkByteData& out) const {
     C::putI16(out, marketType_);
     C::putZeros(out, 4);
-    C::putText(out, fitName(typeName_, kNameWidth), kNameWidth);
+    C::putName(out, typeName_, kNameWidth);
     C::putI16(out, version_);
     C::putI16(out, reserved_);
     C::putI32(out, static_cast<int32_t>(secuTypeList_.size()));

@@ -47,6 +47,14 @@ void ZkCodeInfo::writeTo(ZkByteData& out) const {
     ZkQuoteCodec::putText(out, code_, kCodeWidth);
 }
 
+void ZkCodeInfo::writeOrZeros(ZkByteData& out, const std::shared_ptr<ZkCodeInfo>& code) {
+    if (code) {
+        code->writeTo(out);
+    } else {
+        ZkQuoteCodec::putZeros(out, kLength);
+    }
+}
+
 size_t ZkCodeInfo::hash() const {
     return std::hash<std::string>{}(code_ + "-" + std::to_string(codeType_));
 }

@@ -65,6 +65,8 @@ public:
     int32_t getLength() const override { return kLength; }
     // Appends the 8-byte wire form at the buffer's cursor.
     void writeTo(ZkByteData& out) const;
+    // The same for a field that may hold no record: a missing one goes out as 8 zero bytes.
+    static void writeOrZeros(ZkByteData& out, const std::shared_ptr<ZkCodeInfo>& code);
 
     int16_t getCodeType() const { return codeType_; }
     void setCodeType(int32_t type) { codeType_ = static_cast<int16_t>(type); }
@@ -106,6 +108,10 @@ public:
         return codeType_ == other.codeType_ && code_ == other.code_;
     }
     friend bool operator==(const ZkCodeInfo& a, const ZkCodeInfo& b) { return a.isEqual(b); }
+    // Shared records compared by value; two missing ones are the same.
+    static bool isSame(const std::shared_ptr<ZkCodeInfo>& a, const std::shared_ptr<ZkCodeInfo>& b) {
+        return a && b ? a->isEqual(*b) : a == b;
+    }
     // The hash of the text "<code>-<type>".
     size_t hash() const;
     // The record is immutable, so a copy is the same record.
@@ -130,6 +136,6 @@ struct ZkCodeInfoPtrHash {
 struct ZkCodeInfoPtrEqual {
     bool operator()(const std::shared_ptr<ZkCodeInfo>& a,
                     const std::shared_ptr<ZkCodeInfo>& b) const {
-        return a && b ? a->isEqual(*b) : a == b;
+        return ZkCodeInfo::isSame(a, b);
     }
 };

@@ -21,6 +21,14 @@ void ZkQuoteCodec::putText(ZkByteData& out, std::string_view text, int32_t width
     putZeros(out, width - n);
 }
 
+void ZkQuoteCodec::putName(ZkByteData& out, std::string_view name, int32_t width) {
+    size_t n = std::min(name.size(), static_cast<size_t>(std::max(width, 0)));
+    if (n < name.size()) {
+        while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;
+    }
+    putText(out, name.substr(0, n), width);
+}
+
 std::string ZkQuoteCodec::getText(ZkByteData& in, int32_t width) {
     if (width <= 0) return {};
     std::string raw(static_cast<size_t>(width), '\0');

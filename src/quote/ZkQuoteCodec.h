@@ -38,6 +38,9 @@ public:
     static void putZeros(ZkByteData& out, int32_t count);
     // A zero-filled text field of width bytes; a longer text is cut to width bytes.
     static void putText(ZkByteData& out, std::string_view text, int32_t width);
+    // The same field for a UTF-8 name: a longer name is cut at a character boundary, so that it
+    // reads back as text.
+    static void putName(ZkByteData& out, std::string_view name, int32_t width);
     static void putBytes(ZkByteData& out, const ZkByteData& bytes) {
         out.write_count(bytes.data(), bytes.getDatalen());
     }

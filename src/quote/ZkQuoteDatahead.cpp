@@ -31,9 +31,5 @@ void ZkQuoteDatahead::writeTo(ZkByteData& out) const {
     ZkQuoteCodec::putU8(out, index_);
     ZkQuoteCodec::putU8(out, operator_);
     ZkQuoteCodec::putI32(out, key_);
-    if (privateKey_) {
-        privateKey_->writeTo(out);
-    } else {
-        ZkQuoteCodec::putZeros(out, ZkCodeInfo::kLength);
-    }
+    ZkCodeInfo::writeOrZeros(out, privateKey_);
 }

@@ -124,11 +124,7 @@ void ZkQuoteFieldBean::writeValue(ZkByteData& out, int32_t fieldId,
         }
         case Kind::kCodeInfo: {
             const auto* v = std::get_if<std::shared_ptr<ZkCodeInfo>>(&value);
-            if (v && *v) {
-                (*v)->writeTo(out);
-            } else {
-                ZkQuoteCodec::putZeros(out, ZkCodeInfo::kLength);
-            }
+            ZkCodeInfo::writeOrZeros(out, v ? *v : nullptr);
             return;
         }
     }

@@ -26,9 +26,5 @@ void ZkReqDayData::writeTo(ZkByteData& out) const {
     ZkQuoteCodec::putI32(out, beginPosition_);
     ZkQuoteCodec::putI16(out, day_);
     ZkQuoteCodec::putI16(out, period_);
-    if (codeInfo_) {
-        codeInfo_->writeTo(out);
-    } else {
-        ZkQuoteCodec::putZeros(out, ZkCodeInfo::kLength);
-    }
+    ZkCodeInfo::writeOrZeros(out, codeInfo_);
 }

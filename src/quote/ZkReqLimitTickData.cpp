@@ -18,11 +18,7 @@ ZkByteData ZkReqLimitTickData::toByteStream() const {
 }
 
 void ZkReqLimitTickData::writeTo(ZkByteData& out) const {
-    if (codeInfo_) {
-        codeInfo_->writeTo(out);
-    } else {
-        ZkQuoteCodec::putZeros(out, ZkCodeInfo::kLength);
-    }
+    ZkCodeInfo::writeOrZeros(out, codeInfo_);
     ZkQuoteCodec::putI16(out, count_);
     ZkQuoteCodec::putI16(out, alignment_);
 }
