@@ -10,14 +10,7 @@ using C = ZkQuoteCodec;
 
 ZkAnsDDXData::ZkAnsDDXData(std::shared_ptr<ZkByteData> stream) : ZkAnswerData(std::move(stream)) {
     ZkByteData& in = *getStream();
-    if (getError() != 0) {
-        readError_ = ZkReadError{"data head cut short", in.getReadCount()};
-        return;
-    }
-    if (!C::hasBytes(in, 4 + ZkDDXData::kLength)) {
-        readError_ = ZkReadError{"DDX values cut short", in.getReadCount()};
-        return;
-    }
+    if (!bodyHolds(4 + ZkDDXData::kLength, "DDX values cut short", readError_)) return;
     size_ = C::getI16(in);
     reserved_ = C::getI16(in);
     auto ddx = std::make_shared<ZkDDXData>();

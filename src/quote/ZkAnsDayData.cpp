@@ -48,14 +48,7 @@ void ZkStockCompdayDataex::writeTo(ZkByteData& out) const {
 
 ZkAnsDayData::ZkAnsDayData(std::shared_ptr<ZkByteData> stream) : ZkAnswerData(std::move(stream)) {
     ZkByteData& in = *getStream();
-    if (getError() != 0) {
-        readError_ = ZkReadError{"data head cut short", in.getReadCount()};
-        return;
-    }
-    if (!C::hasBytes(in, 4)) {
-        readError_ = ZkReadError{"bar count cut short", in.getReadCount()};
-        return;
-    }
+    if (!bodyHolds(4, "bar count cut short", readError_)) return;
     const int32_t declared = C::getI32(in);
     if (declared < 0) {
         readError_ =

@@ -39,14 +39,7 @@ bool operator==(const ZkGeneralSortData& a, const ZkGeneralSortData& b) {
 ZkAnsGeneralSort::ZkAnsGeneralSort(std::shared_ptr<ZkByteData> stream)
     : ZkAnswerData(std::move(stream)) {
     ZkByteData& in = *getStream();
-    if (getError() != 0) {
-        readError_ = ZkReadError{"data head cut short", in.getReadCount()};
-        return;
-    }
-    if (!C::hasBytes(in, 4)) {
-        readError_ = ZkReadError{"row count cut short", in.getReadCount()};
-        return;
-    }
+    if (!bodyHolds(4, "row count cut short", readError_)) return;
     const uint16_t declared = C::getU16(in);
     if (declared > kMaxRows) {
         readError_ = ZkReadError{

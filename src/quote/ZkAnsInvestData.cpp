@@ -68,26 +68,14 @@ bool operator==(const ZkInvestDayData& a, const ZkInvestDayData& b) {
 ZkAnsInvestData::ZkAnsInvestData(std::shared_ptr<ZkByteData> stream)
     : ZkAnswerData(std::move(stream)) {
     ZkByteData& in = *getStream();
-    if (getError() != 0) {
-        readError_ = ZkReadError{"data head cut short", in.getReadCount()};
-        return;
-    }
-    if (!C::hasBytes(in, 4)) {
-        readError_ = ZkReadError{"point count cut short", in.getReadCount()};
-        return;
-    }
+    if (!bodyHolds(4, "point count cut short", readError_)) return;
     announced_ = C::getU16(in);
     C::skip(in, 2);
-    data_.reserve(std::min<size_t>(
-        announced_, static_cast<size_t>(in.getUReadCount() / ZkInvestDayData::kLength)));
-    for (uint32_t i = 0; i < announced_; ++i) {
-        auto point = std::make_shared<ZkInvestDayData>();
-        if (!point->resolveDataStream(in)) {
-            readError_ = ZkReadError{"point record cut short", in.getReadCount()};
-            return;
-        }
-        data_.push_back(std::move(point));
-    }
+    zkReadWholeRecords(in, announced_, ZkInvestDayData::kLength, data_, "point record cut short",
+                       readError_, [](ZkByteData& s) {
+                           auto point = std::make_shared<ZkInvestDayData>();
+                           return point->resolveDataStream(s) ? point : nullptr;
+                       });
 }
 
 ZkByteData ZkAnsInvestData::toBytes(const PointList& points, const ZkQuoteDatahead& head) {

@@ -34,10 +34,7 @@ void ZkStockLeadData::writeTo(ZkByteData& out) const {
 
 ZkAnsLeadData::ZkAnsLeadData(std::shared_ptr<ZkByteData> stream) : ZkAnswerData(std::move(stream)) {
     ZkByteData& in = *getStream();
-    if (getError() != 0) {
-        readError_ = ZkReadError{"data head cut short", in.getReadCount()};
-        return;
-    }
+    if (!headRead(readError_)) return;
     index_ = ZkIndexRealtimeData::initWithStream(in);
     if (!index_) {
         readError_ = ZkReadError{"index record cut short", in.getReadCount()};

@@ -51,28 +51,14 @@ bool operator==(const ZkSimpleAHData& a, const ZkSimpleAHData& b) {
 ZkAnsSimpleAH::ZkAnsSimpleAH(std::shared_ptr<ZkByteData> stream, pf::StringEncoding charset)
     : ZkAnswerData(std::move(stream)) {
     ZkByteData& in = *getStream();
-    if (getError() != 0) {
-        readError_ = ZkReadError{"data head cut short", in.getReadCount()};
-        return;
-    }
-    if (!C::hasBytes(in, 4)) {
-        readError_ = ZkReadError{"pair count cut short", in.getReadCount()};
-        return;
-    }
+    if (!bodyHolds(4, "pair count cut short", readError_)) return;
     size_ = C::getI16(in);
     C::skip(in, 2);
     if (size_ <= 0) return;
-    pairs_.reserve(
-        std::min<size_t>(static_cast<size_t>(size_),
-                         static_cast<size_t>(in.getUReadCount() / ZkSimpleAHData::kLength)));
-    for (int16_t i = 0; i < size_; ++i) {
-        auto pair = ZkSimpleAHData::initWithStream_useCharset(in, charset);
-        if (!pair) {
-            readError_ = ZkReadError{"pair record cut short", in.getReadCount()};
-            return;
-        }
-        pairs_.push_back(std::move(pair));
-    }
+    zkReadWholeRecords(in, static_cast<size_t>(size_), ZkSimpleAHData::kLength, pairs_,
+                       "pair record cut short", readError_, [charset](ZkByteData& s) {
+                           return ZkSimpleAHData::initWithStream_useCharset(s, charset);
+                       });
 }
 
 ZkByteData ZkAnsSimpleAH::toBytes(const PairList& pairs, const ZkQuoteDatahead& head) {

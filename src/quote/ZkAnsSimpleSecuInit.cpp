@@ -215,14 +215,7 @@ bool operator==(const ZkSimpleSecuMarketData& a, const ZkSimpleSecuMarketData& b
 ZkAnsSimpleSecuInit::ZkAnsSimpleSecuInit(std::shared_ptr<ZkByteData> stream)
     : ZkAnswerData(std::move(stream)) {
     ZkByteData& in = *getStream();
-    if (getError() != 0) {
-        readError_ = errorAt(in, "data head cut short");
-        return;
-    }
-    if (!C::hasBytes(in, 4)) {
-        readError_ = errorAt(in, "market count cut short");
-        return;
-    }
+    if (!bodyHolds(4, "market count cut short", readError_)) return;
     size_ = C::getI16(in);
     alignment_ = C::getI16(in);
     for (int32_t i = 0; i < size_ && !readError_; ++i) {

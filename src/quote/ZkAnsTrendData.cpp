@@ -61,10 +61,7 @@ std::shared_ptr<ZkBaseRealtimeData> ZkAnsTrendData::createRecordWithType(int32_t
 ZkAnsTrendData::ZkAnsTrendData(std::shared_ptr<ZkByteData> stream)
     : ZkAnswerData(std::move(stream)) {
     ZkByteData& in = *getStream();
-    if (getError() != 0) {
-        readError_ = ZkReadError{"data head cut short", in.getReadCount()};
-        return;
-    }
+    if (!headRead(readError_)) return;
     readBody(in);
     size_ = static_cast<int32_t>(points_.size());
 }

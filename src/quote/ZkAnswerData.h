@@ -1,9 +1,13 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "net/ZkByteData.h"
+#include "net/ZkReadError.h"
 #include "platform/base/Object.h"
 #include "quote/ZkQuoteDatahead.h"
 
@@ -35,6 +39,11 @@ public:
 
 protected:
     void setError(int32_t error) { error_ = error; }
+    // Whether the head was read whole and at least count bytes follow it. Otherwise error says
+    // where the body ended: "data head cut short", or cutShort for the bytes after the head.
+    bool bodyHolds(int64_t count, const char* cutShort, std::optional<ZkReadError>& error) const;
+    // Whether the head was read whole; otherwise error says it was cut short.
+    bool headRead(std::optional<ZkReadError>& error) const { return bodyHolds(0, "", error); }
     // For answers that read their head themselves (at an offset).
     void setStream(std::shared_ptr<ZkByteData> stream) { stream_ = std::move(stream); }
 
@@ -43,3 +52,20 @@ private:
     std::shared_ptr<ZkByteData> stream_;
     int32_t error_ = 0;
 };
+
+// Reads up to count records of recordLength bytes into list, each by read (the record, or none
+// when the bytes end before it). At the first record cut short error says where, and the records
+// before it stay.
+template <class List, class Read>
+void zkReadWholeRecords(ZkByteData& in, size_t count, int32_t recordLength, List& list,
+                        const char* cutShort, std::optional<ZkReadError>& error, Read read) {
+    list.reserve(std::min<size_t>(count, static_cast<size_t>(in.getUReadCount() / recordLength)));
+    for (size_t i = 0; i < count; ++i) {
+        auto record = read(in);
+        if (!record) {
+            error = ZkReadError{cutShort, in.getReadCount()};
+            return;
+        }
+        list.push_back(std::move(record));
+    }
+}
