@@ -1,8 +1,5 @@
 #include "quote/ZkQuoteAHPacket.h"
 
-#include "quote/ZkAskData.h"
-#include "quote/ZkQuoteCodec.h"
-
 ZkQuoteAHPacket::ZkQuoteAHPacket()
     : ZkQuotePacket(kSubSystem, kFunctionId), reqSimpleAH_(ZkReqSimpleAH::init()) {
     addReqData(reqSimpleAH_);
@@ -34,8 +31,7 @@ void ZkQuoteAHPacket::setCharset(pf::StringEncoding word) {
 }
 
 const std::optional<ZkReadError>& ZkQuoteAHPacket::readError() const {
-    static const std::optional<ZkReadError> kNone;
-    return answer_ ? answer_->readError() : kNone;
+    return zkAnswerReadError(answer_);
 }
 
 void ZkQuoteAHPacket::setIndex(int32_t i) {
@@ -81,11 +77,5 @@ int32_t ZkQuoteAHPacket::getPremium() const {
 
 std::shared_ptr<ZkReqSimpleAH> ZkQuoteAHPacket::readRequest(const ZkByteData& body,
                                                             ZkReadError* error) {
-    ZkByteData in = ZkByteData::initWithByteObj(body);
-    if (!ZkQuoteCodec::hasBytes(in, ZkAskData::kFixedLength)) {
-        if (error) *error = ZkReadError{"request head cut short", 0};
-        return nullptr;
-    }
-    ZkQuoteCodec::skip(in, ZkAskData::kFixedLength);
-    return ZkReqSimpleAH::initWithStream(in, error);
+    return zkReadRequestItem<ZkReqSimpleAH>(body, error);
 }

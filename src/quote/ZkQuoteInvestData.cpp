@@ -1,8 +1,5 @@
 #include "quote/ZkQuoteInvestData.h"
 
-#include "quote/ZkAskData.h"
-#include "quote/ZkQuoteCodec.h"
-
 ZkQuoteInvestData::ZkQuoteInvestData()
     : ZkQuotePacket(kQuoteSubSystem, kFunctionId), askData_(ZkAskInvestData::init()) {
     addReqData(askData_);
@@ -37,17 +34,10 @@ const ZkQuoteInvestData::PointList& ZkQuoteInvestData::getResultInvestDayData() 
 }
 
 const std::optional<ZkReadError>& ZkQuoteInvestData::readError() const {
-    static const std::optional<ZkReadError> kNone;
-    return ansData_ ? ansData_->readError() : kNone;
+    return zkAnswerReadError(ansData_);
 }
 
 std::shared_ptr<ZkAskInvestData> ZkQuoteInvestData::readRequest(const ZkByteData& body,
                                                                 ZkReadError* error) {
-    ZkByteData in = ZkByteData::initWithByteObj(body);
-    if (!ZkQuoteCodec::hasBytes(in, ZkAskData::kFixedLength)) {
-        if (error) *error = ZkReadError{"request head cut short", 0};
-        return nullptr;
-    }
-    ZkQuoteCodec::skip(in, ZkAskData::kFixedLength);
-    return ZkAskInvestData::initWithStream(in, error);
+    return zkReadRequestItem<ZkAskInvestData>(body, error);
 }

@@ -2,13 +2,16 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "net/ZkByteData.h"
 #include "net/ZkCommonBizPacket.h"
+#include "net/ZkReadError.h"
 #include "quote/ZkAnswerData.h"
 #include "quote/ZkAskData.h"
 #include "quote/ZkCodeInfo.h"
 #include "quote/ZkIQuoteRequest.h"
+#include "quote/ZkQuoteCodec.h"
 #include "quote/ZkQuoteDatahead.h"
 
 // The base of the binary quote request packets: an ask record to send (requestData) and the
@@ -54,3 +57,23 @@ private:
     std::shared_ptr<ZkAskData> requestData_;
     std::shared_ptr<ZkAnswerData> responseData_;
 };
+
+// The read error of a packet's answer; none without an answer.
+template <class Answer>
+const std::optional<ZkReadError>& zkAnswerReadError(const std::shared_ptr<Answer>& answer) {
+    static const std::optional<ZkReadError> kNone;
+    return answer ? answer->readError() : kNone;
+}
+
+// The server's side of a request with one item: the item read by Item::initWithStream after the
+// ask's head and its two count words, or none with the reason in error.
+template <class Item>
+std::shared_ptr<Item> zkReadRequestItem(const ZkByteData& body, ZkReadError* error) {
+    ZkByteData in = ZkByteData::initWithByteObj(body);
+    if (!ZkQuoteCodec::hasBytes(in, ZkAskData::kFixedLength)) {
+        if (error) *error = ZkReadError{"request head cut short", 0};
+        return nullptr;
+    }
+    ZkQuoteCodec::skip(in, ZkAskData::kFixedLength);
+    return Item::initWithStream(in, error);
+}

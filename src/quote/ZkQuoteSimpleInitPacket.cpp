@@ -1,8 +1,5 @@
 #include "quote/ZkQuoteSimpleInitPacket.h"
 
-#include "quote/ZkAskData.h"
-#include "quote/ZkQuoteCodec.h"
-
 ZkQuoteSimpleInitPacket::ZkQuoteSimpleInitPacket()
     : ZkQuotePacket(kQuoteSubSystem, kFunctionId), reqSimpleInit_(ZkReqSimpleInit::init()) {
     addReqData(reqSimpleInit_);
@@ -25,17 +22,10 @@ void ZkQuoteSimpleInitPacket::setCharset(pf::StringEncoding word) {
 }
 
 const std::optional<ZkReadError>& ZkQuoteSimpleInitPacket::readError() const {
-    static const std::optional<ZkReadError> kNone;
-    return answer_ ? answer_->readError() : kNone;
+    return zkAnswerReadError(answer_);
 }
 
 std::shared_ptr<ZkReqSimpleInit> ZkQuoteSimpleInitPacket::readRequest(const ZkByteData& body,
                                                                       ZkReadError* error) {
-    ZkByteData in = ZkByteData::initWithByteObj(body);
-    if (!ZkQuoteCodec::hasBytes(in, ZkAskData::kFixedLength)) {
-        if (error) *error = ZkReadError{"request head cut short", 0};
-        return nullptr;
-    }
-    ZkQuoteCodec::skip(in, ZkAskData::kFixedLength);
-    return ZkReqSimpleInit::initWithStream(in, error);
+    return zkReadRequestItem<ZkReqSimpleInit>(body, error);
 }
