@@ -38,13 +38,7 @@ bool startsWith(const std::string& text, const char* prefix) {
 }  // namespace
 
 const std::vector<zkmarkets::Column>& ZkFutureListPage::columnTable() {
-    static const std::vector<zkmarkets::Column> list{
-        {"名称", "期货行情", 120}, {"现价", "现价", 80},      {"涨跌幅", "涨跌幅", 80},
-        {"涨跌", "涨跌", 100},     {"成交量", "成交量", 100}, {"总持仓", "总持仓", 100},
-        {"现手", "现手", 100},     {"昨结算", "昨结算", 100}, {"今开", "今开", 100},
-        {"最高", "最高", 100},     {"最低", "最低", 100},
-    };
-    return list;
+    return zkmarkets::futuresColumns();
 }
 
 ZkFutureListPage::ZkFutureListPage() : ZkQuoteListPage(ZkBusinessTypeMarket) {
@@ -90,8 +84,7 @@ const std::vector<ZkFutureListPage::MarketEntry>& ZkFutureListPage::createFuture
     auto& list = marketArray();
     if (list) return *list;
     list.emplace();
-    auto table = ZkFuturesMarketModels::getBourseAndFuturesMarket();
-    if (!table) table = ZkFuturesMarketModels::sharedManager()->futuresDict();
+    auto table = zkmarkets::futuresBourses();
     if (!table) return *list;
     for (const auto& [id, bourse] : table->entries) {
         if (!bourse) continue;
@@ -213,12 +206,12 @@ void ZkFutureListPage::sendRequest() {
 }
 
 void ZkFutureListPage::quoteFieldRequest() {
-    auto packet = ZkQuoteFieldPacket::init();
-    for (const auto& code : codeInfoArray_) packet->addReqData(code);
-    for (int32_t field : {1, 77, 2, 49, 46, 72, 7, 3, 4, 5, 40, 14, 8, 41, 50, 98, 77})
-        packet->addReqField(field);
-    realTimeDataNetID_ = 0;
-    sendQuoteEvent(ZkNetEvent::initWithPacketObject(packet.get()), basicDataNetID_);
+    sendFieldRequest({1, 77, 2, 49, 46, 72, 7, 3, 4, 5, 40, 14, 8, 41, 50, 98, 77});
+}
+
+std::shared_ptr<ZkStockStaticInfo> ZkFutureListPage::staticInfoFor(
+    const ZkCodeInfo& code, const ZkQuoteFieldAnsData* fields) const {
+    return zkmarkets::staticInfoOf(code, fields);
 }
 
 void ZkFutureListPage::realTimeDataRequest() {
@@ -229,13 +222,7 @@ bool ZkFutureListPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
     if (!event) return false;
     const int32_t id = event->getEventID();
     if (id != 0 && id == basicDataNetID_) {
-        std::shared_ptr<ZkQuoteFieldAnsData> fields;
-        if (auto body = event->getMessageBody()) {
-            if (auto packet = ZkQuoteFieldPacket::initWithStream(body))
-                fields = packet->getAnsFieldData();
-        }
-        for (const auto& code : codeInfoArray_)
-            basicDataDic_[code] = zkmarkets::staticInfoOf(*code, fields.get());
+        takeBasicData(event);
         realTimeDataRequest();
         return true;
     }

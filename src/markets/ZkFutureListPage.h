@@ -90,6 +90,9 @@ public:
 protected:
     const std::vector<Column>& columns() const override;
     bool subscribesToPush() const override { return false; }
+    // With the volume, open interest and previous settlement of the field answer too.
+    std::shared_ptr<ZkStockStaticInfo> staticInfoFor(
+        const ZkCodeInfo& code, const ZkQuoteFieldAnsData* fields) const override;
     void didLoadRows() override;
 
 private:

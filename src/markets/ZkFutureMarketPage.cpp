@@ -39,13 +39,7 @@ choiceGroup::Items rememberedItems() {
 }  // namespace
 
 const std::vector<zkmarkets::Column>& ZkFutureMarketPage::columnTable() {
-    static const std::vector<zkmarkets::Column> list{
-        {"名称", "期货行情", 120}, {"现价", "现价", 80},      {"涨跌幅", "涨跌幅", 80},
-        {"涨跌", "涨跌", 100},     {"成交量", "成交量", 100}, {"总持仓", "总持仓", 100},
-        {"现手", "现手", 100},     {"昨结算", "昨结算", 100}, {"今开", "今开", 100},
-        {"最高", "最高", 100},     {"最低", "最低", 100},
-    };
-    return list;
+    return zkmarkets::futuresColumns();
 }
 
 ZkFutureMarketPage::ZkFutureMarketPage() : ZkQuoteListPage(ZkBusinessTypeMarket) {}
@@ -75,8 +69,7 @@ std::optional<double> ZkFutureMarketPage::tableHeaderView_widthForColumn(ZkTable
 }
 
 void ZkFutureMarketPage::_initPickerView() {
-    auto table = ZkFuturesMarketModels::getBourseAndFuturesMarket();
-    if (!table) table = ZkFuturesMarketModels::sharedManager()->futuresDict();
+    auto table = zkmarkets::futuresBourses();
     if (!table) return;
     auto bourses = choiceGroup::init();
     for (const auto& [id, bourse] : table->entries) {

@@ -248,12 +248,12 @@ void ZkHKStockPage::sendRequest() {
 }
 
 void ZkHKStockPage::quoteFieldRequest() {
-    auto packet = ZkQuoteFieldPacket::init();
-    for (const auto& code : codeInfoArray_) packet->addReqData(code);
-    for (int32_t field : {1, 77, 2, 49, 46, 72, 7, 3, 4, 5, 40, 14, 8, 41, 50})
-        packet->addReqField(field);
-    realTimeDataNetID_ = 0;
-    sendQuoteEvent(ZkNetEvent::initWithPacketObject(packet.get()), basicDataNetID_);
+    sendFieldRequest({1, 77, 2, 49, 46, 72, 7, 3, 4, 5, 40, 14, 8, 41, 50});
+}
+
+std::shared_ptr<ZkStockStaticInfo> ZkHKStockPage::staticInfoFor(
+    const ZkCodeInfo& code, const ZkQuoteFieldAnsData* fields) const {
+    return zkmarkets::staticInfoOf(code, fields);
 }
 
 void ZkHKStockPage::realTimeDataRequest() {
@@ -266,13 +266,7 @@ bool ZkHKStockPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
     if (id != 0 && id == _quoteGeneralSortEventId) {
         takeRanking(event);
     } else if (id != 0 && id == basicDataNetID_) {
-        std::shared_ptr<ZkQuoteFieldAnsData> fields;
-        if (auto body = event->getMessageBody()) {
-            if (auto packet = ZkQuoteFieldPacket::initWithStream(body))
-                fields = packet->getAnsFieldData();
-        }
-        for (const auto& code : codeInfoArray_)
-            basicDataDic_[code] = zkmarkets::staticInfoOf(*code, fields.get());
+        takeBasicData(event);
         realTimeDataRequest();
     } else {
         ZkQuoteListPage::onNetResponse(event);

@@ -16,6 +16,21 @@ namespace {
 constexpr double kDistantFuture = 64092211200.0;
 }  // namespace
 
+const std::vector<Column>& futuresColumns() {
+    static const std::vector<Column> list{
+        {"名称", "期货行情", 120}, {"现价", "现价", 80},      {"涨跌幅", "涨跌幅", 80},
+        {"涨跌", "涨跌", 100},     {"成交量", "成交量", 100}, {"总持仓", "总持仓", 100},
+        {"现手", "现手", 100},     {"昨结算", "昨结算", 100}, {"今开", "今开", 100},
+        {"最高", "最高", 100},     {"最低", "最低", 100},
+    };
+    return list;
+}
+
+std::shared_ptr<ZkFuturesMarketModels::BourseDict> futuresBourses() {
+    auto table = ZkFuturesMarketModels::getBourseAndFuturesMarket();
+    return table ? table : ZkFuturesMarketModels::sharedManager()->futuresDict();
+}
+
 double refreshInterval() {
     return ZkRankingPage::timeIntervalOfValue(ZkConfigration::readConfigWithKey("refresh_time"));
 }

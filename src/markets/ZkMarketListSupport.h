@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/base/Timer.h"
+#include "quote/ZkFuturesMarketModels.h"
 #include "quotelist/ZkQuoteListPage.h"
 #include "widgets/ZkChoiceItem.h"
 
@@ -25,6 +26,11 @@ struct Column {
     const char* title;
     double width;
 };
+
+// The columns of the futures lists.
+const std::vector<Column>& futuresColumns();
+// The exchanges and their markets: those the metadata is set up with, else those it has read.
+std::shared_ptr<ZkFuturesMarketModels::BourseDict> futuresBourses();
 
 // The "refresh_time" setting in seconds, 10 when missing or not positive.
 double refreshInterval();

@@ -108,9 +108,13 @@ bool ZkQuoteListPage::sendQuoteEvent(const std::shared_ptr<ZkNetEvent>& event, i
 }
 
 void ZkQuoteListPage::sendRequestForBasicData() {
+    sendFieldRequest(basicDataFields());
+}
+
+void ZkQuoteListPage::sendFieldRequest(const std::vector<int32_t>& fields) {
     auto packet = ZkQuoteFieldPacket::init();
     for (const auto& code : codeInfoArray_) packet->addReqData(code);
-    for (int32_t field : basicDataFields()) packet->addReqField(field);
+    for (int32_t field : fields) packet->addReqField(field);
     // The realtime answer of an older list must not fill the rows of this one.
     realTimeDataNetID_ = 0;
     sendQuoteEvent(ZkNetEvent::initWithPacketObject(packet.get()), basicDataNetID_);
@@ -161,7 +165,7 @@ void ZkQuoteListPage::takeBasicData(const std::shared_ptr<ZkNetEvent>& event) {
             fields = packet->getAnsFieldData();
     }
     for (const auto& code : codeInfoArray_)
-        basicDataDic_[code] = makeStaticInfo(*code, fields.get());
+        basicDataDic_[code] = staticInfoFor(*code, fields.get());
 }
 
 std::shared_ptr<ZkStockStaticInfo> ZkQuoteListPage::makeStaticInfo(

@@ -125,8 +125,16 @@ protected:
     // header reloaded with the caption, right titles laid out.
     void showTableWithCaption(const std::string& caption);
 
+    // Asks for these fields of the list's securities, in this order, as the basic-data request.
+    void sendFieldRequest(const std::vector<int32_t>& fields);
     // The static record of each security from a field answer (none: every record empty).
     void takeBasicData(const std::shared_ptr<ZkNetEvent>& event);
+    // One security's static record from the basic-data answer's fields: makeStaticInfo, unless
+    // the page keeps more of them.
+    virtual std::shared_ptr<ZkStockStaticInfo> staticInfoFor(
+        const ZkCodeInfo& code, const ZkQuoteFieldAnsData* fields) const {
+        return makeStaticInfo(code, fields);
+    }
     // The rows in realtime answer order; a record without static record gets no row.
     virtual void takeRealTimeData(const std::vector<std::shared_ptr<ZkRealtimeData>>& records);
     // After the rows are built and the tables reloaded.
