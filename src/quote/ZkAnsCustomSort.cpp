@@ -86,14 +86,9 @@ ZkAnsCustomSort::ZkAnsCustomSort(std::shared_ptr<ZkByteData> stream)
     : ZkAnswerData(std::move(stream)) {
     ZkByteData& in = *getStream();
     if (!bodyHolds(6, "row count cut short", readError_)) return;
-    const uint16_t declared = C::getU16(in);
-    if (declared > kMaxRows) {
-        readError_ = ZkReadError{
-            pf::text::format("row count %u above %d", static_cast<unsigned>(declared), kMaxRows),
-            in.getReadCount() - 2};
-        return;
-    }
-    C::skip(in, 2);
+    const auto count = readRowCount(kMaxRows, readError_);
+    if (!count) return;
+    const uint16_t declared = *count;
     rows_.emplace();
     const int16_t fieldCount = C::getI16(in);
     if (fieldCount < 0 || !C::hasBytes(in, fieldCount)) {

@@ -40,14 +40,9 @@ ZkAnsGeneralSort::ZkAnsGeneralSort(std::shared_ptr<ZkByteData> stream)
     : ZkAnswerData(std::move(stream)) {
     ZkByteData& in = *getStream();
     if (!bodyHolds(4, "row count cut short", readError_)) return;
-    const uint16_t declared = C::getU16(in);
-    if (declared > kMaxRows) {
-        readError_ = ZkReadError{
-            pf::text::format("row count %u above %d", static_cast<unsigned>(declared), kMaxRows),
-            in.getReadCount() - 2};
-        return;
-    }
-    C::skip(in, 2);
+    const auto count = readRowCount(kMaxRows, readError_);
+    if (!count) return;
+    const uint16_t declared = *count;
     rows_.emplace();
     if (declared == 0) return;
     const int64_t expected = int64_t{declared} * ZkGeneralSortData::kLength;

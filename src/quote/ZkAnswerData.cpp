@@ -1,5 +1,6 @@
 #include "quote/ZkAnswerData.h"
 
+#include "platform/base/Text.h"
 #include "quote/ZkQuoteCodec.h"
 
 ZkAnswerData::ZkAnswerData(std::shared_ptr<ZkByteData> stream)
@@ -20,4 +21,17 @@ bool ZkAnswerData::bodyHolds(int64_t count, const char* cutShort,
         return false;
     }
     return true;
+}
+
+std::optional<uint16_t> ZkAnswerData::readRowCount(int32_t maxRows,
+                                                   std::optional<ZkReadError>& error) const {
+    const uint16_t declared = ZkQuoteCodec::getU16(*stream_);
+    if (declared > maxRows) {
+        error = ZkReadError{
+            pf::text::format("row count %u above %d", static_cast<unsigned>(declared), maxRows),
+            stream_->getReadCount() - 2};
+        return std::nullopt;
+    }
+    ZkQuoteCodec::skip(*stream_, 2);
+    return declared;
 }

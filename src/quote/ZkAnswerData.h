@@ -42,6 +42,9 @@ protected:
     // Whether the head was read whole and at least count bytes follow it. Otherwise error says
     // where the body ended: "data head cut short", or cutShort for the bytes after the head.
     bool bodyHolds(int64_t count, const char* cutShort, std::optional<ZkReadError>& error) const;
+    // The 16-bit row count at the cursor, with the 2 reserved bytes after it skipped; none, with
+    // error set and the cursor after the count, when the count is above maxRows.
+    std::optional<uint16_t> readRowCount(int32_t maxRows, std::optional<ZkReadError>& error) const;
     // Whether the head was read whole; otherwise error says it was cut short.
     bool headRead(std::optional<ZkReadError>& error) const { return bodyHolds(0, "", error); }
     // For answers that read their head themselves (at an offset).
