@@ -41,7 +41,7 @@ const std::vector<zkmarkets::Column>& ZkFutureListPage::columnTable() {
     return zkmarkets::futuresColumns();
 }
 
-ZkFutureListPage::ZkFutureListPage() : ZkQuoteListPage(ZkBusinessTypeMarket) {
+ZkFutureListPage::ZkFutureListPage() {
     _timeInterval = zkmarkets::refreshInterval();
 }
 
@@ -66,16 +66,6 @@ std::shared_ptr<ZkFutureListPage> ZkFutureListPage::createFutureListPage(const p
             page->setMarketName(it->second.asText());
     }
     return page;
-}
-
-const std::vector<ZkQuoteListPage::Column>& ZkFutureListPage::columns() const {
-    static const std::vector<Column> list = zkmarkets::listColumns(columnTable());
-    return list;
-}
-
-std::optional<double> ZkFutureListPage::tableHeaderView_widthForColumn(ZkTableHeaderView& header,
-                                                                       uint32_t column) {
-    return zkmarkets::widthOfColumn(columnTable(), header, column);
 }
 
 // --- Markets and choices -----------------------------------------------------------------------
@@ -209,11 +199,6 @@ void ZkFutureListPage::quoteFieldRequest() {
     sendFieldRequest({1, 77, 2, 49, 46, 72, 7, 3, 4, 5, 40, 14, 8, 41, 50, 98, 77});
 }
 
-std::shared_ptr<ZkStockStaticInfo> ZkFutureListPage::staticInfoFor(
-    const ZkCodeInfo& code, const ZkQuoteFieldAnsData* fields) const {
-    return zkmarkets::staticInfoOf(code, fields);
-}
-
 void ZkFutureListPage::realTimeDataRequest() {
     sendRequestForRealTimeData();
 }
@@ -261,15 +246,6 @@ void ZkFutureListPage::didLoadRows() {
 
 // --- Rows and paging -----------------------------------------------------------------------------
 
-void ZkFutureListPage::tableView_didSelectRowAtIndexPath(pf::TableView&,
-                                                         const pf::IndexPath& path) {
-    takeTappedRow(path.row, _currentSeclected);
-}
-
-void ZkFutureListPage::synchronizeToQuotePageWithIndex(int32_t row) {
-    openRowInQuotePage(row);
-}
-
 void ZkFutureListPage::didPageUpInTableView(ZkStockTableView&) {
     if (_beginPosition < 1) return;
     _direction = -1;
@@ -294,14 +270,6 @@ void ZkFutureListPage::didClickedChangeBlockButtonInTableHeaderView_event(
     const pf::Point at = touchPoint(event);
     _pickerView->popFromView_inView({at.x, at.y, 1, 1}, *this);
     _pickerView->setFocusWithItemArray(tableConfig()->futureItems());
-}
-
-void ZkFutureListPage::didSwitchToFullScreen(ZkStockTableView&) {
-    showHeaderTitleWithSortState(_captionString, 0);
-}
-
-void ZkFutureListPage::didSwitchToHelfScreen(ZkStockTableView& table) {
-    didSwitchToFullScreen(table);
 }
 
 void ZkFutureListPage::dataPicker_didSelectWithItems(ZkDataPicker& picker, const Items& items) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "markets/ZkMarketListPage.h"
 #include "markets/ZkMarketListSupport.h"
-#include "quotelist/ZkQuoteListPage.h"
 #include "widgets/ZkDataPicker.h"
 
 // The contracts of one futures market, ranked by volume or by rise and fall, sixteen rows a
@@ -16,7 +16,7 @@
 // switches among the markets of the exchange the page was made for and the four rankings; a timer
 // of `refresh_time` seconds runs the chain again while the page is shown. It takes no pushes.
 // Main thread only.
-class ZkFutureListPage : public ZkQuoteListPage, public ZkDataPickerDelegate {
+class ZkFutureListPage : public ZkMarketListPage, public ZkDataPickerDelegate {
 public:
     static constexpr const char* kClassName = "ZkFutureListPage";
     static constexpr const char* kCreator = "createFutureListPage:";
@@ -56,25 +56,16 @@ public:
     void realTimeDataRequest();
     bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override;
 
-    std::optional<double> tableHeaderView_widthForColumn(ZkTableHeaderView& header,
-                                                         uint32_t column) override;
-    void tableView_didSelectRowAtIndexPath(pf::TableView& tableView,
-                                           const pf::IndexPath& path) override;
-    void synchronizeToQuotePageWithIndex(int32_t row) override;
-
     void didPageUpInTableView(ZkStockTableView& table) override;
     void didPageDownInTableView(ZkStockTableView& table) override;
     void didClickedChangeBlockButtonInTableHeaderView_event(Header& header,
                                                             const pf::TouchEvent* event) override;
-    void didSwitchToFullScreen(ZkStockTableView& table) override;
-    void didSwitchToHelfScreen(ZkStockTableView& table) override;
 
     void dataPicker_didSelectWithItems(ZkDataPicker& picker, const Items& items) override;
 
     static const std::vector<zkmarkets::Column>& columnTable();
 
     const std::shared_ptr<ZkDataPicker>& pickerView() const { return _pickerView; }
-    const std::string& captionString() const { return _captionString; }
     int16_t marketType() const { return _marketType; }
     int32_t sortType() const { return _sortType; }
     int16_t orderType() const { return _orderType; }
@@ -85,14 +76,9 @@ public:
     int32_t rankingEventId() const { return rankingEventId_; }
     double timeInterval() const { return _timeInterval; }
     bool timerRunning() const { return _timer.running(); }
-    int32_t currentSeclected() const { return _currentSeclected; }
 
 protected:
-    const std::vector<Column>& columns() const override;
-    bool subscribesToPush() const override { return false; }
-    // With the volume, open interest and previous settlement of the field answer too.
-    std::shared_ptr<ZkStockStaticInfo> staticInfoFor(
-        const ZkCodeInfo& code, const ZkQuoteFieldAnsData* fields) const override;
+    const std::vector<zkmarkets::Column>& marketColumns() const override { return columnTable(); }
     void didLoadRows() override;
 
 private:
@@ -101,7 +87,6 @@ private:
     void takeRanking(const std::shared_ptr<ZkNetEvent>& event);
 
     std::shared_ptr<ZkDataPicker> _pickerView;
-    std::string _captionString;
     int32_t _quoteGeneralSortEventId = 0;
     int32_t rankingEventId_ = 0;
     int32_t _currentCount = 0;
@@ -111,7 +96,6 @@ private:
     int16_t _orderType = 1;
     zkmarkets::RefreshTimer _timer;
     double _timeInterval = 10;
-    int32_t _currentSeclected = 0;
     int32_t _beginPosition = 0;
     int32_t _pageItemCount = kPageItemCount;
     int32_t _direction = 0;

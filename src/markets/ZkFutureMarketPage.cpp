@@ -42,30 +42,18 @@ const std::vector<zkmarkets::Column>& ZkFutureMarketPage::columnTable() {
     return zkmarkets::futuresColumns();
 }
 
-ZkFutureMarketPage::ZkFutureMarketPage() : ZkQuoteListPage(ZkBusinessTypeMarket) {}
+ZkFutureMarketPage::ZkFutureMarketPage() = default;
 
 std::shared_ptr<ZkFutureMarketPage> ZkFutureMarketPage::init() {
     auto page = std::make_shared<ZkFutureMarketPage>();
     page->setUpPage();
-    page->_sortDataRequest = ZkCustomSortDataRequest::init();
-    page->_sortDataRequest->setDelegate(std::static_pointer_cast<setTableDataDelegate>(page));
-    page->_sortDataRequest->setPageType(kPageType);
+    page->setUpSortDataRequest(kPageType);
     page->_initPickerView();
     return page;
 }
 
 std::shared_ptr<ZkFutureMarketPage> ZkFutureMarketPage::createFutureMarketPage(const pf::Value&) {
     return init();
-}
-
-const std::vector<ZkQuoteListPage::Column>& ZkFutureMarketPage::columns() const {
-    static const std::vector<Column> list = zkmarkets::listColumns(columnTable());
-    return list;
-}
-
-std::optional<double> ZkFutureMarketPage::tableHeaderView_widthForColumn(ZkTableHeaderView& header,
-                                                                         uint32_t column) {
-    return zkmarkets::widthOfColumn(columnTable(), header, column);
 }
 
 void ZkFutureMarketPage::_initPickerView() {
@@ -141,33 +129,7 @@ void ZkFutureMarketPage::sendRequest() {
 void ZkFutureMarketPage::setTableData(const std::shared_ptr<ZkTableData>& data) {
     // The request follows the pushes of its rows, not the page.
     ZkNetworkController::registerAutoPush(_sortDataRequest);
-    showRows(data ? data->tableDataSource() : ZkTableData::Rows{}, data && data->pageUpEnable(),
-             data && data->pageDownEnable(), _currentSeclected);
-}
-
-void ZkFutureMarketPage::reloadTableDataWithCount(uint32_t count) {
-    if (stockTableView_) stockTableView_->reloadAllTableDataWithCount(count);
-}
-
-void ZkFutureMarketPage::tableView_didSelectRowAtIndexPath(pf::TableView&,
-                                                           const pf::IndexPath& path) {
-    takeTappedRow(path.row, _currentSeclected);
-}
-
-void ZkFutureMarketPage::synchronizeToQuotePageWithIndex(int32_t row) {
-    openRowInQuotePage(row);
-}
-
-void ZkFutureMarketPage::didPageDownInTableView(ZkStockTableView&) {
-    ++_pageNum;
-    _currentSeclected = 0;
-    _sortDataRequest->sendRequestForPage(_pageNum, false);
-}
-
-void ZkFutureMarketPage::didPageUpInTableView(ZkStockTableView&) {
-    if (_pageNum > 0) --_pageNum;
-    _currentSeclected = 0;
-    _sortDataRequest->sendRequestForPage(_pageNum, true);
+    ZkSortedMarketListPage::setTableData(data);
 }
 
 void ZkFutureMarketPage::didClickedChangeBlockButtonInTableHeaderView_event(Header&,
@@ -183,14 +145,6 @@ void ZkFutureMarketPage::didClickedChangeBlockButtonInTableHeaderView_event(Head
     const pf::Point at = headerActionPoint();
     _pickerView->popPickerView_inView({at.x, at.y, 1, 1}, *this);
     _pickerView->setFocusWithComponetItemArray(rememberedItems());
-}
-
-void ZkFutureMarketPage::didSwitchToFullScreen(ZkStockTableView&) {
-    showHeaderTitleWithSortState(_captionString, 0);
-}
-
-void ZkFutureMarketPage::didSwitchToHelfScreen(ZkStockTableView& table) {
-    didSwitchToFullScreen(table);
 }
 
 void ZkFutureMarketPage::dataPicker_didSelectWithItemArray(ZkPickerView&,

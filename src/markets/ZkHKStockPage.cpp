@@ -42,7 +42,7 @@ const std::vector<zkmarkets::Column>& ZkHKStockPage::columnTable() {
     return list;
 }
 
-ZkHKStockPage::ZkHKStockPage() : ZkQuoteListPage(ZkBusinessTypeMarket) {
+ZkHKStockPage::ZkHKStockPage() {
     _timeInterval = zkmarkets::refreshInterval();
 }
 
@@ -52,9 +52,7 @@ ZkHKStockPage::~ZkHKStockPage() {
 
 std::shared_ptr<ZkHKStockPage> ZkHKStockPage::init() {
     auto page = std::make_shared<ZkHKStockPage>();
-    page->_sortDataRequest = ZkCustomSortDataRequest::init();
-    page->_sortDataRequest->setDelegate(std::static_pointer_cast<setTableDataDelegate>(page));
-    page->_sortDataRequest->setPageType(kPageType);
+    page->setUpSortDataRequest(kPageType);
     page->_sortDataRequest->setSortType(10057);
     page->_sortDataRequest->setOrderType(1);
     page->setUpPage();
@@ -75,16 +73,6 @@ std::shared_ptr<ZkHKStockPage> ZkHKStockPage::createHKStockPage(const pf::Value&
         }
     }
     return page;
-}
-
-const std::vector<ZkQuoteListPage::Column>& ZkHKStockPage::columns() const {
-    static const std::vector<Column> list = zkmarkets::listColumns(columnTable());
-    return list;
-}
-
-std::optional<double> ZkHKStockPage::tableHeaderView_widthForColumn(ZkTableHeaderView& header,
-                                                                    uint32_t column) {
-    return zkmarkets::widthOfColumn(columnTable(), header, column);
 }
 
 void ZkHKStockPage::_initDataPicker() {
@@ -188,47 +176,10 @@ ZkStockTableConfig::Items ZkHKStockPage::focusItemsForDataPicker(ZkDataPicker&) 
 
 // --- The list answers ----------------------------------------------------------------------------
 
-void ZkHKStockPage::setTableData(const std::shared_ptr<ZkTableData>& data) {
-    showRows(data ? data->tableDataSource() : ZkTableData::Rows{}, data && data->pageUpEnable(),
-             data && data->pageDownEnable(), _currentSeclected);
-}
-
-void ZkHKStockPage::reloadTableDataWithCount(uint32_t count) {
-    if (stockTableView_) stockTableView_->reloadAllTableDataWithCount(count);
-}
-
-void ZkHKStockPage::didPageDownInTableView(ZkStockTableView&) {
-    ++_pageNum;
-    _currentSeclected = 0;
-    _sortDataRequest->sendRequestForPage(_pageNum, false);
-}
-
-void ZkHKStockPage::didPageUpInTableView(ZkStockTableView&) {
-    if (_pageNum > 0) --_pageNum;
-    _currentSeclected = 0;
-    _sortDataRequest->sendRequestForPage(_pageNum, true);
-}
-
 void ZkHKStockPage::didClickedChangeBlockButtonInTableHeaderView_event(Header&,
                                                                        const pf::TouchEvent*) {
     const pf::Point at = headerActionPoint();
     _dataPicker->popFromView_inView({at.x, at.y, 1, 1}, *this);
-}
-
-void ZkHKStockPage::didSwitchToFullScreen(ZkStockTableView&) {
-    showHeaderTitleWithSortState(_captionString, 0);
-}
-
-void ZkHKStockPage::didSwitchToHelfScreen(ZkStockTableView& table) {
-    didSwitchToFullScreen(table);
-}
-
-void ZkHKStockPage::tableView_didSelectRowAtIndexPath(pf::TableView&, const pf::IndexPath& path) {
-    takeTappedRow(path.row, _currentSeclected);
-}
-
-void ZkHKStockPage::synchronizeToQuotePageWithIndex(int32_t row) {
-    openRowInQuotePage(row);
 }
 
 // --- The own chain
@@ -249,11 +200,6 @@ void ZkHKStockPage::sendRequest() {
 
 void ZkHKStockPage::quoteFieldRequest() {
     sendFieldRequest({1, 77, 2, 49, 46, 72, 7, 3, 4, 5, 40, 14, 8, 41, 50});
-}
-
-std::shared_ptr<ZkStockStaticInfo> ZkHKStockPage::staticInfoFor(
-    const ZkCodeInfo& code, const ZkQuoteFieldAnsData* fields) const {
-    return zkmarkets::staticInfoOf(code, fields);
 }
 
 void ZkHKStockPage::realTimeDataRequest() {

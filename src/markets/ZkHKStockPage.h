@@ -5,9 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "markets/ZkCustomSortDataRequest.h"
+#include "markets/ZkMarketListPage.h"
 #include "markets/ZkMarketListSupport.h"
-#include "quotelist/ZkQuoteListPage.h"
 #include "widgets/ZkDataPicker.h"
 
 // The securities of one Hong Kong market ranked by one quote column, sixteen rows a page, from a
@@ -16,9 +15,7 @@
 // comparison page instead. The choice is shared with that page through the stock table
 // configuration. After a reconnection the frame runs the page's own ranking, field and realtime
 // chain. Main thread only.
-class ZkHKStockPage : public ZkQuoteListPage,
-                      public setTableDataDelegate,
-                      public ZkDataPickerDelegate {
+class ZkHKStockPage : public ZkSortedMarketListPage, public ZkDataPickerDelegate {
 public:
     static constexpr const char* kClassName = "ZkHKStockPage";
     static constexpr const char* kCreator = "createHKStockPage:";
@@ -42,21 +39,8 @@ public:
     void realTimeDataRequest();
     bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override;
 
-    void setTableData(const std::shared_ptr<ZkTableData>& data) override;
-    void reloadTableDataWithCount(uint32_t count) override;
-
-    std::optional<double> tableHeaderView_widthForColumn(ZkTableHeaderView& header,
-                                                         uint32_t column) override;
-    void tableView_didSelectRowAtIndexPath(pf::TableView& tableView,
-                                           const pf::IndexPath& path) override;
-    void synchronizeToQuotePageWithIndex(int32_t row) override;
-
-    void didPageUpInTableView(ZkStockTableView& table) override;
-    void didPageDownInTableView(ZkStockTableView& table) override;
     void didClickedChangeBlockButtonInTableHeaderView_event(Header& header,
                                                             const pf::TouchEvent* event) override;
-    void didSwitchToFullScreen(ZkStockTableView& table) override;
-    void didSwitchToHelfScreen(ZkStockTableView& table) override;
 
     void dataPicker_didSelectWithItems(ZkDataPicker& picker, const Items& items) override;
     bool respondsToSelectRow() const override { return true; }
@@ -66,12 +50,7 @@ public:
 
     static const std::vector<zkmarkets::Column>& columnTable();
 
-    const std::shared_ptr<ZkCustomSortDataRequest>& sortDataRequest() const {
-        return _sortDataRequest;
-    }
     const std::shared_ptr<ZkDataPicker>& dataPicker() const { return _dataPicker; }
-    const std::string& captionString() const { return _captionString; }
-    int32_t pageNum() const { return _pageNum; }
     int16_t orderType() const { return _orderType; }
     int32_t currentCount() const { return _currentCount; }
     int32_t quoteGeneralSortEventId() const { return _quoteGeneralSortEventId; }
@@ -79,11 +58,7 @@ public:
     bool timerRunning() const { return _timer.running(); }
 
 protected:
-    const std::vector<Column>& columns() const override;
-    bool subscribesToPush() const override { return false; }
-    // With the volume, open interest and previous settlement of the field answer too.
-    std::shared_ptr<ZkStockStaticInfo> staticInfoFor(
-        const ZkCodeInfo& code, const ZkQuoteFieldAnsData* fields) const override;
+    const std::vector<zkmarkets::Column>& marketColumns() const override { return columnTable(); }
     void takeRealTimeData(const std::vector<std::shared_ptr<ZkRealtimeData>>& records) override;
     void didLoadRows() override;
 
@@ -94,20 +69,16 @@ private:
     void openAHPage();
     void takeRanking(const std::shared_ptr<ZkNetEvent>& event);
 
-    std::shared_ptr<ZkCustomSortDataRequest> _sortDataRequest;
     std::shared_ptr<ZkChoiceGroup> _sortTypeGroup;
     std::shared_ptr<ZkDataPicker> _dataPicker;
     int32_t _quoteGeneralSortEventId = 0;
-    std::string _captionString;
     int32_t _requestBegin = 0;
     int32_t _requestCount = kRequestCount;
     int32_t _currentCount = 0;
-    int32_t _pageNum = 0;
     int32_t _showCount = kRequestCount - 1;
     int16_t _marketType = 0;
     int32_t _sortType = 0;
     int16_t _orderType = 0;
     zkmarkets::RefreshTimer _timer;
     double _timeInterval = 10;
-    int32_t _currentSeclected = 0;
 };
