@@ -45,16 +45,28 @@ int32_t toInt(double v) {
     return static_cast<int32_t>(v);
 }
 
-std::shared_ptr<ZkStockTableDataModel> rowOf(const ZkFieldBean& fields) {
+}  // namespace
+
+const std::vector<int32_t>& ZkCustomSortDataRequest::requestFields() {
+    static const std::vector<int32_t> fields{1,  49,  2,   50,  51,  47,  48, 77, 98, 46, 72,
+                                             93, 106, 99,  100, 101, 3,   7,  4,  5,  40, 14,
+                                             8,  41,  102, 103, 104, 105, 53, 63, 52, 62};
+    return fields;
+}
+
+std::shared_ptr<ZkStockTableDataModel> ZkCustomSortDataRequest::rowOfFields(
+    const ZkFieldBean& fields, bool listFigures) {
     const auto& code = fields.codeInfo();
-    const uint16_t market = code->getMarket();
-    const uint16_t kind = code->getKind();
+    const uint16_t market = code ? code->getMarket() : 0;
+    const uint16_t kind = code ? code->getKind() : 0;
     const bool futures = market == ZkCodeInfo::kMarketFutures;
     const bool stockIndex = market == ZkCodeInfo::kMarketStock && kind == 0;
 
     auto info = ZkStockStaticInfo::init();
-    info->setCode(code->getCode());
-    info->setType(code->getCodeType());
+    if (code) {
+        info->setCode(code->getCode());
+        info->setType(code->getCodeType());
+    }
     const ZkQuoteFieldValue name = fields.valueForField(1);
     if (const auto* text = std::get_if<std::string>(&name)) info->setName(*text);
     info->setOpenPrice(intOf(fields, 46));
@@ -62,13 +74,11 @@ std::shared_ptr<ZkStockTableDataModel> rowOf(const ZkFieldBean& fields) {
     info->setDdx3(floatOf(fields, 103));
     info->setDdx10(floatOf(fields, 104));
     info->setMaincapital(floatOf(fields, 105));
-    if (futures) {
+    if (futures && listFigures) {
         info->setPreSettlementPrice(intOf(fields, 77));
         info->setZongChiCang(intOf(fields, 98));
-        info->setPreviousPrice(intOf(fields, 77));
-    } else {
-        info->setPreviousPrice(intOf(fields, 2));
     }
+    info->setPreviousPrice(futures ? intOf(fields, 77) : intOf(fields, 2));
     // Index volumes and amounts of the mainland exchanges travel in hundreds.
     int32_t hand = intOf(fields, 72);
     if (stockIndex) hand = toInt(static_cast<double>(hand) * 100);
@@ -77,8 +87,8 @@ std::shared_ptr<ZkStockTableDataModel> rowOf(const ZkFieldBean& fields) {
     double amount = floatOf(fields, 51);
     if (stockIndex) amount *= 100;
     info->setHand(hand);
-    // The volume column of the lists reads the static record.
-    info->setVolume(toInt(volume));
+    // The volume column of the market lists reads the static record.
+    if (listFigures) info->setVolume(toInt(volume));
     info->setFiveDayVol(floatOf(fields, 3));
     info->setUpLimitPrice(floatOf(fields, 4));
     info->setDownLimitPrice(floatOf(fields, 5));
@@ -127,13 +137,19 @@ std::shared_ptr<ZkStockTableDataModel> rowOf(const ZkFieldBean& fields) {
     return row;
 }
 
-}  // namespace
-
-const std::vector<int32_t>& ZkCustomSortDataRequest::requestFields() {
-    static const std::vector<int32_t> fields{1,  49,  2,   50,  51,  47,  48, 77, 98, 46, 72,
-                                             93, 106, 99,  100, 101, 3,   7,  4,  5,  40, 14,
-                                             8,  41,  102, 103, 104, 105, 53, 63, 52, 62};
-    return fields;
+std::shared_ptr<ZkQuoteCustomSort> ZkCustomSortDataRequest::packetForPage(
+    int16_t marketType, int32_t colId, int32_t order, int16_t begin, int16_t count,
+    const std::vector<int32_t>& fields) {
+    auto packet = ZkQuoteCustomSort::init();
+    packet->setMarketType(marketType);
+    if (colId != 0) {
+        packet->setColId(colId);
+        packet->setSortOrder(order);
+    }
+    packet->setBegin(begin);
+    packet->setCount(count);
+    for (int32_t field : fields) packet->addField(field);
+    return packet;
 }
 
 ZkCustomSortDataRequest::~ZkCustomSortDataRequest() {
@@ -149,15 +165,8 @@ void ZkCustomSortDataRequest::sendRequestForPage(int32_t pageNum, bool upwards) 
 }
 
 void ZkCustomSortDataRequest::sendRequest() {
-    auto packet = ZkQuoteCustomSort::init();
-    packet->setMarketType(marketType_);
-    if (sortType_ != 0) {
-        packet->setColId(sortType_);
-        packet->setSortOrder(static_cast<int8_t>(orderType_));
-    }
-    packet->setBegin(requestBegin_);
-    packet->setCount(requestCount_);
-    for (int32_t field : requestFields()) packet->addField(field);
+    auto packet = packetForPage(marketType_, sortType_, static_cast<int8_t>(orderType_),
+                                requestBegin_, requestCount_, requestFields());
     auto event = ZkNetEvent::initWithPacketObject(packet.get());
     lastEventId_ = event->getEventID();
     ZkNetworkController::sendRequest_Delegate(
@@ -189,7 +198,7 @@ std::shared_ptr<ZkTableData> ZkCustomSortDataRequest::readAnswer(
         const ZkFieldBean& fields = rows[static_cast<size_t>(i)].fieldBean();
         if (!fields.codeInfo()) continue;
         codeInfoArray_.push_back(fields.codeInfo());
-        tableDataSource_.push_back(rowOf(fields));
+        tableDataSource_.push_back(rowOfFields(fields, true));
     }
     auto data = std::make_shared<ZkTableData>();
     data->setTableDataSource(tableDataSource_);

@@ -10,7 +10,9 @@
 #include "platform/base/Object.h"
 #include "quote/ZkCodeInfo.h"
 
+class ZkFieldBean;
 class ZkNetEvent;
+class ZkQuoteCustomSort;
 class ZkStockTableDataModel;
 
 // One page of rows of a server-sorted list, with whether a page lies above and below it.
@@ -70,6 +72,18 @@ public:
 
     // Rows from the answer body of a custom sort; the counts and flags follow from it.
     std::shared_ptr<ZkTableData> readAnswer(const std::shared_ptr<ZkByteData>& body);
+
+    // A custom-sort packet for one page: the market, the column sorted by with its order (no
+    // column for 0), the first row, the row count and the fields asked for.
+    static std::shared_ptr<ZkQuoteCustomSort> packetForPage(int16_t marketType, int32_t colId,
+                                                            int32_t order, int16_t begin,
+                                                            int16_t count,
+                                                            const std::vector<int32_t>& fields);
+    // The stock table row of one answer row, filled from the row's own fields. `listFigures`
+    // also keeps the volume in the static record and, for futures, the previous settlement and
+    // the open interest, which the market lists show.
+    static std::shared_ptr<ZkStockTableDataModel> rowOfFields(const ZkFieldBean& fields,
+                                                              bool listFigures);
 
     int16_t marketType() const { return marketType_; }
     void setMarketType(int16_t type) { marketType_ = type; }

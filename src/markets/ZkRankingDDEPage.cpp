@@ -6,6 +6,7 @@
 #include "config/ZkStockTableConfig.h"
 #include "config/ZkSysConfig.h"
 #include "frame/ZkComponentFactory.h"
+#include "markets/ZkCustomSortDataRequest.h"
 #include "markets/ZkMarketListSupport.h"
 #include "net/ZkNetEvent.h"
 #include "platform/base/Text.h"
@@ -22,27 +23,8 @@ namespace {
 const ZkComponentClassRegistrar kRegistrar(ZkRankingDDEPage::kClassName, ZkRankingDDEPage::kCreator,
                                            &ZkRankingDDEPage::createRankingDDEPage);
 
-constexpr uint16_t kMarketIndexStock = 0x1000;
-constexpr uint16_t kMarketHongKong = 0x2000;
-constexpr uint16_t kMarketFutures = 0x4000;
-
 std::shared_ptr<ZkStockTableConfig> tableConfig() {
     return ZkConfigration::sharedManager()->stockTableConfig();
-}
-
-// A field of the row as a number; a field the answer lacks reads as 0.
-int32_t intOf(const ZkFieldBean& bean, int32_t field) {
-    return ZkQuoteFieldBean(field, bean.valueForField(field)).intValue();
-}
-float floatOf(const ZkFieldBean& bean, int32_t field) {
-    const float v = ZkQuoteFieldBean(field, bean.valueForField(field)).floatValue();
-    return std::isfinite(v) ? v : 0.0f;
-}
-int32_t truncated(double v) {
-    if (!std::isfinite(v)) return 0;
-    if (v >= 2147483647.0) return 2147483647;
-    if (v <= -2147483648.0) return -2147483647 - 1;
-    return static_cast<int32_t>(v);
 }
 
 }  // namespace
@@ -151,14 +133,6 @@ void ZkRankingDDEPage::componentDidDisplay() {
     showTableAndStartTimer();
 }
 
-void ZkRankingDDEPage::componentDidDisappear() {
-    stopTimer();
-}
-
-void ZkRankingDDEPage::handleTransition() {
-    sendRequest();
-}
-
 void ZkRankingDDEPage::sendRequest() {
     codeInfoArray_.clear();
     if (_marketType == 0) {
@@ -170,87 +144,15 @@ void ZkRankingDDEPage::sendRequest() {
 }
 
 void ZkRankingDDEPage::sendCustomSortRequest() {
-    auto packet = ZkQuoteCustomSort::init();
+    auto packet = ZkCustomSortDataRequest::packetForPage(
+        _marketType, _sortType, static_cast<uint8_t>(_orderType),
+        static_cast<int16_t>(requestBegin_), static_cast<int16_t>(requestCount_), requestFields());
     for (const auto& code : codeInfoArray_) packet->addCodeInfo(code);
-    packet->setMarketType(_marketType);
-    if (_sortType != 0) {
-        packet->setColId(_sortType);
-        packet->setSortOrder(static_cast<uint8_t>(_orderType));
-    }
-    packet->setBegin(static_cast<int16_t>(requestBegin_));
-    packet->setCount(static_cast<int16_t>(requestCount_));
-    for (int32_t field : requestFields()) packet->addField(field);
     sendQuoteEvent(ZkNetEvent::initWithPacketObject(packet.get()), generalSortNetID_);
 }
 
 std::shared_ptr<ZkStockTableDataModel> ZkRankingDDEPage::rowOfBean(const ZkFieldBean& bean) {
-    auto info = ZkStockStaticInfo::init();
-    ZkStockDataModel data;
-    const auto& code = bean.codeInfo();
-    const uint16_t type = code ? static_cast<uint16_t>(code->getCodeType()) : 0;
-    const uint16_t market = type & 0xF000;
-    const bool kindZero = (type & 0xFF) == 0;
-    const bool index = market == kMarketIndexStock && kindZero;
-    if (code) {
-        info->setCode(code->getCode());
-        info->setType(code->getCodeType());
-    }
-    const ZkQuoteFieldValue name = bean.valueForField(1);
-    if (const auto* text = std::get_if<std::string>(&name)) info->setName(*text);
-    info->setOpenPrice(intOf(bean, 46));
-    data.setOpen(intOf(bean, 46));
-    info->setDdx1(floatOf(bean, 102));
-    info->setDdx3(floatOf(bean, 103));
-    info->setDdx10(floatOf(bean, 104));
-    info->setMaincapital(floatOf(bean, 105));
-    info->setPreviousPrice(market == kMarketFutures ? intOf(bean, 77) : intOf(bean, 2));
-    const int32_t hand = index ? intOf(bean, 72) * 100 : intOf(bean, 72);
-    info->setHand(hand);
-    data.setHand(hand);
-    double volume = floatOf(bean, 50);
-    if (kindZero && market != kMarketHongKong) volume *= 100;
-    data.setTotal(truncated(volume));
-    double amount = floatOf(bean, 51);
-    if (index) amount *= 100;
-    data.setTotalAmount(static_cast<float>(amount));
-    info->setFiveDayVol(floatOf(bean, 3));
-    info->setUpLimitPrice(floatOf(bean, 4));
-    info->setDownLimitPrice(floatOf(bean, 5));
-    info->setEps(floatOf(bean, 40));
-    info->setShares(floatOf(bean, 14));
-    info->setTotalShare(floatOf(bean, 8));
-    info->setNetAssert(floatOf(bean, 41));
-    info->setQuarter(truncated(floatOf(bean, 7)));
-    data.setNewPrice(intOf(bean, 49));
-    data.setMaxPrice(intOf(bean, 47));
-    data.setMinPrice(intOf(bean, 48));
-    data.setBuyPrice1(intOf(bean, 52));
-    data.setBuyCount1(intOf(bean, 53));
-    data.setSellPrice1(intOf(bean, 62));
-    data.setSellCount1(intOf(bean, 63));
-    data.setTime(static_cast<int16_t>(intOf(bean, 93)));
-    data.setCurrent(intOf(bean, 99));
-    data.setOutSide(intOf(bean, 100));
-    data.setInSide(intOf(bean, 101));
-    // Bid/ask ratio and difference: level 1 alone for futures and indexes, five levels otherwise.
-    double bids = 0;
-    double asks = 0;
-    const int levels = market == kMarketFutures || kindZero ? 1 : 5;
-    for (int i = 0; i < levels; ++i) {
-        bids += intOf(bean, 53 + 2 * i);
-        asks += intOf(bean, 63 + 2 * i);
-    }
-    const double sum = bids + asks;
-    const double difference = bids - asks;
-    data.setWeibi(sum != 0 ? static_cast<float>(difference * 100.0 / sum) : 0.0f);
-    data.setWeicha(static_cast<float>(difference));
-
-    auto row = ZkStockTableDataModel::init();
-    row->setAnimated(false);
-    row->setNewPrice(intOf(bean, 49));
-    row->setCodeInfo(code);
-    row->setStaticData_stockDataModel(info, data);
-    return row;
+    return ZkCustomSortDataRequest::rowOfFields(bean, false);
 }
 
 bool ZkRankingDDEPage::onOtherNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
@@ -274,11 +176,6 @@ bool ZkRankingDDEPage::onOtherNetResponse(const std::shared_ptr<ZkNetEvent>& eve
 
 // --- Rows ----------------------------------------------------------------------------------------
 
-void ZkRankingDDEPage::tableView_didSelectRowAtIndexPath(pf::TableView&,
-                                                         const pf::IndexPath& path) {
-    takeTappedRow(path.row, _lastSelectRow);
-}
-
 void ZkRankingDDEPage::synchronizeToQuotePageWithIndex(int32_t row) {
     if (row < 0 || row >= static_cast<int32_t>(tableDataSource_.size())) return;
     const auto& code = tableDataSource_[static_cast<size_t>(row)]->codeInfo();
@@ -288,14 +185,6 @@ void ZkRankingDDEPage::synchronizeToQuotePageWithIndex(int32_t row) {
 
 // --- Paging and order ----------------------------------------------------------------------------
 
-void ZkRankingDDEPage::didPageDownInTableView(ZkStockTableView&) {
-    pageDown();
-}
-
-void ZkRankingDDEPage::didPageUpInTableView(ZkStockTableView&) {
-    pageUp();
-}
-
 void ZkRankingDDEPage::tableHeaderView_didClickTitleButtonWithSortState(Header&, int32_t state) {
     if (state == 1) {
         _orderType = 0;
@@ -303,15 +192,6 @@ void ZkRankingDDEPage::tableHeaderView_didClickTitleButtonWithSortState(Header&,
         _orderType = 1;
     }
     sendRequest();
-}
-
-void ZkRankingDDEPage::didClickedChangeSortButtonInTableHeaderView_event(
-    Header&, const pf::TouchEvent* event) {
-    popDataPickerAt(event);
-}
-
-void ZkRankingDDEPage::didSwitchToFullScreen(ZkStockTableView&) {
-    setHeaderTitle(captionString_);
 }
 
 void ZkRankingDDEPage::didSwitchToHelfScreen(ZkStockTableView&) {
@@ -326,4 +206,34 @@ void ZkRankingDDEPage::dataPicker_didSelectWithItems(ZkDataPicker& picker, const
     takeChoice(items);
     sendRequest();
     if (stockTableView_) stockTableView_->headerView()->cancelSortState();
+}
+
+void ZkRankingDDEPage::componentDidDisappear() {
+    stopTimer();
+}
+
+void ZkRankingDDEPage::handleTransition() {
+    sendRequest();
+}
+
+void ZkRankingDDEPage::tableView_didSelectRowAtIndexPath(pf::TableView&,
+                                                         const pf::IndexPath& path) {
+    takeTappedRow(path.row, _lastSelectRow);
+}
+
+void ZkRankingDDEPage::didPageDownInTableView(ZkStockTableView&) {
+    pageDown();
+}
+
+void ZkRankingDDEPage::didPageUpInTableView(ZkStockTableView&) {
+    pageUp();
+}
+
+void ZkRankingDDEPage::didClickedChangeSortButtonInTableHeaderView_event(
+    Header&, const pf::TouchEvent* event) {
+    popDataPickerAt(event);
+}
+
+void ZkRankingDDEPage::didSwitchToFullScreen(ZkStockTableView&) {
+    setHeaderTitle(captionString_);
 }
