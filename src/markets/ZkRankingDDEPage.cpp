@@ -207,33 +207,3 @@ void ZkRankingDDEPage::dataPicker_didSelectWithItems(ZkDataPicker& picker, const
     sendRequest();
     if (stockTableView_) stockTableView_->headerView()->cancelSortState();
 }
-
-void ZkRankingDDEPage::componentDidDisappear() {
-    stopTimer();
-}
-
-void ZkRankingDDEPage::handleTransition() {
-    sendRequest();
-}
-
-void ZkRankingDDEPage::tableView_didSelectRowAtIndexPath(pf::TableView&,
-                                                         const pf::IndexPath& path) {
-    takeTappedRow(path.row, _lastSelectRow);
-}
-
-void ZkRankingDDEPage::didPageDownInTableView(ZkStockTableView&) {
-    pageDown();
-}
-
-void ZkRankingDDEPage::didPageUpInTableView(ZkStockTableView&) {
-    pageUp();
-}
-
-void ZkRankingDDEPage::didClickedChangeSortButtonInTableHeaderView_event(
-    Header&, const pf::TouchEvent* event) {
-    popDataPickerAt(event);
-}
-
-void ZkRankingDDEPage::didSwitchToFullScreen(ZkStockTableView&) {
-    setHeaderTitle(captionString_);
-}

@@ -127,3 +127,29 @@ void ZkPickerRankingPage::updatePaging() {
     stockTableView_->setPageUpEnable(requestBegin_ != 0);
     stockTableView_->setPageDownEnable(currentCount_ >= requestCount_);
 }
+
+void ZkPickerRankingPage::componentDidDisappear() {
+    stopTimer();
+}
+
+void ZkPickerRankingPage::tableView_didSelectRowAtIndexPath(pf::TableView&,
+                                                            const pf::IndexPath& path) {
+    takeTappedRow(path.row, _lastSelectRow);
+}
+
+void ZkPickerRankingPage::didPageDownInTableView(ZkStockTableView&) {
+    pageDown();
+}
+
+void ZkPickerRankingPage::didPageUpInTableView(ZkStockTableView&) {
+    pageUp();
+}
+
+void ZkPickerRankingPage::didClickedChangeSortButtonInTableHeaderView_event(
+    Header&, const pf::TouchEvent* event) {
+    popDataPickerAt(event);
+}
+
+void ZkPickerRankingPage::didSwitchToFullScreen(ZkStockTableView&) {
+    setHeaderTitle(captionString_);
+}

@@ -19,6 +19,15 @@ public:
     // Each turn of the refresh timer.
     virtual void handleTransition() { sendRequest(); }
 
+    void componentDidDisappear() override;
+    void tableView_didSelectRowAtIndexPath(pf::TableView& tableView,
+                                           const pf::IndexPath& path) override;
+    void didPageUpInTableView(ZkStockTableView& table) override;
+    void didPageDownInTableView(ZkStockTableView& table) override;
+    void didClickedChangeSortButtonInTableHeaderView_event(Header& header,
+                                                           const pf::TouchEvent* event) override;
+    void didSwitchToFullScreen(ZkStockTableView& table) override;
+
     int32_t generalSortNetID() const { return generalSortNetID_; }
     int16_t marketType() const { return _marketType; }
     int32_t sortType() const { return _sortType; }

@@ -149,14 +149,6 @@ void ZkRankingPage::componentDidDisplay() {
     showTableAndStartTimer();
 }
 
-void ZkRankingPage::componentDidDisappear() {
-    stopTimer();
-}
-
-void ZkRankingPage::handleTransition() {
-    sendRequest();
-}
-
 void ZkRankingPage::sendRequest() {
     sendRequestForRankData();
 }
@@ -201,10 +193,6 @@ void ZkRankingPage::didLoadRows() {
 
 // --- Rows --------------------------------------------------------------------------------------
 
-void ZkRankingPage::tableView_didSelectRowAtIndexPath(pf::TableView&, const pf::IndexPath& path) {
-    takeTappedRow(path.row, _lastSelectRow);
-}
-
 void ZkRankingPage::synchronizeToQuotePageWithIndex(int32_t row) {
     if (row < 0 || row >= static_cast<int32_t>(tableDataSource_.size())) return;
     const auto& code = tableDataSource_[static_cast<size_t>(row)]->codeInfo();
@@ -214,14 +202,6 @@ void ZkRankingPage::synchronizeToQuotePageWithIndex(int32_t row) {
 }
 
 // --- Paging and order ----------------------------------------------------------------------------
-
-void ZkRankingPage::didPageDownInTableView(ZkStockTableView&) {
-    pageDown();
-}
-
-void ZkRankingPage::didPageUpInTableView(ZkStockTableView&) {
-    pageUp();
-}
 
 void ZkRankingPage::tableHeaderView_didClickTitleButtonWithSortState(Header&, int32_t state) {
     // The arrow shows the server's order: ascending is order 1 (column code sent negative),
@@ -234,15 +214,6 @@ void ZkRankingPage::tableHeaderView_didClickTitleButtonWithSortState(Header&, in
         return;
     }
     sendRequestForRankData();
-}
-
-void ZkRankingPage::didClickedChangeSortButtonInTableHeaderView_event(Header&,
-                                                                      const pf::TouchEvent* event) {
-    popDataPickerAt(event);
-}
-
-void ZkRankingPage::didSwitchToFullScreen(ZkStockTableView&) {
-    setHeaderTitle(captionString_);
 }
 
 void ZkRankingPage::didSwitchToHelfScreen(ZkStockTableView&) {

@@ -41,21 +41,12 @@ public:
     static double timeIntervalOfValue(const std::optional<pf::Value>& value);
 
     void componentDidDisplay() override;
-    void componentDidDisappear() override;
     void sendRequest() override;
     void sendRequestForRankData();
-    void handleTransition() override;
 
-    void tableView_didSelectRowAtIndexPath(pf::TableView& tableView,
-                                           const pf::IndexPath& path) override;
     void synchronizeToQuotePageWithIndex(int32_t row) override;
 
-    void didPageUpInTableView(ZkStockTableView& table) override;
-    void didPageDownInTableView(ZkStockTableView& table) override;
     void tableHeaderView_didClickTitleButtonWithSortState(Header& header, int32_t state) override;
-    void didClickedChangeSortButtonInTableHeaderView_event(Header& header,
-                                                           const pf::TouchEvent* event) override;
-    void didSwitchToFullScreen(ZkStockTableView& table) override;
     void didSwitchToHelfScreen(ZkStockTableView& table) override;
 
     void dataPicker_didSelectWithItems(ZkDataPicker& picker, const Items& items) override;
