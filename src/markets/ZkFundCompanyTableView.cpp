@@ -6,27 +6,14 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 
-namespace {
-
-std::shared_ptr<pf::Label> makeLabel(const pf::Rect& frame, pf::TextAlignment alignment,
-                                     const char* color) {
-    auto label = pf::Label::withFrame(frame);
-    label->setFont(ZkConfigration::systemFontOfSize(17));
-    label->setTextColor(ZkConfigration::uiColorFromString(color));
-    label->setBackgroundColor(pf::Color::clear());
-    label->setTextAlignment(alignment);
-    return label;
-}
-
-}  // namespace
-
 ZkFundCompanyCell::ZkFundCompanyCell(pf::TableViewCellStyle style, std::string reuseIdentifier)
     : pf::TableViewCell(style, std::move(reuseIdentifier)) {
     setBackgroundColor(pf::Color::clear());
     const double w = kColumnWidth;
-    companyNameLabel = makeLabel({5, 0, w, 60}, pf::TextAlignment::Left, "#c8c8c8");
-    fundCountLabel = makeLabel({w, 0, w, 60}, pf::TextAlignment::Center, "#c8c8c8");
-    companyCodeLabel = makeLabel({2 * w - 5, 0, w - 5, 60}, pf::TextAlignment::Right, "#c8c8c8");
+    companyNameLabel = zkFundCellLabel({5, 0, w, 60}, pf::TextAlignment::Left, "#c8c8c8");
+    fundCountLabel = zkFundCellLabel({w, 0, w, 60}, pf::TextAlignment::Center, "#c8c8c8");
+    companyCodeLabel =
+        zkFundCellLabel({2 * w - 5, 0, w - 5, 60}, pf::TextAlignment::Right, "#c8c8c8");
     for (const auto& label : {companyNameLabel, fundCountLabel, companyCodeLabel})
         contentView()->addSubview(label);
     auto line = pf::ImageView::withFrame({0, 58, 279, 2});
@@ -51,14 +38,7 @@ ZkFundCompanyTableView::ZkFundCompanyTableView(const pf::Rect& frame)
 
 std::shared_ptr<ZkFundCompanyTableView> ZkFundCompanyTableView::initWithFrame(
     const pf::Rect& frame) {
-    auto table = std::make_shared<ZkFundCompanyTableView>(frame);
-    table->attachAsOwnDataSourceAndDelegate();
-    table->setUp();
-    return table;
-}
-
-void ZkFundCompanyTableView::setUp() {
-    setUpTable();
+    return makeTable<ZkFundCompanyTableView>(frame);
 }
 
 void ZkFundCompanyTableView::addDataSource(

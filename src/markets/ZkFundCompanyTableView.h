@@ -95,8 +95,6 @@ public:
                                            const pf::IndexPath& path) override;
 
 private:
-    void setUp();
-
     int32_t beginPosition_ = 0;
     int32_t endPosition_ = 0;
     int32_t count_ = 7;

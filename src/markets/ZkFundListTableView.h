@@ -5,8 +5,20 @@
 #include <vector>
 
 #include "config/ZkConfigration.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
 #include "widgets/ZkTableViewOne.h"
+
+// A label of a fund table cell: 17-point text of the colour on a clear ground.
+inline std::shared_ptr<pf::Label> zkFundCellLabel(const pf::Rect& frame,
+                                                  pf::TextAlignment alignment, const char* color) {
+    auto label = pf::Label::withFrame(frame);
+    label->setFont(ZkConfigration::systemFontOfSize(17));
+    label->setTextColor(ZkConfigration::uiColorFromString(color));
+    label->setBackgroundColor(pf::Color::clear());
+    label->setTextAlignment(alignment);
+    return label;
+}
 
 // What the fund tables share: one list of `Data` records shown by cells of one kind, on the grey
 // ground without separators, one page and not editable. A row outside the list gets a plain
@@ -30,6 +42,15 @@ public:
     }
 
 protected:
+    // A new table of this kind, its own data source and delegate, set up as the fund tables are.
+    template <class Table>
+    static std::shared_ptr<Table> makeTable(const pf::Rect& frame) {
+        auto table = std::make_shared<Table>(frame);
+        table->attachAsOwnDataSourceAndDelegate();
+        table->setUpTable();
+        return table;
+    }
+
     void setUpTable() {
         setZkDelegate(std::static_pointer_cast<ZkFundListTableView>(shared_from_this()));
         setMultiPages(false);

@@ -14,12 +14,7 @@ namespace {
 constexpr double kColumnWidth = 148;
 
 std::shared_ptr<pf::Label> makeLabel(double x, pf::TextAlignment alignment, const char* color) {
-    auto label = pf::Label::withFrame({x, 0, kColumnWidth, 60});
-    label->setFont(ZkConfigration::systemFontOfSize(17));
-    label->setTextColor(ZkConfigration::uiColorFromString(color));
-    label->setBackgroundColor(pf::Color::clear());
-    label->setTextAlignment(alignment);
-    return label;
+    return zkFundCellLabel({x, 0, kColumnWidth, 60}, alignment, color);
 }
 
 }  // namespace
@@ -113,14 +108,7 @@ void ZkOpenFundCell::gotoFundTradePage(const std::string& pageName) {
 ZkOpenFundTableView::ZkOpenFundTableView(const pf::Rect& frame) : ZkFundListTableView(frame) {}
 
 std::shared_ptr<ZkOpenFundTableView> ZkOpenFundTableView::initWithFrame(const pf::Rect& frame) {
-    auto table = std::make_shared<ZkOpenFundTableView>(frame);
-    table->attachAsOwnDataSourceAndDelegate();
-    table->setUp();
-    return table;
-}
-
-void ZkOpenFundTableView::setUp() {
-    setUpTable();
+    return makeTable<ZkOpenFundTableView>(frame);
 }
 
 void ZkOpenFundTableView::addDataSource(

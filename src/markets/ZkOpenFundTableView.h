@@ -77,7 +77,4 @@ public:
         pf::TableView& tableView, const pf::IndexPath& path) override;
     void tableView_didSelectRowAtIndexPath(pf::TableView& tableView,
                                            const pf::IndexPath& path) override;
-
-private:
-    void setUp();
 };
