@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "QuoteBodies.h"
 #include "quote/ZkAnsSimpleAH.h"
 #include "quote/ZkQuoteAHPacket.h"
 #include "quote/ZkQuoteCodec.h"
@@ -38,9 +39,7 @@ Pairs threePairs() {
 
 // A received body (cursor at the start), cut to keep bytes when keep is not negative.
 std::shared_ptr<ZkByteData> answerBody(const Pairs& pairs, int32_t keep = -1) {
-    ZkByteData all = ZkAnsSimpleAH::toBytes(pairs, ZkQuoteDatahead());
-    if (keep < 0) keep = all.getDatalen();
-    return std::make_shared<ZkByteData>(ZkByteData::initWith_Length(all.data(), keep));
+    return zktest::received(ZkAnsSimpleAH::toBytes(pairs, ZkQuoteDatahead()), keep);
 }
 
 TEST(ZkAHTest, PageRequestBytes) {
@@ -158,13 +157,7 @@ TEST(ZkAHTest, ShortOrOddAnswers) {
         SCOPED_TRACE(c.name);
         ZkQuoteAHPacket packet(c.body);
         EXPECT_EQ(packet.getDataCount(), c.pairs);
-        if (c.reason) {
-            ASSERT_TRUE(packet.readError());
-            EXPECT_EQ(packet.readError()->reason, c.reason);
-            EXPECT_LE(packet.readError()->offset, c.body->getDatalen());
-        } else {
-            EXPECT_FALSE(packet.readError());
-        }
+        zktest::expectReadError(packet.readError(), c.reason, *c.body);
     }
     ZkQuoteAHPacket lost(nullptr);
     EXPECT_EQ(lost.getDataCount(), 0);

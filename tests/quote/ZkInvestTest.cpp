@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "QuoteBodies.h"
 #include "quote/ZkAnsInvestData.h"
 #include "quote/ZkQuoteInvestData.h"
 #include "support/Hex.h"
@@ -37,9 +38,7 @@ std::shared_ptr<ZkInvestDayData> point(int32_t date, int32_t seed) {
 
 // A received body (cursor at the start), cut to keep bytes when keep is not negative.
 std::shared_ptr<ZkByteData> answerBody(const Points& points, int32_t keep = -1) {
-    ZkByteData all = ZkAnsInvestData::toBytes(points, ZkQuoteDatahead());
-    if (keep < 0) keep = all.getDatalen();
-    return std::make_shared<ZkByteData>(ZkByteData::initWith_Length(all.data(), keep));
+    return zktest::received(ZkAnsInvestData::toBytes(points, ZkQuoteDatahead()), keep);
 }
 
 TEST(ZkInvestTest, ChartRequestBytes) {
@@ -177,13 +176,7 @@ TEST(ZkInvestTest, ShortOrOddAnswers) {
         SCOPED_TRACE(c.name);
         ZkQuoteInvestData packet(c.body);
         EXPECT_EQ(packet.getResultInvestDayData().size(), c.points);
-        if (c.reason) {
-            ASSERT_TRUE(packet.readError());
-            EXPECT_EQ(packet.readError()->reason, c.reason);
-            EXPECT_LE(packet.readError()->offset, c.body->getDatalen());
-        } else {
-            EXPECT_FALSE(packet.readError());
-        }
+        zktest::expectReadError(packet.readError(), c.reason, *c.body);
     }
     ZkQuoteInvestData lost(nullptr);
     EXPECT_TRUE(lost.getResultInvestDayData().empty());

@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "QuoteBodies.h"
 #include "quote/ZkAnsCustomSort.h"
 #include "quote/ZkAnsDDXData.h"
 #include "quote/ZkAnsGeneralSort.h"
@@ -19,11 +20,7 @@ namespace {
 
 using C = ZkQuoteCodec;
 using zktest::hex;
-
-std::shared_ptr<ZkByteData> received(const ZkByteData& bytes, int32_t keep = -1) {
-    if (keep < 0 || keep > bytes.getDatalen()) keep = bytes.getDatalen();
-    return std::make_shared<ZkByteData>(ZkByteData::initWith_Length(bytes.data(), keep));
-}
+using zktest::received;
 
 std::shared_ptr<ZkCodeInfo> code(const char* text, int32_t type) {
     return ZkCodeInfo::initWithCode_AndType(text, type);

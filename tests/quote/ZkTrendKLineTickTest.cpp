@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "QuoteBodies.h"
 #include "quote/ZkAnsDayData.h"
 #include "quote/ZkAnsLeadData.h"
 #include "quote/ZkAnsTickData.h"
@@ -23,13 +24,7 @@ namespace {
 
 using C = ZkQuoteCodec;
 using zktest::hex;
-
-// A received body holding the first keep bytes of the given ones (all when keep is negative),
-// cursor at the start.
-std::shared_ptr<ZkByteData> received(const ZkByteData& bytes, int32_t keep = -1) {
-    if (keep < 0 || keep > bytes.getDatalen()) keep = bytes.getDatalen();
-    return std::make_shared<ZkByteData>(ZkByteData::initWith_Length(bytes.data(), keep));
-}
+using zktest::received;
 
 ZkQuoteDatahead headFor(uint16_t type, const char* code, int32_t codeType) {
     ZkQuoteDatahead head;
