@@ -210,11 +210,54 @@ std::string writeScript(zktest::TempDir& dir, const std::string& name, const std
     return path;
 }
 
+// The trade login form filled in from the trade tab and confirmed; picked: the steps that choose
+// the trade type first.
+std::string tradeLogin(const std::string& picked, const std::string& account,
+                       const std::string& password = "135790") {
+    return "expect 行情\ntap 交易\nexpect 请输入账号\n" + picked + "tap 请输入账号\ntype " +
+           account + "\ntap 请输入密码\ntype " + password + "\ntap 确定\n";
+}
+
+// The trade type picker's done button has no text: its row and button are tapped where the
+// picker's pop-over puts them (the row at the height given, then done).
+std::string pickTradeType(const std::string& rowY) {
+    return "tap 交易类型\nwait 1\ntap-at 701 " + rowY + "\nwait 1\ntap-at 701 424\nwait 1\n";
+}
+
 // The demo customer's stock account logged in from the trade tab, up to the stock frame.
 const std::string kStockLogin =
-    "expect 行情\ntap 交易\nexpect 请输入账号\ntap 请输入账号\n"
-    "type 310001001\ntap 请输入密码\ntype 135790\ntap 确定\n"
-    "expect-none 交易类型\nexpect 证券交易\n";
+    tradeLogin("", "310001001") + "expect-none 交易类型\nexpect 证券交易\n";
+// The demo margin account (the second trade type) and futures account (the third), logged in.
+const std::string kMarginLogin = tradeLogin(pickTradeType("376"), "310001002");
+const std::string kFuturesLogin = tradeLogin(pickTradeType("400"), "310001003");
+
+// The settings each kind of trade test logs in with.
+const std::vector<std::string> kStockTrade{"trade_secu_safety=0", "trade_secu_centertrade=true"};
+const std::vector<std::string> kMarginTrade{"trade_margin_safety=0",
+                                            "trade_type=普通交易,融资融券,期货"};
+const std::vector<std::string> kFuturesTrade{"trade_futs_safety=0",
+                                             "trade_type=普通交易,融资融券,期货"};
+
+// What a scripted run of the client left: its exit status (none when it still ran) and outputs.
+struct Ran {
+    std::optional<int> status;
+    std::string out, err;
+};
+
+// A run that worked through every step of its script (status 0) and did not crash.
+::testing::AssertionResult passed(const Ran& ran) {
+    if (ran.status == 0 && !crashed(ran.err)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "status " << (ran.status ? std::to_string(*ran.status) : "none: still running")
+           << (crashed(ran.err) ? ", crashed" : "") << "\n"
+           << ran.err << ran.out;
+}
+
+// An output that holds the text.
+::testing::AssertionResult holds(const std::string& out, const std::string& text) {
+    if (out.find(text) != std::string::npos) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no \"" << text << "\" in\n" << out;
+}
 
 class ClientExecutableTest : public ::testing::Test {
 protected:
@@ -231,19 +274,37 @@ protected:
         argv.insert(argv.end(), args.begin(), args.end());
         return argv;
     }
-    // The client on the simulator's site, with the settings given, working through the script.
-    std::vector<std::string> scripted(const Simulator& sim, const std::vector<std::string>& given,
-                                      const std::string& script) {
-        std::vector<std::string> args{"--set", "site_current=" + sim.site(),
+    // The simulator of the test, with the arguments given, in the test's folder.
+    ::testing::AssertionResult startSimulator(const std::vector<std::string>& extra = {}) {
+        sim.emplace(dir.path("sim"), extra);
+        if (sim->ok()) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the simulator did not start\n" << sim->child.err();
+    }
+    // The client's settings of the simulator's site, then the ones given.
+    std::vector<std::string> onTheSimulator(const std::vector<std::string>& given) {
+        std::vector<std::string> args{"--set", "site_current=" + sim->site(),
                                       "--set", "splash_out_time=2",
-                                      "--set", "ssl-trust-file=" + sim.ca};
+                                      "--set", "ssl-trust-file=" + sim->ca};
         for (const auto& setting : given) {
             args.push_back("--set");
             args.push_back(setting);
         }
+        return args;
+    }
+    // The client on the simulator's site, with the settings and further arguments given, worked
+    // through the script.
+    Ran runScript(const std::vector<std::string>& given, const std::string& script,
+                  const std::vector<std::string>& more = {}) {
+        std::vector<std::string> args = onTheSimulator(given);
+        args.insert(args.end(), more.begin(), more.end());
         args.push_back("--script");
         args.push_back(writeScript(dir, "script.txt", script));
-        return client(args);
+        Child child(client(args));
+        Ran ran;
+        ran.status = child.wait(90);
+        ran.out = child.out();
+        ran.err = child.err();
+        return ran;
     }
     pf::Value::Dictionary settings() {
         auto dict = pf::plist::readDictionary(pf::files::join(dir.path("data"), "data.plist"));
@@ -251,6 +312,8 @@ protected:
     }
 
     zktest::TempDir dir;
+    // Started by startSimulator; stopped before the folder goes.
+    std::optional<Simulator> sim;
 };
 
 TEST_F(ClientExecutableTest, HelpListsEveryOption) {
@@ -377,8 +440,7 @@ int deadPort() {
 }
 
 TEST_F(ClientExecutableTest, AFirstStartAgainstTheSimulatorAuthenticatesAndEntersTheMainScreen) {
-    Simulator sim(dir.path("sim"));
-    ASSERT_TRUE(sim.ok()) << sim.child.err();
+    ASSERT_TRUE(startSimulator());
     const std::string dead =
         "127.0.0.1:0:" + std::to_string(deadPort()) + ":0:" + std::to_string(deadPort()) + ":无人";
     struct Case {
@@ -386,10 +448,10 @@ TEST_F(ClientExecutableTest, AFirstStartAgainstTheSimulatorAuthenticatesAndEnter
         std::vector<std::string> sites;
     };
     const Case cases[] = {
-        {"the current site answers", {"site_current=" + sim.site()}},
+        {"the current site answers", {"site_current=" + sim->site()}},
         // The carrier lists are tried in turn after the current site: the first is dead too.
         {"a dead site falls back to the carrier lists",
-         {"site_current=" + dead, "site_cm=" + dead, "site_ct=" + sim.site(), "site_un=" + dead}},
+         {"site_current=" + dead, "site_cm=" + dead, "site_ct=" + sim->site(), "site_un=" + dead}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -397,7 +459,7 @@ TEST_F(ClientExecutableTest, AFirstStartAgainstTheSimulatorAuthenticatesAndEnter
         const std::string shot = dir.path("main.png");
         std::vector<std::string> given = c.sites;
         given.push_back("splash_out_time=2");
-        given.push_back("ssl-trust-file=" + sim.ca);
+        given.push_back("ssl-trust-file=" + sim->ca);
         std::vector<std::string> args{"--screenshot", shot, "--quit-after", "5"};
         for (const auto& setting : given) {
             args.push_back("--set");
@@ -413,12 +475,12 @@ TEST_F(ClientExecutableTest, AFirstStartAgainstTheSimulatorAuthenticatesAndEnter
         auto saved = settings();
         // The site that authenticated is kept for the next start.
         ASSERT_TRUE(saved.contains("last-server")) << run.err();
-        EXPECT_EQ(saved["last-server"].asText(), sim.site());
+        EXPECT_EQ(saved["last-server"].asText(), sim->site());
     }
     // Both starts went on to the server parameters and the market initialisation.
-    sim.child.signal(SIGTERM);
-    ASSERT_EQ(sim.child.wait(20), 0);
-    const std::string log = sim.child.err();
+    sim->child.signal(SIGTERM);
+    ASSERT_EQ(sim->child.wait(20), 0);
+    const std::string log = sim->child.err();
     for (const char* request : {"104/300", "109/5006"}) {
         size_t first = log.find(request);
         ASSERT_NE(first, std::string::npos) << request << "\n" << log;
@@ -452,18 +514,17 @@ std::string fieldOf(const std::string& line, const std::string& name) {
 }
 
 TEST_F(ClientExecutableTest, ASecondStartKeepsTheDeviceIdentifierAndAsksNoActivationAgain) {
-    Simulator sim(dir.path("sim"));
-    ASSERT_TRUE(sim.ok()) << sim.child.err();
+    ASSERT_TRUE(startSimulator());
     const std::vector<std::string> args{"--quit-after", "5",
-                                        "--set",        "site_current=" + sim.site(),
+                                        "--set",        "site_current=" + sim->site(),
                                         "--set",        "splash_out_time=2",
-                                        "--set",        "ssl-trust-file=" + sim.ca};
+                                        "--set",        "ssl-trust-file=" + sim->ca};
     {
         Child first(client(args));
         ASSERT_EQ(first.wait(60), 0) << first.err();
         EXPECT_FALSE(crashed(first.err())) << first.err();
     }
-    const std::string firstLog = sim.child.err();
+    const std::string firstLog = sim->child.err();
     // A new device: activated once, with the identifier it made for itself.
     const auto activations = requestLines(firstLog, "101/51208");
     ASSERT_EQ(activations.size(), 1u) << firstLog;
@@ -481,9 +542,9 @@ TEST_F(ClientExecutableTest, ASecondStartKeepsTheDeviceIdentifierAndAsksNoActiva
         ASSERT_EQ(second.wait(60), 0) << second.err();
         EXPECT_FALSE(crashed(second.err())) << second.err();
     }
-    sim.child.signal(SIGTERM);
-    ASSERT_EQ(sim.child.wait(20), 0);
-    const std::string log = sim.child.err();
+    sim->child.signal(SIGTERM);
+    ASSERT_EQ(sim->child.wait(20), 0);
+    const std::string log = sim->child.err();
     EXPECT_EQ(requestLines(log, "101/51208").size(), 1u) << log;
     const std::string secondLog = log.substr(firstLog.size());
     const auto authentications = requestLines(secondLog, "/32");
@@ -529,50 +590,30 @@ TEST_F(ClientExecutableTest, AScriptThatIsNoScriptOrFailsAStepIsReported) {
 
 // My stocks edited by the user in one run are what the next run lists.
 TEST_F(ClientExecutableTest, MyStocksDeletedInOneRunStayDeletedInTheNext) {
-    Simulator sim(dir.path("sim"));
-    ASSERT_TRUE(sim.ok()) << sim.child.err();
-    const std::vector<std::string> site{"--set", "site_current=" + sim.site(),
-                                        "--set", "splash_out_time=2",
-                                        "--set", "ssl-trust-file=" + sim.ca};
-    auto run = [&](const std::string& script, std::vector<std::string> extra) {
-        std::vector<std::string> args = site;
-        args.insert(args.end(), extra.begin(), extra.end());
-        args.push_back("--script");
-        args.push_back(writeScript(dir, "script.txt", script));
-        Child child(client(args));
-        EXPECT_EQ(child.wait(90), 0) << child.err();
-        EXPECT_FALSE(crashed(child.err())) << child.err();
-    };
+    ASSERT_TRUE(startSimulator());
     // The delete control of the first row lies at its left end, in the left part of the table.
-    run("tap 行情\ntap 自选\nexpect 浦江银行\nexpect 上证指数\ntap 编辑\nwait 0.5\n"
-        "tap-at 16 145\ntap 删除\nexpect 浦江银行 删除成功\ntap 确认\ntap 完成\n"
-        "expect-none 浦江银行\n",
-        {"--set", "my_stocks=4353-600000,4352-1A0001,"});
-    run("tap 行情\ntap 自选\nexpect 上证指数\nwait 1\nexpect-none 浦江银行\n", {});
+    EXPECT_TRUE(passed(
+        runScript({"my_stocks=4353-600000,4352-1A0001,"},
+                  "tap 行情\ntap 自选\nexpect 浦江银行\nexpect 上证指数\ntap 编辑\nwait 0.5\n"
+                  "tap-at 16 145\ntap 删除\nexpect 浦江银行 删除成功\ntap 确认\ntap 完成\n"
+                  "expect-none 浦江银行\n")));
+    EXPECT_TRUE(passed(
+        runScript({}, "tap 行情\ntap 自选\nexpect 上证指数\nwait 1\nexpect-none 浦江银行\n")));
 }
 
 // The shortcuts chosen on the home page's settings page in one run are the shortcut bar of the
 // next.
 TEST_F(ClientExecutableTest, ShortcutsChosenInOneRunAreOnTheHomePageInTheNext) {
-    Simulator sim(dir.path("sim"));
-    ASSERT_TRUE(sim.ok()) << sim.child.err();
-    const std::vector<std::string> site{"--set", "site_current=" + sim.site(),
-                                        "--set", "splash_out_time=2",
-                                        "--set", "ssl-trust-file=" + sim.ca};
-    auto run = [&](const std::string& script) {
-        std::vector<std::string> args = site;
-        args.push_back("--script");
-        args.push_back(writeScript(dir, "script.txt", script));
-        Child child(client(args));
-        EXPECT_EQ(child.wait(90), 0) << child.err();
-        EXPECT_FALSE(crashed(child.err())) << child.err();
-    };
-    run("expect 我的自选\ntap-id shortcut-settings\nexpect 快捷设置\n"
+    ASSERT_TRUE(startSimulator());
+    EXPECT_TRUE(passed(runScript(
+        {},
+        "expect 我的自选\ntap-id shortcut-settings\nexpect 快捷设置\n"
         "tap-id shortcut-choice-1-9\ntap-id shortcut-choice-1-8\ntap-id shortcut-choice-1-8\n"
-        "wait 0.5\n");
+        "wait 0.5\n")));
     // The shipped choice, with the new one at its end and the one unticked and ticked again after.
     EXPECT_EQ(settings()["shoutcutKey"].asText(), "1-7,1-10,1-17,1-14,1-13,1-15,1-16,1-9,1-8,");
-    run("expect 我的自选\nexpect 排名\ntap-id shortcut-1-9\nexpect-none 快捷设置\n");
+    EXPECT_TRUE(passed(runScript(
+        {}, "expect 我的自选\nexpect 排名\ntap-id shortcut-1-9\nexpect-none 快捷设置\n")));
 }
 
 // The settings page's system reset, done by the user in the real client: what the settings file
@@ -580,39 +621,23 @@ TEST_F(ClientExecutableTest, ShortcutsChosenInOneRunAreOnTheHomePageInTheNext) {
 // With show_type_home "1" the main screen opens on the web home page: the bundle's navigation and
 // content pages beside the index tiles with the simulator's names; without it, on the native one.
 TEST_F(ClientExecutableTest, TheWebHomeSettingOpensTheMainScreenOnTheWebHomePage) {
-    Simulator sim(dir.path("sim"));
-    ASSERT_TRUE(sim.ok()) << sim.child.err();
-    auto run = [&](const std::string& script, std::vector<std::string> extra) {
-        std::vector<std::string> args{"--set", "site_current=" + sim.site(),
-                                      "--set", "splash_out_time=2",
-                                      "--set", "ssl-trust-file=" + sim.ca};
-        args.insert(args.end(), extra.begin(), extra.end());
-        args.push_back("--script");
-        args.push_back(writeScript(dir, "script.txt", script));
-        Child child(client(args));
-        EXPECT_EQ(child.wait(90), 0) << child.err();
-        EXPECT_FALSE(crashed(child.err())) << child.err();
-    };
+    ASSERT_TRUE(startSimulator());
     // A tap by identifier finds the web pages; the native page's my-stocks column is not there.
-    run("expect 上证指数\nexpect 深证成指\ntap-id home-navigation\ntap-id home-content\n"
-        "expect-none 我的自选\n",
-        {"--set", "show_type_home=1"});
-    run("expect 上证指数\nexpect 我的自选\n", {"--set", "show_type_home=0"});
+    EXPECT_TRUE(passed(
+        runScript({"show_type_home=1"},
+                  "expect 上证指数\nexpect 深证成指\ntap-id home-navigation\ntap-id home-content\n"
+                  "expect-none 我的自选\n")));
+    EXPECT_TRUE(passed(runScript({"show_type_home=0"}, "expect 上证指数\nexpect 我的自选\n")));
 }
 
 TEST_F(ClientExecutableTest, ASystemResetFromTheSettingsPageEmptiesTheSettingsFile) {
-    Simulator sim(dir.path("sim"));
-    ASSERT_TRUE(sim.ok()) << sim.child.err();
+    ASSERT_TRUE(startSimulator());
     const std::string shot = dir.path("reset.png");
-    Child run(client({"--set", "site_current=" + sim.site(), "--set", "splash_out_time=2", "--set",
-                      "ssl-trust-file=" + sim.ca, "--set", "my_stocks=4353-600000,", "--set",
-                      "sys_showAffiche=1", "--screenshot", shot, "--script",
-                      writeScript(dir, "script.txt",
-                                  "expect 行情\ntap-id settings\ntap 重置程序中的数据\n"
-                                  "tap 确定\nexpect 数据重置完成\ntap 确认\n"
-                                  "expect-none 行情\n")}));
-    ASSERT_EQ(run.wait(90), 0) << run.err();
-    EXPECT_FALSE(crashed(run.err())) << run.err();
+    ASSERT_TRUE(passed(runScript({"my_stocks=4353-600000,", "sys_showAffiche=1"},
+                                 "expect 行情\ntap-id settings\ntap 重置程序中的数据\n"
+                                 "tap 确定\nexpect 数据重置完成\ntap 确认\n"
+                                 "expect-none 行情\n",
+                                 {"--screenshot", shot})));
     auto saved = settings();
     for (const char* key : {"my-stocks", "sys-showAffiche", "site-current", "ssl-trust-file"})
         EXPECT_FALSE(saved.contains(key)) << key;
@@ -638,13 +663,12 @@ TEST_F(ClientExecutableTest, OnADisplayTheWindowQuitsCleanlyWithItsScreenshot) {
 TEST_F(ClientExecutableTest, OnADisplayATrendLinkOfTheWebHomeOpensTheQuotePage) {
     // Runs under a virtual display (CTest's ClientWindowUnderXvfb); skipped without one.
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-    Simulator sim(dir.path("sim"));
-    ASSERT_TRUE(sim.ok()) << sim.child.err();
+    ASSERT_TRUE(startSimulator());
     // The second index row of the content page (280, 80 under the 80-point bars) lies at
     // (320, 273) in the window.
     Child run({ZK_CLIENT_EXE, "--window", "--data-dir", dir.path("data"), "--set",
-               "site_current=" + sim.site(), "--set", "splash_out_time=2", "--set",
-               "ssl-trust-file=" + sim.ca, "--set", "show_type_home=1", "--script",
+               "site_current=" + sim->site(), "--set", "splash_out_time=2", "--set",
+               "ssl-trust-file=" + sim->ca, "--set", "show_type_home=1", "--script",
                writeScript(dir, "script.txt",
                            "expect 深证成指\nexpect-none 添加自选\nwait 3\ntap-at 320 273\n"
                            "expect 添加自选\nexpect-none 沪深三百\n")});
@@ -653,13 +677,12 @@ TEST_F(ClientExecutableTest, OnADisplayATrendLinkOfTheWebHomeOpensTheQuotePage) 
 }
 
 TEST_F(ClientExecutableTest, TheSettingsPagesChoicesAreKeptAcrossStarts) {
-    Simulator sim(dir.path("sim"));
-    ASSERT_TRUE(sim.ok()) << sim.child.err();
+    ASSERT_TRUE(startSimulator());
     // What the settings page writes: the announcement switch and the chosen site with its carrier.
     {
-        Child first(client({"--quit-after", "4", "--set", "site_current=" + sim.site(), "--set",
+        Child first(client({"--quit-after", "4", "--set", "site_current=" + sim->site(), "--set",
                             "site_type=1", "--set", "sys_showAffiche=1", "--set",
-                            "splash_out_time=2", "--set", "ssl-trust-file=" + sim.ca}));
+                            "splash_out_time=2", "--set", "ssl-trust-file=" + sim->ca}));
         ASSERT_EQ(first.wait(60), 0) << first.err();
         EXPECT_FALSE(crashed(first.err())) << first.err();
     }
@@ -670,9 +693,9 @@ TEST_F(ClientExecutableTest, TheSettingsPagesChoicesAreKeptAcrossStarts) {
     EXPECT_FALSE(crashed(second.err())) << second.err();
     auto saved = settings();
     EXPECT_EQ(saved["sys-showAffiche"].asText(), "1");
-    EXPECT_EQ(saved["site-current"].asText(), sim.site());
+    EXPECT_EQ(saved["site-current"].asText(), sim->site());
     EXPECT_EQ(saved["site-type"].asText(), "1");
-    EXPECT_EQ(saved["last-server"].asText(), sim.site());
+    EXPECT_EQ(saved["last-server"].asText(), sim->site());
     pf::Color bar = screenColorAt(shot, {200, 30});
     EXPECT_GT(bar.blue - bar.red, 0.12) << bar;
 }
@@ -681,28 +704,14 @@ TEST_F(ClientExecutableTest, TheSettingsPagesChoicesAreKeptAcrossStarts) {
 // it leaves in the settings file is
 // the form's choices and the saved account, which the next start offers again, and no secret.
 TEST_F(ClientExecutableTest, ATradeLoginLeavesItsChoicesAndNoSecretInTheSettingsFile) {
-    Simulator sim(dir.path("sim"));
-    ASSERT_TRUE(sim.ok()) << sim.child.err();
-    const std::vector<std::string> site{
-        "--set", "site_current=" + sim.site(), "--set", "splash_out_time=2",
-        "--set", "ssl-trust-file=" + sim.ca,   "--set", "trade_secu_safety=0",
-        "--set", "trade_secu_centertrade=true"};
-    auto run = [&](const std::string& script, std::vector<std::string> extra) {
-        std::vector<std::string> args = site;
-        args.insert(args.end(), extra.begin(), extra.end());
-        args.push_back("--script");
-        args.push_back(writeScript(dir, "script.txt", script));
-        Child child(client(args));
-        EXPECT_EQ(child.wait(90), 0) << child.err() << child.out();
-        EXPECT_FALSE(crashed(child.err())) << child.err();
-        return child.out();
-    };
-    const std::string dump =
-        run("expect 行情\ntap 交易\nexpect 请输入账号\ntap 请输入账号\ntype 310001001\n"
-            "tap 请输入密码\ntype 135790\ntap 确定\nexpect-none 交易类型\n"
-            // The trade tab then shows the securities trade frame with the account and balance.
-            "expect 证券交易\nexpect ***1001\nexpect 人民币余额:\nexpect 资金查询\n",
-            {"--set", "remember_account=1"});
+    ASSERT_TRUE(startSimulator());
+    std::vector<std::string> given = kStockTrade;
+    given.push_back("remember_account=1");
+    EXPECT_TRUE(
+        passed(runScript(given, kStockLogin +
+                                    // The trade tab then shows the securities trade frame with the
+                                    // account and balance.
+                                    "expect ***1001\nexpect 人民币余额:\nexpect 资金查询\n")));
     auto saved = settings();
     const auto text = [&](const char* key) {
         return saved.contains(key) && saved[key].isText() ? saved[key].asText() : "<none>";
@@ -717,183 +726,131 @@ TEST_F(ClientExecutableTest, ATradeLoginLeavesItsChoicesAndNoSecretInTheSettings
     EXPECT_EQ(bytes->find("135790"), std::string::npos) << "no password in the settings file";
 
     // The next start offers the remembered account without a password.
-    run("expect 行情\ntap 交易\nexpect 310001001\nexpect 请输入密码\n", {});
+    EXPECT_TRUE(passed(
+        runScript(kStockTrade, "expect 行情\ntap 交易\nexpect 310001001\nexpect 请输入密码\n")));
 }
 
 // The password tab of the securities trade frame opens the trade password change page; a change
 // made there is the simulator's from then on: the next start logs in with the new password and no
 // longer with the old one.
 TEST_F(ClientExecutableTest, ThePasswordTabChangesTheTradePasswordForTheNextLogin) {
-    Simulator sim(dir.path("sim"));
-    ASSERT_TRUE(sim.ok()) << sim.child.err();
-    const std::vector<std::string> site{
-        "--set", "site_current=" + sim.site(), "--set", "splash_out_time=2",
-        "--set", "ssl-trust-file=" + sim.ca,   "--set", "trade_secu_safety=0",
-        "--set", "trade_secu_centertrade=true"};
-    auto run = [&](const std::string& script) {
-        std::vector<std::string> args = site;
-        args.push_back("--script");
-        args.push_back(writeScript(dir, "script.txt", script));
-        Child child(client(args));
-        const auto status = child.wait(90);
-        EXPECT_FALSE(crashed(child.err())) << child.err();
-        return std::make_pair(status, child.out() + child.err());
-    };
-    const std::string login =
-        "expect 行情\ntap 交易\nexpect 请输入账号\ntap 请输入账号\ntype 310001001\n"
-        "tap 请输入密码\ntype ";
-    const auto changed = run(login +
-                             "135790\ntap 确定\nexpect-none 交易类型\nexpect 证券交易\n"
-                             "tap 更多\ntap 密码修改\nexpect 旧密码\nexpect 请输入当前交易密码\n"
-                             "expect 请确认新的交易密码\ntap-id password-old\ntype 135790\n"
-                             "tap-id password-new\ntype 246810\ntap-id password-check\n"
-                             "type 246810\ntap-id password-confirm\nexpect 修改密码请求已提交\n"
-                             "expect-none 246810\n");
-    EXPECT_EQ(changed.first, 0) << changed.second;
-    const auto oldOne = run(login + "135790\ntap 确定\nexpect 账号或密码错误\n");
-    EXPECT_EQ(oldOne.first, 0) << oldOne.second;
-    const auto newOne = run(login + "246810\ntap 确定\nexpect-none 交易类型\nexpect 证券交易\n");
-    EXPECT_EQ(newOne.first, 0) << newOne.second;
+    ASSERT_TRUE(startSimulator());
+    EXPECT_TRUE(passed(runScript(
+        kStockTrade, kStockLogin +
+                         "tap 更多\ntap 密码修改\nexpect 旧密码\nexpect 请输入当前交易密码\n"
+                         "expect 请确认新的交易密码\ntap-id password-old\ntype 135790\n"
+                         "tap-id password-new\ntype 246810\ntap-id password-check\n"
+                         "type 246810\ntap-id password-confirm\nexpect 修改密码请求已提交\n"
+                         "expect-none 246810\n")));
+    EXPECT_TRUE(passed(
+        runScript(kStockTrade, tradeLogin("", "310001001", "135790") + "expect 账号或密码错误\n")));
+    EXPECT_TRUE(passed(runScript(kStockTrade, tradeLogin("", "310001001", "246810") +
+                                                  "expect-none 交易类型\nexpect 证券交易\n")));
 }
 
 // The trade tab's order history opens the dated history page in the real client: the date bar
 // above the grid, the counter's empty answer said in an alert, and no more button.
 TEST_F(ClientExecutableTest, TheOrderHistoryOfTheTradeTabOpensTheDatedHistoryPage) {
-    Simulator sim(dir.path("sim"));
-    ASSERT_TRUE(sim.ok()) << sim.child.err();
-    Child child(
-        scripted(sim, {"trade_secu_safety=0", "trade_secu_centertrade=true"},
-                 "expect 行情\ntap 交易\nexpect 请输入账号\ntap 请输入账号\ntype 310001001\n"
-                 "tap 请输入密码\ntype 135790\ntap 确定\nexpect-none 交易类型\n"
-                 "expect 证券交易\ntap 历史委托\nexpect 起始日期\nexpect 终止日期\n"
-                 "expect 没有记录！\nexpect 委托编号\nexpect-none 点击查询更多\n"));
-    EXPECT_EQ(child.wait(90), 0) << child.err() << child.out();
-    EXPECT_FALSE(crashed(child.err())) << child.err();
+    ASSERT_TRUE(startSimulator());
+    EXPECT_TRUE(passed(runScript(kStockTrade, kStockLogin +
+                                                  "tap 历史委托\nexpect 起始日期\nexpect 终止日期\n"
+                                                  "expect 没有记录！\nexpect 委托编号\n"
+                                                  "expect-none 点击查询更多\n")));
 }
 
 // A futures login on the real client: the settlement bill confirmed, the trade tab shows the
 // futures frame with its four menus, the futures funds in the balance bar and the order function
 // chosen; the bank menu opens the bank-to-futures transfer, and logout returns to the first tab.
 TEST_F(ClientExecutableTest, AFuturesLoginOpensTheFuturesFrameAndItsLogoutLeavesIt) {
-    Simulator sim(dir.path("sim"));
-    ASSERT_TRUE(sim.ok()) << sim.child.err();
-    std::vector<std::string> args{
-        "--set", "site_current=" + sim.site(),       "--set", "splash_out_time=2",
-        "--set", "ssl-trust-file=" + sim.ca,         "--set", "trade_futs_safety=0",
-        "--set", "trade_type=普通交易,融资融券,期货"};
-    // The trade type picker's done button has no text: its row and button are tapped where the
-    // picker's pop-over puts them (the third row, 期货, then done).
-    const std::string script =
-        "expect 行情\ntap 交易\nexpect 请输入账号\ntap 交易类型\nwait 1\ntap-at 701 400\n"
-        "wait 1\ntap-at 701 424\nwait 1\ntap 请输入账号\ntype 310001003\ntap 请输入密码\n"
-        "type 135790\ntap 确定\nexpect 客户账单确认\ntap 确认\n"
-        "expect 期货交易\nexpect 银期转账\nexpect 修改密码\nexpect 注销账户\nexpect ***1003\n"
-        "expect 人民币余额:\nexpect 500000.00\nexpect 期货下单\n"
-        "tap 银期转账\nexpect 银行转期货\nexpect 请输入转入金额\n"
-        // The alert's "确定" lies over the transfer form's: tapped by place.
-        "tap 注销账户\nexpect 确认注销?\ntap-at 447 416\nwait 2\n"
-        "expect-none 银期转账\nexpect 我的自选\n";
-    args.push_back("--script");
-    args.push_back(writeScript(dir, "script.txt", script));
-    Child child(client(args));
-    EXPECT_EQ(child.wait(90), 0) << child.err() << child.out();
-    EXPECT_FALSE(crashed(child.err())) << child.err();
+    ASSERT_TRUE(startSimulator());
+    EXPECT_TRUE(passed(runScript(
+        kFuturesTrade,
+        kFuturesLogin +
+            "expect 客户账单确认\ntap 确认\n"
+            "expect 期货交易\nexpect 银期转账\nexpect 修改密码\nexpect 注销账户\nexpect ***1003\n"
+            "expect 人民币余额:\nexpect 500000.00\nexpect 期货下单\n"
+            "tap 银期转账\nexpect 银行转期货\nexpect 请输入转入金额\n"
+            // The alert's "确定" lies over the transfer form's: tapped by place.
+            "tap 注销账户\nexpect 确认注销?\ntap-at 447 416\nwait 2\n"
+            "expect-none 银期转账\nexpect 我的自选\n")));
 }
 
 // A limit-price buy in the real client: the trade tab opens on the buy form, the code brings its
 // name and price, and the confirmed order comes back with its entrust number.
 TEST_F(ClientExecutableTest, ABuyFromTheTradeTabIsConfirmedAndPlaced) {
-    Simulator sim(dir.path("sim"));
-    ASSERT_TRUE(sim.ok()) << sim.child.err();
-    const std::string shot = dir.path("order.png");
-    Child run(client(
-        {"--set", "site_current=" + sim.site(), "--set", "splash_out_time=2", "--set",
-         "ssl-trust-file=" + sim.ca, "--set", "trade_secu_safety=0", "--set",
-         "trade_secu_centertrade=true", "--screenshot", shot, "--script",
-         writeScript(dir, "script.txt",
-                     kStockLogin +
-                         "expect 可买数量\n"
-                         "tap 请输入证券代码\ntype 600000\nexpect 浦江银行\n"
-                         "tap 请输入委托数量\ntype 100\ntap-id entrust-confirm\nexpect 交易确认\n"
-                         "tap 确定\nwait 1\ndump\n")}));
-    ASSERT_EQ(run.wait(90), 0) << run.err() << run.out();
-    EXPECT_FALSE(crashed(run.err())) << run.err();
+    ASSERT_TRUE(startSimulator());
+    const Ran ran =
+        runScript(kStockTrade,
+                  kStockLogin +
+                      "expect 可买数量\n"
+                      "tap 请输入证券代码\ntype 600000\nexpect 浦江银行\n"
+                      "tap 请输入委托数量\ntype 100\ntap-id entrust-confirm\nexpect 交易确认\n"
+                      "tap 确定\nwait 1\ndump\n",
+                  {"--screenshot", dir.path("order.png")});
+    ASSERT_TRUE(passed(ran));
     // The accepted notice ends its numbers with a space, so the dump shows it.
-    EXPECT_NE(run.out().find("交易委托请求已提交,委托编号：1001 "), std::string::npos) << run.out();
+    EXPECT_TRUE(holds(ran.out, "交易委托请求已提交,委托编号：1001 "));
 }
 
 // A futures order on the real client: the settlement bill shows the counter's notice as text and
 // is confirmed, the order page takes a typed contract with its quote, and a buy to open comes
 // back with its entrust number.
 TEST_F(ClientExecutableTest, AFuturesBuyToOpenAfterTheBillIsConfirmedAndPlaced) {
-    Simulator sim(dir.path("sim"));
-    ASSERT_TRUE(sim.ok()) << sim.child.err();
-    const std::string script =
-        "expect 行情\ntap 交易\nexpect 请输入账号\ntap 交易类型\nwait 1\ntap-at 701 400\n"
-        "wait 1\ntap-at 701 424\nwait 1\ntap 请输入账号\ntype 310001003\ntap 请输入密码\n"
-        "type 135790\ntap 确定\nexpect 客户账单确认\nwait 1\ndump\ntap 确认\n"
-        "expect 期货下单\nexpect 可用\ntap-id futures-contract\ntype rb2505\nwait 2\n"
-        "tap-id futures-volume\ntype 1\ntap 买入开仓\nexpect 交易确认\n"
-        "tap 确定\nwait 2\ndump\n";
-    Child child(
-        scripted(sim, {"trade_futs_safety=0", "trade_type=普通交易,融资融券,期货"}, script));
-    ASSERT_EQ(child.wait(90), 0) << child.err() << child.out();
-    EXPECT_FALSE(crashed(child.err())) << child.err();
-    EXPECT_NE(child.out().find("<b>风险提示</b>"), std::string::npos) << child.out();
-    EXPECT_NE(child.out().find("委托请求已提交，委托编号:"), std::string::npos) << child.out();
+    ASSERT_TRUE(startSimulator());
+    const Ran ran = runScript(
+        kFuturesTrade, kFuturesLogin +
+                           "expect 客户账单确认\nwait 1\ndump\ntap 确认\n"
+                           "expect 期货下单\nexpect 可用\ntap-id futures-contract\ntype rb2505\n"
+                           "wait 2\ntap-id futures-volume\ntype 1\ntap 买入开仓\nexpect 交易确认\n"
+                           "tap 确定\nwait 2\ndump\n");
+    ASSERT_TRUE(passed(ran));
+    EXPECT_TRUE(holds(ran.out, "<b>风险提示</b>"));
+    EXPECT_TRUE(holds(ran.out, "委托请求已提交，委托编号:"));
 }
 
 // The futures frame's password menu on the real client: it opens the trade password page, the
 // fund password function its own page, and the counter takes the change.
 TEST_F(ClientExecutableTest, TheFuturesPasswordMenuChangesTheFundPassword) {
-    Simulator sim(dir.path("sim"));
-    ASSERT_TRUE(sim.ok()) << sim.child.err();
-    const std::string script =
-        "expect 行情\ntap 交易\nexpect 请输入账号\ntap 交易类型\nwait 1\ntap-at 701 400\n"
-        "wait 1\ntap-at 701 424\nwait 1\ntap 请输入账号\ntype 310001003\ntap 请输入密码\n"
-        "type 135790\ntap 确定\nexpect 客户账单确认\ntap 确认\nexpect 期货下单\n"
-        "tap 修改密码\nexpect 请输入当前交易密码\ntap 资金密码修改\nexpect 请输入当前资金密码\n"
-        "tap-id password-old\ntype 135790\ntap-id password-new\ntype 246810\n"
-        "tap-id password-check\ntype 246810\ntap-id password-confirm\n"
-        "expect 修改密码请求已提交！\n";
-    Child child(
-        scripted(sim, {"trade_futs_safety=0", "trade_type=普通交易,融资融券,期货"}, script));
-    EXPECT_EQ(child.wait(90), 0) << child.err() << child.out();
-    EXPECT_FALSE(crashed(child.err())) << child.err();
+    ASSERT_TRUE(startSimulator());
+    EXPECT_TRUE(passed(runScript(
+        kFuturesTrade,
+        kFuturesLogin +
+            "expect 客户账单确认\ntap 确认\nexpect 期货下单\n"
+            "tap 修改密码\nexpect 请输入当前交易密码\ntap 资金密码修改\nexpect 请输入当前资金密码\n"
+            "tap-id password-old\ntype 135790\ntap-id password-new\ntype 246810\n"
+            "tap-id password-check\ntype 246810\ntap-id password-confirm\n"
+            "expect 修改密码请求已提交！\n")));
 }
 
 // A third-board fixed-price buy in the real client: the trade menu's share transfer entry opens
 // the form, the code brings its name and the board's account, and the confirmed order comes back
 // with its entrust number.
 TEST_F(ClientExecutableTest, AThirdBoardFixedPriceBuyFromTheTradeMenuIsConfirmedAndPlaced) {
-    Simulator sim(dir.path("sim"));
-    ASSERT_TRUE(sim.ok()) << sim.child.err();
-    Child run(scripted(sim, {"trade_secu_safety=0", "trade_secu_centertrade=true"},
-                       kStockLogin +
-                           "tap 股份转让\ntap 定价买入\n"
-                           "expect 可买数量\ntap 请输入证券代码\ntype 430047\nexpect 华岭生物\n"
-                           "expect 5.60\nwait 1\ntap 请输入委托数量\nwait 1\n"
-                           "type 200\ntap-id entrust-confirm\nexpect 交易确认\ndump\ntap 确定\n"
-                           "wait 1\ndump\n"));
-    ASSERT_EQ(run.wait(90), 0) << run.err() << run.out();
-    EXPECT_FALSE(crashed(run.err())) << run.err();
+    ASSERT_TRUE(startSimulator());
+    const Ran ran = runScript(
+        kStockTrade, kStockLogin +
+                         "tap 股份转让\ntap 定价买入\n"
+                         "expect 可买数量\ntap 请输入证券代码\ntype 430047\nexpect 华岭生物\n"
+                         "expect 5.60\nwait 1\ntap 请输入委托数量\nwait 1\n"
+                         "type 200\ntap-id entrust-confirm\nexpect 交易确认\ndump\n"
+                         "tap 确定\nwait 1\ndump\n");
+    ASSERT_TRUE(passed(ran));
     // The quote shows the board's price and fills the order's with the ask; what that buys is
     // in whole lots of the customer's million.
     std::smatch ask;
-    const std::string out = run.out();
+    const std::string& out = ran.out;
     ASSERT_TRUE(
         std::regex_search(out, ask, std::regex("\"卖一\"\\][^\\n]*\\n[^\\n]*\\[\"([0-9.]+)\"")))
         << out;
     EXPECT_TRUE(std::regex_search(out, std::regex("\"现价\"\\][^\\n]*\\n[^\\n]*\\[\"5\\.60\"")))
         << out;
-    EXPECT_NE(out.find("委托价格:" + ask[1].str() + "\n"), std::string::npos) << out;
+    EXPECT_TRUE(holds(out, "委托价格:" + ask[1].str() + "\n"));
     const auto lots = static_cast<long long>(1000000 / std::stod(ask[1].str())) / 100 * 100;
-    EXPECT_NE(out.find("texts=[\"" + std::to_string(lots) + "\"]"), std::string::npos) << out;
+    EXPECT_TRUE(holds(out, "texts=[\"" + std::to_string(lots) + "\"]"));
     // The confirmation names the board's account and the side; the notice the order's number.
-    EXPECT_NE(run.out().find("股东账号:090000010\n证券代码:430047"), std::string::npos)
-        << run.out();
-    EXPECT_NE(run.out().find("买卖方向:买入"), std::string::npos) << run.out();
-    EXPECT_NE(run.out().find("委托请求已提交, 委托编号:1001"), std::string::npos) << run.out();
+    EXPECT_TRUE(holds(out, "股东账号:090000010\n证券代码:430047"));
+    EXPECT_TRUE(holds(out, "买卖方向:买入"));
+    EXPECT_TRUE(holds(out, "委托请求已提交, 委托编号:1001"));
 }
 
 // A customer without a fund assessment accepts the broker's default level on the first fund page
@@ -902,21 +859,19 @@ TEST_F(ClientExecutableTest, AThirdBoardFixedPriceBuyFromTheTradeMenuIsConfirmed
 // The demo customer, assessed at level 3, buys a fund above that level once the mismatch and the
 // commitment letter are confirmed.
 TEST_F(ClientExecutableTest, AFundPurchaseFromTheTradeTabPassesTheRiskCheckAndIsPlaced) {
-    Simulator sim(dir.path("sim"));
-    ASSERT_TRUE(sim.ok()) << sim.child.err();
-    Child run(scripted(
-        sim,
-        {"trade_secu_safety=0", "trade_secu_centertrade=true", "fund_new_rule=1",
-         "fund_super_danger_prompt=本人承诺自愿承担投资风险"},
-        kStockLogin + "tap 开放式基金\nexpect 认购金额\n"
+    ASSERT_TRUE(startSimulator());
+    const Ran ran =
+        runScript({"trade_secu_safety=0", "trade_secu_centertrade=true", "fund_new_rule=1",
+                   "fund_super_danger_prompt=本人承诺自愿承担投资风险"},
+                  kStockLogin +
+                      "tap 开放式基金\nexpect 认购金额\n"
                       "wait 1\nexpect-none 取消\ntap 基金申购\nexpect 申购金额\nwait 1\n"
                       "tap-id fund-code\ntype 510500\nexpect 西泠中证ETF\nwait 1\n"
                       "tap-id fund-amount\ntype 10000\ntap-id fund-confirm\nexpect 申购确认\n"
                       "tap 确定\nexpect-none 申购确认\nexpect 取消\ntap 确定\nexpect 投资者承诺函\n"
-                      "tap 同意\nwait 1\ndump\n"));
-    ASSERT_EQ(run.wait(90), 0) << run.err() << run.out();
-    EXPECT_FALSE(crashed(run.err())) << run.err();
-    EXPECT_NE(run.out().find("基金申购请求已提交, 流水号:"), std::string::npos) << run.out();
+                      "tap 同意\nwait 1\ndump\n");
+    ASSERT_TRUE(passed(ran));
+    EXPECT_TRUE(holds(ran.out, "基金申购请求已提交, 流水号:"));
 }
 
 // An ETF subscription by cash in the real client: the ETF menu opens the subscription page, the
@@ -925,10 +880,9 @@ TEST_F(ClientExecutableTest, AFundPurchaseFromTheTradeTabPassesTheRiskCheckAndIs
 // amount field covers the lower rows of the function list until the form leaves the screen, so a
 // row above it is opened first.
 TEST_F(ClientExecutableTest, AnEtfCashSubscriptionIsPlacedAndRevokedFromTheEtfMenu) {
-    Simulator sim(dir.path("sim"));
-    ASSERT_TRUE(sim.ok()) << sim.child.err();
-    Child run(scripted(
-        sim, {"trade_secu_safety=0", "trade_secu_centertrade=true"},
+    ASSERT_TRUE(startSimulator());
+    const Ran ran = runScript(
+        kStockTrade,
         kStockLogin +
             "tap 更多\nwait 1\ntap ETF交易\n"
             "expect 东岳红利ETF\ntap 现金认购\nexpect 请输入认购代码\n"
@@ -936,112 +890,96 @@ TEST_F(ClientExecutableTest, AnEtfCashSubscriptionIsPlacedAndRevokedFromTheEtfMe
             "tap 请输入认购金额\ntype 10000\ntap-id etf-purchase-confirm\n"
             "expect 委托确认\ntap 确定\nexpect 交易提示\ntap 确定\n"
             "tap ETF信息\nwait 1\ntap 现金认购撤销\nexpect 10000.00\ntap 撤单\nexpect 是否撤单？\n"
-            "tap 确定\nwait 1\ndump\n"));
-    ASSERT_EQ(run.wait(90), 0) << run.err() << run.out();
-    EXPECT_FALSE(crashed(run.err())) << run.err();
-    EXPECT_NE(run.out().find("撤单已提交，委托编号:"), std::string::npos) << run.out();
+            "tap 确定\nwait 1\ndump\n");
+    ASSERT_TRUE(passed(ran));
+    EXPECT_TRUE(holds(ran.out, "撤单已提交，委托编号:"));
 }
 
 // A financing buy in the real client: the margin login lands on the financing-buy form, the code
 // brings its name, price and buyable amount, and the confirmed credit order comes back accepted
 // with its entrust number.
 TEST_F(ClientExecutableTest, AMarginLoginFinanceBuysFromTheMarginFrame) {
-    Simulator sim(dir.path("sim"));
-    ASSERT_TRUE(sim.ok()) << sim.child.err();
-    Child run(scripted(sim, {"trade_margin_safety=0", "trade_type=普通交易,融资融券,期货"},
-                       "expect 行情\ntap 交易\nexpect 请输入账号\ntap 交易类型\nwait 1\n"
-                       "tap-at 701 376\nwait 1\ntap-at 701 424\nwait 1\ntap 请输入账号\n"
-                       "type 310001002\ntap 请输入密码\ntype 135790\ntap 确定\n"
-                       "expect 融资买入\nexpect 报价方式\ntap 请输入证券代码\ntype 600000\n"
-                       "expect 浦江银行\nwait 1\ntap-id entrust-enter\ntype 100\n"
-                       "tap-id entrust-confirm\nexpect 交易确认\ntap 确定\nexpect 交易提示\n"
-                       "dump\n"));
-    ASSERT_EQ(run.wait(90), 0) << run.err() << run.out();
-    EXPECT_FALSE(crashed(run.err())) << run.err();
-    EXPECT_NE(run.out().find("委托请求已提交，委托编号:1001"), std::string::npos) << run.out();
+    ASSERT_TRUE(startSimulator());
+    const Ran ran = runScript(
+        kMarginTrade, kMarginLogin +
+                          "expect 融资买入\nexpect 报价方式\ntap 请输入证券代码\ntype 600000\n"
+                          "expect 浦江银行\nwait 1\ntap-id entrust-enter\ntype 100\n"
+                          "tap-id entrust-confirm\nexpect 交易确认\ntap 确定\nexpect 交易提示\n"
+                          "dump\n");
+    ASSERT_TRUE(passed(ran));
+    EXPECT_TRUE(holds(ran.out, "委托请求已提交，委托编号:1001"));
 }
 
 // A short sell and its return in the real client: the lending menu opens the short-sell form, the
 // sold shares are owed, and the buy-to-return form shows the shares due and returns them.
 TEST_F(ClientExecutableTest, AShortSellIsReturnedFromTheLendingMenu) {
-    Simulator sim(dir.path("sim"));
-    ASSERT_TRUE(sim.ok()) << sim.child.err();
-    Child run(scripted(sim, {"trade_margin_safety=0", "trade_type=普通交易,融资融券,期货"},
-                       "expect 行情\ntap 交易\nexpect 请输入账号\ntap 交易类型\nwait 1\n"
-                       "tap-at 701 376\nwait 1\ntap-at 701 424\nwait 1\ntap 请输入账号\n"
-                       "type 310001002\ntap 请输入密码\ntype 135790\ntap 确定\n"
-                       "expect 融资买入\ntap 融券交易\ntap 融券卖出\nexpect 可卖数量\n"
-                       "tap 请输入证券代码\ntype 600000\nexpect 浦江银行\nwait 1\n"
-                       "tap-id entrust-enter\ntype 100\ntap-id entrust-confirm\n"
-                       "expect 交易确认\ntap 确定\nexpect 交易提示\ntap 确定\nwait 1\n"
-                       "tap 买券还券\nexpect 还券方式\ntap 请输入证券代码\ntype 600000\n"
-                       "expect 应还数量\nexpect 100\nwait 1\ntap-id entrust-enter\n"
-                       "type 100\ntap-id entrust-confirm\nexpect 系统自动顺序还券\n"
-                       "tap 确定\nexpect 交易提示\ndump\n"));
-    ASSERT_EQ(run.wait(90), 0) << run.err() << run.out();
-    EXPECT_FALSE(crashed(run.err())) << run.err();
-    EXPECT_NE(run.out().find("委托请求已提交，委托编号:1002"), std::string::npos) << run.out();
+    ASSERT_TRUE(startSimulator());
+    const Ran ran = runScript(kMarginTrade,
+                              kMarginLogin +
+                                  "expect 融资买入\ntap 融券交易\ntap 融券卖出\nexpect 可卖数量\n"
+                                  "tap 请输入证券代码\ntype 600000\nexpect 浦江银行\nwait 1\n"
+                                  "tap-id entrust-enter\ntype 100\ntap-id entrust-confirm\n"
+                                  "expect 交易确认\ntap 确定\nexpect 交易提示\ntap 确定\nwait 1\n"
+                                  "tap 买券还券\nexpect 还券方式\ntap 请输入证券代码\ntype 600000\n"
+                                  "expect 应还数量\nexpect 100\nwait 1\ntap-id entrust-enter\n"
+                                  "type 100\ntap-id entrust-confirm\nexpect 系统自动顺序还券\n"
+                                  "tap 确定\nexpect 交易提示\ndump\n");
+    ASSERT_TRUE(passed(ran));
+    EXPECT_TRUE(holds(ran.out, "委托请求已提交，委托编号:1002"));
 }
 
 // A quoted repurchase in the real client: the trade menu opens the order page on the counter's
 // products, and the confirmed order comes back with its entrust number and is listed among the
 // repurchase orders.
 TEST_F(ClientExecutableTest, AQuotedRepurchaseFromTheTradeMenuIsConfirmedAndListed) {
-    Simulator sim(dir.path("sim"));
-    ASSERT_TRUE(sim.ok()) << sim.child.err();
-    Child run(scripted(sim, {"trade_secu_safety=0", "trade_secu_centertrade=true"},
-                       kStockLogin +
-                           "tap 更多\nwait 1\ntap "
-                           "报价回购\ntap 报价回购买入\n"
-                           "expect 报价回购7天\nexpect 3.50%\ntap-id bjhgEntry\ntype 2000\n"
-                           "tap 买入\nexpect 交易确认\ntap 确定\nwait 1\ndump\ntap 确定\n"
-                           "tap 回购委托\nexpect 207001\n"));
-    ASSERT_EQ(run.wait(90), 0) << run.err() << run.out();
-    EXPECT_FALSE(crashed(run.err())) << run.err();
-    EXPECT_NE(run.out().find("委托请求已提交, 委托编号:"), std::string::npos) << run.out();
+    ASSERT_TRUE(startSimulator());
+    const Ran ran =
+        runScript(kStockTrade, kStockLogin +
+                                   "tap 更多\nwait 1\ntap "
+                                   "报价回购\ntap 报价回购买入\n"
+                                   "expect 报价回购7天\nexpect 3.50%\ntap-id bjhgEntry\ntype 2000\n"
+                                   "tap 买入\nexpect 交易确认\ntap 确定\nwait 1\ndump\ntap 确定\n"
+                                   "tap 回购委托\nexpect 207001\n");
+    ASSERT_TRUE(passed(ran));
+    EXPECT_TRUE(holds(ran.out, "委托请求已提交, 委托编号:"));
 }
 
 // A cash-product registration in the real client: the cash menu opens the registration form, the
 // code brings the product's name, and the confirmed registration shows in the agreements.
 TEST_F(ClientExecutableTest, ACashProductIsRegisteredFromTheCashMenu) {
-    Simulator sim(dir.path("sim"));
-    ASSERT_TRUE(sim.ok()) << sim.child.err();
-    Child run(scripted(sim, {"trade_secu_safety=0", "trade_secu_centertrade=true"},
-                       kStockLogin +
-                           "tap 现金理财\n"
-                           // The menu opens on its product list, which holds nothing yet.
-                           "expect 没有记录！\ntap 确认\ntap 产品登记\n"
-                           "tap-id cashProductCode\ntype 970001\nexpect 天天现金宝\n"
-                           "tap-id cashRetainAmount\ntype 100\ntap-id cashConfirm\n"
-                           "expect 提示\nwait 1\n"
-                           // The alert's "确定" lies over the form's: tapped by place.
-                           "tap-at 447 445\nexpect 设置成功!\ntap 确认\nexpect 970001\n"));
-    ASSERT_EQ(run.wait(90), 0) << run.err() << run.out();
-    EXPECT_FALSE(crashed(run.err())) << run.err();
+    ASSERT_TRUE(startSimulator());
+    const Ran ran =
+        runScript(kStockTrade, kStockLogin +
+                                   "tap 现金理财\n"
+                                   // The menu opens on its product list, which holds nothing yet.
+                                   "expect 没有记录！\ntap 确认\ntap 产品登记\n"
+                                   "tap-id cashProductCode\ntype 970001\nexpect 天天现金宝\n"
+                                   "tap-id cashRetainAmount\ntype 100\ntap-id cashConfirm\n"
+                                   "expect 提示\nwait 1\n"
+                                   // The alert's "确定" lies over the form's: tapped by place.
+                                   "tap-at 447 445\nexpect 设置成功!\ntap 确认\nexpect 970001\n");
+    ASSERT_TRUE(passed(ran));
 }
 
 // A reverse repo and a listed-fund purchase on the real client: both entries lie at the end of
 // the securities function list, reached by dragging it; the repo lends lots of ten 100-yuan
 // units at the quoted rate, and both orders come back with the counter's entrust number.
 TEST_F(ClientExecutableTest, AReverseRepoAndAListedFundBuyFromTheTradeMenuArePlaced) {
-    Simulator sim(dir.path("sim"));
-    ASSERT_TRUE(sim.ok()) << sim.child.err();
-    Child run(scripted(
-        sim, {"trade_secu_safety=0", "trade_secu_centertrade=true"},
-        kStockLogin + "expect-none 国债逆回购\n"
-                      "scroll-to 国债逆回购\ntap 国债逆回购\nexpect 可逆数量\n"
-                      "tap 请输入证券代码\ntype 204001\nexpect 国债回购\nexpect 10000\n"
-                      "tap 请输入融券数量\ntype 1000\ntap-id entrust-confirm\nexpect 交易确认\n"
-                      "dump\ntap 确定\nexpect 委托请求已提交, 委托编号:1001\ntap 确认\n"
-                      "scroll-to LOF申购\ntap LOF申购\nexpect 可申上限\ntap 请输入基金代码\n"
-                      "type 501018\nexpect 云岭稳健LOF\nwait 1\ntap 请输入委托数量\ntype 1000\n"
-                      "tap-id entrust-confirm\nexpect 申购确认\ntap 确定\n"
-                      "expect 基金申购已提交,委托号:1002\n"));
-    ASSERT_EQ(run.wait(90), 0) << run.err() << run.out();
-    EXPECT_FALSE(crashed(run.err())) << run.err();
-    EXPECT_NE(run.out().find("债券逆回购\n股东账号:A123456781\n证券代码:204001"), std::string::npos)
-        << run.out();
-    EXPECT_NE(run.out().find("融券数量:1000"), std::string::npos) << run.out();
+    ASSERT_TRUE(startSimulator());
+    const Ran ran = runScript(
+        kStockTrade, kStockLogin +
+                         "expect-none 国债逆回购\n"
+                         "scroll-to 国债逆回购\ntap 国债逆回购\nexpect 可逆数量\n"
+                         "tap 请输入证券代码\ntype 204001\nexpect 国债回购\nexpect 10000\n"
+                         "tap 请输入融券数量\ntype 1000\ntap-id entrust-confirm\nexpect 交易确认\n"
+                         "dump\ntap 确定\nexpect 委托请求已提交, 委托编号:1001\ntap 确认\n"
+                         "scroll-to LOF申购\ntap LOF申购\nexpect 可申上限\ntap 请输入基金代码\n"
+                         "type 501018\nexpect 云岭稳健LOF\nwait 1\ntap 请输入委托数量\ntype 1000\n"
+                         "tap-id entrust-confirm\nexpect 申购确认\ntap 确定\n"
+                         "expect 基金申购已提交,委托号:1002\n");
+    ASSERT_TRUE(passed(ran));
+    EXPECT_TRUE(holds(ran.out, "债券逆回购\n股东账号:A123456781\n证券代码:204001"));
+    EXPECT_TRUE(holds(ran.out, "融券数量:1000"));
 }
 
 // An ETF creation in the real client: the basket of one unit is bought on the order page, the ETF
@@ -1049,8 +987,7 @@ TEST_F(ClientExecutableTest, AReverseRepoAndAListedFundBuyFromTheTradeMenuArePla
 // with its entrust number while the positions trade the components for the fund's shares. The
 // confirms are tapped once the device keyboard has come up all the way, as a user's would be.
 TEST_F(ClientExecutableTest, AnEtfCreationFromTheEtfMenuTakesTheBasketJustBought) {
-    Simulator sim(dir.path("sim"));
-    ASSERT_TRUE(sim.ok()) << sim.child.err();
+    ASSERT_TRUE(startSimulator());
     const std::string buy =
         "tap 请输入证券代码\ntype %s\nexpect %s\ntap 请输入委托数量\ntype %s\nwait 1\n"
         "tap-id entrust-confirm\nexpect 交易确认\ntap 确定\ntap 确认\n";
@@ -1062,74 +999,62 @@ TEST_F(ClientExecutableTest, AnEtfCreationFromTheEtfMenuTakesTheBasketJustBought
     // The ETF menu lists the creation entry of each market under one name: the first is opened
     // by its place (the third row).
     const std::string script =
-        "patience 15\nexpect 行情\ntap 交易\nexpect 请输入账号\ntap 请输入账号\n"
-        "type 310001001\ntap 请输入密码\ntype 135790\ntap 确定\n"
-        "expect-none 交易类型\nexpect 证券交易\nexpect 可买数量\n" +
-        order("600000", "浦江银行", "100") + order("601398", "工商银联", "200") +
+        "patience 15\n" + kStockLogin + "expect 可买数量\n" + order("600000", "浦江银行", "100") +
+        order("601398", "工商银联", "200") +
         "tap 更多\nwait 1\ntap ETF交易\nexpect ETF信息\ntap-at 140 260\nexpect 申购代码\n"
         "tap-id etf-code\ntype 510050\nexpect 上证五十ETF\ntap-id etf-volume\ntype 1000\n"
         "wait 1\ntap-id etf-confirm\nexpect 交易确认\ntap 确定\nexpect-none 浦江银行\n"
         "expect-none 工商银联\ndump\n";
-    Child run(scripted(sim, {"trade_secu_safety=0", "trade_secu_centertrade=true"}, script));
-    ASSERT_EQ(run.wait(90), 0) << run.err() << run.out();
-    EXPECT_FALSE(crashed(run.err())) << run.err();
-    EXPECT_NE(run.out().find("委托请求已提交!委托编号:"), std::string::npos) << run.out();
-    EXPECT_NE(run.out().find("\"510050\", \"上证五十ETF\""), std::string::npos) << run.out();
+    const Ran ran = runScript(kStockTrade, script);
+    ASSERT_TRUE(passed(ran));
+    EXPECT_TRUE(holds(ran.out, "委托请求已提交!委托编号:"));
+    EXPECT_TRUE(holds(ran.out, "\"510050\", \"上证五十ETF\""));
 }
 
 // The demo customer's holding is redeemed in part from the fund menu: the shares the counter
 // holds show for the code, and the counter's order number comes back.
 TEST_F(ClientExecutableTest, AFundHoldingIsRedeemedInPartFromTheFundMenu) {
-    Simulator sim(dir.path("sim"));
-    ASSERT_TRUE(sim.ok()) << sim.child.err();
-    Child run(scripted(sim, {"trade_secu_safety=0", "trade_secu_centertrade=true"},
-                       kStockLogin +
-                           "tap 开放式基金\nexpect 认购金额\n"
-                           "tap 基金赎回\nexpect 赎回份额\n"
-                           "tap-id fund-redeem-code\ntype 510050\nexpect 5000.00\nwait 1\n"
-                           "tap-id fund-redeem-shares\ntype 1000\ntap-id fund-redeem-confirm\n"
-                           "expect 赎回确认\ntap 确定\nwait 2\ndump\n"));
-    ASSERT_EQ(run.wait(90), 0) << run.err() << run.out();
-    EXPECT_FALSE(crashed(run.err())) << run.err();
-    EXPECT_NE(run.out().find("基金赎回已提交,委托号:"), std::string::npos) << run.out();
-    EXPECT_NE(run.out().find("4000.00"), std::string::npos) << "the holding after the redemption";
+    ASSERT_TRUE(startSimulator());
+    const Ran ran = runScript(
+        kStockTrade, kStockLogin +
+                         "tap 开放式基金\nexpect 认购金额\n"
+                         "tap 基金赎回\nexpect 赎回份额\n"
+                         "tap-id fund-redeem-code\ntype 510050\nexpect 5000.00\nwait 1\n"
+                         "tap-id fund-redeem-shares\ntype 1000\ntap-id fund-redeem-confirm\n"
+                         "expect 赎回确认\ntap 确定\nwait 2\ndump\n");
+    ASSERT_TRUE(passed(ran));
+    EXPECT_TRUE(holds(ran.out, "基金赎回已提交,委托号:"));
+    EXPECT_TRUE(holds(ran.out, "4000.00")) << "the holding after the redemption";
 }
 
 // A financing debt repaid in cash in the real client: the direct repayment page of the financing
 // menu shows the repayable funds and sends the repayment the user confirms.
 TEST_F(ClientExecutableTest, AFinancingDebtIsRepaidInCashFromTheFinancingMenu) {
-    Simulator sim(dir.path("sim"));
-    ASSERT_TRUE(sim.ok()) << sim.child.err();
-    Child run(scripted(sim, {"trade_margin_safety=0", "trade_type=普通交易,融资融券,期货"},
-                       "expect 行情\ntap 交易\nexpect 请输入账号\ntap 交易类型\nwait 1\n"
-                       "tap-at 701 376\nwait 1\ntap-at 701 424\nwait 1\ntap 请输入账号\n"
-                       "type 310001002\ntap 请输入密码\ntype 135790\ntap 确定\n"
-                       "expect 融资买入\ntap 请输入证券代码\ntype 600000\n"
-                       "expect 浦江银行\nwait 1\ntap-id entrust-enter\ntype 100\n"
-                       "tap-id entrust-confirm\nexpect 交易确认\ntap 确定\n"
-                       "expect 交易提示\ntap 确定\nwait 1\ntap 直接还款\n"
-                       "expect 可还资金\nwait 1\ntap-id direct-money-amount\ntype 10\n"
-                       "tap-id direct-money-confirm\nexpect 还款确认\ntap 确定\n"
-                       "expect 现金还款委托请求已提交!委托编号: 9002\ndump\n"));
-    ASSERT_EQ(run.wait(90), 0) << run.err() << run.out();
-    EXPECT_FALSE(crashed(run.err())) << run.err();
-    EXPECT_NE(run.out().find("现金还款委托请求已提交!委托编号: 9002"), std::string::npos)
-        << run.out();
+    ASSERT_TRUE(startSimulator());
+    const Ran ran =
+        runScript(kMarginTrade, kMarginLogin +
+                                    "expect 融资买入\ntap 请输入证券代码\ntype 600000\n"
+                                    "expect 浦江银行\nwait 1\ntap-id entrust-enter\ntype 100\n"
+                                    "tap-id entrust-confirm\nexpect 交易确认\ntap 确定\n"
+                                    "expect 交易提示\ntap 确定\nwait 1\ntap 直接还款\n"
+                                    "expect 可还资金\nwait 1\ntap-id direct-money-amount\ntype 10\n"
+                                    "tap-id direct-money-confirm\nexpect 还款确认\ntap 确定\n"
+                                    "expect 现金还款委托请求已提交!委托编号: 9002\ndump\n");
+    ASSERT_TRUE(passed(ran));
+    EXPECT_TRUE(holds(ran.out, "现金还款委托请求已提交!委托编号: 9002"));
 }
 
 TEST_F(ClientExecutableTest, ACashFundsContractTerminatedFromTheFundMenuIsOfferedForSigningAgain) {
-    Simulator sim(dir.path("sim"));
-    ASSERT_TRUE(sim.ok()) << sim.child.err();
-    Child run(scripted(
-        sim, {"trade_secu_safety=0", "trade_secu_centertrade=true"},
-        kStockLogin + "tap 开放式基金\nexpect 认购金额\n"
-                      "scroll-to 场外基金\ntap 场外基金\n"
-                      "scroll-to 电子合同解约\ntap 电子合同解约\nexpect 000901\ntap 解约\n"
-                      "expect 是否解约？\ntap 确定\nwait 2\ndump\ntap 确定\nexpect 没有记录！\n"
-                      "tap 确认\nscroll-to 电子合同签署\ntap 电子合同签署\nexpect 000901\n"));
-    ASSERT_EQ(run.wait(90), 0) << run.err() << run.out();
-    EXPECT_FALSE(crashed(run.err())) << run.err();
-    EXPECT_NE(run.out().find("签署请求已提交, 流水号:"), std::string::npos) << run.out();
+    ASSERT_TRUE(startSimulator());
+    const Ran ran = runScript(
+        kStockTrade, kStockLogin +
+                         "tap 开放式基金\nexpect 认购金额\n"
+                         "scroll-to 场外基金\ntap 场外基金\n"
+                         "scroll-to 电子合同解约\ntap 电子合同解约\nexpect 000901\ntap 解约\n"
+                         "expect 是否解约？\ntap 确定\nwait 2\ndump\ntap 确定\nexpect 没有记录！\n"
+                         "tap 确认\nscroll-to 电子合同签署\ntap 电子合同签署\nexpect 000901\n");
+    ASSERT_TRUE(passed(ran));
+    EXPECT_TRUE(holds(ran.out, "签署请求已提交, 流水号:"));
 }
 
 // The ordinary counter's login is asked in the dialog of the collateral transfer-in page, and
@@ -1137,23 +1062,19 @@ TEST_F(ClientExecutableTest, ACashFundsContractTerminatedFromTheFundMenuIsOffere
 // The holdings below the form name the share at once; the form is ready when its checks, done,
 // hand the focus to the quantity.
 TEST_F(ClientExecutableTest, SharesMoveIntoTheCreditAccountFromTheCollateralMenu) {
-    Simulator sim(dir.path("sim"), {"--demo-holdings"});
-    ASSERT_TRUE(sim.ok()) << sim.child.err();
-    Child run(scripted(sim, {"trade_margin_safety=0", "trade_type=普通交易,融资融券,期货"},
-                       "expect 行情\ntap 交易\nexpect 请输入账号\ntap 交易类型\nwait 1\n"
-                       "tap-at 701 376\nwait 1\ntap-at 701 424\nwait 1\ntap 请输入账号\n"
-                       "type 310001002\ntap 请输入密码\ntype 135790\ntap 确定\n"
-                       "expect 融资买入\ntap 担保品管理\nwait 1\ntap 担保品划入\n"
-                       "expect 未登录普通柜台，请先登录\n"
-                       "tap-id margin-login-password\ntype 135790\n"
-                       "tap-id margin-login-confirm\nexpect 登录成功\ntap-at 512 416\n"
-                       "wait 1\ntap-id credit-submit-code\ntype 600000\n"
-                       "expect-focus credit-submit-count\ntype 100\n"
-                       "tap-id credit-submit-confirm\nexpect 确认信息\ntap-at 447 445\n"
-                       "expect 委托请求已提交\ndump\n"));
-    ASSERT_EQ(run.wait(90), 0) << run.err() << run.out();
-    EXPECT_FALSE(crashed(run.err())) << run.err();
-    EXPECT_NE(run.out().find("委托请求已提交"), std::string::npos) << run.out();
+    ASSERT_TRUE(startSimulator({"--demo-holdings"}));
+    const Ran ran = runScript(kMarginTrade,
+                              kMarginLogin +
+                                  "expect 融资买入\ntap 担保品管理\nwait 1\ntap 担保品划入\n"
+                                  "expect 未登录普通柜台，请先登录\n"
+                                  "tap-id margin-login-password\ntype 135790\n"
+                                  "tap-id margin-login-confirm\nexpect 登录成功\ntap-at 512 416\n"
+                                  "wait 1\ntap-id credit-submit-code\ntype 600000\n"
+                                  "expect-focus credit-submit-count\ntype 100\n"
+                                  "tap-id credit-submit-confirm\nexpect 确认信息\ntap-at 447 445\n"
+                                  "expect 委托请求已提交\ndump\n");
+    ASSERT_TRUE(passed(ran));
+    EXPECT_TRUE(holds(ran.out, "委托请求已提交"));
 }
 
 }  // namespace
