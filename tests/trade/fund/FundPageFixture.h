@@ -19,23 +19,25 @@
 #include "trade/frame/ZkTradeMainPage.h"
 #include "trade/fund/ZkFundBusinessSupport.h"
 #include "trade/fund/ZkFundOrderPage.h"
-#include "trade/session/TradeLoginFixture.h"
+#include "trade/session/TradeOrderFixture.h"
 
 namespace zkfundtest {
 
 inline constexpr const char* kAccount = "310001001";
+inline constexpr const char* kShanghaiAccount = "A123456781";
 // Funds of the catalogue: open for purchase at level 2 and at level 4, and in its offer period.
 inline constexpr const char* kLowFund = "510050";
 inline constexpr const char* kHighFund = "510500";
 inline constexpr const char* kOfferFund = "510180";
 
-class FundPageFixture : public zktradelogintest::TradeLoginFixture {
+class FundPageFixture : public zktradelogintest::TradeOrderFixture {
 protected:
+    FundPageFixture() : TradeOrderFixture(kAccount, kShanghaiAccount) {}
     void SetUp() override {
-        TradeLoginFixture::SetUp();
+        TradeOrderFixture::SetUp();
         if (HasFatalFailure()) return;
         ZkFundBusinessSupport::resetForTesting();
-        logIn();
+        logInThroughTheForm(ZkTradeConfigration::kTradeTypeNameStock, kAccount);
     }
     void TearDown() override {
         if (page) page->componentDidDisappear();
@@ -45,18 +47,7 @@ protected:
             ZkConfigration::removeRtMemoryWithKey(key);
         pf::AlertView::discardAllForTesting();
         ZkFundBusinessSupport::resetForTesting();
-        TradeLoginFixture::TearDown();
-    }
-    void logIn() {
-        const std::string key =
-            std::string(ZkTradeConfigration::kTradeTypeNameStock) + "-" + kAccount;
-        requestTradePage(ZkTradeConfigration::kMsgLoginAgain, key);
-        auto login = shownLoginPage();
-        ASSERT_TRUE(login);
-        fillForm(*login, kAccount, zktradelogintest::kPassword);
-        pressConfirm();
-        ASSERT_TRUE(pumpUntil([&] { return session()->currentAccount() == key; }));
-        settle();
+        TradeOrderFixture::TearDown();
     }
     static void setConfig(const char* key, const std::string& value) {
         ZkConfigration::writeRtMemoryWithKey_WithValue(key, pf::Value(value));
@@ -121,23 +112,6 @@ protected:
         driver->runUntilIdle();
         return p;
     }
-    std::shared_ptr<pf::AlertView> alertShown(double seconds = 5) {
-        std::shared_ptr<pf::AlertView> alert;
-        pumpUntil(
-            [&] {
-                alert = pf::AlertView::visibleAlert();
-                return alert != nullptr;
-            },
-            seconds);
-        return alert;
-    }
-    void tapAlert(int index) {
-        auto alert = pf::AlertView::visibleAlert();
-        ASSERT_TRUE(alert);
-        ASSERT_LT(index, alert->numberOfButtons());
-        driver->tap(alert->buttons()[static_cast<size_t>(index)]);
-        driver->runUntilIdle();
-    }
     // As the user does: the keyboard goes down first, so that the form is back in place.
     void typeInto(const std::shared_ptr<pf::TextField>& field, const std::string& text) {
         window->endEditing(true);
@@ -166,11 +140,9 @@ protected:
         ASSERT_EQ(confirm->title(), page->business().word + std::string("确认"));
         tapAlert(0);
     }
+    // How many requests of the function were logged.
     size_t requestsOf(const std::string& function) {
-        size_t n = 0;
-        for (const auto& line : requests.all())
-            if (line.find(function + " ") != std::string::npos) ++n;
-        return n;
+        return TradeOrderFixture::requestsOf(function).size();
     }
 
     std::shared_ptr<ZkFundOrderPage> page;

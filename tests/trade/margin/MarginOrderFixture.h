@@ -19,7 +19,7 @@
 #include "sim/fixture/Market.h"
 #include "sim/handlers/counter.h"
 #include "trade/frame/ZkTradeFuncPage.h"
-#include "trade/session/TradeLoginFixture.h"
+#include "trade/session/TradeOrderFixture.h"
 #include "widgets/ZkChoiceGroup.h"
 #include "widgets/ZkDataPicker.h"
 
@@ -30,10 +30,11 @@ inline constexpr const char* kShanghaiAccount = "E123456781";
 inline constexpr const char* kOwnSeat = "210001";
 inline constexpr const char* kCode = "600000";
 
-class MarginOrderTest : public zktradelogintest::TradeLoginFixture {
+class MarginOrderTest : public zktradelogintest::TradeOrderFixture {
 protected:
+    MarginOrderTest() : TradeOrderFixture(kMarginAccount, kShanghaiAccount) {}
     void SetUp() override {
-        TradeLoginFixture::SetUp();
+        TradeOrderFixture::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_NO_FATAL_FAILURE(
             logInThroughTheForm(ZkTradeConfigration::kTradeTypeNameMargin, kMarginAccount));
@@ -46,7 +47,7 @@ protected:
         }
         shown.clear();
         pf::AlertView::discardAllForTesting();
-        TradeLoginFixture::TearDown();
+        TradeOrderFixture::TearDown();
     }
     // The page on the main screen, displayed as the trade frame shows it.
     template <class Page>
@@ -82,14 +83,6 @@ protected:
         driver->typeText(text);
         settle(0.1);
     }
-    std::shared_ptr<pf::AlertView> alertShown() {
-        std::shared_ptr<pf::AlertView> alert;
-        pumpUntil([&] {
-            alert = pf::AlertView::visibleAlert();
-            return alert != nullptr;
-        });
-        return alert;
-    }
     // The next alert whose title is the one given; alerts before it are dismissed.
     std::shared_ptr<pf::AlertView> alertTitled(const std::string& title) {
         std::shared_ptr<pf::AlertView> alert;
@@ -103,13 +96,6 @@ protected:
         });
         return alert;
     }
-    void tapAlert(int index) {
-        auto alert = pf::AlertView::visibleAlert();
-        ASSERT_TRUE(alert);
-        ASSERT_LT(index, alert->numberOfButtons());
-        driver->tap(alert->buttons()[static_cast<size_t>(index)]);
-        driver->runUntilIdle();
-    }
     // Picks the entry of the open picker as the user does: its row, then "确定".
     void choose(ZkDataPicker& picker, size_t position) {
         settle(0.1);
@@ -120,12 +106,6 @@ protected:
         picker.sureButtonPress(nullptr);
         settle(0.1);
     }
-    std::vector<std::string> requestsOf(const std::string& function) {
-        std::vector<std::string> out;
-        for (const auto& line : requests.all())
-            if (line.find(function + " ") != std::string::npos) out.push_back(line);
-        return out;
-    }
     // Whether the logged request carries the column with exactly that value.
     static bool carries(const std::string& line, const std::string& columnValue) {
         for (const char* end : {",", "]"})
@@ -133,12 +113,6 @@ protected:
                 line.find("[" + columnValue + end) != std::string::npos)
                 return true;
         return false;
-    }
-    sim::Quote quoteOf(const std::string& code) { return server->market().findCode(code)->quote; }
-    static std::string money(int32_t thousandths) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.2f", thousandths / 1000.0);
-        return text;
     }
     // The counter's contracts of the demo margin account.
     nlohmann::json contracts() {
@@ -153,28 +127,6 @@ protected:
         for (const auto& c : contracts())
             if (c.value("kind", "") == kind) sum += c.value("debt", int64_t{0});
         return sum;
-    }
-    // Gives the margin account shares of the code on the Shanghai seats, in that order.
-    void hold(const std::string& code, const std::vector<std::pair<std::string, int64_t>>& seats) {
-        std::lock_guard lock(server->counters().mutex());
-        auto found = server->counters().state().byFundAccount(kMarginAccount);
-        auto security = server->market().findCode(code);
-        for (const auto& [seat, amount] : seats) {
-            sim::Position p;
-            p.exchangeType = "1";
-            p.stockAccount = kShanghaiAccount;
-            p.code = code;
-            p.name = security->name;
-            p.codeType = security->codeType;
-            p.seat = seat;
-            p.current = amount;
-            p.cost = amount * security->quote.latest;
-            found.second->positions.push_back(p);
-        }
-    }
-    std::vector<sim::Order> ordersInTheBook() {
-        std::lock_guard lock(server->counters().mutex());
-        return server->counters().state().byFundAccount(kMarginAccount).second->orders;
     }
 
     std::vector<std::shared_ptr<pf::View>> shown;

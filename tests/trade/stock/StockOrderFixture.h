@@ -21,7 +21,7 @@
 #include "trade/frame/ZkTradeFuncPage.h"
 #include "trade/frame/ZkTradeMainFuncEntity.h"
 #include "trade/frame/ZkTradeMainPage.h"
-#include "trade/session/TradeLoginFixture.h"
+#include "trade/session/TradeOrderFixture.h"
 #include "trade/stock/ZkAgreementDisplayView.h"
 
 #include "trade/stock/ZkStockEntrustPage.h"
@@ -35,30 +35,20 @@ inline constexpr const char* kOtherSeat = "210091";
 inline constexpr const char* kCode = "600000";
 
 // The order pages against the simulator's stock counter after a real login, on the manual clock.
-class StockEntrustPageTest : public zktradelogintest::TradeLoginFixture {
+class StockEntrustPageTest : public zktradelogintest::TradeOrderFixture {
 protected:
+    StockEntrustPageTest() : TradeOrderFixture(kAccount, kShanghaiAccount) {}
     void SetUp() override {
-        TradeLoginFixture::SetUp();
+        TradeOrderFixture::SetUp();
         if (HasFatalFailure()) return;
-        logIn();
+        logInThroughTheForm(ZkTradeConfigration::kTradeTypeNameStock, kAccount);
     }
     void TearDown() override {
         if (page) page->componentDidDisappear();
         page.reset();
         ZkConfigration::removeRtMemoryWithKey(ZkStockEntrustPage::kKeyMoreSeat);
         pf::AlertView::discardAllForTesting();
-        TradeLoginFixture::TearDown();
-    }
-    void logIn() {
-        const std::string key =
-            std::string(ZkTradeConfigration::kTradeTypeNameStock) + "-" + kAccount;
-        requestTradePage(ZkTradeConfigration::kMsgLoginAgain, key);
-        auto login = shownLoginPage();
-        ASSERT_TRUE(login);
-        fillForm(*login, kAccount, zktradelogintest::kPassword);
-        pressConfirm();
-        ASSERT_TRUE(pumpUntil([&] { return session()->currentAccount() == key; }));
-        settle();
+        TradeOrderFixture::TearDown();
     }
     // The page of the trade tab, as the user opens it.
     std::shared_ptr<ZkStockEntrustPage> pageOfTheTradeTab() {
@@ -114,12 +104,7 @@ protected:
     // Taps 确定 on the confirmation shown; the message then shown.
     std::shared_ptr<pf::AlertView> answerOfConfirmation() {
         tapAlert(0);
-        std::shared_ptr<pf::AlertView> notice;
-        pumpUntil([&] {
-            notice = pf::AlertView::visibleAlert();
-            return notice != nullptr;
-        });
-        return notice;
+        return alertShown();
     }
     // Types the code as the user does and waits for the security, its price and its amount.
     void typeCode(const std::string& code) {
@@ -137,58 +122,6 @@ protected:
         field->setText("");
         driver->typeText(text);
         settle(0.1);
-    }
-    std::shared_ptr<pf::AlertView> alertShown() {
-        std::shared_ptr<pf::AlertView> alert;
-        pumpUntil([&] {
-            alert = pf::AlertView::visibleAlert();
-            return alert != nullptr;
-        });
-        return alert;
-    }
-    // Taps the button of the alert shown and lets the next one come.
-    void tapAlert(int index) {
-        auto alert = pf::AlertView::visibleAlert();
-        ASSERT_TRUE(alert);
-        ASSERT_LT(index, alert->numberOfButtons());
-        driver->tap(alert->buttons()[static_cast<size_t>(index)]);
-        driver->runUntilIdle();
-    }
-    std::vector<std::string> requestsOf(const std::string& function) {
-        std::vector<std::string> out;
-        for (const auto& line : requests.all())
-            if (line.find(function + " ") != std::string::npos) out.push_back(line);
-        return out;
-    }
-    sim::Quote quoteOf(const std::string& code) { return server->market().findCode(code)->quote; }
-    static std::string money(int32_t thousandths) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.2f", thousandths / 1000.0);
-        return text;
-    }
-    // Gives the customer shares of the code on the seats, in that order.
-    void hold(const std::string& code, const std::vector<std::pair<std::string, int64_t>>& seats,
-              int64_t frozen = 0) {
-        std::lock_guard lock(server->counters().mutex());
-        auto found = server->counters().state().byFundAccount(kAccount);
-        auto security = server->market().findCode(code);
-        for (const auto& [seat, amount] : seats) {
-            sim::Position p;
-            p.exchangeType = "1";
-            p.stockAccount = kShanghaiAccount;
-            p.code = code;
-            p.name = security->name;
-            p.codeType = security->codeType;
-            p.seat = seat;
-            p.current = amount + frozen;
-            p.frozen = frozen;
-            p.cost = amount * security->quote.latest;
-            found.second->positions.push_back(p);
-        }
-    }
-    std::vector<sim::Order> ordersInTheBook() {
-        std::lock_guard lock(server->counters().mutex());
-        return server->counters().state().byFundAccount(kAccount).second->orders;
     }
 
     std::shared_ptr<ZkStockEntrustPage> page;
