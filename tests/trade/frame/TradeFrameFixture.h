@@ -3,13 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "config/ZkFunctionConfig.h"
+#include "frame/ZkMessageCenter.h"
 #include "frame/ZkPage.h"
+#include "platform/ui/AlertView.h"
 #include "sim/handlers/counter.h"
 #include "trade/frame/ZkFundStatusViewCtrller.h"
 #include "trade/session/TradeLoginFixture.h"
@@ -56,6 +60,72 @@ protected:
         for (const auto& line : requests.all())
             if (line.find(prefix) != std::string::npos) ++n;
         return n;
+    }
+    // The menu of the frame's left bar with the title, as the user taps it.
+    void tapMenu(Frame& page, const std::string& title) {
+        for (const auto& item : page.menuBar()->leftMenuBar()->menuItems()) {
+            if (item->title() == title) {
+                driver->tap(item);
+                driver->runUntilIdle();
+                return;
+            }
+        }
+        FAIL() << "no menu " << title;
+    }
+    static int32_t selectedType(Frame& page) {
+        auto item = page.tradeMainFuncListView()->selectedItem();
+        return item ? item->type() : -1;
+    }
+    static std::vector<int32_t> typesOf(const typename Frame::EntityList& list) {
+        std::vector<int32_t> types;
+        for (const auto& entity : list) types.push_back(entity->type());
+        return types;
+    }
+    // Money in thousandths as the balance bar shows it.
+    static std::string shown(int64_t thousandths) {
+        char out[64];
+        std::snprintf(out, sizeof out, "%.2f", static_cast<double>(thousandths) / 1000);
+        return out;
+    }
+    // Message 4005 while the frame is shown: the balance query (the request line's prefix) goes
+    // out once more, and the balance bar shows the balance the counter now holds.
+    void expectMessage4005RefreshesTheBalance(Frame& page, const std::string& balanceQuery) {
+        const auto before = capital();
+        const size_t asked = linesOf(balanceQuery);
+        changeBalance(before.currentBalance + 123450);
+        ZkMessageCenter::notifyMessage_withSender_parameters(4005, {}, {});
+        EXPECT_FALSE(page.fundStatusCtrlView()->pendingQueries().empty());
+        ASSERT_TRUE(balanceAnswered(page));
+        EXPECT_EQ(linesOf(balanceQuery), asked + 1);
+        EXPECT_EQ(page.fundStatusCtrlView()->fundStatusView()->balanceLabel()->text(),
+                  shown(before.currentBalance + 123450));
+    }
+    // Once the frame is gone from screen, message 4005 no longer reaches it.
+    void expectMessage4005UnheardOnceGone(Frame& page, const std::string& balanceQuery) {
+        const size_t asked = linesOf(balanceQuery);
+        page.componentDidDisappear();
+        ZkMessageCenter::notifyMessage_withSender_parameters(4005, {}, {});
+        EXPECT_TRUE(page.fundStatusCtrlView()->pendingQueries().empty());
+        settle();
+        EXPECT_EQ(linesOf(balanceQuery), asked);
+    }
+    // The logout menu's question answered with the button: the alert goes, and the account is
+    // logged out (key: the session's account key) only on "确定".
+    void answerLogout(Frame& page, const std::string& button, const std::string& key) {
+        tapMenu(page, "注销账户");
+        auto alert = pf::AlertView::visibleAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->title(), "提示");
+        EXPECT_EQ(alert->message(), "确认注销?");
+        ASSERT_EQ(alert->numberOfButtons(), 2);
+        EXPECT_EQ(alert->buttonTitleAtIndex(0), "确定");
+        EXPECT_EQ(alert->buttonTitleAtIndex(1), "取消");
+        const bool loggedOut = button == "确定";
+        driver->tap(alert->buttons()[loggedOut ? 0 : 1]);
+        driver->runUntilIdle();
+        EXPECT_FALSE(pf::AlertView::visibleAlert());
+        EXPECT_EQ(session()->currentAccount() == key, !loggedOut);
+        EXPECT_EQ(ZkTradeConfigration::loginstatus(), !loggedOut);
     }
     static void setSwitch(const std::string& id, bool on) {
         ZkFunctionConfig::sharedManager()->enableFunctionItem(

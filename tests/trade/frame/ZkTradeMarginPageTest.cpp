@@ -72,12 +72,6 @@ void registerStandIns() {
     }
 }
 
-std::string shown(int64_t thousandths) {
-    char out[64];
-    std::snprintf(out, sizeof out, "%.2f", static_cast<double>(thousandths) / 1000);
-    return out;
-}
-
 class TradeMarginPageTest : public zktest::TradeFrameFixture<ZkTradeMarginPage> {
 protected:
     TradeMarginPageTest() : TradeFrameFixture(kMarginAccount) {}
@@ -104,25 +98,6 @@ protected:
     }
     static std::string nameOf(const std::string& id) {
         return ZkFunctionConfig::functionNameWithFunctionID(id).value_or("");
-    }
-    void tapMenu(ZkTradeMarginPage& page, const std::string& title) {
-        for (const auto& item : page.menuBar()->leftMenuBar()->menuItems()) {
-            if (item->title() == title) {
-                driver->tap(item);
-                driver->runUntilIdle();
-                return;
-            }
-        }
-        FAIL() << "no menu " << title;
-    }
-    static int32_t selectedType(ZkTradeMarginPage& page) {
-        auto item = page.tradeMainFuncListView()->selectedItem();
-        return item ? item->type() : -1;
-    }
-    static std::vector<int32_t> typesOf(const ZkTradeMarginPage::EntityList& list) {
-        std::vector<int32_t> types;
-        for (const auto& entity : list) types.push_back(entity->type());
-        return types;
     }
 };
 
@@ -372,22 +347,8 @@ TEST_F(TradeMarginPageTest, AnOrderRequestNeverReachesAnotherFunctionsPage) {
 TEST_F(TradeMarginPageTest, Message4005RefreshesTheBalanceWhileTheFrameIsShown) {
     auto page = loggedInFrame();
     ASSERT_TRUE(page);
-    const auto before = capital();
-    const size_t asked = linesOf("112/405 ");
-    changeBalance(before.currentBalance + 123450);
-    ZkMessageCenter::notifyMessage_withSender_parameters(4005, {}, {});
-    EXPECT_FALSE(page->fundStatusCtrlView()->pendingQueries().empty());
-    ASSERT_TRUE(balanceAnswered(*page));
-    EXPECT_EQ(linesOf("112/405 "), asked + 1);
-    EXPECT_EQ(page->fundStatusCtrlView()->fundStatusView()->balanceLabel()->text(),
-              shown(before.currentBalance + 123450));
-
-    // Once the frame is gone from screen, the message no longer reaches it.
-    page->componentDidDisappear();
-    ZkMessageCenter::notifyMessage_withSender_parameters(4005, {}, {});
-    EXPECT_TRUE(page->fundStatusCtrlView()->pendingQueries().empty());
-    settle();
-    EXPECT_EQ(linesOf("112/405 "), asked + 1);
+    ASSERT_NO_FATAL_FAILURE(expectMessage4005RefreshesTheBalance(*page, "112/405 "));
+    expectMessage4005UnheardOnceGone(*page, "112/405 ");
 }
 
 TEST_F(TradeMarginPageTest, LeavingTheFrameTakesTheDetailPageDownAndShowingItMakesItAnew) {
@@ -415,19 +376,7 @@ TEST_F(TradeMarginPageTest, LogoutAsksAndLogsOutOnlyOnConfirm) {
     ASSERT_TRUE(page);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
-        tapMenu(*page, "注销账户");
-        auto alert = pf::AlertView::visibleAlert();
-        ASSERT_TRUE(alert);
-        EXPECT_EQ(alert->title(), "提示");
-        EXPECT_EQ(alert->message(), "确认注销?");
-        ASSERT_EQ(alert->numberOfButtons(), 2);
-        EXPECT_EQ(alert->buttonTitleAtIndex(0), "确定");
-        EXPECT_EQ(alert->buttonTitleAtIndex(1), "取消");
-        driver->tap(alert->buttons()[c.button == std::string("确定") ? 0 : 1]);
-        driver->runUntilIdle();
-        EXPECT_FALSE(pf::AlertView::visibleAlert());
-        EXPECT_EQ(session()->currentAccount() == kMarginKey, !c.loggedOut);
-        EXPECT_EQ(ZkTradeConfigration::loginstatus(), !c.loggedOut);
+        ASSERT_NO_FATAL_FAILURE(answerLogout(*page, c.button, kMarginKey));
         if (!c.loggedOut) {
             EXPECT_EQ(page->titleLabel()->text(), "融资融券");
             EXPECT_EQ(page->menuBar()->selectedType(), 11) << "the bar marks the menu shown";

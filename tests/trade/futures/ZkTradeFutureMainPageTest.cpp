@@ -24,18 +24,15 @@
 #include "trade/frame/ZkTradeFutureMenuLists.h"
 #include "trade/frame/ZkTradeMainFuncEntity.h"
 #include "trade/frame/ZkTradeMainFuncQueryTableEntity.h"
+#include "trade/futures/FuturesFrameFixture.h"
 #include "trade/session/TradeLoginFixture.h"
 #include "trade/session/ZkFutsBillWidgets.h"
 #include "widgets/ZkNoticeWidget.h"
 
 namespace {
 
-using zktradelogintest::kPassword;
-using zktradelogintest::TradeLoginFixture;
-
-const std::string kFuturesAccount = "310001003";
-const std::string kFuturesKey =
-    std::string(ZkTradeConfigration::kTradeTypeNameFutures) + "-" + kFuturesAccount;
+using zkfuturestest::kFuturesAccount;
+using zkfuturestest::kFuturesKey;
 constexpr const char* kOrderPageClass = "ZkFutureEntrustPage";
 
 // A stand-in for the futures order page while the program has none: records how it was set up
@@ -73,12 +70,6 @@ bool hasPage(const char* className, const char* selector = ZkTradeFuncPageMaker:
     return ZkComponentClassTable::creatorOf(className, selector) != nullptr;
 }
 
-std::string shown(int64_t thousandths) {
-    char out[64];
-    std::snprintf(out, sizeof out, "%.2f", static_cast<double>(thousandths) / 1000);
-    return out;
-}
-
 // The class of a detail page, a view or a view controller.
 std::string classOf(const std::shared_ptr<pf::Object>& page) {
     if (auto view = std::dynamic_pointer_cast<pf::View>(page)) return view->className();
@@ -91,62 +82,25 @@ std::string nameOf(const std::string& id) {
     return ZkFunctionConfig::functionNameWithFunctionID(id).value_or("");
 }
 
-class TradeFutureMainPageTest : public zktest::TradeFrameFixture<ZkTradeFutureMainPage> {
+class TradeFutureMainPageTest : public zkfuturestest::FuturesFrameFixture {
 protected:
-    TradeFutureMainPageTest() : TradeFrameFixture(kFuturesAccount) {}
     void SetUp() override {
-        ZkFunctionConfig::resetForTesting();
-        TradeLoginFixture::SetUp();
+        FuturesFrameFixture::SetUp();
         if (HasFatalFailure()) return;
         orderPageIsStandIn();
         madePages().clear();
     }
     void TearDown() override {
         closeNotice();
-        pf::AlertView::discardAllForTesting();
         madePages().clear();
-        TradeLoginFixture::TearDown();
-        ZkFunctionConfig::resetForTesting();
+        FuturesFrameFixture::TearDown();
     }
     static void closeNotice() {
         if (auto notice = ZkNoticeWidget::shownNotice()) notice->onCloseWidget(nullptr);
     }
-
-    // Logs the demo futures customer in through the login page and confirms its settlement bill,
-    // as the user does.
-    void logIn() override {
-        requestTradePage(ZkTradeConfigration::kMsgLoginAgain, kFuturesKey);
-        auto page = shownLoginPage();
-        ASSERT_TRUE(page);
-        fillForm(*page, kFuturesAccount, kPassword);
-        pressConfirm();
-        ASSERT_TRUE(pumpUntil([&] { return page->billView() != nullptr; })) << driver->dumpTree();
-        driver->tap(driver->theByText(ZkFutsBillWidgets::kConfirm));
-        ASSERT_TRUE(pumpUntil([&] { return session()->currentAccount() == kFuturesKey; }));
-        settle();
-    }
-    void tapMenu(ZkTradeFutureMainPage& page, const std::string& title) {
-        for (const auto& item : page.menuBar()->leftMenuBar()->menuItems()) {
-            if (item->title() == title) {
-                driver->tap(item);
-                driver->runUntilIdle();
-                return;
-            }
-        }
-        FAIL() << "no menu " << title;
-    }
     void tapFunction(const std::string& title) {
         driver->tap(driver->theByText(title));
         driver->runUntilIdle();
-    }
-    static int32_t selectedType(ZkTradeFutureMainPage& page) {
-        auto item = page.tradeMainFuncListView()->selectedItem();
-        return item ? item->type() : -1;
-    }
-    static std::vector<int32_t> typesOf(const ZkTradeFutureMainPage::EntityList& list) {
-        std::vector<int32_t> types;
-        for (const auto& entity : list) types.push_back(entity->type());
-        return types;
     }
     // The detail area shows the page of the class, or, while the program has no such page, is
     // empty with the registry's notice naming the function.
@@ -479,26 +433,14 @@ TEST_F(TradeFutureMainPageTest, AnOrderRequestNeverReachesAnotherFunctionsPage) 
 TEST_F(TradeFutureMainPageTest, Message4005RefreshesTheBalanceWhileTheFrameIsShown) {
     auto page = loggedInFrame();
     ASSERT_TRUE(page);
-    const auto before = capital();
-    const size_t asked = linesOf("111/1508 ");
-    changeBalance(before.currentBalance + 123450);
-    ZkMessageCenter::notifyMessage_withSender_parameters(4005, {}, {});
-    EXPECT_FALSE(page->fundStatusCtrlView()->pendingQueries().empty());
-    ASSERT_TRUE(balanceAnswered(*page));
-    EXPECT_EQ(linesOf("111/1508 "), asked + 1);
-    EXPECT_EQ(page->fundStatusCtrlView()->fundStatusView()->balanceLabel()->text(),
-              shown(before.currentBalance + 123450));
+    ASSERT_NO_FATAL_FAILURE(expectMessage4005RefreshesTheBalance(*page, "111/1508 "));
 
+    const size_t asked = linesOf("111/1508 ");
     page->sendRequest();
     ASSERT_TRUE(balanceAnswered(*page));
-    EXPECT_EQ(linesOf("111/1508 "), asked + 2);
+    EXPECT_EQ(linesOf("111/1508 "), asked + 1);
 
-    // Once the frame is gone from screen, the message no longer reaches it.
-    page->componentDidDisappear();
-    ZkMessageCenter::notifyMessage_withSender_parameters(4005, {}, {});
-    EXPECT_TRUE(page->fundStatusCtrlView()->pendingQueries().empty());
-    settle();
-    EXPECT_EQ(linesOf("111/1508 "), asked + 2);
+    expectMessage4005UnheardOnceGone(*page, "111/1508 ");
 }
 
 TEST_F(TradeFutureMainPageTest, EachDisplayShowsTheFuturesMenuAndItsOrderPageAgain) {
@@ -536,19 +478,7 @@ TEST_F(TradeFutureMainPageTest, LogoutAsksAndLogsOutOnlyOnConfirm) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
         closeNotice();
-        tapMenu(*page, "注销账户");
-        auto alert = pf::AlertView::visibleAlert();
-        ASSERT_TRUE(alert);
-        EXPECT_EQ(alert->title(), "提示");
-        EXPECT_EQ(alert->message(), "确认注销?");
-        ASSERT_EQ(alert->numberOfButtons(), 2);
-        EXPECT_EQ(alert->buttonTitleAtIndex(0), "确定");
-        EXPECT_EQ(alert->buttonTitleAtIndex(1), "取消");
-        driver->tap(alert->buttons()[c.button == std::string("确定") ? 0 : 1]);
-        driver->runUntilIdle();
-        EXPECT_FALSE(pf::AlertView::visibleAlert());
-        EXPECT_EQ(session()->currentAccount() == kFuturesKey, !c.loggedOut);
-        EXPECT_EQ(ZkTradeConfigration::loginstatus(), !c.loggedOut);
+        ASSERT_NO_FATAL_FAILURE(answerLogout(*page, c.button, kFuturesKey));
         if (!c.loggedOut) {
             EXPECT_EQ(page->titleLabel()->text(), "期货交易");
             EXPECT_EQ(page->menuBar()->selectedType(), 0) << "the bar marks the menu shown";
