@@ -25,15 +25,8 @@ protected:
 TEST_F(TradeTablesGalleryTest, APositionsTableAndAStockCancelTableShowTheirRows) {
     pf::Animation::setAnimationsEnabled(false);
     ZkTableSearchSupport::resetForTesting();
-    const std::string key = std::string(ZkTradeConfigration::kTradeTypeNameStock) + "-310001001";
-    requestTradePage(ZkTradeConfigration::kMsgLoginAgain, key);
-    auto login = shownLoginPage();
-    ASSERT_TRUE(login);
-    fillForm(*login, "310001001", zktradelogintest::kPassword);
-    pressConfirm();
-    ASSERT_TRUE(pumpUntil([&] { return session()->currentAccount() == key; }));
-    ASSERT_TRUE(pumpUntil([&] { return session()->usermodels()->allStockAccountReq(); }));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(
+        logInThroughTheForm(ZkTradeConfigration::kTradeTypeNameStock, "310001001", true));
     pf::AlertView::discardAllForTesting();
     auto& counters = server->counters();
     std::vector<sim::Security> secs;

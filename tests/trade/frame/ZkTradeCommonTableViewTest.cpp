@@ -57,7 +57,7 @@ protected:
         if (HasFatalFailure()) return;
         ZkTableSearchSupport::resetForTesting();
         pf::Animation::setAnimationsEnabled(false);
-        logIn();
+        logInThroughTheForm(kStock, kAccount, true);
     }
     void TearDown() override {
         for (const auto& page : pages) {
@@ -68,17 +68,6 @@ protected:
         pf::Animation::setAnimationsEnabled(true);
         ZkTableSearchSupport::resetForTesting();
         TradeLoginFixture::TearDown();
-    }
-    void logIn() {
-        const std::string key = kStock + "-" + kAccount;
-        requestTradePage(ZkTradeConfigration::kMsgLoginAgain, key);
-        auto page = shownLoginPage();
-        ASSERT_TRUE(page);
-        fillForm(*page, kAccount, kPassword);
-        pressConfirm();
-        ASSERT_TRUE(pumpUntil([&] { return session()->currentAccount() == key; }));
-        ASSERT_TRUE(pumpUntil([&] { return session()->usermodels()->allStockAccountReq(); }));
-        settle();
     }
     // The page the function registry opens for a query entry, made by its class name.
     std::shared_ptr<ZkTradeCommonTableViewPage> openPage(pf::Value::Dictionary params,

@@ -22,7 +22,6 @@
 
 namespace {
 
-using zktradelogintest::kPassword;
 const std::string kStock = ZkTradeConfigration::kTradeTypeNameStock;
 constexpr const char* kAccount = "310001001";
 
@@ -42,15 +41,7 @@ protected:
         if (HasFatalFailure()) return;
         ZkTableSearchSupport::resetForTesting();
         pf::Animation::setAnimationsEnabled(false);
-        const std::string key = kStock + "-" + kAccount;
-        requestTradePage(ZkTradeConfigration::kMsgLoginAgain, key);
-        auto login = shownLoginPage();
-        ASSERT_TRUE(login);
-        fillForm(*login, kAccount, kPassword);
-        pressConfirm();
-        ASSERT_TRUE(pumpUntil([&] { return session()->currentAccount() == key; }));
-        ASSERT_TRUE(pumpUntil([&] { return session()->usermodels()->allStockAccountReq(); }));
-        settle();
+        ASSERT_NO_FATAL_FAILURE(logInThroughTheForm(kStock, kAccount, true));
         pf::AlertView::discardAllForTesting();
         ZkMessageCenter::registerListener_withEvent(changes, 4005);
     }

@@ -154,8 +154,10 @@ protected:
         driver->runUntilIdle();
     }
     // Logs the account in through the login page, as the user does, and lets the trade tab that
-    // the login lands on settle.
-    void logInThroughTheForm(const std::string& typeName, const std::string& account) {
+    // the login lands on settle; withStockAccounts: once the account's shareholder accounts, which
+    // the query tables ask with, are in too.
+    void logInThroughTheForm(const std::string& typeName, const std::string& account,
+                             bool withStockAccounts = false) {
         const std::string key = typeName + "-" + account;
         requestTradePage(ZkTradeConfigration::kMsgLoginAgain, key);
         auto page = shownLoginPage();
@@ -163,6 +165,9 @@ protected:
         fillForm(*page, account, kPassword);
         pressConfirm();
         ASSERT_TRUE(pumpUntil([&] { return session()->currentAccount() == key; }));
+        if (withStockAccounts) {
+            ASSERT_TRUE(pumpUntil([&] { return session()->usermodels()->allStockAccountReq(); }));
+        }
         settle();
     }
     std::vector<uint32_t> switchTabs() const { return tabs; }
