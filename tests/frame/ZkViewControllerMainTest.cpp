@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config/ZkHotKey.h"
@@ -117,6 +118,18 @@ protected:
         driver->tap(item);
         driver->runUntilIdle();
         window->layoutIfNeeded();
+    }
+    // The main screen on the second tab, split between a left and a right page that log their
+    // lives.
+    std::pair<std::shared_ptr<LifePage>, std::shared_ptr<LifePage>> splitScreen() {
+        registerProbes(kPageNames);
+        enterMain();
+        tapTab(1);
+        auto left = std::make_shared<LifePage>(log, "L");
+        auto right = std::make_shared<LifePage>(log, "R");
+        root->addPageToLeft(left);
+        root->addPageToRight(right);
+        return {left, right};
     }
     std::shared_ptr<ZkPage> page(const std::string& id) {
         auto found = probeNamed(id);
@@ -327,13 +340,7 @@ TEST_F(ZkViewControllerMainTest, Message5206EndsAtTheLoginPopUp) {
 }
 
 TEST_F(ZkViewControllerMainTest, SplitHandleReleasesAnimateToTheirFrames) {
-    registerProbes(kPageNames);
-    enterMain();
-    tapTab(1);
-    auto left = std::make_shared<LifePage>(log, "L");
-    auto right = std::make_shared<LifePage>(log, "R");
-    root->addPageToLeft(left);
-    root->addPageToRight(right);
+    auto [left, right] = splitScreen();
     ASSERT_FALSE(root->splitButton()->isHidden());
     driver->runUntilIdle();
 
@@ -660,13 +667,7 @@ TEST_F(ZkViewControllerMainTest, MarketPagesAndSecuritiesLeaveTheOtherSideAlone)
 }
 
 TEST_F(ZkViewControllerMainTest, LifeCycleAndTheReturnToTheSplash) {
-    registerProbes(kPageNames);
-    enterMain();
-    tapTab(1);
-    auto left = std::make_shared<LifePage>(log, "L");
-    auto right = std::make_shared<LifePage>(log, "R");
-    root->addPageToLeft(left);
-    root->addPageToRight(right);
+    auto [left, right] = splitScreen();
     log->clear();
     root->applicationEnterBackground();
     root->applicationEnterForeground();
