@@ -11,6 +11,7 @@
 #include "sim/fixture/Customers.h"
 #include "sim/handlers/counter.h"
 #include "trade/futures/FuturesFrameFixture.h"
+#include "trade/session/CounterPasswords.h"
 
 namespace {
 
@@ -22,16 +23,6 @@ constexpr const char* kFresh = "246810";
 
 class FuturePassWordModifyPageTest : public FuturesFrameFixture {
 protected:
-    void tapMenu(ZkTradeFutureMainPage& frame, const std::string& title) {
-        for (const auto& item : frame.menuBar()->leftMenuBar()->menuItems()) {
-            if (item->title() == title) {
-                driver->tap(item);
-                driver->runUntilIdle();
-                return;
-            }
-        }
-        FAIL() << "no menu " << title;
-    }
     // The password page of the function, opened from the frame's password menu.
     std::shared_ptr<ZkFuturePassWordModifyPage> openPasswordPage(ZkTradeFutureMainPage& frame,
                                                                  const char* functionId) {
@@ -54,12 +45,7 @@ protected:
         driver->runUntilIdle();
     }
     bool simHas(int kind, const std::string& password) {
-        std::lock_guard lock(server->counters().mutex());
-        auto* a = server->counters().state().byFundAccount(kFuturesAccount).second;
-        const sim::PasswordHash& hash = kind == 0   ? a->fundPassword
-                                        : kind == 1 ? a->tradePassword
-                                                    : a->commPassword;
-        return sim::checkPassword(hash, password);
+        return zktest::counterHasPassword(*server, kFuturesAccount, kind, password);
     }
 };
 

@@ -15,7 +15,7 @@
 #include "sim/handlers/counter.h"
 #include "sim/server/Faults.h"
 #include "trade/frame/ZkTradeMainFuncEntity.h"
-#include "trade/session/TradeLoginFixture.h"
+#include "trade/stock/PasswordPageFixture.h"
 
 namespace {
 
@@ -29,14 +29,14 @@ constexpr const char* kFresh = "246810";
 
 // The password pages as the trade frame opens them, after a login through the form, against the
 // simulator's counters.
-class PassWordModifyPageTest : public zktradelogintest::TradeLoginFixture {
+class PassWordModifyPageTest : public zktest::PasswordPageFixture {
 protected:
     void TearDown() override {
         if (page) page->removeFromSuperview();
         page.reset();
         pf::AlertView::discardAllForTesting();
         ZkFunctionConfig::resetForTesting();
-        TradeLoginFixture::TearDown();
+        PasswordPageFixture::TearDown();
     }
 
     // Logs in through the form; true when the session took the account.
@@ -78,11 +78,6 @@ protected:
         driver->runUntilIdle();
         return page;
     }
-    void typeInto(const std::shared_ptr<pf::TextField>& field, const std::string& text) {
-        if (text.empty()) return;
-        driver->tap(field);
-        driver->typeText(text);
-    }
     void fill(const std::string& old, const std::string& fresh, const std::string& check) {
         typeInto(page->oldPwdField(), old);
         typeInto(page->newPwdField(), fresh);
@@ -90,27 +85,8 @@ protected:
     }
     // The alert's message once it is up, and the alert closed.
     std::string answerShown() {
-        if (!pumpUntil([] { return pf::AlertView::visibleAlert() != nullptr; })) return "<none>";
-        std::string message = pf::alertMessage(*driver);
-        pf::pressAlertButton(*driver, 0);
-        driver->runUntilIdle();
-        return message;
-    }
-    size_t changeRequests(int32_t subSystem) {
-        const std::string prefix = std::to_string(subSystem) + "/201 ";
-        size_t n = 0;
-        for (const auto& line : requests.all()) n += line.find(prefix) != std::string::npos;
-        return n;
-    }
-    // Whether the simulator's account now has that password of the kind.
-    bool simHas(const std::string& account, int kind, const std::string& password) {
-        std::lock_guard lock(server->counters().mutex());
-        auto* a = server->counters().state().byFundAccount(account).second;
-        if (!a) return false;
-        const sim::PasswordHash& hash = kind == 0   ? a->fundPassword
-                                        : kind == 1 ? a->tradePassword
-                                                    : a->commPassword;
-        return sim::checkPassword(hash, password);
+        return PasswordPageFixture::answerShown(
+            [&](const pf::AlertView&) { return pf::alertMessage(*driver); });
     }
 
     std::shared_ptr<ZkPassWordModifyPage> page;

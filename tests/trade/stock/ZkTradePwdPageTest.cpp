@@ -15,7 +15,7 @@
 #include "sim/fixture/Customers.h"
 #include "sim/handlers/counter.h"
 #include "sim/server/Faults.h"
-#include "trade/session/TradeLoginFixture.h"
+#include "trade/stock/PasswordPageFixture.h"
 
 namespace {
 
@@ -26,10 +26,10 @@ constexpr const char* kFresh = "246810";
 
 // The older password page, made by name as the component factory makes it, after a securities
 // login through the form, against the simulator's stock counter.
-class TradePwdPageTest : public zktradelogintest::TradeLoginFixture {
+class TradePwdPageTest : public zktest::PasswordPageFixture {
 protected:
     void SetUp() override {
-        TradeLoginFixture::SetUp();
+        PasswordPageFixture::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(logIn(kPassword));
     }
@@ -37,7 +37,7 @@ protected:
         if (page) page->removeFromSuperview();
         page.reset();
         pf::AlertView::discardAllForTesting();
-        TradeLoginFixture::TearDown();
+        PasswordPageFixture::TearDown();
     }
     bool logIn(const std::string& password) {
         const std::string key =
@@ -75,11 +75,6 @@ protected:
         driver->runUntilIdle();
         return page;
     }
-    void typeInto(const std::shared_ptr<pf::TextField>& field, const std::string& text) {
-        if (text.empty()) return;
-        driver->tap(field);
-        driver->typeText(text);
-    }
     void fill(const std::string& old, const std::string& fresh, const std::string& check) {
         typeInto(page->oldPwd(), old);
         typeInto(page->newPwd(), fresh);
@@ -87,25 +82,14 @@ protected:
     }
     // The alert's title and message once it is up, and the alert closed.
     std::string answerShown() {
-        if (!pumpUntil([] { return pf::AlertView::visibleAlert() != nullptr; })) return "<none>";
-        auto alert = pf::AlertView::visibleAlert();
-        std::string shown = alert->title() + ": " + alert->message();
-        pf::pressAlertButton(*driver, 0);
-        driver->runUntilIdle();
-        return shown;
+        return PasswordPageFixture::answerShown(
+            [](const pf::AlertView& alert) { return alert.title() + ": " + alert.message(); });
     }
     static std::string titled(const std::string& message) {
         return std::string(ZkTradePwdPage::kAlertTitle) + ": " + message;
     }
-    size_t changeRequests() {
-        size_t n = 0;
-        for (const auto& line : requests.all()) n += line.find("103/201 ") != std::string::npos;
-        return n;
-    }
     bool simHas(bool tradeKind, const std::string& password) {
-        std::lock_guard lock(server->counters().mutex());
-        auto* a = server->counters().state().byFundAccount(kAccount).second;
-        return a && sim::checkPassword(tradeKind ? a->tradePassword : a->fundPassword, password);
+        return PasswordPageFixture::simHas(kAccount, tradeKind ? 1 : 0, password);
     }
 
     std::shared_ptr<ZkTradePwdPage> page;
