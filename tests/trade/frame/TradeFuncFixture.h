@@ -42,6 +42,35 @@ public:
     pf::Value param;
 };
 
+// A recording page that also counts what it heard of its life.
+class LifeCountingFuncPage : public RecordingFuncPage {
+public:
+    void componentDidDisplay() override { ++displays; }
+    void componentDidDisappear() override { ++disappears; }
+
+    int displays = 0;
+    int disappears = 0;
+};
+
+// The stand-ins of the class made so far, in the order they were made.
+template <class Page>
+std::vector<std::shared_ptr<Page>>& madeStandIns() {
+    static std::vector<std::shared_ptr<Page>> pages;
+    return pages;
+}
+
+// A registry creator of stand-ins of the class: each keeps the parameter it was made with and is
+// kept among the made ones.
+template <class Page>
+ZkComponentCreator standInCreator() {
+    return [](const pf::Value& param) -> std::shared_ptr<pf::Object> {
+        auto made = std::make_shared<Page>();
+        made->param = param;
+        madeStandIns<Page>().push_back(made);
+        return made;
+    };
+}
+
 // Shared stores fresh for each test, the switches set by the test itself, a data folder of its
 // own and the manual clock.
 class TradeFuncFixture : public ::testing::Test {

@@ -33,20 +33,14 @@ const std::string kMarginKey =
     std::string(ZkTradeConfigration::kTradeTypeNameMargin) + "-" + kMarginAccount;
 
 // A stand-in for the margin order pages: records how it was set up and what it heard of its life.
-class MarginStandIn : public zktest::RecordingFuncPage {
+class MarginStandIn : public zktest::LifeCountingFuncPage {
 public:
     std::string className() const override { return "MarginStandIn"; }
     void setEntityType(int32_t type) override { calls.push_back("entityType " + num(type)); }
-    void componentDidDisplay() override { ++displays; }
-    void componentDidDisappear() override { ++disappears; }
-
-    int displays = 0;
-    int disappears = 0;
 };
 
 std::vector<std::shared_ptr<MarginStandIn>>& madePages() {
-    static std::vector<std::shared_ptr<MarginStandIn>> pages;
-    return pages;
+    return zktest::madeStandIns<MarginStandIn>();
 }
 
 // The page classes the tests stand in for, with the creators the registry calls.
@@ -61,14 +55,8 @@ void registerStandIns() {
     if (done) return;
     done = true;
     for (const auto& page : kPages) {
-        ZkComponentClassTable::replaceCreatorForTesting(
-            page.className, page.selector,
-            [](const pf::Value& param) -> std::shared_ptr<pf::Object> {
-                auto made = std::make_shared<MarginStandIn>();
-                made->param = param;
-                madePages().push_back(made);
-                return made;
-            });
+        ZkComponentClassTable::replaceCreatorForTesting(page.className, page.selector,
+                                                        zktest::standInCreator<MarginStandIn>());
     }
 }
 

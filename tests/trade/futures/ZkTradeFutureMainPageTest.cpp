@@ -37,32 +37,21 @@ constexpr const char* kOrderPageClass = "ZkFutureEntrustPage";
 
 // A stand-in for the futures order page while the program has none: records how it was set up
 // and what it heard of its life.
-class OrderPageStandIn : public zktest::RecordingFuncPage {
+class OrderPageStandIn : public zktest::LifeCountingFuncPage {
 public:
     std::string className() const override { return "OrderPageStandIn"; }
-    void componentDidDisplay() override { ++displays; }
-    void componentDidDisappear() override { ++disappears; }
-
-    int displays = 0;
-    int disappears = 0;
 };
 
 std::vector<std::shared_ptr<OrderPageStandIn>>& madePages() {
-    static std::vector<std::shared_ptr<OrderPageStandIn>> pages;
-    return pages;
+    return zktest::madeStandIns<OrderPageStandIn>();
 }
 
 // True when the order page the frame makes is the stand-in; once the program has an order page of
 // its own, that one is made and the stand-in never registers.
 bool orderPageIsStandIn() {
-    static const bool standIn = ZkComponentClassTable::addCreator(
-        kOrderPageClass, ZkTradeFuncPageMaker::kInitSelector,
-        [](const pf::Value& param) -> std::shared_ptr<pf::Object> {
-            auto made = std::make_shared<OrderPageStandIn>();
-            made->param = param;
-            madePages().push_back(made);
-            return made;
-        });
+    static const bool standIn =
+        ZkComponentClassTable::addCreator(kOrderPageClass, ZkTradeFuncPageMaker::kInitSelector,
+                                          zktest::standInCreator<OrderPageStandIn>());
     return standIn;
 }
 
