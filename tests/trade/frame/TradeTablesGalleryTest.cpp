@@ -9,24 +9,13 @@
 #include "frame/ZkComponentFactory.h"
 #include "sim/fixture/Market.h"
 #include "sim/handlers/counter.h"
+#include "trade/frame/TradeTableFixture.h"
 #include "trade/frame/ZkTradeWithdrawTableView.h"
-#include "trade/session/TradeLoginFixture.h"
 
 namespace {
-class TradeTablesGalleryTest : public zktradelogintest::TradeLoginFixture {
-protected:
-    void TearDown() override {
-        pf::Animation::setAnimationsEnabled(true);
-        ZkTableSearchSupport::resetForTesting();
-        TradeLoginFixture::TearDown();
-    }
-};
+class TradeTablesGalleryTest : public zktest::TradeTableFixture {};
 
 TEST_F(TradeTablesGalleryTest, APositionsTableAndAStockCancelTableShowTheirRows) {
-    pf::Animation::setAnimationsEnabled(false);
-    ZkTableSearchSupport::resetForTesting();
-    ASSERT_NO_FATAL_FAILURE(
-        logInThroughTheForm(ZkTradeConfigration::kTradeTypeNameStock, "310001001", true));
     pf::AlertView::discardAllForTesting();
     auto& counters = server->counters();
     std::vector<sim::Security> secs;

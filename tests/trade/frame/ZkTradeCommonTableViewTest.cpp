@@ -18,14 +18,12 @@
 #include "sim/fixture/Market.h"
 #include "sim/handlers/counter.h"
 #include "sim/server/Dispatcher.h"
+#include "trade/frame/TradeTableFixture.h"
 #include "trade/frame/ZkTableSearchSupport.h"
-#include "trade/session/TradeLoginFixture.h"
 #include "trade/session/ZkTradeQueryPacket.h"
 
 namespace {
 
-using zktradelogintest::kPassword;
-const std::string kStock = ZkTradeConfigration::kTradeTypeNameStock;
 constexpr const char* kAccount = "310001001";
 
 // The text of a grid item.
@@ -50,24 +48,15 @@ public:
     std::vector<std::shared_ptr<ZkNetEvent>> got;
 };
 
-class TradeQueryTableTest : public zktradelogintest::TradeLoginFixture {
+class TradeQueryTableTest : public zktest::TradeTableFixture {
 protected:
-    void SetUp() override {
-        TradeLoginFixture::SetUp();
-        if (HasFatalFailure()) return;
-        ZkTableSearchSupport::resetForTesting();
-        pf::Animation::setAnimationsEnabled(false);
-        logInThroughTheForm(kStock, kAccount, true);
-    }
     void TearDown() override {
         for (const auto& page : pages) {
             page->componentDidDisappear();
             page->removeFromSuperview();
         }
         pages.clear();
-        pf::Animation::setAnimationsEnabled(true);
-        ZkTableSearchSupport::resetForTesting();
-        TradeLoginFixture::TearDown();
+        TradeTableFixture::TearDown();
     }
     // The page the function registry opens for a query entry, made by its class name.
     std::shared_ptr<ZkTradeCommonTableViewPage> openPage(pf::Value::Dictionary params,
@@ -602,14 +591,8 @@ TEST_F(TradeQueryTableTest, EveryMenuQueryOfTheCountersGetsATitledAnswer) {
     };
     for (const Case& c : stock) ask(c);
 
-    const std::string margin =
-        std::string(ZkTradeConfigration::kTradeTypeNameMargin) + "-310001002";
-    requestTradePage(ZkTradeConfigration::kMsgLoginAgain, margin);
-    auto login = shownLoginPage();
-    ASSERT_TRUE(login);
-    fillForm(*login, "310001002", kPassword);
-    pressConfirm();
-    ASSERT_TRUE(pumpUntil([&] { return session()->currentAccount() == margin; }));
+    ASSERT_NO_FATAL_FAILURE(
+        logInThroughTheForm(ZkTradeConfigration::kTradeTypeNameMargin, "310001002"));
     const std::vector<Case> credit = {
         {112, 715, {{"position_str", ""}, {"request_num", "21"}}},
         {112, 720, {}},

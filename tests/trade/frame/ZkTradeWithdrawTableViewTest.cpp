@@ -18,11 +18,10 @@
 #include "sim/fixture/Market.h"
 #include "sim/handlers/counter.h"
 #include "support/ScopedManualClock.h"
-#include "trade/session/TradeLoginFixture.h"
+#include "trade/frame/TradeTableFixture.h"
 
 namespace {
 
-const std::string kStock = ZkTradeConfigration::kTradeTypeNameStock;
 constexpr const char* kAccount = "310001001";
 
 class Recorder : public ZkMessageHandleDelegate {
@@ -34,14 +33,11 @@ public:
     int count = 0;
 };
 
-class WithdrawTableTest : public zktradelogintest::TradeLoginFixture {
+class WithdrawTableTest : public zktest::TradeTableFixture {
 protected:
     void SetUp() override {
-        TradeLoginFixture::SetUp();
+        TradeTableFixture::SetUp();
         if (HasFatalFailure()) return;
-        ZkTableSearchSupport::resetForTesting();
-        pf::Animation::setAnimationsEnabled(false);
-        ASSERT_NO_FATAL_FAILURE(logInThroughTheForm(kStock, kAccount, true));
         pf::AlertView::discardAllForTesting();
         ZkMessageCenter::registerListener_withEvent(changes, 4005);
     }
@@ -51,9 +47,7 @@ protected:
             table->removeFromSuperview();
             table.reset();
         }
-        pf::Animation::setAnimationsEnabled(true);
-        ZkTableSearchSupport::resetForTesting();
-        TradeLoginFixture::TearDown();
+        TradeTableFixture::TearDown();
     }
     // An open buy on the account's main Shanghai shareholder account, at the day's lower limit so
     // that it stays open.
