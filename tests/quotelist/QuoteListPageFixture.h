@@ -29,35 +29,10 @@
 #include "quotelist/ZkQuoteListPage.h"
 #include "quotelist/ZkStockTableDataModel.h"
 #include "sim/fixture/Market.h"
+#include "support/FrameWindow.h"
 #include "support/MessageRecorder.h"
 
 namespace zktest {
-
-// The frame a page runs in: the shipped component registry loaded, the network controller
-// connected, the root controller shown in a window and a driver on the window.
-inline void openFrame(std::shared_ptr<ZkViewController>& root, std::shared_ptr<pf::Window>& window,
-                      std::unique_ptr<pf::UiDriver>& driver) {
-    ZkViewController::resetForTesting();
-    ZkComponentFactory::resetForTesting();
-    ZkComponentFactory::registerComponentsWithXml(ZkComponentFactory::kRegistryFile);
-    ZkComponentFactory::mapRequirementsWithXml(ZkComponentFactory::kRequirementMapFile);
-    ASSERT_TRUE(ZkNetworkController::connectTCP());
-    root = ZkViewController::sharedManager();
-    window = pf::Window::create();
-    window->setRootViewController(root);
-    window->makeKeyAndVisible();
-    driver = std::make_unique<pf::UiDriver>(*window);
-}
-
-// The frame taken down again, the driver first, the controller and the registry last.
-inline void closeFrame(std::shared_ptr<ZkViewController>& root, std::shared_ptr<pf::Window>& window,
-                       std::unique_ptr<pf::UiDriver>& driver) {
-    driver.reset();
-    window.reset();
-    root.reset();
-    ZkViewController::resetForTesting();
-    ZkComponentFactory::resetForTesting();
-}
 
 class QuoteListPageFixture : public zknettest::ControllerFixture {
 protected:

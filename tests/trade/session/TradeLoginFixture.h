@@ -26,6 +26,7 @@
 #include "platform/ui/testing/ControlsDriver.h"
 #include "platform/ui/testing/UiDriver.h"
 #include "sim/fixture/Customers.h"
+#include "support/FrameWindow.h"
 #include "support/ThreadList.h"
 #include "trade/session/ZkStockAccountModel.h"
 #include "trade/session/ZkTradeConfigration.h"
@@ -45,17 +46,9 @@ protected:
         pf::Animation::discardAll();
         ZkSysConfig::resetForTesting();
         ZkRequirementsConfig::resetForTesting();
-        ZkViewController::resetForTesting();
         ZkTradeConfigration::resetForTesting();
-        ZkComponentFactory::resetForTesting();
-        ZkComponentFactory::registerComponentsWithXml(ZkComponentFactory::kRegistryFile);
-        ZkComponentFactory::mapRequirementsWithXml(ZkComponentFactory::kRequirementMapFile);
-        ASSERT_TRUE(ZkNetworkController::connectTCP());
-        root = ZkViewController::sharedManager();
-        window = pf::Window::create();
-        window->setRootViewController(root);
-        window->makeKeyAndVisible();
-        driver = std::make_unique<pf::UiDriver>(*window);
+        zktest::openFrame(root, window, driver);
+        if (HasFatalFailure()) return;
         ZkTradeConfigration::loadMultiTradeAccountInfo();
         ASSERT_TRUE(ZkMessageCenter::sendMessage(ZkMessage::create(2002)));
         window->layoutIfNeeded();
