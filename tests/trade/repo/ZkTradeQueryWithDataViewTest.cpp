@@ -22,9 +22,9 @@
 #include "platform/ui/testing/ControlsDriver.h"
 #include "sim/handlers/counter.h"
 #include "sim/server/Dispatcher.h"
+#include "trade/frame/TradeTableFixture.h"
 #include "trade/frame/ZkTableSearchSupport.h"
 #include "trade/frame/ZkTradeMainFuncEntity.h"
-#include "trade/session/TradeLoginFixture.h"
 #include "trade/session/ZkFutsBillWidgets.h"
 
 namespace {
@@ -58,16 +58,9 @@ void pickDay(Field& field, const std::string& day) {
     }
 }
 
-class TradeQueryWithDataViewTest : public zktradelogintest::TradeLoginFixture {
+class TradeQueryWithDataViewTest : public zktest::TradeTableFixture {
 protected:
-    void SetUp() override {
-        TradeLoginFixture::SetUp();
-        if (HasFatalFailure()) return;
-        ZkTableSearchSupport::resetForTesting();
-        pf::Animation::setAnimationsEnabled(false);
-        ASSERT_NO_FATAL_FAILURE(
-            logInThroughTheForm(ZkTradeConfigration::kTradeTypeNameStock, kAccount));
-    }
+    TradeQueryWithDataViewTest() : TradeTableFixture(false) {}
     void TearDown() override {
         for (const auto& page : pages) {
             page->componentDidDisappear();
@@ -78,9 +71,7 @@ protected:
         server->counters().faults().clearAll();
         server->counters().setRefusalsInEnvelope(false);
         pf::AlertView::discardAllForTesting();
-        pf::Animation::setAnimationsEnabled(true);
-        ZkTableSearchSupport::resetForTesting();
-        TradeLoginFixture::TearDown();
+        TradeTableFixture::TearDown();
         ZkFunctionConfig::resetForTesting();
         ZkRequirementsConfig::resetForTesting();
     }
