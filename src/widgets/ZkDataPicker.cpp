@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "config/ZkConfigration.h"
+#include "widgets/ZkPickerColumns.h"
 #include "widgets/ZkPickerRoles.h"
 
 namespace {
@@ -67,41 +68,13 @@ ZkDataPicker::Items ZkDataPicker::setFocusWithItemArray(const ZkStockTableConfig
 }
 
 ZkDataPicker::Items ZkDataPicker::setFocusWithItemArray(const Items& items) {
-    Items result;
-    if (items.empty() || items.size() > choiceGroupArray_.size()) {
-        // Columns without rows give nothing.
-        for (const auto& group : choiceGroupArray_) {
-            if (!group->itemArray().empty()) result.push_back(group->itemArray().front());
-        }
-        return result;
-    }
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (!items[i]) continue;
-        const auto& rows = choiceGroupArray_[i]->itemArray();
-        for (size_t row = 0; row < rows.size(); ++row) {
-            if (rows[row]->value() == items[i]->value()) {
-                pickerView_->selectRow_inComponent_animated(static_cast<int>(row),
-                                                            static_cast<int>(i), true);
-                result.push_back(rows[row]);
-                break;
-            }
-        }
-    }
-    return result;
+    return zk_picker::focusRowsByValue(choiceGroupArray_, items, [this](int column, int row) {
+        pickerView_->selectRow_inComponent_animated(row, column, true);
+    });
 }
 
 ZkDataPicker::Items ZkDataPicker::queryItemsByKeys(const std::vector<std::string>& keys) const {
-    Items result;
-    if (keys.empty() || keys.size() != choiceGroupArray_.size()) return result;
-    for (size_t i = 0; i < keys.size(); ++i) {
-        for (const auto& row : choiceGroupArray_[i]->itemArray()) {
-            if (row->value() == keys[i]) {
-                result.push_back(row);
-                break;
-            }
-        }
-    }
-    return result;
+    return zk_picker::rowsByKeys(choiceGroupArray_, keys);
 }
 
 double ZkDataPicker::popoverWidth() const {
@@ -122,19 +95,8 @@ void ZkDataPicker::popFromView_inView(const pf::Rect& rect, pf::View& view) {
 
     auto done = std::dynamic_pointer_cast<pf::Button>(content->viewWithTag(kDoneButtonTag));
     if (!done) {
-        done = pf::Button::buttonWithType(pf::ButtonType::Custom);
+        done = zk_picker::makeDoneButton(*this);
         done->setTag(kDoneButtonTag);
-        done->setImage_forState(ZkConfigration::getImgFile("headview_done"),
-                                pf::ControlStateNormal);
-        std::weak_ptr<pf::Object> weak = weak_from_this();
-        done->addTarget_action_forControlEvents(
-            weak,
-            [weak](pf::Control& sender, const pf::TouchEvent*) {
-                if (auto self = std::static_pointer_cast<ZkDataPicker>(weak.lock())) {
-                    self->sureButtonPress(&sender);
-                }
-            },
-            pf::ControlEventTouchUpInside);
         content->addSubview(done);
     }
     done->setFrame({0, kWheelHeight, width, kContentHeight - kWheelHeight});
@@ -209,16 +171,12 @@ int ZkDataPicker::numberOfComponentsInPickerView(pf::PickerView&) {
 }
 
 int ZkDataPicker::pickerView_numberOfRowsInComponent(pf::PickerView&, int component) {
-    if (component < 0 || component >= static_cast<int>(choiceGroupArray_.size())) return 0;
-    return static_cast<int>(choiceGroupArray_[component]->itemArray().size());
+    return zk_picker::rowCount(choiceGroupArray_, component);
 }
 
 std::string ZkDataPicker::pickerView_titleForRow_forComponent(pf::PickerView&, int row,
                                                               int component) {
-    if (component < 0 || component >= static_cast<int>(choiceGroupArray_.size())) return "";
-    const auto& rows = choiceGroupArray_[component]->itemArray();
-    if (row < 0 || row >= static_cast<int>(rows.size())) return "";
-    return rows[row]->caption();
+    return zk_picker::rowTitle(choiceGroupArray_, row, component);
 }
 
 double ZkDataPicker::pickerView_rowHeightForComponent(pf::PickerView&, int) {

@@ -1,6 +1,6 @@
 #include "widgets/ZkPickerView.h"
 
-#include "config/ZkConfigration.h"
+#include "widgets/ZkPickerColumns.h"
 #include "widgets/ZkPickerRoles.h"
 
 namespace {
@@ -99,45 +99,15 @@ std::shared_ptr<choiceItem> ZkPickerView::getChoicItemWithComponet(int index) co
 }
 
 ZkPickerView::Items ZkPickerView::setFocusWithComponetItemArray(const Items& items) {
-    Items result;
-    if (items.empty() || items.size() > choiceGroupArray_.size()) {
-        // Columns without rows give nothing.
-        for (const auto& column : choiceGroupArray_) {
-            if (!column->itemArray().empty()) result.push_back(column->itemArray().front());
-        }
-        return result;
-    }
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (!items[i]) continue;
-        const auto& column = choiceGroupArray_[i];
-        const auto& rows = column->itemArray();
-        for (size_t row = 0; row < rows.size(); ++row) {
-            if (rows[row]->value() != items[i]->value()) continue;
-            column->setFocusIndex(static_cast<int>(row));
-            if (pickerView_) {
-                pickerView_->selectRow_inComponent_animated(static_cast<int>(row),
-                                                            static_cast<int>(i), true);
-            }
-            result.push_back(rows[row]);
-            break;
-        }
-    }
-    return result;
+    return zk_picker::focusRowsByValue(choiceGroupArray_, items, [this](int column, int row) {
+        choiceGroupArray_[column]->setFocusIndex(row);
+        if (pickerView_) pickerView_->selectRow_inComponent_animated(row, column, true);
+    });
 }
 
 ZkPickerView::Items ZkPickerView::queryComponetItemsByKeys(
     const std::vector<std::string>& keys) const {
-    Items result;
-    if (keys.empty() || keys.size() != choiceGroupArray_.size()) return result;
-    for (size_t i = 0; i < keys.size(); ++i) {
-        for (const auto& row : choiceGroupArray_[i]->itemArray()) {
-            if (row->value() == keys[i]) {
-                result.push_back(row);
-                break;
-            }
-        }
-    }
-    return result;
+    return zk_picker::rowsByKeys(choiceGroupArray_, keys);
 }
 
 double ZkPickerView::popoverWidth() const {
@@ -170,18 +140,7 @@ void ZkPickerView::popPickerView_inView(const pf::Rect& rect, pf::View& view) {
 
     // One done button for every showing.
     if (!doneButton_) {
-        doneButton_ = pf::Button::buttonWithType(pf::ButtonType::Custom);
-        doneButton_->setImage_forState(ZkConfigration::getImgFile("headview_done"),
-                                       pf::ControlStateNormal);
-        std::weak_ptr<pf::Object> weak = weak_from_this();
-        doneButton_->addTarget_action_forControlEvents(
-            weak,
-            [weak](pf::Control& sender, const pf::TouchEvent*) {
-                if (auto self = std::static_pointer_cast<ZkPickerView>(weak.lock())) {
-                    self->sureButtonPress(&sender);
-                }
-            },
-            pf::ControlEventTouchUpInside);
+        doneButton_ = zk_picker::makeDoneButton(*this);
     }
     doneButton_->setFrame({(width - kDoneWidth) / 2, kDoneTop, kDoneWidth, kDoneHeight});
     if (doneButton_->superview() != content) content->addSubview(doneButton_);
@@ -222,16 +181,12 @@ int ZkPickerView::numberOfComponentsInPickerView(pf::PickerView&) {
 }
 
 int ZkPickerView::pickerView_numberOfRowsInComponent(pf::PickerView&, int component) {
-    if (!hasComponent(component)) return 0;
-    return static_cast<int>(choiceGroupArray_[component]->itemArray().size());
+    return zk_picker::rowCount(choiceGroupArray_, component);
 }
 
 std::string ZkPickerView::pickerView_titleForRow_forComponent(pf::PickerView&, int row,
                                                               int component) {
-    if (!hasComponent(component)) return "";
-    const auto& rows = choiceGroupArray_[component]->itemArray();
-    if (row < 0 || row >= static_cast<int>(rows.size())) return "";
-    return rows[row]->caption();
+    return zk_picker::rowTitle(choiceGroupArray_, row, component);
 }
 
 double ZkPickerView::pickerView_widthForComponent(pf::PickerView&, int) {
