@@ -27,22 +27,6 @@ const bool kRegistered = [] {
     return true;
 }();
 
-// The answer record a grid row shows: its realRow when a filtered answer left rows out, else its
-// own position.
-size_t recordOfRow(const ZkTradeTableRow& row, size_t position) {
-    if (!row.empty()) {
-        const auto* cell = std::get_if<std::shared_ptr<ZkTradeTableCellData>>(&row.front());
-        if (cell && *cell) {
-            auto it = (*cell)->params().find("realRow");
-            if (it != (*cell)->params().end()) {
-                const int64_t real = ZkConfigration::integerOfValue(it->second);
-                if (real > 0) return static_cast<size_t>(real - 1);
-            }
-        }
-    }
-    return position - 1;
-}
-
 template <class Packet>
 std::shared_ptr<ZkNetEvent> cancelOf(const ZkTableRowColumns& row, bool withComponent) {
     auto packet = Packet::init();
@@ -85,24 +69,10 @@ void ZkEtfPurchaseRevokePage::arrayDataCallBack_keyValues(
         auto it = (*keyValues)[1].find("cancel_flag");
         if (it != (*keyValues)[1].end()) flags = &it->second;
     }
-    for (size_t r = 0; r < rows.size(); ++r) {
-        if (r == 0) {
-            rows[r].emplace_back(ZkTradeTableCellData::withType_title(
-                ZkTradeTableCellData::kTypeHeader, kOperationTitle));
-            continue;
-        }
-        // The button follows the row's own record, wherever a filtered answer placed it.
-        const size_t record = recordOfRow(rows[r], r);
-        const bool open = !flags || (record < flags->size() && (*flags)[record] == "1");
-        if (open) {
-            rows[r].emplace_back(ZkTradeTableCellData::withType_title(
-                ZkTradeTableCellData::kTypeButton, kCancelTitle));
-        } else {
-            auto none = ZkTradeTableCellData::init();
-            none->setType(ZkTradeTableCellData::kTypeCustomView);
-            rows[r].emplace_back(none);
-        }
-    }
+    // The button follows the row's own record, wherever a filtered answer placed it.
+    appendButtonColumn(rows, kOperationTitle, kCancelTitle, [flags](size_t record) {
+        return !flags || (record < flags->size() && (*flags)[record] == "1");
+    });
     _tableViewEx->setRightLockedColumn(1);
     // The grid, its "more" paging and the answer's columns are the common table's.
     ZkTradeCommonTableView::arrayDataCallBack_keyValues(rows, keyValues);
@@ -112,7 +82,8 @@ void ZkEtfPurchaseRevokePage::tradeTableView_button_clickedWithRow_andColumn(pf:
                                                                              int row, int) {
     const auto& rows = _tableViewEx->dataArray();
     if (row < 1 || static_cast<size_t>(row) >= rows.size() || !_cellData) return;
-    const size_t record = recordOfRow(rows[static_cast<size_t>(row)], static_cast<size_t>(row));
+    const size_t record =
+        recordOfShownRow(rows[static_cast<size_t>(row)], static_cast<size_t>(row));
     for (const auto& [column, list] : (*_cellData)[1])
         chosen_[column] = record < list.size() ? list[record] : std::string();
     auto alert = pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(

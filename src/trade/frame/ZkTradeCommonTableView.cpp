@@ -134,14 +134,18 @@ void ZkTradeCommonTableView::setNeedPageForPacket(bool on) {
 }
 
 void ZkTradeCommonTableView::layoutSubviews() {
+    layoutTableInset(0, 0);
+}
+
+void ZkTradeCommonTableView::layoutTableInset(double sides, double ends) {
     const double W = frame().width();
     const double H = frame().height();
     if (!_tableViewEx) return;
-    _tableViewEx->setFrame({0, 0, W, H - _pageBtnWidth});
+    _tableViewEx->setFrame({sides, ends, W - 2 * sides, H - 2 * ends - _pageBtnWidth});
     if (_showDateFlag && _dataWidget) {
-        _dataWidget->setFrame({0, 0, W, kDateBarHeight});
-        const pf::Rect g = _tableViewEx->frame();
-        _tableViewEx->setFrame({g.x(), kDateBarHeight, g.width(), H - kDateBarHeight});
+        _dataWidget->setFrame({sides, ends, W - 2 * sides, kDateBarHeight});
+        _tableViewEx->setFrame(
+            {sides, ends + kDateBarHeight, W - 2 * sides, H - 2 * ends - kDateBarHeight});
     }
     const pf::Rect g = _tableViewEx->frame();
     _pageBtn->setFrame({g.x(), g.height() + 1, g.width(), kMoreButtonHeight});
@@ -150,10 +154,15 @@ void ZkTradeCommonTableView::layoutSubviews() {
 
 // --- Display -------------------------------------------------------------------------------------
 
-void ZkTradeCommonTableView::componentDidDisplay() {
+std::shared_ptr<ZkTableSearchSupport> ZkTradeCommonTableView::takeTableService() {
     auto service = ZkTableSearchSupport::sharedManager();
     service->setDelegate(std::static_pointer_cast<TableArrayDataDelegate>(
         std::static_pointer_cast<ZkTradeCommonTableView>(shared_from_this())));
+    return service;
+}
+
+void ZkTradeCommonTableView::componentDidDisplay() {
+    auto service = takeTableService();
     const int64_t fn = functionId();
     if (integerOf(_params, "isFilterFlag") == 1 && (fn == 1504 || fn == 713)) {
         service->sendTableListQueryFilter(_params);
@@ -212,25 +221,31 @@ void ZkTradeCommonTableView::arrayDataCallBack_keyValues(
         _nextPage = _recCount == _reqCount;
         _tableViewEx->setPageDownEnable(_nextPage);
     } else {
-        if (!pressPageBtn) {
-            if (rows.size() == static_cast<size_t>(kUnpagedRecords + 1)) {
-                _pageBtn->setHidden(false);
-                _pageBtnWidth = static_cast<int32_t>(kMoreButtonHeight);
-                layoutSubviews();
-                rows.pop_back();
-            } else {
-                _pageBtn->setHidden(true);
-                _pageBtnWidth = 0;
-                layoutSubviews();
-            }
+        showUnpagedRows(std::move(rows));
+    }
+    stopWaitIndicator();
+}
+
+void ZkTradeCommonTableView::showUnpagedRows(ZkTradeTableRows rows) {
+    if (!pressPageBtn) {
+        if (rows.size() == static_cast<size_t>(kUnpagedRecords + 1)) {
+            _pageBtn->setHidden(false);
+            _pageBtnWidth = static_cast<int32_t>(kMoreButtonHeight);
+            rows.pop_back();
+        } else {
+            _pageBtn->setHidden(true);
+            _pageBtnWidth = 0;
         }
-        _tableViewEx->setDataArray(std::move(rows));
-        _tableViewEx->reloadData();
+        layoutSubviews();
     }
-    if (waitActivityIndicatorView) {
-        waitActivityIndicatorView->stopAnimating();
-        waitActivityIndicatorView->setHidden(true);
-    }
+    _tableViewEx->setDataArray(std::move(rows));
+    _tableViewEx->reloadData();
+}
+
+void ZkTradeCommonTableView::stopWaitIndicator() {
+    if (!waitActivityIndicatorView) return;
+    waitActivityIndicatorView->stopAnimating();
+    waitActivityIndicatorView->setHidden(true);
 }
 
 void ZkTradeCommonTableView::tableQueryDidFail(int32_t) {
@@ -242,10 +257,7 @@ void ZkTradeCommonTableView::tableQueryDidFail(int32_t) {
         pagingBefore_.reset();
     }
     _tableViewEx->setInControl(false);
-    if (waitActivityIndicatorView) {
-        waitActivityIndicatorView->stopAnimating();
-        waitActivityIndicatorView->setHidden(true);
-    }
+    stopWaitIndicator();
 }
 
 // --- Paging --------------------------------------------------------------------------------------
@@ -307,6 +319,47 @@ void ZkTradeCommonTableView::onQueryButtonClick_endDate(const std::string& begin
 }
 
 // --- Rows ----------------------------------------------------------------------------------------
+
+int64_t ZkTradeCommonTableView::realRowOf(const ZkTradeTableRow& row) {
+    if (row.empty()) return 0;
+    const auto* cell = std::get_if<std::shared_ptr<ZkTradeTableCellData>>(&row.front());
+    if (!cell || !*cell) return 0;
+    auto it = (*cell)->params().find("realRow");
+    return it == (*cell)->params().end() ? 0 : ZkConfigration::integerOfValue(it->second);
+}
+
+size_t ZkTradeCommonTableView::recordOfShownRow(const ZkTradeTableRow& row, size_t position) {
+    const int64_t real = realRowOf(row);
+    return real > 0 ? static_cast<size_t>(real - 1) : position - 1;
+}
+
+void ZkTradeCommonTableView::appendButtonColumn(ZkTradeTableRows& rows, const std::string& header,
+                                                const std::string& button,
+                                                const std::function<bool(size_t record)>& open) {
+    for (size_t r = 0; r < rows.size(); ++r) {
+        if (r == 0) {
+            rows[r].emplace_back(
+                ZkTradeTableCellData::withType_title(ZkTradeTableCellData::kTypeHeader, header));
+        } else if (open(recordOfShownRow(rows[r], r))) {
+            rows[r].emplace_back(
+                ZkTradeTableCellData::withType_title(ZkTradeTableCellData::kTypeButton, button));
+        } else {
+            auto none = ZkTradeTableCellData::init();
+            none->setType(ZkTradeTableCellData::kTypeCustomView);
+            rows[r].emplace_back(none);
+        }
+    }
+}
+
+std::optional<size_t> ZkTradeCommonTableView::tappedRecord(int row, bool byRealRow) const {
+    int64_t n = row;
+    const auto& rows = _tableViewEx->dataArray();
+    if (byRealRow && row >= 0 && static_cast<size_t>(row) < rows.size()) {
+        if (const int64_t real = realRowOf(rows[static_cast<size_t>(row)]); real > 0) n = real;
+    }
+    if (!_cellData || n < 1) return std::nullopt;
+    return static_cast<size_t>(n - 1);
+}
 
 void ZkTradeCommonTableView::tradeTableView_didSelectedAtRow(pf::View&, int row) {
     if (!_cellData || row < 1) return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -105,8 +106,33 @@ public:
     bool nextPage() const { return _nextPage; }
     int64_t functionId() const;
 
+    // The answer record a grid row stands for, numbered from 1 by its first cell's "realRow"
+    // where a filtered answer left rows out; 0 without one.
+    static int64_t realRowOf(const ZkTradeTableRow& row);
+    // The answer record (from 0) of the record row at the position (from 1): its realRow's where
+    // it has one, else its position's.
+    static size_t recordOfShownRow(const ZkTradeTableRow& row, size_t position);
+    // Appends the column of the tables with a button a row: the header to row 0, and to each
+    // record row the button where open(record) says so, else an empty cell.
+    static void appendButtonColumn(ZkTradeTableRows& rows, const std::string& header,
+                                   const std::string& button,
+                                   const std::function<bool(size_t record)>& open);
+
 protected:
     void setUp(const std::optional<pf::Value::Dictionary>& params);
+    // The table service, answering this table from now on.
+    std::shared_ptr<ZkTableSearchSupport> takeTableService();
+    // The answer record (from 0) of a tapped grid row: the row's realRow's when byRealRow and it
+    // has one, else its position's; none without an answer or for the header.
+    std::optional<size_t> tappedRecord(int row, bool byRealRow = true) const;
+    // Shows the rows of an unpaged query: a first answer of 51 records shows 50 and the more
+    // button, any other hides the button; the rows that more asked for show whole.
+    void showUnpagedRows(ZkTradeTableRows rows);
+    // The rows that more asked for are in.
+    void stopWaitIndicator();
+    // The grid set in by the margins at the sides and at the top and bottom (the date bar above it
+    // when there is one), and the more button under it.
+    void layoutTableInset(double sides, double ends);
     void startPaging();
     bool paged() const;
 

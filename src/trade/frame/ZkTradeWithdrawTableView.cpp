@@ -39,14 +39,6 @@ std::string columnOf(const ZkTableRowColumns& row, const char* name) {
     return it == row.end() ? std::string() : it->second;
 }
 
-int64_t realRowOf(const ZkTradeTableRow& row) {
-    if (row.empty()) return 0;
-    const auto* cell = std::get_if<std::shared_ptr<ZkTradeTableCellData>>(&row.front());
-    if (!cell || !*cell) return 0;
-    auto it = (*cell)->params().find("realRow");
-    return it == (*cell)->params().end() ? 0 : ZkConfigration::integerOfValue(it->second);
-}
-
 // The plain cancel of the stock, margin and third-board tables: the row's entrust number and
 // exchange type (an empty one going out as "0") to `send`.
 using SendByEntrustNo = bool (ZkTableSearchSupport::*)(const std::string&, const std::string&,
@@ -182,19 +174,7 @@ void ZkWithdrawTableView::setUpWithdraw(const std::optional<pf::Value::Dictionar
 }
 
 void ZkWithdrawTableView::layoutSubviews() {
-    const double W = frame().width();
-    const double H = frame().height();
-    if (!_tableViewEx) return;
-    _tableViewEx->setFrame({20, 10, W - 40, H - 20 - _pageBtnWidth});
-    if (_showDateFlag && _dataWidget) {
-        _dataWidget->setFrame({20, 10, W - 40, kDateBarHeight});
-        const pf::Rect g = _tableViewEx->frame();
-        const double barHeight = std::trunc(_dataWidget->frame().height());
-        _tableViewEx->setFrame({g.x(), barHeight + 10, g.width(), H - barHeight - 20});
-    }
-    const pf::Rect g = _tableViewEx->frame();
-    _pageBtn->setFrame({g.x(), g.height() + 1, g.width(), kMoreButtonHeight});
-    if (waitActivityIndicatorView) waitActivityIndicatorView->setFrame({(W - 30) / 2, 130, 30, 30});
+    layoutTableInset(20, 10);
 }
 
 void ZkWithdrawTableView::arrayDataCallBack_keyValues(
@@ -206,58 +186,23 @@ void ZkWithdrawTableView::arrayDataCallBack_keyValues(
         auto it = (*keyValues)[1].find("cancel_flag");
         if (it != (*keyValues)[1].end()) flags = &it->second;
     }
-    for (size_t r = 0; r < rows.size(); ++r) {
-        if (r == 0) {
-            rows[r].emplace_back(ZkTradeTableCellData::withType_title(
-                ZkTradeTableCellData::kTypeHeader, kOperationTitle));
-            continue;
-        }
-        // A filtered row's flag is its own answer record's.
-        size_t record = r - 1;
-        if (const int64_t real = realRowOf(rows[r]); real > 0)
-            record = static_cast<size_t>(real - 1);
-        const bool closed = flags && record < flags->size() && (*flags)[record] == "0";
-        if (closed) {
-            auto none = ZkTradeTableCellData::init();
-            none->setType(ZkTradeTableCellData::kTypeCustomView);
-            rows[r].emplace_back(none);
-        } else {
-            rows[r].emplace_back(ZkTradeTableCellData::withType_title(
-                ZkTradeTableCellData::kTypeButton, kCancelTitle));
-        }
-    }
+    // A filtered row's flag is its own answer record's.
+    appendButtonColumn(rows, kOperationTitle, kCancelTitle, [flags](size_t record) {
+        return !(flags && record < flags->size() && (*flags)[record] == "0");
+    });
     _tableViewEx->setRightLockedColumn(1);
-    if (!pressPageBtn) {
-        if (rows.size() == static_cast<size_t>(kUnpagedRecords + 1)) {
-            _pageBtn->setHidden(false);
-            _pageBtnWidth = static_cast<int32_t>(kMoreButtonHeight);
-            rows.pop_back();
-        } else {
-            _pageBtn->setHidden(true);
-            _pageBtnWidth = 0;
-        }
-        layoutSubviews();
-    }
-    _tableViewEx->setDataArray(std::move(rows));
-    _tableViewEx->reloadData();
+    showUnpagedRows(std::move(rows));
     setCellData(keyValues);
-    if (waitActivityIndicatorView) {
-        waitActivityIndicatorView->stopAnimating();
-        waitActivityIndicatorView->setHidden(true);
-    }
+    stopWaitIndicator();
 }
 
 void ZkWithdrawTableView::tradeTableView_button_clickedWithRow_andColumn(pf::View&, pf::Button&,
                                                                          int row, int) {
     // Nothing of an earlier tap may reach this cancel: the row's own columns, or nothing.
     tapped_.clear();
-    int64_t n = row;
-    const auto& rows = _tableViewEx->dataArray();
-    if (business_.byRealRow && row >= 0 && static_cast<size_t>(row) < rows.size()) {
-        if (const int64_t real = realRowOf(rows[static_cast<size_t>(row)]); real > 0) n = real;
-    }
-    if (!_cellData || n < 1) return;
-    const auto record = static_cast<size_t>(n - 1);
+    const std::optional<size_t> tapped = tappedRecord(row, business_.byRealRow);
+    if (!tapped) return;
+    const size_t record = *tapped;
     for (const auto& [column, list] : (*_cellData)[1])
         if (record < list.size()) tapped_[column] = list[record];
 

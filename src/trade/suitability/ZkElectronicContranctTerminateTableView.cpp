@@ -38,14 +38,6 @@ const bool kRegistered = [] {
     return true;
 }();
 
-int64_t realRowOf(const ZkTradeTableRow& row) {
-    if (row.empty()) return 0;
-    const auto* cell = std::get_if<std::shared_ptr<ZkTradeTableCellData>>(&row.front());
-    if (!cell || !*cell) return 0;
-    auto it = (*cell)->params().find("realRow");
-    return it == (*cell)->params().end() ? 0 : ZkConfigration::integerOfValue(it->second);
-}
-
 }  // namespace
 
 Table::~ZkElectronicContranctTerminateTableView() {
@@ -68,23 +60,11 @@ std::shared_ptr<Table> Table::createWithParam(const pf::Value& param) {
 }
 
 void Table::layoutSubviews() {
-    const double W = frame().width();
-    const double H = frame().height();
-    if (!_tableViewEx) return;
-    _tableViewEx->setFrame({20, 10, W - 40, H - 20 - _pageBtnWidth});
-    if (_showDateFlag && _dataWidget) {
-        _dataWidget->setFrame({20, 10, W - 40, kDateBarHeight});
-        _tableViewEx->setFrame({20, 50, W - 40, H - 60});
-    }
-    const pf::Rect g = _tableViewEx->frame();
-    _pageBtn->setFrame({g.x(), g.height() + 1, g.width(), kMoreButtonHeight});
-    if (waitActivityIndicatorView) waitActivityIndicatorView->setFrame({(W - 30) / 2, 130, 30, 30});
+    layoutTableInset(20, 10);
 }
 
 void Table::componentDidDisplay() {
-    auto service = ZkTableSearchSupport::sharedManager();
-    service->setDelegate(std::static_pointer_cast<TableArrayDataDelegate>(
-        std::static_pointer_cast<ZkTradeCommonTableView>(shared_from_this())));
+    auto service = takeTableService();
     service->setShowErrorLog(true);
     service->sendTableListQueryFilter(_params);
 }
@@ -104,42 +84,17 @@ void Table::refreshTableDate() {
 void Table::arrayDataCallBack_keyValues(const std::optional<ZkTradeTableRows>& given,
                                         const std::optional<ZkTableKeyValues>& keyValues) {
     ZkTradeTableRows rows = given.value_or(ZkTradeTableRows{});
-    for (size_t r = 0; r < rows.size(); ++r) {
-        rows[r].emplace_back(ZkTradeTableCellData::withType_title(
-            r == 0 ? ZkTradeTableCellData::kTypeHeader : ZkTradeTableCellData::kTypeButton,
-            r == 0 ? "操作" : kButtonTitle));
-    }
+    appendButtonColumn(rows, "操作", kButtonTitle, [](size_t) { return true; });
     _tableViewEx->setRightLockedColumn(1);
-    if (!pressPageBtn) {
-        if (rows.size() == static_cast<size_t>(kUnpagedRecords + 1)) {
-            _pageBtn->setHidden(false);
-            _pageBtnWidth = static_cast<int32_t>(kMoreButtonHeight);
-            layoutSubviews();
-            rows.pop_back();
-        } else {
-            _pageBtn->setHidden(true);
-            _pageBtnWidth = 0;
-            layoutSubviews();
-        }
-    }
-    _tableViewEx->setDataArray(std::move(rows));
-    _tableViewEx->reloadData();
+    showUnpagedRows(std::move(rows));
     setCellData(keyValues);
-    // The rows "more" asked for are in.
-    if (waitActivityIndicatorView) {
-        waitActivityIndicatorView->stopAnimating();
-        waitActivityIndicatorView->setHidden(true);
-    }
+    stopWaitIndicator();
 }
 
 void Table::tradeTableView_button_clickedWithRow_andColumn(pf::View&, pf::Button&, int row, int) {
-    int64_t n = row;
-    const auto& rows = _tableViewEx->dataArray();
-    if (row >= 0 && static_cast<size_t>(row) < rows.size()) {
-        if (const int64_t real = realRowOf(rows[static_cast<size_t>(row)]); real > 0) n = real;
-    }
-    if (!_cellData || n < 1) return;
-    const auto record = static_cast<size_t>(n - 1);
+    const std::optional<size_t> tapped = tappedRecord(row);
+    if (!tapped) return;
+    const size_t record = *tapped;
     auto at = [&](const char* name) {
         auto it = (*_cellData)[1].find(name);
         return it == (*_cellData)[1].end() || record >= it->second.size() ? std::string()
