@@ -234,16 +234,7 @@ void ZkMarginDirectMoneyPage::setBottomMiddleFrame(const pf::Rect& frame) {
     row(_mustMoneyHint, _mustMoneyLabel, true);
     row(_returnMoneyHint, _returnMoneyField, true);
     const double content = dueTop + 80;
-    if (content <= kFormHeight) {
-        _bottomMiddleBackgroundView->setImage(
-            ZkConfigration::getImgFile("trade/jiaoyi_formoverbg"));
-        _bottomMiddleView->setFrame({x, y, w, kFormHeight});
-    } else {
-        _bottomMiddleBackgroundView->setImage(ZkConfigration::getImgFile("trade/jiaoyi_formbg"));
-        _bottomMiddleView->setFrame({x, y + 7, w, 273});
-    }
-    _bottomMiddleBackgroundView->setFrame({x, y, w, kFormHeight});
-    _bottomMiddleView->setContentSize({w, content});
+    zkform::layOutFormBox(*_bottomMiddleBackgroundView, *_bottomMiddleView, x, y, w, content);
     const double gap = (w - 2 * kButtonWidth) / 3;
     const double buttonTop =
         y + kFormHeight + static_cast<int>((frame.size.height - kFormHeight - kButtonHeight) / 2);

@@ -270,16 +270,7 @@ void ZkMarginSecuCreditPage::setBottomMiddleFrame(const pf::Rect& frame) {
     _searchView->setFrame({80, _stockCodeField->frame().origin.y + 30, w - 85, 100});
     _bottomMiddleView->bringSubviewToFront(_searchView.get());
     const double content = top + 80;
-    _bottomMiddleBackgroundView->setFrame({x, y, w, kFormHeight});
-    if (content <= kFormHeight) {
-        _bottomMiddleBackgroundView->setImage(
-            ZkConfigration::getImgFile("trade/jiaoyi_formoverbg"));
-        _bottomMiddleView->setFrame({x, y, w, kFormHeight});
-    } else {
-        _bottomMiddleBackgroundView->setImage(ZkConfigration::getImgFile("trade/jiaoyi_formbg"));
-        _bottomMiddleView->setFrame({x, y + 7, w, 273});
-    }
-    _bottomMiddleView->setContentSize({w, content});
+    zkform::layOutFormBox(*_bottomMiddleBackgroundView, *_bottomMiddleView, x, y, w, content);
     const double gap = static_cast<int>((w - 2 * kButtonWidth) / 3);
     const double buttonTop =
         y + kFormHeight + static_cast<int>((frame.size.height - kFormHeight - kButtonHeight)) / 2;

@@ -20,6 +20,7 @@
 #include "trade/etf/ZkEtfAlertRelay.h"
 #include "trade/etf/ZkEtfFormText.h"
 #include "trade/etf/ZkEtfPageParts.h"
+#include "trade/frame/ZkTradeFormWidgets.h"
 #include "trade/packets/ZkBankTransferPackets.h"
 #include "trade/packets/ZkEtfPackets.h"
 #include "trade/packets/ZkStockOrderPackets.h"
@@ -245,7 +246,7 @@ void ZkEtfEntrustPage::layOut() {
     accountButton_->setFrame({account.size.width - 30, 0, 30, 29});
     const pf::Rect code = codeField_->frame();
     searchView_->setFrame({code.origin.x, code.origin.y + code.size.height, code.size.width, 100});
-    zketf::layOutFormButtons(*confirmButton_, *resetButton_, x, y, w, h);
+    zkform::layOutFormButtons(*confirmButton_, *resetButton_, x, y, w, h);
 }
 
 void ZkEtfEntrustPage::keepButtonsAboveKeyboard(const pf::Rect& keyboardFrame) {

@@ -72,13 +72,6 @@ std::shared_ptr<pf::Button> addFormButton(pf::View& parent, const pf::Font& font
     return button;
 }
 
-void layOutFormButtons(pf::Button& confirm, pf::Button& reset, double x, double y, int w, int h) {
-    const int gap = (w - 230) / 3;
-    const double top = y + 287 + (h - 287 - 38) / 2;
-    confirm.setFrame({x + gap, top, 115, 38});
-    reset.setFrame({x + 2 * gap + 115, top, 115, 38});
-}
-
 std::shared_ptr<ZkTradeSearchView> addSearchDropDown(
     pf::View& form, const std::weak_ptr<ZkTradeSearchDelegate>& delegate) {
     auto search = ZkTradeSearchView::initWithFrame({});

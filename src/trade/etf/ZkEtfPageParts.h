@@ -41,9 +41,6 @@ std::shared_ptr<pf::Button> addAccountDropDown(pf::TextField& accountField);
 std::shared_ptr<pf::Button> addFormButton(pf::View& parent, const pf::Font& font,
                                           const pf::Color& color, const char* image);
 
-// The two buttons under a form column at (x, y), w wide and h high, with three equal gaps.
-void layOutFormButtons(pf::Button& confirm, pf::Button& reset, double x, double y, int w, int h);
-
 // Runs the page's action on the main thread once the current event is handled, if the page still
 // lives: the account field opens its picker so, after refusing to be edited.
 template <class Page>

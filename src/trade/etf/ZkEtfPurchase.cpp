@@ -21,6 +21,7 @@
 #include "trade/etf/ZkEtfFormText.h"
 #include "trade/etf/ZkEtfPageParts.h"
 #include "trade/frame/ZkStockTradeInfoView.h"
+#include "trade/frame/ZkTradeFormWidgets.h"
 #include "trade/frame/ZkTradeMainPage.h"
 #include "trade/fund/ZkFundBusinessSupport.h"
 #include "trade/packets/ZkBankTransferPackets.h"
@@ -278,15 +279,7 @@ void ZkEtfPurchase::layOut() {
         top += 40;
     }
     const double content = top - 40 + 30 + 10;
-    formView_->setContentSize({static_cast<double>(w), content});
-    if (content > 287) {
-        formBackground_->setImage(ZkConfigration::getImgFile("trade/jiaoyi_formbg"));
-        formView_->setFrame({x, y + 7, static_cast<double>(w), 273});
-    } else {
-        formBackground_->setImage(ZkConfigration::getImgFile("trade/jiaoyi_formoverbg"));
-        formView_->setFrame({x, y, static_cast<double>(w), 287});
-    }
-    formBackground_->setFrame({x, y, static_cast<double>(w), 287});
+    zkform::layOutFormBox(*formBackground_, *formView_, x, y, w, content);
     const pf::Rect account = accountField_->frame();
     accountButton_->setFrame({account.size.width - 30, 0, 30, 29});
     if (searchView_) {
@@ -294,7 +287,7 @@ void ZkEtfPurchase::layOut() {
         searchView_->setFrame(
             {code.origin.x, code.origin.y + code.size.height, code.size.width, 100});
     }
-    zketf::layOutFormButtons(*confirmButton_, *resetButton_, x, y, w, h);
+    zkform::layOutFormButtons(*confirmButton_, *resetButton_, x, y, w, h);
 }
 
 // --- Life cycle ----------------------------------------------------------------------------------

@@ -33,6 +33,27 @@ std::shared_ptr<pf::TextField> entryField(pf::View& parent, const std::string& p
     return field;
 }
 
+void layOutFormBox(pf::ImageView& background, pf::ScrollView& form, double x, double y, double w,
+                   double content) {
+    constexpr double kBoxHeight = 287;
+    form.setContentSize({w, content});
+    background.setFrame({x, y, w, kBoxHeight});
+    if (content > kBoxHeight) {
+        background.setImage(ZkConfigration::getImgFile("trade/jiaoyi_formbg"));
+        form.setFrame({x, y + 7, w, 273});
+    } else {
+        background.setImage(ZkConfigration::getImgFile("trade/jiaoyi_formoverbg"));
+        form.setFrame({x, y, w, kBoxHeight});
+    }
+}
+
+void layOutFormButtons(pf::Button& confirm, pf::Button& reset, double x, double y, int w, int h) {
+    const int gap = (w - 230) / 3;
+    const double top = y + 287 + (h - 287 - 38) / 2;
+    confirm.setFrame({x + gap, top, 115, 38});
+    reset.setFrame({x + 2 * gap + 115, top, 115, 38});
+}
+
 std::shared_ptr<pf::Button> dropDownButton() {
     auto button = pf::Button::buttonWithType(pf::ButtonType::Custom);
     button->setBackgroundImage_forState(ZkConfigration::getImgFile("trade/drop_down_box2"),

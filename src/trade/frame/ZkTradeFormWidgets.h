@@ -14,7 +14,9 @@
 
 #include "platform/gfx/Color.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 
 class ZkChoiceItem;
@@ -60,5 +62,15 @@ std::shared_ptr<pf::Button> formButton(pf::View& parent, const std::string& titl
         if (auto page = owner.lock()) ((*page).*action)();
     });
 }
+
+// The box of an order form at (x, y), w wide and 287 high: the background (the picture of a
+// scrolling form when the content is taller than the box), the form's scroll view over it and the
+// content's size.
+void layOutFormBox(pf::ImageView& background, pf::ScrollView& form, double x, double y, double w,
+                   double content);
+
+// The confirm and reset buttons, 115 by 38, a third of the free width apart, centred under the
+// form box at (x, y) in a form area w by h.
+void layOutFormButtons(pf::Button& confirm, pf::Button& reset, double x, double y, int w, int h);
 
 }  // namespace zkform

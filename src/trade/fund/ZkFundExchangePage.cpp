@@ -8,6 +8,7 @@
 #include "net/ZkNetworkController.h"
 #include "net/ZkNetworkManager.h"
 #include "platform/ui/AlertView.h"
+#include "trade/frame/ZkTradeFormWidgets.h"
 #include "trade/packets/ZkStockOrderPackets.h"
 #include "trade/session/ZkStockAccountModel.h"
 #include "trade/session/ZkTradeConfigration.h"
@@ -93,10 +94,7 @@ void ZkFundExchangePage::setBottomMiddleFrame(const pf::Rect& frame) {
     _bottomMiddleBackgroundView->setFrame({x, y, static_cast<double>(w), 287});
     _bottomMiddleBackgroundView->setImage(ZkConfigration::getImgFile("trade/jiaoyi_formoverbg"));
     _bottomMiddleView->setFrame({x, y, static_cast<double>(w), 287});
-    const int gap = (w - 230) / 3;
-    const double buttonsY = y + 287 + (h - 287 - 38) / 2;
-    _confirmButton->setFrame({x + gap, buttonsY, 115, 38});
-    _resetButton->setFrame({x + 2 * gap + 115, buttonsY, 115, 38});
+    zkform::layOutFormButtons(*_confirmButton, *_resetButton, x, y, w, h);
     if (_fundDetailView) _fundDetailView->setFrame({20, 265, 190, 328});
 }
 

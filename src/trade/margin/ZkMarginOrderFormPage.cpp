@@ -17,6 +17,7 @@
 #include "quote/ZkStockBasicInfo.h"
 #include "quote/ZkStockInfoDataImpl.h"
 #include "trade/packets/ZkMarginCreditOrderPackets.h"
+#include "trade/frame/ZkTradeFormWidgets.h"
 #include "trade/session/ZkStockAccountModel.h"
 #include "trade/session/ZkTradeConfigration.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
@@ -245,21 +246,8 @@ void ZkMarginOrderFormPage::setBottomMiddleFrame(const pf::Rect& frame) {
         }
     }
     _searchView->setFrame({75, _codeField->frame().origin.y + 30, fieldWidth, 100});
-    const double contentHeight = top;
-    _bottomMiddleView->setContentSize({static_cast<double>(w), contentHeight});
-    _bottomMiddleBackgroundView->setFrame({x, y, static_cast<double>(w), 287});
-    if (contentHeight > 287) {
-        _bottomMiddleBackgroundView->setImage(ZkConfigration::getImgFile("trade/jiaoyi_formbg"));
-        _bottomMiddleView->setFrame({x, y + 7, static_cast<double>(w), 273});
-    } else {
-        _bottomMiddleBackgroundView->setImage(
-            ZkConfigration::getImgFile("trade/jiaoyi_formoverbg"));
-        _bottomMiddleView->setFrame({x, y, static_cast<double>(w), 287});
-    }
-    const int d = (w - 230) / 3;
-    const double buttonY = y + 287 + (h - 325) / 2;
-    _confirmButton->setFrame({x + d, buttonY, 115, 38});
-    _resetButton->setFrame({x + 2 * d + 115, buttonY, 115, 38});
+    zkform::layOutFormBox(*_bottomMiddleBackgroundView, *_bottomMiddleView, x, y, w, top);
+    zkform::layOutFormButtons(*_confirmButton, *_resetButton, x, y, w, h);
 }
 
 // --- Price types ---------------------------------------------------------------------------------

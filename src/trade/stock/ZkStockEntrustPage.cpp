@@ -22,6 +22,7 @@
 #include "quote/ZkStockInfoDataImpl.h"
 #include "trade/frame/ZkEntrustInfo.h"
 #include "trade/frame/ZkTradeMainPage.h"
+#include "trade/frame/ZkTradeFormWidgets.h"
 #include "trade/packets/ZkAgreementPackets.h"
 #include "trade/packets/ZkBankTransferPackets.h"
 #include "trade/packets/ZkStockOrderPackets.h"
@@ -444,21 +445,8 @@ void ZkStockEntrustPage::setBottomMiddleFrame(const pf::Rect& frame) {
     for (int i = 0; i < 4; ++i) fractions[i]->setFrame({10.0 + hg + i * (62 + hg), 281, 62, 32});
     _accountButton->setFrame({fieldWidth - 30, 0, 30, 29});
     _searchView->setFrame({75, _codeField->frame().origin.y + 30, fieldWidth, 100});
-    const double contentHeight = 323;
-    _bottomMiddleView->setContentSize({static_cast<double>(w), contentHeight});
-    _bottomMiddleBackgroundView->setFrame({x, y, static_cast<double>(w), 287});
-    if (contentHeight > 287) {
-        _bottomMiddleBackgroundView->setImage(ZkConfigration::getImgFile("trade/jiaoyi_formbg"));
-        _bottomMiddleView->setFrame({x, y + 7, static_cast<double>(w), 273});
-    } else {
-        _bottomMiddleBackgroundView->setImage(
-            ZkConfigration::getImgFile("trade/jiaoyi_formoverbg"));
-        _bottomMiddleView->setFrame({x, y, static_cast<double>(w), 287});
-    }
-    const int d = (w - 230) / 3;
-    const double buttonY = y + 287 + (h - 325) / 2;
-    _confirmButton->setFrame({x + d, buttonY, 115, 38});
-    _resetButton->setFrame({x + 2 * d + 115, buttonY, 115, 38});
+    zkform::layOutFormBox(*_bottomMiddleBackgroundView, *_bottomMiddleView, x, y, w, 323);
+    zkform::layOutFormButtons(*_confirmButton, *_resetButton, x, y, w, h);
 }
 
 std::shared_ptr<pf::Button> ZkStockEntrustPage::fractionButton(int tag) const {
@@ -1598,14 +1586,8 @@ void ZkStockEntrustPage::layOutExtraRowForm(const pf::Rect& frame,
                                                      _button1_1};
     for (int i = 0; i < 4; ++i) fractions[i]->setFrame({10.0 + hg + i * (62 + hg), 245, 62, 32});
     _accountButton->setFrame({fieldWidth - 30, 0, 30, 29});
-    _bottomMiddleView->setContentSize({static_cast<double>(w), 287});
-    _bottomMiddleBackgroundView->setImage(ZkConfigration::getImgFile("trade/jiaoyi_formoverbg"));
-    _bottomMiddleBackgroundView->setFrame({x, y, static_cast<double>(w), 287});
-    _bottomMiddleView->setFrame({x, y, static_cast<double>(w), 287});
-    const int d = (w - 230) / 3;
-    const double buttonY = y + 287 + (h - 325) / 2;
-    _confirmButton->setFrame({x + d, buttonY, 115, 38});
-    _resetButton->setFrame({x + 2 * d + 115, buttonY, 115, 38});
+    zkform::layOutFormBox(*_bottomMiddleBackgroundView, *_bottomMiddleView, x, y, w, 287);
+    zkform::layOutFormButtons(*_confirmButton, *_resetButton, x, y, w, h);
 }
 
 void ZkStockEntrustPage::takeLookedUpSecurity(const ZkSearchCodeInfo& info) {

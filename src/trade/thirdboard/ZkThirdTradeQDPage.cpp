@@ -2,6 +2,7 @@
 
 #include "config/ZkConfigration.h"
 #include "frame/ZkComponentFactory.h"
+#include "trade/frame/ZkTradeFormWidgets.h"
 #include "trade/packets/ZkThirdMarketPackets.h"
 #include "trade/session/ZkStockAccountModel.h"
 #include "trade/session/ZkTradeConfigration.h"
@@ -89,16 +90,9 @@ void ZkThirdTradeQDPage::setBottomMiddleFrame(const pf::Rect& frame) {
     for (int k = 0; k < 4; ++k) fractions[k]->setFrame({10.0 + 62 * k + (k + 1) * g2, 205, 62, 32});
     row(seatHint_, seatField_, 247, 80, field);
     row(protNoHint_, protNoField_, 287, 80, field);
-    const double content = 327;
-    _bottomMiddleView->setContentSize({static_cast<double>(w), content});
-    _bottomMiddleBackgroundView->setFrame({x, y, static_cast<double>(w), 287});
-    _bottomMiddleBackgroundView->setImage(ZkConfigration::getImgFile("trade/jiaoyi_formbg"));
-    _bottomMiddleView->setFrame({x, y + 7, static_cast<double>(w), 273});
+    zkform::layOutFormBox(*_bottomMiddleBackgroundView, *_bottomMiddleView, x, y, w, 327);
     _searchView->setFrame({75, 5 + 30, field, 100});
-    const int g3 = (w - 230) / 3;
-    const double buttonsY = y + 287 + (h - 287 - 38) / 2;
-    _confirmButton->setFrame({x + g3, buttonsY, 115, 38});
-    _resetButton->setFrame({x + 2 * g3 + 115, buttonsY, 115, 38});
+    zkform::layOutFormButtons(*_confirmButton, *_resetButton, x, y, w, h);
 }
 
 // --- Form ----------------------------------------------------------------------------------------
