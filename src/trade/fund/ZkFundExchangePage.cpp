@@ -19,7 +19,6 @@
 namespace {
 
 constexpr const char* kDigits = "0123456789";
-constexpr uint32_t kOrderPlacedMessage = 4005;
 
 }  // namespace
 
@@ -158,11 +157,7 @@ bool ZkFundExchangePage::orderAccepted(const std::shared_ptr<ZkNetEvent>& event,
                                        std::string* entrustNo) {
     orderInFlight_ = false;
     auto unknown = [&] {
-        auto alert =
-            pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
-                ZkNetworkController::kTimeOutTitle, ZkNetworkController::kTimeOutMessage, {},
-                ZkNetworkController::kTimeOutButton, {});
-        alert->show();
+        showOrderOutcomeUnknown();
         _refresh();
         return false;
     };
@@ -174,16 +169,10 @@ bool ZkFundExchangePage::orderAccepted(const std::shared_ptr<ZkNetEvent>& event,
     }
     ZkTradePacket answer(*event);
     if (answer.isFailure()) {
-        const std::string info = answer.getErrorInfo();
-        ZkConfigration::MessageBox(info.empty() ? std::string("委托失败") : info);
+        tellOrderRefused(answer.getErrorInfo());
         return false;
     }
     if (answer.getRowCount() < 1) return unknown();
     *entrustNo = ZkTradePacket::textOfCell(answer.getValue("entrust_no")).value_or("");
     return true;
-}
-
-void ZkFundExchangePage::notifyOrderPlaced() {
-    ZkMessageCenter::notifyMessage_withSender_parameters(
-        kOrderPlacedMessage, static_cast<pf::View*>(this)->weak_from_this(), {});
 }

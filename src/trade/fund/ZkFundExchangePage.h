@@ -65,7 +65,6 @@ protected:
     // outcome shown otherwise. A time-out, or an answer without its row, leaves the order's
     // state unknown, and nothing says it was placed.
     bool orderAccepted(const std::shared_ptr<ZkNetEvent>& event, std::string* entrustNo);
-    void notifyOrderPlaced();
 
     std::shared_ptr<ZkTradeFundDetailView> _fundDetailView;
     std::shared_ptr<pf::Label> _fundHint;

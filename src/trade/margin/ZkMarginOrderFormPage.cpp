@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr uint32_t kOrderPlacedMessage = 4005;
 constexpr const char* kDigits = "0123456789";
 constexpr int64_t kWholeLimit = 1000000000000LL;
 
@@ -1119,8 +1118,7 @@ void ZkMarginOrderFormPage::responseForEntrust(const std::shared_ptr<ZkNetEvent>
         ZkConfigration::MessageBox(answer->getErrorInfo());
         return;
     }
-    ZkMessageCenter::notifyMessage_withSender_parameters(
-        kOrderPlacedMessage, static_cast<pf::View*>(this)->weak_from_this(), {});
+    notifyOrderPlaced();
     refreshTables();
     const std::string entrustNo = text(answer->getEntrustNo());
     const std::string message =

@@ -21,8 +21,6 @@ const ZkComponentClassRegistrar kRegistrar(ZkTradeBondsCashPage::kClassName,
                                            ZkTradeFuncPageMaker::kInitSelector,
                                            &ZkTradeBondsCashPage::createPage);
 
-constexpr uint32_t kOrderPlacedMessage = 4005;
-
 std::string accountPart(const std::string& key) {
     const size_t dash = key.find('-');
     if (dash == std::string::npos) return key;
@@ -242,11 +240,7 @@ void ZkTradeBondsCashPage::responseForRepoOrder(const std::shared_ptr<ZkNetEvent
         const bool timedOut =
             event->getErrorNO() == ZkNetworkManager::kErrorTimeOut || event->getErrorInfo().empty();
         if (timedOut) {
-            auto alert =
-                pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
-                    ZkNetworkController::kTimeOutTitle, ZkNetworkController::kTimeOutMessage, {},
-                    ZkNetworkController::kTimeOutButton, {});
-            alert->show();
+            showOrderOutcomeUnknown();
         } else {
             ZkConfigration::MessageBox(event->getErrorInfo() + "\n" +
                                        ZkNetworkController::kTimeOutMessage);
@@ -256,8 +250,7 @@ void ZkTradeBondsCashPage::responseForRepoOrder(const std::shared_ptr<ZkNetEvent
     }
     auto answer = ZkEntrustConfirmPacket::initWithEvent(*event);
     if (answer->isFailure()) {
-        const std::string info = answer->getErrorInfo();
-        ZkConfigration::MessageBox(info.empty() ? std::string("委托失败") : info);
+        tellOrderRefused(answer->getErrorInfo());
         return;
     }
     if (answer->getRowCount() < 1) {
@@ -267,10 +260,7 @@ void ZkTradeBondsCashPage::responseForRepoOrder(const std::shared_ptr<ZkNetEvent
         return;
     }
     _refresh();
-    ZkMessageCenter::notifyMessage_withSender_parameters(
-        kOrderPlacedMessage, static_cast<pf::View*>(this)->weak_from_this(), {});
+    notifyOrderPlaced();
     const std::string entrustNo = answer->getEntrustNo().value_or("");
-    ZkConfigration::MessageBox(entrustNo.empty()
-                                   ? std::string(kTextSubmitted)
-                                   : std::string("委托请求已提交, 委托编号:") + entrustNo);
+    tellOrderSubmitted(entrustNo);
 }

@@ -133,6 +133,28 @@ void showAlert(const std::string& title, const std::string& message,
 
 // --- Construction --------------------------------------------------------------------------------
 
+void ZkStockEntrustPage::notifyOrderPlaced() {
+    ZkMessageCenter::notifyMessage_withSender_parameters(
+        kOrderPlacedMessage, static_cast<pf::View*>(this)->weak_from_this(), {});
+}
+
+void ZkStockEntrustPage::showOrderOutcomeUnknown() {
+    auto alert = pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
+        ZkNetworkController::kTimeOutTitle, ZkNetworkController::kTimeOutMessage, {},
+        ZkNetworkController::kTimeOutButton, {});
+    alert->show();
+}
+
+void ZkStockEntrustPage::tellOrderRefused(const std::string& info) {
+    ZkConfigration::MessageBox(info.empty() ? std::string("委托失败") : info);
+}
+
+void ZkStockEntrustPage::tellOrderSubmitted(const std::string& entrustNo) {
+    ZkConfigration::MessageBox(entrustNo.empty()
+                                   ? std::string(kTextSubmitted)
+                                   : std::string("委托请求已提交, 委托编号:") + entrustNo);
+}
+
 ZkStockEntrustPage::ZkStockEntrustPage(const pf::Rect& frame) : ZkViewPage(frame) {}
 
 ZkStockEntrustPage::~ZkStockEntrustPage() {
@@ -1671,8 +1693,7 @@ void ZkStockEntrustPage::responseForEntrust(const std::shared_ptr<ZkNetEvent>& e
                   ZkNetworkController::kTimeOutButton, {}, 0);
         finishOrder();
         _refresh();
-        ZkMessageCenter::notifyMessage_withSender_parameters(
-            kOrderPlacedMessage, static_cast<pf::View*>(this)->weak_from_this(), {});
+        notifyOrderPlaced();
         return;
     }
     auto answer = ZkEntrustConfirmPacket::initWithEvent(*event);
@@ -1683,9 +1704,7 @@ void ZkStockEntrustPage::responseForEntrust(const std::shared_ptr<ZkNetEvent>& e
         ZkConfigration::MessageBox(message);
         const bool placedSome = !_entrustArray.empty();
         finishOrder();
-        if (placedSome)
-            ZkMessageCenter::notifyMessage_withSender_parameters(
-                kOrderPlacedMessage, static_cast<pf::View*>(this)->weak_from_this(), {});
+        if (placedSome) notifyOrderPlaced();
         return;
     }
     const std::string entrustNo = text(answer->getEntrustNo());
@@ -1706,8 +1725,7 @@ void ZkStockEntrustPage::responseForEntrust(const std::shared_ptr<ZkNetEvent>& e
     ZkConfigration::MessageBox(message);
     afterCompletedOrder();
     finishOrder();
-    ZkMessageCenter::notifyMessage_withSender_parameters(
-        kOrderPlacedMessage, static_cast<pf::View*>(this)->weak_from_this(), {});
+    notifyOrderPlaced();
 }
 
 void ZkStockEntrustPage::afterCompletedOrder() {

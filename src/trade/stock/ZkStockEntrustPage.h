@@ -222,6 +222,15 @@ public:
     virtual void _submit();
 
 protected:
+    // Tells the trade pages that an order reached the counter (their lists refresh).
+    void notifyOrderPlaced();
+    // The alert of an order whose outcome is not known: no answer in time.
+    static void showOrderOutcomeUnknown();
+    // The counter refused the order: its text, or "委托失败" without one.
+    static void tellOrderRefused(const std::string& info);
+    // The counter took the order: its number where the answer gave one.
+    static void tellOrderSubmitted(const std::string& entrustNo);
+
     // The counter requests of the page. The stock counter's packets here; a page of another
     // counter makes its own packets of the same functions and columns.
     enum class CounterRequest { Buyable, Sellable, Seats, Order, DelistSign, RiskSign };

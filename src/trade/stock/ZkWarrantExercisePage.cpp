@@ -29,7 +29,6 @@ const ZkComponentClassRegistrar kRegistrar(ZkWarrantExercisePage::kClassName,
                                            &ZkWarrantExercisePage::createPage);
 
 constexpr const char* kDigits = "0123456789";
-constexpr uint32_t kOrderPlacedMessage = 4005;
 
 using zktrade::session;
 using zktrade::stamped;
@@ -279,14 +278,9 @@ void ZkWarrantExercisePage::responseForExercise(const std::shared_ptr<ZkNetEvent
     _volumeField->setText("");
     if (event->getErrorNO() == ZkNetworkManager::kErrorTimeOut) {
         // Whether the counter took the order is not known: the user is sent to the order query.
-        auto alert =
-            pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
-                ZkNetworkController::kTimeOutTitle, ZkNetworkController::kTimeOutMessage, {},
-                ZkNetworkController::kTimeOutButton, {});
-        alert->show();
+        showOrderOutcomeUnknown();
         _refresh();
-        ZkMessageCenter::notifyMessage_withSender_parameters(
-            kOrderPlacedMessage, static_cast<pf::View*>(this)->weak_from_this(), {});
+        notifyOrderPlaced();
         return;
     }
     auto answer = ZkEntrustConfirmPacket::initWithEvent(*event);
@@ -295,10 +289,7 @@ void ZkWarrantExercisePage::responseForExercise(const std::shared_ptr<ZkNetEvent
         return;
     }
     _refresh();
-    ZkMessageCenter::notifyMessage_withSender_parameters(
-        kOrderPlacedMessage, static_cast<pf::View*>(this)->weak_from_this(), {});
+    notifyOrderPlaced();
     const std::string entrustNo = answer->getEntrustNo().value_or("");
-    ZkConfigration::MessageBox(entrustNo.empty()
-                                   ? std::string(kTextSubmitted)
-                                   : std::string("委托请求已提交, 委托编号:") + entrustNo);
+    tellOrderSubmitted(entrustNo);
 }

@@ -30,8 +30,6 @@ const ZkComponentClassRegistrar kDJBuy(ZkThirdTradeDJPage::kClassName, "createTh
 const ZkComponentClassRegistrar kDJSell(ZkThirdTradeDJPage::kClassName, "createThirdDJSellPage",
                                         &ZkThirdTradeDJPage::createThirdDJSellPage);
 
-constexpr uint32_t kOrderPlacedMessage = 4005;
-
 using zktrade::session;
 using zktrade::stamped;
 
@@ -427,11 +425,7 @@ void ZkThirdTradeDJPage::responseForThirdEntrust(const std::shared_ptr<ZkNetEven
         // No answer of the counter: whether it took the order is not known.
         if (event->getErrorNO() == ZkNetworkManager::kErrorTimeOut ||
             event->getErrorInfo().empty() || !event->getMessageBody()) {
-            auto alert =
-                pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
-                    ZkNetworkController::kTimeOutTitle, ZkNetworkController::kTimeOutMessage, {},
-                    ZkNetworkController::kTimeOutButton, {});
-            alert->show();
+            showOrderOutcomeUnknown();
         } else {
             ZkConfigration::MessageBox(event->getErrorInfo());
         }
@@ -440,18 +434,13 @@ void ZkThirdTradeDJPage::responseForThirdEntrust(const std::shared_ptr<ZkNetEven
     }
     auto answer = ZkThirdMarketEntrustPacket::initWithEvent(*event);
     if (answer->isFailure()) {
-        const std::string info = answer->getErrorInfo();
-        ZkConfigration::MessageBox(info.empty() ? std::string("委托失败") : info);
+        tellOrderRefused(answer->getErrorInfo());
         return;
     }
     const std::string entrustNo = text(answer->getEntrustNo());
     autoFillPrice_ = false;
     resetStockQuote();
     _refresh();
-    if (notifiesEveryOrder())
-        ZkMessageCenter::notifyMessage_withSender_parameters(
-            kOrderPlacedMessage, static_cast<pf::View*>(this)->weak_from_this(), {});
-    ZkConfigration::MessageBox(entrustNo.empty()
-                                   ? std::string(kTextSubmitted)
-                                   : std::string("委托请求已提交, 委托编号:") + entrustNo);
+    if (notifiesEveryOrder()) notifyOrderPlaced();
+    tellOrderSubmitted(entrustNo);
 }
