@@ -122,25 +122,12 @@ void ZkMarginLoanPage::buildLoanPage() {
     _kindField->setClearButtonMode(pf::TextFieldViewMode::Never);
     _kindField->setIdentifier("margin-kind");
     _kindField->setText(_kindArray.front());
-    _kindButton = makeDropDown(_kindField, [this] { showKindPicker(); });
+    _kindButton = makeDropDown(*_kindField, [this] { showKindPicker(); });
     _contractHint = _generateHintLabel("合约编号");
     _contractField = _generateTextField("");
     _contractField->setClearButtonMode(pf::TextFieldViewMode::Never);
     _contractField->setIdentifier("margin-contract");
-    _contractButton = pf::Button::buttonWithType(pf::ButtonType::Custom);
-    _contractButton->setBackgroundImage_forState(ZkConfigration::getImgFile("trade/drop_down_box2"),
-                                                 pf::ControlStateNormal);
-    _contractButton->setBackgroundImage_forState(
-        ZkConfigration::getImgFile("trade/drop_down_box2_highlighted"),
-        pf::ControlStateHighlighted);
-    std::weak_ptr<ZkStockEntrustPage*> alive = aliveToken();
-    _contractButton->addTarget_action_forControlEvents(
-        alive,
-        [alive, this](pf::Control&, const pf::TouchEvent*) {
-            if (alive.lock()) showContractPicker();
-        },
-        pf::ControlEventTouchUpInside);
-    _bottomMiddleView->addSubview(_contractButton);
+    _contractButton = makeDropDown(*_bottomMiddleView, [this] { showContractPicker(); });
     _loanHint = _generateHintLabel(sell ? "应还金额" : "应还数量");
     _loanLabel = _generateHintLabel("--");
     _loanLabel->setTextAlignment(pf::TextAlignment::Left);

@@ -120,7 +120,7 @@ void ZkMarginOrderFormPage::buildForm() {
     _optionField = _generateTextField("");
     _optionField->setClearButtonMode(pf::TextFieldViewMode::Never);
     _optionField->setIdentifier("margin-option");
-    _optionButton = makeDropDown(_optionField, [this] { showOptionSelector(); });
+    _optionButton = makeDropDown(*_optionField, [this] { showOptionSelector(); });
     for (const auto& hint :
          {_accountHint, _codeHint, _nameHint, _optionHint, _priceHint, _availableHint, _volumeHint})
         hint->setTextColor(kCaptionColor);
@@ -134,14 +134,9 @@ void ZkMarginOrderFormPage::buildForm() {
     _autoReqVolume = false;
 }
 
-std::shared_ptr<pf::Button> ZkMarginOrderFormPage::makeDropDown(
-    const std::shared_ptr<pf::TextField>& field, std::function<void()> action) {
-    auto button = pf::Button::buttonWithType(pf::ButtonType::Custom);
-    button->setBackgroundImage_forState(ZkConfigration::getImgFile("trade/drop_down_box2"),
-                                        pf::ControlStateNormal);
-    button->setBackgroundImage_forState(
-        ZkConfigration::getImgFile("trade/drop_down_box2_highlighted"),
-        pf::ControlStateHighlighted);
+std::shared_ptr<pf::Button> ZkMarginOrderFormPage::makeDropDown(pf::View& parent,
+                                                                std::function<void()> action) {
+    auto button = zkform::dropDownButton();
     std::weak_ptr<ZkStockEntrustPage*> alive = aliveToken();
     button->addTarget_action_forControlEvents(
         alive,
@@ -149,7 +144,7 @@ std::shared_ptr<pf::Button> ZkMarginOrderFormPage::makeDropDown(
             if (alive.lock()) action();
         },
         pf::ControlEventTouchUpInside);
-    field->addSubview(button);
+    parent.addSubview(button);
     return button;
 }
 

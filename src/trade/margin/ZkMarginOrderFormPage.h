@@ -157,8 +157,9 @@ protected:
     };
     virtual std::vector<FormRow> formRows() const;
     void setBottomMiddleFrame(const pf::Rect& frame) override;
-    std::shared_ptr<pf::Button> makeDropDown(const std::shared_ptr<pf::TextField>& field,
-                                             std::function<void()> action);
+    // A drop-down arrow added to the parent (a field, or the form itself); a tap runs the action
+    // while the page lives.
+    std::shared_ptr<pf::Button> makeDropDown(pf::View& parent, std::function<void()> action);
     void popPicker(int pickerType, const std::string& caption,
                    const std::vector<std::string>& entries, int index,
                    const std::string& placeholder, const std::shared_ptr<pf::Button>& button);
