@@ -9,11 +9,13 @@
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Text.h"
 #include "trade/frame/ZkTradeFormWidgets.h"
 #include "trade/margin/ZkMarginOrderFormPage.h"
 #include "trade/packets/ZkMarginDebitPackets.h"
 #include "trade/packets/ZkMarginRepaymentPackets.h"
 #include "trade/session/ZkTradeConfigration.h"
+#include "trade/session/ZkTradeSessionStamp.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
 #include "widgets/ZkChoiceGroup.h"
 #include "widgets/ZkChoiceItem.h"
@@ -31,21 +33,7 @@ constexpr double kFormHeight = 287;
 constexpr double kButtonWidth = 115;
 constexpr double kButtonHeight = 38;
 
-std::shared_ptr<ZkUserTradeInfoModels> session() {
-    return ZkTradeConfigration::sharedManager()->usermodels();
-}
-
-std::vector<std::string> split(const std::string& s, char sep) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (true) {
-        size_t at = s.find(sep, start);
-        parts.push_back(s.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos) break;
-        start = at + 1;
-    }
-    return parts;
-}
+using zktrade::session;
 
 std::string orDashes(const std::string& s) {
     return s.empty() ? std::string("--") : s;
@@ -73,7 +61,7 @@ void ZkMarginDirectMoneyPage::build() {
     _contractIndex = 0;
     _kindArray = {kKindAuto};
     if (auto way = ZkConfigration::readConfigTextWithKey(kKeyPayBackWay)) {
-        auto flags = split(*way, ',');
+        auto flags = pf::text::split(*way, ",");
         if (flags.size() == 4 && flags[0] == "1") _kindArray.push_back(kKindContract);
     }
     _pickerView = ZkDataPicker::init();

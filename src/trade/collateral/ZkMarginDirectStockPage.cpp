@@ -4,6 +4,7 @@
 #include "config/ZkSysConfig.h"
 #include "frame/ZkComponentFactory.h"
 #include "net/ZkNetEvent.h"
+#include "platform/base/Text.h"
 #include "platform/ui/AlertView.h"
 #include "quote/ZkStockBasicInfo.h"
 #include "trade/packets/ZkMarginCreditOrderPackets.h"
@@ -11,6 +12,7 @@
 #include "trade/packets/ZkMarginRepaymentPackets.h"
 #include "trade/session/ZkStockAccountModel.h"
 #include "trade/session/ZkTradeConfigration.h"
+#include "trade/session/ZkTradeSessionStamp.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
 
 namespace {
@@ -21,21 +23,7 @@ const ZkComponentClassRegistrar kRegistrar(ZkMarginDirectStockPage::kClassName, 
                                                    ZkMarginDirectStockPage::createPage());
                                            });
 
-std::shared_ptr<ZkUserTradeInfoModels> session() {
-    return ZkTradeConfigration::sharedManager()->usermodels();
-}
-
-std::vector<std::string> split(const std::string& s, char sep) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (true) {
-        size_t at = s.find(sep, start);
-        parts.push_back(s.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos) break;
-        start = at + 1;
-    }
-    return parts;
-}
+using zktrade::session;
 
 bool wholeShares(const std::string& s) {
     return !s.empty() && s.size() <= 10 && s.find_first_not_of("0123456789") == std::string::npos;
@@ -55,7 +43,7 @@ std::shared_ptr<ZkMarginDirectStockPage> ZkMarginDirectStockPage::createPage() {
     // The chosen-contract kind of this page is the fourth flag.
     page->_kindArray = {kKindAuto};
     if (auto way = ZkConfigration::readConfigTextWithKey(kKeyPayBackWay)) {
-        auto flags = split(*way, ',');
+        auto flags = pf::text::split(*way, ",");
         if (flags.size() == 4 && flags[3] == "1") page->_kindArray.push_back(kKindContract);
     }
     page->_kindField->setText(kKindAuto);
@@ -196,7 +184,7 @@ void ZkMarginDirectStockPage::confirmButtonPressed() {
     }
     std::string warning;
     if (!checkVolumeValid()) warning = "\n数量不合法，\n交易可能不成功";
-    auto parts = split(_accountField->text(), '-');
+    auto parts = pf::text::split(_accountField->text(), "-");
     const std::string account = parts.size() >= 2 ? parts[1] : parts[0];
     const std::string message =
         "股东账号:" + account + "\r" + confirmationKindLine() +

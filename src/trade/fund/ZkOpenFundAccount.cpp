@@ -13,6 +13,7 @@
 #include "trade/packets/ZkFundAccountPackets.h"
 #include "trade/session/ZkStockAccountModel.h"
 #include "trade/session/ZkTradeConfigration.h"
+#include "trade/session/ZkTradeSessionStamp.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
 #include "widgets/ZkChoiceGroup.h"
 #include "widgets/ZkChoiceItem.h"
@@ -52,9 +53,7 @@ std::string text(const ZkText& t) {
     return t.value_or("");
 }
 
-std::shared_ptr<ZkUserTradeInfoModels> session() {
-    return ZkTradeConfigration::sharedManager()->usermodels();
-}
+using zktrade::session;
 
 }  // namespace
 

@@ -8,11 +8,13 @@
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Text.h"
 #include "quote/ZkStockBasicInfo.h"
 #include "trade/packets/ZkMarginCreditOrderPackets.h"
 #include "trade/packets/ZkMarginDebitPackets.h"
 #include "trade/session/ZkStockAccountModel.h"
 #include "trade/session/ZkTradeConfigration.h"
+#include "trade/session/ZkTradeSessionStamp.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
 #include "widgets/ZkChoiceItem.h"
 
@@ -29,21 +31,7 @@ const ZkComponentClassRegistrar kBuyRegistrar(ZkMarginLoanPage::kClassName, "cre
                                                       ZkMarginLoanPage::createMarginBuyPage());
                                               });
 
-std::shared_ptr<ZkUserTradeInfoModels> session() {
-    return ZkTradeConfigration::sharedManager()->usermodels();
-}
-
-std::vector<std::string> split(const std::string& s, char sep) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (true) {
-        size_t at = s.find(sep, start);
-        parts.push_back(s.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos) break;
-        start = at + 1;
-    }
-    return parts;
-}
+using zktrade::session;
 
 template <class Packet>
 std::shared_ptr<Packet> stamped() {
@@ -113,7 +101,7 @@ void ZkMarginLoanPage::buildLoanPage() {
     // The kinds: the automatic one always, the chosen contract when this page's flag says "1".
     _kindArray = {sell ? "系统自动顺序还款" : "系统自动顺序还券"};
     if (auto way = ZkConfigration::readConfigTextWithKey(kKeyPayBackWay)) {
-        auto flags = split(*way, ',');
+        auto flags = pf::text::split(*way, ",");
         if (flags.size() == 4 && flags[sell ? 1 : 2] == "1")
             _kindArray.push_back(sell ? "指定合约还款" : "指定合约还券");
     }

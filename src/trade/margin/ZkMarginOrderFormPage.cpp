@@ -11,15 +11,17 @@
 #include "net/ZkNetworkController.h"
 #include "net/ZkNetworkManager.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Text.h"
 #include "platform/ui/AlertView.h"
 #include "quote/ZkCodeInfo.h"
 #include "quote/ZkQuoteFieldPacket.h"
 #include "quote/ZkStockBasicInfo.h"
 #include "quote/ZkStockInfoDataImpl.h"
-#include "trade/packets/ZkMarginCreditOrderPackets.h"
 #include "trade/frame/ZkTradeFormWidgets.h"
+#include "trade/packets/ZkMarginCreditOrderPackets.h"
 #include "trade/session/ZkStockAccountModel.h"
 #include "trade/session/ZkTradeConfigration.h"
+#include "trade/session/ZkTradeSessionStamp.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
 #include "widgets/ZkChoiceGroup.h"
 #include "widgets/ZkChoiceItem.h"
@@ -29,9 +31,7 @@ namespace {
 constexpr const char* kDigits = "0123456789";
 constexpr int64_t kWholeLimit = 1000000000000LL;
 
-std::shared_ptr<ZkUserTradeInfoModels> session() {
-    return ZkTradeConfigration::sharedManager()->usermodels();
-}
+using zktrade::session;
 
 std::string text(const std::optional<std::string>& t) {
     return t.value_or("");
@@ -39,18 +39,6 @@ std::string text(const std::optional<std::string>& t) {
 
 bool failedCode(const std::optional<std::string>& code) {
     return code && !code->empty() && *code != "0";
-}
-
-std::vector<std::string> split(const std::string& s, char sep) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (true) {
-        size_t at = s.find(sep, start);
-        parts.push_back(s.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos) break;
-        start = at + 1;
-    }
-    return parts;
 }
 
 bool onlyOf(const std::string& s, const char* allowed) {
@@ -764,7 +752,7 @@ void ZkMarginOrderFormPage::confirmButtonPressed() {
     if (!marketPriceChosen() && !checkPriceValid()) warning += "价格";
     if (!checkVolumeValid()) warning += "数量";
     if (!warning.empty()) warning = "\n" + warning + "不合法，\n交易可能不成功";
-    auto parts = split(_accountField->text(), '-');
+    auto parts = pf::text::split(_accountField->text(), "-");
     const std::string account = parts.size() == 2   ? parts[1]
                                 : parts.size() == 1 ? parts[0]
                                                     : std::string();
@@ -875,7 +863,7 @@ std::string ZkMarginOrderFormPage::queryExchangeType() const {
 }
 
 std::optional<std::string> ZkMarginOrderFormPage::queryStockAccount() const {
-    auto parts = split(_accountField->text(), '-');
+    auto parts = pf::text::split(_accountField->text(), "-");
     if (parts.size() == 2) return parts[1];
     const std::string exchange = securityExchangeType();
     auto model = session();

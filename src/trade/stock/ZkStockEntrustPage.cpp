@@ -16,13 +16,14 @@
 #include "net/ZkNetworkManager.h"
 #include "net/ZkOrvoQueryPackets.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Text.h"
 #include "quote/ZkCodeInfo.h"
 #include "quote/ZkQuoteFieldPacket.h"
 #include "quote/ZkStockBasicInfo.h"
 #include "quote/ZkStockInfoDataImpl.h"
 #include "trade/frame/ZkEntrustInfo.h"
-#include "trade/frame/ZkTradeMainPage.h"
 #include "trade/frame/ZkTradeFormWidgets.h"
+#include "trade/frame/ZkTradeMainPage.h"
 #include "trade/packets/ZkAgreementPackets.h"
 #include "trade/packets/ZkBankTransferPackets.h"
 #include "trade/packets/ZkStockOrderPackets.h"
@@ -51,21 +52,9 @@ bool failedCode(const std::string& code) {
     return !code.empty() && code != "0";
 }
 
-std::vector<std::string> split(const std::string& s, char sep) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (true) {
-        size_t at = s.find(sep, start);
-        parts.push_back(s.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos) break;
-        start = at + 1;
-    }
-    return parts;
-}
-
 // The account of an account-field text: the part after "-", or the whole text without one.
 std::optional<std::string> accountOfKey(const std::string& key) {
-    auto parts = split(key, '-');
+    auto parts = pf::text::split(key, "-");
     if (parts.size() == 2) return parts[1];
     if (parts.size() == 1) return parts[0];
     return std::nullopt;
@@ -858,7 +847,7 @@ void ZkStockEntrustPage::_showAccountPickerView() {
 }
 
 void ZkStockEntrustPage::_setPickerFocus(const std::string& key) {
-    auto parts = split(key, '-');
+    auto parts = pf::text::split(key, "-");
     ZkDataPicker::Items items;
     if (parts.size() == 2)
         items.push_back(ZkChoiceItem::initWithCaption_value(key, parts[1]));

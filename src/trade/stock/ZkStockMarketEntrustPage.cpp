@@ -6,6 +6,7 @@
 #include "config/ZkRequirementsConfig.h"
 #include "frame/ZkComponentFactory.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Text.h"
 #include "platform/ui/AlertView.h"
 #include "trade/session/ZkTradeConfigration.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
@@ -22,18 +23,6 @@ std::string trim(const std::string& s) {
     const size_t start = s.find_first_not_of(blanks);
     if (start == std::string::npos) return {};
     return s.substr(start, s.find_last_not_of(blanks) - start + 1);
-}
-
-std::vector<std::string> split(const std::string& s, char sep) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (true) {
-        size_t at = s.find(sep, start);
-        parts.push_back(s.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos) break;
-        start = at + 1;
-    }
-    return parts;
 }
 
 }  // namespace
@@ -100,10 +89,10 @@ void ZkStockMarketEntrustPage::_initCategoryPicker() {
     _shEntrustGroup = ZkChoiceGroup::init();
     _szEntrustGroup = ZkChoiceGroup::init();
     auto fill = [this](const std::shared_ptr<ZkChoiceGroup>& group, const std::string& list) {
-        for (const std::string& raw : split(list, ',')) {
+        for (const std::string& raw : pf::text::split(list, ",")) {
             const std::string entry = trim(raw);
             if (entry.empty()) continue;
-            auto parts = split(entry, ':');
+            auto parts = pf::text::split(entry, ":");
             if (parts.size() < 2) continue;
             const std::string caption = trim(parts[0]);
             const std::string value = trim(parts[1]);

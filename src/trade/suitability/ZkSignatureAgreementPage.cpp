@@ -8,6 +8,7 @@
 #include "platform/gfx/Graphics.h"
 #include "trade/packets/ZkCustomerAccountPackets.h"
 #include "trade/session/ZkTradeConfigration.h"
+#include "trade/session/ZkTradeSessionStamp.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
 
 namespace {
@@ -16,9 +17,7 @@ const ZkComponentClassRegistrar kRegistrar(ZkSignatureAgreementPage::kClassName,
                                            ZkTradeFuncPageMaker::kInitSelector,
                                            &ZkSignatureAgreementPage::createPage);
 
-std::shared_ptr<ZkUserTradeInfoModels> session() {
-    return ZkTradeConfigration::sharedManager()->usermodels();
-}
+using zktrade::session;
 
 std::string currentAccount() {
     auto model = session();
