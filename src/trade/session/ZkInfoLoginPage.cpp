@@ -81,25 +81,16 @@ void ZkInfoLoginPage::_loadAccountDataFromTradeType() {
         return;
     }
     accountArray_.clear();
-    auto group = ZkChoiceGroup::init();
-    for (const auto& raw : pf::text::split(setting("user_login_account_array"), ",")) {
-        const std::string account = pf::text::trim(raw);
-        if (account.empty()) continue;
-        auto choice = ZkChoiceItem::initWithCaption_value(account, account);
-        accountArray_.push_back(choice);
-        group->addItem(choice);
-    }
-    accountPicker_->clearComponent();
-    accountPicker_->addGroup(group);
+    _showStoredAccounts(setting("user_login_account_array"),
+                        [](const std::string& raw) -> std::optional<std::string> {
+                            std::string account = pf::text::trim(raw);
+                            if (account.empty()) return std::nullopt;
+                            return account;
+                        });
 }
 
 void ZkInfoLoginPage::_loadConfigAccount() {
-    if (_loadRememberKey()) {
-        const std::string account = setting("user_login_current_account");
-        if (!account.empty()) accountField_->setText(account);
-    } else {
-        accountField_->setText("");
-    }
+    _showRememberedAccount("user_login_current_account");
 }
 
 void ZkInfoLoginPage::_reloadData() {

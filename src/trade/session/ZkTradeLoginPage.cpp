@@ -497,9 +497,15 @@ void ZkTradeLoginPage::_loadAccountDataFromTradeType() {
     const char* key = tradeType_ == ZkTradeConfigration::kTradeTypeFutures  ? "trade_account_futs"
                       : tradeType_ == ZkTradeConfigration::kTradeTypeMargin ? "trade_account_margin"
                                                                             : "trade_account_secu";
+    _showStoredAccounts(setting(key), accountOfEntry);
+}
+
+void ZkTradeLoginPage::_showStoredAccounts(
+    const std::string& list,
+    const std::function<std::optional<std::string>(const std::string&)>& accountOf) {
     auto group = ZkChoiceGroup::init();
-    for (const auto& entry : pf::text::split(setting(key), ",")) {
-        if (auto account = accountOfEntry(entry)) {
+    for (const auto& entry : pf::text::split(list, ",")) {
+        if (auto account = accountOf(entry)) {
             auto choice = item(*account);
             accountArray_.push_back(choice);
             group->addItem(choice);
@@ -510,8 +516,12 @@ void ZkTradeLoginPage::_loadAccountDataFromTradeType() {
 }
 
 void ZkTradeLoginPage::_loadConfigAccount() {
+    _showRememberedAccount("account_select");
+}
+
+void ZkTradeLoginPage::_showRememberedAccount(const char* key) {
     if (_loadRememberKey()) {
-        const std::string account = setting("account_select");
+        const std::string account = setting(key);
         if (!account.empty()) accountField_->setText(account);
     } else {
         accountField_->setText("");

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -209,6 +210,14 @@ protected:
     void _loadTradeSafetyTypeFromTradeType();
     virtual void _loadAccountDataFromTradeType();
     virtual void _loadConfigAccount();
+    // The account picker's rows: the accounts of a stored comma-separated list, each entry read
+    // by accountOf (an entry it reads none from is left out).
+    void _showStoredAccounts(
+        const std::string& list,
+        const std::function<std::optional<std::string>(const std::string&)>& accountOf);
+    // The account field: the account stored under the key when accounts are remembered, else
+    // empty.
+    void _showRememberedAccount(const char* key);
     virtual void _loadConfigRemember();
     void _setTradeTypeWithTradeTypeName(const std::string& name);
     void _sendBrachRequest();
