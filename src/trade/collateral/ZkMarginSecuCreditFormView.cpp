@@ -9,6 +9,7 @@
 #include "net/ZkOrvoQueryPackets.h"
 #include "quote/ZkSearchCodeInfo.h"
 #include "trade/collateral/ZkMarginSecuCreditPage.h"
+#include "trade/collateral/ZkSecuCreditParts.h"
 #include "trade/frame/ZkTradeFormWidgets.h"
 #include "trade/packets/ZkMarginAccountPackets.h"
 #include "trade/packets/ZkMarginRepaymentPackets.h"
@@ -259,26 +260,17 @@ std::optional<int32_t> ZkMarginSecuCreditFormView::send(ZkTablePacket& packet) {
 }
 
 void ZkMarginSecuCreditFormView::notice(const std::string& message) {
-    auto alert = pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
-        "提示信息", message, {}, "确定", {});
-    alert->show();
+    zkcollateral::notice(message);
 }
 
 void ZkMarginSecuCreditFormView::requestStockInfo() {
     const std::string code = _stockCodeField->text();
     if (code.empty()) return;
-    auto query = ZkOrvoStockExQuery::init();
-    query->setType(0);
-    query->setCount(20);
-    query->setCode(code);
-    _requestStockInfoId = send(*query);
+    _requestStockInfoId = send(*zkcollateral::stockLookupOf(code));
 }
 
 void ZkMarginSecuCreditFormView::receiveStockInfo(const std::shared_ptr<ZkNetEvent>& event) {
-    std::string error;
-    auto found = ZkCodeSearchService::tradeCodeResultsOfAnswer(*event, &error);
-    _stockInfo = std::make_shared<ZkSearchCodeInfo>();
-    if (!found.empty() && found.front()) *_stockInfo = *found.front();
+    _stockInfo = zkcollateral::lookedUpSecurity(*event);
     if (!_stockInfo->name().empty()) _stockNameContent->setText(_stockInfo->name());
     const std::string type = _stockInfo->exchangeType();
     auto filter = [&](const Holders& all) {

@@ -10,6 +10,7 @@
 #include "net/ZkOrvoQueryPackets.h"
 #include "platform/base/RunLoop.h"
 #include "quote/ZkSearchCodeInfo.h"
+#include "trade/collateral/ZkSecuCreditParts.h"
 #include "trade/frame/ZkTradeFormWidgets.h"
 #include "trade/frame/ZkTradeFuncPage.h"
 #include "trade/packets/ZkMarginAccountPackets.h"
@@ -395,9 +396,7 @@ std::optional<int32_t> ZkMarginSecuCreditPage::send(ZkTablePacket& packet,
 }
 
 void ZkMarginSecuCreditPage::notice(const std::string& message) {
-    auto alert = pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
-        "提示信息", message, {}, "确定", {});
-    alert->show();
+    zkcollateral::notice(message);
 }
 
 void ZkMarginSecuCreditPage::showHolder(const ZkStockAccountModel& holder, bool withSeat) {
@@ -408,11 +407,7 @@ void ZkMarginSecuCreditPage::showHolder(const ZkStockAccountModel& holder, bool 
 void ZkMarginSecuCreditPage::requestStockInfo() {
     const std::string code = _stockCodeField->text();
     if (code.empty()) return;
-    auto query = ZkOrvoStockExQuery::init();
-    query->setType(0);
-    query->setCount(20);
-    query->setCode(code);
-    _requestStockInfoId = send(*query, std::nullopt);
+    _requestStockInfoId = send(*zkcollateral::stockLookupOf(code), std::nullopt);
 }
 
 void ZkMarginSecuCreditPage::receiveStockInfo(const std::shared_ptr<ZkNetEvent>& event) {
@@ -422,10 +417,7 @@ void ZkMarginSecuCreditPage::receiveStockInfo(const std::shared_ptr<ZkNetEvent>&
         resetButtonPressed();
         return;
     }
-    std::string error;
-    auto found = ZkCodeSearchService::tradeCodeResultsOfAnswer(*event, &error);
-    _stockInfo = std::make_shared<ZkSearchCodeInfo>();
-    if (!found.empty() && found.front()) *_stockInfo = *found.front();
+    _stockInfo = zkcollateral::lookedUpSecurity(*event);
     if (!_stockInfo->name().empty()) _stockNameContent->setText(_stockInfo->name());
     matchHolders();
 }
