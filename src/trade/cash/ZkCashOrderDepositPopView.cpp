@@ -168,6 +168,5 @@ bool ZkCashOrderDepositPopView::textFieldShouldReturn(pf::TextField& field) {
 
 bool ZkCashOrderDepositPopView::textField_shouldChangeCharactersInRange_replacementString(
     pf::TextField& field, pf::Range range, const std::string& replacement) {
-    if (&field != cashRetainShareField_.get() || replacement.empty()) return true;
-    return zkcash::acceptsAmountChange(field, range, replacement);
+    return zkcash::acceptsFieldChange(field, cashRetainShareField_.get(), range, replacement);
 }

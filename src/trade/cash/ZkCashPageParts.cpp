@@ -47,6 +47,12 @@ bool acceptsAmountChange(const pf::TextField& field, pf::Range range,
     return isAmountInProgress(after);
 }
 
+bool acceptsFieldChange(const pf::TextField& field, const pf::TextField* amountField,
+                        pf::Range range, const std::string& replacement) {
+    if (&field != amountField || replacement.empty()) return true;
+    return acceptsAmountChange(field, range, replacement);
+}
+
 std::optional<std::string> failureOf(const ZkNetEvent& answer) {
     ZkTradePacket packet(answer);
     if (!packet.isFailure()) return std::nullopt;

@@ -37,6 +37,10 @@ bool isCompleteAmount(const std::string& text);
 // not the inserted piece alone, so that "1..2" can never be built key by key.
 bool acceptsAmountChange(const pf::TextField& field, pf::Range range,
                          const std::string& replacement);
+// The same for a change of any field of a form: only its amount field is held to the rule, and
+// deleting is always let through.
+bool acceptsFieldChange(const pf::TextField& field, const pf::TextField* amountField,
+                        pf::Range range, const std::string& replacement);
 
 // A product code field as the user types into it: a text longer than a code (six characters) is
 // cut back to one; true when it holds a whole code as typed, which is then looked up.

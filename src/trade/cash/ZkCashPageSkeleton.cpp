@@ -219,8 +219,7 @@ void ZkCashPageSkeleton::_keyboardHide() {
 
 bool ZkCashPageSkeleton::textField_shouldChangeCharactersInRange_replacementString(
     pf::TextField& field, pf::Range range, const std::string& replacement) {
-    if (&field != amountField() || replacement.empty()) return true;
-    return zkcash::acceptsAmountChange(field, range, replacement);
+    return zkcash::acceptsFieldChange(field, amountField(), range, replacement);
 }
 
 void ZkCashPageSkeleton::buttonClickedWithRow_atRow_keyValues(

@@ -602,6 +602,5 @@ bool ZkBjhgEntrustPage::textFieldShouldReturn(pf::TextField& field) {
 
 bool ZkBjhgEntrustPage::textField_shouldChangeCharactersInRange_replacementString(
     pf::TextField& field, pf::Range range, const std::string& replacement) {
-    if (&field != entryField_.get() || replacement.empty()) return true;
-    return zkcash::acceptsAmountChange(field, range, replacement);
+    return zkcash::acceptsFieldChange(field, entryField_.get(), range, replacement);
 }

@@ -429,6 +429,5 @@ bool ZkBjhgOperatePopView::textFieldShouldReturn(pf::TextField& field) {
 
 bool ZkBjhgOperatePopView::textField_shouldChangeCharactersInRange_replacementString(
     pf::TextField& field, pf::Range range, const std::string& replacement) {
-    if (&field != _cashRetainShareField.get() || replacement.empty()) return true;
-    return zkcash::acceptsAmountChange(field, range, replacement);
+    return zkcash::acceptsFieldChange(field, _cashRetainShareField.get(), range, replacement);
 }
