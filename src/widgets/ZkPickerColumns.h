@@ -91,14 +91,11 @@ std::shared_ptr<pf::Button> makeDoneButton(Picker& picker) {
     auto done = pf::Button::buttonWithType(pf::ButtonType::Custom);
     done->setImage_forState(ZkConfigration::getImgFile("headview_done"), pf::ControlStateNormal);
     std::weak_ptr<pf::Object> weak = picker.weak_from_this();
-    done->addTarget_action_forControlEvents(
-        weak,
-        [weak](pf::Control& sender, const pf::TouchEvent*) {
-            if (auto self = std::static_pointer_cast<Picker>(weak.lock())) {
-                self->sureButtonPress(&sender);
-            }
-        },
-        pf::ControlEventTouchUpInside);
+    auto press = [weak](pf::Control& sender, const pf::TouchEvent*) {
+        if (auto self = std::static_pointer_cast<Picker>(weak.lock()))
+            self->sureButtonPress(&sender);
+    };
+    done->addTarget_action_forControlEvents(weak, press, pf::ControlEventTouchUpInside);
     return done;
 }
 
