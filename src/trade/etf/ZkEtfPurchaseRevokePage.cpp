@@ -64,11 +64,7 @@ void ZkEtfPurchaseRevokePage::arrayDataCallBack_keyValues(
     const std::optional<ZkTradeTableRows>& given,
     const std::optional<ZkTableKeyValues>& keyValues) {
     ZkTradeTableRows rows = given.value_or(ZkTradeTableRows{});
-    const std::vector<std::string>* flags = nullptr;
-    if (keyValues) {
-        auto it = (*keyValues)[1].find("cancel_flag");
-        if (it != (*keyValues)[1].end()) flags = &it->second;
-    }
+    const std::vector<std::string>* flags = answerColumn(keyValues, "cancel_flag");
     // The button follows the row's own record, wherever a filtered answer placed it.
     appendButtonColumn(rows, kOperationTitle, kCancelTitle, [flags](size_t record) {
         return !flags || (record < flags->size() && (*flags)[record] == "1");

@@ -328,6 +328,13 @@ int64_t ZkTradeCommonTableView::realRowOf(const ZkTradeTableRow& row) {
     return it == (*cell)->params().end() ? 0 : ZkConfigration::integerOfValue(it->second);
 }
 
+const std::vector<std::string>* ZkTradeCommonTableView::answerColumn(
+    const std::optional<ZkTableKeyValues>& keyValues, const char* name) {
+    if (!keyValues) return nullptr;
+    auto it = (*keyValues)[1].find(name);
+    return it == (*keyValues)[1].end() ? nullptr : &it->second;
+}
+
 size_t ZkTradeCommonTableView::recordOfShownRow(const ZkTradeTableRow& row, size_t position) {
     const int64_t real = realRowOf(row);
     return real > 0 ? static_cast<size_t>(real - 1) : position - 1;

@@ -109,6 +109,9 @@ public:
     // The answer record a grid row stands for, numbered from 1 by its first cell's "realRow"
     // where a filtered answer left rows out; 0 without one.
     static int64_t realRowOf(const ZkTradeTableRow& row);
+    // The answer's column of that name (by column name); none without it.
+    static const std::vector<std::string>* answerColumn(
+        const std::optional<ZkTableKeyValues>& keyValues, const char* name);
     // The answer record (from 0) of the record row at the position (from 1): its realRow's where
     // it has one, else its position's.
     static size_t recordOfShownRow(const ZkTradeTableRow& row, size_t position);

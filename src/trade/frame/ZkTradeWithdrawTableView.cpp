@@ -181,11 +181,7 @@ void ZkWithdrawTableView::arrayDataCallBack_keyValues(
     const std::optional<ZkTradeTableRows>& given,
     const std::optional<ZkTableKeyValues>& keyValues) {
     ZkTradeTableRows rows = given.value_or(ZkTradeTableRows{});
-    const std::vector<std::string>* flags = nullptr;
-    if (keyValues) {
-        auto it = (*keyValues)[1].find("cancel_flag");
-        if (it != (*keyValues)[1].end()) flags = &it->second;
-    }
+    const std::vector<std::string>* flags = answerColumn(keyValues, "cancel_flag");
     // A filtered row's flag is its own answer record's.
     appendButtonColumn(rows, kOperationTitle, kCancelTitle, [flags](size_t record) {
         return !(flags && record < flags->size() && (*flags)[record] == "0");
