@@ -184,16 +184,7 @@ int32_t ZkInfoLoginPage::_checktextFiledStatus() {
         return -4;
     }
     if (loginType_ == kLoginTypeUser) return -3;
-    switch (safetyType_) {
-        case kSafetyCheckCode:
-            return -3;
-        case kSafetyCommPassword:
-            return -5;
-        case kSafetyToken:
-            return -6;
-        default:
-            return 0;
-    }
+    return _emptySafetyStatus();
 }
 
 void ZkInfoLoginPage::confirmPressed(int tag) {

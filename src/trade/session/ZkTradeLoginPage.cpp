@@ -955,6 +955,10 @@ int32_t ZkTradeLoginPage::_checktextFiledStatus() {
             validateButton_ ? validateButton_->titleForState(pf::ControlStateNormal) : "";
         return !code.empty() && lower(input) == code ? 0 : -4;
     }
+    return _emptySafetyStatus();
+}
+
+int32_t ZkTradeLoginPage::_emptySafetyStatus() const {
     switch (safetyType_) {
         case kSafetyCheckCode:
             return -3;

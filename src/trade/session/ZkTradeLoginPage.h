@@ -146,6 +146,9 @@ public:
 
     // --- Steps of the login ---------------------------------------------------------------------
     virtual int32_t _checktextFiledStatus();
+    // The check's result for a safety field left empty: what the safety type asks for, 0 when
+    // it asks for nothing.
+    int32_t _emptySafetyStatus() const;
     static std::optional<std::string> _geterrorInfo(int32_t result);
     // The login request of the form's trade type, as it would be sent.
     std::shared_ptr<ZkTradePacket> loginPacketOfForm();
