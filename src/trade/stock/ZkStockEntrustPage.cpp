@@ -802,13 +802,24 @@ void ZkStockEntrustPage::updateCodeForSearchInfo(const ZkSearchCodeInfo& info) {
 
 void ZkStockEntrustPage::buttonClickedWithRow_atRow_keyValues(
     ZkTradeCommonTableView& table, int32_t, const std::array<ZkTableRowColumns, 2>& maps) {
-    if (&table != _positionTableView.get()) return;
+    if (!takeTappedPosition(table, maps)) return;
+    focus(_priceField);
+    _searchView->setHidden(true);
+}
+
+bool ZkStockEntrustPage::takeTappedPosition(const ZkTradeCommonTableView& table,
+                                            const std::array<ZkTableRowColumns, 2>& maps) {
+    if (&table != _positionTableView.get()) return false;
     auto it = maps[1].find("stock_code");
     _codeField->setText(it != maps[1].end() ? it->second : std::string());
     _reset();
     if (_codeField->text().size() >= 6) searchStockCodeInfoEx(_codeField->text());
-    focus(_priceField);
-    _searchView->setHidden(true);
+    return true;
+}
+
+std::vector<std::shared_ptr<pf::View>> ZkStockEntrustPage::priceRowViews() const {
+    return {_priceHint,      _priceField,    _valueButton1,   _valueButton01,
+            _valueButton001, _valueButton_1, _valueButton_01, _valueButton_001};
 }
 
 // --- Account picker ------------------------------------------------------------------------------

@@ -338,6 +338,12 @@ protected:
 
     // Gives the field the focus (and the keypad), as a tap would.
     void focus(const std::shared_ptr<pf::TextField>& field);
+    // A tapped row of the positions table: its code on the form, which is cleared and looks the
+    // code up; false for a row of any other table.
+    bool takeTappedPosition(const ZkTradeCommonTableView& table,
+                            const std::array<ZkTableRowColumns, 2>& maps);
+    // The price row: its caption, its field and the six price steps.
+    std::vector<std::shared_ptr<pf::View>> priceRowViews() const;
     // Sends a counter or access request under the sender id; the page waits for its answer.
     bool sendWithSender(const std::shared_ptr<ZkNetEvent>& event, int32_t senderId);
     // Forgets the answers still awaited for the security on the form.

@@ -45,10 +45,7 @@ std::shared_ptr<pf::Object> ZkStockMarketEntrustPage::createPage(const pf::Value
 void ZkStockMarketEntrustPage::buildMarketForm() {
     // No price: its row, its steps and the quote panel's taps fill nothing here.
     _tradeInfoCtrller->setDelegate({});
-    for (const auto& view : std::initializer_list<std::shared_ptr<pf::View>>{
-             _priceHint, _priceField, _valueButton1, _valueButton01, _valueButton001,
-             _valueButton_1, _valueButton_01, _valueButton_001})
-        view->removeFromSuperview();
+    for (const auto& view : priceRowViews()) view->removeFromSuperview();
     _reqPrice = false;
 
     _entrustCategoryHint = pf::Label::withFrame({});

@@ -56,10 +56,8 @@ std::shared_ptr<pf::Object> ZkWarrantExercisePage::createPage(const pf::Value&) 
 void ZkWarrantExercisePage::buildWarrantForm() {
     // No price, no steps and no search list; taps on quote prices fill nothing here.
     _tradeInfoCtrller->setDelegate({});
-    for (const auto& view : std::initializer_list<std::shared_ptr<pf::View>>{
-             _priceHint, _priceField, _valueButton1, _valueButton01, _valueButton001,
-             _valueButton_1, _valueButton_01, _valueButton_001, _searchView})
-        view->removeFromSuperview();
+    for (const auto& view : priceRowViews()) view->removeFromSuperview();
+    _searchView->removeFromSuperview();
     _reqPrice = false;
     _codeHint->setText("权证代码");
     _codeField->setPlaceholder("请输入权证代码");
@@ -128,12 +126,7 @@ void ZkWarrantExercisePage::textChangedOfTextField(pf::TextField& field) {
 
 void ZkWarrantExercisePage::buttonClickedWithRow_atRow_keyValues(
     ZkTradeCommonTableView& table, int32_t, const std::array<ZkTableRowColumns, 2>& maps) {
-    if (&table != _positionTableView.get()) return;
-    auto it = maps[1].find("stock_code");
-    _codeField->setText(it != maps[1].end() ? it->second : std::string());
-    _reset();
-    if (_codeField->text().size() >= 6) searchStockCodeInfoEx(_codeField->text());
-    focus(_codeField);
+    if (takeTappedPosition(table, maps)) focus(_codeField);
 }
 
 void ZkWarrantExercisePage::updatePressed(pf::Control*) {
