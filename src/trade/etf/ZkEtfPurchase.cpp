@@ -225,14 +225,7 @@ void ZkEtfPurchase::buildForm() {
     }
     volumeField_->setAdjustsFontSizeToFitWidth(true);
     volumeField_->setMinimumFontSize(8);
-    quanbuButton_ = pf::Button::buttonWithType(pf::ButtonType::Custom);
-    quanbuButton_->setTitle_forState("全部", pf::ControlStateNormal);
-    quanbuButton_->titleLabel()->setFont(pf::Font::systemFontOfSize(15));
-    quanbuButton_->setTitleColor_forState(ZkConfigration::uiColorOfCSS_forKey("tradebtnf", "fc"),
-                                          pf::ControlStateNormal);
-    quanbuButton_->setBackgroundImage_forState(ZkConfigration::getImgFile("trade/btn_e"),
-                                               pf::ControlStateNormal);
-    formView_->addSubview(quanbuButton_);
+    quanbuButton_ = zkform::rowButton(*formView_, "全部");
     onTap(quanbuButton_, &ZkEtfPurchase::_quanbuPressed);
     if (stockCodeField_) {
         searchView_ =

@@ -54,6 +54,18 @@ void layOutFormButtons(pf::Button& confirm, pf::Button& reset, double x, double 
     reset.setFrame({x + 2 * gap + 115, top, 115, 38});
 }
 
+std::shared_ptr<pf::Button> rowButton(pf::View& parent, const std::string& title) {
+    auto button = pf::Button::buttonWithType(pf::ButtonType::Custom);
+    button->setTitle_forState(title, pf::ControlStateNormal);
+    button->setBackgroundImage_forState(ZkConfigration::getImgFile("trade/btn_e"),
+                                        pf::ControlStateNormal);
+    button->titleLabel()->setFont(pf::Font::systemFontOfSize(15));
+    button->setTitleColor_forState(ZkConfigration::uiColorOfCSS_forKey("tradebtnf", "fc"),
+                                   pf::ControlStateNormal);
+    parent.addSubview(button);
+    return button;
+}
+
 std::shared_ptr<pf::Button> dropDownButton() {
     auto button = pf::Button::buttonWithType(pf::ButtonType::Custom);
     button->setBackgroundImage_forState(ZkConfigration::getImgFile("trade/drop_down_box2"),

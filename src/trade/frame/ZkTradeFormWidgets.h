@@ -33,6 +33,10 @@ std::shared_ptr<pf::TextField> entryField(pf::View& parent, const std::string& p
                                           std::weak_ptr<pf::TextFieldDelegate> delegate,
                                           const pf::Rect& frame = {});
 
+// A small button beside a form row ("全部", "刷新", the position fractions): the title in 15
+// points on "trade/btn_e", added to the parent; the caller places it and gives it its action.
+std::shared_ptr<pf::Button> rowButton(pf::View& parent, const std::string& title);
+
 // The drop-down arrow of a chooser field ("trade/drop_down_box2", highlighted while pressed);
 // the caller places it and gives it its action.
 std::shared_ptr<pf::Button> dropDownButton();

@@ -11,6 +11,7 @@
 #include "platform/ui/NotificationCenter.h"
 #include "quote/ZkCodeInfo.h"
 #include "trade/frame/ZkEntrustInfo.h"
+#include "trade/frame/ZkTradeFormWidgets.h"
 #include "trade/packets/ZkFundTradePackets.h"
 #include "trade/session/ZkTradeConfigration.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
@@ -178,15 +179,7 @@ std::shared_ptr<pf::Button> ZkFundHoldingsFormPage::makeFormButton(const std::st
 }
 
 std::shared_ptr<pf::Button> ZkFundHoldingsFormPage::makeAllButton() {
-    auto button = pf::Button::buttonWithType(pf::ButtonType::Custom);
-    button->setTitle_forState("全部", pf::ControlStateNormal);
-    button->setBackgroundImage_forState(ZkConfigration::getImgFile("trade/btn_e"),
-                                        pf::ControlStateNormal);
-    button->titleLabel()->setFont(pf::Font::systemFontOfSize(15));
-    button->setTitleColor_forState(ZkConfigration::uiColorOfCSS_forKey("tradebtnf", "fc"),
-                                   pf::ControlStateNormal);
-    _bottomMiddleView->addSubview(button);
-    return button;
+    return zkform::rowButton(*_bottomMiddleView, "全部");
 }
 
 std::shared_ptr<ZkDataPicker> ZkFundHoldingsFormPage::makeChoicePicker() {

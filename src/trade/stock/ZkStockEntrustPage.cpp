@@ -320,15 +320,8 @@ void ZkStockEntrustPage::initBottomMiddleView() {
     _availableLabel->setAdjustsFontSizeToFitWidth(true);
 
     auto tradeButton = [&](const std::string& title, int tag) {
-        auto button = pf::Button::buttonWithType(pf::ButtonType::Custom);
+        auto button = zkform::rowButton(*_bottomMiddleView, title);
         button->setTag(tag);
-        button->setTitle_forState(title, pf::ControlStateNormal);
-        button->setBackgroundImage_forState(ZkConfigration::getImgFile("trade/btn_e"),
-                                            pf::ControlStateNormal);
-        button->titleLabel()->setFont(pf::Font::systemFontOfSize(15));
-        button->setTitleColor_forState(ZkConfigration::uiColorOfCSS_forKey("tradebtnf", "fc"),
-                                       pf::ControlStateNormal);
-        _bottomMiddleView->addSubview(button);
         return button;
     };
     _buttonRefresh = tradeButton("刷新", 0);
