@@ -81,11 +81,27 @@ bool ZkComponentClassTable::hasClass(const std::string& className) {
     return classTable().count(className) != 0;
 }
 
-void ZkComponentClassTable::replaceCreatorForTesting(const std::string& className,
+ZkComponentCreator ZkComponentClassTable::replaceCreatorForTesting(const std::string& className,
+                                                                   const std::string& selector,
+                                                                   ZkComponentCreator creator) {
+    if (className.empty() || selector.empty() || !creator) return {};
+    auto& slot = classTable()[className][selector];
+    std::swap(slot, creator);
+    return creator;
+}
+
+void ZkComponentClassTable::restoreCreatorForTesting(const std::string& className,
                                                      const std::string& selector,
                                                      ZkComponentCreator creator) {
-    if (className.empty() || selector.empty() || !creator) return;
-    classTable()[className][selector] = std::move(creator);
+    auto& table = classTable();
+    if (creator) {
+        table[className][selector] = std::move(creator);
+        return;
+    }
+    auto cls = table.find(className);
+    if (cls == table.end()) return;
+    cls->second.erase(selector);
+    if (cls->second.empty()) table.erase(cls);
 }
 
 std::shared_ptr<ZkComponentFactory> ZkComponentFactory::sharedManager() {

@@ -26,8 +26,13 @@ public:
     static const ZkComponentCreator* creatorOf(const std::string& className,
                                                const std::string& selector);
     static bool hasClass(const std::string& className);
-    // Puts a test's stand-in in place of the class's creator, registered or not.
-    static void replaceCreatorForTesting(const std::string& className, const std::string& selector,
+    // Puts a test's stand-in in place of the class's creator, registered or not; the creator it
+    // replaced, none when there was none, for the test to put back.
+    static ZkComponentCreator replaceCreatorForTesting(const std::string& className,
+                                                       const std::string& selector,
+                                                       ZkComponentCreator creator);
+    // Puts back what a stand-in replaced: the creator, or no entry when it is empty.
+    static void restoreCreatorForTesting(const std::string& className, const std::string& selector,
                                          ZkComponentCreator creator);
 };
 

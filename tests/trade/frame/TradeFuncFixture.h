@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -71,6 +70,35 @@ ZkComponentCreator standInCreator() {
     };
 }
 
+// A registry creator replaced for as long as the object lives; what it replaced, or no entry, is
+// back afterwards.
+class ScopedStandIn {
+public:
+    ScopedStandIn(std::string className, std::string selector, ZkComponentCreator creator)
+        : className_(std::move(className)), selector_(std::move(selector)) {
+        replaced_ = ZkComponentClassTable::replaceCreatorForTesting(className_, selector_,
+                                                                    std::move(creator));
+    }
+    ~ScopedStandIn() {
+        if (className_.empty()) return;  // moved from
+        ZkComponentClassTable::restoreCreatorForTesting(className_, selector_,
+                                                        std::move(replaced_));
+    }
+    ScopedStandIn(ScopedStandIn&& other) noexcept
+        : className_(std::move(other.className_)),
+          selector_(std::move(other.selector_)),
+          replaced_(std::move(other.replaced_)) {
+        other.className_.clear();
+    }
+    ScopedStandIn(const ScopedStandIn&) = delete;
+    ScopedStandIn& operator=(const ScopedStandIn&) = delete;
+    ScopedStandIn& operator=(ScopedStandIn&&) = delete;
+
+private:
+    std::string className_, selector_;
+    ZkComponentCreator replaced_;
+};
+
 // Shared stores fresh for each test, the switches set by the test itself, a data folder of its
 // own and the manual clock.
 class TradeFuncFixture : public ::testing::Test {
@@ -82,6 +110,8 @@ protected:
     }
     void TearDown() override {
         if (auto notice = ZkNoticeWidget::shownNotice()) notice->onCloseWidget(nullptr);
+        // Latest first, so that a class stood in twice gets its own creator back.
+        while (!standIns_.empty()) standIns_.pop_back();
         resetStores();
         pf::files::setDataDir("");
     }
@@ -110,22 +140,18 @@ protected:
              {"enable", pf::Value(on ? "true" : "false")}});
     }
 
-    // Registers the stand-in page under a page class the program does not provide yet; false
-    // when a real page already took the name.
-    static bool registerStandIn(const std::string& className, const std::string& selector) {
-        static std::set<std::string> mine;
-        std::string key = className + "|" + selector;
-        if (mine.contains(key)) return true;
-        // The stand-in takes the place of a real page class too, so that the frame's tests see
-        // how the registry sets a page up rather than what the page then does.
-        ZkComponentClassTable::replaceCreatorForTesting(
-            className, selector, [](const pf::Value& param) -> std::shared_ptr<pf::Object> {
-                auto page = std::make_shared<RecordingFuncPage>();
-                page->param = param;
-                lastPage() = page;
-                return page;
-            });
-        mine.insert(key);
+    // Registers the stand-in page under a page class, for this test only: the class's own
+    // creator, or none, is back when the test ends, so later tests of the program see the real
+    // page. The stand-in takes the place of a real page class too, so that the frame's tests see
+    // how the registry sets a page up rather than what the page then does.
+    bool registerStandIn(const std::string& className, const std::string& selector) {
+        standIns_.emplace_back(className, selector,
+                               [](const pf::Value& param) -> std::shared_ptr<pf::Object> {
+                                   auto page = std::make_shared<RecordingFuncPage>();
+                                   page->param = param;
+                                   lastPage() = page;
+                                   return page;
+                               });
         return true;
     }
     static std::shared_ptr<RecordingFuncPage>& lastPage() {
@@ -140,6 +166,9 @@ protected:
 
     ScopedManualClock clock;
     TempDir data;
+
+private:
+    std::vector<ScopedStandIn> standIns_;
 };
 
 }  // namespace zktest

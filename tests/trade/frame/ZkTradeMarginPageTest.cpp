@@ -43,21 +43,20 @@ std::vector<std::shared_ptr<MarginStandIn>>& madePages() {
     return zktest::madeStandIns<MarginStandIn>();
 }
 
-// The page classes the tests stand in for, with the creators the registry calls.
-void registerStandIns() {
+// The page classes the tests stand in for, with the creators the registry calls, for as long as
+// the list lives.
+std::vector<zktest::ScopedStandIn> registerStandIns() {
     static const struct {
         const char* className;
         const char* selector;
     } kPages[] = {{"ZkMarginCreditPage", "createMarginBuyPage"},
                   {"ZkMarginLoanPage", "createMarginSellPage"},
                   {"ZkMarginEntrustPage", "initWithNibName:bundle:"}};
-    static bool done = false;
-    if (done) return;
-    done = true;
-    for (const auto& page : kPages) {
-        ZkComponentClassTable::replaceCreatorForTesting(page.className, page.selector,
-                                                        zktest::standInCreator<MarginStandIn>());
-    }
+    std::vector<zktest::ScopedStandIn> standIns;
+    for (const auto& page : kPages)
+        standIns.emplace_back(page.className, page.selector,
+                              zktest::standInCreator<MarginStandIn>());
+    return standIns;
 }
 
 class TradeMarginPageTest : public zktest::TradeFrameFixture<ZkTradeMarginPage> {
@@ -67,13 +66,14 @@ protected:
         ZkFunctionConfig::resetForTesting();
         TradeLoginFixture::SetUp();
         if (HasFatalFailure()) return;
-        registerStandIns();
+        standIns_ = registerStandIns();
         madePages().clear();
     }
     void TearDown() override {
         if (auto notice = ZkNoticeWidget::shownNotice()) notice->onCloseWidget(nullptr);
         pf::AlertView::discardAllForTesting();
         madePages().clear();
+        standIns_.clear();
         TradeLoginFixture::TearDown();
         // The switches the tests turned off.
         ZkFunctionConfig::resetForTesting();
@@ -87,6 +87,8 @@ protected:
     static std::string nameOf(const std::string& id) {
         return ZkFunctionConfig::functionNameWithFunctionID(id).value_or("");
     }
+
+    std::vector<zktest::ScopedStandIn> standIns_;
 };
 
 // ---- Opening on a margin login -----------------------------------------------------------------
