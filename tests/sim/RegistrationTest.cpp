@@ -7,15 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "SimWire.h"
+#include "WireServer.h"
 #include "net/ZkBusinessTable.h"
 #include "sim/handlers/registration.h"
-#include "sim/server/ProbeClient.h"
-#include "sim/server/Server.h"
 
 namespace {
-
-using sim::ProbeClient;
 
 constexpr const char* kNumber = "13800138000";
 
@@ -24,39 +20,19 @@ struct Reply {
     std::string certificate;
 };
 
-class SimRegistrationTest : public testing::Test {
+class SimRegistrationTest : public simtest::WireServerTest {
 protected:
-    void SetUp() override {
-        sim::ServerOptions options;
-        options.seed = 42;
-        server = std::make_unique<sim::Server>(options);
-        server->log().setSink(log.sink());
-        std::string why;
-        ASSERT_TRUE(server->start(&why)) << why;
-        ASSERT_TRUE(client.connect("127.0.0.1", server->ports().tcp, &why)) << why;
-    }
-
     Reply ask(int32_t sub, int32_t function,
               std::vector<std::pair<std::string, std::string>> columns) {
-        auto r = simtest::request({sub, function, 9, {}, std::move(columns)});
-        EXPECT_TRUE(client.send(r.frame));
-        auto frame = client.receiveFrame(2);
         Reply reply;
-        if (!frame) return reply;
-        auto answer = simtest::read(*frame);
-        EXPECT_EQ(answer->getEventID(), r.eventId);
-        ZkBusinessTable table(sub, function);
-        if (!table.unpack_unData(function, answer->getMessageBody())) return reply;
-        table.locateRow(1);
-        reply.errorNo = table.getLong("error_no");
-        if (table.findColumn("vc_certificate") >= 0)
-            reply.certificate = table.getString("vc_certificate");
+        auto table = askTable(sub, function, std::move(columns));
+        if (!table) return reply;
+        table->locateRow(1);
+        reply.errorNo = table->getLong("error_no");
+        if (table->findColumn("vc_certificate") >= 0)
+            reply.certificate = table->getString("vc_certificate");
         return reply;
     }
-
-    std::unique_ptr<sim::Server> server;
-    simtest::LogLines log;
-    ProbeClient client;
 };
 
 TEST_F(SimRegistrationTest, ACodeThenALoginRegistersAndActionThreeKnowsIt) {

@@ -8,40 +8,17 @@
 #include <utility>
 #include <vector>
 
-#include "SimWire.h"
+#include "WireServer.h"
 #include "net/ZkBusinessTable.h"
 #include "sim/fixture/World.h"
-#include "sim/server/ProbeClient.h"
-#include "sim/server/Server.h"
 
 namespace {
 
-class SimWorldInfoTest : public testing::Test {
+class SimWorldInfoTest : public simtest::WireServerTest {
 protected:
-    void SetUp() override {
-        sim::ServerOptions options;
-        options.seed = 42;
-        server = std::make_unique<sim::Server>(options);
-        server->log().setSink(log.sink());
-        std::string why;
-        ASSERT_TRUE(server->start(&why)) << why;
-        ASSERT_TRUE(client.connect("127.0.0.1", server->ports().tcp, &why)) << why;
-    }
     std::optional<ZkBusinessTable> ask(const std::string& count, const std::string& position) {
-        auto r = simtest::request(
-            {100, 20296, 9, {}, {{"l_request_num", count}, {"vc_position_str", position}}});
-        EXPECT_TRUE(client.send(r.frame));
-        auto frame = client.receiveFrame(2);
-        if (!frame) return std::nullopt;
-        auto answer = simtest::read(*frame);
-        ZkBusinessTable table(100, 20296);
-        if (!table.unpack_unData(20296, answer->getMessageBody())) return std::nullopt;
-        return table;
+        return askTable(100, 20296, {{"l_request_num", count}, {"vc_position_str", position}});
     }
-
-    std::unique_ptr<sim::Server> server;
-    simtest::LogLines log;
-    sim::ProbeClient client;
 };
 
 TEST_F(SimWorldInfoTest, PagesByPositionAndCountAndStopAtTheEnd) {
