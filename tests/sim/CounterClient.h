@@ -20,6 +20,7 @@
 #include "sim/fixture/Customers.h"
 #include "sim/fixture/Market.h"
 #include "sim/handlers/counter.h"
+#include "sim/server/Dispatcher.h"
 #include "sim/server/Server.h"
 #include "support/NetRecorder.h"
 #include "support/Pump.h"
@@ -97,6 +98,23 @@ inline sim::Security shareOf(sim::Server& server, size_t index) {
 }
 inline sim::Quote quoteOf(sim::Server& server, const sim::Security& s) {
     return server.market().find(s.codeType, s.code)->quote;
+}
+
+// Asks each of a counter's functions with no business columns: every one is answered with a body
+// (none falls through to the server's "no handler"), and a business the simulator does not model
+// says so, never "0".
+template <typename Ask>
+void expectEveryFunctionAnswers(const std::vector<int32_t>& functionIds, Ask ask) {
+    for (int32_t functionId : functionIds) {
+        SCOPED_TRACE(functionId);
+        Reply r = ask(functionId);
+        ASSERT_TRUE(r.answered);
+        EXPECT_NE(r.envelopeError, sim::kErrorNoHandler) << r.envelopeText;
+        ASSERT_TRUE(r.table);
+        if (r.errorNo() == std::to_string(sim::kCounterNotModelled)) {
+            EXPECT_NE(r.get("error_info").find("暂不支持"), std::string::npos);
+        }
+    }
 }
 
 class CounterClient : public testing::Test {

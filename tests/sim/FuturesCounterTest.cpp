@@ -323,13 +323,8 @@ TEST_F(FuturesCounterTest, TheNextTradingDayAsksForItsBillAndYesterdaysOrdersAre
 
 TEST_F(FuturesCounterTest, EveryFunctionOfTheCounterAnswersAndTheBankSideWorks) {
     ASSERT_TRUE(login("310001003").ok());
-    for (int32_t functionId : sim::futuresCounterFunctions()) {
-        SCOPED_TRACE(functionId);
-        Reply r = ask(functionId);
-        ASSERT_TRUE(r.answered);
-        EXPECT_NE(r.envelopeError, sim::kErrorNoHandler) << r.envelopeText;
-        ASSERT_TRUE(r.table);
-    }
+    ASSERT_NO_FATAL_FAILURE(countertest::expectEveryFunctionAnswers(
+        sim::futuresCounterFunctions(), [&](int32_t functionId) { return ask(functionId); }));
     // A transfer in names itself by serial number; the balance is looked up by its number.
     Reply in = ask(1011, {{"bank_no", "2"},
                           {"money_type", "0"},

@@ -509,16 +509,8 @@ TEST_F(MarginCounterTest, AtTheCloseOpenOrdersGiveBackWhatTheyBorrowedAndDebtsSt
 
 TEST_F(MarginCounterTest, EveryFunctionOfTheCounterAnswersAndNoneFakesASuccess) {
     ASSERT_TRUE(login("310001002").ok());
-    for (int32_t functionId : sim::marginCounterFunctions()) {
-        SCOPED_TRACE(functionId);
-        Reply r = ask(functionId);
-        ASSERT_TRUE(r.answered);
-        EXPECT_NE(r.envelopeError, sim::kErrorNoHandler) << r.envelopeText;
-        ASSERT_TRUE(r.table);
-        if (r.errorNo() == std::to_string(sim::kCounterNotModelled)) {
-            EXPECT_NE(r.get("error_info").find("暂不支持"), std::string::npos);
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(countertest::expectEveryFunctionAnswers(
+        sim::marginCounterFunctions(), [&](int32_t functionId) { return ask(functionId); }));
     // An agreement refused says so in the columns its page reads.
     Reply board = ask(262, {{"batch_info", "1,E999"}});
     EXPECT_EQ(board.get("error_code"), std::to_string(sim::kCounterNotYourAccount));

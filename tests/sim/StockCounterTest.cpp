@@ -549,17 +549,8 @@ TEST_F(StockCounterTest, PasswordsAndTokensNeverReachTheRequestLog) {
 
 TEST_F(StockCounterTest, EveryFunctionOfTheCounterAnswersAndNoneFakesASuccess) {
     ASSERT_TRUE(login("310001001").ok());
-    for (int32_t functionId : sim::stockCounterFunctions()) {
-        SCOPED_TRACE(functionId);
-        Reply r = ask(functionId);
-        ASSERT_TRUE(r.answered);
-        EXPECT_NE(r.envelopeError, sim::kErrorNoHandler) << r.envelopeText;
-        ASSERT_TRUE(r.table);
-        // A business the simulator does not model says so, never "0".
-        if (r.errorNo() == std::to_string(sim::kCounterNotModelled)) {
-            EXPECT_NE(r.get("error_info").find("暂不支持"), std::string::npos);
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(countertest::expectEveryFunctionAnswers(
+        sim::stockCounterFunctions(), [&](int32_t functionId) { return ask(functionId); }));
 }
 
 TEST_F(StockCounterTest, TheCountersAnswerOnTheTlsPortWhereTheClientSendsThem) {
