@@ -17,15 +17,6 @@ const std::vector<const char*> kColumns = {
     "mach_pace",  "charge_type",      "fund_risklevel", "position_str",  "fund_risklevel_name",
     "bonus_type", "min_timer_balance"};
 
-// The counter's status code of the list's status text.
-std::string statusCode(const std::string& text) {
-    if (text == "暂停申购") return "1";
-    if (text == "暂停赎回") return "2";
-    if (text == "认购期") return "3";
-    if (text == "暂停交易") return "4";
-    return "0";
-}
-
 }  // namespace
 
 Answer fundQuoteInfo(CounterService& s, const Request& r, Caller& c) {
@@ -49,7 +40,7 @@ Answer fundQuoteInfo(CounterService& s, const Request& r, Caller& c) {
                             // This function words the fund company's name in exchange_name.
                             {"exchange_name", fc.name},
                             {"nav", moneyText(sec->quote.latest)},
-                            {"status", statusCode(fund.status)},
+                            {"status", fundStatusCode(fund.status)},
                             {"status_name", fund.status},
                             {"person_invest", moneyText(product->minimum)},
                             {"person_pace", moneyText(product->step)},
