@@ -326,11 +326,7 @@ const std::vector<RepoProduct>& repoProducts() {
 }
 
 void registerQuotedRepo(HandlerRegistry& registry, Service service) {
-    CounterService* s = service.get();
-    for (const auto& f : functions()) {
-        registry.on(kStockCounter, f.id,
-                    counterHandler(service, kStockCounter, f.columns, true, counterBody(s, f)));
-    }
+    registerCounterFunctions(registry, std::move(service), kStockCounter, functions());
 }
 
 }  // namespace sim

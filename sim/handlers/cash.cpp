@@ -460,11 +460,7 @@ uint32_t dayAfter(uint32_t dayNumber, int n) {
 }
 
 void registerCashProducts(HandlerRegistry& registry, Service service) {
-    CounterService* s = service.get();
-    for (const auto& f : functions()) {
-        registry.on(kStockCounter, f.id,
-                    counterHandler(service, kStockCounter, f.columns, true, counterBody(s, f)));
-    }
+    registerCounterFunctions(registry, std::move(service), kStockCounter, functions());
 }
 
 }  // namespace sim

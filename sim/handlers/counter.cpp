@@ -203,6 +203,22 @@ CounterBody counterBody(CounterService* s, const CounterFunction& f) {
     };
 }
 
+void registerCounterFunction(HandlerRegistry& registry, std::shared_ptr<CounterService> service,
+                             int32_t counter, int32_t id, CounterColumns columns,
+                             CounterBody body) {
+    registry.on(
+        counter, id,
+        counterHandler(std::move(service), counter, std::move(columns), true, std::move(body)));
+}
+
+void registerCounterFunctions(HandlerRegistry& registry, std::shared_ptr<CounterService> service,
+                              int32_t counter, const std::vector<CounterFunction>& functions) {
+    CounterService* s = service.get();
+    for (const auto& f : functions) {
+        registerCounterFunction(registry, service, counter, f.id, f.columns, counterBody(s, f));
+    }
+}
+
 std::vector<int32_t> counterFunctionIds(int32_t loginId,
                                         const std::vector<CounterFunction>& functions) {
     std::vector<int32_t> out = {loginId};

@@ -313,6 +313,13 @@ CounterFunctionBody counterQuery(Answer (*fn)(CounterService&, const Request&, C
 CounterFunctionBody counterEmptyList(std::vector<const char*> columns);
 // The body a table's function runs on the service.
 CounterBody counterBody(CounterService* service, const CounterFunction& function);
+// Registers one function of a counter behind the session check (counterHandler).
+void registerCounterFunction(HandlerRegistry& registry, std::shared_ptr<CounterService> service,
+                             int32_t counter, int32_t id, CounterColumns columns, CounterBody body);
+// Registers every function of a counter's table behind the session check, each running its body
+// on the service.
+void registerCounterFunctions(HandlerRegistry& registry, std::shared_ptr<CounterService> service,
+                              int32_t counter, const std::vector<CounterFunction>& functions);
 // The function ids a counter answers: its login's, then its table's.
 std::vector<int32_t> counterFunctionIds(int32_t loginId,
                                         const std::vector<CounterFunction>& functions);

@@ -409,11 +409,7 @@ std::vector<CounterFunction> functions() {
 }  // namespace
 
 void registerEtfFunctions(HandlerRegistry& registry, Service service) {
-    CounterService* s = service.get();
-    for (auto& f : functions()) {
-        registry.on(kStockCounter, f.id,
-                    counterHandler(service, kStockCounter, f.columns, true, counterBody(s, f)));
-    }
+    registerCounterFunctions(registry, std::move(service), kStockCounter, functions());
 }
 
 }  // namespace sim

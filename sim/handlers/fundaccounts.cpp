@@ -60,9 +60,8 @@ Answer openAccount(CounterService& s, const Request& r, Caller& c, bool& changed
 
 void registerFundAccounts(HandlerRegistry& registry, std::shared_ptr<CounterService> service) {
     auto on = [&](int32_t id, CounterColumns columns, CounterBody body) {
-        registry.on(
-            kStockCounter, id,
-            counterHandler(service, kStockCounter, std::move(columns), true, std::move(body)));
+        registerCounterFunction(registry, service, kStockCounter, id, std::move(columns),
+                                std::move(body));
     };
     CounterService* s = service.get();
     on(7417, counterColumns({"fund_company", "position_str", "request_num"}),

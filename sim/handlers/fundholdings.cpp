@@ -137,9 +137,8 @@ Answer dividendMode(CounterService& s, const Request& r, Caller& c, bool& change
 
 void registerFundHoldings(HandlerRegistry& registry, std::shared_ptr<CounterService> service) {
     auto on = [&](int32_t id, CounterColumns columns, CounterBody body) {
-        registry.on(
-            kStockCounter, id,
-            counterHandler(service, kStockCounter, std::move(columns), true, std::move(body)));
+        registerCounterFunction(registry, service, kStockCounter, id, std::move(columns),
+                                std::move(body));
     };
     CounterService* s = service.get();
     // The holdings table passes its parameters through.

@@ -252,9 +252,8 @@ void registerFundTrading(HandlerRegistry& registry, std::shared_ptr<CounterServi
     using R = const Request&;
     using C = Caller&;
     auto on = [&](int32_t id, CounterColumns columns, CounterBody body) {
-        registry.on(
-            kStockCounter, id,
-            counterHandler(service, kStockCounter, std::move(columns), true, std::move(body)));
+        registerCounterFunction(registry, service, kStockCounter, id, std::move(columns),
+                                std::move(body));
     };
     CounterService* s = service.get();
     on(7424, counterColumns(kFundColumns, {}, {"branch_no", "amount"}),

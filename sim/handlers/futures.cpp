@@ -720,8 +720,8 @@ void registerFuturesCounter(HandlerRegistry& registry, Service service) {
             changed = matchFutures(*s) || changed;
             return fn(*s, r, c, changed);
         };
-        registry.on(kFuturesCounter, f.id,
-                    counterHandler(service, kFuturesCounter, f.columns, true, std::move(body)));
+        registerCounterFunction(registry, service, kFuturesCounter, f.id, f.columns,
+                                std::move(body));
     }
 }
 

@@ -1922,10 +1922,7 @@ void registerMarginCounter(HandlerRegistry& registry, Service service) {
                                [s](const Request& r, Caller&, bool& changed) {
                                    return answerCounterLogin(*s, r, kMarginCounter, changed);
                                }));
-    for (const auto& f : functions()) {
-        registry.on(kMarginCounter, f.id,
-                    counterHandler(service, kMarginCounter, f.columns, true, counterBody(s, f)));
-    }
+    registerCounterFunctions(registry, std::move(service), kMarginCounter, functions());
 }
 
 }  // namespace sim

@@ -1232,15 +1232,13 @@ void registerStockCounter(HandlerRegistry& registry, Service service) {
                                false, [s](const Request& r, Caller&, bool& changed) {
                                    return answerCounterLogin(*s, r, kStockCounter, changed);
                                }));
-    for (auto& f : functions()) {
-        CounterColumns columns = f.columns;
+    std::vector<Function> list = functions();
+    for (auto& f : list) {
         // The older password page sends the current password of the kind it changes in
         // `password`, which is not always the trade password.
-        if (f.id == 201) columns.tradePassword = false;
-        registry.on(
-            kStockCounter, f.id,
-            counterHandler(service, kStockCounter, std::move(columns), true, counterBody(s, f)));
+        if (f.id == 201) f.columns.tradePassword = false;
     }
+    registerCounterFunctions(registry, service, kStockCounter, list);
     registerEtfFunctions(registry, service);
 }
 
