@@ -219,6 +219,24 @@ void registerCounterFunctions(HandlerRegistry& registry, std::shared_ptr<Counter
     }
 }
 
+std::vector<CounterRow> counterPage(const Request& r, std::vector<CounterRow> rows) {
+    const std::string after = field(r, "position_str");
+    if (!after.empty()) {
+        auto at = std::find_if(rows.begin(), rows.end(), [&](const CounterRow& row) {
+            auto cell = std::find_if(row.begin(), row.end(), [](const CounterCell& c) {
+                return std::string(c.column) == "position_str";
+            });
+            return cell != row.end() && cell->value == after;
+        });
+        rows.erase(rows.begin(), at == rows.end() ? rows.end() : at + 1);
+    }
+    auto count = parseQuantity(field(r, "request_num"));
+    if (count && *count > 0 && rows.size() > static_cast<size_t>(*count)) {
+        rows.resize(static_cast<size_t>(*count));
+    }
+    return rows;
+}
+
 std::vector<int32_t> counterFunctionIds(int32_t loginId,
                                         const std::vector<CounterFunction>& functions) {
     std::vector<int32_t> out = {loginId};

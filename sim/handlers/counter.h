@@ -320,6 +320,9 @@ void registerCounterFunction(HandlerRegistry& registry, std::shared_ptr<CounterS
 // on the service.
 void registerCounterFunctions(HandlerRegistry& registry, std::shared_ptr<CounterService> service,
                               int32_t counter, const std::vector<CounterFunction>& functions);
+// The page of a list the request asks for: the rows after the one whose position_str it sends
+// (none when no row has it), at most request_num of them.
+std::vector<CounterRow> counterPage(const Request& r, std::vector<CounterRow> rows);
 // The function ids a counter answers: its login's, then its table's.
 std::vector<int32_t> counterFunctionIds(int32_t loginId,
                                         const std::vector<CounterFunction>& functions);

@@ -412,17 +412,7 @@ Answer answerThirdBoardQuotes(CounterService& s, const Request& r, Caller& c, bo
                         {"position_str", q.agreement}});
     }
     changed = true;
-    // Paged by position_str and request_num, as the counter's lists are.
-    const std::string after = field(r, "position_str");
-    if (!after.empty()) {
-        auto at = std::find_if(rows.begin(), rows.end(),
-                               [&](const CounterRow& row) { return row.back().value == after; });
-        rows.erase(rows.begin(), at == rows.end() ? rows.end() : at + 1);
-    }
-    auto wanted = parseQuantity(field(r, "request_num"));
-    if (wanted && *wanted > 0 && rows.size() > static_cast<size_t>(*wanted))
-        rows.resize(static_cast<size_t>(*wanted));
-    return s.rows(r, rows,
+    return s.rows(r, counterPage(r, std::move(rows)),
                   {"yxzqdm", "stock_name", "yxxwdm", "yxzdydh", "yxsbjg", "entrust_amount",
                    "trans_type", "position_str"});
 }

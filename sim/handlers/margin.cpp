@@ -686,17 +686,8 @@ Answer collateralInfo(CounterService& s, const Request& r, Caller&) {
         for (const auto& sec : s.market().securities())
             if (!CounterService::exchangeTypeOf(sec.codeType).empty())
                 rows.push_back(collateralRow(s, sec));
-        const std::string after = field(r, "position_str");
-        size_t from = 0;
-        if (!after.empty()) {
-            while (from < rows.size() && rows[from][11].value != after) ++from;
-            from = std::min(from + 1, rows.size());
-        }
-        rows.erase(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(from));
-        auto count = parseQuantity(field(r, "request_num"));
-        if (count && *count > 0 && rows.size() > static_cast<size_t>(*count))
-            rows.resize(static_cast<size_t>(*count));
-        return s.rows(r, rows, {"exchange_type", "stock_code", "stock_name", "position_str"});
+        return s.rows(r, counterPage(r, std::move(rows)),
+                      {"exchange_type", "stock_code", "stock_name", "position_str"});
     }
     auto sec = s.market().findCode(field(r, "stock_code"));
     const std::string exchange = field(r, "exchange_type");
@@ -1702,19 +1693,7 @@ Answer answerTransferRecords(CounterService& s, const Request& r, Caller& c, boo
         }
         rows.push_back(std::move(row));
     }
-    std::vector<CounterRow> paged;
-    const std::string after = field(r, "position_str");
-    bool past = after.empty();
-    auto count = parseQuantity(field(r, "request_num"));
-    for (auto& row : rows) {
-        if (!past) {
-            past = row[5].value == after;
-            continue;
-        }
-        if (count && *count > 0 && paged.size() >= static_cast<size_t>(*count)) break;
-        paged.push_back(std::move(row));
-    }
-    return s.rows(r, paged, {"entrust_no", "occur_balance", "bank_no"});
+    return s.rows(r, counterPage(r, std::move(rows)), {"entrust_no", "occur_balance", "bank_no"});
 }
 
 namespace {

@@ -164,33 +164,6 @@ CounterRow dateFirst(CounterRow row, const char* column) {
     return row;
 }
 
-const std::string* cellOf(const CounterRow& row, const char* column) {
-    for (const auto& c : row) {
-        if (std::string(c.column) == column) return &c.value;
-    }
-    return nullptr;
-}
-
-// The page of a list the request asks for: the rows after the one whose position_str it
-// sends, at most request_num of them.
-std::vector<CounterRow> page(const Request& r, std::vector<CounterRow> rows) {
-    const std::string after = field(r, "position_str");
-    if (!after.empty()) {
-        size_t i = 0;
-        while (i < rows.size()) {
-            const std::string* at = cellOf(rows[i], "position_str");
-            ++i;
-            if (at && *at == after) break;
-        }
-        rows.erase(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(i));
-    }
-    auto count = parseQuantity(field(r, "request_num"));
-    if (count && *count > 0 && rows.size() > static_cast<size_t>(*count)) {
-        rows.resize(static_cast<size_t>(*count));
-    }
-    return rows;
-}
-
 const char* bsName(const std::string& bs) {
     return bs == "1" ? "买入" : "卖出";
 }
@@ -426,7 +399,7 @@ Answer positions(CounterService& s, const Request& r, Caller& c) {
     }
     std::vector<const char*> empty;
     for (const auto& cell : positionRow(s, Position{})) empty.push_back(cell.column);
-    return s.rows(r, page(r, std::move(rows)), empty);
+    return s.rows(r, counterPage(r, std::move(rows)), empty);
 }
 
 Answer capital(CounterService& s, const Request& r, Caller& c) {
@@ -474,7 +447,8 @@ Answer shareholders(CounterService& s, const Request& r, Caller& c) {
             {"position_str", h.exchangeType + "-" + h.stockAccount},
         });
     }
-    return s.rows(r, page(r, std::move(rows)), {"exchange_type", "stock_account", "seat_no"});
+    return s.rows(r, counterPage(r, std::move(rows)),
+                  {"exchange_type", "stock_account", "seat_no"});
 }
 
 // Today's orders (401; "1" in action_in: only those that can still be cancelled), or those of a
@@ -490,13 +464,13 @@ Answer orders(CounterService& s, const Request& r, Caller& c, bool history) {
         if (!exchange.empty() && o.exchangeType != exchange) continue;
         rows.push_back(history ? dateFirst(orderRow(o), "entrust_date") : orderRow(o));
     }
-    if (!history) return s.rows(r, page(r, std::move(rows)), orderColumns());
+    if (!history) return s.rows(r, counterPage(r, std::move(rows)), orderColumns());
     // An empty history keeps the order of a full one: the date first.
     std::vector<const char*> columns = orderColumns();
     auto date = std::find_if(columns.begin(), columns.end(),
                              [](const char* c) { return std::string(c) == "entrust_date"; });
     if (date != columns.end()) std::rotate(columns.begin(), date, date + 1);
-    return s.rows(r, page(r, std::move(rows)), columns);
+    return s.rows(r, counterPage(r, std::move(rows)), columns);
 }
 
 // Whether an order is a bond repo (Shanghai 204xxx, Shenzhen 1318xx).
@@ -527,7 +501,8 @@ Answer repoHistory(CounterService& s, const Request& r, Caller& c) {
             {"position_str", std::to_string(o.entrustNo)},
         });
     }
-    return s.rows(r, page(r, std::move(rows)), {"init_date", "stock_code", "entrust_balance"});
+    return s.rows(r, counterPage(r, std::move(rows)),
+                  {"init_date", "stock_code", "entrust_balance"});
 }
 
 // Today's orders on the share transfer boards (333).
@@ -539,7 +514,7 @@ Answer transferOrders(CounterService& s, const Request& r, Caller& c) {
         if (cancellable && !o.open()) continue;
         rows.push_back(orderRow(o));
     }
-    return s.rows(r, page(r, std::move(rows)), orderColumns());
+    return s.rows(r, counterPage(r, std::move(rows)), orderColumns());
 }
 
 // Today's deals (402) or those of a date range (412).
@@ -550,7 +525,7 @@ Answer deals(CounterService& s, const Request& r, Caller& c, bool history) {
         if (history ? !inRequestDateRange(r, d.date) : d.date != today) continue;
         rows.push_back(dealRow(d));
     }
-    return s.rows(r, page(r, std::move(rows)), dealColumns());
+    return s.rows(r, counterPage(r, std::move(rows)), dealColumns());
 }
 
 // ---- banks
@@ -598,7 +573,8 @@ Answer transferRecords(CounterService& s, const Request& r, Caller& c) {
         showPendingRecord(t, row);
         rows.push_back(std::move(row));
     }
-    return s.rows(r, page(r, std::move(rows)), {"entrust_no", "occur_balance", "entrust_time"});
+    return s.rows(r, counterPage(r, std::move(rows)),
+                  {"entrust_no", "occur_balance", "entrust_time"});
 }
 
 // ---- credit freezes of collateral (711, 718), kept in the account's own state
@@ -900,7 +876,8 @@ Answer contracts(CounterService& s, const Request& r, Caller& c) {
     }
     for (const CashFund& f : cashFunds())
         add(f.code, f.company, f.companyName, "m", cashFundContractStatus(*c.customer, f.code));
-    return s.rows(r, page(r, std::move(rows)), {"fund_code", "fund_company", "econtract_no"});
+    return s.rows(r, counterPage(r, std::move(rows)),
+                  {"fund_code", "fund_company", "econtract_no"});
 }
 
 Answer signContract(CounterService& s, const Request& r, Caller& c, bool& changed) {
