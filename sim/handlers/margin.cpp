@@ -695,18 +695,7 @@ Answer collateralInfo(CounterService& s, const Request& r, Caller&) {
         (!exchange.empty() && CounterService::exchangeTypeOf(sec->codeType) != exchange)) {
         return s.refuse(r, kCounterUnknownSecurity, "证券代码" + field(r, "stock_code") + "不存在");
     }
-    return s.row(r, {{"exchange_type", CounterService::exchangeTypeOf(sec->codeType)},
-                     {"stock_code", sec->code},
-                     {"stock_name", sec->name},
-                     {"stock_type", "0"},
-                     {"assure_status", "0"},
-                     {"assure_ratio", "0.70"},
-                     {"assure_ratio_std", "0.70"},
-                     {"float_ratio", "0.00"},
-                     {"end_date", "20301231"},
-                     {"mod_date", dateText(s.today())},
-                     {"remark", ""},
-                     {"position_str", sec->code}});
+    return s.row(r, collateralRow(s, *sec));
 }
 
 // ---- quantity queries
