@@ -11,6 +11,10 @@ namespace sim {
 
 // Changes the password of the kind password_type names, given the current one.
 Answer changeCounterPassword(CounterService& s, const Request& r, Caller& c, bool& changed);
+// The rows of the account's bank accounts that bank_no and money_type name (each when sent),
+// with the rights given, and the bank's balance when asked for.
+std::vector<CounterRow> bankAccountRows(const Request& r, const FundAccount& a, const char* rights,
+                                        bool withBalance);
 // The account's bank accounts, filtered by bank_no and money_type when sent.
 Answer answerBankAccounts(CounterService& s, const Request& r, Caller& c);
 // A transfer between the bank and the account, at most `available` out; the answer names the

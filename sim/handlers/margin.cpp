@@ -1534,25 +1534,33 @@ void showPendingRecord(Transfer& t, CounterRow& row) {
     t.status = "2";
 }
 
-Answer answerBankAccounts(CounterService& s, const Request& r, Caller& c) {
+std::vector<CounterRow> bankAccountRows(const Request& r, const FundAccount& a, const char* rights,
+                                        bool withBalance) {
     const std::string bankNo = field(r, "bank_no");
     const std::string money = field(r, "money_type");
     std::vector<CounterRow> rows;
-    for (const auto& b : c.account->banks) {
+    for (const auto& b : a.banks) {
         if ((!bankNo.empty() && b.bankNo != bankNo) || (!money.empty() && b.moneyType != money)) {
             continue;
         }
-        rows.push_back({{"bank_no", b.bankNo},
-                        {"money_type", b.moneyType},
-                        {"bank_account", b.bankAccount},
-                        {"bank_name", b.bankName},
-                        {"bank_password_require", b.passwordRule},
-                        {"showpassword", b.passwordRule},
-                        {"bkaccount_regflag", "1"},
-                        {"bkaccount_rights", "12"},
-                        {"bkaccount_status", "0"}});
+        CounterRow row = {{"bank_no", b.bankNo},
+                          {"money_type", b.moneyType},
+                          {"bank_account", b.bankAccount},
+                          {"bank_name", b.bankName},
+                          {"bank_password_require", b.passwordRule},
+                          {"showpassword", b.passwordRule}};
+        if (withBalance) row.push_back({"bankbalance", moneyText(b.balance)});
+        row.insert(
+            row.end(),
+            {{"bkaccount_regflag", "1"}, {"bkaccount_rights", rights}, {"bkaccount_status", "0"}});
+        rows.push_back(std::move(row));
     }
-    return s.rows(r, rows, {"bank_no", "money_type", "bank_name"});
+    return rows;
+}
+
+Answer answerBankAccounts(CounterService& s, const Request& r, Caller& c) {
+    return s.rows(r, bankAccountRows(r, *c.account, "12", false),
+                  {"bank_no", "money_type", "bank_name"});
 }
 
 // A transfer between the bank and the account (500 of the margin counter, 1011 of the futures

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/handlers/banks.h"
+
 namespace sim {
 
 namespace {
@@ -35,23 +37,11 @@ FundAccount* customersAccount(Caller& c, const std::string& fundAccount) {
 }  // namespace
 
 Answer answerMultiBankAccounts(CounterService& s, const Request& r, Caller& c) {
-    const std::string bankNo = field(r, "bank_no");
-    const std::string money = field(r, "money_type");
     std::vector<CounterRow> rows;
     for (FundAccount* a : fundAccountsOf(c)) {
-        for (const auto& b : a->banks) {
-            if (!bankNo.empty() && b.bankNo != bankNo) continue;
-            if (!money.empty() && b.moneyType != money) continue;
-            rows.push_back({{"bank_no", b.bankNo},
-                            {"money_type", b.moneyType},
-                            {"bank_account", b.bankAccount},
-                            {"bank_name", b.bankName},
-                            {"bank_password_require", b.passwordRule},
-                            {"showpassword", b.passwordRule},
-                            {"bkaccount_regflag", "1"},
-                            {"bkaccount_rights", "0"},
-                            {"bkaccount_status", "0"},
-                            {"fund_account", a->fundAccount}});
+        for (CounterRow& row : bankAccountRows(r, *a, "0", false)) {
+            row.push_back({"fund_account", a->fundAccount});
+            rows.push_back(std::move(row));
         }
     }
     return s.rows(r, rows, {"bank_no", "money_type", "bank_account", "bank_name", "fund_account"});

@@ -531,25 +531,8 @@ Answer deals(CounterService& s, const Request& r, Caller& c, bool history) {
 // ---- banks
 
 Answer bankAccounts(CounterService& s, const Request& r, Caller& c) {
-    const std::string bankNo = field(r, "bank_no");
-    const std::string money = field(r, "money_type");
-    std::vector<CounterRow> rows;
-    for (const auto& b : c.account->banks) {
-        if (!bankNo.empty() && b.bankNo != bankNo) continue;
-        if (!money.empty() && b.moneyType != money) continue;
-        CounterRow row = {{"bank_no", b.bankNo},
-                          {"money_type", b.moneyType},
-                          {"bank_account", b.bankAccount},
-                          {"bank_name", b.bankName},
-                          {"bank_password_require", b.passwordRule},
-                          {"showpassword", b.passwordRule},
-                          {"bankbalance", moneyText(b.balance)},
-                          {"bkaccount_regflag", "1"},
-                          {"bkaccount_rights", "0"},
-                          {"bkaccount_status", "0"}};
-        rows.push_back(std::move(row));
-    }
-    return s.rows(r, rows, {"bank_no", "money_type", "bank_account", "bank_name"});
+    return s.rows(r, bankAccountRows(r, *c.account, "0", true),
+                  {"bank_no", "money_type", "bank_account", "bank_name"});
 }
 
 Answer transferRecords(CounterService& s, const Request& r, Caller& c) {
