@@ -256,4 +256,17 @@ protected:
     std::string clientId = "10001";
 };
 
+// A client logged in to the stock counter (103) as the first demo customer's fund account.
+class StockCounterSession : public CounterClient {
+protected:
+    void SetUp() override {
+        CounterClient::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(loginTo(103, "310001001", kPassword).ok());
+    }
+    Reply ask(int32_t functionId, const Columns& business = {}) {
+        return call(103, functionId, stamped(business), token);
+    }
+};
+
 }  // namespace countertest

@@ -15,16 +15,8 @@ using countertest::Reply;
 
 constexpr const char* kShanghai = "A123456781";
 
-class EtfCounterTest : public countertest::CounterClient {
+class EtfCounterTest : public countertest::StockCounterSession {
 protected:
-    void SetUp() override {
-        CounterClient::SetUp();
-        if (HasFatalFailure()) return;
-        ASSERT_TRUE(loginTo(103, "310001001", countertest::kPassword).ok());
-    }
-    Reply ask(int32_t functionId, const Columns& business) {
-        return call(103, functionId, stamped(business), token);
-    }
     // Shares of the code in the Shanghai account, bought today when `today`.
     void hold(const std::string& code, int64_t amount, bool today = false) {
         std::lock_guard lock(server->counters().mutex());

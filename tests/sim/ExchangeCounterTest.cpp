@@ -17,16 +17,8 @@ using countertest::Columns;
 using countertest::money;
 using countertest::Reply;
 
-class ExchangeCounterTest : public countertest::CounterClient {
+class ExchangeCounterTest : public countertest::StockCounterSession {
 protected:
-    void SetUp() override {
-        CounterClient::SetUp();
-        if (HasFatalFailure()) return;
-        ASSERT_TRUE(loginTo(103, "310001001", countertest::kPassword).ok());
-    }
-    Reply ask(int32_t functionId, const Columns& business = {}) {
-        return call(103, functionId, stamped(business), token);
-    }
     int64_t enableBalance() { return money(ask(405).get("enable_balance")); }
     std::string heldOf(const std::string& code) {
         Reply held = ask(403, {{"stock_code", code}});

@@ -15,16 +15,8 @@ namespace {
 using countertest::Columns;
 using countertest::Reply;
 
-class FundTradingTest : public countertest::CounterClient {
+class FundTradingTest : public countertest::StockCounterSession {
 protected:
-    void SetUp() override {
-        CounterClient::SetUp();
-        if (HasFatalFailure()) return;
-        ASSERT_TRUE(loginTo(103, "310001001", countertest::kPassword).ok());
-    }
-    Reply ask(int32_t functionId, const Columns& business = {}) {
-        return call(103, functionId, stamped(business), token);
-    }
     Reply order(int32_t function, const std::string& code, const std::string& amount,
                 const std::string& riskFlag = "0", const std::string& level = "") {
         auto fund = sim::findFund(server->market(), code);
