@@ -22,18 +22,9 @@ int32_t intOf(const ZkFieldBean& bean, int32_t field) {
     return -1;
 }
 
-class MarketSortFiguresTest : public testing::Test {
+class MarketSortFiguresTest : public simtest::QuoteAnswersTest {
 protected:
-    void SetUp() override {
-        ZkConfigration::resetForTesting();
-        ZkStockInfoDataImpl::resetForTesting();
-        quotes.initialise();
-    }
-    void TearDown() override {
-        ZkStockInfoDataImpl::resetForTesting();
-        ZkConfigration::resetForTesting();
-    }
-    simtest::QuoteAnswers quotes{7};
+    MarketSortFiguresTest() : QuoteAnswersTest(7) {}
 };
 
 TEST_F(MarketSortFiguresTest, FuturesAndHongKongRowsAgreeWithTheRealtimeAndFieldAnswers) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "SimWire.h"
+#include "config/ZkConfigration.h"
 #include "net/ZkByteData.h"
 #include "net/ZkNetEvent.h"
 #include "quote/ZkAnsDayData.h"
@@ -249,6 +250,36 @@ private:
 
     sim::HandlerRegistry registry_;
     std::shared_ptr<sim::QuoteService> service_;
+};
+
+inline bool isFutures(int16_t type) {
+    return ZkCodeInfo::getMarketWithType(type) == ZkCodeInfo::kMarketFutures;
+}
+inline bool isStockIndex(int16_t type) {
+    return ZkCodeInfo::getMarketWithType(type) == ZkCodeInfo::kMarketStock &&
+           ZkCodeInfo::getKindWithType(type) == 0;
+}
+
+// A fresh configuration and stock list around each test, and the quote service of the seed
+// answering in-process, initialised before the test unless told otherwise.
+class QuoteAnswersTest : public testing::Test {
+protected:
+    explicit QuoteAnswersTest(uint64_t seed = 1, bool initialise = true)
+        : quotes{seed}, initialise_(initialise) {}
+    void SetUp() override {
+        ZkConfigration::resetForTesting();
+        ZkStockInfoDataImpl::resetForTesting();
+        if (initialise_) quotes.initialise();
+    }
+    void TearDown() override {
+        ZkStockInfoDataImpl::resetForTesting();
+        ZkConfigration::resetForTesting();
+    }
+
+    QuoteAnswers quotes;
+
+private:
+    bool initialise_;
 };
 
 }  // namespace simtest

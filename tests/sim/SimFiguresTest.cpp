@@ -23,13 +23,9 @@
 
 namespace {
 
-bool isFutures(int16_t type) {
-    return ZkCodeInfo::getMarketWithType(type) == ZkCodeInfo::kMarketFutures;
-}
-bool isStockIndex(int16_t type) {
-    return ZkCodeInfo::getMarketWithType(type) == ZkCodeInfo::kMarketStock &&
-           ZkCodeInfo::getKindWithType(type) == 0;
-}
+using simtest::isFutures;
+using simtest::isStockIndex;
+
 uint16_t bits(int16_t type) {
     return static_cast<uint16_t>(type);
 }
@@ -40,18 +36,8 @@ double numberOf(const std::string& text) {
     return std::stod(text);
 }
 
-class SimFiguresTest : public testing::Test {
+class SimFiguresTest : public simtest::QuoteAnswersTest {
 protected:
-    void SetUp() override {
-        ZkConfigration::resetForTesting();
-        ZkStockInfoDataImpl::resetForTesting();
-        quotes.initialise();
-    }
-    void TearDown() override {
-        ZkStockInfoDataImpl::resetForTesting();
-        ZkConfigration::resetForTesting();
-    }
-
     sim::Security security(const std::string& code, int16_t type) {
         auto s = quotes.market().find(type, code);
         EXPECT_TRUE(s) << code;
@@ -79,8 +65,6 @@ protected:
         info->setQuarter(static_cast<int32_t>(f->getCurrentQuarter(s.code)));
         return info;
     }
-
-    simtest::QuoteAnswers quotes;
 };
 
 TEST_F(SimFiguresTest, ForexRatesShowAtTheirSizeThroughThePriceFormatter) {

@@ -21,13 +21,8 @@
 
 namespace {
 
-bool isFutures(int16_t type) {
-    return ZkCodeInfo::getMarketWithType(type) == ZkCodeInfo::kMarketFutures;
-}
-bool isStockIndex(int16_t type) {
-    return ZkCodeInfo::getMarketWithType(type) == ZkCodeInfo::kMarketStock &&
-           ZkCodeInfo::getKindWithType(type) == 0;
-}
+using simtest::isFutures;
+using simtest::isStockIndex;
 
 // A real-time or field amount in currency units: the stock market's indexes carry theirs in
 // hundreds, which the pages multiply back.
@@ -42,21 +37,13 @@ int32_t stepOf(int32_t decimals) {
     return step;
 }
 
-class SimSelfCheckTest : public testing::Test {
+class SimSelfCheckTest : public simtest::QuoteAnswersTest {
 protected:
-    void SetUp() override {
-        ZkConfigration::resetForTesting();
-        ZkStockInfoDataImpl::resetForTesting();
-    }
-    void TearDown() override {
-        ZkStockInfoDataImpl::resetForTesting();
-        ZkConfigration::resetForTesting();
-    }
+    // Each test initialises the quote service itself.
+    SimSelfCheckTest() : QuoteAnswersTest(1, false) {}
 
     void checkEverySecurity();
     void checkRankings();
-
-    simtest::QuoteAnswers quotes;
 };
 
 void SimSelfCheckTest::checkEverySecurity() {
