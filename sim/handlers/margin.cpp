@@ -107,11 +107,15 @@ int64_t shortDebt(FundAccount& a, const std::string& code) {
     return sum;
 }
 
-// What the shares owed are worth at the prices they were sold at.
-int64_t shortDebtBalance(FundAccount& a) {
+// What the shares owed (of one security, or all for an empty code) are worth at the prices they
+// were sold at.
+int64_t shortDebtBalance(FundAccount& a, const std::string& code = "") {
     int64_t sum = 0;
     for (const auto& c : contracts(a)) {
-        if (storedText(c, "kind") == "slo") sum += storedNumber(c, "debt_balance");
+        if (storedText(c, "kind") == "slo" &&
+            (code.empty() || storedText(c, "stock_code") == code)) {
+            sum += storedNumber(c, "debt_balance");
+        }
     }
     return sum;
 }
@@ -549,16 +553,21 @@ Position& positionFor(FundAccount& a, const ShareholderAccount& holder, const Po
 // debts valued at the latest prices, stays at this percentage or above afterwards.
 constexpr int64_t kTransferOutRatio = 300;
 
-// The assets (cash and market value) and the debts (financing and the lent shares at their
-// latest prices) of the credit account, in thousandths.
-std::pair<int64_t, int64_t> maintenanceOf(CounterService& s, FundAccount& a) {
-    int64_t lent = 0;
+// The shares still owed of the open short-sale contracts, at their latest prices.
+int64_t lentMarketValue(CounterService& s, FundAccount& a) {
+    int64_t sum = 0;
     for (const auto& k : contracts(a)) {
         if (storedText(k, "kind") != "slo" || !isOpen(k)) continue;
         auto sec = s.market().findCode(storedText(k, "stock_code"));
-        lent += storedNumber(k, "debt") * (sec ? sec->quote.latest : 0);
+        sum += storedNumber(k, "debt") * (sec ? sec->quote.latest : 0);
     }
-    return {a.currentBalance + marketValue(s, a), financeDebt(a) + lent};
+    return sum;
+}
+
+// The assets (cash and market value) and the debts (financing and the lent shares at their
+// latest prices) of the credit account, in thousandths.
+std::pair<int64_t, int64_t> maintenanceOf(CounterService& s, FundAccount& a) {
+    return {a.currentBalance + marketValue(s, a), financeDebt(a) + lentMarketValue(s, a)};
 }
 
 Answer moveCollateral(CounterService& s, const Request& r, Caller& c, bool& changed) {
@@ -863,12 +872,7 @@ Answer shortCode(CounterService& s, const Request& r, Caller& c) {
         Position* p = a.position(t.holder->stockAccount, code);
         const int64_t owed = shortDebt(a, code);
         const int64_t free = p ? std::max<int64_t>(0, p->current - p->frozen) : 0;
-        int64_t owedBalance = 0;
-        for (const auto& k : contracts(a)) {
-            if (storedText(k, "kind") == "slo" && storedText(k, "stock_code") == code) {
-                owedBalance += storedNumber(k, "debt_balance");
-            }
-        }
+        const int64_t owedBalance = shortDebtBalance(a, code);
         CounterRow row = creditSideRow(s, t, a, c);
         row.push_back({"enable_return_amount", std::to_string(std::min(owed, free))});
         row.push_back({"shortsell_debit", moneyText(owedBalance)});
@@ -1093,12 +1097,7 @@ Answer summary(CounterService& s, const Request& r, Caller& c) {
     const int64_t value = marketValue(s, a);
     const int64_t finDebt = financeDebt(a);
     const int64_t sloBalance = shortDebtBalance(a);
-    int64_t sloMarket = 0;
-    for (const auto& k : contracts(a)) {
-        if (storedText(k, "kind") != "slo" || !isOpen(k)) continue;
-        auto sec = s.market().findCode(storedText(k, "stock_code"));
-        sloMarket += storedNumber(k, "debt") * (sec ? sec->quote.latest : 0);
-    }
+    const int64_t sloMarket = lentMarketValue(s, a);
     const Pending p = pending(a);
     const int64_t assets = a.currentBalance + value;
     const int64_t debts = finDebt + sloMarket;
