@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -343,28 +344,34 @@ Answer book(S& s, R r, C c, bool& changed) {
     return s.row(r, {{"serial_no", std::to_string(s.state().nextSerialNo++)}});
 }
 
-Answer changeBooking(S& s, R r, C c, bool& changed) {
-    FundAccount& a = *c.account;
-    Answer refusal;
-    if (!checkBooking(s, r, a, &refusal)) return refusal;
+// The booked withdrawal a change or a cancel names (stock_code, valid_date), or none with the
+// refusal.
+std::optional<json::iterator> namedBooking(S& s, R r, FundAccount& a, Answer* refusal) {
+    if (!checkBooking(s, r, a, refusal)) return std::nullopt;
     auto it = booking(a, field(r, "stock_code"), field(r, "valid_date"));
-    if (it == cashState(a)["reserved"].end())
-        return s.refuse(r, kCounterUnknownOrder, "预约取款记录不存在");
+    if (it == cashState(a)["reserved"].end()) {
+        *refusal = s.refuse(r, kCounterUnknownOrder, "预约取款记录不存在");
+        return std::nullopt;
+    }
+    return it;
+}
+
+Answer changeBooking(S& s, R r, C c, bool& changed) {
+    Answer refusal;
+    auto it = namedBooking(s, r, *c.account, &refusal);
+    if (!it) return refusal;
     auto amount = parseCashAmount(field(r, "reserve_balance"));
     if (!amount || *amount == 0) return s.refuse(r, kCounterBadAmount, "预约金额不正确");
-    (*it)["reserve_balance"] = *amount;
+    (**it)["reserve_balance"] = *amount;
     changed = true;
     return s.row(r, {});
 }
 
 Answer cancelBooking(S& s, R r, C c, bool& changed) {
-    FundAccount& a = *c.account;
     Answer refusal;
-    if (!checkBooking(s, r, a, &refusal)) return refusal;
-    auto it = booking(a, field(r, "stock_code"), field(r, "valid_date"));
-    if (it == cashState(a)["reserved"].end())
-        return s.refuse(r, kCounterUnknownOrder, "预约取款记录不存在");
-    cashState(a)["reserved"].erase(it);
+    auto it = namedBooking(s, r, *c.account, &refusal);
+    if (!it) return refusal;
+    cashState(*c.account)["reserved"].erase(*it);
     changed = true;
     return s.row(r, {});
 }
