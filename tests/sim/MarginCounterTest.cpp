@@ -34,6 +34,16 @@ protected:
     Reply ask(int32_t functionId, const Columns& business = {}) {
         return call(112, functionId, stamped(business), token);
     }
+    // The same customer's login on the stock counter with its ordinary account, sent with the
+    // token given; the fixture's session is left as it is.
+    Reply ordinaryLogin(const std::string& withToken) {
+        return call(103, 200,
+                    {{"account_content", "310001001"},
+                     {"password", kPassword},
+                     {"input_content", "1"},
+                     {"branch_no", "1001"}},
+                    withToken);
+    }
 
     // A credit order: entrust_type "6" financing side, "7" lending side.
     Reply credit(const std::string& type, const std::string& bs, const sim::Security& s,
@@ -196,12 +206,7 @@ TEST_F(MarginCounterTest, CollateralComesInFromAFreezeAndASaleRepaysTheFinancing
     ASSERT_TRUE(login("310001002").ok());
     const std::string creditSession = sessionNo;
     // The ordinary login joins the same session.
-    Reply stock = call(103, 200,
-                       {{"account_content", "310001001"},
-                        {"password", kPassword},
-                        {"input_content", "1"},
-                        {"branch_no", "1001"}},
-                       token);
+    Reply stock = ordinaryLogin(token);
     ASSERT_TRUE(stock.ok()) << stock.get("error_info");
     ASSERT_EQ(stock.token, token);
     auto onStock = [&](int32_t functionId, const Columns& business) {
@@ -413,12 +418,7 @@ TEST_F(MarginCounterTest, AStaleTokenOrAnotherCustomersAccountIsRefused) {
     const std::string first = token;
     const std::string firstSession = sessionNo;
     // A stock-counter login of the same customer does not open the margin counter.
-    Reply stock = call(103, 200,
-                       {{"account_content", "310001001"},
-                        {"password", kPassword},
-                        {"input_content", "1"},
-                        {"branch_no", "1001"}},
-                       "");
+    Reply stock = ordinaryLogin("");
     ASSERT_TRUE(stock.ok());
     const std::vector<Refusal> cases = {
         {"no token", "", {}, true, 0},
