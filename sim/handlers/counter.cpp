@@ -219,6 +219,12 @@ void registerCounterFunctions(HandlerRegistry& registry, std::shared_ptr<Counter
     }
 }
 
+std::vector<const char*> counterColumnsOf(const CounterRow& row) {
+    std::vector<const char*> out;
+    for (const auto& cell : row) out.push_back(cell.column);
+    return out;
+}
+
 std::vector<CounterRow> counterPage(const Request& r, std::vector<CounterRow> rows) {
     const std::string after = field(r, "position_str");
     if (!after.empty()) {

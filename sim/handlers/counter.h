@@ -320,6 +320,8 @@ void registerCounterFunction(HandlerRegistry& registry, std::shared_ptr<CounterS
 // on the service.
 void registerCounterFunctions(HandlerRegistry& registry, std::shared_ptr<CounterService> service,
                               int32_t counter, const std::vector<CounterFunction>& functions);
+// The columns of a row in its order, as an empty list of such rows answers them.
+std::vector<const char*> counterColumnsOf(const CounterRow& row);
 // The page of a list the request asks for: the rows after the one whose position_str it sends
 // (none when no row has it), at most request_num of them.
 std::vector<CounterRow> counterPage(const Request& r, std::vector<CounterRow> rows);

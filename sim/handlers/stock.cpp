@@ -286,20 +286,12 @@ CounterRow dealRow(const Deal& d) {
 }
 
 const std::vector<const char*>& orderColumns() {
-    static const std::vector<const char*> c = [] {
-        std::vector<const char*> out;
-        for (const auto& cell : orderRow(Order{})) out.push_back(cell.column);
-        return out;
-    }();
+    static const std::vector<const char*> c = counterColumnsOf(orderRow(Order{}));
     return c;
 }
 
 const std::vector<const char*>& dealColumns() {
-    static const std::vector<const char*> c = [] {
-        std::vector<const char*> out;
-        for (const auto& cell : dealRow(Deal{})) out.push_back(cell.column);
-        return out;
-    }();
+    static const std::vector<const char*> c = counterColumnsOf(dealRow(Deal{}));
     return c;
 }
 
@@ -397,9 +389,7 @@ Answer positions(CounterService& s, const Request& r, Caller& c) {
         if (!code.empty() && p.code != code) continue;
         rows.push_back(positionRow(s, p));
     }
-    std::vector<const char*> empty;
-    for (const auto& cell : positionRow(s, Position{})) empty.push_back(cell.column);
-    return s.rows(r, counterPage(r, std::move(rows)), empty);
+    return s.rows(r, counterPage(r, std::move(rows)), counterColumnsOf(positionRow(s, Position{})));
 }
 
 Answer capital(CounterService& s, const Request& r, Caller& c) {
