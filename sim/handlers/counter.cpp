@@ -219,6 +219,16 @@ void registerCounterFunctions(HandlerRegistry& registry, std::shared_ptr<Counter
     }
 }
 
+std::optional<Security> counterSecurity(CounterService& s, const Request& r, Answer* refusal) {
+    auto sec = s.market().findCode(field(r, "stock_code"));
+    if (!sec || CounterService::exchangeTypeOf(sec->codeType) != field(r, "exchange_type")) {
+        *refusal =
+            s.refuse(r, kCounterUnknownSecurity, "证券代码" + field(r, "stock_code") + "不存在");
+        return std::nullopt;
+    }
+    return sec;
+}
+
 std::vector<const char*> counterColumnsOf(const CounterRow& row) {
     std::vector<const char*> out;
     for (const auto& cell : row) out.push_back(cell.column);

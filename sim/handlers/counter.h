@@ -320,6 +320,9 @@ void registerCounterFunction(HandlerRegistry& registry, std::shared_ptr<CounterS
 // on the service.
 void registerCounterFunctions(HandlerRegistry& registry, std::shared_ptr<CounterService> service,
                               int32_t counter, const std::vector<CounterFunction>& functions);
+// The security stock_code names, listed in the market exchange_type names; none, with the
+// refusal in *refusal, for any other.
+std::optional<Security> counterSecurity(CounterService& s, const Request& r, Answer* refusal);
 // The columns of a row in its order, as an empty list of such rows answers them.
 std::vector<const char*> counterColumnsOf(const CounterRow& row);
 // The page of a list the request asks for: the rows after the one whose position_str it sends

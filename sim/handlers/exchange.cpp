@@ -421,12 +421,11 @@ std::optional<Answer> answerExchangeOrder(CounterService& s, const Request& r, C
                                           bool& changed) {
     const std::string prop = field(r, "entrust_prop");
     if (prop != kRepoProp && prop != kListedFundProp) return std::nullopt;
+    Answer refusal;
+    auto sec = counterSecurity(s, r, &refusal);
+    if (!sec) return refusal;
     const std::string code = field(r, "stock_code");
-    auto sec = s.market().findCode(code);
     const std::string exchange = field(r, "exchange_type");
-    if (!sec || CounterService::exchangeTypeOf(sec->codeType) != exchange) {
-        return s.refuse(r, kCounterUnknownSecurity, "证券代码" + code + "不存在");
-    }
     if (prop == kRepoProp) {
         if (!isRepoCode(exchange, code)) {
             return s.refuse(r, kCounterNoRight, "证券" + code + "不是回购品种");

@@ -316,11 +316,9 @@ Answer cancelStockOrder(CounterService& s, const Request& r, Caller& c, bool& ch
 // What a price buys (301): whole lots of the available money.
 Answer buyable(CounterService& s, const Request& r, Caller& c) {
     if (auto exchange = answerExchangeAmount(s, r, c, true)) return *exchange;
-    auto sec = s.market().findCode(field(r, "stock_code"));
-    const std::string exchange = field(r, "exchange_type");
-    if (!sec || CounterService::exchangeTypeOf(sec->codeType) != exchange) {
-        return s.refuse(r, kCounterUnknownSecurity, "证券代码" + field(r, "stock_code") + "不存在");
-    }
+    Answer refusal;
+    auto sec = counterSecurity(s, r, &refusal);
+    if (!sec) return refusal;
     auto held = orderHoldPrice(*sec, field(r, "entrust_prop"), field(r, "entrust_price"));
     if (!held) return s.refuse(r, kCounterBadPrice, "委托价格不正确");
     const int64_t price = *held;
@@ -337,11 +335,10 @@ Answer buyable(CounterService& s, const Request& r, Caller& c) {
 // What can be sold (300), with the security's trading data.
 Answer sellable(CounterService& s, const Request& r, Caller& c) {
     if (auto exchange = answerExchangeAmount(s, r, c, false)) return *exchange;
-    auto sec = s.market().findCode(field(r, "stock_code"));
+    Answer refusal;
+    auto sec = counterSecurity(s, r, &refusal);
+    if (!sec) return refusal;
     const std::string exchange = field(r, "exchange_type");
-    if (!sec || CounterService::exchangeTypeOf(sec->codeType) != exchange) {
-        return s.refuse(r, kCounterUnknownSecurity, "证券代码" + field(r, "stock_code") + "不存在");
-    }
     const std::string account = field(r, "stock_account");
     int64_t enable = 0;
     int64_t cost = 0;
@@ -735,10 +732,8 @@ Answer setLevel(CounterService& s, const Request& r, Caller& c, bool& changed, c
 }
 
 Answer suitableCheck(CounterService& s, const Request& r, Caller& c) {
-    auto sec = s.market().findCode(field(r, "stock_code"));
-    if (!sec || CounterService::exchangeTypeOf(sec->codeType) != field(r, "exchange_type")) {
-        return s.refuse(r, kCounterUnknownSecurity, "证券代码" + field(r, "stock_code") + "不存在");
-    }
+    Answer refusal;
+    if (!counterSecurity(s, r, &refusal)) return refusal;
     const int32_t need = 3;  // every share of the fixture asks for a balanced investor
     return s.row(r, {{"corp_risk_level", std::to_string(c.customer->riskLevel)},
                      {"corp_risklevel_name", c.customer->riskLevelName},
