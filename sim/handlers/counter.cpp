@@ -211,6 +211,15 @@ void registerCounterFunction(HandlerRegistry& registry, std::shared_ptr<CounterS
         counterHandler(std::move(service), counter, std::move(columns), true, std::move(body)));
 }
 
+CounterRegistrar counterRegistrar(HandlerRegistry& registry,
+                                  std::shared_ptr<CounterService> service, int32_t counter) {
+    return [&registry, service = std::move(service), counter](int32_t id, CounterColumns columns,
+                                                              CounterBody body) {
+        registerCounterFunction(registry, service, counter, id, std::move(columns),
+                                std::move(body));
+    };
+}
+
 void registerCounterFunctions(HandlerRegistry& registry, std::shared_ptr<CounterService> service,
                               int32_t counter, const std::vector<CounterFunction>& functions) {
     CounterService* s = service.get();

@@ -316,6 +316,10 @@ CounterBody counterBody(CounterService* service, const CounterFunction& function
 // Registers one function of a counter behind the session check (counterHandler).
 void registerCounterFunction(HandlerRegistry& registry, std::shared_ptr<CounterService> service,
                              int32_t counter, int32_t id, CounterColumns columns, CounterBody body);
+// Registers functions of one counter behind the session check, one call a function.
+using CounterRegistrar = std::function<void(int32_t id, CounterColumns columns, CounterBody body)>;
+CounterRegistrar counterRegistrar(HandlerRegistry& registry,
+                                  std::shared_ptr<CounterService> service, int32_t counter);
 // Registers every function of a counter's table behind the session check, each running its body
 // on the service.
 void registerCounterFunctions(HandlerRegistry& registry, std::shared_ptr<CounterService> service,

@@ -59,10 +59,7 @@ Answer openAccount(CounterService& s, const Request& r, Caller& c, bool& changed
 }  // namespace
 
 void registerFundAccounts(HandlerRegistry& registry, std::shared_ptr<CounterService> service) {
-    auto on = [&](int32_t id, CounterColumns columns, CounterBody body) {
-        registerCounterFunction(registry, service, kStockCounter, id, std::move(columns),
-                                std::move(body));
-    };
+    const CounterRegistrar on = counterRegistrar(registry, service, kStockCounter);
     CounterService* s = service.get();
     on(7417, counterColumns({"fund_company", "position_str", "request_num"}),
        [s](const Request& r, Caller& c, bool&) { return companies(*s, r, c); });

@@ -136,10 +136,7 @@ Answer dividendMode(CounterService& s, const Request& r, Caller& c, bool& change
 }  // namespace
 
 void registerFundHoldings(HandlerRegistry& registry, std::shared_ptr<CounterService> service) {
-    auto on = [&](int32_t id, CounterColumns columns, CounterBody body) {
-        registerCounterFunction(registry, service, kStockCounter, id, std::move(columns),
-                                std::move(body));
-    };
+    const CounterRegistrar on = counterRegistrar(registry, service, kStockCounter);
     CounterService* s = service.get();
     // The holdings table passes its parameters through.
     on(7411, anyCounterColumns(),

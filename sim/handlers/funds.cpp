@@ -251,10 +251,7 @@ void registerFundTrading(HandlerRegistry& registry, std::shared_ptr<CounterServi
     using S = CounterService&;
     using R = const Request&;
     using C = Caller&;
-    auto on = [&](int32_t id, CounterColumns columns, CounterBody body) {
-        registerCounterFunction(registry, service, kStockCounter, id, std::move(columns),
-                                std::move(body));
-    };
+    const CounterRegistrar on = counterRegistrar(registry, service, kStockCounter);
     CounterService* s = service.get();
     on(7424, counterColumns(kFundColumns, {}, {"branch_no", "amount"}),
        [s](R r, C c, bool&) { return riskLevelQuery(*s, r, c); });
