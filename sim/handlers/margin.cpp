@@ -86,38 +86,32 @@ int64_t daysBetween(int64_t from, int64_t to) {
 // (hundredths of a percent) over 360 days a year, for every whole day since it was opened.
 int64_t accruedInterest(CounterService& s, const json& contract);
 
-// Financing owed, in money.
-int64_t financeDebt(FundAccount& a) {
+// A column summed over the contracts of a kind ("fin", "slo"), of one security or of all for an
+// empty code.
+int64_t contractSum(FundAccount& a, const char* kind, const char* column,
+                    const std::string& code = "") {
     int64_t sum = 0;
     for (const auto& c : contracts(a)) {
-        if (storedText(c, "kind") == "fin") sum += storedNumber(c, "debt");
+        if (storedText(c, "kind") == kind && (code.empty() || storedText(c, "stock_code") == code))
+            sum += storedNumber(c, column);
     }
     return sum;
 }
 
+// Financing owed, in money.
+int64_t financeDebt(FundAccount& a) {
+    return contractSum(a, "fin", "debt");
+}
+
 // Shares of one security owed (all securities for an empty code).
 int64_t shortDebt(FundAccount& a, const std::string& code) {
-    int64_t sum = 0;
-    for (const auto& c : contracts(a)) {
-        if (storedText(c, "kind") == "slo" &&
-            (code.empty() || storedText(c, "stock_code") == code)) {
-            sum += storedNumber(c, "debt");
-        }
-    }
-    return sum;
+    return contractSum(a, "slo", "debt", code);
 }
 
 // What the shares owed (of one security, or all for an empty code) are worth at the prices they
 // were sold at.
 int64_t shortDebtBalance(FundAccount& a, const std::string& code = "") {
-    int64_t sum = 0;
-    for (const auto& c : contracts(a)) {
-        if (storedText(c, "kind") == "slo" &&
-            (code.empty() || storedText(c, "stock_code") == code)) {
-            sum += storedNumber(c, "debt_balance");
-        }
-    }
-    return sum;
+    return contractSum(a, "slo", "debt_balance", code);
 }
 
 // Borrowed for open orders and not yet dealt: money of financing buys, the value at the order
