@@ -557,16 +557,12 @@ void ZkMarginSecuCreditPage::requestStockHoldStatus(
 }
 
 void ZkMarginSecuCreditPage::receiveStockHoldStatus(const std::shared_ptr<ZkNetEvent>& event) {
-    auto answer = zkcollateral::answerOfEvent(*event);
-    if (answer.errorNo != 0) {
-        notice(answer.errorInfo);
-        resetButtonPressed();
-        return;
-    }
+    const auto answer = holderAnswer(*event);
+    if (!answer) return;
     if (submitPage()) {
         walkHolders(
             _normalStockAccountModels, _normalStockAccountModelIndex,
-            positiveAmount(answer.value("current_amount")),
+            positiveAmount(answer->value("current_amount")),
             &ZkMarginSecuCreditPage::requestStockHoldStatus,
             [this](size_t at) {
                 // The holder that holds the shares is the one shown, confirmed and sent.
@@ -583,7 +579,7 @@ void ZkMarginSecuCreditPage::receiveStockHoldStatus(const std::shared_ptr<ZkNetE
     }
     walkHolders(
         _creditStockAccountModels, _creditStockAccountModelIndex,
-        positiveAmount(answer.value("enable_amount")),
+        positiveAmount(answer->value("enable_amount")),
         &ZkMarginSecuCreditPage::requestStockHoldStatus,
         [this](size_t at) { _selectedCreditStockAccountModelIndex = at; },
         [this] {
@@ -591,6 +587,19 @@ void ZkMarginSecuCreditPage::receiveStockHoldStatus(const std::shared_ptr<ZkNetE
             _selectedCreditStockAccountModelIndex = 0;
             _selectedNormalStockAccountModelIndex = 0;
         });
+}
+
+std::optional<zkcollateral::Answer> ZkMarginSecuCreditPage::holderAnswer(const ZkNetEvent& event) {
+    auto answer = zkcollateral::answerOfEvent(event);
+    if (answer.errorNo == 0) return answer;
+    notice(answer.errorInfo);
+    resetButtonPressed();
+    return std::nullopt;
+}
+
+void ZkMarginSecuCreditPage::awaitQuantity() {
+    _ready = true;
+    _stockCountField->becomeFirstResponder();
 }
 
 void ZkMarginSecuCreditPage::walkHolders(
@@ -601,8 +610,7 @@ void ZkMarginSecuCreditPage::walkHolders(
     if (at >= holders.size()) return;
     if (holds) {
         take(at);
-        _ready = true;
-        _stockCountField->becomeFirstResponder();
+        awaitQuantity();
         return;
     }
     if (++index < holders.size()) {
@@ -648,8 +656,7 @@ void ZkMarginSecuCreditPage::receiveStockAccountAndSeatInfo(
     _selectedNormalStockAccountModelIndex = 0;
     showHolder(*_normalStockAccountModels.front(), true);
     if (mode_ == 1) {
-        _ready = true;
-        _stockCountField->becomeFirstResponder();
+        awaitQuantity();
     } else if (mode_ == 3 && submitPage()) {
         _normalStockAccountModelIndex = 0;
         requestStockPositionForDingDian(_normalStockAccountModels.front());
@@ -673,15 +680,11 @@ void ZkMarginSecuCreditPage::requestStockPositionForDingDian(
 
 void ZkMarginSecuCreditPage::receiveStockPositionForDingDian(
     const std::shared_ptr<ZkNetEvent>& event) {
-    auto answer = zkcollateral::answerOfEvent(*event);
-    if (answer.errorNo != 0) {
-        notice(answer.errorInfo);
-        resetButtonPressed();
-        return;
-    }
+    const auto answer = holderAnswer(*event);
+    if (!answer) return;
     walkHolders(
         _normalStockAccountModels, _normalStockAccountModelIndex,
-        positiveAmount(answer.value("enable_amount")),
+        positiveAmount(answer->value("enable_amount")),
         &ZkMarginSecuCreditPage::requestStockPositionForDingDian,
         [this](size_t at) {
             _selectedNormalStockAccountModelIndex = at;

@@ -177,6 +177,11 @@ private:
     // An answer for a walk since reset does nothing.
     using HolderRequest =
         void (ZkMarginSecuCreditPage::*)(const std::shared_ptr<ZkStockAccountModel>&);
+    // The answer of a holding look-up; none when the counter refused it, which the user is told
+    // and which clears the form.
+    std::optional<zkcollateral::Answer> holderAnswer(const ZkNetEvent& event);
+    // The checks are done: the form takes the transfer and waits for its quantity.
+    void awaitQuantity();
     void walkHolders(const std::vector<std::shared_ptr<ZkStockAccountModel>>& holders,
                      size_t& index, bool holds, HolderRequest ask,
                      const std::function<void(size_t)>& take,
