@@ -144,7 +144,7 @@ protected:
     // creator, or none, is back when the test ends, so later tests of the program see the real
     // page. The stand-in takes the place of a real page class too, so that the frame's tests see
     // how the registry sets a page up rather than what the page then does.
-    bool registerStandIn(const std::string& className, const std::string& selector) {
+    void registerStandIn(const std::string& className, const std::string& selector) {
         standIns_.emplace_back(className, selector,
                                [](const pf::Value& param) -> std::shared_ptr<pf::Object> {
                                    auto page = std::make_shared<RecordingFuncPage>();
@@ -152,7 +152,6 @@ protected:
                                    lastPage() = page;
                                    return page;
                                });
-        return true;
     }
     static std::shared_ptr<RecordingFuncPage>& lastPage() {
         static std::shared_ptr<RecordingFuncPage> page;

@@ -306,9 +306,7 @@ TEST_F(ZkTradeMainFuncEntityTest, PlainEntryMakesItsPageByClassNameOrShowsTheNot
     setSwitch("1-21-2", true);
     auto entity = ZkTradeMainFuncEntity::entityByType(164);
     ASSERT_TRUE(entity);
-    if (!registerStandIn("ZkPassWordModifyPage", ZkTradeFuncPageMaker::kInitSelector)) {
-        GTEST_SKIP() << "the real password page is registered";
-    }
+    registerStandIn("ZkPassWordModifyPage", ZkTradeFuncPageMaker::kInitSelector);
     auto page = std::dynamic_pointer_cast<zktest::RecordingFuncPage>(entity->createComponent());
     ASSERT_TRUE(page);
     EXPECT_EQ(page->calls, (std::vector<std::string>{"type 1"}));

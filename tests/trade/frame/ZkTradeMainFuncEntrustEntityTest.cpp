@@ -21,9 +21,7 @@ protected:
 };
 
 TEST_F(ZkTradeMainFuncEntrustEntityTest, WaitingOrderGoesToTheFirstPageOnlyAndAsACopy) {
-    if (!registerStandIn("ZkStockEntrustPage", ZkTradeFuncPageMaker::kInitSelector)) {
-        GTEST_SKIP() << "the real order page is registered";
-    }
+    registerStandIn("ZkStockEntrustPage", ZkTradeFuncPageMaker::kInitSelector);
     setSwitch("1-21-4-2", true);
     auto entity = ZkTradeMainFuncEntity::entityByType(3);
     ASSERT_TRUE(entity);
@@ -50,9 +48,7 @@ TEST_F(ZkTradeMainFuncEntrustEntityTest, WaitingOrderGoesToTheFirstPageOnlyAndAs
 }
 
 TEST_F(ZkTradeMainFuncEntrustEntityTest, EtfOrderPageGetsItsEntrustTypeMarketFlagAndCodeType) {
-    if (!registerStandIn("ZkEtfEntrustPage", ZkTradeFuncPageMaker::kInitSelector)) {
-        GTEST_SKIP() << "the real ETF order page is registered";
-    }
+    registerStandIn("ZkEtfEntrustPage", ZkTradeFuncPageMaker::kInitSelector);
     struct Case {
         int32_t type;
         const char* switchID;

@@ -116,10 +116,8 @@ TEST_F(ZkTradeMainFuncQueryTableEntityTest, SwitchedOffQueryIsNotOffered) {
 }
 
 TEST_F(ZkTradeMainFuncQueryTableEntityTest, TablePageGetsTheDictionaryAndTheDetailFrame) {
-    if (!registerStandIn(ZkTradeMainFuncQueryTableEntity::kCommonPage,
-                         ZkTradeFuncPageMaker::kTableSelector)) {
-        GTEST_SKIP() << "the real common table page is registered";
-    }
+    registerStandIn(ZkTradeMainFuncQueryTableEntity::kCommonPage,
+                    ZkTradeFuncPageMaker::kTableSelector);
     auto recorder = std::make_shared<zktest::MessageRecorder>();
     std::shared_ptr<ZkMessageHandleDelegate> listener = recorder;
     ZkMessageCenter::registerListener_withEvent(listener, 4005);
