@@ -104,6 +104,8 @@ gboolean onSignal(gpointer loop) {
 int main(int argc, char** argv) {
     sim::ServerOptions options;
     options.showTextMessages = true;
+    options.tradeDate = 0;
+    double pushInterval = 3;
     std::vector<std::string> faults;
     std::vector<std::string> counterFaults;
     for (int i = 1; i < argc; ++i) {
@@ -154,6 +156,21 @@ int main(int argc, char** argv) {
             if (!value(&v) || v.empty()) return usageError("--seed needs a number");
             options.seed = std::strtoull(v.c_str(), &end, 10);
             if (*end != '\0') return usageError("--seed needs a number, not \"" + v + "\"");
+        } else if (arg == "--date") {
+            char* end = nullptr;
+            if (!value(&v) || v.size() != 8) return usageError("--date needs YYYYMMDD");
+            const unsigned long date = std::strtoul(v.c_str(), &end, 10);
+            if (*end != '\0' || !sim::Market::validDate(static_cast<uint32_t>(date))) {
+                return usageError("--date needs a calendar date YYYYMMDD, not \"" + v + "\"");
+            }
+            options.tradeDate = static_cast<uint32_t>(date);
+        } else if (arg == "--push-interval") {
+            char* end = nullptr;
+            if (!value(&v) || v.empty()) return usageError("--push-interval needs seconds");
+            pushInterval = std::strtod(v.c_str(), &end);
+            if (*end != '\0' || !(pushInterval >= 0) || pushInterval > 86400) {
+                return usageError("--push-interval needs seconds (0 to 86400), not \"" + v + "\"");
+            }
         } else if (arg == "--tcp-port" || arg == "--tls-port" || arg == "--http-port" ||
                    arg == "--https-port") {
             uint16_t* target = arg == "--tcp-port"    ? &options.tcpPort
@@ -183,6 +200,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zk-sim: %s\n", why.c_str());
         return 1;
     }
+    server.setQuotePushInterval(pushInterval);
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
     g_unix_signal_add(SIGINT, onSignal, loop);
     g_unix_signal_add(SIGTERM, onSignal, loop);

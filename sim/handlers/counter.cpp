@@ -355,6 +355,27 @@ Market& CounterService::market() {
     return market_();
 }
 
+// So that the history pages have records to show for the holdings a demo starts with.
+void CounterService::bookEarlierBuy(FundAccount& account, const Position& p, int64_t price) {
+    Order o;
+    o.entrustNo = state_.nextEntrustNo++;
+    o.date = Market::previousTradingDay(today());
+    o.time = 100500;
+    o.exchangeType = p.exchangeType;
+    o.stockAccount = p.stockAccount;
+    o.seat = p.seat;
+    o.code = p.code;
+    o.name = p.name;
+    o.codeType = p.codeType;
+    o.bs = "1";
+    o.price = price;
+    o.amount = o.filled = p.current;
+    o.filledBalance = price * p.current;
+    o.status = order_status::kFilled;
+    bookDeal(account, o, o.time, price, o.amount, o.filledBalance);
+    account.orders.push_back(std::move(o));
+}
+
 void CounterService::seedDemoHoldings() {
     struct Holding {
         const char* code;
@@ -401,6 +422,7 @@ void CounterService::seedDemoHoldings() {
                 p.current = each;
                 p.cost = static_cast<int64_t>(sec->quote.preClose) * each;
                 a.positions.push_back(p);
+                bookEarlierBuy(a, p, sec->quote.preClose);
             }
         }
     }
@@ -414,6 +436,17 @@ int32_t CounterService::nowTime() {
     Market& m = market();
     int32_t minute = m.clockMinute();
     return minute / 60 * 10000 + minute % 60 * 100 + m.clockSecond();
+}
+
+CounterService::LoginStamp CounterService::stampLogin(FundAccount& account) {
+    auto stored = [&](const char* key) {
+        auto it = account.extra.find(key);
+        return it != account.extra.end() && it->is_string() ? it->get<std::string>() : "";
+    };
+    LoginStamp previous{stored("last_login_date"), stored("last_login_time")};
+    account.extra["last_login_date"] = dateText(today());
+    account.extra["last_login_time"] = timeText(nowTime());
+    return previous;
 }
 
 std::string CounterService::exchangeTypeOf(int16_t codeType) {

@@ -247,6 +247,8 @@ public:
     // level's volume at most; `fill` books each part.
     using Fill = std::function<void(const Security& security, int64_t price, int64_t amount)>;
     void tradeAgainstBook(Order& o, const std::string& moment, const Fill& fill);
+    // The filled buy of a holding the account starts with, on the trading day before today.
+    void bookEarlierBuy(FundAccount& account, const Position& p, int64_t price);
     // Books a deal of the order on its date at the time given, under the next deal number.
     void bookDeal(FundAccount& account, const Order& o, int32_t time, int64_t price, int64_t amount,
                   int64_t balance);
@@ -254,6 +256,13 @@ public:
     // The market moment as the counters stamp it.
     uint32_t today();
     int32_t nowTime();
+    // The account's previous login as its login answer carries it (login_date YYYYMMDD,
+    // login_time HHMMSS; both empty for a first login), keeping this one as the next one's.
+    struct LoginStamp {
+        std::string date;
+        std::string time;
+    };
+    LoginStamp stampLogin(FundAccount& account);
     // The exchange type of a security's code type ("1", "2", ...), empty for one the counters
     // do not trade.
     static std::string exchangeTypeOf(int16_t codeType);

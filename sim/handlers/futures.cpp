@@ -116,21 +116,6 @@ bool billConfirmed(CounterService& s, const FundAccount& a) {
     return a.extra.value("bill_confirmed", std::string()) == billDate(s.today());
 }
 
-// The trading day before a date: the weekday before it.
-uint32_t previousTradingDay(uint32_t date) {
-    using namespace std::chrono;
-    year_month_day ymd{year(static_cast<int>(date / 10000)), month(date / 100 % 100),
-                       day(date % 100)};
-    sys_days d = sys_days(ymd);
-    do {
-        d -= days(1);
-    } while (weekday(d) == Saturday || weekday(d) == Sunday);
-    year_month_day out(d);
-    return static_cast<uint32_t>(static_cast<int>(out.year()) * 10000 +
-                                 static_cast<unsigned>(out.month()) * 100 +
-                                 static_cast<unsigned>(out.day()));
-}
-
 // ---- orders and their trades
 //
 // A futures order is kept as the core's Order: `prop` holds futures_direction ("1" open, "2"
@@ -262,7 +247,7 @@ bool matchFutures(CounterService& s) {
 
 // ---- functions
 
-Answer futuresLogin(CounterService& s, const Request& r) {
+Answer futuresLogin(CounterService& s, const Request& r, bool& changed) {
     const std::string content = field(r, "account_content");
     const std::string input = field(r, "input_content");
     Customer* customer = nullptr;
@@ -282,6 +267,8 @@ Answer futuresLogin(CounterService& s, const Request& r) {
         return s.refuse(r, kCounterLoginFailed, "账号或密码错误");
     }
     CounterSession& session = s.login(r.token, *customer, *account, kFuturesCounter);
+    const auto previous = s.stampLogin(*account);
+    changed = true;
     const uint32_t today = s.today();
     Answer a = s.row(r, {{"branch_no", customer->branchNo},
                          {"alert_info", ""},
@@ -290,12 +277,12 @@ Answer futuresLogin(CounterService& s, const Request& r) {
                          {"client_name", customer->name},
                          {"fund_account", account->fundAccount},
                          {"init_date", std::to_string(today)},
-                         {"last_date", std::to_string(previousTradingDay(today))},
+                         {"last_date", std::to_string(Market::previousTradingDay(today))},
                          {"last_entrust_way", field(r, "entrust_way")},
                          {"last_entrust_way_name", "手机委托"},
                          {"last_op_ip", "127.0.0.1"},
-                         {"login_date", std::to_string(today)},
-                         {"login_time", timeText(s.nowTime())},
+                         {"login_date", previous.date},
+                         {"login_time", previous.time},
                          {"next_token", ""},
                          {"safety_devbound", "0"},
                          {"session_no", session.sessionNos[kFuturesCounter]},
@@ -309,7 +296,7 @@ Answer futuresLogin(CounterService& s, const Request& r) {
 // the counters' bills do, which a client shows as text.
 Answer bill(CounterService& s, const Request& r, Caller& c) {
     FundAccount& a = *c.account;
-    const uint32_t day = previousTradingDay(s.today());
+    const uint32_t day = Market::previousTradingDay(s.today());
     std::vector<std::string> lines;
     lines.push_back("模拟期货结算单  交易日期: " + std::to_string(day));
     lines.push_back("客户号: " + c.customer->clientId + "  客户名称: " + c.customer->name +
@@ -707,7 +694,7 @@ void registerFuturesCounter(HandlerRegistry& registry, Service service) {
                 counterHandler(service, kFuturesCounter, login, false,
                                [s](const Request& r, Caller&, bool& changed) {
                                    changed = matchFutures(*s) || changed;
-                                   return futuresLogin(*s, r);
+                                   return futuresLogin(*s, r, changed);
                                }));
     for (const auto& f : functions()) {
         CounterBody body = [s, fn = f.body](const Request& r, Caller& c, bool& changed) {

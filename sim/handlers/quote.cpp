@@ -10,6 +10,7 @@
 
 #include "net/ZkByteData.h"
 #include "net/ZkReadError.h"
+#include "platform/base/Clock.h"
 #include "quote/ZkAnsCustomSort.h"
 #include "quote/ZkAnsDDXData.h"
 #include "quote/ZkAnsDayData.h"
@@ -388,10 +389,13 @@ std::string pushFrame(int32_t functionId, ZkByteData body) {
 
 // ---- the service
 
-QuoteService::QuoteService(uint64_t seed) : seed_(seed) {}
+QuoteService::QuoteService(uint64_t seed, uint32_t date) : seed_(seed), date_(date) {}
 
 Market& QuoteService::market() {
-    std::call_once(made_, [this] { market_ = std::make_unique<Market>(seed_); });
+    std::call_once(made_, [this] {
+        market_ =
+            std::make_unique<Market>(seed_, date_ != 0 ? date_ : Market::dateInBeijing(pf::now()));
+    });
     return *market_;
 }
 
@@ -418,8 +422,10 @@ void QuoteService::forget(uint64_t connection) {
     subscriptions_.erase(connection);
 }
 
-void QuoteService::step() {
-    market().step();
+bool QuoteService::step() {
+    Market& m = market();
+    if (date_ == 0) m.beginDay(Market::dateInBeijing(pf::now()));
+    return m.stepWithinDay();
 }
 
 std::vector<std::pair<uint64_t, std::string>> QuoteService::pushFrames() {

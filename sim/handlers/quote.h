@@ -8,19 +8,20 @@
 #include <utility>
 #include <vector>
 
+#include "sim/fixture/Market.h"
 #include "sim/server/HandlerRegistry.h"
 #include "sim/server/PushSubscription.h"
 
 namespace sim {
-
-class Market;
 
 // What the quote handlers and the server's push timer share: the market, and per connection the
 // codes subscribed for real-time (101) and capital-flow (105) pushes. Server thread, except that
 // the thread that made the server may read the market while no push runs.
 class QuoteService {
 public:
-    explicit QuoteService(uint64_t seed);
+    // `date` is the market's trading day (YYYYMMDD); 0 makes it today in Beijing time, and the
+    // market turns to the new day when the machine's date does.
+    explicit QuoteService(uint64_t seed, uint32_t date = Market::kFirstDate);
     ~QuoteService();
     QuoteService(const QuoteService&) = delete;
     QuoteService& operator=(const QuoteService&) = delete;
@@ -40,14 +41,16 @@ public:
     void forget(uint64_t connection);
     const std::map<uint64_t, Subscription>& subscriptions() const { return subscriptions_; }
 
-    // Moves the market on by one step.
-    void step();
+    // Moves the market on by one push's step, within its day: false once the day has closed
+    // and nothing moves (until the machine's next day, for a market that follows it).
+    bool step();
     // The push frames (event id 0) due now, by connection: one 101 frame with the real-time
     // records of its subscribed codes, one 105 frame with their capital flow.
     std::vector<std::pair<uint64_t, std::string>> pushFrames();
 
 private:
     uint64_t seed_;
+    uint32_t date_;
     std::once_flag made_;
     std::unique_ptr<Market> market_;
     std::map<uint64_t, Subscription> subscriptions_;

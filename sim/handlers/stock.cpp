@@ -87,7 +87,8 @@ Answer answerCounterLogin(CounterService& service, const Request& r, int32_t cou
     // The session is the account's counter's, which the asset type says.
     counter = account->counter;
     CounterSession& s = service.login(r.token, *customer, *account, counter);
-    (void)changed;
+    const auto previous = service.stampLogin(*account);
+    changed = true;
     const ShareholderAccount* main = account->shareholder("1");
     CounterRow row = {
         {"account_content", content},
@@ -119,8 +120,8 @@ Answer answerCounterLogin(CounterService& service, const Request& r, int32_t cou
         {"last_op_entrust_way", field(r, "op_entrust_way")},
         {"last_op_ip", "127.0.0.1"},
         {"last_op_station", field(r, "op_station")},
-        {"login_date", dateText(service.today())},
-        {"login_time", timeText(service.nowTime())},
+        {"login_date", previous.date},
+        {"login_time", previous.time},
         {"message_flag", "0"},
         {"money_count", "1"},
         {"money_type", account->moneyType},

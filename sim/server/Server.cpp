@@ -108,7 +108,7 @@ struct Server::Impl {
         dispatcher.setSilentUnknown(options.silentUnknown);
         registerDefaultHandlers(registry, options);
         // The quote handlers share their market and subscriptions with the push timer here.
-        quote = std::make_shared<QuoteService>(options.seed);
+        quote = std::make_shared<QuoteService>(options.seed, options.tradeDate);
         registerQuoteHandlers(registry, quote);
         // The sector and fund lists name the quote market's securities.
         registerSectorHandlers(registry, quote);
@@ -873,7 +873,8 @@ void Server::Impl::setPushInterval(double seconds) {
 }
 
 void Server::Impl::pushQuotes() {
-    quote->step();
+    // A closed market has nothing new to push.
+    if (!quote->step()) return;
     for (auto& [id, frame] : quote->pushFrames()) {
         auto it = connections.find(id);
         if (it == connections.end() || it->second->closed) {

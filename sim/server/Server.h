@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "sim/fixture/Market.h"
 #include "sim/server/Faults.h"
 #include "sim/server/HandlerRegistry.h"
 #include "sim/server/PushSubscription.h"
@@ -15,7 +16,6 @@
 namespace sim {
 
 class CounterService;
-class Market;
 class NotifyService;
 
 struct ServerOptions {
@@ -30,6 +30,9 @@ struct ServerOptions {
     // empty: a fresh temporary folder, removed at stop.
     std::string dataDir;
     uint64_t seed = 1;
+    // The market's trading day, YYYYMMDD; 0: today in Beijing time, turning with the machine's
+    // date. The fixed default keeps a seed's answers the same on every day.
+    uint32_t tradeDate = Market::kFirstDate;
     // The name the server certificate is made for; empty: the host. Tests of a name mismatch set
     // another one.
     std::string certificateName;
@@ -95,7 +98,8 @@ public:
     // server's thread when a push steps it: read it while no push runs.
     Market& market();
     // Every `seconds` the server's thread steps the market and pushes the real-time records (and
-    // capital flow) of the codes each client subscribed; 0 (the default) stops it. Any thread.
+    // capital flow) of the codes each client subscribed; 0 (the default) stops it. After the
+    // day's close nothing moves and nothing is pushed. Any thread.
     void setQuotePushInterval(double seconds);
     // One step and push, on the server's thread; returns when the frames are queued.
     void pushNow();

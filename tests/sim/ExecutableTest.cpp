@@ -16,7 +16,14 @@
 
 #include "SimWire.h"
 #include "net/ZkBusinessTable.h"
+#include "net/ZkNetEvent.h"
+#include "platform/base/Clock.h"
+#include "quote/ZkBaseRealtimeData.h"
+#include "quote/ZkCapitalFlowData.h"
+#include "quote/ZkCodeInfo.h"
+#include "quote/ZkQuoteAutoPush.h"
 #include "sim/fixture/Customers.h"
+#include "sim/fixture/Market.h"
 #include "sim/server/ProbeClient.h"
 #include "support/TempDir.h"
 
@@ -180,12 +187,99 @@ TEST(ZkSimExecutableTest, MyStocksOutliveARestartWithTheSameDataFolder) {
     EXPECT_EQ(myStocks(port, download), "4353-600000,4609-000001");
 }
 
+// What one subscribed connection is pushed: 600000's real-time volume and its capital flow's
+// date, per push as it comes.
+struct Pushed {
+    std::vector<int64_t> volumes;
+    std::vector<int32_t> flowDates;
+};
+
+Pushed pushesOf600000(uint16_t port, size_t wanted, double seconds) {
+    Pushed out;
+    sim::ProbeClient c;
+    if (!c.connect("127.0.0.1", port)) return out;
+    // Kind 0 is the real-time push, 1 the capital flow.
+    const std::string code = std::string(ZkCodeInfo::getPushPrefixWithType(0x1101)) + "600000";
+    for (int32_t kind : {0, 1}) {
+        auto e = ZkNetEvent::init();
+        e->subscribeQuote_StockCodes(kind, {code});
+        if (!c.send(std::string(e->pack().view()))) return out;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (out.volumes.size() < wanted || out.flowDates.size() < wanted) {
+        const double left =
+            std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0) break;
+        auto frame = c.receiveFrame(left);
+        if (!frame) break;
+        auto e = simtest::read(*frame);
+        if (!e || e->getEventID() != 0) continue;
+        if (e->getFunctionId() == 101) {
+            const auto push = ZkQuoteAutoPush::initWithStream(e->getMessageBody());
+            for (const auto& r : push->getAutoPushData()) {
+                if (r->getData()) out.volumes.push_back(r->getData()->getTotal());
+            }
+        } else if (e->getFunctionId() == 105) {
+            const auto flows = ZkCapitalFlowData::initWithStream(e->getMessageBody());
+            for (const auto& r : flows->getDatalist()) {
+                out.flowDates.push_back(r->getStartDate());
+            }
+        }
+    }
+    return out;
+}
+
+uint16_t tcpPortOf(Running& sim) {
+    auto ready = nlohmann::json::parse(sim.line(20), nullptr, false);
+    return ready.is_object() && ready["tcp"].is_number_unsigned() ? ready["tcp"].get<uint16_t>()
+                                                                  : 0;
+}
+
+// Left alone, zk-sim steps its market and pushes what a connection subscribed, every few
+// seconds, dated on the day it was given.
+TEST(ZkSimExecutableTest, PushesSubscribedCodesOnItsOwn) {
+    Running sim({"--date", "20270104"});
+    ASSERT_GT(sim.pid, 0);
+    const uint16_t port = tcpPortOf(sim);
+    ASSERT_GT(port, 0);
+    const Pushed pushed = pushesOf600000(port, 2, 60);
+    ASSERT_GE(pushed.volumes.size(), 2u) << "no real-time pushes of the default interval";
+    EXPECT_GT(pushed.volumes[1], pushed.volumes[0]) << "the market did not move between pushes";
+    ASSERT_GE(pushed.flowDates.size(), 2u) << "no capital-flow pushes";
+    EXPECT_EQ(pushed.flowDates[0], 20270104);
+}
+
+// Without --date the market's day is the machine's, in Beijing time; --push-interval 0 pushes
+// nothing.
+TEST(ZkSimExecutableTest, TradesTodayAndPushesNothingWhenAskedTo) {
+    const auto before = static_cast<int32_t>(sim::Market::dateInBeijing(pf::SystemClock().now()));
+    Running quick({"--push-interval", "0.2"});
+    ASSERT_GT(quick.pid, 0);
+    const uint16_t port = tcpPortOf(quick);
+    ASSERT_GT(port, 0);
+    const Pushed pushed = pushesOf600000(port, 1, 60);
+    const auto after = static_cast<int32_t>(sim::Market::dateInBeijing(pf::SystemClock().now()));
+    ASSERT_FALSE(pushed.flowDates.empty());
+    EXPECT_TRUE(pushed.flowDates[0] == before || pushed.flowDates[0] == after)
+        << pushed.flowDates[0] << " is not " << before;
+
+    Running still({"--push-interval", "0"});
+    ASSERT_GT(still.pid, 0);
+    const uint16_t stillPort = tcpPortOf(still);
+    ASSERT_GT(stillPort, 0);
+    EXPECT_TRUE(pushesOf600000(stillPort, 1, 2).volumes.empty());
+}
+
 TEST(ZkSimExecutableTest, RefusesBadOptions) {
     for (std::vector<std::string> args : {std::vector<std::string>{"--host", "192.0.2.1"},
                                           {"--tcp-port", "70000"},
                                           {"--fault", "sometimes"},
                                           {"--counter-fault", "sometimes"},
                                           {"--demo-password", ""},
+                                          {"--date", "20261301"},
+                                          {"--date", "2026-12-16"},
+                                          {"--push-interval", "-1"},
+                                          {"--push-interval", "often"},
                                           {"--frobnicate"}}) {
         Running sim(args);
         ASSERT_GT(sim.pid, 0);

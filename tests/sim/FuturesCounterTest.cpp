@@ -94,10 +94,12 @@ TEST_F(FuturesCounterTest, AnOrderBeforeTheBillIsConfirmedIsRefused) {
     EXPECT_FALSE(r.get("session_no").empty());
     EXPECT_EQ(r.get("tabconfirm_flag"), "1");
     EXPECT_LT(lastDate, initDate);
+    EXPECT_EQ(r.get("login_date"), "") << "a first login has no previous one";
     // Only the futures account logs in here, and a wrong password reads like an unknown account.
     EXPECT_EQ(login("310001001").errorNo(), std::to_string(sim::kCounterLoginFailed));
     EXPECT_EQ(login("310001003", "000000").errorNo(), std::to_string(sim::kCounterLoginFailed));
     ASSERT_TRUE(login("310001003").ok());
+    EXPECT_EQ(login("310001003").get("login_date"), initDate);
 
     Reply refused = order("1", "1", sweepBuy(), 1);
     EXPECT_EQ(refused.errorNo(), std::to_string(sim::kCounterBillUnconfirmed));

@@ -136,6 +136,48 @@ TEST(MarketTest, TheNextDayStartsFromTheClose) {
     EXPECT_EQ(days.back().close, close);
 }
 
+// The pushing simulator keeps to one calendar day: its market rests at the close, and a later
+// day begins only when it is given, from that close, with its history dated on the days before.
+TEST(MarketTest, AMarketKeptToItsDayRestsAtTheCloseUntilTheNextDayBegins) {
+    sim::Market market(9, 20270106);  // a Wednesday
+    EXPECT_EQ(market.date(), 20270106u);
+    const auto days = market.kline(0x1101, "600000", ZkReqDayData::kPeriodDay, 3);
+    ASSERT_EQ(days.size(), 3u);
+    EXPECT_EQ(days[0].date, 20270104u);
+    EXPECT_EQ(days[1].date, 20270105u);
+    EXPECT_EQ(days[2].date, 20270106u);
+
+    int32_t steps = 0;
+    while (market.stepWithinDay()) ASSERT_LT(++steps, 2000) << "the day never closes";
+    EXPECT_GT(steps, 0);
+    EXPECT_TRUE(market.dayOver());
+    const auto close = market.find(0x1101, "600000")->quote;
+    EXPECT_FALSE(market.stepWithinDay());
+    EXPECT_EQ(market.find(0x1101, "600000")->quote.latest, close.latest);
+    EXPECT_EQ(market.find(0x1101, "600000")->quote.volume, close.volume);
+    EXPECT_EQ(market.date(), 20270106u);
+
+    market.beginDay(20270101);  // not after today: nothing changes
+    EXPECT_EQ(market.date(), 20270106u);
+    market.beginDay(20270109);  // a Saturday, as the machine's calendar may give
+    EXPECT_EQ(market.date(), 20270109u);
+    EXPECT_FALSE(market.dayOver());
+    EXPECT_EQ(market.find(0x1101, "600000")->quote.preClose, close.latest);
+    EXPECT_TRUE(market.stepWithinDay());
+    EXPECT_EQ(market.kline(0x1101, "600000", ZkReqDayData::kPeriodDay, 2).back().date, 20270106u);
+}
+
+TEST(MarketTest, DatesInBeijingTimeAndTheirChecks) {
+    EXPECT_EQ(sim::Market::dateInBeijing(1797436799.0), 20261216u);  // 2026-12-16 15:59:59 UTC
+    EXPECT_EQ(sim::Market::dateInBeijing(1797436800.0), 20261217u);  // 16:00 UTC is midnight
+    for (uint32_t good : {20261216u, 20240229u, 19900101u})
+        EXPECT_TRUE(sim::Market::validDate(good));
+    for (uint32_t bad : {20261301u, 20230229u, 20261200u, 20261232u, 19891231u, 0u}) {
+        EXPECT_FALSE(sim::Market::validDate(bad)) << bad;
+    }
+    EXPECT_EQ(sim::Market::previousTradingDay(20261214u), 20261211u);  // Monday to Friday
+}
+
 TEST(MarketTest, RankingsAreOrderedAndPaged) {
     sim::Market market(11);
     market.advance(100);

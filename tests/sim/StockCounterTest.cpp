@@ -5,6 +5,7 @@
 // customer's account is refused; the state outlives a restart.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -83,6 +84,28 @@ TEST_F(StockCounterTest, LoginAnswersTheAccountAndASession) {
         Reply refused = login(account, password);
         EXPECT_EQ(refused.errorNo(), std::to_string(sim::kCounterLoginFailed)) << account;
         EXPECT_TRUE(refused.token.empty());
+    }
+}
+
+// "上次登录" reads the login before this one: none at the first login of an account, then the
+// moment of the one before, on the stock and the credit counter alike.
+TEST_F(StockCounterTest, ALoginAnswersTheAccountsPreviousLogin) {
+    for (auto [counter, account] : {std::pair{103, "310001001"}, {112, "310001002"}}) {
+        Reply first = loginTo(counter, account, kPassword);
+        ASSERT_TRUE(first.ok()) << account << first.get("error_info");
+        EXPECT_EQ(first.get("login_date"), "") << account;
+        EXPECT_EQ(first.get("login_time"), "") << account;
+        const std::string date = std::to_string(server->market().date());
+        const int32_t minute = server->market().clockMinute();
+        const int32_t second = server->market().clockSecond();
+        char time[16];
+        std::snprintf(time, sizeof time, "%02d%02d%02d", minute / 60, minute % 60, second);
+        server->market().advance(8);
+        Reply again = loginTo(counter, account, kPassword);
+        ASSERT_TRUE(again.ok()) << account;
+        EXPECT_EQ(again.get("login_date"), date) << account;
+        EXPECT_EQ(again.get("login_time"), time) << account;
+        EXPECT_NE(loginTo(counter, account, kPassword).get("login_time"), time) << account;
     }
 }
 
