@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "net/ZkByteData.h"
 #include "net/ZkReadError.h"
@@ -52,7 +55,8 @@ namespace {
 
 constexpr int32_t kQuote = 109;
 constexpr int32_t kAccess = 104;
-// The envelope error of a request whose body does not read as its ask.
+// The envelope error of a request whose body does not read as its ask, or that asks for what
+// the service has no answer to.
 constexpr int32_t kErrorBadAsk = -2;
 
 constexpr int32_t kRealtime = 513;
@@ -121,6 +125,128 @@ int32_t clampToInt32(double v) {
     if (!(v > std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
     if (v >= std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
     return static_cast<int32_t>(v);
+}
+
+// A bar as the K-line answer carries it.
+ZkStockCompdayDataex compdayOf(const Bar& b) {
+    ZkStockCompdayDataex bar;
+    bar.setDate(b.date);
+    bar.setOpenPrice(static_cast<uint32_t>(b.open));
+    bar.setMaxPrice(static_cast<uint32_t>(b.high));
+    bar.setMinPrice(static_cast<uint32_t>(b.low));
+    bar.setClosePrice(static_cast<uint32_t>(b.close));
+    bar.setMoney(thousands(b.amount));
+    bar.setTotal(static_cast<uint32_t>(std::clamp<int64_t>(b.volume, 0, UINT32_MAX)));
+    return bar;
+}
+
+// ---- the investment chart's points
+
+// The span a cycle word of 0 stands for: the chart's own twelve months.
+constexpr int16_t kInvestMonths = 12;
+// A bottom is a period whose low no period within this many either side undercuts (of equal
+// lows the earliest takes the mark), a top one whose high none tops.
+constexpr size_t kTurnSpan = 10;
+// A mark's shape: drawn, or left out; the chart dots the points whose on-line shape is 1.
+constexpr uint8_t kShapeDrawn = 1;
+constexpr uint8_t kShapeNone = 2;
+// 0xRRGGBB. Bars in the quote pages' rise and fall colours, and grey when unchanged, since the
+// pages' white for it would vanish on the chart's white ground; bottoms in the pages' orange,
+// which stands out on either bar colour, tops in blue.
+constexpr int32_t kRiseColor = 0xCD2A3C;
+constexpr int32_t kFallColor = 0x50B550;
+constexpr int32_t kFlatColor = 0x808080;
+constexpr int32_t kBottomColor = 0xE77300;
+constexpr int32_t kTopColor = 0x2D5CA1;
+
+// The same day `months` months before a YYYYMMDD date, as YYYYMMDD (a day the month lacks stays,
+// which keeps the order of dates); 0 before the year 1.
+uint32_t monthsBefore(uint32_t date, int32_t months) {
+    const int64_t m = static_cast<int64_t>(date / 10000) * 12 + date / 100 % 100 - 1 - months;
+    if (m < 12) return 0;
+    return static_cast<uint32_t>(m / 12 * 10000 + (m % 12 + 1) * 100 + date % 100);
+}
+
+// Whether bar i is a bottom (or a top) of the series.
+bool isTurn(const std::vector<Bar>& bars, size_t i, bool bottom) {
+    auto value = [&](size_t k) { return bottom ? bars[k].low : -bars[k].high; };
+    const size_t from = i - std::min(i, kTurnSpan);
+    const size_t to = std::min(bars.size(), i + kTurnSpan + 1);
+    for (size_t k = from; k < to; ++k) {
+        if (k < i ? value(k) <= value(i) : value(k) < value(i)) return false;
+    }
+    return true;
+}
+
+// One point: the figures of the K-line bar, its bar in the colour of its move, and the bottom
+// (dotted on the line and marked below) and top marks.
+std::shared_ptr<ZkInvestDayData> investPointOf(const Bar& b, bool bottom, bool top) {
+    auto toInt32 = [](uint32_t v) {
+        return static_cast<int32_t>(std::min<uint32_t>(v, INT32_MAX));
+    };
+    const ZkStockCompdayDataex bar = compdayOf(b);
+    auto point = std::make_shared<ZkInvestDayData>();
+    point->setDate(toInt32(bar.getDate()));
+    point->setOpenPrice(toInt32(bar.getOpenPrice()));
+    point->setMaxPrice(toInt32(bar.getMaxPrice()));
+    point->setMinPrice(toInt32(bar.getMinPrice()));
+    point->setClosePrice(toInt32(bar.getClosePrice()));
+    point->setMoney(toInt32(bar.getMoney()));
+    point->setTotal(toInt32(bar.getTotal()));
+    point->setLineItemShape(kShapeDrawn);
+    point->setLineItemColor(b.close > b.open   ? kRiseColor
+                            : b.close < b.open ? kFallColor
+                                               : kFlatColor);
+    point->setOnLineShape(bottom ? kShapeDrawn : kShapeNone);
+    point->setOnLineColor(kBottomColor);
+    point->setButtomShape(bottom ? kShapeDrawn : kShapeNone);
+    point->setButtomColor(kBottomColor);
+    point->setTopShape(top ? kShapeDrawn : kShapeNone);
+    point->setTopColor(kTopColor);
+    return point;
+}
+
+// The points of an investment ask: one per day, week or month bar (a period of 0 asks for days)
+// over the cycle's months up to the newest bar, after skipping the `begin` newest bars, and at
+// most the `count` newest of them when count is above 0. An unknown security has none. A refusal
+// (an ask without a code, a negative word, another period) is said in refusal.
+ZkAnsInvestData::PointList investPoints(const Market& market, const ZkAskInvestData& ask,
+                                        std::string& refusal) {
+    const auto& code = ask.codeInfo();
+    if (!code) {
+        refusal = "no security code";
+        return {};
+    }
+    if (ask.cycle() < 0 || ask.begin() < 0 || ask.count() < 0) {
+        refusal = "negative cycle, begin or count";
+        return {};
+    }
+    const int16_t period = ask.period() != 0 ? ask.period() : ZkReqDayData::kPeriodDay;
+    if (period != ZkReqDayData::kPeriodDay && period != ZkReqDayData::kPeriodWeek &&
+        period != ZkReqDayData::kPeriodMonth) {
+        std::ostringstream text;
+        text << "period 0x" << std::hex << static_cast<uint16_t>(period)
+             << " is not days, weeks or months";
+        refusal = text.str();
+        return {};
+    }
+    // The whole series, so that the marks near the span's start see the periods before it.
+    const std::vector<Bar> bars = market.kline(code->getCodeType(), code->getCode(), period,
+                                               std::numeric_limits<int32_t>::max());
+    const size_t end = bars.size() - std::min<size_t>(bars.size(), ask.begin());
+    if (end == 0) return {};
+    const uint32_t after =
+        monthsBefore(bars[end - 1].date, ask.cycle() > 0 ? ask.cycle() : kInvestMonths);
+    size_t first = end;
+    while (first > 0 && bars[first - 1].date > after) --first;
+    // The most an answer's count word holds.
+    const size_t most = ask.count() > 0 ? static_cast<size_t>(ask.count()) : UINT16_MAX;
+    first = std::max(first, end - std::min(end, most));
+    ZkAnsInvestData::PointList points;
+    for (size_t i = first; i < end; ++i) {
+        points.push_back(investPointOf(bars[i], isTurn(bars, i, true), isTurn(bars, i, false)));
+    }
+    return points;
 }
 
 // DDX values made up from the day's move, so that they follow the market and stay repeatable.
@@ -564,15 +690,7 @@ void registerQuoteHandlers(HandlerRegistry& registry, std::shared_ptr<QuoteServi
         std::vector<ZkStockCompdayDataex> bars;
         for (const Bar& b : market.kline(code->getCodeType(), code->getCode(), req->getPeriod(),
                                          count, std::max(0, req->getBeginPosition()))) {
-            ZkStockCompdayDataex bar;
-            bar.setDate(b.date);
-            bar.setOpenPrice(static_cast<uint32_t>(b.open));
-            bar.setMaxPrice(static_cast<uint32_t>(b.high));
-            bar.setMinPrice(static_cast<uint32_t>(b.low));
-            bar.setClosePrice(static_cast<uint32_t>(b.close));
-            bar.setMoney(thousands(b.amount));
-            bar.setTotal(static_cast<uint32_t>(std::clamp<int64_t>(b.volume, 0, UINT32_MAX)));
-            bars.push_back(bar);
+            bars.push_back(compdayOf(b));
         }
         return binary(ZkAnsDayData::toBytes(answerHead(ask.get(), code), bars));
     });
@@ -744,24 +862,12 @@ void registerQuoteHandlers(HandlerRegistry& registry, std::shared_ptr<QuoteServi
         if (!ask) return badAsk("investment ask", error);
         ZkReadError why;
         auto req = ZkQuoteInvestData::readRequest(*r.body, &why);
-        if (!req || !req->codeInfo()) return badAsk("investment ask", why);
-        const auto& code = req->codeInfo();
-        int16_t period = req->period() != 0 ? req->period() : ZkReqDayData::kPeriodDay;
-        int32_t count = req->count() > 0 ? req->count() : 300;
-        ZkAnsInvestData::PointList points;
-        for (const Bar& b : market.kline(code->getCodeType(), code->getCode(), period, count,
-                                         std::max<int16_t>(0, req->begin()))) {
-            auto point = std::make_shared<ZkInvestDayData>();
-            point->setDate(static_cast<int32_t>(b.date));
-            point->setOpenPrice(b.open);
-            point->setMaxPrice(b.high);
-            point->setMinPrice(b.low);
-            point->setClosePrice(b.close);
-            point->setMoney(clampToInt32(b.amount / 1000));
-            point->setTotal(clampToInt32(static_cast<double>(b.volume)));
-            points.push_back(std::move(point));
-        }
-        return binary(ZkAnsInvestData::toBytes(points, answerHead(ask.get(), code)));
+        if (!req) return badAsk("investment ask", why);
+        std::string refusal;
+        auto points = investPoints(market, *req, refusal);
+        if (!refusal.empty())
+            return Answer::envelopeError(kErrorBadAsk, "investment ask: " + refusal);
+        return binary(ZkAnsInvestData::toBytes(points, answerHead(ask.get(), req->codeInfo())));
     });
 
     on(kAccess, kAH, [](const Request& r, Market& market) -> Answer {

@@ -27,6 +27,7 @@
 #include "quote/ZkQuoteDDXData.h"
 #include "quote/ZkQuoteFieldPacket.h"
 #include "quote/ZkQuoteGeneralSort.h"
+#include "quote/ZkQuoteInvestData.h"
 #include "quote/ZkQuoteKLine.h"
 #include "quote/ZkQuoteLead.h"
 #include "quote/ZkQuoteLimitTick.h"
@@ -63,12 +64,17 @@ public:
     // handler takes it.
     std::optional<sim::Answer> answer(ZkIBizPacket& packet) {
         auto event = ZkNetEvent::initWithPacketObject(&packet);
+        return answer(event->getSubSystemNo(), event->getFunctionId(), event->getMessageBody());
+    }
+    // The handler's answer to a body of any bytes.
+    std::optional<sim::Answer> answer(int32_t subSystemNo, int32_t functionId,
+                                      std::shared_ptr<ZkByteData> body) {
         sim::Request r;
         r.connection = kConnection;
-        r.subSystemNo = event->getSubSystemNo();
-        r.functionId = event->getFunctionId();
+        r.subSystemNo = subSystemNo;
+        r.functionId = functionId;
         r.eventId = 1;
-        r.body = event->getMessageBody();
+        r.body = std::move(body);
         auto handler = registry_.find(r.subSystemNo, r.functionId);
         EXPECT_TRUE(handler) << r.subSystemNo << "/" << r.functionId;
         if (!handler) return std::nullopt;
@@ -138,6 +144,24 @@ public:
         packet->setReqCodeInfo(code(s));
         packet->setReqQuantity(count);
         return ZkQuoteLimitTick::initWithStream(ask(*packet))->getAnsTickData();
+    }
+
+    // The investment ask as the chart sends it (its cycle, the other words 0 unless given).
+    static std::shared_ptr<ZkQuoteInvestData> investAsk(const sim::Security& s, int16_t cycle,
+                                                        int16_t period = 0, int16_t begin = 0,
+                                                        int16_t count = 0) {
+        auto packet = ZkQuoteInvestData::init();
+        packet->setCodeInfo(code(s));
+        packet->setCycle(cycle);
+        packet->setPeriod(period);
+        packet->setBegin(begin);
+        packet->setCount(count);
+        return packet;
+    }
+    ZkQuoteInvestData::PointList invest(const sim::Security& s, int16_t cycle, int16_t period = 0,
+                                        int16_t begin = 0, int16_t count = 0) {
+        auto packet = investAsk(s, cycle, period, begin, count);
+        return ZkQuoteInvestData::initWithStream(ask(*packet))->getResultInvestDayData();
     }
 
     std::shared_ptr<ZkDDXData> ddx(const sim::Security& s) {
