@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "net/ZkBusinessTable.h"
+#include "platform/base/Clock.h"
+#include "sim/fixture/Market.h"
 #include "sim/fixture/News.h"
 #include "sim/server/Handlers.h"
+#include "sim/server/Server.h"
 
 namespace sim {
 
@@ -52,7 +55,7 @@ Answer refuse(const std::string& why) {
     return Answer::envelopeError(kBadRequest, why);
 }
 
-Answer categories(const Request& r) {
+Answer categories(const NewsFixture& news, const Request& r) {
     if (!r.table) return refuse("请求格式错误");
     static const std::vector<ColumnRule> rules = {{"l_service_no", T, false},
                                                   {"vc_service_site", T, true},
@@ -63,8 +66,8 @@ Answer categories(const Request& r) {
     // A record without a site (a tab made from the configuration) has no sub-categories.
     const std::string site = text(*r.table, "vc_service_site");
     auto table = tableOf(r, {"vc_service_site", "l_service_no", "vc_service_name"});
-    const auto rows = site.empty() ? std::vector<NewsFixture::Category>()
-                                   : NewsFixture::shared().categoriesUnder(site);
+    const auto rows =
+        site.empty() ? std::vector<NewsFixture::Category>() : news.categoriesUnder(site);
     for (const auto& c : rows) {
         table->appendRow();
         table->setStringValue_String("vc_service_site", c.site);
@@ -74,7 +77,7 @@ Answer categories(const Request& r) {
     return Answer::withTable(table);
 }
 
-Answer titles(const Request& r) {
+Answer titles(const NewsFixture& news, const Request& r) {
     if (!r.table) return refuse("请求格式错误");
     static const std::vector<ColumnRule> rules = {
         {"c_query_type", T, false},  {"l_serial_no", T, false},   {"l_service_no", T, false},
@@ -86,9 +89,8 @@ Answer titles(const Request& r) {
     if (service.empty()) return refuse("缺少栏目编号");
     auto count = number(text(*r.table, "l_request_num"));
     if (!count || *count < 1 || *count > kMaxRows) return refuse("请求条数无效");
-    auto rows =
-        NewsFixture::shared().titles(service, text(*r.table, "vc_position_str"),
-                                     static_cast<int32_t>(*count), text(*r.table, "vc_codes"));
+    auto rows = news.titles(service, text(*r.table, "vc_position_str"),
+                            static_cast<int32_t>(*count), text(*r.table, "vc_codes"));
     if (!rows) return refuse("定位串无效");
     auto table = tableOf(r, {"vc_title", "l_send_date", "l_serial_no", "vc_http_url", "vc_source",
                              "vc_position_str"});
@@ -104,10 +106,10 @@ Answer titles(const Request& r) {
     return Answer::withTable(table);
 }
 
-Answer article(const Request& r) {
+Answer article(const NewsFixture& news, const Request& r) {
     if (!r.table || r.table->findColumn("l_serial_no") < 0) return refuse("缺少文章序号");
     auto serial = number(text(*r.table, "l_serial_no"));
-    auto content = serial ? NewsFixture::shared().article(*serial) : std::nullopt;
+    auto content = serial ? news.article(*serial) : std::nullopt;
     if (!content) return refuse("文章不存在");
     auto table = tableOf(r, {"vc_sub_content"});
     table->appendRow();
@@ -115,7 +117,7 @@ Answer article(const Request& r) {
     return Answer::withTable(table);
 }
 
-Answer f10Index(const Request& r) {
+Answer f10Index(const NewsFixture& news, const Request& r) {
     if (!r.table) return refuse("请求格式错误");
     static const std::vector<ColumnRule> rules = {{"vc_code", T, true}};
     if (auto fault = checkColumns(*r.table, rules); !fault.empty()) return refuse(fault);
@@ -125,7 +127,7 @@ Answer f10Index(const Request& r) {
     table->addLongColumn("l_offset");
     table->addLongColumn("l_length");
     for (const char* c : {"vc_datetime", "vc_author", "vc_info_type"}) table->addStringColumn(c);
-    for (const auto& c : NewsFixture::shared().f10Index(text(*r.table, "vc_code"))) {
+    for (const auto& c : news.f10Index(text(*r.table, "vc_code"))) {
         table->appendRow();
         table->setLong_Value("l_index_no", c.indexNo);
         table->setStringValue_String("vc_title", c.title);
@@ -139,7 +141,7 @@ Answer f10Index(const Request& r) {
     return Answer::withTable(table);
 }
 
-Answer f10Text(const Request& r) {
+Answer f10Text(const NewsFixture& news, const Request& r) {
     if (!r.table) return refuse("请求格式错误");
     static const std::vector<ColumnRule> rules = {{"vc_code", T, true},
                                                   {"vc_filepath", T, true},
@@ -147,9 +149,8 @@ Answer f10Text(const Request& r) {
                                                   {"l_length", L, true}};
     if (auto fault = checkColumns(*r.table, rules); !fault.empty()) return refuse(fault);
     r.table->locateRow(1);
-    auto content = NewsFixture::shared().f10Content(
-        text(*r.table, "vc_code"), text(*r.table, "vc_filepath"), r.table->getLong("l_offset"),
-        r.table->getLong("l_length"));
+    auto content = news.f10Content(text(*r.table, "vc_code"), text(*r.table, "vc_filepath"),
+                                   r.table->getLong("l_offset"), r.table->getLong("l_length"));
     if (!content) return refuse("资料不存在");
     auto table = tableOf(r, {"vc_content"});
     table->appendRow();
@@ -157,13 +158,12 @@ Answer f10Text(const Request& r) {
     return Answer::withTable(table);
 }
 
-Answer stockNewsIndex(const Request& r) {
+Answer stockNewsIndex(const NewsFixture& news, const Request& r) {
     if (!r.table) return refuse("请求格式错误");
     auto count = number(text(*r.table, "l_request_num"));
     if (!count || *count < 1 || *count > kMaxRows) count = 10;
     auto table = tableOf(r, {"vc_title", "vc_filepath", "c_group", "l_serial_no", "l_send_date"});
-    for (const auto& n :
-         NewsFixture::shared().stockNews(text(*r.table, "vc_code"), static_cast<int32_t>(*count))) {
+    for (const auto& n : news.stockNews(text(*r.table, "vc_code"), static_cast<int32_t>(*count))) {
         table->appendRow();
         table->setStringValue_String("vc_title", n.title);
         table->setStringValue_String("vc_filepath", n.filePath);
@@ -174,13 +174,13 @@ Answer stockNewsIndex(const Request& r) {
     return Answer::withTable(table);
 }
 
-Answer stockNewsText(const Request& r) {
+Answer stockNewsText(const NewsFixture& news, const Request& r) {
     if (!r.table) return refuse("请求格式错误");
     static const std::vector<ColumnRule> rules = {
         {"vc_filepath", T, true}, {"c_group", T, true}, {"l_serial_no", T, true}};
     if (auto fault = checkColumns(*r.table, rules); !fault.empty()) return refuse(fault);
-    auto content = NewsFixture::shared().stockNewsContent(
-        text(*r.table, "vc_filepath"), text(*r.table, "c_group"), text(*r.table, "l_serial_no"));
+    auto content = news.stockNewsContent(text(*r.table, "vc_filepath"), text(*r.table, "c_group"),
+                                         text(*r.table, "l_serial_no"));
     if (!content) return refuse("资讯不存在");
     auto table = tableOf(r, {"vc_content"});
     table->appendRow();
@@ -190,14 +190,24 @@ Answer stockNewsText(const Request& r) {
 
 }  // namespace
 
-void registerNewsHandlers(HandlerRegistry& registry, const ServerOptions& /*options*/) {
-    registry.on(kInfoService, kCategories, categories);
-    registry.on(kInfoService, kTitles, titles);
-    registry.on(kInfoService, kArticle, article);
-    registry.on(kAccessService, kStockNewsIndex, stockNewsIndex);
-    registry.on(kAccessService, kStockNewsText, stockNewsText);
-    registry.on(kAccessService, kF10Index, f10Index);
-    registry.on(kAccessService, kF10Text, f10Text);
+void registerNewsHandlers(HandlerRegistry& registry, const ServerOptions& options) {
+    // A simulator trading on the machine's day has its news up to that day; one on a fixed day
+    // keeps the fixture's own dates.
+    auto news =
+        options.tradeDate == 0
+            ? std::make_shared<const NewsFixture>(Market::dateInBeijing(pf::now()))
+            : std::shared_ptr<const NewsFixture>(&NewsFixture::shared(), [](const NewsFixture*) {});
+    using Body = Answer (*)(const NewsFixture&, const Request&);
+    auto on = [&](int32_t subSystem, int32_t function, Body body) {
+        registry.on(subSystem, function, [news, body](const Request& r) { return body(*news, r); });
+    };
+    on(kInfoService, kCategories, categories);
+    on(kInfoService, kTitles, titles);
+    on(kInfoService, kArticle, article);
+    on(kAccessService, kStockNewsIndex, stockNewsIndex);
+    on(kAccessService, kStockNewsText, stockNewsText);
+    on(kAccessService, kF10Index, f10Index);
+    on(kAccessService, kF10Text, f10Text);
 }
 
 }  // namespace sim

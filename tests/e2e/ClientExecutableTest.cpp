@@ -21,10 +21,12 @@
 #include <vector>
 
 #include "config/ZkFileCoder.h"
+#include "platform/base/Clock.h"
 #include "platform/base/Files.h"
 #include "platform/base/PropertyList.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/Image.h"
+#include "sim/fixture/Market.h"
 #include "support/BundleCopy.h"
 #include "support/TempDir.h"
 
@@ -299,7 +301,9 @@ protected:
         args.insert(args.end(), more.begin(), more.end());
         args.push_back("--script");
         args.push_back(writeScript(dir, "script.txt", script));
-        Child child(client(args));
+        // In the market's time zone, as the demo runs it, so that the client's today is the
+        // simulator's trading day.
+        Child child(client(args), {"TZ=Asia/Shanghai"});
         Ran ran;
         ran.status = child.wait(90);
         ran.out = child.out();
@@ -758,6 +762,22 @@ TEST_F(ClientExecutableTest, TheOrderHistoryOfTheTradeTabOpensTheDatedHistoryPag
                                                   "expect-none 点击查询更多\n")));
 }
 
+// The simulator trades on the machine's day: the demo holdings' buys of the trading day before
+// stand in the order and deal history the real client asks for, dated as the client dates its
+// requests.
+TEST_F(ClientExecutableTest, TheHistoryPagesShowTheTradingDayBeforeTodaysRecords) {
+    ASSERT_TRUE(startSimulator({"--demo-holdings"}));
+    const uint32_t today = sim::Market::dateInBeijing(pf::SystemClock().now());
+    const uint32_t before = sim::Market::previousTradingDay(today);
+    char heading[16];
+    std::snprintf(heading, sizeof heading, "%04u-%02u-%02u", before / 10000, before / 100 % 100,
+                  before % 100);
+    EXPECT_TRUE(passed(
+        runScript(kStockTrade, kStockLogin + "wait 1\ntap 历史委托\nexpect " + heading +
+                                   "\nexpect 浦江银行\nexpect 100500\ntap 历史成交\nexpect " +
+                                   heading + "\nexpect 浦江银行\n")));
+}
+
 // A futures login on the real client: the settlement bill confirmed, the trade tab shows the
 // futures frame with its four menus, the futures funds in the balance bar and the order function
 // chosen; the bank menu opens the bank-to-futures transfer, and logout returns to the first tab.
@@ -826,7 +846,8 @@ TEST_F(ClientExecutableTest, TheFuturesPasswordMenuChangesTheFundPassword) {
 // the form, the code brings its name and the board's account, and the confirmed order comes back
 // with its entrust number.
 TEST_F(ClientExecutableTest, AThirdBoardFixedPriceBuyFromTheTradeMenuIsConfirmedAndPlaced) {
-    ASSERT_TRUE(startSimulator());
+    // A market standing still, so that the quote read here is the one the form took.
+    ASSERT_TRUE(startSimulator({"--push-interval", "0"}));
     const Ran ran = runScript(
         kStockTrade, kStockLogin +
                          "tap 股份转让\ntap 定价买入\n"

@@ -37,6 +37,27 @@ TEST(NewsFixtureTest, EveryCategoryPagesToItsEndWithDistinctTitlesAndArticles) {
     }
 }
 
+// The news of a simulator trading today ends today, going back a day every three titles, over
+// the turn of a year too; the security news and the company data follow the same day.
+TEST(NewsFixtureTest, TheNewsEndsOnTheDayItIsMadeFor) {
+    const sim::NewsFixture fresh(20270102);
+    auto page = fresh.titles("101", "0", 7, "");
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->size(), 7u);
+    EXPECT_EQ((*page)[0].sendDate, "20270102");
+    EXPECT_EQ((*page)[2].sendDate, "20270102");
+    EXPECT_EQ((*page)[3].sendDate, "20270101");
+    EXPECT_EQ((*page)[6].sendDate, "20261231");
+    const auto stock = fresh.stockNews("600000", 2);
+    ASSERT_EQ(stock.size(), 2u);
+    EXPECT_EQ(stock[0].sendDate, "20270102");
+    EXPECT_EQ(stock[1].sendDate, "20270101");
+    const auto chapters = fresh.f10Index("600000");
+    ASSERT_FALSE(chapters.empty());
+    EXPECT_EQ(chapters[0].datetime, "20270102090000");
+    EXPECT_EQ(news().titles("101", "0", 1, "")->front().sendDate, "20261215");
+}
+
 TEST(NewsFixtureTest, WhatNamesNoNewsIsRefused) {
     EXPECT_FALSE(news().titles("101", "abc", 14, ""));
     EXPECT_FALSE(news().titles("101", "999", 14, ""));
