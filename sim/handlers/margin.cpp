@@ -1270,6 +1270,8 @@ std::vector<CounterRow> contractRows(CounterService& s, const Request& r, Caller
         if (!kind.empty() && storedText(k, "kind") != kind) continue;
         if (!type.empty() && (storedText(k, "kind") == "fin" ? "0" : "1") != type) continue;
         if (!all && !isOpen(k)) continue;
+        // A dated ask ("当日合约" asks today alone) lists the contracts opened in its range.
+        if (!inRequestDateRange(r, static_cast<uint32_t>(storedNumber(k, "init_date")))) continue;
         if ((!code.empty() && storedText(k, "stock_code") != code) ||
             (!exchange.empty() && storedText(k, "exchange_type") != exchange) ||
             (!serial.empty() && std::to_string(storedNumber(k, "serial_no")) != serial)) {

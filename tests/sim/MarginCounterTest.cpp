@@ -197,6 +197,17 @@ TEST_F(MarginCounterTest, AShortSellOwesItsSharesAndABuyToReturnGivesThemBack) {
     ASSERT_EQ(all.rows(), 1);
     EXPECT_EQ(all.get("compact_type"), "1");
     EXPECT_EQ(all.get("repaid_amount"), "200");
+    // "当日合约" asks today's range: today's contract is in it, and not in yesterday's.
+    const std::string today = std::to_string(server->market().date());
+    const std::string before =
+        std::to_string(sim::Market::previousTradingDay(server->market().date()));
+    EXPECT_EQ(ask(28501, {{"query_type", ""}, {"begin_date", today}, {"end_date", today}}).rows(),
+              0)
+        << "a repaid contract is not owing";
+    EXPECT_EQ(ask(28501, {{"query_type", "1"}, {"begin_date", today}, {"end_date", today}}).rows(),
+              1);
+    EXPECT_EQ(
+        ask(28501, {{"query_type", "1"}, {"begin_date", before}, {"end_date", before}}).rows(), 0);
 }
 
 TEST_F(MarginCounterTest, CollateralComesInFromAFreezeAndASaleRepaysTheFinancing) {
