@@ -515,7 +515,8 @@ std::string pushFrame(int32_t functionId, ZkByteData body) {
 
 // ---- the service
 
-QuoteService::QuoteService(uint64_t seed, uint32_t date) : seed_(seed), date_(date) {}
+QuoteService::QuoteService(uint64_t seed, uint32_t date, bool keepToTheDay)
+    : seed_(seed), date_(date), keepToTheDay_(keepToTheDay) {}
 
 Market& QuoteService::market() {
     std::call_once(made_, [this] {
@@ -550,6 +551,10 @@ void QuoteService::forget(uint64_t connection) {
 
 bool QuoteService::step() {
     Market& m = market();
+    if (!keepToTheDay_) {
+        m.step();
+        return true;
+    }
     if (date_ == 0) m.beginDay(Market::dateInBeijing(pf::now()));
     return m.stepWithinDay();
 }

@@ -20,8 +20,9 @@ namespace sim {
 class QuoteService {
 public:
     // `date` is the market's trading day (YYYYMMDD); 0 makes it today in Beijing time, and the
-    // market turns to the new day when the machine's date does.
-    explicit QuoteService(uint64_t seed, uint32_t date = Market::kFirstDate);
+    // market turns to the new day when the machine's date does. keepToTheDay: see step().
+    explicit QuoteService(uint64_t seed, uint32_t date = Market::kFirstDate,
+                          bool keepToTheDay = false);
     ~QuoteService();
     QuoteService(const QuoteService&) = delete;
     QuoteService& operator=(const QuoteService&) = delete;
@@ -41,8 +42,9 @@ public:
     void forget(uint64_t connection);
     const std::map<uint64_t, Subscription>& subscriptions() const { return subscriptions_; }
 
-    // Moves the market on by one push's step, within its day: false once the day has closed
-    // and nothing moves (until the machine's next day, for a market that follows it).
+    // Moves the market on by one push's step. A service that keeps to the day stays within it:
+    // false once the day has closed and nothing moves (until the machine's next day, for a
+    // market that follows it); another one plays on into the next trading day.
     bool step();
     // The push frames (event id 0) due now, by connection: one 101 frame with the real-time
     // records of its subscribed codes, one 105 frame with their capital flow.
@@ -51,6 +53,7 @@ public:
 private:
     uint64_t seed_;
     uint32_t date_;
+    bool keepToTheDay_;
     std::once_flag made_;
     std::unique_ptr<Market> market_;
     std::map<uint64_t, Subscription> subscriptions_;

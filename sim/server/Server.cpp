@@ -108,7 +108,8 @@ struct Server::Impl {
         dispatcher.setSilentUnknown(options.silentUnknown);
         registerDefaultHandlers(registry, options);
         // The quote handlers share their market and subscriptions with the push timer here.
-        quote = std::make_shared<QuoteService>(options.seed, options.tradeDate);
+        quote = std::make_shared<QuoteService>(options.seed, options.tradeDate,
+                                               options.pushesKeepToTheDay);
         registerQuoteHandlers(registry, quote);
         // The sector and fund lists name the quote market's securities.
         registerSectorHandlers(registry, quote);
