@@ -45,6 +45,8 @@ const char* faultName(Fault::Kind kind) {
             return "merge";
         case Fault::Kind::Close:
             return "close";
+        case Fault::Kind::Hold:
+            return "hold";
     }
     return "?";
 }

@@ -18,6 +18,7 @@ struct Fault {
         Split,     // write the answer in `count` pieces, `seconds` apart
         Merge,     // hold answers until `count` of them go out in one write
         Close,     // close the connection instead of answering
+        Hold,      // keep the answer until Server::releaseHeld (TCP and TLS; HTTP answers at once)
     };
     Kind kind = Kind::Drop;
     double seconds = 0;  // Delay: the delay; Split: the pause between pieces
@@ -33,6 +34,7 @@ struct Fault {
     }
     static Fault merge(int32_t frames = 2) { return {Kind::Merge, 0, frames, 0}; }
     static Fault close() { return {Kind::Close, 0, 0, 0}; }
+    static Fault hold() { return {Kind::Hold, 0, 0, 0}; }
     Fault once() const {
         Fault f = *this;
         f.times = 1;

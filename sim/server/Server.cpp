@@ -233,6 +233,7 @@ struct Connection {
     bool closed = false;
     std::vector<std::string> held;  // answers waiting to go out merged
     int32_t heldTarget = 0;
+    std::vector<std::string> withheld;  // answers kept by a hold fault until released
     std::vector<GSource*> timers;
     GSource* reader = nullptr;  // a plain connection's socket watch, for its whole life
 
@@ -682,6 +683,9 @@ void Server::Impl::deliver(const std::shared_ptr<Connection>& c, std::string fra
         case Fault::Kind::Close:
             queue(c, std::string(), 0, true);
             return;
+        case Fault::Kind::Hold:
+            c->withheld.push_back(std::move(frame));
+            return;
     }
 }
 
@@ -817,6 +821,7 @@ void Server::Impl::close(const std::shared_ptr<Connection>& c) {
     for (GSource* t : timers) dropTimer(t);
     c->writes.clear();
     c->held.clear();
+    c->withheld.clear();
     g_io_stream_close_async(
         c->stream, G_PRIORITY_DEFAULT, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
@@ -982,7 +987,8 @@ void Server::Impl::http(SoupServerMessage* msg, const char* path) {
         }
         if (result.kind != Dispatcher::Result::Kind::Answer) continue;
         if (result.fault) {
-            // One body per request: split and merge mean nothing here and leave it whole.
+            // One body per request: split and merge mean nothing here and leave it whole; a
+            // request waits for its body, so nothing is held either.
             switch (result.fault->kind) {
                 case Fault::Kind::Delay:
                     delay = std::max(delay, result.fault->seconds);
@@ -998,6 +1004,7 @@ void Server::Impl::http(SoupServerMessage* msg, const char* path) {
                     break;
                 case Fault::Kind::Split:
                 case Fault::Kind::Merge:
+                case Fault::Kind::Hold:
                     break;
             }
         }
@@ -1110,6 +1117,16 @@ void Server::setQuotePushInterval(double seconds) {
 
 void Server::pushNow() {
     impl_->runOnServer([this] { impl_->pushQuotes(); });
+}
+
+void Server::releaseHeld() {
+    impl_->runOnServer([this] {
+        for (const auto& [id, c] : impl_->connections) {
+            auto frames = std::move(c->withheld);
+            c->withheld.clear();
+            for (auto& frame : frames) impl_->send(c, std::move(frame));
+        }
+    });
 }
 
 std::map<uint64_t, PushSubscription> Server::pushSubscriptions() {

@@ -106,6 +106,9 @@ public:
     void setQuotePushInterval(double seconds);
     // One step and push, on the server's thread; returns when the frames are queued.
     void pushNow();
+    // Sends the answers that hold faults kept, each connection's in the order they were kept.
+    // Any thread; returns when they are queued.
+    void releaseHeld();
     // The push subscriptions by connection number, read on the server's thread. A connection is
     // listed from its first subscription until it unsubscribes both kinds or closes. Any thread.
     std::map<uint64_t, PushSubscription> pushSubscriptions();

@@ -252,6 +252,23 @@ TEST_F(SimServerTest, MergedAnswersComeInOneWrite) {
     EXPECT_EQ(read(both.substr(firstLength + 4))->getEventID(), second);
 }
 
+TEST_F(SimServerTest, AHeldAnswerWaitsForTheReleaseWhileLaterOnesGoOut) {
+    ProbeClient c;
+    connect(c);
+    server().faults().set(104, 302, Fault::hold().once());
+    int32_t held = ask(c);
+    int32_t next = ask(c);
+    auto first = c.receiveFrame(2);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(read(*first)->getEventID(), next) << "the held answer does not go first";
+    server().releaseHeld();
+    auto late = c.receiveFrame(2);
+    ASSERT_TRUE(late);
+    EXPECT_EQ(read(*late)->getEventID(), held);
+    server().releaseHeld();
+    EXPECT_FALSE(c.receiveFrame(0.1)) << "a release sends a held answer once";
+}
+
 TEST_F(SimServerTest, FaultsForOneFunctionOrForAll) {
     server().faults().set(104, 1, Fault::drop());
     ProbeClient c;
