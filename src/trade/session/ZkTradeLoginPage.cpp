@@ -119,11 +119,28 @@ std::string lower(std::string s) {
 
 }  // namespace
 
-// The wait for the TLS authentication, shared by the page and its worker thread so that either
-// may go first.
+// The TLS authentication. The condition and the verdict are shared by the page and its worker
+// thread so that either may go first; the rest belongs to the main thread.
 struct ZkTradeLoginPage::AuthWait {
     pf::Condition condition;
     std::atomic<bool> authentication{false};
+    // Answered with an error: the wait ends at once.
+    std::atomic<bool> refused{false};
+    // From the connect until the verdict is in; a second authentication meanwhile would wait for
+    // an answer that the first one takes.
+    bool underWay = false;
+    // The login to send once the authentication passes: the last one asked.
+    std::shared_ptr<ZkNetEvent> waiting;
+    // A display asked for it: passing marks the session's TLS connection up.
+    bool forDisplay = false;
+
+    // The answer, on the main thread: wakes the worker.
+    void answer(bool passed) {
+        (passed ? authentication : refused) = true;
+        condition.lock();
+        condition.signal();
+        condition.unlock();
+    }
 };
 
 // Hands the risk alert's end to the page.
@@ -853,10 +870,8 @@ void ZkTradeLoginPage::componentDidDisplay() {
     auto session = ZkTradeConfigration::sharedManager();
     session->closeSSLStatusTimer();
     session->setConnetctSSL(ZkNetworkController::isSSLNetWorkAvailableLocal());
-    if (!ZkTradeConfigration::loginstatus() && !session->isSSLConneted()) {
-        connectSSLFlag_ = ZkNetworkController::connectSSL();
-        if (connectSSLFlag_) _startAuthentication(nullptr);
-    }
+    if (!ZkTradeConfigration::loginstatus() && !session->isSSLConneted())
+        _connectAndAuthenticate(nullptr);
 }
 
 void ZkTradeLoginPage::componentDidDisappear() {
@@ -1095,50 +1110,76 @@ void ZkTradeLoginPage::_sendRequest(const std::shared_ptr<ZkTradePacket>& packet
 }
 
 void ZkTradeLoginPage::_sendOverTls(const std::shared_ptr<ZkNetEvent>& event) {
-    if (ZkNetworkController::isSSLNetWorkAvailableLocal()) {
+    // A connection still being authenticated is not up for a login yet.
+    if (!auth_->underWay && ZkNetworkController::isSSLNetWorkAvailableLocal()) {
         sendLoginEvent(event);
         return;
     }
-    connectSSLFlag_ = ZkNetworkController::connectSSL();
-    if (connectSSLFlag_) _startAuthentication(event);
+    _connectAndAuthenticate(event);
 }
 
 // --- TLS authentication --------------------------------------------------------------------------
 
-void ZkTradeLoginPage::_startAuthentication(std::shared_ptr<ZkNetEvent> waiting) {
+void ZkTradeLoginPage::_connectAndAuthenticate(std::shared_ptr<ZkNetEvent> waiting) {
+    if (auth_->underWay) {
+        if (waiting) {
+            auth_->waiting = std::move(waiting);
+        } else {
+            auth_->forDisplay = true;
+        }
+        return;
+    }
+    auth_->underWay = true;
+    auth_->forDisplay = !waiting;
+    auth_->waiting = std::move(waiting);
+    // The connect runs the run loop while it opens: a login asked meanwhile joins this one.
+    connectSSLFlag_ = ZkNetworkController::connectSSL();
+    if (!connectSSLFlag_) {
+        // Nothing is sent and nothing is shown; the next "确定" tries again.
+        auth_->underWay = false;
+        auth_->waiting.reset();
+        return;
+    }
+    _startAuthentication();
+}
+
+void ZkTradeLoginPage::_startAuthentication() {
     auth_->authentication = false;
+    auth_->refused = false;
     std::weak_ptr<ZkTradeLoginPage> weak = self();
     std::shared_ptr<ZkNetworkListener> listener = self();
     auto wait = auth_;
     // Short-lived: it sends the authentication, waits for its answer at most the limit and hands
-    // the rest back to the main thread.
-    std::thread([wait, weak, listener, waiting]() mutable {
+    // the verdict back to the main thread.
+    std::thread([wait, weak, listener]() mutable {
         wait->condition.lock();
         ZkNetworkController::sendConnectAuthentication_type(listener, 2);
         // The page is let go on the main thread, never here.
         pf::RunLoop::performOnMain([page = std::move(listener)] {});
-        wait->condition.waitFor(kAuthenticationWait);
+        if (!wait->authentication && !wait->refused) wait->condition.waitFor(kAuthenticationWait);
         wait->condition.unlock();
-        if (wait->authentication) {
-            pf::RunLoop::performOnMain([weak, waiting] {
-                auto page = weak.lock();
-                if (!page) return;
-                if (waiting) {
-                    page->sendLoginEvent(waiting);
-                } else {
-                    ZkTradeConfigration::sharedManager()->setConnetctSSL(true);
-                }
-            });
-        } else {
-            ZkNetworkController::terminateSSL();
-            pf::RunLoop::performOnMain([weak, waiting] {
-                ZkTradeConfigration::sharedManager()->setConnetctSSL(false);
-                // The user learns that the trade servers did not take the client; the form stays
-                // as it is and the next "确定" connects again.
-                if (weak.lock()) ZkConfigration::MessageBox(kAuthenticationFailed);
-            });
-        }
+        const bool passed = wait->authentication;
+        const bool answered = passed || wait->refused;
+        if (!passed) ZkNetworkController::terminateSSL();
+        pf::RunLoop::performOnMain([weak, passed, answered] {
+            if (!passed) ZkTradeConfigration::sharedManager()->setConnetctSSL(false);
+            if (auto page = weak.lock()) page->_endAuthentication(passed, answered);
+        });
     }).detach();
+}
+
+void ZkTradeLoginPage::_endAuthentication(bool passed, bool answered) {
+    auth_->underWay = false;
+    std::shared_ptr<ZkNetEvent> waiting = std::move(auth_->waiting);
+    auth_->waiting.reset();
+    if (passed) {
+        if (auth_->forDisplay) ZkTradeConfigration::sharedManager()->setConnetctSSL(true);
+        if (waiting) sendLoginEvent(waiting);
+        return;
+    }
+    // The waiting login is dropped and the form stays for the next "确定", which connects again.
+    // A refusal has shown its own text already.
+    if (!answered) ZkConfigration::MessageBox(kAuthenticationFailed);
 }
 
 // --- Answers -------------------------------------------------------------------------------------
@@ -1152,13 +1193,12 @@ bool ZkTradeLoginPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
         _newCheckCode();
         const std::string info = event->getErrorInfo();
         ZkConfigration::MessageBox(info.empty() ? ZkTradePacket::kFailedAnswerInfo : info);
+        if (event->getFunctionId() == ZkNetworkController::kAuthenticationFunctionId)
+            auth_->answer(false);
         return true;
     }
     if (event->getFunctionId() == ZkNetworkController::kAuthenticationFunctionId) {
-        auth_->authentication = true;
-        auth_->condition.lock();
-        auth_->condition.signal();
-        auth_->condition.unlock();
+        auth_->answer(true);
         return true;
     }
     handleTradeAnswer(event);

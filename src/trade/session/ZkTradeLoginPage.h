@@ -189,7 +189,7 @@ protected:
     bool handleTradeAnswer(const std::shared_ptr<ZkNetEvent>& event);
     void runLoaders();
     // Sends a login over the authenticated TLS connection, connecting and authenticating first
-    // when it is not up.
+    // when it is not up; while an authentication is under way the login waits for it.
     void _sendOverTls(const std::shared_ptr<ZkNetEvent>& event);
     // The last step of such a send.
     virtual void sendLoginEvent(const std::shared_ptr<ZkNetEvent>& event) {
@@ -230,7 +230,12 @@ protected:
     void _newCheckCode();
     void _applySafetyTexts();
     void _submitCommonPrarms(ZkTradePacket& packet);
-    void _startAuthentication(std::shared_ptr<ZkNetEvent> waiting);
+    // Connects and authenticates the TLS connection, the login given (if any) waiting for it;
+    // with an authentication under way, that one serves instead.
+    void _connectAndAuthenticate(std::shared_ptr<ZkNetEvent> waiting);
+    void _startAuthentication();
+    // The authentication's end, on the main thread: passed or not, and whether its answer came.
+    void _endAuthentication(bool passed, bool answered);
     void _receiveStockData(const std::shared_ptr<ZkNetEvent>& event);
     template <class Answer>
     std::shared_ptr<ZkUserTradeInfoModels> _recordLogin(Answer& answer);

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "frame/ZkAppDelegate.h"
 #include "platform/base/Files.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Switch.h"
+#include "sim/server/Faults.h"
 #include "trade/session/TradeLoginFixture.h"
 
 namespace {
@@ -139,6 +142,101 @@ TEST_F(TradeLoginCountersTest, ASilentAuthenticationEndsAfterSixSecondsAndTheFor
     for (const auto& line : requests.all())
         EXPECT_EQ(line.find("103/200"), std::string::npos) << line;
 }
+
+// "确定" pressed while the authentication that the page's display started has not been answered:
+// the counters' simulator keeps that answer until the test lets it go.
+class TradeLoginAuthenticationTest : public TradeLoginFixture {
+protected:
+    // The requests of the route that reached the trade servers.
+    size_t tlsRequests(const std::string& route) {
+        size_t count = 0;
+        for (const auto& line : requests.all()) {
+            if (line.rfind("tls#", 0) == 0 && line.find(" " + route + " ") != std::string::npos)
+                ++count;
+        }
+        return count;
+    }
+    // Alerts on screen and waiting to be.
+    static size_t alerts() {
+        return (pf::AlertView::visibleAlert() ? 1 : 0) + pf::AlertView::queuedCount();
+    }
+    // The page up from the trade tab, its authentication out, the form filled in and "确定"
+    // pressed twice, all before the authentication's answer.
+    std::shared_ptr<ZkTradeLoginPage> pressedDuringTheAuthentication() {
+        server->faults().set(0, 32, sim::Fault::hold().once());
+        tapTradeTab();
+        auto page = loginPage();
+        if (!page) return nullptr;
+        EXPECT_TRUE(pumpUntil([&] { return tlsRequests("0/32") == 1; }));
+        fillForm(*page, "310001001", kPassword);
+        pressConfirm();
+        pressConfirm();
+        settle();
+        return page;
+    }
+};
+
+TEST_F(TradeLoginAuthenticationTest, ALoginPressedBeforeTheAnswerGoesOnceTheAuthenticationPasses) {
+    ASSERT_TRUE(pressedDuringTheAuthentication());
+    EXPECT_EQ(tlsRequests("103/200"), 0u) << "the login waits for the authentication";
+    server->releaseHeld();
+    ASSERT_TRUE(pumpUntil([] { return ZkTradeConfigration::loginstatus(); })) << driver->dumpTree();
+    // Past the authentication's limit, the logged-in connection stays.
+    driver->advance(ZkTradeLoginPage::kAuthenticationWait + 1);
+    settle();
+    EXPECT_EQ(alerts(), 0u) << driver->dumpTree();
+    EXPECT_EQ(tlsRequests("0/32"), 1u);
+    EXPECT_EQ(tlsRequests("103/200"), 1u) << "pressed twice, sent once";
+    EXPECT_TRUE(ZkNetworkController::isSSLNetWorkAvailableLocal());
+    EXPECT_TRUE(session()->isSSLConneted());
+    EXPECT_TRUE(ZkTradeConfigration::loginstatus());
+    EXPECT_EQ(root->selectedTabTag(), 2);
+}
+
+struct FailedAuthentication {
+    const char* name;
+    sim::Answer answer;
+    std::string alert;
+};
+
+void PrintTo(const FailedAuthentication& k, std::ostream* os) {
+    *os << k.name;
+}
+
+class TradeLoginFailedAuthenticationTest
+    : public TradeLoginAuthenticationTest,
+      public ::testing::WithParamInterface<FailedAuthentication> {};
+
+TEST_P(TradeLoginFailedAuthenticationTest, OneAlertAndNoLogin) {
+    const FailedAuthentication& k = GetParam();
+    server->registry().onAnySubSystem(32,
+                                      [answer = k.answer](const sim::Request&) { return answer; });
+    auto page = pressedDuringTheAuthentication();
+    ASSERT_TRUE(page);
+    server->releaseHeld();
+    driver->advance(ZkTradeLoginPage::kAuthenticationWait + 1);
+    ASSERT_TRUE(pumpUntil([] { return alerts() > 0; }));
+    driver->advance(ZkTradeLoginPage::kAuthenticationWait + 1);
+    settle();
+    EXPECT_EQ(alerts(), 1u);
+    EXPECT_EQ(pf::alertMessage(*driver), k.alert);
+    EXPECT_EQ(tlsRequests("0/32"), 1u);
+    EXPECT_EQ(tlsRequests("103/200"), 0u) << "no login on a connection not taken";
+    EXPECT_FALSE(session()->isSSLConneted());
+    EXPECT_TRUE(pumpUntil([] { return !ZkNetworkController::isSSLNetWorkAvailableLocal(); }));
+    EXPECT_FALSE(ZkTradeConfigration::loginstatus());
+    EXPECT_EQ(page->accountField()->text(), "310001001") << "the form stays for the next try";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, TradeLoginFailedAuthenticationTest,
+    ::testing::Values(FailedAuthentication{"Unanswered", sim::Answer::none(),
+                                           ZkTradeLoginPage::kAuthenticationFailed},
+                      FailedAuthentication{"Refused", sim::Answer::envelopeError(1, "终端未获认证"),
+                                           "终端未获认证"}),
+    [](const ::testing::TestParamInfo<FailedAuthentication>& info) {
+        return std::string(info.param.name);
+    });
 
 class TradeLoginSessionTest : public TradeLoginFixture {
 protected:
