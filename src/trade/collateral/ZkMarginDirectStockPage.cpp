@@ -1,7 +1,6 @@
 #include "trade/collateral/ZkMarginDirectStockPage.h"
 
 #include "config/ZkConfigration.h"
-#include "config/ZkSysConfig.h"
 #include "frame/ZkComponentFactory.h"
 #include "net/ZkNetEvent.h"
 #include "platform/base/Text.h"
@@ -182,17 +181,19 @@ void ZkMarginDirectStockPage::confirmButtonPressed() {
         ZkConfigration::MessageBox(kTextVolumeEmpty);
         return;
     }
+    auto order = confirmationOfSecurity();
+    if (!order) return;
     std::string warning;
     if (!checkVolumeValid()) warning = "\n数量不合法，\n交易可能不成功";
-    auto parts = pf::text::split(_accountField->text(), "-");
-    const std::string account = parts.size() >= 2 ? parts[1] : parts[0];
+    order->prop = "0";
+    order->amount = volume;
+    order->serialNo = orderSerialNo();
     const std::string message =
-        "股东账号:" + account + "\r" + confirmationKindLine() +
-        "操作类别:现券还券\r证券代码:" + (_basicInfo ? _basicInfo->code() : std::string()) +
-        "\r证券名称:" + (_basicInfo ? _basicInfo->name() : std::string()) + "\r委托数量:" + volume +
-        warning;
+        "股东账号:" + confirmedAccountText(*order) + "\r" + confirmationKindLine(order->serialNo) +
+        "操作类别:现券还券\r证券代码:" + order->code + "\r证券名称:" + _basicInfo->name() +
+        "\r委托数量:" + volume + warning;
     // What goes out is what this alert shows.
-    confirmed_ = Confirmed{code, "", "0", volume, orderSerialNo()};
+    confirmed_ = std::move(order);
     // "确定" is the first of the other buttons, never the cancel index.
     auto alert = pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
         "交易确认", message, alertRelay(), "", {"确定", "取消"});
@@ -204,21 +205,18 @@ void ZkMarginDirectStockPage::sendEntrustRequest() {
     if (!confirmed_) return;
     const Confirmed order = *confirmed_;
     confirmed_.reset();
-    auto model = session();
-    std::shared_ptr<ZkStockAccountModel> account = _accountModel;
-    if (_exchangeType.empty() && _basicInfo && model)
-        account = model->accountModelWithExchangeType(_basicInfo->exchangeType());
-    if (!account || account->stockAccount().empty()) {
+    if (order.stockAccount.empty()) {
         ZkConfigration::MessageBox(kTextNoAccount);
         return;
     }
+    auto model = session();
     auto packet = ZkMarginSloReturnPacket::init();
     if (model) model->setLoginInfoToPacket(*packet);
     packet->insertValue_ColumnName(model ? model->clientID().value_or("") : std::string(),
                                    "client_id");
-    packet->setStockAccount(account->stockAccount());
-    packet->setExchangeType(account->exchangeType());
-    packet->setSeatNo(account->seatNo().value_or(""));
+    packet->setStockAccount(order.stockAccount);
+    packet->setExchangeType(order.accountExchange);
+    packet->setSeatNo(order.seatNo);
     packet->setStockCode(order.code);
     packet->setOccurAmount(order.amount);
     if (order.serialNo) packet->setSerialNo(*order.serialNo);
@@ -226,7 +224,5 @@ void ZkMarginDirectStockPage::sendEntrustRequest() {
         ZkConfigration::MessageBox("委托未能发出，请检查网络连接");
         return;
     }
-    if (_basicInfo &&
-        !ZkSysConfig::isMyStockContainCode_type(_basicInfo->code(), _basicInfo->type()))
-        ZkSysConfig::addMyStockWithCode_type(_basicInfo->code(), _basicInfo->type());
+    addToMyStocks(order);
 }

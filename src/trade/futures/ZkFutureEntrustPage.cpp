@@ -713,6 +713,7 @@ void ZkFutureEntrustPage::confirmPressed(int tag) {
     _entrustType = tag;
     const OrderButton& b = kOrderButtons[static_cast<size_t>(tag)];
     const bool hedge = _hedgeBox->isChecked();
+    // The contract the counter named, which the field may spell in another case.
     ticket_.contract = basicInfo_->code();
     ticket_.price = _priceField->text();
     ticket_.amount = _volumeField->text();
@@ -721,7 +722,7 @@ void ZkFutureEntrustPage::confirmPressed(int tag) {
     ticket_.direction = b.open ? "1" : (_todayBox->isChecked() ? "4" : "2");
     ticket_.hedge = hedge ? "1" : "0";
     const std::string message =
-        "合约名称:" + basicInfo_->name() + "\r合约代码:" + _contractField->text() +
+        "合约名称:" + basicInfo_->name() + "\r合约代码:" + ticket_.contract +
         "\r委托价格:" + ticket_.price + "\r委托数量:" + ticket_.amount + "\r买卖方向:" + b.bsText +
         "\r开平方向:" + (b.open ? "开仓" : "平仓") + "\r投机套保:" + (hedge ? "套保" : "投机");
     showAlert(kConfirmTitle, message, {"取消"}, kTagConfirm);

@@ -485,6 +485,8 @@ void ZkMarginLoanPage::selectedContract(const std::shared_ptr<ZkMarginContractMo
     if (!record->exchangeType().value_or("").empty()) {
         if (auto model = session())
             _accountModel = model->accountModelWithExchangeType(record->exchangeType());
+        // The form shows the account its orders now go with.
+        _accountField->setText(_accountModel ? _accountModel->accountKey() : std::string());
     }
     _priceField->setText(record->entrustPrice().value_or(""));
     _volumeField->setText(record->entrustAmount().value_or(""));
@@ -495,19 +497,19 @@ void ZkMarginLoanPage::selectedContract(const std::shared_ptr<ZkMarginContractMo
 
 // --- Confirmation and the order ------------------------------------------------------------------
 
-std::string ZkMarginLoanPage::confirmationKindLine() const {
+std::string ZkMarginLoanPage::confirmationKindLine(
+    const std::optional<std::string>& serialNo) const {
     if (_kindIndex == 0) return _kindArray.front() + "\r";
     return "委托方式: " + _kindArray[static_cast<size_t>(_kindIndex)] +
-           "\r合约编号:" + _contractField->text() + "\r";
+           "\r合约编号:" + serialNo.value_or("") + "\r";
 }
 
 std::optional<std::string> ZkMarginLoanPage::orderSerialNo() const {
-    // Only the contract the confirmation shows goes with the order.
-    if (_kindIndex < 1 || _contractIndex < 0 ||
-        static_cast<size_t>(_contractIndex) >= _contractArray.size())
-        return std::nullopt;
-    const auto& record = _contractArray[static_cast<size_t>(_contractIndex)];
-    const std::string id = record ? record->compactID().value_or("") : std::string();
-    if (id.empty() || id != _contractField->text()) return std::nullopt;
-    return id;
+    // Only the contract the form shows goes with the order, and only while the counter still
+    // lists it open, wherever the last list placed it.
+    const std::string shown = _contractField->text();
+    if (_kindIndex < 1 || shown.empty()) return std::nullopt;
+    for (const auto& record : _contractArray)
+        if (record && record->compactID().value_or("") == shown) return shown;
+    return std::nullopt;
 }

@@ -79,7 +79,7 @@ protected:
     void layOutTop();
     void refreshTables() override;
     bool volumeFits(int64_t volume) const override;
-    std::string confirmationKindLine() const override;
+    std::string confirmationKindLine(const std::optional<std::string>& serialNo) const override;
     std::optional<std::string> orderSerialNo() const override;
     void securityRequested() override;
     void securityTaken() override;

@@ -748,29 +748,27 @@ void ZkMarginOrderFormPage::confirmButtonPressed() {
         ZkConfigration::MessageBox(kTextVolumeIllegal);
         return;
     }
+    auto order = confirmationOfSecurity();
+    if (!order) return;
     std::string warning;
     if (!marketPriceChosen() && !checkPriceValid()) warning += "价格";
     if (!checkVolumeValid()) warning += "数量";
     if (!warning.empty()) warning = "\n" + warning + "不合法，\n交易可能不成功";
-    auto parts = pf::text::split(_accountField->text(), "-");
-    const std::string account = parts.size() == 2   ? parts[1]
-                                : parts.size() == 1 ? parts[0]
-                                                    : std::string();
-    const std::string operation = _direction == 0 ? "买入" : "卖出";
-    const std::string shownCode = _basicInfo ? _basicInfo->code() : code;
-    const std::string shownName = _basicInfo ? _basicInfo->name() : std::string();
-    std::string message = "股东账号:" + account + "\r" + confirmationKindLine() +
-                          "操作类别:" + operation + "\r证券代码:" + shownCode +
-                          "\r证券名称:" + shownName;
+    const auto& option = *_optionArray[static_cast<size_t>(_optionIndex)];
+    order->price = requestPriceText();
+    order->prop = option.key();
+    order->amount = volume;
+    order->serialNo = orderSerialNo();
+    std::string message = "股东账号:" + confirmedAccountText(*order) + "\r" +
+                          confirmationKindLine(order->serialNo) +
+                          "操作类别:" + (_direction == 0 ? "买入" : "卖出") +
+                          "\r证券代码:" + order->code + "\r证券名称:" + _basicInfo->name();
     if (marketPriceChosen())
-        message += "\r委托类型:" + _optionArray[static_cast<size_t>(_optionIndex)]->title();
+        message += "\r委托类型:" + option.title();
     else
         message += "\r委托价格:" + price;
     message += "\r委托数量:" + volume + warning;
-    // The order goes for what this alert shows, whatever the form holds when it is answered.
-    confirmed_ =
-        Confirmed{code, requestPriceText(), _optionArray[static_cast<size_t>(_optionIndex)]->key(),
-                  volume, orderSerialNo()};
+    confirmed_ = std::move(order);
     auto alert = pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
         "交易确认", message, alertRelay(), "确定", {"取消"});
     alert->setTag(kTagOrderConfirm);
@@ -897,25 +895,19 @@ void ZkMarginOrderFormPage::sendEntrustRequest() {
     if (!confirmed_) return;
     const Confirmed order = *confirmed_;
     confirmed_.reset();
-    auto model = session();
     // The order goes to the market of the security: an account of another market is refused
     // here, before anything reaches the counter.
-    const std::string market =
-        securityExchangeType().empty() ? _exchangeType : securityExchangeType();
-    std::shared_ptr<ZkStockAccountModel> account =
-        !_exchangeType.empty() ? _accountModel
-                               : (model ? model->accountModelWithExchangeType(market) : nullptr);
-    if (!account || account->stockAccount().empty()) {
+    if (order.stockAccount.empty()) {
         ZkConfigration::MessageBox(kTextNoAccount);
         return;
     }
-    if (!market.empty() && account->exchangeType().value_or("") != market) {
+    if (!order.market.empty() && order.accountExchange != order.market) {
         ZkConfigration::MessageBox(kTextOtherMarketAccount);
         return;
     }
     auto packet = stamped<ZkMarginEntrustPacket>();
-    packet->setStockAccount(account->stockAccount());
-    packet->setExchangeType(market.empty() ? account->exchangeType() : ZkText(market));
+    packet->setStockAccount(order.stockAccount);
+    packet->setExchangeType(order.market.empty() ? order.accountExchange : order.market);
     packet->setStockCode(order.code);
     packet->setEntrustAmount(order.amount);
     packet->setEntrustProp(order.prop);
@@ -927,9 +919,51 @@ void ZkMarginOrderFormPage::sendEntrustRequest() {
         ZkConfigration::MessageBox("委托未能发出，请检查网络连接");
         return;
     }
-    if (_basicInfo &&
-        !ZkSysConfig::isMyStockContainCode_type(_basicInfo->code(), _basicInfo->type()))
-        ZkSysConfig::addMyStockWithCode_type(_basicInfo->code(), _basicInfo->type());
+    addToMyStocks(order);
+}
+
+void ZkMarginOrderFormPage::addToMyStocks(const Confirmed& order) {
+    if (!ZkSysConfig::isMyStockContainCode_type(order.code, order.codeType))
+        ZkSysConfig::addMyStockWithCode_type(order.code, order.codeType);
+}
+
+std::optional<ZkMarginOrderFormPage::Confirmed> ZkMarginOrderFormPage::confirmationOfSecurity() {
+    // A code typed since the security was taken, or one still being looked up, has no market
+    // and no name yet: the order would go for a security the confirmation cannot show.
+    if (!_basicInfo || _codeField->text() != _basicInfo->code()) {
+        ZkConfigration::MessageBox(kTextNoSuchCode);
+        return std::nullopt;
+    }
+    Confirmed order;
+    order.code = _basicInfo->code();
+    order.codeType = _basicInfo->type();
+    order.market = securityExchangeType().empty() ? _exchangeType : securityExchangeType();
+    auto model = session();
+    const std::shared_ptr<ZkStockAccountModel> account =
+        !_exchangeType.empty()
+            ? _accountModel
+            : (model ? model->accountModelWithExchangeType(order.market) : nullptr);
+    if (account) {
+        order.stockAccount = account->stockAccount();
+        order.accountExchange = account->exchangeType().value_or("");
+        order.seatNo = account->seatNo().value_or("");
+    }
+    return order;
+}
+
+std::string ZkMarginOrderFormPage::confirmedAccountText(const Confirmed& order) const {
+    const std::string field = _accountField->text();
+    const auto parts = pf::text::split(field, "-");
+    const std::string shown = parts.size() == 2   ? parts[1]
+                              : parts.size() == 1 ? parts[0]
+                                                  : std::string();
+    if (order.stockAccount.empty() || shown == order.stockAccount) return shown;
+    // Filled at display time the field reads the exchange's name, a blank and the number.
+    const std::string number = " " + order.stockAccount;
+    if (field.size() > number.size() &&
+        field.compare(field.size() - number.size(), number.size(), number) == 0)
+        return shown;
+    return order.stockAccount;
 }
 
 // --- Answers -------------------------------------------------------------------------------------

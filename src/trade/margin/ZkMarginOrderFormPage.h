@@ -171,7 +171,8 @@ protected:
     void _resetAll() override { resetValues(); }
     virtual void refreshTables() = 0;
     virtual bool volumeFits(int64_t volume) const = 0;
-    virtual std::string confirmationKindLine() const { return {}; }
+    // The confirmation's line of the kind, for an order naming the contract (or none).
+    virtual std::string confirmationKindLine(const std::optional<std::string>&) const { return {}; }
     // The serial_no of the order; none leaves the column out.
     virtual std::optional<std::string> orderSerialNo() const { return std::nullopt; }
     virtual std::string availableSellErrorText() const {
@@ -235,15 +236,33 @@ protected:
     std::shared_ptr<pf::Button> _optionButton;
     bool codeHandling_ = true;
 
-    // What the user confirmed in the alert, for the order that follows.
+    // What the user confirmed in the alert: the order goes for exactly this, whatever the form
+    // holds when the alert is answered.
     struct Confirmed {
         std::string code;
+        int32_t codeType = 0;
         std::string price;
         std::string prop;
         std::string amount;
         std::optional<std::string> serialNo;
+        // The account the order goes with (no number: none of the market) and its market.
+        std::string stockAccount;
+        std::string accountExchange;
+        std::string seatNo;
+        std::string market;
     };
     std::optional<Confirmed> confirmed_;
+
+    // Starts the confirmation of an order of the security the form took: none when the code field
+    // names another security, or one still being looked up, which is then said. The account is
+    // the one the order goes with: the chosen one once a search named the market, else the
+    // session's on the security's market.
+    std::optional<Confirmed> confirmationOfSecurity();
+    // Adds the security of a sent order to My Stocks unless they hold it.
+    static void addToMyStocks(const Confirmed& order);
+    // The account line of the confirmation: the account field's text as the user reads it, or the
+    // order's own account number when the field names another.
+    std::string confirmedAccountText(const Confirmed& order) const;
 
 private:
     struct Awaited {

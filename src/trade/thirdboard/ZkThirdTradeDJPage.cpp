@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <tuple>
 
 #include "config/ZkConfigration.h"
 #include "config/ZkSysConfig.h"
@@ -41,13 +42,6 @@ double valueOf(const std::string& s) {
 long long wholeOf(double v) {
     if (!std::isfinite(v) || v <= 0) return 0;
     return v < 1e15 ? static_cast<long long>(v) : static_cast<long long>(1e15);
-}
-
-std::optional<std::string> accountPart(const std::string& key) {
-    const size_t dash = key.find('-');
-    if (dash == std::string::npos) return key;
-    if (key.find('-', dash + 1) != std::string::npos) return std::nullopt;
-    return key.substr(dash + 1);
 }
 
 std::string text(const ZkText& t) {
@@ -195,10 +189,21 @@ bool ZkThirdTradeDJPage::checkVolumeValid() {
     return q == expected;
 }
 
-std::string ZkThirdTradeDJPage::confirmationMessage(const std::string& account) const {
-    return "股东账号:" + account + "\n证券代码:" + _codeField->text() +
-           "\n证券名称:" + _nameLabel->text() + "\n委托价格:" + _priceField->text() +
-           "\n委托数量:" + _volumeField->text() + "\n买卖方向:" + (_type == 1 ? "卖出" : "买入");
+ZkThirdTradeDJPage::Confirmed ZkThirdTradeDJPage::orderOfForm() const {
+    Confirmed order;
+    std::tie(order.account, order.exchange) = accountOfOrder();
+    order.code = _codeField->text();
+    order.codeType = static_cast<int32_t>(_stockInfo->type());
+    order.price = _priceField->text();
+    order.amount = _volumeField->text();
+    return order;
+}
+
+std::string ZkThirdTradeDJPage::confirmationMessage(const Confirmed& order) const {
+    // The account the order goes with: the field's whenever it names one of the session.
+    return "股东账号:" + order.account + "\n证券代码:" + order.code +
+           "\n证券名称:" + _nameLabel->text() + "\n委托价格:" + order.price +
+           "\n委托数量:" + order.amount + "\n买卖方向:" + (_type == 1 ? "卖出" : "买入");
 }
 
 void ZkThirdTradeDJPage::_submit() {
@@ -210,6 +215,12 @@ void ZkThirdTradeDJPage::_submit() {
     autoFillPrice_ = false;
     if (_codeField->text().empty()) {
         ZkConfigration::MessageBox(kTextNoCode);
+        return;
+    }
+    // A code typed since the security was taken, or one still being looked up, has no market
+    // and no name yet: the order would go for a security the confirmation cannot show.
+    if (_codeField->text() != _stockInfo->code()) {
+        ZkConfigration::MessageBox(kTextNoSuchCode);
         return;
     }
     if (std::strtoll(_volumeField->text().c_str(), nullptr, 10) == 0 ||
@@ -230,9 +241,9 @@ void ZkThirdTradeDJPage::_submit() {
         ZkConfigration::MessageBox(kTextBadVolumeValue);
         return;
     }
+    confirmed_ = orderOfForm();
     auto alert = pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
-        "交易确认", confirmationMessage(accountPart(_accountField->text()).value_or("")),
-        alertRelay(), "", {"确定", "取消"});
+        "交易确认", confirmationMessage(*confirmed_), alertRelay(), "", {"确定", "取消"});
     alert->setTag(kTagThirdConfirm);
     confirming_ = true;
     alert->show();
@@ -252,7 +263,10 @@ void ZkThirdTradeDJPage::willPresentAlertView(pf::AlertView& alert) {
 void ZkThirdTradeDJPage::alertView_clickedButtonAtIndex(pf::AlertView& alert, int buttonIndex) {
     if (alert.tag() != kTagThirdConfirm) return;
     confirming_ = false;
-    if (buttonIndex != 0) return;
+    if (buttonIndex != 0) {
+        confirmed_.reset();
+        return;
+    }
     sendEntrustRequest();
     resetValues();
 }
@@ -323,28 +337,27 @@ void ZkThirdTradeDJPage::sendAvailableSellRequest(bool report) {
 }
 
 void ZkThirdTradeDJPage::sendEntrustRequest() {
-    if (orderInFlight_) return;
+    if (orderInFlight_ || !confirmed_) return;
+    const Confirmed order = *confirmed_;
+    confirmed_.reset();
     auto prop = propOfType();
     if (!prop) return;
     auto packet = stamped<ZkThirdMarketEntrustPacket>();
-    packet->setStockCode(_codeField->text());
-    packet->setEntrustPrice(_priceField->text());
-    packet->setEntrustAmount(_volumeField->text());
-    addOrderColumns(*packet);
+    packet->setStockCode(order.code);
+    packet->setEntrustPrice(order.price);
+    packet->setEntrustAmount(order.amount);
+    addOrderColumns(*packet, order);
     packet->setEntrustProp(*prop);
-    const auto [account, exchange] = accountOfOrder();
-    if (!account.empty()) packet->setStockAccount(account);
-    packet->setExchangeType(exchange);
+    if (!order.account.empty()) packet->setStockAccount(order.account);
+    packet->setExchangeType(order.exchange);
     packet->setEntrustBs(bsText());
     if (!sendWithSender(ZkNetEvent::initWithPacketObject(packet.get()), kSenderEntrust)) {
         ZkConfigration::MessageBox("委托未能发出，请检查网络连接");
         return;
     }
     orderInFlight_ = true;
-    const std::string code = _stockInfo->code().empty() ? _codeField->text() : _stockInfo->code();
-    const auto type = static_cast<int32_t>(_stockInfo->type());
-    if (!code.empty() && type != 0 && !ZkSysConfig::isMyStockContainCode_type(code, type))
-        ZkSysConfig::addMyStockWithCode_type(code, type);
+    if (order.codeType != 0 && !ZkSysConfig::isMyStockContainCode_type(order.code, order.codeType))
+        ZkSysConfig::addMyStockWithCode_type(order.code, order.codeType);
 }
 
 // --- Answers -------------------------------------------------------------------------------------

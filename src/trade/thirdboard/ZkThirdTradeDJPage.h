@@ -84,12 +84,28 @@ protected:
     uint32_t fractionLot() const override {
         return _type == 0 ? static_cast<uint32_t>(_hand > 0 ? _hand : 1) : 1;
     }
+    // What the user confirmed: the order goes for exactly this, whatever the form holds when the
+    // confirmation is answered.
+    struct Confirmed {
+        std::string account;
+        std::string exchange;
+        std::string code;
+        int32_t codeType = 0;
+        std::string price;
+        std::string amount;
+        // The counterparty's seat and the agreement number of a confirmation order.
+        std::string seat;
+        std::string agreement;
+    };
+
     // The shareholder account and market of every request: the account picked (or the one of
     // the security's market the form took), else the session's account of the board.
     virtual std::pair<std::string, std::string> accountOfOrder() const;
+    // The order the form holds, as its confirmation shows it.
+    virtual Confirmed orderOfForm() const;
     // What the order adds after its quantity (the confirmation page: seat and agreement).
-    virtual void addOrderColumns(ZkThirdMarketEntrustPacket&) const {}
-    virtual std::string confirmationMessage(const std::string& account) const;
+    virtual void addOrderColumns(ZkThirdMarketEntrustPacket&, const Confirmed&) const {}
+    virtual std::string confirmationMessage(const Confirmed& order) const;
     // Whether the form holds what the order needs besides code, price and quantity.
     virtual bool passesOwnChecks() { return true; }
     virtual bool notifiesEveryOrder() const { return type_ == 1; }
@@ -103,4 +119,5 @@ protected:
     bool autoFillPrice_ = true;
     bool orderInFlight_ = false;
     bool confirming_ = false;
+    std::optional<Confirmed> confirmed_;
 };

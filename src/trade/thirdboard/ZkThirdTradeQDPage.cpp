@@ -196,14 +196,22 @@ std::pair<std::string, std::string> ZkThirdTradeQDPage::accountOfOrder() const {
     return {account ? std::string(account->stockAccount()) : std::string(), exchange};
 }
 
-void ZkThirdTradeQDPage::addOrderColumns(ZkThirdMarketEntrustPacket& packet) const {
-    packet.setOppoSeatno(seatField_->text());
-    packet.setConferNo(protNoField_->text());
+ZkThirdTradeDJPage::Confirmed ZkThirdTradeQDPage::orderOfForm() const {
+    Confirmed order = ZkThirdTradeDJPage::orderOfForm();
+    order.seat = seatField_->text();
+    order.agreement = protNoField_->text();
+    return order;
 }
 
-std::string ZkThirdTradeQDPage::confirmationMessage(const std::string&) const {
-    return "证券代码:" + _codeField->text() + "\n证券名称:" + _nameLabel->text() +
-           "\n委托价格:" + _priceField->text() + "\n委托数量:" + _volumeField->text() +
+void ZkThirdTradeQDPage::addOrderColumns(ZkThirdMarketEntrustPacket& packet,
+                                         const Confirmed& order) const {
+    packet.setOppoSeatno(order.seat);
+    packet.setConferNo(order.agreement);
+}
+
+std::string ZkThirdTradeQDPage::confirmationMessage(const Confirmed& order) const {
+    return "证券代码:" + order.code + "\n证券名称:" + _nameLabel->text() +
+           "\n委托价格:" + order.price + "\n委托数量:" + order.amount +
            "\n买卖方向:" + (_type == 1 ? "卖出" : "买入");
 }
 

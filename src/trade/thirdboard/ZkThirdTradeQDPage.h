@@ -46,8 +46,9 @@ protected:
     bool notifiesEveryOrder() const override { return true; }
     bool wantsQuotePrice() const override { return _reqPrice && !unNeedAutoPrice_; }
     std::pair<std::string, std::string> accountOfOrder() const override;
-    void addOrderColumns(ZkThirdMarketEntrustPacket& packet) const override;
-    std::string confirmationMessage(const std::string& account) const override;
+    Confirmed orderOfForm() const override;
+    void addOrderColumns(ZkThirdMarketEntrustPacket& packet, const Confirmed& order) const override;
+    std::string confirmationMessage(const Confirmed& order) const override;
     bool passesOwnChecks() override;
 
 private:

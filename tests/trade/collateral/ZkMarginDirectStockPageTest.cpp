@@ -120,6 +120,24 @@ TEST_F(MarginDirectStockPageTest, AnUnknownReturnableFillsNothingAndOnlyWholeSha
     EXPECT_TRUE(requestsOf("112/708").empty());
 }
 
+// The return goes for the security its confirmation shows: a code shortened on the keypad since
+// the security was taken names none, so nothing is confirmed and nothing is returned.
+TEST_F(MarginDirectStockPageTest, ACodeChangedSinceTheSecurityWasTakenReturnsNothing) {
+    auto page = show(ZkMarginDirectStockPage::createPage());
+    ASSERT_NO_FATAL_FAILURE(typeCode(*page, kCode));
+    typeInto(page->volumeField(), "100");
+    driver->tap(page->codeField());
+    page->keyDelPressed();
+    ASSERT_EQ(page->codeField()->text(), std::string(kCode).substr(0, 5));
+    driver->tap(page->confirmButton());
+    auto refused = alertShown();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->message(), ZkMarginDirectStockPage::kTextNoSuchCode);
+    tapAlert(0);
+    settle();
+    EXPECT_TRUE(requestsOf("112/708").empty());
+}
+
 // The chosen-contract kind is the fourth flag of the repayment key.
 TEST_F(MarginDirectStockPageTest, TheContractKindIsTheFourthFlag) {
     const struct {

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "config/ZkConfigration.h"
 #include "platform/ui/testing/ControlsDriver.h"
@@ -14,9 +15,11 @@
 #include "quote/ZkStockOtherData.h"
 #include "sim/fixture/Market.h"
 #include "sim/handlers/counter.h"
+#include "sim/server/Faults.h"
 #include "trade/frame/ZkEntrustInfo.h"
 #include "trade/frame/ZkTableSearchSupport.h"
 #include "trade/futures/FuturesFrameFixture.h"
+#include "trade/session/OrderConfirmation.h"
 #include "widgets/ZkCheckBoxWidgets.h"
 
 namespace {
@@ -214,6 +217,67 @@ TEST_F(FutureEntrustPageTest, TheConfirmationSaysWhatTheButtonsAndBoxesSend) {
         EXPECT_NE(message.find(c.lines), std::string::npos) << message;
         pf::pressAlertButton(*driver, 1);
         driver->runUntilIdle();
+    }
+}
+
+// What the confirmation shows is what the order carries, whichever button and boxes: contract,
+// price, quantity, side, opening or closing, speculation or hedge. A contract retyped in capitals
+// while its look-up is still out goes as the contract the counter named, as it is shown.
+TEST_F(FutureEntrustPageTest, TheOrderCarriesExactlyWhatItsConfirmationShowed) {
+    struct Case {
+        int tag;
+        bool hedge;
+        bool today;
+        const char* retyped;
+    };
+    const Case cases[] = {
+        {0, false, false, nullptr},
+        {1, true, false, nullptr},
+        {3, false, true, nullptr},
+        {0, false, false, "RB2505"},
+    };
+    using zkordertest::spelled;
+    const std::vector<zkordertest::ShownAs> lines = {
+        {"合约代码", "contract_code"},
+        {"委托价格", "futu_entrust_price"},
+        {"委托数量", "entrust_amount"},
+        {"买卖方向", "entrust_bs", spelled({{"买入", "1"}, {"卖出", "2"}})},
+        {"开平方向", "futures_direction", spelled({{"开仓", "1"}, {"平仓", "2"}, {"平仓", "4"}})},
+        {"投机套保", "hedge_type", spelled({{"投机", "0"}, {"套保", "1"}})},
+    };
+    auto orders = [&] {
+        std::vector<std::string> out;
+        for (const auto& line : requests.all())
+            if (line.find("111/1004 ") != std::string::npos) out.push_back(line);
+        return out;
+    };
+    auto page = pageWithContract();
+    ASSERT_TRUE(page);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        if (c.retyped) {
+            server->faults().set(104, 217, sim::Fault::drop());
+            typeInto(page->contractField(), c.retyped);
+            ASSERT_EQ(page->contractField()->text(), c.retyped);
+            // A touch beside the fields closes the keyboard and the search list.
+            page->userTouchesEndWithoutMove();
+        }
+        if (page->hedgeBox()->isChecked() != c.hedge) driver->tap(page->hedgeBox());
+        if (page->todayBox()->isChecked() != c.today) driver->tap(page->todayBox());
+        page->priceControlPressed(c.tag % 2 == 0 ? 0 : 1);
+        typeInto(page->volumeField(), "1");
+        const size_t before = orders().size();
+        pressOrder(*page, c.tag);
+        ASSERT_TRUE(pumpUntil([] { return pf::AlertView::visibleAlert() != nullptr; }));
+        ASSERT_EQ(pf::alertTitle(*driver), ZkFutureEntrustPage::kConfirmTitle);
+        const std::string confirmation = takeAlert();
+        ASSERT_TRUE(pumpUntil([&] { return orders().size() > before; }));
+        EXPECT_EQ(zkordertest::differences(confirmation, orders().back(), lines), "")
+            << confirmation << "\n"
+            << orders().back();
+        takeAlert();
+        ASSERT_TRUE(pumpUntil([&] { return !page->orderPending(); }));
+        server->faults().clear(104, 217);
     }
 }
 

@@ -19,6 +19,8 @@
 #include "sim/fixture/Market.h"
 #include "sim/handlers/counter.h"
 #include "trade/frame/ZkTradeFuncPage.h"
+#include "trade/margin/ZkMarginOrderFormPage.h"
+#include "trade/session/OrderConfirmation.h"
 #include "trade/session/TradeOrderFixture.h"
 #include "widgets/ZkChoiceGroup.h"
 #include "widgets/ZkDataPicker.h"
@@ -29,6 +31,22 @@ inline constexpr const char* kMarginAccount = "310001002";
 inline constexpr const char* kShanghaiAccount = "E123456781";
 inline constexpr const char* kOwnSeat = "210001";
 inline constexpr const char* kCode = "600000";
+
+// The lines of a credit order's confirmation and the columns of its order (704) that carry them:
+// the price or the page's price type, and the contract when one is named.
+inline std::vector<zkordertest::ShownAs> creditOrderLines(const ZkMarginOrderFormPage& page) {
+    using zkordertest::spelled;
+    std::vector<std::pair<std::string, std::string>> types;
+    for (const auto& option : page.optionArray())
+        types.emplace_back(option->title(), option->key());
+    return {{"股东账号", "stock_account"},
+            {"操作类别", "entrust_bs", spelled({{"买入", "1"}, {"卖出", "2"}})},
+            {"证券代码", "stock_code"},
+            {"委托价格", "entrust_price", nullptr, false},
+            {"委托类型", "entrust_prop", spelled(types), false},
+            {"委托数量", "entrust_amount"},
+            {"合约编号", "serial_no", nullptr, false}};
+}
 
 class MarginOrderTest : public zktradelogintest::TradeOrderFixture {
 protected:

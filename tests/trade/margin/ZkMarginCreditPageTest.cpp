@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "net/ZkNetworkController.h"
@@ -82,6 +83,70 @@ TEST_F(MarginCreditPageTest, EachBusinessAsksAndOrdersWithItsOwnColumns) {
         EXPECT_EQ(done->message().find("委托请求已提交，委托编号:"), 0u) << done->message();
         EXPECT_EQ(page->codeField()->text(), "") << "an accepted order clears the form";
         tapAlert(0);
+    }
+}
+
+// What a credit order's confirmation shows is what the order carries: the account, the side, the
+// security, the price or the price type and the quantity. A code typed since the security was
+// taken, shortened on the keypad or another one still being looked up, names no security the
+// confirmation could show: nothing is confirmed and nothing goes.
+TEST_F(MarginCreditPageTest, TheOrderCarriesExactlyWhatItsConfirmationShowed) {
+    hold(kCode, {{kOwnSeat, 1000}});
+    using Page = ZkMarginCreditPage;
+    const struct {
+        const char* name;
+        bool buy;
+        std::function<void(Page&)> then;
+        const char* refusal;
+    } cases[] = {
+        {"financing buy", true, nullptr, nullptr},
+        {"short sell", false, nullptr, nullptr},
+        {"market price", true,
+         [&](Page& page) {
+             page.showOptionSelector();
+             choose(*page.pickerView(), 1);
+         },
+         nullptr},
+        {"code shortened on the keypad", true,
+         [&](Page& page) {
+             driver->tap(page.codeField());
+             page.keyDelPressed();
+         },
+         Page::kTextNoSuchCode},
+        {"another code still looked up", true,
+         [&](Page& page) {
+             server->faults().set(104, 217, sim::Fault::drop());
+             typeInto(page.codeField(), "600016");
+         },
+         Page::kTextNoSuchCode},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto page = show(c.buy ? Page::createMarginBuyPage() : Page::createMarginSellPage());
+        ASSERT_NO_FATAL_FAILURE(typeCode(*page, kCode));
+        typeInto(page->volumeField(), "100");
+        if (c.then) {
+            ASSERT_NO_FATAL_FAILURE(c.then(*page));
+        }
+        const size_t before = requestsOf("112/704").size();
+        if (c.refusal) {
+            driver->tap(page->confirmButton());
+            auto refused = alertShown();
+            ASSERT_TRUE(refused);
+            EXPECT_EQ(refused->message(), c.refusal);
+            tapAlert(0);
+            settle();
+            EXPECT_EQ(requestsOf("112/704").size(), before) << "nothing goes";
+        } else {
+            const std::string order = confirmOrder(*page);
+            EXPECT_EQ(zkordertest::differences(lastConfirmation, order, creditOrderLines(*page)),
+                      "")
+                << lastConfirmation << "\n"
+                << order;
+            ASSERT_TRUE(alertShown());
+            tapAlert(0);
+        }
+        server->faults().clear(104, 217);
     }
 }
 

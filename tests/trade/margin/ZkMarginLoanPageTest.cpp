@@ -8,6 +8,7 @@
 #include "quote/ZkStockBasicInfo.h"
 #include "trade/margin/MarginOrderFixture.h"
 #include "trade/margin/ZkMarginCreditPage.h"
+#include "trade/session/ZkStockAccountModel.h"
 
 namespace {
 
@@ -20,6 +21,8 @@ protected:
         MarginOrderTest::TearDown();
     }
     void typeCode(ZkMarginOrderFormPage& page, const std::string& code) {
+        scrollTo(page.codeField());
+        window->layoutIfNeeded();
         driver->tap(page.codeField());
         page.codeField()->setText("");
         driver->typeText(code);
@@ -156,6 +159,84 @@ TEST_F(MarginLoanPageTest, AContractGoesWithTheOrderOnlyWhenItIsTheOneShownAndCo
     sent = order(*page, "100");
     EXPECT_NE(confirmation.find("合约编号:" + id + "\r"), std::string::npos) << confirmation;
     EXPECT_NE(sent.find("serial_no=" + id), std::string::npos) << sent;
+}
+
+// What a repayment's confirmation shows is what its order carries, the contract included: a
+// contract that the counter's list has since moved still goes as the one shown, and a contract
+// picked while its security is being looked up again shows the account its order goes with.
+TEST_F(MarginLoanPageTest, TheRepaymentCarriesExactlyWhatItsConfirmationShowed) {
+    ZkConfigration::writeRtMemoryWithKey_WithValue(ZkMarginLoanPage::kKeyPayBackWay, "1,1,1,1");
+    hold(kCode, {{kOwnSeat, 1000}});
+    ASSERT_NO_FATAL_FAILURE(openDebt(true, "100"));
+    ASSERT_NO_FATAL_FAILURE(openDebt(true, "100"));
+    auto page = show(ZkMarginLoanPage::createMarginSellPage());
+    auto chooseKind = [&](size_t kind) {
+        page->showKindPicker();
+        choose(*page->pickerView(), kind);
+    };
+    auto pickContract = [&](size_t at) {
+        page->showContractPicker();
+        choose(*page->pickerView(), at);
+    };
+    // Confirms at a price that deals with no one, so that every contract stays open.
+    auto expectCarried = [&](const std::string& shownContract) {
+        typeInto(page->priceField(), money(quoteOf(kCode).limitUp));
+        const std::string sent = order(*page, "100");
+        EXPECT_NE(confirmation.find("合约编号:" + shownContract + "\r"), std::string::npos)
+            << confirmation;
+        EXPECT_EQ(zkordertest::differences(confirmation, sent, creditOrderLines(*page)), "")
+            << confirmation << "\n"
+            << sent;
+    };
+    ASSERT_NO_FATAL_FAILURE(chooseKind(1));
+    ASSERT_TRUE(pumpUntil([&] { return page->contractArray().size() >= 2; }));
+
+    std::string picked;
+    {
+        SCOPED_TRACE("the last contract picked");
+        const size_t last = page->contractArray().size() - 1;
+        ASSERT_NO_FATAL_FAILURE(pickContract(last));
+        picked = page->contractArray().at(last)->compactID().value_or("");
+        ASSERT_FALSE(picked.empty());
+        ASSERT_TRUE(
+            pumpUntil([&] { return page->basicInfo() && page->basicInfo()->code() == kCode; }));
+        expectCarried(picked);
+    }
+    {
+        SCOPED_TRACE("the others closed elsewhere, the list asked again");
+        {
+            std::lock_guard lock(server->counters().mutex());
+            auto& all = server->counters()
+                            .state()
+                            .byFundAccount(kMarginAccount)
+                            .second->extra.at("contracts");
+            for (auto& c : all)
+                if (std::to_string(c.value("serial_no", int64_t{0})) != picked) c["debt"] = 0;
+        }
+        ASSERT_NO_FATAL_FAILURE(chooseKind(0));
+        ASSERT_NO_FATAL_FAILURE(chooseKind(1));
+        ASSERT_TRUE(pumpUntil([&] { return page->contractArray().size() == 1; }));
+        EXPECT_EQ(page->contractField()->text(), picked) << "the form still shows it";
+        ASSERT_NO_FATAL_FAILURE(typeCode(*page, kCode));
+        expectCarried(picked);
+    }
+    {
+        SCOPED_TRACE("a contract picked under another market's account, its look-up still out");
+        ASSERT_NO_FATAL_FAILURE(typeCode(*page, kCode));
+        size_t shenzhen = page->accountArray().size();
+        for (size_t i = 0; i < page->accountArray().size(); ++i)
+            if (page->accountArray()[i]->exchangeType().value_or("") == "2") shenzhen = i;
+        ASSERT_LT(shenzhen, page->accountArray().size());
+        page->showAccountSelector();
+        ASSERT_NO_FATAL_FAILURE(choose(*page->pickerView(), shenzhen));
+        server->faults().set(104, 217, sim::Fault::drop());
+        ASSERT_NO_FATAL_FAILURE(pickContract(0));
+        expectCarried(picked);
+        EXPECT_NE(confirmation.find(std::string("股东账号:") + kShanghaiAccount + "\r"),
+                  std::string::npos)
+            << "the contract's market: " << confirmation;
+    }
+    server->faults().clear(104, 217);
 }
 
 // Random orders and repayments against the counter never leave a debt below zero, and every

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "sim/fixture/ThirdBoard.h"
 #include "trade/frame/ZkStockTradeInfoViewCtrller.h"
 #include "trade/frame/ZkTradeMainFuncEntity.h"
+#include "trade/session/OrderConfirmation.h"
 #include "trade/session/ZkStockAccountModel.h"
 #include "trade/stock/StockOrderFixture.h"
 #include "trade/thirdboard/ZkThirdTradeQDPage.h"
@@ -146,6 +148,72 @@ TEST_F(ThirdTradePageTest, AFixedPriceBuyGoesOutInWholeLotsOnThePickedAccount) {
           std::string("entrust_prop=b")})
         EXPECT_NE(sent[0].find(column), std::string::npos) << column << " in " << sent[0];
     EXPECT_EQ(heldOf("430047"), 200);
+}
+
+// What the confirmation shows is what the order carries: account, code, price, quantity and
+// side. A code shortened on the keypad since the security was taken, or another one still being
+// looked up, names no security the confirmation could show: nothing is confirmed, nothing goes.
+TEST_F(ThirdTradePageTest, TheOrderCarriesExactlyWhatItsConfirmationShowed) {
+    auto p = pageOfEntry<ZkThirdTradeDJPage>(53, "1-21-8-3");
+    ASSERT_TRUE(p);
+    using Page = ZkThirdTradeDJPage;
+    const struct {
+        const char* name;
+        std::function<void()> then;
+        const char* refusal;
+    } cases[] = {
+        {"as taken", nullptr, nullptr},
+        {"code shortened on the keypad",
+         [&] {
+             driver->tap(p->codeField());
+             p->keyDelPressed();
+         },
+         Page::kTextNoSuchCode},
+        {"another code still looked up",
+         [&] {
+             server->faults().set(104, 217, sim::Fault::drop());
+             driver->tap(p->codeField());
+             p->codeField()->setText("");
+             driver->typeText("830809");
+             p->priceField()->setText("8.50");
+             p->volumeField()->setText("300");
+         },
+         Page::kTextNoSuchCode},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(typeBoardCode("430047"));
+        p->priceField()->setText("5.60");
+        ASSERT_NO_FATAL_FAILURE(askAmount());
+        p->volumeField()->setText("200");
+        if (c.then) c.then();
+        const size_t before = requestsOf("103/332").size();
+        std::string confirmation;
+        auto answer = confirmAndAnswer(&confirmation);
+        ASSERT_TRUE(answer);
+        if (c.refusal) {
+            EXPECT_EQ(answer->message(), c.refusal);
+            tapAlert(0);
+            settle();
+            EXPECT_EQ(requestsOf("103/332").size(), before) << "nothing goes";
+        } else {
+            ASSERT_EQ(requestsOf("103/332").size(), before + 1);
+            using zkordertest::spelled;
+            EXPECT_EQ(zkordertest::differences(
+                          confirmation, requestsOf("103/332").back(),
+                          {{"股东账号", "stock_account"},
+                           {"证券代码", "stock_code"},
+                           {"委托价格", "entrust_price"},
+                           {"委托数量", "entrust_amount"},
+                           {"买卖方向", "entrust_bs", spelled({{"买入", "1"}, {"卖出", "2"}})}}),
+                      "")
+                << confirmation << "\n"
+                << requestsOf("103/332").back();
+            tapAlert(0);
+        }
+        server->faults().clear(104, 217);
+        p->resetValues();
+    }
 }
 
 TEST_F(ThirdTradePageTest, ATimedOutOrderIsReportedAsUnknownAndNeverAsSubmitted) {
