@@ -121,6 +121,7 @@ bool TransferEngine::start(const TransferOrder& order, bool freezeFirst) {
     frozenAmount_.clear();
     pendingText_.clear();
     abandoned_ = false;
+    leftFrozen_ = false;
     const bool sent = freezeFirst ? sendStep(Step::Freezing, Request::Freeze, freezeColumns(order_))
                                   : sendStep(Step::Transferring, Request::Transfer,
                                              transferColumns(order_, std::nullopt));
@@ -169,15 +170,20 @@ void TransferEngine::answer(int32_t eventId, const Answer& a) {
             return release();
         }
         case Step::Releasing:
-            if (failed) return finish(false, pendingText_ + "\n" + kReleaseFailed + info);
+            if (failed) {
+                leftFrozen_ = true;
+                return finish(false, pendingText_ + "\n" + kReleaseFailed + info);
+            }
             return finish(false, pendingText_);
     }
 }
 
 void TransferEngine::release() {
     if (!sendStep(Step::Releasing, Request::Release,
-                  releaseColumns(order_, serialNo_.value_or(""), frozenAmount_)))
+                  releaseColumns(order_, serialNo_.value_or(""), frozenAmount_))) {
+        leftFrozen_ = true;
         finish(false, pendingText_ + "\n" + kReleaseFailed + "请求未能发出");
+    }
 }
 
 void TransferEngine::finish(bool accepted, const std::string& text) {

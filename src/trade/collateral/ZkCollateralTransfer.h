@@ -123,6 +123,9 @@ public:
     bool busy() const { return step_ != Step::Idle; }
     std::optional<int32_t> awaitedEventId() const { return awaited_; }
     const std::optional<std::string>& frozenSerialNo() const { return serialNo_; }
+    // Whether the last transfer ended with shares it froze still frozen: its release failed or
+    // could not go. Those shares cannot be transferred again until the branch releases them.
+    bool leftFrozen() const { return leftFrozen_; }
 
 private:
     bool sendStep(Step step, Request request, const Columns& columns);
@@ -139,6 +142,7 @@ private:
     // The outcome of a transfer that did not go through, told once its release is answered.
     std::string pendingText_;
     bool abandoned_ = false;
+    bool leftFrozen_ = false;
 };
 
 }  // namespace zkcollateral

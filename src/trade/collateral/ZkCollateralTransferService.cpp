@@ -1,8 +1,10 @@
 #include "trade/collateral/ZkCollateralTransferService.h"
 
+#include "frame/ZkMessageCenter.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
 #include "platform/base/RunLoop.h"
+#include "trade/collateral/ZkSecuCreditParts.h"
 #include "trade/packets/ZkCreditFreezePackets.h"
 #include "trade/packets/ZkMarginRepaymentPackets.h"
 #include "trade/session/ZkTradeConfigration.h"
@@ -40,7 +42,12 @@ bool ZkCollateralTransferService::start(const zkcollateral::TransferOrder& order
 }
 
 void ZkCollateralTransferService::abandon() {
-    report_ = nullptr;
+    // Shares left frozen, or a transfer that went through or not, concern the customer whether
+    // the page is there or not.
+    report_ = [](bool accepted, const std::string& text) {
+        zkcollateral::notice(text);
+        if (accepted) ZkMessageCenter::notifyMessage(ZkMessage::create(kOrderPlacedMessage));
+    };
     engine_->abandon();
 }
 

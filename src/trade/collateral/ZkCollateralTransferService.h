@@ -58,16 +58,18 @@ bool handOverAnswer(Owner& owner, const std::shared_ptr<ZkNetEvent>& event,
 // counter, the transfer (112/712) on the margin counter, each stamped with the credit login's
 // session columns and then the engine's columns. It listens for its own answers and keeps itself
 // alive while a transfer is under way, so that a page that goes away in the middle still gets its
-// shares released. Main thread only.
+// shares released and the customer still hears how the transfer ended. Main thread only.
 class ZkCollateralTransferService : public pf::Object, public ZkNetworkListener {
 public:
     using Report = zkcollateral::TransferEngine::Report;
+    static constexpr uint32_t kOrderPlacedMessage = 4005;
 
     static std::shared_ptr<ZkCollateralTransferService> create(Report report);
 
     // Starts the transfer; false while one is under way or when the first request cannot go.
     bool start(const zkcollateral::TransferOrder& order, bool freezeFirst);
-    // The page is gone: nothing is reported to it any more, frozen shares are still released.
+    // The page is gone: nothing is reported to it any more, frozen shares are still released, and
+    // the outcome is told in a notice of its own (an accepted transfer notifies 4005 too).
     void abandon();
     bool busy() const { return engine_ && engine_->busy(); }
     bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override;

@@ -27,7 +27,6 @@ using zkcollateral::Direction;
 
 namespace {
 
-constexpr uint32_t kOrderPlacedMessage = 4005;
 constexpr double kFormHeight = 287;
 constexpr double kButtonWidth = 115;
 constexpr double kButtonHeight = 38;
@@ -411,9 +410,10 @@ void ZkMarginSecuCreditPage::requestStockInfo() {
 }
 
 void ZkMarginSecuCreditPage::receiveStockInfo(const std::shared_ptr<ZkNetEvent>& event) {
-    if (event->getReturnCode() != 0 || event->getErrorNO() != 0) {
-        const std::string info = event->getErrorInfo();
-        notice(info.empty() ? std::string(ZkTradePacket::kFailedAnswerInfo) : info);
+    // A refusal in the envelope or in the body is told in the service's own words.
+    const auto answer = zkcollateral::answerOfEvent(*event);
+    if (answer.errorNo != 0) {
+        notice(answer.errorInfo);
         resetButtonPressed();
         return;
     }
@@ -834,7 +834,10 @@ void ZkMarginSecuCreditPage::takeTransferOutcome(bool accepted, const std::strin
             notice(message);
         else
             ZkConfigration::MessageBox(message);
-        if (mode_ == 2 && message.rfind(zkcollateral::TransferEngine::kFailed, 0) != 0)
+        // Shares still frozen must not be frozen again by a second confirmation of the same form.
+        const bool leftFrozen = service_ && service_->engine().leftFrozen();
+        if (leftFrozen ||
+            (mode_ == 2 && message.rfind(zkcollateral::TransferEngine::kFailed, 0) != 0))
             resetButtonPressed();
         return;
     }
@@ -846,7 +849,8 @@ void ZkMarginSecuCreditPage::takeTransferOutcome(bool accepted, const std::strin
         _selectedNormalStockAccountModelIndex = 0;
         _normalStockAccountModels.clear();
     }
-    ZkMessageCenter::notifyMessage(ZkMessage::create(kOrderPlacedMessage));
+    ZkMessageCenter::notifyMessage(
+        ZkMessage::create(ZkCollateralTransferService::kOrderPlacedMessage));
     refreshPositions();
 }
 

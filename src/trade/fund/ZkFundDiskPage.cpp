@@ -116,8 +116,9 @@ bool ZkFundDiskPage::_generateCheck() {
 
 std::string ZkFundDiskPage::confirmationMessage() const {
     const char* name = isMerge() ? "基金合并" : "基金分拆";
-    return std::string(name) + "\r股东账号:" + accountPartOfField().value_or("") +
-           "\r基金代码:" + _codeField->text() + "\r" + name + "数量:" + _volumeField->text();
+    const ConfirmedOrder o = orderOfForm();
+    return std::string(name) + "\r股东账号:" + o.stockAccount.value_or("") +
+           "\r基金代码:" + o.code + "\r" + name + "数量:" + o.quantity;
 }
 
 void ZkFundDiskPage::_submit() {
@@ -127,6 +128,7 @@ void ZkFundDiskPage::_submit() {
         return;
     }
     if (!_generateCheck()) return;
+    confirmed_ = orderOfForm();
     auto alert = pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
         "提示", confirmationMessage(), alertRelay(), "确定", {"取消"});
     alert->setTag(kTagConfirm);
@@ -144,19 +146,18 @@ void ZkFundDiskPage::alertView_clickedButtonAtIndex(pf::AlertView& alert, int bu
 
 // --- Requests ------------------------------------------------------------------------------------
 
-template <class Packet>
-void ZkFundDiskPage::setAccountColumns(Packet& packet) const {
+ZkFundExchangePage::ConfirmedOrder ZkFundDiskPage::orderOfForm() const {
+    ConfirmedOrder o{_codeField->text(), _volumeField->text(), std::nullopt, _exchangeType};
     const std::string key = _accountField->text();
     const size_t dash = key.find('-');
     if (dash != std::string::npos && key.find('-', dash + 1) == std::string::npos) {
-        packet.setStockAccount(key.substr(dash + 1));
+        o.stockAccount = key.substr(dash + 1);
     } else if (!_exchangeType.empty()) {
         auto model = session();
-        packet.setStockAccount(model
-                                   ? model->stockAccountWithExchangeType(_exchangeType).value_or("")
-                                   : std::string());
+        o.stockAccount =
+            model ? model->stockAccountWithExchangeType(_exchangeType).value_or("") : std::string();
     }
-    if (!_exchangeType.empty()) packet.setExchangeType(_exchangeType);
+    return o;
 }
 
 void ZkFundDiskPage::_sendCodeRequest() {
@@ -169,17 +170,19 @@ void ZkFundDiskPage::_sendCodeRequest() {
 
 void ZkFundDiskPage::_sendNumberRequest() {
     auto packet = stamped<ZkFundDiskCanPartitionAmountPacket>();
-    packet->setStockCode(_codeField->text());
-    setAccountColumns(*packet);
+    const ConfirmedOrder form = orderOfForm();
+    packet->setStockCode(form.code);
+    setAccountColumns(*packet, form);
     sendWithSender(ZkNetEvent::initWithPacketObject(packet.get()), kSenderNumber);
 }
 
 template <class Packet>
 void ZkFundDiskPage::sendDiskOrder() {
+    // What the confirmation showed.
     auto packet = stamped<Packet>();
-    packet->setStockCode(_codeField->text());
-    packet->setAmount(_volumeField->text());
-    setAccountColumns(*packet);
+    packet->setStockCode(confirmed_.code);
+    packet->setAmount(confirmed_.quantity);
+    setAccountColumns(*packet, confirmed_);
     if (sendWithSender(ZkNetEvent::initWithPacketObject(packet.get()), kSenderOrder))
         orderInFlight_ = true;
     else

@@ -43,9 +43,8 @@ protected:
 
     void buildDiskForm();
     void _reset() override;
-    // The order's columns, as the quantity query's: the account and the market of the form.
-    template <class Packet>
-    void setAccountColumns(Packet& packet) const;
+    // The account field's account, else the account of the fund's market, and that market.
+    ConfirmedOrder orderOfForm() const override;
     template <class Packet>
     void sendDiskOrder();
 

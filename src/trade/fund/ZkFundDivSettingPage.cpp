@@ -82,12 +82,12 @@ void ZkFundDivSettingPage::searchFundStockAccount(const std::string& fundCompany
 void ZkFundDivSettingPage::fundDividends() {
     auto packet = ZkFundDividendSetPacket::init();
     // The company, charge type and accounts go only with the code they were answered for.
-    const bool known = fundCode_ == _codeField->text();
+    const bool known = !confirmed_.code.empty() && fundCode_ == confirmed_.code;
     packet->setFundCompany(known ? fundCompany_ : std::string());
     packet->setTransAccount(known ? transAccount_ : std::string());
     packet->setStockAccount(known ? stockAccount_ : std::string());
-    packet->setFundCode(_codeField->text());
-    packet->setDividendmethod(_divsetValueWithName(_divsetField->text()));
+    packet->setFundCode(confirmed_.code);
+    packet->setDividendmethod(_divsetValueWithName(confirmed_.mode));
     packet->setChargeType(known ? chargeType_ : std::string());
     if (!sendWithSender(packet, kSenderOrder))
         ZkConfigration::MessageBox("分红设置未能发送，请稍后再试");
@@ -203,6 +203,7 @@ std::string ZkFundDivSettingPage::confirmationText() const {
 void ZkFundDivSettingPage::_sumbit() {
     // One setting at a time: a second press while one is on its way sends nothing.
     if (orderPending() || confirmAlert_.lock() || !_generateCheck()) return;
+    confirmed_ = {_codeField->text(), _divsetField->text()};
     auto alert = pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
         "分红设置", confirmationText(), alertDelegate(), "确定", {"取消"});
     confirmAlert_ = alert;

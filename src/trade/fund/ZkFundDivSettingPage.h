@@ -12,8 +12,9 @@ class ZkNetEvent;
 class ZkTablePacket;
 
 // The dividend mode of an open-end fund the customer holds (7406), with the holdings (7411) on
-// top. The fund's answers (company, accounts) are taken only for the code the form shows, and a
-// setting is reported done only when the counter's answer says so. Main thread only.
+// top. The fund's answers (company, accounts) are taken only for the code the form shows, the code
+// and mode sent are those the confirmation showed, and a setting is reported done only when the
+// counter's answer says so. Main thread only.
 class ZkFundDivSettingPage : public ZkFundCodeFormPage {
 public:
     static constexpr const char* kClassName = "ZkFundDivSettingPage";
@@ -73,4 +74,10 @@ private:
     std::shared_ptr<pf::TextField> _divsetField;
     std::shared_ptr<pf::Button> _divsetButton;
     std::shared_ptr<ZkDataPicker> _divsetPicker;
+    // The setting its confirmation showed: an answer that clears the form meanwhile changes
+    // nothing of it.
+    struct Setting {
+        std::string code, mode;
+    };
+    Setting confirmed_;
 };

@@ -145,14 +145,6 @@ bool ZkFundExchangePage::passes(std::initializer_list<Check> checks) {
     return true;
 }
 
-std::optional<std::string> ZkFundExchangePage::accountPartOfField() const {
-    const std::string key = _accountField->text();
-    const size_t dash = key.find('-');
-    if (dash == std::string::npos) return key;
-    if (key.find('-', dash + 1) != std::string::npos) return std::nullopt;
-    return key.substr(dash + 1);
-}
-
 bool ZkFundExchangePage::orderAccepted(const std::shared_ptr<ZkNetEvent>& event,
                                        std::string* entrustNo) {
     orderInFlight_ = false;

@@ -58,13 +58,25 @@ protected:
         std::shared_ptr<pf::TextField> field;
     };
     bool passes(std::initializer_list<Check> checks);
-    // The account part of the account field: the second of two parts, the whole of one, else
-    // none.
-    std::optional<std::string> accountPartOfField() const;
     // An order's answer: whether it was accepted, with the counter's text or the unknown
     // outcome shown otherwise. A time-out, or an answer without its row, leaves the order's
     // state unknown, and nothing says it was placed.
     bool orderAccepted(const std::shared_ptr<ZkNetEvent>& event, std::string* entrustNo);
+
+    // An order as its confirmation shows it, and as it then goes, whatever the form shows by the
+    // time "确定" is pressed (a look-up answered in between picks the fund's market account).
+    struct ConfirmedOrder {
+        std::string code, quantity;
+        std::optional<std::string> stockAccount;
+        std::string exchangeType;
+    };
+    // The order the form would place now.
+    virtual ConfirmedOrder orderOfForm() const = 0;
+    template <class Packet>
+    static void setAccountColumns(Packet& packet, const ConfirmedOrder& order) {
+        if (order.stockAccount) packet.setStockAccount(*order.stockAccount);
+        if (!order.exchangeType.empty()) packet.setExchangeType(order.exchangeType);
+    }
 
     std::shared_ptr<ZkTradeFundDetailView> _fundDetailView;
     std::shared_ptr<pf::Label> _fundHint;
@@ -72,4 +84,5 @@ protected:
     // An order confirmed and not answered yet, and a confirmation on screen: no second of either.
     bool orderInFlight_ = false;
     bool confirming_ = false;
+    ConfirmedOrder confirmed_;
 };

@@ -166,10 +166,11 @@ void ZkFundLofEntrustPage::_submit() {
     }
     if (!_generateCheck()) return;
     const bool purchase = _type == kPurchase;
-    const std::string message = std::string("股东账号:") + accountPartOfField().value_or("") +
-                                "\n基金代码:" + _codeField->text() +
+    confirmed_ = orderOfForm();
+    const std::string message = std::string("股东账号:") + confirmed_.stockAccount.value_or("") +
+                                "\n基金代码:" + confirmed_.code +
                                 "\n基金名称:" + _nameLabel->text() +
-                                (purchase ? "\n申购金额:" : "\n赎回份额:") + _volumeField->text();
+                                (purchase ? "\n申购金额:" : "\n赎回份额:") + confirmed_.quantity;
     auto alert = pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
         purchase ? "申购确认" : "赎回确认", message, alertRelay(), "", {"确定", "取消"});
     alert->setTag(kTagConfirm);
@@ -181,12 +182,16 @@ void ZkFundLofEntrustPage::alertView_clickedButtonAtIndex(pf::AlertView& alert, 
     if (alert.tag() != kTagConfirm) return;
     confirming_ = false;
     if (buttonIndex != 0) return;
-    sendEntrustRequest_etstBs_etstProp(_codeField->text(), _type == kPurchase ? "1" : "2", "L");
+    sendEntrustRequest_etstBs_etstProp(confirmed_.code, _type == kPurchase ? "1" : "2", "L");
     _resetAll();
     focus(_codeField);
 }
 
 // --- Requests ------------------------------------------------------------------------------------
+
+ZkFundExchangePage::ConfirmedOrder ZkFundLofEntrustPage::orderOfForm() const {
+    return {_codeField->text(), _volumeField->text(), stockAccountOfForm(), amountExchangeType()};
+}
 
 void ZkFundLofEntrustPage::sendBankCapitalQuery() {
     sendFundsQuery(&capitalEventId_, std::nullopt);
@@ -218,9 +223,9 @@ void ZkFundLofEntrustPage::sendEntrustRequest_etstBs_etstProp(const std::string&
     packet->setEntrustPrice(std::string("1"));
     packet->setEntrustProp(prop);
     packet->setEntrustBs(bs);
-    packet->setEntrustAmount(_volumeField->text());
-    if (auto account = stockAccountOfForm()) packet->setStockAccount(*account);
-    if (!amountExchangeType().empty()) packet->setExchangeType(amountExchangeType());
+    // The quantity and the account the confirmation showed.
+    packet->setEntrustAmount(confirmed_.quantity);
+    setAccountColumns(*packet, confirmed_);
     if (sendWithSender(ZkNetEvent::initWithPacketObject(packet.get()), kSenderEntrust))
         orderInFlight_ = true;
     else

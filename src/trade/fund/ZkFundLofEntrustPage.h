@@ -59,6 +59,7 @@ protected:
     void responseForEnableRedeemAmount(const std::shared_ptr<ZkNetEvent>& event);
     void responseForStockCodeInfoEx(const std::shared_ptr<ZkNetEvent>& event);
     void lookUp(const std::string& code);
+    ConfirmedOrder orderOfForm() const override;
 
 private:
     // The capital query awaited (its event id), 0 when none.

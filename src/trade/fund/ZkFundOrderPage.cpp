@@ -22,7 +22,6 @@
 #include "trade/session/ZkTradeConfigration.h"
 #include "trade/session/ZkTradeSessionStamp.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
-#include "widgets/ZkChoiceGroup.h"
 #include "widgets/ZkChoiceItem.h"
 
 namespace {
@@ -43,26 +42,6 @@ bool switchOn(const char* id) {
 
 std::string configText(const char* key) {
     return ZkConfigration::readConfigTextWithKey(key).value_or("");
-}
-
-// The dividend choices of the fixed text: caption and value pairs.
-std::vector<std::pair<std::string, std::string>> dividendChoices() {
-    std::vector<std::pair<std::string, std::string>> out;
-    std::string all = kDividendChoices;
-    size_t start = 0;
-    while (start <= all.size()) {
-        size_t end = all.find(',', start);
-        if (end == std::string::npos) end = all.size();
-        const std::string pair = all.substr(start, end - start);
-        const size_t colon = pair.find(':');
-        if (colon != std::string::npos) {
-            std::string caption = pf::text::trim(pair.substr(0, colon));
-            std::string value = pf::text::trim(pair.substr(colon + 1));
-            if (!caption.empty() && !value.empty()) out.emplace_back(caption, value);
-        }
-        start = end + 1;
-    }
-    return out;
 }
 
 const std::string kQuote = "\"";
@@ -245,7 +224,7 @@ void ZkFundOrderPage::dropFundAnswers() {
 
 void ZkFundOrderPage::lookUpFund(const std::string& code) {
     fundCode_ = code;
-    fundInfoIn_ = fundAccountIn_ = false;
+    fundInfo_ = FundInfo::Asking;
     auto packet = ZkFundQuoteQuery::init();
     packet->setFundCode(code);
     sendWithSender(packet, kSenderFundInfo);
@@ -254,8 +233,8 @@ void ZkFundOrderPage::lookUpFund(const std::string& code) {
 }
 
 void ZkFundOrderPage::updateConfirmEnabled() {
-    const bool fundPending = !_codeField->text().empty() && !(fundInfoIn_ && fundAccountIn_);
-    _confirmButton->setEnabled(!blocked_ && !fundPending);
+    // Only the risk alerts turn ordering off; a fund still asked for is said when pressed.
+    _confirmButton->setEnabled(!blocked_);
 }
 
 void ZkFundOrderPage::FundTradeRiskQuery_businessFlag(const std::string& fundCode,
@@ -263,23 +242,33 @@ void ZkFundOrderPage::FundTradeRiskQuery_businessFlag(const std::string& fundCod
     auto packet = stamped<ZkFundTradeRiskPacket>();
     packet->setBusinessFlag(businessFlag);
     packet->setFundCode(fundCode);
-    packet->setFundCompany(fundCompany_);
+    packet->setFundCompany(confirmed_ ? confirmed_->company : fundCompany_);
     sendWithSender(packet, kSenderRisk);
 }
 
+ZkFundOrderPage::Order ZkFundOrderPage::orderOfForm() const {
+    Order o{_codeField->text(), fundCompany_, _volumeField->text(),
+            chargeType_,        riskFlag_,    text(helper()->fundRiskmodel()->clientRisklevel()),
+            fundRiskLevel_,     std::nullopt};
+    if (_showDivSetting) o.dividendFlag = _divsetField->text() == kCash ? "1" : "0";
+    return o;
+}
+
 void ZkFundOrderPage::sendOrder(const std::shared_ptr<ZkTablePacket>& packet) {
+    // Only a confirmed order goes, and as it was confirmed.
+    if (!confirmed_) return;
+    const Order o = *confirmed_;
+    confirmed_.reset();
     if (auto model = session()) model->setLoginInfoToPacket(*packet);
-    packet->setValue_ColumnName(_codeField->text(), "fund_code");
-    packet->setValue_ColumnName(fundCompany_, "fund_company");
-    packet->setValue_ColumnName(_volumeField->text(), "balance");
-    packet->setValue_ColumnName(riskFlag_, "risk_flag");
-    packet->setValue_ColumnName(chargeType_, "charge_type");
+    packet->setValue_ColumnName(o.code, "fund_code");
+    packet->setValue_ColumnName(o.company, "fund_company");
+    packet->setValue_ColumnName(o.amount, "balance");
+    packet->setValue_ColumnName(o.riskFlag, "risk_flag");
+    packet->setValue_ColumnName(o.chargeType, "charge_type");
     // The levels go with the order for the counter's information; it decides on its own record.
-    packet->insertValue_ColumnName(text(helper()->fundRiskmodel()->clientRisklevel()),
-                                   "client_risklevel");
-    packet->insertValue_ColumnName(fundRiskLevel_, "fund_risklevel");
-    if (_showDivSetting)
-        packet->setValue_ColumnName(_divsetField->text() == kCash ? "1" : "0", "dividend_flag");
+    packet->insertValue_ColumnName(o.clientRiskLevel, "client_risklevel");
+    packet->insertValue_ColumnName(o.fundRiskLevel, "fund_risklevel");
+    if (o.dividendFlag) packet->setValue_ColumnName(*o.dividendFlag, "dividend_flag");
     sendWithSender(packet, kSenderOrder);
 }
 
@@ -294,7 +283,8 @@ bool ZkFundOrderPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
         return true;
     }
     if (showEventFailure(*event)) {
-        _reset();
+        // The order does not use the fund accounts: their failure, told, leaves the fund known.
+        if (sender != kSenderFundAccount) _reset();
         return false;
     }
     switch (sender) {
@@ -329,11 +319,13 @@ void ZkFundOrderPage::responseCapital(const std::shared_ptr<ZkNetEvent>& event) 
 void ZkFundOrderPage::responseFundInfo(const std::shared_ptr<ZkNetEvent>& event) {
     auto answer = ZkFundQuoteQuery::initWithEvent(*event);
     if (answer->isFailure()) {
+        fundInfo_ = FundInfo::Missing;
         ZkConfigration::MessageBox(answer->getErrorInfo());
         return;
     }
     const std::string name = text(answer->getFundName());
     if (name.empty()) {
+        fundInfo_ = FundInfo::NoRecord;
         if (business_.reportsUnknownFund) ZkConfigration::MessageBox(kNoFundRecord);
         return;
     }
@@ -347,17 +339,15 @@ void ZkFundOrderPage::responseFundInfo(const std::shared_ptr<ZkNetEvent>& event)
     const std::string bonus = text(answer->getBonusType());
     if (!bonus.empty()) _divsetFlag = pf::text::intValue(bonus);
     if (_showDivSetting) _divsetField->setText(_divsetFlag == 1 ? kCash : kUnits);
-    fundInfoIn_ = true;
+    fundInfo_ = FundInfo::Known;
     auto packet = ZkTradeFundAccountinfoQuery::init();
     packet->setFundCompany(fundCompany_);
     sendWithSender(packet, kSenderFundAccount);
-    updateConfirmEnabled();
 }
 
 void ZkFundOrderPage::responseFundAccount(const std::shared_ptr<ZkNetEvent>& event) {
-    if (!takeFundAccounts(*event, true)) return;
-    fundAccountIn_ = true;
-    updateConfirmEnabled();
+    // Kept for the page; the order does not wait for them.
+    takeFundAccounts(*event, true);
 }
 
 void ZkFundOrderPage::responseOrder(const std::shared_ptr<ZkNetEvent>& event) {
@@ -398,6 +388,7 @@ void ZkFundOrderPage::fundRiskTolvane(int32_t opStatus) {
 void ZkFundOrderPage::responseTradeRiskLevel(const std::shared_ptr<ZkNetEvent>& event) {
     ZkFundTradeRiskPacket answer(*event);
     riskFlag_ = text(answer.getRiskFlag());
+    if (confirmed_) confirmed_->riskFlag = riskFlag_;
     // Only a successful answer that says so lets the order go: a failure, a time-out or an
     // answer without the verdict is no match, and the order is not sent.
     if (answer.isFailure()) {
@@ -442,9 +433,13 @@ void ZkFundOrderPage::alertView_didDismissWithButtonIndex(pf::AlertView& alert, 
             {[this] { blockOrdering(); }, resetAll, resetAll, [this] { orderAndReset(); }}))
         return;
     // The order confirmation.
-    if (index != 0 || confirmAlert_.lock().get() != &alert) return;
+    if (confirmAlert_.lock().get() != &alert) return;
+    if (index != 0 || !confirmed_) {
+        confirmed_.reset();
+        return;
+    }
     if (switchOn(kFuncRiskCheck))
-        FundTradeRiskQuery_businessFlag(_codeField->text(), business_.businessFlag);
+        FundTradeRiskQuery_businessFlag(confirmed_->code, business_.businessFlag);
     else
         orderAndReset();
 }
@@ -458,8 +453,7 @@ void ZkFundOrderPage::_generateTextChanged() {
         lookUpFund(code);
     } else {
         fundCode_.clear();
-        fundInfoIn_ = fundAccountIn_ = false;
-        updateConfirmEnabled();
+        fundInfo_ = FundInfo::NoRecord;
     }
 }
 
@@ -536,8 +530,37 @@ std::string ZkFundOrderPage::confirmationText() {
     return message;
 }
 
+bool ZkFundOrderPage::fundReadyForOrder() {
+    switch (fundInfo_) {
+        case FundInfo::Known:
+            return true;
+        case FundInfo::Asking:
+            ZkConfigration::MessageBox(kFundAsking);
+            return false;
+        case FundInfo::NoRecord:
+            ZkConfigration::MessageBox(kNoFundRecord);
+            return false;
+        case FundInfo::Missing:
+            break;
+    }
+    // The fund's answer failed or was forgotten: it is asked again, so that the next press can go.
+    const std::string code = _codeField->text();
+    if (pf::text::utf16Length(code) <= 5) {
+        ZkConfigration::MessageBox(kNoFundRecord);
+        return false;
+    }
+    lookUpFund(code);
+    ZkConfigration::MessageBox(kFundAskedAgain);
+    return false;
+}
+
 void ZkFundOrderPage::_sumbit() {
-    if (blocked_ || !_generateCheck()) return;
+    if (blocked_) return;
+    // One order at a time: its answer is awaited before the next is confirmed.
+    if (orderPending()) return ZkConfigration::MessageBox(kOrderPending);
+    if (!_generateCheck() || !fundReadyForOrder()) return;
+    // What the confirmation shows is what goes, whatever the form shows later.
+    confirmed_ = orderOfForm();
     auto alert = riskAlerts_->make(word("%W确认"), confirmationText(), "确定", {"取消"});
     confirmAlert_ = alert;
     riskAlerts_->show(alert);
@@ -559,7 +582,8 @@ void ZkFundOrderPage::_reset() {
     _priceLabel->setText("");
     _volumeField->setText("");
     if (_divsetField) _divsetField->setText(kCash);
-    fundInfoIn_ = fundAccountIn_ = false;
+    fundInfo_ = FundInfo::Missing;
+    confirmed_.reset();
     dropFundAnswers();
     updateConfirmEnabled();
 }
@@ -577,28 +601,18 @@ void ZkFundOrderPage::_resetAll() {
 
 void ZkFundOrderPage::rebuildDividendPicker() {
     if (!_divsetPicker) return;
-    _divsetPicker->clearComponent();
-    auto group = ZkChoiceGroup::init();
-    for (const auto& [caption, value] : dividendChoices())
-        group->addItem(ZkChoiceItem::initWithCaption_value(caption, value));
-    _divsetPicker->addGroup(group);
-    _divsetField->setText(kCash);
+    // The second choice, "现金分红", shows again.
+    fillChoicePicker(*_divsetPicker, *_divsetField, kDividendChoices);
     _divsetPicker->setFocusWithItemArray(
         ZkDataPicker::Items{ZkChoiceItem::initWithCaption_value(kCash, "1")});
 }
 
 void ZkFundOrderPage::showDividendPicker() {
     if (!_divsetPicker) return;
-    const pf::Rect button = _divsetButton->frame();
-    pf::Point at = _divsetField->convertPoint_toView(
-        {button.origin.x, button.origin.y + button.size.height / 2}, this);
-    _divsetPicker->popFromView_inView({at.x, at.y, 1, 1}, *this);
-    const std::string value = _divsetField->text() == kCash ? "1" : "0";
-    _divsetPicker->setFocusWithItemArray(
-        ZkDataPicker::Items{ZkChoiceItem::initWithCaption_value(_divsetField->text(), value)});
+    popChoicePicker(*_divsetPicker, *_divsetField, *_divsetButton,
+                    _divsetField->text() == kCash ? "1" : "0");
 }
 
 void ZkFundOrderPage::dataPicker_didSelectWithItems(ZkDataPicker& picker, const Items& items) {
-    if (&picker != _divsetPicker.get() || items.size() != picker.choiceGroupArray().size()) return;
-    if (!items.empty() && items[0]) _divsetField->setText(items[0]->caption());
+    if (&picker == _divsetPicker.get()) takeChoice(picker, items, *_divsetField);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -17,8 +18,11 @@ class ZkTablePacket;
 // The open-end fund order page for an amount of money, with the fund risk check before the
 // order: the purchase and the subscription pages are this page with their own business (texts,
 // business flag, fund list and order function). Every answer is taken only for the request it
-// answers, and only while the form still shows the fund it was asked for; the order button
-// stays off while a fund's answers are awaited. Main thread only.
+// answers, and only while the form still shows the fund it was asked for. An order goes once the
+// fund's information is in (its company, charge type and level go with it; the fund accounts do
+// not); before that the order button says why it waits, and asks again for a fund whose answer
+// failed. What goes is what the confirmation showed, whatever the form shows by the time the
+// risk check answers. Main thread only.
 class ZkFundOrderPage : public ZkFundCodeFormPage, public CallBackDateResolveFinishedDelegate {
 public:
     // What tells the purchase and the subscription apart.
@@ -45,6 +49,10 @@ public:
     static constexpr const char* kRiskCheckFailed = "基金风险匹配未能完成，委托未发送";
     static constexpr const char* kCash = "现金分红";
     static constexpr const char* kUnits = "份额分红";
+    // Why an order waits for the fund's information.
+    static constexpr const char* kFundAsking = "正在查询基金信息，请稍候再试";
+    static constexpr const char* kFundAskedAgain = "未能取得基金信息，已重新查询，请稍候再试";
+    static constexpr const char* kOrderPending = "委托正在处理中，请稍候";
 
     // The texts of the risk alerts (a line feed ends every line).
     static const std::string& textA();
@@ -114,6 +122,8 @@ public:
     bool orderingBlocked() const { return blocked_; }
     // The confirmation text of the form as it stands.
     std::string confirmationText();
+    // Whether the information of the fund the form shows is in.
+    bool fundKnown() const { return fundInfo_ == FundInfo::Known; }
 
 protected:
     void build();
@@ -122,6 +132,21 @@ protected:
     std::string word(const char* format) const;
 
 private:
+    // The fund's information for the code the form shows.
+    enum class FundInfo {
+        Asking,    // its answer is awaited
+        Known,     // in
+        NoRecord,  // the counter has no such fund, or the code is not whole
+        Missing,   // refused, timed out or forgotten: asked again when an order is tried
+    };
+    // The columns of an order as its confirmation showed them.
+    struct Order {
+        std::string code, company, amount, chargeType, riskFlag, clientRiskLevel, fundRiskLevel;
+        std::optional<std::string> dividendFlag;
+    };
+    Order orderOfForm() const;
+    // Whether an order may be confirmed now; tells why not.
+    bool fundReadyForOrder();
     void dropFundAnswers();
     void updateConfirmEnabled();
     void lookUpFund(const std::string& code);
@@ -146,7 +171,7 @@ private:
     std::unique_ptr<ZkFundRiskAlerts> riskAlerts_;
     bool _showDivSetting = false;
     bool blocked_ = false;
-    // Whether the information of the fund the form's answers belong to is in.
-    bool fundInfoIn_ = false;
-    bool fundAccountIn_ = false;
+    FundInfo fundInfo_ = FundInfo::NoRecord;
+    // The order confirmed and not yet sent (the risk check may still be out).
+    std::optional<Order> confirmed_;
 };

@@ -164,19 +164,21 @@ void ZkFundTransferPage::_sendFundTransferNumberQuery() {
 }
 
 void ZkFundTransferPage::_sendFundTransferRequest() {
-    auto h = helper();
+    // Only a confirmed conversion goes, and as it was confirmed.
+    if (!confirmed_) return;
+    const Order o = *confirmed_;
+    confirmed_.reset();
     auto packet = ZkFundConvertPacket::init();
     if (auto model = session()) model->setLoginInfoToPacket(*packet);
-    packet->setFundCode(_codeOutField->text());
-    packet->setTransCode(_codeInField->text());
-    packet->setTransAmount(_volumeField->text());
-    // The helper's fund is the in fund the form shows (the order waits for its answer).
-    packet->setFundCompany(h->fundCompany());
-    packet->setRiskFlag(h->riskFlag());
-    packet->insertValue_ColumnName(text(h->fundRiskmodel()->clientRisklevel()), "client_risklevel");
-    packet->insertValue_ColumnName(h->fundRiskLevel(), "fund_risklevel");
-    if (_showHugeAmountFlag)
-        packet->setExceedflag(_hugeAmountValueWithName(_hugeAmountFlagField->text()));
+    packet->setFundCode(o.outCode);
+    packet->setTransCode(o.inCode);
+    packet->setTransAmount(o.shares);
+    packet->setFundCompany(o.company);
+    // The verdict of the risk check on the confirmed in fund.
+    packet->setRiskFlag(helper()->riskFlag());
+    packet->insertValue_ColumnName(o.clientRiskLevel, "client_risklevel");
+    packet->insertValue_ColumnName(o.fundRiskLevel, "fund_risklevel");
+    if (o.exceedFlag) packet->setExceedflag(*o.exceedFlag);
     if (!sendWithSender(packet, kSenderOrder))
         ZkConfigration::MessageBox("转换委托未能发送，请稍后再试");
 }
@@ -288,10 +290,13 @@ void ZkFundTransferPage::alertView_didDismissWithButtonIndex(pf::AlertView& aler
         return;
     if (confirmAlert_.lock().get() != &alert) return;
     confirmAlert_.reset();
-    if (index != 0) return;
+    if (index != 0 || !confirmed_) {
+        confirmed_.reset();
+        return;
+    }
     if (riskCheckOn()) {
         riskPending_ = true;
-        helper()->sendFundTradeRisk_businessFlag(_codeInField->text(), kBusinessFlag);
+        helper()->sendFundTradeRisk_businessFlag(confirmed_->inCode, kBusinessFlag);
     } else {
         _sendFundTransferRequest();
     }
@@ -403,6 +408,17 @@ void ZkFundTransferPage::_sumbit() {
         ZkConfigration::MessageBox(failure);
         return;
     }
+    // The helper's fund is the in fund the form shows (the order waits for its answer).
+    auto h = helper();
+    confirmed_ = Order{_codeOutField->text(),
+                       _codeInField->text(),
+                       shares,
+                       h->fundCompany(),
+                       text(h->fundRiskmodel()->clientRisklevel()),
+                       h->fundRiskLevel(),
+                       std::nullopt};
+    if (_showHugeAmountFlag)
+        confirmed_->exceedFlag = _hugeAmountValueWithName(_hugeAmountFlagField->text());
     auto alert = riskAlerts_->make("基金转换", confirmationText(), "确定", {"取消"});
     confirmAlert_ = alert;
     riskAlerts_->show(alert);
@@ -423,6 +439,7 @@ void ZkFundTransferPage::_resetAll() {
     inFundCode_.clear();
     inFundReady_ = false;
     riskPending_ = false;
+    confirmed_.reset();
     rebuildHugeAmountPicker();
     _fundDetailView->clearDetailView();
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -17,7 +18,8 @@ class ZkTablePacket;
 // The conversion of the shares of one open-end fund into another of the same company (7405),
 // after the fund risk check of the in fund (business "36") where the broker runs it. The in
 // fund's company and risk level go with the order only when they were answered for the in code
-// the form shows; a failed risk check sends nothing. Main thread only.
+// the form shows; a failed risk check sends nothing. What goes is what the confirmation showed,
+// whatever the form shows by the time the risk check answers. Main thread only.
 class ZkFundTransferPage : public ZkFundHoldingsFormPage,
                            public CallBackDateResolveFinishedDelegate {
 public:
@@ -117,4 +119,10 @@ private:
     bool blocked_ = false;
     // The risk check of a confirmed order is on its way.
     bool riskPending_ = false;
+    // The conversion as its confirmation showed it, until it is sent or dropped.
+    struct Order {
+        std::string outCode, inCode, shares, company, clientRiskLevel, fundRiskLevel;
+        std::optional<std::string> exceedFlag;
+    };
+    std::optional<Order> confirmed_;
 };

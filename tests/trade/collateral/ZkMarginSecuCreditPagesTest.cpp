@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "quote/ZkSearchCodeInfo.h"
+#include "support/MessageRecorder.h"
 #include "trade/collateral/CollateralFixture.h"
 #include "trade/session/ZkStockAccountModel.h"
 #include "trade/session/ZkTradeConfigration.h"
@@ -52,6 +53,21 @@ protected:
         driver->tap(page.stockCodeField());
         driver->typeText(code);
         settle(0.1);
+    }
+    // The submit page of mode 0 with the ordinary login done, through its dialog the first time.
+    std::shared_ptr<ZkMarginSecuCreditSubmitPage> loggedInSubmitPage() {
+        auto page = display(ZkMarginSecuCreditSubmitPage::createPage());
+        if (page->loginSucceeded()) return page;
+        logInOrdinary(*page, zktradelogintest::kPassword);
+        tapAlert(0);
+        EXPECT_TRUE(pumpUntil([&] { return page->loginSucceeded(); }));
+        return page;
+    }
+    // The counter refuses the function in the answer's body, until restored.
+    void refuse(int32_t subSystem, int32_t function, const std::string& info) {
+        server->registry().on(subSystem, function, [this, info](const sim::Request& r) {
+            return server->counters().refuse(r, -61, info);
+        });
     }
     // Looks the code up and waits for the page to be ready.
     void lookUp(ZkMarginSecuCreditPage& page) {
@@ -403,6 +419,101 @@ TEST_F(MarginSecuCreditPagesTest, ARefusedTransferOutIsToldAndResetsTheTypedHold
     EXPECT_EQ(collateral(), 0);
     EXPECT_EQ(ordinaryHolding(), std::make_pair(int64_t{1000}, int64_t{0}));
     EXPECT_TRUE(requestsOf("103/711").empty());
+}
+
+// A look-up the service refuses in the answer's body is told in the service's own words and
+// clears the form; it is never read as a security of no market.
+TEST_F(MarginSecuCreditPagesTest, ALookUpRefusedInTheBodyIsToldInTheServicesWords) {
+    const auto lookUpService = server->registry().find(104, 217);
+    ASSERT_TRUE(lookUpService);
+    for (const char* mode : {"0", "2"}) {
+        SCOPED_TRACE(mode);
+        ZkConfigration::writeRtMemoryWithKey_WithValue(ZkMarginSecuCreditSubmitPage::kKeyMode,
+                                                       std::string(mode));
+        auto page = std::string(mode) == "0" ? loggedInSubmitPage()
+                                             : display(ZkMarginSecuCreditSubmitPage::createPage());
+        ASSERT_FALSE(HasFatalFailure());
+        refuse(104, 217, "证券信息暂不可查");
+        typeCode(*page, kCode);
+        EXPECT_EQ(nextNotice(), "证券信息暂不可查");
+        EXPECT_FALSE(page->ready());
+        EXPECT_TRUE(page->stockCodeField()->text().empty()) << "the full reset";
+        EXPECT_NE(page->fundAccountField()->text(), ZkMarginSecuCreditPage::kNoOrdinaryHolderField);
+        server->registry().on(104, 217, *lookUpService);
+        page->componentDidDisappear();
+    }
+}
+
+// Mode 0: a transfer refused after its freeze whose release fails too says that the shares are
+// still frozen and clears the form, so that a second "确定" cannot freeze them once more.
+TEST_F(MarginSecuCreditPagesTest, AFailedReleaseIsToldAndClearsTheForm) {
+    auto page = loggedInSubmitPage();
+    ASSERT_NO_FATAL_FAILURE(lookUp(*page));
+    const auto transfer = server->registry().find(112, 712);
+    const auto release = server->registry().find(103, 718);
+    ASSERT_TRUE(transfer && release);
+    refuse(112, 712, "担保品额度不足");
+    refuse(103, 718, "解冻失败");
+    confirm(*page, "300");
+    const std::string text = nextNotice();
+    EXPECT_EQ(text.rfind("担保品额度不足\n", 0), 0u) << text;
+    EXPECT_NE(text.find(std::string(TransferEngine::kReleaseFailed) + "解冻失败"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(ordinaryHolding(), std::make_pair(int64_t{1000}, int64_t{300})) << "still frozen";
+    EXPECT_FALSE(page->ready());
+    EXPECT_TRUE(page->stockCodeField()->text().empty());
+    // The same transfer confirmed again freezes nothing more.
+    page->stockCodeField()->setText(kCode);
+    page->stockCountField()->setText("300");
+    page->fundAccountField()->setText(kOrdinaryHolder);
+    driver->tap(page->confirmButton());
+    settle(0.2);
+    EXPECT_FALSE(pf::AlertView::visibleAlert());
+    EXPECT_EQ(requestsOf("103/711").size(), 1u);
+    EXPECT_EQ(ordinaryHolding().second, 300);
+    server->registry().on(112, 712, *transfer);
+    server->registry().on(103, 718, *release);
+}
+
+// A transfer whose page went away in the middle still tells how it ended: an accepted one with
+// its notice and message 4005, a release that fails with the shares said to be frozen.
+TEST_F(MarginSecuCreditPagesTest, AfterThePageWentAwayTheOutcomeIsStillTold) {
+    const uint32_t placed = ZkCollateralTransferService::kOrderPlacedMessage;
+    auto orders = std::make_shared<zktest::MessageRecorder>();
+    ZkMessageCenter::registerListener_withEvent(orders, placed);
+    const auto release = server->registry().find(103, 718);
+    ASSERT_TRUE(release);
+    struct Case {
+        const char* name;
+        const char* delayed;  // the request whose answer is still out when the page goes
+        bool releaseRefused;
+        const char* told;
+        size_t placed;  // messages 4005 by then
+        int64_t frozen, moved;
+    } cases[] = {
+        {"accepted", "112/712", false, TransferEngine::kAccepted, 1, 0, 200},
+        {"release refused", "103/711", true, TransferEngine::kReleaseFailed, 1, 200, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto page = loggedInSubmitPage();
+        ASSERT_NO_FATAL_FAILURE(lookUp(*page));
+        if (c.releaseRefused) refuse(103, 718, "解冻失败");
+        const std::string delayed = c.delayed;
+        server->faults().set(std::stoi(delayed.substr(0, 3)), std::stoi(delayed.substr(4)),
+                             sim::Fault::delay(0.3).once());
+        confirm(*page, "200");
+        ASSERT_TRUE(pumpUntil([&] { return !requestsOf(delayed).empty(); }));
+        page->componentDidDisappear();
+        const std::string text = nextNotice();
+        EXPECT_NE(text.find(c.told), std::string::npos) << text;
+        EXPECT_EQ(orders->numbers.size(), c.placed);
+        EXPECT_EQ(ordinaryHolding().second, c.frozen);
+        EXPECT_EQ(collateral(), c.moved);
+        server->registry().on(103, 718, *release);
+    }
+    ZkMessageCenter::cancelListener_withEvent(orders, placed);
 }
 
 }  // namespace

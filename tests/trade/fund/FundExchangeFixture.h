@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "config/ZkFunctionConfig.h"
 #include "trade/frame/ZkTradeMainFuncEntity.h"
+#include "trade/fund/ConfirmationLines.h"
 #include "trade/stock/StockOrderFixture.h"
 
 namespace zkfundexchangetest {
@@ -50,6 +53,38 @@ protected:
         for (const auto& p : server->counters().state().byFundAccount(kAccount).second->positions)
             if (p.code == code) return p;
         return std::nullopt;
+    }
+    // Types the fund's code and the quantity and confirms while the code's look-up is still out:
+    // the lines of the confirmation, which stays on screen while the look-up answers behind it.
+    std::map<std::string, std::string> confirmBeforeTheLookUp(const std::string& quantity) {
+        EXPECT_EQ(page->accountField()->text().rfind("深圳", 0), std::string::npos)
+            << "the form starts on an account of the other market";
+        server->faults().set(104, 217, sim::Fault::delay(0.5).once());
+        driver->tap(page->codeField());
+        page->codeField()->setText("");
+        driver->typeText(kFundCode);
+        page->volumeField()->setText(quantity);
+        page->confirmPressed();
+        auto confirm = alertShown();
+        if (!confirm) {
+            ADD_FAILURE() << "no confirmation";
+            return {};
+        }
+        const auto lines = zkfundtest::confirmationLines(confirm->message());
+        EXPECT_TRUE(pumpUntil([&] { return !page->nameLabel()->text().empty(); }));
+        EXPECT_EQ(page->accountField()->text().rfind("深圳", 0), 0u) << "the form takes the fund's";
+        return lines;
+    }
+    // Whether the logged request carries each of the columns with exactly its value.
+    static bool carriesAll(const std::string& line, std::initializer_list<std::string> columns) {
+        for (const std::string& column : columns) {
+            bool found = false;
+            for (const char* before : {" ", "["})
+                for (const char* after : {",", "]"})
+                    found = found || line.find(before + column + after) != std::string::npos;
+            if (!found) return false;
+        }
+        return true;
     }
     int64_t lastEntrustNo() {
         std::lock_guard lock(server->counters().mutex());

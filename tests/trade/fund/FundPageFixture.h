@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -17,6 +18,7 @@
 #include "sim/handlers/counter.h"
 #include "trade/frame/ZkTradeFuncPage.h"
 #include "trade/frame/ZkTradeMainPage.h"
+#include "trade/fund/ConfirmationLines.h"
 #include "trade/fund/ZkFundBusinessSupport.h"
 #include "trade/fund/ZkFundOrderPage.h"
 #include "trade/session/TradeOrderFixture.h"
@@ -101,6 +103,32 @@ protected:
         std::lock_guard lock(recordedMutex_);
         return recorded_[function];
     }
+    // The next answer of the function comes late and fails in its envelope; the counter answers
+    // as it does after that.
+    void failOnceLate(int32_t function, double seconds) {
+        auto original = server->registry().find(103, function);
+        ASSERT_TRUE(original);
+        auto failed = std::make_shared<std::atomic<bool>>(false);
+        server->registry().on(103, function, [failed, handler = *original](const sim::Request& r) {
+            if (failed->exchange(true)) return handler(r);
+            return sim::Answer::envelopeError(-30, "查询失败");
+        });
+        server->faults().set(103, function, sim::Fault::delay(seconds).once());
+    }
+    // Presses the form's button as the user does, the keyboard down first; the lines of the
+    // confirmation of that title, which stays on screen.
+    std::map<std::string, std::string> confirmationOf(const std::shared_ptr<pf::Button>& button,
+                                                      const std::string& title) {
+        window->endEditing(true);
+        driver->runUntilIdle();
+        driver->tap(button);
+        auto confirm = alertShown();
+        if (!confirm || confirm->title() != title) {
+            ADD_FAILURE() << "no confirmation " << title;
+            return {};
+        }
+        return confirmationLines(confirm->message());
+    }
     // A page of the class on the main screen, displayed.
     template <class Page>
     std::shared_ptr<Page> ownPage() {
@@ -122,11 +150,10 @@ protected:
         driver->typeText(text);
         settle(0.1);
     }
-    // Types the code and waits for the fund's answers.
+    // Types the code and waits for the fund's information.
     void typeFund(const std::string& code) {
         typeInto(page->codeField(), code);
-        ASSERT_TRUE(pumpUntil([&] { return page->confirmButton()->isEnabled(); }))
-            << "the answers of " << code;
+        ASSERT_TRUE(pumpUntil([&] { return page->fundKnown(); })) << "the answers of " << code;
     }
     // Fills the amount and confirms the order's alert.
     void orderAmount(const std::string& amount) {

@@ -108,4 +108,19 @@ TEST_F(FundDiskPageTest, ATimedOutOrderIsReportedAsUnknownAndASecondPressShowsNo
     EXPECT_EQ(notice->message(), ZkNetworkController::kTimeOutMessage);
 }
 
+// The merge is what its confirmation showed: a look-up answered while the confirmation is on
+// screen picks the fund's market account for the form, not for the order confirmed.
+TEST_F(FundDiskPageTest, TheOrderIsWhatItsConfirmationShowed) {
+    auto merge = mergePage();
+    ASSERT_TRUE(merge);
+    const auto shown = confirmBeforeTheLookUp("1000");
+    tapAlert(0);
+    ASSERT_TRUE(pumpUntil([&] { return !requestsOf("103/7603").empty(); }));
+    const std::string sent = requestsOf("103/7603").front();
+    EXPECT_TRUE(carriesAll(
+        sent, {"stock_account=" + shown.at("股东账号"), "stock_code=" + shown.at("基金代码"),
+               "amount=" + shown.at("基金合并数量")}))
+        << sent;
+}
+
 }  // namespace

@@ -109,4 +109,26 @@ TEST_F(FundDivSettingPageTest, ARefusedSettingIsNotReportedSubmitted) {
     server->counters().setRefusalsInEnvelope(false);
 }
 
+// The setting is what its confirmation showed, also when a failed answer clears the form while
+// the confirmation is on screen.
+TEST_F(FundDivSettingPageTest, TheSettingIsWhatItsConfirmationShowed) {
+    recordColumns(103, 7406);
+    failOnceLate(7414, 0.5);
+    open();
+    typeInto(divset->codeField(), kHeldFund);
+    ASSERT_TRUE(pumpUntil([&] { return !divset->nameLabel()->text().empty(); }));
+    divset->dataPicker_didSelectWithItems(
+        *divset->divsetPicker(),
+        {ZkChoiceItem::initWithCaption_value(ZkFundDivSettingPage::kUnits, "0")});
+    const auto shown = confirmationOf(divset->confirmButton(), "分红设置");
+    ASSERT_TRUE(pumpUntil([&] { return divset->codeField()->text().empty(); }))
+        << "the failed answer clears the form";
+    tapAlert(0);
+    ASSERT_TRUE(pumpUntil([&] { return recorded(7406).size() == 1; }));
+    const auto sent = recorded(7406)[0];
+    EXPECT_EQ(sent.at("fund_code"), shown.at("基金代码"));
+    EXPECT_EQ(shown.at("分红方式"), ZkFundDivSettingPage::kUnits);
+    EXPECT_EQ(sent.at("dividendmethod"), "0");
+}
+
 }  // namespace

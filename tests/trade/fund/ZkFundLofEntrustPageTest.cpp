@@ -104,4 +104,19 @@ TEST_F(FundLofEntrustPageTest, TheFormIsCheckedBeforeAnythingIsSent) {
     EXPECT_TRUE(requestsOf("103/302").empty());
 }
 
+// The order is what its confirmation showed: a look-up answered while the confirmation is on
+// screen picks the fund's market account for the form, not for the order confirmed.
+TEST_F(FundLofEntrustPageTest, TheOrderIsWhatItsConfirmationShowed) {
+    auto buy = pageOfEntry<ZkFundLofEntrustPage>(9, "1-21-4-17");
+    ASSERT_TRUE(buy);
+    const auto shown = confirmBeforeTheLookUp("10000");
+    tapAlert(0);
+    ASSERT_TRUE(pumpUntil([&] { return !requestsOf("103/302").empty(); }));
+    const std::string sent = requestsOf("103/302").front();
+    EXPECT_TRUE(carriesAll(
+        sent, {"stock_account=" + shown.at("股东账号"), "stock_code=" + shown.at("基金代码"),
+               "entrust_amount=" + shown.at("申购金额")}))
+        << sent;
+}
+
 }  // namespace

@@ -341,7 +341,8 @@ TEST_F(FundOrderPageTest, TheRiskRecordIsForgottenWithTheSession) {
     EXPECT_FALSE(helper->fundRiskmodel()->validFlag().has_value());
 }
 
-// A new code forgets the fund before, and the order waits for the new fund's answers.
+// A new code forgets the fund before, and the order waits for the new fund's information,
+// saying so when pressed before it is in.
 TEST_F(FundOrderPageTest, ACodeChangeForgetsTheFundAndHoldsTheOrderUntilItsAnswers) {
     assess(6);
     ownPage<ZkFundPurchasePage>();
@@ -352,10 +353,113 @@ TEST_F(FundOrderPageTest, ACodeChangeForgetsTheFundAndHoldsTheOrderUntilItsAnswe
     EXPECT_EQ(page->fundRiskLevel(), "");
     EXPECT_EQ(page->riskName(), "");
     EXPECT_EQ(page->fundCompany(), "");
+    server->faults().set(103, 7413, sim::Fault::delay(0.5).once());
     driver->typeText("0");
-    EXPECT_FALSE(page->confirmButton()->isEnabled()) << "the answers are not in yet";
-    ASSERT_TRUE(pumpUntil([&] { return page->confirmButton()->isEnabled(); }));
+    page->volumeField()->setText("1000");
+    EXPECT_TRUE(page->confirmButton()->isEnabled()) << "never greyed without a word";
+    page->_sumbit();
+    auto alert = alertShown();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message(), ZkFundOrderPage::kFundAsking) << "the answers are not in yet";
+    tapAlert(0);
+    ASSERT_TRUE(pumpUntil([&] { return page->fundKnown(); }));
     EXPECT_EQ(page->codeField()->text(), "510500");
+}
+
+// The fund's information or accounts refused, in the body, or lost to a time-out: the failure
+// is told, and the order still goes. A fund without its information is asked again when the
+// order is pressed; the accounts are no part of the order and hold nothing up.
+TEST_F(FundOrderPageTest, AFailedFundAnswerIsToldAndTheOrderStillGoes) {
+    struct Case {
+        const char* name;
+        int32_t function;
+        bool timesOut;
+        bool askedAgain;
+    } cases[] = {
+        {"information refused", 7413, false, true},
+        {"information timed out", 7413, true, true},
+        {"accounts refused", 7414, false, false},
+        {"accounts timed out", 7414, true, false},
+    };
+    assess(3);
+    recordColumns(103, 7402);
+    ownPage<ZkFundPurchasePage>();
+    size_t orders = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto counter = server->registry().find(103, c.function);
+        ASSERT_TRUE(counter);
+        const std::string function = "103/" + std::to_string(c.function);
+        const size_t asked = requestsOf(function);
+        if (c.timesOut)
+            server->faults().set(103, c.function, sim::Fault::drop());
+        else
+            server->registry().on(103, c.function, [this](const sim::Request& r) {
+                return server->counters().refuse(r, -51, "基金信息暂不可查");
+            });
+        page->_resetAll();
+        typeInto(page->codeField(), kLowFund);
+        ASSERT_TRUE(pumpUntil([&] { return requestsOf(function) > asked; }));
+        if (c.timesOut) driver->advance(ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
+        // The failure is told (the fund detail may tell its own too).
+        auto told = alertShown();
+        ASSERT_TRUE(told);
+        EXPECT_FALSE(told->message().empty());
+        while (pf::AlertView::visibleAlert()) tapAlert(0);
+        server->faults().clear(103, c.function);
+        server->registry().on(103, c.function, *counter);
+
+        typeInto(page->volumeField(), "1000");
+        window->endEditing(true);
+        driver->runUntilIdle();
+        ASSERT_TRUE(page->confirmButton()->isEnabled());
+        driver->tap(page->confirmButton());
+        auto alert = alertShown();
+        ASSERT_TRUE(alert);
+        if (c.askedAgain) {
+            EXPECT_EQ(alert->message(), ZkFundOrderPage::kFundAskedAgain);
+            tapAlert(0);
+            ASSERT_TRUE(pumpUntil([&] { return page->fundKnown(); }));
+            EXPECT_EQ(page->nameLabel()->text(), sim::findFund(server->market(), kLowFund)->name);
+            driver->tap(page->confirmButton());
+            alert = alertShown();
+            ASSERT_TRUE(alert);
+        }
+        EXPECT_EQ(alert->title(), "申购确认") << alert->message();
+        tapAlert(0);
+        ASSERT_TRUE(pumpUntil([&] { return recorded(7402).size() == orders + 1; }));
+        ++orders;
+        EXPECT_EQ(recorded(7402).back()["fund_code"], kLowFund);
+        EXPECT_EQ(recorded(7402).back()["balance"], "1000");
+        auto done = alertShown();
+        ASSERT_TRUE(done);
+        EXPECT_NE(done->message().find("请求已提交"), std::string::npos) << done->message();
+        tapAlert(0);
+    }
+}
+
+// The order is what its confirmation showed: an amount and a dividend mode changed while the risk
+// check is out go nowhere.
+TEST_F(FundOrderPageTest, TheOrderIsWhatItsConfirmationShowed) {
+    assess(3);
+    setConfig("fund_dividend_flag", "1");
+    recordColumns(103, 7402);
+    ownPage<ZkFundPurchasePage>();
+    ASSERT_NO_FATAL_FAILURE(typeFund(kLowFund));
+    typeInto(page->volumeField(), "10000");
+    const auto shown = confirmationOf(page->confirmButton(), "申购确认");
+    server->faults().set(103, 7423, sim::Fault::delay(0.5).once());
+    tapAlert(0);
+    // The form changes while the risk check is on its way.
+    page->volumeField()->setText("20000");
+    page->divsetField()->setText(ZkFundOrderPage::kUnits);
+    ASSERT_TRUE(pumpUntil([&] { return recorded(7402).size() == 1; }));
+    const auto sent = recorded(7402)[0];
+    EXPECT_EQ(sent.at("fund_code"), shown.at("基金代码"));
+    EXPECT_EQ(sent.at("balance"), shown.at("申购金额"));
+    EXPECT_EQ(shown.at("分红方式"), ZkFundOrderPage::kCash);
+    EXPECT_EQ(sent.at("dividend_flag"), "1");
+    server->faults().clear(103, 7423);
 }
 
 }  // namespace
@@ -449,7 +553,7 @@ TEST_F(FundOrderFormTest, TheFormTakesSixCharactersAndChecksTheAmount) {
     ASSERT_TRUE(pumpUntil([&] { return requestsOf("103/7413") >= 1; }));
     driver->typeText("9");
     EXPECT_EQ(page->codeField()->text(), kLowFund) << "a seventh character is refused";
-    ASSERT_TRUE(pumpUntil([&] { return page->confirmButton()->isEnabled(); }));
+    ASSERT_TRUE(pumpUntil([&] { return page->fundKnown(); }));
 
     struct Check {
         const char* amount;
@@ -493,7 +597,13 @@ TEST_F(FundOrderFormTest, AnUnknownCodeIsReportedOnTheSubscriptionPageOnly) {
     ASSERT_TRUE(pumpUntil([&] { return requestsOf("103/7413") >= 1; }));
     settle(0.5);
     EXPECT_EQ(pf::AlertView::visibleAlert(), nullptr);
-    EXPECT_FALSE(page->confirmButton()->isEnabled()) << "no fund, no order";
+    // No fund, no order: pressed, the order says why.
+    page->volumeField()->setText("1000");
+    page->_sumbit();
+    auto noFund = alertShown();
+    ASSERT_TRUE(noFund);
+    EXPECT_EQ(noFund->message(), ZkFundOrderPage::kNoFundRecord);
+    tapAlert(0);
     page->componentDidDisappear();
     ownPage<ZkFundSubscribePage>();
     typeInto(page->codeField(), "999999");

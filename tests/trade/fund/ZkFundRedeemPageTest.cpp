@@ -137,4 +137,22 @@ TEST_F(FundRedeemPageTest, ARefusedRedemptionIsNeverReportedSubmitted) {
     ZkMessageCenter::cancelListener_withEvent(orders, 4005);
 }
 
+// The redemption is what its confirmation showed, also when a failed answer clears the form
+// while the confirmation is on screen.
+TEST_F(FundRedeemPageTest, TheRedemptionIsWhatItsConfirmationShowed) {
+    recordColumns(103, 7403);
+    failOnceLate(7414, 0.5);
+    open();
+    ASSERT_NO_FATAL_FAILURE(typeHeldFund(kHeldFund, "5000.00"));
+    typeInto(redeem->volumeField(), "100");
+    const auto shown = confirmationOf(redeem->confirmButton(), "赎回确认");
+    ASSERT_TRUE(pumpUntil([&] { return redeem->volumeField()->text().empty(); }))
+        << "the failed answer clears the form";
+    tapAlert(0);
+    ASSERT_TRUE(pumpUntil([&] { return recorded(7403).size() == 1; }));
+    const auto sent = recorded(7403)[0];
+    EXPECT_EQ(sent.at("fund_code"), shown.at("基金代码"));
+    EXPECT_EQ(sent.at("amount"), shown.at("赎回份额"));
+}
+
 }  // namespace

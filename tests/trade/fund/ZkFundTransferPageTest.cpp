@@ -106,4 +106,30 @@ TEST_F(FundTransferPageTest, AMismatchedOrForeignTargetConvertsNothing) {
     EXPECT_EQ(shares(kOutFund), outBefore);
 }
 
+// The conversion is what its confirmation showed: codes and shares changed while the risk check
+// is out go nowhere.
+TEST_F(FundTransferPageTest, TheConversionIsWhatItsConfirmationShowed) {
+    assess(3);
+    recordColumns(103, 7405);
+    open();
+    typeInto(transfer->codeOutField(), kOutFund);
+    ASSERT_TRUE(pumpUntil([&] { return transfer->availableLabel()->text() != "--"; }));
+    typeInto(transfer->codeInField(), kInFund);
+    ASSERT_TRUE(pumpUntil([&] { return transfer->inFundReady(); }));
+    typeInto(transfer->volumeField(), "1000");
+    const auto shown = confirmationOf(transfer->confirmButton(), "基金转换");
+    server->faults().set(103, 7423, sim::Fault::delay(0.5).once());
+    tapAlert(0);
+    // The form changes while the risk check is on its way.
+    transfer->codeInField()->setText(kOtherCompanyFund);
+    transfer->volumeField()->setText("2000");
+    ASSERT_TRUE(pumpUntil([&] { return recorded(7405).size() == 1; }));
+    const auto sent = recorded(7405)[0];
+    EXPECT_EQ(sent.at("fund_code"), shown.at("转出代码"));
+    EXPECT_EQ(sent.at("trans_code"), shown.at("转入代码"));
+    EXPECT_EQ(sent.at("trans_amount"), shown.at("转换份额"));
+    EXPECT_EQ(sent.at("fund_company"), sim::findFund(server->market(), kInFund)->company);
+    server->faults().clear(103, 7423);
+}
+
 }  // namespace
