@@ -10,7 +10,7 @@
 
 #include "config/ZkFunctionConfig.h"
 #include "trade/frame/ZkTradeMainFuncEntity.h"
-#include "trade/fund/ConfirmationLines.h"
+#include "trade/session/OrderConfirmation.h"
 #include "trade/stock/StockOrderFixture.h"
 
 namespace zkfundexchangetest {
@@ -70,20 +70,15 @@ protected:
             ADD_FAILURE() << "no confirmation";
             return {};
         }
-        const auto lines = zkfundtest::confirmationLines(confirm->message());
+        const auto lines = zkordertest::confirmationLines(confirm->message());
         EXPECT_TRUE(pumpUntil([&] { return !page->nameLabel()->text().empty(); }));
         EXPECT_EQ(page->accountField()->text().rfind("深圳", 0), 0u) << "the form takes the fund's";
         return lines;
     }
     // Whether the logged request carries each of the columns with exactly its value.
     static bool carriesAll(const std::string& line, std::initializer_list<std::string> columns) {
-        for (const std::string& column : columns) {
-            bool found = false;
-            for (const char* before : {" ", "["})
-                for (const char* after : {",", "]"})
-                    found = found || line.find(before + column + after) != std::string::npos;
-            if (!found) return false;
-        }
+        for (const std::string& column : columns)
+            if (!zkordertest::carriesColumn(line, column)) return false;
         return true;
     }
     int64_t lastEntrustNo() {

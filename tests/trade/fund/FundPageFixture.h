@@ -18,7 +18,7 @@
 #include "sim/handlers/counter.h"
 #include "trade/frame/ZkTradeFuncPage.h"
 #include "trade/frame/ZkTradeMainPage.h"
-#include "trade/fund/ConfirmationLines.h"
+#include "trade/session/OrderConfirmation.h"
 #include "trade/fund/ZkFundBusinessSupport.h"
 #include "trade/fund/ZkFundOrderPage.h"
 #include "trade/session/TradeOrderFixture.h"
@@ -127,7 +127,7 @@ protected:
             ADD_FAILURE() << "no confirmation " << title;
             return {};
         }
-        return confirmationLines(confirm->message());
+        return zkordertest::confirmationLines(confirm->message());
     }
     // A page of the class on the main screen, displayed.
     template <class Page>

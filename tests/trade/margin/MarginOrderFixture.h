@@ -126,11 +126,7 @@ protected:
     }
     // Whether the logged request carries the column with exactly that value.
     static bool carries(const std::string& line, const std::string& columnValue) {
-        for (const char* end : {",", "]"})
-            if (line.find(" " + columnValue + end) != std::string::npos ||
-                line.find("[" + columnValue + end) != std::string::npos)
-                return true;
-        return false;
+        return zkordertest::carriesColumn(line, columnValue);
     }
     // The counter's contracts of the demo margin account.
     nlohmann::json contracts() {

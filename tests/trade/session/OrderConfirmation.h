@@ -50,6 +50,14 @@ inline std::optional<std::string> requestColumn(const std::string& line,
     return std::nullopt;
 }
 
+// Whether a logged request carries the column with exactly that value ("stock_code=600000").
+inline bool carriesColumn(const std::string& line, const std::string& columnValue) {
+    for (const char* before : {" ", "["})
+        for (const char* end : {",", "]"})
+            if (line.find(before + columnValue + end) != std::string::npos) return true;
+    return false;
+}
+
 // Whether a shown text and a column's value are the same order.
 using Carries = std::function<bool(const std::string& shown, const std::string& sent)>;
 
