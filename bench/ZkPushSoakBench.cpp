@@ -1,0 +1,314 @@
+// Memory over a long run of pushes: the home page, the stock quote page and the index list shown
+// in a 1024 x 768 window at scale 2, the network controller connected to the simulator on
+// loopback, the pages subscribed as they subscribe themselves, and at least 100,000 pushed frames
+// (real-time 101 and capital flow 105) crossing the socket, cut and dispatched by the network
+// manager and delivered to the pages by the push manager. The process's resident memory is read
+// after the first 1,000 frames and after the last; the two should agree within a few per cent.
+//
+// The pages are the client's own, made by name from the shipped registry: the home page on the
+// left stack as the main screen enters it, the quote page of a stock on the right stack with the
+// split dragged open, and the index list in a pop-up box over both, so that all three are drawn.
+// The simulator steps its market and pushes at each pushNow(); the main run loop takes the frames,
+// the answers of the pages' own requests (trend reloads, capital-flow figures) and the timers of
+// the animations, the advert and the marquee, as it does in the client. The window is drawn once
+// for each batch of steps, when something in it changed, as a running client draws once a frame.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "config/ZkConfigration.h"
+#include "config/ZkSysConfig.h"
+#include "frame/ZkComponentFactory.h"
+#include "frame/ZkMessageCenter.h"
+#include "frame/ZkViewController.h"
+#include "home/ZkHomePage.h"
+#include "home/ZkPageSwitchWidgets.h"
+#include "home/ZkSelfStockTableView.h"
+#include "net/ZkAutoPushManager.h"
+#include "net/ZkNetEvent.h"
+#include "net/ZkNetworkAddr.h"
+#include "net/ZkNetworkController.h"
+#include "net/ZkNetworkListener.h"
+#include "platform/base/Clock.h"
+#include "platform/base/RunLoop.h"
+#include "platform/gfx/Graphics.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+#include "quote/ZkCodeInfo.h"
+#include "quote/ZkQuoteSimpleInitPacket.h"
+#include "quote/ZkStockBasicInfo.h"
+#include "quote/ZkStockInfoDataImpl.h"
+#include "quotelist/ZkMarketIndexPage.h"
+#include "quotepage/ZkDetailView.h"
+#include "quotepage/ZkQuotePage.h"
+#include "sim/server/Server.h"
+
+#include "BenchSupport.h"
+
+namespace {
+
+constexpr int64_t kFrames = 100000;      // pushed frames of the run
+constexpr int64_t kFirstFrames = 1000;   // the first reading after these
+constexpr int kStepsPerDraw = 10;        // market steps pushed between two draws
+constexpr int64_t kReportEvery = 10000;  // frames between two printed readings
+constexpr double kWait = 30;             // seconds a batch may take to arrive, far beyond need
+const char* const kCode = "600000";
+constexpr int16_t kType = 0x1101;
+const pf::Rect kListBox{112, 84, 800, 600};
+
+// Resident memory of the process, in MiB.
+double residentMiB() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
+}
+
+// A push listener beside the push manager: counts the frames the network manager dispatched.
+class PushCounter : public ZkNetworkListener {
+public:
+    bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override {
+        ++frames;
+        if (event->getFunctionId() == ZkAutoPushManager::kFunctionRealtime) ++realtime;
+        if (event->getFunctionId() == ZkAutoPushManager::kFunctionCapitalFlow) ++capitalFlow;
+        return true;
+    }
+    int64_t frames = 0;
+    int64_t realtime = 0;
+    int64_t capitalFlow = 0;
+};
+
+// Keeps the first answer it gets.
+class Answer : public ZkNetworkListener {
+public:
+    bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override {
+        if (!event_) event_ = event;
+        return true;
+    }
+    std::shared_ptr<ZkNetEvent> event_;
+};
+
+bool waitFor(const std::function<bool()>& done, double seconds = kWait) {
+    return pf::RunLoop::main().runUntil(done, seconds);
+}
+
+// The client against the simulator with the three pages shown.
+struct Soak {
+    bench::Folders folders{"zk-pushsoak-bench"};
+    sim::Server server;
+    std::shared_ptr<bench::Sink> sink = std::make_shared<bench::Sink>();
+    std::shared_ptr<ZkViewController> root;
+    std::shared_ptr<pf::Window> window;
+    std::shared_ptr<ZkHomePage> home;
+    std::shared_ptr<ZkQuotePage> quote;
+    std::shared_ptr<ZkMarketIndexPage> list;
+    std::shared_ptr<PushCounter> counter = std::make_shared<PushCounter>();
+    int framesPerStep = 0;
+    std::string error;
+
+    Soak() {
+        pf::Screen::setScale(2);
+        if (!folders.ok()) {
+            error = "no data folder";
+            return;
+        }
+        server.log().setSink([](const std::string&) {});
+        if (!server.start(&error)) return;
+        ZkConfigration::sharedManager()->loadConfigData();
+        ZkNetworkController::setAddress(
+            ZkNetworkAddr::initWithString("127.0.0.1:0:" + std::to_string(server.ports().tcp) +
+                                          ":0:" + std::to_string(server.ports().tls) + ":sim"));
+        if (!ZkNetworkController::connectTCP()) {
+            error = "no connection to the simulator";
+            return;
+        }
+        if (!resolveMarkets()) {
+            error = "no market initialisation";
+            return;
+        }
+        ZkSysConfig::setMyStock({ZkCodeInfo::initWithCode_AndType(kCode, kType),
+                                 ZkCodeInfo::initWithCode_AndType("600036", kType),
+                                 ZkCodeInfo::initWithCode_AndType("000001", 0x1201)});
+
+        ZkViewController::resetForTesting();
+        ZkComponentFactory::resetForTesting();
+        ZkComponentFactory::registerComponentsWithXml(ZkComponentFactory::kRegistryFile);
+        ZkComponentFactory::mapRequirementsWithXml(ZkComponentFactory::kRequirementMapFile);
+        root = ZkViewController::sharedManager();
+        window = pf::Window::create();
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+        // Messages the pages post (a list opening its first row, the home page's announcement)
+        // would change what is shown: they go nowhere.
+        ZkMessageCenter::setDefaultReceiver(sink);
+
+        root->initAndEnterMain();
+        window->layoutIfNeeded();
+        home = std::dynamic_pointer_cast<ZkHomePage>(root->leftPresentedPage());
+        auto stock = ZkStockBasicInfo::initWithName_code_andType("浦江银行", kCode, kType);
+        quote = std::dynamic_pointer_cast<ZkQuotePage>(
+            ZkComponentFactory::createAndRegComponent_withParam(
+                "quotepage",
+                pf::Value::Dictionary{
+                    {"basicInfo", pf::Value(std::static_pointer_cast<pf::Object>(stock))}}));
+        if (!home || !quote) {
+            error = "no home page or no quote page";
+            return;
+        }
+        root->addPageToRight(quote);
+        // The split dragged from the right edge, as the user opens the right page.
+        root->splitTouchDown(1024);
+        root->splitTouchDragged(600);
+        root->splitTouchUp(600);
+        list = std::dynamic_pointer_cast<ZkMarketIndexPage>(
+            ZkComponentFactory::createAndRegComponent_withParam("marketpage", {}));
+        if (!list) {
+            error = "no index list";
+            return;
+        }
+        root->popPage_inRect_withID(list, kListBox, "soak");
+        window->layoutIfNeeded();
+
+        // Shown: each page asked for its data and subscribed once its answers came.
+        auto pushes = ZkAutoPushManager::shareInstance();
+        const bool ready = waitFor([&] {
+            return !list->tableDataSource().empty() && quote->detailView()->count() > 0 &&
+                   !home->myStockView()->tableView()->tableItemArray().empty() &&
+                   pushes->modelCount("101") >= 4 && pf::Animation::runningCount() == 0;
+        });
+        if (!ready) {
+            error = "the pages did not fill";
+            return;
+        }
+        pf::RunLoop::main().runFor(0.5);  // the last subscriptions reach the simulator
+        auto subscriptions = server.pushSubscriptions();
+        if (subscriptions.size() != 1) {
+            error = "not one subscribed connection";
+            return;
+        }
+        const auto& s = subscriptions.begin()->second;
+        framesPerStep = (s.realtime.empty() ? 0 : 1) + (s.capitalFlow.empty() ? 0 : 1);
+        if (framesPerStep == 0) {
+            error = "nothing subscribed";
+            return;
+        }
+        ZkNetworkController::addAutoPushListener(counter);
+        window->snapshot();
+    }
+    ~Soak() {
+        ZkNetworkController::removeAutoPushListener(counter);
+        list.reset();
+        quote.reset();
+        home.reset();
+        window.reset();
+        root.reset();
+        ZkViewController::resetForTesting();
+        ZkComponentFactory::resetForTesting();
+        ZkNetworkController::resetForTesting();
+        ZkAutoPushManager::resetForTesting();
+        server.stop();
+        pf::Animation::discardAll();
+        ZkSysConfig::resetMyStock();
+        pf::Screen::setScale(1);
+    }
+
+    // The market metadata, asked as the splash asks it, so that prices show their decimals.
+    bool resolveMarkets() {
+        auto info = ZkStockInfoDataImpl::sharedManager();
+        info->readAndInitMemData();
+        auto packet = ZkQuoteSimpleInitPacket::init();
+        packet->setCharset(1);
+        packet->setReqType(ZkQuoteSimpleInitPacket::kFunctionId);
+        for (int16_t m :
+             {int16_t{0x1000}, int16_t{0x2000}, int16_t{0x4000}, static_cast<int16_t>(0x9000)}) {
+            packet->addMarketType(m);
+        }
+        auto answer = std::make_shared<Answer>();
+        if (!ZkNetworkController::sendRequest_Delegate(
+                ZkNetEvent::initWithPacketObject(packet.get()), answer) ||
+            !waitFor([&] { return answer->event_ != nullptr; })) {
+            return false;
+        }
+        auto init = ZkQuoteSimpleInitPacket::initWithStream(answer->event_->getMessageBody());
+        if (init->readError()) return false;
+        info->resolveMarkets(*init);
+        return true;
+    }
+};
+
+void BM_PushSoak(benchmark::State& state) {
+    Soak soak;
+    if (!soak.error.empty()) {
+        state.SkipWithError(soak.error.c_str());
+        return;
+    }
+    auto pushes = ZkAutoPushManager::shareInstance();
+    const PushCounter& counter = *soak.counter;
+    std::optional<double> first;
+    double last = 0;
+    int64_t steps = 0, draws = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        const double start = pf::monotonicNow();
+        int64_t expected = counter.frames;
+        int64_t nextReport = kReportEvery;
+        while (counter.frames < kFrames) {
+            for (int i = 0; i < kStepsPerDraw; ++i) soak.server.pushNow();
+            steps += kStepsPerDraw;
+            expected += int64_t{kStepsPerDraw} * soak.framesPerStep;
+            // Every frame of the batch dispatched and every delivery made to its page.
+            if (!waitFor([&] {
+                    return counter.frames >= expected && pushes->pendingDeliveries() == 0;
+                })) {
+                state.SkipWithError("the pushes stopped arriving");
+                return;
+            }
+            if (soak.window->isDirty()) {
+                auto bitmap = soak.window->snapshot();
+                benchmark::DoNotOptimize(bitmap.get());
+                ++draws;
+            }
+            if (!first && counter.frames >= kFirstFrames) first = residentMiB();
+            if (counter.frames >= nextReport) {
+                std::printf("  %7lld frames: %.1f MiB\n", static_cast<long long>(counter.frames),
+                            residentMiB());
+                nextReport += kReportEvery;
+            }
+        }
+        last = residentMiB();
+        seconds = pf::monotonicNow() - start;
+    }
+    const double firstMiB = first.value_or(0);
+    state.counters["frames"] = static_cast<double>(counter.frames);
+    state.counters["realtime_frames"] = static_cast<double>(counter.realtime);
+    state.counters["flow_frames"] = static_cast<double>(counter.capitalFlow);
+    state.counters["steps"] = static_cast<double>(steps);
+    state.counters["draws"] = static_cast<double>(draws);
+    state.counters["rss_first_MiB"] = firstMiB;
+    state.counters["rss_last_MiB"] = last;
+    state.counters["growth_pct"] = firstMiB > 0 ? (last - firstMiB) / firstMiB * 100 : 0;
+    state.counters["run_s"] = seconds;
+    // What the pages hold at the end, each bounded whatever the number of pushes.
+    state.counters["ticks"] = soak.quote->detailView()->count();
+    state.counters["list_rows"] = static_cast<double>(soak.list->tableDataSource().size());
+    state.counters["animations"] = static_cast<double>(pf::Animation::runningCount());
+    std::printf(
+        "%lld frames (%lld real-time, %lld capital flow) of %lld steps in %.1f s, %lld draws: "
+        "resident %.1f MiB after %lld frames, %.1f MiB after the last (%+.2f %%)\n",
+        static_cast<long long>(counter.frames), static_cast<long long>(counter.realtime),
+        static_cast<long long>(counter.capitalFlow), static_cast<long long>(steps), seconds,
+        static_cast<long long>(draws), firstMiB, static_cast<long long>(kFirstFrames), last,
+        firstMiB > 0 ? (last - firstMiB) / firstMiB * 100 : 0);
+}
+BENCHMARK(BM_PushSoak)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace
