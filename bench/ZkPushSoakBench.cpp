@@ -11,12 +11,16 @@
 // The simulator steps its market and pushes at each pushNow(); the main run loop takes the frames,
 // the answers of the pages' own requests (trend reloads, capital-flow figures) and the timers of
 // the animations, the advert and the marquee, as it does in the client. The window is drawn once
-// for each batch of steps, when something in it changed, as a running client draws once a frame.
+// for each batch of ten steps (twenty frames), when something in it changed: about what the
+// client reads in one display frame (1/60 s) when the pushes come as fast as it takes them.
+// ZK_SOAK_FRAMES in the environment sets another number of frames for a shorter run.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -24,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include "charts/ZkTrendDataPacket.h"
+#include "charts/ZkTrendView.h"
 #include "config/ZkConfigration.h"
 #include "config/ZkSysConfig.h"
 #include "frame/ZkComponentFactory.h"
@@ -37,9 +43,11 @@
 #include "net/ZkNetworkAddr.h"
 #include "net/ZkNetworkController.h"
 #include "net/ZkNetworkListener.h"
+#include "net/ZkNetworkManager.h"
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/gfx/TextLayout.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
@@ -56,14 +64,22 @@
 
 namespace {
 
-constexpr int64_t kFrames = 100000;      // pushed frames of the run
+constexpr int64_t kFrames = 100000;      // pushed frames of the run, unless ZK_SOAK_FRAMES says
 constexpr int64_t kFirstFrames = 1000;   // the first reading after these
 constexpr int kStepsPerDraw = 10;        // market steps pushed between two draws
 constexpr int64_t kReportEvery = 10000;  // frames between two printed readings
 constexpr double kWait = 30;             // seconds a batch may take to arrive, far beyond need
 const char* const kCode = "600000";
 constexpr int16_t kType = 0x1101;
-const pf::Rect kListBox{112, 84, 800, 600};
+// The list's name, price and change columns and a few more, over the split.
+const pf::Rect kListBox{262, 150, 500, 420};
+
+// More than the first reading's frames, or the run's default.
+int64_t framesOfRun() {
+    const char* text = std::getenv("ZK_SOAK_FRAMES");
+    const long long n = text ? std::atoll(text) : 0;
+    return n > kFirstFrames ? n : kFrames;
+}
 
 // Resident memory of the process, in MiB.
 double residentMiB() {
@@ -253,15 +269,17 @@ void BM_PushSoak(benchmark::State& state) {
     }
     auto pushes = ZkAutoPushManager::shareInstance();
     const PushCounter& counter = *soak.counter;
+    // Resident memory after the first frames, and its band over every batch from there on.
     std::optional<double> first;
-    double last = 0;
+    double last = 0, low = 1e9, high = 0;
     int64_t steps = 0, draws = 0;
-    double seconds = 0;
+    double seconds = 0, drawing = 0;
+    const int64_t frames = framesOfRun();
     for (auto _ : state) {
         const double start = pf::monotonicNow();
         int64_t expected = counter.frames;
         int64_t nextReport = kReportEvery;
-        while (counter.frames < kFrames) {
+        while (counter.frames < frames) {
             for (int i = 0; i < kStepsPerDraw; ++i) soak.server.pushNow();
             steps += kStepsPerDraw;
             expected += int64_t{kStepsPerDraw} * soak.framesPerStep;
@@ -273,14 +291,22 @@ void BM_PushSoak(benchmark::State& state) {
                 return;
             }
             if (soak.window->isDirty()) {
+                const double t = pf::monotonicNow();
                 auto bitmap = soak.window->snapshot();
                 benchmark::DoNotOptimize(bitmap.get());
+                drawing += pf::monotonicNow() - t;
                 ++draws;
             }
-            if (!first && counter.frames >= kFirstFrames) first = residentMiB();
+            if (counter.frames >= kFirstFrames) {
+                const double now = residentMiB();
+                if (!first) first = now;
+                low = std::min(low, now);
+                high = std::max(high, now);
+            }
             if (counter.frames >= nextReport) {
                 std::printf("  %7lld frames: %.1f MiB\n", static_cast<long long>(counter.frames),
                             residentMiB());
+                std::fflush(stdout);
                 nextReport += kReportEvery;
             }
         }
@@ -295,19 +321,27 @@ void BM_PushSoak(benchmark::State& state) {
     state.counters["draws"] = static_cast<double>(draws);
     state.counters["rss_first_MiB"] = firstMiB;
     state.counters["rss_last_MiB"] = last;
+    state.counters["rss_low_MiB"] = first ? low : 0;
+    state.counters["rss_high_MiB"] = high;
     state.counters["growth_pct"] = firstMiB > 0 ? (last - firstMiB) / firstMiB * 100 : 0;
     state.counters["run_s"] = seconds;
+    state.counters["draw_ms"] = draws > 0 ? drawing / static_cast<double>(draws) * 1e3 : 0;
     // What the pages hold at the end, each bounded whatever the number of pushes.
     state.counters["ticks"] = soak.quote->detailView()->count();
     state.counters["list_rows"] = static_cast<double>(soak.list->tableDataSource().size());
+    state.counters["trend_points"] = soak.quote->trendView()->dataPack()->pointCount();
     state.counters["animations"] = static_cast<double>(pf::Animation::runningCount());
+    state.counters["pending_requests"] = static_cast<double>(
+        ZkNetworkController::getInstance()->managerTCP()->pendingCountForTesting());
+    state.counters["text_layouts"] = static_cast<double>(pf::textlayout::cacheStatistics().entries);
     std::printf(
         "%lld frames (%lld real-time, %lld capital flow) of %lld steps in %.1f s, %lld draws: "
-        "resident %.1f MiB after %lld frames, %.1f MiB after the last (%+.2f %%)\n",
+        "resident %.1f MiB after %lld frames, %.1f MiB after the last (%+.2f %%), "
+        "%.1f-%.1f MiB in between\n",
         static_cast<long long>(counter.frames), static_cast<long long>(counter.realtime),
         static_cast<long long>(counter.capitalFlow), static_cast<long long>(steps), seconds,
         static_cast<long long>(draws), firstMiB, static_cast<long long>(kFirstFrames), last,
-        firstMiB > 0 ? (last - firstMiB) / firstMiB * 100 : 0);
+        firstMiB > 0 ? (last - firstMiB) / firstMiB * 100 : 0, first ? low : 0, high);
 }
 BENCHMARK(BM_PushSoak)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
