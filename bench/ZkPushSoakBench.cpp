@@ -15,6 +15,7 @@
 // client reads in one display frame (1/60 s) when the pushes come as fast as it takes them.
 // ZK_SOAK_FRAMES in the environment sets another number of frames for a shorter run.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -81,12 +82,38 @@ int64_t framesOfRun() {
     return n > kFirstFrames ? n : kFrames;
 }
 
+constexpr double kMiB = 1048576.0;
+
 // Resident memory of the process, in MiB.
 double residentMiB() {
     std::ifstream statm("/proc/self/statm");
     long size = 0, resident = 0;
     statm >> size >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / kMiB;
+}
+
+// One reading of the memory. Each draw makes and frees surfaces of the window's size (12 MiB at
+// scale 2), and the allocator keeps a varying part of what is freed, so the resident figure moves
+// by several MiB from batch to batch; what the allocator hands out, and the resident figure once
+// it has given its free pages back, show what is really kept.
+struct Memory {
+    double resident = 0;  // as the system counts it
+    double settled = 0;   // the same after the allocator gave its free pages back
+    double heap = 0;      // handed out by the allocator and not freed
+};
+
+Memory readMemory() {
+    Memory m;
+    m.resident = residentMiB();
+    const struct mallinfo2 info = mallinfo2();
+    m.heap = static_cast<double>(info.uordblks + info.hblkhd) / kMiB;
+    malloc_trim(0);
+    m.settled = residentMiB();
+    return m;
+}
+
+double percent(double from, double to) {
+    return from > 0 ? (to - from) / from * 100 : 0;
 }
 
 // A push listener beside the push manager: counts the frames the network manager dispatched.
@@ -269,9 +296,11 @@ void BM_PushSoak(benchmark::State& state) {
     }
     auto pushes = ZkAutoPushManager::shareInstance();
     const PushCounter& counter = *soak.counter;
-    // Resident memory after the first frames, and its band over every batch from there on.
-    std::optional<double> first;
-    double last = 0, low = 1e9, high = 0;
+    // The memory after the first frames and after the last, and the band of the resident
+    // figure over every batch in between.
+    std::optional<Memory> first;
+    Memory last;
+    double low = 0, high = 0;
     int64_t steps = 0, draws = 0;
     double seconds = 0, drawing = 0;
     const int64_t frames = framesOfRun();
@@ -297,33 +326,39 @@ void BM_PushSoak(benchmark::State& state) {
                 drawing += pf::monotonicNow() - t;
                 ++draws;
             }
-            if (counter.frames >= kFirstFrames) {
+            if (!first && counter.frames >= kFirstFrames) {
+                first = readMemory();
+                low = high = first->resident;
+            } else if (first) {
                 const double now = residentMiB();
-                if (!first) first = now;
                 low = std::min(low, now);
                 high = std::max(high, now);
             }
             if (counter.frames >= nextReport) {
-                std::printf("  %7lld frames: %.1f MiB\n", static_cast<long long>(counter.frames),
-                            residentMiB());
+                std::printf("  %7lld frames: resident %.1f MiB\n",
+                            static_cast<long long>(counter.frames), residentMiB());
                 std::fflush(stdout);
                 nextReport += kReportEvery;
             }
         }
-        last = residentMiB();
+        last = readMemory();
         seconds = pf::monotonicNow() - start;
     }
-    const double firstMiB = first.value_or(0);
+    const Memory begin = first.value_or(Memory{});
     state.counters["frames"] = static_cast<double>(counter.frames);
     state.counters["realtime_frames"] = static_cast<double>(counter.realtime);
     state.counters["flow_frames"] = static_cast<double>(counter.capitalFlow);
     state.counters["steps"] = static_cast<double>(steps);
     state.counters["draws"] = static_cast<double>(draws);
-    state.counters["rss_first_MiB"] = firstMiB;
-    state.counters["rss_last_MiB"] = last;
-    state.counters["rss_low_MiB"] = first ? low : 0;
+    state.counters["rss_first_MiB"] = begin.resident;
+    state.counters["rss_last_MiB"] = last.resident;
+    state.counters["rss_growth_pct"] = percent(begin.resident, last.resident);
+    state.counters["rss_low_MiB"] = low;
     state.counters["rss_high_MiB"] = high;
-    state.counters["growth_pct"] = firstMiB > 0 ? (last - firstMiB) / firstMiB * 100 : 0;
+    state.counters["settled_first_MiB"] = begin.settled;
+    state.counters["settled_last_MiB"] = last.settled;
+    state.counters["heap_first_MiB"] = begin.heap;
+    state.counters["heap_last_MiB"] = last.heap;
     state.counters["run_s"] = seconds;
     state.counters["draw_ms"] = draws > 0 ? drawing / static_cast<double>(draws) * 1e3 : 0;
     // What the pages hold at the end, each bounded whatever the number of pushes.
@@ -335,13 +370,17 @@ void BM_PushSoak(benchmark::State& state) {
         ZkNetworkController::getInstance()->managerTCP()->pendingCountForTesting());
     state.counters["text_layouts"] = static_cast<double>(pf::textlayout::cacheStatistics().entries);
     std::printf(
-        "%lld frames (%lld real-time, %lld capital flow) of %lld steps in %.1f s, %lld draws: "
-        "resident %.1f MiB after %lld frames, %.1f MiB after the last (%+.2f %%), "
-        "%.1f-%.1f MiB in between\n",
+        "%lld frames (%lld real-time, %lld capital flow) of %lld steps in %.1f s, %lld draws\n"
+        "  after %lld frames: resident %.1f MiB, settled %.1f MiB, heap %.1f MiB\n"
+        "  after the last:   resident %.1f MiB (%+.2f %%), settled %.1f MiB (%+.2f %%), "
+        "heap %.1f MiB (%+.2f %%)\n"
+        "  resident %.1f-%.1f MiB in between\n",
         static_cast<long long>(counter.frames), static_cast<long long>(counter.realtime),
         static_cast<long long>(counter.capitalFlow), static_cast<long long>(steps), seconds,
-        static_cast<long long>(draws), firstMiB, static_cast<long long>(kFirstFrames), last,
-        firstMiB > 0 ? (last - firstMiB) / firstMiB * 100 : 0, first ? low : 0, high);
+        static_cast<long long>(draws), static_cast<long long>(kFirstFrames), begin.resident,
+        begin.settled, begin.heap, last.resident, percent(begin.resident, last.resident),
+        last.settled, percent(begin.settled, last.settled), last.heap,
+        percent(begin.heap, last.heap), low, high);
 }
 BENCHMARK(BM_PushSoak)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
