@@ -59,6 +59,7 @@
 #include "quotelist/ZkMarketIndexPage.h"
 #include "quotepage/ZkDetailView.h"
 #include "quotepage/ZkQuotePage.h"
+#include "sim/fixture/Market.h"
 #include "sim/server/Server.h"
 
 #include "BenchSupport.h"
@@ -92,6 +93,12 @@ double residentMiB() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / kMiB;
 }
 
+// What the allocator has handed out and not taken back, in MiB.
+double heapMiB() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / kMiB;
+}
+
 // One reading of the memory. Each draw makes and frees surfaces of the window's size (12 MiB at
 // scale 2), and the allocator keeps a varying part of what is freed, so the resident figure moves
 // by several MiB from batch to batch; what the allocator hands out, and the resident figure once
@@ -105,8 +112,7 @@ struct Memory {
 Memory readMemory() {
     Memory m;
     m.resident = residentMiB();
-    const struct mallinfo2 info = mallinfo2();
-    m.heap = static_cast<double>(info.uordblks + info.hblkhd) / kMiB;
+    m.heap = heapMiB();
     malloc_trim(0);
     m.settled = residentMiB();
     return m;
@@ -166,6 +172,13 @@ struct Soak {
         }
         server.log().setSink([](const std::string&) {});
         if (!server.start(&error)) return;
+        // The market played on to ten o'clock of the next day, the hour a new market starts at:
+        // its stores of the day's minutes and ticks then have room for a whole day, and what
+        // grows in the run is the client's.
+        auto& market = server.market();
+        const int32_t start = market.clockMinute();
+        for (const uint32_t today = market.date(); market.date() == today;) market.step();
+        while (market.clockMinute() < start) market.step();
         ZkConfigration::sharedManager()->loadConfigData();
         ZkNetworkController::setAddress(
             ZkNetworkAddr::initWithString("127.0.0.1:0:" + std::to_string(server.ports().tcp) +
@@ -301,6 +314,7 @@ void BM_PushSoak(benchmark::State& state) {
     std::optional<Memory> first;
     Memory last;
     double low = 0, high = 0;
+    double simulatorHeap = 0;  // the heap's change over the steps, from the first reading on
     int64_t steps = 0, draws = 0;
     double seconds = 0, drawing = 0;
     const int64_t frames = framesOfRun();
@@ -309,7 +323,10 @@ void BM_PushSoak(benchmark::State& state) {
         int64_t expected = counter.frames;
         int64_t nextReport = kReportEvery;
         while (counter.frames < frames) {
+            const double beforeSteps = first ? heapMiB() : 0;
             for (int i = 0; i < kStepsPerDraw; ++i) soak.server.pushNow();
+            // The server's thread steps the market and packs the frames meanwhile.
+            if (first) simulatorHeap += heapMiB() - beforeSteps;
             steps += kStepsPerDraw;
             expected += int64_t{kStepsPerDraw} * soak.framesPerStep;
             // Every frame of the batch dispatched and every delivery made to its page.
@@ -359,6 +376,7 @@ void BM_PushSoak(benchmark::State& state) {
     state.counters["settled_last_MiB"] = last.settled;
     state.counters["heap_first_MiB"] = begin.heap;
     state.counters["heap_last_MiB"] = last.heap;
+    state.counters["heap_in_steps_MiB"] = simulatorHeap;
     state.counters["run_s"] = seconds;
     state.counters["draw_ms"] = draws > 0 ? drawing / static_cast<double>(draws) * 1e3 : 0;
     // What the pages hold at the end, each bounded whatever the number of pushes.
@@ -373,14 +391,14 @@ void BM_PushSoak(benchmark::State& state) {
         "%lld frames (%lld real-time, %lld capital flow) of %lld steps in %.1f s, %lld draws\n"
         "  after %lld frames: resident %.1f MiB, settled %.1f MiB, heap %.1f MiB\n"
         "  after the last:   resident %.1f MiB (%+.2f %%), settled %.1f MiB (%+.2f %%), "
-        "heap %.1f MiB (%+.2f %%)\n"
+        "heap %.1f MiB (%+.2f %%), of which %+.2f MiB over the simulator's steps\n"
         "  resident %.1f-%.1f MiB in between\n",
         static_cast<long long>(counter.frames), static_cast<long long>(counter.realtime),
         static_cast<long long>(counter.capitalFlow), static_cast<long long>(steps), seconds,
         static_cast<long long>(draws), static_cast<long long>(kFirstFrames), begin.resident,
         begin.settled, begin.heap, last.resident, percent(begin.resident, last.resident),
         last.settled, percent(begin.settled, last.settled), last.heap,
-        percent(begin.heap, last.heap), low, high);
+        percent(begin.heap, last.heap), simulatorHeap, low, high);
 }
 BENCHMARK(BM_PushSoak)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
