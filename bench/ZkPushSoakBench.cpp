@@ -101,21 +101,14 @@ double heapMiB() {
 
 // One reading of the memory. Each draw makes and frees surfaces of the window's size (12 MiB at
 // scale 2), and the allocator keeps a varying part of what is freed, so the resident figure moves
-// by several MiB from batch to batch; what the allocator hands out, and the resident figure once
-// it has given its free pages back, show what is really kept.
+// by several MiB from batch to batch; what the allocator has handed out shows what is really kept.
 struct Memory {
     double resident = 0;  // as the system counts it
-    double settled = 0;   // the same after the allocator gave its free pages back
     double heap = 0;      // handed out by the allocator and not freed
 };
 
 Memory readMemory() {
-    Memory m;
-    m.resident = residentMiB();
-    m.heap = heapMiB();
-    malloc_trim(0);
-    m.settled = residentMiB();
-    return m;
+    return {residentMiB(), heapMiB()};
 }
 
 double percent(double from, double to) {
@@ -372,8 +365,6 @@ void BM_PushSoak(benchmark::State& state) {
     state.counters["rss_growth_pct"] = percent(begin.resident, last.resident);
     state.counters["rss_low_MiB"] = low;
     state.counters["rss_high_MiB"] = high;
-    state.counters["settled_first_MiB"] = begin.settled;
-    state.counters["settled_last_MiB"] = last.settled;
     state.counters["heap_first_MiB"] = begin.heap;
     state.counters["heap_last_MiB"] = last.heap;
     state.counters["heap_in_steps_MiB"] = simulatorHeap;
@@ -389,15 +380,14 @@ void BM_PushSoak(benchmark::State& state) {
     state.counters["text_layouts"] = static_cast<double>(pf::textlayout::cacheStatistics().entries);
     std::printf(
         "%lld frames (%lld real-time, %lld capital flow) of %lld steps in %.1f s, %lld draws\n"
-        "  after %lld frames: resident %.1f MiB, settled %.1f MiB, heap %.1f MiB\n"
-        "  after the last:   resident %.1f MiB (%+.2f %%), settled %.1f MiB (%+.2f %%), "
-        "heap %.1f MiB (%+.2f %%), of which %+.2f MiB over the simulator's steps\n"
+        "  after %lld frames: resident %.1f MiB, heap %.1f MiB\n"
+        "  after the last:   resident %.1f MiB (%+.2f %%), heap %.1f MiB (%+.2f %%), "
+        "of which %+.2f MiB over the simulator's steps\n"
         "  resident %.1f-%.1f MiB in between\n",
         static_cast<long long>(counter.frames), static_cast<long long>(counter.realtime),
         static_cast<long long>(counter.capitalFlow), static_cast<long long>(steps), seconds,
         static_cast<long long>(draws), static_cast<long long>(kFirstFrames), begin.resident,
-        begin.settled, begin.heap, last.resident, percent(begin.resident, last.resident),
-        last.settled, percent(begin.settled, last.settled), last.heap,
+        begin.heap, last.resident, percent(begin.resident, last.resident), last.heap,
         percent(begin.heap, last.heap), simulatorHeap, low, high);
 }
 BENCHMARK(BM_PushSoak)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
