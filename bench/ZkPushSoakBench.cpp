@@ -147,7 +147,7 @@ bool waitFor(const std::function<bool()>& done, double seconds = kWait) {
 struct Soak {
     bench::Folders folders{"zk-pushsoak-bench"};
     sim::Server server;
-    std::shared_ptr<bench::Sink> sink = std::make_shared<bench::Sink>();
+    std::optional<bench::ShownRoot> frame;
     std::shared_ptr<ZkViewController> root;
     std::shared_ptr<pf::Window> window;
     std::shared_ptr<ZkHomePage> home;
@@ -188,17 +188,11 @@ struct Soak {
                                  ZkCodeInfo::initWithCode_AndType("600036", kType),
                                  ZkCodeInfo::initWithCode_AndType("000001", 0x1201)});
 
-        ZkViewController::resetForTesting();
-        ZkComponentFactory::resetForTesting();
-        ZkComponentFactory::registerComponentsWithXml(ZkComponentFactory::kRegistryFile);
-        ZkComponentFactory::mapRequirementsWithXml(ZkComponentFactory::kRequirementMapFile);
-        root = ZkViewController::sharedManager();
-        window = pf::Window::create();
-        window->setRootViewController(root);
-        window->makeKeyAndVisible();
         // Messages the pages post (a list opening its first row, the home page's announcement)
         // would change what is shown: they go nowhere.
-        ZkMessageCenter::setDefaultReceiver(sink);
+        frame.emplace();
+        root = frame->root;
+        window = frame->window;
 
         root->initAndEnterMain();
         window->layoutIfNeeded();
@@ -260,8 +254,7 @@ struct Soak {
         home.reset();
         window.reset();
         root.reset();
-        ZkViewController::resetForTesting();
-        ZkComponentFactory::resetForTesting();
+        frame.reset();
         ZkNetworkController::resetForTesting();
         ZkAutoPushManager::resetForTesting();
         server.stop();
@@ -271,26 +264,12 @@ struct Soak {
     }
 
     // The market metadata, asked as the splash asks it, so that prices show their decimals.
-    bool resolveMarkets() {
-        auto info = ZkStockInfoDataImpl::sharedManager();
-        info->readAndInitMemData();
-        auto packet = ZkQuoteSimpleInitPacket::init();
-        packet->setCharset(1);
-        packet->setReqType(ZkQuoteSimpleInitPacket::kFunctionId);
-        for (int16_t m :
-             {int16_t{0x1000}, int16_t{0x2000}, int16_t{0x4000}, static_cast<int16_t>(0x9000)}) {
-            packet->addMarketType(m);
-        }
+    static bool resolveMarkets() {
         auto answer = std::make_shared<Answer>();
-        if (!ZkNetworkController::sendRequest_Delegate(
-                ZkNetEvent::initWithPacketObject(packet.get()), answer) ||
-            !waitFor([&] { return answer->event_ != nullptr; })) {
-            return false;
-        }
-        auto init = ZkQuoteSimpleInitPacket::initWithStream(answer->event_->getMessageBody());
-        if (init->readError()) return false;
-        info->resolveMarkets(*init);
-        return true;
+        return ZkNetworkController::sendRequest_Delegate(
+                   ZkNetEvent::initWithPacketObject(bench::marketInitialisation().get()), answer) &&
+               waitFor([&] { return answer->event_ != nullptr; }) &&
+               bench::resolveMarkets(answer->event_->getMessageBody());
     }
 };
 
