@@ -60,6 +60,7 @@
 #include "quotepage/ZkDetailView.h"
 #include "quotepage/ZkQuotePage.h"
 #include "sim/fixture/Market.h"
+#include "sim/server/PushSubscription.h"
 #include "sim/server/Server.h"
 
 #include "BenchSupport.h"
@@ -155,6 +156,7 @@ struct Soak {
     std::shared_ptr<ZkMarketIndexPage> list;
     std::shared_ptr<PushCounter> counter = std::make_shared<PushCounter>();
     int framesPerStep = 0;
+    sim::PushSubscription subscribed;  // what the connection asked for, once the pages settled
     std::string error;
 
     Soak() {
@@ -238,7 +240,8 @@ struct Soak {
             error = "not one subscribed connection";
             return;
         }
-        const auto& s = subscriptions.begin()->second;
+        subscribed = subscriptions.begin()->second;
+        const auto& s = subscribed;
         framesPerStep = (s.realtime.empty() ? 0 : 1) + (s.capitalFlow.empty() ? 0 : 1);
         if (framesPerStep == 0) {
             error = "nothing subscribed";
@@ -338,6 +341,8 @@ void BM_PushSoak(benchmark::State& state) {
     state.counters["realtime_frames"] = static_cast<double>(counter.realtime);
     state.counters["flow_frames"] = static_cast<double>(counter.capitalFlow);
     state.counters["steps"] = static_cast<double>(steps);
+    state.counters["realtime_codes"] = static_cast<double>(soak.subscribed.realtime.size());
+    state.counters["flow_codes"] = static_cast<double>(soak.subscribed.capitalFlow.size());
     state.counters["draws"] = static_cast<double>(draws);
     state.counters["rss_first_MiB"] = begin.resident;
     state.counters["rss_last_MiB"] = last.resident;
