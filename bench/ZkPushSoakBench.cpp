@@ -34,10 +34,8 @@
 #include "config/ZkConfigration.h"
 #include "config/ZkSysConfig.h"
 #include "frame/ZkComponentFactory.h"
-#include "frame/ZkMessageCenter.h"
 #include "frame/ZkViewController.h"
 #include "home/ZkHomePage.h"
-#include "home/ZkPageSwitchWidgets.h"
 #include "home/ZkSelfStockTableView.h"
 #include "net/ZkAutoPushManager.h"
 #include "net/ZkNetEvent.h"
@@ -53,9 +51,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "quote/ZkCodeInfo.h"
-#include "quote/ZkQuoteSimpleInitPacket.h"
 #include "quote/ZkStockBasicInfo.h"
-#include "quote/ZkStockInfoDataImpl.h"
 #include "quotelist/ZkMarketIndexPage.h"
 #include "quotepage/ZkDetailView.h"
 #include "quotepage/ZkQuotePage.h"
@@ -142,6 +138,16 @@ public:
 
 bool waitFor(const std::function<bool()>& done, double seconds = kWait) {
     return pf::RunLoop::main().runUntil(done, seconds);
+}
+
+// The codes of a push type that go into its subscription (those of a market with a prefix).
+size_t subscribable(const ZkAutoPushManager& pushes, const std::string& pushType) {
+    const auto map = pushes.pushCodesMap();
+    auto type = map.find(pushType);
+    if (type == map.end()) return 0;
+    return static_cast<size_t>(std::count_if(type->second.begin(), type->second.end(), [](auto& c) {
+        return !ZkAutoPushManager::subscriptionCode(*c.first).empty();
+    }));
 }
 
 // The client against the simulator with the three pages shown.
@@ -234,13 +240,18 @@ struct Soak {
             error = "the pages did not fill";
             return;
         }
-        pf::RunLoop::main().runFor(0.5);  // the last subscriptions reach the simulator
-        auto subscriptions = server.pushSubscriptions();
-        if (subscriptions.size() != 1) {
-            error = "not one subscribed connection";
+        // The last subscriptions on the simulator: every code the push manager counts in.
+        const bool subscribedAll = waitFor([&] {
+            auto subscriptions = server.pushSubscriptions();
+            if (subscriptions.size() != 1) return false;
+            subscribed = subscriptions.begin()->second;
+            return subscribed.realtime.size() == subscribable(*pushes, "101") &&
+                   subscribed.capitalFlow.size() == subscribable(*pushes, "102");
+        });
+        if (!subscribedAll) {
+            error = "the subscriptions did not reach the simulator";
             return;
         }
-        subscribed = subscriptions.begin()->second;
         const auto& s = subscribed;
         framesPerStep = (s.realtime.empty() ? 0 : 1) + (s.capitalFlow.empty() ? 0 : 1);
         if (framesPerStep == 0) {
