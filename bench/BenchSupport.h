@@ -1,6 +1,6 @@
 // What the benches that drive client pages share: the simulator's quote service asked in
 // process, the answers handed to a page as the network controller would, a receiver that takes
-// every message, and a data folder of the run's own.
+// every message, the root controller in a window, and a data folder of the run's own.
 #pragma once
 
 #include <cstdint>
@@ -10,10 +10,13 @@
 #include <optional>
 #include <string>
 
+#include "frame/ZkComponentFactory.h"
 #include "frame/ZkMessageCenter.h"
+#include "frame/ZkViewController.h"
 #include "net/ZkByteData.h"
 #include "net/ZkNetEvent.h"
 #include "platform/base/Files.h"
+#include "platform/ui/Window.h"
 #include "quote/ZkQuoteSimpleInitPacket.h"
 #include "quote/ZkStockInfoDataImpl.h"
 #include "sim/handlers/quote.h"
@@ -25,6 +28,29 @@ constexpr uint64_t kConnection = 7;  // the simulator's connection the pushes go
 
 inline std::shared_ptr<ZkByteData> copyOf(const ZkByteData& body) {
     return std::make_shared<ZkByteData>(ZkByteData::initWithByteObj(body));
+}
+
+// The splash page's request for the market metadata of the stock, Hong Kong, futures and forex
+// markets.
+inline std::shared_ptr<ZkQuoteSimpleInitPacket> marketInitialisation() {
+    auto packet = ZkQuoteSimpleInitPacket::init();
+    packet->setCharset(1);
+    packet->setReqType(ZkQuoteSimpleInitPacket::kFunctionId);
+    for (int16_t m :
+         {int16_t{0x1000}, int16_t{0x2000}, int16_t{0x4000}, static_cast<int16_t>(0x9000)}) {
+        packet->addMarketType(m);
+    }
+    return packet;
+}
+
+// The answer's metadata taken into the client's market data; false when it does not read.
+inline bool resolveMarkets(const std::shared_ptr<ZkByteData>& body) {
+    auto answer = ZkQuoteSimpleInitPacket::initWithStream(body);
+    if (answer->readError()) return false;
+    auto info = ZkStockInfoDataImpl::sharedManager();
+    info->readAndInitMemData();
+    info->resolveMarkets(*answer);
+    return true;
 }
 
 // The simulator's quote service, asked in process with the packets the client sends.
@@ -54,21 +80,8 @@ public:
 
     // The market metadata the splash page gives the client, so that prices show their decimals.
     bool initialise() {
-        auto packet = ZkQuoteSimpleInitPacket::init();
-        packet->setCharset(1);
-        packet->setReqType(ZkQuoteSimpleInitPacket::kFunctionId);
-        for (int16_t m :
-             {int16_t{0x1000}, int16_t{0x2000}, int16_t{0x4000}, static_cast<int16_t>(0x9000)}) {
-            packet->addMarketType(m);
-        }
-        auto body = ask(*packet);
-        if (!body) return false;
-        auto answer = ZkQuoteSimpleInitPacket::initWithStream(copyOf(*body));
-        if (answer->readError()) return false;
-        auto info = ZkStockInfoDataImpl::sharedManager();
-        info->readAndInitMemData();
-        info->resolveMarkets(*answer);
-        return true;
+        auto body = ask(*marketInitialisation());
+        return body && resolveMarkets(copyOf(*body));
     }
 
 private:
@@ -91,6 +104,35 @@ inline std::shared_ptr<ZkNetEvent> answerFor(int32_t eventId, int32_t functionId
 class Sink : public ZkMessageHandleDelegate {
 public:
     bool handleMessage(const std::shared_ptr<ZkMessage>&) override { return true; }
+};
+
+// The root controller shown in a window with the shipped component registry, as the client
+// starts it; the messages the pages post go to a sink, not to the root controller. Taken down
+// again after.
+struct ShownRoot {
+    ShownRoot() {
+        ZkViewController::resetForTesting();
+        ZkComponentFactory::resetForTesting();
+        ZkComponentFactory::registerComponentsWithXml(ZkComponentFactory::kRegistryFile);
+        ZkComponentFactory::mapRequirementsWithXml(ZkComponentFactory::kRequirementMapFile);
+        root = ZkViewController::sharedManager();
+        window = pf::Window::create();
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+        ZkMessageCenter::setDefaultReceiver(sink);
+    }
+    ~ShownRoot() {
+        window.reset();
+        root.reset();
+        ZkViewController::resetForTesting();
+        ZkComponentFactory::resetForTesting();
+    }
+    ShownRoot(const ShownRoot&) = delete;
+    ShownRoot& operator=(const ShownRoot&) = delete;
+
+    std::shared_ptr<Sink> sink = std::make_shared<Sink>();
+    std::shared_ptr<ZkViewController> root;
+    std::shared_ptr<pf::Window> window;
 };
 
 // A data folder of the run's own, named from the prefix, set as the client's and removed after.

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "config/ZkConfigration.h"
-#include "frame/ZkComponentFactory.h"
 #include "frame/ZkMessageCenter.h"
 #include "frame/ZkViewController.h"
 #include "net/ZkByteData.h"
@@ -53,15 +52,12 @@ constexpr int16_t kType = 0x1101;
 using bench::answerFor;
 using bench::Folders;
 using bench::SimQuotes;
-using bench::Sink;
 
 // The quote page of one stock, shown by the root controller and filled from the answers.
 struct ShownPage {
     Folders folders{"zk-quotepage-bench"};
     SimQuotes quotes;
-    std::shared_ptr<ZkViewController> root;
-    std::shared_ptr<pf::Window> window;
-    std::shared_ptr<Sink> sink = std::make_shared<Sink>();
+    std::optional<bench::ShownRoot> frame;
     std::shared_ptr<ZkQuotePage> page;
     std::string error;
 
@@ -73,15 +69,9 @@ struct ShownPage {
             return;
         }
         ZkConfigration::sharedManager()->loadConfigData();
-        ZkViewController::resetForTesting();
-        ZkComponentFactory::resetForTesting();
-        ZkComponentFactory::registerComponentsWithXml(ZkComponentFactory::kRegistryFile);
-        ZkComponentFactory::mapRequirementsWithXml(ZkComponentFactory::kRequirementMapFile);
-        root = ZkViewController::sharedManager();
-        window = pf::Window::create();
-        window->setRootViewController(root);
-        window->makeKeyAndVisible();
-        ZkMessageCenter::setDefaultReceiver(sink);
+        frame.emplace();
+        const auto& root = frame->root;
+        const auto& window = frame->window;
         auto message = ZkMessage::create(2015);
         message->params()["basicInfo"] = pf::Value(std::static_pointer_cast<pf::Object>(
             ZkStockBasicInfo::initWithName_code_andType("浦江银行", kCode, kType)));
@@ -125,10 +115,7 @@ struct ShownPage {
     }
     ~ShownPage() {
         page.reset();
-        window.reset();
-        root.reset();
-        ZkViewController::resetForTesting();
-        ZkComponentFactory::resetForTesting();
+        frame.reset();
         pf::Animation::discardAll();
         pf::Screen::setScale(1);
     }
@@ -162,7 +149,7 @@ void BM_QuotePageRedraw(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        auto bitmap = shown.window->snapshot();
+        auto bitmap = shown.frame->window->snapshot();
         benchmark::DoNotOptimize(bitmap.get());
     }
     state.SetItemsProcessed(state.iterations());

@@ -490,6 +490,11 @@ size_t ZkAutoPushManager::modelCount(const std::string& pushType) const {
     return it == pushModelsMap_.end() ? 0 : it->second.size();
 }
 
+size_t ZkAutoPushManager::pendingDeliveries() const {
+    std::lock_guard guard(deliveriesLock_);
+    return deliveries_.size();
+}
+
 std::optional<ZkReadError> ZkAutoPushManager::lastPushError() const {
     std::lock_guard guard(lock_);
     return lastPushError_;

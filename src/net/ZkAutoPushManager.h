@@ -182,6 +182,8 @@ public:
     // Snapshots, for inspection.
     std::map<std::string, CountMap> pushCodesMap() const;
     size_t modelCount(const std::string& pushType) const;
+    // Deliveries queued and not yet made on the main thread.
+    size_t pendingDeliveries() const;
     // Why the last pushed body did not read whole (its whole records are still delivered).
     std::optional<ZkReadError> lastPushError() const;
 
@@ -208,7 +210,7 @@ private:
     Sender sender_;
 
     // Deliveries queued and not yet made, in the order of the pushes.
-    std::mutex deliveriesLock_;
+    mutable std::mutex deliveriesLock_;
     uint64_t nextSequence_ = 1;
     std::map<uint64_t, std::shared_ptr<ZkOperation>> deliveries_;
 

@@ -421,7 +421,10 @@ TEST_F(ZkAutoPushManagerTest, DeliveriesKeepThePushOrder) {
     for (int price = 1; price <= 40; ++price) {
         manager->onNetResponse(pushEvent(101, realtimeBody({realtime("600000", price)})));
     }
+    // Each waits for the main thread, and none is kept once made.
+    EXPECT_EQ(manager->pendingDeliveries(), 40u);
     deliver();
+    EXPECT_EQ(manager->pendingDeliveries(), 0u);
     ASSERT_EQ(p->arrivals.size(), 40u);
     for (int i = 0; i < 40; ++i) {
         auto record = std::dynamic_pointer_cast<ZkRealtimeData>(p->arrivals[i][0]);
@@ -444,6 +447,7 @@ TEST_F(ZkAutoPushManagerTest, AReleasedPageIsNeverCalledAndItsCodesLeave) {
     p.reset();
     deliver();
     EXPECT_EQ(*calls, 0);
+    EXPECT_EQ(manager->pendingDeliveries(), 0u) << "a delivery to a released page is not kept";
 
     // The next push finds the page gone: its code leaves the subscription.
     EXPECT_FALSE(manager->onNetResponse(pushEvent(101, realtimeBody({realtime("600000", 2)}))));
