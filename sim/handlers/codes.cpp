@@ -3,7 +3,9 @@
 // count), answered from the market fixture's security master. A security matches when its code
 // or the pinyin initials of its name begin with the text (ignoring case), or its name holds the
 // text; matches come in master order. Of the market selector "type" of 104/217 this server knows
-// one value, 1 (futures contracts alone); it answers every market for the others.
+// one value, 1 (futures contracts alone); it answers every market for the others. The ETF offers'
+// subscription codes follow the master: the trade lookup lists them under their fund's name with
+// no exchange type, since no exchange trades them; the counter's ETF information names it.
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -16,6 +18,7 @@
 
 #include "net/ZkBusinessTable.h"
 #include "platform/base/Text.h"
+#include "sim/fixture/Etf.h"
 #include "sim/fixture/Market.h"
 #include "sim/fixture/ThirdBoard.h"
 #include "sim/handlers/futurescodes.h"
@@ -114,24 +117,43 @@ bool matches(const Security& s, const std::string& pinyin, const std::string& te
            s.name.find(text) != std::string::npos;
 }
 
+// A code the queries can find: a security of the master, or an offer's subscription code.
+struct CodeRow {
+    Security security;
+    std::string pinyin;
+    bool offer = false;
+};
+
 // The fixture's master, made on the first query so that a server never asked builds none.
 class Master {
 public:
     explicit Master(uint64_t seed) : seed_(seed) {}
-    const std::vector<std::pair<Security, std::string>>& rows() {
+    const std::vector<CodeRow>& rows() {
         std::call_once(made_, [this] {
             for (auto& s : Market(seed_).securities()) {
                 std::string py = pinyinOf(s.name);
-                rows_.emplace_back(std::move(s), std::move(py));
+                rows_.push_back({std::move(s), std::move(py)});
+            }
+            for (const EtfDefinition& etf : etfDefinitions()) {
+                if (!etf.offerOpen) continue;
+                Security s;
+                s.code = etf.subscriptionCode;
+                s.name = etf.name;
+                s.codeType = kOfferCodeType;
+                std::string py = pinyinOf(s.name);
+                rows_.push_back({std::move(s), std::move(py), true});
             }
         });
         return rows_;
     }
 
 private:
+    // The Shanghai fund type the offers' funds will list under.
+    static constexpr int16_t kOfferCodeType = 0x1104;
+
     uint64_t seed_;
     std::once_flag made_;
-    std::vector<std::pair<Security, std::string>> rows_;
+    std::vector<CodeRow> rows_;
 };
 
 int32_t intColumn(ZkBusinessTable& in, const char* name, int32_t fallback) {
@@ -154,11 +176,13 @@ Answer codeQuery(const Request& r, Master& master, bool extended) {
 
     // The futures order page asks for futures contracts alone (type 1).
     const bool futuresOnly = extended && intColumn(in, "type", 0) == kFuturesType;
-    std::vector<const std::pair<Security, std::string>*> found;
+    std::vector<const CodeRow*> found;
     if (!text.empty() && text.size() <= kMaxTextBytes) {
         for (const auto& row : master.rows()) {
-            if (futuresOnly && !isFuturesCodeType(row.first.codeType)) continue;
-            if (matches(row.first, row.second, text)) found.push_back(&row);
+            // The quote search knows only what trades.
+            if (row.offer && !extended) continue;
+            if (futuresOnly && !isFuturesCodeType(row.security.codeType)) continue;
+            if (matches(row.security, row.pinyin, text)) found.push_back(&row);
         }
     }
 
@@ -173,7 +197,8 @@ Answer codeQuery(const Request& r, Master& master, bool extended) {
     if (extended) table->addStringColumn("exchange_type");
     const int32_t totalPage = static_cast<int32_t>((found.size() + count - 1) / count);
     for (int64_t i = skip; i < static_cast<int64_t>(found.size()) && i < skip + count; ++i) {
-        const auto& [security, pinyin] = *found[static_cast<size_t>(i)];
+        const CodeRow& row = *found[static_cast<size_t>(i)];
+        const Security& security = row.security;
         table->appendRow();
         table->setLong_Value("error_no", 0);
         table->setStringValue_String("error_info", "");
@@ -181,9 +206,11 @@ Answer codeQuery(const Request& r, Master& master, bool extended) {
         table->setStringValue_String("stock_code", security.code);
         table->setStringValue_String("stock_name", security.name);
         table->setLong_Value("stock_type", static_cast<uint16_t>(security.codeType));
-        table->setStringValue_String("stock_py", pinyin);
-        if (extended)
-            table->setStringValue_String("exchange_type", exchangeTypeOf(security.codeType));
+        table->setStringValue_String("stock_py", row.pinyin);
+        if (extended) {
+            table->setStringValue_String("exchange_type",
+                                         row.offer ? "" : exchangeTypeOf(security.codeType));
+        }
     }
     return Answer::withTable(table);
 }

@@ -369,5 +369,9 @@ const std::vector<int32_t>& futuresCounterFunctions();
 
 // handlers/etf.cpp: the stock counter's ETF functions, registered over the stock table's rows.
 void registerEtfFunctions(HandlerRegistry& registry, std::shared_ptr<CounterService> service);
+// An order (302) under an offer's subscription code: the subscription entered as a buy at price
+// 1; none for an order of any other code.
+std::optional<Answer> answerEtfOfferOrder(CounterService& s, const Request& r, Caller& c,
+                                          bool& changed);
 
 }  // namespace sim

@@ -1,7 +1,8 @@
 // The stock counter's ETF businesses: the funds' information (6304), creation (7709) and
 // redemption (7710) against the creation basket, and subscriptions during an offer, in cash
 // (9835) or in a component's shares (9837), which freeze what they take and stay revocable
-// (28430, 28431) while the offer runs; the lists of subscriptions (9836, 9838) show them.
+// (28430, 28431) while the offer runs; the lists of subscriptions (9836, 9838) show them. An
+// offer also takes cash subscriptions entered as orders (302) under its subscription code.
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -111,9 +112,12 @@ Answer etfInfo(CounterService& s, const Request& r, Caller&) {
     const std::string offerCode = field(r, "stock_code_3");
     std::vector<CounterRow> rows;
     for (const EtfDefinition& etf : etfDefinitions()) {
-        if (!code.empty() && etf.code != code) continue;
+        // An open offer answers under its subscription code too, which is what it trades under
+        // until the fund lists.
+        const bool asOffer = etf.offerOpen && !code.empty() && etf.subscriptionCode == code;
+        if (!code.empty() && etf.code != code && !asOffer) continue;
         if (!offerCode.empty() && etf.subscriptionCode != offerCode) continue;
-        rows.push_back({{"stock_code", etf.code},
+        rows.push_back({{"stock_code", asOffer ? etf.subscriptionCode : etf.code},
                         {"stock_name", etf.name},
                         {"exchange_type", etf.exchangeType},
                         {"stock_code_3", etf.subscriptionCode},
@@ -226,6 +230,18 @@ json subscriptionRecord(CounterService& s, const Request& r, const EtfDefinition
             {"open", true}};
 }
 
+// The refusal of a cash subscription outside the offer's limits or the money available.
+std::optional<Answer> refusedCash(CounterService& s, const Request& r, const EtfDefinition& etf,
+                                  const FundAccount& a, int64_t money) {
+    if (money < etf.cashMin || money > etf.cashMax) {
+        return s.refuse(
+            r, kCounterBadAmount,
+            "认购金额须在" + moneyText(etf.cashMin) + "至" + moneyText(etf.cashMax) + "之间");
+    }
+    if (money > a.enableBalance()) return s.refuse(r, kCounterNotEnoughMoney, "可用资金不足");
+    return std::nullopt;
+}
+
 Answer subscribed(CounterService& s, const Request& r, FundAccount& a, json record, bool& changed) {
     const int64_t no = storedNumber(record, "entrust_no");
     subscriptionsOf(a).push_back(std::move(record));
@@ -245,12 +261,7 @@ Answer subscribeCash(CounterService& s, const Request& r, Caller& c, bool& chang
     }
     auto amount = parseMoney(field(r, "entrust_amount"));
     if (!amount || *amount <= 0) return s.refuse(r, kCounterBadAmount, "认购金额不正确");
-    if (*amount < etf->cashMin || *amount > etf->cashMax) {
-        return s.refuse(
-            r, kCounterBadAmount,
-            "认购金额须在" + moneyText(etf->cashMin) + "至" + moneyText(etf->cashMax) + "之间");
-    }
-    if (*amount > a.enableBalance()) return s.refuse(r, kCounterNotEnoughMoney, "可用资金不足");
+    if (auto refused = refusedCash(s, r, *etf, a, *amount)) return *refused;
     a.frozenBalance += *amount;
     return subscribed(s, r, a, subscriptionRecord(s, r, *etf, kCash, *amount), changed);
 }
@@ -284,6 +295,48 @@ Answer subscribeStock(CounterService& s, const Request& r, Caller& c, bool& chan
     }
     p->frozen += *amount;
     return subscribed(s, r, a, subscriptionRecord(s, r, *etf, kStock, *amount), changed);
+}
+
+// ---- subscriptions entered as orders (302)
+
+Answer subscribeByOrder(CounterService& s, const Request& r, FundAccount& a,
+                        const EtfDefinition& etf, bool& changed) {
+    const std::string exchange = field(r, "exchange_type");
+    const ShareholderAccount* holder = holderOf(a, exchange, field(r, "stock_account"));
+    if (exchange != etf.exchangeType || !holder) {
+        return s.refuse(r, kCounterNotYourAccount, "认购股东账户不正确");
+    }
+    if (field(r, "entrust_bs") != "1") return s.refuse(r, kCounterBadRequest, "认购只能买入");
+    if (parseMoney(field(r, "entrust_price")) != 1000) {
+        return s.refuse(r, kCounterBadPrice, "认购价格须为1.000元");
+    }
+    // Shares of the offer at one unit of money each, in whole creation units' lots.
+    auto amount = parseQuantity(field(r, "entrust_amount"));
+    if (!amount || *amount <= 0 || *amount % etf.unit != 0) {
+        return s.refuse(r, kCounterBadAmount,
+                        "认购数量须为" + std::to_string(etf.unit) + "份的整数倍");
+    }
+    const int64_t money = *amount * 1000;
+    if (auto refused = refusedCash(s, r, etf, a, money)) return *refused;
+    // The order waits in the book: no market trades the code, so it stays revocable.
+    Order o;
+    o.entrustNo = s.state().nextEntrustNo++;
+    o.date = s.today();
+    o.time = s.nowTime();
+    o.exchangeType = holder->exchangeType;
+    o.stockAccount = holder->stockAccount;
+    o.seat = holder->seatNo;
+    o.code = etf.subscriptionCode;
+    o.name = etf.name;
+    o.bs = "1";
+    o.prop = field(r, "entrust_prop");
+    o.price = 1000;
+    o.amount = *amount;
+    o.frozenBalance = money;
+    a.frozenBalance += money;
+    a.orders.push_back(o);
+    changed = true;
+    return answerPlaced(s, r, a.orders.back());
 }
 
 // ---- lists (9836, 9838) and revocations (28430, 28431)
@@ -407,6 +460,14 @@ std::vector<CounterFunction> functions() {
 }
 
 }  // namespace
+
+std::optional<Answer> answerEtfOfferOrder(CounterService& s, const Request& r, Caller& c,
+                                          bool& changed) {
+    const EtfDefinition* etf = etfBySubscriptionCode(field(r, "stock_code"));
+    if (!etf) return std::nullopt;
+    if (!etf->offerOpen) return s.refuse(r, kCounterNoRight, etf->name + "不在认购期");
+    return subscribeByOrder(s, r, *c.account, *etf, changed);
+}
 
 void registerEtfFunctions(HandlerRegistry& registry, Service service) {
     registerCounterFunctions(registry, std::move(service), kStockCounter, functions());

@@ -304,6 +304,7 @@ Answer placeStockOrder(CounterService& s, const Request& r, Caller& c, bool& cha
         return s.refuse(r, kCounterNoRight, "证券" + field(r, "stock_code") + "不是权证，不能行权");
     }
     if (auto exchange = answerExchangeOrder(s, r, c, changed)) return *exchange;
+    if (auto offer = answerEtfOfferOrder(s, r, c, changed)) return *offer;
     auto placed = s.placeOrder(*c.account, orderTicketOf(r));
     if (!placed.order) return s.refuse(r, placed.errorNo, placed.errorInfo);
     changed = true;

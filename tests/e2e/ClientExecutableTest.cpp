@@ -916,6 +916,26 @@ TEST_F(ClientExecutableTest, AnEtfCashSubscriptionIsPlacedAndRevokedFromTheEtfMe
     EXPECT_TRUE(holds(ran.out, "撤单已提交，委托编号:"));
 }
 
+// An ETF subscription at the offer in the real client: the ETF menu's subscription entry (the
+// second row; the cross-market one has the same name) takes the offer's code, which the trade
+// lookup lists without an exchange, so the ETF information names the fund; the confirmation shows
+// that fund and the amount, and the order at price 1 comes back with its entrust number.
+TEST_F(ClientExecutableTest, AnEtfOfferIsSubscribedFromTheEtfMenuAndComesBackWithItsNumber) {
+    ASSERT_TRUE(startSimulator());
+    const Ran ran = runScript(
+        kStockTrade,
+        "patience 15\n" + kStockLogin +
+            "tap 更多\nwait 1\ntap ETF交易\nexpect ETF信息\ntap-at 140 216\nexpect 认购代码\n"
+            "tap-id etf-code\ntype 510881\nexpect 东岳红利ETF\ntap-id etf-volume\ntype 5000\n"
+            "wait 1\ntap-id etf-confirm\nexpect 交易确认\ndump\ntap 确定\n"
+            "expect-none 交易确认\nwait 1\ndump\n");
+    ASSERT_TRUE(passed(ran));
+    EXPECT_TRUE(holds(ran.out, "股票代码:510881"));
+    EXPECT_TRUE(holds(ran.out, "股票名称:东岳红利ETF"));
+    EXPECT_TRUE(holds(ran.out, "认购金额:5000"));
+    EXPECT_TRUE(holds(ran.out, "委托请求已提交!委托编号:"));
+}
+
 // A financing buy in the real client: the margin login lands on the financing-buy form, the code
 // brings its name, price and buyable amount, and the confirmed credit order comes back accepted
 // with its entrust number.

@@ -152,4 +152,69 @@ TEST_F(EtfCounterTest, ABasketBoughtTodayCreatesAUnit) {
     EXPECT_EQ(info.get("cash_min"), "1000.00");
 }
 
+// A fund in its offer is subscribed from the ETF order page as an order: the trade lookup lists
+// its subscription code without an exchange, the ETF information names the offer and its exchange
+// under that code, and an order at price 1 holds the money as a buy does until it is cancelled.
+TEST_F(EtfCounterTest, AnOfferIsSubscribedByAnOrderAtPriceOneUnderItsSubscriptionCode) {
+    Reply found = call(104, 217, {{"code", "510881"}, {"type", "4"}, {"count", "20"}}, "");
+    ASSERT_EQ(found.rows(), 1);
+    EXPECT_EQ(found.get("stock_code"), "510881");
+    EXPECT_EQ(found.get("stock_name"), "东岳红利ETF");
+    EXPECT_EQ(found.get("exchange_type"), "");
+    EXPECT_EQ(call(104, 200, {{"code", "510881"}}, "").rows(), 0) << "no quote lists the offer";
+    EXPECT_EQ(call(104, 217, {{"code", "510051"}}, "").rows(), 0) << "a closed offer is no code";
+
+    Reply info = ask(6304, {{"stock_code", "510881"}});
+    ASSERT_EQ(info.rows(), 1);
+    EXPECT_EQ(info.get("stock_code"), "510881");
+    EXPECT_EQ(info.get("stock_name"), "东岳红利ETF");
+    EXPECT_EQ(info.get("exchange_type"), "1");
+    EXPECT_EQ(ask(6304, {{"stock_code", "510051"}}).rows(), 0);
+
+    const Columns order = {{"exchange_type", "1"},   {"stock_account", kShanghai},
+                           {"stock_code", "510881"}, {"entrust_bs", "1"},
+                           {"entrust_prop", "N"},    {"entrust_type", "0"}};
+    auto with = [&](const Columns& more) { return countertest::merged(order, more); };
+    struct Case {
+        const char* what;
+        Columns columns;
+        int32_t error;
+    };
+    const std::vector<Case> refused = {
+        {"another price", with({{"entrust_price", "1.5"}, {"entrust_amount", "5000"}}),
+         sim::kCounterBadPrice},
+        {"no whole lot", with({{"entrust_price", "1"}, {"entrust_amount", "5500"}}),
+         sim::kCounterBadAmount},
+        {"above the offer's most", with({{"entrust_price", "1"}, {"entrust_amount", "600000"}}),
+         sim::kCounterBadAmount},
+        {"a sale", with({{"entrust_price", "1"}, {"entrust_amount", "5000"}, {"entrust_bs", "2"}}),
+         sim::kCounterBadRequest},
+        {"another exchange",
+         with({{"entrust_price", "1"}, {"entrust_amount", "5000"}, {"exchange_type", "2"}}),
+         sim::kCounterNotYourAccount},
+        {"a closed offer",
+         with({{"entrust_price", "1"}, {"entrust_amount", "5000"}, {"stock_code", "510051"}}),
+         sim::kCounterNoRight},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        Reply r = ask(302, c.columns);
+        ASSERT_TRUE(r.answered);
+        EXPECT_EQ(r.errorNo(), std::to_string(c.error)) << r.get("error_info");
+        EXPECT_TRUE(r.get("entrust_no").empty());
+    }
+    auto frozen = [&] {
+        std::lock_guard lock(server->counters().mutex());
+        return server->counters().state().byFundAccount("310001001").second->frozenBalance;
+    };
+    EXPECT_EQ(frozen(), 0);
+    Reply placed = ask(302, with({{"entrust_price", "1"}, {"entrust_amount", "5000"}}));
+    ASSERT_TRUE(placed.ok()) << placed.get("error_info");
+    EXPECT_FALSE(placed.get("entrust_no").empty());
+    EXPECT_EQ(frozen(), 5000 * 1000);
+    Reply cancelled = ask(304, {{"exchange_type", "1"}, {"entrust_no", placed.get("entrust_no")}});
+    ASSERT_TRUE(cancelled.ok()) << cancelled.get("error_info");
+    EXPECT_EQ(frozen(), 0);
+}
+
 }  // namespace

@@ -160,6 +160,15 @@ bool ZkCashPageSkeleton::sendPacket(ZkTablePacket& packet, int32_t senderId) {
     });
 }
 
+bool ZkCashPageSkeleton::sendBusiness(ZkTablePacket& packet, int32_t senderId) {
+    return zkcash::sendStamped(packet, senderId, [this](const std::shared_ptr<ZkNetEvent>& e) {
+        business_.sending(*e);
+        if (sendRequest_Delegate(e)) return true;
+        business_.forget();
+        return false;
+    });
+}
+
 bool ZkCashPageSkeleton::sendFundQuote(const std::string& code, int32_t senderId) {
     auto query = ZkFundQuoteQuery::init();
     query->setFundCode(code);
@@ -178,6 +187,7 @@ void ZkCashPageSkeleton::componentDidDisplay() {
 }
 
 void ZkCashPageSkeleton::componentDidDisappear() {
+    business_.forget();
     _resetAll();
     _tableView->componentDidDisappear();
     ZkNetworkController::removeNetworkListener(this);
@@ -189,6 +199,13 @@ void ZkCashPageSkeleton::_refresh() {
 
 bool ZkCashPageSkeleton::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
     if (!event) return true;
+    if (business_.takeAnswer(*event) && zkorder::outcomeUnknown(*event)) {
+        // The counter may have taken it: a second one must not go blindly.
+        zkorder::showOutcomeUnknown();
+        _refresh();
+        _resetAll();
+        return true;
+    }
     if (auto failure = zkcash::failureOf(*event)) {
         ZkConfigration::MessageBox(*failure);
         return false;
@@ -233,6 +250,7 @@ void ZkCashPageSkeleton::buttonClickedWithRow_atRow_keyValues(
 void ZkCashPageSkeleton::_confirmButtonPressed() {
     if (confirmation_) return;
     if (!checkInput()) return;
+    keepConfirmedForm();
     confirmation_ = zkcash::showConfirmation(confirmationTitle(), confirmationMessage(), relay_);
 }
 

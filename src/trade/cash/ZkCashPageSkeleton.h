@@ -12,6 +12,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "trade/cash/ZkCashPageParts.h"
+#include "trade/frame/ZkOrderOutcome.h"
 #include "trade/frame/ZkTradeCommonTableView.h"
 #include "widgets/ZkDetailTableView.h"
 #include "widgets/ZkTradeQwertyKeyBoardView.h"
@@ -20,7 +21,10 @@
 // status, retained amount): the customer's agreements in a table on top, the tapped row's
 // details at the lower left, the page's form in the middle with its confirm and reset buttons,
 // and a hidden keypad at the right. Answers are told apart by sender id; any failure, in the
-// envelope or in the body, shows the counter's text and nothing else happens. Main thread only.
+// envelope or in the body, shows the counter's text and nothing else happens, except for a
+// business sent with sendBusiness whose answer says nothing of it (a time-out): its outcome is
+// open, the user is told so, the agreements are asked again and the form is cleared. Main thread
+// only.
 class ZkCashPageSkeleton : public ZkViewPage,
                            public pf::TextFieldDelegate,
                            public ZkTradeQwertyKeyboardDelegate,
@@ -84,6 +88,8 @@ protected:
     // The page's amount field, which the filter and the keyboard avoidance know.
     virtual pf::TextField* amountField() const { return nullptr; }
     virtual bool checkInput() { return true; }
+    // Keeps the form as the confirmation is about to show it, for sendConfirmed to send.
+    virtual void keepConfirmedForm() {}
     virtual std::string confirmationTitle() const = 0;
     virtual std::string confirmationMessage() = 0;
     virtual void sendConfirmed() = 0;
@@ -102,6 +108,8 @@ protected:
     // textFieldEditingChanged while the page lives.
     std::shared_ptr<pf::TextField> _generateCodeField();
     bool sendPacket(ZkTablePacket& packet, int32_t senderId);
+    // Sends a business the user confirmed, whose answer alone tells whether the counter took it.
+    bool sendBusiness(ZkTablePacket& packet, int32_t senderId);
     // Asks for the fund quote of a product code; whether it was sent.
     bool sendFundQuote(const std::string& code, int32_t senderId);
     // A business went through: the agreements are asked again, the form is cleared and the user
@@ -125,4 +133,6 @@ private:
     void initBottomMiddleView();
     void initBottomRightView();
     void setBottomMiddleFrame(const pf::Rect& frame);
+
+    zkorder::PendingOrder business_;
 };

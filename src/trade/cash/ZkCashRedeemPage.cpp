@@ -86,10 +86,10 @@ void ZkCashRedeemPage::sendRequestEnableRedeem() {
 
 void ZkCashRedeemPage::sendRedeemRequest() {
     auto packet = ZkCashProductRedeemPacket::init();
-    packet->setFundCode(_productCodeField->text());
-    packet->setFundCompany(fundCompanyStr_);
-    packet->setEntrustAmount(_redeemAmountField->text());
-    sendPacket(*packet, kSenderRedeem);
+    packet->setFundCode(confirmed_.code);
+    packet->setFundCompany(confirmed_.company);
+    packet->setEntrustAmount(confirmed_.amount);
+    sendBusiness(*packet, kSenderRedeem);
 }
 
 void ZkCashRedeemPage::handleAnswer(int32_t senderId, const std::shared_ptr<ZkNetEvent>& event) {
@@ -149,9 +149,13 @@ bool ZkCashRedeemPage::checkInput() {
     return false;
 }
 
+void ZkCashRedeemPage::keepConfirmedForm() {
+    confirmed_ = {_productCodeField->text(), fundCompanyStr_, _redeemAmountField->text()};
+}
+
 std::string ZkCashRedeemPage::confirmationMessage() {
-    return "产品代码:" + _productCodeField->text() + "\r产品名称:" + _productNameValue->text() +
-           "\r赎回数量:" + _redeemAmountField->text() + "\r产品状态:" + _productStatusValue->text();
+    return "产品代码:" + confirmed_.code + "\r产品名称:" + _productNameValue->text() +
+           "\r赎回数量:" + confirmed_.amount + "\r产品状态:" + _productStatusValue->text();
 }
 
 void ZkCashRedeemPage::_reset() {

@@ -8,8 +8,8 @@
 
 // Redeems a quantity of a cash-management product: the code typed or taken from a tapped
 // agreement, the product's name, status and redeemable quantity from the counter, and the
-// quantity to redeem. The company sent is the one of the product in the form. Created by class
-// name ("ZkCashRedeemPage", "initWithNibName:bundle:").
+// quantity to redeem. The redemption carries the code, company and quantity the form held when it
+// was confirmed. Created by class name ("ZkCashRedeemPage", "initWithNibName:bundle:").
 class ZkCashRedeemPage : public ZkCashPageSkeleton {
 public:
     static constexpr int32_t kSenderFundInfo = 100;
@@ -42,6 +42,7 @@ protected:
     double layoutForm(double width) override;
     pf::TextField* amountField() const override { return _redeemAmountField.get(); }
     bool checkInput() override;
+    void keepConfirmedForm() override;
     std::string confirmationTitle() const override { return "提示"; }
     std::string confirmationMessage() override;
     void sendConfirmed() override { sendRedeemRequest(); }
@@ -65,4 +66,9 @@ private:
     std::shared_ptr<pf::Label> _productStatusValue;
     std::string fundCompanyStr_;
     std::string askedCode_;
+    // The redemption as it was confirmed.
+    struct Redemption {
+        std::string code, company, amount;
+    };
+    Redemption confirmed_;
 };

@@ -6,6 +6,7 @@
 #include "config/ZkConfigration.h"
 #include "frame/ZkCodeSearchService.h"
 #include "frame/ZkComponentFactory.h"
+#include "frame/ZkMessageCenter.h"
 #include "frame/ZkViewController.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
@@ -21,6 +22,7 @@
 #include "trade/etf/ZkEtfFormText.h"
 #include "trade/etf/ZkEtfPageParts.h"
 #include "trade/frame/ZkTradeFormWidgets.h"
+#include "trade/frame/ZkTradeFrameParts.h"
 #include "trade/packets/ZkBankTransferPackets.h"
 #include "trade/packets/ZkEtfPackets.h"
 #include "trade/packets/ZkStockOrderPackets.h"
@@ -278,6 +280,9 @@ void ZkEtfEntrustPage::componentDidDisplay() {
 }
 
 void ZkEtfEntrustPage::componentDidDisappear() {
+    // A confirmation still up when the page goes sends nothing, and no answer comes any more.
+    ticket_.reset();
+    order_.forget();
     _resetAll();
     positionTable_->componentDidDisappear();
     ZkNetworkController::removeNetworkListener(static_cast<const ZkNetworkListener*>(this));
@@ -418,8 +423,12 @@ bool ZkEtfEntrustPage::_generateCheck() {
         std::string message;
         std::shared_ptr<pf::TextField> field;
     };
+    // A code that was typed but never found names no security the order could go to.
+    const bool found = !stockInfo_->code().empty() && stockInfo_->code() == codeField_->text() &&
+                       !orderExchangeType().empty();
     const Check checks[] = {
         {codeField_->text().empty(), kTextNoCode, codeField_},
+        {!found, kTextNoSuchCode, codeField_},
         {zketf::leadingInteger(volume) == 0, replaced(kTextZeroVolume, volumeWord()), volumeField_},
         // Whole numbers only: a fraction of a share or of a unit is no order.
         {!zketf::allDigits(volume), replaced(kTextBadVolume, volumeWord()), volumeField_},
@@ -434,13 +443,16 @@ bool ZkEtfEntrustPage::_generateCheck() {
 }
 
 void ZkEtfEntrustPage::_submit() {
-    if (!_generateCheck()) return;
+    // One confirmation at a time: the order goes with the one it showed.
+    if (ticket_ || !_generateCheck()) return;
     // Typing is over: the keyboard goes, and the confirmation stands alone.
     endEditing(true);
-    const std::string message =
-        "股东账户:" + stockAccountOfForm().value_or("") + "\r操作类别:" + operationName() +
-        "\r股票代码:" + stockInfo_->code() + "\r股票名称:" + stockInfo_->name() + "\r" +
-        volumeHint_->text() + ":" + volumeField_->text();
+    ticket_ = Ticket{orderExchangeType(), stockAccountOfForm(), stockInfo_->code(),
+                     stockInfo_->name(), volumeField_->text()};
+    const std::string message = "股东账户:" + ticket_->stockAccount.value_or("") +
+                                "\r操作类别:" + operationName() + "\r股票代码:" + ticket_->code +
+                                "\r股票名称:" + ticket_->name + "\r" + volumeHint_->text() + ":" +
+                                ticket_->volume;
     auto alert = pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
         "交易确认", message, alertRelay_, "确定", {"取消"});
     alert->setTag(kTagConfirm);
@@ -460,7 +472,9 @@ void ZkEtfEntrustPage::willPresentAlertView(pf::AlertView& alert) {
 }
 
 void ZkEtfEntrustPage::alertView_clickedButtonAtIndex(pf::AlertView& alert, int buttonIndex) {
-    if (alert.tag() == kTagConfirm && buttonIndex == 0) _finallyEntrust();
+    if (alert.tag() != kTagConfirm) return;
+    if (buttonIndex == 0) _finallyEntrust();
+    ticket_.reset();
 }
 
 void ZkEtfEntrustPage::_finallyEntrust() {
@@ -483,16 +497,14 @@ std::optional<std::string> ZkEtfEntrustPage::stockAccountOfForm() const {
 }
 
 void ZkEtfEntrustPage::sendETFEntrustRequest() {
-    const std::string exchange = orderExchangeType();
-    const auto account = stockAccountOfForm();
-    const std::string code = codeField_->text();
-    const std::string volume = volumeField_->text();
+    if (!ticket_) return;
+    const Ticket& t = *ticket_;
     auto fill = [&](auto& packet) {
         if (auto model = session()) model->setLoginInfoToPacket(*packet);
-        packet->setExchangeType(exchange);
-        if (account) packet->setStockAccount(*account);
-        packet->setStockCode(code);
-        packet->setEntrustAmount(volume);
+        packet->setExchangeType(t.exchangeType);
+        if (t.stockAccount) packet->setStockAccount(*t.stockAccount);
+        packet->setStockCode(t.code);
+        packet->setEntrustAmount(t.volume);
         return ZkNetEvent::initWithPacketObject(packet.get());
     };
     std::shared_ptr<ZkNetEvent> event;
@@ -511,7 +523,10 @@ void ZkEtfEntrustPage::sendETFEntrustRequest() {
         auto packet = ZkShEtfRedemptionPacket::init();
         event = fill(packet);
     }
-    if (!send(event, kSenderEntrust)) ZkConfigration::MessageBox("委托未能发出，请检查网络连接");
+    if (event) order_.sending(*event);
+    if (send(event, kSenderEntrust)) return;
+    order_.forget();
+    ZkConfigration::MessageBox("委托未能发出，请检查网络连接");
 }
 
 // --- Resets --------------------------------------------------------------------------------------
@@ -585,11 +600,13 @@ void ZkEtfEntrustPage::sendEtfInfo(const std::string& code) {
 // --- Answers -------------------------------------------------------------------------------------
 
 bool ZkEtfEntrustPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
-    if (!event || zketf::showEnvelopeFailure(*event)) return true;
+    if (!event) return true;
+    if (order_.takeAnswer(*event)) {
+        responseForETFEntrust(event);
+        return true;
+    }
+    if (zketf::showEnvelopeFailure(*event)) return true;
     switch (event->getSenderId()) {
-        case kSenderEntrust:
-            responseForETFEntrust(event);
-            break;
         case kSenderAccount:
             if (auto model = session()) model->clearStockAccouts();
             ZkTradeConfigration::sharedManager()->responseForStockAccount(event);
@@ -617,6 +634,11 @@ bool ZkEtfEntrustPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
 }
 
 void ZkEtfEntrustPage::responseForETFEntrust(const std::shared_ptr<ZkNetEvent>& event) {
+    if (zkorder::outcomeUnknown(*event)) {
+        orderOutcomeUnknown();
+        return;
+    }
+    if (zketf::showEnvelopeFailure(*event)) return;
     // A refusal in the body is a refusal too: the counter's own words, and no funds read.
     auto answer = ZkShEtfPurchasePacket::initWithEvent(*event);
     if (answer->isFailure()) {
@@ -628,6 +650,14 @@ void ZkEtfEntrustPage::responseForETFEntrust(const std::shared_ptr<ZkNetEvent>& 
     ZkConfigration::MessageBox(number.empty() ? std::string(kTextSubmitted)
                                               : std::string(kTextSubmitted) + "委托编号:" + number);
     if (entrustType_ != 2) sendFundsQuery();
+}
+
+void ZkEtfEntrustPage::orderOutcomeUnknown() {
+    zkorder::showOutcomeUnknown();
+    positionTable_->componentDidDisplay();
+    if (entrustType_ != 2) sendFundsQuery();
+    ZkMessageCenter::notifyMessage_withSender_parameters(
+        ZkTradeFrameParts::kOrderPlacedMessage, static_cast<pf::View*>(this)->weak_from_this(), {});
 }
 
 void ZkEtfEntrustPage::responseForLookup(const std::shared_ptr<ZkNetEvent>& event) {

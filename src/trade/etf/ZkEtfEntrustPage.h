@@ -14,6 +14,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "quote/ZkSearchCodeInfo.h"
+#include "trade/frame/ZkOrderOutcome.h"
 #include "trade/frame/ZkStockTradeInfoViewCtrller.h"
 #include "trade/frame/ZkTradeCommonTableView.h"
 #include "trade/frame/ZkTradeFuncPage.h"
@@ -25,8 +26,10 @@ class ZkNetEvent;
 
 // The ETF order page: subscription (entrust type 0, an ordinary order at price 1), creation
 // (1) and redemption (2) of one ETF per order, with the positions at the top, the quote panel and
-// the form. Volumes are whole numbers in every kind; an answer counts as accepted only when
-// neither its envelope nor its body says otherwise. Main thread only.
+// the form. Only a security the page has found is confirmed, volumes are whole numbers in every
+// kind, and the order carries what its confirmation showed. An answer counts as accepted only when
+// neither its envelope nor its body says otherwise; one that says nothing of the order (a time-out)
+// leaves its outcome open, says so and asks the counter again. Main thread only.
 class ZkEtfEntrustPage : public ZkViewPage,
                          public ZkTradeFuncPage,
                          public pf::TextFieldDelegate,
@@ -88,7 +91,8 @@ public:
 
     bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override;
 
-    // The checks of the form; false, with the message shown, for the first that fails.
+    // The checks of the form; false, with the message shown, for the first that fails. The code
+    // must be the security found for it, on a known exchange.
     bool _generateCheck();
     // The confirm button: the checks, then the confirmation.
     void _submit();
@@ -121,6 +125,15 @@ public:
     const std::shared_ptr<pf::ScrollView>& backgroundView() const { return backgroundView_; }
 
 private:
+    // What the confirmation shows, and so what the order carries.
+    struct Ticket {
+        std::string exchangeType;
+        std::optional<std::string> stockAccount;
+        std::string code;
+        std::string name;
+        std::string volume;
+    };
+
     void build();
     void applyEntrustType();
     void layOut();
@@ -147,6 +160,9 @@ private:
     void sendEtfInfo(const std::string& code);
     void sendETFEntrustRequest();
     void responseForETFEntrust(const std::shared_ptr<ZkNetEvent>& event);
+    // An order whose outcome is not known: the user is told, and the positions and the funds
+    // are asked again, so that whatever the counter took shows.
+    void orderOutcomeUnknown();
     void responseForLookup(const std::shared_ptr<ZkNetEvent>& event);
     void responseForEtfInfo(const std::shared_ptr<ZkNetEvent>& event);
     void responseForRedeemable(const std::shared_ptr<ZkNetEvent>& event);
@@ -158,6 +174,9 @@ private:
     std::string exchangeType_;
     float availableAmount_ = 0;
     bool codeHandlingAttached_ = true;
+    // Set while the confirmation is on screen.
+    std::optional<Ticket> ticket_;
+    zkorder::PendingOrder order_;
 
     std::shared_ptr<pf::ScrollView> backgroundView_;
     std::shared_ptr<ZkTradeCommonTableView> positionTable_;

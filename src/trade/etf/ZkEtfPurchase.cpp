@@ -304,6 +304,9 @@ void ZkEtfPurchase::componentDidDisplay() {
 }
 
 void ZkEtfPurchase::componentDidDisappear() {
+    // A confirmation still up when the page goes sends nothing, and no answer comes any more.
+    ticket_.reset();
+    order_.forget();
     _resetAll();
     positionTable_->componentDidDisappear();
     // Another page may have taken the helper over meanwhile: leave it to that page.
@@ -515,6 +518,8 @@ void ZkEtfPurchase::_quanbuPressed() {
 }
 
 void ZkEtfPurchase::_sumbit() {
+    // One confirmation at a time: the order goes with the one it showed.
+    if (ticket_) return;
     const bool cash = purchaseType_ == 1;
     const std::string volume = volumeField_->text();
     const int64_t n = zketf::leadingInteger(volume);
@@ -522,6 +527,10 @@ void ZkEtfPurchase::_sumbit() {
         bool failed;
         const char* message;
     };
+    // A component typed but never found is no security the counter could take.
+    const bool componentFound =
+        cash || (!stockInfo_->code().empty() && stockInfo_->code() == stockCodeField_->text() &&
+                 !stockInfo_->exchangeType().empty());
     const Check checks[] = {
         {offerCodeField_->text().empty(), kTextNoOfferCode},
         {!cash && stockCodeField_->text().empty(), kTextNoStockCode},
@@ -529,6 +538,7 @@ void ZkEtfPurchase::_sumbit() {
         {!cash && n == 0, kTextZeroQuantity},
         {!cash && !zketf::allDigits(volume), kTextBadQuantity},
         {cash && n <= 0, kTextZeroAmount},
+        {!componentFound, kTextNoSuchCode},
     };
     for (const Check& check : checks) {
         if (!check.failed) continue;
@@ -540,19 +550,23 @@ void ZkEtfPurchase::_sumbit() {
     const std::string caption = cash ? "认购金额" : "委托数量";
     const std::string warning = valid ? "" : "\n" + caption + "不合法，\n交易可能不成功";
     // The accounts shown are those the order carries.
-    auto paying = cash ? payingAccount() : purchaseAccountModel_;
-    const std::string account = paying ? paying->stockAccount() : "";
-    std::string message = "股东账户:" + account + "\r认购代码:" + offerCodeField_->text() +
+    ticket_ =
+        Ticket{cash ? payingAccount() : purchaseAccountModel_, offerCodeField_->text(), volume,
+               cash ? std::string() : stockInfo_->code(), cash ? nullptr : componentAccount()};
+    const Ticket& t = *ticket_;
+    auto accountText = [](const std::shared_ptr<ZkStockAccountModel>& m) {
+        return m ? m->stockAccount() : std::string();
+    };
+    std::string message = "股东账户:" + accountText(t.account) + "\r认购代码:" + t.offerCode +
                           "\r认购名称:" + offerNameLabel_->text();
     if (cash) {
         message += "\r认购上限:" + upperLabel_->text() + "\r认购下限:" + lowerLabel_->text() +
                    "\r" + availableCaption_->text() + ":" + availableLabel_->text() + "\r" +
-                   caption + ":" + volume + warning + "\n";
+                   caption + ":" + t.volume + warning + "\n";
     } else {
-        auto component = componentAccount();
-        message += "\r股票代码:" + stockInfo_->code() + "\r股票名称:" + stockInfo_->name() +
-                   "\r成份股账户:" + (component ? component->stockAccount() : std::string()) +
-                   "\r" + caption + ":" + volume + warning + "\n";
+        message += "\r股票代码:" + t.componentCode + "\r股票名称:" + stockInfo_->name() +
+                   "\r成份股账户:" + accountText(t.componentAccount) + "\r" + caption + ":" +
+                   t.volume + warning + "\n";
     }
     auto alert = pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
         "委托确认", message, alertRelay_, "", {"确定", "取消"});
@@ -568,12 +582,14 @@ void ZkEtfPurchase::alertView_didDismissWithButtonIndex(pf::AlertView& alert, in
     const bool ok = buttonIndex == 0;
     switch (alert.tag()) {
         case kTagConfirm:
-            if (!ok) return;
-            if (purchaseType_ == 1)
-                sendCashPurchaseRequest();
-            else
-                sendSharePurchaseRequest();
-            _resetAll();
+            if (ok) {
+                if (purchaseType_ == 1)
+                    sendCashPurchaseRequest();
+                else
+                    sendSharePurchaseRequest();
+                _resetAll();
+            }
+            ticket_.reset();
             return;
         case kTagDefaultRisk:
             if (configText(kKeyRiskNeverDone) == "1" || !ok) {
@@ -709,38 +725,52 @@ void ZkEtfPurchase::sendAvailableSellRequest() {
 }
 
 void ZkEtfPurchase::sendSharePurchaseRequest() {
+    if (!ticket_) return;
+    const Ticket& t = *ticket_;
     auto packet = stamped<ZkEtfSharePurchasePacket>();
-    if (purchaseAccountModel_) {
-        packet->setStockAccount(purchaseAccountModel_->stockAccount());
-        packet->setExchangeType(purchaseAccountModel_->exchangeType());
+    if (t.account) {
+        packet->setStockAccount(t.account->stockAccount());
+        packet->setExchangeType(t.account->exchangeType());
     }
-    packet->setStockCode(offerCodeField_->text());
-    packet->setEntrustAmount(volumeField_->text());
+    packet->setStockCode(t.offerCode);
+    packet->setEntrustAmount(t.volume);
     packet->setEtfcodeType(std::string("3"));
-    packet->setComponentCode(stockCodeField_->text());
-    if (auto component = componentAccount()) {
-        packet->setComponentExchangeType(component->exchangeType());
-        packet->setComponentStockAccount(component->stockAccount());
+    packet->setComponentCode(t.componentCode);
+    if (t.componentAccount) {
+        packet->setComponentExchangeType(t.componentAccount->exchangeType());
+        packet->setComponentStockAccount(t.componentAccount->stockAccount());
     }
-    send(ZkNetEvent::initWithPacketObject(packet.get()), kSenderSharePurchase);
+    sendOrder(ZkNetEvent::initWithPacketObject(packet.get()), kSenderSharePurchase);
 }
 
 void ZkEtfPurchase::sendCashPurchaseRequest() {
+    if (!ticket_) return;
+    const Ticket& t = *ticket_;
     auto packet = stamped<ZkEtfCashPurchasePacket>();
-    if (auto paying = payingAccount()) {
-        packet->setStockAccount(paying->stockAccount());
-        packet->setExchangeType(paying->exchangeType());
+    if (t.account) {
+        packet->setStockAccount(t.account->stockAccount());
+        packet->setExchangeType(t.account->exchangeType());
     }
-    packet->setStockCode(offerCodeField_->text());
-    packet->setEntrustAmount(volumeField_->text());
+    packet->setStockCode(t.offerCode);
+    packet->setEntrustAmount(t.volume);
     packet->setEtfcodeType(std::string("3"));
-    send(ZkNetEvent::initWithPacketObject(packet.get()), kSenderCashPurchase);
+    sendOrder(ZkNetEvent::initWithPacketObject(packet.get()), kSenderCashPurchase);
+}
+
+void ZkEtfPurchase::sendOrder(const std::shared_ptr<ZkNetEvent>& event, int32_t senderId) {
+    if (!event) return;
+    order_.sending(*event);
+    if (!send(event, senderId)) order_.forget();
 }
 
 // --- Answers -------------------------------------------------------------------------------------
 
 bool ZkEtfPurchase::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
     if (!event) return true;
+    if (order_.takeAnswer(*event)) {
+        responseForPurchase(event);
+        return true;
+    }
     if (zketf::showEnvelopeFailure(*event)) {
         _reset();
         return true;
@@ -761,10 +791,6 @@ bool ZkEtfPurchase::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
             break;
         case kSenderExchangeable:
             responseForAvailableSell(event);
-            break;
-        case kSenderSharePurchase:
-        case kSenderCashPurchase:
-            responseForPurchase(event);
             break;
         default:
             break;
@@ -814,6 +840,19 @@ void ZkEtfPurchase::responseForAvailableSell(const std::shared_ptr<ZkNetEvent>& 
 
 void ZkEtfPurchase::responseForPurchase(const std::shared_ptr<ZkNetEvent>& event) {
     volumeField_->setText("");
+    if (zkorder::outcomeUnknown(*event)) {
+        // The counter may hold the subscription: the user is told so, and the funds and the
+        // positions are asked again, so that whatever it took shows.
+        zkorder::showOutcomeUnknown();
+        _refresh();
+        positionTable_->componentDidDisplay();
+        ZkMessageCenter::notifyMessage(ZkMessage::create(kOrderPlacedMessage));
+        return;
+    }
+    if (zketf::showEnvelopeFailure(*event)) {
+        _reset();
+        return;
+    }
     auto answer = ZkEtfCashPurchasePacket::initWithEvent(*event);
     const std::string errorNo = answer->getErrorNo().value_or("");
     if (!errorNo.empty() && errorNo != "0") {

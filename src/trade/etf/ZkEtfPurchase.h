@@ -15,6 +15,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "quote/ZkSearchCodeInfo.h"
+#include "trade/frame/ZkOrderOutcome.h"
 #include "trade/frame/ZkStockTradeInfoViewCtrller.h"
 #include "trade/frame/ZkTradeCommonTableView.h"
 #include "trade/frame/ZkTradeFuncPage.h"
@@ -27,8 +28,10 @@ class ZkNetEvent;
 class ZkStockAccountModel;
 
 // Subscription of an ETF during its offer, under its subscription code: mode 0 hands in shares of
-// one component stock (9837, "换购"), mode 1 pays cash (9835, "认购"). The confirmation shows the
-// accounts the order carries; a share quantity is a whole, positive number. While shown, the page
+// one component stock (9837, "换购"), mode 1 pays cash (9835, "认购"). The order carries what its
+// confirmation showed, accounts included; a component is one the page found, and a share quantity
+// is a whole, positive number. An order answer that says nothing of the order (a time-out) leaves
+// its outcome open, says so and asks the counter again. While shown, the page
 // is the fund business helper's delegate and answers its risk reports with dialogs; a setting the
 // customer accepts goes through the helper, so the fund pages and this page share one risk record.
 // Main thread only.
@@ -139,6 +142,16 @@ public:
     const std::shared_ptr<ZkTradeSearchView>& searchView() const { return searchView_; }
 
 private:
+    // What the confirmation shows, and so what the order carries.
+    struct Ticket {
+        // The paying account by cash, the receiving one by stocks.
+        std::shared_ptr<ZkStockAccountModel> account;
+        std::string offerCode;
+        std::string volume;
+        std::string componentCode;
+        std::shared_ptr<ZkStockAccountModel> componentAccount;
+    };
+
     void build();
     void buildForm();
     void layOut();
@@ -166,12 +179,16 @@ private:
     void responseForETFInfo(const std::shared_ptr<ZkNetEvent>& event);
     void responseForAvailableSell(const std::shared_ptr<ZkNetEvent>& event);
     void responseForPurchase(const std::shared_ptr<ZkNetEvent>& event);
+    void sendOrder(const std::shared_ptr<ZkNetEvent>& event, int32_t senderId);
     void responseForBankCapitalQuery(const std::shared_ptr<ZkNetEvent>& event);
 
     int32_t purchaseType_ = 0;
     int32_t _tolvaneOpStatus = 0;
     bool formBuilt_ = false;
     bool editHandling_ = true;
+    // Set while the confirmation is on screen.
+    std::optional<Ticket> ticket_;
+    zkorder::PendingOrder order_;
     std::shared_ptr<ZkSearchCodeInfo> stockInfo_ = std::make_shared<ZkSearchCodeInfo>();
     std::vector<std::shared_ptr<ZkStockAccountModel>> accountArray_;
     std::shared_ptr<ZkStockAccountModel> accountModel_;

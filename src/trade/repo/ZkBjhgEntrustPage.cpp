@@ -219,6 +219,7 @@ void ZkBjhgEntrustPage::buildViews() {
         if (!page || &alert != page->confirmation_.get()) return;
         page->confirmation_.reset();
         if (index == 0) page->sendEntrustRequest();
+        page->ticket_.reset();
     };
 }
 
@@ -265,6 +266,9 @@ void ZkBjhgEntrustPage::componentDidDisplay() {
 
 void ZkBjhgEntrustPage::componentDidDisappear() {
     if (popController_) popController_->cancelPressed(nullptr);
+    // A confirmation still up when the page goes sends nothing, and no answer comes any more.
+    ticket_.reset();
+    order_.forget();
     ZkNetworkController::removeNetworkListener(this);
 }
 
@@ -296,25 +300,34 @@ void ZkBjhgEntrustPage::sendBalanceRequest() {
 }
 
 void ZkBjhgEntrustPage::sendEntrustRequest() {
-    if (!codeModel_ || !accountModel_) return;
+    if (!ticket_) return;
+    const Ticket& t = *ticket_;
     auto packet = ZkBjhgCommitPacket::init();
-    packet->setStockAccount(accountModel_->stockAccount());
-    packet->setExchangeType(accountModel_->exchangeType().value_or(""));
-    packet->setStockCode(codeModel_->code());
+    packet->setStockAccount(t.stockAccount);
+    packet->setExchangeType(t.exchangeType);
+    packet->setStockCode(t.code);
     if (_entrustModeAmount()) {
-        packet->setEntrustAmount(entryField_->text());
+        packet->setEntrustAmount(t.entry);
     } else {
-        packet->setEntrustBalance(entryField_->text());
-        packet->setEntrustPrice(codeModel_->expireYearRate());
+        packet->setEntrustBalance(t.entry);
+        packet->setEntrustPrice(t.rate);
     }
-    packet->setPostponeFlag(std::string(renewalSwitch_->isOn() ? "1" : "0"));
-    if (_showendDate) endDateString_ = endDateField_->shownDateStringByFormat("yyyyMMdd");
-    if (endDateString_.size() > 7) packet->setEndDate(endDateString_);
-    sendPacket(*packet, kSenderEntrust);
+    packet->setPostponeFlag(std::string(t.renewal ? "1" : "0"));
+    if (t.endDate.size() > 7) packet->setEndDate(t.endDate);
+    zkcash::sendStamped(*packet, kSenderEntrust, [this](const std::shared_ptr<ZkNetEvent>& e) {
+        order_.sending(*e);
+        if (sendRequest_Delegate(e)) return true;
+        order_.forget();
+        return false;
+    });
 }
 
 bool ZkBjhgEntrustPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
     if (!event) return true;
+    if (order_.takeAnswer(*event)) {
+        responseForEntrust(event);
+        return true;
+    }
     const int32_t sender = event->getSenderId();
     if (event->getReturnCode() != 0 || event->getErrorNO() != 0) {
         std::string text = event->getErrorInfo();
@@ -322,10 +335,7 @@ bool ZkBjhgEntrustPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) 
             balanceValue_->setText("--");
             if (text.empty()) text = "系统暂不支持此代码交易";
         }
-        if (sender == kSenderEntrust) entryField_->setText("");
-        pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
-            "提示", text, {}, "确定", {})
-            ->show();
+        showFailure(text);
         return true;
     }
     switch (sender) {
@@ -334,9 +344,6 @@ bool ZkBjhgEntrustPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) 
             break;
         case kSenderBalance:
             responseForBalance(event);
-            break;
-        case kSenderEntrust:
-            responseForEntrust(event);
             break;
         default:
             break;
@@ -404,8 +411,26 @@ void ZkBjhgEntrustPage::responseForBalance(const std::shared_ptr<ZkNetEvent>& ev
     balanceValue_->setText(answer->getEnableBalance().value_or(""));
 }
 
+void ZkBjhgEntrustPage::showFailure(const std::string& text) {
+    pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
+        "提示", text, {}, "确定", {})
+        ->show();
+}
+
 void ZkBjhgEntrustPage::responseForEntrust(const std::shared_ptr<ZkNetEvent>& event) {
     entryField_->setText("");
+    if (zkorder::outcomeUnknown(*event)) {
+        // The counter may hold the order: the user is told so, and the lists and the quota are
+        // asked again, so that whatever it took shows.
+        zkorder::showOutcomeUnknown();
+        ZkMessageCenter::notifyMessage_withSender_parameters(kOrderAccepted, weak_from_this(), {});
+        sendBalanceRequest();
+        return;
+    }
+    if (event->getReturnCode() != 0 || event->getErrorNO() != 0) {
+        showFailure(event->getErrorInfo());
+        return;
+    }
     if (auto failure = zkcash::failureOf(*event)) {
         ZkConfigration::MessageBox(*failure);
         return;
@@ -512,12 +537,20 @@ void ZkBjhgEntrustPage::confirmButtonPressed() {
         ZkConfigration::MessageBox("没有该市场的股东账号");
         return;
     }
+    if (_showendDate) endDateString_ = endDateField_->shownDateStringByFormat("yyyyMMdd");
+    ticket_ = Ticket{accountModel_->stockAccount(),
+                     accountModel_->exchangeType().value_or(""),
+                     codeModel_->code(),
+                     entry,
+                     codeModel_->expireYearRate(),
+                     renewalSwitch_->isOn(),
+                     endDateString_};
     const std::string message =
         "尊敬的投资者，报价回购业务的约定利率可能与其他市场利率存在偏差，请注意其中的风险。\r"
         "买卖方向:买入\r品种代码:" +
-        codeModel_->code() + "\r品种名称:" + codeModel_->name() +
-        "\r股东账号:" + accountModel_->stockAccount() +
-        (renewalSwitch_->isOn() ? "\r是否续约:是" : "\r是否续约:否") + "\r" + label + ":" + entry;
+        ticket_->code + "\r品种名称:" + codeModel_->name() + "\r股东账号:" + ticket_->stockAccount +
+        (ticket_->renewal ? "\r是否续约:是" : "\r是否续约:否") + "\r" + label + ":" +
+        ticket_->entry;
     confirmation_ = zkcash::showConfirmation("交易确认", message, relay_, kConfirmTag);
 }
 

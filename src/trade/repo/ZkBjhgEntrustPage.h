@@ -14,6 +14,7 @@
 #include "platform/ui/Switch.h"
 #include "platform/ui/TextField.h"
 #include "trade/cash/ZkCashPageParts.h"
+#include "trade/frame/ZkOrderOutcome.h"
 #include "trade/frame/ZkTradeTableDelegate.h"
 #include "trade/frame/ZkTradeTableViewEx.h"
 #include "trade/repo/ZkBjhgCodeModel.h"
@@ -26,8 +27,9 @@ class ZkStockAccountModel;
 // The quoted repurchase order page: the counter's products in a grid, the chosen product's
 // dates, rates and limits, and the order form (shareholder account, amount or quantity, renewal,
 // end date). The order goes after a confirmation and only with a product, an account and a whole
-// amount. Created as the component "openbjhg" (ZkBjhgEntrustPage, "createPage:"). Main thread
-// only.
+// amount, and carries what the confirmation showed. An order answer that says nothing of the
+// order (a time-out) leaves its outcome open, says so and asks the counter again. Created as the
+// component "openbjhg" (ZkBjhgEntrustPage, "createPage:"). Main thread only.
 class ZkBjhgEntrustPage : public ZkViewPage,
                           public ZkTradeTableDelegate,
                           public ZkTradeQwertyKeyboardDelegate,
@@ -100,12 +102,24 @@ public:
     const std::shared_ptr<pf::PickerView>& accountPicker() const { return accountPicker_; }
 
 private:
+    // What the confirmation shows, and so what the order carries.
+    struct Ticket {
+        std::string stockAccount;
+        std::string exchangeType;
+        std::string code;
+        std::string entry;
+        std::string rate;
+        bool renewal = false;
+        std::string endDate;
+    };
+
     void buildViews();
     std::shared_ptr<pf::Label> line(const std::string& title, double y);
     bool sendPacket(ZkTablePacket& packet, int32_t senderId);
     void reponseTradeTableSearch(const std::shared_ptr<ZkNetEvent>& event);
     void responseForBalance(const std::shared_ptr<ZkNetEvent>& event);
     void responseForEntrust(const std::shared_ptr<ZkNetEvent>& event);
+    static void showFailure(const std::string& text);
     void applyRenewalState();
     std::string entryLabel() const;
 
@@ -118,6 +132,9 @@ private:
     bool endDateFlag_ = false;
     bool _showendDate = false;
     std::string endDateString_;
+    // Set while the confirmation is on screen.
+    std::optional<Ticket> ticket_;
+    zkorder::PendingOrder order_;
 
     std::shared_ptr<ZkTradeTableViewEx> grid_;
     std::vector<std::shared_ptr<pf::Label>> lineTitles_, lineValues_;

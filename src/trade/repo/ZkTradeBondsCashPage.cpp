@@ -8,8 +8,8 @@
 #include "frame/ZkMessageCenter.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
-#include "net/ZkNetworkManager.h"
 #include "platform/ui/AlertView.h"
+#include "trade/frame/ZkOrderOutcome.h"
 #include "trade/packets/ZkStockOrderPackets.h"
 #include "trade/repo/ZkBondsCashRequests.h"
 #include "trade/session/ZkTradeConfigration.h"
@@ -20,13 +20,6 @@ namespace {
 const ZkComponentClassRegistrar kRegistrar(ZkTradeBondsCashPage::kClassName,
                                            ZkTradeFuncPageMaker::kInitSelector,
                                            &ZkTradeBondsCashPage::createPage);
-
-std::string accountPart(const std::string& key) {
-    const size_t dash = key.find('-');
-    if (dash == std::string::npos) return key;
-    if (key.find('-', dash + 1) != std::string::npos) return {};
-    return key.substr(dash + 1);
-}
 
 // The whole part of an amount from the counter ("", "--" and anything unreadable give 0).
 long long wholeOfText(const std::string& s) {
@@ -103,9 +96,9 @@ std::string ZkTradeBondsCashPage::confirmationMessage() const {
     // The last line is the order's quantity, under the form's own label for it.
     return std::string(_type == ZkBondsCashRequests::kKindReverseRepo ? kTextReverseRepo
                                                                       : kTextRepo) +
-           "\n股东账号:" + accountPart(_accountField->text()) + "\n证券代码:" + _codeField->text() +
-           "\n证券名称:" + _nameLabel->text() + "\n融券价格:" + _priceField->text() +
-           "\n融券数量:" + _volumeField->text();
+           "\n股东账号:" + confirmed_.stockAccount.value_or("") + "\n证券代码:" + confirmed_.code +
+           "\n证券名称:" + _nameLabel->text() + "\n融券价格:" + confirmed_.price +
+           "\n融券数量:" + confirmed_.amount;
 }
 
 void ZkTradeBondsCashPage::_submit() {
@@ -119,6 +112,10 @@ void ZkTradeBondsCashPage::_submit() {
         ZkConfigration::MessageBox(ZkBondsCashRequests::kTextNoKind);
         return;
     }
+    // What the user confirms is what goes out, whatever the form shows meanwhile.
+    confirmed_ = ZkBondsCashRequests::makeForm(amountExchangeType(), _codeField->text(),
+                                               stockAccountOfForm(), _priceField->text(),
+                                               _volumeField->text(), eligRiskMatchFlag_);
     auto alert = pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
         "交易确认", confirmationMessage(), alertRelay(), "确定", {"取消"});
     alert->setTag(kTagConfirm);
@@ -167,18 +164,10 @@ void ZkTradeBondsCashPage::sendBondsEntrustRequest() {
 
 void ZkTradeBondsCashPage::sendEntrustRequest() {
     if (orderInFlight_) return;
-    const ZkBondsCashRequests::Form form = ZkBondsCashRequests::makeForm(
-        amountExchangeType(), _codeField->text(), stockAccountOfForm(), _priceField->text(),
-        _volumeField->text(), eligRiskMatchFlag_);
-    auto packet = ZkBondsCashRequests::orderPacket(_type, form);
-    if (!packet) {
-        ZkConfigration::MessageBox(ZkBondsCashRequests::kTextNoKind);
-        return;
-    }
-    if (sendWithSender(ZkNetEvent::initWithPacketObject(packet.get()), kSenderEntrust))
+    if (ZkBondsCashRequests::sendOrder(_type, confirmed_, [this](const auto& event) {
+            return sendWithSender(event, kSenderEntrust);
+        }))
         orderInFlight_ = true;
-    else
-        ZkConfigration::MessageBox("委托未能发出，请检查网络连接");
 }
 
 // --- Answers -------------------------------------------------------------------------------------
@@ -237,9 +226,7 @@ void ZkTradeBondsCashPage::responseForRepoOrder(const std::shared_ptr<ZkNetEvent
     _volumeField->setText("");
     if (event->getReturnCode() != 0 || event->getErrorNO() != 0) {
         // No body: whether the counter took the order is not known, so nothing says it was.
-        const bool timedOut =
-            event->getErrorNO() == ZkNetworkManager::kErrorTimeOut || event->getErrorInfo().empty();
-        if (timedOut) {
+        if (zkorder::outcomeUnknown(*event)) {
             showOrderOutcomeUnknown();
         } else {
             ZkConfigration::MessageBox(event->getErrorInfo() + "\n" +

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "trade/repo/ZkBondsCashRequests.h"
 #include "trade/stock/ZkStockEntrustPage.h"
 
 // The exchange bond repo order page: one class for the repo (kind 9, 债券回购) and the reverse
@@ -43,7 +44,7 @@ public:
     bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override;
 
     void _submit() override;
-    // The confirmation's text of the form as it stands.
+    // The confirmation's text: the order it confirms, under the security's name.
     std::string confirmationMessage() const;
     bool orderInFlight() const { return orderInFlight_; }
 
@@ -66,4 +67,6 @@ private:
     bool orderInFlight_ = false;
     // A confirmation on screen: the confirm button shows no second one.
     bool confirming_ = false;
+    // What the confirmation showed, and so what the order carries.
+    ZkBondsCashRequests::Form confirmed_;
 };

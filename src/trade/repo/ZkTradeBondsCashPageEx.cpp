@@ -6,17 +6,6 @@
 #include "trade/packets/ZkStockOrderPackets.h"
 #include "trade/repo/ZkBondsCashRequests.h"
 
-namespace {
-
-std::string accountPart(const std::string& key) {
-    const size_t dash = key.find('-');
-    if (dash == std::string::npos) return key;
-    if (key.find('-', dash + 1) != std::string::npos) return {};
-    return key.substr(dash + 1);
-}
-
-}  // namespace
-
 ZkTradeBondsCashPageEx::ZkTradeBondsCashPageEx(const pf::Rect& frame) : ZkStockEntrustPage(frame) {}
 
 std::shared_ptr<ZkTradeBondsCashPageEx> ZkTradeBondsCashPageEx::initWithFrame(
@@ -63,22 +52,15 @@ void ZkTradeBondsCashPageEx::sendBondsEntrustRequest(bool) {
 }
 
 void ZkTradeBondsCashPageEx::sendEntrustRequest() {
-    const ZkBondsCashRequests::Form form =
-        ZkBondsCashRequests::makeForm(_ticket.exchangeType, _ticket.code, _ticket.account,
-                                      _ticket.price, _ticket.quantity, eligRiskMatchFlag_);
-    auto packet = ZkBondsCashRequests::orderPacket(_type, form);
-    if (!packet) {
-        ZkConfigration::MessageBox(ZkBondsCashRequests::kTextNoKind);
-        return;
-    }
-    if (!sendWithSender(ZkNetEvent::initWithPacketObject(packet.get()), kSenderEntrust))
-        ZkConfigration::MessageBox("委托未能发出，请检查网络连接");
+    ZkBondsCashRequests::sendOrder(_type, confirmed_, [this](const auto& event) {
+        return sendWithSender(event, kSenderEntrust);
+    });
 }
 
 std::string ZkTradeBondsCashPageEx::confirmationMessage() const {
-    return "股东账号:" + accountPart(_accountField->text()) + "\n证券代码:" + _codeField->text() +
-           "\n证券名称:" + _nameLabel->text() + "\n融券价格:" + _priceField->text() +
-           "\n委托数量:" + _volumeField->text();
+    return "股东账号:" + confirmed_.stockAccount.value_or("") + "\n证券代码:" + confirmed_.code +
+           "\n证券名称:" + _nameLabel->text() + "\n融券价格:" + confirmed_.price +
+           "\n委托数量:" + confirmed_.amount;
 }
 
 void ZkTradeBondsCashPageEx::_submit() {
@@ -88,13 +70,9 @@ void ZkTradeBondsCashPageEx::_submit() {
         return;
     }
     // What the user confirms is what goes out, whatever the form shows meanwhile.
-    _ticket = OrderTicket{stockAccountOfForm().value_or(""),
-                          amountExchangeType(),
-                          _codeField->text(),
-                          _priceField->text(),
-                          entrustPropText(),
-                          _volumeField->text(),
-                          {}};
+    confirmed_ = ZkBondsCashRequests::makeForm(amountExchangeType(), _codeField->text(),
+                                               stockAccountOfForm(), _priceField->text(),
+                                               _volumeField->text(), eligRiskMatchFlag_);
     auto alert = pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
         "交易确认", confirmationMessage(), alertRelay(), "确定", {"取消"});
     alert->setTag(kTagConfirm);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "trade/repo/ZkBondsCashRequests.h"
 #include "trade/stock/ZkStockEntrustPage.h"
 
 // The bond repo order on the stock order page's own form: the page's layout, keypad, input
@@ -39,4 +40,6 @@ protected:
 private:
     // A confirmation on screen: a second press shows no second one.
     bool confirming_ = false;
+    // What the confirmation showed, and so what the order carries.
+    ZkBondsCashRequests::Form confirmed_;
 };

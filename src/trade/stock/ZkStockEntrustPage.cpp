@@ -22,6 +22,7 @@
 #include "quote/ZkStockBasicInfo.h"
 #include "quote/ZkStockInfoDataImpl.h"
 #include "trade/frame/ZkEntrustInfo.h"
+#include "trade/frame/ZkOrderOutcome.h"
 #include "trade/frame/ZkTradeFormWidgets.h"
 #include "trade/frame/ZkTradeMainPage.h"
 #include "trade/packets/ZkAgreementPackets.h"
@@ -128,10 +129,7 @@ void ZkStockEntrustPage::notifyOrderPlaced() {
 }
 
 void ZkStockEntrustPage::showOrderOutcomeUnknown() {
-    auto alert = pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
-        ZkNetworkController::kTimeOutTitle, ZkNetworkController::kTimeOutMessage, {},
-        ZkNetworkController::kTimeOutButton, {});
-    alert->show();
+    zkorder::showOutcomeUnknown();
 }
 
 void ZkStockEntrustPage::tellOrderRefused(const std::string& info) {

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "CashPageFixture.h"
+#include "net/ZkNetworkController.h"
+#include "sim/server/Faults.h"
 #include "trade/cash/ZkCashRedeemPage.h"
+#include "trade/frame/OrderOutcomeAlert.h"
 
 namespace {
 
@@ -80,6 +83,61 @@ TEST_F(ZkCashRedeemPageTest, ATappedAgreementFillsTheFormAndAsksOnlyTheRedeemabl
     EXPECT_EQ(page->detailView()->cellArray().size(), 1u);
     EXPECT_TRUE(pumpUntil([&] { return page->enableRedeemValue()->text() == "20000.00"; }));
     EXPECT_TRUE(requestsOf(103, 7413).empty());
+}
+
+// Whatever the form comes to hold while the confirmation is up, the redemption carries the
+// product and the quantity the confirmation showed.
+TEST_F(ZkCashRedeemPageTest, TheRedemptionCarriesWhatItsConfirmationShowed) {
+    recordAndPass(103, 7473);
+    auto page = pageWithProduct();
+    typeKeys(page->redeemAmountField(), "500.5");
+    tap(page->confirmButton());
+    const std::string shown = alertText();
+    EXPECT_EQ(shown, "产品代码:970001\r产品名称:天天现金宝\r赎回数量:500.5\r产品状态:正常开放");
+    page->productCodeField()->setText("970002");
+    page->redeemAmountField()->setText("9999");
+    EXPECT_EQ(confirmAlert(), shown);
+    EXPECT_EQ(takeAlert(), "委托成功!");
+    ASSERT_EQ(requestsOf(103, 7473).size(), 1u);
+    const auto sent = requestsOf(103, 7473)[0];
+    EXPECT_EQ(zkbanktest::column(sent, "fund_code"), "970001");
+    EXPECT_EQ(zkbanktest::column(sent, "fund_company"), "97");
+    EXPECT_EQ(zkbanktest::column(sent, "entrust_amount"), "500.5");
+    EXPECT_EQ(shares(), 20000000 - 500500);
+}
+
+// A redemption whose answer says nothing of it, the server's own time-out or none at all, may
+// still stand at the counter: the user is told that its outcome is not known, the agreements are
+// asked again and the form is cleared, so that no second redemption goes blindly.
+TEST_F(ZkCashRedeemPageTest, ARedemptionWithoutAnAnswerIsReportedAsUnknownAndAskedAgain) {
+    recordAndPass(103, 7470);
+    struct Case {
+        const char* what;
+        bool serverTimeOut;
+    };
+    for (const Case& c : {Case{"the server's time-out", true}, Case{"no answer", false}}) {
+        SCOPED_TRACE(c.what);
+        auto page = pageWithProduct();
+        typeKeys(page->redeemAmountField(), "500");
+        if (c.serverTimeOut)
+            server->counters().faults().set(103, 7473, {sim::CounterFault::Kind::OrderTimeout, 1});
+        else
+            server->faults().set(103, 7473, sim::Fault::drop());
+        tap(page->confirmButton());
+        const size_t agreements = requestsOf(103, 7470).size();
+        confirmAlert();
+        if (!c.serverTimeOut) driver->advance(ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
+        alertText();
+        EXPECT_TRUE(zkordertest::isOutcomeUnknownAlert(pf::AlertView::visibleAlert()));
+        takeAlert();
+        EXPECT_TRUE(pumpUntil([&] { return requestsOf(103, 7470).size() > agreements; }))
+            << "the agreements are asked again";
+        EXPECT_TRUE(page->productCodeField()->text().empty());
+        EXPECT_TRUE(page->redeemAmountField()->text().empty());
+        EXPECT_EQ(shares(), 20000000 - 500000) << "the redemption stands";
+        server->faults().clear(103, 7473);
+        hide(page);
+    }
 }
 
 }  // namespace

@@ -50,6 +50,16 @@ protected:
         auto found = server->counters().state().byFundAccount(kAccount);
         return frozen ? found.second->frozenBalance : found.second->currentBalance;
     }
+    // A column's value in a logged request ("[a=1, b=2]"); "(none)" when it was not sent.
+    static std::string column(const std::string& line, const std::string& name) {
+        for (const char* before : {"[", ", "}) {
+            const size_t at = line.find(before + name + "=");
+            if (at == std::string::npos) continue;
+            const size_t from = at + std::string(before).size() + name.size() + 1;
+            return line.substr(from, line.find_first_of(",]", from) - from);
+        }
+        return "(none)";
+    }
     // The message of the next alert, which is then closed.
     std::string nextMessage() {
         auto alert = alertShown();

@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "net/ZkNetworkController.h"
 #include "platform/ui/PopoverController.h"
 #include "platform/ui/testing/ControlsDriver.h"
 #include "sim/fixture/FundCatalogue.h"
+#include "sim/server/Faults.h"
 #include "trade/etf/EtfPageFixture.h"
 #include "trade/etf/ZkEtfPurchaseRevokePage.h"
+#include "trade/frame/OrderOutcomeAlert.h"
 #include "trade/frame/ZkTradeMainFuncEntity.h"
 #include "trade/frame/ZkTradeMainFuncQueryTableEntity.h"
 #include "trade/frame/ZkTradeTableViewEx.h"
@@ -266,6 +269,103 @@ TEST_F(EtfPurchaseTest, WhileShownThePageAnswersTheFundHelperAndSharesItsRiskRec
     settle();
     EXPECT_EQ(pf::AlertView::visibleAlert(), nullptr) << "a page that has gone shows nothing";
     purchase.reset();
+}
+
+// Whatever the form comes to hold while the confirmation is up, the subscription carries the
+// codes, accounts and volume the confirmation showed; a second press meanwhile shows no second
+// one. A component that was typed but never found is refused before any confirmation.
+TEST_F(EtfPurchaseTest, TheSubscriptionCarriesWhatItsConfirmationShowed) {
+    hold("600000", {{kOwnSeat, 2500}});
+    ASSERT_TRUE(purchasePage(212));
+    typeOffer();
+    purchase->stockCodeField()->setText("600016");
+    purchase->volumeField()->setText("1000");
+    driver->tap(purchase->confirmButton());
+    EXPECT_EQ(nextMessage(), ZkEtfPurchase::kTextNoSuchCode);
+    EXPECT_TRUE(requestsOf("103/9837").empty());
+
+    struct Case {
+        int32_t entity;
+        const char* function;
+        const char* volume;
+    };
+    for (const Case& c : {Case{212, "103/9837", "1000"}, Case{213, "103/9835", "10000"}}) {
+        SCOPED_TRACE(c.entity);
+        if (c.entity == 213) {
+            purchase->componentDidDisappear();
+            purchase->removeFromSuperview();
+            ASSERT_TRUE(purchasePage(213));
+            typeOffer();
+        } else {
+            purchase->stockCodeField()->setText("");
+            type(purchase->stockCodeField(), "600000");
+            ASSERT_TRUE(pumpUntil([&] { return purchase->availableLabel()->text() == "2500"; }));
+        }
+        type(purchase->volumeField(), c.volume);
+        driver->tap(purchase->confirmButton());
+        auto confirm = alertShown();
+        ASSERT_TRUE(confirm);
+        ASSERT_EQ(confirm->title(), "委托确认");
+        const std::string shown = confirm->message();
+        purchase->offerCodeField()->setText("510051");
+        purchase->volumeField()->setText("20000");
+        if (purchase->stockCodeField()) purchase->stockCodeField()->setText("600016");
+        // The alert keeps touches off the page; a press that comes anyway shows nothing.
+        purchase->_sumbit();
+        EXPECT_EQ(pf::AlertView::queuedCount(), 0u) << "one confirmation at a time";
+        tapAlert(0);
+        settle();
+        const auto sent = requestsOf(c.function);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(column(sent[0], "stock_code"), kOffer);
+        EXPECT_EQ(column(sent[0], "entrust_amount"), c.volume);
+        EXPECT_EQ(column(sent[0], "stock_account"), kShanghaiAccount);
+        EXPECT_NE(shown.find(std::string("认购代码:") + kOffer), std::string::npos) << shown;
+        EXPECT_NE(shown.find(std::string(":") + c.volume), std::string::npos) << shown;
+        if (c.entity == 212) {
+            EXPECT_EQ(column(sent[0], "component_code"), "600000");
+            EXPECT_NE(shown.find("股票代码:600000"), std::string::npos) << shown;
+        }
+        pf::AlertView::discardAllForTesting();
+    }
+}
+
+// A subscription whose answer says nothing of it, the server's own time-out or none at all, may
+// still stand at the counter: the user is told that its outcome is not known, and the funds and
+// the positions are asked again, never a plain failure.
+TEST_F(EtfPurchaseTest, ASubscriptionWithoutAnAnswerIsReportedAsUnknownAndAskedAgain) {
+    struct Case {
+        const char* what;
+        bool serverTimeOut;
+    };
+    int64_t frozen = 0;
+    for (const Case& c : {Case{"the server's time-out", true}, Case{"no answer", false}}) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(purchasePage(213));
+        typeOffer();
+        type(purchase->volumeField(), "10000");
+        if (c.serverTimeOut)
+            server->counters().faults().set(103, 9835, {sim::CounterFault::Kind::OrderTimeout, 1});
+        else
+            server->faults().set(103, 9835, sim::Fault::drop());
+        driver->tap(purchase->confirmButton());
+        ASSERT_TRUE(alertShown());
+        const size_t positions = requestsOf("103/403").size();
+        const size_t funds = requestsOf("103/405").size();
+        tapAlert(0);
+        if (!c.serverTimeOut) driver->advance(ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
+        EXPECT_TRUE(zkordertest::isOutcomeUnknownAlert(alertShown()));
+        tapAlert(0);
+        settle();
+        EXPECT_GT(requestsOf("103/403").size(), positions) << "the positions are asked again";
+        EXPECT_GT(requestsOf("103/405").size(), funds) << "the funds are asked again";
+        frozen += 10000 * 1000;
+        EXPECT_EQ(moneyOfTheCounter(true), frozen) << "the subscription stands";
+        server->faults().clear(103, 9835);
+        purchase->componentDidDisappear();
+        purchase->removeFromSuperview();
+        purchase.reset();
+    }
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // each product allows, and the order, whose answer alone says whether it was accepted.
 #include <gtest/gtest.h>
 
+#include "net/ZkNetworkController.h"
+#include "sim/server/Faults.h"
 #include "trade/cash/CashPageFixture.h"
+#include "trade/frame/OrderOutcomeAlert.h"
 #include "trade/repo/ZkBjhgEntrustPage.h"
 
 namespace {
@@ -128,6 +131,50 @@ TEST_F(ZkBjhgEntrustPageTest, AnotherPickedAccountIsSentAndTheCounterJudgesIt) {
     EXPECT_EQ(zkbanktest::column(requestsOf(103, 7702)[0], "stock_account"),
               accounts[static_cast<size_t>(other)]->stockAccount());
     EXPECT_TRUE(repoContracts().empty());
+}
+
+// Whatever the form comes to hold while the confirmation is up, the order carries the product,
+// amount and renewal the confirmation showed.
+TEST_F(ZkBjhgEntrustPageTest, TheOrderCarriesWhatItsConfirmationShowed) {
+    recordAndPass(103, 7702);
+    auto page = readyPage();
+    ASSERT_TRUE(page->endDateField()->setDate("20270630"));
+    buy(*page, "2000");
+    const std::string shown = alertText();
+    EXPECT_NE(shown.find("品种代码:207001"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("是否续约:是\r回购金额:2000"), std::string::npos) << shown;
+    page->entryField()->setText("9000");
+    page->renewalSwitch()->setOn(false);
+    page->switchIsChanged();
+    page->tradeTableView_didSelectedAtRow(*page->grid(), 3);
+    takeAlert();
+    settle();
+    ASSERT_EQ(requestsOf(103, 7702).size(), 1u);
+    const auto sent = requestsOf(103, 7702)[0];
+    EXPECT_EQ(zkbanktest::column(sent, "stock_code"), "207001");
+    EXPECT_EQ(zkbanktest::column(sent, "entrust_balance"), "2000");
+    EXPECT_EQ(zkbanktest::column(sent, "postpone_flag"), "1");
+    EXPECT_EQ(zkbanktest::column(sent, "end_date"), "20270630");
+}
+
+// An order whose answer never comes may still stand at the counter: the user is told that its
+// outcome is not known and the quota is asked again, never a plain failure.
+TEST_F(ZkBjhgEntrustPageTest, AnOrderWithoutAnAnswerIsReportedAsUnknownAndAskedAgain) {
+    recordAndPass(103, 7701);
+    auto page = readyPage();
+    server->faults().set(103, 7702, sim::Fault::drop());
+    buy(*page, "2000");
+    confirmAlert();
+    const size_t quota = requestsOf(103, 7701).size();
+    driver->advance(ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
+    alertText();
+    EXPECT_TRUE(zkordertest::isOutcomeUnknownAlert(pf::AlertView::visibleAlert()));
+    takeAlert();
+    EXPECT_TRUE(pumpUntil([&] { return requestsOf(103, 7701).size() > quota; }))
+        << "the quota is asked again";
+    EXPECT_TRUE(page->entryField()->text().empty());
+    EXPECT_EQ(repoContracts().size(), 1u) << "the order stands";
+    server->faults().clear(103, 7702);
 }
 
 }  // namespace

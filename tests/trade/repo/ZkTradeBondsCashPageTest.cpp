@@ -191,4 +191,39 @@ TEST_F(BondsCashPageTest, TheVariantConfirmsFiveLinesAndKeepsItsForm) {
     EXPECT_EQ(orders[0].prop, "4");
 }
 
+// Whatever the form comes to hold while the confirmation is up (a late price, a touch behind it),
+// the order carries the code, rate and quantity the confirmation showed, on both repo pages.
+TEST_F(BondsCashPageTest, TheOrderCarriesWhatItsConfirmationShowed) {
+    for (bool variant : {false, true}) {
+        SCOPED_TRACE(variant ? "the variant" : "the repo page");
+        if (page) {
+            page->componentDidDisappear();
+            page->removeFromSuperview();
+        }
+        if (variant)
+            ASSERT_TRUE(
+                shown(ZkTradeBondsCashPageEx::initWithFrame(ZkTradeFuncPageMaker::detailFrame()),
+                      ZkBondsCashRequests::kKindReverseRepo));
+        else
+            ASSERT_TRUE(repoPage(ZkBondsCashRequests::kKindReverseRepo));
+        typeRepoCode();
+        settle();
+        fill("2.5", "1000");
+        page->confirmPressed();
+        auto confirm = alertShown();
+        ASSERT_TRUE(confirm);
+        EXPECT_NE(confirm->message().find("证券代码:204001"), std::string::npos);
+        EXPECT_NE(confirm->message().find("融券价格:2.5\n"), std::string::npos);
+        EXPECT_NE(confirm->message().find(":1000"), std::string::npos);
+        fill("3.5", "5000");
+        page->codeField()->setText("204002");
+        ASSERT_TRUE(confirmAndAnswer());
+        const auto orders = repoOrders();
+        ASSERT_EQ(orders.size(), variant ? 2u : 1u);
+        EXPECT_EQ(orders.back().price, 2500);
+        EXPECT_EQ(orders.back().amount, 1000);
+        pf::AlertView::discardAllForTesting();
+    }
+}
+
 }  // namespace
