@@ -734,6 +734,19 @@ TEST_F(ClientExecutableTest, ATradeLoginLeavesItsChoicesAndNoSecretInTheSettings
         runScript(kStockTrade, "expect 行情\ntap 交易\nexpect 310001001\nexpect 请输入密码\n")));
 }
 
+// An ordinary login of the credit account in the real client: the counter answers it as the
+// margin login it is, and the client goes on as one, into the margin frame, and stays logged in;
+// no login page comes back, and no "null" in an account field.
+TEST_F(ClientExecutableTest, AnOrdinaryLoginOfTheCreditAccountStaysInTheMarginFrame) {
+    ASSERT_TRUE(startSimulator());
+    std::vector<std::string> given = kStockTrade;
+    given.push_back("trade_type=普通交易,融资融券,期货");
+    EXPECT_TRUE(passed(runScript(given, tradeLogin("", "310001002") +
+                                            "expect-none 交易类型\nexpect 融资买入\nwait 3\n"
+                                            "expect-none 交易类型\nexpect-none null\n"
+                                            "expect 融资买入\n")));
+}
+
 // The password tab of the securities trade frame opens the trade password change page; a change
 // made there is the simulator's from then on: the next start logs in with the new password and no
 // longer with the old one.

@@ -1,6 +1,7 @@
 #include "trade/session/ZkTradeConfigration.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "config/ZkConfigration.h"
 #include "config/ZkRequirementsConfig.h"
@@ -385,10 +386,16 @@ void ZkTradeConfigration::sendMarginStockAccountRequest() {
 
 namespace {
 
+// Each row goes to the login its fund account names, or to none: an answer that comes after the
+// user switched accounts is still that account's.
 template <class Answer>
-void readShareholders(Answer& answer, ZkUserTradeInfoModels& model) {
+void readShareholders(Answer& answer, const std::function<std::shared_ptr<ZkUserTradeInfoModels>(
+                                          const std::optional<std::string>&)>& ownerOf) {
+    std::vector<std::shared_ptr<ZkUserTradeInfoModels>> owners;
     answer.beforeFirst();
     while (answer.nextRow()) {
+        auto owner = ownerOf(answer.getFundAccount());
+        if (!owner) continue;
         auto account = ZkStockAccountModel::init();
         account->setExchangeType(answer.getExchangeType());
         account->setStockAccount(answer.getStockAccount());
@@ -397,25 +404,33 @@ void readShareholders(Answer& answer, ZkUserTradeInfoModels& model) {
         account->setFundAccount(answer.getFundAccount());
         account->setDelistAgreementStatus(answer.getDelistAgreementStatus());
         account->setRiskAgreementStatus(answer.getRiskAgreementStatus());
-        model.addAccountModel(account);
+        owner->addAccountModel(account);
+        if (std::find(owners.begin(), owners.end(), owner) == owners.end()) owners.push_back(owner);
     }
-    model.setAllStockAccountReq(true);
+    for (const auto& owner : owners) owner->setAllStockAccountReq(true);
 }
 
 }  // namespace
 
 void ZkTradeConfigration::addShareholderAccounts(const std::shared_ptr<ZkNetEvent>& event,
                                                  bool margin) {
-    // The accounts go to whichever account is current when the answer arrives.
-    if (!event || !usermodels_) return;
+    if (!event) return;
+    const int32_t type = margin ? kTradeTypeMargin : kTradeTypeStock;
+    // The current account when it is the one named, else the logged-in account of the counter's
+    // trade type with that fund account.
+    auto ownerOf = [this, type](const std::optional<std::string>& fundAccount) -> Model {
+        if (!fundAccount || fundAccount->empty()) return nullptr;
+        if (usermodels_ && usermodels_->account() == fundAccount) return usermodels_;
+        return userModelOfTypeWithFundAccount(type, fundAccount);
+    };
     if (margin) {
         ZkMarginStockAccountQuery answer(*event);
         if (answer.isFailure()) return;
-        readShareholders(answer, *usermodels_);
+        readShareholders(answer, ownerOf);
     } else {
         ZkStockholderQuery answer(*event);
         if (answer.isFailure()) return;
-        readShareholders(answer, *usermodels_);
+        readShareholders(answer, ownerOf);
     }
 }
 

@@ -46,6 +46,8 @@ constexpr const char* kStockAlias = "股票";
 constexpr const char* kMarginFunction = "1-21-9";
 constexpr const char* kRiskAlertFunction = "1-21-4-27";
 constexpr const char* kCellId = "tradelogincell";
+// The account of the key the routing asks a login with when a session went invalid: no account.
+constexpr const char* kNoAccount = "null";
 
 std::string setting(const char* key) {
     return ZkConfigration::readConfigTextWithKey(key).value_or("");
@@ -59,11 +61,16 @@ int appType() {
     return ZkRequirementsConfig::sharedManager()->getAppType();
 }
 
-// Overwrites a field's text before it is let go.
-void wipeField(pf::TextField& field) {
-    std::string text = field.text();
+// Overwrites a secret before it is let go.
+void wipeText(std::string& text) {
     volatile char* p = text.data();
     for (size_t i = 0; i < text.size(); ++i) p[i] = '\0';
+    text.clear();
+}
+
+void wipeField(pf::TextField& field) {
+    std::string text = field.text();
+    wipeText(text);
     field.setText("");
 }
 
@@ -554,6 +561,46 @@ void ZkTradeLoginPage::_wipeSecrets() {
     if (passwordField_) wipeField(*passwordField_);
     if (validateField_) wipeField(*validateField_);
     if (usermodel_ && !usermodel_->loginstatus()) usermodel_->setPassword(std::nullopt);
+    // The answers of the logins sent are dropped with the page's listener; the one waiting for
+    // the authentication still goes.
+    const int32_t waiting = auth_ && auth_->waiting ? auth_->waiting->getEventID() : 0;
+    for (auto it = sentLogins_.begin(); it != sentLogins_.end();) {
+        if (waiting != 0 && it->first == waiting) {
+            ++it;
+            continue;
+        }
+        wipeText(it->second.password);
+        it = sentLogins_.erase(it);
+    }
+}
+
+ZkTradeLoginPage::SentLogin ZkTradeLoginPage::formAsItStands() const {
+    SentLogin form;
+    form.tradeType = tradeType_;
+    form.tradeTypeName = tradeTypeLabel_->text();
+    form.account = accountField_->text();
+    form.password = passwordField_->text();
+    form.accountType = accountTypeLabel_->text();
+    form.branch = branchLabel_->text();
+    form.safetyType = safetyType_;
+    form.remember = switchCtl_->isOn();
+    return form;
+}
+
+ZkTradeLoginPage::SentLogin ZkTradeLoginPage::takeSentLogin(const ZkNetEvent& answer) {
+    auto it = sentLogins_.find(answer.getEventID());
+    if (it == sentLogins_.end()) return formAsItStands();
+    SentLogin sent = std::move(it->second);
+    sentLogins_.erase(it);
+    return sent;
+}
+
+void ZkTradeLoginPage::forgetSentLogin(const std::shared_ptr<ZkNetEvent>& event) {
+    if (!event) return;
+    auto it = sentLogins_.find(event->getEventID());
+    if (it == sentLogins_.end()) return;
+    wipeText(it->second.password);
+    sentLogins_.erase(it);
 }
 
 // --- Table ---------------------------------------------------------------------------------------
@@ -855,7 +902,7 @@ void ZkTradeLoginPage::componentDidDisplay() {
             auto account = pf::text::trim(parts[1]);
             if (name.empty() || account.empty()) return;
             tradeTypeLabel_->setText(name);
-            accountField_->setText(account);
+            accountField_->setText(account == kNoAccount ? std::string() : account);
         }
         _setTradeTypeWithTradeTypeName(tradeTypeLabel_->text());
         _loadAccountTypeDataFromTradeType();
@@ -920,23 +967,29 @@ std::string ZkTradeLoginPage::changeSaveAccountInfo_rember(const std::string& li
 }
 
 void ZkTradeLoginPage::_saveUserInformation() {
-    const bool remember = switchCtl_->isOn();
-    if (remember) {
+    SentLogin form = formAsItStands();
+    _saveUserInformation(form);
+    wipeText(form.password);
+}
+
+void ZkTradeLoginPage::_saveUserInformation(const SentLogin& sent) {
+    if (sent.remember) {
         writeSetting("remember_account", "1");
-        writeSetting("trade_select_type", tradeTypeLabel_->text());
-        writeSetting("account_type", accountTypeLabel_->text());
-        writeSetting("account_select", accountField_->text());
-        writeSetting("brach_select", branchLabel_->text());
+        writeSetting("trade_select_type", sent.tradeTypeName);
+        writeSetting("account_type", sent.accountType);
+        writeSetting("account_select", sent.account);
+        writeSetting("brach_select", sent.branch);
     } else {
         writeSetting("remember_account", "0");
     }
-    const char* key = tradeType_ == ZkTradeConfigration::kTradeTypeFutures  ? "trade_account_futs"
-                      : tradeType_ == ZkTradeConfigration::kTradeTypeMargin ? "trade_account_margin"
-                                                                            : "trade_account_secu";
-    writeSetting(key, changeSaveAccountInfo_rember(setting(key), tradeTypeLabel_->text(),
-                                                   accountField_->text(), remember));
-    if (usesLastSafety()) writeSetting("trade_select_safety", std::to_string(safetyType_));
-    ZkTradeConfigration::sharedManager()->setCurrentTradeType(tradeType_);
+    const int32_t type = sent.tradeType;
+    const char* key = type == ZkTradeConfigration::kTradeTypeFutures  ? "trade_account_futs"
+                      : type == ZkTradeConfigration::kTradeTypeMargin ? "trade_account_margin"
+                                                                      : "trade_account_secu";
+    writeSetting(key, changeSaveAccountInfo_rember(setting(key), sent.tradeTypeName, sent.account,
+                                                   sent.remember));
+    if (usesLastSafety()) writeSetting("trade_select_safety", std::to_string(sent.safetyType));
+    ZkTradeConfigration::sharedManager()->setCurrentTradeType(type);
 }
 
 // --- Confirm -------------------------------------------------------------------------------------
@@ -1106,6 +1159,7 @@ void ZkTradeLoginPage::_sendRequest(const std::shared_ptr<ZkTradePacket>& packet
     if (!packet) return;
     auto event = ZkNetEvent::initWithPacketObject(packet.get());
     event->setSenderId(kSenderLogin);
+    sentLogins_[event->getEventID()] = formAsItStands();
     _sendOverTls(event);
 }
 
@@ -1123,6 +1177,8 @@ void ZkTradeLoginPage::_sendOverTls(const std::shared_ptr<ZkNetEvent>& event) {
 void ZkTradeLoginPage::_connectAndAuthenticate(std::shared_ptr<ZkNetEvent> waiting) {
     if (auth_->underWay) {
         if (waiting) {
+            // Only the last login asked goes.
+            if (auth_->waiting != waiting) forgetSentLogin(auth_->waiting);
             auth_->waiting = std::move(waiting);
         } else {
             auth_->forDisplay = true;
@@ -1137,6 +1193,7 @@ void ZkTradeLoginPage::_connectAndAuthenticate(std::shared_ptr<ZkNetEvent> waiti
     if (!connectSSLFlag_) {
         // Nothing is sent and nothing is shown; the next "确定" tries again.
         auth_->underWay = false;
+        forgetSentLogin(auth_->waiting);
         auth_->waiting.reset();
         return;
     }
@@ -1179,6 +1236,7 @@ void ZkTradeLoginPage::_endAuthentication(bool passed, bool answered) {
     }
     // The waiting login is dropped and the form stays for the next "确定", which connects again.
     // A refusal has shown its own text already.
+    forgetSentLogin(waiting);
     if (!answered) ZkConfigration::MessageBox(kAuthenticationFailed);
 }
 
@@ -1189,6 +1247,10 @@ bool ZkTradeLoginPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
     if (event->getErrorNO() != 0 || event->getReturnCode() != 0) {
         // A lost confirmation leaves the bill up, to be confirmed again or left.
         if (event->getSenderId() == kSenderBillConfirm) endBillConfirmWait();
+        if (event->getSenderId() == kSenderLogin) {
+            SentLogin sent = takeSentLogin(*event);
+            wipeText(sent.password);
+        }
         reset();
         _newCheckCode();
         const std::string info = event->getErrorInfo();
@@ -1207,18 +1269,21 @@ bool ZkTradeLoginPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
 
 bool ZkTradeLoginPage::handleTradeAnswer(const std::shared_ptr<ZkNetEvent>& event) {
     switch (event->getSenderId()) {
-        case kSenderLogin:
+        case kSenderLogin: {
+            SentLogin sent = takeSentLogin(*event);
             ZkTradeConfigration::sharedManager()->closeSSLStatusTimer();
-            if (!savesInReceivers()) _saveUserInformation();
+            if (!savesInReceivers()) _saveUserInformation(sent);
             _dismissSystermKeyBoard();
-            if (tradeType_ == ZkTradeConfigration::kTradeTypeMargin) {
-                _receiveMarginData(event);
-            } else if (tradeType_ == ZkTradeConfigration::kTradeTypeFutures) {
-                _receiveFutureData(event);
+            if (sent.tradeType == ZkTradeConfigration::kTradeTypeMargin) {
+                _receiveMarginData(event, sent);
+            } else if (sent.tradeType == ZkTradeConfigration::kTradeTypeFutures) {
+                _receiveFutureData(event, sent);
             } else {
-                _receiveStockData(event);
+                _receiveStockData(event, sent);
             }
+            wipeText(sent.password);
             break;
+        }
         case kSenderBranch:
             ZkTradeConfigration::sharedManager()->responseForStockBrach(event);
             _fillBranchPicker();
@@ -1268,21 +1333,22 @@ void ZkTradeLoginPage::_sendSwitchTab(const std::string& pageId) {
 // What the stock and margin logins keep alike: the remembered form, the subtitle's last login and
 // the session's logged-in account, built from the answer's columns that both logins share.
 template <class Answer>
-std::shared_ptr<ZkUserTradeInfoModels> ZkTradeLoginPage::_recordLogin(Answer& answer) {
-    if (savesInReceivers()) _saveUserInformation();
+std::shared_ptr<ZkUserTradeInfoModels> ZkTradeLoginPage::_recordLogin(Answer& answer,
+                                                                      const SentLogin& sent) {
+    if (savesInReceivers()) _saveUserInformation(sent);
     const std::string lastLogin = _formatTime_AndDate(answer.getLoginTime(), answer.getLoginDate());
     auto session = ZkTradeConfigration::sharedManager();
-    session->setTradeSubTitle_lastLogin(accountField_->text(), lastLogin);
+    session->setTradeSubTitle_lastLogin(sent.account, lastLogin);
     auto model = ZkUserTradeInfoModels::init();
-    model->setTradeType(tradeTypeLabel_->text());
+    model->setTradeType(sent.tradeTypeName);
     model->setAccount(answer.getFundAccount());
-    model->setPassword(passwordField_->text());
+    model->setPassword(sent.password);
     model->setBranchNo(answer.getBranchNo());
     model->setClientID(answer.getClientId());
     model->setTelphone(telphone_);
     model->setLastLoginTime(lastLogin);
     model->setLoginstatus(true);
-    model->setRemberAccount(switchCtl_->isOn());
+    model->setRemberAccount(sent.remember);
     model->setUserCode(answer.getUserCode());
     model->setSessionNo(answer.getSessionNo());
     model->setUserParam1(answer.getUserParam1());
@@ -1291,31 +1357,59 @@ std::shared_ptr<ZkUserTradeInfoModels> ZkTradeLoginPage::_recordLogin(Answer& an
     // The exchange's trading date the counter gives, for requests that carry a date.
     if (const std::string date = answer.getStringValue("init_date"); !date.empty())
         model->setCurrentDate(date);
-    session->setUserInfoModel_accountKey_isRember(
-        model, tradeTypeLabel_->text() + "-" + accountField_->text(), switchCtl_->isOn());
+    session->setUserInfoModel_accountKey_isRember(model, sent.tradeTypeName + "-" + sent.account,
+                                                  sent.remember);
     return model;
 }
 
-void ZkTradeLoginPage::_receiveStockData(const std::shared_ptr<ZkNetEvent>& event) {
+void ZkTradeLoginPage::_takeAssetType(const std::optional<std::string>& assetType,
+                                      SentLogin& sent) {
+    assetType_ = assetType;
+    if (!followsAssetType() || !assetType) return;
+    // The counter logged the account in where its asset type says; the login is that kind from
+    // here on, remembered, keyed and listed as such.
+    int32_t type = sent.tradeType;
+    if (*assetType == "1") type = ZkTradeConfigration::kTradeTypeMargin;
+    if (*assetType == "0") type = ZkTradeConfigration::kTradeTypeStock;
+    if (type == sent.tradeType) return;
+    sent.tradeType = type;
+    sent.tradeTypeName = _tradeTypeFormat(type);
+    tradeTypeLabel_->setText(sent.tradeTypeName);
+    tradeType_ = type;
+}
+
+void ZkTradeLoginPage::_askShareholderAccounts(int32_t tradeType) {
+    auto session = ZkTradeConfigration::sharedManager();
+    if (tradeType == ZkTradeConfigration::kTradeTypeMargin) {
+        session->sendMarginStockAccountRequest();
+    } else {
+        session->sendStockAccountRequest();
+    }
+}
+
+namespace {
+
+const char* pageOfTradeType(int32_t tradeType) {
+    return tradeType == ZkTradeConfigration::kTradeTypeMargin ? "trademarginpage" : "trademainpage";
+}
+
+}  // namespace
+
+void ZkTradeLoginPage::_receiveStockData(const std::shared_ptr<ZkNetEvent>& event,
+                                         SentLogin& sent) {
     auto answer = ZkSecuLoginPacket::initWithEvent(*event);
     if (answer->getErrorNO() != 0) {
         ZkConfigration::MessageBox(answer->getErrorInfo());
         return;
     }
-    std::string pageId = "trademainpage";
-    assetType_ = answer->getAssetType();
-    if (followsAssetType() && assetType_ == std::optional<std::string>("1")) {
-        tradeTypeLabel_->setText(kMargin);
-        tradeType_ = ZkTradeConfigration::kTradeTypeMargin;
-        pageId = "trademarginpage";
-    }
-    auto model = _recordLogin(*answer);
+    _takeAssetType(answer->getAssetType(), sent);
+    const std::string pageId = pageOfTradeType(sent.tradeType);
+    auto model = _recordLogin(*answer, sent);
     // The agreement is the customer's: recorded for the account that logged in.
     if (followsAssetType())
         ZkSignatureAgreementPage::recordRights(model->account().value_or(""),
                                                answer->getClientRights());
-    auto session = ZkTradeConfigration::sharedManager();
-    session->sendStockAccountRequest();
+    _askShareholderAccounts(sent.tradeType);
     const auto valid = answer->getValidFlag();
     model->setCorpRiskLevel(answer->getCorpRiskLevel());
     model->setCorpRiskLevelName(answer->getCorpRisklevelName());
@@ -1342,31 +1436,22 @@ void ZkTradeLoginPage::alertView_didDismissWithButtonIndex(pf::AlertView&, int) 
     _sendSwitchTab(pageAfterAlert_.empty() ? "trademainpage" : pageAfterAlert_);
 }
 
-void ZkTradeLoginPage::_receiveMarginData(const std::shared_ptr<ZkNetEvent>& event) {
+void ZkTradeLoginPage::_receiveMarginData(const std::shared_ptr<ZkNetEvent>& event,
+                                          SentLogin& sent) {
     auto answer = ZkMarginLoginPacket::initWithEvent(*event);
     if (answer->getErrorNO() != 0) {
         ZkConfigration::MessageBox(answer->getErrorInfo());
         return;
     }
-    std::string pageId = "trademarginpage";
-    assetType_ = answer->getAssetType();
-    if (followsAssetType() && assetType_ == std::optional<std::string>("0")) {
-        tradeTypeLabel_->setText(kStock);
-        tradeType_ = ZkTradeConfigration::kTradeTypeStock;
-        pageId = "trademainpage";
-    }
-    _recordLogin(*answer);
-    auto session = ZkTradeConfigration::sharedManager();
-    if (tradeType_ == ZkTradeConfigration::kTradeTypeStock) {
-        session->sendStockAccountRequest();
-    } else {
-        session->sendMarginStockAccountRequest();
-    }
+    _takeAssetType(answer->getAssetType(), sent);
+    _recordLogin(*answer, sent);
+    _askShareholderAccounts(sent.tradeType);
     reset();
-    _sendSwitchTab(pageId);
+    _sendSwitchTab(pageOfTradeType(sent.tradeType));
 }
 
-void ZkTradeLoginPage::_receiveFutureData(const std::shared_ptr<ZkNetEvent>& event) {
+void ZkTradeLoginPage::_receiveFutureData(const std::shared_ptr<ZkNetEvent>& event,
+                                          const SentLogin& sent) {
     auto answer = ZkFutsLoginPacket::initWithEvent(*event);
     if (answer->getErrorNO() != 0) {
         ZkConfigration::MessageBox(answer->getErrorInfo());
@@ -1374,17 +1459,17 @@ void ZkTradeLoginPage::_receiveFutureData(const std::shared_ptr<ZkNetEvent>& eve
     }
     const std::string lastLogin =
         _formatTime_AndDate(answer->getLoginTime(), answer->getLoginDate());
-    if (savesInReceivers()) _saveUserInformation();
+    if (savesInReceivers()) _saveUserInformation(sent);
     usermodel_->clearData();
-    usermodel_->setTradeType(tradeTypeLabel_->text());
+    usermodel_->setTradeType(sent.tradeTypeName);
     usermodel_->setAccount(answer->getFundAccount());
-    usermodel_->setPassword(passwordField_->text());
+    usermodel_->setPassword(sent.password);
     usermodel_->setBranchNo(answer->getBranchNo());
     usermodel_->setTelphone(telphone_);
     usermodel_->setLastLoginTime(lastLogin);
     usermodel_->setClientID(answer->getClientId());
     usermodel_->setLoginstatus(true);
-    usermodel_->setRemberAccount(switchCtl_->isOn());
+    usermodel_->setRemberAccount(sent.remember);
     usermodel_->setSessionNo(answer->getSessionNo());
     usermodel_->setCurrentDate(answer->getInitDate());
     reset();
@@ -1400,7 +1485,7 @@ void ZkTradeLoginPage::_receiveFutureData(const std::shared_ptr<ZkNetEvent>& eve
     }
     auto query = ZkFutsClientBillQuery::init();
     query->setBranchNo(answer->getBranchNo());
-    query->setFundAccount(accountField_->text());
+    query->setFundAccount(sent.account);
     query->setPassword(usermodel_->password());
     query->setOpStation(telphone_);
     query->setEntrustWay(std::string("7"));

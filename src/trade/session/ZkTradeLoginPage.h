@@ -164,11 +164,32 @@ public:
                                                     const std::string& name,
                                                     const std::string& account, bool remember);
     std::shared_ptr<ZkAccountTypeItem> _getAccountTypeItemWithName(const std::string& name) const;
+    // The form as it stands.
     void _saveUserInformation();
     void reset();
     virtual void _reloadData();
 
 protected:
+    // A login's part of the form as its request took it. Its answer is read against this, not
+    // against the form as it stands by then: the user may have chosen another trade type or
+    // typed another password meanwhile.
+    struct SentLogin {
+        int32_t tradeType = 0;
+        std::string tradeTypeName;
+        std::string account;
+        std::string password;
+        std::string accountType;
+        std::string branch;
+        int32_t safetyType = kSafetyCheckCode;
+        bool remember = false;
+    };
+    SentLogin formAsItStands() const;
+    // The form of the login the answer is to; the form as it stands for an answer to no login
+    // the page sent.
+    SentLogin takeSentLogin(const ZkNetEvent& answer);
+    void forgetSentLogin(const std::shared_ptr<ZkNetEvent>& event);
+    void _saveUserInformation(const SentLogin& sent);
+
     // What the information-area twin of this page does differently.
     // The remember flag of the form's mode.
     virtual bool _loadRememberKey() const;
@@ -236,11 +257,16 @@ protected:
     void _startAuthentication();
     // The authentication's end, on the main thread: passed or not, and whether its answer came.
     void _endAuthentication(bool passed, bool answered);
-    void _receiveStockData(const std::shared_ptr<ZkNetEvent>& event);
+    void _receiveStockData(const std::shared_ptr<ZkNetEvent>& event, SentLogin& sent);
     template <class Answer>
-    std::shared_ptr<ZkUserTradeInfoModels> _recordLogin(Answer& answer);
-    void _receiveMarginData(const std::shared_ptr<ZkNetEvent>& event);
-    void _receiveFutureData(const std::shared_ptr<ZkNetEvent>& event);
+    std::shared_ptr<ZkUserTradeInfoModels> _recordLogin(Answer& answer, const SentLogin& sent);
+    // The login's trade type is the one its answer settled on: asset type "1" a margin login,
+    // "0" a securities one (when the page follows the asset type).
+    void _takeAssetType(const std::optional<std::string>& assetType, SentLogin& sent);
+    // Asks the counter the login is held on for the new current account's shareholder accounts.
+    static void _askShareholderAccounts(int32_t tradeType);
+    void _receiveMarginData(const std::shared_ptr<ZkNetEvent>& event, SentLogin& sent);
+    void _receiveFutureData(const std::shared_ptr<ZkNetEvent>& event, const SentLogin& sent);
     void _receiveBill(const std::shared_ptr<ZkNetEvent>& event);
     void _futureLoginSuccess();
     void _endBill();
@@ -291,4 +317,6 @@ protected:
     std::string pageAfterAlert_;
     // The futures login answer's session fields, for the bill query.
     std::optional<std::string> billBranchNo_, billClientId_, billLastDate_;
+    // The logins sent or waiting for the authentication, by event id, until their answers.
+    std::map<int32_t, SentLogin> sentLogins_;
 };

@@ -10,8 +10,10 @@
 #include "platform/base/Files.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Switch.h"
+#include "sim/handlers/counter.h"
 #include "sim/server/Faults.h"
 #include "trade/session/TradeLoginFixture.h"
+#include "widgets/ZkChoiceItem.h"
 
 namespace {
 
@@ -46,6 +48,49 @@ TEST_F(TradeLoginCountersTest, TheTradeTabOpensTheLoginAndASecuritiesLoginFillsT
     EXPECT_TRUE(model->stockAccountWithExchangeType(std::string("1")).has_value());
     EXPECT_EQ(page->passwordField()->text(), "") << "the typed password is wiped";
     EXPECT_EQ(root->selectedTabTag(), 2);
+}
+
+// The counter takes a credit account's ordinary login as the margin login it is (asset type "1")
+// and holds its session on the margin counter: the shareholder accounts come from there, and the
+// login stays.
+TEST_F(TradeLoginCountersTest, AnOrdinaryLoginOfACreditAccountGoesOnAsTheMarginLoginItBecame) {
+    tapTradeTab();
+    auto page = shownLoginPage();
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->tradeTypeLabel()->text(), kStock);
+    fillForm(*page, "310001002", kPassword);
+    pressConfirm();
+    ASSERT_TRUE(pumpUntil([&] { return ZkTradeConfigration::loginstatus(); }));
+    const std::string key = kMargin + "-310001002";
+    EXPECT_EQ(session()->currentAccount(), key);
+    EXPECT_EQ(session()->currentTradeType(), ZkTradeConfigration::kTradeTypeMargin);
+    EXPECT_EQ(session()->loginedMarginAccountArray(), std::vector<std::string>{key});
+    EXPECT_TRUE(session()->loginedStockAccountArray().empty());
+    auto model = session()->usermodels();
+    ASSERT_TRUE(model);
+    EXPECT_TRUE(pumpUntil([&] { return model->allStockAccountReq(); }));
+    EXPECT_FALSE(model->allStockAccountModels().empty());
+    settle(1);
+    EXPECT_TRUE(ZkTradeConfigration::loginstatus()) << "the session stays";
+    EXPECT_TRUE(session()->accountLoginStatus(key));
+    EXPECT_EQ(root->selectedTabTag(), 2);
+}
+
+// A session the counter no longer takes logs out and opens the login again with the trade type
+// and no account: the field is left for the user to fill, never showing the routing's "null".
+TEST_F(TradeLoginCountersTest, ASessionGoneInvalidReopensTheLoginWithAnEmptyAccountField) {
+    logInThroughTheForm(kStock, "310001001", true);
+    ASSERT_TRUE(ZkTradeConfigration::loginstatus());
+    server->counters().faults().set(sim::kStockCounter, 407,
+                                    sim::CounterFault{sim::CounterFault::Kind::SessionInvalid, 1});
+    session()->sendStockAccountRequest();
+    ASSERT_TRUE(pumpUntil([] { return !ZkTradeConfigration::loginstatus(); }));
+    auto page = shownLoginPage();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->tradeTypeLabel()->text(), kStock);
+    EXPECT_EQ(page->tradeType(), ZkTradeConfigration::kTradeTypeStock);
+    EXPECT_EQ(page->accountField()->text(), "");
+    EXPECT_TRUE(driver->findByText("null").empty()) << driver->dumpTree();
 }
 
 TEST_F(TradeLoginCountersTest, AMarginLoginFromATradePageRequestOpensTheMarginSession) {
@@ -191,6 +236,38 @@ TEST_F(TradeLoginAuthenticationTest, ALoginPressedBeforeTheAnswerGoesOnceTheAuth
     EXPECT_TRUE(session()->isSSLConneted());
     EXPECT_TRUE(ZkTradeConfigration::loginstatus());
     EXPECT_EQ(root->selectedTabTag(), 2);
+}
+
+// The counter's answer to the login is kept while the user turns the form to a margin login of
+// another account with another password: the answer is still the securities login that was sent.
+TEST_F(TradeLoginAuthenticationTest, TheLoginAnswerIsReadAgainstTheFormThatWasSent) {
+    tapTradeTab();
+    auto page = shownLoginPage();
+    ASSERT_TRUE(page);
+    server->faults().set(103, 200, sim::Fault::hold().once());
+    fillForm(*page, "310001001", kPassword);
+    pressConfirm();
+    ASSERT_TRUE(pumpUntil([&] { return tlsRequests("103/200") == 1; }));
+    page->dataPicker_didSelectWithItems(*page->tradeTypePicker(),
+                                        {ZkChoiceItem::initWithCaption_value(kMargin, kMargin)});
+    ASSERT_EQ(page->tradeType(), ZkTradeConfigration::kTradeTypeMargin);
+    fillForm(*page, "310001002", "000000");
+    settle();
+    ASSERT_FALSE(ZkTradeConfigration::loginstatus());
+
+    server->releaseHeld();
+    ASSERT_TRUE(pumpUntil([] { return ZkTradeConfigration::loginstatus(); })) << driver->dumpTree();
+    const std::string key = kStock + "-310001001";
+    EXPECT_EQ(session()->currentAccount(), key);
+    EXPECT_EQ(session()->currentTradeType(), ZkTradeConfigration::kTradeTypeStock);
+    EXPECT_EQ(session()->loginedStockAccountArray(), std::vector<std::string>{key});
+    auto model = session()->usermodels();
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->account(), "310001001");
+    EXPECT_EQ(model->password(), kPassword) << "the password sent, not the one typed since";
+    EXPECT_TRUE(pumpUntil([&] { return model->allStockAccountReq(); }));
+    EXPECT_GE(tlsRequests("103/407"), 1u);
+    EXPECT_EQ(tlsRequests("112/407"), 0u);
 }
 
 struct FailedAuthentication {

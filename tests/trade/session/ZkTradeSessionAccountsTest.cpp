@@ -128,7 +128,7 @@ TEST_F(TradeSessionLookupTest, LoggedInAccountsAreFoundByFundAccountAndCountedWi
 
 class TradeSessionAnswersTest : public TradeSessionFixture {};
 
-TEST_F(TradeSessionAnswersTest, ShareholderAccountsGoToTheAccountCurrentWhenTheyArrive) {
+TEST_F(TradeSessionAnswersTest, ShareholderAccountsGoToTheAccountTheirRowsName) {
     ZkTradeConfigration::loadMultiTradeAccountInfo();
     auto first = logIn(kStock, "S1");
     auto second = logIn(kStock, "S2");
@@ -142,9 +142,24 @@ TEST_F(TradeSessionAnswersTest, ShareholderAccountsGoToTheAccountCurrentWhenThey
     EXPECT_EQ(second->accountModelWithExchangeType(std::string("2"))->accountKey(), "深圳A股-B001");
     EXPECT_EQ(ZkTradeConfigration::stockUserTradeInfoModels().size(), 2u);
 
+    // The first account's answer, come after the second account became current, is the first
+    // account's; a row of an account not logged in goes nowhere.
+    session()->onNetResponse(answerEvent(ZkTradeConfigration::kSenderStockAccount, kHolderColumns,
+                                         {{"1", "A101", "S1", "", "S1"},
+                                          {"1", "A901", "S1", "", "S9"},
+                                          {"2", "B101", "S2", "", ""}}));
+    EXPECT_EQ(first->allStockAccounts(), (Strings{"沪A-A101"}));
+    EXPECT_TRUE(first->allStockAccountReq());
+    EXPECT_EQ(second->allStockAccountModels().size(), 2u) << "the current account takes none";
+
     auto margin = logIn(kMargin, "M1");
     session()->onNetResponse(answerEvent(ZkTradeConfigration::kSenderMarginStockAccount,
                                          kHolderColumns, {{"1", "C001", "S1", "", "M1"}}));
+    EXPECT_EQ(margin->allStockAccounts(), (Strings{"沪A-C001"}));
+    // A securities account named in a margin answer is not the margin counter's.
+    session()->onNetResponse(answerEvent(ZkTradeConfigration::kSenderMarginStockAccount,
+                                         kHolderColumns, {{"1", "C002", "S1", "", "S2"}}));
+    EXPECT_EQ(second->allStockAccountModels().size(), 2u);
     EXPECT_EQ(margin->allStockAccounts(), (Strings{"沪A-C001"}));
 }
 
