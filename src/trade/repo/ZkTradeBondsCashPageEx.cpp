@@ -88,18 +88,14 @@ void ZkTradeBondsCashPageEx::_submit() {
         return;
     }
     // What the user confirms is what goes out, whatever the form shows meanwhile.
-    _ticket = OrderTicket{stockAccountOfForm().value_or(""),
-                          amountExchangeType(),
-                          _codeField->text(),
-                          _priceField->text(),
-                          entrustPropText(),
-                          _volumeField->text(),
-                          {}};
-    auto alert = pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
-        "交易确认", confirmationMessage(), alertRelay(), "确定", {"取消"});
-    alert->setTag(kTagConfirm);
-    confirming_ = true;
-    alert->show();
+    OrderTicket ticket;
+    ticket.account = stockAccountOfForm().value_or("");
+    ticket.exchangeType = amountExchangeType();
+    ticket.code = _codeField->text();
+    ticket.price = _priceField->text();
+    ticket.prop = entrustPropText();
+    ticket.quantity = _volumeField->text();
+    confirming_ = confirmOrder(std::move(ticket), confirmationMessage());
 }
 
 void ZkTradeBondsCashPageEx::alertView_clickedButtonAtIndex(pf::AlertView& alert, int buttonIndex) {
