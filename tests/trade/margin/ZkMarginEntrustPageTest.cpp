@@ -216,20 +216,29 @@ TEST_F(MarginEntrustPageTest, TheFormClearsAsTheOrderGoesAndAPressBeforeItsAnswe
 }
 
 // The credit order carries what its confirmation shows: account, code, price, quantity,
-// direction and the security named there.
+// direction and the security named there, none after a digit of the taken code is deleted.
 TEST_F(MarginEntrustPageTest, TheOrderCarriesWhatItsConfirmationShowed) {
     hold(kCode, {{kOwnSeat, 300}});
     struct Case {
         int32_t entity;
         const char* quantity;
+        bool digitDeleted;
     };
-    for (const Case& c : {Case{ZkMarginEntrustPage::kEntityBuy, "100"},
-                          Case{ZkMarginEntrustPage::kEntitySell, "200"}}) {
-        SCOPED_TRACE(c.entity);
+    for (const Case& c : {Case{ZkMarginEntrustPage::kEntityBuy, "100", false},
+                          Case{ZkMarginEntrustPage::kEntitySell, "200", false},
+                          Case{ZkMarginEntrustPage::kEntityBuy, "100", true}}) {
+        SCOPED_TRACE(std::to_string(c.entity) + (c.digitDeleted ? " digit deleted" : ""));
         auto p = page(c.entity);
         ASSERT_NO_FATAL_FAILURE(typeCode(*p, kCode));
         typeInto(p->priceField(), money(quoteOf(kCode).limitDown));
         typeInto(p->volumeField(), c.quantity);
+        if (c.digitDeleted) {
+            scrollTo(p->codeField());
+            window->layoutIfNeeded();
+            driver->tap(p->codeField());
+            p->keyDelPressed();
+            ASSERT_EQ(p->codeField()->text(), "60000");
+        }
         confirmedOrder([&] { p->confirmPressed(); }, "112/302");
         pf::AlertView::discardAllForTesting();
         p->componentDidDisappear();
