@@ -604,6 +604,23 @@ Position* heldAt(FundAccount& account, const std::string& stockAccount, const st
     return account.position(stockAccount, code);
 }
 
+// The holdings a sell takes its shares from, in turn: the one at the seat it names, else every
+// holding of the code, so that it may sell all that the sellable amount (300) counts.
+std::vector<Position*> sellingHoldings(FundAccount& account, const std::string& stockAccount,
+                                       const std::string& code, const std::string& seat) {
+    if (seat.empty()) return account.holdings(stockAccount, code);
+    Position* p = heldAt(account, stockAccount, code, seat);
+    return p ? std::vector<Position*>{p} : std::vector<Position*>{};
+}
+
+// Where a sell's held shares lie; an order stored before they were kept by seat holds them all
+// at its own seat.
+std::vector<Order::SeatShares>& frozenParts(Order& o) {
+    if (o.frozenAtSeats.empty() && o.frozenAmount > 0)
+        o.frozenAtSeats.push_back({o.seat, o.frozenAmount});
+    return o.frozenAtSeats;
+}
+
 std::shared_ptr<ZkBusinessTable> textTable(const Request& r,
                                            const std::vector<const char*>& columns) {
     auto table = std::make_shared<ZkBusinessTable>(r.subSystemNo, r.functionId);
@@ -774,8 +791,6 @@ CounterService::Placed CounterService::placeOrder(FundAccount& account, const Or
         if (available < *amount) return fail(kCounterBadAmount, "全额成交或撤单: 对手方数量不足");
     }
     const int64_t hand = security->hand > 0 ? security->hand : 1;
-    // A sell that names a seat sells the shares held at that seat.
-    Position* position = heldAt(account, holder->stockAccount, t.code, t.seat);
     const uint32_t date = today();
     Order o;
     if (t.bs == "1") {
@@ -790,7 +805,10 @@ CounterService::Placed CounterService::placeOrder(FundAccount& account, const Or
         account.frozenBalance += freeze;
         o.frozenBalance = freeze;
     } else {
-        const int64_t enable = position ? position->enable(date) : 0;
+        const std::vector<Position*> from =
+            sellingHoldings(account, holder->stockAccount, t.code, t.seat);
+        int64_t enable = 0;
+        for (const Position* p : from) enable += p->enable(date);
         if (*amount > enable) {
             return fail(kCounterNotEnoughShares,
                         "可卖数量不足(可卖" + std::to_string(enable) + ")");
@@ -800,7 +818,14 @@ CounterService::Placed CounterService::placeOrder(FundAccount& account, const Or
             return fail(kCounterBadAmount,
                         "卖出数量必须是" + std::to_string(hand) + "的整数倍，零股须一次卖出");
         }
-        position->frozen += *amount;
+        int64_t left = *amount;
+        for (Position* p : from) {
+            const int64_t take = std::min(left, p->enable(date));
+            if (take <= 0) continue;
+            p->frozen += take;
+            o.frozenAtSeats.push_back({p->seat, take});
+            left -= take;
+        }
         o.frozenAmount = *amount;
     }
     o.entrustNo = state_.nextEntrustNo++;
@@ -809,9 +834,10 @@ CounterService::Placed CounterService::placeOrder(FundAccount& account, const Or
     o.exchangeType = t.exchangeType;
     o.stockAccount = holder->stockAccount;
     o.seat = t.seat.empty() ? holder->seatNo : t.seat;
-    // The order's shares stay those of the holding it froze.
-    if (t.bs != "1" && position && t.seat.empty() && !position->seat.empty())
-        o.seat = position->seat;
+    // The order's shares stay those of the holdings it froze; it stands at the first one's seat.
+    if (t.bs != "1" && t.seat.empty() && !o.frozenAtSeats.empty() &&
+        !o.frozenAtSeats.front().seat.empty())
+        o.seat = o.frozenAtSeats.front().seat;
     o.code = t.code;
     o.name = security->name;
     o.codeType = security->codeType;
@@ -861,8 +887,11 @@ int32_t CounterService::cancelOrder(FundAccount& account, int64_t entrustNo, std
     account.frozenBalance -= o->frozenBalance;
     o->frozenBalance = 0;
     if (o->frozenAmount > 0) {
-        if (Position* p = heldAt(account, o->stockAccount, o->code, o->seat))
-            p->frozen -= o->frozenAmount;
+        for (Order::SeatShares& part : frozenParts(*o)) {
+            if (Position* p = heldAt(account, o->stockAccount, o->code, part.seat))
+                p->frozen -= part.amount;
+            part.amount = 0;
+        }
         o->frozenAmount = 0;
     }
     o->status = o->filled > 0 ? order_status::kPartCancelled : order_status::kCancelled;
@@ -871,44 +900,29 @@ int32_t CounterService::cancelOrder(FundAccount& account, int64_t entrustNo, std
 
 bool CounterService::fillOrder(FundAccount& account, Order& o, int64_t price, int64_t amount) {
     if (amount <= 0) return false;
+    if (o.bs != "1") return fillSell(account, o, price, amount);
     const int64_t balance = price * amount;
     const uint32_t date = o.date;
     Position* p = heldAt(account, o.stockAccount, o.code, o.seat);
-    if (o.bs == "1") {
-        if (!p)
-            p = &account.positionOrOpen(o.exchangeType, o.stockAccount, o.seat, o.code, o.name,
-                                        o.codeType);
-        // The money held at the order's price for these shares goes; what it cost leaves the
-        // balance.
-        int64_t release = o.price * amount;
-        if (o.remaining() == amount || release > o.frozenBalance) release = o.frozenBalance;
-        o.frozenBalance -= release;
-        account.frozenBalance -= release;
-        account.currentBalance -= balance;
-        if (p->boughtDate != date) {
-            p->boughtDate = date;
-            p->boughtToday = 0;
-        }
-        p->boughtToday += amount;
-        p->current += amount;
-        p->cost += balance;
-        p->sumBuyAmount += amount;
-        p->sumBuyBalance += balance;
-    } else {
-        if (!p || p->current < amount || o.frozenAmount < amount) return false;
-        // The cost of the shares sold, in proportion, without the product of two large
-        // numbers.
-        const int64_t costPart = p->current > 0 ? p->cost / p->current * amount +
-                                                      p->cost % p->current * amount / p->current
-                                                : 0;
-        p->cost -= costPart;
-        p->current -= amount;
-        p->frozen -= amount;
-        o.frozenAmount -= amount;
-        account.currentBalance += balance;
-        p->sumSellAmount += amount;
-        p->sumSellBalance += balance;
+    if (!p)
+        p = &account.positionOrOpen(o.exchangeType, o.stockAccount, o.seat, o.code, o.name,
+                                    o.codeType);
+    // The money held at the order's price for these shares goes; what it cost leaves the
+    // balance.
+    int64_t release = o.price * amount;
+    if (o.remaining() == amount || release > o.frozenBalance) release = o.frozenBalance;
+    o.frozenBalance -= release;
+    account.frozenBalance -= release;
+    account.currentBalance -= balance;
+    if (p->boughtDate != date) {
+        p->boughtDate = date;
+        p->boughtToday = 0;
     }
+    p->boughtToday += amount;
+    p->current += amount;
+    p->cost += balance;
+    p->sumBuyAmount += amount;
+    p->sumBuyBalance += balance;
     o.filled += amount;
     o.filledBalance += balance;
     o.status = o.open() ? order_status::kPartFilled : order_status::kFilled;
@@ -916,8 +930,51 @@ bool CounterService::fillOrder(FundAccount& account, Order& o, int64_t price, in
     return true;
 }
 
+bool CounterService::fillSell(FundAccount& account, Order& o, int64_t price, int64_t amount) {
+    if (o.frozenAmount < amount) return false;
+    // The shares leave the holdings the order froze, in turn: a deal for each holding.
+    struct Take {
+        Position* position;
+        Order::SeatShares* part;
+        int64_t amount;
+    };
+    std::vector<Take> takes;
+    int64_t left = amount;
+    for (Order::SeatShares& part : frozenParts(o)) {
+        const int64_t n = std::min(left, part.amount);
+        if (n <= 0) continue;
+        Position* p = heldAt(account, o.stockAccount, o.code, part.seat);
+        if (!p || p->current < n) return false;
+        takes.push_back({p, &part, n});
+        left -= n;
+    }
+    if (left > 0) return false;
+    const int32_t time = nowTime();
+    for (const Take& take : takes) {
+        Position& p = *take.position;
+        const int64_t n = take.amount;
+        // The cost of the shares sold, in proportion, without the product of two large
+        // numbers.
+        const int64_t costPart =
+            p.current > 0 ? p.cost / p.current * n + p.cost % p.current * n / p.current : 0;
+        p.cost -= costPart;
+        p.current -= n;
+        p.frozen -= n;
+        take.part->amount -= n;
+        account.currentBalance += price * n;
+        p.sumSellAmount += n;
+        p.sumSellBalance += price * n;
+        o.frozenAmount -= n;
+        o.filled += n;
+        o.filledBalance += price * n;
+        o.status = o.open() ? order_status::kPartFilled : order_status::kFilled;
+        bookDeal(account, o, time, price, n, price * n, take.part->seat);
+    }
+    return true;
+}
+
 void CounterService::bookDeal(FundAccount& account, const Order& o, int32_t time, int64_t price,
-                              int64_t amount, int64_t balance) {
+                              int64_t amount, int64_t balance, const std::string& seat) {
     Deal d;
     d.dealNo = state_.nextDealNo++;
     d.entrustNo = o.entrustNo;
@@ -925,7 +982,7 @@ void CounterService::bookDeal(FundAccount& account, const Order& o, int32_t time
     d.time = time;
     d.exchangeType = o.exchangeType;
     d.stockAccount = o.stockAccount;
-    d.seat = o.seat;
+    d.seat = seat.empty() ? o.seat : seat;
     d.code = o.code;
     d.name = o.name;
     d.bs = o.bs;

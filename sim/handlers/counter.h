@@ -249,9 +249,10 @@ public:
     void tradeAgainstBook(Order& o, const std::string& moment, const Fill& fill);
     // The filled buy of a holding the account starts with, on the trading day before today.
     void bookEarlierBuy(FundAccount& account, const Position& p, int64_t price);
-    // Books a deal of the order on its date at the time given, under the next deal number.
+    // Books a deal of the order on its date at the time given, under the next deal number; at
+    // the seat of the holding that dealt (the order's own when none is given).
     void bookDeal(FundAccount& account, const Order& o, int32_t time, int64_t price, int64_t amount,
-                  int64_t balance);
+                  int64_t balance, const std::string& seat = {});
 
     // The market moment as the counters stamp it.
     uint32_t today();
@@ -270,6 +271,8 @@ public:
 
 private:
     bool fillOrder(FundAccount& account, Order& order, int64_t price, int64_t amount);
+    // A sell's part of a fill, taken from the holdings it froze.
+    bool fillSell(FundAccount& account, Order& order, int64_t price, int64_t amount);
     // Trades one open order against the book of the moment, once per moment.
     void tradeOrder(FundAccount& account, Order& order, const std::string& moment);
     std::string newToken();

@@ -786,9 +786,11 @@ Answer sellable(CounterService& s, const Request& r, Caller& c) {
     Answer no;
     auto t = targetOf(s, r, *c.account, &no, false);
     if (!t) return no;
-    Position* p = c.account->position(t->holder->stockAccount, t->security->code);
+    // Every holding's shares, as a sell naming no seat takes them in turn.
+    const int64_t enable =
+        c.account->sellable(t->holder->stockAccount, t->security->code, s.today());
     CounterRow row = securityRow(*t, *c.account);
-    row.push_back({"enable_amount", std::to_string(p ? p->enable(s.today()) : 0)});
+    row.push_back({"enable_amount", std::to_string(enable)});
     row.push_back({"branch_no", c.customer->branchNo});
     row.push_back({"high_amount", "1000000"});
     row.push_back({"low_amount", std::to_string(t->security->hand)});
@@ -809,10 +811,10 @@ Answer onSettledTarget(CounterService& s, const Request& r, Caller& c, bool need
 
 // One security's credit side: its figures, the branch and the shares the account may sell.
 CounterRow creditSideRow(CounterService& s, const Target& t, FundAccount& a, const Caller& c) {
-    Position* p = a.position(t.holder->stockAccount, t.security->code);
     CounterRow row = securityRow(t, a);
     row.push_back({"branch_no", c.customer->branchNo});
-    row.push_back({"enable_amount", std::to_string(p ? p->enable(s.today()) : 0)});
+    row.push_back({"enable_amount", std::to_string(a.sellable(t.holder->stockAccount,
+                                                              t.security->code, s.today()))});
     return row;
 }
 

@@ -342,15 +342,13 @@ Answer sellable(CounterService& s, const Request& r, Caller& c) {
     if (!sec) return refusal;
     const std::string exchange = field(r, "exchange_type");
     const std::string account = field(r, "stock_account");
-    int64_t enable = 0;
-    int64_t cost = 0;
-    for (const auto& p : c.account->positions) {
-        if (p.code != sec->code || p.exchangeType != exchange) continue;
-        if (!account.empty() && p.stockAccount != account) continue;
-        enable += p.enable(s.today());
-        cost = p.current ? p.cost / p.current : cost;
-    }
     const ShareholderAccount* holder = c.account->shareholder(exchange);
+    // What a sell of the same shareholder account naming no seat may sell: every holding's.
+    const std::string seller = account.empty() && holder ? holder->stockAccount : account;
+    int64_t cost = 0;
+    for (const Position* p : c.account->holdings(seller, sec->code))
+        cost = p->current ? p->cost / p->current : cost;
+    const int64_t enable = c.account->sellable(seller, sec->code, s.today());
     const Quote& q = sec->quote;
     return s.row(r, {{"enable_amount", std::to_string(enable)},
                      {"branch_no", c.customer->branchNo},

@@ -825,6 +825,22 @@ TEST_F(ClientExecutableTest, ABuyFromTheTradeTabIsConfirmedAndPlaced) {
     EXPECT_TRUE(holds(ran.out, "交易委托请求已提交,委托编号：1001 "));
 }
 
+// The demo holdings on the real client: the sell form offers what the two seats hold of the code
+// together, and that amount sells in one order. The confirm is tapped once the device keyboard
+// has come up all the way, as a user's would be.
+TEST_F(ClientExecutableTest, TheDemoHoldingsSellableAmountSellsInOneOrder) {
+    ASSERT_TRUE(startSimulator({"--demo-holdings"}));
+    const Ran ran = runScript(
+        kStockTrade, kStockLogin +
+                         "tap 卖出\nexpect 可卖数量\ntap 请输入证券代码\ntype 600000\n"
+                         "expect 浦江银行\nexpect 2000\ntap 请输入委托数量\ntype 2000\nwait 1\n"
+                         "tap-id entrust-confirm\nexpect 交易确认\ndump\ntap 确定\nwait 1\ndump\n");
+    ASSERT_TRUE(passed(ran));
+    EXPECT_TRUE(holds(ran.out, "委托数量:2000\n"));
+    EXPECT_TRUE(holds(ran.out, "交易委托请求已提交,委托编号："));
+    EXPECT_EQ(ran.out.find("可卖数量不足"), std::string::npos) << ran.out;
+}
+
 // A futures order on the real client: the settlement bill shows the counter's notice as text and
 // is confirmed, the order page takes a typed contract with its quote, and a buy to open comes
 // back with its entrust number.

@@ -238,4 +238,65 @@ TEST(CounterBookTest, MarketOrderKindsTradeAsTheirNamesSay) {
     }
 }
 
+// A sell naming no seat takes the account's holdings of the code in turn: it holds shares of
+// each, its deals come from the first holding and then the next, each at its own seat, and a
+// cancel gives each holding back what is left of its part.
+TEST(CounterBookTest, ASellOverTwoHoldingsDealsFromEachInTurn) {
+    auto market = std::make_shared<sim::Market>(11);
+    CounterService service(11, "135790");
+    std::string why;
+    ASSERT_TRUE(service.open("", &why)) << why;
+    service.setMarket([market]() -> sim::Market& { return *market; });
+    std::lock_guard lock(service.mutex());
+    FundAccount& account = *service.state().customers[0].accountOn(sim::kStockCounter);
+    // Holdings sized by the best bid: the first is half of it, the second all of it, so that a
+    // sell of both at that bid deals from the first, then from the second, and leaves a rest.
+    const sim::Security s = market->byType(0x1101).front();
+    const sim::Quote& q = s.quote;
+    const int64_t best = q.bids[0].volume;
+    const int64_t first = best / 2 / s.hand * s.hand;
+    ASSERT_GT(first, 0) << "a best bid of more than a lot";
+    const sim::ShareholderAccount* holder = account.shareholder("1");
+    ASSERT_TRUE(holder);
+    for (const auto& [seat, shares] : {std::pair<const char*, int64_t>{"210001", first},
+                                       std::pair<const char*, int64_t>{"210091", best}}) {
+        sim::Position p;
+        p.exchangeType = "1";
+        p.stockAccount = holder->stockAccount;
+        p.code = s.code;
+        p.name = s.name;
+        p.codeType = s.codeType;
+        p.seat = seat;
+        p.current = shares;
+        p.cost = shares * q.latest;
+        account.positions.push_back(p);
+    }
+    sim::OrderTicket t{
+        "1", "", s.code, "2", "0", sim::moneyText(q.bids[0].price), std::to_string(first + best),
+        ""};
+    auto placed = service.placeOrder(account, t);
+    ASSERT_TRUE(placed.order) << placed.errorInfo;
+    const sim::Order o = *placed.order;
+    EXPECT_EQ(o.filled, best);
+    EXPECT_EQ(o.seat, "210001");
+    std::map<std::string, int64_t> dealtAt;
+    for (const auto& d : account.deals)
+        if (d.entrustNo == o.entrustNo) dealtAt[d.seat] += d.amount;
+    EXPECT_EQ(dealtAt,
+              (std::map<std::string, int64_t>{{"210001", first}, {"210091", best - first}}));
+    auto holding = [&](const std::string& seat) -> const sim::Position& {
+        for (const auto& p : account.positions)
+            if (p.code == s.code && p.seat == seat) return p;
+        return account.positions.front();
+    };
+    EXPECT_EQ(holding("210001").current, 0);
+    EXPECT_EQ(holding("210091").current, first);
+    EXPECT_EQ(holding("210091").frozen, first) << "what is left stays held";
+
+    ASSERT_EQ(service.cancelOrder(account, o.entrustNo, &why), 0) << why;
+    EXPECT_EQ(holding("210001").frozen, 0);
+    EXPECT_EQ(holding("210091").frozen, 0);
+    EXPECT_EQ(account.sellable(holder->stockAccount, s.code, market->date()), first);
+}
+
 }  // namespace

@@ -9,7 +9,8 @@
 // The plain buy and sell page of the credit account: the order page of the ordinary account on
 // the margin counter (its shareholder accounts, amounts, per-seat positions, board agreements and
 // orders of function 302, entrust_prop "0"). A sell over several seats is split into one order
-// per seat, each naming the seat that holds its shares. Main thread only.
+// per seat, each naming the seat that holds its shares. The form is cleared as the first part
+// goes. Main thread only.
 class ZkMarginEntrustPage : public ZkStockEntrustPage {
 public:
     static constexpr const char* kClassName = "ZkMarginEntrustPage";
@@ -40,6 +41,7 @@ protected:
     pf::Value::Dictionary positionTableParams() const override;
     int32_t wireSenderId(int32_t role) const override;
     bool namesSeatOfEveryPart() const override { return true; }
+    bool clearsFormOnSend() const override { return true; }
     // The suitability assessment belongs to the ordinary account's orders.
     void _showSuitabilityPrompt() override {}
 };

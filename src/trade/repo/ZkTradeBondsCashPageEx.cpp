@@ -73,11 +73,14 @@ void ZkTradeBondsCashPageEx::_submit() {
     confirmed_ = ZkBondsCashRequests::makeForm(amountExchangeType(), _codeField->text(),
                                                stockAccountOfForm(), _priceField->text(),
                                                _volumeField->text(), eligRiskMatchFlag_);
-    auto alert = pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
-        "交易确认", confirmationMessage(), alertRelay(), "确定", {"取消"});
-    alert->setTag(kTagConfirm);
-    confirming_ = true;
-    alert->show();
+    OrderTicket ticket;
+    ticket.account = confirmed_.stockAccount.value_or("");
+    ticket.exchangeType = confirmed_.exchangeType;
+    ticket.code = confirmed_.code;
+    ticket.price = confirmed_.price;
+    ticket.prop = entrustPropText();
+    ticket.quantity = confirmed_.amount;
+    confirming_ = confirmOrder(std::move(ticket), confirmationMessage());
 }
 
 void ZkTradeBondsCashPageEx::alertView_clickedButtonAtIndex(pf::AlertView& alert, int buttonIndex) {

@@ -44,8 +44,9 @@ public:
     void setDelistAgreementStatus(Text v) { delistAgreementStatus_ = std::move(v); }
     const Text& riskAgreementStatus() const { return riskAgreementStatus_; }
     void setRiskAgreementStatus(Text v) { riskAgreementStatus_ = std::move(v); }
-    float enableAmout() const { return enableAmount_; }
-    void setEnableAmout(float v) { enableAmount_ = v; }
+    // Whole shares: what a sell split over the seats divides, exactly.
+    int64_t enableAmout() const { return enableAmount_; }
+    void setEnableAmout(int64_t v) { enableAmount_ = v; }
 
 private:
     int32_t index_ = 0;
@@ -57,5 +58,5 @@ private:
     Text branchNo_;
     Text delistAgreementStatus_;
     Text riskAgreementStatus_;
-    float enableAmount_ = 0.0f;
+    int64_t enableAmount_ = 0;
 };

@@ -85,16 +85,13 @@ std::string fixed(double value, int decimals) {
     return buffer;
 }
 
-std::string amountText(float value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.2f", static_cast<double>(value));
-    return buffer;
+// Whole shares in the two-decimal form of the split sell's packets: exactly, however many.
+std::string amountText(int64_t shares) {
+    return std::to_string(shares) + ".00";
 }
 
-std::string resultLine(const std::string& seat, float amount) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.2f", static_cast<double>(amount));
-    return "席位号：" + seat + "\n卖出数量:" + buffer;
+std::string resultLine(const std::string& seat, int64_t shares) {
+    return "席位号：" + seat + "\n卖出数量:" + amountText(shares);
 }
 
 // Writes a text column of a counter request on its data row.
@@ -511,6 +508,12 @@ void ZkStockEntrustPage::_showSessionAccounts() {
 }
 
 void ZkStockEntrustPage::componentDidDisappear() {
+    // The answers stop here: an order on its way, and one still to be confirmed, are forgotten.
+    if (confirmation_)
+        if (auto alert = confirmation_->alert.lock())
+            alert->dismissWithClickedButtonIndex_animated(1, false);
+    confirmation_.reset();
+    finishOrder();
     _resetAll();
     _positionTableView->componentDidDisappear();
     ZkNetworkController::removeNetworkListener(static_cast<const ZkNetworkListener*>(this));
@@ -914,12 +917,12 @@ std::string ZkStockEntrustPage::directionText() const {
     return _type == 0 ? "委买" : _type == 1 ? "委卖" : "";
 }
 
-std::string ZkStockEntrustPage::confirmationText(const std::string& account,
+std::string ZkStockEntrustPage::confirmationText(const OrderTicket& ticket,
                                                  const std::string& direction,
                                                  const std::string& warning) const {
-    return "股东账号:" + account + "\n证券代码:" + _codeField->text() +
-           "\n证券名称:" + _nameLabel->text() + "\n委托价格:" + _priceField->text() +
-           "\n委托数量:" + _volumeField->text() + "\n买卖方向:" + direction + warning;
+    return "股东账号:" + ticket.account + "\n证券代码:" + ticket.code +
+           "\n证券名称:" + ticket.name + "\n委托价格:" + ticket.price +
+           "\n委托数量:" + ticket.quantity + "\n买卖方向:" + direction + warning;
 }
 
 bool ZkStockEntrustPage::sellExceedsAvailable(float quantity) const {
@@ -928,37 +931,77 @@ bool ZkStockEntrustPage::sellExceedsAvailable(float quantity) const {
     return _availableVolume != 0 && quantity > _availableVolume;
 }
 
+ZkStockEntrustPage::OrderTicket ZkStockEntrustPage::ticketOfForm() const {
+    OrderTicket ticket;
+    ticket.code = _codeField->text();
+    // A digit deleted from the code leaves the security taken before behind: its name and
+    // exchange belong to another code.
+    const bool taken = !ticket.code.empty() && _stockInfo->code() == ticket.code;
+    ticket.exchangeType = taken ? _stockInfo->exchangeType() : std::string();
+    ticket.name = taken ? _nameLabel->text() : std::string();
+    ticket.account = stockAccountOfForm(ticket.exchangeType).value_or("");
+    ticket.price = orderPriceText();
+    ticket.prop = entrustPropText();
+    ticket.quantity = _volumeField->text();
+    ticket.shares = std::max<int64_t>(0, leadingInteger(ticket.quantity));
+    ticket.eligRiskMatchFlag = eligRiskMatchFlag_;
+    return ticket;
+}
+
+bool ZkStockEntrustPage::busyWithOrder() const {
+    if (!orderUnderWay_) return false;
+    ZkConfigration::MessageBox(kTextBusy);
+    return true;
+}
+
 void ZkStockEntrustPage::_submit() {
-    if (!_generateCheck()) return;
-    const std::string account = accountOfKey(_accountField->text()).value_or("");
+    // One order at a time: the one on its way keeps its ticket and its packets.
+    if (busyWithOrder() || !_generateCheck()) return;
     _priceWarned = !checkPriceInput();
     const std::string warning = _priceWarned ? "\n价格不合法，\n交易可能不成功" : "";
-    const float quantity = static_cast<float>(valueOf(_volumeField->text()));
+    OrderTicket ticket = ticketOfForm();
     std::string seatNote;
     if (isSellForm()) {
-        if (sellExceedsAvailable(quantity)) {
+        if (sellExceedsAvailable(static_cast<float>(valueOf(ticket.quantity)))) {
             showAlert("提示", kTextShortSell, {}, "确定", {"取消"}, 0);
             return;
         }
         if (_seatNoModelArray.size() >= 2) seatNote = kTextSplitNote;
+        ticket.seats = _seatNoModelArray;
     }
-    _remainVolume = quantity;
+    const std::string message =
+        confirmationText(ticket, directionText(), warning) + "\n" + seatNote;
+    confirmOrder(std::move(ticket), message);
+}
+
+bool ZkStockEntrustPage::confirmOrder(OrderTicket ticket, const std::string& message) {
+    if (busyWithOrder()) return false;
+    // Only the confirmation shown last stands for an order.
+    if (confirmation_)
+        if (auto earlier = confirmation_->alert.lock())
+            earlier->dismissWithClickedButtonIndex_animated(1, false);
+    auto alert = pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
+        "交易确认", message, std::weak_ptr<pf::AlertViewDelegate>(alertDelegate_), "确定",
+        {"取消"});
+    alert->setTag(kTagConfirm);
+    confirmation_ = Confirmation{alert, std::move(ticket)};
+    alert->show();
+    return true;
+}
+
+void ZkStockEntrustPage::startOrder(OrderTicket ticket) {
+    _ticket = std::move(ticket);
+    _remainVolume = _ticket.shares;
+    // A split sell sends at most one packet per seat holding the security; any other order one.
+    _packetsLeft = _ticket.seats.size() >= 2 ? static_cast<int32_t>(_ticket.seats.size()) : 1;
     _alertArray.clear();
     _entrustArray.clear();
     _boardConfirmed = false;
-    _ticket = OrderTicket{stockAccountOfForm().value_or(""),
-                          _stockInfo->exchangeType(),
-                          _codeField->text(),
-                          orderPriceText(),
-                          entrustPropText(),
-                          _volumeField->text(),
-                          _seatNoModelArray};
-    // A split sell sends at most one packet per seat holding the security; any other order one.
-    _packetsLeft = isSellForm() && _seatNoModelArray.size() >= 2
-                       ? static_cast<int32_t>(_seatNoModelArray.size())
-                       : 1;
-    showAlert("交易确认", confirmationText(account, directionText(), warning) + "\n" + seatNote,
-              std::weak_ptr<pf::AlertViewDelegate>(alertDelegate_), "确定", {"取消"}, kTagConfirm);
+    orderUnderWay_ = true;
+}
+
+bool ZkStockEntrustPage::awaitingOrderAnswer() const {
+    return awaited_.count(Kind::Entrust) != 0;
 }
 
 void ZkStockEntrustPage::willPresentAlertView(pf::AlertView& alert) {
@@ -988,20 +1031,34 @@ void ZkStockEntrustPage::styleVariantConfirmAlert(pf::AlertView& alert) {
 
 void ZkStockEntrustPage::alertView_clickedButtonAtIndex(pf::AlertView& alert, int buttonIndex) {
     _lastErrorID = 0;
-    if (buttonIndex != 0) return;
+    const int tag = alert.tag();
+    if (tag == kTagConfirm) {
+        // A confirmation no longer shown last, or one whose order has gone, orders nothing.
+        if (!confirmation_ || confirmation_->alert.lock().get() != &alert) return;
+        OrderTicket ticket = std::move(confirmation_->ticket);
+        confirmation_.reset();
+        if (buttonIndex != 0 || busyWithOrder()) return;
+        startOrder(std::move(ticket));
+    } else if ((tag == kTagDelist || tag == kTagRisk) && !orderUnderWay_) {
+        return;
+    }
+    if (buttonIndex != 0) {
+        // "取消" on a board warning drops the order it warned of.
+        if (tag == kTagDelist || tag == kTagRisk) finishOrder();
+        return;
+    }
     auto model = session();
     auto accountOf = [&]() -> std::shared_ptr<ZkStockAccountModel> {
-        if (!model || _stockInfo->exchangeType().empty()) return nullptr;
-        return model->accountModelWithExchangeType(_stockInfo->exchangeType());
+        if (!model || _ticket.exchangeType.empty()) return nullptr;
+        return model->accountModelWithExchangeType(_ticket.exchangeType);
     };
-    switch (alert.tag()) {
+    switch (tag) {
         case kTagConfirm:
             if (isBuyForm() && (stockPlate_ == "Z" || stockPlate_ == "S") &&
                 ZkRequirementsConfig::checkFunctionAddedWithId(kFuncDelist)) {
                 if (stockPlate_ == "Z" && configIsTrue(kKeyEnableDelist)) {
                     showAlert("退市股票信息",
-                              "股票代码:" + _stockInfo->code() +
-                                  "\r股票名称:" + _stockInfo->name() +
+                              "股票代码:" + _ticket.code + "\r股票名称:" + _ticket.name +
                                   "\r最后交易日:" + delistDate_ + "\r" + warningInfo_,
                               std::weak_ptr<pf::AlertViewDelegate>(alertDelegate_), "确定",
                               {"取消"}, kTagDelist);
@@ -1010,8 +1067,8 @@ void ZkStockEntrustPage::alertView_clickedButtonAtIndex(pf::AlertView& alert, in
                     finishOrder();
                 } else {
                     showAlert("风险警示股票通知",
-                              "股票代码:" + _stockInfo->code() +
-                                  "\r股票名称:" + _stockInfo->name() + "\r" + warningInfo_,
+                              "股票代码:" + _ticket.code + "\r股票名称:" + _ticket.name + "\r" +
+                                  warningInfo_,
                               std::weak_ptr<pf::AlertViewDelegate>(alertDelegate_), "确定",
                               {"取消"}, kTagRisk);
                 }
@@ -1057,6 +1114,7 @@ void ZkStockEntrustPage::_displayAgreementWithTag(int tag) {
 void ZkStockEntrustPage::onButtonConfirm(ZkAgreementDisplayView& view) {
     const int tag = view.tag();
     ZkAgreementDisplayView::dismissAgreement();
+    if (!orderUnderWay_) return;
     if (tag == kTagRisk)
         sendSecuRiskSubscribe();
     else
@@ -1069,7 +1127,11 @@ void ZkStockEntrustPage::onButtonCancel(ZkAgreementDisplayView&) {
 }
 
 void ZkStockEntrustPage::_finallyEntrust() {
+    if (!orderUnderWay_) return;
     sendEntrustRequest();
+    // A packet that did not go ends the order.
+    if (!awaitingOrderAnswer()) finishOrder();
+    if (clearsFormOnSend()) _resetAll();
     focus(_codeField);
 }
 
@@ -1178,10 +1240,15 @@ void ZkStockEntrustPage::storeAccountAnswer(const std::shared_ptr<ZkNetEvent>& e
 }
 
 std::optional<std::string> ZkStockEntrustPage::stockAccountOfForm() const {
+    return stockAccountOfForm(_stockInfo->exchangeType());
+}
+
+std::optional<std::string> ZkStockEntrustPage::stockAccountOfForm(
+    const std::string& exchangeType) const {
     if (auto account = accountOfKey(_accountField->text())) return account;
     auto model = session();
-    if (!model || _stockInfo->exchangeType().empty()) return std::nullopt;
-    return model->stockAccountWithExchangeType(_stockInfo->exchangeType());
+    if (!model || exchangeType.empty()) return std::nullopt;
+    return model->stockAccountWithExchangeType(exchangeType);
 }
 
 std::string ZkStockEntrustPage::amountExchangeType() const {
@@ -1353,8 +1420,8 @@ void ZkStockEntrustPage::sendEntrustRequest() {
         }
     }
     if (ZkRequirementsConfig::checkFunctionAddedWithId(kFuncSuitability) &&
-        !eligRiskMatchFlag_.empty())
-        put(*packet, "elig_riskmatch_flag", eligRiskMatchFlag_);
+        !_ticket.eligRiskMatchFlag.empty())
+        put(*packet, "elig_riskmatch_flag", _ticket.eligRiskMatchFlag);
     --_packetsLeft;
     if (!sendWithSender(ZkNetEvent::initWithPacketObject(packet.get()), kSenderEntrust)) {
         showOrderOutcome(
@@ -1379,13 +1446,16 @@ std::optional<std::string> ZkStockEntrustPage::confirmFlagText() const {
 void ZkStockEntrustPage::sendDelistingSubscribe() {
     auto packet = newCounterPacket(CounterRequest::DelistSign);
     put(*packet, "batch_info", _ticket.exchangeType + "," + _ticket.account);
-    sendWithSender(ZkNetEvent::initWithPacketObject(packet.get()), kSenderDelistSign);
+    // An agreement that cannot be signed lets no order go.
+    if (!sendWithSender(ZkNetEvent::initWithPacketObject(packet.get()), kSenderDelistSign))
+        finishOrder();
 }
 
 void ZkStockEntrustPage::sendSecuRiskSubscribe() {
     auto packet = newCounterPacket(CounterRequest::RiskSign);
     put(*packet, "batch_info", _ticket.exchangeType + "," + _ticket.account);
-    sendWithSender(ZkNetEvent::initWithPacketObject(packet.get()), kSenderRiskSign);
+    if (!sendWithSender(ZkNetEvent::initWithPacketObject(packet.get()), kSenderRiskSign))
+        finishOrder();
 }
 
 void ZkStockEntrustPage::_showSuitabilityPrompt() {
@@ -1557,22 +1627,24 @@ void ZkStockEntrustPage::responseForAvailableSell(const std::shared_ptr<ZkNetEve
 void ZkStockEntrustPage::responseForAvailableSellFor403(const std::shared_ptr<ZkNetEvent>& event) {
     _seatNoModelArray.clear();
     auto answer = ZkStockPositionQuery::initWithEvent(*event);
+    int64_t shares = 0;
     if (!answer->isFailure()) {
         answer->locateRow(0);
         while (answer->nextRow()) {
             auto model = std::make_shared<ZkStockAccountModel>();
-            const float amount = static_cast<float>(valueOf(text(answer->getEnableAmount())));
+            const int64_t amount = wholeOf(valueOf(text(answer->getEnableAmount())));
             model->setEnableAmout(amount);
             model->setStockAccount(answer->getStockAccount());
             model->setSeatNo(answer->getSeat());
             if (!text(answer->getSeat()).empty()) _seatNoModelArray.push_back(model);
-            _availableVolume += amount;
+            shares += amount;
         }
     }
+    _availableVolume += static_cast<float>(shares);
     if (_seatNoModelArray.size() < 2)
         sendAvailableSellRequest(true);
     else
-        _availableLabel->setText(std::to_string(wholeOf(_availableVolume)));
+        _availableLabel->setText(std::to_string(shares));
 }
 
 void ZkStockEntrustPage::layOutExtraRowForm(const pf::Rect& frame,
@@ -1660,6 +1732,7 @@ void ZkStockEntrustPage::showOrderOutcome(const std::string& message, const std:
 }
 
 void ZkStockEntrustPage::finishOrder() {
+    orderUnderWay_ = false;
     _remainVolume = 0;
     _ticket.seats.clear();
     _packetsLeft = 0;
@@ -1702,17 +1775,14 @@ void ZkStockEntrustPage::responseForEntrust(const std::shared_ptr<ZkNetEvent>& e
     if (_remainVolume > 0 && _packetsLeft > 0) {
         if (!entrustNo.empty()) _entrustArray.push_back(entrustNo);
         sendEntrustRequest();
+        if (!awaitingOrderAnswer()) finishOrder();
         return;
     }
     if (!entrustNo.empty()) _entrustArray.push_back(entrustNo);
     std::string message = _entrustArray.empty() || entrustNo.empty()
                               ? std::string(kTextSubmitted)
                               : std::string("交易委托请求已提交,委托编号：") + numbers();
-    if (_remainVolume > 0) {
-        char rest[64];
-        std::snprintf(rest, sizeof rest, "%.2f", static_cast<double>(_remainVolume));
-        message += std::string("\n未能委托的数量：") + rest;
-    }
+    if (_remainVolume > 0) message += "\n未能委托的数量：" + amountText(_remainVolume);
     ZkConfigration::MessageBox(message);
     afterCompletedOrder();
     finishOrder();
@@ -1721,7 +1791,7 @@ void ZkStockEntrustPage::responseForEntrust(const std::shared_ptr<ZkNetEvent>& e
 
 void ZkStockEntrustPage::afterCompletedOrder() {
     _refresh();
-    _resetAll();
+    if (!clearsFormOnSend()) _resetAll();
 }
 
 void ZkStockEntrustPage::responseForDelistingSubscribe(const std::shared_ptr<ZkNetEvent>& event) {

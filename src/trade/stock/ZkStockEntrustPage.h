@@ -36,7 +36,9 @@ class ZkStockAccountModel;
 // a price and a quantity, bought or sold in one direction per page. Its requests, the order path
 // after the confirmation and the split of a sell over the trading seats live here too. Every
 // answer is taken only for the request it answers: answers of an earlier request of the same
-// kind, and all answers about a security the form has left, are dropped. Main thread only.
+// kind, and all answers about a security the form has left, are dropped. One order at a time:
+// each goes only after the "确定" of its own confirmation, and a further one waits until the
+// counter has answered it. Main thread only.
 class ZkStockEntrustPage : public ZkViewPage,
                            public ZkTradeFuncPage,
                            public pf::TextFieldDelegate,
@@ -89,6 +91,7 @@ public:
     static constexpr const char* kTextSubmitted = "交易委托请求已提交";
     static constexpr const char* kTextSignFailed = "签署风险协议过程中发生错误";
     static constexpr const char* kTextDelistForbidden = "该股票为退市版块，不允许交易！";
+    static constexpr const char* kTextBusy = "委托正在处理中，请稍候";
 
     // initWithFrame: builds the panes, the form, the keypad and the picker.
     explicit ZkStockEntrustPage(const pf::Rect& frame = {});
@@ -205,7 +208,9 @@ public:
     int32_t downLimitPrice() const { return _downLimitPrice; }
     int32_t hand() const { return _hand; }
     float availableVolume() const { return _availableVolume; }
-    float remainVolume() const { return _remainVolume; }
+    int64_t remainVolume() const { return _remainVolume; }
+    // From the "确定" of a confirmation until the order's last answer (or its end otherwise).
+    bool orderUnderWay() const { return orderUnderWay_; }
     const std::vector<std::shared_ptr<ZkStockAccountModel>>& seatNoModelArray() const {
         return _seatNoModelArray;
     }
@@ -296,11 +301,15 @@ protected:
     virtual uint32_t fractionLot() const { return isBuyForm() ? 100 : 1; }
     // A security was taken, before its amount is asked.
     virtual void securityTaken(const std::string& /*exchangeType*/) {}
-    virtual void afterCompletedOrder();
+    // Whether the form is cleared as soon as the order goes, rather than once it is complete;
+    // the later packets of a split sell go for what was confirmed all the same.
+    virtual bool clearsFormOnSend() const { return false; }
+    void afterCompletedOrder();
     // The confirm_flag column of the order; none leaves it out.
     virtual std::optional<std::string> confirmFlagText() const;
-    // The confirmation's text before the seat note.
-    virtual std::string confirmationText(const std::string& account, const std::string& direction,
+    struct OrderTicket;
+    // The confirmation's text before the seat note: what the ticket will send.
+    virtual std::string confirmationText(const OrderTicket& ticket, const std::string& direction,
                                          const std::string& warning) const;
     virtual std::string directionText() const;
     // Whether a sell larger than the available amount is stopped at the confirmation.
@@ -365,6 +374,8 @@ protected:
     // The account column of the requests: the account field's account, else the session's
     // account on the security's exchange (empty when none).
     std::optional<std::string> stockAccountOfForm() const;
+    // The same for a security of the exchange type.
+    std::optional<std::string> stockAccountOfForm(const std::string& exchangeType) const;
     std::string amountExchangeType() const;
     int16_t decimalsOfSecurity() const;
     void showOrderOutcome(const std::string& message, const std::string& title);
@@ -379,11 +390,24 @@ protected:
         std::string code;
         std::string price;
         std::string prop;
+        // As typed; a split sell divides its whole shares.
         std::string quantity;
         // The seats still to be drained by a split sell, in the order of the positions answer.
         std::vector<std::shared_ptr<ZkStockAccountModel>> seats;
+        std::string name;
+        std::string eligRiskMatchFlag;
+        int64_t shares = 0;
     };
     OrderTicket _ticket;
+    // The ticket of the form as it stands: the taken security names it only while the code
+    // field still shows that security's code.
+    OrderTicket ticketOfForm() const;
+    // Shows the confirmation of the ticket ("确定" and "取消", tag 1); its "确定" starts that order
+    // and no other. A confirmation shown before it no longer counts. False, with the reason
+    // shown, while an order is under way.
+    bool confirmOrder(OrderTicket ticket, const std::string& message);
+    // Tells the user that an order is under way, which then refuses another one.
+    bool busyWithOrder() const;
 
     int32_t _type = 0;
     std::shared_ptr<pf::ScrollView> _bottomMiddleView;
@@ -436,7 +460,7 @@ protected:
     std::string delistDate_;
     std::string warningInfo_;
     std::vector<std::shared_ptr<ZkStockAccountModel>> _seatNoModelArray;
-    float _remainVolume = 0;
+    int64_t _remainVolume = 0;
     std::vector<std::string> _alertArray;
     std::vector<std::string> _entrustArray;
     float _availableVolume = 0;
@@ -459,6 +483,17 @@ private:
     // Packets the order on its way may still send: a split sell never sends more packets than
     // there are seats holding the security.
     int32_t _packetsLeft = 0;
+    // The confirmation on screen and the ticket it shows.
+    struct Confirmation {
+        std::weak_ptr<pf::AlertView> alert;
+        OrderTicket ticket;
+    };
+    std::optional<Confirmation> confirmation_;
+    bool orderUnderWay_ = false;
+    // Starts the confirmed order: its ticket, its quantity and the packets it may send.
+    void startOrder(OrderTicket ticket);
+    // Whether the order's packet is on its way to the counter.
+    bool awaitingOrderAnswer() const;
     bool _priceWarned = false;
     bool _codeHandlingAttached = true;
     // Held weakly by the widgets' actions.

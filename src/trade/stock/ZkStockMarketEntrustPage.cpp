@@ -221,12 +221,16 @@ std::string ZkStockMarketEntrustPage::directionText() const {
     return _type == 4 ? "市价买入" : _type == 5 ? "市价卖出" : "";
 }
 
-std::string ZkStockMarketEntrustPage::confirmationText(const std::string& account,
+std::string ZkStockMarketEntrustPage::confirmationText(const OrderTicket& ticket,
                                                        const std::string& direction,
                                                        const std::string&) const {
-    return "股东账号:" + account + "\n证券代码:" + _codeField->text() +
-           "\n证券名称:" + _nameLabel->text() + "\n委托方式:" + _entrustCategoryField->text() +
-           "\n委托数量:" + _volumeField->text() + "\n买卖方向:" + direction;
+    // The caption of the order type the order carries.
+    std::string caption = _entrustCategoryField->text();
+    for (const auto& [name, value] : _categroyDic)
+        if (value == ticket.prop) caption = name;
+    return "股东账号:" + ticket.account + "\n证券代码:" + ticket.code +
+           "\n证券名称:" + ticket.name + "\n委托方式:" + caption + "\n委托数量:" + ticket.quantity +
+           "\n买卖方向:" + direction;
 }
 
 bool ZkStockMarketEntrustPage::sellExceedsAvailable(float quantity) const {
@@ -241,12 +245,6 @@ std::optional<std::string> ZkStockMarketEntrustPage::confirmFlagText() const {
     if (!ZkRequirementsConfig::checkFunctionAddedWithId(kFuncDelist) || !boardConfirmed())
         return std::nullopt;
     return std::string("1");
-}
-
-void ZkStockMarketEntrustPage::_finallyEntrust() {
-    sendEntrustRequest();
-    _resetAll();
-    focus(_codeField);
 }
 
 void ZkStockMarketEntrustPage::_reset() {

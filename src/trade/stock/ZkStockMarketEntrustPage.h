@@ -61,7 +61,6 @@ protected:
     void _initCategoryPicker();
     void setBottomMiddleFrame(const pf::Rect& frame) override;
     void _reset() override;
-    void _finallyEntrust() override;
     void _showSuitabilityPrompt() override;
 
     bool isBuyForm() const override { return _type == 4; }
@@ -73,9 +72,9 @@ protected:
     void securityTaken(const std::string& exchangeType) override {
         _generateCategoryWithExchangeType(exchangeType);
     }
-    void afterCompletedOrder() override { _refresh(); }
+    bool clearsFormOnSend() const override { return true; }
     std::optional<std::string> confirmFlagText() const override;
-    std::string confirmationText(const std::string& account, const std::string& direction,
+    std::string confirmationText(const OrderTicket& ticket, const std::string& direction,
                                  const std::string& warning) const override;
     std::string directionText() const override;
     bool sellExceedsAvailable(float quantity) const override;

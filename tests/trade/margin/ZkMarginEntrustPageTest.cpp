@@ -188,4 +188,61 @@ TEST_F(MarginEntrustPageTest, AnAgreementThatFailsInItsEnvelopeLetsNoOrderGo) {
     EXPECT_TRUE(requestsOf("112/302").empty()) << "no order follows a failed agreement";
 }
 
+// One order at a time on the credit page too, whose form is empty as soon as the order goes: a
+// press before the answer is told to wait, and the code typed meanwhile stays after it.
+TEST_F(MarginEntrustPageTest, TheFormClearsAsTheOrderGoesAndAPressBeforeItsAnswerWaits) {
+    auto p = page(ZkMarginEntrustPage::kEntityBuy);
+    ASSERT_NO_FATAL_FAILURE(typeCode(*p, kCode));
+    const std::string price = money(quoteOf(kCode).limitDown);
+    typeInto(p->priceField(), price);
+    typeInto(p->volumeField(), "100");
+    auto gate = holdAnswersOf(112, 302);
+    driver->tap(p->confirmButton());
+    ASSERT_TRUE(alertTitled("交易确认"));
+    tapAlert(0);
+    EXPECT_EQ(p->codeField()->text(), "") << "cleared as the order goes";
+    EXPECT_EQ(p->volumeField()->text(), "");
+    p->codeField()->setText(kCode);
+    p->priceField()->setText(price);
+    p->volumeField()->setText("300");
+    ASSERT_NO_FATAL_FAILURE(
+        expectToldToWait([&] { p->confirmPressed(); }, ZkStockEntrustPage::kTextBusy));
+    gate->open();
+    ASSERT_TRUE(submittedNotice());
+    settle(0.3);
+    ASSERT_EQ(requestsOf("112/302").size(), 1u) << "no order but the confirmed one";
+    EXPECT_TRUE(carries(requestsOf("112/302")[0], "entrust_amount=100"));
+    EXPECT_EQ(p->codeField()->text(), kCode) << "what was typed meanwhile stays";
+}
+
+// The credit order carries what its confirmation shows: account, code, price, quantity,
+// direction and the security named there, none after a digit of the taken code is deleted.
+TEST_F(MarginEntrustPageTest, TheOrderCarriesWhatItsConfirmationShowed) {
+    hold(kCode, {{kOwnSeat, 300}});
+    struct Case {
+        int32_t entity;
+        const char* quantity;
+        bool digitDeleted;
+    };
+    for (const Case& c : {Case{ZkMarginEntrustPage::kEntityBuy, "100", false},
+                          Case{ZkMarginEntrustPage::kEntitySell, "200", false},
+                          Case{ZkMarginEntrustPage::kEntityBuy, "100", true}}) {
+        SCOPED_TRACE(std::to_string(c.entity) + (c.digitDeleted ? " digit deleted" : ""));
+        auto p = page(c.entity);
+        ASSERT_NO_FATAL_FAILURE(typeCode(*p, kCode));
+        typeInto(p->priceField(), money(quoteOf(kCode).limitDown));
+        typeInto(p->volumeField(), c.quantity);
+        if (c.digitDeleted) {
+            scrollTo(p->codeField());
+            window->layoutIfNeeded();
+            driver->tap(p->codeField());
+            p->keyDelPressed();
+            ASSERT_EQ(p->codeField()->text(), "60000");
+        }
+        confirmedOrder([&] { p->confirmPressed(); }, "112/302");
+        pf::AlertView::discardAllForTesting();
+        p->componentDidDisappear();
+    }
+}
+
 }  // namespace

@@ -109,9 +109,17 @@ TEST_F(StockEntrustPageTest, ASellLargerThanThePositionIsRefusedByTheFormCheck) 
 TEST_F(StockEntrustPageTest, ASplitSellSendsOnePacketPerSeatAfterTheOtherAndStopsAtARefusal) {
     ZkConfigration::writeRtMemoryWithKey_WithValue(ZkStockEntrustPage::kKeyMoreSeat,
                                                    pf::Value("true"));
-    // The other seat first; the simulator sells from the first holding only, so the second
-    // packet, from the account's own seat, is refused.
+    // The other seat first; the counter takes that packet and refuses the second, from the
+    // account's own seat.
     hold(kCode, {{kOtherSeat, 300}, {kOwnSeat, 1000}});
+    auto place = server->registry().find(103, 302);
+    ASSERT_TRUE(place);
+    auto packets = std::make_shared<std::atomic<int>>(0);
+    server->registry().on(103, 302, [this, place, packets](const sim::Request& r) {
+        if (++*packets == 2)
+            return server->counters().refuse(r, sim::kCounterNotEnoughShares, "该席位暂停交易");
+        return (*place)(r);
+    });
     page = ownPage(1);
     typeCode(kCode);
     ASSERT_EQ(page->seatNoModelArray().size(), 2u);
@@ -147,6 +155,123 @@ TEST_F(StockEntrustPageTest, ASplitSellSendsOnePacketPerSeatAfterTheOtherAndStop
     EXPECT_EQ(page->remainVolume(), 0);
     EXPECT_TRUE(page->alertArray().empty());
     EXPECT_TRUE(page->entrustArray().empty());
+}
+
+// One order at a time: while the counter has not answered an order, a further press is told to
+// wait and arms nothing, so that the answer sends no order the user did not confirm.
+TEST_F(StockEntrustPageTest, APressWhileAnOrderIsUnansweredIsToldToWaitAndSendsNothing) {
+    page = pageOfTheTradeTab();
+    ASSERT_TRUE(page);
+    typeCode(kCode);
+    typeInto(page->priceField(), money(quoteOf(kCode).limitDown));
+    typeInto(page->volumeField(), "100");
+    auto gate = holdAnswersOf(103, 302);
+    driver->tap(page->confirmButton());
+    ASSERT_TRUE(alertShown());
+    tapAlert(0);
+    EXPECT_TRUE(page->orderUnderWay());
+    // The same form pressed again before the answer.
+    ASSERT_NO_FATAL_FAILURE(expectToldToWait([&] { driver->tap(page->confirmButton()); },
+                                             ZkStockEntrustPage::kTextBusy));
+    gate->open();
+    auto notice = submittedNotice();
+    ASSERT_TRUE(notice);
+    settle(0.3);
+    EXPECT_EQ(requestsOf("103/302").size(), 1u) << "no order but the confirmed one";
+    EXPECT_EQ(ordersInTheBook().size(), 1u);
+    EXPECT_EQ(std::count(notice->message().begin(), notice->message().end(), ' '), 1)
+        << notice->message();
+    EXPECT_FALSE(page->orderUnderWay());
+    tapAlert(0);
+    // Answered, the page confirms the next order again.
+    page->codeField()->setText(kCode);
+    page->priceField()->setText(money(quoteOf(kCode).limitDown));
+    page->volumeField()->setText("100");
+    page->confirmPressed();
+    auto next = alertShown();
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->title(), "交易确认");
+    tapAlert(1);
+    settle(0.3);
+    EXPECT_EQ(requestsOf("103/302").size(), 1u) << "取消 sends nothing";
+}
+
+// Two presses before either confirmation is answered: only the one shown last stands, and its
+// "确定" orders what it shows.
+TEST_F(StockEntrustPageTest, OfTwoConfirmationsOnlyTheLastOneOrdersWhatItShows) {
+    page = ownPage(0);
+    typeCode(kCode);
+    typeInto(page->priceField(), money(quoteOf(kCode).limitDown));
+    typeInto(page->volumeField(), "100");
+    page->confirmPressed();
+    ASSERT_TRUE(alertShown());
+    page->volumeField()->setText("200");
+    page->confirmPressed();
+    auto shown = alertShown();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(pf::AlertView::queuedCount(), 0u) << "the earlier confirmation is gone";
+    const std::string message = shown->message();
+    tapAlert(0);
+    ASSERT_TRUE(pumpUntil([&] { return !requestsOf("103/302").empty(); }));
+    settle(0.3);
+    ASSERT_EQ(requestsOf("103/302").size(), 1u);
+    expectCarriesWhatWasShown(message, requestsOf("103/302")[0]);
+    EXPECT_EQ(columnsOf(requestsOf("103/302")[0])["entrust_amount"], "200");
+}
+
+// The order carries what its confirmation shows: account, code, price, quantity and direction,
+// and the security named there. A digit deleted from a taken code leaves the name of the
+// security before it on the form, but neither that name in the confirmation nor its exchange in
+// the order.
+TEST_F(StockEntrustPageTest, TheOrderCarriesWhatItsConfirmationShowed) {
+    hold(kCode, {{kOwnSeat, 300}});
+    struct Case {
+        int32_t type;
+        const char* quantity;
+        bool digitDeleted;
+    };
+    for (const Case& c : {Case{0, "100", false}, Case{1, "200", false}, Case{0, "100", true}}) {
+        SCOPED_TRACE(std::to_string(c.type) + (c.digitDeleted ? " digit deleted" : ""));
+        page = ownPage(c.type);
+        typeCode(kCode);
+        typeInto(page->priceField(), money(quoteOf(kCode).limitDown));
+        typeInto(page->volumeField(), c.quantity);
+        if (c.digitDeleted) {
+            driver->tap(page->codeField());
+            page->keyDelPressed();
+            ASSERT_EQ(page->codeField()->text(), "60000");
+        }
+        confirmedOrder([&] { page->confirmPressed(); }, "103/302");
+        pf::AlertView::discardAllForTesting();
+        page->componentDidDisappear();
+        page->removeFromSuperview();
+    }
+}
+
+// A sell split over the seats carries whole shares exactly, however many: each seat's part and
+// the rest add up to the quantity confirmed.
+TEST_F(StockEntrustPageTest, ASplitSellOfMillionsOfSharesSendsEveryShareConfirmed) {
+    ZkConfigration::writeRtMemoryWithKey_WithValue(ZkStockEntrustPage::kKeyMoreSeat,
+                                                   pf::Value("true"));
+    hold(kCode, {{kOtherSeat, 10000000}, {kOwnSeat, 10000001}});
+    page = ownPage(1);
+    typeCode(kCode);
+    ASSERT_EQ(page->seatNoModelArray().size(), 2u);
+    EXPECT_EQ(page->availableLabel()->text(), "20000001");
+    typeInto(page->volumeField(), "20000001");
+    driver->tap(page->confirmButton());
+    ASSERT_TRUE(alertShown());
+    tapAlert(0);
+    ASSERT_TRUE(submittedNotice());
+    auto sent = requestsOf("103/302");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(columnsOf(sent[0])["entrust_amount"], "10000000.00") << sent[0];
+    EXPECT_EQ(columnsOf(sent[0])["seat_no"], kOtherSeat) << sent[0];
+    EXPECT_EQ(columnsOf(sent[1])["entrust_amount"], "10000001.00") << sent[1];
+    EXPECT_EQ(columnsOf(sent[1]).count("seat_no"), 0u) << sent[1];
+    int64_t sold = 0;
+    for (const auto& o : ordersInTheBook()) sold += o.bs == "2" ? o.amount : 0;
+    EXPECT_EQ(sold, 20000001);
 }
 
 // Each typed character of the price asks the buyable amount again; a price that ends in its

@@ -190,4 +190,38 @@ TEST_F(StockMarketEntrustPageTest, ASplitMarketSellSendsItsLaterPacketsForWhatWa
     EXPECT_NE(notice->message().find("委托编号："), std::string::npos);
 }
 
+// The market order carries what its confirmation shows: account, code, quantity, direction and
+// the order type, whose caption the confirmation names; the price is the market's "1". A digit
+// deleted from a taken code leaves neither the name of the security before it to show nor its
+// exchange to send.
+TEST_F(StockMarketEntrustPageTest, TheOrderCarriesWhatItsConfirmationShowed) {
+    hold(kCode, {{kOwnSeat, 300}});
+    struct Case {
+        int32_t type;
+        const char* code;
+        const char* quantity;
+        bool digitDeleted;
+    };
+    for (const Case& c : {Case{4, "000001", "100", false}, Case{5, kCode, "200", false},
+                          Case{4, kCode, "100", true}}) {
+        SCOPED_TRACE(std::string(c.code) + (c.digitDeleted ? " digit deleted" : ""));
+        auto market = marketPage(c.type);
+        typeMarketCode(c.code);
+        typeInto(market->volumeField(), c.quantity);
+        if (c.digitDeleted) {
+            driver->tap(market->codeField());
+            market->keyDelPressed();
+            ASSERT_EQ(market->codeField()->text(), "60000");
+        }
+        const auto [shown, sent] = confirmedOrder([&] { market->confirmPressed(); }, "103/302");
+        EXPECT_EQ(columnsOf(sent)["entrust_price"], "1");
+        EXPECT_EQ(columnsOf(sent)["entrust_prop"],
+                  market->categroyDic().at(linesOf(shown)["委托方式"]))
+            << shown;
+        pf::AlertView::discardAllForTesting();
+        market->componentDidDisappear();
+        market->removeFromSuperview();
+    }
+}
+
 }  // namespace
