@@ -218,6 +218,10 @@ private:
     // Tells the window that it must be drawn again.
     void markDirty() const;
     void renderTree(Graphics& g);
+    // covers: rectangles of the picture (in its points) that opaque views drawn later hide.
+    void renderTree(Graphics& g, std::vector<Rect>& covers);
+    // Its background hides all of its bounds: opaque, solid, square and upright.
+    bool coversItsBounds() const;
 
     Rect frame_;
     Rect bounds_;
