@@ -368,25 +368,32 @@ void BM_PushesIntoShownRanking(benchmark::State& state) {
 
     size_t next = 0;
     int64_t draws = 0, rowsPushed = 0, rowsFlashing = 0;
+    double taking = 0, merging = 0, drawing = 0;
     std::string wrong;
     for (auto _ : state) {
         std::vector<bool> pushed(kShowCount, false);
+        const double t0 = pf::monotonicNow();
         for (int k = 0; k < perFrame; ++k) {
             const Push& push = pushes[next];
             next = (next + 1) % pushes.size();
             tcp->onNetRecv_withHead(push.frame, 1);
             pushed[push.row] = true;
         }
+        const double t1 = pf::monotonicNow();
         // Every delivery is on its way to this loop once the queue has handed it over; the loop
         // makes them in the order of the pushes.
         pushManager->waitUntilHandedOverForTesting();
         while (pf::RunLoop::main().runOnce()) {
         }
+        const double t2 = pf::monotonicNow();
         if (window.isDirty()) {
             auto bitmap = window.snapshot();
             benchmark::DoNotOptimize(bitmap.get());
             ++draws;
         }
+        taking += t1 - t0;
+        merging += t2 - t1;
+        drawing += pf::monotonicNow() - t2;
         state.PauseTiming();
         // Each row pushed in this frame shows its row model's texts and flashes.
         for (size_t row = 0; row < kShowCount; ++row) {
@@ -406,6 +413,12 @@ void BM_PushesIntoShownRanking(benchmark::State& state) {
     state.counters["draws_per_frame"] = frames > 0 ? static_cast<double>(draws) / frames : 0;
     state.counters["rows_pushed_per_frame"] =
         frames > 0 ? static_cast<double>(rowsPushed) / frames : 0;
+    // Where a frame's time goes: the TCP manager cutting the frames and the push manager reading
+    // and queueing them; the deliveries reaching the page and its rows; laying out and drawing.
+    const double pushCount = frames * perFrame;
+    state.counters["take_us_per_push"] = pushCount > 0 ? taking / pushCount * 1e6 : 0;
+    state.counters["merge_us_per_push"] = pushCount > 0 ? merging / pushCount * 1e6 : 0;
+    state.counters["draw_ms"] = frames > 0 ? drawing / frames * 1e3 : 0;
     // Of the rows pushed in a frame, those whose price flashes at its draw: 1 when all do.
     state.counters["flashing_share"] =
         rowsPushed > 0 ? static_cast<double>(rowsFlashing) / static_cast<double>(rowsPushed) : 0;

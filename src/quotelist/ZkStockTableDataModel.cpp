@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string_view>
+#include <unordered_map>
 
 #include "config/ZkConfigration.h"
 #include "markets/ZkGlobalStockIndexModel.h"
@@ -88,11 +90,15 @@ const StockColumn kStockColumns[] = {
     {"主力净流入", &Model::maincapital, Model::kStatusAmount, nullptr},
 };
 
+// By name, since every push rebuilds a row through all of them.
 const StockColumn* stockColumn(const std::string& name) {
-    for (const StockColumn& c : kStockColumns) {
-        if (name == c.name) return &c;
-    }
-    return nullptr;
+    static const std::unordered_map<std::string_view, const StockColumn*> byName = [] {
+        std::unordered_map<std::string_view, const StockColumn*> map;
+        for (const StockColumn& c : kStockColumns) map.emplace(c.name, &c);
+        return map;
+    }();
+    auto it = byName.find(name);
+    return it == byName.end() ? nullptr : it->second;
 }
 
 template <class T>
