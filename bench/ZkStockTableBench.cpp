@@ -27,6 +27,7 @@
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
 #include "net/ZkNetworkManager.h"
+#include "platform/backend/HeadlessScreen.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Files.h"
 #include "platform/base/RunLoop.h"
@@ -128,6 +129,7 @@ public:
         return page;
     }
     pf::Window& window() { return *window_; }
+    const std::shared_ptr<pf::Window>& windowPointer() const { return window_; }
 
 private:
     std::shared_ptr<ZkViewController> root_;
@@ -363,8 +365,9 @@ void BM_PushesIntoShownRanking(benchmark::State& state) {
     ZkNetworkController::registerAutoPush(page);
     auto pushManager = ZkAutoPushManager::shareInstance();
     const auto tcp = ZkNetworkController::getInstance()->managerTCP();
-    pf::Window& window = ranking.frame->window();
-    window.snapshot();  // shown once, so that the cells are on screen with their texts
+    // The screen draws the window when it changed, into the picture it drew before.
+    pf::HeadlessScreen screen(ranking.frame->windowPointer());
+    screen.render();  // shown once, so that the cells are on screen with their texts
 
     size_t next = 0;
     int64_t draws = 0, rowsPushed = 0, rowsFlashing = 0;
@@ -386,11 +389,7 @@ void BM_PushesIntoShownRanking(benchmark::State& state) {
         while (pf::RunLoop::main().runOnce()) {
         }
         const double t2 = pf::monotonicNow();
-        if (window.isDirty()) {
-            auto bitmap = window.snapshot();
-            benchmark::DoNotOptimize(bitmap.get());
-            ++draws;
-        }
+        if (screen.render()) ++draws;
         taking += t1 - t0;
         merging += t2 - t1;
         drawing += pf::monotonicNow() - t2;

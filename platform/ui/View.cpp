@@ -78,6 +78,16 @@ Rect boxThrough(const AffineTransform& t, const Rect& r) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+// The part of a rectangle of the picture made of whole points, so that the pixels it covers are
+// covered wholly (screens have whole scales).
+Rect wholePointsWithin(const Rect& r) {
+    constexpr double kSlack = 1e-6;
+    const double x0 = std::ceil(r.minX() - kSlack), y0 = std::ceil(r.minY() - kSlack);
+    const double x1 = std::floor(r.maxX() + kSlack), y1 = std::floor(r.maxY() + kSlack);
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 bool inside(const Rect& r, const Rect& cover) {
     constexpr double kSlack = 1e-6;
     return r.minX() >= cover.minX() - kSlack && r.minY() >= cover.minY() - kSlack &&
@@ -501,7 +511,18 @@ void View::renderTree(Graphics& g, std::vector<Rect>& covers) {
 
     if (ownVisible && !backgroundColor_.isClear()) {
         g.saveGState();
-        if (layer_.cornerRadius > 0 || opaque.empty() || backgroundColor_.pattern) {
+        // Where opaque subviews, or opaque views drawn later, lie wholly over pixels, the
+        // background would not show there; a square background without a shadow leaves them out.
+        std::vector<Rect> holes;
+        if (upright && !shadowed && layer_.cornerRadius <= 0) {
+            const AffineTransform back = ctm.inverted();
+            for (size_t i : opaque) {
+                const Rect hole = wholePointsWithin(boxThrough(ctm, subviews_[i]->frame()));
+                if (!hole.isEmpty()) holes.push_back(boxThrough(back, hole));
+            }
+            for (const Rect& cover : covers) holes.push_back(boxThrough(back, cover));
+        }
+        if (holes.empty()) {
             addLayerShape(g, b, layer_.cornerRadius);
             if (backgroundColor_.pattern) {
                 g.clip();
@@ -511,10 +532,14 @@ void View::renderTree(Graphics& g, std::vector<Rect>& covers) {
                 g.fillPath();
             }
         } else {
-            std::vector<Rect> holes;
-            for (size_t i : opaque) holes.push_back(subviews_[i]->frame());
             g.setFillColor(backgroundColor_);
-            for (const Rect& piece : without(b, holes)) g.fillRect(piece);
+            for (const Rect& piece : without(b, holes)) {
+                if (backgroundColor_.pattern) {
+                    g.drawTiledImage(*backgroundColor_.pattern, piece, {0, 0});
+                } else {
+                    g.fillRect(piece);
+                }
+            }
         }
         g.restoreGState();
     }
@@ -541,7 +566,9 @@ void View::renderTree(Graphics& g, std::vector<Rect>& covers) {
         covers.resize(outerCovers);
         if (upright) {
             for (size_t j : opaque) {
-                if (j > i) covers.push_back(boxThrough(ctm, subviews_[j]->frame()));
+                if (j <= i) continue;
+                const Rect cover = wholePointsWithin(boxThrough(ctm, subviews_[j]->frame()));
+                if (!cover.isEmpty()) covers.push_back(cover);
             }
         }
         g.saveGState();
