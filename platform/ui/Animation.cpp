@@ -294,6 +294,12 @@ void ensureTicker(const Running& r) {
     }
     const double wallNow = now();
     const double planned = a.ticker->fireDate();
+    // A tick further off than a frame was planned on another clock (a test's clock replaced):
+    // plan it again from all that runs.
+    if (!(planned <= wallNow + Animation::kTickInterval)) {
+        scheduleNextTick();
+        return;
+    }
     double next = planned;
     const double begins = r.startWall + r.settings.delay;
     const double ends = begins + r.settings.duration;

@@ -127,7 +127,7 @@ TEST_F(ZkQuoteListPushTest,
     // Both halves of the pushed row show the row's new texts.
     const Cells pushed = cellsOf(3);
     EXPECT_EQ(pushed.texts, modelTexts(3));
-    EXPECT_NE(pushed.left->newPriceLabel()->text(), shown[3].left->newPriceLabel()->text());
+    EXPECT_NE(pushed.texts[2], shown[3].texts[2]);  // the latest price
     // The labels laid out again for the new texts.
     EXPECT_EQ(pushed.left->newPriceLabel()->frame().width(),
               std::max(pushed.left->newPriceLabel()->textSize().width,
