@@ -482,11 +482,12 @@ void View::renderTree(Graphics& g, std::vector<Rect>& covers) {
     const AffineTransform ctm = g.currentTransform();
     const bool upright = ctm.b == 0 && ctm.c == 0;
     const Rect area = g.clipBoundingBox();
+    const Rect onPicture = boxThrough(ctm, b);
     const bool confined = !shadowed && (clips || subviews_.empty());
     const bool ownVisible =
         shadowed ||
         (area.intersects(b) && std::none_of(covers.begin(), covers.end(), [&](const Rect& cover) {
-             return inside(boxThrough(ctm, b), cover);
+             return inside(onPicture, cover);
          }));
     if (confined && !ownVisible) return;
 
@@ -508,6 +509,12 @@ void View::renderTree(Graphics& g, std::vector<Rect>& covers) {
     for (size_t i = 0; i < subviews_.size(); ++i) {
         if (subviews_[i]->coversItsBounds()) opaque.push_back(i);
     }
+    // Each on the picture, on whole points (none when the view is turned).
+    std::vector<Rect> opaqueOnPicture;
+    if (upright) {
+        for (size_t i : opaque)
+            opaqueOnPicture.push_back(wholePointsWithin(boxThrough(ctm, subviews_[i]->frame())));
+    }
 
     if (ownVisible && !backgroundColor_.isClear()) {
         g.saveGState();
@@ -516,11 +523,12 @@ void View::renderTree(Graphics& g, std::vector<Rect>& covers) {
         std::vector<Rect> holes;
         if (upright && !shadowed && layer_.cornerRadius <= 0) {
             const AffineTransform back = ctm.inverted();
-            for (size_t i : opaque) {
-                const Rect hole = wholePointsWithin(boxThrough(ctm, subviews_[i]->frame()));
-                if (!hole.isEmpty()) holes.push_back(boxThrough(back, hole));
+            for (const Rect& hole : opaqueOnPicture) {
+                if (hole.intersects(onPicture)) holes.push_back(boxThrough(back, hole));
             }
-            for (const Rect& cover : covers) holes.push_back(boxThrough(back, cover));
+            for (const Rect& cover : covers) {
+                if (cover.intersects(onPicture)) holes.push_back(boxThrough(back, cover));
+            }
         }
         if (holes.empty()) {
             addLayerShape(g, b, layer_.cornerRadius);
@@ -558,19 +566,22 @@ void View::renderTree(Graphics& g, std::vector<Rect>& covers) {
         g.restoreGState();
     }
 
+    // What the opaque subviews after the one being drawn hide: all of them at first, the last
+    // one deepest, so that each leaves from the end once the drawing has passed it.
     const size_t outerCovers = covers.size();
+    std::vector<size_t> coverOf;  // the subview each of those covers belongs to
+    for (size_t k = opaqueOnPicture.size(); k-- > 0;) {
+        if (opaqueOnPicture[k].isEmpty()) continue;
+        covers.push_back(opaqueOnPicture[k]);
+        coverOf.push_back(opaque[k]);
+    }
     for (size_t i = 0; i < subviews_.size(); ++i) {
+        while (!coverOf.empty() && coverOf.back() <= i) {
+            coverOf.pop_back();
+            covers.pop_back();
+        }
         auto sub = subviews_[i];
         if (sub->hidden_ || sub->alpha_ < kInvisibleAlpha) continue;
-        // What the opaque subviews after this one hide, in the picture's points.
-        covers.resize(outerCovers);
-        if (upright) {
-            for (size_t j : opaque) {
-                if (j <= i) continue;
-                const Rect cover = wholePointsWithin(boxThrough(ctm, subviews_[j]->frame()));
-                if (!cover.isEmpty()) covers.push_back(cover);
-            }
-        }
         g.saveGState();
         g.concat(sub->transformToSuperview());
         sub->renderTree(g, covers);
