@@ -229,9 +229,11 @@ void ZkQuoteListPage::onAutoPushDataArrived(const ZkAutoPushRecords& records) {
 
 void ZkQuoteListPage::showPushedRows(const std::vector<size_t>& rows) {
     if (rows.empty() || !stockTableView_ || !reloadsRows()) return;
-    // Tables that do not hold the page's rows (a list built and not shown yet) take them whole.
+    // Tables that do not hold the page's rows (a list built and not shown yet) take them whole,
+    // and so do those of a page out of the window, whose rows nothing draws until it comes back.
     const auto count = static_cast<int>(tableDataSource_.size());
-    if (stockTableView_->leftTableView()->numberOfRowsInSection(0) != count ||
+    if (!stockTableView_->window() ||
+        stockTableView_->leftTableView()->numberOfRowsInSection(0) != count ||
         stockTableView_->rightTableView()->numberOfRowsInSection(0) != count) {
         reloadRows();
         return;
