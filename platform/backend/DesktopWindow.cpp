@@ -49,7 +49,7 @@ struct DesktopWindow::Impl {
     bool render() {
         auto w = target();
         if (!w) return false;
-        picture = w->snapshot();
+        picture = w->snapshot(std::move(picture));
         drawn = w;
         ++redraws;
         if (area) gtk_widget_queue_draw(area);

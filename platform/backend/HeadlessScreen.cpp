@@ -27,7 +27,7 @@ bool HeadlessScreen::render() {
     auto w = window();
     if (!w) return false;
     if (bitmap_ && drawn_.lock() == w && !w->isDirty()) return false;
-    bitmap_ = w->snapshot();
+    bitmap_ = w->snapshot(std::move(bitmap_));
     drawn_ = w;
     return true;
 }

@@ -197,6 +197,9 @@ struct Running {
     std::shared_ptr<Image> oldLook;
     std::shared_ptr<Image> newLook;
     double progress = 0;
+
+    // The views it is filed under in the animator: those its tracks moved, or its container.
+    std::vector<const View*> keys;
 };
 
 // One open begin/commit block: its settings and the views' values at its start.
@@ -217,6 +220,11 @@ struct Block {
 struct Animator {
     std::vector<Block> blocks;
     std::vector<std::shared_ptr<Running>> running;
+    // The running animations by the views they move, in the order they started, so that a view's
+    // animations are found without going through every one that runs (a table of flashing
+    // labels keeps hundreds running). An animation stays filed under a view until it ends, also
+    // when that view's track was taken over or dropped before.
+    std::unordered_map<const View*, std::vector<std::shared_ptr<Running>>> byView;
     std::shared_ptr<Timer> ticker;
     bool enabled = true;
 };
@@ -224,6 +232,34 @@ struct Animator {
 Animator& animator() {
     static Animator a;
     return a;
+}
+
+void file(const std::shared_ptr<Running>& r) {
+    auto add = [&](const View* key) {
+        if (std::find(r->keys.begin(), r->keys.end(), key) != r->keys.end()) return;
+        r->keys.push_back(key);
+        animator().byView[key].push_back(r);
+    };
+    if (r->isTransition) add(r->containerKey);
+    for (const auto& t : r->tracks) add(t.key);
+}
+
+void unfile(const std::shared_ptr<Running>& r) {
+    auto& byView = animator().byView;
+    for (const View* key : r->keys) {
+        auto it = byView.find(key);
+        if (it == byView.end()) continue;
+        std::erase(it->second, r);
+        if (it->second.empty()) byView.erase(it);
+    }
+    r->keys.clear();
+}
+
+// The running animations filed under the view, copied, since finishing one changes the files.
+std::vector<std::shared_ptr<Running>> filedUnder(const View* key) {
+    auto& byView = animator().byView;
+    auto it = byView.find(key);
+    return it == byView.end() ? std::vector<std::shared_ptr<Running>>{} : it->second;
 }
 
 void tick();
@@ -245,13 +281,32 @@ void scheduleNextTick() {
     a.ticker->setFireDate(next);
 }
 
-void ensureTicker() {
+// A new animation, started: the ticker runs, and wakes no later than its start or its end.
+// Every tick looks at all of them again; between ticks only the new one can bring the next
+// tick forward.
+void ensureTicker(const Running& r) {
     auto& a = animator();
     if (!a.ticker || !a.ticker->isValid()) {
         a.ticker = Timer::scheduledOn(RunLoop::main(), Animation::kTickInterval, true,
                                       [](Timer&) { tick(); });
+        scheduleNextTick();
+        return;
     }
-    scheduleNextTick();
+    const double wallNow = now();
+    const double planned = a.ticker->fireDate();
+    // A tick further off than a frame was planned on another clock (a test's clock replaced):
+    // plan it again from all that runs.
+    if (!(planned <= wallNow + Animation::kTickInterval)) {
+        scheduleNextTick();
+        return;
+    }
+    double next = planned;
+    const double begins = r.startWall + r.settings.delay;
+    const double ends = begins + r.settings.duration;
+    for (double at : {begins - kWakeEarly, ends - kWakeEarly}) {
+        if (at > wallNow && at < next) next = at;
+    }
+    if (next != planned) a.ticker->setFireDate(next);
 }
 
 void stopTickerIfIdle() {
@@ -284,6 +339,7 @@ void finish(const std::shared_ptr<Running>& r) {
     auto it = std::find(list.begin(), list.end(), r);
     if (it == list.end()) return;  // already finished (a callback ended it again)
     list.erase(it);
+    unfile(r);
     if (r->isTransition) markContainer(*r);
     stopTickerIfIdle();
     callWillStart(*r);
@@ -292,7 +348,10 @@ void finish(const std::shared_ptr<Running>& r) {
 
 // The running track of a view's property, if any.
 std::pair<std::shared_ptr<Running>, size_t> findTrack(const View* key, Property p) {
-    for (const auto& r : animator().running) {
+    auto& byView = animator().byView;
+    auto filed = byView.find(key);
+    if (filed == byView.end()) return {nullptr, 0};
+    for (const auto& r : filed->second) {
         for (size_t i = 0; i < r->tracks.size(); ++i) {
             if (r->tracks[i].key == key && overlaps(r->tracks[i].property, p)) return {r, i};
         }
@@ -344,7 +403,8 @@ void commit(Block block) {
         r->start = monotonicNow();
         r->startWall = now();
         a.running.push_back(r);
-        ensureTicker();
+        file(r);
+        ensureTicker(*r);
         if (s.delay <= 0) callWillStart(*r);
     }
 
@@ -568,7 +628,8 @@ void Animation::transition(View* container, TransitionType type, TransitionSubty
     r->startWall = now();
     r->started = true;
     animator().running.push_back(r);
-    ensureTicker();
+    file(r);
+    ensureTicker(*r);
 }
 
 void Animation::drawTransitions(Graphics& g, const Window& window) {
@@ -619,7 +680,10 @@ void Animation::viewWillChange(View& view) {
 }
 
 bool Animation::isAnimating(const View& view) {
-    for (const auto& r : animator().running) {
+    auto& byView = animator().byView;
+    auto filed = byView.find(&view);
+    if (filed == byView.end()) return false;
+    for (const auto& r : filed->second) {
         if (r->isTransition && r->containerKey == &view) return true;
         for (const auto& t : r->tracks) {
             if (t.key == &view) return true;
@@ -633,8 +697,7 @@ size_t Animation::runningCount() {
 }
 
 void Animation::removeAllAnimations(View& view) {
-    auto list = animator().running;
-    for (const auto& r : list) {
+    for (const auto& r : filedUnder(&view)) {
         bool touched = r->isTransition && r->containerKey == &view;
         std::erase_if(r->tracks, [&](const Track& t) {
             if (t.key != &view) return false;
@@ -652,6 +715,7 @@ void Animation::discardAll() {
     auto& a = animator();
     a.blocks.clear();
     a.running.clear();
+    a.byView.clear();
     stopTickerIfIdle();
 }
 

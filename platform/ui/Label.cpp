@@ -37,10 +37,13 @@ void Label::setFont(const Font& font) {
     changed();
 }
 void Label::setTextColor(const Color& c) {
+    // Rows that take the same colours again (a pushed quote) draw nothing new.
+    if (textColor_ == c) return;
     textColor_ = c;
     changed();
 }
 void Label::setHighlightedTextColor(const std::optional<Color>& c) {
+    if (highlightedTextColor_ == c) return;
     highlightedTextColor_ = c;
     changed();
 }

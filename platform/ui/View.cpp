@@ -64,6 +64,62 @@ void addLayerShape(Graphics& g, const Rect& bounds, double cornerRadius) {
     }
 }
 
+// The bounding box of a rectangle taken through a transform.
+Rect boxThrough(const AffineTransform& t, const Rect& r) {
+    const Point corners[] = {t.apply({r.minX(), r.minY()}), t.apply({r.maxX(), r.minY()}),
+                             t.apply({r.minX(), r.maxY()}), t.apply({r.maxX(), r.maxY()})};
+    double x0 = corners[0].x, y0 = corners[0].y, x1 = x0, y1 = y0;
+    for (const Point& c : corners) {
+        x0 = std::min(x0, c.x);
+        y0 = std::min(y0, c.y);
+        x1 = std::max(x1, c.x);
+        y1 = std::max(y1, c.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// The part of a rectangle of the picture made of whole points, so that the pixels it covers are
+// covered wholly (screens have whole scales).
+Rect wholePointsWithin(const Rect& r) {
+    constexpr double kSlack = 1e-6;
+    const double x0 = std::ceil(r.minX() - kSlack), y0 = std::ceil(r.minY() - kSlack);
+    const double x1 = std::floor(r.maxX() + kSlack), y1 = std::floor(r.maxY() + kSlack);
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool inside(const Rect& r, const Rect& cover) {
+    constexpr double kSlack = 1e-6;
+    return r.minX() >= cover.minX() - kSlack && r.minY() >= cover.minY() - kSlack &&
+           r.maxX() <= cover.maxX() + kSlack && r.maxY() <= cover.maxY() + kSlack;
+}
+
+// What is left of a rectangle once the holes are taken out, as rectangles.
+std::vector<Rect> without(const Rect& r, const std::vector<Rect>& holes) {
+    std::vector<Rect> pieces{r};
+    for (const Rect& hole : holes) {
+        std::vector<Rect> left;
+        for (const Rect& p : pieces) {
+            const Rect h = p.intersection(hole);
+            if (h.isEmpty()) {
+                left.push_back(p);
+                continue;
+            }
+            // Above and below the hole across the piece, then left and right of it.
+            if (h.minY() > p.minY())
+                left.push_back({p.minX(), p.minY(), p.width(), h.minY() - p.minY()});
+            if (h.maxY() < p.maxY())
+                left.push_back({p.minX(), h.maxY(), p.width(), p.maxY() - h.maxY()});
+            if (h.minX() > p.minX())
+                left.push_back({p.minX(), h.minY(), h.minX() - p.minX(), h.height()});
+            if (h.maxX() < p.maxX())
+                left.push_back({h.maxX(), h.minY(), p.maxX() - h.maxX(), h.height()});
+        }
+        pieces = std::move(left);
+    }
+    return pieces;
+}
+
 }  // namespace
 
 View::View(const Rect& frame)
@@ -400,7 +456,17 @@ void View::renderInto(Graphics& g) {
     renderTree(g);
 }
 
+bool View::coversItsBounds() const {
+    return !hidden_ && alpha_ >= 1 && !backgroundColor_.pattern && backgroundColor_.alpha >= 1 &&
+           layer_.cornerRadius <= 0 && transform_.isIdentity();
+}
+
 void View::renderTree(Graphics& g) {
+    std::vector<Rect> covers;
+    renderTree(g, covers);
+}
+
+void View::renderTree(Graphics& g, std::vector<Rect>& covers) {
     needsDisplay_ = false;
     if (hidden_ || alpha_ < kInvisibleAlpha) return;
     const Rect b = bounds_;
@@ -409,6 +475,22 @@ void View::renderTree(Graphics& g) {
     // A layer that clips cuts its own shadow away.
     const bool shadowed = layer_.shadowOpacity > 0 && !layer_.shadowColor.isClear() && !clips;
 
+    // What a view draws itself stays inside its bounds, and so do its subviews when it clips or
+    // has none: without a shadow such a view shows nothing outside them. Off the area being
+    // drawn, or under an opaque view drawn later, its own drawing is skipped, and a view whose
+    // subviews stay inside it is skipped with them.
+    const AffineTransform ctm = g.currentTransform();
+    const bool upright = ctm.b == 0 && ctm.c == 0;
+    const Rect area = g.clipBoundingBox();
+    const Rect onPicture = boxThrough(ctm, b);
+    const bool confined = !shadowed && (clips || subviews_.empty());
+    const bool ownVisible =
+        shadowed ||
+        (area.intersects(b) && std::none_of(covers.begin(), covers.end(), [&](const Rect& cover) {
+             return inside(onPicture, cover);
+         }));
+    if (confined && !ownVisible) return;
+
     g.saveGState();
     if (shadowed) {
         Color c = layer_.shadowColor;
@@ -416,18 +498,56 @@ void View::renderTree(Graphics& g) {
         g.setShadow(layer_.shadowOffset, layer_.shadowRadius, c);
     }
     // One layer for the whole view: it fades as one and casts one shadow, of everything in it.
+    // The layer of a confined view is only as large as the view.
     const bool layered = faded || shadowed;
+    if (layered && confined) g.clipToRect(b);
     if (layered) g.beginTransparencyLayer(alpha_);
 
-    if (!backgroundColor_.isClear()) {
+    // The subviews that hide all of their bounds: where they lie the background need not be
+    // painted, and nothing drawn before them shows.
+    std::vector<size_t> opaque;
+    for (size_t i = 0; i < subviews_.size(); ++i) {
+        if (subviews_[i]->coversItsBounds()) opaque.push_back(i);
+    }
+    // Each on the picture, on whole points (none when the view is turned).
+    std::vector<Rect> opaqueOnPicture;
+    if (upright) {
+        for (size_t i : opaque)
+            opaqueOnPicture.push_back(wholePointsWithin(boxThrough(ctm, subviews_[i]->frame())));
+    }
+
+    if (ownVisible && !backgroundColor_.isClear()) {
         g.saveGState();
-        addLayerShape(g, b, layer_.cornerRadius);
-        if (backgroundColor_.pattern) {
-            g.clip();
-            g.drawTiledImage(*backgroundColor_.pattern, b, {0, 0});
+        // Where opaque subviews, or opaque views drawn later, lie wholly over pixels, the
+        // background would not show there; a square background without a shadow leaves them out.
+        std::vector<Rect> holes;
+        if (upright && !shadowed && layer_.cornerRadius <= 0) {
+            const AffineTransform back = ctm.inverted();
+            for (const Rect& hole : opaqueOnPicture) {
+                if (hole.intersects(onPicture)) holes.push_back(boxThrough(back, hole));
+            }
+            for (const Rect& cover : covers) {
+                if (cover.intersects(onPicture)) holes.push_back(boxThrough(back, cover));
+            }
+        }
+        if (holes.empty()) {
+            addLayerShape(g, b, layer_.cornerRadius);
+            if (backgroundColor_.pattern) {
+                g.clip();
+                g.drawTiledImage(*backgroundColor_.pattern, b, {0, 0});
+            } else {
+                g.setFillColor(backgroundColor_);
+                g.fillPath();
+            }
         } else {
             g.setFillColor(backgroundColor_);
-            g.fillPath();
+            for (const Rect& piece : without(b, holes)) {
+                if (backgroundColor_.pattern) {
+                    g.drawTiledImage(*backgroundColor_.pattern, piece, {0, 0});
+                } else {
+                    g.fillRect(piece);
+                }
+            }
         }
         g.restoreGState();
     }
@@ -439,22 +559,38 @@ void View::renderTree(Graphics& g) {
 
     // A view's own drawing never leaves its bounds (its content is its own backing picture);
     // clipping to bounds decides only about the subviews.
-    g.saveGState();
-    g.clipToRect(b);
-    drawRect(g, b);
-    g.restoreGState();
+    if (ownVisible) {
+        g.saveGState();
+        g.clipToRect(b);
+        drawRect(g, b);
+        g.restoreGState();
+    }
 
+    // What the opaque subviews after the one being drawn hide: all of them at first, the last
+    // one deepest, so that each leaves from the end once the drawing has passed it.
+    const size_t outerCovers = covers.size();
+    std::vector<size_t> coverOf;  // the subview each of those covers belongs to
+    for (size_t k = opaqueOnPicture.size(); k-- > 0;) {
+        if (opaqueOnPicture[k].isEmpty()) continue;
+        covers.push_back(opaqueOnPicture[k]);
+        coverOf.push_back(opaque[k]);
+    }
     for (size_t i = 0; i < subviews_.size(); ++i) {
+        while (!coverOf.empty() && coverOf.back() <= i) {
+            coverOf.pop_back();
+            covers.pop_back();
+        }
         auto sub = subviews_[i];
         if (sub->hidden_ || sub->alpha_ < kInvisibleAlpha) continue;
         g.saveGState();
         g.concat(sub->transformToSuperview());
-        sub->renderTree(g);
+        sub->renderTree(g, covers);
         g.restoreGState();
     }
+    covers.resize(outerCovers);
 
     // The border lies over the content and the subviews, inside the bounds.
-    if (layer_.borderWidth > 0 && !layer_.borderColor.isClear()) {
+    if (ownVisible && layer_.borderWidth > 0 && !layer_.borderColor.isClear()) {
         const double w = layer_.borderWidth;
         g.saveGState();
         g.setStrokeColor(layer_.borderColor);

@@ -197,6 +197,8 @@ public:
     AffineTransform transformToSuperview() const;
 
 protected:
+    // Its background hides all of its bounds: opaque, solid, square and upright.
+    bool coversItsBounds() const;
     // Gives up the first responder without asking anybody (endEditing with force); views that
     // edit end their editing here and report it as they would for a resign.
     virtual void forceResignFirstResponder();
@@ -218,6 +220,8 @@ private:
     // Tells the window that it must be drawn again.
     void markDirty() const;
     void renderTree(Graphics& g);
+    // covers: rectangles of the picture (in its points) that opaque views drawn later hide.
+    void renderTree(Graphics& g, std::vector<Rect>& covers);
 
     Rect frame_;
     Rect bounds_;

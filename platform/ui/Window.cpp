@@ -279,14 +279,19 @@ void Window::cancelTouchesInViews() {
 
 // ---- Drawing ----
 
-std::unique_ptr<Bitmap> Window::snapshot() {
+std::unique_ptr<Bitmap> Window::snapshot(std::unique_ptr<Bitmap> reuse) {
     PF_ASSERT_MAIN_THREAD();
     layoutIfNeeded();
     // Cleared before drawing, so that a view asking to be drawn again while it draws is heard.
     dirty_ = false;
-    auto bitmap = std::make_unique<Bitmap>(bounds().size, Screen::main().scale());
+    const Size size = bounds().size;
+    const double scale = Screen::main().scale();
+    const bool reused = reuse && reuse->size() == size && reuse->scale() == scale;
+    auto bitmap = reused ? std::move(reuse) : std::make_unique<Bitmap>(size, scale);
     Graphics g(*bitmap);
     g.translate(-bounds().x(), -bounds().y());
+    // An opaque window paints every pixel of the picture again.
+    if (reused && !coversItsBounds()) g.clearRect(bounds());
     renderTree(g);
     // Transitions draw the old look over the new tree until they end.
     Animation::drawTransitions(g, *this);

@@ -71,8 +71,10 @@ public:
 
     // Whether a view of the tree asked to be laid out or drawn again since the last snapshot.
     bool isDirty() const { return dirty_; }
-    // Lays the tree out and draws it at the screen's scale.
-    std::unique_ptr<Bitmap> snapshot();
+    // Lays the tree out and draws it at the screen's scale: into `reuse` when that is of the
+    // window's size and scale (the picture a screen drew before, handed back), else into a new
+    // bitmap.
+    std::unique_ptr<Bitmap> snapshot(std::unique_ptr<Bitmap> reuse = nullptr);
 
 private:
     friend class View;

@@ -213,7 +213,7 @@ std::vector<std::shared_ptr<ZkCodeInfo>> ZkCustomSortDataRequest::getAutoPushDat
 }
 
 void ZkCustomSortDataRequest::onAutoPushDataArrived(const ZkAutoPushRecords& records) {
-    if (ZkQuoteListPage::mergePushedRecords(tableDataSource_, records, true)) {
+    if (!ZkQuoteListPage::mergePushedRecords(tableDataSource_, records, true).empty()) {
         if (auto owner = delegate_.lock())
             owner->reloadTableDataWithCount(static_cast<uint32_t>(tableDataSource_.size()));
     }

@@ -224,13 +224,33 @@ std::vector<std::shared_ptr<ZkCodeInfo>> ZkQuoteListPage::getAutoPushDataWithPus
 }
 
 void ZkQuoteListPage::onAutoPushDataArrived(const ZkAutoPushRecords& records) {
-    if (mergePushedRecords(tableDataSource_, records, false)) reloadRows();
+    showPushedRows(mergePushedRecords(tableDataSource_, records, false));
 }
 
-bool ZkQuoteListPage::mergePushedRecords(
+void ZkQuoteListPage::showPushedRows(const std::vector<size_t>& rows) {
+    if (rows.empty() || !stockTableView_ || !reloadsRows()) return;
+    // Tables that do not hold the page's rows (a list built and not shown yet) take them whole,
+    // and so do those of a page out of the window, whose rows nothing draws until it comes back.
+    const auto count = static_cast<int>(tableDataSource_.size());
+    if (!stockTableView_->window() ||
+        stockTableView_->leftTableView()->numberOfRowsInSection(0) != count ||
+        stockTableView_->rightTableView()->numberOfRowsInSection(0) != count) {
+        reloadRows();
+        return;
+    }
+    for (size_t row : rows) {
+        for (const auto& shown : stockTableView_->cellsOfRow(static_cast<int32_t>(row))) {
+            if (auto cell = std::dynamic_pointer_cast<ZkStockTableCell>(shown))
+                cell->takePushedRow(tableDataSource_[row]);
+        }
+    }
+}
+
+std::vector<size_t> ZkQuoteListPage::mergePushedRecords(
     const std::vector<std::shared_ptr<ZkStockTableDataModel>>& rows,
     const ZkAutoPushRecords& records, bool keepPriceWithoutQuote) {
-    if (records.empty()) return false;
+    std::vector<size_t> changed;
+    if (records.empty()) return changed;
     std::unordered_map<std::shared_ptr<ZkCodeInfo>, std::shared_ptr<ZkRealtimeData>,
                        ZkCodeInfoPtrHash, ZkCodeInfoPtrEqual>
         byCode;
@@ -239,8 +259,8 @@ bool ZkQuoteListPage::mergePushedRecords(
         // The later of two records for one security counts.
         if (record && record->codeInfo()) byCode[record->codeInfo()] = record;
     }
-    bool changed = false;
-    for (const auto& row : rows) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const auto& row = rows[i];
         row->setAnimated(false);
         auto it = row->codeInfo() ? byCode.find(row->codeInfo()) : byCode.end();
         if (it == byCode.end()) continue;
@@ -248,7 +268,7 @@ bool ZkQuoteListPage::mergePushedRecords(
         if (!keepPriceWithoutQuote || it->second->realTimeData())
             row->setNewPrice(newPriceOf(*it->second));
         row->setRealTimeData(it->second);
-        changed = true;
+        changed.push_back(i);
     }
     return changed;
 }

@@ -111,9 +111,10 @@ public:
                                                              const ZkQuoteFieldAnsData* fields);
     // Pushed records into the rows of their securities, the later of two for one security;
     // the rows they reach are animated, the others not. A record without quote data sets the
-    // price 0 unless `keepPriceWithoutQuote`. True when a row changed.
-    static bool mergePushedRecords(const std::vector<std::shared_ptr<ZkStockTableDataModel>>& rows,
-                                   const ZkAutoPushRecords& records, bool keepPriceWithoutQuote);
+    // price 0 unless `keepPriceWithoutQuote`. Answers the indexes of the rows that changed.
+    static std::vector<size_t> mergePushedRecords(
+        const std::vector<std::shared_ptr<ZkStockTableDataModel>>& rows,
+        const ZkAutoPushRecords& records, bool keepPriceWithoutQuote);
 
 protected:
     // Builds the title views and the table; the creators call it once the page is owned.
@@ -151,6 +152,11 @@ protected:
     std::shared_ptr<ZkStockTableDataModel> makeRow(const std::shared_ptr<ZkStockStaticInfo>& info,
                                                    const std::shared_ptr<ZkRealtimeData>& record);
     void reloadRows();
+    // Rows a push changed show their new texts, and flash what changed, in both tables where
+    // they are, when the window next lays out and draws, once however many pushes came before:
+    // the other rows and the tables stay as they were. Nothing while the tables do not reload
+    // (my stocks being edited).
+    void showPushedRows(const std::vector<size_t>& rows);
     // Posts 2015 (or `message`) with the row's security; false for a row that is not there.
     bool postShowStockForRow(int32_t row, uint32_t message = kMessageShowStock);
     bool sendQuoteEvent(const std::shared_ptr<ZkNetEvent>& event, int32_t& netID);

@@ -54,6 +54,31 @@ void ZkStockTableCell::setFrame(const pf::Rect& frame) {
     if (!contentView_) return;
     contentView_->setFrame({0, 0, frame.width(), frame.height()});
     cellSplitImageView_->setFrame({0, frame.height() - 2, frame.width(), 2});
+    labelsStale_ = false;
+    layoutLabels();
+}
+
+void ZkStockTableCell::layoutSubviews() {
+    pf::TableViewCell::layoutSubviews();
+    // A pushed row is shown and laid out once before it is drawn, however many pushes changed
+    // it meanwhile; it was pushed, so what changed flashes.
+    if (auto row = std::move(pushedRow_)) {
+        pushedRow_.reset();
+        showRow(*row, true);
+    }
+    if (!labelsStale_) return;
+    labelsStale_ = false;
+    layoutLabels();
+}
+
+void ZkStockTableCell::prepareForReuse() {
+    pf::TableViewCell::prepareForReuse();
+    pushedRow_.reset();
+}
+
+void ZkStockTableCell::takePushedRow(std::shared_ptr<const ZkStockTableDataModel> row) {
+    pushedRow_ = std::move(row);
+    setNeedsLayout();
 }
 
 void ZkStockTableCell::setFrameView(const std::shared_ptr<ZkStockTableView>& view) {
@@ -61,7 +86,15 @@ void ZkStockTableCell::setFrameView(const std::shared_ptr<ZkStockTableView>& vie
 }
 
 void ZkStockTableCell::setDataModel(const ZkStockTableDataModel& model) {
+    // What a push left for the next layout is older than this row.
+    pushedRow_.reset();
+    showRow(model, model.animated());
+}
+
+void ZkStockTableCell::showRow(const ZkStockTableDataModel& model, bool /*animated*/) {
     codeInfo_ = model.codeInfo();
+    labelsStale_ = true;
+    setNeedsLayout();
 }
 
 std::shared_ptr<ZkValueLabel> ZkStockTableCell::makeLabel(pf::TextAlignment alignment) {
@@ -72,9 +105,8 @@ std::shared_ptr<ZkValueLabel> ZkStockTableCell::makeLabel(pf::TextAlignment alig
     return label;
 }
 
-pf::Size ZkStockTableCell::measure(const pf::Label& label) {
-    if (label.text().empty()) return {0, 0};
-    return pf::textmetrics::sizeWithFont(label.text(), label.font());
+pf::Size ZkStockTableCell::measure(const ZkValueLabel& label) {
+    return label.textSize();
 }
 
 // --- ZkLeftStockTableCell -----------------------------------------------------------------------
@@ -100,10 +132,9 @@ void ZkLeftStockTableCell::setFrameView(const std::shared_ptr<ZkStockTableView>&
     setFrame({0, 0, part.width(), kRowHeight});
 }
 
-void ZkLeftStockTableCell::setFrame(const pf::Rect& frame) {
-    ZkStockTableCell::setFrame(frame);
+void ZkLeftStockTableCell::layoutLabels() {
     if (!zhangdiefuLabel_) return;
-    const double w = frame.width(), h = frame.height();
+    const double w = bounds().width(), h = bounds().height();
     stockNameLabel_->setFont(ZkConfigration::systemFontOfSize(kFontSize));
     pf::Size name = measure(*stockNameLabel_);
     // A long name gets a wider frame and a smaller font; its line keeps the measured height.
@@ -122,13 +153,13 @@ void ZkLeftStockTableCell::setFrame(const pf::Rect& frame) {
     newPriceLabel_->setFrame({w - change.width - price.width - 10, 0, price.width, h});
 }
 
-void ZkLeftStockTableCell::setDataModel(const ZkStockTableDataModel& model) {
-    ZkStockTableCell::setDataModel(model);
+void ZkLeftStockTableCell::showRow(const ZkStockTableDataModel& model, bool animated) {
+    ZkStockTableCell::showRow(model, animated);
     // Name and code never flash.
     stockNameLabel_->setText(model.getColumnValueByName("名称").value_or(""));
     stockCodeLabel_->setText(model.getColumnValueByName("代码").value_or(""));
-    applyColumn(*newPriceLabel_, model, "现价", model.animated());
-    applyColumn(*zhangdiefuLabel_, model, "涨跌幅", model.animated());
+    applyColumn(*newPriceLabel_, model, "现价", animated);
+    applyColumn(*zhangdiefuLabel_, model, "涨跌幅", animated);
     for (const auto& [label, name] :
          {std::pair{stockNameLabel_, "名称"}, {stockCodeLabel_, "代码"}}) {
         if (auto color = model.getColumnColorByName(name)) label->setTextColor(*color);
@@ -195,9 +226,8 @@ std::shared_ptr<ZkValueLabel> ZkRightStockTableCell::labelOfColumn(uint32_t colu
     return it == colViewDic_.end() ? nullptr : it->second;
 }
 
-void ZkRightStockTableCell::setFrame(const pf::Rect& frame) {
-    ZkStockTableCell::setFrame(frame);
-    const double h = frame.height();
+void ZkRightStockTableCell::layoutLabels() {
+    const double h = bounds().height();
     auto first = widthForColDic_.find(0);
     // Every column takes the width of the first.
     const double c = first == widthForColDic_.end() ? 0 : first->second;
@@ -218,12 +248,12 @@ void ZkRightStockTableCell::setFrame(const pf::Rect& frame) {
     }
 }
 
-void ZkRightStockTableCell::setDataModel(const ZkStockTableDataModel& model) {
-    ZkStockTableCell::setDataModel(model);
+void ZkRightStockTableCell::showRow(const ZkStockTableDataModel& model, bool animated) {
+    ZkStockTableCell::showRow(model, animated);
     for (uint32_t i = 0; i < column_; ++i) {
         auto label = labelOfColumn(i);
         auto name = colNameForColDic_.find(i);
         if (!label || name == colNameForColDic_.end()) continue;
-        applyColumn(*label, model, name->second, model.animated());
+        applyColumn(*label, model, name->second, animated);
     }
 }

@@ -30,10 +30,19 @@ public:
     static std::shared_ptr<ZkStockTableCell> dequeueForTable(
         pf::TableView& tableView, const std::shared_ptr<ZkStockTableView>& frameView);
 
+    // Lays the labels out at once for the texts they hold.
     void setFrame(const pf::Rect& frame) override;
     // Runs once, when the cell is made: the stock table whose header gives the columns.
     virtual void setFrameView(const std::shared_ptr<ZkStockTableView>& view);
-    virtual void setDataModel(const ZkStockTableDataModel& model);
+    // The labels take the row's texts now, flashing changed values when the row is marked
+    // animated, and are laid out for them before the next draw, unless a new frame lays them out
+    // first (as a table showing the row sets one).
+    void setDataModel(const ZkStockTableDataModel& model);
+    // A row that a push changed, shown where it is: the labels take its texts at the next layout,
+    // before the window draws, flashing what changed since, once however many pushes came.
+    void takePushedRow(std::shared_ptr<const ZkStockTableDataModel> row);
+    void layoutSubviews() override;
+    void prepareForReuse() override;
 
     // The cell's own content view (the platform cell's content view holds it).
     const std::shared_ptr<pf::View>& cellContentView() const { return contentView_; }
@@ -50,9 +59,13 @@ public:
     void setCodeInfo(std::shared_ptr<ZkCodeInfo> c) { codeInfo_ = std::move(c); }
 
 protected:
+    // The labels take the row's texts and colours, flashing changed values when animated.
+    virtual void showRow(const ZkStockTableDataModel& model, bool animated);
+    // Places the labels in the cell's bounds for the texts they hold now.
+    virtual void layoutLabels() {}
     static std::shared_ptr<ZkValueLabel> makeLabel(pf::TextAlignment alignment);
     // A label's text in its font; an empty text measures nothing.
-    static pf::Size measure(const pf::Label& label);
+    static pf::Size measure(const ZkValueLabel& label);
 
     std::shared_ptr<pf::View> contentView_;
     uint32_t column_ = 0;
@@ -61,6 +74,11 @@ protected:
     std::shared_ptr<pf::ImageView> cellSplitImageView_;
     std::weak_ptr<ZkStockTableView> frameView_;
     std::shared_ptr<ZkCodeInfo> codeInfo_;
+
+private:
+    // Texts came since the labels were last laid out.
+    bool labelsStale_ = false;
+    std::shared_ptr<const ZkStockTableDataModel> pushedRow_;
 };
 
 // The row of the fixed left table: name and code one above the other, latest price and change
@@ -77,8 +95,6 @@ public:
     std::string className() const override { return "ZkLeftStockTableCell"; }
 
     void setFrameView(const std::shared_ptr<ZkStockTableView>& view) override;
-    void setFrame(const pf::Rect& frame) override;
-    void setDataModel(const ZkStockTableDataModel& model) override;
     void setEditing_animated(bool editing, bool animated) override;
     // Outside the stock table's edit mode no delete button is offered.
     void willTransitionToState(unsigned state) override;
@@ -87,6 +103,10 @@ public:
     const std::shared_ptr<ZkValueLabel>& stockCodeLabel() const { return stockCodeLabel_; }
     const std::shared_ptr<ZkValueLabel>& newPriceLabel() const { return newPriceLabel_; }
     const std::shared_ptr<ZkValueLabel>& zhangdiefuLabel() const { return zhangdiefuLabel_; }
+
+protected:
+    void showRow(const ZkStockTableDataModel& model, bool animated) override;
+    void layoutLabels() override;
 
 private:
     bool tableInEditStyle() const;
@@ -113,11 +133,13 @@ public:
 
     void setFrameView(const std::shared_ptr<ZkStockTableView>& view) override;
     void setColumn(uint32_t count);
-    void setFrame(const pf::Rect& frame) override;
-    void setDataModel(const ZkStockTableDataModel& model) override;
 
     // The label of a column, or none.
     std::shared_ptr<ZkValueLabel> labelOfColumn(uint32_t column) const;
+
+protected:
+    void showRow(const ZkStockTableDataModel& model, bool animated) override;
+    void layoutLabels() override;
 
 private:
     std::map<uint32_t, std::shared_ptr<ZkValueLabel>> colViewDic_;

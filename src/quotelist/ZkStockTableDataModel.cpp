@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 
 #include "config/ZkConfigration.h"
 #include "markets/ZkGlobalStockIndexModel.h"
@@ -88,11 +91,15 @@ const StockColumn kStockColumns[] = {
     {"主力净流入", &Model::maincapital, Model::kStatusAmount, nullptr},
 };
 
+// By name, since every push rebuilds a row through all of them.
 const StockColumn* stockColumn(const std::string& name) {
-    for (const StockColumn& c : kStockColumns) {
-        if (name == c.name) return &c;
-    }
-    return nullptr;
+    static const std::unordered_map<std::string_view, const StockColumn*> byName = [] {
+        std::unordered_map<std::string_view, const StockColumn*> map;
+        for (const StockColumn& c : kStockColumns) map.emplace(c.name, &c);
+        return map;
+    }();
+    auto it = byName.find(name);
+    return it == byName.end() ? nullptr : it->second;
 }
 
 template <class T>
@@ -151,7 +158,18 @@ void ZkStockTableDataModel::setRealTimeData(std::shared_ptr<ZkRealtimeData> reco
                     ? realTimeData_->realTimeData()->newPrice()
                     : 0;
     dataModel_.setRealTimeData(realTimeData_);
-    loadData();
+    // Built when first read, from what they would have been built from now.
+    pendingPrice_ = newPrice_;
+    textsStale_ = true;
+}
+
+void ZkStockTableDataModel::ensureTexts() const {
+    if (!textsStale_) return;
+    // Rows are made as mutable objects; only the texts' cache changes here.
+    auto& self = const_cast<ZkStockTableDataModel&>(*this);
+    std::swap(self.newPrice_, self.pendingPrice_);
+    self.loadData();
+    std::swap(self.newPrice_, self.pendingPrice_);
 }
 
 void ZkStockTableDataModel::setStaticData_stockDataModel(
@@ -162,6 +180,7 @@ void ZkStockTableDataModel::setStaticData_stockDataModel(
 }
 
 void ZkStockTableDataModel::setStockDataModel(const ZkStockDataModel& s) {
+    ensureTexts();
     dataModel_.setOpen(s.open());
     dataModel_.setMaxPrice(s.maxPrice());
     dataModel_.setMinPrice(s.minPrice());
@@ -183,6 +202,7 @@ void ZkStockTableDataModel::setStockDataModel(const ZkStockDataModel& s) {
 }
 
 void ZkStockTableDataModel::loadData() {
+    textsStale_ = false;
     for (const std::string& name : columnNameArray_) {
         const StockColumn* column = stockColumn(name);
         if (!column) continue;
@@ -222,6 +242,7 @@ void ZkStockTableDataModel::loadData() {
 }
 
 void ZkStockTableDataModel::setGlobalModel(const ZkGlobalStockIndexModel& m) {
+    ensureTexts();
     codeInfo_ = ZkCodeInfo::initWithCode_AndType(m.code(), pf::text::intValue(m.type()));
     const float close = pf::text::floatValue(m.enClose()) - pf::text::floatValue(m.enPriceUp());
     auto against = [close](const std::string& value) {
@@ -269,6 +290,7 @@ void ZkStockTableDataModel::setGlobalModel(const ZkGlobalStockIndexModel& m) {
 }
 
 void ZkStockTableDataModel::setZkSimpleAHData(const ZkSimpleAHData& pair) {
+    ensureTexts();
     auto decimalsOf = [](const std::shared_ptr<ZkCodeInfo>& code) -> int32_t {
         if (!code) return 2;
         return ZkStockInfoDataImpl::sharedManager()->getFloatNumberWithCode_type(
@@ -330,10 +352,12 @@ void ZkStockTableDataModel::setZkSimpleAHData(const ZkSimpleAHData& pair) {
 
 void ZkStockTableDataModel::setColumnValue_forName(const std::optional<std::string>& text,
                                                    const std::string& name) {
+    ensureTexts();
     colDataDic_[name] = text.value_or("--");
 }
 
 void ZkStockTableDataModel::setColumnColorByName_status(const std::string& name, int status) {
+    ensureTexts();
     setColumnColor(name, colorOfStatus(status));
 }
 
@@ -343,6 +367,7 @@ void ZkStockTableDataModel::setColumnColor(const std::string& name, const pf::Co
 
 std::optional<std::string> ZkStockTableDataModel::getColumnValueByName(
     const std::string& name) const {
+    ensureTexts();
     auto it = colDataDic_.find(name);
     if (it == colDataDic_.end()) return std::nullopt;
     return it->second;
@@ -350,6 +375,7 @@ std::optional<std::string> ZkStockTableDataModel::getColumnValueByName(
 
 std::optional<pf::Color> ZkStockTableDataModel::getColumnColorByName(
     const std::string& name) const {
+    ensureTexts();
     auto it = colColorDic_.find(name);
     if (it == colColorDic_.end()) return std::nullopt;
     return it->second;
@@ -438,9 +464,9 @@ int ZkStockTableDataModel::compareNewPrice(const ZkStockTableDataModel* other) c
 }
 
 int ZkStockTableDataModel::compareZhangDieFu(const ZkStockTableDataModel* other) const {
-    return other ? compareKeys(zhangdiefu_, other->zhangdiefu_) : 0;
+    return other ? compareKeys(zhangdiefu(), other->zhangdiefu()) : 0;
 }
 
 int ZkStockTableDataModel::compareZhangDie(const ZkStockTableDataModel* other) const {
-    return other ? compareKeys(zhangdie_, other->zhangdie_) : 0;
+    return other ? compareKeys(zhangdie(), other->zhangdie()) : 0;
 }

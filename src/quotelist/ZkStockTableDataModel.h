@@ -44,7 +44,8 @@ public:
     // Keeps the static record, takes the record's security and then the record itself.
     void setStaticData_realTimeData(std::shared_ptr<ZkStockStaticInfo> staticData,
                                     std::shared_ptr<ZkRealtimeData> record);
-    // Keeps the record (a push calls this again with the new one) and rebuilds the stock columns.
+    // Keeps the record (a push calls this again with the new one) and rebuilds the stock columns,
+    // as they are first read: a row pushed many times before it is shown is rebuilt once.
     void setRealTimeData(std::shared_ptr<ZkRealtimeData> record);
     // The path of rows built from sort answers: the caller sets newPrice and codeInfo first.
     void setStaticData_stockDataModel(std::shared_ptr<ZkStockStaticInfo> staticData,
@@ -116,28 +117,60 @@ public:
     const ZkStockDataModel& dataModel() const { return dataModel_; }
     int32_t newPrice() const { return newPrice_; }
     void setNewPrice(int32_t v) { newPrice_ = v; }
-    float zhangdiefu() const { return zhangdiefu_; }
-    float zhangdie() const { return zhangdie_; }
+    float zhangdiefu() const {
+        ensureTexts();
+        return zhangdiefu_;
+    }
+    float zhangdie() const {
+        ensureTexts();
+        return zhangdie_;
+    }
     const std::vector<std::string>& columnNameArray() const { return columnNameArray_; }
 
     const pf::Color& nameColor() const { return nameColor_; }
-    void setNameColor(const pf::Color& c) { nameColor_ = c; }
+    void setNameColor(const pf::Color& c) {
+        ensureTexts();
+        nameColor_ = c;
+    }
     const pf::Color& codeColor() const { return codeColor_; }
-    void setCodeColor(const pf::Color& c) { codeColor_ = c; }
+    void setCodeColor(const pf::Color& c) {
+        ensureTexts();
+        codeColor_ = c;
+    }
     const pf::Color& amountColor() const { return amountColor_; }
-    void setAmountColor(const pf::Color& c) { amountColor_ = c; }
+    void setAmountColor(const pf::Color& c) {
+        ensureTexts();
+        amountColor_ = c;
+    }
     const pf::Color& raiseColor() const { return raiseColor_; }
-    void setRaiseColor(const pf::Color& c) { raiseColor_ = c; }
+    void setRaiseColor(const pf::Color& c) {
+        ensureTexts();
+        raiseColor_ = c;
+    }
     const pf::Color& fullColor() const { return fullColor_; }
-    void setFullColor(const pf::Color& c) { fullColor_ = c; }
+    void setFullColor(const pf::Color& c) {
+        ensureTexts();
+        fullColor_ = c;
+    }
     const pf::Color& stopColor() const { return stopColor_; }
-    void setStopColor(const pf::Color& c) { stopColor_ = c; }
+    void setStopColor(const pf::Color& c) {
+        ensureTexts();
+        stopColor_ = c;
+    }
     const pf::Color& remainColor() const { return remainColor_; }
-    void setRemainColor(const pf::Color& c) { remainColor_ = c; }
+    void setRemainColor(const pf::Color& c) {
+        ensureTexts();
+        remainColor_ = c;
+    }
     const pf::Color& highlightedColor() const { return highlightedColor_; }
-    void setHighlightedColor(const pf::Color& c) { highlightedColor_ = c; }
+    void setHighlightedColor(const pf::Color& c) {
+        ensureTexts();
+        highlightedColor_ = c;
+    }
 
 private:
+    // The stock columns as the last record gave them, built now if they wait for it.
+    void ensureTexts() const;
     // The price status of the static record; 0 without one.
     int statusOfPrice(int32_t price) const;
     void setColumnColor(const std::string& name, const pf::Color& color);
@@ -161,4 +194,7 @@ private:
     std::vector<std::string> columnNameArray_;
     bool animated_ = false;
     ZkStockDataModel dataModel_;
+    // The stock columns wait to be built from the last record, at the latest price it gave.
+    mutable bool textsStale_ = false;
+    int32_t pendingPrice_ = 0;
 };

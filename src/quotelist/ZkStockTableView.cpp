@@ -314,6 +314,16 @@ void ZkStockTableView::reloadAllTableDataWithCount(uint32_t count) {
     bottomPageView_->setHidden(!pageDownEnable_);
 }
 
+std::vector<std::shared_ptr<pf::TableViewCell>> ZkStockTableView::cellsOfRow(int32_t row) const {
+    std::vector<std::shared_ptr<pf::TableViewCell>> cells;
+    if (bEditStyle_) return cells;
+    const auto path = pf::IndexPath::indexPathForRow_inSection(row, 0);
+    for (const auto& table : {leftTableView_, rightTableView_}) {
+        if (auto cell = table->cellForRowAtIndexPath(path)) cells.push_back(std::move(cell));
+    }
+    return cells;
+}
+
 void ZkStockTableView::selectRowAtIndexPath_animated_scrollPosition(const pf::IndexPath& path,
                                                                     bool /*animated*/,
                                                                     int /*position*/) {

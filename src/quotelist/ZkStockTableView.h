@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/base/Timer.h"
 #include "platform/ui/Button.h"
@@ -164,6 +165,10 @@ public:
     void reloadAllTableHeaderData();
     // Nothing in edit mode.
     void reloadAllTableDataWithCount(uint32_t count);
+    // The cells that show the row now, in the left and then the right table, for a page that
+    // updates a row where it is instead of reloading both tables; none for a row out of view,
+    // none in edit mode (where rows do not reload either).
+    std::vector<std::shared_ptr<pf::TableViewCell>> cellsOfRow(int32_t row) const;
     // Moves the highlight to the row; nothing in edit mode. Neither table selects.
     void selectRowAtIndexPath_animated_scrollPosition(const pf::IndexPath& path, bool animated,
                                                       int position);

@@ -1,6 +1,7 @@
 #include "quotelist/ZkValueLabel.h"
 
 #include "config/ZkConfigration.h"
+#include "platform/gfx/Graphics.h"
 #include "platform/ui/Animation.h"
 
 ZkValueLabel::ZkValueLabel(const pf::Rect& frame) : pf::Label(frame) {
@@ -44,4 +45,14 @@ void ZkValueLabel::hideImageView() {
             highImageView_->setAlpha(0);
         },
         {}, 0, pf::AnimationCurve::Linear);
+}
+
+pf::Size ZkValueLabel::textSize() const {
+    if (text().empty()) return {0, 0};
+    if (text() != measuredText_ || !(font() == measuredFont_)) {
+        measuredText_ = text();
+        measuredFont_ = font();
+        measuredSize_ = pf::textmetrics::sizeWithFont(measuredText_, measuredFont_);
+    }
+    return measuredSize_;
 }

@@ -24,9 +24,15 @@ public:
     void setText_animated(const std::string& text, bool animated);
     // Fades the hint picture out.
     void hideImageView();
+    // The size of its text in its font (nothing for no text), measured again only when either
+    // changed: a pushed row lays out all its labels, and most of their texts stay.
+    pf::Size textSize() const;
 
     const std::shared_ptr<pf::ImageView>& highImageView() const { return highImageView_; }
 
 private:
     std::shared_ptr<pf::ImageView> highImageView_;
+    mutable std::string measuredText_;
+    mutable pf::Font measuredFont_;
+    mutable pf::Size measuredSize_;
 };

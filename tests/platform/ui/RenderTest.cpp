@@ -351,6 +351,60 @@ TEST_F(RenderTest, ScaleTwoDrawsTwiceThePixels) {
     EXPECT_TRUE(colorNear(bitmap->colorAt({1.25, 0.25}), kBlack));
 }
 
+// Drawing leaves out only what cannot show: a view under an opaque view drawn after it, and the
+// background under opaque subviews. What reaches past them still shows: a subview sticking out of
+// a covered view, the shadow of a covered view, a fading view, a background around a subview on
+// half points.
+TEST_F(RenderTest, WhatOpaqueViewsDrawnLaterHideIsLeftOutAndNothingElse) {
+    window_->setBackgroundColor(kWhite);
+    auto covered = box({0, 0, 100, 100}, kRed);
+    covered->addSubview(box({90, 90, 30, 30}, kGreen));  // sticks out at the bottom right
+    window_->addSubview(covered);
+    window_->addSubview(box({0, 0, 100, 100}, kBlue));
+
+    auto shadowed = box({150, 0, 50, 50}, kRed);
+    shadowed->layer().shadowOpacity = 1;
+    shadowed->layer().shadowRadius = 0;
+    shadowed->layer().shadowOffset = {20, 20};
+    window_->addSubview(shadowed);
+    window_->addSubview(box({150, 0, 50, 50}, kBlue));
+
+    auto fading = box({0, 150, 50, 50}, kRed);
+    fading->setAlpha(0.5);
+    window_->addSubview(fading);
+
+    auto parent = box({100, 150, 100, 100}, kGreen);
+    parent->addSubview(box({10.5, 10.5, 50, 50}, kBlue));
+    window_->addSubview(parent);
+
+    expectSamples({{{50, 50}, kBlue},
+                   {{105, 105}, kGreen},
+                   {{95, 95}, kBlue},
+                   {{210, 60}, kBlack},
+                   {{175, 25}, kBlue},
+                   {{25, 175}, Color::rgba(1, 0.5, 0.5)},
+                   {{105, 155}, kGreen},
+                   {{130, 180}, kBlue},
+                   {{180, 230}, kGreen}});
+}
+
+// A screen draws into the picture it drew before; a window that does not cover itself is cleared
+// first, so that nothing of the last picture stays.
+TEST_F(RenderTest, AScreenDrawingAgainKeepsNothingOfTheLastPicture) {
+    window_->setBackgroundColor(Color::clear());
+    auto v = box({10, 30, 100, 100}, kRed);
+    window_->addSubview(v);
+    window_->makeKeyAndVisible();
+    pf::HeadlessScreen screen;
+    ASSERT_TRUE(screen.render());
+    const pf::Bitmap* first = screen.bitmap();
+    EXPECT_TRUE(colorNear(first->colorAt({50, 50}), kRed));
+    v->removeFromSuperview();
+    ASSERT_TRUE(screen.render());
+    EXPECT_EQ(screen.bitmap(), first);
+    EXPECT_TRUE(colorNear(screen.bitmap()->colorAt({50, 50}), Color::clear()));
+}
+
 TEST_F(RenderTest, HeadlessScreenRedrawsOnlyWhatChangedAndWritesPng) {
     zktest::TempDir dir;
     ASSERT_TRUE(dir.ok());
