@@ -10,6 +10,9 @@ class ZkNetEvent;
 
 namespace zkorder {
 
+// What a page says to an order pressed while its earlier one is unanswered.
+inline constexpr const char* kTextBusy = "委托正在处理中，请稍候";
+
 // The order a page has sent and not heard of yet. Its answer is told by the request's event id,
 // which the network's own time-out brings back too (it carries no sender id).
 class PendingOrder {

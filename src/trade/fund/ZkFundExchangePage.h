@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "trade/frame/ZkOrderOutcome.h"
 #include "trade/frame/ZkTradeFundDetailView.h"
 #include "trade/stock/ZkStockEntrustPage.h"
 
@@ -15,7 +16,7 @@
 // bottom left. No price, no steps, no search list. Main thread only.
 class ZkFundExchangePage : public ZkStockEntrustPage {
 public:
-    static constexpr const char* kTextBusy = "委托正在处理中，请稍候";
+    static constexpr const char* kTextBusy = zkorder::kTextBusy;
 
     explicit ZkFundExchangePage(const pf::Rect& frame = {});
 

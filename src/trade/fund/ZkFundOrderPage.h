@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "trade/frame/ZkOrderOutcome.h"
 #include "trade/fund/CallBackDateResolveFinishedDelegate.h"
 #include "trade/fund/ZkFundHoldingsFormPage.h"
 #include "trade/fund/ZkFundRiskAlerts.h"
@@ -52,7 +53,7 @@ public:
     // Why an order waits for the fund's information.
     static constexpr const char* kFundAsking = "正在查询基金信息，请稍候再试";
     static constexpr const char* kFundAskedAgain = "未能取得基金信息，已重新查询，请稍候再试";
-    static constexpr const char* kOrderPending = "委托正在处理中，请稍候";
+    static constexpr const char* kOrderPending = zkorder::kTextBusy;
 
     // The texts of the risk alerts (a line feed ends every line).
     static const std::string& textA();

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "trade/frame/ZkOrderOutcome.h"
 #include "trade/repo/ZkBondsCashRequests.h"
 #include "trade/stock/ZkStockEntrustPage.h"
 
@@ -20,7 +21,7 @@ public:
     static constexpr const char* kTextRepo = "债券回购";
     static constexpr const char* kTextReverseRepo = "债券逆回购";
     static constexpr const char* kTextSubmitted = "委托请求已提交";
-    static constexpr const char* kTextBusy = "委托正在处理中，请稍候";
+    static constexpr const char* kTextBusy = zkorder::kTextBusy;
 
     explicit ZkTradeBondsCashPage(const pf::Rect& frame = {});
     static std::shared_ptr<ZkTradeBondsCashPage> initWithFrame(const pf::Rect& frame);

@@ -17,6 +17,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "quote/ZkSearchCodeInfo.h"
+#include "trade/frame/ZkOrderOutcome.h"
 #include "trade/frame/ZkStockTradeInfoView.h"
 #include "trade/frame/ZkStockTradeInfoViewCtrller.h"
 #include "trade/frame/ZkTradeCommonTableView.h"
@@ -91,7 +92,7 @@ public:
     static constexpr const char* kTextSubmitted = "交易委托请求已提交";
     static constexpr const char* kTextSignFailed = "签署风险协议过程中发生错误";
     static constexpr const char* kTextDelistForbidden = "该股票为退市版块，不允许交易！";
-    static constexpr const char* kTextBusy = "委托正在处理中，请稍候";
+    static constexpr const char* kTextBusy = zkorder::kTextBusy;
 
     // initWithFrame: builds the panes, the form, the keypad and the picker.
     explicit ZkStockEntrustPage(const pf::Rect& frame = {});

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "trade/frame/ZkOrderOutcome.h"
 #include "trade/stock/ZkStockEntrustPage.h"
 
 class ZkThirdMarketEntrustPacket;
@@ -27,7 +28,7 @@ public:
     static constexpr const char* kTextBadVolumeValue = "委托数量不合法，请确认并重新输入！";
     static constexpr const char* kTextNoPosition = "无此股票持仓，或\n系统暂不支持交易";
     static constexpr const char* kTextSubmitted = "委托请求已提交";
-    static constexpr const char* kTextBusy = "委托正在处理中，请稍候";
+    static constexpr const char* kTextBusy = zkorder::kTextBusy;
 
     ZkThirdTradeDJPage(int32_t type, int32_t direction, const pf::Rect& frame = {});
     // init_direction: builds the page of the order type and direction.
