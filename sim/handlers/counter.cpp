@@ -355,25 +355,30 @@ Market& CounterService::market() {
     return market_();
 }
 
-// So that the history pages have records to show for the holdings a demo starts with.
-void CounterService::bookEarlierBuy(FundAccount& account, const Position& p, int64_t price) {
+Order& CounterService::bookFilled(FundAccount& a, const ShareholderAccount& holder,
+                                  const Security& sec, const std::string& bs,
+                                  const std::string& prop, int64_t price, int64_t amount,
+                                  int64_t balance, uint32_t date, int32_t time) {
     Order o;
     o.entrustNo = state_.nextEntrustNo++;
-    o.date = Market::previousTradingDay(today());
-    o.time = 100500;
-    o.exchangeType = p.exchangeType;
-    o.stockAccount = p.stockAccount;
-    o.seat = p.seat;
-    o.code = p.code;
-    o.name = p.name;
-    o.codeType = p.codeType;
-    o.bs = "1";
+    o.date = date;
+    o.time = time;
+    o.exchangeType = holder.exchangeType;
+    o.stockAccount = holder.stockAccount;
+    o.seat = holder.seatNo;
+    o.code = sec.code;
+    o.name = sec.name;
+    o.codeType = sec.codeType;
+    o.bs = bs;
+    o.prop = prop;
     o.price = price;
-    o.amount = o.filled = p.current;
-    o.filledBalance = price * p.current;
+    o.amount = amount;
+    o.filled = amount;
+    o.filledBalance = balance;
     o.status = order_status::kFilled;
-    bookDeal(account, o, o.time, price, o.amount, o.filledBalance);
-    account.orders.push_back(std::move(o));
+    a.orders.push_back(o);
+    bookDeal(a, o, o.time, price, amount, balance);
+    return a.orders.back();
 }
 
 void CounterService::seedDemoHoldings() {
@@ -422,7 +427,9 @@ void CounterService::seedDemoHoldings() {
                 p.current = each;
                 p.cost = static_cast<int64_t>(sec->quote.preClose) * each;
                 a.positions.push_back(p);
-                bookEarlierBuy(a, p, sec->quote.preClose);
+                // Bought on the trading day before, so that the history pages show records.
+                bookFilled(a, *h, *sec, "1", "0", sec->quote.preClose, each, p.cost,
+                           Market::previousTradingDay(today()), 100500);
             }
         }
     }

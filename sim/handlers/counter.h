@@ -247,8 +247,11 @@ public:
     // level's volume at most; `fill` books each part.
     using Fill = std::function<void(const Security& security, int64_t price, int64_t amount)>;
     void tradeAgainstBook(Order& o, const std::string& moment, const Fill& fill);
-    // The filled buy of a holding the account starts with, on the trading day before today.
-    void bookEarlierBuy(FundAccount& account, const Position& p, int64_t price);
+    // A filled order and its deal, booked at once on the date and time given: businesses that
+    // do not wait in the book, and holdings an account starts with.
+    Order& bookFilled(FundAccount& a, const ShareholderAccount& holder, const Security& sec,
+                      const std::string& bs, const std::string& prop, int64_t price, int64_t amount,
+                      int64_t balance, uint32_t date, int32_t time);
     // Books a deal of the order on its date at the time given, under the next deal number; at
     // the seat of the holding that dealt (the order's own when none is given).
     void bookDeal(FundAccount& account, const Order& o, int32_t time, int64_t price, int64_t amount,

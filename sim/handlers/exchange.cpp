@@ -47,27 +47,7 @@ Position& positionFor(FundAccount& a, const ShareholderAccount& holder, const Se
 Order& bookFilled(CounterService& s, FundAccount& a, const ShareholderAccount& holder,
                   const Security& sec, const std::string& bs, const std::string& prop,
                   int64_t price, int64_t amount, int64_t balance) {
-    CounterState& st = s.state();
-    Order o;
-    o.entrustNo = st.nextEntrustNo++;
-    o.date = s.today();
-    o.time = s.nowTime();
-    o.exchangeType = holder.exchangeType;
-    o.stockAccount = holder.stockAccount;
-    o.seat = holder.seatNo;
-    o.code = sec.code;
-    o.name = sec.name;
-    o.codeType = sec.codeType;
-    o.bs = bs;
-    o.prop = prop;
-    o.price = price;
-    o.amount = amount;
-    o.filled = amount;
-    o.filledBalance = balance;
-    o.status = order_status::kFilled;
-    a.orders.push_back(o);
-    s.bookDeal(a, o, o.time, price, amount, balance);
-    return a.orders.back();
+    return s.bookFilled(a, holder, sec, bs, prop, price, amount, balance, s.today(), s.nowTime());
 }
 
 // The money lent by reverse repos that have come to maturity goes back with its interest, at the

@@ -193,10 +193,9 @@ Answer stockNewsText(const NewsFixture& news, const Request& r) {
 void registerNewsHandlers(HandlerRegistry& registry, const ServerOptions& options) {
     // A simulator trading on the machine's day has its news up to that day; one on a fixed day
     // keeps the fixture's own dates.
-    auto news =
-        options.tradeDate == 0
-            ? std::make_shared<const NewsFixture>(Market::dateInBeijing(pf::now()))
-            : std::shared_ptr<const NewsFixture>(&NewsFixture::shared(), [](const NewsFixture*) {});
+    const uint32_t lastDay =
+        options.tradeDate == 0 ? Market::dateInBeijing(pf::now()) : NewsFixture::kLastDay;
+    auto news = std::make_shared<const NewsFixture>(lastDay);
     using Body = Answer (*)(const NewsFixture&, const Request&);
     auto on = [&](int32_t subSystem, int32_t function, Body body) {
         registry.on(subSystem, function, [news, body](const Request& r) { return body(*news, r); });

@@ -128,6 +128,13 @@ TEST(ZkSimExecutableTest, PrintsPortsServesAndEndsOnSigterm) {
     EXPECT_FALSE(std::filesystem::exists(ca)) << "the temporary data folder goes at exit";
 }
 
+// The TCP port of a running zk-sim's ready line, or 0.
+uint16_t tcpPortOf(Running& sim) {
+    auto ready = nlohmann::json::parse(sim.line(20), nullptr, false);
+    return ready.is_object() && ready["tcp"].is_number_unsigned() ? ready["tcp"].get<uint16_t>()
+                                                                  : 0;
+}
+
 // One my-stocks request to a running zk-sim; the answer's rows as "type-code" pairs, or the
 // refusal's error number.
 std::string myStocks(uint16_t port, const simtest::RequestSpec& spec) {
@@ -164,15 +171,10 @@ TEST(ZkSimExecutableTest, MyStocksOutliveARestartWithTheSameDataFolder) {
         {},
         {{"vc_customer_no", "13800138000"}, {"vc_code", "4353-600000,4609-000001"}}};
     const simtest::RequestSpec download{104, 227, 9, {}, {{"vc_customer_no", "13800138000"}}};
-    auto portOf = [](Running& sim) -> uint16_t {
-        auto ready = nlohmann::json::parse(sim.line(20), nullptr, false);
-        return ready.is_object() && ready["tcp"].is_number_unsigned() ? ready["tcp"].get<uint16_t>()
-                                                                      : 0;
-    };
     {
         Running sim({"--data-dir", data});
         ASSERT_GT(sim.pid, 0);
-        const uint16_t port = portOf(sim);
+        const uint16_t port = tcpPortOf(sim);
         ASSERT_GT(port, 0);
         EXPECT_EQ(myStocks(port, upload), "");
         EXPECT_EQ(myStocks(port, download), "4353-600000,4609-000001");
@@ -182,7 +184,7 @@ TEST(ZkSimExecutableTest, MyStocksOutliveARestartWithTheSameDataFolder) {
     EXPECT_TRUE(std::filesystem::exists(data)) << "a given data folder stays";
     Running again({"--data-dir", data});
     ASSERT_GT(again.pid, 0);
-    const uint16_t port = portOf(again);
+    const uint16_t port = tcpPortOf(again);
     ASSERT_GT(port, 0);
     EXPECT_EQ(myStocks(port, download), "4353-600000,4609-000001");
 }
@@ -227,12 +229,6 @@ Pushed pushesOf600000(uint16_t port, size_t wanted, double seconds) {
         }
     }
     return out;
-}
-
-uint16_t tcpPortOf(Running& sim) {
-    auto ready = nlohmann::json::parse(sim.line(20), nullptr, false);
-    return ready.is_object() && ready["tcp"].is_number_unsigned() ? ready["tcp"].get<uint16_t>()
-                                                                  : 0;
 }
 
 // Left alone, zk-sim steps its market and pushes what a connection subscribed, every few
