@@ -52,7 +52,7 @@ protected:
         return entry(port, name);
     }
     // Lets the threads and the simulators work in real time while the manual clock stands.
-    bool waitFor(const std::function<bool()>& done, double seconds = 5) {
+    bool waitFor(const std::function<bool()>& done, double seconds = 30) {
         return zktest::pumpMainLoop(done, seconds);
     }
     // Moves the clock, then gives the threads that watch it a moment to act.

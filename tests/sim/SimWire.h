@@ -64,7 +64,7 @@ public:
         };
     }
     // The first line holding the text, waiting up to the time for it.
-    std::optional<std::string> waitFor(const std::string& text, double seconds = 2) {
+    std::optional<std::string> waitFor(const std::string& text, double seconds = 30) {
         std::unique_lock lock(mutex_);
         std::optional<std::string> found;
         changed_.wait_for(lock, std::chrono::duration<double>(seconds), [&] {

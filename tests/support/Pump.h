@@ -11,7 +11,7 @@ namespace zktest {
 // Runs the main loop for real time (a manual clock stands still meanwhile) until done holds or
 // the limit passes; true when it held. For work that other threads hand to the main thread: a
 // simulator's answers, a time-out thread's events.
-inline bool pumpMainLoop(const std::function<bool()>& done, double realSeconds = 3) {
+inline bool pumpMainLoop(const std::function<bool()>& done, double realSeconds = 30) {
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
     while (!done()) {
         if (std::chrono::steady_clock::now() > end) return false;

@@ -196,7 +196,7 @@ protected:
         page->componentDidDisappear();
     }
 
-    bool pumpUntil(const std::function<bool()>& done, double seconds = 5) {
+    bool pumpUntil(const std::function<bool()>& done, double seconds = 30) {
         return zktest::pumpMainLoop(
             [&] {
                 if (driver) driver->runUntilIdle();

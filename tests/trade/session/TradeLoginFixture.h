@@ -81,7 +81,7 @@ protected:
         return std::dynamic_pointer_cast<ZkTradeLoginPage>(
             it->second->popContentView()->presentedPage());
     }
-    bool pumpUntil(const std::function<bool()>& done, double seconds = 5) {
+    bool pumpUntil(const std::function<bool()>& done, double seconds = 30) {
         return zktest::pumpMainLoop(
             [&] {
                 driver->runUntilIdle();

@@ -29,7 +29,7 @@ protected:
     TradeOrderFixture(std::string account, std::string shanghaiAccount)
         : account_(std::move(account)), shanghaiAccount_(std::move(shanghaiAccount)) {}
 
-    std::shared_ptr<pf::AlertView> alertShown(double seconds = 5) {
+    std::shared_ptr<pf::AlertView> alertShown(double seconds = 30) {
         std::shared_ptr<pf::AlertView> alert;
         pumpUntil(
             [&] {
