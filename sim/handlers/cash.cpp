@@ -438,6 +438,14 @@ const std::vector<CashProduct>& cashProducts() {
     return products;
 }
 
+std::optional<CashHolding> cashHolding(FundAccount& a) {
+    const json* c = contractOf(a);
+    if (!c) return std::nullopt;
+    const CashProduct* p = productOf(storedText(*c, "fund_code"));
+    if (!p) return std::nullopt;
+    return CashHolding{p, storedNumber(*c, "shares")};
+}
+
 std::optional<int64_t> parseCashAmount(const std::string& text) {
     auto v = parseMoney(text);
     if (!v || *v < 0 || *v % 10 != 0 || text[0] == '-') return std::nullopt;

@@ -24,6 +24,13 @@ struct CashProduct {
 };
 const std::vector<CashProduct>& cashProducts();
 
+// The product shares of the customer's agreement (in thousandths), none without one.
+struct CashHolding {
+    const CashProduct* product = nullptr;
+    int64_t shares = 0;
+};
+std::optional<CashHolding> cashHolding(FundAccount& a);
+
 // A counter amount: digits with at most two decimals, never negative; thousandths.
 std::optional<int64_t> parseCashAmount(const std::string& text);
 // Whether a text is a date "yyyyMMdd" or the long-term mark "00000000".

@@ -20,6 +20,7 @@
 #include "sim/handlers/counter.h"
 #include "sim/handlers/exchange.h"
 #include "sim/handlers/fundinfo.h"
+#include "sim/handlers/funds.h"
 #include "sim/handlers/multibank.h"
 #include "sim/server/Handlers.h"
 
@@ -862,10 +863,12 @@ Answer signContract(CounterService& s, const Request& r, Caller& c, bool& change
         if (terminate && cashFundContractStatus(*c.customer, code) != "0")
             return s.refuse(r, kCounterBadRequest, "该基金电子合同未签署，无法解约");
         setCashFundContractSigned(*c.customer, code, !terminate);
+        recordFundContract(s, *c.account, code, cash->company, !terminate);
         changed = true;
         return s.row(r, {{"serial_no", std::to_string(s.state().nextSerialNo++)}});
     }
     c.customer->agreements.insert("econtract:" + code);
+    recordFundContract(s, *c.account, code, field(r, "fund_company"), true);
     changed = true;
     return s.row(r, {{"serial_no", std::to_string(s.state().nextSerialNo++)}});
 }
@@ -1017,8 +1020,8 @@ std::vector<Function> functions() {
          counterColumns({"exchange_type", "stock_account", "entrust_no", "batch_flag"},
                         {"entrust_no"}),
          cancelStockOrder, "三板撤单"},
-        // Lists of businesses the customers hold nothing of: quoted repo products, ETFs, open-end
-        // funds and cash products.
+        // Lists of businesses the customers hold nothing of: quoted repo products, ETFs and cash
+        // products.
         {7700, anyCounterColumns(), counterEmptyList({"stock_code", "stock_name", "exchange_type"}),
          "报价回购产品"},
         {7701, counterColumns({"exchange_type", "money_type", "stock_account", "stock_code"}),
@@ -1030,12 +1033,6 @@ std::vector<Function> functions() {
          counterEmptyList({"stock_code", "stock_name", "exchange_type", "cash_max", "cash_min"}),
          "ETF信息"},
         {7413, anyCounterColumns(), counterQuery(fundQuoteInfo), "基金信息"},
-        {7411, anyCounterColumns(),
-         counterEmptyList({"fund_code", "fund_name", "current_amount", "enable_amount"}),
-         "基金持仓"},
-        {7414, anyCounterColumns(),
-         counterEmptyList({"fund_company", "trans_account", "fund_account"}), "基金账户"},
-        {7417, anyCounterColumns(), counterEmptyList({"fund_company", "company_name"}), "基金公司"},
         {7470, anyCounterColumns(),
          counterEmptyList({"fund_code", "fund_company", "contract_status"}), "现金理财协议"},
         {7472, anyCounterColumns(),
@@ -1062,16 +1059,6 @@ std::vector<Function> functions() {
         {7709, anyCounterColumns(), nullptr, "ETF申购"},
         {7710, anyCounterColumns(), nullptr, "ETF赎回"},
         {7711, anyCounterColumns(), nullptr, "ETF申赎撤单"},
-        {7401, anyCounterColumns(), nullptr, "基金认购"},
-        {7402, anyCounterColumns(), nullptr, "基金申购"},
-        {7403, anyCounterColumns(), nullptr, "基金赎回"},
-        {7404, anyCounterColumns(), nullptr, "基金撤单"},
-        {7405, anyCounterColumns(), nullptr, "基金转换"},
-        // The older dividend packet lays out branch_no as an integer.
-        {7406, anyCounterColumns({"branch_no"}), nullptr, "基金分红方式"},
-        {7418, anyCounterColumns(), nullptr, "基金开户"},
-        {7421, anyCounterColumns(), nullptr, "基金登记开户"},
-        {7423, anyCounterColumns(), nullptr, "基金风险匹配"},
         {7603, anyCounterColumns(),
          [](S& s, R r, C c, bool& ch) { return answerFundGroupOrder(s, r, c, ch, true); },
          "基金合并"},
@@ -1108,21 +1095,6 @@ std::vector<Function> functions() {
              {"entrust_no", "stock_code", "stock_name", "entrust_balance", "back_date"}),
          "回购查询"},
         {6177, anyCounterColumns(), answerThirdBoardQuotes, "转让行情"},
-        {7410, anyCounterColumns(),
-         counterEmptyList({"entrust_no", "fund_code", "fund_name", "balance", "shares",
-                           "status_name", "cancel_flag"}),
-         "基金委托查询"},
-        {7450, anyCounterColumns(),
-         counterEmptyList(
-             {"init_date", "entrust_no", "fund_code", "fund_name", "balance", "shares"}),
-         "基金历史委托"},
-        {7452, anyCounterColumns(),
-         counterEmptyList(
-             {"init_date", "fund_code", "fund_name", "business_balance", "business_amount"}),
-         "基金历史成交"},
-        {7453, anyCounterColumns(),
-         counterEmptyList({"init_date", "fund_code", "fund_name", "contract_status"}),
-         "电子合同历史"},
         {28414, anyCounterColumns(),
          counterEmptyList({"init_date", "fund_code", "fund_name", "business_balance"}),
          "现金理财历史"},
@@ -1162,7 +1134,12 @@ std::vector<Function> functions() {
 }  // namespace
 
 const std::vector<int32_t>& stockCounterFunctions() {
-    static const std::vector<int32_t> ids = counterFunctionIds(200, functions());
+    static const std::vector<int32_t> ids = [] {
+        std::vector<int32_t> all = counterFunctionIds(200, functions());
+        const auto& funds = fundTradingFunctions();
+        all.insert(all.end(), funds.begin(), funds.end());
+        return all;
+    }();
     return ids;
 }
 

@@ -21,7 +21,7 @@ const std::set<std::string>& untitled() {
         "vc_position_str", "entrust_bs", "entrust_status", "cancel_flag",  "real_type",
         "real_status",     "hand_flag",  "entrust_prop",   "SessionNo",    "UserCode",
         "UserParam1",      "UserParam2", "UserParam3",     "password",     "exchange_type",
-        "futu_exch_type",  "ofund_type", "ofcash_status"};
+        "futu_exch_type",  "ofund_type", "ofcash_status", "business_code"};
     return columns;
 }
 
@@ -138,6 +138,16 @@ const Entry kTitles[] = {
     {"enable_shares", "可用份额", "可用"},
     {"dividend_name", "分红方式", "分红"},
     {"charge_type", "收费方式", ""},
+    {"business_name", "业务名称", "业务"},
+    {"balance", "委托金额", "金额"},
+    {"shares", "委托份额", "份额"},
+    {"trans_code", "转入基金", ""},
+    {"trans_amount", "转入份额", ""},
+    {"frozen_share", "冻结份额", ""},
+    {"fare", "手续费", ""},
+    {"occur_time", "发生时间", "时间"},
+    {"econtract_no", "合同编号", ""},
+    {"econtract_status_name", "合同状态", "状态"},
 };
 
 }  // namespace
