@@ -1682,7 +1682,7 @@ Answer targetsOf(CounterService& s, const Request& r, Caller& c, TargetList list
                           {fin ? "fin_ratio" : "slo_ratio", kCreditRatio},
                           {"year_rate", rateText(fin ? kFinanceYearRate : kShortSellYearRate)},
                           {fin ? "fin_status" : "slo_status", "0"},
-                          {"status_name", "正常"}};
+                          {"state_name", "正常"}};
         if (list == TargetList::ShortSellable) {
             const int64_t hand = std::max(1, sec.hand);
             row.push_back({"last_price", moneyText(sec.quote.latest)});
@@ -1787,7 +1787,7 @@ Answer maintenanceRatio(CounterService& s, const Request& r, Caller& c) {
                      {"warning_ratio", percentText(kWarningRatio, 100)},
                      {"closing_ratio", percentText(kClosingRatio, 100)},
                      {"transfer_ratio", percentText(kTransferOutRatio, 100)},
-                     {"status_name", standing}});
+                     {"state_name", standing}});
 }
 
 // The assets of the credit account (28325): its money and each holding at the latest price with
