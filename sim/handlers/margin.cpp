@@ -344,7 +344,8 @@ void settle(CounterService& s, FundAccount& a) {
                 bookDebtMove(s, a, c, "融券卖出", d.amount, d.balance, when);
                 booked += d.amount;
             } else if (type == "repay_sell") {
-                a.currentBalance -= repayFinance(s, a, d.balance, serial, "卖券还款", when);
+                const int64_t paid = repayFinance(s, a, d.balance, serial, "卖券还款", when);
+                s.moveMoneyAt(a, -paid, "卖券还款", o->code, o->name, when.date, when.time);
             } else if (type == "buy_return") {
                 const int64_t given =
                     returnShares(s, a, o->code, d.amount, serial, "买券还券", when);
@@ -357,7 +358,7 @@ void settle(CounterService& s, FundAccount& a) {
         if (type == "fin") {
             const int64_t excess = advance - booked - o->frozenBalance;
             if (excess > 0) {
-                a.currentBalance -= excess;
+                s.moveMoney(a, -excess, "融资归还", o->code, o->name);
                 advance -= excess;
             }
         } else if (type == "slo") {
@@ -462,10 +463,9 @@ Answer creditOrder(CounterService& s, const Request& r, Caller& c, bool& changed
         // The borrowed money comes into the account held for the order alone.
         a.currentBalance += need;
         p = s.placeOrder(a, t);
-        if (!p.order) {
-            a.currentBalance -= need;
-            return s.refuse(r, p.errorNo, p.errorInfo);
-        }
+        a.currentBalance -= need;
+        if (!p.order) return s.refuse(r, p.errorNo, p.errorInfo);
+        s.moveMoney(a, need, "融资借入", p.order->code, p.order->name);
         entry["advance"] = need;
     } else if (kind == "slo") {
         if (!price) return s.refuse(r, kCounterBadPrice, "委托价格不正确");
@@ -562,7 +562,7 @@ Answer payCash(CounterService& s, const Request& r, Caller& c, bool& changed) {
                         "可还资金不足(可用" + moneyText(a.enableBalance()) + ")");
     }
     const int64_t paid = repayFinance(s, a, pay, serial, "直接还款", nowStamp(s));
-    a.currentBalance -= paid;
+    s.moveMoney(a, -paid, "直接还款");
     changed = true;
     const int64_t no = s.state().nextSerialNo++;
     return s.row(r, {{"serial_no", std::to_string(no)},
@@ -1303,6 +1303,28 @@ Answer dealsOf(CounterService& s, const Request& r, Caller& c, DealList list) {
 
 Answer deals(CounterService& s, const Request& r, Caller& c) {
     return dealsOf(s, r, c, DealList::Today);
+}
+
+// The money journal of the request's dates (412): every movement of the account's money, what
+// moved it and the balance after it.
+Answer moneyJournal(CounterService& s, const Request& r, Caller& c) {
+    FundAccount& a = *c.account;
+    settle(s, a);
+    std::vector<CounterRow> rows;
+    for (const MoneyMove& m : a.journal) {
+        if (!inRequestDateRange(r, m.date)) continue;
+        rows.push_back({{"init_date", dateText(m.date)},
+                        {"occur_time", timeText(m.time)},
+                        {"serial_no", std::to_string(m.serialNo)},
+                        {"money_type", a.moneyType},
+                        {"business_name", m.business},
+                        {"stock_code", m.code},
+                        {"stock_name", m.name},
+                        {"occur_balance", moneyText(m.amount)},
+                        {"post_balance", moneyText(m.balanceAfter)},
+                        {"position_str", std::to_string(m.serialNo)}});
+    }
+    return s.rows(r, rows, {"init_date", "business_name", "occur_balance", "post_balance"});
 }
 
 // The summary of assets and debts (705).
@@ -2060,7 +2082,6 @@ Answer answerBankTransfer(CounterService& s, const Request& r, Caller& c, bool& 
                         "可取资金不足(可取" + moneyText(std::max<int64_t>(0, available)) + ")");
     }
     bank->balance += direction == "1" ? -*amount : *amount;
-    a.currentBalance += direction == "1" ? *amount : -*amount;
     Transfer t;
     t.serialNo = s.state().nextSerialNo++;
     t.date = s.today();
@@ -2070,6 +2091,7 @@ Answer answerBankTransfer(CounterService& s, const Request& r, Caller& c, bool& 
     t.direction = direction;
     t.amount = *amount;
     t.info = info ? info : direction == "1" ? "银行转存" : "银行转取";
+    s.moveMoney(a, direction == "1" ? *amount : -*amount, t.info);
     a.transfers.push_back(t);
     changed = true;
     return s.row(r, {{numberColumn, std::to_string(t.serialNo)}});
@@ -2299,8 +2321,7 @@ const std::vector<Function>& functions() {
          "历史委托"},
         {411, anyCounterColumns(),
          [](S& s, R r, C c, bool&) { return dealsOf(s, r, c, DealList::History); }, "历史成交"},
-        {412, anyCounterColumns(),
-         [](S& s, R r, C c, bool&) { return dealsOf(s, r, c, DealList::History); }, "资金流水"},
+        {412, anyCounterColumns(), counterQuery(moneyJournal), "资金流水"},
         {308, anyCounterColumns(),
          [](S& s, R r, C c, bool&) { return dealsOf(s, r, c, DealList::Settlement); }, "交割单"},
         {418, anyCounterColumns(),

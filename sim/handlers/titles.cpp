@@ -152,6 +152,7 @@ const Entry kTitles[] = {
     {"ret_end_date", "到期日期", ""},
     {"remain_days", "剩余天数", ""},
     {"postpone_status_name", "展期状态", ""},
+    {"post_balance", "资金余额", "余额"},
     {"nav_balance", "净值", ""},
     {"valid_date", "有效日期", ""},
     {"begin_date", "开始日期", ""},

@@ -870,6 +870,18 @@ TEST_F(MarginCounterTest, EveryCreditListShowsTheDaysBusinessWithTheSummarysFigu
     const std::string yesterday =
         std::to_string(sim::Market::previousTradingDay(server->market().date()));
     EXPECT_EQ(ask(411, {{"start_date", yesterday}, {"end_date", yesterday}}).rows(), 0);
+    // The money journal is the money's movements, and they add up to the balance.
+    Reply journal = ask(412, range);
+    ASSERT_GT(journal.rows(), 0);
+    const int64_t balance = money(ask(405).get("current_balance"));
+    EXPECT_EQ(sumOf(journal, "occur_balance"), balance - kStart);
+    EXPECT_EQ(money(journal.get("post_balance", journal.rows())), balance);
+    const std::vector<std::string> businesses = columnOf(journal, "business_name");
+    for (const char* business : {"融资借入", "证券买入", "证券卖出", "直接还款"}) {
+        EXPECT_NE(std::find(businesses.begin(), businesses.end(), business), businesses.end())
+            << business;
+    }
+    EXPECT_EQ(ask(412, {{"start_date", yesterday}, {"end_date", yesterday}}).rows(), 0);
     // A financing buy keeps its kind after it closed.
     Reply orders = ask(401);
     for (int32_t row = 1; row <= orders.rows(); ++row) {
