@@ -460,12 +460,16 @@ Answer creditOrder(CounterService& s, const Request& r, Caller& c, bool& changed
             return s.refuse(r, kCounterNotEnoughCredit,
                             "融资额度不足(可用" + moneyText(financeAvailable(a)) + ")");
         }
-        // The borrowed money comes into the account held for the order alone.
-        a.currentBalance += need;
+        // The borrowed money comes into the account held for the order alone, before the order
+        // may deal, so that the journal's balances follow each other.
+        s.moveMoney(a, need, "融资借入", sec->code, sec->name);
         p = s.placeOrder(a, t);
-        a.currentBalance -= need;
-        if (!p.order) return s.refuse(r, p.errorNo, p.errorInfo);
-        s.moveMoney(a, need, "融资借入", p.order->code, p.order->name);
+        if (!p.order) {
+            // A refused order never borrowed: its movement is taken back out of the journal.
+            a.currentBalance -= need;
+            a.journal.pop_back();
+            return s.refuse(r, p.errorNo, p.errorInfo);
+        }
         entry["advance"] = need;
     } else if (kind == "slo") {
         if (!price) return s.refuse(r, kCounterBadPrice, "委托价格不正确");

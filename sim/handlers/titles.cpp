@@ -131,6 +131,8 @@ const Entry kTitles[] = {
     {"transfer_ratio", "可转出线(%)", ""},
     {"state_name", "状态", "状态"},
     {"business_name", "业务名称", "业务"},
+    // A code that the business name beside it tells.
+    {"entrust_type", "", ""},
     {"gh_type", "", ""},
     {"stock_account_comm", "普通股东账号", ""},
     {"occur_amount", "发生数量", "数量"},

@@ -876,12 +876,23 @@ TEST_F(MarginCounterTest, EveryCreditListShowsTheDaysBusinessWithTheSummarysFigu
     const int64_t balance = money(ask(405).get("current_balance"));
     EXPECT_EQ(sumOf(journal, "occur_balance"), balance - kStart);
     EXPECT_EQ(money(journal.get("post_balance", journal.rows())), balance);
+    // Each balance is the one before it moved by the row's amount.
+    int64_t running = kStart;
+    for (int32_t row = 1; row <= journal.rows(); ++row) {
+        running += money(journal.get("occur_balance", row));
+        EXPECT_EQ(money(journal.get("post_balance", row)), running) << "row " << row;
+    }
     const std::vector<std::string> businesses = columnOf(journal, "business_name");
     for (const char* business : {"融资借入", "证券买入", "证券卖出", "直接还款"}) {
         EXPECT_NE(std::find(businesses.begin(), businesses.end(), business), businesses.end())
             << business;
     }
     EXPECT_EQ(ask(412, {{"start_date", yesterday}, {"end_date", yesterday}}).rows(), 0);
+    // A financing buy the counter refuses borrowed nothing, and the journal does not show it.
+    EXPECT_EQ(credit("6", "1", fin, quoteOf(fin).limitUp + 1000, 100).errorNo(),
+              std::to_string(sim::kCounterBadPrice));
+    EXPECT_EQ(ask(412, range).rows(), journal.rows());
+    EXPECT_EQ(money(ask(405).get("current_balance")), balance);
     // A financing buy keeps its kind after it closed.
     Reply orders = ask(401);
     for (int32_t row = 1; row <= orders.rows(); ++row) {
