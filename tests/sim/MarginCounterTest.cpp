@@ -66,6 +66,17 @@ protected:
         return ask(707, c);
     }
 
+    // A collateral transfer of a Shanghai security between the demo customer's shareholder
+    // accounts: gh_type "1" into the credit account, "2" back.
+    Reply transfer(const std::string& gh, const sim::Security& s, int64_t amount) {
+        return ask(712, {{"exchange_type", "1"},
+                         {"stock_code", s.code},
+                         {"occur_amount", std::to_string(amount)},
+                         {"gh_type", gh},
+                         {"stock_account_crdt", "E123456781"},
+                         {"stock_account_comm", "A123456781"}});
+    }
+
     // A buy limit that takes the whole visible book, within the day's limits.
     int64_t sweepBuy(const sim::Security& s) {
         const sim::Quote q = quoteOf(s);
@@ -281,12 +292,7 @@ TEST_F(MarginCounterTest, CollateralComesInFromAFreezeAndASaleRepaysTheFinancing
     EXPECT_EQ(money(ask(405).get("current_balance")), kStart + proceeds - debt);
 
     // The rest of the collateral goes back.
-    Reply back = ask(712, {{"exchange_type", "1"},
-                           {"stock_code", s.code},
-                           {"occur_amount", "300"},
-                           {"gh_type", "2"},
-                           {"stock_account_crdt", "E123456781"},
-                           {"stock_account_comm", "A123456781"}});
+    Reply back = transfer("2", s, 300);
     ASSERT_TRUE(back.ok()) << back.get("error_info");
     EXPECT_EQ(onStock(403, {{"stock_code", s.code}}).get("current_amount"), "700");
     sessionNo = creditSession;
@@ -843,12 +849,7 @@ TEST_F(MarginCounterTest, EveryCreditListShowsTheDaysBusinessWithTheSummarysFigu
     ASSERT_GT(borrowed, 0);
     const int64_t paid = borrowed / 4 / 10 * 10;
     ASSERT_TRUE(repay(paid).ok());
-    Reply in = ask(712, {{"exchange_type", "1"},
-                         {"stock_code", held.code},
-                         {"occur_amount", "600"},
-                         {"gh_type", "1"},
-                         {"stock_account_crdt", "E123456781"},
-                         {"stock_account_comm", "A123456781"}});
+    Reply in = transfer("1", held, 600);
     ASSERT_TRUE(in.ok()) << in.get("error_info");
 
     // Deal history is deals, order history orders, and the settlement records what each moved.
