@@ -26,6 +26,8 @@ using R = const Request&;
 using C = Caller&;
 
 constexpr const char* kForever = "22001231";
+// When a contract that fell due on an earlier day was settled: at that day's close.
+constexpr int32_t kSettleTime = 150000;
 
 const RepoProduct* productOf(const std::string& code) {
     for (const RepoProduct& p : repoProducts()) {
@@ -86,9 +88,11 @@ int64_t interestOf(int64_t principal, const std::string& rate, int days) {
     return std::llround(static_cast<double>(principal) * yearly * days / 365.0 / 10.0) * 10;
 }
 
-// Pays the contract's interest into the account.
-void payInterest(FundAccount& a, int64_t interest) {
-    a.currentBalance += interest;
+// Pays the contract's interest into the account on the day it fell due.
+void payInterest(S& s, FundAccount& a, const json& c, int64_t interest, uint32_t day) {
+    const RepoProduct* p = productOf(storedText(c, "stock_code"));
+    s.moveMoneyAt(a, interest, "报价回购利息", storedText(c, "stock_code"), p ? p->name : "", day,
+                  day == s.today() ? s.nowTime() : kSettleTime);
 }
 
 // Books a business done on a contract in the journal.
@@ -96,7 +100,7 @@ void book(S& s, FundAccount& a, const json& c, const char* business, uint32_t da
           int64_t interest = 0) {
     listIn(a, "repo_journal")
         .push_back({{"date", dateText(day)},
-                    {"time", day == s.today() ? timeText(s.nowTime()) : "150000"},
+                    {"time", timeText(day == s.today() ? s.nowTime() : kSettleTime)},
                     {"serial_no", std::to_string(s.state().nextSerialNo++)},
                     {"entrust_no", storedText(c, "entrust_no")},
                     {"stock_code", storedText(c, "stock_code")},
@@ -167,7 +171,7 @@ void setStatus(json& c, const char* status, const char* name) {
 void close(S& s, FundAccount& a, json& c, const char* status, const char* name,
            const char* business, uint32_t day, int64_t interest) {
     a.frozenBalance -= storedNumber(c, "entrust_balance");
-    payInterest(a, interest);
+    payInterest(s, a, c, interest, day);
     c["interest"] = storedNumber(c, "interest") + interest;
     c["close_date"] = dateText(day);
     setStatus(c, status, name);
@@ -199,7 +203,7 @@ bool settle(S& s, FundAccount& a) {
             const int64_t interest = interestOf(principal, p->expireYearRate, p->days);
             const std::string end = storedText(c, "end_date");
             if (storedText(c, "postpone_flag") == "1" && (end.empty() || dayOf(end) > due)) {
-                payInterest(a, interest);
+                payInterest(s, a, c, interest, day);
                 c["interest"] = storedNumber(c, "interest") + interest;
                 c["term_start"] = dateText(due);
                 book(s, a, c, "到期续约", due, interest);

@@ -97,11 +97,6 @@ json* namedContract(S& s, R r, FundAccount& a, Answer* refusal) {
     return c;
 }
 
-// Money between the account and the product's shares: in (positive) when shares are sold.
-void moveCash(FundAccount& a, int64_t amount) {
-    a.currentBalance += amount;
-}
-
 // Keeps a business in the history of the product under the next serial number, which it answers.
 std::string record(S& s, FundAccount& a, const std::string& code, const char* business,
                    int64_t amount) {
@@ -174,7 +169,7 @@ Answer sign(S& s, R r, C c, bool& changed) {
     cash["contract"] = {{"fund_code", p->code},           {"fund_company", p->company},
                         {"ofcash_status", status},        {"expiry_date", kLongTerm},
                         {"pause_expiry_date", kLongTerm}, {"shares", swept}};
-    moveCash(a, -swept);
+    s.moveMoney(a, -swept, "现金理财签约", p->code, p->name);
     stampModified(s, a);
     const std::string serial = record(s, a, p->code, "签约", swept);
     changed = true;
@@ -229,7 +224,7 @@ Answer cancel(S& s, R r, C c, bool& changed) {
     if (!contract) return refusal;
     // The shares go back to cash.
     const int64_t shares = storedNumber(*contract, "shares");
-    moveCash(a, shares);
+    s.moveMoney(a, shares, "现金理财解约", storedText(*contract, "fund_code"));
     const std::string serial = record(s, a, storedText(*contract, "fund_code"), "解约", shares);
     cashState(a).erase("contract");
     cashState(a).erase("reserved");
@@ -255,7 +250,7 @@ Answer redeem(S& s, R r, C c, bool& changed) {
     const int64_t shares = storedNumber(*contract, "shares");
     if (*amount > shares) return s.refuse(r, kCounterNotEnoughShares, "可赎回数量不足");
     (*contract)["shares"] = shares - *amount;
-    moveCash(a, *amount);
+    s.moveMoney(a, *amount, "现金理财赎回", storedText(*contract, "fund_code"));
     record(s, a, storedText(*contract, "fund_code"), "赎回", *amount);
     changed = true;
     return s.row(r, {{"entrust_no", std::to_string(s.state().nextEntrustNo++)}});

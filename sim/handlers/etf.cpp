@@ -191,7 +191,7 @@ void createUnits(CounterService& s, FundAccount& a, const EtfDefinition& etf,
                          {"cost", partCost}});
         cost += partCost;
     }
-    a.currentBalance -= cash;
+    s.moveMoney(a, -cash, "ETF申购现金替代", etf.code, etf.name);
     giveShares(s, a, holder, etf.code, units * etf.unit, cost);
     record["parts"] = std::move(parts);
     record["cost"] = cost;
@@ -217,7 +217,7 @@ void redeemUnits(CounterService& s, FundAccount& a, const EtfDefinition& etf,
                          {"amount", amount},
                          {"cost", partCost}});
     }
-    a.currentBalance += units * etf.cashComponent;
+    s.moveMoney(a, units * etf.cashComponent, "ETF赎回现金替代", etf.code, etf.name);
     record["parts"] = std::move(parts);
     record["cost"] = cost;
 }
@@ -350,7 +350,8 @@ void undo(CounterService& s, FundAccount& a, const json& o) {
             removeShares(*p, storedNumber(part, "amount"), storedNumber(part, "cost"));
         }
     }
-    a.currentBalance += created ? storedNumber(o, "cash") : -storedNumber(o, "cash");
+    const int64_t cash = storedNumber(o, "cash");
+    s.moveMoney(a, created ? cash : -cash, "ETF申赎撤单", code, nameOf(s, code));
 }
 
 Answer cancelOrder(CounterService& s, const Request& r, Caller& c, bool& changed) {
