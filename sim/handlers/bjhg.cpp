@@ -203,7 +203,7 @@ bool settle(S& s, FundAccount& a) {
             const int64_t interest = interestOf(principal, p->expireYearRate, p->days);
             const std::string end = storedText(c, "end_date");
             if (storedText(c, "postpone_flag") == "1" && (end.empty() || dayOf(end) > due)) {
-                payInterest(s, a, c, interest, day);
+                payInterest(s, a, c, interest, due);
                 c["interest"] = storedNumber(c, "interest") + interest;
                 c["term_start"] = dateText(due);
                 book(s, a, c, "到期续约", due, interest);

@@ -53,6 +53,20 @@ TEST_F(CashProductCounterTest, TheHistoryListsEveryBusinessOfTheProductWithItsAm
         ASSERT_TRUE(r.ok()) << functionId << ": " << r.get("error_info");
     }
     EXPECT_EQ(enable(), before) << "redemption and cancel gave back all the product took";
+    {
+        // Each movement is the money journal's.
+        std::lock_guard lock(server->counters().mutex());
+        int64_t moved = 0;
+        int movements = 0;
+        for (const auto& m :
+             server->counters().state().byFundAccount("310001001").second->journal) {
+            if (m.code != "970001") continue;
+            moved += m.amount;
+            ++movements;
+        }
+        EXPECT_EQ(movements, 3) << "signing, redemption and cancel";
+        EXPECT_EQ(moved, 0);
+    }
 
     struct Row {
         const char* business;

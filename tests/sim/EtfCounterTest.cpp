@@ -280,6 +280,14 @@ TEST_F(EtfCounterTest, CreationsAndRedemptionsAreListedAndTheCancelUndoesThem) {
     EXPECT_EQ(heldOf("600000"), 100);
     EXPECT_EQ(heldOf("601398"), 200);
     EXPECT_EQ(enable(), before);
+    {
+        // Four movements of the cash component, in and out, all in the money journal.
+        std::lock_guard lock(server->counters().mutex());
+        std::vector<int64_t> moved;
+        for (const auto& m : server->counters().state().byFundAccount("310001001").second->journal)
+            if (m.code == "510050") moved.push_back(m.amount);
+        EXPECT_EQ(moved, (std::vector<int64_t>{-cash, cash, -cash, cash}));
+    }
 
     listed = ask(7723);
     ASSERT_EQ(listed.rows(), 2);

@@ -169,6 +169,19 @@ TEST_F(QuotedRepoCounterTest, ATermThatRanOutPaysItsInterestOrRenews) {
     // Nothing is settled twice.
     EXPECT_EQ(ask(7722).rows(), 5);
     EXPECT_EQ(enable(), before - 10000 * 1000LL + 3 * interest);
+    // The interest is the money journal's, each on the day it fell due.
+    std::lock_guard lock(server->counters().mutex());
+    std::vector<std::string> paid;
+    for (const auto& m : server->counters().state().byFundAccount("310001001").second->journal) {
+        if (m.business != "报价回购利息") continue;
+        EXPECT_EQ(m.amount, interest);
+        EXPECT_EQ(m.code, "207001");
+        paid.push_back(sim::dateText(m.date));
+    }
+    EXPECT_EQ(paid, (std::vector<std::string>{
+                        sim::dateText(server->counters().today()),
+                        sim::dateText(sim::dayAfter(server->counters().today(), -7)),
+                        sim::dateText(server->counters().today())}));
 }
 
 }  // namespace
