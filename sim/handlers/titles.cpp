@@ -17,11 +17,15 @@ struct Entry {
 // Columns that stay out of the tables: errors, paging marks and codes shown by a name column.
 const std::set<std::string>& untitled() {
     static const std::set<std::string> columns = {
-        "error_no",        "error_info", "error_code",     "error_result", "position_str",
-        "vc_position_str", "entrust_bs", "entrust_status", "cancel_flag",  "real_type",
-        "real_status",     "hand_flag",  "entrust_prop",   "SessionNo",    "UserCode",
-        "UserParam1",      "UserParam2", "UserParam3",     "password",     "exchange_type",
-        "futu_exch_type",  "ofund_type", "ofcash_status", "business_code"};
+        "error_no", "error_info", "error_code", "error_result", "position_str", "vc_position_str",
+        "entrust_bs", "entrust_status", "cancel_flag", "real_type", "real_status", "hand_flag",
+        "entrust_prop", "SessionNo", "UserCode", "UserParam1", "UserParam2", "UserParam3",
+        "password", "exchange_type", "futu_exch_type", "ofund_type", "ofcash_status",
+        "business_code",
+        // The repo contracts' marks, which their pages read and no one reads as text.
+        "postpone_flag", "entrust_type", "advance_buy_flag", "appterm_flag", "prev_status",
+        "can_postpone_flag"};
+
     return columns;
 }
 
@@ -187,6 +191,14 @@ const Entry kTitles[] = {
     {"occur_time", "发生时间", "时间"},
     {"econtract_no", "合同编号", ""},
     {"econtract_status_name", "合同状态", "状态"},
+    {"bond_term", "期限(天)", "期限"},
+    {"expire_year_rate", "到期年收益率", "年收益率"},
+    {"preend_year_rate", "提前购回年收益率", ""},
+    {"low_balance", "最低金额", ""},
+    {"buy_unit", "递增单位", ""},
+    {"postpone_name", "续约方式", ""},
+    {"expire_date", "到期日期", "到期日"},
+    {"pre_date", "预约购回日期", ""},
 };
 
 }  // namespace
