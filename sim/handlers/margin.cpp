@@ -2054,6 +2054,13 @@ Answer answerBankAccounts(CounterService& s, const Request& r, Caller& c) {
                   {"bank_no", "money_type", "bank_name"});
 }
 
+// What a transfer record did, as its lists name it.
+std::string transferName(const Transfer& t) {
+    if (t.direction == "1") return "银行转证券";
+    if (t.direction == "2") return "证券转银行";
+    return "查询银行余额";
+}
+
 // A transfer between the bank and the account (500 of the margin counter, 1011 of the futures
 // counter); the answer names it by `numberColumn`.
 Answer answerBankTransfer(CounterService& s, const Request& r, Caller& c, bool& changed,
@@ -2095,7 +2102,7 @@ Answer answerBankTransfer(CounterService& s, const Request& r, Caller& c, bool& 
     t.direction = direction;
     t.amount = *amount;
     t.info = info ? info : direction == "1" ? "银行转存" : "银行转取";
-    s.moveMoney(a, direction == "1" ? *amount : -*amount, t.info);
+    s.moveMoney(a, direction == "1" ? *amount : -*amount, transferName(t));
     a.transfers.push_back(t);
     changed = true;
     return s.row(r, {{numberColumn, std::to_string(t.serialNo)}});
@@ -2149,6 +2156,7 @@ CounterRow transferRecordRow(const Caller& c, const Transfer& t) {
             {"money_type", t.moneyType},
             {"money_name", "人民币"},
             {"occur_balance", moneyText(t.amount)},
+            {"trans_name", transferName(t)},
             {"entrust_time", timeText(t.time)},
             {"cancel_info", ""}};
 }

@@ -23,8 +23,7 @@ const std::set<std::string>& untitled() {
         "password", "exchange_type", "futu_exch_type", "ofund_type", "ofcash_status",
         "business_code",
         // The repo contracts' marks, which their pages read and no one reads as text.
-        "postpone_flag", "entrust_type", "advance_buy_flag", "appterm_flag", "prev_status",
-        "can_postpone_flag"};
+        "postpone_flag", "advance_buy_flag", "appterm_flag", "prev_status", "can_postpone_flag"};
 
     return columns;
 }
@@ -181,7 +180,6 @@ const Entry kTitles[] = {
     {"enable_shares", "可用份额", "可用"},
     {"dividend_name", "分红方式", "分红"},
     {"charge_type", "收费方式", ""},
-    {"business_name", "业务名称", "业务"},
     {"balance", "委托金额", "金额"},
     {"shares", "委托份额", "份额"},
     {"trans_code", "转入基金", ""},

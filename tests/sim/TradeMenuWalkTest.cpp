@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CounterClient.h"
+#include "sim/fixture/FundCatalogue.h"
 #include "sim/fixture/Market.h"
 #include "trade/frame/QueryCases.h"
 
@@ -144,8 +145,8 @@ TEST_F(SimTradeMenuWalkTest, AfterADayOfBusinessEveryStockMenuListShowsWhatWasDo
                   {27, "600036"},  // positions
                   {29, "600036"},  // order history
                   {34, "600036"},  // settlement records
-                  {35, "银行转存"},
-                  {36, "银行转存"},
+                  {35, "银行转证券"},
+                  {36, "银行转证券"},
                   {38, "510050"},  // today's fund orders
                   {37, "510050"},  // the fund cancel table
                   {39, "501018"},  // fund shares
