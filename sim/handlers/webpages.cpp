@@ -19,7 +19,7 @@ constexpr const char* kAdvertPage = R"(<!DOCTYPE html>
 <head>
 <meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">
-<title>现金宝 活动详情</title>
+<title>活动详情：新客开户 佣金优惠</title>
 <style>
 body { margin: 0; font-family: sans-serif; color: #333; background: #f4f6fa; }
 .banner { padding: 36px 48px; color: #fff; background: linear-gradient(90deg, #c8102e, #e8542e); }
@@ -35,21 +35,21 @@ body { margin: 0; font-family: sans-serif; color: #333; background: #f4f6fa; }
 </head>
 <body>
 <div class="banner">
-<h1>现金宝：闲钱不闲置</h1>
-<p>资金账户的可用余额自动参与现金管理，次日起计收益，交易时资金随时可用。</p>
+<h1>新客开户 佣金优惠</h1>
+<p>活动期间新开立证券账户的客户，股票、场内基金交易佣金享受优惠费率，另赠实时行情推送与每日要闻。</p>
 </div>
 <div class="cards">
-<div class="card"><h2>自动理财</h2><p>签约后，每日收市时账户闲置资金自动申购货币基金，无需每天操作。</p></div>
-<div class="card"><h2>买股不耽误</h2><p>委托买入证券、银证转账时自动赎回，资金当日可用，不影响交易。</p></div>
-<div class="card"><h2>门槛低</h2><p>保留金额由您自己设定，超出部分参与理财，一元起即可享受收益。</p></div>
+<div class="card"><h2>佣金优惠</h2><p>开户后首年股票、场内基金交易佣金按优惠费率收取，按月结算，无需另行申请。</p></div>
+<div class="card"><h2>行情快人一步</h2><p>赠送盘中实时行情推送，报价与涨跌变化实时送达，无需手动刷新。</p></div>
+<div class="card"><h2>每日要闻早知道</h2><p>每个交易日开盘前推送市场要闻与公司公告摘要，首页资讯栏随时查看。</p></div>
 </div>
 <div class="how">
-<b>如何参与：</b>登录交易后进入“现金管理”，阅读并签署电子合同，设置保留金额即可。<br>
-<b>活动期间：</b>新签约客户首月可获赠行情服务升级一个月。
+<b>如何参与：</b>携带本人有效身份证件到就近营业部开立证券账户，开户后在客户端“交易”登录即可使用。<br>
+<b>活动时间：</b>即日起至本年度最后一个交易日。
 </div>
 <div class="note">
-风险提示：货币基金不等同于银行存款，过往收益不代表未来表现，理财有风险，投资需谨慎。<br>
-本页面内容仅供参考，具体以本公司正式公告及产品合同为准。
+风险提示：股市有风险，投资需谨慎。优惠费率以营业部公示及开户协议为准。<br>
+本页面内容仅供参考，具体以本公司正式公告为准。
 </div>
 </body>
 </html>
@@ -63,16 +63,16 @@ constexpr const char* kAffichePageHead = R"(<!DOCTYPE html>
 <meta name="viewport" content="width=device-width, initial-scale=1">
 <title>首页公告</title>
 <style>
-body { margin: 0; padding: 10px 14px; font-family: sans-serif; font-size: 14px; color: #333; background: #fff; }
-h1 { margin: 0 0 6px; font-size: 16px; text-align: center; color: #c8102e; }
-p { margin: 4px 0; line-height: 1.5; }
+body { margin: 0; font-family: sans-serif; font-size: 14px; color: #333; background: #fff; }
+h1 { margin: 0 0 6px; padding: 10px 14px; font-size: 16px; text-align: center; color: #fff; background: #c8102e; }
+p { margin: 4px 14px; line-height: 1.5; }
 .date { text-align: right; color: #888; font-size: 12px; }
 </style>
 </head>
 <body>
 <h1>关于交易系统升级维护的公告</h1>
 <p>尊敬的客户：为提升服务质量，本公司将于本周六 08:00 至 18:00 对交易及行情系统进行升级维护，期间网上交易、银证转账暂停使用。</p>
-<p>由此给您带来的不便，敬请谅解。<a href="/advert">了解现金宝活动</a></p>
+<p>由此给您带来的不便，敬请谅解。<a href="/advert">了解新客开户活动</a></p>
 )";
 
 constexpr const char* kAffichePageTail = R"(</body>

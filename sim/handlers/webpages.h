@@ -13,9 +13,10 @@ namespace sim {
 struct ServerOptions;
 
 // The broker's own web pages, served by GET on the HTTP (and HTTPS) port beside POST /orvo: the
-// product advert that the home page's carousel opens and the announcement of the day that the
-// announcement pop-up shows. The start-up's server parameters name them at the address the HTTP
-// port really has, so that a client on the simulator's site finds them whichever port was free.
+// campaign that the home page's advert pictures show, which a tap on them opens, and the
+// announcement of the day that the announcement pop-up shows. The start-up's server parameters name
+// them at the address the HTTP port really has, so that a client on the simulator's site finds them
+// whichever port was free.
 struct BrokerPage {
     std::string contentType;
     std::string body;

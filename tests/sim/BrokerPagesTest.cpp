@@ -119,7 +119,8 @@ TEST_F(BrokerPagesTest, TheServerParametersNameThePagesWhereTheHttpPortServesThe
         std::string address;
         std::vector<std::string> texts;
     } cases[] = {
-        {advert.substr(2, advert.rfind(',') - 2), {"现金宝", "风险提示", "现金管理"}},
+        {advert.substr(2, advert.rfind(',') - 2),
+         {"新客开户 佣金优惠", "行情快人一步", "每日要闻早知道", "风险提示"}},
         {affiche.substr(affiche.find(",http://") + 1),
          {"关于交易系统升级维护的公告", "2026年12月14日", "href=\"/advert\""}},
     };
@@ -156,7 +157,7 @@ TEST_F(BrokerPagesTest, OtherMethodsAndPathsAreRefusedAndTheHttpsPortServesThePa
               std::string::npos);
     Reply overTls = exchange(server->ports().https, "GET", "/advert", server->caPath());
     EXPECT_EQ(overTls.status, 200);
-    EXPECT_NE(overTls.body.find("现金宝"), std::string::npos);
+    EXPECT_NE(overTls.body.find("新客开户"), std::string::npos);
 }
 
 // A setting of the simulator's own replaces the advert's row; the announcement stays.
