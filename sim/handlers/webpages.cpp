@@ -95,7 +95,7 @@ std::optional<BrokerPage> brokerPage(std::string_view path, uint32_t date) {
     if (path == kAdvertPath) return BrokerPage{kHtml, kAdvertPage};
     if (path != kAffichePath) return std::nullopt;
     char signature[96];
-    std::snprintf(signature, sizeof signature, "<p class=\"date\">模拟证券 %u年%u月%u日</p>\n",
+    std::snprintf(signature, sizeof signature, "<p class=\"date\">ZK证券 %u年%u月%u日</p>\n",
                   date / 10000, date / 100 % 100, date % 100);
     return BrokerPage{kHtml, std::string(kAffichePageHead) + signature + kAffichePageTail};
 }
