@@ -3,10 +3,12 @@
 #include "sim/handlers/splash.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "net/ZkBusinessTable.h"
+#include "sim/handlers/webpages.h"
 #include "sim/server/Handlers.h"
 #include "sim/server/Server.h"
 
@@ -33,8 +35,8 @@ std::vector<ServerParam> defaultServerParams() {
 }
 
 std::vector<ServerParam> serverParamsWith(
-    const std::vector<std::pair<std::string, std::string>>& settings) {
-    auto rows = defaultServerParams();
+    const std::vector<std::pair<std::string, std::string>>& settings,
+    std::vector<ServerParam> rows) {
     for (const auto& [key, value] : settings) {
         auto same = std::find_if(rows.begin(), rows.end(),
                                  [&key](const ServerParam& row) { return row.key == key; });
@@ -64,11 +66,18 @@ Answer serverParamsAnswer(const Request& request, const std::vector<ServerParam>
     return Answer::withTable(table);
 }
 
-void registerSplashHandlers(HandlerRegistry& registry, const ServerOptions& options) {
-    registry.on(kAccessService, kServerParams,
-                [rows = serverParamsWith(options.serverParams)](const Request& r) {
-                    return serverParamsAnswer(r, rows);
-                });
+void registerSplashHandlers(HandlerRegistry& registry, const ServerOptions& options,
+                            std::function<uint16_t()> httpPort) {
+    // The pages' rows are made at each start-up: the port is known once the server listens, and
+    // the announcement is of the day it is asked on.
+    registry.on(
+        kAccessService, kServerParams, [options, httpPort = std::move(httpPort)](const Request& r) {
+            auto rows = defaultServerParams();
+            for (auto& row :
+                 brokerPageParams(options.host, httpPort ? httpPort() : 0, brokerPageDay(options)))
+                rows.push_back(std::move(row));
+            return serverParamsAnswer(r, serverParamsWith(options.serverParams, std::move(rows)));
+        });
     // Every device with an identifier is activated; none is refused with a reason.
     registry.on(kManagementService, kDeviceActivation, [](const Request& r) {
         std::string imei;

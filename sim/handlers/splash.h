@@ -22,9 +22,11 @@ struct ServerParam {
 // What the simulator announces by default: the parameter versions, and "reg_support_show"
 // "false" so that a start does not stop at the registration panel.
 std::vector<ServerParam> defaultServerParams();
-// The defaults with the simulator's own settings of server parameters laid over them.
+// The defaults and the rows given with the simulator's own settings of server parameters laid
+// over them.
 std::vector<ServerParam> serverParamsWith(
-    const std::vector<std::pair<std::string, std::string>>& settings);
+    const std::vector<std::pair<std::string, std::string>>& settings,
+    std::vector<ServerParam> rows = defaultServerParams());
 
 // The answer to a server-parameter request with these rows; a test that wants other rows (the
 // registration panel, an update) registers its own handler with it.

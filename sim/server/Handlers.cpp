@@ -1,5 +1,7 @@
 #include "sim/server/Handlers.h"
 
+#include <utility>
+
 #include "net/ZkBusinessTable.h"
 #include "sim/handlers/notices.h"
 
@@ -47,13 +49,14 @@ std::string checkColumns(ZkBusinessTable& in, const std::vector<ColumnRule>& exp
     return {};
 }
 
-void registerDefaultHandlers(HandlerRegistry& registry, const ServerOptions& options) {
+void registerDefaultHandlers(HandlerRegistry& registry, const ServerOptions& options,
+                             std::function<uint16_t()> httpPort) {
     registerCoreHandlers(registry, options);
     registerRegistrationHandlers(registry, options);
     registerSiteHandlers(registry, options);
     registerCodeHandlers(registry, options);
     registerUserActionHandlers(registry, options);
-    registerSplashHandlers(registry, options);
+    registerSplashHandlers(registry, options, std::move(httpPort));
     registerNoticeHandlers(registry);
     registerVersionHandlers(registry);
     registerNewsHandlers(registry, options);

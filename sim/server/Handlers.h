@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,8 +37,10 @@ std::string checkColumns(ZkBusinessTable& table, const std::vector<ColumnRule>& 
 
 // What every server registers at creation, one function per handler file. The quote and notice
 // handlers share state with the server's push and HTTP sides, so the server registers those
-// itself (registerQuoteHandlers, registerNotifyService).
-void registerDefaultHandlers(HandlerRegistry& registry, const ServerOptions& options);
+// itself (registerQuoteHandlers, registerNotifyService). httpPort answers the HTTP port the
+// server listens on, once it does.
+void registerDefaultHandlers(HandlerRegistry& registry, const ServerOptions& options,
+                             std::function<uint16_t()> httpPort);
 
 // handlers/core.cpp: the connect authentication (32) and the keep-alive (33).
 void registerCoreHandlers(HandlerRegistry& registry, const ServerOptions& options);
@@ -56,8 +59,10 @@ void registerCodeHandlers(HandlerRegistry& registry, const ServerOptions& option
 void registerUserActionHandlers(HandlerRegistry& registry, const ServerOptions& options);
 
 // handlers/splash.cpp: the start-up's server parameters (104/300), device activation (101/51208)
-// and site name (104/232).
-void registerSplashHandlers(HandlerRegistry& registry, const ServerOptions& options);
+// and site name (104/232). The server parameters name the broker's pages (handlers/webpages.h) on
+// the HTTP port that httpPort answers.
+void registerSplashHandlers(HandlerRegistry& registry, const ServerOptions& options,
+                            std::function<uint16_t()> httpPort);
 
 // handlers/version.cpp: the access service's version (104/204), kAccessVersion.
 inline constexpr const char* kAccessVersion = "3.2.1-sim";

@@ -31,6 +31,7 @@
 #include "sim/handlers/notify.h"
 #include "sim/handlers/quote.h"
 #include "sim/handlers/sectors.h"
+#include "sim/handlers/webpages.h"
 #include "sim/handlers/world.h"
 #include "sim/server/CertificateAuthority.h"
 #include "sim/server/Dispatcher.h"
@@ -106,7 +107,8 @@ struct Connection;
 struct Server::Impl {
     explicit Impl(ServerOptions o) : options(std::move(o)), dispatcher(registry, faults, log) {
         dispatcher.setSilentUnknown(options.silentUnknown);
-        registerDefaultHandlers(registry, options);
+        // Handlers run on the server's thread, which also opens the ports.
+        registerDefaultHandlers(registry, options, [this] { return ports.http; });
         // The quote handlers share their market and subscriptions with the push timer here.
         quote = std::make_shared<QuoteService>(options.seed, options.tradeDate,
                                                options.pushesKeepToTheDay);
@@ -172,6 +174,7 @@ struct Server::Impl {
     void early(SoupServerMessage* msg, const char* path);
     void http(SoupServerMessage* msg, const char* path);
     void pushServer(SoupServerMessage* msg, const char* path);
+    void brokerPage(SoupServerMessage* msg, const char* path);
 
     ServerOptions options;
     HandlerRegistry registry;
@@ -893,7 +896,24 @@ void Server::Impl::pushQuotes() {
 
 // ---- HTTP
 
+namespace {
+
+bool isGetOrHead(SoupServerMessage* msg) {
+    const char* method = soup_server_message_get_method(msg);
+    return g_strcmp0(method, SOUP_METHOD_GET) == 0 || g_strcmp0(method, SOUP_METHOD_HEAD) == 0;
+}
+
+}  // namespace
+
 void Server::Impl::early(SoupServerMessage* msg, const char* path) {
+    if (path && isBrokerPagePath(path)) {
+        if (!isGetOrHead(msg)) {
+            soup_server_message_set_status(msg, SOUP_STATUS_METHOD_NOT_ALLOWED, nullptr);
+            soup_message_headers_replace(soup_server_message_get_response_headers(msg), "Allow",
+                                         "GET, HEAD");
+        }
+        return;
+    }
     if (path && NotifyService::isPushPath(path)) {
         if (g_strcmp0(soup_server_message_get_method(msg), SOUP_METHOD_GET) != 0) {
             soup_server_message_set_status(msg, SOUP_STATUS_METHOD_NOT_ALLOWED, nullptr);
@@ -934,9 +954,24 @@ void Server::Impl::pushServer(SoupServerMessage* msg, const char* path) {
                                      reply.body.size());
 }
 
+void Server::Impl::brokerPage(SoupServerMessage* msg, const char* path) {
+    // A refused method keeps the early handler's answer.
+    if (!isGetOrHead(msg)) return;
+    auto page = sim::brokerPage(path, brokerPageDay(options));
+    if (!page) return;
+    log.write(std::string("http GET ") + path);
+    soup_server_message_set_status(msg, SOUP_STATUS_OK, nullptr);
+    soup_server_message_set_response(msg, page->contentType.c_str(), SOUP_MEMORY_COPY,
+                                     page->body.data(), page->body.size());
+}
+
 void Server::Impl::http(SoupServerMessage* msg, const char* path) {
     if (path && NotifyService::isPushPath(path)) {
         pushServer(msg, path);
+        return;
+    }
+    if (path && isBrokerPagePath(path)) {
+        brokerPage(msg, path);
         return;
     }
     GUri* uri = soup_server_message_get_uri(msg);

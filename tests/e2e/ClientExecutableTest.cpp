@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -155,6 +156,8 @@ struct Simulator {
         if (ready.is_discarded()) return;
         tcp = ready.value("tcp", 0);
         tls = ready.value("tls", 0);
+        http = ready.value("http", 0);
+        https = ready.value("https", 0);
         ca = ready.value("ca", std::string());
     }
     static std::vector<std::string> withExtra(std::vector<std::string> args,
@@ -162,13 +165,14 @@ struct Simulator {
         args.insert(args.end(), extra.begin(), extra.end());
         return args;
     }
-    bool ok() const { return tcp != 0 && tls != 0 && !ca.empty(); }
+    bool ok() const { return tcp != 0 && tls != 0 && http != 0 && https != 0 && !ca.empty(); }
     std::string site() const {
-        return "127.0.0.1:0:" + std::to_string(tcp) + ":0:" + std::to_string(tls) + ":本地";
+        return "127.0.0.1:" + std::to_string(http) + ":" + std::to_string(tcp) + ":" +
+               std::to_string(https) + ":" + std::to_string(tls) + ":本地";
     }
 
     Child child;
-    int tcp = 0, tls = 0;
+    int tcp = 0, tls = 0, http = 0, https = 0;
     std::string ca;
 };
 
@@ -678,6 +682,57 @@ TEST_F(ClientExecutableTest, OnADisplayATrendLinkOfTheWebHomeOpensTheQuotePage) 
                            "expect 添加自选\nexpect-none 沪深三百\n")});
     EXPECT_EQ(run.wait(90), 0) << run.err();
     EXPECT_FALSE(crashed(run.err())) << run.err();
+}
+
+// The start-up takes the advert's and the announcement's addresses from the simulator: the HTTP
+// port it really serves on, not the shipped one, and an announcement of the client's today.
+TEST_F(ClientExecutableTest, TheStartUpTakesTheAdvertAndTheAnnouncementFromTheSimulatorsSite) {
+    ASSERT_TRUE(startSimulator());
+    ASSERT_TRUE(passed(runScript({}, "expect 行情\n")));
+    const std::string origin = "127.0.0.1:" + std::to_string(sim->http);
+    auto saved = settings();
+    EXPECT_EQ(saved["advertisement"].asText(), "2," + origin + "/advert,活动详情");
+    const uint32_t day = sim::Market::dateInBeijing(pf::SystemClock().now());
+    char today[16];
+    std::snprintf(today, sizeof today, "%04u-%02u-%02u", day / 10000, day / 100 % 100, day % 100);
+    EXPECT_EQ(saved["homeaffiche"].asText(),
+              std::string(today) + ",N,1,http://" + origin + "/affiche");
+}
+
+// On a display the announcement of the day, turned on in the settings, pops up with the
+// simulator's page (its red heading band), and a tap on the home page's advert opens the
+// campaign page (its red banner) titled from the settings.
+TEST_F(ClientExecutableTest, OnADisplayTheAnnouncementAndTheAdvertShowTheSimulatorsPages) {
+    // Runs under a virtual display (CTest's ClientWindowUnderXvfb); skipped without one.
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    ASSERT_TRUE(startSimulator());
+    const std::string affiche = dir.path("affiche.png");
+    const std::string advert = dir.path("advert.png");
+    std::vector<std::string> args{"--window", "--data-dir", dir.path("data")};
+    for (const auto& setting : onTheSimulator({"sys_showAffiche=1"})) args.push_back(setting);
+    args.push_back("--script");
+    // The advert strip lies at 290, 100 under the 80-point bars.
+    args.push_back(writeScript(dir, "script.txt",
+                               "expect 首页公告\nexpect 此公告下次不显示\nwait 3\nscreenshot " +
+                                   affiche + "\ntap 关闭\nexpect-none 首页公告\ntap-at 650 220\n" +
+                                   "expect 活动详情\nwait 3\nscreenshot " + advert + "\n"));
+    args.insert(args.begin(), ZK_CLIENT_EXE);
+    Child run(args, {"TZ=Asia/Shanghai"});
+    ASSERT_EQ(run.wait(90), 0) << run.err() << run.out();
+    EXPECT_FALSE(crashed(run.err())) << run.err();
+    struct Case {
+        std::string shot;
+        pf::Point where;
+    } cases[] = {
+        {affiche, {340, 300}},  // the heading band in the pop-up's web view
+        {advert, {100, 140}},   // the banner under the page's title bar, above its text
+    };
+    for (const Case& c : cases) {
+        pf::Color red = screenColorAt(c.shot, c.where);
+        EXPECT_GT(red.red, 0.6) << c.shot << " " << red;
+        EXPECT_LT(red.green, 0.3) << c.shot << " " << red;
+        EXPECT_LT(red.blue, 0.3) << c.shot << " " << red;
+    }
 }
 
 TEST_F(ClientExecutableTest, TheSettingsPagesChoicesAreKeptAcrossStarts) {
