@@ -11,6 +11,7 @@
 #include "platform/base/Clock.h"
 #include "sim/fixture/Market.h"
 #include "sim/fixture/StateFile.h"
+#include "sim/handlers/newshares.h"
 #include "sim/handlers/titles.h"
 #include "sim/server/Handlers.h"
 
@@ -432,6 +433,9 @@ void CounterService::seedDemoHoldings() {
                            Market::previousTradingDay(today()), 100500);
             }
         }
+        // And subscribed to the new share on offer, so that its numbers and its draw show.
+        if (a.counter == kStockCounter)
+            seedDemoSubscription(*this, a, Market::previousTradingDay(today()));
     }
 }
 
@@ -1032,6 +1036,7 @@ bool CounterService::match() {
     for (auto& customer : state_.customers) {
         for (auto& account : customer.accounts) {
             if (account.counter == kFuturesCounter) continue;
+            if (drawNewShareSubscriptions(*this, account)) changed = true;
             for (auto& o : account.orders) {
                 if (!o.open()) continue;
                 if (o.date != date) {

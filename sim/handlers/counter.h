@@ -165,8 +165,8 @@ public:
     // The market whose prices orders trade against.
     void setMarket(std::function<Market&()> market);
     // Gives the first demo customer's stock and credit accounts shares from an earlier day, on
-    // two Shanghai seats each, at the market's previous close. A state loaded by open()
-    // replaces it.
+    // two Shanghai seats each, at the market's previous close, and the stock account a whole
+    // new-share subscription of that day. A state loaded by open() replaces it.
     void seedDemoHoldings();
     Market& market();
     // The file the state is kept in.

@@ -16,6 +16,9 @@ std::optional<Answer> answerExchangeOrder(CounterService& s, const Request& r, C
 // The amount available (301 buyable, 300 sellable) of those kinds, none for any other.
 std::optional<Answer> answerExchangeAmount(CounterService& s, const Request& r, Caller& c,
                                            bool buyable);
+// 408: the reverse-repo contracts of the account, each with its term, the date and the money it
+// comes back with, and whether it has.
+Answer answerRepoContracts(CounterService& s, const Request& r, Caller& c, bool& changed);
 // 7610: the shares of a graded fund that can be merged and split.
 Answer answerFundGroupAmounts(CounterService& s, const Request& r, Caller& c, bool& changed);
 // 7603 merge, 7604 split.

@@ -138,6 +138,14 @@ const Entry kTitles[] = {
     {"enable_shares", "可用份额", "可用"},
     {"dividend_name", "分红方式", "分红"},
     {"charge_type", "收费方式", ""},
+    {"start_no", "起始配号", "配号"},
+    {"occur_amount", "发生数量", "数量"},
+    {"giveup_amount", "放弃数量", "放弃"},
+    {"year_rate", "年收益率(%)", "利率"},
+    {"repo_days", "回购天数", "天数"},
+    {"back_date", "购回日期", "购回"},
+    {"back_balance", "购回金额", ""},
+    {"repo_status", "合约状态", "状态"},
 };
 
 }  // namespace
