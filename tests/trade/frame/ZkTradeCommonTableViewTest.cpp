@@ -17,6 +17,7 @@
 #include "platform/base/Text.h"
 #include "sim/fixture/Market.h"
 #include "sim/handlers/counter.h"
+#include "sim/handlers/newshares.h"
 #include "sim/server/Dispatcher.h"
 #include "trade/frame/TradeTableFixture.h"
 #include "trade/frame/ZkTableSearchSupport.h"
@@ -206,6 +207,51 @@ TEST_F(TradeQueryTableTest, APositionsPageShowsTheAccountsPositionsUnderTheAnswe
     const auto sent = lines("103/403");
     ASSERT_FALSE(sent.empty());
     EXPECT_NE(sent.back().find("qt=true"), std::string::npos) << sent.back();
+}
+
+// A subscription of the day before shows its allotment numbers on the numbers page and, drawn
+// today, its win on the wins page, under the titles of their own columns.
+TEST_F(TradeQueryTableTest, ASubscriptionsNumbersAndItsWinShowUnderTheirTitles) {
+    auto& counters = server->counters();
+    {
+        std::lock_guard lock(counters.mutex());
+        auto [customer, account] = counters.state().byFundAccount(kAccount);
+        sim::seedDemoSubscription(counters, *account,
+                                  sim::Market::previousTradingDay(counters.today()));
+    }
+    const sim::NewShareOffer& offer = sim::newShareOffers().front();
+    struct Case {
+        int64_t functionId;
+        std::vector<const char*> titles;
+        const char* column;
+        std::string value;
+    };
+    const Case cases[] = {
+        {406,
+         {"起始配号", "发生数量", "委托数量"},
+         "occur_amount",
+         std::to_string(offer.limit / offer.numberShares)},
+        {414,
+         {"成交数量", "成交价格", "放弃数量"},
+         "business_amount",
+         std::to_string(offer.numberShares)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.functionId);
+        auto page = openPage(query(103, c.functionId));
+        ASSERT_TRUE(page);
+        auto table = page->detailView();
+        ASSERT_TRUE(rowsShown(*table, 2));
+        const auto& rows = table->tableViewEx()->dataArray();
+        EXPECT_EQ(rows.size(), 2u);
+        const auto titles = textsOf(rows.front());
+        for (const char* title : c.titles)
+            EXPECT_NE(std::find(titles.begin(), titles.end(), title), titles.end()) << title;
+        const auto shown = textsOf(rows.at(1));
+        EXPECT_NE(std::find(shown.begin(), shown.end(), offer.name), shown.end());
+        ASSERT_TRUE(table->cellData());
+        EXPECT_EQ((*table->cellData())[1].at(c.column), std::vector<std::string>{c.value});
+    }
 }
 
 TEST_F(TradeQueryTableTest, TodaysOrdersShowWithTheirTitlesAndARowTapHandsOverItsColumns) {
