@@ -91,8 +91,8 @@ Order& bookFilled(CounterService& s, FundAccount& a, const ShareholderAccount& h
     return s.bookFilled(a, holder, sec, bs, prop, price, amount, balance, s.today(), s.nowTime());
 }
 
-// The money lent by reverse repos that have come to maturity goes back with its interest, at the
-// rate the order was placed at, and the repo position goes.
+}  // namespace
+
 bool settleMaturedRepos(CounterService& s, FundAccount& a) {
     const int64_t today = daysOf(s.today());
     bool changed = false;
@@ -100,7 +100,7 @@ bool settleMaturedRepos(CounterService& s, FundAccount& a) {
         if (!isReverseRepo(o) || repoSettled(a, o)) continue;
         if (daysOf(o.date) + repoTermDays(o.code) > today) continue;
         const int64_t lent = repoLent(o);
-        a.currentBalance += lent + repoInterest(o);
+        s.moveMoney(a, lent + repoInterest(o), "逆回购到期", o.code, o.name);
         if (Position* p = a.position(o.stockAccount, o.code)) {
             p->current = std::max<int64_t>(0, p->current - o.filled);
             p->cost = std::max<int64_t>(0, p->cost - lent);
@@ -111,10 +111,11 @@ bool settleMaturedRepos(CounterService& s, FundAccount& a) {
     return changed;
 }
 
+namespace {
+
 Answer reverseRepo(CounterService& s, const Request& r, Caller& c, const Security& sec,
                    bool& changed) {
     FundAccount& a = *c.account;
-    if (settleMaturedRepos(s, a)) changed = true;
     if (field(r, "entrust_bs") != "2") {
         return s.refuse(r, kCounterNotEnoughShares, "无可用于融资回购的质押券");
     }
@@ -136,7 +137,7 @@ Answer reverseRepo(CounterService& s, const Request& r, Caller& c, const Securit
         return s.refuse(r, kCounterNotEnoughMoney,
                         "可用资金不足(可用" + moneyText(a.enableBalance()) + ")");
     }
-    a.currentBalance -= lent;
+    s.moveMoney(a, -lent, "国债逆回购", sec.code, sec.name);
     Position& p = positionFor(a, *holder, sec);
     p.current += *amount;
     p.cost += lent;
@@ -171,7 +172,7 @@ Answer listedFund(CounterService& s, const Request& r, Caller& c, const Security
             return s.refuse(r, kCounterNotEnoughMoney,
                             "可用资金不足(可用" + moneyText(a.enableBalance()) + ")");
         }
-        a.currentBalance -= cost;
+        s.moveMoney(a, -cost, "LOF申购", sec.code, sec.name);
         Position& p = positionFor(a, *holder, sec);
         p.current += shares;
         p.cost += cost;
@@ -196,7 +197,7 @@ Answer listedFund(CounterService& s, const Request& r, Caller& c, const Security
     p->current -= *shares;
     p->sumSellAmount += *shares;
     p->sumSellBalance += balance;
-    a.currentBalance += balance;
+    s.moveMoney(a, balance, "LOF赎回", sec.code, sec.name);
     const Order& o = bookFilled(s, a, *holder, sec, "2", kListedFundProp, nav, *shares, balance);
     changed = true;
     return answerPlaced(s, r, o);
@@ -301,7 +302,7 @@ std::optional<Answer> boardTrade(CounterService& s, const Request& r, FundAccoun
             return s.refuse(r, kCounterNotEnoughMoney,
                             "可用资金不足(可用" + moneyText(a.enableBalance()) + ")");
         }
-        a.currentBalance -= balance;
+        s.moveMoney(a, -balance, "转让买入", sec.code, sec.name);
         Position& held = positionFor(a, holder, sec);
         held.current += amount;
         held.cost += balance;
@@ -320,7 +321,7 @@ std::optional<Answer> boardTrade(CounterService& s, const Request& r, FundAccoun
         p->current -= amount;
         p->sumSellAmount += amount;
         p->sumSellBalance += balance;
-        a.currentBalance += balance;
+        s.moveMoney(a, balance, "转让卖出", sec.code, sec.name);
     }
     *placed = &bookFilled(s, a, holder, sec, bs, prop, price, amount, balance);
     return std::nullopt;
@@ -482,7 +483,6 @@ std::optional<Answer> answerExchangeAmount(CounterService& s, const Request& r, 
     }
     FundAccount& a = *c.account;
     if (prop == kRepoProp) {
-        settleMaturedRepos(s, a);
         // The reverse repo lends whole lots of the money available; the repo would borrow
         // against pledged bonds, which no customer holds.
         const int64_t lend = a.enableBalance() / kRepoUnitValue / kRepoLot * kRepoLot;
@@ -494,9 +494,8 @@ std::optional<Answer> answerExchangeAmount(CounterService& s, const Request& r, 
                      {"elig_riskmatch_flag", "1"}});
 }
 
-Answer answerRepoContracts(CounterService& s, const Request& r, Caller& c, bool& changed) {
+Answer answerRepoContracts(CounterService& s, const Request& r, Caller& c) {
     FundAccount& a = *c.account;
-    if (settleMaturedRepos(s, a)) changed = true;
     std::vector<CounterRow> rows;
     for (const Order& o : a.orders) {
         if (!isReverseRepo(o)) continue;

@@ -93,8 +93,8 @@ Answer answerMultiTransfer(CounterService& s, const Request& r, Caller& c, bool&
             r, kCounterNotEnoughMoney,
             "可划资金不足(可划" + moneyText(std::max<int64_t>(0, payer->enableBalance())) + ")");
     }
-    payer->currentBalance -= *amount;
-    payee->currentBalance += *amount;
+    s.moveMoney(*payer, -*amount, "资金调出");
+    s.moveMoney(*payee, *amount, "资金调入");
     changed = true;
     return s.row(r, {{"serial_no", std::to_string(s.state().nextSerialNo++)}});
 }

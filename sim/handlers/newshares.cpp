@@ -215,7 +215,7 @@ bool drawNewShareSubscriptions(CounterService& s, FundAccount& a) {
             price > 0 ? std::min(won, std::max<int64_t>(0, a.enableBalance()) / (price * lot) * lot)
                       : 0;
         if (paid > 0) {
-            a.currentBalance -= price * paid;
+            s.moveMoney(a, -price * paid, "新股中签缴款", offer->shareCode, offer->shareName);
             Position& p = a.positionOrOpen(storedText(j, "exchange_type"),
                                            storedText(j, "stock_account"), storedText(j, "seat"),
                                            offer->shareCode, offer->shareName, offer->codeType);

@@ -150,6 +150,29 @@ Answer answerCounterLogin(CounterService& service, const Request& r, int32_t cou
     return a;
 }
 
+Answer answerMoneyJournal(CounterService& s, const Request& r, Caller& c) {
+    const std::string money = field(r, "money_type");
+    std::vector<CounterRow> rows;
+    if (money.empty() || money == c.account->moneyType) {
+        for (const MoneyMove& m : c.account->journal) {
+            if (!inRequestDateRange(r, m.date)) continue;
+            rows.push_back({{"init_date", dateText(m.date)},
+                            {"curr_time", timeText(m.time)},
+                            {"serial_no", std::to_string(m.serialNo)},
+                            {"business_name", m.business},
+                            {"money_type", c.account->moneyType},
+                            {"occur_balance", moneyText(m.amount)},
+                            {"post_balance", moneyText(m.balanceAfter)},
+                            {"stock_code", m.code},
+                            {"stock_name", m.name},
+                            {"position_str", std::to_string(m.serialNo)}});
+        }
+    }
+    return s.rows(r, counterPage(r, std::move(rows)),
+                  {"init_date", "curr_time", "serial_no", "business_name", "money_type",
+                   "occur_balance", "post_balance", "stock_code", "stock_name", "position_str"});
+}
+
 namespace {
 
 // ---- helpers
@@ -926,8 +949,7 @@ std::vector<Function> functions() {
          "当日成交"},
         {411, anyCounterColumns(), [](S& s, R r, C c, bool&) { return deals(s, r, c, true); },
          "历史成交"},
-        {412, anyCounterColumns(), [](S& s, R r, C c, bool&) { return deals(s, r, c, true); },
-         "历史成交"},
+        {412, anyCounterColumns(), counterQuery(answerMoneyJournal), "资金流水"},
         // Banks.
         {452, counterColumns({"bank_no", "money_type"}),
          [](S& s, R r, C c, bool&) { return bankAccounts(s, r, c); }, "银行账户"},
@@ -1102,7 +1124,7 @@ std::vector<Function> functions() {
         {333, anyCounterColumns(), counterQuery(transferOrders), "转让委托"},
         {406, anyCounterColumns(), counterQuery(answerNewShareNumbers), "配号查询"},
         {414, anyCounterColumns(), counterQuery(answerNewShareWins), "中签查询"},
-        {408, anyCounterColumns(), answerRepoContracts, "回购查询"},
+        {408, anyCounterColumns(), counterQuery(answerRepoContracts), "回购查询"},
         {6177, anyCounterColumns(), answerThirdBoardQuotes, "转让行情"},
         {7410, anyCounterColumns(),
          counterEmptyList({"entrust_no", "fund_code", "fund_name", "balance", "shares",

@@ -146,6 +146,9 @@ const Entry kTitles[] = {
     {"back_date", "购回日期", "购回"},
     {"back_balance", "购回金额", ""},
     {"repo_status", "合约状态", "状态"},
+    {"curr_time", "发生时间", "时间"},
+    {"business_name", "业务名称", "业务"},
+    {"post_balance", "发生后余额", "余额"},
 };
 
 }  // namespace

@@ -2,7 +2,7 @@
 // in no other: the deal history lists deals and the order history orders; a new-share
 // subscription books allotment numbers without holding money and wins on the next day's draw,
 // which is paid out of the balance; a reverse repo stands as a contract until its money comes
-// back.
+// back; the fund journal lists every movement of the money with the balance it left.
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -219,6 +219,62 @@ TEST_F(StockRecordsTest, AReverseRepoStandsAsAContractUntilItsMoneyComesBack) {
     ASSERT_EQ(contracts.rows(), 1);
     EXPECT_EQ(contracts.get("repo_status"), "已购回");
     EXPECT_EQ(enableBalance(), before + interest);
+}
+
+TEST_F(StockRecordsTest, TheFundJournalListsEveryMovementOfTheMoneyWithTheBalanceItLeft) {
+    const int64_t start = money(ask(405).get("current_balance"));
+    Reply empty = ask(412);
+    ASSERT_TRUE(empty.ok());
+    EXPECT_EQ(empty.rows(), 0);
+    EXPECT_TRUE(empty.has("occur_balance") && empty.has("post_balance"));
+
+    // A day of business: a buy that fills, one that stays open, a reverse repo and a whole
+    // subscription; then the next day the repo comes back and the draw is paid.
+    const sim::Security s = share();
+    const sim::Quote q = quoteOf(s);
+    Reply bought = order(s.code, "1", "0", sim::moneyText(q.asks[0].price), "100");
+    ASSERT_TRUE(bought.ok()) << bought.get("error_info");
+    ASSERT_TRUE(order(s.code, "1", "0", sim::moneyText(q.limitDown), "100").ok());
+    ASSERT_TRUE(order("204001", "2", "4", "2.5", "1000").ok());
+    ASSERT_TRUE(subscribe(issuePrice(), std::to_string(offer().limit)).ok());
+    const uint32_t firstDay = server->market().date();
+    Reply journal = ask(412);
+    ASSERT_EQ(journal.rows(), 2) << "an open order and a subscription move no money";
+    nextDay();
+    journal = ask(412);
+    ASSERT_TRUE(journal.ok());
+
+    struct Move {
+        std::string business;
+        std::string code;
+        int64_t amount;
+    };
+    const int64_t lent = 1000 * sim::kRepoUnitValue;
+    const std::vector<Move> expected = {
+        {"证券买入", s.code, -money(ask(411).get("business_balance"))},
+        {"国债逆回购", "204001", -lent},
+        {"逆回购到期", "204001", lent + lent / 1000 * 2500 / 100 / 365},
+        {"新股中签缴款", offer().shareCode, -offer().numberShares * money(issuePrice())},
+    };
+    ASSERT_EQ(journal.rows(), static_cast<int32_t>(expected.size()));
+    int64_t balance = start;
+    std::set<std::string> serials;
+    for (int32_t row = 1; row <= journal.rows(); ++row) {
+        const Move& m = expected[static_cast<size_t>(row - 1)];
+        SCOPED_TRACE(m.business);
+        EXPECT_EQ(journal.get("business_name", row), m.business);
+        EXPECT_EQ(journal.get("stock_code", row), m.code);
+        EXPECT_EQ(money(journal.get("occur_balance", row)), m.amount);
+        balance += m.amount;
+        EXPECT_EQ(money(journal.get("post_balance", row)), balance);
+        serials.insert(journal.get("serial_no", row));
+    }
+    EXPECT_EQ(serials.size(), expected.size());
+    EXPECT_EQ(money(ask(405).get("current_balance")), balance);
+    // The journal is no deal list, and keeps to its range.
+    EXPECT_FALSE(journal.has("business_no"));
+    EXPECT_EQ(ask(412, range(firstDay, firstDay)).rows(), 2);
+    EXPECT_EQ(ask(412, range(20000101, 20000102)).rows(), 0);
 }
 
 }  // namespace
