@@ -87,6 +87,14 @@ TEST_F(StockRecordsTest, TheDealHistoryListsDealsAndTheOrderHistoryOrders) {
 
 TEST_F(StockRecordsTest, ASubscriptionBooksNumbersWithoutHoldingMoneyAndTheNextDaysDrawWins) {
     const sim::NewShareOffer& o = offer();
+    // The code is quoted at its issue price, with no book and no trades, so that the buy page
+    // takes that price.
+    server->market().advance(20);
+    const sim::Quote quoted = server->market().findCode(o.subscriptionCode)->quote;
+    EXPECT_EQ(quoted.latest, money(issuePrice()));
+    EXPECT_EQ(quoted.asks[0].price, 0);
+    EXPECT_EQ(quoted.bids[0].price, 0);
+    EXPECT_EQ(quoted.volume, 0);
     Reply left = ask(301, {{"exchange_type", "1"},
                            {"stock_code", o.subscriptionCode},
                            {"entrust_price", issuePrice()},

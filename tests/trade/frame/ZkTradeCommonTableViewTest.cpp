@@ -375,7 +375,7 @@ TEST_F(TradeQueryTableTest, TheDateBarSendsItsRangeAsYearMonthDayAndTheCounterKe
     const std::string fortyDaysAgo = pf::text::formatDate(todayStart - 40 * 86400, "yyyyMMdd");
     addOrders(2, static_cast<uint32_t>(std::stoul(tenDaysAgo)));
     addOrders(3, static_cast<uint32_t>(std::stoul(fortyDaysAgo)));
-    auto params = query(103, 411);
+    auto params = query(103, 421);
     params["showDateFlag"] = pf::Value(int64_t{1});
     auto page = openPage(params, false);
     ASSERT_TRUE(page);
@@ -397,17 +397,17 @@ TEST_F(TradeQueryTableTest, TheDateBarSendsItsRangeAsYearMonthDayAndTheCounterKe
     EXPECT_EQ(table->params().at("start_date").asText(), from);
     EXPECT_EQ(table->params().at("begin_date").asText(), from);
     EXPECT_EQ(table->params().at("end_date").asText(), to);
-    const auto sent = lines("103/411");
+    const auto sent = lines("103/421");
     ASSERT_FALSE(sent.empty());
     EXPECT_NE(sent.back().find("start_date=" + from), std::string::npos) << sent.back();
     EXPECT_NE(sent.back().find("end_date=" + to), std::string::npos) << sent.back();
 
     // A range the bar refuses says why and sends nothing.
-    const size_t asked = lines("103/411").size();
+    const size_t asked = lines("103/421").size();
     ASSERT_TRUE(bar->startDateView()->setDate(fortyDaysAgo));
     driver->tap(bar->searchBtn());
     settle();
-    EXPECT_EQ(lines("103/411").size(), asked);
+    EXPECT_EQ(lines("103/421").size(), asked);
     EXPECT_EQ(pf::alertMessage(*driver), ZkTradeQueryDateWidgets::kSpanTooLong);
 }
 
