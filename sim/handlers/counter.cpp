@@ -11,6 +11,8 @@
 #include "platform/base/Clock.h"
 #include "sim/fixture/Market.h"
 #include "sim/fixture/StateFile.h"
+#include "sim/handlers/exchange.h"
+#include "sim/handlers/newshares.h"
 #include "sim/handlers/titles.h"
 #include "sim/server/Handlers.h"
 
@@ -438,6 +440,9 @@ void CounterService::seedDemoHoldings() {
                            Market::previousTradingDay(today()), 100500);
             }
         }
+        // And subscribed to the new share on offer, so that its numbers and its draw show.
+        if (a.counter == kStockCounter)
+            seedDemoSubscription(*this, a, Market::previousTradingDay(today()));
     }
 }
 
@@ -1060,6 +1065,9 @@ bool CounterService::match() {
     for (auto& customer : state_.customers) {
         for (auto& account : customer.accounts) {
             if (account.counter == kFuturesCounter) continue;
+            // What falls due on a new day: matured repos come back, subscriptions are drawn.
+            if (settleMaturedRepos(*this, account)) changed = true;
+            if (drawNewShareSubscriptions(*this, account)) changed = true;
             for (auto& o : account.orders) {
                 if (!o.open()) continue;
                 if (o.date != date) {

@@ -165,8 +165,8 @@ public:
     // The market whose prices orders trade against.
     void setMarket(std::function<Market&()> market);
     // Gives the first demo customer's stock and credit accounts shares from an earlier day, on
-    // two Shanghai seats each, at the market's previous close. A state loaded by open()
-    // replaces it.
+    // two Shanghai seats each, at the market's previous close, and the stock account a whole
+    // new-share subscription of that day. A state loaded by open() replaces it.
     void seedDemoHoldings();
     Market& market();
     // The file the state is kept in.
@@ -373,6 +373,9 @@ void registerBranchList(HandlerRegistry& registry, std::shared_ptr<CounterServic
 Answer answerCounterLogin(CounterService& service, const Request& r, int32_t counter,
                           bool& changed);
 void registerStockCounter(HandlerRegistry& registry, std::shared_ptr<CounterService> service);
+// The fund journal of the request's date range (412): every movement of the account's money,
+// with the balance it left.
+Answer answerMoneyJournal(CounterService& s, const Request& r, Caller& c);
 // Every function id the stock counter answers.
 const std::vector<int32_t>& stockCounterFunctions();
 

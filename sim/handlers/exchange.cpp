@@ -28,6 +28,47 @@ int64_t daysOf(uint32_t date) {
     return era * 146097 + doe - 719468;
 }
 
+// The yyyymmdd date of a count of days since 1970-01-01.
+uint32_t dateOfDays(int64_t z) {
+    z += 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const int64_t doe = z - era * 146097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int64_t mp = (5 * doy + 2) / 153;
+    const int64_t d = doy - (153 * mp + 2) / 5 + 1;
+    const int64_t m = mp < 10 ? mp + 3 : mp - 9;
+    const int64_t y = yoe + era * 400 + (m <= 2);
+    return static_cast<uint32_t>(y * 10000 + m * 100 + d);
+}
+
+// A reverse repo that lent money: a sell under the repo property that went through.
+bool isReverseRepo(const Order& o) {
+    return o.prop == kRepoProp && o.bs == "2" && o.filled > 0;
+}
+
+int64_t repoLent(const Order& o) {
+    return o.filled * kRepoUnitValue;
+}
+
+// What a reverse repo earns over its term; its price is the yearly rate in thousandths of a
+// percent.
+int64_t repoInterest(const Order& o) {
+    return repoLent(o) / 1000 * o.price / 100 * repoTermDays(o.code) / 365;
+}
+
+// The reverse repos whose money has come back, by entrust number.
+nlohmann::json& settledRepos(FundAccount& a) {
+    nlohmann::json& settled = a.extra["repo_settled"];
+    if (!settled.is_array()) settled = nlohmann::json::array();
+    return settled;
+}
+
+bool repoSettled(FundAccount& a, const Order& o) {
+    const nlohmann::json& settled = settledRepos(a);
+    return std::find(settled.begin(), settled.end(), o.entrustNo) != settled.end();
+}
+
 // The shareholder account an order names on the exchange, else the account's own there.
 const ShareholderAccount* holderOf(const FundAccount& a, const std::string& exchange,
                                    const std::string& account) {
@@ -50,36 +91,31 @@ Order& bookFilled(CounterService& s, FundAccount& a, const ShareholderAccount& h
     return s.bookFilled(a, holder, sec, bs, prop, price, amount, balance, s.today(), s.nowTime());
 }
 
-// The money lent by reverse repos that have come to maturity goes back with its interest, at the
-// rate the order was placed at, and the repo position goes.
+}  // namespace
+
 bool settleMaturedRepos(CounterService& s, FundAccount& a) {
-    nlohmann::json& settled = a.extra["repo_settled"];
-    if (!settled.is_array()) settled = nlohmann::json::array();
     const int64_t today = daysOf(s.today());
     bool changed = false;
     for (const Order& o : a.orders) {
-        if (o.prop != kRepoProp || o.bs != "2" || o.filled == 0) continue;
-        const int32_t term = repoTermDays(o.code);
-        if (daysOf(o.date) + term > today) continue;
-        if (std::find(settled.begin(), settled.end(), o.entrustNo) != settled.end()) continue;
-        const int64_t lent = o.filled * kRepoUnitValue;
-        // price is the yearly rate in thousandths of a percent.
-        const int64_t interest = lent / 1000 * o.price / 100 * term / 365;
-        s.moveMoney(a, lent + interest, "逆回购到期", o.code, o.name);
+        if (!isReverseRepo(o) || repoSettled(a, o)) continue;
+        if (daysOf(o.date) + repoTermDays(o.code) > today) continue;
+        const int64_t lent = repoLent(o);
+        s.moveMoney(a, lent + repoInterest(o), "逆回购到期", o.code, o.name);
         if (Position* p = a.position(o.stockAccount, o.code)) {
             p->current = std::max<int64_t>(0, p->current - o.filled);
             p->cost = std::max<int64_t>(0, p->cost - lent);
         }
-        settled.push_back(o.entrustNo);
+        settledRepos(a).push_back(o.entrustNo);
         changed = true;
     }
     return changed;
 }
 
+namespace {
+
 Answer reverseRepo(CounterService& s, const Request& r, Caller& c, const Security& sec,
                    bool& changed) {
     FundAccount& a = *c.account;
-    if (settleMaturedRepos(s, a)) changed = true;
     if (field(r, "entrust_bs") != "2") {
         return s.refuse(r, kCounterNotEnoughShares, "无可用于融资回购的质押券");
     }
@@ -458,7 +494,6 @@ std::optional<Answer> answerExchangeAmount(CounterService& s, const Request& r, 
     }
     FundAccount& a = *c.account;
     if (prop == kRepoProp) {
-        settleMaturedRepos(s, a);
         // The reverse repo lends whole lots of the money available; the repo would borrow
         // against pledged bonds, which no customer holds.
         const int64_t lend = a.enableBalance() / kRepoUnitValue / kRepoLot * kRepoLot;
@@ -468,6 +503,36 @@ std::optional<Answer> answerExchangeAmount(CounterService& s, const Request& r, 
     // A listed fund's purchase limit is the money available, in whole currency units.
     return s.row(r, {{"enable_amount", std::to_string(a.enableBalance() / 1000)},
                      {"elig_riskmatch_flag", "1"}});
+}
+
+Answer answerRepoContracts(CounterService& s, const Request& r, Caller& c) {
+    FundAccount& a = *c.account;
+    std::vector<CounterRow> rows;
+    for (const Order& o : a.orders) {
+        if (!isReverseRepo(o)) continue;
+        const int32_t term = repoTermDays(o.code);
+        const int64_t lent = repoLent(o);
+        const int64_t interest = repoInterest(o);
+        rows.push_back({{"init_date", dateText(o.date)},
+                        {"entrust_no", std::to_string(o.entrustNo)},
+                        {"exchange_type", o.exchangeType},
+                        {"stock_account", o.stockAccount},
+                        {"stock_code", o.code},
+                        {"stock_name", o.name},
+                        {"entrust_amount", std::to_string(o.filled)},
+                        {"entrust_balance", moneyText(lent)},
+                        {"year_rate", moneyText(o.price)},
+                        {"repo_days", std::to_string(term)},
+                        {"back_date", dateText(dateOfDays(daysOf(o.date) + term))},
+                        {"interest", moneyText(interest)},
+                        {"back_balance", moneyText(lent + interest)},
+                        {"repo_status", repoSettled(a, o) ? "已购回" : "未到期"},
+                        {"position_str", std::to_string(o.entrustNo)}});
+    }
+    return s.rows(r, counterPage(r, std::move(rows)),
+                  {"init_date", "entrust_no", "exchange_type", "stock_account", "stock_code",
+                   "stock_name", "entrust_amount", "entrust_balance", "year_rate", "repo_days",
+                   "back_date", "interest", "back_balance", "repo_status", "position_str"});
 }
 
 Answer answerFundGroupAmounts(CounterService& s, const Request& r, Caller& c, bool& changed) {

@@ -17,6 +17,12 @@ std::optional<Answer> answerExchangeOrder(CounterService& s, const Request& r, C
 // The amount available (301 buyable, 300 sellable) of those kinds, none for any other.
 std::optional<Answer> answerExchangeAmount(CounterService& s, const Request& r, Caller& c,
                                            bool buyable);
+// 408: the reverse-repo contracts of the account, each with its term, the date and the money it
+// comes back with, and whether it has.
+Answer answerRepoContracts(CounterService& s, const Request& r, Caller& c);
+// The money lent by reverse repos that have come to maturity goes back with its interest, at the
+// rate each was placed at, and the repo position goes. True when any came back.
+bool settleMaturedRepos(CounterService& s, FundAccount& a);
 // 7610: the shares of a graded fund that can be merged and split.
 Answer answerFundGroupAmounts(CounterService& s, const Request& r, Caller& c, bool& changed);
 // The shares of a graded fund's class A (or B) the account holds.

@@ -24,6 +24,7 @@
 #include "sim/handlers/fundinfo.h"
 #include "sim/handlers/funds.h"
 #include "sim/handlers/multibank.h"
+#include "sim/handlers/newshares.h"
 #include "sim/server/Handlers.h"
 
 namespace sim {
@@ -152,6 +153,29 @@ Answer answerCounterLogin(CounterService& service, const Request& r, int32_t cou
     return a;
 }
 
+Answer answerMoneyJournal(CounterService& s, const Request& r, Caller& c) {
+    const std::string money = field(r, "money_type");
+    std::vector<CounterRow> rows;
+    if (money.empty() || money == c.account->moneyType) {
+        for (const MoneyMove& m : c.account->journal) {
+            if (!inRequestDateRange(r, m.date)) continue;
+            rows.push_back({{"init_date", dateText(m.date)},
+                            {"curr_time", timeText(m.time)},
+                            {"serial_no", std::to_string(m.serialNo)},
+                            {"business_name", m.business},
+                            {"money_type", c.account->moneyType},
+                            {"occur_balance", moneyText(m.amount)},
+                            {"post_balance", moneyText(m.balanceAfter)},
+                            {"stock_code", m.code},
+                            {"stock_name", m.name},
+                            {"position_str", std::to_string(m.serialNo)}});
+        }
+    }
+    return s.rows(r, counterPage(r, std::move(rows)),
+                  {"init_date", "curr_time", "serial_no", "business_name", "money_type",
+                   "occur_balance", "post_balance", "stock_code", "stock_name", "position_str"});
+}
+
 namespace {
 
 // ---- helpers
@@ -185,7 +209,9 @@ int64_t latestOf(CounterService& s, const Position& p) {
     // Money lent by reverse repo stands at its face value, not at the rate it was lent at.
     if (isRepoCode(p.exchangeType, p.code)) return kRepoUnitValue;
     auto sec = s.market().find(p.codeType, p.code);
-    return sec ? sec->quote.latest : 0;
+    if (sec) return sec->quote.latest;
+    // A share won in a new-share draw stands at what it was paid for until it lists.
+    return p.current > 0 ? p.cost / p.current : 0;
 }
 
 int64_t marketValue(CounterService& s, const FundAccount& a) {
@@ -308,6 +334,7 @@ Answer placeStockOrder(CounterService& s, const Request& r, Caller& c, bool& cha
     }
     if (auto exchange = answerExchangeOrder(s, r, c, changed)) return *exchange;
     if (auto offer = answerEtfOfferOrder(s, r, c, changed)) return *offer;
+    if (auto subscription = answerNewShareOrder(s, r, c, changed)) return *subscription;
     auto placed = s.placeOrder(*c.account, orderTicketOf(r));
     if (!placed.order) return s.refuse(r, placed.errorNo, placed.errorInfo);
     changed = true;
@@ -321,6 +348,7 @@ Answer cancelStockOrder(CounterService& s, const Request& r, Caller& c, bool& ch
 // What a price buys (301): whole lots of the available money.
 Answer buyable(CounterService& s, const Request& r, Caller& c) {
     if (auto exchange = answerExchangeAmount(s, r, c, true)) return *exchange;
+    if (auto subscription = answerNewShareAmount(s, r, c)) return *subscription;
     Answer refusal;
     auto sec = counterSecurity(s, r, &refusal);
     if (!sec) return refusal;
@@ -442,7 +470,7 @@ Answer shareholders(CounterService& s, const Request& r, Caller& c) {
 }
 
 // Today's orders (401; "1" in action_in: only those that can still be cancelled), or those of a
-// date range (411).
+// date range (421).
 Answer orders(CounterService& s, const Request& r, Caller& c, bool history) {
     const bool cancellable = field(r, "action_in") == "1";
     const uint32_t today = s.today();
@@ -475,7 +503,7 @@ Answer transferOrders(CounterService& s, const Request& r, Caller& c) {
     return s.rows(r, counterPage(r, std::move(rows)), orderColumns());
 }
 
-// Today's deals (402) or those of a date range (412).
+// Today's deals (402) or those of a date range (411, and the settlement records of 308).
 Answer deals(CounterService& s, const Request& r, Caller& c, bool history) {
     const uint32_t today = s.today();
     std::vector<CounterRow> rows;
@@ -892,10 +920,9 @@ std::vector<Function> functions() {
          "当日委托"},
         {402, anyCounterColumns(), [](S& s, R r, C c, bool&) { return deals(s, r, c, false); },
          "当日成交"},
-        {411, anyCounterColumns(), [](S& s, R r, C c, bool&) { return orders(s, r, c, true); },
-         "历史委托"},
-        {412, anyCounterColumns(), [](S& s, R r, C c, bool&) { return deals(s, r, c, true); },
+        {411, anyCounterColumns(), [](S& s, R r, C c, bool&) { return deals(s, r, c, true); },
          "历史成交"},
+        {412, anyCounterColumns(), counterQuery(answerMoneyJournal), "资金流水"},
         // Banks.
         {452, counterColumns({"bank_no", "money_type"}),
          [](S& s, R r, C c, bool&) { return bankAccounts(s, r, c); }, "银行账户"},
@@ -1007,18 +1034,9 @@ std::vector<Function> functions() {
          "交割单"},
         {418, anyCounterColumns(), counterQuery(transferRecords), "历史转账"},
         {333, anyCounterColumns(), counterQuery(transferOrders), "转让委托"},
-        {406, anyCounterColumns(),
-         counterEmptyList({"init_date", "stock_code", "stock_name", "exchange_type", "start_no",
-                           "occur_amount"}),
-         "配号查询"},
-        {414, anyCounterColumns(),
-         counterEmptyList({"init_date", "stock_code", "stock_name", "exchange_type",
-                           "business_amount", "business_price"}),
-         "中签查询"},
-        {408, anyCounterColumns(),
-         counterEmptyList(
-             {"entrust_no", "stock_code", "stock_name", "entrust_balance", "back_date"}),
-         "回购查询"},
+        {406, anyCounterColumns(), counterQuery(answerNewShareNumbers), "配号查询"},
+        {414, anyCounterColumns(), counterQuery(answerNewShareWins), "中签查询"},
+        {408, anyCounterColumns(), counterQuery(answerRepoContracts), "回购查询"},
         {6177, anyCounterColumns(), answerThirdBoardQuotes, "转让行情"},
         {9604, anyCounterColumns(), counterEmptyList({"init_date", "bank_no", "occur_balance"}),
          "银行转账流水"},

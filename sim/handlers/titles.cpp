@@ -185,8 +185,6 @@ const Entry kTitles[] = {
     {"trans_code", "转入基金", ""},
     {"trans_amount", "转入份额", ""},
     {"frozen_share", "冻结份额", ""},
-    {"fare", "手续费", ""},
-    {"occur_time", "发生时间", "时间"},
     {"econtract_no", "合同编号", ""},
     {"econtract_status_name", "合同状态", "状态"},
     {"bond_term", "期限(天)", "期限"},
@@ -197,6 +195,13 @@ const Entry kTitles[] = {
     {"postpone_name", "续约方式", ""},
     {"expire_date", "到期日期", "到期日"},
     {"pre_date", "预约购回日期", ""},
+    {"start_no", "起始配号", "配号"},
+    {"giveup_amount", "放弃数量", "放弃"},
+    {"repo_days", "回购天数", "天数"},
+    {"back_date", "购回日期", "购回"},
+    {"back_balance", "购回金额", ""},
+    {"repo_status", "合约状态", "状态"},
+    {"curr_time", "发生时间", "时间"},
 };
 
 }  // namespace

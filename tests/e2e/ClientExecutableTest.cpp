@@ -1153,7 +1153,9 @@ TEST_F(ClientExecutableTest, AFundHoldingIsRedeemedInPartFromTheFundMenu) {
 }
 
 // A financing debt repaid in cash in the real client: the direct repayment page of the financing
-// menu shows the repayable funds and sends the repayment the user confirms.
+// menu shows the repayable funds and sends the repayment the user confirms. Its serial number
+// comes after those of the demo's money movements before it (the stock account's won new share,
+// drawn at the first request, among them), which take serial numbers too.
 TEST_F(ClientExecutableTest, AFinancingDebtIsRepaidInCashFromTheFinancingMenu) {
     ASSERT_TRUE(startSimulator());
     const Ran ran =
@@ -1164,9 +1166,9 @@ TEST_F(ClientExecutableTest, AFinancingDebtIsRepaidInCashFromTheFinancingMenu) {
                                     "expect 交易提示\ntap 确定\nwait 1\ntap 直接还款\n"
                                     "expect 可还资金\nwait 1\ntap-id direct-money-amount\ntype 10\n"
                                     "tap-id direct-money-confirm\nexpect 还款确认\ntap 确定\n"
-                                    "expect 现金还款委托请求已提交!委托编号: 9002\ndump\n");
+                                    "expect 现金还款委托请求已提交!委托编号: 9005\ndump\n");
     ASSERT_TRUE(passed(ran));
-    EXPECT_TRUE(holds(ran.out, "现金还款委托请求已提交!委托编号: 9002"));
+    EXPECT_TRUE(holds(ran.out, "现金还款委托请求已提交!委托编号: 9005"));
 }
 
 TEST_F(ClientExecutableTest, ACashFundsContractTerminatedFromTheFundMenuIsOfferedForSigningAgain) {

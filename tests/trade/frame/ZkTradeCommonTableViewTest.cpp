@@ -17,6 +17,7 @@
 #include "platform/base/Text.h"
 #include "sim/fixture/Market.h"
 #include "sim/handlers/counter.h"
+#include "sim/handlers/newshares.h"
 #include "sim/server/Dispatcher.h"
 #include "trade/frame/TradeTableFixture.h"
 #include "trade/frame/ZkTableSearchSupport.h"
@@ -208,6 +209,51 @@ TEST_F(TradeQueryTableTest, APositionsPageShowsTheAccountsPositionsUnderTheAnswe
     EXPECT_NE(sent.back().find("qt=true"), std::string::npos) << sent.back();
 }
 
+// A subscription of the day before shows its allotment numbers on the numbers page and, drawn
+// today, its win on the wins page, under the titles of their own columns.
+TEST_F(TradeQueryTableTest, ASubscriptionsNumbersAndItsWinShowUnderTheirTitles) {
+    auto& counters = server->counters();
+    {
+        std::lock_guard lock(counters.mutex());
+        auto [customer, account] = counters.state().byFundAccount(kAccount);
+        sim::seedDemoSubscription(counters, *account,
+                                  sim::Market::previousTradingDay(counters.today()));
+    }
+    const sim::NewShareOffer& offer = sim::newShareOffers().front();
+    struct Case {
+        int64_t functionId;
+        std::vector<const char*> titles;
+        const char* column;
+        std::string value;
+    };
+    const Case cases[] = {
+        {406,
+         {"起始配号", "发生数量", "委托数量"},
+         "occur_amount",
+         std::to_string(offer.limit / offer.numberShares)},
+        {414,
+         {"成交数量", "成交价格", "放弃数量"},
+         "business_amount",
+         std::to_string(offer.numberShares)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.functionId);
+        auto page = openPage(query(103, c.functionId));
+        ASSERT_TRUE(page);
+        auto table = page->detailView();
+        ASSERT_TRUE(rowsShown(*table, 2));
+        const auto& rows = table->tableViewEx()->dataArray();
+        EXPECT_EQ(rows.size(), 2u);
+        const auto titles = textsOf(rows.front());
+        for (const char* title : c.titles)
+            EXPECT_NE(std::find(titles.begin(), titles.end(), title), titles.end()) << title;
+        const auto shown = textsOf(rows.at(1));
+        EXPECT_NE(std::find(shown.begin(), shown.end(), offer.name), shown.end());
+        ASSERT_TRUE(table->cellData());
+        EXPECT_EQ((*table->cellData())[1].at(c.column), std::vector<std::string>{c.value});
+    }
+}
+
 TEST_F(TradeQueryTableTest, TodaysOrdersShowWithTheirTitlesAndARowTapHandsOverItsColumns) {
     addOrders(3);
     auto params = query(103, 401);
@@ -329,7 +375,7 @@ TEST_F(TradeQueryTableTest, TheDateBarSendsItsRangeAsYearMonthDayAndTheCounterKe
     const std::string fortyDaysAgo = pf::text::formatDate(todayStart - 40 * 86400, "yyyyMMdd");
     addOrders(2, static_cast<uint32_t>(std::stoul(tenDaysAgo)));
     addOrders(3, static_cast<uint32_t>(std::stoul(fortyDaysAgo)));
-    auto params = query(103, 411);
+    auto params = query(103, 421);
     params["showDateFlag"] = pf::Value(int64_t{1});
     auto page = openPage(params, false);
     ASSERT_TRUE(page);
@@ -351,17 +397,17 @@ TEST_F(TradeQueryTableTest, TheDateBarSendsItsRangeAsYearMonthDayAndTheCounterKe
     EXPECT_EQ(table->params().at("start_date").asText(), from);
     EXPECT_EQ(table->params().at("begin_date").asText(), from);
     EXPECT_EQ(table->params().at("end_date").asText(), to);
-    const auto sent = lines("103/411");
+    const auto sent = lines("103/421");
     ASSERT_FALSE(sent.empty());
     EXPECT_NE(sent.back().find("start_date=" + from), std::string::npos) << sent.back();
     EXPECT_NE(sent.back().find("end_date=" + to), std::string::npos) << sent.back();
 
     // A range the bar refuses says why and sends nothing.
-    const size_t asked = lines("103/411").size();
+    const size_t asked = lines("103/421").size();
     ASSERT_TRUE(bar->startDateView()->setDate(fortyDaysAgo));
     driver->tap(bar->searchBtn());
     settle();
-    EXPECT_EQ(lines("103/411").size(), asked);
+    EXPECT_EQ(lines("103/421").size(), asked);
     EXPECT_EQ(pf::alertMessage(*driver), ZkTradeQueryDateWidgets::kSpanTooLong);
 }
 
