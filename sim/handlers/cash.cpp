@@ -202,7 +202,8 @@ Answer cancel(S& s, R r, C c, bool& changed) {
     json* contract = namedContract(s, r, a, &refusal);
     if (!contract) return refusal;
     // The shares go back to cash.
-    a.currentBalance += storedNumber(*contract, "shares");
+    s.moveMoney(a, storedNumber(*contract, "shares"), "现金理财解约",
+                storedText(*contract, "fund_code"));
     cashState(a).erase("contract");
     cashState(a).erase("reserved");
     changed = true;
@@ -227,7 +228,7 @@ Answer redeem(S& s, R r, C c, bool& changed) {
     const int64_t shares = storedNumber(*contract, "shares");
     if (*amount > shares) return s.refuse(r, kCounterNotEnoughShares, "可赎回数量不足");
     (*contract)["shares"] = shares - *amount;
-    a.currentBalance += *amount;
+    s.moveMoney(a, *amount, "现金理财赎回", storedText(*contract, "fund_code"));
     changed = true;
     return s.row(r, {{"entrust_no", std::to_string(s.state().nextEntrustNo++)}});
 }

@@ -440,6 +440,28 @@ void CounterService::seedDemoHoldings() {
     }
 }
 
+void CounterService::moveMoney(FundAccount& account, int64_t amount, const std::string& business,
+                               const std::string& code, const std::string& name) {
+    moveMoneyAt(account, amount, business, code, name, today(), nowTime());
+}
+
+void CounterService::moveMoneyAt(FundAccount& account, int64_t amount, const std::string& business,
+                                 const std::string& code, const std::string& name, uint32_t date,
+                                 int32_t time) {
+    if (amount == 0) return;
+    account.currentBalance += amount;
+    MoneyMove m;
+    m.serialNo = state_.nextSerialNo++;
+    m.date = date;
+    m.time = time;
+    m.business = business;
+    m.amount = amount;
+    m.balanceAfter = account.currentBalance;
+    m.code = code;
+    m.name = name;
+    account.journal.push_back(std::move(m));
+}
+
 uint32_t CounterService::today() {
     return market().date();
 }
@@ -925,7 +947,7 @@ bool CounterService::fillOrder(FundAccount& account, Order& o, int64_t price, in
     if (o.remaining() == amount || release > o.frozenBalance) release = o.frozenBalance;
     o.frozenBalance -= release;
     account.frozenBalance -= release;
-    account.currentBalance -= balance;
+    moveMoney(account, -balance, "证券买入", o.code, o.name);
     if (p->boughtDate != date) {
         p->boughtDate = date;
         p->boughtToday = 0;
@@ -973,7 +995,7 @@ bool CounterService::fillSell(FundAccount& account, Order& o, int64_t price, int
         p.current -= n;
         p.frozen -= n;
         take.part->amount -= n;
-        account.currentBalance += price * n;
+        moveMoney(account, price * n, "证券卖出", o.code, o.name);
         p.sumSellAmount += n;
         p.sumSellBalance += price * n;
         o.frozenAmount -= n;

@@ -257,6 +257,15 @@ public:
     void bookDeal(FundAccount& account, const Order& o, int32_t time, int64_t price, int64_t amount,
                   int64_t balance, const std::string& seat = {});
 
+    // Moves the account's money by `amount` (thousandths; in when positive, out when negative)
+    // and books the movement in its journal, stamped now, for the fund-journal query. Every
+    // change of an account's balance goes through here.
+    void moveMoney(FundAccount& account, int64_t amount, const std::string& business,
+                   const std::string& code = {}, const std::string& name = {});
+    // The same, stamped on the date and time given (the demo holdings' earlier buys).
+    void moveMoneyAt(FundAccount& account, int64_t amount, const std::string& business,
+                     const std::string& code, const std::string& name, uint32_t date, int32_t time);
+
     // The market moment as the counters stamp it.
     uint32_t today();
     int32_t nowTime();

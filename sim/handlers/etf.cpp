@@ -173,7 +173,7 @@ Answer createOrRedeem(CounterService& s, const Request& r, Caller& c, bool& chan
         int64_t cost = cash;
         for (const EtfComponent& part : etf->basket)
             cost += takeShares(a, part.exchangeType, part.code, part.quantity * *units);
-        a.currentBalance -= cash;
+        s.moveMoney(a, -cash, "ETF申购现金替代", etf->code, etf->name);
         giveShares(s, a, *holder, etf->code, shares, cost);
     } else {
         Position* held = a.position(holder->stockAccount, etf->code);
@@ -192,7 +192,7 @@ Answer createOrRedeem(CounterService& s, const Request& r, Caller& c, bool& chan
                 part.exchangeType == exchange ? holder : a.shareholder(part.exchangeType);
             if (to) giveShares(s, a, *to, part.code, part.quantity * *units, partCost);
         }
-        a.currentBalance += cash;
+        s.moveMoney(a, cash, "ETF赎回现金替代", etf->code, etf->name);
     }
     changed = true;
     const int64_t no = s.state().nextEntrustNo++;

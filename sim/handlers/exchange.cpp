@@ -65,7 +65,7 @@ bool settleMaturedRepos(CounterService& s, FundAccount& a) {
         const int64_t lent = o.filled * kRepoUnitValue;
         // price is the yearly rate in thousandths of a percent.
         const int64_t interest = lent / 1000 * o.price / 100 * term / 365;
-        a.currentBalance += lent + interest;
+        s.moveMoney(a, lent + interest, "逆回购到期", o.code, o.name);
         if (Position* p = a.position(o.stockAccount, o.code)) {
             p->current = std::max<int64_t>(0, p->current - o.filled);
             p->cost = std::max<int64_t>(0, p->cost - lent);
@@ -101,7 +101,7 @@ Answer reverseRepo(CounterService& s, const Request& r, Caller& c, const Securit
         return s.refuse(r, kCounterNotEnoughMoney,
                         "可用资金不足(可用" + moneyText(a.enableBalance()) + ")");
     }
-    a.currentBalance -= lent;
+    s.moveMoney(a, -lent, "国债逆回购", sec.code, sec.name);
     Position& p = positionFor(a, *holder, sec);
     p.current += *amount;
     p.cost += lent;
@@ -136,7 +136,7 @@ Answer listedFund(CounterService& s, const Request& r, Caller& c, const Security
             return s.refuse(r, kCounterNotEnoughMoney,
                             "可用资金不足(可用" + moneyText(a.enableBalance()) + ")");
         }
-        a.currentBalance -= cost;
+        s.moveMoney(a, -cost, "LOF申购", sec.code, sec.name);
         Position& p = positionFor(a, *holder, sec);
         p.current += shares;
         p.cost += cost;
@@ -161,7 +161,7 @@ Answer listedFund(CounterService& s, const Request& r, Caller& c, const Security
     p->current -= *shares;
     p->sumSellAmount += *shares;
     p->sumSellBalance += balance;
-    a.currentBalance += balance;
+    s.moveMoney(a, balance, "LOF赎回", sec.code, sec.name);
     const Order& o = bookFilled(s, a, *holder, sec, "2", kListedFundProp, nav, *shares, balance);
     changed = true;
     return answerPlaced(s, r, o);
@@ -266,7 +266,7 @@ std::optional<Answer> boardTrade(CounterService& s, const Request& r, FundAccoun
             return s.refuse(r, kCounterNotEnoughMoney,
                             "可用资金不足(可用" + moneyText(a.enableBalance()) + ")");
         }
-        a.currentBalance -= balance;
+        s.moveMoney(a, -balance, "转让买入", sec.code, sec.name);
         Position& held = positionFor(a, holder, sec);
         held.current += amount;
         held.cost += balance;
@@ -285,7 +285,7 @@ std::optional<Answer> boardTrade(CounterService& s, const Request& r, FundAccoun
         p->current -= amount;
         p->sumSellAmount += amount;
         p->sumSellBalance += balance;
-        a.currentBalance += balance;
+        s.moveMoney(a, balance, "转让卖出", sec.code, sec.name);
     }
     *placed = &bookFilled(s, a, holder, sec, bs, prop, price, amount, balance);
     return std::nullopt;

@@ -84,7 +84,7 @@ Answer redeem(CounterService& s, const Request& r, Caller& c, bool& changed) {
         return s.refuse(r, kCounterNotEnoughShares, "可赎回份额不足，可赎回" + sharesText(held));
     if (fund->nav <= 0) return s.refuse(r, kFundClosed, "该基金暂无净值");
     addFundShares(*c.account, fund->code, -*shares);
-    c.account->currentBalance += *shares * fund->nav / 100;
+    s.moveMoney(*c.account, *shares * fund->nav / 100, "基金赎回", fund->code, fund->name);
     changed = true;
     const int64_t serial = s.state().nextSerialNo++;
     return s.row(r,

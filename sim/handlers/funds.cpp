@@ -196,7 +196,8 @@ Answer fundOrder(CounterService& s, const Request& r, Caller& c, bool& changed, 
     const int64_t net = *amount * (10000 - fee) / 10000;
     // Shares in hundredths: (net / 1000 yuan) / (nav / 1000 yuan per share) * 100.
     const int64_t shares = net * 100 / fund->nav;
-    c.account->currentBalance -= *amount;
+    s.moveMoney(*c.account, -*amount, subscription ? "基金认购" : "基金申购", fund->code,
+                fund->name);
     addFundShares(*c.account, fund->code, shares);
     const int64_t serial = s.state().nextSerialNo++;
     changed = true;

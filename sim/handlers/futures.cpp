@@ -148,7 +148,7 @@ void fill(CounterService& s, FundAccount& a, Order& o, const Security& sec, int6
         if (last || held > o.frozenBalance) held = o.frozenBalance;
         o.frozenBalance -= held;
         a.frozenBalance -= held;
-        a.currentBalance -= kFeePerContract * amount;
+        s.moveMoney(a, -kFeePerContract * amount, "期货手续费", sec.code, sec.name);
         const std::string side = o.bs == "1" ? "1" : "2";
         json* p = positionOf(a, o.code, side, o.seat);
         if (!p) {
@@ -187,7 +187,8 @@ void fill(CounterService& s, FundAccount& a, Order& o, const Security& sec, int6
         if (last || fee > o.frozenBalance) fee = o.frozenBalance;
         o.frozenBalance -= fee;
         a.frozenBalance -= fee;
-        a.currentBalance += profit - kFeePerContract * amount;
+        s.moveMoney(a, -kFeePerContract * amount, "期货手续费", sec.code, sec.name);
+        s.moveMoney(a, profit, "平仓盈亏", sec.code, sec.name);
         (*p)["amount"] = held - amount;
         (*p)["frozen"] = storedNumber(*p, "frozen") - amount;
         (*p)["cost"] = storedNumber(*p, "cost") - costPart;

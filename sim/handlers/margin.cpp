@@ -269,7 +269,7 @@ void settle(CounterService& s, FundAccount& a) {
                 c["debt_balance"] = storedNumber(c, "debt_balance") + d.balance;
                 booked += d.amount;
             } else if (type == "repay_sell") {
-                a.currentBalance -= repayFinance(a, d.balance, serial);
+                s.moveMoney(a, -repayFinance(a, d.balance, serial), "卖券还款", o->code, o->name);
             } else if (type == "buy_return") {
                 const int64_t given = returnShares(a, o->code, d.amount, serial);
                 if (Position* p = a.position(o->stockAccount, o->code)) takeShares(*p, given);
@@ -281,7 +281,7 @@ void settle(CounterService& s, FundAccount& a) {
         if (type == "fin") {
             const int64_t excess = advance - booked - o->frozenBalance;
             if (excess > 0) {
-                a.currentBalance -= excess;
+                s.moveMoney(a, -excess, "融资归还", o->code, o->name);
                 advance -= excess;
             }
         } else if (type == "slo") {
@@ -382,10 +382,9 @@ Answer creditOrder(CounterService& s, const Request& r, Caller& c, bool& changed
         // The borrowed money comes into the account held for the order alone.
         a.currentBalance += need;
         p = s.placeOrder(a, t);
-        if (!p.order) {
-            a.currentBalance -= need;
-            return s.refuse(r, p.errorNo, p.errorInfo);
-        }
+        a.currentBalance -= need;
+        if (!p.order) return s.refuse(r, p.errorNo, p.errorInfo);
+        s.moveMoney(a, need, "融资借入", p.order->code, p.order->name);
         entry["advance"] = need;
     } else if (kind == "slo") {
         if (!price) return s.refuse(r, kCounterBadPrice, "委托价格不正确");
@@ -480,7 +479,7 @@ Answer payCash(CounterService& s, const Request& r, Caller& c, bool& changed) {
                         "可还资金不足(可用" + moneyText(a.enableBalance()) + ")");
     }
     const int64_t paid = repayFinance(a, pay, serial);
-    a.currentBalance -= paid;
+    s.moveMoney(a, -paid, "直接还款");
     changed = true;
     const int64_t no = s.state().nextSerialNo++;
     return s.row(r, {{"serial_no", std::to_string(no)},
@@ -1592,7 +1591,6 @@ Answer answerBankTransfer(CounterService& s, const Request& r, Caller& c, bool& 
                         "可取资金不足(可取" + moneyText(std::max<int64_t>(0, available)) + ")");
     }
     bank->balance += direction == "1" ? -*amount : *amount;
-    a.currentBalance += direction == "1" ? *amount : -*amount;
     Transfer t;
     t.serialNo = s.state().nextSerialNo++;
     t.date = s.today();
@@ -1602,6 +1600,7 @@ Answer answerBankTransfer(CounterService& s, const Request& r, Caller& c, bool& 
     t.direction = direction;
     t.amount = *amount;
     t.info = info ? info : direction == "1" ? "银行转存" : "银行转取";
+    s.moveMoney(a, direction == "1" ? *amount : -*amount, t.info);
     a.transfers.push_back(t);
     changed = true;
     return s.row(r, {{numberColumn, std::to_string(t.serialNo)}});

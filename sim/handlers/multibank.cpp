@@ -128,8 +128,8 @@ Answer answerMultiTransfer(CounterService& s, const Request& r, Caller& c, bool&
             r, kCounterNotEnoughMoney,
             "可划资金不足(可划" + moneyText(std::max<int64_t>(0, payer->enableBalance())) + ")");
     }
-    payer->currentBalance -= *amount;
-    payee->currentBalance += *amount;
+    s.moveMoney(*payer, -*amount, "资金调出");
+    s.moveMoney(*payee, *amount, "资金调入");
     const int64_t serial = s.state().nextSerialNo++;
     nlohmann::json& kept = fundAccountsOf(c).front()->extra[kFundTransfers];
     if (!kept.is_array()) kept = nlohmann::json::array();
@@ -176,9 +176,9 @@ Answer answerMultiTransferRecords(CounterService& s, const Request& r, Caller& c
             const int64_t amount = storedNumber(t, "amount");
             // One row for each account the money left and reached.
             records.push_back(
-                {serial, date, time, from, "", "资金调拨转出", money, amount, "转入资金账号" + to});
+                {serial, date, time, from, "", "资金调出", money, amount, "转入资金账号" + to});
             records.push_back(
-                {serial, date, time, to, "", "资金调拨转入", money, amount, "转出资金账号" + from});
+                {serial, date, time, to, "", "资金调入", money, amount, "转出资金账号" + from});
         }
     }
     std::stable_sort(records.begin(), records.end(), [](const Record& a, const Record& b) {

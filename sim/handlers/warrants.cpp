@@ -109,7 +109,7 @@ std::optional<Answer> answerWarrantExercise(CounterService& s, const Request& r,
     }
     const int64_t warrantCost =
         takeWarrants(a, holder->stockAccount, warrant->code, today, *amount);
-    a.currentBalance -= paid;
+    s.moveMoney(a, -paid, "权证行权", warrant->code, warrant->name);
     Position& p = a.positionOrOpen(holder->exchangeType, holder->stockAccount, holder->seatNo,
                                    underlying->code, underlying->name, underlying->codeType);
     if (p.boughtDate != today) {

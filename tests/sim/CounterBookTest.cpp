@@ -73,6 +73,21 @@ void checkAccount(const FundAccount& a, int64_t startBalance) {
     }
     EXPECT_EQ(a.frozenBalance, frozenMoney);
     EXPECT_EQ(a.currentBalance, money);
+    // The fund journal tells the same: each movement starts where the last ended, and the
+    // buys and sells in it are the deals'.
+    int64_t journaled = startBalance;
+    int64_t bought = 0, sold = 0;
+    for (const auto& m : a.journal) {
+        journaled += m.amount;
+        EXPECT_EQ(m.balanceAfter, journaled) << m.business << " " << m.serialNo;
+        if (m.business == "证券买入") bought -= m.amount;
+        if (m.business == "证券卖出") sold += m.amount;
+    }
+    EXPECT_EQ(journaled, a.currentBalance);
+    int64_t dealtBuys = 0, dealtSells = 0;
+    for (const auto& d : a.deals) (d.bs == "1" ? dealtBuys : dealtSells) += d.balance;
+    EXPECT_EQ(bought, dealtBuys);
+    EXPECT_EQ(sold, dealtSells);
     for (const auto& p : a.positions) {
         const std::string key = p.stockAccount + "/" + p.code;
         SCOPED_TRACE(key);

@@ -3,6 +3,8 @@
 // only through a record that is pending at its first look-up.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <mutex>
 #include <string>
 
 #include "CounterClient.h"
@@ -122,8 +124,8 @@ TEST_F(MultiBankCounterTest, TheTransferListsShowTheMoneyMovedInAndOutOfEveryFun
         int64_t amount;
     };
     const Row expected[] = {
-        {"310003004", "资金调拨转出", 1000 * 1000LL},
-        {"310003001", "资金调拨转入", 1000 * 1000LL},
+        {"310003004", "资金调出", 1000 * 1000LL},
+        {"310003001", "资金调入", 1000 * 1000LL},
         {"310003005", "银行转证券", 250500},
     };
     Reply listed = ask(9604, today);
@@ -148,6 +150,18 @@ TEST_F(MultiBankCounterTest, TheTransferListsShowTheMoneyMovedInAndOutOfEveryFun
     Reply before = ask(9605, {{"start_date", "20200101"}, {"end_date", "20200131"}});
     EXPECT_TRUE(before.ok());
     EXPECT_EQ(before.rows(), 0);
+
+    // Each side's journal books its part of the transfer between the fund accounts.
+    {
+        std::lock_guard lock(server->counters().mutex());
+        for (const Row& e : {expected[0], expected[1]}) {
+            const sim::FundAccount* a =
+                server->counters().state().byFundAccount(e.fundAccount).second;
+            ASSERT_TRUE(a && !a->journal.empty());
+            EXPECT_EQ(a->journal.back().business, e.business);
+            EXPECT_EQ(std::abs(a->journal.back().amount), e.amount);
+        }
+    }
 
     // The main account's own bank records hold none of the secondary accounts' movements.
     EXPECT_EQ(ask(501).rows(), 0);

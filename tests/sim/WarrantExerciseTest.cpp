@@ -3,6 +3,7 @@
 // exercise price for the underlying shares the warrants deliver.
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -86,6 +87,14 @@ TEST_F(WarrantExerciseTest, AnExercisePaysForTheDeliveredSharesAndShowsAsAFilled
     EXPECT_EQ(deals.get("business_amount", *deal), "2000");
     EXPECT_EQ(money(deals.get("business_balance", *deal)), paid);
     EXPECT_TRUE(rowOf(ask(411), "entrust_no", entrustNo)) << "today is in the history's range";
+
+    // The money left through the journal, under the warrant.
+    std::lock_guard lock(server->counters().mutex());
+    const sim::FundAccount* a = server->counters().state().byFundAccount("310001001").second;
+    ASSERT_TRUE(a && !a->journal.empty());
+    EXPECT_EQ(a->journal.back().amount, -paid);
+    EXPECT_EQ(a->journal.back().code, kWarrant);
+    EXPECT_EQ(a->journal.back().balanceAfter, balance - paid);
 }
 
 TEST_F(WarrantExerciseTest, AnExerciseTheAccountCannotMakeIsRefusedAndMovesNothing) {
