@@ -55,7 +55,6 @@ CounterRow recordRow(const Record& t) {
             {"fund_account", t.fundAccount},
             {"bank_name", t.bankName},
             {"trans_name", t.business},
-            {"money_type", t.moneyType},
             {"money_name", moneyName(t.moneyType)},
             {"occur_balance", moneyText(t.amount)},
             {"remark", t.remark},
