@@ -1,9 +1,12 @@
 // Quoted bond repurchase on the stock counter: an order lends the money for the product's term
 // at its rate; it becomes a contract at once, holding the money, until it is cancelled the same
 // day, repurchased early (at once, or on a reserved day), or runs to its end (renewed when its
-// renewal flag is on). Every list answers from the same contracts.
+// renewal flag is on). Every list answers from the same contracts, and every business done on
+// them is booked in the contracts' journal (7722).
 #include "sim/handlers/bjhg.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,8 @@ using R = const Request&;
 using C = Caller&;
 
 constexpr const char* kForever = "22001231";
+// When a contract that fell due on an earlier day was settled: at that day's close.
+constexpr int32_t kSettleTime = 150000;
 
 const RepoProduct* productOf(const std::string& code) {
     for (const RepoProduct& p : repoProducts()) {
@@ -31,9 +36,13 @@ const RepoProduct* productOf(const std::string& code) {
     return nullptr;
 }
 
+json& listIn(FundAccount& a, const char* key) {
+    if (!a.extra.contains(key) || !a.extra[key].is_array()) a.extra[key] = json::array();
+    return a.extra[key];
+}
+
 json& contracts(FundAccount& a) {
-    if (!a.extra.contains("repo") || !a.extra["repo"].is_array()) a.extra["repo"] = json::array();
-    return a.extra["repo"];
+    return listIn(a, "repo");
 }
 
 json* contractBy(FundAccount& a, const char* key, const std::string& value) {
@@ -46,6 +55,60 @@ json* contractBy(FundAccount& a, const char* key, const std::string& value) {
 
 bool active(const json& c) {
     return storedText(c, "status") == "active";
+}
+
+uint32_t dayOf(const std::string& text) {
+    return static_cast<uint32_t>(std::strtoul(text.c_str(), nullptr, 10));
+}
+
+// The day the running term began: the order's, or its last renewal's.
+uint32_t termStart(const json& c) {
+    const std::string start = storedText(c, "term_start");
+    return dayOf(start.empty() ? storedText(c, "entrust_date") : start);
+}
+
+// The day the running term ends.
+uint32_t dueDay(const json& c) {
+    const RepoProduct* p = productOf(storedText(c, "stock_code"));
+    return dayAfter(termStart(c), p ? p->days : 0);
+}
+
+int daysBetween(uint32_t from, uint32_t to) {
+    int n = 0;
+    while (from < to && n < 100000) {
+        from = dayAfter(from, 1);
+        ++n;
+    }
+    return n;
+}
+
+// The interest of the principal at a yearly rate ("0.0350") for some days, to the cent.
+int64_t interestOf(int64_t principal, const std::string& rate, int days) {
+    const double yearly = std::strtod(rate.c_str(), nullptr);
+    return std::llround(static_cast<double>(principal) * yearly * days / 365.0 / 10.0) * 10;
+}
+
+// Pays the contract's interest into the account on the day it fell due.
+void payInterest(S& s, FundAccount& a, const json& c, int64_t interest, uint32_t day) {
+    const RepoProduct* p = productOf(storedText(c, "stock_code"));
+    s.moveMoneyAt(a, interest, "报价回购利息", storedText(c, "stock_code"), p ? p->name : "", day,
+                  day == s.today() ? s.nowTime() : kSettleTime);
+}
+
+// Books a business done on a contract in the journal.
+void book(S& s, FundAccount& a, const json& c, const char* business, uint32_t day,
+          int64_t interest = 0) {
+    listIn(a, "repo_journal")
+        .push_back({{"date", dateText(day)},
+                    {"time", timeText(day == s.today() ? s.nowTime() : kSettleTime)},
+                    {"serial_no", std::to_string(s.state().nextSerialNo++)},
+                    {"entrust_no", storedText(c, "entrust_no")},
+                    {"stock_code", storedText(c, "stock_code")},
+                    {"stock_account", storedText(c, "stock_account")},
+                    {"exchange_type", storedText(c, "exchange_type")},
+                    {"business", business},
+                    {"entrust_balance", storedNumber(c, "entrust_balance")},
+                    {"interest", interest}});
 }
 
 // What a contract's renewal may do now: renew ("1") while off, terminate ("3") or change ("2")
@@ -79,14 +142,17 @@ CounterRow contractRow(S& s, const json& c) {
             {"advance_buy_flag", active(c) && storedText(c, "pre_date").empty() ? "1" : "0"},
             {"appterm_flag", active(c) && p && p->apptermDateFlag ? "1" : "0"},
             {"prev_status", storedText(c, "pre_date").empty() ? "0" : "4"},
-            {"can_postpone_flag", canPostpone(c)}};
+            {"can_postpone_flag", canPostpone(c)},
+            {"expire_date", active(c) ? dateText(dueDay(c)) : storedText(c, "close_date")},
+            {"interest", moneyText(storedNumber(c, "interest"))}};
 }
 
 const std::vector<const char*> kContractColumns = {
     "init_date",     "entrust_date",     "entrust_no",    "serial_no",       "stock_code",
     "stock_name",    "stock_account",    "exchange_type", "entrust_balance", "expire_year_rate",
     "postpone_flag", "end_date",         "pre_date",      "entrust_type",    "status_name",
-    "cancel_flag",   "advance_buy_flag", "appterm_flag",  "prev_status",     "can_postpone_flag"};
+    "cancel_flag",   "advance_buy_flag", "appterm_flag",  "prev_status",     "can_postpone_flag",
+    "expire_date",   "interest"};
 
 Answer listOf(S& s, R r, FundAccount& a, bool (*keep)(const json&)) {
     std::vector<CounterRow> rows;
@@ -99,6 +165,54 @@ Answer listOf(S& s, R r, FundAccount& a, bool (*keep)(const json&)) {
 void setStatus(json& c, const char* status, const char* name) {
     c["status"] = status;
     c["status_name"] = name;
+}
+
+// Ends a contract on a day: the money it held is free again, with its interest paid.
+void close(S& s, FundAccount& a, json& c, const char* status, const char* name,
+           const char* business, uint32_t day, int64_t interest) {
+    a.frozenBalance -= storedNumber(c, "entrust_balance");
+    payInterest(s, a, c, interest, day);
+    c["interest"] = storedNumber(c, "interest") + interest;
+    c["close_date"] = dateText(day);
+    setStatus(c, status, name);
+    book(s, a, c, business, day, interest);
+}
+
+// Brings the contracts to the counter's day: a reserved repurchase whose day came is done at
+// the early rate, a term that ran out renews while the renewal holds, else the contract ends
+// at the product's rate.
+bool settle(S& s, FundAccount& a) {
+    const uint32_t today = s.today();
+    bool changed = false;
+    for (json& c : contracts(a)) {
+        const RepoProduct* p = productOf(storedText(c, "stock_code"));
+        if (!p || !active(c)) continue;
+        const int64_t principal = storedNumber(c, "entrust_balance");
+        const std::string pre = storedText(c, "pre_date");
+        while (active(c)) {
+            const uint32_t due = dueDay(c);
+            if (!pre.empty() && dayOf(pre) <= today && dayOf(pre) < due) {
+                changed = true;
+                const int held = daysBetween(termStart(c), dayOf(pre));
+                close(s, a, c, "repurchased", "已提前购回", "预约购回", dayOf(pre),
+                      interestOf(principal, p->preendYearRate, held));
+                break;
+            }
+            if (due > today) break;
+            changed = true;
+            const int64_t interest = interestOf(principal, p->expireYearRate, p->days);
+            const std::string end = storedText(c, "end_date");
+            if (storedText(c, "postpone_flag") == "1" && (end.empty() || dayOf(end) > due)) {
+                payInterest(s, a, c, interest, due);
+                c["interest"] = storedNumber(c, "interest") + interest;
+                c["term_start"] = dateText(due);
+                book(s, a, c, "到期续约", due, interest);
+                continue;
+            }
+            close(s, a, c, "matured", "已到期", "到期购回", due, interest);
+        }
+    }
+    return changed;
 }
 
 // ---- products and orders
@@ -180,6 +294,7 @@ Answer order(S& s, R r, C c, bool& changed) {
     setStatus(contract, "active", "正常");
     contracts(a).push_back(contract);
     a.frozenBalance += *amount;
+    book(s, a, contract, "初始交易", s.today());
     changed = true;
     return s.row(r, {{"entrust_no", entrustNo}});
 }
@@ -195,10 +310,6 @@ json* namedContract(S& s, R r, FundAccount& a, Answer* refusal) {
     return c;
 }
 
-void release(FundAccount& a, const json& c) {
-    a.frozenBalance -= storedNumber(c, "entrust_balance");
-}
-
 Answer cancelOrder(S& s, R r, C c, bool& changed) {
     FundAccount& a = *c.account;
     Answer refusal;
@@ -206,8 +317,7 @@ Answer cancelOrder(S& s, R r, C c, bool& changed) {
     if (!contract) return refusal;
     if (storedText(*contract, "entrust_date") != dateText(s.today()))
         return s.refuse(r, kCounterNotCancellable, "只能撤销当日委托");
-    release(a, *contract);
-    setStatus(*contract, "cancelled", "已撤单");
+    close(s, a, *contract, "cancelled", "已撤单", "撤单", s.today(), 0);
     changed = true;
     return s.row(r, {{"entrust_no", std::to_string(s.state().nextEntrustNo++)}});
 }
@@ -219,8 +329,10 @@ Answer repurchaseNow(S& s, R r, C c, bool& changed) {
     if (!contract) return refusal;
     if (!storedText(*contract, "pre_date").empty())
         return s.refuse(r, kCounterBadRequest, "该合约已预约提前购回");
-    release(a, *contract);
-    setStatus(*contract, "repurchased", "已提前购回");
+    const RepoProduct* p = productOf(storedText(*contract, "stock_code"));
+    const int held = daysBetween(termStart(*contract), s.today());
+    close(s, a, *contract, "repurchased", "已提前购回", "提前购回", s.today(),
+          p ? interestOf(storedNumber(*contract, "entrust_balance"), p->preendYearRate, held) : 0);
     changed = true;
     return s.row(r, {{"entrust_no", std::to_string(s.state().nextEntrustNo++)}});
 }
@@ -242,10 +354,12 @@ Answer reserve(S& s, R r, C c, bool& changed) {
         if (day.empty()) day = dateText(dayAfter(s.today(), 1));
         if (!laterDay(s, day)) return s.refuse(r, kCounterBadRequest, "预约购回日期不正确");
         (*contract)["pre_date"] = day;
+        book(s, a, *contract, "预约提前购回", s.today());
     } else if (type == "1") {
         if (storedText(*contract, "pre_date").empty())
             return s.refuse(r, kCounterBadRequest, "该合约没有预约");
         (*contract)["pre_date"] = "";
+        book(s, a, *contract, "撤销预约", s.today());
     } else {
         return s.refuse(r, kCounterBadRequest, "预约类型不正确");
     }
@@ -270,21 +384,82 @@ Answer renewal(S& s, R r, C c, bool& changed) {
     if (type == "1") {
         (*contract)["postpone_flag"] = "0";
         (*contract)["end_date"] = "";
+        book(s, a, *contract, "终止续约", s.today());
     } else {
         if (!end.empty() && !laterDay(s, end))
             return s.refuse(r, kCounterBadRequest, "结束日期不正确");
         (*contract)["postpone_flag"] = "1";
         (*contract)["end_date"] = end.empty() ? kForever : end;
+        book(s, a, *contract, "续约变更", s.today());
     }
     changed = true;
     return s.row(r, {});
+}
+
+// The products with their rates and terms, as a table to read (7707).
+Answer productRates(S& s, R r, C) {
+    std::vector<CounterRow> rows;
+    for (const RepoProduct& p : repoProducts()) {
+        rows.push_back({{"stock_code", p.code},
+                        {"stock_name", p.name},
+                        {"bond_term", std::to_string(p.days)},
+                        {"expire_year_rate", p.expireYearRate},
+                        {"preend_year_rate", p.preendYearRate},
+                        {"low_balance", moneyText(p.lowBalance)},
+                        {"buy_unit", moneyText(p.buyUnit)},
+                        {"postpone_name", p.postponeFlag == 0 ? "不可续约" : "可续约"}});
+    }
+    return s.rows(r, rows);
+}
+
+// The contracts ordered in the date range, as they stand now (7750).
+Answer history(S& s, R r, C c) {
+    std::vector<CounterRow> rows;
+    for (const json& contract : contracts(*c.account)) {
+        if (inRequestDateRange(r, dayOf(storedText(contract, "entrust_date"))))
+            rows.push_back(contractRow(s, contract));
+    }
+    return s.rows(r, counterPage(r, std::move(rows)), kContractColumns);
+}
+
+// The businesses done on the contracts in the date range (7722).
+Answer journal(S& s, R r, C c) {
+    std::vector<CounterRow> rows;
+    for (const json& e : listIn(*c.account, "repo_journal")) {
+        if (!inRequestDateRange(r, dayOf(storedText(e, "date")))) continue;
+        const RepoProduct* p = productOf(storedText(e, "stock_code"));
+        rows.push_back({{"init_date", storedText(e, "date")},
+                        {"business_time", storedText(e, "time")},
+                        {"serial_no", storedText(e, "serial_no")},
+                        {"entrust_no", storedText(e, "entrust_no")},
+                        {"stock_code", storedText(e, "stock_code")},
+                        {"stock_name", p ? p->name : ""},
+                        {"stock_account", storedText(e, "stock_account")},
+                        {"exchange_type", storedText(e, "exchange_type")},
+                        {"business_name", storedText(e, "business")},
+                        {"entrust_balance", moneyText(storedNumber(e, "entrust_balance"))},
+                        {"interest", moneyText(storedNumber(e, "interest"))},
+                        {"position_str", storedText(e, "serial_no")}});
+    }
+    return s.rows(r, counterPage(r, std::move(rows)),
+                  {"init_date", "business_time", "serial_no", "entrust_no", "stock_code",
+                   "stock_name", "stock_account", "exchange_type", "business_name",
+                   "entrust_balance", "interest", "position_str"});
+}
+
+// Every function first brings the contracts to the counter's day.
+CounterFunctionBody settled(CounterFunctionBody body) {
+    return [body = std::move(body)](S& s, R r, C c, bool& changed) {
+        if (c.account && settle(s, *c.account)) changed = true;
+        return body(s, r, c, changed);
+    };
 }
 
 std::vector<CounterFunction> functions() {
     auto list = [](bool (*keep)(const json&)) {
         return [keep](S& s, R r, C c, bool&) { return listOf(s, r, *c.account, keep); };
     };
-    return {
+    std::vector<CounterFunction> table = {
         {7700, anyCounterColumns(), counterQuery(products), "报价回购产品"},
         {7701, counterColumns({"exchange_type", "money_type", "stock_account", "stock_code"}),
          counterQuery(available), "报价回购可用资金"},
@@ -298,10 +473,13 @@ std::vector<CounterFunction> functions() {
         {7704, anyCounterColumns(), repurchaseNow, "报价回购提前购回"},
         {7705, anyCounterColumns(), reserve, "报价回购预约提前购回"},
         {7706, anyCounterColumns(), renewal, "报价回购续约变更"},
+        {7707, anyCounterColumns(), counterQuery(productRates), "报价回购产品利率"},
         {7720, anyCounterColumns(), list([](const json&) { return true; }), "报价回购委托"},
         {7721, anyCounterColumns(), list(active), "报价回购未到期"},
+        {7722, anyCounterColumns(), counterQuery(journal), "报价回购流水"},
         {7727, anyCounterColumns(), list([](const json& c) { return !canPostpone(c).empty(); }),
          "报价回购续约"},
+        {7750, anyCounterColumns(), counterQuery(history), "报价回购历史"},
         {28351, anyCounterColumns(),
          list([](const json& c) { return active(c) && storedText(c, "pre_date").empty(); }),
          "报价回购可预约"},
@@ -309,6 +487,8 @@ std::vector<CounterFunction> functions() {
          list([](const json& c) { return active(c) && !storedText(c, "pre_date").empty(); }),
          "报价回购预约"},
     };
+    for (CounterFunction& f : table) f.body = settled(std::move(f.body));
+    return table;
 }
 
 }  // namespace
@@ -323,6 +503,10 @@ const std::vector<RepoProduct>& repoProducts() {
          false, false},
     };
     return list;
+}
+
+std::vector<int32_t> quotedRepoFunctionIds() {
+    return counterFunctionIds(functions());
 }
 
 void registerQuotedRepo(HandlerRegistry& registry, Service service) {

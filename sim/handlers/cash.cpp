@@ -2,7 +2,7 @@
 // whose retained amount stays in the account while the rest of the idle cash is held as product
 // shares, and the scheduled withdrawals booked against it. Every answer reads the same state, so
 // that the retained amount a page sets is the one the agreement, the reserved-funds query and the
-// contract table show.
+// contract table show. Every business done is kept in the history (28414).
 #include "sim/handlers/cash.h"
 
 #include <algorithm>
@@ -97,6 +97,21 @@ json* namedContract(S& s, R r, FundAccount& a, Answer* refusal) {
     return c;
 }
 
+// Keeps a business in the history of the product under the next serial number, which it answers.
+std::string record(S& s, FundAccount& a, const std::string& code, const char* business,
+                   int64_t amount) {
+    json& list = cashState(a)["history"];
+    if (!list.is_array()) list = json::array();
+    const int64_t serial = s.state().nextSerialNo++;
+    list.push_back({{"date", s.today()},
+                    {"time", s.nowTime()},
+                    {"serial_no", serial},
+                    {"fund_code", code},
+                    {"business", business},
+                    {"amount", amount}});
+    return std::to_string(serial);
+}
+
 void stampModified(S& s, FundAccount& a) {
     json& cash = cashState(a);
     cash["modify_date"] = dateText(s.today());
@@ -149,12 +164,16 @@ Answer sign(S& s, R r, C c, bool& changed) {
     if (!validStatus(status)) return s.refuse(r, kCounterBadRequest, "产品状态不正确");
     json& cash = cashState(a);
     cash["retained"] = *amount;
+    // What the product takes of the idle cash, beyond what is retained.
+    const int64_t swept = std::clamp(a.enableBalance() - *amount, int64_t{0}, kSweptShares);
     cash["contract"] = {{"fund_code", p->code},           {"fund_company", p->company},
                         {"ofcash_status", status},        {"expiry_date", kLongTerm},
-                        {"pause_expiry_date", kLongTerm}, {"shares", kSweptShares}};
+                        {"pause_expiry_date", kLongTerm}, {"shares", swept}};
+    s.moveMoney(a, -swept, "现金理财签约", p->code, p->name);
     stampModified(s, a);
+    const std::string serial = record(s, a, p->code, "签约", swept);
     changed = true;
-    return s.row(r, {{"serial_no", std::to_string(s.state().nextSerialNo++)}});
+    return s.row(r, {{"serial_no", serial}});
 }
 
 // The dates of a change: "yyyyMMdd", or the long-term mark; none when a date sent is neither.
@@ -192,8 +211,10 @@ Answer change(S& s, R r, C c, bool& changed) {
     *contract = updated;
     if (amount) cashState(a)["retained"] = *amount;
     stampModified(s, a);
+    const std::string serial =
+        record(s, a, storedText(*contract, "fund_code"), "协议修改", amount.value_or(retained(a)));
     changed = true;
-    return s.row(r, {{"serial_no", std::to_string(s.state().nextSerialNo++)}});
+    return s.row(r, {{"serial_no", serial}});
 }
 
 Answer cancel(S& s, R r, C c, bool& changed) {
@@ -202,12 +223,13 @@ Answer cancel(S& s, R r, C c, bool& changed) {
     json* contract = namedContract(s, r, a, &refusal);
     if (!contract) return refusal;
     // The shares go back to cash.
-    s.moveMoney(a, storedNumber(*contract, "shares"), "现金理财解约",
-                storedText(*contract, "fund_code"));
+    const int64_t shares = storedNumber(*contract, "shares");
+    s.moveMoney(a, shares, "现金理财解约", storedText(*contract, "fund_code"));
+    const std::string serial = record(s, a, storedText(*contract, "fund_code"), "解约", shares);
     cashState(a).erase("contract");
     cashState(a).erase("reserved");
     changed = true;
-    return s.row(r, {{"serial_no", std::to_string(s.state().nextSerialNo++)}});
+    return s.row(r, {{"serial_no", serial}});
 }
 
 Answer redeemable(S& s, R r, C c) {
@@ -229,6 +251,7 @@ Answer redeem(S& s, R r, C c, bool& changed) {
     if (*amount > shares) return s.refuse(r, kCounterNotEnoughShares, "可赎回数量不足");
     (*contract)["shares"] = shares - *amount;
     s.moveMoney(a, *amount, "现金理财赎回", storedText(*contract, "fund_code"));
+    record(s, a, storedText(*contract, "fund_code"), "赎回", *amount);
     changed = true;
     return s.row(r, {{"entrust_no", std::to_string(s.state().nextEntrustNo++)}});
 }
@@ -252,6 +275,7 @@ Answer setRetained(S& s, R r, C c, bool& changed) {
     }
     cashState(a)["retained"] = *amount;
     stampModified(s, a);
+    record(s, a, contract ? storedText(*contract, "fund_code") : "", "保留额度设置", *amount);
     changed = true;
     return s.row(r, {});
 }
@@ -341,8 +365,9 @@ Answer book(S& s, R r, C c, bool& changed) {
                                         {"valid_date", day},
                                         {"reserve_balance", *amount},
                                         {"init_date", dateText(s.today())}});
+    const std::string serial = record(s, a, field(r, "stock_code"), "预约取款登记", *amount);
     changed = true;
-    return s.row(r, {{"serial_no", std::to_string(s.state().nextSerialNo++)}});
+    return s.row(r, {{"serial_no", serial}});
 }
 
 // The booked withdrawal a change or a cancel names (stock_code, valid_date), or none with the
@@ -364,6 +389,7 @@ Answer changeBooking(S& s, R r, C c, bool& changed) {
     auto amount = parseCashAmount(field(r, "reserve_balance"));
     if (!amount || *amount == 0) return s.refuse(r, kCounterBadAmount, "预约金额不正确");
     (**it)["reserve_balance"] = *amount;
+    record(s, *c.account, field(r, "stock_code"), "预约取款修改", *amount);
     changed = true;
     return s.row(r, {});
 }
@@ -372,7 +398,9 @@ Answer cancelBooking(S& s, R r, C c, bool& changed) {
     Answer refusal;
     auto it = namedBooking(s, r, *c.account, &refusal);
     if (!it) return refusal;
+    const int64_t amount = storedNumber(**it, "reserve_balance");
     cashState(*c.account)["reserved"].erase(*it);
+    record(s, *c.account, field(r, "stock_code"), "预约取款撤销", amount);
     changed = true;
     return s.row(r, {});
 }
@@ -385,6 +413,28 @@ Answer dates(S& s, R r, C c) {
         for (const std::string& day : bookableDates(s, a)) rows.push_back({{"valid_date", day}});
     }
     return s.rows(r, rows, {"valid_date"});
+}
+
+// The businesses of the date range, the day first.
+Answer history(S& s, R r, C c) {
+    std::vector<CounterRow> rows;
+    const json& list = cashState(*c.account)["history"];
+    for (const json& e : list.is_array() ? list : json::array()) {
+        const auto date = static_cast<uint32_t>(storedNumber(e, "date"));
+        if (!inRequestDateRange(r, date)) continue;
+        const CashProduct* p = productOf(storedText(e, "fund_code"));
+        rows.push_back({{"init_date", dateText(date)},
+                        {"business_time", timeText(static_cast<int32_t>(storedNumber(e, "time")))},
+                        {"serial_no", std::to_string(storedNumber(e, "serial_no"))},
+                        {"fund_code", storedText(e, "fund_code")},
+                        {"fund_name", p ? p->name : ""},
+                        {"business_name", storedText(e, "business")},
+                        {"business_balance", moneyText(storedNumber(e, "amount"))},
+                        {"position_str", std::to_string(storedNumber(e, "serial_no"))}});
+    }
+    return s.rows(r, counterPage(r, std::move(rows)),
+                  {"init_date", "business_time", "serial_no", "fund_code", "fund_name",
+                   "business_name", "business_balance", "position_str"});
 }
 
 std::vector<CounterFunction> functions() {
@@ -425,6 +475,7 @@ std::vector<CounterFunction> functions() {
         {512, counterColumns({"stock_code", "valid_date"}, {"stock_code", "valid_date"}),
          cancelBooking, "预约取款撤销"},
         {28413, counterColumns({"stock_code"}, {"stock_code"}), counterQuery(dates), "可预约日期"},
+        {28414, anyCounterColumns(), counterQuery(history), "现金理财历史"},
     };
 }
 
@@ -436,6 +487,14 @@ const std::vector<CashProduct>& cashProducts() {
         {"970002", "周周现金宝", "97", "模拟现金管理公司", "暂停申购"},
     };
     return products;
+}
+
+std::optional<CashHolding> cashHolding(FundAccount& a) {
+    const json* c = contractOf(a);
+    if (!c) return std::nullopt;
+    const CashProduct* p = productOf(storedText(*c, "fund_code"));
+    if (!p) return std::nullopt;
+    return CashHolding{p, storedNumber(*c, "shares")};
 }
 
 std::optional<int64_t> parseCashAmount(const std::string& text) {
@@ -465,6 +524,10 @@ uint32_t dayAfter(uint32_t dayNumber, int n) {
     return static_cast<uint32_t>(static_cast<int>(to.year()) * 10000 +
                                  static_cast<unsigned>(to.month()) * 100 +
                                  static_cast<unsigned>(to.day()));
+}
+
+std::vector<int32_t> cashProductFunctionIds() {
+    return counterFunctionIds(functions());
 }
 
 void registerCashProducts(HandlerRegistry& registry, Service service) {

@@ -10,9 +10,11 @@ namespace sim {
 // ofund_type "b", and the details of one product), the customer's agreement (7470 query, 7475
 // signing, 7471 change, 7476 cancel), its retained amount (28503 set, 28504 query), redemption
 // (7472, 7473) and the scheduled withdrawals (511 book, 512 cancel, 513 list, 28412 change,
-// 28413 bookable dates). The state lives in the fund account's extra under "cash". Registered
-// after the stock counter, whose placeholders of these functions it replaces.
+// 28413 bookable dates), and the history of all these businesses (28414). The state lives in the
+// fund account's extra under "cash". Registered after the stock counter.
 void registerCashProducts(HandlerRegistry& registry, std::shared_ptr<CounterService> service);
+// The function ids it answers.
+std::vector<int32_t> cashProductFunctionIds();
 
 // The catalogue's products, for tests: code, name, company code, company name, status text.
 struct CashProduct {
@@ -23,6 +25,13 @@ struct CashProduct {
     const char* status;
 };
 const std::vector<CashProduct>& cashProducts();
+
+// The product shares of the customer's agreement (in thousandths), none without one.
+struct CashHolding {
+    const CashProduct* product = nullptr;
+    int64_t shares = 0;
+};
+std::optional<CashHolding> cashHolding(FundAccount& a);
 
 // A counter amount: digits with at most two decimals, never negative; thousandths.
 std::optional<int64_t> parseCashAmount(const std::string& text);

@@ -269,6 +269,12 @@ std::vector<int32_t> counterFunctionIds(int32_t loginId,
     return out;
 }
 
+std::vector<int32_t> counterFunctionIds(const std::vector<CounterFunction>& functions) {
+    std::vector<int32_t> out;
+    for (const auto& f : functions) out.push_back(f.id);
+    return out;
+}
+
 const std::vector<const char*>& commonCounterColumns() {
     static const std::vector<const char*> columns = {
         "op_station",     "branch_no",      "password",       "mac_addr",   "fund_account",

@@ -359,6 +359,8 @@ std::vector<CounterRow> counterPage(const Request& r, std::vector<CounterRow> ro
 // The function ids a counter answers: its login's, then its table's.
 std::vector<int32_t> counterFunctionIds(int32_t loginId,
                                         const std::vector<CounterFunction>& functions);
+// The ids of a table's functions alone.
+std::vector<int32_t> counterFunctionIds(const std::vector<CounterFunction>& functions);
 // The common login, session, terminal and workstation columns a counter request may carry.
 const std::vector<const char*>& commonCounterColumns();
 
@@ -384,6 +386,8 @@ const std::vector<int32_t>& futuresCounterFunctions();
 
 // handlers/etf.cpp: the stock counter's ETF functions, registered over the stock table's rows.
 void registerEtfFunctions(HandlerRegistry& registry, std::shared_ptr<CounterService> service);
+// The function ids they answer.
+std::vector<int32_t> etfFunctionIds();
 // An order (302) under an offer's subscription code: the subscription entered as a buy at price
 // 1; none for an order of any other code.
 std::optional<Answer> answerEtfOfferOrder(CounterService& s, const Request& r, Caller& c,

@@ -1,5 +1,6 @@
 // The stock counter's ETF businesses: the funds' information (6304), creation (7709) and
-// redemption (7710) against the creation basket, and subscriptions during an offer, in cash
+// redemption (7710) against the creation basket, kept as orders (7723) that the day's cancel
+// (7711) undoes while what they gave is still there, and subscriptions during an offer, in cash
 // (9835) or in a component's shares (9837), which freeze what they take and stay revocable
 // (28430, 28431) while the offer runs; the lists of subscriptions (9836, 9838) show them. An
 // offer also takes cash subscriptions entered as orders (302) under its subscription code.
@@ -20,13 +21,19 @@ using Service = std::shared_ptr<CounterService>;
 using nlohmann::json;
 
 constexpr const char* kSubscriptions = "etf_subscriptions";
+constexpr const char* kOrders = "etf_orders";
+constexpr const char* kCreate = "create";
 constexpr const char* kCash = "cash";
 constexpr const char* kStock = "stock";
 
-json& subscriptionsOf(FundAccount& a) {
-    json& list = a.extra[kSubscriptions];
+json& listOf(FundAccount& a, const char* key) {
+    json& list = a.extra[key];
     if (!list.is_array()) list = json::array();
     return list;
+}
+
+json& subscriptionsOf(FundAccount& a) {
+    return listOf(a, kSubscriptions);
 }
 
 std::string nameOf(CounterService& s, const std::string& code) {
@@ -134,7 +141,86 @@ Answer etfInfo(CounterService& s, const Request& r, Caller&) {
         {"stock_code", "stock_name", "exchange_type", "stock_code_3", "cash_min", "cash_max"});
 }
 
-// ---- creation (7709) and redemption (7710)
+// ---- creation (7709) and redemption (7710), kept as orders (7723) and cancelled (7711)
+
+// Where a component of the basket goes: the order's shareholder account on its own exchange,
+// the customer's main one on another.
+const ShareholderAccount* componentHolder(const FundAccount& a, const ShareholderAccount& holder,
+                                          const std::string& exchange) {
+    return exchange == holder.exchangeType ? &holder : a.shareholder(exchange);
+}
+
+// Takes shares and what they cost out of one holding.
+void removeShares(Position& p, int64_t amount, int64_t cost) {
+    p.current -= amount;
+    p.cost -= std::min(cost, p.cost);
+}
+
+std::optional<Answer> refusedCreation(CounterService& s, const Request& r, const FundAccount& a,
+                                      const EtfDefinition& etf, int64_t units) {
+    for (const EtfComponent& part : etf.basket) {
+        const int64_t need = part.quantity * units;
+        const int64_t have = enableOf(a, part.exchangeType, part.code);
+        if (have < need) {
+            return s.refuse(r, kCounterNotEnoughShares,
+                            "成份股" + part.code + "可用数量不足，需" + std::to_string(need) +
+                                "股，可用" + std::to_string(have) + "股");
+        }
+    }
+    if (a.enableBalance() < units * etf.cashComponent) {
+        return s.refuse(r, kCounterNotEnoughMoney, "可用资金不足以支付现金替代");
+    }
+    return std::nullopt;
+}
+
+// The basket and the cash go in, the units come out; the record keeps what moved, so that a
+// cancel gives back exactly that.
+void createUnits(CounterService& s, FundAccount& a, const EtfDefinition& etf,
+                 const ShareholderAccount& holder, int64_t units, json& record) {
+    const int64_t cash = units * etf.cashComponent;
+    int64_t cost = cash;
+    json parts = json::array();
+    for (const EtfComponent& part : etf.basket) {
+        const int64_t amount = part.quantity * units;
+        const int64_t partCost = takeShares(a, part.exchangeType, part.code, amount);
+        const ShareholderAccount* to = componentHolder(a, holder, part.exchangeType);
+        parts.push_back({{"code", part.code},
+                         {"exchange_type", part.exchangeType},
+                         {"stock_account", to ? to->stockAccount : ""},
+                         {"amount", amount},
+                         {"cost", partCost}});
+        cost += partCost;
+    }
+    s.moveMoney(a, -cash, "ETF申购现金替代", etf.code, etf.name);
+    giveShares(s, a, holder, etf.code, units * etf.unit, cost);
+    record["parts"] = std::move(parts);
+    record["cost"] = cost;
+}
+
+// The units go in, the basket and the cash come out.
+void redeemUnits(CounterService& s, FundAccount& a, const EtfDefinition& etf,
+                 const ShareholderAccount& holder, Position& held, int64_t units, json& record) {
+    const int64_t shares = units * etf.unit;
+    const int64_t cost = held.current ? held.cost * shares / held.current : 0;
+    removeShares(held, shares, cost);
+    const int64_t partCost =
+        etf.basket.empty() ? 0 : cost / static_cast<int64_t>(etf.basket.size());
+    json parts = json::array();
+    for (const EtfComponent& part : etf.basket) {
+        const ShareholderAccount* to = componentHolder(a, holder, part.exchangeType);
+        if (!to) continue;
+        const int64_t amount = part.quantity * units;
+        giveShares(s, a, *to, part.code, amount, partCost);
+        parts.push_back({{"code", part.code},
+                         {"exchange_type", part.exchangeType},
+                         {"stock_account", to->stockAccount},
+                         {"amount", amount},
+                         {"cost", partCost}});
+    }
+    s.moveMoney(a, units * etf.cashComponent, "ETF赎回现金替代", etf.code, etf.name);
+    record["parts"] = std::move(parts);
+    record["cost"] = cost;
+}
 
 Answer createOrRedeem(CounterService& s, const Request& r, Caller& c, bool& changed, bool create) {
     FundAccount& a = *c.account;
@@ -156,47 +242,143 @@ Answer createOrRedeem(CounterService& s, const Request& r, Caller& c, bool& chan
     auto units = unitsOf(*etf, field(r, "entrust_amount"), &why);
     if (!units) return s.refuse(r, kCounterBadAmount, why);
     const int64_t shares = *units * etf->unit;
-    const int64_t cash = *units * etf->cashComponent;
+    Position* held = create ? nullptr : a.position(holder->stockAccount, etf->code);
     if (create) {
-        for (const EtfComponent& part : etf->basket) {
-            const int64_t need = part.quantity * *units;
-            const int64_t have = enableOf(a, part.exchangeType, part.code);
-            if (have < need) {
-                return s.refuse(r, kCounterNotEnoughShares,
-                                "成份股" + part.code + "可用数量不足，需" + std::to_string(need) +
-                                    "股，可用" + std::to_string(have) + "股");
-            }
-        }
-        if (a.enableBalance() < cash) {
-            return s.refuse(r, kCounterNotEnoughMoney, "可用资金不足以支付现金替代");
-        }
-        int64_t cost = cash;
-        for (const EtfComponent& part : etf->basket)
-            cost += takeShares(a, part.exchangeType, part.code, part.quantity * *units);
-        s.moveMoney(a, -cash, "ETF申购现金替代", etf->code, etf->name);
-        giveShares(s, a, *holder, etf->code, shares, cost);
-    } else {
-        Position* held = a.position(holder->stockAccount, etf->code);
-        const int64_t have = held ? held->enable(s.today()) : 0;
-        if (have < shares) {
-            return s.refuse(r, kCounterNotEnoughShares,
-                            "可赎回份额不足，可用" + std::to_string(have) + "份");
-        }
-        const int64_t cost = held->current ? held->cost * shares / held->current : 0;
-        held->current -= shares;
-        held->cost -= cost;
-        const int64_t partCost =
-            etf->basket.empty() ? 0 : cost / static_cast<int64_t>(etf->basket.size());
-        for (const EtfComponent& part : etf->basket) {
-            const ShareholderAccount* to =
-                part.exchangeType == exchange ? holder : a.shareholder(part.exchangeType);
-            if (to) giveShares(s, a, *to, part.code, part.quantity * *units, partCost);
-        }
-        s.moveMoney(a, cash, "ETF赎回现金替代", etf->code, etf->name);
+        if (auto refused = refusedCreation(s, r, a, *etf, *units)) return *refused;
+    } else if (const int64_t have = held ? held->enable(s.today()) : 0; have < shares) {
+        return s.refuse(r, kCounterNotEnoughShares,
+                        "可赎回份额不足，可用" + std::to_string(have) + "份");
     }
+    json record = {{"entrust_no", s.state().nextEntrustNo++},
+                   {"date", s.today()},
+                   {"time", s.nowTime()},
+                   {"kind", create ? kCreate : "redeem"},
+                   {"stock_code", etf->code},
+                   {"exchange_type", exchange},
+                   {"stock_account", holder->stockAccount},
+                   {"amount", shares},
+                   {"cash", *units * etf->cashComponent},
+                   {"open", true}};
+    if (create) {
+        createUnits(s, a, *etf, *holder, *units, record);
+    } else {
+        redeemUnits(s, a, *etf, *holder, *held, *units, record);
+    }
+    const int64_t no = storedNumber(record, "entrust_no");
+    listOf(a, kOrders).push_back(std::move(record));
     changed = true;
-    const int64_t no = s.state().nextEntrustNo++;
     return s.row(r, {{"entrust_no", std::to_string(no)}, {"init_date", dateText(s.today())}});
+}
+
+// A creation or redemption may be cancelled on its day, once.
+bool cancellable(CounterService& s, const json& order) {
+    return order.value("open", false) && storedNumber(order, "date") == s.today();
+}
+
+Answer etfOrders(CounterService& s, const Request& r, Caller& c) {
+    const bool dated = !field(r, "start_date").empty() || !field(r, "begin_date").empty() ||
+                       !field(r, "end_date").empty();
+    const bool onlyCancellable = field(r, "action_in") == "1";
+    std::vector<CounterRow> rows;
+    for (const json& o : listOf(*c.account, kOrders)) {
+        const auto date = static_cast<uint32_t>(storedNumber(o, "date"));
+        if (dated ? !inRequestDateRange(r, date) : date != s.today()) continue;
+        if (onlyCancellable && !cancellable(s, o)) continue;
+        const std::string no = std::to_string(storedNumber(o, "entrust_no"));
+        const bool created = storedText(o, "kind") == kCreate;
+        rows.push_back({{"entrust_date", dateText(date)},
+                        {"entrust_time", timeText(static_cast<int32_t>(storedNumber(o, "time")))},
+                        {"entrust_no", no},
+                        {"exchange_type", storedText(o, "exchange_type")},
+                        {"stock_account", storedText(o, "stock_account")},
+                        {"stock_code", storedText(o, "stock_code")},
+                        {"stock_name", nameOf(s, storedText(o, "stock_code"))},
+                        {"etfcode_type", "1"},
+                        {"entrust_name", created ? "申购" : "赎回"},
+                        {"entrust_amount", std::to_string(storedNumber(o, "amount"))},
+                        {"cashcomponent", moneyText(storedNumber(o, "cash"))},
+                        {"status_name", o.value("open", false) ? "已成" : "已撤"},
+                        {"cancel_flag", cancellable(s, o) ? "1" : "0"},
+                        {"position_str", no}});
+    }
+    return s.rows(r, counterPage(r, std::move(rows)),
+                  {"entrust_date", "entrust_time", "entrust_no", "exchange_type", "stock_account",
+                   "stock_code", "stock_name", "etfcode_type", "entrust_name", "entrust_amount",
+                   "cashcomponent", "status_name", "cancel_flag", "position_str"});
+}
+
+// What a cancel must find still there: the units a creation gave, or the basket and the cash a
+// redemption gave; the refusal's text when something is gone.
+std::optional<std::string> missingForCancel(CounterService& s, FundAccount& a, const json& o) {
+    const std::string code = storedText(o, "stock_code");
+    if (storedText(o, "kind") == kCreate) {
+        Position* held = a.position(storedText(o, "stock_account"), code);
+        const int64_t have = held ? held->enable(s.today()) : 0;
+        if (have < storedNumber(o, "amount"))
+            return "申购所得份额已不足" + std::to_string(storedNumber(o, "amount")) +
+                   "份，不能撤单";
+        return std::nullopt;
+    }
+    for (const json& part : o.at("parts")) {
+        Position* p = a.position(storedText(part, "stock_account"), storedText(part, "code"));
+        if (!p || basketFree(*p) < storedNumber(part, "amount"))
+            return "赎回所得成份股" + storedText(part, "code") + "已不足，不能撤单";
+    }
+    if (a.enableBalance() < storedNumber(o, "cash")) return "赎回所得现金已不足，不能撤单";
+    return std::nullopt;
+}
+
+// Gives back what the order took and takes back what it gave.
+void undo(CounterService& s, FundAccount& a, const json& o) {
+    const std::string code = storedText(o, "stock_code");
+    const ShareholderAccount* holder =
+        a.shareholder(storedText(o, "exchange_type"), storedText(o, "stock_account"));
+    const bool created = storedText(o, "kind") == kCreate;
+    if (created) {
+        if (Position* held = a.position(storedText(o, "stock_account"), code))
+            removeShares(*held, storedNumber(o, "amount"), storedNumber(o, "cost"));
+    } else if (holder) {
+        giveShares(s, a, *holder, code, storedNumber(o, "amount"), storedNumber(o, "cost"));
+    }
+    for (const json& part : o.at("parts")) {
+        const std::string account = storedText(part, "stock_account");
+        const ShareholderAccount* to = a.shareholder(storedText(part, "exchange_type"), account);
+        if (created && to) {
+            giveShares(s, a, *to, storedText(part, "code"), storedNumber(part, "amount"),
+                       storedNumber(part, "cost"));
+        } else if (Position* p = a.position(account, storedText(part, "code"))) {
+            removeShares(*p, storedNumber(part, "amount"), storedNumber(part, "cost"));
+        }
+    }
+    const int64_t cash = storedNumber(o, "cash");
+    s.moveMoney(a, created ? cash : -cash, "ETF申赎撤单", code, nameOf(s, code));
+}
+
+Answer cancelOrder(CounterService& s, const Request& r, Caller& c, bool& changed) {
+    FundAccount& a = *c.account;
+    auto no = parseQuantity(field(r, "entrust_no"));
+    json* found = nullptr;
+    for (json& o : listOf(a, kOrders)) {
+        if (no && storedNumber(o, "entrust_no") == *no) found = &o;
+    }
+    auto differs = [&](const char* column) {
+        const std::string sent = field(r, column);
+        return !sent.empty() && sent != storedText(*found, column);
+    };
+    if (!found || differs("stock_code") || differs("exchange_type")) {
+        return s.refuse(r, kCounterUnknownOrder, "申赎委托" + field(r, "entrust_no") + "不存在");
+    }
+    if (!cancellable(s, *found)) {
+        return s.refuse(r, kCounterNotCancellable,
+                        "申赎委托" + field(r, "entrust_no") + "已撤单或不是当日委托");
+    }
+    if (auto missing = missingForCancel(s, a, *found))
+        return s.refuse(r, kCounterNotCancellable, *missing);
+    undo(s, a, *found);
+    (*found)["open"] = false;
+    changed = true;
+    const int64_t cancel = s.state().nextEntrustNo++;
+    return s.row(r, {{"entrust_no", std::to_string(cancel)}, {"init_date", dateText(s.today())}});
 }
 
 // ---- subscriptions (9835, 9837)
@@ -437,6 +619,11 @@ std::vector<CounterFunction> functions() {
                          "etfcode_type", "join_stock_account"},
                         {"exchange_type", "stock_code", "entrust_amount"}),
          [](S& s, R r, C c, bool& ch) { return createOrRedeem(s, r, c, ch, false); }, "ETF赎回"},
+        {7711,
+         counterColumns({"exchange_type", "stock_code", "etfcode_type", "entrust_no"},
+                        {"entrust_no"}),
+         cancelOrder, "ETF申赎撤单"},
+        {7723, anyCounterColumns(), counterQuery(etfOrders), "ETF申赎委托"},
         {9835,
          counterColumns({"exchange_type", "stock_account", "stock_code", "entrust_amount",
                          "etfcode_type", "risk_flag"},
@@ -467,6 +654,10 @@ std::optional<Answer> answerEtfOfferOrder(CounterService& s, const Request& r, C
     if (!etf) return std::nullopt;
     if (!etf->offerOpen) return s.refuse(r, kCounterNoRight, etf->name + "不在认购期");
     return subscribeByOrder(s, r, *c.account, *etf, changed);
+}
+
+std::vector<int32_t> etfFunctionIds() {
+    return counterFunctionIds(functions());
 }
 
 void registerEtfFunctions(HandlerRegistry& registry, Service service) {

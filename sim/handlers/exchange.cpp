@@ -176,6 +176,17 @@ nlohmann::json& classShares(FundAccount& a, const FundGroup& g) {
     return one;
 }
 
+}  // namespace
+
+int64_t fundGroupClassShares(const FundAccount& a, const FundGroup& g, bool classA) {
+    auto all = a.extra.find("fund_groups");
+    if (all == a.extra.end() || !all->is_object() || !all->contains(g.parentCode))
+        return g.seededClassShares;
+    return storedNumber((*all)[g.parentCode], classA ? "a" : "b");
+}
+
+namespace {
+
 struct GroupCall {
     const FundGroup* group = nullptr;
     std::optional<Security> security;

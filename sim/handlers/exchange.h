@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "sim/fixture/FundGroups.h"
 #include "sim/handlers/counter.h"
 
 // The stock counter's exchange-side businesses beside the ordinary orders: bond reverse repo
@@ -18,6 +19,8 @@ std::optional<Answer> answerExchangeAmount(CounterService& s, const Request& r, 
                                            bool buyable);
 // 7610: the shares of a graded fund that can be merged and split.
 Answer answerFundGroupAmounts(CounterService& s, const Request& r, Caller& c, bool& changed);
+// The shares of a graded fund's class A (or B) the account holds.
+int64_t fundGroupClassShares(const FundAccount& a, const FundGroup& g, bool classA);
 // 7603 merge, 7604 split.
 Answer answerFundGroupOrder(CounterService& s, const Request& r, Caller& c, bool& changed,
                             bool merge);

@@ -5,7 +5,10 @@
 
 #include "net/ZkBusinessTable.h"
 #include "sim/fixture/FundCatalogue.h"
+#include "sim/fixture/FundGroups.h"
 #include "sim/fixture/Market.h"
+#include "sim/handlers/cash.h"
+#include "sim/handlers/exchange.h"
 #include "sim/handlers/funds.h"
 
 namespace sim {
@@ -32,29 +35,71 @@ std::string bonusName(const std::string& type) {
     return type == "0" ? "红利再投资" : "现金分红";
 }
 
+struct Holding {
+    std::string code, name, company, companyName, chargeType, dividendName;
+    int64_t shares = 0;  // hundredths
+    int64_t nav = 0;
+};
+
+CounterRow holdingRow(const Caller& c, const Holding& h) {
+    return {{"fund_code", h.code},
+            {"fund_name", h.name},
+            {"fund_company", h.company},
+            {"company_name", h.companyName},
+            {"current_share", sharesText(h.shares)},
+            {"enable_shares", sharesText(h.shares)},
+            {"frozen_share", "0.00"},
+            {"nav", moneyText(h.nav)},
+            {"market_value", moneyText(h.shares * h.nav / 100)},
+            {"dividend_name", h.dividendName},
+            {"charge_type", h.chargeType},
+            {"fund_account", c.account->fundAccount},
+            {"position_str", h.code}};
+}
+
+// The open-end funds held, then the classes of the graded funds held in the shareholder
+// accounts, which the merge and split pages list.
+std::vector<Holding> fundHoldings(CounterService& s, const Caller& c) {
+    std::vector<Holding> out;
+    for (const auto& [each, shares] : heldFunds(*c.account)) {
+        auto fund = findFund(s.market(), each);
+        if (!fund) continue;
+        out.push_back({fund->code, fund->name, fund->company, fund->companyName, fund->chargeType,
+                       bonusName(fundBonusType(*c.account, *fund)), shares, fund->nav});
+    }
+    for (const FundGroup& g : fundGroups()) {
+        auto parent = s.market().findCode(g.parentCode);
+        const int64_t nav = parent ? parent->quote.latest : 0;
+        for (bool classA : {true, false}) {
+            const int64_t held = fundGroupClassShares(*c.account, g, classA);
+            if (held <= 0) continue;
+            out.push_back({classA ? g.classACode : g.classBCode,
+                           classA ? g.classAName : g.classBName, "", "", "", "", held * 100, nav});
+        }
+    }
+    return out;
+}
+
 Answer holdings(CounterService& s, const Request& r, Caller& c) {
     const std::string code = field(r, "fund_code");
     const std::string company = field(r, "fund_company");
-    std::vector<CounterRow> rows;
-    for (const auto& [each, shares] : heldFunds(*c.account)) {
-        if (!code.empty() && each != code) continue;
-        auto fund = findFund(s.market(), each);
-        if (!fund || (!company.empty() && fund->company != company)) continue;
-        const std::string bonus = fundBonusType(*c.account, *fund);
-        rows.push_back({{"fund_code", fund->code},
-                        {"fund_name", fund->name},
-                        {"fund_company", fund->company},
-                        {"company_name", fund->companyName},
-                        {"current_share", sharesText(shares)},
-                        {"enable_shares", sharesText(shares)},
-                        {"nav", moneyText(fund->nav)},
-                        {"market_value", moneyText(shares * fund->nav / 100)},
-                        {"dividend_name", bonusName(bonus)},
-                        {"charge_type", fund->chargeType}});
+    std::vector<Holding> held;
+    // The cash-product entry asks with ofund_type "m": the product's shares, never the funds'.
+    if (field(r, "ofund_type") == "m") {
+        if (auto cash = cashHolding(*c.account)) {
+            held.push_back({cash->product->code, cash->product->name, cash->product->company,
+                            cash->product->companyName, "", "", cash->shares / 10, 1000});
+        }
+    } else {
+        held = fundHoldings(s, c);
     }
-    return s.rows(r, rows,
-                  {"fund_code", "fund_name", "fund_company", "company_name", "current_share",
-                   "enable_shares", "nav", "market_value", "dividend_name", "charge_type"});
+    std::vector<CounterRow> rows;
+    for (const Holding& h : held) {
+        if (!code.empty() && h.code != code) continue;
+        if (!company.empty() && h.company != company) continue;
+        rows.push_back(holdingRow(c, h));
+    }
+    return s.rows(r, counterPage(r, std::move(rows)), counterColumnsOf(holdingRow(c, Holding{})));
 }
 
 // The fund of a request's code column, with its company checked when the request names one.
@@ -83,10 +128,14 @@ Answer redeem(CounterService& s, const Request& r, Caller& c, bool& changed) {
     if (*shares > held)
         return s.refuse(r, kCounterNotEnoughShares, "可赎回份额不足，可赎回" + sharesText(held));
     if (fund->nav <= 0) return s.refuse(r, kFundClosed, "该基金暂无净值");
+    const int64_t paid = *shares * fund->nav / 100;
     addFundShares(*c.account, fund->code, -*shares);
-    s.moveMoney(*c.account, *shares * fund->nav / 100, "基金赎回", fund->code, fund->name);
+    s.moveMoney(*c.account, paid, "基金赎回", fund->code, fund->name);
+    FundOrderTicket ticket{kFundRedemption, *fund};
+    ticket.paid = paid;
+    ticket.shares = *shares;
+    const int64_t serial = bookFundOrder(s, *c.account, ticket);
     changed = true;
-    const int64_t serial = s.state().nextSerialNo++;
     return s.row(r,
                  {{"serial_no", std::to_string(serial)}, {"entrust_no", std::to_string(serial)}});
 }
@@ -113,10 +162,16 @@ Answer convert(CounterService& s, const Request& r, Caller& c, bool& changed) {
     if (!risk.empty()) return s.refuse(r, kFundRiskRefused, risk);
     if (from->nav <= 0 || to->nav <= 0) return s.refuse(r, kFundClosed, "该基金暂无净值");
     const int64_t value = *shares * from->nav / 100;
+    const int64_t credited = value * 100 / to->nav;
     addFundShares(*c.account, from->code, -*shares);
-    addFundShares(*c.account, to->code, value * 100 / to->nav);
+    addFundShares(*c.account, to->code, credited);
+    FundOrderTicket ticket{kFundConversion, *from};
+    ticket.paid = value;
+    ticket.shares = *shares;
+    ticket.transCode = to->code;
+    ticket.transShares = credited;
     changed = true;
-    return s.row(r, {{"serial_no", std::to_string(s.state().nextSerialNo++)}});
+    return s.row(r, {{"serial_no", std::to_string(bookFundOrder(s, *c.account, ticket))}});
 }
 
 Answer dividendMode(CounterService& s, const Request& r, Caller& c, bool& changed) {
@@ -128,9 +183,12 @@ Answer dividendMode(CounterService& s, const Request& r, Caller& c, bool& change
     if (mode != "0" && mode != "1") return s.refuse(r, kCounterBadRequest, "分红方式不正确");
     if (fundShares(*c.account, fund->code) <= 0)
         return s.refuse(r, kCounterNotEnoughShares, "您未持有该基金");
+    FundOrderTicket ticket{kFundDividendMode, *fund};
+    ticket.previousMode = fundBonusType(*c.account, *fund);
+    ticket.dividendName = bonusName(mode);
     setFundBonusType(*c.account, fund->code, mode);
     changed = true;
-    return s.row(r, {{"serial_no", std::to_string(s.state().nextSerialNo++)}});
+    return s.row(r, {{"serial_no", std::to_string(bookFundOrder(s, *c.account, ticket))}});
 }
 
 }  // namespace

@@ -199,7 +199,11 @@ Answer fundOrder(CounterService& s, const Request& r, Caller& c, bool& changed, 
     s.moveMoney(*c.account, -*amount, subscription ? "基金认购" : "基金申购", fund->code,
                 fund->name);
     addFundShares(*c.account, fund->code, shares);
-    const int64_t serial = s.state().nextSerialNo++;
+    FundOrderTicket ticket{subscription ? kFundSubscription : kFundPurchase, *fund};
+    ticket.balance = *amount;
+    ticket.fare = *amount - net;
+    ticket.shares = shares;
+    const int64_t serial = bookFundOrder(s, *c.account, ticket);
     changed = true;
     return s.row(r, {{"serial_no", std::to_string(serial)},
                      {"entrust_no", std::to_string(serial)},
@@ -248,6 +252,12 @@ void registerAccessFundList(HandlerRegistry& registry, std::shared_ptr<CounterSe
 
 }  // namespace
 
+const std::vector<int32_t>& fundTradingFunctions() {
+    static const std::vector<int32_t> ids = {7424, 7425, 7414, 7423, 7401, 7402, 7411, 7403, 7405,
+                                             7406, 7417, 7418, 7421, 7410, 7450, 7452, 7453, 7404};
+    return ids;
+}
+
 void registerFundTrading(HandlerRegistry& registry, std::shared_ptr<CounterService> service) {
     using S = CounterService&;
     using R = const Request&;
@@ -276,6 +286,7 @@ void registerFundTrading(HandlerRegistry& registry, std::shared_ptr<CounterServi
     registerAccessFundList(registry, service);
     registerFundHoldings(registry, service);
     registerFundAccounts(registry, service);
+    registerFundOrders(registry, service);
 }
 
 }  // namespace sim

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "sim/fixture/FundCatalogue.h"
 #include "sim/handlers/counter.h"
@@ -22,6 +23,8 @@ namespace sim {
 //   the shares at the net value less the fee.
 // Registered after the stock counter, whose placeholders of these functions it replaces.
 void registerFundTrading(HandlerRegistry& registry, std::shared_ptr<CounterService> service);
+// Every stock-counter function id that registerFundTrading answers.
+const std::vector<int32_t>& fundTradingFunctions();
 
 // The customer's holdings: 7411 the shares held, 7403 a redemption (at most the shares held,
 // paid into the capital at the net value), 7405 a conversion into a fund of the same company
@@ -37,6 +40,42 @@ void registerFundAccounts(HandlerRegistry& registry, std::shared_ptr<CounterServ
 std::string fundRiskRefusal(CounterService& s, const Caller& c, const FundProduct& fund,
                             const std::string& riskFlag);
 inline constexpr int32_t kFundRiskRefused = 3204;
+
+// ---- the book of fund businesses, kept in the stock account's extra state
+
+// The businesses' codes as the counter books them.
+inline constexpr const char* kFundSubscription = "020";
+inline constexpr const char* kFundPurchase = "022";
+inline constexpr const char* kFundRedemption = "024";
+inline constexpr const char* kFundDividendMode = "029";
+inline constexpr const char* kFundConversion = "036";
+
+// What a business booked, so that its cancel can take it back: the money taken (balance) or
+// paid out (paid) and the fee, in thousandths; the shares credited, redeemed or converted out
+// and the shares a conversion credited to trans_code, in hundredths; the dividend mode set and
+// the one it replaced.
+struct FundOrderTicket {
+    std::string kind = {};
+    FundProduct fund = {};
+    int64_t balance = 0;
+    int64_t paid = 0;
+    int64_t fare = 0;
+    int64_t shares = 0;
+    std::string transCode = {};
+    int64_t transShares = 0;
+    std::string dividendName = {};
+    std::string previousMode = {};
+};
+// Books the business as an order of today, open until the day is over; its entrust number.
+int64_t bookFundOrder(CounterService& s, FundAccount& a, const FundOrderTicket& t);
+// Keeps a fund's electronic contract signed (or ended) today for the contract history.
+void recordFundContract(CounterService& s, FundAccount& a, const std::string& code,
+                        const std::string& company, bool signedNow);
+
+// The book's lists and the cancel: 7410 today's fund orders (action_in "1": those still open),
+// 7450 the orders and 7452 the deals of the date range, 7453 the contracts signed and ended in
+// it, 7404 the cancel of an open order, which takes back what it booked.
+void registerFundOrders(HandlerRegistry& registry, std::shared_ptr<CounterService> service);
 
 // The fee of a subscription and of a purchase, in ten-thousandths of the amount.
 inline constexpr int64_t kSubscriptionFee = 120;

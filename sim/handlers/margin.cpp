@@ -42,6 +42,17 @@ std::string rateText(int32_t hundredths) {
     return text;
 }
 
+// Whether a security may be bought on financing and sold short: the A shares and the funds of
+// the two exchanges, none of the special boards.
+bool isCreditTarget(const Security& sec) {
+    const std::string type = CounterService::exchangeTypeOf(sec.codeType);
+    const int32_t kind = static_cast<uint16_t>(sec.codeType) & 0xFF;
+    return (type == "1" || type == "2") && (kind == 0x01 || kind == 0x04) && !boardOf(sec.code);
+}
+
+// The margin a credit order puts up, as a ratio of what it borrows: the limit alone bounds it.
+constexpr const char* kCreditRatio = "1.00";
+
 // ---- the credit state, kept in the account's extra
 
 int64_t financeLimit(const FundAccount& a) {
@@ -68,17 +79,35 @@ bool isOpen(const json& contract) {
     return storedNumber(contract, "debt") > 0;
 }
 
+// The day of a yyyymmdd date.
+std::chrono::sys_days dayOf(int64_t d) {
+    return std::chrono::sys_days(
+        std::chrono::year_month_day(std::chrono::year(static_cast<int>(d / 10000)),
+                                    std::chrono::month(static_cast<unsigned>(d / 100 % 100)),
+                                    std::chrono::day(static_cast<unsigned>(d % 100))));
+}
+
 // Whole days from one yyyymmdd date to another; 0 when either is no date or the second is not
 // later.
 int64_t daysBetween(int64_t from, int64_t to) {
-    auto dayOf = [](int64_t d) {
-        return std::chrono::sys_days(
-            std::chrono::year_month_day(std::chrono::year(static_cast<int>(d / 10000)),
-                                        std::chrono::month(static_cast<unsigned>(d / 100 % 100)),
-                                        std::chrono::day(static_cast<unsigned>(d % 100))));
-    };
     if (from < 19000101 || to < 19000101 || to <= from) return 0;
     return (dayOf(to) - dayOf(from)).count();
+}
+
+// The date (yyyymmdd) some days after another; 0 for no date.
+int64_t dateAfter(int64_t date, int32_t days) {
+    if (date < 19000101) return 0;
+    const std::chrono::year_month_day to{dayOf(date) + std::chrono::days(days)};
+    return static_cast<int>(to.year()) * 10000 + static_cast<unsigned>(to.month()) * 100 +
+           static_cast<unsigned>(to.day());
+}
+
+// A contract runs this many days from its opening, and may be extended in the last of them.
+constexpr int32_t kContractDays = 180;
+constexpr int32_t kExtensionDays = 30;
+
+int64_t contractEnd(const json& contract) {
+    return dateAfter(storedNumber(contract, "init_date"), kContractDays);
 }
 
 // The interest an open contract has accrued by today, in thousandths: the money it owes (the
@@ -161,9 +190,48 @@ json* contractBySerial(FundAccount& a, const std::string& kind, const std::strin
     return nullptr;
 }
 
-// Pays up to `money` of financing debt, of the chosen contract or of the oldest ones first;
-// returns what it paid.
-int64_t repayFinance(FundAccount& a, int64_t money, const std::string& serial) {
+// ---- the debt movements: every change of a contract's debt, for the list of them (729)
+
+json& debtMoves(FundAccount& a) {
+    json& m = a.extra["debt_moves"];
+    if (!m.is_array()) m = json::array();
+    return m;
+}
+
+// When a movement happened: a deal's moment, or the counter's now.
+struct Stamp {
+    uint32_t date = 0;
+    int32_t time = 0;
+};
+
+Stamp nowStamp(CounterService& s) {
+    return {s.today(), s.nowTime()};
+}
+
+// Books a change of the contract's debt: `amount` shares and `balance` money, positive when the
+// debt grows; the contract's debt after it goes with it.
+void bookDebtMove(CounterService& s, FundAccount& a, const json& contract, const char* business,
+                  int64_t amount, int64_t balance, Stamp when) {
+    debtMoves(a).push_back({{"serial_no", s.state().nextSerialNo++},
+                            {"init_date", when.date},
+                            {"time", when.time},
+                            {"compact_serial", storedNumber(contract, "serial_no")},
+                            {"kind", storedText(contract, "kind")},
+                            {"business", business},
+                            {"exchange_type", storedText(contract, "exchange_type")},
+                            {"stock_account", storedText(contract, "stock_account")},
+                            {"stock_code", storedText(contract, "stock_code")},
+                            {"stock_name", storedText(contract, "stock_name")},
+                            {"amount", amount},
+                            {"balance", balance},
+                            {"debt", storedNumber(contract, "debt")},
+                            {"debt_balance", storedNumber(contract, "debt_balance")}});
+}
+
+// Pays up to `money` of financing debt, of the chosen contract or of the oldest ones first,
+// booking each contract's part as the business; returns what it paid.
+int64_t repayFinance(CounterService& s, FundAccount& a, int64_t money, const std::string& serial,
+                     const char* business, Stamp when) {
     int64_t paid = 0;
     for (auto& c : contracts(a)) {
         if (money <= 0) break;
@@ -172,15 +240,17 @@ int64_t repayFinance(FundAccount& a, int64_t money, const std::string& serial) {
         const int64_t part = std::min(money, storedNumber(c, "debt"));
         c["debt"] = storedNumber(c, "debt") - part;
         c["repaid_balance"] = storedNumber(c, "repaid_balance") + part;
+        bookDebtMove(s, a, c, business, 0, -part, when);
         money -= part;
         paid += part;
     }
     return paid;
 }
 
-// Gives back up to `shares` of a security owed; returns how many it gave back.
-int64_t returnShares(FundAccount& a, const std::string& code, int64_t shares,
-                     const std::string& serial) {
+// Gives back up to `shares` of a security owed, booking each contract's part as the business;
+// returns how many it gave back.
+int64_t returnShares(CounterService& s, FundAccount& a, const std::string& code, int64_t shares,
+                     const std::string& serial, const char* business, Stamp when) {
     int64_t given = 0;
     for (auto& c : contracts(a)) {
         if (shares <= 0) break;
@@ -190,9 +260,11 @@ int64_t returnShares(FundAccount& a, const std::string& code, int64_t shares,
         const int64_t debt = storedNumber(c, "debt");
         const int64_t part = std::min(shares, debt);
         const int64_t balance = storedNumber(c, "debt_balance");
-        c["debt_balance"] = balance - balance * part / debt;
+        const int64_t balancePart = balance * part / debt;
+        c["debt_balance"] = balance - balancePart;
         c["debt"] = debt - part;
         c["repaid_amount"] = storedNumber(c, "repaid_amount") + part;
+        bookDebtMove(s, a, c, business, -part, -balancePart, when);
         shares -= part;
         given += part;
     }
@@ -255,11 +327,13 @@ void settle(CounterService& s, FundAccount& a) {
         for (const Deal& d : a.deals) {
             if (d.entrustNo != o->entrustNo || d.dealNo <= seen) continue;
             seen = d.dealNo;
+            const Stamp when{d.date, d.time};
             if (type == "fin") {
                 json& c = contractOf(s, a, *o, "fin");
                 c["business_amount"] = storedNumber(c, "business_amount") + d.amount;
                 c["business_balance"] = storedNumber(c, "business_balance") + d.balance;
                 c["debt"] = storedNumber(c, "debt") + d.balance;
+                bookDebtMove(s, a, c, "融资买入", 0, d.balance, when);
                 booked += d.balance;
             } else if (type == "slo") {
                 json& c = contractOf(s, a, *o, "slo");
@@ -267,11 +341,14 @@ void settle(CounterService& s, FundAccount& a) {
                 c["business_balance"] = storedNumber(c, "business_balance") + d.balance;
                 c["debt"] = storedNumber(c, "debt") + d.amount;
                 c["debt_balance"] = storedNumber(c, "debt_balance") + d.balance;
+                bookDebtMove(s, a, c, "融券卖出", d.amount, d.balance, when);
                 booked += d.amount;
             } else if (type == "repay_sell") {
-                s.moveMoney(a, -repayFinance(a, d.balance, serial), "卖券还款", o->code, o->name);
+                const int64_t paid = repayFinance(s, a, d.balance, serial, "卖券还款", when);
+                s.moveMoneyAt(a, -paid, "卖券还款", o->code, o->name, when.date, when.time);
             } else if (type == "buy_return") {
-                const int64_t given = returnShares(a, o->code, d.amount, serial);
+                const int64_t given =
+                    returnShares(s, a, o->code, d.amount, serial, "买券还券", when);
                 if (Position* p = a.position(o->stockAccount, o->code)) takeShares(*p, given);
             }
         }
@@ -367,6 +444,10 @@ Answer creditOrder(CounterService& s, const Request& r, Caller& c, bool& changed
         s.cancelOrder(a, p.order->entrustNo, &why);
         return s.refuse(r, kCounterBadRequest, "委托不正确");
     }
+    if ((kind == "fin" || kind == "slo") && !isCreditTarget(*sec)) {
+        return s.refuse(r, kCounterNoRight,
+                        t.code + (kind == "fin" ? "不是融资标的证券" : "不是融券标的证券"));
+    }
     auto price = orderHoldPrice(*sec, t.prop, t.price);
     const int64_t hand = sec->hand > 0 ? sec->hand : 1;
     CounterService::Placed p;
@@ -379,12 +460,16 @@ Answer creditOrder(CounterService& s, const Request& r, Caller& c, bool& changed
             return s.refuse(r, kCounterNotEnoughCredit,
                             "融资额度不足(可用" + moneyText(financeAvailable(a)) + ")");
         }
-        // The borrowed money comes into the account held for the order alone.
-        a.currentBalance += need;
+        // The borrowed money comes into the account held for the order alone, before the order
+        // may deal, so that the journal's balances follow each other.
+        s.moveMoney(a, need, "融资借入", sec->code, sec->name);
         p = s.placeOrder(a, t);
-        a.currentBalance -= need;
-        if (!p.order) return s.refuse(r, p.errorNo, p.errorInfo);
-        s.moveMoney(a, need, "融资借入", p.order->code, p.order->name);
+        if (!p.order) {
+            // A refused order never borrowed: its movement is taken back out of the journal.
+            a.currentBalance -= need;
+            a.journal.pop_back();
+            return s.refuse(r, p.errorNo, p.errorInfo);
+        }
         entry["advance"] = need;
     } else if (kind == "slo") {
         if (!price) return s.refuse(r, kCounterBadPrice, "委托价格不正确");
@@ -439,6 +524,8 @@ Answer creditOrder(CounterService& s, const Request& r, Caller& c, bool& changed
     }
     const int64_t entrustNo = p.order->entrustNo;
     creditOrders(a)[std::to_string(entrustNo)] = entry;
+    // The open-order entry goes when the order closes; the lists keep telling its kind.
+    a.extra["credit_kinds"][std::to_string(entrustNo)] = kind;
     // A marketable order may have dealt already.
     settle(s, a);
     return answerPlaced(s, r, *a.order(entrustNo));
@@ -478,7 +565,7 @@ Answer payCash(CounterService& s, const Request& r, Caller& c, bool& changed) {
         return s.refuse(r, kCounterNotEnoughMoney,
                         "可还资金不足(可用" + moneyText(a.enableBalance()) + ")");
     }
-    const int64_t paid = repayFinance(a, pay, serial);
+    const int64_t paid = repayFinance(s, a, pay, serial, "直接还款", nowStamp(s));
     s.moveMoney(a, -paid, "直接还款");
     changed = true;
     const int64_t no = s.state().nextSerialNo++;
@@ -522,7 +609,7 @@ Answer returnStock(CounterService& s, const Request& r, Caller& c, bool& changed
         return s.refuse(r, kCounterNotEnoughShares,
                         "可用数量不足(可用" + std::to_string(free) + ")");
     }
-    const int64_t given = returnShares(a, code, *amount, serial);
+    const int64_t given = returnShares(s, a, code, *amount, serial, "直接还券", nowStamp(s));
     takeShares(*p, given);
     changed = true;
     return s.row(r, {{"entrust_no", std::to_string(s.state().nextEntrustNo++)}});
@@ -561,6 +648,33 @@ int64_t lentMarketValue(CounterService& s, FundAccount& a) {
 // latest prices) of the credit account, in thousandths.
 std::pair<int64_t, int64_t> maintenanceOf(CounterService& s, FundAccount& a) {
     return {a.currentBalance + marketValue(s, a), financeDebt(a) + lentMarketValue(s, a)};
+}
+
+// Moves shares of a holding to the position of another account's shareholder account; the
+// shares keep what they cost, so that both accounts show the same cost price.
+void moveShares(Position& from, FundAccount& to, const ShareholderAccount& holder, int64_t amount) {
+    const Position like = from;
+    const int64_t cost = takeShares(from, amount);
+    Position& into = positionFor(to, holder, like);
+    into.current += amount;
+    into.cost += cost;
+}
+
+// The refusal of shares leaving the credit account when the maintenance ratio would fall below
+// the line; none when they may leave.
+std::optional<Answer> ratioRefusal(CounterService& s, const Request& r, FundAccount& credit,
+                                   const Position& leaving, int64_t amount) {
+    const auto [assets, debts] = maintenanceOf(s, credit);
+    const int64_t left = assets - amount * lastPrice(s, leaving.codeType, leaving.code);
+    if (debts == 0 || left * 100 >= debts * kTransferOutRatio) return std::nullopt;
+    return s.refuse(r, kCounterNotEnoughCredit,
+                    "维持担保比例将低于" + std::to_string(kTransferOutRatio) + "%，不能转出担保品");
+}
+
+json& collateralTransfers(FundAccount& a) {
+    json& t = a.extra["collateral_transfers"];
+    if (!t.is_array()) t = json::array();
+    return t;
 }
 
 Answer moveCollateral(CounterService& s, const Request& r, Caller& c, bool& changed) {
@@ -616,54 +730,128 @@ Answer moveCollateral(CounterService& s, const Request& r, Caller& c, bool& chan
         } else if (!src || src->enable(s.today()) < *amount) {
             return s.refuse(r, kCounterNotEnoughShares, "可划转数量不足");
         }
-        const Position like = *src;
-        // The shares keep what they cost, so that both accounts show the same cost price.
-        const int64_t cost = takeShares(*src, *amount);
-        Position& into = positionFor(credit, *to, like);
-        into.current += *amount;
-        into.cost += cost;
+        moveShares(*src, credit, *to, *amount);
     } else if (gh == "2") {
         if (!serial.empty()) return s.refuse(r, kCounterBadRequest, "担保品返还不带冻结流水");
         Position* src = credit.position(to->stockAccount, code);
         if (!src || src->enable(s.today()) < *amount) {
             return s.refuse(r, kCounterNotEnoughShares, "可划转数量不足");
         }
-        const auto [assets, debts] = maintenanceOf(s, credit);
-        const int64_t left = assets - *amount * lastPrice(s, src->codeType, code);
-        if (debts > 0 && left * 100 < debts * kTransferOutRatio) {
-            return s.refuse(
-                r, kCounterNotEnoughCredit,
-                "维持担保比例将低于" + std::to_string(kTransferOutRatio) + "%，不能转出担保品");
-        }
-        const Position like = *src;
-        const int64_t cost = takeShares(*src, *amount);
-        Position& into = positionFor(*ordinary, *from, like);
-        into.current += *amount;
-        into.cost += cost;
+        if (auto refusal = ratioRefusal(s, r, credit, *src, *amount)) return *refusal;
+        moveShares(*src, *ordinary, *from, *amount);
     } else {
         return s.refuse(r, kCounterBadRequest, "划转类别不正确");
     }
     changed = true;
     const int64_t no = s.state().nextEntrustNo++;
-    json& moves = credit.extra["collateral_moves"];
-    if (!moves.is_array()) moves = json::array();
-    moves.push_back(no);
+    auto sec = s.market().findCode(code);
+    collateralTransfers(credit).push_back({{"entrust_no", no},
+                                           {"init_date", s.today()},
+                                           {"time", s.nowTime()},
+                                           {"gh_type", gh},
+                                           {"exchange_type", exchange},
+                                           {"stock_account", to->stockAccount},
+                                           {"stock_account_comm", from->stockAccount},
+                                           {"stock_code", code},
+                                           {"stock_name", sec ? sec->name : ""},
+                                           {"amount", *amount},
+                                           {"from_freeze", !serial.empty()},
+                                           {"status", order_status::kFilled}});
     return s.row(r, {{"entrust_no", std::to_string(no)}});
 }
 
-// A collateral transfer is done at once, so there is nothing left to cancel (719).
-Answer cancelCollateral(CounterService& s, const Request& r, Caller& c, bool&) {
-    const std::string no = field(r, "entrust_no");
-    const json& moves = c.account->extra["collateral_moves"];
-    if (moves.is_array()) {
-        for (const auto& m : moves) {
-            if (std::to_string(m.get<int64_t>()) == no) {
-                return s.refuse(r, kCounterNotCancellable, "担保品划转" + no + "已完成，不能撤单");
-            }
-        }
-    }
-    return s.refuse(r, kCounterUnknownOrder, "委托" + no + "不存在");
+// Whether a transfer can still be undone: one of today's that is not undone yet. Shares that came
+// from a freeze of the ordinary counter cannot go back into it.
+bool cancellableTransfer(CounterService& s, const json& t) {
+    return storedText(t, "status") == order_status::kFilled &&
+           storedNumber(t, "init_date") == s.today() && !t.value("from_freeze", false);
 }
+
+// Undoes a transfer of today (719): the shares go back where they came from, if they are still
+// there and, leaving the credit account, the maintenance ratio allows it.
+Answer cancelCollateral(CounterService& s, const Request& r, Caller& c, bool& changed) {
+    FundAccount& credit = *c.account;
+    settle(s, credit);
+    const std::string no = field(r, "entrust_no");
+    json* transfer = nullptr;
+    for (auto& t : collateralTransfers(credit)) {
+        if (std::to_string(storedNumber(t, "entrust_no")) == no) transfer = &t;
+    }
+    const json& older = credit.extra["collateral_moves"];
+    const bool earlier =
+        older.is_array() && std::any_of(older.begin(), older.end(), [&](auto& m) {
+            return m.is_number() && std::to_string(m.template get<int64_t>()) == no;
+        });
+    if (!transfer && !earlier) return s.refuse(r, kCounterUnknownOrder, "委托" + no + "不存在");
+    if (!transfer || !cancellableTransfer(s, *transfer)) {
+        return s.refuse(r, kCounterNotCancellable, "担保品划转" + no + "已完成，不能撤单");
+    }
+    FundAccount* ordinary = c.customer->accountOn(kStockCounter);
+    const std::string exchange = storedText(*transfer, "exchange_type");
+    const ShareholderAccount* creditHolder =
+        credit.shareholder(exchange, storedText(*transfer, "stock_account"));
+    const ShareholderAccount* ordinaryHolder =
+        ordinary ? ordinary->shareholder(exchange, storedText(*transfer, "stock_account_comm"))
+                 : nullptr;
+    if (!creditHolder || !ordinaryHolder) {
+        return s.refuse(r, kCounterNotYourAccount, "股东账号不属于当前登录的客户");
+    }
+    const bool in = storedText(*transfer, "gh_type") == "1";
+    FundAccount& holder = in ? credit : *ordinary;
+    const std::string code = storedText(*transfer, "stock_code");
+    const int64_t amount = storedNumber(*transfer, "amount");
+    Position* src = holder.position((in ? creditHolder : ordinaryHolder)->stockAccount, code);
+    if (!src || src->enable(s.today()) < amount) {
+        return s.refuse(r, kCounterNotEnoughShares, "划转的证券已不足，不能撤单");
+    }
+    if (in) {
+        if (auto refusal = ratioRefusal(s, r, credit, *src, amount)) return *refusal;
+        moveShares(*src, *ordinary, *ordinaryHolder, amount);
+    } else {
+        moveShares(*src, credit, *creditHolder, amount);
+    }
+    (*transfer)["status"] = order_status::kCancelled;
+    changed = true;
+    return s.row(r, {{"entrust_no", std::to_string(s.state().nextEntrustNo++)}});
+}
+
+// The collateral transfers of the request's dates, or with action_in "1" those that can still
+// be undone (713).
+Answer collateralTransferList(CounterService& s, const Request& r, Caller& c) {
+    FundAccount& a = *c.account;
+    const bool cancellable = field(r, "action_in") == "1";
+    std::vector<CounterRow> rows;
+    for (const auto& t : collateralTransfers(a)) {
+        const auto date = static_cast<uint32_t>(storedNumber(t, "init_date"));
+        const bool open = cancellableTransfer(s, t);
+        if (!inRequestDateRange(r, date) || (cancellable && !open)) continue;
+        const bool in = storedText(t, "gh_type") == "1";
+        const bool undone = storedText(t, "status") == order_status::kCancelled;
+        const std::string exchange = storedText(t, "exchange_type");
+        rows.push_back({{"init_date", dateText(date)},
+                        {"entrust_no", std::to_string(storedNumber(t, "entrust_no"))},
+                        {"entrust_time", timeText(static_cast<int32_t>(storedNumber(t, "time")))},
+                        {"exchange_type", exchange},
+                        {"exchange_name", CounterService::exchangeName(exchange)},
+                        {"stock_account", storedText(t, "stock_account")},
+                        {"stock_account_comm", storedText(t, "stock_account_comm")},
+                        {"stock_code", storedText(t, "stock_code")},
+                        {"stock_name", storedText(t, "stock_name")},
+                        {"gh_type", storedText(t, "gh_type")},
+                        {"business_name", in ? "担保品划入" : "担保品划出"},
+                        {"occur_amount", std::to_string(storedNumber(t, "amount"))},
+                        {"entrust_status", storedText(t, "status")},
+                        {"status_name", undone ? "已撤" : "已成"},
+                        {"cancel_flag", open ? "1" : "0"},
+                        {"position_str", std::to_string(storedNumber(t, "entrust_no"))}});
+    }
+    return s.rows(r, rows,
+                  {"init_date", "entrust_no", "stock_code", "stock_name", "exchange_type",
+                   "occur_amount", "cancel_flag"});
+}
+
+// What a security held counts for as collateral, in percent of its market value.
+constexpr int64_t kAssurePercent = 70;
 
 // The row of one collateral security.
 CounterRow collateralRow(CounterService& s, const Security& sec) {
@@ -672,8 +860,8 @@ CounterRow collateralRow(CounterService& s, const Security& sec) {
             {"stock_name", sec.name},
             {"stock_type", "0"},
             {"assure_status", "0"},
-            {"assure_ratio", "0.70"},
-            {"assure_ratio_std", "0.70"},
+            {"assure_ratio", rateText(kAssurePercent)},
+            {"assure_ratio_std", rateText(kAssurePercent)},
             {"float_ratio", "0.00"},
             {"end_date", "20301231"},
             {"mod_date", dateText(s.today())},
@@ -829,7 +1017,7 @@ Answer creditBuyable(CounterService& s, const Request& r, Caller& c) {
             money = a.enableBalance();
             const int64_t due = std::max<int64_t>(0, owed - returningShares(a, code));
             enable = std::min(*t.price > 0 ? money / *t.price : 0, due);
-        } else {
+        } else if (isCreditTarget(*t.security)) {
             money = financeAvailable(a);
             enable = lots(money, *t.price, hand);
         }
@@ -843,10 +1031,11 @@ Answer creditBuyable(CounterService& s, const Request& r, Caller& c) {
 Answer shortSellable(CounterService& s, const Request& r, Caller& c) {
     return onSettledTarget(s, r, c, true, [&](FundAccount& a, const Target& t) {
         const int64_t hand = std::max(1, t.security->hand);
-        return s.row(
-            r, {{"enable_amount", std::to_string(lots(shortSellAvailable(a), *t.price, hand))},
-                {"enable_balance", moneyText(shortSellAvailable(a))},
-                {"shortsell_debit_amount", std::to_string(shortDebt(a, t.security->code))}});
+        const int64_t money = isCreditTarget(*t.security) ? shortSellAvailable(a) : 0;
+        return s.row(r,
+                     {{"enable_amount", std::to_string(lots(money, *t.price, hand))},
+                      {"enable_balance", moneyText(money)},
+                      {"shortsell_debit_amount", std::to_string(shortDebt(a, t.security->code))}});
     });
 }
 
@@ -1008,14 +1197,32 @@ Answer shareholders(CounterService& s, const Request& r, Caller& c) {
     return s.rows(r, rows);
 }
 
-const char* creditTypeOf(const json& entry) {
-    const std::string type = storedText(entry, "type");
-    if (type == "fin" || type == "repay_sell") return "6";
-    if (type == "slo" || type == "buy_return") return "7";
+// The credit kind of an order ("fin", "repay_sell", "slo", "buy_return"), empty for a plain
+// order of the collateral.
+std::string creditKindOf(FundAccount& a, int64_t entrustNo) {
+    const std::string no = std::to_string(entrustNo);
+    const json& kinds = a.extra["credit_kinds"];
+    if (kinds.is_object() && kinds.contains(no) && kinds[no].is_string()) return kinds[no];
+    // A state written before the kinds were kept knows them only while the order is open.
+    return storedText(creditOrders(a).value(no, json::object()), "type");
+}
+
+const char* creditTypeOf(const std::string& kind) {
+    if (kind == "fin" || kind == "repay_sell") return "6";
+    if (kind == "slo" || kind == "buy_return") return "7";
     return "0";
 }
 
-// Today's orders (401) or those of a date range (411, 421).
+// The business of an order or a deal by its credit kind and side, as the lists name it.
+const char* businessNameOf(const std::string& kind, const std::string& bs) {
+    if (kind == "fin") return "融资买入";
+    if (kind == "repay_sell") return "卖券还款";
+    if (kind == "slo") return "融券卖出";
+    if (kind == "buy_return") return "买券还券";
+    return bs == "1" ? "担保品买入" : "担保品卖出";
+}
+
+// Today's orders (401) or those of a date range (421).
 Answer ordersOf(CounterService& s, const Request& r, Caller& c, bool history) {
     FundAccount& a = *c.account;
     settle(s, a);
@@ -1024,7 +1231,7 @@ Answer ordersOf(CounterService& s, const Request& r, Caller& c, bool history) {
     for (const Order& o : a.orders) {
         if (history ? !inRequestDateRange(r, o.date) : o.date != s.today()) continue;
         if (cancellable && !o.open()) continue;
-        const json entry = creditOrders(a).value(std::to_string(o.entrustNo), json::object());
+        const std::string kind = creditKindOf(a, o.entrustNo);
         rows.push_back({{"entrust_no", std::to_string(o.entrustNo)},
                         {"init_date", dateText(o.date)},
                         {"entrust_time", timeText(o.time)},
@@ -1033,7 +1240,8 @@ Answer ordersOf(CounterService& s, const Request& r, Caller& c, bool history) {
                         {"stock_code", o.code},
                         {"stock_name", o.name},
                         {"entrust_bs", o.bs},
-                        {"entrust_type", creditTypeOf(entry)},
+                        {"entrust_type", creditTypeOf(kind)},
+                        {"business_name", businessNameOf(kind, o.bs)},
                         {"entrust_prop", o.prop},
                         {"entrust_price", moneyText(o.price)},
                         {"entrust_amount", std::to_string(o.amount)},
@@ -1054,35 +1262,73 @@ Answer orders(CounterService& s, const Request& r, Caller& c) {
     return ordersOf(s, r, c, false);
 }
 
-// Today's deals (402) or those of a date range (412, 308).
-Answer dealsOf(CounterService& s, const Request& r, Caller& c, bool history) {
+// Which deals a deal list shows: today's (402), those of a date range (411), or those of a date
+// range as settlement records with the money each moved (308).
+enum class DealList { Today, History, Settlement };
+
+Answer dealsOf(CounterService& s, const Request& r, Caller& c, DealList list) {
     FundAccount& a = *c.account;
     settle(s, a);
+    const bool dated = list != DealList::Today;
     std::vector<CounterRow> rows;
     for (const Deal& d : a.deals) {
-        if (history ? !inRequestDateRange(r, d.date) : d.date != s.today()) continue;
-        rows.push_back({{"serial_no", std::to_string(d.dealNo)},
-                        {"entrust_no", std::to_string(d.entrustNo)},
-                        {"date", dateText(d.date)},
-                        {"business_time", timeText(d.time)},
-                        {"exchange_type", d.exchangeType},
-                        {"stock_account", d.stockAccount},
-                        {"stock_code", d.code},
-                        {"stock_name", d.name},
-                        {"entrust_bs", d.bs},
-                        {"business_price", moneyText(d.price)},
-                        {"business_amount", std::to_string(d.amount)},
-                        {"business_balance", moneyText(d.balance)},
-                        {"position_str", std::to_string(d.dealNo)}});
-        if (history)
-            std::rotate(rows.back().begin(), rows.back().begin() + 2, rows.back().begin() + 3);
+        if (dated ? !inRequestDateRange(r, d.date) : d.date != s.today()) continue;
+        const std::string kind = creditKindOf(a, d.entrustNo);
+        CounterRow row = {{"serial_no", std::to_string(d.dealNo)},
+                          {"entrust_no", std::to_string(d.entrustNo)},
+                          {"date", dateText(d.date)},
+                          {"business_time", timeText(d.time)},
+                          {"exchange_type", d.exchangeType},
+                          {"stock_account", d.stockAccount},
+                          {"stock_code", d.code},
+                          {"stock_name", d.name},
+                          {"entrust_bs", d.bs},
+                          {"entrust_type", creditTypeOf(kind)},
+                          {"business_name", businessNameOf(kind, d.bs)},
+                          {"business_price", moneyText(d.price)},
+                          {"business_amount", std::to_string(d.amount)},
+                          {"business_balance", moneyText(d.balance)},
+                          {"position_str", std::to_string(d.dealNo)}};
+        // A dated list leads with its date, the column its table groups by.
+        if (dated) std::rotate(row.begin(), row.begin() + 2, row.begin() + 3);
+        if (list == DealList::Settlement) {
+            // No fees: what a deal settles is its amount, out for a buy and in for a sell.
+            row.push_back({"fare", "0.00"});
+            row.push_back({"occur_balance", moneyText(d.bs == "1" ? -d.balance : d.balance)});
+            row.push_back({"occur_amount", std::to_string(d.bs == "1" ? d.amount : -d.amount)});
+        }
+        rows.push_back(std::move(row));
     }
-    if (history) return s.rows(r, rows, {"date", "entrust_no", "stock_code", "business_amount"});
+    if (list == DealList::Settlement)
+        return s.rows(r, rows, {"date", "stock_code", "business_amount", "occur_balance"});
+    if (dated) return s.rows(r, rows, {"date", "entrust_no", "stock_code", "business_amount"});
     return s.rows(r, rows, {"entrust_no", "stock_code", "business_amount"});
 }
 
 Answer deals(CounterService& s, const Request& r, Caller& c) {
-    return dealsOf(s, r, c, false);
+    return dealsOf(s, r, c, DealList::Today);
+}
+
+// The money journal of the request's dates (412): every movement of the account's money, what
+// moved it and the balance after it.
+Answer moneyJournal(CounterService& s, const Request& r, Caller& c) {
+    FundAccount& a = *c.account;
+    settle(s, a);
+    std::vector<CounterRow> rows;
+    for (const MoneyMove& m : a.journal) {
+        if (!inRequestDateRange(r, m.date)) continue;
+        rows.push_back({{"init_date", dateText(m.date)},
+                        {"occur_time", timeText(m.time)},
+                        {"serial_no", std::to_string(m.serialNo)},
+                        {"money_type", a.moneyType},
+                        {"business_name", m.business},
+                        {"stock_code", m.code},
+                        {"stock_name", m.name},
+                        {"occur_balance", moneyText(m.amount)},
+                        {"post_balance", moneyText(m.balanceAfter)},
+                        {"position_str", std::to_string(m.serialNo)}});
+    }
+    return s.rows(r, rows, {"init_date", "business_name", "occur_balance", "post_balance"});
 }
 
 // The summary of assets and debts (705).
@@ -1096,10 +1342,7 @@ Answer summary(CounterService& s, const Request& r, Caller& c) {
     const Pending p = pending(a);
     const int64_t assets = a.currentBalance + value;
     const int64_t debts = finDebt + sloMarket;
-    char ratio[32];
-    std::snprintf(
-        ratio, sizeof ratio, "%.2f",
-        debts > 0 ? 100.0 * static_cast<double>(assets) / static_cast<double>(debts) : 0.0);
+    const std::string ratio = percentText(assets, debts);
     const int64_t finQuota = financeAvailable(a);
     const int64_t sloQuota = shortSellAvailable(a);
     // The interest the open contracts have accrued, the same figures as their rows.
@@ -1198,6 +1441,7 @@ CounterRow contractRow(CounterService& s, const json& k, Caller& c) {
         {"stock_code", storedText(k, "stock_code")},
         {"stock_name", storedText(k, "stock_name")},
         {"compact_type", fin ? "0" : "1"},
+        {"compact_type_name", fin ? "融资" : "融券"},
         {"compact_status", debt > 0 ? "0" : "1"},
         {"entrust_no", std::to_string(storedNumber(k, "entrust_no"))},
         {"report_no", std::to_string(storedNumber(k, "entrust_no"))},
@@ -1230,7 +1474,7 @@ CounterRow contractRow(CounterService& s, const json& k, Caller& c) {
         {"clear_balance", "0.00"},
         {"date_clear", ""},
         {"back_date", ""},
-        {"ret_end_date", ""},
+        {"ret_end_date", std::to_string(contractEnd(k))},
         {"last_date", std::to_string(storedNumber(k, "init_date"))},
         {"real_drop_status", "0"},
         {"fare_real_drop_status", "0"},
@@ -1256,8 +1500,16 @@ CounterRow contractRow(CounterService& s, const json& k, Caller& c) {
         {"shortsell_market_value", moneyText(fin ? 0 : latest * debt)}};
 }
 
+// Whether the request sends a bound of a date range.
+bool datedRequest(const Request& r) {
+    return !field(r, "start_date").empty() || !field(r, "begin_date").empty() ||
+           !field(r, "end_date").empty();
+}
+
+// The contracts of a kind (every kind for an empty one), as the request narrows them;
+// `allWhenDated`: a dated request lists the settled contracts too.
 std::vector<CounterRow> contractRows(CounterService& s, const Request& r, Caller& c,
-                                     const std::string& kind) {
+                                     const std::string& kind, bool allWhenDated = false) {
     FundAccount& a = *c.account;
     settle(s, a);
     const std::string code = field(r, "stock_code");
@@ -1265,7 +1517,7 @@ std::vector<CounterRow> contractRows(CounterService& s, const Request& r, Caller
     const std::string exchange = field(r, "exchange_type");
     const std::string type = field(r, "compact_type");
     // query_type "0" (or none) asks for the contracts still owing, "1" for every one.
-    const bool all = field(r, "query_type") == "1";
+    const bool all = field(r, "query_type") == "1" || (allWhenDated && datedRequest(r));
     std::vector<CounterRow> rows;
     for (const auto& k : contracts(a)) {
         if (!kind.empty() && storedText(k, "kind") != kind) continue;
@@ -1303,68 +1555,117 @@ Answer allContracts(CounterService& s, const Request& r, Caller& c) {
     return s.rows(r, contractRows(s, r, c, ""), {"serial_no", "compact_type", "stock_code"});
 }
 
-// The lending debts by security, with what can be returned (722).
-Answer shortDebts(CounterService& s, const Request& r, Caller& c) {
-    FundAccount& a = *c.account;
-    settle(s, a);
+// The open contracts of a kind summed by shareholder account and security, in the order first
+// opened; of one code or account when the request names it.
+struct DebtGroup {
+    json first;
+    int64_t debt = 0;
+    int64_t balance = 0;
+    int64_t dealt = 0;
+    int64_t dealtBalance = 0;
+    int64_t returned = 0;
+    int64_t returnedBalance = 0;
+    int64_t interest = 0;
+};
+
+std::vector<DebtGroup> debtGroups(CounterService& s, const Request& r, FundAccount& a,
+                                  const char* kind) {
     const std::string code = field(r, "stock_code");
     const std::string account = field(r, "stock_account");
-    struct Sum {
-        json first;
-        int64_t debt = 0;
-        int64_t balance = 0;
-        int64_t sold = 0;
-        int64_t soldBalance = 0;
-        int64_t returned = 0;
-        int64_t returnedBalance = 0;
-    };
-    std::vector<Sum> sums;
+    std::vector<DebtGroup> groups;
     for (const auto& k : contracts(a)) {
-        if (storedText(k, "kind") != "slo" || !isOpen(k)) continue;
+        if (storedText(k, "kind") != kind || !isOpen(k)) continue;
         if ((!code.empty() && storedText(k, "stock_code") != code) ||
             (!account.empty() && storedText(k, "stock_account") != account)) {
             continue;
         }
-        auto it = std::find_if(sums.begin(), sums.end(), [&](const Sum& x) {
+        auto it = std::find_if(groups.begin(), groups.end(), [&](const DebtGroup& x) {
             return storedText(x.first, "stock_code") == storedText(k, "stock_code") &&
                    storedText(x.first, "stock_account") == storedText(k, "stock_account");
         });
-        if (it == sums.end()) {
-            sums.push_back({k});
-            it = sums.end() - 1;
+        if (it == groups.end()) {
+            groups.push_back({k});
+            it = groups.end() - 1;
         }
         it->debt += storedNumber(k, "debt");
         it->balance += storedNumber(k, "debt_balance");
-        it->sold += storedNumber(k, "business_amount");
+        it->dealt += storedNumber(k, "business_amount");
+        it->dealtBalance += storedNumber(k, "business_balance");
         it->returned += storedNumber(k, "repaid_amount");
-        it->soldBalance += storedNumber(k, "business_balance");
         it->returnedBalance += storedNumber(k, "repaid_balance");
+        it->interest += accruedInterest(s, k);
     }
+    return groups;
+}
+
+// A group's row: its first contract's row with the summed figures, the interest among them, in
+// place of that contract's.
+CounterRow debtGroupRow(CounterService& s, const DebtGroup& x, Caller& c,
+                        std::vector<CounterCell> sums) {
+    const std::string interest = moneyText(x.interest);
+    for (const char* column : {"real_compact_interest", "debit_interest", "compact_interest"})
+        sums.push_back({column, interest});
+    CounterRow row = contractRow(s, x.first, c);
+    for (auto& cell : row) {
+        for (const auto& sum : sums) {
+            if (std::string(cell.column) == sum.column) cell.value = sum.value;
+        }
+    }
+    return row;
+}
+
+// The financing debts by security (721): what was bought on credit, what is owed and repaid,
+// and the interest, the same figures as the contracts (720) summed.
+Answer financeDebts(CounterService& s, const Request& r, Caller& c) {
+    FundAccount& a = *c.account;
+    settle(s, a);
     std::vector<CounterRow> rows;
-    for (const Sum& x : sums) {
-        CounterRow row = contractRow(s, x.first, c);
+    for (const DebtGroup& x : debtGroups(s, r, a, "fin")) {
+        const std::string code = storedText(x.first, "stock_code");
+        const Position* p = a.position(storedText(x.first, "stock_account"), code);
+        const int64_t last = lastPrice(s, p ? p->codeType : 0, code);
+        CounterRow row = debtGroupRow(s, x, c,
+                                      {{"business_amount", std::to_string(x.dealt)},
+                                       {"business_balance", moneyText(x.dealtBalance)},
+                                       {"real_compact_balance", moneyText(x.debt)},
+                                       {"debit_balance", moneyText(x.debt)},
+                                       {"used_bail_balance", moneyText(x.debt)},
+                                       {"repaid_balance", moneyText(x.returnedBalance)},
+                                       {"debit_return_balance", moneyText(x.returnedBalance)},
+                                       {"real_drop_balance", moneyText(x.returnedBalance)},
+                                       {"finance_market_value", moneyText(last * x.dealt)}});
+        row.push_back({"current_amount", std::to_string(p ? p->current : 0)});
+        row.push_back({"last_price", moneyText(last)});
+        row.push_back({"total_debit", moneyText(x.debt + x.interest)});
+        row.push_back({"open_date", std::to_string(storedNumber(x.first, "init_date"))});
+        rows.push_back(std::move(row));
+    }
+    return s.rows(r, rows, {"stock_code", "stock_account", "debit_balance"});
+}
+
+// The lending debts by security, with what can be returned (722).
+Answer shortDebts(CounterService& s, const Request& r, Caller& c) {
+    FundAccount& a = *c.account;
+    settle(s, a);
+    std::vector<CounterRow> rows;
+    for (const DebtGroup& x : debtGroups(s, r, a, "slo")) {
         const std::string held = storedText(x.first, "stock_account");
         Position* p = a.position(held, storedText(x.first, "stock_code"));
         const int64_t free = p ? std::max<int64_t>(0, p->current - p->frozen) : 0;
         const int64_t last = lastPrice(s, p ? p->codeType : 0, storedText(x.first, "stock_code"));
         const std::string due = std::to_string(x.debt);
-        for (auto& cell : row) {
-            if (std::string(cell.column) == "debit_amount") cell.value = due;
-            if (std::string(cell.column) == "debit_balance") cell.value = moneyText(x.balance);
-            if (std::string(cell.column) == "real_compact_amount") cell.value = due;
-            if (std::string(cell.column) == "debit_return_amount") {
-                cell.value = std::to_string(x.returned);
-            }
-            if (std::string(cell.column) == "debit_return_balance") {
-                cell.value = moneyText(x.returnedBalance);
-            }
-        }
+        CounterRow row = debtGroupRow(s, x, c,
+                                      {{"debit_amount", due},
+                                       {"debit_balance", moneyText(x.balance)},
+                                       {"real_compact_amount", due},
+                                       {"debit_return_amount", std::to_string(x.returned)},
+                                       {"debit_return_balance", moneyText(x.returnedBalance)}});
         row.push_back({"current_amount", std::to_string(p ? p->current : 0)});
         row.push_back({"enable_amount", std::to_string(p ? p->enable(s.today()) : 0)});
         row.push_back({"enable_return_amount", std::to_string(std::min(x.debt, free))});
         row.push_back({"payback_return_amount", due});
         row.push_back({"transfer_return_amount", due});
-        row.push_back({"debit_sell_amount", std::to_string(x.sold)});
+        row.push_back({"debit_sell_amount", std::to_string(x.dealt)});
         row.push_back({"last_price", moneyText(last)});
         row.push_back({"market_value", moneyText(last * x.debt)});
         row.push_back({"shortsell_profit", moneyText(x.balance - last * x.debt)});
@@ -1372,11 +1673,205 @@ Answer shortDebts(CounterService& s, const Request& r, Caller& c) {
         row.push_back({"cost_price", moneyText(x.debt > 0 ? x.balance / x.debt : 0)});
         row.push_back({"debit_current_amount", due});
         row.push_back({"debit_current_balance", moneyText(x.balance)});
-        row.push_back({"debit_sell_balance", moneyText(x.soldBalance)});
+        row.push_back({"debit_sell_balance", moneyText(x.dealtBalance)});
         row.push_back({"open_date", std::to_string(storedNumber(x.first, "init_date"))});
         rows.push_back(std::move(row));
     }
     return s.rows(r, rows, {"stock_code", "stock_account", "payback_return_amount"});
+}
+
+// ---- the credit lists
+
+enum class TargetList { Finance, ShortSell, ShortSellable };
+
+// The securities that may be bought on financing (715) or sold short (716) with their ratio and
+// yearly rate, or those that may be sold short with how many shares at the latest price (727);
+// paged by position string.
+Answer targetsOf(CounterService& s, const Request& r, Caller& c, TargetList list) {
+    FundAccount& a = *c.account;
+    settle(s, a);
+    const bool fin = list == TargetList::Finance;
+    const std::string code = field(r, "stock_code");
+    const std::string exchange = field(r, "exchange_type");
+    const int64_t available = shortSellAvailable(a);
+    std::vector<CounterRow> rows;
+    for (const Security& sec : s.market().securities()) {
+        const std::string type = CounterService::exchangeTypeOf(sec.codeType);
+        if (!isCreditTarget(sec) || (!code.empty() && sec.code != code) ||
+            (!exchange.empty() && type != exchange)) {
+            continue;
+        }
+        CounterRow row = {{"exchange_type", type},
+                          {"exchange_name", CounterService::exchangeName(type)},
+                          {"stock_code", sec.code},
+                          {"stock_name", sec.name},
+                          {fin ? "fin_ratio" : "slo_ratio", kCreditRatio},
+                          {"year_rate", rateText(fin ? kFinanceYearRate : kShortSellYearRate)},
+                          {fin ? "fin_status" : "slo_status", "0"},
+                          {"state_name", "正常"}};
+        if (list == TargetList::ShortSellable) {
+            const int64_t hand = std::max(1, sec.hand);
+            row.push_back({"last_price", moneyText(sec.quote.latest)});
+            row.push_back(
+                {"enable_amount", std::to_string(lots(available, sec.quote.latest, hand))});
+            row.push_back({"enable_balance", moneyText(available)});
+        }
+        row.push_back({"position_str", sec.code});
+        rows.push_back(std::move(row));
+    }
+    return s.rows(r, counterPage(r, std::move(rows)),
+                  {"exchange_type", "stock_code", "stock_name", "position_str"});
+}
+
+// The debts (728): the contracts still owing, or with a date range every contract opened in it.
+Answer creditDebts(CounterService& s, const Request& r, Caller& c) {
+    return s.rows(r, contractRows(s, r, c, "", true), {"serial_no", "compact_type", "stock_code"});
+}
+
+// The movements of the debts (729): each deal, repayment and return that changed a contract, with
+// the contract's debt after it; of the request's dates when it sends them.
+Answer debtMoveList(CounterService& s, const Request& r, Caller& c) {
+    FundAccount& a = *c.account;
+    settle(s, a);
+    std::vector<CounterRow> rows;
+    for (const auto& m : debtMoves(a)) {
+        const auto date = static_cast<uint32_t>(storedNumber(m, "init_date"));
+        if (!inRequestDateRange(r, date)) continue;
+        const bool fin = storedText(m, "kind") == "fin";
+        const std::string exchange = storedText(m, "exchange_type");
+        rows.push_back({{"init_date", dateText(date)},
+                        {"occur_time", timeText(static_cast<int32_t>(storedNumber(m, "time")))},
+                        {"serial_no", std::to_string(storedNumber(m, "serial_no"))},
+                        {"compact_id", std::to_string(storedNumber(m, "compact_serial"))},
+                        {"compact_type", fin ? "0" : "1"},
+                        {"compact_type_name", fin ? "融资" : "融券"},
+                        {"business_name", storedText(m, "business")},
+                        {"exchange_type", exchange},
+                        {"exchange_name", CounterService::exchangeName(exchange)},
+                        {"stock_account", storedText(m, "stock_account")},
+                        {"stock_code", storedText(m, "stock_code")},
+                        {"stock_name", storedText(m, "stock_name")},
+                        {"occur_amount", std::to_string(storedNumber(m, "amount"))},
+                        {"occur_balance", moneyText(storedNumber(m, "balance"))},
+                        {"post_debit_amount",
+                         fin ? std::string("0") : std::to_string(storedNumber(m, "debt"))},
+                        {"post_debit_balance", moneyText(fin ? storedNumber(m, "debt")
+                                                             : storedNumber(m, "debt_balance"))},
+                        {"position_str", std::to_string(storedNumber(m, "serial_no"))}});
+    }
+    return s.rows(r, rows, {"init_date", "compact_type", "business_name", "occur_balance"});
+}
+
+// The credit limits until they end.
+constexpr const char* kCreditEndDate = "20301231";
+
+// The credit limits (730): of financing and of short selling, with what the debts and the open
+// orders use of them and what is left, the figures of the summary (705).
+Answer creditLimits(CounterService& s, const Request& r, Caller& c) {
+    FundAccount& a = *c.account;
+    settle(s, a);
+    const Pending p = pending(a);
+    auto limitRow = [&](bool fin, int64_t max, int64_t used, int64_t enable) -> CounterRow {
+        return {{"compact_type", fin ? "0" : "1"},
+                {"compact_type_name", fin ? "融资额度" : "融券额度"},
+                {"money_type", a.moneyType},
+                {"max_quota", moneyText(max)},
+                {"used_quota", moneyText(used)},
+                {"enable_quota", moneyText(enable)},
+                {"year_rate", rateText(fin ? kFinanceYearRate : kShortSellYearRate)},
+                {"crdt_ratio", kCreditRatio},
+                {"end_date", kCreditEndDate}};
+    };
+    return s.rows(r,
+                  {limitRow(true, financeLimit(a), financeDebt(a) + p.finance, financeAvailable(a)),
+                   limitRow(false, shortSellLimit(a), shortDebtBalance(a) + p.shortValue,
+                            shortSellAvailable(a))});
+}
+
+// The lines of the maintenance ratio, in percent: below the warning line the customer is told
+// to add collateral, below the closing line the position is closed.
+constexpr int64_t kWarningRatio = 130;
+constexpr int64_t kClosingRatio = 110;
+
+// The maintenance ratio (731): the assets, the debts at the latest prices, the ratio the summary
+// (705) reports and where it stands against the lines.
+Answer maintenanceRatio(CounterService& s, const Request& r, Caller& c) {
+    FundAccount& a = *c.account;
+    settle(s, a);
+    const auto [assets, debts] = maintenanceOf(s, a);
+    const char* standing = debts == 0                                  ? "无负债"
+                           : assets * 100 >= debts * kTransferOutRatio ? "可转出担保品"
+                           : assets * 100 >= debts * kWarningRatio     ? "正常"
+                           : assets * 100 >= debts * kClosingRatio     ? "低于警戒线"
+                                                                       : "低于平仓线";
+    return s.row(r, {{"money_type", a.moneyType},
+                     {"assure_asset", moneyText(assets)},
+                     {"finance_debit", moneyText(financeDebt(a))},
+                     {"slo_market_value", moneyText(lentMarketValue(s, a))},
+                     {"total_debit", moneyText(debts)},
+                     {"acc_assure_ratio", percentText(assets, debts)},
+                     {"warning_ratio", percentText(kWarningRatio, 100)},
+                     {"closing_ratio", percentText(kClosingRatio, 100)},
+                     {"transfer_ratio", percentText(kTransferOutRatio, 100)},
+                     {"state_name", standing}});
+}
+
+// The assets of the credit account (28325): its money and each holding at the latest price with
+// what it counts for as collateral; together the total assets of the summary (705).
+Answer creditAssets(CounterService& s, const Request& r, Caller& c) {
+    FundAccount& a = *c.account;
+    settle(s, a);
+    std::vector<CounterRow> rows = {{{"asset_name", "资金"},
+                                     {"exchange_type", ""},
+                                     {"stock_account", ""},
+                                     {"stock_code", ""},
+                                     {"current_amount", ""},
+                                     {"last_price", ""},
+                                     {"asset_value", moneyText(a.currentBalance)},
+                                     {"assure_ratio", rateText(100)},
+                                     {"assure_value", moneyText(a.currentBalance)}}};
+    for (const Position& p : a.positions) {
+        if (p.current == 0) continue;
+        const int64_t last = lastPrice(s, p.codeType, p.code);
+        rows.push_back({{"asset_name", p.name},
+                        {"exchange_type", p.exchangeType},
+                        {"stock_account", p.stockAccount},
+                        {"stock_code", p.code},
+                        {"current_amount", std::to_string(p.current)},
+                        {"last_price", moneyText(last)},
+                        {"asset_value", moneyText(last * p.current)},
+                        {"assure_ratio", rateText(kAssurePercent)},
+                        {"assure_value", moneyText(last * p.current * kAssurePercent / 100)}});
+    }
+    return s.rows(r, rows);
+}
+
+// The open contracts with the day each ends and whether it may be extended yet (28502): in its
+// last days a contract may be extended.
+Answer contractExtensions(CounterService& s, const Request& r, Caller& c) {
+    FundAccount& a = *c.account;
+    settle(s, a);
+    std::vector<CounterRow> rows;
+    for (const auto& k : contracts(a)) {
+        if (!isOpen(k)) continue;
+        const bool fin = storedText(k, "kind") == "fin";
+        const int64_t end = contractEnd(k);
+        const int64_t left = daysBetween(s.today(), end);
+        rows.push_back(
+            {{"serial_no", std::to_string(storedNumber(k, "serial_no"))},
+             {"init_date", std::to_string(storedNumber(k, "init_date"))},
+             {"compact_type", fin ? "0" : "1"},
+             {"compact_type_name", fin ? "融资" : "融券"},
+             {"stock_code", storedText(k, "stock_code")},
+             {"stock_name", storedText(k, "stock_name")},
+             {"debit_balance", moneyText(storedNumber(k, fin ? "debt" : "debt_balance"))},
+             {"debit_amount", fin ? std::string("0") : std::to_string(storedNumber(k, "debt"))},
+             {"ret_end_date", std::to_string(end)},
+             {"remain_days", std::to_string(left)},
+             {"postpone_status_name", left <= kExtensionDays ? "可申请展期" : "未到展期期限"},
+             {"position_str", std::to_string(storedNumber(k, "serial_no"))}});
+    }
+    return s.rows(r, rows, {"serial_no", "compact_type", "stock_code", "ret_end_date"});
 }
 
 // ---- the customer's ordinary side, for the collateral pages
@@ -1819,49 +2314,38 @@ const std::vector<Function>& functions() {
         {719,
          counterColumns({"exchange_type", "stock_account", "entrust_no", "batch_flag", "batch_no"},
                         {"entrust_no"}),
-         [](S& s, R r, C c, bool& ch) { return cancelCollateral(s, r, c, ch); }, "担保品划转撤单"},
+         cancelCollateral, "担保品划转撤单"},
         {705, anyCounterColumns(), counterQuery(summary), "信用资产"},
         {720, anyCounterColumns(), counterQuery(financeContracts), "融资负债明细"},
         {706, anyCounterColumns(), counterQuery(shortContracts), "融券负债明细"},
         {722, anyCounterColumns(), counterQuery(shortDebts), "融券负债"},
         {28501, anyCounterColumns(), counterQuery(allContracts), "信用合约"},
         // The rest of the credit menu's query tables.
-        {411, anyCounterColumns(), [](S& s, R r, C c, bool&) { return ordersOf(s, r, c, true); },
-         "历史委托"},
         {421, anyCounterColumns(), [](S& s, R r, C c, bool&) { return ordersOf(s, r, c, true); },
          "历史委托"},
-        {412, anyCounterColumns(), [](S& s, R r, C c, bool&) { return dealsOf(s, r, c, true); },
-         "历史成交"},
-        {308, anyCounterColumns(), [](S& s, R r, C c, bool&) { return dealsOf(s, r, c, true); },
-         "交割单"},
+        {411, anyCounterColumns(),
+         [](S& s, R r, C c, bool&) { return dealsOf(s, r, c, DealList::History); }, "历史成交"},
+        {412, anyCounterColumns(), counterQuery(moneyJournal), "资金流水"},
+        {308, anyCounterColumns(),
+         [](S& s, R r, C c, bool&) { return dealsOf(s, r, c, DealList::Settlement); }, "交割单"},
         {418, anyCounterColumns(),
          [](S& s, R r, C c, bool&) { return answerTransferRecords(s, r, c, false); }, "历史转账"},
-        {713, anyCounterColumns(),
-         counterEmptyList({"entrust_no", "stock_code", "stock_name", "exchange_type",
-                           "occur_amount", "cancel_flag"}),
-         "担保品划转委托"},
+        {713, anyCounterColumns(), counterQuery(collateralTransferList), "担保品划转委托"},
         {715, anyCounterColumns(),
-         counterEmptyList({"stock_code", "stock_name", "assure_ratio", "position_str"}),
-         "担保证券"},
+         [](S& s, R r, C c, bool&) { return targetsOf(s, r, c, TargetList::Finance); }, "融资标的"},
         {716, anyCounterColumns(),
-         counterEmptyList({"stock_code", "stock_name", "debit_rate", "position_str"}), "标的证券"},
+         [](S& s, R r, C c, bool&) { return targetsOf(s, r, c, TargetList::ShortSell); },
+         "融券标的"},
         {727, anyCounterColumns(),
-         counterEmptyList({"stock_code", "stock_name", "enable_amount", "position_str"}),
-         "可融券券源"},
-        {721, anyCounterColumns(), counterEmptyList({"init_date", "stock_code", "occur_balance"}),
-         "融资流水"},
-        {728, anyCounterColumns(), counterEmptyList({"init_date", "compact_type", "occur_balance"}),
-         "负债变动"},
-        {729, anyCounterColumns(), counterEmptyList({"init_date", "compact_type", "occur_balance"}),
-         "负债流水"},
-        {730, anyCounterColumns(), counterEmptyList({"init_date", "compact_type", "occur_balance"}),
-         "偿还流水"},
-        {731, anyCounterColumns(), counterEmptyList({"init_date", "compact_type", "occur_balance"}),
-         "利息流水"},
-        {28325, anyCounterColumns(), counterEmptyList({"init_date", "stock_code", "occur_balance"}),
-         "信用资金流水"},
-        {28502, anyCounterColumns(),
-         counterEmptyList({"init_date", "compact_type", "occur_balance"}), "展期申请"},
+         [](S& s, R r, C c, bool&) { return targetsOf(s, r, c, TargetList::ShortSellable); },
+         "可融券卖出"},
+        {721, anyCounterColumns(), counterQuery(financeDebts), "融资负债"},
+        {728, anyCounterColumns(), counterQuery(creditDebts), "信用负债"},
+        {729, anyCounterColumns(), counterQuery(debtMoveList), "负债变动"},
+        {730, anyCounterColumns(), counterQuery(creditLimits), "信用额度"},
+        {731, anyCounterColumns(), counterQuery(maintenanceRatio), "维持担保比例"},
+        {28325, anyCounterColumns(), counterQuery(creditAssets), "信用资产"},
+        {28502, anyCounterColumns(), counterQuery(contractExtensions), "合约展期"},
         {262, counterColumns({"batch_info", "remark"}, {"batch_info"}),
          [](S&, R r, C c, bool& ch) { return signBoard(r, c, ch, "delist", 'j'); },
          "退市整理板协议"},

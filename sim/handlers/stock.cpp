@@ -18,9 +18,12 @@
 #include "sim/fixture/FundGroups.h"
 #include "sim/fixture/Market.h"
 #include "sim/handlers/banks.h"
+#include "sim/handlers/bjhg.h"
+#include "sim/handlers/cash.h"
 #include "sim/handlers/counter.h"
 #include "sim/handlers/exchange.h"
 #include "sim/handlers/fundinfo.h"
+#include "sim/handlers/funds.h"
 #include "sim/handlers/multibank.h"
 #include "sim/handlers/warrants.h"
 #include "sim/server/Handlers.h"
@@ -467,38 +470,6 @@ Answer orders(CounterService& s, const Request& r, Caller& c, bool history) {
     return s.rows(r, counterPage(r, std::move(rows)), columns);
 }
 
-// Whether an order is a bond repo (Shanghai 204xxx, Shenzhen 1318xx).
-bool isRepo(const Order& o) {
-    return (o.exchangeType == "1" && o.code.rfind("204", 0) == 0) ||
-           (o.exchangeType == "2" && o.code.rfind("1318", 0) == 0);
-}
-
-// The repo orders of the date range (7722, 7750), the date first.
-Answer repoHistory(CounterService& s, const Request& r, Caller& c) {
-    std::vector<CounterRow> rows;
-    for (const auto& o : c.account->orders) {
-        if (!isRepo(o) || !inRequestDateRange(r, o.date)) continue;
-        rows.push_back({
-            {"init_date", dateText(o.date)},
-            {"entrust_no", std::to_string(o.entrustNo)},
-            {"exchange_type", o.exchangeType},
-            {"stock_account", o.stockAccount},
-            {"stock_code", o.code},
-            {"stock_name", o.name},
-            {"entrust_bs", o.bs},
-            {"bs_name", bsName(o.bs)},
-            {"entrust_price", moneyText(o.price)},
-            {"entrust_amount", std::to_string(o.amount)},
-            {"entrust_balance", moneyText(o.amount * 100 * 1000)},
-            {"business_amount", std::to_string(o.filled)},
-            {"status_name", statusName(o.status)},
-            {"position_str", std::to_string(o.entrustNo)},
-        });
-    }
-    return s.rows(r, counterPage(r, std::move(rows)),
-                  {"init_date", "stock_code", "entrust_balance"});
-}
-
 // Today's orders on the share transfer boards (333).
 Answer transferOrders(CounterService& s, const Request& r, Caller& c) {
     const bool cancellable = field(r, "action_in") == "1";
@@ -869,10 +840,12 @@ Answer signContract(CounterService& s, const Request& r, Caller& c, bool& change
         if (terminate && cashFundContractStatus(*c.customer, code) != "0")
             return s.refuse(r, kCounterBadRequest, "该基金电子合同未签署，无法解约");
         setCashFundContractSigned(*c.customer, code, !terminate);
+        recordFundContract(s, *c.account, code, cash->company, !terminate);
         changed = true;
         return s.row(r, {{"serial_no", std::to_string(s.state().nextSerialNo++)}});
     }
     c.customer->agreements.insert("econtract:" + code);
+    recordFundContract(s, *c.account, code, field(r, "fund_company"), true);
     changed = true;
     return s.row(r, {{"serial_no", std::to_string(s.state().nextSerialNo++)}});
 }
@@ -1024,61 +997,8 @@ std::vector<Function> functions() {
          counterColumns({"exchange_type", "stock_account", "entrust_no", "batch_flag"},
                         {"entrust_no"}),
          cancelStockOrder, "三板撤单"},
-        // Lists of businesses the customers hold nothing of: quoted repo products, ETFs, open-end
-        // funds and cash products.
-        {7700, anyCounterColumns(), counterEmptyList({"stock_code", "stock_name", "exchange_type"}),
-         "报价回购产品"},
-        {7701, counterColumns({"exchange_type", "money_type", "stock_account", "stock_code"}),
-         [](S& s, R r, C c, bool&) {
-             return s.row(r, {{"enable_balance", moneyText(c.account->enableBalance())}});
-         },
-         "报价回购可用资金"},
-        {6304, anyCounterColumns(),
-         counterEmptyList({"stock_code", "stock_name", "exchange_type", "cash_max", "cash_min"}),
-         "ETF信息"},
+        // Open-end funds' information, from the catalogue.
         {7413, anyCounterColumns(), counterQuery(fundQuoteInfo), "基金信息"},
-        {7411, anyCounterColumns(),
-         counterEmptyList({"fund_code", "fund_name", "current_amount", "enable_amount"}),
-         "基金持仓"},
-        {7414, anyCounterColumns(),
-         counterEmptyList({"fund_company", "trans_account", "fund_account"}), "基金账户"},
-        {7417, anyCounterColumns(), counterEmptyList({"fund_company", "company_name"}), "基金公司"},
-        {7470, anyCounterColumns(),
-         counterEmptyList({"fund_code", "fund_company", "contract_status"}), "现金理财协议"},
-        {7472, anyCounterColumns(),
-         [](S& s, R r, C, bool&) {
-             // Nothing held, so nothing to redeem; the redemption page shows enable_sell.
-             return s.row(r, {{"enable_amount", "0"}, {"enable_sell", "0"}});
-         },
-         "现金理财可赎回"},
-        {28504, anyCounterColumns(), counterEmptyList({"ofcash_balance", "fund_code", "client_id"}),
-         "现金理财保留额度"},
-        {513, anyCounterColumns(),
-         counterEmptyList({"stock_code", "reserve_balance", "valid_date"}), "预约取款"},
-        {28413, anyCounterColumns(), counterEmptyList({"valid_date"}), "可预约日期"},
-        // Businesses not modelled: a refusal that says so.
-        {7702, anyCounterColumns(), nullptr, "报价回购买入"},
-        {7703, anyCounterColumns(), nullptr, "报价回购撤单"},
-        {7704, anyCounterColumns(), nullptr, "报价回购提前购回"},
-        {7705, anyCounterColumns(), nullptr, "报价回购预约提前购回"},
-        {7706, anyCounterColumns(), nullptr, "报价回购续约变更"},
-        {9837, anyCounterColumns(), nullptr, "ETF股票认购"},
-        {9835, anyCounterColumns(), nullptr, "ETF现金认购"},
-        {28431, anyCounterColumns(), nullptr, "ETF股票认购撤单"},
-        {28430, anyCounterColumns(), nullptr, "ETF现金认购撤单"},
-        {7709, anyCounterColumns(), nullptr, "ETF申购"},
-        {7710, anyCounterColumns(), nullptr, "ETF赎回"},
-        {7711, anyCounterColumns(), nullptr, "ETF申赎撤单"},
-        {7401, anyCounterColumns(), nullptr, "基金认购"},
-        {7402, anyCounterColumns(), nullptr, "基金申购"},
-        {7403, anyCounterColumns(), nullptr, "基金赎回"},
-        {7404, anyCounterColumns(), nullptr, "基金撤单"},
-        {7405, anyCounterColumns(), nullptr, "基金转换"},
-        // The older dividend packet lays out branch_no as an integer.
-        {7406, anyCounterColumns({"branch_no"}), nullptr, "基金分红方式"},
-        {7418, anyCounterColumns(), nullptr, "基金开户"},
-        {7421, anyCounterColumns(), nullptr, "基金登记开户"},
-        {7423, anyCounterColumns(), nullptr, "基金风险匹配"},
         {7603, anyCounterColumns(),
          [](S& s, R r, C c, bool& ch) { return answerFundGroupOrder(s, r, c, ch, true); },
          "基金合并"},
@@ -1086,14 +1006,6 @@ std::vector<Function> functions() {
          [](S& s, R r, C c, bool& ch) { return answerFundGroupOrder(s, r, c, ch, false); },
          "基金分拆"},
         {7610, anyCounterColumns(), answerFundGroupAmounts, "基金可分拆合并数量"},
-        {7475, anyCounterColumns(), nullptr, "现金理财签约"},
-        {7471, anyCounterColumns(), nullptr, "现金理财协议修改"},
-        {7476, anyCounterColumns(), nullptr, "现金理财解约"},
-        {7473, anyCounterColumns(), nullptr, "现金理财赎回"},
-        {28503, anyCounterColumns(), nullptr, "现金理财保留额度设置"},
-        {511, anyCounterColumns(), nullptr, "预约取款登记"},
-        {28412, anyCounterColumns(), nullptr, "预约取款修改"},
-        {512, anyCounterColumns(), nullptr, "预约取款撤销"},
         // The rest of the trade menu's query tables: histories of the date range, and the lists
         // of businesses the customer holds nothing of.
         {421, anyCounterColumns(), [](S& s, R r, C c, bool&) { return orders(s, r, c, true); },
@@ -1115,63 +1027,27 @@ std::vector<Function> functions() {
              {"entrust_no", "stock_code", "stock_name", "entrust_balance", "back_date"}),
          "回购查询"},
         {6177, anyCounterColumns(), answerThirdBoardQuotes, "转让行情"},
-        {7410, anyCounterColumns(),
-         counterEmptyList({"entrust_no", "fund_code", "fund_name", "balance", "shares",
-                           "status_name", "cancel_flag"}),
-         "基金委托查询"},
-        {7450, anyCounterColumns(),
-         counterEmptyList(
-             {"init_date", "entrust_no", "fund_code", "fund_name", "balance", "shares"}),
-         "基金历史委托"},
-        {7452, anyCounterColumns(),
-         counterEmptyList(
-             {"init_date", "fund_code", "fund_name", "business_balance", "business_amount"}),
-         "基金历史成交"},
-        {7453, anyCounterColumns(),
-         counterEmptyList({"init_date", "fund_code", "fund_name", "contract_status"}),
-         "电子合同历史"},
-        {28414, anyCounterColumns(),
-         counterEmptyList({"init_date", "fund_code", "fund_name", "business_balance"}),
-         "现金理财历史"},
-        {7707, anyCounterColumns(), counterEmptyList({"stock_code", "stock_name", "year_rate"}),
-         "报价回购产品"},
-        {7720, anyCounterColumns(),
-         counterEmptyList({"entrust_no", "stock_code", "entrust_balance"}), "报价回购委托"},
-        {7721, anyCounterColumns(),
-         counterEmptyList({"entrust_no", "stock_code", "entrust_balance"}), "报价回购未到期"},
-        {7722, anyCounterColumns(), counterQuery(repoHistory), "报价回购历史"},
-        {7727, anyCounterColumns(),
-         counterEmptyList({"entrust_no", "stock_code", "entrust_balance"}), "报价回购提前购回"},
-        {7750, anyCounterColumns(), counterQuery(repoHistory), "报价回购流水"},
-        {28351, anyCounterColumns(),
-         counterEmptyList({"entrust_no", "stock_code", "entrust_balance"}), "报价回购续约"},
-        {28352, anyCounterColumns(),
-         counterEmptyList({"entrust_no", "stock_code", "entrust_balance"}), "报价回购预约"},
-        {7723, anyCounterColumns(),
-         counterEmptyList({"entrust_no", "stock_code", "stock_name", "exchange_type",
-                           "etfcode_type", "entrust_amount", "status_name", "cancel_flag"}),
-         "ETF申赎委托"},
         {9604, anyCounterColumns(),
          [](S& s, R r, C c, bool&) { return answerMultiTransferRecords(s, r, c, false); },
          "多银行转账流水"},
         {9605, anyCounterColumns(),
          [](S& s, R r, C c, bool&) { return answerMultiTransferRecords(s, r, c, true); },
          "多银行历史转账"},
-        {9836, anyCounterColumns(),
-         counterEmptyList(
-             {"entrust_no", "stock_code", "stock_name", "entrust_amount", "cancel_flag"}),
-         "ETF现金认购委托"},
-        {9838, anyCounterColumns(),
-         counterEmptyList(
-             {"entrust_no", "stock_code", "stock_name", "entrust_amount", "cancel_flag"}),
-         "ETF股票认购委托"},
     };
 }
 
 }  // namespace
 
 const std::vector<int32_t>& stockCounterFunctions() {
-    static const std::vector<int32_t> ids = counterFunctionIds(200, functions());
+    static const std::vector<int32_t> ids = [] {
+        std::vector<int32_t> ids = counterFunctionIds(200, functions());
+        // The businesses registered over the table answer on the counter too.
+        for (const auto& more : {fundTradingFunctions(), etfFunctionIds(), quotedRepoFunctionIds(),
+                                 cashProductFunctionIds()})
+            for (int32_t id : more)
+                if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+        return ids;
+    }();
     return ids;
 }
 

@@ -79,9 +79,10 @@ inline Columns merged(Columns base, const Columns& more) {
 // Starts the simulator in process on loopback, with its state in `folder` and its request log
 // kept in `log`, and has the client trust the simulator's authority.
 inline void startSimulator(const std::string& folder, simtest::LogLines& log,
-                           std::unique_ptr<sim::Server>& server) {
+                           std::unique_ptr<sim::Server>& server, bool demoHoldings = false) {
     sim::ServerOptions options;
     options.dataDir = folder;
+    options.demoHoldings = demoHoldings;
     server = std::make_unique<sim::Server>(options);
     server->log().setSink(log.sink());
     std::string why;
@@ -131,7 +132,7 @@ protected:
     }
 
     void start() {
-        ASSERT_NO_FATAL_FAILURE(startSimulator(dir.path("sim"), log, server));
+        ASSERT_NO_FATAL_FAILURE(startSimulator(dir.path("sim"), log, server, demoHoldings));
         manager = ZkNetworkManager::initWithNoRetainListener();
         // The client routes the counters to the TLS port; the simulator answers them on both,
         // and the TCP port keeps these tests to the counter itself.
@@ -254,6 +255,8 @@ protected:
     std::string fundAccount;
     std::string branchNo = "1001";
     std::string clientId = "10001";
+    // The demo customers' earlier holdings, as zk-sim starts with them.
+    bool demoHoldings = false;
 };
 
 // A client logged in to the stock counter (103) as the first demo customer's fund account.

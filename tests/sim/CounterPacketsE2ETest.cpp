@@ -453,7 +453,7 @@ TEST_F(CounterPacketsE2ETest, FundEtfAndCashBusinessesAnswerNotModelledOrEmptyLi
         packet->setPassword(std::string(kPassword));
         return packet;
     };
-    enum Expect { kNotModelled, kEmpty, kOneRow, kRows, kRefused, kUnknownFund };
+    enum Expect { kEmpty, kOneRow, kRows, kRefused, kUnknownFund };
     struct Case {
         const char* what;
         std::function<Outcome()> run;
@@ -493,8 +493,9 @@ TEST_F(CounterPacketsE2ETest, FundEtfAndCashBusinessesAnswerNotModelledOrEmptyLi
         // Modelled now: without a fund they are refused.
         {"fund redemption", [&] { return verdict(stamped<ZkFundRedemptionPacket>()); },
          kUnknownFund},
+        // Modelled: a cancel naming no order is refused.
         {"fund cancel", [&] { return verdict(stamped<ZkFundCancelEntrustPacket>()); },
-         kNotModelled},
+         kRefused},
         {"fund conversion", [&] { return verdict(stamped<ZkFundConvertPacket>()); }, kUnknownFund},
         {"fund dividend", [&] { return verdict(stamped<ZkFundDividendSetPacket>()); },
          kUnknownFund},
@@ -549,10 +550,6 @@ TEST_F(CounterPacketsE2ETest, FundEtfAndCashBusinessesAnswerNotModelledOrEmptyLi
         const Outcome o = c.run();
         ASSERT_TRUE(o.answered);
         switch (c.expect) {
-            case kNotModelled:
-                EXPECT_EQ(o.errorNo, sim::kCounterNotModelled) << o.errorInfo;
-                EXPECT_NE(o.errorInfo.find("暂不支持"), std::string::npos) << o.errorInfo;
-                break;
             case kEmpty:
                 EXPECT_EQ(o.errorNo, 0) << o.errorInfo;
                 EXPECT_EQ(o.rows, 0);

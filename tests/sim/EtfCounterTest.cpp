@@ -218,3 +218,138 @@ TEST_F(EtfCounterTest, AnOfferIsSubscribedByAnOrderAtPriceOneUnderItsSubscriptio
 }
 
 }  // namespace
+
+// A creation and a redemption are the day's orders of the ETF cancel tables, apart from the
+// subscriptions' lists; a cancel gives back exactly what its order took, and only while what the
+// order gave is still there.
+TEST_F(EtfCounterTest, CreationsAndRedemptionsAreListedAndTheCancelUndoesThem) {
+    hold("600000", 100);
+    hold("601398", 200);
+    auto enable = [&] { return countertest::money(ask(405).get("enable_balance")); };
+    const int64_t before = enable();
+    const Columns order = {{"exchange_type", "1"},
+                           {"stock_account", kShanghai},
+                           {"stock_code", "510050"},
+                           {"entrust_amount", "1000"}};
+    Reply created = ask(7709, order);
+    ASSERT_TRUE(created.ok()) << created.get("error_info");
+    const int64_t cash = 1200 * 1000LL;
+    EXPECT_EQ(enable(), before - cash);
+    Reply redeemed = ask(7710, order);
+    ASSERT_TRUE(redeemed.ok()) << redeemed.get("error_info");
+    EXPECT_EQ(enable(), before);
+
+    Reply listed = ask(7723);
+    ASSERT_EQ(listed.rows(), 2);
+    struct Row {
+        std::string entrustNo;
+        const char* name;
+    };
+    const Row rows[] = {{created.get("entrust_no"), "申购"}, {redeemed.get("entrust_no"), "赎回"}};
+    for (int32_t n = 0; n < 2; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(listed.get("entrust_no", n + 1), rows[n].entrustNo);
+        EXPECT_EQ(listed.get("entrust_name", n + 1), rows[n].name);
+        EXPECT_EQ(listed.get("stock_code", n + 1), "510050");
+        EXPECT_EQ(listed.get("exchange_type", n + 1), "1");
+        EXPECT_EQ(listed.get("entrust_amount", n + 1), "1000");
+        EXPECT_EQ(listed.get("cashcomponent", n + 1), "1200.00");
+        EXPECT_EQ(listed.get("cancel_flag", n + 1), "1");
+        EXPECT_EQ(listed.get("entrust_date", n + 1), created.get("init_date"));
+    }
+    for (int32_t other : {9836, 9838, 401}) EXPECT_EQ(ask(other).rows(), 0) << other;
+
+    // The units the creation gave went back in the redemption: its cancel must wait.
+    const Columns cancelCreated = {{"exchange_type", "1"},
+                                   {"stock_code", "510050"},
+                                   {"etfcode_type", listed.get("etfcode_type")},
+                                   {"entrust_no", created.get("entrust_no")}};
+    Reply early = ask(7711, cancelCreated);
+    EXPECT_EQ(early.errorNo(), std::to_string(sim::kCounterNotCancellable));
+    EXPECT_NE(early.get("error_info").find("份额"), std::string::npos) << early.get("error_info");
+
+    Reply undone =
+        ask(7711, countertest::merged(cancelCreated, {{"entrust_no", redeemed.get("entrust_no")}}));
+    ASSERT_TRUE(undone.ok()) << undone.get("error_info");
+    EXPECT_FALSE(undone.get("entrust_no").empty());
+    EXPECT_EQ(heldOf("510050"), 1000);
+    EXPECT_EQ(heldOf("600000"), 0);
+    EXPECT_EQ(enable(), before - cash);
+    ASSERT_TRUE(ask(7711, cancelCreated).ok());
+    EXPECT_EQ(heldOf("510050"), 0);
+    EXPECT_EQ(heldOf("600000"), 100);
+    EXPECT_EQ(heldOf("601398"), 200);
+    EXPECT_EQ(enable(), before);
+    {
+        // Four movements of the cash component, in and out, all in the money journal.
+        std::lock_guard lock(server->counters().mutex());
+        std::vector<int64_t> moved;
+        for (const auto& m : server->counters().state().byFundAccount("310001001").second->journal)
+            if (m.code == "510050") moved.push_back(m.amount);
+        EXPECT_EQ(moved, (std::vector<int64_t>{-cash, cash, -cash, cash}));
+    }
+
+    listed = ask(7723);
+    ASSERT_EQ(listed.rows(), 2);
+    for (int32_t n = 1; n <= 2; ++n) {
+        EXPECT_EQ(listed.get("status_name", n), "已撤");
+        EXPECT_EQ(listed.get("cancel_flag", n), "0");
+    }
+    struct Refused {
+        const char* what;
+        Columns columns;
+        int32_t error;
+    };
+    const Refused refused[] = {
+        {"cancelled already", cancelCreated, sim::kCounterNotCancellable},
+        {"another code", countertest::merged(cancelCreated, {{"stock_code", "510300"}}),
+         sim::kCounterUnknownOrder},
+        {"no such order", countertest::merged(cancelCreated, {{"entrust_no", "99999"}}),
+         sim::kCounterUnknownOrder},
+        {"no number", {{"entrust_no", "x"}}, sim::kCounterUnknownOrder},
+    };
+    for (const Refused& c : refused) {
+        SCOPED_TRACE(c.what);
+        Reply r = ask(7711, c.columns);
+        EXPECT_EQ(r.errorNo(), std::to_string(c.error)) << r.get("error_info");
+    }
+}
+
+// The subscription revoke pages list the session's subscriptions of each kind, and the revoke
+// releases what each froze.
+TEST_F(EtfCounterTest, SubscriptionsAreListedByKindUntilRevoked) {
+    hold("600000", 100);
+    const Columns offer = {{"exchange_type", "1"},
+                           {"stock_account", kShanghai},
+                           {"stock_code", "510881"},
+                           {"etfcode_type", "3"}};
+    Reply cash = ask(9835, countertest::merged(offer, {{"entrust_amount", "2000"}}));
+    ASSERT_TRUE(cash.ok()) << cash.get("error_info");
+    Reply shares = ask(9837, countertest::merged(offer, {{"component_code", "600000"},
+                                                         {"component_exchange_type", "1"},
+                                                         {"component_stock_account", kShanghai},
+                                                         {"entrust_amount", "100"}}));
+    ASSERT_TRUE(shares.ok()) << shares.get("error_info");
+    struct Kind {
+        int32_t list;
+        int32_t revoke;
+        std::string entrustNo;
+        const char* amount;
+    };
+    const Kind kinds[] = {{9836, 28430, cash.get("entrust_no"), "2000.00"},
+                          {9838, 28431, shares.get("entrust_no"), "100"}};
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.list);
+        Reply listed = ask(k.list, {{"action_in", "1"}});
+        ASSERT_EQ(listed.rows(), 1);
+        EXPECT_EQ(listed.get("entrust_no"), k.entrustNo);
+        EXPECT_EQ(listed.get("entrust_amount"), k.amount);
+        EXPECT_EQ(listed.get("cancel_flag"), "1");
+        EXPECT_EQ(ask(7723).rows(), 0) << "no subscription is a creation";
+        ASSERT_TRUE(ask(k.revoke, {{"entrust_no", k.entrustNo}}).ok());
+        EXPECT_EQ(ask(k.list, {{"action_in", "1"}}).rows(), 0);
+        EXPECT_EQ(ask(k.list).get("cancel_flag"), "0");
+    }
+    Reply held = ask(403, {{"stock_code", "600000"}});
+    EXPECT_EQ(held.get("enable_amount"), "100") << "the revoke released the shares";
+}

@@ -1,5 +1,5 @@
 // The stock counter's exchange-side businesses as the client meets them: a reverse repo lends
-// the account's money at the typed rate and stands as a position and a dated history row; a
+// the account's money at the typed rate and stands as a position and an order history row; a
 // listed fund is bought with money and redeemed in shares under "L"; graded fund shares merge
 // and split with the amounts 7610 reports; third-board intentions are listed, fixed-price
 // orders fill at their price and confirmations fill only against a matching intention.
@@ -26,7 +26,7 @@ protected:
     }
 };
 
-TEST_F(ExchangeCounterTest, AReverseRepoLendsAtTheRateAndLeavesAPositionAndADatedHistoryRow) {
+TEST_F(ExchangeCounterTest, AReverseRepoLendsAtTheRateAndLeavesAPositionAndAnOrderHistoryRow) {
     Reply lendable = ask(301, {{"exchange_type", "1"},
                                {"stock_code", "204001"},
                                {"entrust_bs", "2"},
@@ -47,11 +47,13 @@ TEST_F(ExchangeCounterTest, AReverseRepoLendsAtTheRateAndLeavesAPositionAndADate
     // The money lent is still the customer's: it stands at its face value, not at the rate.
     EXPECT_EQ(ask(405).get("asset_balance"), assets);
     EXPECT_EQ(ask(403, {{"stock_code", "204001"}}).get("market_value"), "100000.00");
-    Reply history = ask(7750, {});
+    Reply history = ask(421, {});
     ASSERT_EQ(history.rows(), 1);
     EXPECT_EQ(history.get("entrust_no"), placed.get("entrust_no"));
-    EXPECT_EQ(history.get("init_date"), placed.get("init_date"));
+    EXPECT_EQ(history.get("entrust_date"), placed.get("init_date"));
     EXPECT_EQ(history.get("entrust_price"), "2.50");
+    // An exchange repo is no quoted repurchase: the quoted repo's lists do not show it.
+    for (int32_t quoted : {7720, 7721, 7722, 7750}) EXPECT_EQ(ask(quoted, {}).rows(), 0) << quoted;
     // An amount off the lot, and a repo that would borrow, are refused.
     struct Refused {
         const char* bs;
@@ -66,7 +68,7 @@ TEST_F(ExchangeCounterTest, AReverseRepoLendsAtTheRateAndLeavesAPositionAndADate
                                   {"entrust_amount", c.amount}});
         EXPECT_FALSE(refused.ok()) << c.bs << " " << c.amount;
     }
-    EXPECT_EQ(ask(7750, {}).rows(), 1);
+    EXPECT_EQ(ask(421, {}).rows(), 1);
 
     // Once the term has run, the money comes back with a day's interest at the rate.
     {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "CounterClient.h"
@@ -41,6 +42,33 @@ protected:
     int64_t balance() {
         std::lock_guard lock(server->counters().mutex());
         return server->counters().state().byFundAccount("310001001").second->currentBalance;
+    }
+    int64_t shares(const std::string& code) {
+        std::lock_guard lock(server->counters().mutex());
+        return sim::fundShares(*server->counters().state().byFundAccount("310001001").second, code);
+    }
+    std::string today() {
+        std::lock_guard lock(server->counters().mutex());
+        return sim::dateText(server->counters().today());
+    }
+    Columns todaysRange() { return {{"start_date", today()}, {"end_date", today()}}; }
+    Reply redeem(const std::string& code, const std::string& amount) {
+        return ask(7403, {{"fund_code", code}, {"amount", amount}});
+    }
+    Reply cancel(const Reply& placed, const std::string& code) {
+        return ask(7404, {{"entrust_no", placed.get("serial_no")}, {"fund_code", code}});
+    }
+    // The row of a list whose entrust_no is the business's, 0 when none is.
+    static int32_t rowOf(const Reply& list, const Reply& placed) {
+        for (int32_t row = 1; row <= list.rows(); ++row)
+            if (list.get("entrust_no", row) == placed.get("serial_no")) return row;
+        return 0;
+    }
+    // Moves the booked businesses to an earlier day, as a later day finds them.
+    void bookedOnAnEarlierDay() {
+        std::lock_guard lock(server->counters().mutex());
+        auto* account = server->counters().state().byFundAccount("310001001").second;
+        for (auto& o : account->extra["fund_orders"]) o["date"] = 20000103;
     }
 };
 
@@ -143,6 +171,190 @@ TEST_F(FundTradingTest, TheRiskRecordIsTheCountersOwn) {
     ASSERT_TRUE(ask(7425, {{"client_risklevel", "2"}}).ok());
     EXPECT_EQ(ask(7424).get("client_risklevel"), "2");
     EXPECT_EQ(ask(7424).get("valid_flag"), "1");
+}
+
+// Every fund business shows in today's orders, the order history and (all but the dividend
+// mode, which deals nothing) the deal history, with the figures it booked; none reaches the stock
+// lists, and a range of other days lists none of them.
+TEST_F(FundTradingTest, EachFundBusinessShowsInTheFundListsAndInNoOther) {
+    setRecord(6, "20991231");
+    const int32_t stockOrders = ask(401).rows();
+    const int32_t stockDeals = ask(402).rows();
+    const int64_t heldBefore = shares("510050");
+    struct Case {
+        const char* business;
+        const char* code;
+        bool dealt;
+        Reply placed;
+    } cases[] = {
+        {"认购", "510180", true, order(7401, "510180", "3000")},
+        {"申购", "510050", true, order(7402, "510050", "2000")},
+        {"赎回", "501018", true, redeem("501018", "100")},
+        {"转换", "510050", true,
+         ask(7405, {{"fund_code", "510050"}, {"trans_code", "501018"}, {"trans_amount", "50"}})},
+        {"分红方式设置", "510050", false,
+         ask(7406, {{"fund_code", "510050"}, {"dividend_flag", "0"}})},
+    };
+    for (const Case& c : cases)
+        ASSERT_TRUE(c.placed.ok()) << c.business << c.placed.get("error_info");
+
+    const Reply orders = ask(7410, {{"action_in", "0"}});
+    const Reply open = ask(7410, {{"action_in", "1"}});
+    const Reply history = ask(7450, todaysRange());
+    const Reply deals = ask(7452, todaysRange());
+    EXPECT_EQ(orders.rows(), 5);
+    EXPECT_EQ(open.rows(), 5);
+    EXPECT_EQ(history.rows(), 5);
+    EXPECT_EQ(deals.rows(), 4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.business);
+        const int32_t row = rowOf(orders, c.placed);
+        ASSERT_GT(row, 0);
+        EXPECT_EQ(orders.get("business_name", row), c.business);
+        EXPECT_EQ(orders.get("fund_code", row), c.code);
+        EXPECT_EQ(orders.get("entrust_date", row), today());
+        EXPECT_EQ(orders.get("cancel_flag", row), "1");
+        EXPECT_EQ(orders.get("status_name", row), "已受理");
+        EXPECT_GT(rowOf(open, c.placed), 0);
+        EXPECT_EQ(history.get("init_date", rowOf(history, c.placed)), today());
+        EXPECT_EQ(rowOf(deals, c.placed) > 0, c.dealt);
+    }
+    // The purchase's deal is the money it took and the shares it credited.
+    const int32_t bought = rowOf(deals, cases[1].placed);
+    EXPECT_EQ(deals.get("business_balance", bought), "2000.00");
+    const int64_t credited = countertest::money(deals.get("business_amount", bought)) / 10;
+    EXPECT_EQ(shares("510050"), heldBefore + credited - 5000) << "less the 50 shares converted";
+    EXPECT_EQ(orders.get("balance", rowOf(orders, cases[1].placed)), "2000.00");
+    EXPECT_EQ(orders.get("shares", rowOf(orders, cases[2].placed)), "100.00");
+
+    EXPECT_EQ(ask(401).rows(), stockOrders);
+    EXPECT_EQ(ask(402).rows(), stockDeals);
+    for (int32_t function : {7450, 7452}) {
+        const Reply earlier = ask(function, {{"start_date", "20000101"}, {"end_date", "20000102"}});
+        ASSERT_TRUE(earlier.ok()) << function;
+        EXPECT_EQ(earlier.rows(), 0) << function;
+        EXPECT_TRUE(earlier.has("fund_code")) << function << ": an empty list keeps its columns";
+    }
+}
+
+// An open order's cancel gives back what it booked and shows it cancelled; what cannot be
+// taken back, an order already cancelled or confirmed, and an order not the customer's are
+// refused and change nothing.
+TEST_F(FundTradingTest, TheCancelTakesBackAnOpenFundOrderOnly) {
+    setRecord(6, "20991231");
+    const int64_t money = balance();
+    const int64_t held = shares("510300");
+    Reply bought = order(7402, "510300", "5000");
+    ASSERT_TRUE(bought.ok()) << bought.get("error_info");
+    Reply cancelled = cancel(bought, "510300");
+    ASSERT_TRUE(cancelled.ok()) << cancelled.get("error_info");
+    EXPECT_FALSE(cancelled.get("serial_no").empty());
+    EXPECT_EQ(balance(), money);
+    EXPECT_EQ(shares("510300"), held);
+    const Reply orders = ask(7410);
+    EXPECT_EQ(orders.get("status_name", rowOf(orders, bought)), "已撤单");
+    EXPECT_EQ(orders.get("cancel_flag", rowOf(orders, bought)), "0");
+    EXPECT_EQ(rowOf(ask(7410, {{"action_in", "1"}}), bought), 0);
+    EXPECT_EQ(rowOf(ask(7452, todaysRange()), bought), 0) << "a cancelled order deals nothing";
+
+    // A redemption's cancel takes the money back and gives the shares back.
+    const int64_t heldBefore = shares("501018");
+    Reply redeemed = redeem("501018", "200");
+    ASSERT_TRUE(redeemed.ok());
+    const int64_t paid = balance() - money;
+    EXPECT_GT(paid, 0);
+    ASSERT_TRUE(cancel(redeemed, "501018").ok());
+    EXPECT_EQ(balance(), money);
+    EXPECT_EQ(shares("501018"), heldBefore);
+
+    // A purchase whose shares have been redeemed since cannot be taken back.
+    Reply spent = order(7402, "510300", "2000");
+    ASSERT_TRUE(spent.ok());
+    ASSERT_TRUE(redeem("510300", sim::moneyText(shares("510300") * 10)).ok());
+    const int64_t afterSpending = balance();
+
+    Reply other = order(7402, "510050", "1000");
+    ASSERT_TRUE(other.ok());
+    struct Case {
+        const char* what;
+        Columns columns;
+        int32_t errorNo;
+    } refusals[] = {
+        {"cancelled already",
+         {{"entrust_no", bought.get("serial_no")}},
+         sim::kCounterNotCancellable},
+        {"shares spent", {{"entrust_no", spent.get("serial_no")}}, sim::kCounterNotCancellable},
+        {"another fund",
+         {{"entrust_no", other.get("serial_no")}, {"fund_code", "510300"}},
+         sim::kCounterUnknownOrder},
+        {"no such order", {{"entrust_no", "999999"}}, sim::kCounterUnknownOrder},
+        {"not a number", {{"entrust_no", "x"}}, sim::kCounterUnknownOrder},
+    };
+    const int64_t before = balance();
+    for (const Case& c : refusals) {
+        Reply r = ask(7404, c.columns);
+        EXPECT_EQ(r.errorNo(), std::to_string(c.errorNo)) << c.what;
+        EXPECT_FALSE(r.get("error_info").empty()) << c.what;
+    }
+    EXPECT_EQ(balance(), before);
+    EXPECT_EQ(before, afterSpending - 1000 * 1000);
+
+    // Once its day is over the registrar has confirmed it: no longer today's, no longer open.
+    bookedOnAnEarlierDay();
+    Reply confirmed = cancel(other, "510050");
+    EXPECT_EQ(confirmed.errorNo(), std::to_string(sim::kCounterNotCancellable));
+    EXPECT_EQ(ask(7410).rows(), 0);
+    const Reply history = ask(7450, {{"start_date", "20000101"}, {"end_date", today()}});
+    EXPECT_EQ(history.get("status_name", rowOf(history, other)), "已确认");
+    EXPECT_EQ(history.get("cancel_flag", rowOf(history, other)), "0");
+}
+
+// The holdings list the open-end funds and the graded fund classes the merge page merges; the
+// cash-product entry's ask lists none of them, and a company selling nothing lists nothing.
+TEST_F(FundTradingTest, TheHoldingsKeepFundsGradedClassesAndTheCashProductApart) {
+    const Reply all = ask(7411);
+    ASSERT_TRUE(all.ok());
+    std::set<std::string> codes;
+    for (int32_t row = 1; row <= all.rows(); ++row) codes.insert(all.get("fund_code", row));
+    for (const char* code : {"510050", "501018", "150005", "150006"})
+        EXPECT_TRUE(codes.count(code)) << code;
+    for (const Columns& none :
+         {Columns{{"ofund_type", "m"}}, Columns{{"fund_company", "80000213"}}}) {
+        const Reply empty = ask(7411, none);
+        ASSERT_TRUE(empty.ok());
+        EXPECT_EQ(empty.rows(), 0) << none[0].first;
+        EXPECT_TRUE(empty.has("enable_shares")) << none[0].first;
+    }
+    const Reply one = ask(7411, {{"fund_code", "510050"}});
+    ASSERT_EQ(one.rows(), 1);
+    EXPECT_EQ(countertest::money(one.get("enable_shares")) / 10, shares("510050"));
+}
+
+// A contract signed shows in the contract history of its day, and in no range without it.
+TEST_F(FundTradingTest, ASignedContractShowsInTheContractHistory) {
+    ASSERT_TRUE(ask(7437, {{"fund_code", "160706"}, {"sign_risk_notice", "1"}}).ok());
+    const Reply history = ask(7453, todaysRange());
+    ASSERT_TRUE(history.ok());
+    ASSERT_EQ(history.rows(), 1);
+    EXPECT_EQ(history.get("fund_code"), "160706");
+    EXPECT_EQ(history.get("fund_company"), "80000204");
+    EXPECT_EQ(history.get("business_name"), "电子合同签署");
+    EXPECT_EQ(history.get("init_date"), today());
+    const Reply earlier = ask(7453, {{"start_date", "20000101"}, {"end_date", "20000102"}});
+    EXPECT_EQ(earlier.rows(), 0);
+    EXPECT_TRUE(earlier.has("fund_code"));
+}
+
+// The book is the counter's state: it is there after a restart.
+TEST_F(FundTradingTest, TheFundBookOutlivesARestart) {
+    setRecord(6, "20991231");
+    Reply bought = order(7402, "510050", "2000");
+    ASSERT_TRUE(bought.ok());
+    restart();
+    ASSERT_TRUE(loginTo(103, "310001001", countertest::kPassword).ok());
+    const Reply orders = ask(7410);
+    EXPECT_GT(rowOf(orders, bought), 0);
+    ASSERT_TRUE(cancel(bought, "510050").ok());
 }
 
 }  // namespace

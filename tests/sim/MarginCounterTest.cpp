@@ -66,6 +66,17 @@ protected:
         return ask(707, c);
     }
 
+    // A collateral transfer of a Shanghai security between the demo customer's shareholder
+    // accounts: gh_type "1" into the credit account, "2" back.
+    Reply transfer(const std::string& gh, const sim::Security& s, int64_t amount) {
+        return ask(712, {{"exchange_type", "1"},
+                         {"stock_code", s.code},
+                         {"occur_amount", std::to_string(amount)},
+                         {"gh_type", gh},
+                         {"stock_account_crdt", "E123456781"},
+                         {"stock_account_comm", "A123456781"}});
+    }
+
     // A buy limit that takes the whole visible book, within the day's limits.
     int64_t sweepBuy(const sim::Security& s) {
         const sim::Quote q = quoteOf(s);
@@ -281,12 +292,7 @@ TEST_F(MarginCounterTest, CollateralComesInFromAFreezeAndASaleRepaysTheFinancing
     EXPECT_EQ(money(ask(405).get("current_balance")), kStart + proceeds - debt);
 
     // The rest of the collateral goes back.
-    Reply back = ask(712, {{"exchange_type", "1"},
-                           {"stock_code", s.code},
-                           {"occur_amount", "300"},
-                           {"gh_type", "2"},
-                           {"stock_account_crdt", "E123456781"},
-                           {"stock_account_comm", "A123456781"}});
+    Reply back = transfer("2", s, 300);
     ASSERT_TRUE(back.ok()) << back.get("error_info");
     EXPECT_EQ(onStock(403, {{"stock_code", s.code}}).get("current_amount"), "700");
     sessionNo = creditSession;
@@ -796,3 +802,214 @@ TEST_F(MarginCounterTest, AnOpenContractAccruesDailyInterestThatTheSummaryAgrees
 }
 
 }  // namespace
+
+// The column of every row of a list, in order.
+std::vector<std::string> columnOf(const Reply& list, const std::string& column) {
+    std::vector<std::string> values;
+    for (int32_t row = 1; row <= list.rows(); ++row) values.push_back(list.get(column, row));
+    return values;
+}
+
+int64_t sumOf(const Reply& list, const std::string& column) {
+    int64_t sum = 0;
+    for (const std::string& value : columnOf(list, column)) sum += money(value);
+    return sum;
+}
+
+// A day of credit business, then every list of the credit menu: each shows the records its
+// title names, the figures agree with the summary and the contracts, and a list with nothing in
+// it answers no rows with its columns.
+TEST_F(MarginCounterTest, EveryCreditListShowsTheDaysBusinessWithTheSummarysFigures) {
+    const sim::Security fin = share(0);
+    const sim::Security slo = share(1);
+    const sim::Security held = share(2);
+    holdEarlier("310001001", "A123456781", held, "210001", 1000, 1000 * quoteOf(held).latest);
+    ASSERT_TRUE(login("310001002").ok());
+
+    // Nothing done yet: the record lists are empty but name their columns.
+    struct Empty {
+        int32_t functionId;
+        const char* column;
+    };
+    for (const Empty& e :
+         {Empty{713, "cancel_flag"}, Empty{721, "debit_balance"}, Empty{728, "compact_type"},
+          Empty{729, "occur_balance"}, Empty{28502, "ret_end_date"}, Empty{411, "business_amount"},
+          Empty{308, "occur_balance"}}) {
+        Reply list = ask(e.functionId);
+        EXPECT_TRUE(list.ok()) << e.functionId << " " << list.get("error_info");
+        EXPECT_EQ(list.rows(), 0) << e.functionId;
+        EXPECT_TRUE(list.has(e.column)) << e.functionId << " lacks " << e.column;
+    }
+
+    Reply bought = credit("6", "1", fin, sweepBuy(fin), 100);
+    ASSERT_TRUE(bought.ok()) << bought.get("error_info");
+    Reply sold = credit("7", "2", slo, sweepSell(slo), 100);
+    ASSERT_TRUE(sold.ok()) << sold.get("error_info");
+    const int64_t borrowed = money(ask(705).get("finance_debit"));
+    ASSERT_GT(borrowed, 0);
+    const int64_t paid = borrowed / 4 / 10 * 10;
+    ASSERT_TRUE(repay(paid).ok());
+    Reply in = transfer("1", held, 600);
+    ASSERT_TRUE(in.ok()) << in.get("error_info");
+
+    // Deal history is deals, order history orders, and the settlement records what each moved.
+    Reply deals = ask(402);
+    const std::string today = std::to_string(server->market().date());
+    const Columns range = {{"start_date", today}, {"end_date", today}};
+    Reply dealHistory = ask(411, range);
+    EXPECT_EQ(columnOf(dealHistory, "serial_no"), columnOf(deals, "serial_no"));
+    EXPECT_EQ(columnOf(dealHistory, "business_name"),
+              (std::vector<std::string>{"融资买入", "融券卖出"}));
+    EXPECT_EQ(columnOf(ask(421, range), "entrust_no"), columnOf(ask(401), "entrust_no"));
+    Reply settlement = ask(308, range);
+    ASSERT_EQ(settlement.rows(), deals.rows());
+    for (int32_t row = 1; row <= settlement.rows(); ++row) {
+        const int64_t balance = money(settlement.get("business_balance", row));
+        const bool buy = settlement.get("entrust_bs", row) == "1";
+        EXPECT_EQ(money(settlement.get("occur_balance", row)), buy ? -balance : balance);
+    }
+    const std::string yesterday =
+        std::to_string(sim::Market::previousTradingDay(server->market().date()));
+    EXPECT_EQ(ask(411, {{"start_date", yesterday}, {"end_date", yesterday}}).rows(), 0);
+    // The money journal is the money's movements, and they add up to the balance.
+    Reply journal = ask(412, range);
+    ASSERT_GT(journal.rows(), 0);
+    const int64_t balance = money(ask(405).get("current_balance"));
+    EXPECT_EQ(sumOf(journal, "occur_balance"), balance - kStart);
+    EXPECT_EQ(money(journal.get("post_balance", journal.rows())), balance);
+    // Each balance is the one before it moved by the row's amount.
+    int64_t running = kStart;
+    for (int32_t row = 1; row <= journal.rows(); ++row) {
+        running += money(journal.get("occur_balance", row));
+        EXPECT_EQ(money(journal.get("post_balance", row)), running) << "row " << row;
+    }
+    const std::vector<std::string> businesses = columnOf(journal, "business_name");
+    for (const char* business : {"融资借入", "证券买入", "证券卖出", "直接还款"}) {
+        EXPECT_NE(std::find(businesses.begin(), businesses.end(), business), businesses.end())
+            << business;
+    }
+    EXPECT_EQ(ask(412, {{"start_date", yesterday}, {"end_date", yesterday}}).rows(), 0);
+    // A financing buy the counter refuses borrowed nothing, and the journal does not show it.
+    EXPECT_EQ(credit("6", "1", fin, quoteOf(fin).limitUp + 1000, 100).errorNo(),
+              std::to_string(sim::kCounterBadPrice));
+    EXPECT_EQ(ask(412, range).rows(), journal.rows());
+    EXPECT_EQ(money(ask(405).get("current_balance")), balance);
+    // A financing buy keeps its kind after it closed.
+    Reply orders = ask(401);
+    for (int32_t row = 1; row <= orders.rows(); ++row) {
+        if (orders.get("entrust_no", row) != bought.get("entrust_no")) continue;
+        EXPECT_EQ(orders.get("entrust_type", row), "6");
+        EXPECT_EQ(orders.get("business_name", row), "融资买入");
+    }
+
+    // The financing debt by security is the contracts' sum and the summary's.
+    Reply summary = ask(705);
+    Reply finDebts = ask(721);
+    ASSERT_EQ(finDebts.rows(), 1);
+    EXPECT_EQ(finDebts.get("stock_code"), fin.code);
+    EXPECT_EQ(money(finDebts.get("debit_balance")), borrowed - paid);
+    EXPECT_EQ(money(finDebts.get("debit_balance")), sumOf(ask(720), "debit_balance"));
+    EXPECT_EQ(money(finDebts.get("repaid_balance")), paid);
+    // Every open contract is a debt; their movements add up to what is owed.
+    Reply debts = ask(728);
+    EXPECT_EQ(debts.rows(), 2);
+    Reply moves = ask(729);
+    int64_t finMoved = 0;
+    int64_t sloMoved = 0;
+    for (int32_t row = 1; row <= moves.rows(); ++row) {
+        const bool isFin = moves.get("compact_type", row) == "0";
+        (isFin ? finMoved : sloMoved) += isFin ? money(moves.get("occur_balance", row))
+                                               : std::stoll(moves.get("occur_amount", row));
+    }
+    EXPECT_EQ(finMoved, money(summary.get("finance_debit")));
+    EXPECT_EQ(sloMoved, 100);
+    EXPECT_EQ(columnOf(moves, "business_name"),
+              (std::vector<std::string>{"融资买入", "融券卖出", "直接还款"}));
+    EXPECT_EQ(money(moves.get("post_debit_balance", 3)), borrowed - paid);
+
+    // The limits, the ratio and the assets are the summary's.
+    Reply limits = ask(730);
+    ASSERT_EQ(limits.rows(), 2);
+    EXPECT_EQ(money(limits.get("max_quota", 1)), money(summary.get("finance_max_quota")));
+    EXPECT_EQ(money(limits.get("used_quota", 1)), money(summary.get("fin_used_quota")));
+    EXPECT_EQ(money(limits.get("enable_quota", 1)), money(summary.get("fin_enbuy_balance")));
+    EXPECT_EQ(money(limits.get("max_quota", 2)), money(summary.get("shortsell_max_quota")));
+    EXPECT_EQ(money(limits.get("used_quota", 2)), money(summary.get("slo_used_quota")));
+    EXPECT_EQ(money(limits.get("enable_quota", 2)), money(summary.get("shortsell_enable_balance")));
+    Reply ratio = ask(731);
+    ASSERT_EQ(ratio.rows(), 1);
+    EXPECT_EQ(ratio.get("acc_assure_ratio"), summary.get("acc_assure_ratio"));
+    EXPECT_EQ(money(ratio.get("total_debit")), money(summary.get("total_debit")));
+    EXPECT_EQ(sumOf(ask(28325), "asset_value"), money(summary.get("asset_balance")));
+    // Each open contract with the day it ends.
+    Reply terms = ask(28502);
+    EXPECT_EQ(terms.rows(), 2);
+    EXPECT_EQ(terms.get("ret_end_date"), ask(720).get("ret_end_date"));
+    EXPECT_GT(std::stoll(terms.get("remain_days")), 0);
+
+    // The targets: the ordinary boards' shares, not the risk-warning board's, which a financing
+    // buy is refused; what may be sold short is what the lending query says at the latest price.
+    Reply finTargets = ask(715, {{"stock_code", fin.code}});
+    ASSERT_EQ(finTargets.rows(), 1);
+    EXPECT_FALSE(finTargets.get("year_rate").empty());
+    EXPECT_EQ(ask(716, {{"stock_code", "603288"}}).rows(), 0);
+    const sim::Security risk = *server->market().findCode("603288");
+    EXPECT_EQ(credit("6", "1", risk, quoteOf(risk).latest, 100).errorNo(),
+              std::to_string(sim::kCounterNoRight));
+    Reply sellable = ask(727, {{"stock_code", slo.code}});
+    ASSERT_EQ(sellable.rows(), 1);
+    Reply lending = ask(703, {{"exchange_type", "1"},
+                              {"stock_code", slo.code},
+                              {"entrust_price", sim::moneyText(quoteOf(slo).latest)}});
+    EXPECT_EQ(sellable.get("enable_amount"), lending.get("enable_amount"));
+    // The first page of the targets holds what it asks and goes on after the last one.
+    Reply page = ask(715, {{"request_num", "3"}});
+    ASSERT_EQ(page.rows(), 3);
+    Reply next = ask(715, {{"request_num", "3"}, {"position_str", page.get("position_str", 3)}});
+    ASSERT_GT(next.rows(), 0);
+    EXPECT_NE(next.get("stock_code"), page.get("stock_code", 3));
+
+    // The transfer is listed and can be undone on the day; undone, it stays listed, no longer
+    // cancellable, and the shares are back.
+    Reply transfers = ask(713, {{"action_in", "0"}});
+    ASSERT_EQ(transfers.rows(), 1);
+    EXPECT_EQ(transfers.get("entrust_no"), in.get("entrust_no"));
+    EXPECT_EQ(transfers.get("occur_amount"), "600");
+    EXPECT_EQ(transfers.get("cancel_flag"), "1");
+    Reply cancel = ask(719, {{"entrust_no", in.get("entrust_no")}, {"exchange_type", "1"}});
+    ASSERT_TRUE(cancel.ok()) << cancel.get("error_info");
+    EXPECT_EQ(ask(403, {{"stock_code", held.code}}).rows(), 0);
+    EXPECT_EQ(ask(713, {{"action_in", "1"}}).rows(), 0);
+    Reply after = ask(713, {{"action_in", "0"}});
+    ASSERT_EQ(after.rows(), 1);
+    EXPECT_EQ(after.get("cancel_flag"), "0");
+    EXPECT_EQ(ask(719, {{"entrust_no", in.get("entrust_no")}}).errorNo(),
+              std::to_string(sim::kCounterNotCancellable));
+
+    // Paid off, the financing contract leaves the debts of today but not the dated list.
+    ASSERT_TRUE(repay(2 * kStart).ok());
+    EXPECT_EQ(ask(721).rows(), 0);
+    EXPECT_EQ(ask(728).rows(), 1);
+    EXPECT_EQ(ask(728, range).rows(), 2);
+    EXPECT_EQ(ask(729).rows(), 4);
+}
+
+// A state written before the counter kept its transfers, debt movements and credit kinds still
+// loads, and what it cannot tell is not made up.
+TEST_F(MarginCounterTest, AnOlderStateWithoutTheCreditRecordsStillAnswers) {
+    ASSERT_TRUE(login("310001002").ok());
+    {
+        std::lock_guard lock(server->counters().mutex());
+        auto [customer, account] = server->counters().state().byFundAccount("310001002");
+        account->extra["collateral_moves"] = nlohmann::json::array({77});
+        account->extra.erase("collateral_transfers");
+        account->extra.erase("debt_moves");
+        account->extra.erase("credit_kinds");
+    }
+    EXPECT_EQ(ask(719, {{"entrust_no", "77"}}).errorNo(),
+              std::to_string(sim::kCounterNotCancellable));
+    EXPECT_EQ(ask(719, {{"entrust_no", "78"}}).errorNo(),
+              std::to_string(sim::kCounterUnknownOrder));
+    EXPECT_EQ(ask(713).rows(), 0);
+    EXPECT_EQ(ask(729).rows(), 0);
+}

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -147,6 +148,15 @@ TEST_F(SimSectorsTest, FundCompaniesComeAPageAtATimeAndTheirFundsWithTheirNetVal
         EXPECT_EQ(column(funds, "status_name")[i], companies[0].funds[i].status);
     }
     EXPECT_NE(errorNo(ask(651, {{"fund_company", T, "00000000"}})), 0);
+
+    // A company that sells no fund yet answers no rows, with the columns of a full list.
+    auto empty = std::find_if(companies.begin(), companies.end(),
+                              [](const sim::FundCompany& c) { return c.funds.empty(); });
+    ASSERT_NE(empty, companies.end());
+    const auto none = ask(651, {{"fund_company", T, empty->code}});
+    EXPECT_EQ(errorNo(none), 0);
+    EXPECT_TRUE(column(none, "fund_code").empty());
+    EXPECT_GE(none.table->findColumn("fund_name"), 0);
 }
 
 TEST_F(SimSectorsTest, EveryListedCodeIsASecurityOfTheMarket) {

@@ -128,6 +128,30 @@ protected:
             account->orders.push_back(o);
         }
     }
+    // Quoted repo contracts ordered on the day, each with its order in the contracts' journal.
+    void addContracts(int count, const std::string& day) {
+        auto& counters = server->counters();
+        std::lock_guard lock(counters.mutex());
+        auto [customer, account] = counters.state().byFundAccount(kAccount);
+        for (int i = 0; i < count; ++i) {
+            const std::string no = std::to_string(counters.state().nextEntrustNo++);
+            const nlohmann::json contract = {
+                {"entrust_no", no},       {"serial_no", no},
+                {"stock_code", "207028"}, {"stock_account", "A123456781"},
+                {"exchange_type", "1"},   {"entrust_balance", 5000 * 1000},
+                {"entrust_date", day},    {"postpone_flag", "0"},
+                {"pre_date", ""},         {"status", "cancelled"},
+                {"status_name", "已撤单"}};
+            account->extra["repo"].push_back(contract);
+            account->extra["repo_journal"].push_back({{"date", day},
+                                                      {"time", "093000"},
+                                                      {"serial_no", no},
+                                                      {"entrust_no", no},
+                                                      {"stock_code", "207028"},
+                                                      {"business", "初始交易"},
+                                                      {"entrust_balance", 5000 * 1000}});
+        }
+    }
     // The orders the counter holds from the one day to the other.
     size_t ordersBetween(const std::string& from, const std::string& to) {
         auto& counters = server->counters();
@@ -402,12 +426,14 @@ TEST_F(TradeQueryWithDataViewTest, TheMarginAndFuturesHistoriesGroupByDateToo) {
     }
 }
 
-TEST_F(TradeQueryWithDataViewTest, TheRepoHistoriesListTheRepoOrdersOfTheRangeByDate) {
+TEST_F(TradeQueryWithDataViewTest, TheRepoHistoriesListTheQuotedRepoContractsOfTheRangeByDate) {
     ZkConfigration::writeRtMemoryWithKey_WithValue("bjhg_history_query_time_show",
                                                    pf::Value("true"));
-    addOrders(2, daysAgo(4), "204001", "1");
-    addOrders(1, daysAgo(1), "204001", "1");
-    addOrders(4, daysAgo(1));  // shares: not repo
+    addContracts(2, daysAgo(4));
+    addContracts(1, daysAgo(1));
+    addContracts(1, daysAgo(9));              // before the range
+    addOrders(2, daysAgo(1), "204001", "1");  // an exchange repo: no quoted repo
+    addOrders(4, daysAgo(1));                 // shares: not repo
     struct Case {
         int32_t type;
         const char* switchID;
