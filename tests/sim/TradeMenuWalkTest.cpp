@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CounterClient.h"
+#include "sim/fixture/FundCatalogue.h"
 #include "sim/fixture/Market.h"
 #include "trade/frame/QueryCases.h"
 
