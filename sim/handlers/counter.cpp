@@ -393,9 +393,13 @@ void CounterService::seedDemoHoldings() {
     struct Holding {
         const char* code;
         int64_t shares;
+        // Held by the stock account alone, at its main seat: the warrant to exercise.
+        bool stockAccountOnly = false;
     };
-    // Two Shanghai shares split over the two seats, one Shenzhen share on its one seat.
-    const Holding holdings[] = {{"600000", 2000}, {"601398", 4000}, {"000001", 1000}};
+    // Two Shanghai shares split over the two seats, one Shenzhen share on its one seat, and a
+    // warrant.
+    const Holding holdings[] = {
+        {"600000", 2000}, {"601398", 4000}, {"000001", 1000}, {"580101", 10000, true}};
     std::lock_guard lock(mutex_);
     if (state_.customers.empty()) return;
     Customer& customer = state_.customers.front();
@@ -420,7 +424,8 @@ void CounterService::seedDemoHoldings() {
             if (!sec) continue;
             const std::string type = exchangeTypeOf(sec->codeType);
             std::vector<size_t> seats = seatsOf(type);
-            if (type == "2" && seats.size() > 1) seats = {seats.front()};
+            if (held.stockAccountOnly && a.counter != kStockCounter) continue;
+            if ((type == "2" || held.stockAccountOnly) && seats.size() > 1) seats = {seats.front()};
             if (seats.empty() || (type != "1" && type != "2")) continue;
             const int64_t each = held.shares / static_cast<int64_t>(seats.size());
             for (size_t i : seats) {

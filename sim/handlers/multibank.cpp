@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "sim/handlers/banks.h"
@@ -25,6 +26,39 @@ std::vector<FundAccount*> fundAccountsOf(Caller& c) {
         }
     }
     return accounts;
+}
+
+// The transfers between the customer's fund accounts are kept with the main account.
+constexpr const char* kFundTransfers = "fund_transfers";
+
+const char* moneyName(const std::string& moneyType) {
+    return moneyType == "0" ? "人民币" : moneyType == "1" ? "美元" : moneyType == "2" ? "港币" : "";
+}
+
+// One movement of money into or out of one of the customer's fund accounts.
+struct Record {
+    int64_t serial = 0;
+    uint32_t date = 0;
+    int32_t time = 0;
+    std::string fundAccount;
+    std::string bankName;
+    const char* business = "";
+    std::string moneyType;
+    int64_t amount = 0;
+    std::string remark;
+};
+
+CounterRow recordRow(const Record& t) {
+    return {{"init_date", dateText(t.date)},
+            {"entrust_time", timeText(t.time)},
+            {"serial_no", std::to_string(t.serial)},
+            {"fund_account", t.fundAccount},
+            {"bank_name", t.bankName},
+            {"trans_name", t.business},
+            {"money_name", moneyName(t.moneyType)},
+            {"occur_balance", moneyText(t.amount)},
+            {"remark", t.remark},
+            {"position_str", std::to_string(t.serial) + "-" + t.fundAccount}};
 }
 
 FundAccount* customersAccount(Caller& c, const std::string& fundAccount) {
@@ -95,8 +129,63 @@ Answer answerMultiTransfer(CounterService& s, const Request& r, Caller& c, bool&
     }
     s.moveMoney(*payer, -*amount, "资金调出");
     s.moveMoney(*payee, *amount, "资金调入");
+    const int64_t serial = s.state().nextSerialNo++;
+    nlohmann::json& kept = fundAccountsOf(c).front()->extra[kFundTransfers];
+    if (!kept.is_array()) kept = nlohmann::json::array();
+    kept.push_back({{"serial_no", serial},
+                    {"date", s.today()},
+                    {"time", s.nowTime()},
+                    {"from", payer->fundAccount},
+                    {"to", payee->fundAccount},
+                    {"money_type", payer->moneyType},
+                    {"amount", *amount}});
     changed = true;
-    return s.row(r, {{"serial_no", std::to_string(s.state().nextSerialNo++)}});
+    return s.row(r, {{"serial_no", std::to_string(serial)}});
+}
+
+Answer answerMultiTransferRecords(CounterService& s, const Request& r, Caller& c, bool history) {
+    const uint32_t today = s.today();
+    auto wanted = [&](uint32_t date) {
+        return history ? inRequestDateRange(r, date) : date == today;
+    };
+    std::vector<Record> records;
+    const std::vector<FundAccount*> accounts = fundAccountsOf(c);
+    for (const FundAccount* a : accounts) {
+        for (const Transfer& t : a->transfers) {
+            // Balance queries are kept with the transfers but move no money.
+            if ((t.direction != "1" && t.direction != "2") || !wanted(t.date)) continue;
+            std::string bank;
+            for (const BankAccount& b : a->banks)
+                if (b.bankNo == t.bankNo) bank = b.bankName;
+            records.push_back({t.serialNo, t.date, t.time, a->fundAccount, bank,
+                               t.direction == "1" ? "银行转证券" : "证券转银行", t.moneyType,
+                               t.amount, t.info});
+        }
+    }
+    const auto found = accounts.front()->extra.find(kFundTransfers);
+    if (found != accounts.front()->extra.end() && found->is_array()) {
+        for (const auto& t : *found) {
+            const auto date = static_cast<uint32_t>(storedNumber(t, "date"));
+            if (!wanted(date)) continue;
+            const std::string from = storedText(t, "from");
+            const std::string to = storedText(t, "to");
+            const int64_t serial = storedNumber(t, "serial_no");
+            const auto time = static_cast<int32_t>(storedNumber(t, "time"));
+            const std::string money = storedText(t, "money_type");
+            const int64_t amount = storedNumber(t, "amount");
+            // One row for each account the money left and reached.
+            records.push_back(
+                {serial, date, time, from, "", "资金调出", money, amount, "转入资金账号" + to});
+            records.push_back(
+                {serial, date, time, to, "", "资金调入", money, amount, "转出资金账号" + from});
+        }
+    }
+    std::stable_sort(records.begin(), records.end(), [](const Record& a, const Record& b) {
+        return std::tie(a.date, a.serial) < std::tie(b.date, b.serial);
+    });
+    std::vector<CounterRow> rows;
+    for (const Record& t : records) rows.push_back(recordRow(t));
+    return s.rows(r, counterPage(r, std::move(rows)), counterColumnsOf(recordRow(Record{})));
 }
 
 }  // namespace sim

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "net/ZkBusinessTable.h"
+#include "sim/fixture/Boards.h"
 #include "sim/fixture/CashFunds.h"
 #include "sim/fixture/FundCatalogue.h"
 #include "sim/fixture/FundGroups.h"
@@ -25,6 +26,7 @@
 #include "sim/handlers/funds.h"
 #include "sim/handlers/multibank.h"
 #include "sim/handlers/newshares.h"
+#include "sim/handlers/warrants.h"
 #include "sim/server/Handlers.h"
 
 namespace sim {
@@ -275,7 +277,7 @@ CounterRow orderRow(const Order& o) {
         {"stock_code", o.code},
         {"stock_name", o.name},
         {"entrust_bs", o.bs},
-        {"bs_name", bsName(o.bs)},
+        {"bs_name", o.prop == "P" ? "行权" : bsName(o.bs)},
         {"entrust_prop", o.prop},
         {"entrust_price", moneyText(o.price)},
         {"entrust_amount", std::to_string(o.amount)},
@@ -328,14 +330,15 @@ const std::vector<const char*>& dealColumns() {
 // ---- orders
 
 Answer placeStockOrder(CounterService& s, const Request& r, Caller& c, bool& changed) {
-    // An exercise (entrust_prop "P") needs a warrant; the simulated market lists none.
-    if (field(r, "entrust_prop") == "P") {
-        return s.refuse(r, kCounterNoRight, "证券" + field(r, "stock_code") + "不是权证，不能行权");
-    }
+    if (auto exercise = answerWarrantExercise(s, r, c, changed)) return *exercise;
+    const OrderTicket ticket = orderTicketOf(r);
+    // A buy on a special board needs the board's agreement signed first.
+    if (auto unsigned_ = unsignedBoardOf(*c.customer, ticket.code); unsigned_ && ticket.bs == "1")
+        return s.refuse(r, kCounterNoRight, *unsigned_);
     if (auto exchange = answerExchangeOrder(s, r, c, changed)) return *exchange;
     if (auto offer = answerEtfOfferOrder(s, r, c, changed)) return *offer;
     if (auto subscription = answerNewShareOrder(s, r, c, changed)) return *subscription;
-    auto placed = s.placeOrder(*c.account, orderTicketOf(r));
+    auto placed = s.placeOrder(*c.account, ticket);
     if (!placed.order) return s.refuse(r, placed.errorNo, placed.errorInfo);
     changed = true;
     return answerPlaced(s, r, *placed.order);
@@ -357,17 +360,20 @@ Answer buyable(CounterService& s, const Request& r, Caller& c) {
     const int64_t price = *held;
     const int64_t hand = sec->hand > 0 ? sec->hand : 1;
     const int64_t enable = price > 0 ? c.account->enableBalance() / price / hand * hand : 0;
+    // The order pages warn of a special board's security before a buy, from these.
+    const BoardListing board = boardOf(sec->code).value_or(BoardListing{});
     return s.row(r, {{"enable_amount", std::to_string(enable)},
                      {"elig_riskmatch_flag", c.customer->riskLevel >= 3 ? "1" : "0"},
-                     {"stock_plate", ""},
-                     {"delist_date", ""},
-                     {"warning_info", ""},
+                     {"stock_plate", board.plate},
+                     {"delist_date", board.delistDate},
+                     {"warning_info", board.warning},
                      {"residual_days", ""}});
 }
 
 // What can be sold (300), with the security's trading data.
 Answer sellable(CounterService& s, const Request& r, Caller& c) {
     if (auto exchange = answerExchangeAmount(s, r, c, false)) return *exchange;
+    if (auto exercise = answerWarrantExercisable(s, r, c)) return *exercise;
     Answer refusal;
     auto sec = counterSecurity(s, r, &refusal);
     if (!sec) return refusal;
@@ -452,8 +458,9 @@ Answer shareholders(CounterService& s, const Request& r, Caller& c) {
             {"seat_no", h.seatNo},
             {"exchange_name", CounterService::exchangeName(h.exchangeType)},
             {"fund_account", c.account->fundAccount},
-            {"delist_agreement_status", c.customer->agreements.count("delist") ? "1" : "0"},
-            {"risk_agreement_status", c.customer->agreements.count("risk") ? "1" : "0"},
+            // "N" until the customer signs the board's agreement.
+            {"delist_agreement_status", boardAgreementStatus(*c.customer, "delist")},
+            {"risk_agreement_status", boardAgreementStatus(*c.customer, "risk")},
             {"client_name", c.customer->name},
             {"enable_amount", "0"},
             {"holder_kind", "0"},
@@ -1038,10 +1045,12 @@ std::vector<Function> functions() {
         {414, anyCounterColumns(), counterQuery(answerNewShareWins), "中签查询"},
         {408, anyCounterColumns(), counterQuery(answerRepoContracts), "回购查询"},
         {6177, anyCounterColumns(), answerThirdBoardQuotes, "转让行情"},
-        {9604, anyCounterColumns(), counterEmptyList({"init_date", "bank_no", "occur_balance"}),
-         "银行转账流水"},
-        {9605, anyCounterColumns(), counterEmptyList({"init_date", "bank_no", "occur_balance"}),
-         "银行历史流水"},
+        {9604, anyCounterColumns(),
+         [](S& s, R r, C c, bool&) { return answerMultiTransferRecords(s, r, c, false); },
+         "多银行转账流水"},
+        {9605, anyCounterColumns(),
+         [](S& s, R r, C c, bool&) { return answerMultiTransferRecords(s, r, c, true); },
+         "多银行历史转账"},
     };
 }
 

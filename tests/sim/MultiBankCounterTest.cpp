@@ -3,6 +3,8 @@
 // only through a record that is pending at its first look-up.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <mutex>
 #include <string>
 
 #include "CounterClient.h"
@@ -88,6 +90,96 @@ TEST_F(MultiBankCounterTest, MoneyMovesBetweenTheCustomersFundAccountsOnly) {
                               {"transfer_direction", "1"},
                               {"occur_balance", "100"}});
     EXPECT_EQ(foreign.errorNo(), std::to_string(sim::kCounterNotYourAccount));
+}
+
+// The transfer lists of the multi-bank menu: every fund account's bank transfers and the
+// transfers between them, today's in one list and a date range's in the other; balance queries
+// move no money and are not listed, and the ordinary bank records keep to their own account.
+TEST_F(MultiBankCounterTest, TheTransferListsShowTheMoneyMovedInAndOutOfEveryFundAccount) {
+    ASSERT_TRUE(loginTo(103, "310003001", countertest::kPassword).ok());
+    const Columns today = {{"request_num", "50"}};
+    EXPECT_EQ(ask(9604, today).rows(), 0);
+    EXPECT_TRUE(ask(9604, today).has("occur_balance")) << "an empty list keeps its columns";
+
+    ASSERT_TRUE(ask(9603, {{"fund_account_s", "310003004"},
+                           {"fund_account_d", "310003001"},
+                           {"money_type", "0"},
+                           {"occur_balance", "1000"}})
+                    .ok());
+    ASSERT_TRUE(ask(500, {{"fund_account", "310003005"},
+                          {"bank_no", "4"},
+                          {"money_type", "0"},
+                          {"transfer_direction", "1"},
+                          {"occur_balance", "250.50"}})
+                    .ok());
+    ASSERT_TRUE(ask(502, {{"fund_account", "310003004"},
+                          {"bank_no", "3"},
+                          {"money_type", "0"},
+                          {"bank_password", sim::kDemoBankPassword}})
+                    .ok());
+
+    struct Row {
+        const char* fundAccount;
+        const char* business;
+        int64_t amount;
+    };
+    const Row expected[] = {
+        {"310003004", "资金调出", 1000 * 1000LL},
+        {"310003001", "资金调入", 1000 * 1000LL},
+        {"310003005", "银行转证券", 250500},
+    };
+    Reply listed = ask(9604, today);
+    ASSERT_TRUE(listed.ok()) << listed.get("error_info");
+    ASSERT_EQ(listed.rows(), 3);
+    for (int32_t row = 1; row <= 3; ++row) {
+        SCOPED_TRACE(row);
+        const Row& e = expected[row - 1];
+        EXPECT_EQ(listed.get("fund_account", row), e.fundAccount);
+        EXPECT_EQ(listed.get("trans_name", row), e.business);
+        EXPECT_EQ(money(listed.get("occur_balance", row)), e.amount);
+        EXPECT_EQ(listed.get("money_name", row), "人民币");
+    }
+    EXPECT_EQ(listed.get("bank_name", 3), "农业银行");
+    EXPECT_EQ(listed.get("serial_no", 1), listed.get("serial_no", 2)) << "one transfer, two sides";
+    const std::string day = listed.get("init_date", 1);
+
+    // The history takes the range it is given, every date without one.
+    Reply history = ask(9605, {{"start_date", day}, {"end_date", day}});
+    EXPECT_EQ(history.rows(), 3);
+    EXPECT_EQ(ask(9605).rows(), 3);
+    Reply before = ask(9605, {{"start_date", "20200101"}, {"end_date", "20200131"}});
+    EXPECT_TRUE(before.ok());
+    EXPECT_EQ(before.rows(), 0);
+
+    // Each side's journal books its part of the transfer between the fund accounts.
+    {
+        std::lock_guard lock(server->counters().mutex());
+        for (const Row& e : {expected[0], expected[1]}) {
+            const sim::FundAccount* a =
+                server->counters().state().byFundAccount(e.fundAccount).second;
+            ASSERT_TRUE(a && !a->journal.empty());
+            EXPECT_EQ(a->journal.back().business, e.business);
+            EXPECT_EQ(std::abs(a->journal.back().amount), e.amount);
+        }
+    }
+
+    // The main account's own bank records hold none of the secondary accounts' movements.
+    EXPECT_EQ(ask(501).rows(), 0);
+    EXPECT_EQ(ask(418).rows(), 0);
+
+    // Kept in the state; on the next trading day they are history only.
+    restart();
+    ASSERT_TRUE(loginTo(103, "310003001", countertest::kPassword).ok());
+    EXPECT_EQ(ask(9604, today).rows(), 3);
+    uint32_t next = server->market().date() + 1;
+    while (!sim::Market::validDate(next)) ++next;
+    server->market().beginDay(next);
+    EXPECT_EQ(ask(9604, today).rows(), 0);
+    EXPECT_EQ(ask(9605).rows(), 3);
+
+    // Another customer sees none of them.
+    ASSERT_TRUE(loginTo(103, "310001001", countertest::kPassword).ok());
+    EXPECT_EQ(ask(9605).rows(), 0);
 }
 
 TEST_F(MultiBankCounterTest, ASlowBanksBalanceComesThroughARecordPendingAtFirst) {

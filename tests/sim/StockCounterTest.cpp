@@ -329,7 +329,8 @@ TEST_F(StockCounterTest, SigningABoardAgreementShowsOnTheShareholderAccountsAndT
     ASSERT_TRUE(login("310002001").ok());
     Reply holders = ask(407, {{"exchange_type", "1"}});
     ASSERT_GE(holders.rows(), 1) << holders.errorNo() << holders.get("error_info");
-    EXPECT_EQ(holders.get("delist_agreement_status"), "0");
+    // "N" is what the order pages read as not signed.
+    EXPECT_EQ(holders.get("delist_agreement_status"), "N");
     const std::string account = holders.get("stock_account");
     // Someone else's shareholder account signs nothing.
     Reply refused = ask(262, {{"batch_info", "1,A123456781"}});
@@ -340,9 +341,66 @@ TEST_F(StockCounterTest, SigningABoardAgreementShowsOnTheShareholderAccountsAndT
     Reply signed_ = ask(262, {{"batch_info", "1," + account}});
     ASSERT_TRUE(signed_.ok());
     EXPECT_EQ(signed_.get("error_code"), "0");
-    EXPECT_EQ(ask(407, {{"exchange_type", "1"}}).get("delist_agreement_status"), "1");
+    Reply after = ask(407, {{"exchange_type", "1"}});
+    EXPECT_EQ(after.get("delist_agreement_status"), "Y");
+    EXPECT_EQ(after.get("risk_agreement_status"), "N") << "each board is signed on its own";
     Reply again = login("310002001");
     EXPECT_NE(again.get("client_rights").find('j'), std::string::npos);
+}
+
+// A special board's security: the buyable query names its board for the order page's warning,
+// and a buy waits for the board's agreement, which a sell does not.
+TEST_F(StockCounterTest, ASpecialBoardsBuyWaitsForItsAgreementWhichTheBuyableQueryWarnsOf) {
+    ASSERT_TRUE(login("310002001").ok());
+    struct Case {
+        const char* code;
+        const char* plate;
+        bool delistDate;
+        const char* agreement;  // signed by this function
+        int32_t sign;
+    } cases[] = {
+        {"603288", "S", false, "risk_agreement_status", 264},
+        {"600196", "Z", true, "delist_agreement_status", 262},
+        {"600000", "", false, nullptr, 0},
+    };
+    const std::string account = ask(407, {{"exchange_type", "1"}}).get("stock_account");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const sim::Security s = *server->market().findCode(c.code);
+        const std::string price = sim::moneyText(quoteOf(s).limitDown);
+        const Columns order = {{"exchange_type", "1"},    {"stock_account", account},
+                               {"stock_code", c.code},    {"entrust_price", price},
+                               {"entrust_amount", "100"}, {"entrust_bs", "1"},
+                               {"entrust_prop", "0"}};
+        Reply buyable = ask(301, {{"exchange_type", "1"},
+                                  {"stock_account", account},
+                                  {"stock_code", c.code},
+                                  {"entrust_prop", "0"},
+                                  {"entrust_price", price}});
+        ASSERT_TRUE(buyable.ok()) << buyable.get("error_info");
+        EXPECT_EQ(buyable.get("stock_plate"), c.plate);
+        EXPECT_EQ(buyable.get("delist_date").empty(), !c.delistDate);
+        EXPECT_EQ(buyable.get("warning_info").empty(), c.agreement == nullptr);
+        if (!c.agreement) {
+            EXPECT_TRUE(ask(302, order).ok());
+            continue;
+        }
+        EXPECT_EQ(ask(407, {{"exchange_type", "1"}}).get(c.agreement), "N");
+        const int32_t before = ask(401).rows();
+        Reply refused = ask(302, order);
+        EXPECT_EQ(refused.errorNo(), std::to_string(sim::kCounterNoRight));
+        EXPECT_NE(refused.get("error_info").find("未签署"), std::string::npos);
+        EXPECT_EQ(ask(401).rows(), before) << "a refused buy places nothing";
+        // A sell needs no agreement: this customer's is refused for the shares it lacks.
+        Columns sell = order;
+        sell[5].second = "2";
+        EXPECT_EQ(ask(302, sell).errorNo(), std::to_string(sim::kCounterNotEnoughShares));
+        ASSERT_TRUE(ask(c.sign, {{"batch_info", "1," + account}}).ok());
+        EXPECT_EQ(ask(407, {{"exchange_type", "1"}}).get(c.agreement), "Y");
+        Reply placed = ask(302, order);
+        EXPECT_TRUE(placed.ok()) << placed.get("error_info");
+        EXPECT_FALSE(placed.get("entrust_no").empty());
+    }
 }
 
 TEST_F(StockCounterTest, ACancelOfAnOpenOrderGivesTheWholeFreezeBack) {

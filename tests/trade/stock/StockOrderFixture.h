@@ -101,6 +101,31 @@ protected:
         if (!p) return nullptr;
         return showPage(p);
     }
+    // Buys 100 of the code at its lower limit through the confirmation and the risk-warning
+    // board's warning, tapping 确定 on both.
+    void buyPastTheRiskWarning(const std::string& code) {
+        typeInto(page->priceField(), money(quoteOf(code).limitDown));
+        typeInto(page->volumeField(), "100");
+        driver->tap(page->confirmButton());
+        ASSERT_TRUE(alertShown());
+        tapAlert(0);
+        auto warning = alertShown();
+        ASSERT_TRUE(warning);
+        EXPECT_EQ(warning->title(), "风险警示股票通知");
+        EXPECT_NE(warning->message().find(page->warningInfo()), std::string::npos);
+        tapAlert(0);
+    }
+    // The risk-warning board's agreement once it shows, or none.
+    std::shared_ptr<ZkAgreementDisplayView> riskAgreementPanel() {
+        std::shared_ptr<ZkAgreementDisplayView> panel;
+        pumpUntil([&] {
+            for (const auto& v : driver->findByTag(ZkStockEntrustPage::kTagRisk))
+                if (auto found = std::dynamic_pointer_cast<ZkAgreementDisplayView>(v))
+                    panel = found;
+            return panel != nullptr;
+        });
+        return panel;
+    }
     // Taps 确定 on the confirmation shown; the message then shown.
     std::shared_ptr<pf::AlertView> answerOfConfirmation() {
         tapAlert(0);

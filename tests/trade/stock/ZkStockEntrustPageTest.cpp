@@ -630,22 +630,9 @@ TEST_F(StockEntrustPageTest, AnUnsignedRiskBoardBuySignsTheAgreementBeforeTheOrd
     // The account has not signed the risk-warning board's agreement.
     for (const auto& account : session()->usermodels()->allStockAccountModels())
         account->setRiskAgreementStatus(std::string("N"));
-    typeInto(page->priceField(), money(quoteOf(kCode).limitDown));
-    typeInto(page->volumeField(), "100");
-    driver->tap(page->confirmButton());
-    ASSERT_TRUE(alertShown());
-    tapAlert(0);
-    auto warning = alertShown();
-    ASSERT_TRUE(warning);
-    EXPECT_EQ(warning->title(), "风险警示股票通知");
-    tapAlert(0);
-    std::shared_ptr<ZkAgreementDisplayView> panel;
-    ASSERT_TRUE(pumpUntil([&] {
-        auto views = driver->findByTag(ZkStockEntrustPage::kTagRisk);
-        for (const auto& v : views)
-            if (auto found = std::dynamic_pointer_cast<ZkAgreementDisplayView>(v)) panel = found;
-        return panel != nullptr;
-    })) << "the agreement is shown";
+    ASSERT_NO_FATAL_FAILURE(buyPastTheRiskWarning(kCode));
+    auto panel = riskAgreementPanel();
+    ASSERT_TRUE(panel) << "the agreement is shown";
     EXPECT_TRUE(requestsOf("103/302").empty()) << "no order before the signature";
     const size_t accountQueries = requestsOf("103/407").size();
     driver->tap(panel->confirmButton());
@@ -655,6 +642,52 @@ TEST_F(StockEntrustPageTest, AnUnsignedRiskBoardBuySignsTheAgreementBeforeTheOrd
     EXPECT_NE(requestsOf("103/302").back().find("confirm_flag=1"), std::string::npos);
     ASSERT_TRUE(pumpUntil([&] { return requestsOf("103/407").size() > accountQueries; }))
         << "the agreement statuses are asked again";
+}
+
+// The counter's own board and agreement status: a risk-warning security, an account that has not
+// signed, the signing in the session, and the next buy that the warning no longer stops.
+TEST_F(StockEntrustPageTest, TheCountersRiskBoardLeadsAnUnsignedAccountThroughTheSigningOnce) {
+    ZkRequirementsConfig::sharedManager()->enableRequireItem(
+        {{"id", pf::Value(ZkStockEntrustPage::kFuncDelist)},
+         {"type", pf::Value("a")},
+         {"name", pf::Value("退市板")}});
+    constexpr const char* kRiskBoard = "603288";
+    {
+        std::lock_guard lock(server->counters().mutex());
+        server->counters().state().byFundAccount(kAccount).first->agreements.erase("risk");
+    }
+    // The accounts are asked again on display, with the status the counter now keeps.
+    session()->usermodels()->setAllStockAccountReq(false);
+    page = ownPage(0);
+    auto riskStatus = [&] {
+        auto account = session()->usermodels()->accountModelWithExchangeType(std::string("1"));
+        return account ? account->riskAgreementStatus().value_or("") : std::string();
+    };
+    ASSERT_TRUE(pumpUntil([&] { return riskStatus() == "N"; }));
+    typeCode(kRiskBoard);
+    EXPECT_EQ(page->stockPlate(), "S");
+    EXPECT_FALSE(page->warningInfo().empty());
+
+    ASSERT_NO_FATAL_FAILURE(buyPastTheRiskWarning(kRiskBoard));
+    auto panel = riskAgreementPanel();
+    ASSERT_TRUE(panel) << "the agreement is shown";
+    driver->tap(panel->confirmButton());
+    auto placed = alertShown();
+    ASSERT_TRUE(placed);
+    EXPECT_NE(placed->message().find("交易委托请求已提交"), std::string::npos) << placed->message();
+    tapAlert(0);
+    ASSERT_EQ(ordersInTheBook().size(), 1u) << "the counter took the signed account's buy";
+    ASSERT_TRUE(pumpUntil([&] { return riskStatus() == "Y"; })) << "the status is asked again";
+
+    // Signed now: the warning shows, and the order goes without the agreement.
+    typeCode(kRiskBoard);
+    const size_t signings = requestsOf("103/264").size();
+    ASSERT_NO_FATAL_FAILURE(buyPastTheRiskWarning(kRiskBoard));
+    auto second = alertShown();
+    ASSERT_TRUE(second);
+    EXPECT_NE(second->message().find("交易委托请求已提交"), std::string::npos) << second->message();
+    EXPECT_EQ(requestsOf("103/264").size(), signings);
+    EXPECT_EQ(ordersInTheBook().size(), 2u);
 }
 
 TEST_F(StockEntrustPageTest, FailingBuyableAnswersShowOneAlertUntilItIsDismissed) {

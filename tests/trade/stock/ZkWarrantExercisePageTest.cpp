@@ -14,6 +14,9 @@ namespace {
 
 using namespace zkstockordertest;
 
+// The market's warrant: two of them deliver one share of 600036 at 30.00.
+constexpr const char* kWarrant = "580101";
+
 class WarrantExercisePageTest : public StockEntrustPageTest {
 protected:
     std::shared_ptr<ZkWarrantExercisePage> warrantPage() {
@@ -97,10 +100,10 @@ TEST_F(WarrantExercisePageTest, ARefusedCapitalAnswerKeepsTheFundsShown) {
 }
 
 TEST_F(WarrantExercisePageTest, AWarrantCodeFillsItsNameAndExercisableQuantityWithoutLots) {
-    hold(kCode, {{kOwnSeat, 1234}});
+    hold(kWarrant, {{kOwnSeat, 1234}});
     ASSERT_TRUE(warrantPage());
-    typeWarrant(kCode);
-    EXPECT_EQ(page->nameLabel()->text(), server->market().findCode(kCode)->name);
+    typeWarrant(kWarrant);
+    EXPECT_EQ(page->nameLabel()->text(), server->market().findCode(kWarrant)->name);
     EXPECT_EQ(page->availableLabel()->text(), "1234");
     auto sent = requestsOf("103/300");
     ASSERT_EQ(sent.size(), 1u);
@@ -113,7 +116,7 @@ TEST_F(WarrantExercisePageTest, AWarrantCodeFillsItsNameAndExercisableQuantityWi
     // A seventh digit is ignored.
     driver->tap(page->codeField());
     page->keyVolPressed("1");
-    EXPECT_EQ(page->codeField()->text(), kCode);
+    EXPECT_EQ(page->codeField()->text(), kWarrant);
 }
 
 TEST_F(WarrantExercisePageTest, TheKeypadLooksTheCodeUpAtTheSixthDigitOnly) {
@@ -134,17 +137,17 @@ TEST_F(WarrantExercisePageTest, TheKeypadLooksTheCodeUpAtTheSixthDigitOnly) {
 }
 
 TEST_F(WarrantExercisePageTest, APositionRowPutsItsCodeOnTheFormAndLooksItUp) {
-    hold(kCode, {{kOwnSeat, 500}});
+    hold(kWarrant, {{kOwnSeat, 500}});
     ASSERT_TRUE(warrantPage());
     page->volumeField()->setText("100");
     page->buttonClickedWithRow_atRow_keyValues(
         *page->positionTableView(), 0,
-        {ZkTableRowColumns{{"证券代码", kCode}}, ZkTableRowColumns{{"stock_code", kCode}}});
-    EXPECT_EQ(page->codeField()->text(), kCode);
+        {ZkTableRowColumns{{"证券代码", kWarrant}}, ZkTableRowColumns{{"stock_code", kWarrant}}});
+    EXPECT_EQ(page->codeField()->text(), kWarrant);
     EXPECT_EQ(page->volumeField()->text(), "") << "the form of the earlier code is reset";
     EXPECT_EQ(page->editingField(), page->codeField().get());
     ASSERT_TRUE(pumpUntil([&] { return page->availableLabel()->text() == "500"; }));
-    EXPECT_EQ(page->nameLabel()->text(), server->market().findCode(kCode)->name);
+    EXPECT_EQ(page->nameLabel()->text(), server->market().findCode(kWarrant)->name);
 }
 
 TEST_F(WarrantExercisePageTest, TheFormChecksStopTheOrderWithTheirTexts) {
@@ -192,46 +195,69 @@ TEST_F(WarrantExercisePageTest, TheFormChecksStopTheOrderWithTheirTexts) {
     EXPECT_TRUE(requestsOf("103/302").empty()) << "nothing goes to the counter";
 }
 
-TEST_F(WarrantExercisePageTest, TheCounterRefusesAnExerciseOfASecurityThatIsNoWarrant) {
+TEST_F(WarrantExercisePageTest, ASecurityThatIsNoWarrantHasNothingToExercise) {
     hold(kCode, {{kOwnSeat, 1000}});
     ASSERT_TRUE(warrantPage());
     typeWarrant(kCode);
+    EXPECT_EQ(page->availableLabel()->text(), "0") << "the counter's refusal carries no amount";
     typeInto(page->volumeField(), "100");
+    driver->tap(page->confirmButton());
+    auto alert = alertShown();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message(), ZkWarrantExercisePage::kTextNoAvailable);
+    settle();
+    EXPECT_TRUE(requestsOf("103/302").empty());
+}
+
+TEST_F(WarrantExercisePageTest, TheCountersRefusalOfAnExerciseIsShownOnceTheFormIsSent) {
+    hold(kWarrant, {{kOwnSeat, 1000}});
+    ASSERT_TRUE(warrantPage());
+    typeWarrant(kWarrant);
+    // An odd number of warrants would deliver half a share.
+    typeInto(page->volumeField(), "101");
     auto notice = exercise();
     ASSERT_TRUE(notice);
     EXPECT_EQ(notice->title(), "提示");
-    EXPECT_NE(notice->message().find("不是权证"), std::string::npos) << notice->message();
+    EXPECT_NE(notice->message().find("整数倍"), std::string::npos) << notice->message();
     EXPECT_EQ(notice->message().find("已提交"), std::string::npos);
     auto sent = requestsOf("103/302");
     ASSERT_EQ(sent.size(), 1u);
     for (const char* column : {"entrust_prop=P", "entrust_bs=1", "entrust_price=1",
-                               "entrust_amount=100", "stock_code=600000"})
+                               "entrust_amount=101", "stock_code=580101"})
         EXPECT_NE(sent[0].find(column), std::string::npos) << column << " in " << sent[0];
     EXPECT_EQ(page->codeField()->text(), "") << "the form is cleared once sent";
     EXPECT_FALSE(page->accountField()->text().empty());
 }
 
-TEST_F(WarrantExercisePageTest, AnAcceptedExerciseShowsItsNumberAndAsksForTheFundsAgain) {
-    server->registry().on(103, 302, [this](const sim::Request& r) {
-        return server->counters().row(r, {{"entrust_no", "8801"}});
-    });
-    hold(kCode, {{kOwnSeat, 1000}});
+TEST_F(WarrantExercisePageTest, AnAcceptedExerciseShowsItsNumberAndTheFundsItLeft) {
+    hold(kWarrant, {{kOwnSeat, 1000}});
     ASSERT_TRUE(warrantPage());
-    typeWarrant(kCode);
-    typeInto(page->volumeField(), "100");
+    typeWarrant(kWarrant);
+    EXPECT_EQ(page->nameLabel()->text(), server->market().findCode(kWarrant)->name);
+    EXPECT_EQ(page->availableLabel()->text(), "1000");
+    typeInto(page->volumeField(), "200");
     ASSERT_TRUE(pumpUntil([&] { return !warrant->fundLabel()->text().empty(); }));
-    const size_t capitalQueries = requestsOf("103/405").size();
+    const std::string before = warrant->fundLabel()->text();
     auto notice = exercise();
     ASSERT_TRUE(notice);
-    EXPECT_EQ(notice->message(), "委托请求已提交, 委托编号:8801");
-    ASSERT_TRUE(pumpUntil([&] { return requestsOf("103/405").size() > capitalQueries; }))
+    const std::vector<sim::Order> book = ordersInTheBook();
+    ASSERT_FALSE(book.empty());
+    EXPECT_EQ(book.back().code, kWarrant);
+    EXPECT_EQ(notice->message(),
+              "委托请求已提交, 委托编号:" + std::to_string(book.back().entrustNo));
+    // 100 shares delivered at 30.00: the funds asked again show 3,000.00 less.
+    ASSERT_TRUE(pumpUntil([&] { return warrant->fundLabel()->text() != before; }))
         << "the funds are asked again";
+    EXPECT_EQ(warrant->fundLabel()->text(), fundsOfTheCounter());
+    EXPECT_EQ(
+        sim::parseMoney(before).value_or(0) - sim::parseMoney(fundsOfTheCounter()).value_or(0),
+        3000 * 1000);
 }
 
 TEST_F(WarrantExercisePageTest, AnExerciseWhoseAnswerTimesOutIsReportedAsUnknown) {
-    hold(kCode, {{kOwnSeat, 1000}});
+    hold(kWarrant, {{kOwnSeat, 1000}});
     ASSERT_TRUE(warrantPage());
-    typeWarrant(kCode);
+    typeWarrant(kWarrant);
     typeInto(page->volumeField(), "100");
     server->faults().set(103, 302, sim::Fault::drop());
     driver->tap(page->confirmButton());
