@@ -473,6 +473,10 @@ void CounterService::moveMoneyAt(FundAccount& account, int64_t amount, const std
     account.journal.push_back(std::move(m));
 }
 
+const char* moneyName(const std::string& moneyType) {
+    return moneyType == "0" ? "人民币" : moneyType == "1" ? "美元" : moneyType == "2" ? "港币" : "";
+}
+
 uint32_t CounterService::today() {
     return market().date();
 }

@@ -139,6 +139,8 @@ std::string timeText(int32_t time);
 // Whether a date (yyyymmdd) lies in the request's range, start_date (or begin_date) to
 // end_date; a bound not sent takes every date.
 bool inRequestDateRange(const Request& r, uint32_t date);
+// The currency a money_type names ("0" 人民币), empty for one the counters do not keep.
+const char* moneyName(const std::string& moneyType);
 // A part of a whole in percent with two decimals, "0.00" of nothing.
 std::string percentText(int64_t part, int64_t whole);
 // A number or a text of a state object kept in an account's extra, 0 or empty when missing.

@@ -1309,26 +1309,10 @@ Answer deals(CounterService& s, const Request& r, Caller& c) {
     return dealsOf(s, r, c, DealList::Today);
 }
 
-// The money journal of the request's dates (412): every movement of the account's money, what
-// moved it and the balance after it.
+// The money journal of the request's dates (412), once the day's debts are settled.
 Answer moneyJournal(CounterService& s, const Request& r, Caller& c) {
-    FundAccount& a = *c.account;
-    settle(s, a);
-    std::vector<CounterRow> rows;
-    for (const MoneyMove& m : a.journal) {
-        if (!inRequestDateRange(r, m.date)) continue;
-        rows.push_back({{"init_date", dateText(m.date)},
-                        {"occur_time", timeText(m.time)},
-                        {"serial_no", std::to_string(m.serialNo)},
-                        {"money_type", a.moneyType},
-                        {"business_name", m.business},
-                        {"stock_code", m.code},
-                        {"stock_name", m.name},
-                        {"occur_balance", moneyText(m.amount)},
-                        {"post_balance", moneyText(m.balanceAfter)},
-                        {"position_str", std::to_string(m.serialNo)}});
-    }
-    return s.rows(r, rows, {"init_date", "business_name", "occur_balance", "post_balance"});
+    settle(s, *c.account);
+    return answerMoneyJournal(s, r, c);
 }
 
 // The summary of assets and debts (705).
@@ -2154,7 +2138,7 @@ CounterRow transferRecordRow(const Caller& c, const Transfer& t) {
             {"entrust_no", std::to_string(t.serialNo)},
             {"position_str", std::to_string(t.serialNo)},
             {"money_type", t.moneyType},
-            {"money_name", "人民币"},
+            {"money_name", moneyName(t.moneyType)},
             {"occur_balance", moneyText(t.amount)},
             {"trans_name", transferName(t)},
             {"entrust_time", timeText(t.time)},

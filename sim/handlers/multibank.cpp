@@ -31,10 +31,6 @@ std::vector<FundAccount*> fundAccountsOf(Caller& c) {
 // The transfers between the customer's fund accounts are kept with the main account.
 constexpr const char* kFundTransfers = "fund_transfers";
 
-const char* moneyName(const std::string& moneyType) {
-    return moneyType == "0" ? "人民币" : moneyType == "1" ? "美元" : moneyType == "2" ? "港币" : "";
-}
-
 // One movement of money into or out of one of the customer's fund accounts.
 struct Record {
     int64_t serial = 0;

@@ -165,7 +165,7 @@ Answer answerMoneyJournal(CounterService& s, const Request& r, Caller& c) {
                             {"curr_time", timeText(m.time)},
                             {"serial_no", std::to_string(m.serialNo)},
                             {"business_name", m.business},
-                            {"money_type", c.account->moneyType},
+                            {"money_name", moneyName(c.account->moneyType)},
                             {"occur_balance", moneyText(m.amount)},
                             {"post_balance", moneyText(m.balanceAfter)},
                             {"stock_code", m.code},
@@ -174,7 +174,7 @@ Answer answerMoneyJournal(CounterService& s, const Request& r, Caller& c) {
         }
     }
     return s.rows(r, counterPage(r, std::move(rows)),
-                  {"init_date", "curr_time", "serial_no", "business_name", "money_type",
+                  {"init_date", "curr_time", "serial_no", "business_name", "money_name",
                    "occur_balance", "post_balance", "stock_code", "stock_name", "position_str"});
 }
 

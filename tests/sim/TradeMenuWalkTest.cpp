@@ -76,15 +76,13 @@ protected:
             auto it = expect.find(c.type);
             if (it == expect.end()) continue;
             seen.insert(c.type);
-            EXPECT_TRUE(shows(r, it->second)) << "no \"" << it->second << "\" in " << r.rows()
-                                              << " rows";
+            EXPECT_TRUE(shows(r, it->second))
+                << "no \"" << it->second << "\" in " << r.rows() << " rows";
         }
         for (const auto& [type, text] : expect) EXPECT_TRUE(seen.count(type)) << type;
     }
 
-    sim::Security security(const std::string& code) {
-        return *server->market().findCode(code);
-    }
+    sim::Security security(const std::string& code) { return *server->market().findCode(code); }
     // A limit that takes the visible asks.
     int64_t sweepBuy(const sim::Security& s) {
         const sim::Quote q = quoteOf(s);
@@ -137,14 +135,28 @@ TEST_F(SimTradeMenuWalkTest, AfterADayOfBusinessEveryStockMenuListShowsWhatWasDo
     ASSERT_TRUE(redemption.ok()) << redemption.get("error_info");
     Reply repo = ask(103, 302, order(security("204001"), "2", 2500, 10, "1", "4"));
     ASSERT_TRUE(repo.ok()) << repo.get("error_info");
+    // A new share subscribed at its issue price, an ETF unit created from the basket held.
+    Reply subscription = ask(103, 302, order(security("732739"), "1", 18500, 10000));
+    ASSERT_TRUE(subscription.ok()) << subscription.get("error_info");
+    Reply creation = ask(103, 7709,
+                         {{"exchange_type", "1"},
+                          {"stock_account", "A123456781"},
+                          {"stock_code", "510050"},
+                          {"entrust_amount", "1000"}});
+    ASSERT_TRUE(creation.ok()) << creation.get("error_info");
 
     walk(103, {
-                  {25, "601398"},  // today's orders: the open one
-                  {24, "601398"},  // the cancel table
-                  {28, "600036"},  // today's deals
-                  {27, "600036"},  // positions
-                  {29, "600036"},  // order history
-                  {34, "600036"},  // settlement records
+                  {25, "601398"},    // today's orders: the open one
+                  {24, "601398"},    // the cancel table
+                  {28, "600036"},    // today's deals
+                  {27, "600036"},    // positions
+                  {29, "600036"},    // order history
+                  {30, "600036"},    // deal history
+                  {31, "证券买入"},  // the money journal
+                  {32, "732739"},    // new-share numbers
+                  {44, "204001"},    // reverse-repo contracts
+                  {207, "510050"},   // ETF orders, in the cancel table
+                  {34, "600036"},    // settlement records
                   {35, "银行转证券"},
                   {36, "银行转证券"},
                   {38, "510050"},  // today's fund orders
@@ -163,22 +175,21 @@ TEST_F(SimTradeMenuWalkTest, AfterADayOfBusinessEveryMarginMenuListShowsWhatWasD
     ASSERT_TRUE(ask(112, 704, financing).ok());
     // The deal, then part of the debt paid back in cash.
     ASSERT_TRUE(ask(112, 402).ok());
-    Reply repay = ask(112, 707,
-                      {{"exchange_type", "1"},
-                       {"money_type", "0"},
-                       {"pay_type", "0"},
-                       {"occur_balance", "100"}});
+    Reply repay = ask(
+        112, 707,
+        {{"exchange_type", "1"}, {"money_type", "0"}, {"pay_type", "0"}, {"occur_balance", "100"}});
     ASSERT_TRUE(repay.ok()) << repay.get("error_info");
 
     walk(112, {
-                  {155, "600036"},     // today's deals
-                  {153, "600036"},     // positions
-                  {156, "600036"},     // order history
-                  {157, "600036"},     // deal history
-                  {147, "融资借入"},   // the money journal
-                  {125, "600036"},     // financing debts
-                  {134, "600036"},     // credit debts
-                  {145, "600036"},     // debt movements
+                  {155, "600036"},    // today's deals
+                  {153, "600036"},    // positions
+                  {156, "600036"},    // order history
+                  {157, "600036"},    // deal history
+                  {147, "融资借入"},  // the money journal
+                  {135, "融资"},      // credit limits
+                  {125, "600036"},    // financing debts
+                  {134, "600036"},    // credit debts
+                  {145, "600036"},    // debt movements
               });
 }
 
