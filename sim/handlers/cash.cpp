@@ -121,8 +121,10 @@ void stampModified(S& s, FundAccount& a) {
 // ---- the catalogue and the agreement
 
 Answer catalogue(S& s, R r, C c) {
-    // The cash pages ask for the whole list by type; any other asker gets the fund details.
-    if (field(r, "ofund_type") != "b") {
+    // The cash pages ask for the whole list by type ("b"; the menu's product list "m"); any
+    // other asker gets the fund details.
+    const std::string type = field(r, "ofund_type");
+    if (type != "b" && (type != "m" || !field(r, "fund_code").empty())) {
         const std::string code = field(r, "fund_code");
         const CashProduct* p = productOf(code);
         if (!p) return fundQuoteInfo(s, r, c);

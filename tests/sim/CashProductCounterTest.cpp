@@ -98,4 +98,18 @@ TEST_F(CashProductCounterTest, TheHistoryListsEveryBusinessOfTheProductWithItsAm
     EXPECT_EQ(ask(28414, {{"start_date", yesterday}, {"end_date", dayFromToday(0)}}).rows(), 7);
 }
 
+TEST_F(CashProductCounterTest, TheProductListsOfThePagesAndOfTheMenuNameEveryProduct) {
+    // The pages ask by type "b", the menu's product list by "m"; a code asks for one product.
+    for (const char* type : {"b", "m"}) {
+        SCOPED_TRACE(type);
+        Reply list = ask(7413, {{"ofund_type", type}});
+        ASSERT_TRUE(list.ok()) << list.get("error_info");
+        ASSERT_EQ(list.rows(), static_cast<int32_t>(sim::cashProducts().size()));
+        EXPECT_EQ(list.get("fund_code"), sim::cashProducts().front().code);
+    }
+    Reply one = ask(7413, {{"ofund_type", "m"}, {"fund_code", "970001"}});
+    ASSERT_EQ(one.rows(), 1);
+    EXPECT_EQ(one.get("fund_code"), "970001");
+}
+
 }  // namespace
