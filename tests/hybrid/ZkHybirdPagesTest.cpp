@@ -217,6 +217,19 @@ protected:
         return page->container()->getBridgeMainViewController()->webView();
     }
     std::string nameOf(const std::string& code) { return server->market().findCode(code)->name; }
+    // Clicks the link `id` of the shown page; answers the web view of the page that the tab
+    // shows in its place with an address holding `part`, none when no such page comes.
+    std::shared_ptr<pf::WebView> follow(const std::shared_ptr<pf::WebView>& web,
+                                        const std::string& id, const std::string& part) {
+        auto before = root->leftPresentedPage();
+        web->stringByEvaluatingJavaScriptFromString("document.getElementById('" + id +
+                                                    "').click()");
+        const bool shown = pumpUntil([&] {
+            auto page = shownPage();
+            return page && page != before && webOf(page)->url().find(part) != std::string::npos;
+        });
+        return shown ? webOf(shownPage()) : nullptr;
+    }
 };
 
 TEST_F(ZkHybirdTabsTest, TheTraderAndResearchTabsShowTheirBundlePages) {
@@ -271,13 +284,8 @@ TEST_F(ZkHybirdTabsTest, EngineTest_TheTabsPagesListTheSimulatorsSecuritiesAndOp
     EXPECT_EQ(texts(web, "#sh a").substr(0, nameOf("600000").size()), nameOf("600000"));
 
     // 投资日历 opens the calendar in the trader tab: the week, today's indexes.
-    js(web, "document.getElementById('calendar').click()");
-    ASSERT_TRUE(pumpUntil([&] {
-        auto page = shownPage();
-        return page && page != trader &&
-               webOf(page)->url().find("calendar.html") != std::string::npos;
-    }));
-    web = webOf(shownPage());
+    web = follow(web, "calendar", "calendar.html");
+    ASSERT_TRUE(web);
     ASSERT_TRUE(pumpUntil([&] {
         return js(web, "document.querySelectorAll('#week li').length") == "7" &&
                texts(web, "#indexes a") == nameOf("1A0001") + "|" + nameOf("2A01");
@@ -293,13 +301,8 @@ TEST_F(ZkHybirdTabsTest, EngineTest_TheTabsPagesListTheSimulatorsSecuritiesAndOp
         return js(web, "document.getElementById('column').textContent") == "晨会纪要" &&
                texts(web, "#covered a").find(nameOf("1A0001")) == 0;
     })) << js(web, "document.body.innerText");
-    js(web, "document.getElementById('yb_jgcg').click()");
-    ASSERT_TRUE(pumpUntil([&] {
-        auto page = shownPage();
-        return page && page != research &&
-               webOf(page)->url().find("col=yb_jgcg") != std::string::npos;
-    }));
-    web = webOf(shownPage());
+    web = follow(web, "yb_jgcg", "col=yb_jgcg");
+    ASSERT_TRUE(web);
     ASSERT_TRUE(pumpUntil([&] {
         return js(web, "document.getElementById('column').textContent") == "机构持股" &&
                !texts(web, "#covered a").empty();

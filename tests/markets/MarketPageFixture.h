@@ -39,17 +39,6 @@ protected:
     static void configure(const char* key, const std::string& value) {
         ZkConfigration::writeRtMemoryWithKey_WithValue(key, pf::Value(value));
     }
-    // A tap on the main screen's tab of this tag, as the user makes it.
-    void tapTab(int tag) {
-        for (const auto& item : root->tabArray()) {
-            if (item->tag() != tag) continue;
-            driver->tap(item);
-            driver->runUntilIdle();
-            window->layoutIfNeeded();
-            return;
-        }
-        ADD_FAILURE() << "no tab " << tag;
-    }
     static std::shared_ptr<ZkStockTableConfig> tableConfig() {
         return ZkConfigration::sharedManager()->stockTableConfig();
     }
