@@ -53,17 +53,6 @@ void HTTPCookieStorage::setCookieAcceptPolicy(AcceptPolicy policy) {
     applyCookieAcceptPolicy(static_cast<int>(policy));
 }
 
-OpenURLService& OpenURLService::shared() {
-    static OpenURLService service;
-    return service;
-}
-
-bool OpenURLService::openURL(const std::string& url) {
-    if (!canOpenURL(url)) return false;
-    opened_.push_back(url);
-    return true;
-}
-
 void WebContainerViewController::registerPlugin(const std::string& service,
                                                 std::shared_ptr<WebPlugin> plugin) {
     if (!plugin) return;

@@ -64,19 +64,6 @@ private:
     AcceptPolicy policy_ = AcceptPolicy::OnlyFromMainDocumentDomain;
 };
 
-// Addresses handed to the system's browser. Nothing leaves the machine: they are recorded.
-class OpenURLService {
-public:
-    static OpenURLService& shared();
-    bool canOpenURL(const std::string& url) const { return !url.empty(); }
-    bool openURL(const std::string& url);
-    const std::vector<std::string>& openedURLs() const { return opened_; }
-    void clear() { opened_.clear(); }
-
-private:
-    std::vector<std::string> opened_;
-};
-
 // A view controller owning a web view that shows pages of a web folder of the bundle, starting
 // at a start page, and lets their script call plug-ins: window.nativeBridge.exec(service, action,
 // arguments, options). Only pages of the bundle's web folder, and pages under the trusted

@@ -1,5 +1,8 @@
 #include "home/ZkWebPage.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "config/ZkConfigration.h"
 #include "frame/ZkComponentFactory.h"
 
@@ -37,7 +40,7 @@ std::shared_ptr<ZkWebPage> ZkWebPage::initWithFrame(const pf::Rect& frame) {
 }
 
 void ZkWebPage::build() {
-    webView_ = pf::WebView::withFrame({0, 0, 1024, 608});
+    webView_ = pf::WebView::withFrame({0, 0, 1024, kButtonTop - kButtonGap});
     webView_->setScalesPageToFit(true);
     std::weak_ptr<ZkWebPage> weak =
         std::static_pointer_cast<ZkWebPage>(static_cast<pf::View*>(this)->shared_from_this());
@@ -60,10 +63,23 @@ void ZkWebPage::build() {
         addSubview(button);
         return button;
     };
-    backBtn_ = makeButton({442, 612, 50, 32}, "后退", &ZkWebPage::back);
-    forwardBtn_ = makeButton({532, 612, 50, 32}, "前进", &ZkWebPage::forward);
+    backBtn_ = makeButton({442, kButtonTop, kButtonWidth, kButtonHeight}, "后退", &ZkWebPage::back);
+    forwardBtn_ =
+        makeButton({532, kButtonTop, kButtonWidth, kButtonHeight}, "前进", &ZkWebPage::forward);
     setTitle(kDefaultTitle);
     contentLoaded_ = false;
+}
+
+// The page stack gives the page what is left below its navigation bar, less the menu bar where
+// that shows: the buttons keep to the page's bottom, centred, and the web view takes the rest.
+void ZkWebPage::layoutSubviews() {
+    ZkViewPage::layoutSubviews();
+    const pf::Rect b = bounds();
+    const double top = std::min<double>(kButtonTop, b.height() - kButtonHeight - kButtonGap);
+    const double middle = std::floor(b.width() / 2);
+    webView_->setFrame({0, 0, b.width(), std::max(0.0, top - kButtonGap)});
+    backBtn_->setFrame({middle - 70, top, kButtonWidth, kButtonHeight});
+    forwardBtn_->setFrame({middle + 20, top, kButtonWidth, kButtonHeight});
 }
 
 std::shared_ptr<ZkWebPage> ZkWebPage::createPage(const pf::Value& params) {

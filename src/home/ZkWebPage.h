@@ -34,6 +34,7 @@ public:
     const std::string& requestURL() const { return requestURL_; }
     bool contentLoaded() const { return contentLoaded_; }
 
+    void layoutSubviews() override;
     void componentWillDisplay() override;
     void componentDidDisappear() override {}
     void webViewDidFinishLoad(pf::WebView& webView);
@@ -45,6 +46,12 @@ public:
     const std::shared_ptr<pf::Button>& forwardBtn() const { return forwardBtn_; }
 
 private:
+    // The button row under the web view, where the page is tall enough for it to stay there.
+    static constexpr double kButtonTop = 612;
+    static constexpr double kButtonWidth = 50;
+    static constexpr double kButtonHeight = 32;
+    static constexpr double kButtonGap = 4;
+
     void build();
 
     std::shared_ptr<pf::WebView> webView_;

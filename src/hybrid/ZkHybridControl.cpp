@@ -18,6 +18,7 @@
 #include "platform/base/Json.h"
 #include "platform/base/Text.h"
 #include "platform/base/Timer.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/View.h"
 #include "quote/ZkCodeInfo.h"
 #include "quote/ZkStockBasicInfo.h"
@@ -331,7 +332,7 @@ void ZkHybridControl::openHtmlPageWithOptions(const pf::Value& options) {
     auto type = d.find("type");
     int64_t kind = type == d.end() ? 0 : ZkConfigration::integerOfValue(type->second);
     if (kind == 1) {
-        pf::OpenURLService::shared().openURL(address);
+        pf::Application::shared().openURL(address);
     } else if (kind == 2) {
         showWebPage(address);
     } else if (kind == 3) {

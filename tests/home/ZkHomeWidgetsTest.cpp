@@ -269,3 +269,43 @@ TEST_F(ZkHomeWidgetsTest, TheWebPageLoadsOnceAndAgainOnlyForANewAddress) {
 }
 
 }  // namespace
+
+namespace {
+
+// The web page shows in the left stack under its navigation bar, over the whole screen on a
+// full-width tab and beside the split above the menu bar on the market tab: its buttons stay on
+// the page there, centred under the web view.
+TEST_F(ZkHomeWidgetsTest, TheWebPagesButtonsStayOnThePageAboveTheMenuBar) {
+    ASSERT_TRUE(showHome());
+    struct Case {
+        int tab;
+        pf::Size page;
+    };
+    const Case cases[] = {{0, {1024, 688 - 44}}, {1, {280, 688 - 49 - 44}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tab);
+        tapTab(c.tab);
+        auto page = ZkWebPage::createPage({});
+        root->addPageToTop(page);
+        window->layoutIfNeeded();
+        ASSERT_EQ(root->leftPresentedPage(), page);
+        ASSERT_EQ(page->frame().size, c.page);
+        const pf::Rect web = page->webView()->frame();
+        EXPECT_EQ(web.width(), c.page.width);
+        double bottom = window->bounds().maxY();
+        if (!root->menuBar()->isHidden())
+            bottom = root->menuBar()->convertRect_toView(root->menuBar()->bounds(), nullptr).y();
+        for (const auto& button : {page->backBtn(), page->forwardBtn()}) {
+            const pf::Rect inPage = button->frame();
+            EXPECT_GE(inPage.y(), web.maxY());
+            EXPECT_LE(inPage.maxY(), page->bounds().maxY());
+            EXPECT_EQ(inPage.size, (pf::Size{50, 32}));
+            EXPECT_LE(button->convertRect_toView(button->bounds(), nullptr).maxY(), bottom);
+            EXPECT_NO_THROW(driver->tap(button));
+        }
+        EXPECT_EQ(page->backBtn()->frame().x() + 70, c.page.width / 2);
+        EXPECT_EQ(page->forwardBtn()->frame().x() - 20, c.page.width / 2);
+    }
+}
+
+}  // namespace

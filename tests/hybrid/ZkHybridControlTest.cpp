@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "config/ZkConfigration.h"
 #include "config/ZkFileCoder.h"
@@ -18,6 +19,7 @@
 #include "frame/ZkViewController.h"
 #include "platform/base/Files.h"
 #include "platform/base/Json.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 #include "quote/ZkStockBasicInfo.h"
@@ -264,17 +266,28 @@ class ZkHybridActionsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ZkMessageCenter::setDefaultReceiver(recorder);
-        pf::OpenURLService::shared().clear();
+        window->makeKeyAndVisible();
     }
     void TearDown() override {
         ZkMessageCenter::setDefaultReceiver({});
-        pf::OpenURLService::shared().clear();
+        for (const auto& view : window->subviews()) view->removeFromSuperview();
     }
     static pf::Value dict(pf::Value::Dictionary d) { return pf::Value(std::move(d)); }
+    // The texts of what the key window shows over the pages.
+    std::vector<std::string> shownTexts() const {
+        std::vector<std::string> texts;
+        for (const auto& view : window->subviews()) {
+            for (const auto& text : view->accessibleTexts()) texts.push_back(text);
+        }
+        return texts;
+    }
     std::shared_ptr<zktest::MessageRecorder> recorder = std::make_shared<zktest::MessageRecorder>();
+    std::shared_ptr<pf::Window> window = pf::Window::create();
 };
 
 TEST_F(ZkHybridActionsTest, OpenHtmlPageByTypeWithHttpPutInFrontUnlessLocalhost) {
+    const auto& opened = pf::Application::shared().openedURLs();
+    const size_t openedBefore = opened.size();
     ZkHybridControl::openHtmlPageWithOptions(
         dict({{"url", pf::Value("www.example.com/a")}, {"type", pf::Value(1)}}));
     ZkHybridControl::openHtmlPageWithOptions(
@@ -285,8 +298,12 @@ TEST_F(ZkHybridActionsTest, OpenHtmlPageByTypeWithHttpPutInFrontUnlessLocalhost)
     }
     ZkHybridControl::openHtmlPageWithOptions(dict({{"type", pf::Value(1)}}));
     ZkHybridControl::openHtmlPageWithOptions(pf::Value("not options"));
-    EXPECT_EQ(pf::OpenURLService::shared().openedURLs(),
+    // The browser's address is recorded and named on screen, never left for.
+    EXPECT_EQ(std::vector<std::string>(opened.begin() + static_cast<ptrdiff_t>(openedBefore),
+                                       opened.end()),
               std::vector<std::string>{"http://www.example.com/a"});
+    EXPECT_EQ(shownTexts(), std::vector<std::string>{
+                                "Web link requested (not opened): http://www.example.com/a"});
     ASSERT_TRUE(zktest::pumpMainLoop([&] { return !recorder->messages.empty(); }));
     zktest::pumpMainLoop([] { return false; }, 0.1);
     ASSERT_EQ(recorder->numbers, std::vector<uint32_t>{2028});

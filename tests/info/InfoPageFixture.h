@@ -60,16 +60,6 @@ protected:
         window->layoutIfNeeded();
         driver->runUntilIdle();
     }
-    void tapTab(int tag) {
-        for (const auto& item : root->tabArray()) {
-            if (item->tag() != tag) continue;
-            driver->tap(item);
-            driver->runUntilIdle();
-            window->layoutIfNeeded();
-            return;
-        }
-        ADD_FAILURE() << "no tab " << tag;
-    }
     bool pumpUntil(const std::function<bool()>& done) {
         return zktest::pumpMainLoop([&] {
             driver->runUntilIdle();

@@ -129,20 +129,31 @@ protected:
         return out;
     }
 
+    // The main screen's tab of this tag; none when the main screen has no such tab.
+    std::shared_ptr<ZkTabBarItem> tabOf(int tag) const {
+        for (const auto& item : root->tabArray())
+            if (item->tag() == tag) return item;
+        return nullptr;
+    }
+    // A tap on the main screen's tab of this tag, as the user makes it; false when there is none.
+    bool tapTab(int tag) {
+        auto item = tabOf(tag);
+        if (!item) {
+            ADD_FAILURE() << "no tab " << tag;
+            return false;
+        }
+        driver->tap(item);
+        driver->runUntilIdle();
+        window->layoutIfNeeded();
+        return true;
+    }
     // The main screen as the splash leaves it, then a tap on the market tab, as a user goes;
     // false when the main screen is not taken or has no market tab.
     bool openMarketTab() {
         if (!root->handleMessage(ZkMessage::create(2002))) return false;
         window->layoutIfNeeded();
         driver->runUntilIdle();
-        std::shared_ptr<ZkTabBarItem> market;
-        for (const auto& item : root->tabArray())
-            if (item->tag() == 1) market = item;
-        if (!market) return false;
-        driver->tap(market);
-        driver->runUntilIdle();
-        window->layoutIfNeeded();
-        return true;
+        return tabOf(1) && tapTab(1);
     }
     // The market menu's item `id`, tapped when it is on screen and chosen through the menu bar
     // when it is scrolled away; false when the menu has no such item.

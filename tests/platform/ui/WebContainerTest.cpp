@@ -37,14 +37,7 @@ TEST(WebContainerTest, PluginsRunTheirActionsOnlyAndTheFilterInstallsOnce) {
         web, "https://example.org/", pf::WebViewNavigationType::LinkClicked));
 }
 
-TEST(WebContainerTest, TheOpenURLServiceOnlyRecordsAndCookiesFollowThePolicy) {
-    auto& service = pf::OpenURLService::shared();
-    service.clear();
-    EXPECT_TRUE(service.openURL("http://www.example.com/a"));
-    EXPECT_FALSE(service.openURL(""));
-    EXPECT_EQ(service.openedURLs(), std::vector<std::string>{"http://www.example.com/a"});
-    service.clear();
-
+TEST(WebContainerTest, CookiesFollowThePolicy) {
     auto& cookies = pf::HTTPCookieStorage::sharedHTTPCookieStorage();
     cookies.setCookieAcceptPolicy(pf::HTTPCookieStorage::AcceptPolicy::Always);
     EXPECT_EQ(cookies.cookieAcceptPolicy(), pf::HTTPCookieStorage::AcceptPolicy::Always);
