@@ -1076,13 +1076,15 @@ TEST_F(ClientExecutableTest, ACashProductIsRegisteredFromTheCashMenu) {
     const Ran ran =
         runScript(kStockTrade, kStockLogin +
                                    "tap 现金理财\n"
-                                   // The menu opens on its product list, which holds nothing yet.
-                                   "expect 没有记录！\ntap 确认\ntap 产品登记\n"
+                                   // The menu opens on its product list.
+                                   "expect 970001\ntap 产品登记\n"
                                    "tap-id cashProductCode\ntype 970001\nexpect 天天现金宝\n"
                                    "tap-id cashRetainAmount\ntype 100\ntap-id cashConfirm\n"
                                    "expect 提示\nwait 1\n"
                                    // The alert's "确定" lies over the form's: tapped by place.
-                                   "tap-at 447 445\nexpect 设置成功!\ntap 确认\nexpect 970001\n");
+                                   "tap-at 447 445\nexpect 设置成功!\ntap 确认\nwait 1\n"
+                                   // The agreement stands in the agreements list.
+                                   "tap-at 140 480\nexpect 天天现金宝\n");
     ASSERT_TRUE(passed(ran));
 }
 
@@ -1155,7 +1157,8 @@ TEST_F(ClientExecutableTest, AFundHoldingIsRedeemedInPartFromTheFundMenu) {
 // A financing debt repaid in cash in the real client: the direct repayment page of the financing
 // menu shows the repayable funds and sends the repayment the user confirms. Its serial number
 // comes after those of the demo's money movements before it (the stock account's won new share,
-// drawn at the first request, among them), which take serial numbers too.
+// drawn at the first request, and the financing buy's borrowing among them), which take serial
+// numbers too.
 TEST_F(ClientExecutableTest, AFinancingDebtIsRepaidInCashFromTheFinancingMenu) {
     ASSERT_TRUE(startSimulator());
     const Ran ran =
@@ -1166,9 +1169,8 @@ TEST_F(ClientExecutableTest, AFinancingDebtIsRepaidInCashFromTheFinancingMenu) {
                                     "expect 交易提示\ntap 确定\nwait 1\ntap 直接还款\n"
                                     "expect 可还资金\nwait 1\ntap-id direct-money-amount\ntype 10\n"
                                     "tap-id direct-money-confirm\nexpect 还款确认\ntap 确定\n"
-                                    "expect 现金还款委托请求已提交!委托编号: 9005\ndump\n");
+                                    "expect 现金还款委托请求已提交!委托编号: 9007\n");
     ASSERT_TRUE(passed(ran));
-    EXPECT_TRUE(holds(ran.out, "现金还款委托请求已提交!委托编号: 9005"));
 }
 
 TEST_F(ClientExecutableTest, ACashFundsContractTerminatedFromTheFundMenuIsOfferedForSigningAgain) {

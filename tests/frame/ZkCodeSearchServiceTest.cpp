@@ -72,7 +72,7 @@ TEST_F(CodeSearchServiceTest, PinyinAndNameFindTheSecurityToo) {
     };
     const Case cases[] = {
         {"zyyh", {"600036", "03968"}},  // pinyin initials, any case
-        {"招远", {"600036", "03968"}},  // part of the name
+        {"招远", {"600036", "03968", "580101"}},  // part of the name: the bank and its warrant
         {"nothing-like-it", {}},
     };
     for (const auto& c : cases) {

@@ -148,7 +148,7 @@ TEST_F(CodeSearchViewTest, TypedCodeReachesItsRowAndTheEnterKeyShowsIt) {
 TEST_F(CodeSearchViewTest, SelectedRowClosesThePanelBeforeItOpens) {
     panel->searchForString("招远");
     ASSERT_TRUE(waitForRows());
-    ASSERT_EQ(codesOf(panel->resultArray()), (std::vector<std::string>{"600036", "03968"}));
+    ASSERT_EQ(codesOf(panel->resultArray()), (std::vector<std::string>{"600036", "03968", "580101"}));
     panel->tableView_didSelectRowAtIndexPath(*panel->tableView(), pf::IndexPath{0, 1});
     auto message = shown();
     ASSERT_TRUE(message);

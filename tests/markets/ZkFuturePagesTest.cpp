@@ -198,6 +198,10 @@ TEST_F(ZkFutureListPageTest, ListsTheRankingRefreshesOnItsTimerOnlyWhileShownAnd
 
     const auto name = page->tableDataSource().back()->stockName().value_or("");
     ASSERT_TRUE(rowsAre(*page, ranked(kDalian, kVolume, true, 0, 16)));
+    // The answer of the request made on showing may still be on its way; a reload under the
+    // finger would take the tapped row away.
+    ASSERT_TRUE(allAnswered());
+    driver->runUntilIdle();
     driver->tap(driver->theByText(name));
     ASSERT_TRUE(pumpUntil([&] { return shownStocks().size() == 2; }));
     EXPECT_EQ(shownStocks()[1]->name(), name);

@@ -117,6 +117,10 @@ TEST_F(ZkHKStockPageTest, ListsTheChosenMarketAndRefreshesOnlyWhileShown) {
     // Later answers open no row by themselves; a tap does.
     ASSERT_TRUE(rowsAre(*page, ranked(kMainBoard, kRise, true, 0, 16)));
     const auto name = page->tableDataSource()[1]->stockName().value_or("");
+    // The answer of the request made on showing may still be on its way; a reload under the
+    // finger would take the tapped row away.
+    ASSERT_TRUE(allAnswered());
+    driver->runUntilIdle();
     driver->tap(driver->theByText(name));
     ASSERT_TRUE(pumpUntil([&] { return shownStocks().size() == 2; }));
     EXPECT_EQ(shownStocks()[1]->name(), name);

@@ -80,6 +80,17 @@ protected:
         });
     }
     bool pumpUntil(const std::function<bool()>& done) { return zktest::pumpMainLoop(done); }
+    // Until every request sent so far is answered and handed over (push subscriptions stay on
+    // the push manager, not here).
+    bool allAnswered() {
+        auto controller = ZkNetworkController::getInstance();
+        return zktest::pumpMainLoop([&] {
+            auto tcp = controller->managerTCP();
+            auto ssl = controller->managerSSL();
+            return (!tcp || tcp->pendingCountForTesting() == 0) &&
+                   (!ssl || ssl->pendingCountForTesting() == 0);
+        });
+    }
     // Long enough for an answer that is not coming to have come.
     void settle() {
         zktest::pumpMainLoop([] { return false; }, 0.2);
