@@ -80,6 +80,13 @@ protected:
         });
     }
     bool pumpUntil(const std::function<bool()>& done) { return zktest::pumpMainLoop(done); }
+    // Whether every request sent has had its answer or its failure (a time-out included).
+    static bool noRequestWaiting() {
+        auto controller = ZkNetworkController::getInstance();
+        for (const auto& manager : {controller->managerTCP(), controller->managerSSL()})
+            if (manager && manager->pendingCountForTesting() != 0) return false;
+        return true;
+    }
     // Long enough for an answer that is not coming to have come.
     void settle() {
         zktest::pumpMainLoop([] { return false; }, 0.2);
