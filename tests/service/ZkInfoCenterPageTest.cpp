@@ -154,7 +154,8 @@ TEST_F(ZkInfoCenterPageTest, TheLastNoticeOfAFullPageCanBeScrolledIntoViewAndPul
     const pf::Point centre =
         list->convertPoint_toView({list->bounds().width() / 2, shown / 2}, nullptr);
     driver->drag(centre, {centre.x, centre.y - (rows - shown) - 20}, 20);
-    driver->advance(0.5);
+    // Whatever bounce the release starts has run out.
+    driver->advance(2);
     auto ninth =
         std::dynamic_pointer_cast<ZkInfoListCell>(list->tableView()->cellForRowAtIndexPath({2, 2}));
     ASSERT_TRUE(ninth);
