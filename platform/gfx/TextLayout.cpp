@@ -19,6 +19,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/gfx/TextHeight.h"
+
 namespace pf::textlayout {
 namespace {
 
@@ -506,6 +508,12 @@ Size sizeWithFont_constrainedToSize(std::string_view text, const Font& font, Siz
                                .width = constraint.width,
                                .height = constraint.height,
                                .mode = mode});
+}
+
+double heightLimitForText(std::string_view text, const Font& font, double width, double limit,
+                          LineBreakMode mode) {
+    if (limit <= 0) return limit;
+    return std::max(limit, sizeWithFont_constrainedToSize(text, font, {width, 0}, mode).height);
 }
 
 double fittingFontSize(std::string_view text, const Font& font, double width, double minFontSize) {

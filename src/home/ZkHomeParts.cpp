@@ -12,6 +12,7 @@
 #include "info/ZkInfoTitleModel.h"
 #include "net/ZkInfoPackets.h"
 #include "net/ZkNetEvent.h"
+#include "net/ZkNetworkManager.h"
 
 namespace zkhome {
 
@@ -82,6 +83,8 @@ std::shared_ptr<ZkNetEvent> marqueeRequest(int32_t senderId) {
 void showMarqueeAnswer(ZkMarqueeView& marquee, const std::shared_ptr<ZkNetEvent>& event,
                        int32_t senderId) {
     if (!event || event->getSenderId() != senderId) return;
+    // No answer came: the titles shown stay.
+    if (ZkNetworkManager::isNoAnswer(*event)) return;
     std::vector<std::shared_ptr<pf::Object>> items;
     items.reserve(15);
     if (auto body = event->getMessageBody()) {

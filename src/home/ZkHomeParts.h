@@ -42,7 +42,8 @@ std::shared_ptr<ZkMarqueeView> addMarquee(pf::View& parent,
 std::shared_ptr<ZkNetEvent> marqueeRequest(int32_t senderId);
 
 // Loads the titles of the sender's answer into the marquee and starts it rolling; any other
-// answer leaves the marquee alone. An answer without a body empties it.
+// answer, and a failure standing in for one that never came, leave the marquee alone. An answer
+// without rows empties it.
 void showMarqueeAnswer(ZkMarqueeView& marquee, const std::shared_ptr<ZkNetEvent>& event,
                        int32_t senderId);
 

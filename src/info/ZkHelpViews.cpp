@@ -9,6 +9,7 @@
 #include "net/ZkOrvoQueryPackets.h"
 #include "platform/base/Text.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/gfx/TextHeight.h"
 #include "platform/ui/Application.h"
 
 namespace zkhelp {
@@ -24,8 +25,12 @@ double layoutLines(pf::ScrollView& scroll, const std::vector<std::string>& lines
     const auto perLine = static_cast<size_t>(std::max(0.0, std::floor(lineWidth / kFontSize)));
     double top = 0;
     for (const auto& line : lines) {
-        const double allowance =
-            perLine == 0 ? 0 : kFontSize * static_cast<double>(line.size() / perLine);
+        // The allowance counts 15 points a line, less than a line of the font takes: a line of
+        // 25 to 49 bytes would measure to nothing, so the text's own height is the least.
+        const double allowance = pf::textmetrics::heightLimitForText(
+            line, font, lineWidth,
+            perLine == 0 ? 0 : kFontSize * static_cast<double>(line.size() / perLine),
+            pf::LineBreakMode::WordWrap);
         const pf::Size size = pf::textmetrics::sizeWithFont_constrainedToSize(
             line, font, {lineWidth, allowance}, pf::LineBreakMode::WordWrap);
         auto label = pf::Label::withFrame(

@@ -98,6 +98,10 @@ void ZkFundTableView::requestFundCompany(int32_t position) {
 }
 
 void ZkFundTableView::requestOpenFundDetail(const std::string& companyCode) {
+    // The funds shown are the chosen company's or none: a company without funds, or whose list
+    // does not come, leaves no other company's rows with their order buttons.
+    rightview_->removeAllFunds();
+    getOpenFundEventId_ = 0;
     if (!ZkNetworkController::isNetWorkAvailable()) return;
     auto packet = ZkOrvoFundInCompanyQuery::init();
     packet->setFundCompany(companyCode);

@@ -6,6 +6,7 @@
 #include "net/ZkInfoPackets.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
+#include "net/ZkNetworkManager.h"
 #include "quotelist/ZkStockTableDataModel.h"
 
 namespace {
@@ -112,7 +113,8 @@ std::shared_ptr<ZkGlobalStockIndexModel> ZkGlobalIndexPage::modelOfRow(
 }
 
 bool ZkGlobalIndexPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
-    if (!event) return true;
+    // No answer: the table keeps what it showed.
+    if (!event || ZkNetworkManager::isNoAnswer(*event)) return true;
     auto answer = ZkInfoGlobalStockIndexQuery::initWithStream(event->getMessageBody());
     answer->locateRow(0);
     _currentCount = 0;

@@ -119,6 +119,11 @@ void ZkOpenFundTableView::addDataSource(
     setGettingData(false);
 }
 
+void ZkOpenFundTableView::removeAllFunds() {
+    tableItemArray_.clear();
+    reloadData();
+}
+
 std::shared_ptr<pf::TableViewCell> ZkOpenFundTableView::tableView_cellForRowAtIndexPath(
     pf::TableView& tableView, const pf::IndexPath& path) {
     return cellOfRecord(tableView, path, pf::TableViewCellSelectionStyle::None, [] {

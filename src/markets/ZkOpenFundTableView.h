@@ -72,6 +72,8 @@ public:
 
     // Shows the funds; an empty list changes nothing.
     void addDataSource(const std::vector<std::shared_ptr<ZkOpenFundCellData>>& list);
+    // Takes every fund off, so that no row of another company stays beside the one chosen.
+    void removeAllFunds();
 
     std::shared_ptr<pf::TableViewCell> tableView_cellForRowAtIndexPath(
         pf::TableView& tableView, const pf::IndexPath& path) override;

@@ -297,6 +297,10 @@ void ZkNetworkManager::removeNetResponseListener_WithEventId(const ZkNetworkList
 
 // ---- Sending -----------------------------------------------------------------------------------
 
+bool ZkNetworkManager::isNoAnswer(const ZkNetEvent& event) {
+    return event.getErrorNO() == kErrorTimeOut || event.getErrorNO() == kErrorUnreachable;
+}
+
 std::shared_ptr<ZkNetEvent> ZkNetworkManager::errorEvent(int errorNo, const char* text,
                                                          int32_t eventId) {
     auto event = ZkNetEvent::init();

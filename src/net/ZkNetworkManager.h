@@ -49,6 +49,10 @@ public:
     // An answer whose frame was sound but whose message did not read whole.
     static constexpr const char* kTextBadAnswer = "服务器应答数据有误";
 
+    // Whether the event stands in for an answer that never came or did not read (a time-out, a
+    // failed send, no network): a list keeps what it showed.
+    static bool isNoAnswer(const ZkNetEvent& event);
+
     // Pending requests hold their listener.
     static std::shared_ptr<ZkNetworkManager> init();
     // Pending requests do not hold their listener: a released listener is skipped, never called.

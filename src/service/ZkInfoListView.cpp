@@ -6,10 +6,13 @@
 #include "config/ZkConfigration.h"
 #include "platform/base/Text.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/gfx/TextHeight.h"
 
 namespace {
 
 constexpr double kHintHeight = 44;
+// A page that fits the list scrolls only by its bounce: its content is this much shorter.
+constexpr double kShortContentCut = 43;
 
 pf::Color color(const char* text) {
     return ZkConfigration::uiColorFromString(text);
@@ -63,7 +66,7 @@ ZkInfoListView::ZkInfoListView(const pf::Rect& frame) : pf::View(frame) {
     const double h = frame.height();
     contentScrollView_ = pf::ScrollView::withFrame({0, 0, w, h});
     contentScrollView_->setScrollEnabled(true);
-    contentScrollView_->setContentSize({w, h - 43});
+    contentScrollView_->setContentSize({w, h - kShortContentCut});
     contentScrollView_->setBounces(true);
     contentScrollView_->setAlwaysBounceVertical(true);
     contentScrollView_->setDirectionalLockEnabled(true);
@@ -99,6 +102,19 @@ void ZkInfoListView::setFrame(const pf::Rect& frame) {
     if (topView_) topView_->setFrame({0, -kHintHeight, oldWidth, kHintHeight});
     if (bottomView_) bottomView_->setFrame({0, h, oldWidth, kHintHeight});
     pf::View::setFrame(frame);
+    fitRows();
+}
+
+void ZkInfoListView::fitRows() {
+    const double w = frame().width();
+    const double h = frame().height();
+    const double rows = tableView_->contentSize().height;
+    const bool taller = rows > h;
+    tableView_->setFrame({0, 0, w, taller ? rows : h});
+    contentScrollView_->setContentSize({w, taller ? rows : h - kShortContentCut});
+    if (bottomView_) {
+        bottomView_->setFrame({0, taller ? rows : h, bottomView_->frame().width(), kHintHeight});
+    }
 }
 
 void ZkInfoListView::setSection(bool section) {
@@ -159,6 +175,7 @@ void ZkInfoListView::setArray(const Notices& notices) {
         itemArray_.push_back(std::move(all));
     }
     tableView_->reloadData();
+    fitRows();
     endPageLoad();
 }
 
@@ -331,19 +348,23 @@ void ZkInfoDetailView::setDetail(const ZkInfoDetailItem& item) {
     const double W = viewWidth - 40;
     if (W <= 0) return;
     const double P = titleLabel_->font().pointSize();
-    const double titleLimit = std::floor(byteMeasure(item.title) * P * P / W);
-    // Measured in the font it is shown in: a height taken from a smaller font leaves too little
-    // room for a single line of the title, which then shows nothing.
-    const pf::Size titleSize = pf::textmetrics::sizeWithFont_constrainedToSize(
-        item.title, titleLabel_->font(), {W, std::max(titleLimit, P * 1.5)},
+    // The limits worked out from the texts' lengths leave a short text less than its one line,
+    // and a text of short lines less than their number, which would then show nothing or lose
+    // lines: the text's own height is the least. The title is measured in the font it shows in.
+    const double titleLimit = pf::textmetrics::heightLimitForText(
+        item.title, titleLabel_->font(), W, std::floor(byteMeasure(item.title) * P * P / W),
         pf::LineBreakMode::WordWrap);
+    const pf::Size titleSize = pf::textmetrics::sizeWithFont_constrainedToSize(
+        item.title, titleLabel_->font(), {W, titleLimit}, pf::LineBreakMode::WordWrap);
     titleLabel_->setText(item.title);
     dateLabel_->setText(item.date);
     titleLabel_->setFrame({20, 5, W, titleSize.height});
     const double dateTop = titleLabel_->frame().y() + titleLabel_->frame().height() + 3;
     dateLabel_->setFrame({0, dateTop, W, dateLabel_->font().pointSize()});
     const double Q = contentLabel_->font().pointSize();
-    const double contentLimit = std::floor(byteMeasure(item.content) * Q * Q / W);
+    const double contentLimit = pf::textmetrics::heightLimitForText(
+        item.content, contentLabel_->font(), W, std::floor(byteMeasure(item.content) * Q * Q / W),
+        pf::LineBreakMode::WordWrap);
     const pf::Size contentSize = pf::textmetrics::sizeWithFont_constrainedToSize(
         item.content, contentLabel_->font(), {W, contentLimit}, pf::LineBreakMode::WordWrap);
     contentLabel_->setText(item.content);

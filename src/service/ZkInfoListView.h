@@ -102,6 +102,9 @@ public:
 private:
     std::shared_ptr<ZkInfoTitleModel> itemAt(const pf::IndexPath& path) const;
     void endPageLoad();
+    // The outer view scrolls the rows: the table grows to hold them all and the lower hint waits
+    // below the last one.
+    void fitRows();
 
     std::shared_ptr<pf::ScrollView> contentScrollView_;
     std::shared_ptr<pf::TableView> tableView_;

@@ -30,6 +30,11 @@ ZkTablePullHintView::ZkTablePullHintView(const pf::Rect& frame, const Look& look
     waitingView_->setFrame(kSpinnerFrame);
 }
 
+void ZkTablePullHintView::setFrame(const pf::Rect& frame) {
+    pf::View::setFrame(frame);
+    if (label_) label_->setFrame({0, look_.labelY, frame.width(), kLabelHeight});
+}
+
 void ZkTablePullHintView::displayNotification(int state) {
     switch (state) {
         case kStatePulling:

@@ -30,6 +30,9 @@ public:
     static constexpr const char* kReleaseText = "松开立即刷新数据";
     static constexpr const char* kLoadingText = "正在下载数据";
 
+    // Lays the label out again at the new width: a hint made before its table knew its width
+    // would keep a label of none.
+    void setFrame(const pf::Rect& frame) override;
     int state() const { return state_; }
     void setState(int state) { state_ = state; }
     // Sets the state from the pull distance, without showing it.

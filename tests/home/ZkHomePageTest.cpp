@@ -12,7 +12,10 @@
 #include "home/ZkPageSwitchWidgets.h"
 #include "info/ZkInfoTitleModel.h"
 #include "info/ZkInformationTableView.h"
+#include "net/ZkNetEvent.h"
+#include "net/ZkNetworkManager.h"
 #include "platform/base/Text.h"
+#include "sim/server/Faults.h"
 
 namespace {
 
@@ -164,6 +167,34 @@ TEST_F(ZkHomePageTest, HidingStopsPushesAndTimersAndShowingStartsThemAgain) {
     EXPECT_EQ(marquee->focusIndex(), 0);
     driver->advance(6.01);
     EXPECT_EQ(marquee->focusIndex(), 1);
+}
+
+TEST_F(ZkHomePageTest, TheMarqueeKeepsItsTitlesWhenTheirAnswerDoesNotCome) {
+    auto page = showHome();
+    ASSERT_TRUE(page);
+    auto marquee = page->marqueeView();
+    ASSERT_TRUE(pumpUntil([&] { return marquee->itemArray().size() == 5; }));
+    const auto first = marquee->itemArray()[0];
+
+    // Shown again, the titles' answer is lost and the request times out.
+    server->faults().set(100, 20526, sim::Fault::drop().once());
+    hide(page);
+    show(page);
+    settle();
+    driver->advance(16);
+    ASSERT_TRUE(pumpUntil([] { return noRequestWaiting(); }));
+    settle();
+    ASSERT_EQ(marquee->itemArray().size(), 5u);
+    EXPECT_EQ(marquee->itemArray()[0], first);
+
+    // An answer that did not read fails its own request, with the marquee's sender id.
+    auto failure = ZkNetEvent::init();
+    failure->setRetunCode(1);
+    failure->setErrorNO(ZkNetworkManager::kErrorTimeOut);
+    failure->setErrorInfo(ZkNetworkManager::kTextBadAnswer);
+    failure->setSenderId(ZkHomePage::kMarqueeSender);
+    EXPECT_TRUE(page->onNetResponse(failure));
+    EXPECT_EQ(marquee->itemArray().size(), 5u);
 }
 
 TEST_F(ZkHomePageTest, InformationTabsAndTheMarqueeComeFromTheConfiguration) {

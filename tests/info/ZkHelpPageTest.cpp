@@ -10,6 +10,7 @@
 #include "info/ZkHelpPage.h"
 #include "info/ZkHelpViews.h"
 #include "info/ZkTabWidget.h"
+#include "platform/gfx/Graphics.h"
 #include "platform/ui/Application.h"
 #include "service/ServicePagesFixture.h"
 #include "sim/server/Handlers.h"
@@ -126,6 +127,55 @@ TEST_F(ZkHelpPageTest, TheHelpViewsCutTheirTextsAtBackslashNAndDialTheHotLines) 
     EXPECT_EQ(about->contentArray().size(), 2u + 8u);
     ASSERT_TRUE(
         pumpUntil([&] { return about->orvoVersionlabel()->text() == sim::kAccessVersion; }));
+}
+
+TEST_F(ZkHelpPageTest, EveryHelpLineIsAsTallAsItsWholeTextOneBelowTheOther) {
+    const pf::Font font = ZkConfigration::systemFontOfSize(15);
+    // The height the text takes at the line width of a 400 wide view, nothing cut.
+    auto whole = [&](const std::string& text) {
+        return pf::textmetrics::sizeWithFont_constrainedToSize(text, font, {380, 0},
+                                                               pf::LineBreakMode::WordWrap)
+            .height;
+    };
+    auto expectStacked = [&](const pf::View& scroll, double gap) {
+        double top = 0;
+        for (const auto& label : labelsIn(scroll)) {
+            SCOPED_TRACE(label->text());
+            EXPECT_EQ(label->frame().y(), top);
+            EXPECT_EQ(label->frame().height(), whole(label->text()));
+            if (!label->text().empty()) {
+                EXPECT_GT(label->frame().height(), 0);
+            }
+            top += label->frame().height() + gap;
+        }
+    };
+    struct Case {
+        const char* name;
+        const char* disclaimer;
+    };
+    const Case cases[] = {
+        {"lines of 25 to 49 bytes",
+         "本客户端提供的行情仅供参考。\\n投资者据此操作，风险自担。\\n证券市场有风险。"},
+        {"a line under 25 bytes", "风险自担。"},
+        {"latin lines of 25 to 49 bytes", "Read this before you trade.\\nPrices may be late."},
+        {"a line that wraps",
+         "本客户端提供的行情、资讯仅供参考，不构成任何投资建议，投资者据此操作，风险自担；证券市场"
+         "有风"
+         "险，投资需谨慎，请您在使用前仔细阅读本声明的全部内容。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setRt("disclaimer", c.disclaimer);
+        auto statement = ZkViewHelpStatement::initWithFrame({15, 50, 400, 477});
+        expectStacked(*statement->scrollView(), 0);
+    }
+    // The first line of the about tab is the client's version.
+    auto about = ZkViewHelpAbout::initWithFrame({15, 50, 400, 317});
+    auto labels = labelsIn(*about->contentView());
+    ASSERT_FALSE(labels.empty());
+    EXPECT_EQ(labels[0]->text(), std::string("客户端版本号：") + ZkConfigration::kClientVersion);
+    EXPECT_GT(labels[0]->frame().height(), 0);
+    expectStacked(*about->contentView(), 5);
 }
 
 TEST_F(ZkHelpPageTest, TheHotKeyOpensTheHelpPageWhoseTabsSwitchAndAskForTheVersionEachTime) {

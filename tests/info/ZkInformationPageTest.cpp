@@ -105,6 +105,40 @@ TEST_F(ZkInformationPageTest, PullsTurnThePagesForwardAndBackWithTheirPositionsK
     EXPECT_FALSE(list->willScrollToPrePage());
 }
 
+TEST_F(ZkInformationPageTest, ThePullHintsSpanTheListAndSayWhatAReleaseDoes) {
+    auto page = openCentre();
+    ASSERT_TRUE(page);
+    auto list = page->containerView();
+    const pf::Point middle = list->superview()->convertPoint_toView(list->center(), nullptr);
+    const pf::Rect listOnScreen = list->convertRect_toView(list->bounds(), nullptr);
+    struct Case {
+        double dy;
+        bool top;
+        const char* text;
+    };
+    const Case cases[] = {
+        {300, true, "已经是第一页"},
+        {-420, false, "松开立即刷新数据"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const pf::Point to{middle.x, middle.y + c.dy};
+        driver->dragAndHold(middle, to, 20);
+        const auto& hint = c.top ? static_cast<const ZkTablePullHintView&>(*list->topView())
+                                 : static_cast<const ZkTablePullHintView&>(*list->bottomView());
+        EXPECT_EQ(hint.label()->text(), c.text);
+        EXPECT_EQ(hint.label()->frame().width(), list->bounds().width());
+        // The text is drawn inside the part of the list on screen.
+        const pf::Rect label = hint.label()->convertRect_toView(hint.label()->bounds(), nullptr);
+        EXPECT_GE(label.minY(), listOnScreen.minY());
+        EXPECT_LE(label.maxY(), listOnScreen.maxY());
+        EXPECT_GT(label.height(), 0);
+        driver->lift(to);
+        driver->advance(0.5);
+    }
+    ASSERT_TRUE(pumpUntil([&] { return list->currentPage() == 1 && !list->gettingData(); }));
+}
+
 TEST_F(ZkInformationPageTest, ATapOnATitleShowsItsArticleBesideTheList) {
     auto page = openCentre();
     ASSERT_TRUE(page);

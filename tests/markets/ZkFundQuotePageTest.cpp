@@ -18,6 +18,7 @@
 #include "quotelist/QuoteListPageFixture.h"
 #include "sim/fixture/Market.h"
 #include "sim/fixture/Sectors.h"
+#include "sim/server/Faults.h"
 #include "trade/frame/ZkEntrustInfo.h"
 #include "trade/session/ZkTradeConfigration.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
@@ -109,6 +110,61 @@ TEST_F(ZkFundQuotePageTest, TheCompaniesAndTheFundsOfTheChosenOneAreListed) {
     // Another company.
     driver->tap(driver->theByText(companies[3].name));
     ASSERT_TRUE(pumpUntil([&] { return fundCodes(*right) == expectedFunds(companies[3]); }));
+}
+
+TEST_F(ZkFundQuotePageTest, ACompanyWithoutFundsOrWhoseFundsDoNotComeShowsNoOtherCompanysFunds) {
+    auto page = showPage<ZkFundQuotePage>("fundquotepage");
+    ASSERT_TRUE(page);
+    auto right = page->fundTableView()->rightview();
+    const auto& companies = sim::fundCompanies();
+    const sim::FundCompany* empty = sim::findFundCompany("80000213");
+    ASSERT_TRUE(empty);
+    ASSERT_TRUE(empty->funds.empty());
+    ASSERT_TRUE(pumpUntil([&] { return fundCodes(*right) == expectedFunds(companies[0]); }));
+    // The order buttons on the fund side.
+    auto tradeButtons = [&] {
+        window->layoutIfNeeded();
+        size_t n = 0;
+        for (const auto& cell : right->visibleCells()) {
+            auto fund = std::dynamic_pointer_cast<ZkOpenFundCell>(cell);
+            if (fund && fund->window() && !fund->tradeButton->isHidden()) ++n;
+        }
+        return n;
+    };
+    ASSERT_GT(tradeButtons(), 0u);
+
+    // It is low in the list: scrolled to, the way a user drags it into view.
+    auto left = page->fundTableView()->leftview();
+    size_t row = 0;
+    while (row < left->tableItemArray().size() &&
+           left->tableItemArray()[row]->companyName != empty->name)
+        ++row;
+    ASSERT_LT(row, left->tableItemArray().size());
+    left->scrollToRowAtIndexPath_atScrollPosition_animated(
+        {0, static_cast<int>(row)}, pf::TableViewScrollPosition::Bottom, false);
+    window->layoutIfNeeded();
+    driver->tap(driver->theByText(empty->name));
+    settle();
+    ASSERT_TRUE(pumpUntil([] { return noRequestWaiting(); }));
+    settle();
+    EXPECT_TRUE(right->tableItemArray().empty());
+    EXPECT_EQ(right->numberOfRowsInSection(0), 0);
+    EXPECT_EQ(tradeButtons(), 0u);
+
+    // Back to a company with funds, then to one whose list is lost on the way.
+    left->scrollToRowAtIndexPath_atScrollPosition_animated({0, 0}, pf::TableViewScrollPosition::Top,
+                                                           false);
+    window->layoutIfNeeded();
+    driver->tap(driver->theByText(companies[3].name));
+    ASSERT_TRUE(pumpUntil([&] { return fundCodes(*right) == expectedFunds(companies[3]); }));
+    server->faults().set(104, 651, sim::Fault::drop().once());
+    driver->tap(driver->theByText(companies[1].name));
+    settle();
+    driver->advance(16);
+    ASSERT_TRUE(pumpUntil([] { return noRequestWaiting(); }));
+    settle();
+    EXPECT_TRUE(right->tableItemArray().empty());
+    EXPECT_EQ(tradeButtons(), 0u);
 }
 
 TEST_F(ZkFundQuotePageTest, APurchaseFromAFundRowSendsTheFundsOrderToTheTradeTab) {

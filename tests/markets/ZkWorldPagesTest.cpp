@@ -12,6 +12,7 @@
 #include "markets/ZkGlobalIndexPage.h"
 #include "platform/base/Text.h"
 #include "sim/fixture/World.h"
+#include "sim/server/Faults.h"
 
 namespace {
 
@@ -91,6 +92,26 @@ TEST_F(ZkGlobalIndexPageTest, ATapOnlySelectsAndAHiddenPageTakesNoAnswer) {
     root->addPageToTop(page);
     EXPECT_NE(page->lastEventId(), asked);
     EXPECT_EQ(page->requestBegin(), 16);
+    ASSERT_TRUE(rowsAre(*page, expected(16, 16)));
+}
+
+TEST_F(ZkGlobalIndexPageTest, AnAnswerThatNeverComesLeavesTheRowsShown) {
+    auto page = showPage<ZkGlobalIndexPage>("globalIndexPage");
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(rowsAre(*page, expected(0, 16)));
+    auto table = page->stockTableView();
+    server->faults().set(100, 20296, sim::Fault::drop().once());
+    page->didPageDownInTableView(*table);
+    settle();
+    // The request times out.
+    driver->advance(16);
+    ASSERT_TRUE(pumpUntil([] { return noRequestWaiting(); }));
+    settle();
+    EXPECT_EQ(namesOf(*page), expected(0, 16));
+    EXPECT_TRUE(table->pageDownEnable());
+    // Shown again it asks for that page once more, and shows the answer that comes.
+    root->addPageToTop(nullptr);
+    root->addPageToTop(page);
     ASSERT_TRUE(rowsAre(*page, expected(16, 16)));
 }
 

@@ -80,17 +80,16 @@ protected:
         });
     }
     bool pumpUntil(const std::function<bool()>& done) { return zktest::pumpMainLoop(done); }
+    // Whether every request sent has had its answer or its failure (a time-out included).
+    static bool noRequestWaiting() {
+        auto controller = ZkNetworkController::getInstance();
+        for (const auto& manager : {controller->managerTCP(), controller->managerSSL()})
+            if (manager && manager->pendingCountForTesting() != 0) return false;
+        return true;
+    }
     // Until every request sent so far is answered and handed over (push subscriptions stay on
     // the push manager, not here).
-    bool allAnswered() {
-        auto controller = ZkNetworkController::getInstance();
-        return zktest::pumpMainLoop([&] {
-            auto tcp = controller->managerTCP();
-            auto ssl = controller->managerSSL();
-            return (!tcp || tcp->pendingCountForTesting() == 0) &&
-                   (!ssl || ssl->pendingCountForTesting() == 0);
-        });
-    }
+    bool allAnswered() { return zktest::pumpMainLoop(noRequestWaiting); }
     // Long enough for an answer that is not coming to have come.
     void settle() {
         zktest::pumpMainLoop([] { return false; }, 0.2);

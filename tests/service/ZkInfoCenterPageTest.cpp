@@ -10,6 +10,7 @@
 #include "ServicePagesFixture.h"
 #include "info/ZkHelpPage.h"
 #include "net/ZkNetworkController.h"
+#include "platform/gfx/Graphics.h"
 #include "service/ZkInfoCenterPage.h"
 #include "sim/handlers/notices.h"
 #include "sim/server/Faults.h"
@@ -138,6 +139,68 @@ TEST_F(ZkInfoCenterPageTest, PullsTurnThePagesToBothEndsAndBack) {
     EXPECT_EQ(positionsAsked(), (std::vector<std::string>{"0", "9", "18", "9"}));
     EXPECT_EQ(page->page(), 1);
     EXPECT_FALSE(list->inControl());
+}
+
+TEST_F(ZkInfoCenterPageTest, TheLastNoticeOfAFullPageCanBeScrolledIntoViewAndPulledPast) {
+    registerUser(zkservicetest::kUser);
+    auto page = openCentre();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(waitForFirstTitle(page, mine[0].title));
+    auto list = page->infoListView();
+    const double rows = list->tableView()->contentSize().height;
+    const double shown = list->bounds().height();
+    // Nine notices under three day headers take more than the list's height.
+    ASSERT_GT(rows, shown);
+    const pf::Point centre =
+        list->convertPoint_toView({list->bounds().width() / 2, shown / 2}, nullptr);
+    driver->drag(centre, {centre.x, centre.y - (rows - shown) - 20}, 20);
+    // Whatever bounce the release starts has run out.
+    driver->advance(2);
+    auto ninth =
+        std::dynamic_pointer_cast<ZkInfoListCell>(list->tableView()->cellForRowAtIndexPath({2, 2}));
+    ASSERT_TRUE(ninth);
+    EXPECT_EQ(ninth->titleLabel()->text(), mine[8].title);
+    const pf::Rect inList = ninth->convertRect_toView(ninth->bounds(), list.get());
+    EXPECT_GE(inList.minY(), 0);
+    EXPECT_LE(inList.maxY(), shown);
+    EXPECT_EQ(positionsAsked(), (std::vector<std::string>{"0"}));
+    // From the last row a pull up still turns the page.
+    EXPECT_EQ(pull(page, -300).second, "松开立即刷新数据");
+    ASSERT_TRUE(waitForFirstTitle(page, mine[9].title));
+}
+
+TEST_F(ZkInfoCenterPageTest, AShortNoticeOrOneOfShortLinesShowsAllOfItsText) {
+    auto detail = ZkInfoDetailView::initWithFrame({0, 0, 844, 688});
+    const double W = 844 - 40;
+    auto whole = [&](const pf::Label& label) {
+        return pf::textmetrics::sizeWithFont_constrainedToSize(label.text(), label.font(), {W, 0},
+                                                               pf::LineBreakMode::WordWrap)
+            .height;
+    };
+    struct Case {
+        const char* title;
+        const char* content;
+    };
+    const Case cases[] = {
+        {"通知", "请查收。"},
+        {"系统维护", "尊敬的用户：\n本周六维护。\n届时暂停交易。\n感谢支持。"},
+        {"A", "OK"},
+        {mine[4].title.c_str(), mine[4].content.c_str()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        ZkInfoDetailItem item;
+        item.title = c.title;
+        item.date = "2026/12/15";
+        item.content = c.content;
+        detail->setDetail(item);
+        for (const auto& label : {detail->titleLabel(), detail->contentLabel()}) {
+            EXPECT_GT(label->frame().height(), 0);
+            EXPECT_EQ(label->frame().height(), whole(*label));
+        }
+        EXPECT_GE(detail->contentView()->contentSize().height,
+                  detail->contentLabel()->frame().maxY());
+    }
 }
 
 TEST_F(ZkInfoCenterPageTest, ANoticesTextIsShownAsTextNeverAsMarkup) {
