@@ -169,24 +169,30 @@ Size Button::imageSize() const {
 void Button::placeContent(const Rect& content, Rect* imageRect, Rect* titleRect) const {
     Size is = imageSize();
     Size ts = titleSize();
-    double iw = is.width + imageInsets_.left + imageInsets_.right;
-    double tw = ts.width + titleInsets_.left + titleInsets_.right;
-    // The title gives way when both do not fit.
-    tw = std::max(0.0, std::min(tw, content.width() - iw));
-    double x = content.x();
-    switch (contentHorizontalAlignment()) {
-        case ControlContentHorizontalAlignment::Center:
-            x = content.x() + (content.width() - iw - tw) / 2;
-            break;
-        case ControlContentHorizontalAlignment::Right:
-            x = content.maxX() - iw - tw;
-            break;
-        case ControlContentHorizontalAlignment::Left:
-        case ControlContentHorizontalAlignment::Fill:
-            break;
-    }
-    if (contentHorizontalAlignment() == ControlContentHorizontalAlignment::Fill)
-        tw = std::max(0.0, content.width() - iw);
+    // Each of the two is placed in the content inset by its own insets, beside the other at its
+    // natural width as if the other had none: an inset moves only its own rectangle, and a negative
+    // one widens its room, so that a title can stand centred under its image.
+    auto horizontal = [&](const EdgeInsets& ins) {
+        const double left = content.x() + ins.left;
+        const double room = content.width() - ins.left - ins.right;
+        // The title gives way when both do not fit.
+        double tw = std::max(0.0, std::min(ts.width, room - is.width));
+        double x = left;
+        switch (contentHorizontalAlignment()) {
+            case ControlContentHorizontalAlignment::Center:
+                x = left + (room - is.width - tw) / 2;
+                break;
+            case ControlContentHorizontalAlignment::Right:
+                x = left + room - is.width - tw;
+                break;
+            case ControlContentHorizontalAlignment::Fill:
+                tw = std::max(0.0, room - is.width);
+                break;
+            case ControlContentHorizontalAlignment::Left:
+                break;
+        }
+        return std::pair{x, tw};
+    };
     auto vertical = [&](double h, const EdgeInsets& ins) {
         double full = content.height() - ins.top - ins.bottom;
         switch (contentVerticalAlignment()) {
@@ -201,12 +207,15 @@ void Button::placeContent(const Rect& content, Rect* imageRect, Rect* titleRect)
         }
         return std::pair{content.y() + ins.top + (full - h) / 2, h};
     };
-    auto [iy, ih] = vertical(is.height, imageInsets_);
-    auto [ty, th] = vertical(ts.height, titleInsets_);
-    if (imageRect) *imageRect = Rect(x + imageInsets_.left, iy, is.width, ih);
-    if (titleRect)
-        *titleRect = Rect(x + iw + titleInsets_.left, ty,
-                          std::max(0.0, tw - titleInsets_.left - titleInsets_.right), th);
+    if (imageRect) {
+        auto [iy, ih] = vertical(is.height, imageInsets_);
+        *imageRect = Rect(horizontal(imageInsets_).first, iy, is.width, ih);
+    }
+    if (titleRect) {
+        auto [tx, tw] = horizontal(titleInsets_);
+        auto [ty, th] = vertical(ts.height, titleInsets_);
+        *titleRect = Rect(tx + is.width, ty, tw, th);
+    }
 }
 
 Rect Button::titleRectForContentRect(const Rect& contentRect) const {

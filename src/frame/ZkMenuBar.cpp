@@ -75,9 +75,6 @@ void ZkBasicMenuBar::applyItemLook(ZkMenuItem& item) {
                              static_cast<double>(static_cast<int>(w - left - kImageSide))});
     item.titleLabel()->setFont(ZkConfigration::systemFontOfSize(kTitleFontSize));
     item.titleLabel()->setTextAlignment(pf::TextAlignment::Center);
-    // The trade menus' four-character titles fit the item only a little smaller.
-    item.titleLabel()->setAdjustsFontSizeToFitWidth(true);
-    item.titleLabel()->setMinimumFontSize(8);
     item.setTitleEdgeInsets({30, -31, 3, 0});
 }
 

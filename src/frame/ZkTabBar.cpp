@@ -12,6 +12,7 @@ namespace {
 constexpr int kBadgeHeight = 18;
 constexpr int kBadgeMinWidth = 18;
 constexpr double kBadgeFontSize = 8;
+constexpr double kMinimumTitleFontSize = 10;
 
 }  // namespace
 
@@ -20,6 +21,10 @@ ZkTabBarItem::ZkTabBarItem(const pf::Rect& frame) : ZkBarItem(frame) {
     setHighlightedTextColor(ZkConfigration::uiColorOfCSS_forKey("maintab", "hfc"));
     setHighlightedBackgroundImage(ZkConfigration::getImgFile("nav_bgd"));
     setTitleEdgeInsets({0, 10, 0, 0});
+    // Six tabs share the bar at less than their width; a four-character title then stands whole
+    // only a little smaller.
+    titleLabel()->setAdjustsFontSizeToFitWidth(true);
+    titleLabel()->setMinimumFontSize(kMinimumTitleFontSize);
 }
 
 std::shared_ptr<ZkTabBarItem> ZkTabBarItem::initWithFrame(const pf::Rect& frame) {
@@ -79,8 +84,7 @@ void ZkTabBar::setItems_animated(const std::vector<std::shared_ptr<ZkTabBarItem>
                 if (self && tapped) self->tabItemPressed(*tapped);
             },
             pf::ControlEventTouchUpInside);
-        item->setFrame(
-            pf::Rect(static_cast<double>(i) * (space_ + width), y, width, kItemHeight));
+        item->setFrame(pf::Rect(static_cast<double>(i) * (space_ + width), y, width, kItemHeight));
         addSubview(item);
         placedItems_.push_back(item);
     }

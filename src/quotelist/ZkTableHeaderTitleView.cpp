@@ -95,7 +95,9 @@ void ZkTableHeaderTitleView::setSortState(int32_t state) {
 pf::Size ZkTableHeaderTitleView::calcContentSize() {
     const pf::Size t = pf::textmetrics::sizeWithFont(captionLabel_->text(), captionLabel_->font());
     const pf::Size a = ascImageView_->image() ? ascImageView_->image()->size() : pf::Size{};
-    captionLabel_->setFrame({0, 0, std::min(std::trunc(t.width), 90.0), std::trunc(t.height)});
+    // The measure is a fraction over whole points where Latin letters are mixed in ("当日DDX"):
+    // rounded down, the caption would be cut by its last letter.
+    captionLabel_->setFrame({0, 0, std::min(std::ceil(t.width), 90.0), std::trunc(t.height)});
     const double width = t.width + 4 + a.width;
     const double height = std::max(t.height + 3, a.height + 4);
     const pf::Rect arrowFrame{t.width + 2, (height - a.height) / 2, a.width, a.height};

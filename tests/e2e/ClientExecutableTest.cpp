@@ -1000,8 +1000,8 @@ TEST_F(ClientExecutableTest, AnEtfCashSubscriptionIsPlacedAndRevokedFromTheEtfMe
     EXPECT_TRUE(holds(ran.out, "撤单已提交，委托编号:"));
 }
 
-// An ETF subscription at the offer in the real client: the ETF menu's subscription entry (the
-// second row; the cross-market one has the same name) takes the offer's code, which the trade
+// An ETF subscription at the offer in the real client: the ETF menu's single-market subscription
+// entry, told apart from the cross-market one by its name, takes the offer's code, which the trade
 // lookup lists without an exchange, so the ETF information names the fund; the confirmation shows
 // that fund and the amount, and the order at price 1 comes back with its entrust number.
 TEST_F(ClientExecutableTest, AnEtfOfferIsSubscribedFromTheEtfMenuAndComesBackWithItsNumber) {
@@ -1009,7 +1009,7 @@ TEST_F(ClientExecutableTest, AnEtfOfferIsSubscribedFromTheEtfMenuAndComesBackWit
     const Ran ran = runScript(
         kStockTrade,
         "patience 15\n" + kStockLogin +
-            "tap 更多\nwait 1\ntap ETF交易\nexpect ETF信息\ntap-at 140 216\nexpect 认购代码\n"
+            "tap 更多\nwait 1\ntap ETF交易\nexpect 跨市场ETF认购\ntap 单市场ETF认购\nexpect 认购代码\n"
             "tap-id etf-code\ntype 510881\nexpect 东岳红利ETF\ntap-id etf-volume\ntype 5000\n"
             "wait 1\ntap-id etf-confirm\nexpect 交易确认\ndump\ntap 确定\n"
             "expect-none 交易确认\nwait 1\ndump\n");
@@ -1123,12 +1123,11 @@ TEST_F(ClientExecutableTest, AnEtfCreationFromTheEtfMenuTakesTheBasketJustBought
         for (const char* part : {code, name, volume}) step.replace(step.find("%s"), 2, part);
         return step;
     };
-    // The ETF menu lists the creation entry of each market under one name: the first is opened
-    // by its place (the third row).
+    // The ETF menu names the creation entry of each market apart: the single-market one is opened.
     const std::string script =
         "patience 15\n" + kStockLogin + "expect 可买数量\n" + order("600000", "浦江银行", "100") +
         order("601398", "工商银联", "200") +
-        "tap 更多\nwait 1\ntap ETF交易\nexpect ETF信息\ntap-at 140 260\nexpect 申购代码\n"
+        "tap 更多\nwait 1\ntap ETF交易\nexpect 跨市场ETF申购\ntap 单市场ETF申购\nexpect 申购代码\n"
         "tap-id etf-code\ntype 510050\nexpect 上证五十ETF\ntap-id etf-volume\ntype 1000\n"
         "wait 1\ntap-id etf-confirm\nexpect 交易确认\ntap 确定\nexpect-none 浦江银行\n"
         "expect-none 工商银联\ndump\n";

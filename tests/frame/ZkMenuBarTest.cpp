@@ -227,6 +227,37 @@ TEST_F(ZkMenuBarTest, ItemsAreMadeFromTheirRecords) {
     EXPECT_TRUE(root->events.empty());
 }
 
+// The trade frames' titles run to five characters; under their image, at size 11, each stands
+// whole and centred in its 56-point item.
+TEST_F(ZkMenuBarTest, TitlesOfUpToFiveCharactersStandWholeUnderTheirImage) {
+    bundleImage("icon", {30, 30}, pf::Color::rgba(1, 0, 0));
+    const std::vector<std::string> titles = {"证券交易", "开放式基金", "现金理财", "股份转让",
+                                             "普通交易", "注销账户",   "买入"};
+    ZkMenuSource source;
+    for (size_t i = 0; i < titles.size(); ++i) {
+        auto info =
+            ZkMenuItemInfo::initWithMenuID_title(4096 + static_cast<uint32_t>(i), titles[i]);
+        info->setImagePath("icon");
+        source.push_back(info);
+    }
+    menuBar->setFrame({0, 699, 1024, 49});
+    menuBar->setSplitOffset(500);
+    menuBar->loadLeftItemsFromSource(source);
+    layOut();
+    ASSERT_EQ(left().menuItems().size(), titles.size());
+    for (const auto& item : left().menuItems()) {
+        SCOPED_TRACE(item->title());
+        const auto& label = item->titleLabel();
+        EXPECT_EQ(label->actualFontSize(), 11);
+        EXPECT_GE(label->frame().width(),
+                  pf::textmetrics::sizeWithFont(item->title(), label->font()).width);
+        EXPECT_GE(label->frame().x(), 0);
+        EXPECT_LE(label->frame().maxX(), item->bounds().width());
+        EXPECT_NEAR(label->frame().midX(), item->bounds().midX(), 1);
+        EXPECT_GT(label->frame().y(), item->imageView()->frame().midY());
+    }
+}
+
 TEST_F(ZkMenuBarTest, FindingItemsByTypeAndPosition) {
     EXPECT_EQ(menuBar->selectedType(), 0);
     ZkMenuSource source;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -85,6 +86,42 @@ TEST_F(ZkTabBarTest, MoreItemsThanTheBarHoldsShareItsWidth) {
     main->setItems_animated(six, false);
     for (size_t i = 0; i < six.size(); ++i)
         EXPECT_EQ(six[i]->frame(), pf::Rect(80.0 * static_cast<double>(i), 13, 80, 33));
+}
+
+// The main menu's six tabs, with their 30-point images, in the bar's 480 points: every title
+// stands whole beside its image, the short ones at the full size.
+TEST_F(ZkTabBarTest, EveryTitleOfTheMainTabsStandsWholeBesideItsImage) {
+    auto main = ZkTabBar::initWithFrame({280, 0, 480, 60});
+    window->addSubview(main);
+    struct Case {
+        const char* title;
+        bool fullSize;
+    };
+    const Case cases[] = {{"首页", true}, {"行情", true},      {"交易", true},
+                          {"资讯", true}, {"操盘必读", false}, {"研究报告", false}};
+    std::vector<std::shared_ptr<ZkTabBarItem>> items;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        auto item = ZkTabBarItem::initWithFrame({});
+        item->setTag(static_cast<int>(i));
+        item->setTitle(cases[i].title);
+        item->setImage(pf::Image::blank({30, 30}));
+        items.push_back(item);
+    }
+    main->setItems_animated(items, false);
+    window->layoutIfNeeded();
+    for (size_t i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(cases[i].title);
+        const auto& label = items[i]->titleLabel();
+        const double size = label->actualFontSize();
+        EXPECT_LE(pf::textmetrics::sizeWithFont(cases[i].title, label->font().withSize(size)).width,
+                  label->frame().width());
+        EXPECT_GE(label->frame().x(), items[i]->imageView()->frame().maxX());
+        EXPECT_LE(label->frame().maxX(), items[i]->bounds().width());
+        if (cases[i].fullSize) {
+            EXPECT_EQ(size, label->font().pointSize());
+        }
+        EXPECT_GE(size, 10);
+    }
 }
 
 TEST_F(ZkTabBarTest, ItemsAreKeptByTheirTagInDecimal) {

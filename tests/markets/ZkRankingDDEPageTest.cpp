@@ -142,6 +142,27 @@ TEST_F(ZkRankingDDEPageTest, PagesSixteenRowsOfTheServersDdxRankingAcrossBothEnd
     ASSERT_TRUE(rowsAre(*page, byDdx1(kShanghaiA, false, 0, 16)));
 }
 
+// Titles that mix Chinese with Latin letters measure a fraction of a point over a whole number;
+// each still shows whole, not cut to "当日D…".
+TEST_F(ZkRankingDDEPageTest, EveryColumnTitleShowsItsTextWhole) {
+    auto page = showPage<ZkRankingDDEPage>("dderankingpage");
+    ASSERT_TRUE(page);
+    window->layoutIfNeeded();
+    const auto& titles = page->tableHeadDataSource();
+    ASSERT_EQ(titles.size(), 8u);
+    size_t shown = 0;
+    for (const auto& title : titles) {
+        const auto& caption = title->captionLabel();
+        SCOPED_TRACE(caption->text());
+        if (!title->window()) continue;
+        ++shown;
+        const double text = pf::textmetrics::sizeWithFont(caption->text(), caption->font()).width;
+        EXPECT_GE(caption->frame().width(), text);
+        EXPECT_LE(caption->frame().maxX(), title->frame().width());
+    }
+    EXPECT_GE(shown, 5u);  // the right header's five at least
+}
+
 TEST_F(ZkRankingDDEPageTest, APickerChoiceSortsByItsColumnAndMarketZeroRanksTheUsersOwnStocks) {
     ZkSysConfig::setMyStock({ZkCodeInfo::initWithCode_AndType("600519", kShanghaiA),
                              ZkCodeInfo::initWithCode_AndType("000001", 0x1201),

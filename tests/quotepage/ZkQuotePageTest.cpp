@@ -241,6 +241,27 @@ TEST_F(ZkQuotePageTest, FullScreenAndBackAndTheMyStocksButton) {
     EXPECT_EQ(page->myStockBtn()->currentTitle(), before ? "删除自选" : "添加自选");
 }
 
+// Either title of the my-stocks button stands whole beside its image, as the bundle draws them.
+TEST_F(ZkQuotePageTest, TheMyStocksButtonShowsEitherTitleWholeBesideItsImage) {
+    auto page = openCode("600000", 0x1101);
+    ASSERT_TRUE(page);
+    const auto& button = page->myStockBtn();
+    for (bool in : {false, true}) {
+        page->setInMyStock(in);
+        button->layoutIfNeeded();
+        const std::string title = button->currentTitle();
+        SCOPED_TRACE(title);
+        ASSERT_NE(button->currentImage(), nullptr);
+        const pf::Rect image = button->imageView()->frame();
+        const pf::Rect label = button->titleLabel()->frame();
+        EXPECT_GE(label.width(),
+                  pf::textmetrics::sizeWithFont(title, button->titleLabel()->font()).width);
+        EXPECT_GE(label.x(), image.maxX());
+        EXPECT_GE(image.x(), 0);
+        EXPECT_LE(label.maxX(), button->bounds().width());
+    }
+}
+
 TEST_F(ZkQuotePageTest, EachLayoutShowsItsPaneItems) {
     struct Case {
         const char* code;

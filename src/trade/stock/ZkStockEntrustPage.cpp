@@ -562,9 +562,23 @@ bool ZkStockEntrustPage::textFieldShouldClear(pf::TextField& field) {
     return true;
 }
 
+void ZkStockEntrustPage::showInForm(const pf::TextField& field) {
+    if (field.superview() != _bottomMiddleView) return;
+    pf::Rect shown = field.frame();
+    if (&field == _volumeField.get()) {
+        for (const auto& b : {_button1_2, _button1_3, _button1_4, _button1_1})
+            if (b->superview() == _bottomMiddleView && !b->isHidden())
+                shown = shown.unionWith(b->frame());
+    }
+    _bottomMiddleView->scrollRectToVisible_animated(shown, false);
+}
+
 void ZkStockEntrustPage::textFieldDidBeginEditing(pf::TextField& field) {
     if (&field == _codeField.get() || &field == _priceField.get() || &field == _volumeField.get())
         _focusField = &field;
+    // The form is taller than its box; the fraction buttons under the quantity would otherwise
+    // stay out of sight until the user scrolled.
+    showInForm(field);
     if (_codeField->text().empty() || &field != _volumeField.get()) return;
     if (isBuyForm()) {
         if (leadingInteger(_volumeField->text()) > leadingInteger(_availableLabel->text()))

@@ -348,6 +348,8 @@ protected:
 
     // Gives the field the focus (and the keypad), as a tap would.
     void focus(const std::shared_ptr<pf::TextField>& field);
+    // Scrolls the form so that the field is in sight, the quantity with its fraction buttons.
+    void showInForm(const pf::TextField& field);
     // A tapped row of the positions table: its code on the form, which is cleared and looks the
     // code up; false for a row of any other table.
     bool takeTappedPosition(const ZkTradeCommonTableView& table,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -129,7 +130,8 @@ TEST_F(ButtonTest, ContentIsPlacedByAlignmentAndInsets) {
     b->setTitleEdgeInsets({0, 8, 0, 0});
     b->layoutIfNeeded();
     EXPECT_EQ(b->imageView()->frame().origin, Point(13, 5));
-    EXPECT_NEAR(b->titleLabel()->frame().x(), 10 + 3 + 20 + 8, 1);
+    // The image's inset moves the image only.
+    EXPECT_NEAR(b->titleLabel()->frame().x(), 10 + 20 + 8, 1);
 
     b->setContentHorizontalAlignment(ControlContentHorizontalAlignment::Right);
     b->setContentEdgeInsets({0, 0, 0, 10});
@@ -137,6 +139,65 @@ TEST_F(ButtonTest, ContentIsPlacedByAlignmentAndInsets) {
     b->setTitleEdgeInsets({});
     b->layoutIfNeeded();
     EXPECT_NEAR(b->titleLabel()->frame().maxX(), 190, 1);
+}
+
+// A bar item's look: a 30-point image centred at the top, the title widened to the left by a
+// negative inset so that it stands centred under the image, as wide as its text.
+TEST_F(ButtonTest, ANegativeTitleInsetWidensTheTitleSoItStandsWholeUnderTheImage) {
+    struct Case {
+        const char* title;
+        double width, fontSize;
+    };
+    const Case cases[] = {
+        {"证券交易", 56, 11}, {"自选股", 56, 11},   {"融资融券", 56, 11},
+        {"买入", 56, 11},     {"研究报告", 70, 11}, {"证券交易", 64, 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.title) + " in " + std::to_string(c.width));
+        auto b = Button::buttonWithType(ButtonType::Custom);
+        b->setFrame({0, 0, c.width, 49});
+        b->setImage_forState(Image::blank({30, 30}), ControlStateNormal);
+        b->setTitle_forState(c.title, ControlStateNormal);
+        b->titleLabel()->setFont(Font::systemFontOfSize(c.fontSize));
+        const double left = std::trunc((c.width - 30) / 2);
+        b->setImageEdgeInsets({0, left, 14, std::trunc(c.width - left - 30)});
+        b->setTitleEdgeInsets({30, -31, 3, 0});
+        b->layoutIfNeeded();
+        const Rect image = b->imageView()->frame();
+        const Rect title = b->titleLabel()->frame();
+        EXPECT_EQ(image.x(), left);
+        EXPECT_EQ(image.width(), 30);
+        const double text =
+            textmetrics::sizeWithFont(c.title, Font::systemFontOfSize(c.fontSize)).width;
+        EXPECT_GE(title.width(), text);
+        EXPECT_NEAR(title.midX(), c.width / 2, 1);
+        EXPECT_GE(title.y(), 30);
+        EXPECT_EQ(b->titleLabel()->actualFontSize(), c.fontSize);
+    }
+}
+
+// The title gives way to the image, never the image to the title, whatever the insets.
+TEST_F(ButtonTest, ATitleTooWideForItsRoomIsCutToWhatTheImageLeaves) {
+    struct Case {
+        EdgeInsets titleInsets;
+        double expectedWidth;
+    };
+    // A 100-point button, a 20-point image, a title far wider than the button.
+    const Case cases[] = {
+        {{}, 80},           {{0, 10, 0, 0}, 70}, {{0, 10, 0, 10}, 60}, {{0, -20, 0, 0}, 100},
+        {{0, 90, 0, 0}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expectedWidth);
+        auto b = Button::buttonWithType(ButtonType::Custom);
+        b->setFrame({0, 0, 100, 40});
+        b->setImage_forState(Image::blank({20, 20}), ControlStateNormal);
+        b->setTitle_forState("a title much wider than its button", ControlStateNormal);
+        b->setTitleEdgeInsets(c.titleInsets);
+        b->layoutIfNeeded();
+        EXPECT_EQ(b->imageView()->frame().width(), 20);
+        EXPECT_NEAR(b->titleLabel()->frame().width(), c.expectedWidth, 1);
+    }
 }
 
 TEST_F(ButtonTest, ABiggerTitleFontLaysTheButtonOutAgain) {

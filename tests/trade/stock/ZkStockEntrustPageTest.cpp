@@ -565,6 +565,29 @@ TEST_F(StockEntrustPageTest, FractionButtonsTakeAPartOfTheAvailableAmount) {
     page.reset();
 }
 
+// The form is taller than its box: the fraction buttons under the quantity come into sight when the
+// quantity takes the focus.
+TEST_F(StockEntrustPageTest, TheQuantityTakingTheFocusBringsTheFractionButtonsIntoSight) {
+    page = pageOfTheTradeTab();
+    ASSERT_TRUE(page);
+    const auto& form = page->formView();
+    auto inSight = [&](const pf::View& view) {
+        const pf::Rect box = form->convertRect_toView(form->bounds(), nullptr);
+        const pf::Rect r = view.superview()->convertRect_toView(view.frame(), nullptr);
+        return r.minY() >= box.minY() && r.maxY() <= box.maxY();
+    };
+    ASSERT_TRUE(inSight(*page->codeField()));
+    EXPECT_FALSE(inSight(*page->fractionButton(1)));  // as the form opens
+
+    driver->tap(page->volumeField());
+    EXPECT_TRUE(page->volumeField()->isEditing());
+    EXPECT_TRUE(inSight(*page->volumeField()));
+    for (int tag : {2, 3, 4, 1}) EXPECT_TRUE(inSight(*page->fractionButton(tag))) << tag;
+    page->availableLabel()->setText("1300");
+    driver->tap(page->fractionButton(1));
+    EXPECT_EQ(page->volumeField()->text(), "1300");
+}
+
 TEST_F(StockEntrustPageTest, OnlyTheFourOrderTypesSetTheDirection) {
     page = ownPage(0);
     struct Case {
