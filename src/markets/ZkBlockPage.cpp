@@ -157,15 +157,12 @@ void ZkBlockPage::synchronizeToQuotePageWithIndex(int32_t row) {
 }
 
 void ZkBlockPage::didPageDownInTableView(ZkStockTableView&) {
-    ++_pageNum;
-    _requestBegin = _pageNum * _showCount;
+    _requestBegin = turnPage(_pageNum, 1, _showCount);
     sendRequestForBlockData();
 }
 
 void ZkBlockPage::didPageUpInTableView(ZkStockTableView&) {
-    if (_pageNum > 0) --_pageNum;
-    // A page begins at its own first row whichever way it is reached, so no row shows twice.
-    _requestBegin = _pageNum * _showCount;
+    _requestBegin = turnPage(_pageNum, -1, _showCount);
     sendRequestForBlockData();
 }
 

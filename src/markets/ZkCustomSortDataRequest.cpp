@@ -158,12 +158,6 @@ ZkCustomSortDataRequest::~ZkCustomSortDataRequest() {
     ZkNetworkController::removeNetworkListener(static_cast<const ZkNetworkListener*>(this));
 }
 
-void ZkCustomSortDataRequest::sendRequestForPage(int32_t pageNum, bool upwards) {
-    const int32_t begin = pageNum * showCount_;
-    setRequestBegin(static_cast<int16_t>(upwards && begin > 0 ? begin - 1 : begin));
-    sendRequest();
-}
-
 void ZkCustomSortDataRequest::sendRequest() {
     auto packet = packetForPage(marketType_, sortType_, static_cast<int8_t>(orderType_),
                                 requestBegin_, requestCount_, requestFields());

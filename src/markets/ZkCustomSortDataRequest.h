@@ -93,8 +93,6 @@ public:
     void setOrderType(int32_t order) { orderType_ = order; }
     int16_t requestBegin() const { return requestBegin_; }
     void setRequestBegin(int16_t begin) { requestBegin_ = begin; }
-    // Asks for page `pageNum` of `showCount` rows; a page reached upwards starts one row earlier.
-    void sendRequestForPage(int32_t pageNum, bool upwards);
     int16_t requestCount() const { return requestCount_; }
     int16_t showCount() const { return showCount_; }
     int16_t receiveCount() const { return receiveCount_; }

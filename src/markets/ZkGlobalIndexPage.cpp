@@ -142,16 +142,13 @@ void ZkGlobalIndexPage::tableView_didSelectRowAtIndexPath(pf::TableView&,
 }
 
 void ZkGlobalIndexPage::didPageDownInTableView(ZkStockTableView&) {
-    ++_pageNum;
-    _requestBegin = _pageNum * _showCount;
+    _requestBegin = turnPage(_pageNum, 1, _showCount);
     sendRequest();
     _currentSeclected = 0;
 }
 
 void ZkGlobalIndexPage::didPageUpInTableView(ZkStockTableView&) {
-    if (_pageNum > 0) --_pageNum;
-    const int32_t begin = _pageNum * _showCount;
-    _requestBegin = begin > 0 ? begin - 1 : 0;
+    _requestBegin = turnPage(_pageNum, -1, _showCount);
     _currentSeclected = 0;
     sendRequest();
 }

@@ -30,6 +30,11 @@ int32_t sortTypeOfValue(const std::string& value) {
     return parts.size() > 1 ? pf::text::intValue(pf::text::trim(parts[1])) : 0;
 }
 
+// The sort order sent for a ranking's order flag: the flag 1 (falls first) asks ascending.
+int8_t sortOrderOfFlag(int16_t flag) {
+    return flag == 1 ? 0 : 1;
+}
+
 }  // namespace
 
 const std::vector<zkmarkets::Column>& ZkHKStockPage::columnTable() {
@@ -113,6 +118,8 @@ bool ZkHKStockPage::applyItems(const Items& items) {
         _orderType = static_cast<int16_t>(pf::text::intValue(items[1]->miniCaption()));
         _sortType = sortTypeOfValue(items[1]->value());
         _sortDataRequest->setSortType(static_cast<int16_t>(_sortType));
+        // The list follows the chosen order too, so that "跌幅" lists the falls first.
+        _sortDataRequest->setOrderType(sortOrderOfFlag(_orderType));
     }
     return false;
 }
@@ -192,7 +199,7 @@ void ZkHKStockPage::sendRequest() {
     packet->setSortType(static_cast<int16_t>(_sortType));
     packet->setBegin(static_cast<int16_t>(_requestBegin));
     packet->setCount(static_cast<int16_t>(_requestCount));
-    packet->setSortOrder(_orderType == 1 ? 0 : 1);
+    packet->setSortOrder(sortOrderOfFlag(_orderType));
     basicDataNetID_ = 0;
     realTimeDataNetID_ = 0;
     sendQuoteEvent(ZkNetEvent::initWithPacketObject(packet.get()), _quoteGeneralSortEventId);

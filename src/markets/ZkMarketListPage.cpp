@@ -54,13 +54,16 @@ void ZkSortedMarketListPage::reloadTableDataWithCount(uint32_t count) {
 }
 
 void ZkSortedMarketListPage::didPageDownInTableView(ZkStockTableView&) {
-    ++_pageNum;
-    _currentSeclected = 0;
-    _sortDataRequest->sendRequestForPage(_pageNum, false);
+    turnPageAndSend(1);
 }
 
 void ZkSortedMarketListPage::didPageUpInTableView(ZkStockTableView&) {
-    if (_pageNum > 0) --_pageNum;
+    turnPageAndSend(-1);
+}
+
+void ZkSortedMarketListPage::turnPageAndSend(int32_t step) {
     _currentSeclected = 0;
-    _sortDataRequest->sendRequestForPage(_pageNum, true);
+    _sortDataRequest->setRequestBegin(
+        static_cast<int16_t>(turnPage(_pageNum, step, _sortDataRequest->showCount())));
+    _sortDataRequest->sendRequest();
 }

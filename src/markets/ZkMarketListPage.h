@@ -60,6 +60,8 @@ public:
 protected:
     // The request that fills this page, for pages of this type; the page must be owned.
     void setUpSortDataRequest(int32_t pageType);
+    // A page up (-1) or down (+1), asked at once.
+    void turnPageAndSend(int32_t step);
 
     std::shared_ptr<ZkCustomSortDataRequest> _sortDataRequest;
     int32_t _pageNum = 0;

@@ -194,8 +194,8 @@ void ZkRankingDDEPage::tableHeaderView_didClickTitleButtonWithSortState(Header&,
     sendRequest();
 }
 
-void ZkRankingDDEPage::didSwitchToHelfScreen(ZkStockTableView&) {
-    showHeaderTitleWithSortState(captionString_, _orderType == 0 ? 1 : _orderType == 1 ? 2 : 0);
+int32_t ZkRankingDDEPage::sortStateOfOrder() const {
+    return _orderType == 0 ? 1 : _orderType == 1 ? 2 : 0;
 }
 
 void ZkRankingDDEPage::dataPicker_didSelectWithItems(ZkDataPicker& picker, const Items& items) {
@@ -205,5 +205,5 @@ void ZkRankingDDEPage::dataPicker_didSelectWithItems(ZkDataPicker& picker, const
     tableConfig()->setDdeItemArray(items);
     takeChoice(items);
     sendRequest();
-    if (stockTableView_) stockTableView_->headerView()->cancelSortState();
+    cancelSortArrows();
 }

@@ -43,7 +43,6 @@ public:
 
     void synchronizeToQuotePageWithIndex(int32_t row) override;
     void tableHeaderView_didClickTitleButtonWithSortState(Header& header, int32_t state) override;
-    void didSwitchToHelfScreen(ZkStockTableView& table) override;
     void dataPicker_didSelectWithItems(ZkDataPicker& picker, const Items& items) override;
 
     // The row model of one answer row.
@@ -51,6 +50,7 @@ public:
 
 protected:
     const std::vector<Column>& columns() const override;
+    int32_t sortStateOfOrder() const override;
     std::optional<double> tableHeaderView_widthForColumn(ZkTableHeaderView& header,
                                                          uint32_t column) override;
     bool subscribesToPush() const override { return false; }

@@ -1,12 +1,11 @@
 #include "quote/ZkQuoteFieldBean.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
-#include <limits>
 
 #include "platform/base/Text.h"
 #include "quote/ZkQuoteCodec.h"
+#include "quote/ZkQuoteFormat.h"
 
 namespace {
 
@@ -42,13 +41,6 @@ int32_t widthOf(Kind kind) {
             break;
     }
     return ZkQuoteFieldBean::kPrefixed;
-}
-
-int32_t saturate(float f) {
-    if (std::isnan(f)) return 0;
-    if (f >= 2147483647.0f) return std::numeric_limits<int32_t>::max();
-    if (f <= -2147483648.0f) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(f);
 }
 
 }  // namespace
@@ -141,7 +133,7 @@ ZkQuoteFieldBean::ZkQuoteFieldBean(int32_t fieldId, ZkQuoteFieldValue value) {
 int32_t ZkQuoteFieldBean::intValue() const {
     if (auto* v = std::get_if<int32_t>(&fieldData_)) return *v;
     if (auto* v = std::get_if<int16_t>(&fieldData_)) return *v;
-    if (auto* v = std::get_if<float>(&fieldData_)) return saturate(*v);
+    if (auto* v = std::get_if<float>(&fieldData_)) return int32OfFloat(*v);
     if (auto* v = std::get_if<std::string>(&fieldData_)) return pf::text::intValue(*v);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/base/Text.h"
 
@@ -50,4 +51,13 @@ std::string stringOfAmountWithUnit(double value) {
 std::string stringOfInt64AmountWithUnit(int64_t value) {
     if (value == 0) return "--";
     return stringOfAmountWithUnit(static_cast<double>(value));
+}
+
+int32_t int32OfFloat(float value) {
+    if (std::isnan(value)) return 0;
+    if (value >= static_cast<float>(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    if (value <= static_cast<float>(std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
 }

@@ -19,3 +19,8 @@ std::string stringOfAmountWithUnit(double value);
 std::string stringOfInt64AmountWithUnit(int64_t value);
 
 inline constexpr int32_t kMaxQuoteDecimals = 20;
+
+// A float figure cut toward zero into the 32-bit range: values beyond it give its ends (so the
+// missing-value mark 2147483647, which a float rounds up to 2^31, comes back as itself), and a
+// value that is not a number gives 0.
+int32_t int32OfFloat(float value);

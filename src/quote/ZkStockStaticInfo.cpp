@@ -1,8 +1,5 @@
 #include "quote/ZkStockStaticInfo.h"
 
-#include <cmath>
-#include <limits>
-
 #include "platform/base/Text.h"
 #include "quote/ZkQuoteFormat.h"
 
@@ -12,18 +9,6 @@ constexpr const char* kMissing = "--";
 // Day lengths when the record has none of its own.
 constexpr int32_t kHongKongDayMinutes = 330;
 constexpr int32_t kDayMinutes = 240;
-
-// Cut toward zero into the 32-bit range; a value that is not a number counts as 0.
-int32_t truncatedPrice(float value) {
-    if (std::isnan(value)) return 0;
-    if (value >= static_cast<float>(std::numeric_limits<int32_t>::max())) {
-        return std::numeric_limits<int32_t>::max();
-    }
-    if (value <= static_cast<float>(std::numeric_limits<int32_t>::min())) {
-        return std::numeric_limits<int32_t>::min();
-    }
-    return static_cast<int32_t>(value);
-}
 
 }  // namespace
 
@@ -53,7 +38,7 @@ void ZkStockStaticInfo::setFundInfo(std::shared_ptr<ZkStockFundInfo> fundInfo) {
 
 std::string ZkStockStaticInfo::limitText(float limit) const {
     if (limit == 0) return kMissing;
-    return basicInfo_->stringOfPrice(truncatedPrice(limit));
+    return basicInfo_->stringOfPrice(int32OfFloat(limit));
 }
 
 std::string ZkStockStaticInfo::zhangting() const {

@@ -62,6 +62,7 @@ void ZkPickerRankingPage::takeSortItem(const ZkChoiceItem& item) {
 
 void ZkPickerRankingPage::showTableAndStartTimer() {
     showTableWithCaption(captionString_);
+    showOrderOnCaption();
     stopTimer();
     std::weak_ptr<ZkPickerRankingPage> weak =
         std::static_pointer_cast<ZkPickerRankingPage>(shared_from_this());
@@ -86,18 +87,24 @@ void ZkPickerRankingPage::restartTimerNow() {
 }
 
 void ZkPickerRankingPage::pageDown() {
-    ++_pageNum;
-    requestBegin_ = _showCount * _pageNum;
+    requestBegin_ = turnPage(_pageNum, 1, _showCount);
     restartTimerNow();
-    if (stockTableView_) stockTableView_->headerView()->cancelSortState();
+    cancelSortArrows();
 }
 
 void ZkPickerRankingPage::pageUp() {
-    if (_pageNum > 0) --_pageNum;
-    // Back and forth land on the same rows: a page always begins at its own first row.
-    requestBegin_ = _showCount * _pageNum;
+    requestBegin_ = turnPage(_pageNum, -1, _showCount);
     restartTimerNow();
-    if (stockTableView_) stockTableView_->headerView()->cancelSortState();
+    cancelSortArrows();
+}
+
+void ZkPickerRankingPage::cancelSortArrows() {
+    ZkQuoteListPage::cancelSortArrows();
+    showOrderOnCaption();
+}
+
+void ZkPickerRankingPage::showOrderOnCaption() {
+    showHeaderTitleWithSortState(captionString_, sortStateOfOrder());
 }
 
 void ZkPickerRankingPage::showStockOfRow(int32_t row, const std::string& code) {
@@ -152,4 +159,8 @@ void ZkPickerRankingPage::didClickedChangeSortButtonInTableHeaderView_event(
 
 void ZkPickerRankingPage::didSwitchToFullScreen(ZkStockTableView&) {
     setHeaderTitle(captionString_);
+}
+
+void ZkPickerRankingPage::didSwitchToHelfScreen(ZkStockTableView&) {
+    showOrderOnCaption();
 }

@@ -27,6 +27,7 @@ public:
     void didClickedChangeSortButtonInTableHeaderView_event(Header& header,
                                                            const pf::TouchEvent* event) override;
     void didSwitchToFullScreen(ZkStockTableView& table) override;
+    void didSwitchToHelfScreen(ZkStockTableView& table) override;
 
     int32_t generalSortNetID() const { return generalSortNetID_; }
     int16_t marketType() const { return _marketType; }
@@ -52,6 +53,11 @@ protected:
     ~ZkPickerRankingPage() override;
 
     virtual void takeMarketItem(const ZkChoiceItem& item) = 0;
+    // The caption's arrow for the order in force: 1 ascending, 2 descending, 0 none.
+    virtual int32_t sortStateOfOrder() const = 0;
+    // The caption always shows the order in force, so that a tap on it reverses that order.
+    void cancelSortArrows() override;
+    void showOrderOnCaption();
 
     // A picker with the given caption whose delegate is this page.
     void makeDataPicker(const char* caption);

@@ -1,5 +1,6 @@
 #include "quotelist/ZkQuoteListPage.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "frame/ZkMessageCenter.h"
@@ -95,8 +96,17 @@ void ZkQuoteListPage::pageDidResizeWithStatus(int32_t status) {
         stockTableView_->switchToFullScreen();
     } else if (status == 0) {
         stockTableView_->switchToHalfScreen();
-        stockTableView_->headerView()->cancelSortState();
+        cancelSortArrows();
     }
+}
+
+int32_t ZkQuoteListPage::turnPage(int32_t& pageNum, int32_t step, int32_t pageSize) {
+    pageNum = std::max(0, pageNum + step);
+    return pageNum * pageSize;
+}
+
+void ZkQuoteListPage::cancelSortArrows() {
+    if (stockTableView_) stockTableView_->headerView()->cancelSortState();
 }
 
 // --- Requests and answers --------------------------------------------------------------------

@@ -165,6 +165,12 @@ protected:
     void setHeaderTitle(const std::string& title);
     // The caption back on the header and the arrow of `state` on its title.
     void showHeaderTitleWithSortState(const std::string& title, int32_t state);
+    // Clears the header's sort arrows.
+    virtual void cancelSortArrows();
+    // Turns `pageNum` by `step` pages (up -1, down +1; never before page 0) and answers the first
+    // row of the page then shown: page n begins at row n × pageSize whichever way it is reached,
+    // so that every row shows on exactly one page.
+    static int32_t turnPage(int32_t& pageNum, int32_t step, int32_t pageSize);
     // Opens the row's security in the quote page and shows that page; false for no row.
     bool openRowInQuotePage(int32_t row, uint32_t message = kMessageShowStock);
     // A row the user tapped: remembered in `selected` and opened.

@@ -216,8 +216,8 @@ void ZkRankingPage::tableHeaderView_didClickTitleButtonWithSortState(Header&, in
     sendRequestForRankData();
 }
 
-void ZkRankingPage::didSwitchToHelfScreen(ZkStockTableView&) {
-    showHeaderTitleWithSortState(captionString_, _orderType == 0 ? 2 : _orderType == 1 ? 1 : 0);
+int32_t ZkRankingPage::sortStateOfOrder() const {
+    return _orderType == 0 ? 2 : _orderType == 1 ? 1 : 0;
 }
 
 void ZkRankingPage::dataPicker_didSelectWithItems(ZkDataPicker& picker, const Items& items) {
@@ -226,5 +226,5 @@ void ZkRankingPage::dataPicker_didSelectWithItems(ZkDataPicker& picker, const It
     tableConfig()->setRankItems(items);
     takeChoice(items);
     sendRequestForRankData();
-    if (stockTableView_) stockTableView_->headerView()->cancelSortState();
+    cancelSortArrows();
 }

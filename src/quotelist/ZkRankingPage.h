@@ -47,12 +47,12 @@ public:
     void synchronizeToQuotePageWithIndex(int32_t row) override;
 
     void tableHeaderView_didClickTitleButtonWithSortState(Header& header, int32_t state) override;
-    void didSwitchToHelfScreen(ZkStockTableView& table) override;
 
     void dataPicker_didSelectWithItems(ZkDataPicker& picker, const Items& items) override;
 
 protected:
     const std::vector<Column>& columns() const override;
+    int32_t sortStateOfOrder() const override;
     bool subscribesToPush() const override { return false; }
     bool onOtherNetResponse(const std::shared_ptr<ZkNetEvent>& event) override;
     void takeRealTimeData(const std::vector<std::shared_ptr<ZkRealtimeData>>& records) override;

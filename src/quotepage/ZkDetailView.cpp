@@ -1,5 +1,7 @@
 #include "quotepage/ZkDetailView.h"
 
+#include <utility>
+
 #include "config/ZkConfigration.h"
 #include "platform/base/Text.h"
 #include "quote/ZkStockBasicInfo.h"
@@ -113,7 +115,15 @@ void ZkDetailView::setFrame(const pf::Rect& frame) {
 }
 
 void ZkDetailView::setBasicInfo(const std::shared_ptr<ZkStockBasicInfo>& info) {
-    if (!info || info == basicInfo_) return;
+    if (!info) return;
+    if (info == basicInfo_) {
+        // The security's fields came: ticks parked for want of its previous close show now.
+        if (!storageArray_.empty() && info->previousPrice() >= 1)
+            refreshWithTicketsArray(std::exchange(storageArray_, {}));
+        return;
+    }
+    // Ticks parked for another security are not this one's.
+    storageArray_.clear();
     const int32_t heldType = basicInfo_ ? basicInfo_->type() : 0;
     if (info->type() != heldType) {
         tradeTimeArray_.clear();
@@ -148,7 +158,7 @@ void ZkDetailView::clearData() {
 }
 
 void ZkDetailView::upadateWithDataArray(const std::vector<ZkStockTickData>& ticks) {
-    // Without the previous close the colours cannot be told; the ticks wait, unseen.
+    // Without the previous close the colours cannot be told; the ticks wait for the fields.
     if (!basicInfo_ || basicInfo_->previousPrice() < 1) {
         storageArray_ = ticks;
         return;

@@ -450,10 +450,6 @@ void ZkInfoPaneView::_updateFromRealData_withStaticInfo(const ZkBaseRealtimeData
         updateHkStockFromRealData_withStaticInfo(*h, info);
 }
 
-void ZkInfoPaneView::writeStockLevels(const ZkStockRealtimeData& r, ZkStockStaticInfo& info) {
-    writeLevels(sellLevels(r), buyLevels(r), info);
-}
-
 void ZkInfoPaneView::writeBalance(const ZkBaseRealtimeData& r, ZkStockStaticInfo& info) {
     const pf::Color w = ruleW(r.weicha());
     setValue(0, info.weibiOfweibiVal(r.weibi()), w);
@@ -481,7 +477,7 @@ void ZkInfoPaneView::updateStockFromRealData_withStaticInfo(const ZkStockRealtim
                                                             ZkStockStaticInfo& info) {
     if (type_ != 1) return;
     writeBalance(r, info);
-    writeStockLevels(r, info);
+    writeLevels(sellLevels(r), buyLevels(r), info);
     setPriceRuleQ(17, info, r.getOpen());
     setPriceRuleQ(12, info, r.getNewPrice());
     setPriceRuleQ(14, info, r.getMaxPrice());
@@ -593,15 +589,16 @@ void ZkInfoPaneView::updateDataFromStaticInfo(const std::shared_ptr<ZkStockStati
             break;
         case 1:
             setValue(16, close, stable);
+            setValue(22, info->bond() ? std::string("--") : info->zhangting(), colorForKey(kRise));
+            setValue(23, info->bond() ? std::string("--") : info->dieting(), colorForKey(kFall));
             break;
         default:
-            return;
+            break;
     }
-    if (type_ != 1) return;
-    setValue(22, info->bond() ? std::string("--") : info->zhangting(), colorForKey(kRise));
-    setValue(23, info->bond() ? std::string("--") : info->dieting(), colorForKey(kFall));
-    if (auto* s = dynamic_cast<const ZkStockRealtimeData*>(baseRealtime_.get()))
-        writeStockLevels(*s, *info);
+    // Figures shown before this record came (a field answer later than the trend) were read with
+    // the old lot and decimals: every one of them is read again with the new ones.
+    if (otherData_) _updateFromOtherData_withBasicInfo(*otherData_, info->basicInfo());
+    if (baseRealtime_) _updateFromRealData_withStaticInfo(*baseRealtime_, *info);
 }
 
 void ZkInfoPaneView::clearData() {

@@ -131,7 +131,6 @@ private:
                                                  ZkStockStaticInfo& info);
     void updateHkStockFromRealData_withStaticInfo(const ZkHongKongRealtimeData& r,
                                                   ZkStockStaticInfo& info);
-    void writeStockLevels(const ZkStockRealtimeData& r, ZkStockStaticInfo& info);
     // Five levels a side: price and volume of each, sells above buys.
     using Levels = std::array<std::pair<int32_t, int32_t>, 5>;
     void writeLevels(const Levels& sells, const Levels& buys, ZkStockStaticInfo& info);

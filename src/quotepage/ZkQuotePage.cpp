@@ -701,7 +701,9 @@ void ZkQuotePage::send(const std::shared_ptr<ZkNetEvent>& event, int32_t senderI
     // Only the newest K-line request counts: bars of a period left behind must not be merged
     // into the new one.
     if (senderId == kSenderKline) klineEventId_ = event->getEventID();
-    sendRequest_Delegate(event);
+    const bool sent = sendRequest_Delegate(event);
+    // No answer will come for a K-line request that did not go out: the periods answer taps again.
+    if (!sent && senderId == kSenderKline) _periodTabBar->setUserInteractionEnabled(true);
 }
 
 std::shared_ptr<ZkStockBasicInfo> ZkQuotePage::overlayInfo() const {
@@ -862,6 +864,10 @@ bool ZkQuotePage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
             responseForDDX(*event);
             break;
         default:
+            // A time-out carries only the event id of its request: the K-line one frees the
+            // period bar, so that the user can ask again.
+            if (klineEventId_ != 0 && event->getEventID() == klineEventId_)
+                _periodTabBar->setUserInteractionEnabled(true);
             break;
     }
     return true;

@@ -62,8 +62,8 @@ protected:
         return pumpUntil([&] { return codesOf(page.tableDataSource()) == codes; });
     }
     // Pages of a custom-sort list whose first page `first` is also its last: down past the end
-    // (an empty page, page up on) and back by page number, a page reached upwards starting one
-    // row earlier.
+    // (an empty page, page up on) and back by page number, a page reached upwards starting at the
+    // same row as downwards.
     template <class Page>
     void pagesDownToTheEndAndBack(Page& page, const std::vector<std::string>& first) {
         auto table = page.stockTableView();
@@ -74,7 +74,8 @@ protected:
         page.didPageDownInTableView(*table);
         EXPECT_EQ(page.sortDataRequest()->requestBegin(), 32);
         page.didPageUpInTableView(*table);
-        EXPECT_EQ(page.sortDataRequest()->requestBegin(), 15);
+        EXPECT_EQ(page.sortDataRequest()->requestBegin(), 16);
+        ASSERT_TRUE(rowsAre(page, {}));
         page.didPageUpInTableView(*table);
         EXPECT_EQ(page.sortDataRequest()->requestBegin(), 0);
         ASSERT_TRUE(rowsAre(page, first));

@@ -83,7 +83,9 @@ TEST_F(ZkHKStockPageTest, WithoutAChoiceTheFirstMarketAndTheSecondRankingAreList
     auto saved = tableConfig()->hkItems();
     ASSERT_TRUE(saved && saved->size() == 2);
     EXPECT_EQ((*saved)[1]->value(), "跌幅-10057");
-    ASSERT_TRUE(rowsAre(*page, ranked(0x2300, kRise, true, 0, 16)));
+    // The falls ranking asks the list ascending.
+    EXPECT_EQ(page->sortDataRequest()->orderType(), 0);
+    ASSERT_TRUE(rowsAre(*page, ranked(0x2300, kRise, false, 0, 16)));
     ASSERT_TRUE(pumpUntil([&] { return shownStocks().size() == 1; }));
     EXPECT_EQ(shownStocks()[0]->code(), "HSI");
 }
@@ -95,8 +97,10 @@ TEST_F(ZkHKStockPageTest, ListsTheChosenMarketAndRefreshesOnlyWhileShown) {
     EXPECT_EQ(page->captionString(), "港股主板-跌幅");
     EXPECT_EQ(page->sortDataRequest()->marketType(), kMainBoard);
     EXPECT_EQ(page->sortDataRequest()->sortType(), kRise);
-    const auto codes = ranked(kMainBoard, kRise, true, 0, 16);
+    // The falls ranking lists the largest fall first.
+    const auto codes = ranked(kMainBoard, kRise, false, 0, 16);
     ASSERT_GT(codes.size(), 1u);
+    EXPECT_NE(codes, ranked(kMainBoard, kRise, true, 0, 16));
     ASSERT_TRUE(rowsAre(*page, codes));
     ASSERT_TRUE(pumpUntil([&] { return shownStocks().size() == 1; }));
     EXPECT_EQ(shownStocks()[0]->code(), codes[0]);
@@ -115,7 +119,7 @@ TEST_F(ZkHKStockPageTest, ListsTheChosenMarketAndRefreshesOnlyWhileShown) {
     EXPECT_TRUE(page->timerRunning());
     EXPECT_NE(page->sortDataRequest()->lastEventId(), second);
     // Later answers open no row by themselves; a tap does.
-    ASSERT_TRUE(rowsAre(*page, ranked(kMainBoard, kRise, true, 0, 16)));
+    ASSERT_TRUE(rowsAre(*page, ranked(kMainBoard, kRise, false, 0, 16)));
     const auto name = page->tableDataSource()[1]->stockName().value_or("");
     // The answer of the request made on showing may still be on its way; a reload under the
     // finger would take the tapped row away.
@@ -126,15 +130,15 @@ TEST_F(ZkHKStockPageTest, ListsTheChosenMarketAndRefreshesOnlyWhileShown) {
     EXPECT_EQ(shownStocks()[1]->name(), name);
 }
 
-TEST_F(ZkHKStockPageTest, PagesDownToTheEndAndBackAndAPagedUpPageStartsOneRowEarlier) {
+TEST_F(ZkHKStockPageTest, PagesDownToTheEndAndBackByPageNumber) {
     chooseMainBoard();
     auto page = show();
     ASSERT_TRUE(page);
     auto table = page->stockTableView();
-    const auto codes = ranked(kMainBoard, kRise, true, 0, 16);
+    const auto codes = ranked(kMainBoard, kRise, false, 0, 16);
     ASSERT_TRUE(rowsAre(*page, codes));
     EXPECT_FALSE(table->pageDownEnable());
-    pagesDownToTheEndAndBack(*page, ranked(kMainBoard, kRise, true, 0, 16));
+    pagesDownToTheEndAndBack(*page, ranked(kMainBoard, kRise, false, 0, 16));
 }
 
 TEST_F(ZkHKStockPageTest, AConfirmedChoiceIsSharedRestartsTheListAndSurvivesANewPage) {
@@ -205,10 +209,12 @@ TEST_F(ZkHKStockPageTest, TheOwnChainAfterAReconnectionListsTheRankingOfTheChoic
     chooseMainBoard();
     auto page = show();
     ASSERT_TRUE(page);
-    ASSERT_TRUE(rowsAre(*page, ranked(kMainBoard, kRise, true, 0, 16)));
-    // The falls ranking (order flag 1) asks the general sort ascending.
-    page->sendRequest();
     const auto ascending = ranked(kMainBoard, kRise, false, 0, 16);
+    ASSERT_TRUE(rowsAre(*page, ascending));
+    EXPECT_EQ(page->currentCount(), 0);
+    // The falls ranking (order flag 1) asks the general sort ascending, as the list does.
+    page->sendRequest();
+    ASSERT_TRUE(pumpUntil([&] { return page->currentCount() != 0; }));
     ASSERT_TRUE(rowsAre(*page, ascending));
     EXPECT_EQ(page->currentCount(), static_cast<int32_t>(ascending.size()));
     EXPECT_FALSE(page->stockTableView()->pageDownEnable());

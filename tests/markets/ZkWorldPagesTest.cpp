@@ -64,8 +64,9 @@ TEST_F(ZkGlobalIndexPageTest, PagesThroughTheWorldIndexesByPageNumber) {
     EXPECT_EQ(page->requestBegin(), 32);
     ASSERT_TRUE(rowsAre(*page, {}));
     page->didPageUpInTableView(*table);
-    EXPECT_EQ(page->requestBegin(), 15);
-    ASSERT_TRUE(rowsAre(*page, expected(15, 16)));
+    // Back up: the very rows that paging down showed, none of the first page among them.
+    EXPECT_EQ(page->requestBegin(), 16);
+    ASSERT_TRUE(rowsAre(*page, expected(16, 16)));
     page->didPageUpInTableView(*table);
     EXPECT_EQ(page->requestBegin(), 0);
     ASSERT_TRUE(rowsAre(*page, expected(0, 16)));

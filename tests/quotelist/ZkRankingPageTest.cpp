@@ -171,6 +171,40 @@ TEST_F(ZkRankingPageTest, TappingTheCaptionReversesTheOrderAndTheArrowFollowsIt)
     EXPECT_EQ(caption->sortState(), 2);
 }
 
+TEST_F(ZkRankingPageTest, TheCaptionShowsTheOrderInForceSoThatItsFirstTapReversesIt) {
+    auto page = showShanghaiA();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(rowsAre(*page, expected(true, 0, 16)));
+    auto table = page->stockTableView();
+    auto caption = table->headerView()->leftHeaderView()->titleView();
+    auto picker = page->dataPicker();
+    std::shared_ptr<ZkChoiceItem> market;
+    for (const auto& item : picker->choiceGroupArray()[0]->itemArray())
+        if (item->value() == std::to_string(kShanghaiA)) market = item;
+    ASSERT_TRUE(market);
+    struct Case {
+        size_t ranking;
+        int32_t arrow;  // shown for the ranking's own order
+        bool tappedDescending;
+    };
+    // "涨幅" lists the largest rise first, "跌幅" the largest fall.
+    for (const Case& c : {Case{0, 2, false}, Case{1, 1, true}}) {
+        auto ranking = picker->choiceGroupArray()[1]->itemArray()[c.ranking];
+        SCOPED_TRACE(ranking->caption());
+        page->dataPicker_didSelectWithItems(*picker, {market, ranking});
+        ASSERT_TRUE(rowsAre(*page, expected(!c.tappedDescending, 0, 16)));
+        EXPECT_EQ(caption->sortState(), c.arrow);
+        // Paging keeps the arrow of the order.
+        page->didPageDownInTableView(*table);
+        EXPECT_EQ(caption->sortState(), c.arrow);
+        page->didPageUpInTableView(*table);
+        ASSERT_TRUE(rowsAre(*page, expected(!c.tappedDescending, 0, 16)));
+        driver->tap(caption);
+        EXPECT_EQ(caption->sortState(), 3 - c.arrow);
+        ASSERT_TRUE(rowsAre(*page, expected(c.tappedDescending, 0, 16)));
+    }
+}
+
 TEST_F(ZkRankingPageTest, RefreshesAfterRefreshTimeWhileShownAndNotWhileHidden) {
     auto page = showShanghaiA();
     ASSERT_TRUE(page);

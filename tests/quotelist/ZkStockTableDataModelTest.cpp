@@ -144,6 +144,32 @@ TEST_F(ZkStockTableDataModelTest, OrderRatioOfZeroIsAFall) {
     }
 }
 
+TEST_F(ZkStockTableDataModelTest, AnEmptyOrderBookShowsDashesAsItsOrderFigures) {
+    // The difference goes through the row's float and back: the no-value mark must come back as
+    // itself, not as the most negative number.
+    struct Case {
+        int32_t buy, sell;
+        const char* weibi;
+        const char* weicha;
+    };
+    const Case cases[] = {
+        {0, 0, "--", "--"},
+        {300, 100, "50.00%", "2"},
+        {0, 1500, "-100.00%", "-15"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.buy << " / " << c.sell);
+        auto quote = record(10100);
+        quote->realTimeData()->setBuyCount1(c.buy);
+        quote->realTimeData()->setSellCount1(c.sell);
+        Model m;
+        m.setNewPrice(10100);
+        m.setStaticData_realTimeData(aShare(), quote);
+        EXPECT_EQ(text(m, "委比"), c.weibi);
+        EXPECT_EQ(text(m, "委差"), c.weicha);
+    }
+}
+
 TEST_F(ZkStockTableDataModelTest, APushRebuildsTheRowInPlace) {
     Model m;
     m.setStaticData_realTimeData(aShare(), record(10100));

@@ -99,4 +99,36 @@ TEST_F(ZkDetailViewTest, TicksWithoutAPreviousCloseWaitAndEmptyTicksMakeNoRow) {
     EXPECT_EQ(view->rows()[0]->priceColor, kStable);
 }
 
+TEST_F(ZkDetailViewTest, TicksParkedForThePreviousCloseShowOnceTheFieldsCome) {
+    auto view = list("600000", 0x1101);
+    window->addSubview(view);
+    auto info = view->basicInfo();
+    info->setPreviousPrice(0);
+    view->upadateWithDataArray({tick(1, 10100, 100), tick(2, 9900, 200)});
+    EXPECT_EQ(view->count(), 0);
+    // The field answer fills the same record and hands it over again.
+    info->setPreviousPrice(10000);
+    view->setBasicInfo(info);
+    ASSERT_EQ(view->count(), 2);
+    driver.runUntilIdle();
+    auto cell =
+        std::dynamic_pointer_cast<ZkTicketCell>(view->tableView()->cellForRowAtIndexPath({0, 1}));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->priceLabel()->text(), "9.90");
+    EXPECT_EQ(cell->priceLabel()->textColor(), kFall);
+    // Shown once: the same record again adds nothing.
+    view->setBasicInfo(info);
+    EXPECT_EQ(view->count(), 2);
+
+    // Ticks parked for one security never show under the next.
+    view->clearData();
+    info->setPreviousPrice(0);
+    view->upadateWithDataArray({tick(1, 10100, 100)});
+    auto next = ZkStockBasicInfo::initWithName_code_andType("名称", "600004", 0x1101);
+    next->setPreviousPrice(10000);
+    view->setBasicInfo(next);
+    view->setBasicInfo(next);
+    EXPECT_EQ(view->count(), 0);
+}
+
 }  // namespace

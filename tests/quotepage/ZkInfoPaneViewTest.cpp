@@ -147,6 +147,38 @@ TEST_F(ZkInfoPaneViewTest, StockRecordFillsLevelsAndStatisticsWithTheirColours) 
     EXPECT_FALSE(pane->baseRealtime());
 }
 
+TEST_F(ZkInfoPaneViewTest, ALateFieldAnswerReadsEveryShownVolumeAgainInLots) {
+    // The trend answer came first: the security's record still had no lot size.
+    auto info = show("600000", 0x1101, 10000);
+    info->setHand(0);
+    auto r = std::make_shared<ZkStockRealtimeData>();
+    r->setNewPrice(10200);
+    r->setTotal(1408400);
+    r->setSellPrice1(10210);
+    r->setSellCount1(1500);
+    r->setBuyPrice1(10000);
+    r->setBuyCount1(3000);
+    auto other = std::make_shared<ZkStockOtherData>();
+    other->setCurrent(6400);
+    other->setInside(500);
+    other->setOutside(700);
+    pane->updateFromRealData_andOtherData_withStaticInfo(r, other, info);
+    EXPECT_EQ(value(18), "140.84万");
+    EXPECT_EQ(value(19), "6400");
+
+    // The field answer brings the lot of 100 shares.
+    info->setHand(100);
+    pane->updateDataFromStaticInfo(info);
+    struct Case {
+        size_t item;
+        const char* text;
+    };
+    const Case cases[] = {{18, "1.41万"}, {19, "64"}, {24, "5"}, {25, "7"}, {1, "15"}};
+    for (const Case& c : cases) EXPECT_EQ(value(c.item), c.text) << c.item;
+    EXPECT_EQ(pane->level(6)->volumeLabel()->text(), "15");
+    EXPECT_EQ(pane->level(7)->volumeLabel()->text(), "30");
+}
+
 TEST_F(ZkInfoPaneViewTest, IndexFlatCountAndAmountScaling) {
     auto info = show("1A0001", 0x1100, 3000000);
     auto r = std::make_shared<ZkIndexRealtimeData>();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -160,6 +161,38 @@ TEST_F(ZkQuotePageTest, PeriodsIndicatorsAndHistoryPaging) {
     EXPECT_EQ(page->klineView()->type(), 3);
     page->indexTypeChangeTo(5);
     EXPECT_EQ(page->idxTabBar()->selectedItem()->tag(), 5);
+}
+
+TEST_F(ZkQuotePageTest, ThePeriodsAnswerTapsAgainWhenTheirKlineRequestGetsNoAnswer) {
+    auto page = openCode("600000", 0x1101);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(pumpUntil([&] { return filled(*page); }));
+    page->menuClicked(4097, 0);
+    driver->advance(1);
+    driver->runUntilIdle();
+    auto bar = page->periodTabBar();
+    struct Case {
+        const char* what;
+        std::function<void()> fail;
+        double wait;
+    };
+    // Unanswered, the request times out; without a connection it does not go out at all.
+    const Case cases[] = {
+        {"time-out", [&] { server->faults().set(109, 1026, sim::Fault::drop()); }, 30},
+        {"not sent", [] { ZkNetworkController::terminateTCP(); }, 0},
+    };
+    size_t tab = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.fail();
+        driver->tap(bar->objectArray()[++tab]);
+        if (c.wait > 0) {
+            EXPECT_FALSE(bar->isUserInteractionEnabled());
+            driver->advance(c.wait);
+        }
+        EXPECT_TRUE(pumpUntil([&] { return bar->isUserInteractionEnabled(); }));
+        server->faults().clear(109, 1026);
+    }
 }
 
 TEST_F(ZkQuotePageTest, HoldingTheKlinesOldestEdgeBringsOlderBars) {
