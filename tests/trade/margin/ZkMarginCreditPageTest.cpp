@@ -109,6 +109,9 @@ TEST_F(MarginCreditPageTest, TheOrderCarriesExactlyWhatItsConfirmationShowed) {
          nullptr},
         {"code shortened on the keypad", true,
          [&](Page& page) {
+             // The quantity scrolled the form; the code is brought back into sight first, as a
+             // finger would.
+             page.formView()->scrollRectToVisible_animated(page.codeField()->frame(), false);
              driver->tap(page.codeField());
              page.keyDelPressed();
          },
