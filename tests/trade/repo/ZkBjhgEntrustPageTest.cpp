@@ -4,6 +4,7 @@
 
 #include "net/ZkNetworkController.h"
 #include "sim/server/Faults.h"
+#include "support/GridHeaders.h"
 #include "trade/cash/CashPageFixture.h"
 #include "trade/frame/OrderOutcomeAlert.h"
 #include "trade/repo/ZkBjhgEntrustPage.h"
@@ -36,6 +37,11 @@ TEST_F(ZkBjhgEntrustPageTest, AProductWithRenewalAndAnEndDateIsBoughtWithThePick
     recordAndPass(103, 7702);
     auto page = readyPage();
     ASSERT_TRUE(page->codeModel());
+    // The products' grid shows titles, never the counter's column names.
+    driver->runUntilIdle();
+    const auto headers = zktest::gridHeaderTexts(*page->grid());
+    EXPECT_FALSE(headers.empty());
+    EXPECT_EQ(zktest::bareColumnNames(headers), "");
     EXPECT_EQ(page->codeModel()->code(), "207001");
     EXPECT_EQ(page->productLines()[2]->text(), "3.50%");
     EXPECT_EQ(page->unitValue()->text(), "1000.00元");

@@ -14,6 +14,7 @@
 #include "config/ZkFunctionConfig.h"
 #include "net/ZkNetworkController.h"
 #include "sim/fixture/ThirdBoard.h"
+#include "support/GridHeaders.h"
 #include "trade/frame/ZkStockTradeInfoViewCtrller.h"
 #include "trade/frame/ZkTradeMainFuncEntity.h"
 #include "trade/session/OrderConfirmation.h"
@@ -84,6 +85,12 @@ TEST_F(ThirdTradePageTest, AFixedPriceBuyGoesOutInWholeLotsOnThePickedAccount) {
     const auto board = accountOn("9");
     ASSERT_TRUE(board);
     EXPECT_EQ(p->accountField()->text(), board->accountKey()) << "the account of the board";
+    // The quotation list beside the form shows titles, never the counter's column names.
+    ASSERT_TRUE(pumpUntil([&] { return p->positionTableView()->cellData().has_value(); }));
+    driver->runUntilIdle();
+    const auto headers = zktest::gridHeaderTexts(*p->positionTableView()->tableViewEx());
+    EXPECT_FALSE(headers.empty());
+    EXPECT_EQ(zktest::bareColumnNames(headers), "");
     // The board's quote fills the price with the ask and shows the panel, one figure with the
     // board's own: the price and previous close, no limits, lots of 100.
     const sim::Security& listed = *sim::thirdBoardSecurity("430047");
@@ -268,6 +275,11 @@ TEST_F(ThirdTradePageTest, AnIntentionOrderJoinsTheQuotationList) {
         return it == (*data)[1].end() ? size_t{0} : it->second.size();
     };
     ASSERT_TRUE(pumpUntil([&] { return listed() == sim::seededIntentions().size(); }));
+    // The quotation list shows titles, never the counter's column names.
+    driver->runUntilIdle();
+    const auto headers = zktest::gridHeaderTexts(*p->positionTableView()->tableViewEx());
+    EXPECT_FALSE(headers.empty());
+    EXPECT_EQ(zktest::bareColumnNames(headers), "");
     typeBoardCode("830809");
     p->priceField()->setText("8.50");
     askAmount();
