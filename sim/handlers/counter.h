@@ -264,7 +264,8 @@ public:
     // change of an account's balance goes through here.
     void moveMoney(FundAccount& account, int64_t amount, const std::string& business,
                    const std::string& code = {}, const std::string& name = {});
-    // The same, stamped on the date and time given (the demo holdings' earlier buys).
+    // The same, stamped on the date and time given: movements that fell due on an earlier
+    // moment (a repayment settled later, interest of a past day).
     void moveMoneyAt(FundAccount& account, int64_t amount, const std::string& business,
                      const std::string& code, const std::string& name, uint32_t date, int32_t time);
 
