@@ -13,9 +13,8 @@ constexpr const char* kRegComponentError = "RegComponentError";
 constexpr const char* kEmptyItem = "empty item";
 
 // Filled by the registrars of the program's classes before main runs, read afterwards.
-std::unordered_map<std::string, std::unordered_map<std::string, ZkComponentCreator>>& classTable() {
-    static std::unordered_map<std::string, std::unordered_map<std::string, ZkComponentCreator>>
-        table;
+std::unordered_map<std::string, ZkComponentClassTable::Creators>& classTable() {
+    static std::unordered_map<std::string, ZkComponentClassTable::Creators> table;
     return table;
 }
 
@@ -102,6 +101,18 @@ void ZkComponentClassTable::restoreCreatorForTesting(const std::string& classNam
     if (cls == table.end()) return;
     cls->second.erase(selector);
     if (cls->second.empty()) table.erase(cls);
+}
+
+ZkComponentClassTable::Creators ZkComponentClassTable::removeClassForTesting(
+    const std::string& className) {
+    auto node = classTable().extract(className);
+    return node ? std::move(node.mapped()) : Creators();
+}
+
+void ZkComponentClassTable::restoreClassForTesting(const std::string& className,
+                                                   Creators creators) {
+    if (className.empty() || creators.empty()) return;
+    classTable()[className] = std::move(creators);
 }
 
 std::shared_ptr<ZkComponentFactory> ZkComponentFactory::sharedManager() {

@@ -34,6 +34,14 @@ public:
     // Puts back what a stand-in replaced: the creator, or no entry when it is empty.
     static void restoreCreatorForTesting(const std::string& className, const std::string& selector,
                                          ZkComponentCreator creator);
+
+    // A class's creators by selector.
+    using Creators = std::unordered_map<std::string, ZkComponentCreator>;
+    // Takes the class out of the table, so that a test sees the program as one built without it;
+    // its creators, none when it had none, for the test to put back.
+    static Creators removeClassForTesting(const std::string& className);
+    // Puts back what removeClassForTesting took out.
+    static void restoreClassForTesting(const std::string& className, Creators creators);
 };
 
 // A page class registers its creator with a static object of this type in its own source file:

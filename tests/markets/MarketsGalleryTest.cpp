@@ -20,8 +20,19 @@
 
 namespace {
 
+constexpr int16_t kShanghaiFutures = 0x4201;
+constexpr int16_t kHKMainBoard = 0x2101;
+constexpr int32_t kRise = 10057;
+constexpr int32_t kVolume = 10171;
+
 class MarketsGalleryTest : public zktest::MarketPageFixture {
 protected:
+    // The name of the row the simulator ranks first, which the page lists at its top.
+    std::string firstRanked(int16_t market, int32_t column) {
+        const auto rows = server->market().ranking(market, column, true, 0, 1);
+        return rows.empty() ? std::string() : rows[0].security.name;
+    }
+
     // Shows the page of a market action, waits for its rows and keeps the picture.
     void shoot(int32_t marketType, const std::string& file, const std::string& text) {
         SCOPED_TRACE(file);
@@ -44,11 +55,17 @@ TEST_F(MarketsGalleryTest, EveryMarketPageShowsItsFirstRows) {
     const auto metals = server->market().find(static_cast<int16_t>(0x4101), "m2505");
     ASSERT_TRUE(metals);
     shoot(8, "market-futures.png", metals->name);
-    shoot(1002, "market-futurelist.png", "上期所期货-成交量降序");
+    const auto futures = firstRanked(kShanghaiFutures, kVolume);
+    ASSERT_FALSE(futures.empty());
+    shoot(1002, "market-futurelist.png", futures);
+    EXPECT_FALSE(driver->findByText("上期所期货-成交量降序").empty());
     tableConfig()->setHkItems(ZkStockTableConfig::Items{
-        std::vector{ZkChoiceItem::initWithCaption_value("港股主板", std::to_string(0x2101)),
+        std::vector{ZkChoiceItem::initWithCaption_value("港股主板", std::to_string(kHKMainBoard)),
                     ZkChoiceItem::initWithCaption_miniCaption_value("涨幅", "0", "涨幅-10057")}});
-    shoot(7, "market-hk.png", "港股主板-涨幅");
+    const auto hk = firstRanked(kHKMainBoard, kRise);
+    ASSERT_FALSE(hk.empty());
+    shoot(7, "market-hk.png", hk);
+    EXPECT_FALSE(driver->findByText("港股主板-涨幅").empty());
     const auto pairs = server->market().ahPairs();
     ASSERT_FALSE(pairs.empty());
     root->addPageToTop(ZkAHContrastPage::init());

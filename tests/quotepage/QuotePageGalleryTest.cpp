@@ -70,8 +70,20 @@ TEST_F(QuotePageGalleryTest, FourKindsOfSecurity) {
                    (page->detailView()->isHidden() || page->detailView()->count() > 0);
         }));
         ASSERT_TRUE(pumpUntil([&] { return !server->pushSubscriptions().empty(); }));
+        // The first answer's price, then a push that moves it: the picture shows a page that took
+        // both. A tick may leave a price where it was, so the simulator pushes until it moves.
+        const auto priceNow = [&] {
+            return page->staticInfo()->stringOfPrice(
+                server->market().find(c.type, c.code)->quote.latest);
+        };
         const std::string before = page->latestPriceView()->latestPrice();
-        server->pushNow();
+        EXPECT_EQ(before, priceNow());
+        std::string after = before;
+        for (int pushes = 0; pushes < 20 && after == before; ++pushes) {
+            server->pushNow();
+            after = priceNow();
+        }
+        ASSERT_NE(after, before) << "20 pushes left the price where it was";
         settle();
         auto bitmap = shown->snapshot();
         ASSERT_TRUE(bitmap);
@@ -79,11 +91,8 @@ TEST_F(QuotePageGalleryTest, FourKindsOfSecurity) {
             std::filesystem::create_directories(out);
             EXPECT_TRUE(bitmap->writePng((std::filesystem::path(out) / c.file).string()));
         }
-        // The shown price is the simulator's, after the push.
-        auto now = server->market().find(c.type, c.code);
-        EXPECT_EQ(page->latestPriceView()->latestPrice(),
-                  page->staticInfo()->stringOfPrice(now->quote.latest));
-        (void)before;
+        // The shown price is the simulator's, after the pushes.
+        EXPECT_EQ(page->latestPriceView()->latestPrice(), after);
         page->removeFromSuperview();
     }
 }

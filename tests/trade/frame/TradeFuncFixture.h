@@ -99,6 +99,29 @@ private:
     ZkComponentCreator replaced_;
 };
 
+// A class out of the registry for as long as the object lives, as in a program built without it;
+// its creators are back afterwards.
+class ScopedRemovedClass {
+public:
+    explicit ScopedRemovedClass(std::string className)
+        : className_(std::move(className)),
+          removed_(ZkComponentClassTable::removeClassForTesting(className_)) {}
+    ~ScopedRemovedClass() {
+        ZkComponentClassTable::restoreClassForTesting(className_, std::move(removed_));
+    }
+    ScopedRemovedClass(ScopedRemovedClass&& other) noexcept
+        : className_(std::move(other.className_)), removed_(std::move(other.removed_)) {
+        other.removed_.clear();
+    }
+    ScopedRemovedClass(const ScopedRemovedClass&) = delete;
+    ScopedRemovedClass& operator=(const ScopedRemovedClass&) = delete;
+    ScopedRemovedClass& operator=(ScopedRemovedClass&&) = delete;
+
+private:
+    std::string className_;
+    ZkComponentClassTable::Creators removed_;
+};
+
 // Shared stores fresh for each test, the switches set by the test itself, a data folder of its
 // own and the manual clock.
 class TradeFuncFixture : public ::testing::Test {
@@ -112,6 +135,7 @@ protected:
         if (auto notice = ZkNoticeWidget::shownNotice()) notice->onCloseWidget(nullptr);
         // Latest first, so that a class stood in twice gets its own creator back.
         while (!standIns_.empty()) standIns_.pop_back();
+        removedClasses_.clear();
         resetStores();
         pf::files::setDataDir("");
     }
@@ -153,6 +177,12 @@ protected:
                                    return page;
                                });
     }
+    // Takes the page class out of the registry for this test only, so that the test sees what a
+    // program without that page does; the class is back when the test ends.
+    void unregisterClass(const std::string& className) {
+        removedClasses_.emplace_back(className);
+        ASSERT_FALSE(ZkComponentClassTable::hasClass(className)) << className;
+    }
     static std::shared_ptr<RecordingFuncPage>& lastPage() {
         static std::shared_ptr<RecordingFuncPage> page;
         return page;
@@ -168,6 +198,7 @@ protected:
 
 private:
     std::vector<ScopedStandIn> standIns_;
+    std::vector<ScopedRemovedClass> removedClasses_;
 };
 
 }  // namespace zktest

@@ -321,9 +321,7 @@ TEST_F(ZkTradeMainFuncEntityTest, PlainEntryMakesItsPageByClassNameOrShowsTheNot
 
 TEST_F(ZkTradeMainFuncEntityTest, PlainEntryWhosePageIsNotRegisteredShowsTheNotice) {
     setSwitch("1-21-9-6-3", true);
-    if (ZkComponentClassTable::hasClass("ZkMarginPassWordModifyPage")) {
-        GTEST_SKIP() << "the margin password page is registered";
-    }
+    unregisterClass("ZkMarginPassWordModifyPage");
     auto entity = ZkTradeMainFuncEntity::entityByType(170);
     ASSERT_TRUE(entity);
     EXPECT_FALSE(entity->createComponent());

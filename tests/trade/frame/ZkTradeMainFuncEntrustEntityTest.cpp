@@ -71,9 +71,7 @@ TEST_F(ZkTradeMainFuncEntrustEntityTest, EtfOrderPageGetsItsEntrustTypeMarketFla
 
 TEST_F(ZkTradeMainFuncEntrustEntityTest, UnregisteredPageShowsTheNoticeAndKeepsTheWaitingOrder) {
     setSwitch("2-6-3", true);
-    if (ZkComponentClassTable::hasClass("ZkFutureEntrustPage")) {
-        GTEST_SKIP() << "the futures order page is registered";
-    }
+    unregisterClass("ZkFutureEntrustPage");
     auto entity = ZkTradeMainFuncEntity::entityByType(173);
     ASSERT_TRUE(entity);
     entity->setWaitingEntrustInfo(sellRequest());

@@ -143,9 +143,8 @@ TEST_F(ZkTradeMainFuncQueryTableEntityTest, UnregisteredTablePageShowsTheNotice)
     for (const auto& q : zktest::queryCases()) {
         if (q.type == 201) query = &q;
     }
-    if (ZkComponentClassTable::hasClass(query->pageClass)) {
-        GTEST_SKIP() << "the contract termination table is registered";
-    }
+    ASSERT_TRUE(query);
+    unregisterClass(query->pageClass);
     auto entity = entityOf(*query);
     ASSERT_TRUE(entity);
     EXPECT_FALSE(entity->createComponent());
