@@ -239,10 +239,9 @@ const std::string kFuturesLogin = tradeLogin(pickTradeType("400"), "310001003");
 
 // The settings each kind of trade test logs in with.
 const std::vector<std::string> kStockTrade{"trade_secu_safety=0", "trade_secu_centertrade=true"};
-const std::vector<std::string> kMarginTrade{"trade_margin_safety=0",
-                                            "trade_type=普通交易,融资融券,期货"};
-const std::vector<std::string> kFuturesTrade{"trade_futs_safety=0",
-                                             "trade_type=普通交易,融资融券,期货"};
+// The trade types are the shipped product settings'.
+const std::vector<std::string> kMarginTrade{"trade_margin_safety=0"};
+const std::vector<std::string> kFuturesTrade{"trade_futs_safety=0"};
 
 // What a scripted run of the client left: its exit status (none when it still ran) and outputs.
 struct Ran {
@@ -794,12 +793,10 @@ TEST_F(ClientExecutableTest, ATradeLoginLeavesItsChoicesAndNoSecretInTheSettings
 // no login page comes back, and no "null" in an account field.
 TEST_F(ClientExecutableTest, AnOrdinaryLoginOfTheCreditAccountStaysInTheMarginFrame) {
     ASSERT_TRUE(startSimulator());
-    std::vector<std::string> given = kStockTrade;
-    given.push_back("trade_type=普通交易,融资融券,期货");
-    EXPECT_TRUE(passed(runScript(given, tradeLogin("", "310001002") +
-                                            "expect-none 交易类型\nexpect 融资买入\nwait 3\n"
-                                            "expect-none 交易类型\nexpect-none null\n"
-                                            "expect 融资买入\n")));
+    EXPECT_TRUE(passed(runScript(kStockTrade, tradeLogin("", "310001002") +
+                                                  "expect-none 交易类型\nexpect 融资买入\nwait 3\n"
+                                                  "expect-none 交易类型\nexpect-none null\n"
+                                                  "expect 融资买入\n")));
 }
 
 // The password tab of the securities trade frame opens the trade password change page; a change
@@ -1009,7 +1006,8 @@ TEST_F(ClientExecutableTest, AnEtfOfferIsSubscribedFromTheEtfMenuAndComesBackWit
     const Ran ran = runScript(
         kStockTrade,
         "patience 15\n" + kStockLogin +
-            "tap 更多\nwait 1\ntap ETF交易\nexpect 跨市场ETF认购\ntap 单市场ETF认购\nexpect 认购代码\n"
+            "tap 更多\nwait 1\ntap ETF交易\nexpect 跨市场ETF认购\ntap 单市场ETF认购\nexpect "
+            "认购代码\n"
             "tap-id etf-code\ntype 510881\nexpect 东岳红利ETF\ntap-id etf-volume\ntype 5000\n"
             "wait 1\ntap-id etf-confirm\nexpect 交易确认\ndump\ntap 确定\n"
             "expect-none 交易确认\nwait 1\ndump\n");
