@@ -86,12 +86,14 @@ bool keptByFilter(int32_t functionId, const ZkTableColumnLists& columns, size_t 
             return status == "未报" || status == "已报" || status == "部成";
         }
         case 713:
+        // The subscription revoke lists: what can no longer be cancelled leaves the refreshed list.
+        case 9836:
+        case 9838:
             return at("cancel_flag") != "0";
         case 7439:
             return at("ofund_type") == "m" && at("ofcash_status") == "0";
         default:
-            // What can no longer be cancelled leaves the refreshed list.
-            return at("cancel_flag") != "0";
+            return true;
     }
 }
 

@@ -43,12 +43,11 @@ ZkAgreementSigning::Verdict ZkAgreementSigning::judge(const ZkNetEvent& answer) 
     ZkTradePacket packet(answer);
     if (packet.getRowCount() < 2) return failed("");
     if (packet.isFailure()) return failed(packet.getErrorInfo());
+    // The counter reports a refusal in error_code; an answered row without one is signed.
     const ZkText code = ZkTradePacket::textOfCell(packet.getValue("error_code"));
-    const ZkText number = ZkTradePacket::textOfCell(packet.getValue("error_no"));
     if (code && !code->empty() && *code != "0") {
         ZkText result = ZkTradePacket::textOfCell(packet.getValue("error_result"));
         return failed(result ? *result : "");
     }
-    if (code != ZkText("0") && number != ZkText("0")) return failed("");
     return {true, ""};
 }

@@ -30,8 +30,7 @@ public:
         // error_info, the envelope's text, or kFailedText.
         std::string message;
     };
-    // Signed only when the answer says so: it arrived (a time-out or a lost answer signs
-    // nothing), its body reads, nothing in it reports a failure, and its error_code or error_no
-    // is "0". An answer that says nothing is no signature.
+    // Signed when the answer arrived (a time-out or a lost answer signs nothing), its body holds
+    // a row, its error_no reports no failure and its error_code is empty or "0".
     static Verdict judge(const ZkNetEvent& answer);
 };

@@ -136,14 +136,29 @@ TEST_F(ZkTableSearchSupportTest, ATitledAnswerGivesTheTitledColumnsAsRowsAndEver
 }
 
 TEST_F(ZkTableSearchSupportTest, TheFilterKeepsCancellableRowsWithTheirRecordNumbers) {
-    answer(kSub, 713, [](const sim::Request& r) { return titled(r, kColumns, kRecords); });
-    ASSERT_TRUE(service->sendTableListQueryFilter(query(713)));
-    ASSERT_TRUE(pumpUntil([&] { return table->got.calls == 1; }));
-    const auto& rows = *table->got.rows;
-    ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(realRowOf(rows[1]), "1");
-    EXPECT_EQ(realRowOf(rows[2]), "3");
-    EXPECT_EQ((*table->got.keyValues)[1].at("entrust_no").size(), 3u) << "the lists keep all";
+    // The second record carries cancel_flag "0": only the lists that judge by it leave it out.
+    struct Case {
+        int32_t functionId;
+        std::vector<std::string> realRows;
+    };
+    const Case cases[] = {
+        {713, {"1", "3"}},      {9836, {"1", "3"}},      {9838, {"1", "3"}},
+        {304, {"1", "2", "3"}}, {7404, {"1", "2", "3"}}, {401, {"1", "2", "3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.functionId);
+        answer(kSub, c.functionId,
+               [](const sim::Request& r) { return titled(r, kColumns, kRecords); });
+        const int calls = table->got.calls;
+        ASSERT_TRUE(service->sendTableListQueryFilter(query(c.functionId)));
+        ASSERT_TRUE(pumpUntil([&] { return table->got.calls == calls + 1; }));
+        EXPECT_EQ(seen.all().back().functionId, c.functionId);
+        const auto& rows = *table->got.rows;
+        ASSERT_EQ(rows.size(), 1 + c.realRows.size());
+        for (size_t i = 0; i < c.realRows.size(); ++i)
+            EXPECT_EQ(realRowOf(rows[i + 1]), c.realRows[i]);
+        EXPECT_EQ((*table->got.keyValues)[1].at("entrust_no").size(), 3u) << "the lists keep all";
+    }
 }
 
 TEST_F(ZkTableSearchSupportTest, AFailedQueryTellsTheTableAndOnlyAFirstPageGetsTheEmptyResult) {

@@ -296,7 +296,7 @@ TEST_F(AgreementSigningTest, ARefusedSigningIsNotSignedAndSaysWhy) {
     EXPECT_FALSE(simSigned("delist"));
 }
 
-TEST_F(AgreementSigningTest, AnAnswerThatDoesNotSaySignedSignsNothing) {
+TEST_F(AgreementSigningTest, OnlyAnAnsweredRowWithoutARefusalSigns) {
     struct Case {
         std::vector<std::pair<const char*, const char*>> cells;
         bool isSigned;
@@ -305,8 +305,9 @@ TEST_F(AgreementSigningTest, AnAnswerThatDoesNotSaySignedSignsNothing) {
     const Case cases[] = {
         // No body at all, as a lost or empty answer reads.
         {{}, false, ZkAgreementSigning::kFailedText},
-        // A row that says nothing either way.
-        {{{"error_code", ""}, {"error_result", ""}}, false, ZkAgreementSigning::kFailedText},
+        // A row whose error_code is empty reports no refusal.
+        {{{"error_code", ""}, {"error_result", ""}}, true, ""},
+        {{{"error_result", "成功"}}, true, ""},
         {{{"error_code", "-51"}, {"error_result", "账户状态不正常"}}, false, "账户状态不正常"},
         {{{"error_code", "7"}, {"error_result", ""}}, false, ZkAgreementSigning::kFailedText},
         {{{"error_no", "0"}, {"error_code", "3"}, {"error_result", "未开通"}}, false, "未开通"},
