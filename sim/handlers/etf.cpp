@@ -233,9 +233,6 @@ Answer createOrRedeem(CounterService& s, const Request& r, Caller& c, bool& chan
     if (etf->offerOpen) {
         return s.refuse(r, kCounterNoRight, etf->name + "尚在认购期，不能申购赎回");
     }
-    if (create && !field(r, "entrust_balance").empty()) {
-        return s.refuse(r, kCounterBadRequest, "申购以份额委托，不收委托金额");
-    }
     const ShareholderAccount* holder = holderOf(a, exchange, field(r, "stock_account"));
     if (!holder) return s.refuse(r, kCounterNotYourAccount, "股东账户不正确");
     std::string why;

@@ -66,12 +66,13 @@ Answer riskLevelQuery(CounterService& s, const Request& r, Caller& c) {
     return s.row(r, riskRow(s, c));
 }
 
-// The broker's default assessment when no level is named; a named level only at or below the
-// level the customer's questionnaire scored.
+// Level "0" (the unassessed level) asks for the broker's default assessment; any other level only
+// at or below the level the customer's questionnaire scored. A request naming no level is refused.
 Answer riskLevelSetting(CounterService& s, const Request& r, Caller& c, bool& changed) {
     FundRiskRecord record = fundRiskRecord(*c.account);
     const std::string named = field(r, "client_risklevel");
-    if (named.empty()) {
+    if (named.empty()) return s.refuse(r, kCounterBadRequest, "未指定风险等级");
+    if (named == "0") {
         if (!record.assessed || record.level == 0 || record.level == 4) {
             record.level = 1;
             record.opStatus = "2";

@@ -146,8 +146,8 @@ TEST_F(FundTradingTest, AnOrderIsCheckedAgainstTheFundTheAccountsAndTheRiskRecor
     EXPECT_EQ(shares, int64_t{2000000} * (10000 - 150) / 10000 * 100 / fund->nav);
 }
 
-// The setting without a level gives the broker's default; a level named is taken only at or
-// below the scored one; the record tells an expired assessment apart.
+// A setting naming no level is refused; level "0" gives the broker's default; a level named is
+// taken only at or below the scored one; the record tells an expired assessment apart.
 TEST_F(FundTradingTest, TheRiskRecordIsTheCountersOwn) {
     neverAssessed();
     Reply none = ask(7424);
@@ -155,7 +155,11 @@ TEST_F(FundTradingTest, TheRiskRecordIsTheCountersOwn) {
     EXPECT_EQ(none.get("client_risklevel"), "0");
     EXPECT_EQ(none.get("valid_flag"), "0");
     EXPECT_EQ(none.get("op_status"), "0");
-    ASSERT_TRUE(ask(7425).ok());
+    Reply unnamed = ask(7425);
+    EXPECT_FALSE(unnamed.ok());
+    EXPECT_EQ(unnamed.get("error_info"), "未指定风险等级");
+    EXPECT_EQ(ask(7424).get("client_risklevel"), "0") << "a refused setting changes nothing";
+    ASSERT_TRUE(ask(7425, {{"client_risklevel", "0"}}).ok());
     Reply defaulted = ask(7424);
     EXPECT_EQ(defaulted.get("client_risklevel"), "1");
     EXPECT_EQ(defaulted.get("client_risklevel_name"), "保守型");

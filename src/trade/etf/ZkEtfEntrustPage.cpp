@@ -516,8 +516,9 @@ void ZkEtfEntrustPage::sendETFEntrustRequest() {
         packet->setEntrustType(std::string("0"));
         event = fill(packet);
     } else if (entrustType_ == 1) {
-        // A creation is asked in shares; the money it takes is the counter's to reckon.
+        // The volume goes in both columns: counters that reckon a creation by money read it there.
         auto packet = ZkShEtfPurchasePacket::init();
+        packet->setEntrustBalance(t.volume);
         event = fill(packet);
     } else {
         auto packet = ZkShEtfRedemptionPacket::init();

@@ -121,8 +121,20 @@ void ZkFundBusinessSupport::sendFundRiskLevelQuery() {
 }
 
 void ZkFundBusinessSupport::sendFundRiskSetting() {
-    // No level is named: the counter gives the broker's default and the level is read back.
-    send(Kind::RiskSetting, ZkFundRiskLevelPacket::init());
+    followSession();
+    auto record = fundRiskmodel_;
+    if (text(record->clientRisklevel()).empty()) {
+        std::string configured =
+            ZkConfigration::readConfigTextWithKey(kKeyClientLevel).value_or("");
+        if (configured.empty()) configured = kDefaultClientLevel;
+        const auto parts = levelParts(configured);
+        if (parts.size() < 2) return;
+        record->setClientRisklevel(parts[0]);
+        record->setClientRisklevelName(parts[1]);
+    }
+    auto packet = ZkFundRiskLevelPacket::init();
+    packet->setClientRisklevel(text(record->clientRisklevel()));
+    send(Kind::RiskSetting, packet);
 }
 
 void ZkFundBusinessSupport::sendFundTradeRisk_businessFlag(const std::string& fundCode,
@@ -375,8 +387,18 @@ void ZkFundBusinessSupport::responseCustomerRiskLevel(const std::shared_ptr<ZkNe
     } else if (rule == 1) {
         auto session = currentSession();
         if (session && session->defaultRiskTested()) return;
-        // The level stays the counter's: a configured default is never put in its place.
-        d->fundRiskTolvane(pf::text::intValue(text(record->opStatus())));
+        const int status = pf::text::intValue(text(record->opStatus()));
+        // An unassessed customer takes the broker's configured level, applied only when whole.
+        const std::string configured =
+            ZkConfigration::readConfigTextWithKey(kKeyClientLevel).value_or("");
+        if (status == 0 && !configured.empty()) {
+            const auto parts = levelParts(configured);
+            if (parts.size() == 2) {
+                record->setClientRisklevel(parts[0]);
+                record->setClientRisklevelName(parts[1]);
+            }
+        }
+        d->fundRiskTolvane(status);
     }
 }
 

@@ -22,8 +22,8 @@ class ZkUserTradeInfoModels;
 //
 // The record and the current fund's texts belong to the trade session they were answered in:
 // after a login, a logout or an account switch they read empty until the next answer. The
-// customer's level is the counter's: the setting asks for the broker's default without naming a
-// level and reads the level back.
+// setting names the record's level, or the broker's configured default when the record has none,
+// and reads the level back.
 class ZkFundBusinessSupport : public pf::Object, public ZkNetworkListener {
 public:
     static constexpr const char* kNoFundRecord = "基金代码表记录不存在";
@@ -31,6 +31,8 @@ public:
     static constexpr const char* kRiskCheckFailed = "基金风险匹配未能完成，委托未发送";
     static constexpr const char* kSettingSubmitted = "客户风险等级设置请求已提交";
     static constexpr const char* kKeyNewRule = "fund_new_rule";
+    static constexpr const char* kKeyClientLevel = "fundrule_clientlevel";
+    static constexpr const char* kDefaultClientLevel = "2-稳健型";
 
     static std::shared_ptr<ZkFundBusinessSupport> sharedManager();
     static void resetForTesting();
@@ -44,7 +46,8 @@ public:
 
     // 7424: the customer's record; its answer tells the delegate which alert to show.
     void sendFundRiskLevelQuery();
-    // 7425: the broker's default assessment; on success the level is read back.
+    // 7425: the record's level, else `fundrule_clientlevel` ("2-稳健型" when unset); a default
+    // without a "-" sends nothing. On success the level is read back.
     void sendFundRiskSetting();
     // 7423: whether the business suits the customer.
     void sendFundTradeRisk_businessFlag(const std::string& fundCode,

@@ -87,8 +87,8 @@ TEST_F(EtfEntrustPageTest, OneUnitIsCreatedFromTheBasketAndRedeemedBackIntoIt) {
     auto sent = requestsOf("103/7709");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_NE(sent[0].find("entrust_amount=1000"), std::string::npos) << sent[0];
-    EXPECT_EQ(sent[0].find("entrust_balance"), std::string::npos)
-        << "a creation is asked in shares only: " << sent[0];
+    EXPECT_NE(sent[0].find("entrust_balance=1000"), std::string::npos)
+        << "a creation carries its volume as the amount too: " << sent[0];
 
     etf->componentDidDisappear();
     etf->removeFromSuperview();

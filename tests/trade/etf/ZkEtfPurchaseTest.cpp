@@ -253,7 +253,8 @@ TEST_F(EtfPurchaseTest, WhileShownThePageAnswersTheFundHelperAndSharesItsRiskRec
     EXPECT_EQ(nextMessage().rfind(ZkFundBusinessSupport::kSettingSubmitted, 0), 0u);
     const auto sent = requestsOf("103/7425");
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].find("client_risklevel"), std::string::npos) << "the counter's default";
+    EXPECT_NE(sent[0].find("client_risklevel=0"), std::string::npos)
+        << "the unassessed level asks the counter's default: " << sent[0];
     ASSERT_TRUE(pumpUntil([&] {
         return helper->fundRiskmodel()->clientRisklevel() == std::optional<std::string>("1");
     }));

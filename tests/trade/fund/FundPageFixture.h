@@ -18,9 +18,9 @@
 #include "sim/handlers/counter.h"
 #include "trade/frame/ZkTradeFuncPage.h"
 #include "trade/frame/ZkTradeMainPage.h"
-#include "trade/session/OrderConfirmation.h"
 #include "trade/fund/ZkFundBusinessSupport.h"
 #include "trade/fund/ZkFundOrderPage.h"
+#include "trade/session/OrderConfirmation.h"
 #include "trade/session/TradeOrderFixture.h"
 
 namespace zkfundtest {
@@ -45,7 +45,7 @@ protected:
         if (page) page->componentDidDisappear();
         page.reset();
         for (const char* key : {"fund_new_rule", "fund_super_danger_prompt", "fund_dividend_flag",
-                                "fund_risk_never_done"})
+                                "fund_risk_never_done", "fundrule_clientlevel"})
             ZkConfigration::removeRtMemoryWithKey(key);
         pf::AlertView::discardAllForTesting();
         ZkFundBusinessSupport::resetForTesting();

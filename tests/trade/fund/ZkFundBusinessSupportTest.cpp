@@ -33,6 +33,9 @@ public:
     }
     void confirmTradeRiskSumbit() override { said.push_back("confirm"); }
     void tradeRiskCheckFailed(const std::string&) override { said.push_back("failed"); }
+    void fundRiskTolvane(int32_t opStatus) override {
+        said.push_back("status:" + std::to_string(opStatus));
+    }
     std::map<std::string, std::string> quote;
     std::vector<std::string> said;
 };
@@ -81,6 +84,93 @@ TEST_F(FundBusinessSupportTest, TheTradeRiskCheckGoesOnlyOnAClearYes) {
     }
     server->faults().clear(103, 7423);
     helper->setDelegate({});
+}
+
+// The setting names a level: the record's, else the configured default's first part; a default
+// without a "-" sends nothing.
+TEST_F(FundBusinessSupportTest, TheRiskSettingNamesTheRecordsLevelOrTheConfiguredDefault) {
+    assess(6);
+    recordColumns(103, 7425);
+    struct Case {
+        const char* configured;  // nullptr: not configured
+        const char* sent;        // nullptr: nothing sent
+        const char* name;
+    } cases[] = {
+        {nullptr, "2", "稳健型"},
+        {"", "2", "稳健型"},
+        {" 5 - 进取型 - 旧\n", "5", "进取型"},
+        {"3", nullptr, nullptr},
+    };
+    size_t before = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.configured ? c.configured : "(unset)");
+        ZkFundBusinessSupport::resetForTesting();
+        auto helper = ZkFundBusinessSupport::sharedManager();
+        ZkConfigration::removeRtMemoryWithKey("fundrule_clientlevel");
+        if (c.configured) setConfig("fundrule_clientlevel", c.configured);
+        helper->sendFundRiskSetting();
+        if (c.sent) {
+            EXPECT_EQ(helper->fundRiskmodel()->clientRisklevelName(),
+                      std::optional<std::string>(c.name));
+            ASSERT_TRUE(pumpUntil([&] { return recorded(7425).size() > before; }));
+            EXPECT_EQ(recorded(7425).back()["client_risklevel"], c.sent);
+        } else {
+            // A later request's answer shows the helper had nothing before it to send.
+            const size_t queries = requestsOf("103/7424");
+            helper->sendFundRiskLevelQuery();
+            ASSERT_TRUE(pumpUntil([&] { return requestsOf("103/7424") > queries; }));
+            EXPECT_FALSE(helper->fundRiskmodel()->clientRisklevel() ==
+                         std::optional<std::string>("3"));
+        }
+        before = recorded(7425).size();
+        pf::AlertView::discardAllForTesting();
+    }
+    EXPECT_EQ(before, 3u);
+
+    // A level already in the record, "0" included, goes unchanged.
+    neverAssessed();
+    ZkFundBusinessSupport::resetForTesting();
+    auto helper = ZkFundBusinessSupport::sharedManager();
+    helper->sendFundRiskLevelQuery();
+    ASSERT_TRUE(pumpUntil([&] {
+        return helper->fundRiskmodel()->clientRisklevel() == std::optional<std::string>("0");
+    }));
+    helper->sendFundRiskSetting();
+    ASSERT_TRUE(pumpUntil([&] { return recorded(7425).size() > before; }));
+    EXPECT_EQ(recorded(7425).back()["client_risklevel"], "0");
+}
+
+// Under the second rule an unassessed customer takes the configured level when it has exactly
+// two parts; the delegate hears the status either way.
+TEST_F(FundBusinessSupportTest, TheSecondRuleStoresAWholeConfiguredLevel) {
+    neverAssessed();
+    setConfig("fund_new_rule", "1");
+    auto recorder = std::make_shared<Recorder>();
+    struct Case {
+        const char* configured;
+        const char* level;
+        const char* name;
+    } cases[] = {
+        {"3 -积极型", "3", "积极型"},
+        {"3-积极型-旧", "0", "默认型"},
+        {"", "0", "默认型"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.configured);
+        ZkFundBusinessSupport::resetForTesting();
+        auto helper = ZkFundBusinessSupport::sharedManager();
+        helper->setDelegate(
+            std::static_pointer_cast<CallBackDateResolveFinishedDelegate>(recorder));
+        setConfig("fundrule_clientlevel", c.configured);
+        recorder->said.clear();
+        helper->sendFundRiskLevelQuery();
+        ASSERT_TRUE(pumpUntil([&] { return !recorder->said.empty(); }));
+        EXPECT_EQ(recorder->said, std::vector<std::string>{"status:0"});
+        EXPECT_EQ(helper->fundRiskmodel()->clientRisklevel(), std::optional<std::string>(c.level));
+        EXPECT_EQ(helper->fundRiskmodel()->clientRisklevelName(),
+                  std::optional<std::string>(c.name));
+        helper->setDelegate({});
+    }
 }
 
 TEST_F(FundBusinessSupportTest, AFundLookupKeepsTheFundAndItsAccount) {

@@ -247,8 +247,8 @@ TEST_F(FundOrderPageTest, TheCustomerStageShowsTheAlertOfTheRecord) {
     }
 }
 
-// The broker's default assessment is the counter's: nothing names a level, and the level is read
-// back.
+// An unassessed customer's setting names the record's level "0", which gives the counter's default
+// assessment, and the level is read back.
 TEST_F(FundOrderPageTest, TheDefaultAssessmentIsTheCountersAndIsReadBack) {
     neverAssessed();
     setConfig("fund_new_rule", "1");
@@ -262,7 +262,7 @@ TEST_F(FundOrderPageTest, TheDefaultAssessmentIsTheCountersAndIsReadBack) {
     ASSERT_TRUE(submitted);
     EXPECT_EQ(submitted->message().rfind("客户风险等级设置请求已提交", 0), 0u);
     ASSERT_EQ(recorded(7425).size(), 1u);
-    EXPECT_EQ(recorded(7425)[0].count("client_risklevel"), 0u);
+    EXPECT_EQ(recorded(7425)[0]["client_risklevel"], "0");
     auto model = ZkFundBusinessSupport::sharedManager()->fundRiskmodel();
     ASSERT_TRUE(pumpUntil([&] {
         return ZkFundBusinessSupport::sharedManager()->fundRiskmodel()->clientRisklevel() ==
