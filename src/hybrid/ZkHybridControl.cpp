@@ -100,7 +100,7 @@ std::map<std::string, std::string> KVPair::parametersWithSeparator_delimiter(
     return pairs;
 }
 
-const std::set<std::string>& ZkHybridControl::writableConfigKeys() {
+const std::set<std::string>& ZkHybridControl::pageConfigKeys() {
     static const std::set<std::string> keys = {"home_indexs", "home_page_mode", "marquee",
                                                "hybrid_page_state"};
     return keys;
@@ -248,6 +248,10 @@ void ZkHybridControl::getConfigParamIn(const std::shared_ptr<pf::WebView>& web,
     for (const auto& piece : pf::text::split(value.asText(), ",")) {
         std::string key = pf::text::trim(piece);
         if (key.empty()) continue;
+        if (!pageConfigKeys().count(key)) {
+            std::fprintf(stderr, "getConfigParam: %s is not a page setting\n", key.c_str());
+            continue;
+        }
         std::string v = configText(key.c_str());
         if (!v.empty()) found[key] = pf::Value(v);
     }
@@ -268,7 +272,7 @@ void ZkHybridControl::setConfigParamValue(const pf::Value& value) {
         auto name = d.find("name");
         auto v = d.find("value");
         if (name == d.end() || !name->second.isText() || v == d.end()) continue;
-        if (!writableConfigKeys().count(name->second.asText())) {
+        if (!pageConfigKeys().count(name->second.asText())) {
             std::fprintf(stderr, "setConfigParam: %s is not a page setting\n",
                          name->second.asText().c_str());
             continue;

@@ -36,8 +36,10 @@ public:
 class ZkHybridControl : public pf::WebViewDelegate, public HybridH2cDelegate {
 public:
     static constexpr double kReloadTimeout = 20;
-    // The keys setConfigParam may write: those the bundle's pages keep for themselves.
-    static const std::set<std::string>& writableConfigKeys();
+    // The only keys getConfigParam reads and setConfigParam writes: those the bundle's pages
+    // keep for themselves. Everything else (certificates, push keys, the data key, the user's
+    // telephone) stays out of a page's reach.
+    static const std::set<std::string>& pageConfigKeys();
     // The configuration entry of the shared key the user number is encoded with.
     static constexpr const char* kDataKeySetting = "hybrid_data_key";
 

@@ -145,7 +145,17 @@ protected:
             },
             20);
     }
+    // A container in a window showing the probe page; the caller waits for it to load.
+    std::shared_ptr<pf::WebView> showProbePage() {
+        control = ZkHybridControl::init();
+        control->setPageInfo_path({}, "html/probe.html");
+        pageWindow = pf::Window::create();
+        control->setHybridControlFrame({500, 0, 280, 660});
+        pageWindow->addSubview(control->getBridgeMainViewController()->view());
+        return control->getBridgeMainViewController()->webView();
+    }
     std::shared_ptr<ZkHybridControl> control;
+    std::shared_ptr<pf::Window> pageWindow;
 };
 
 TEST_F(ZkHybridControlEngineTest, ABundlePageCallsTheAnsweredActionsAndValuesComeBackAsJson) {
@@ -153,12 +163,7 @@ TEST_F(ZkHybridControlEngineTest, ABundlePageCallsTheAnsweredActionsAndValuesCom
     ZkConfigration::writeRtMemoryWithKey_WithValue("fund_account", pf::Value("F\\2"));
     ZkConfigration::writeRtMemoryWithKey_WithValue("marquee", pf::Value("跑马灯 \"x\""));
     ZkConfigration::writeRtMemoryWithKey_WithValue(ZkHybridControl::kDataKeySetting, pf::Value(""));
-    control = ZkHybridControl::init();
-    control->setPageInfo_path({}, "html/probe.html");
-    auto window = pf::Window::create();
-    control->setHybridControlFrame({500, 0, 280, 660});
-    window->addSubview(control->getBridgeMainViewController()->view());
-    auto web = control->getBridgeMainViewController()->webView();
+    auto web = showProbePage();
     ASSERT_TRUE(zktest::pumpMainLoop([&] { return web->text() == "ref"; }, 20));
 
     run("call('getClientInfo', ['apptype']); call('getClientInfo', ['other']);"
@@ -179,6 +184,30 @@ TEST_F(ZkHybridControlEngineTest, ABundlePageCallsTheAnsweredActionsAndValuesCom
                                            pf::Bytes(key.begin(), key.end()));
     EXPECT_EQ(got(), R"([["data",{"user_no":")" + std::string(encoded.begin(), encoded.end()) +
                          R"(","fund_account":"F\\2"}]])");
+}
+
+TEST_F(ZkHybridControlEngineTest, APageReadsOnlyThePageSettingsNeverTheClientsSecrets) {
+    const char* const secrets[] = {"ssl_cert_password",
+                                   "notify_center_pushkey",
+                                   ZkHybridControl::kDataKeySetting,
+                                   "user_telephone",
+                                   "user_no",
+                                   "site_cm"};
+    for (const char* key : secrets)
+        ZkConfigration::writeRtMemoryWithKey_WithValue(key, pf::Value(std::string("s-") + key));
+    ZkConfigration::writeRtMemoryWithKey_WithValue("home_indexs", pf::Value("1A0001,2A01"));
+    auto web = showProbePage();
+    ASSERT_TRUE(zktest::pumpMainLoop([&] { return web->text() == "ref"; }, 20));
+
+    std::string keys = "home_indexs";
+    for (const char* key : secrets) keys += std::string(",") + key;
+    run("call('getConfigParam', ['" + keys + "']);");
+    for (const char* key : secrets) run(std::string("call('getConfigParam', ['") + key + "']);");
+    ASSERT_TRUE(waitFor(1 + std::size(secrets)));
+    zktest::pumpMainLoop([] { return false; }, 0.3);
+    std::string expected = R"([["config",{"home_indexs":"1A0001,2A01"}])";
+    for (size_t i = 0; i < std::size(secrets); ++i) expected += R"(,["config",{}])";
+    EXPECT_EQ(got(), expected + "]");
 }
 
 TEST_F(ZkHybridControlEngineTest, NativeCodeRaisesBackAndThePageStepsBack) {

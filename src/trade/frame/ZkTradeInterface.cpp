@@ -6,7 +6,6 @@
 #include "platform/base/Exception.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Value.h"
-#include "quote/ZkCodeInfo.h"
 #include "trade/frame/ZkAccountInfo.h"
 #include "trade/frame/ZkEntrustInfo.h"
 #include "trade/session/ZkTradeConfigration.h"
@@ -59,11 +58,9 @@ std::shared_ptr<pf::Object> ZkTradeInterface::enterEntrust() {
 }
 
 std::shared_ptr<pf::Object> ZkTradeInterface::enterEntrust(const std::shared_ptr<pf::Object>&) {
-    auto info = ZkEntrustInfo::init();
-    info->setCode(ZkCodeInfo::initWithCode_AndType("600000", 0x1101));
-    info->setPrice("5.00");
-    info->setType(ZkEntrustInfo::kSellAlso);
-    return tradeFrame(kSecuritiesFrame, info);
+    // A host must never open a real account's trade page with an order it did not ask for, nor
+    // reach it without a login: this form stays for hosts built against it and acts as the other.
+    return enterEntrust();
 }
 
 std::shared_ptr<pf::Object> ZkTradeInterface::enterFastEntrustWithInfo(

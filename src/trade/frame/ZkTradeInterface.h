@@ -39,8 +39,7 @@ public:
     // The trade frame of the current trade type, or none while the current account is not
     // logged in (or the frame is not part of this client).
     static std::shared_ptr<pf::Object> enterEntrust();
-    // A securities trade frame with a sample order request ("600000", 0x1101, "5.00", type 3);
-    // it checks no login.
+    // As enterEntrust(); the argument is not read.
     static std::shared_ptr<pf::Object> enterEntrust(const std::shared_ptr<pf::Object>& unused);
     // As enterEntrust(), the frame made with the order request.
     static std::shared_ptr<pf::Object> enterFastEntrustWithInfo(

@@ -298,24 +298,21 @@ TEST_F(ZkTradeInterfaceTest, TheTradeFramesComeWithTheOrderRequest) {
         ZkComponentFactory::registerComponent_withClassName_selector(
             name, "TradeInterfaceTestFrame", "create:");
 
-    // Not logged in: no frame.
+    // Not logged in: no frame, whichever form is asked (the one with an argument once opened a
+    // page with a made-up order and no login).
     EXPECT_EQ(ZkTradeInterface::enterEntrust(), nullptr);
+    EXPECT_EQ(ZkTradeInterface::enterEntrust(nullptr), nullptr);
+    EXPECT_EQ(ZkTradeInterface::enterEntrust(ZkEntrustInfo::init()), nullptr);
     EXPECT_EQ(ZkTradeInterface::enterFastEntrustWithInfo(ZkEntrustInfo::init()), nullptr);
 
-    // The sample request needs no login.
-    auto sample = std::dynamic_pointer_cast<FrameStandIn>(ZkTradeInterface::enterEntrust(nullptr));
-    ASSERT_NE(sample, nullptr);
-    auto info = sample->params.asDictionary().at("entrustinfo").asObjectOf<ZkEntrustInfo>();
-    ASSERT_NE(info, nullptr);
-    EXPECT_EQ(info->code()->getCode(), "600000");
-    EXPECT_EQ(info->code()->getCodeType(), 0x1101);
-    EXPECT_EQ(info->price(), "5.00");
-    EXPECT_EQ(info->type(), 3);
-
     ASSERT_EQ(ZkTradeInterface::login(account(demo.stockAccount)), 0);
-    auto plain = std::dynamic_pointer_cast<FrameStandIn>(ZkTradeInterface::enterEntrust());
-    ASSERT_NE(plain, nullptr);
-    EXPECT_FALSE(plain->params.asDictionary().count("entrustinfo"));
+    for (bool withArgument : {false, true}) {
+        auto plain = std::dynamic_pointer_cast<FrameStandIn>(
+            withArgument ? ZkTradeInterface::enterEntrust(nullptr)
+                         : ZkTradeInterface::enterEntrust());
+        ASSERT_NE(plain, nullptr) << withArgument;
+        EXPECT_FALSE(plain->params.asDictionary().count("entrustinfo")) << withArgument;
+    }
     auto request = ZkEntrustInfo::init();
     request->setPrice("10.25");
     auto quick = std::dynamic_pointer_cast<FrameStandIn>(
