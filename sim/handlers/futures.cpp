@@ -358,7 +358,12 @@ Answer checkContract(CounterService& s, const Request& r, Caller&) {
         return s.refuse(r, kCounterUnknownSecurity,
                         "合约代码" + field(r, "contract_code") + "不存在");
     }
-    return s.row(r, contractRow(*sec));
+    // The check answers the contract's figures, not the contract it was asked about.
+    CounterRow row = contractRow(*sec);
+    std::erase_if(row, [](const CounterCell& cell) {
+        return cell.column == std::string_view("contract_code");
+    });
+    return s.row(r, row);
 }
 
 Answer placeOrder(CounterService& s, const Request& r, Caller& c, bool& changed) {
