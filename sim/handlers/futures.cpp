@@ -271,24 +271,31 @@ Answer futuresLogin(CounterService& s, const Request& r, bool& changed) {
     const auto previous = s.stampLogin(*account);
     changed = true;
     const uint32_t today = s.today();
-    Answer a = s.row(r, {{"branch_no", customer->branchNo},
-                         {"alert_info", ""},
-                         {"checked_info", ""},
-                         {"client_id", customer->clientId},
-                         {"client_name", customer->name},
-                         {"fund_account", account->fundAccount},
-                         {"init_date", std::to_string(today)},
-                         {"last_date", std::to_string(Market::previousTradingDay(today))},
-                         {"last_entrust_way", field(r, "entrust_way")},
-                         {"last_entrust_way_name", "手机委托"},
-                         {"last_op_ip", "127.0.0.1"},
-                         {"login_date", previous.date},
-                         {"login_time", previous.time},
-                         {"next_token", ""},
-                         {"safety_devbound", "0"},
-                         {"session_no", session.sessionNos[kFuturesCounter]},
-                         {"tabconfirm_flag", billConfirmed(s, *account) ? "0" : "1"},
-                         {"user_data", ""}});
+    CounterRow cells = {{"branch_no", customer->branchNo},
+                        {"alert_info", ""},
+                        {"checked_info", ""},
+                        {"client_id", customer->clientId},
+                        {"client_name", customer->name},
+                        {"fund_account", account->fundAccount},
+                        {"init_date", std::to_string(today)},
+                        {"last_date", std::to_string(Market::previousTradingDay(today))},
+                        {"last_entrust_way", field(r, "entrust_way")},
+                        {"last_entrust_way_name", "手机委托"},
+                        {"last_op_ip", "127.0.0.1"},
+                        {"login_date", previous.date},
+                        {"login_time", previous.time},
+                        {"next_token", ""},
+                        {"safety_devbound", "0"},
+                        {"session_no", session.sessionNos[kFuturesCounter]},
+                        {"user_data", ""}};
+    // A test may make the counter answer its own flag, or none ("login_tabconfirm_flag" null).
+    const auto forced = account->extra.find("login_tabconfirm_flag");
+    if (forced == account->extra.end()) {
+        cells.push_back({"tabconfirm_flag", billConfirmed(s, *account) ? "0" : "1"});
+    } else if (forced->is_string()) {
+        cells.push_back({"tabconfirm_flag", forced->get<std::string>()});
+    }
+    Answer a = s.row(r, cells);
     a.reserved["vtk"] = session.token;
     return a;
 }
@@ -351,7 +358,12 @@ Answer checkContract(CounterService& s, const Request& r, Caller&) {
         return s.refuse(r, kCounterUnknownSecurity,
                         "合约代码" + field(r, "contract_code") + "不存在");
     }
-    return s.row(r, contractRow(*sec));
+    // The check answers the contract's figures, not the contract it was asked about.
+    CounterRow row = contractRow(*sec);
+    std::erase_if(row, [](const CounterCell& cell) {
+        return cell.column == std::string_view("contract_code");
+    });
+    return s.row(r, row);
 }
 
 Answer placeOrder(CounterService& s, const Request& r, Caller& c, bool& changed) {

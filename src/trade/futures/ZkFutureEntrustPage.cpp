@@ -780,7 +780,11 @@ void ZkFutureEntrustPage::stockQuoteWithCode_AndCodeType(const std::string& code
 void ZkFutureEntrustPage::sendCodeCheckRequest() {
     auto packet = stamped<ZkFutsCheckContractPacket>();
     packet->setContractCode(_contractField->text());
-    send(ZkNetEvent::initWithPacketObject(packet.get()), kSenderCodeCheck);
+    auto event = ZkNetEvent::initWithPacketObject(packet.get());
+    if (!event) return;
+    codeCheckEvent_ = event->getEventID();
+    codeCheckCode_ = _contractField->text();
+    send(event, kSenderCodeCheck);
 }
 
 void ZkFutureEntrustPage::sendClientFundRequest() {
@@ -881,8 +885,9 @@ void ZkFutureEntrustPage::responseForEntrust(const std::shared_ptr<ZkNetEvent>& 
 void ZkFutureEntrustPage::responseForCodeCheck(const std::shared_ptr<ZkNetEvent>& event) {
     auto answer = ZkFutsCheckContractPacket::initWithEvent(*event);
     // An answer about a contract the form has left says nothing of the current one.
-    const std::string code = text(answer->getContractCode());
-    if (!answer->isFailure() && (!basicInfo_ || !sameCode(code, basicInfo_->code()))) return;
+    const bool current = event->getEventID() == codeCheckEvent_ && basicInfo_ &&
+                         sameCode(codeCheckCode_, basicInfo_->code());
+    if (!answer->isFailure() && !current) return;
     if (answer->isFailure()) {
         if (window()) {
             const std::string info = answer->getErrorInfo();

@@ -245,6 +245,9 @@ private:
         std::string contract, price, amount, exchangeType, bs, direction, hedge;
     };
     Ticket ticket_;
+    // The latest contract check and the contract it asked about: its answer does not name it.
+    int32_t codeCheckEvent_ = 0;
+    std::string codeCheckCode_;
 
     std::shared_ptr<ZkActionScrollView> mainbackguroundView;
     std::shared_ptr<ZkTradeCommonTableView> _topTableView;

@@ -1472,15 +1472,15 @@ void ZkTradeLoginPage::_receiveFutureData(const std::shared_ptr<ZkNetEvent>& eve
     usermodel_->setRemberAccount(sent.remember);
     usermodel_->setSessionNo(answer->getSessionNo());
     usermodel_->setCurrentDate(answer->getInitDate());
-    reset();
 
+    // The counter's flag is read by its leading integer, an empty one as 0; without a flag, or
+    // with one the client does not know, the login goes no further and the form stays as typed.
     const auto flag = answer->getTabconfirmFlag();
-    if (flag == std::optional<std::string>("0")) {
+    const int64_t confirm = flag ? pf::text::longLongValue(*flag) : -1;
+    if (confirm != 0 && confirm != 1) return;
+    reset();
+    if (confirm == 0) {
         _futureLoginSuccess();
-        return;
-    }
-    if (flag != std::optional<std::string>("1")) {
-        usermodel_->clearData();
         return;
     }
     auto query = ZkFutsClientBillQuery::init();

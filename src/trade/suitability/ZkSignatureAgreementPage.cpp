@@ -40,6 +40,12 @@ std::string ZkSignatureAgreementPage::signedKeyFor(const std::string& account) {
     return std::string(kKeyRights) + "-" + account;
 }
 
+bool ZkSignatureAgreementPage::storedSignedFor(const std::string& account) {
+    auto stored = ZkConfigration::readConfigTextWithKey(signedKeyFor(account));
+    if (!stored) stored = ZkConfigration::readConfigTextWithKey(kKeyRights);
+    return stored && *stored == "1";
+}
+
 void ZkSignatureAgreementPage::recordRights(const std::string& account,
                                             const std::optional<std::string>& rights) {
     const std::string tag = setting(kKeyRightTag);
@@ -103,7 +109,7 @@ void ZkSignatureAgreementPage::initView() {
     addSubview(_contentView);
     _statusHint = hint("业务状态:");
     // Signed is the state of the customer now logged in, never of another on this device.
-    _isSigned = setting(signedKeyFor(currentAccount()).c_str()) == "1";
+    _isSigned = storedSignedFor(currentAccount());
     _statusLabel = hint(_isSigned ? kSigned : kUnsigned);
     _checkBox = ZkCheckBoxWidgets::initWithFrame({});
     _checkBox->setDeletegate(std::weak_ptr<ZkCheckBoxWidgetsDelegate>(self));

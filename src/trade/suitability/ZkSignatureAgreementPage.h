@@ -38,6 +38,9 @@ public:
 
     // The setting that holds whether the customer of the account signed ("1").
     static std::string signedKeyFor(const std::string& account);
+    // Whether the customer of the account signed; a settings file written before the state was
+    // kept per customer holds only the plain key, which then answers.
+    static bool storedSignedFor(const std::string& account);
     // Records the customer's state as the login's rights tell it.
     static void recordRights(const std::string& account, const std::optional<std::string>& rights);
     // The paragraphs of an agreement text.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -128,6 +130,63 @@ TEST_F(TradeLoginCountersTest, AFuturesLoginAsksForTheBillAndConfirmingItLogsIn)
     EXPECT_EQ(session()->currentAccount(), kFutures + "-310001003");
     EXPECT_EQ(session()->usermodels()->password(), kPassword);
     EXPECT_EQ(page->billView(), nullptr);
+}
+
+// The counter's bill flag is read by its leading integer, an empty one as 0. Without a flag, or
+// with one the client does not know, nothing is sent and the form keeps what was typed.
+TEST_F(TradeLoginCountersTest, TheFuturesBillFlagIsReadByItsLeadingInteger) {
+    enum class Then { LogsIn, AsksTheBill, Stays };
+    struct Case {
+        std::optional<std::string> flag;
+        Then then;
+    };
+    const Case cases[] = {
+        {"0", Then::LogsIn},       {"", Then::LogsIn},          {"00", Then::LogsIn},
+        {"0x", Then::LogsIn},      {"1", Then::AsksTheBill},    {"01", Then::AsksTheBill},
+        {"1 ", Then::AsksTheBill}, {"2", Then::Stays},          {"-1", Then::Stays},
+        {"10", Then::Stays},       {std::nullopt, Then::Stays},
+    };
+    const std::string account = "310001003";
+    for (const auto& c : cases) {
+        SCOPED_TRACE("flag " + (c.flag ? "\"" + *c.flag + "\"" : std::string("missing")));
+        {
+            std::lock_guard lock(server->counters().mutex());
+            auto& extra = server->counters().state().byFundAccount(account).second->extra;
+            extra["login_tabconfirm_flag"] =
+                c.flag ? nlohmann::json(*c.flag) : nlohmann::json(nullptr);
+        }
+        requestTradePage(ZkTradeConfigration::kMsgLoginAgain, kFutures + "-" + account);
+        auto page = shownLoginPage();
+        ASSERT_TRUE(page);
+        fillForm(*page, account, kPassword);
+        const size_t before = requests.all().size();
+        pressConfirm();
+        ASSERT_TRUE(pumpUntil([&] {
+            for (size_t i = before; i < requests.all().size(); ++i)
+                if (requests.all()[i].find("/28017 ") != std::string::npos) return true;
+            return false;
+        }));
+        settle();
+        size_t billQueries = 0;
+        const auto lines = requests.all();
+        for (size_t i = before; i < lines.size(); ++i)
+            if (lines[i].find("/1521 ") != std::string::npos) ++billQueries;
+        EXPECT_EQ(session()->accountLoginStatus(kFutures + "-" + account), c.then == Then::LogsIn);
+        EXPECT_EQ(billQueries, c.then == Then::AsksTheBill ? 1u : 0u);
+        if (c.then == Then::AsksTheBill) {
+            ASSERT_TRUE(pumpUntil([&] { return page->billView() != nullptr; }));
+            driver->tap(driver->theByText(ZkFutsBillWidgets::kCancel));
+            settle();
+        }
+        if (c.then == Then::Stays) {
+            EXPECT_TRUE(driver->findByClass("AlertView").empty()) << pf::alertMessage(*driver);
+            EXPECT_EQ(page->accountField()->text(), account);
+            EXPECT_EQ(page->passwordField()->text(), kPassword);
+        }
+        pf::AlertView::discardAllForTesting();
+        session()->logoutALLAccountNoBackToHome();
+        settle();
+    }
 }
 
 TEST_F(TradeLoginCountersTest, DecliningTheFuturesBillEndsTheLogin) {

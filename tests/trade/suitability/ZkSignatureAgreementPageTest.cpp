@@ -21,6 +21,8 @@ protected:
         agreement.reset();
         ZkConfigration::removeRtMemoryWithKey(ZkSignatureAgreementPage::kKeyRightTag);
         ZkConfigration::removeRtMemoryWithKey(ZkSignatureAgreementPage::kKeyDetails);
+        ZkConfigration::removeRtMemoryWithKey(ZkSignatureAgreementPage::kKeyRights);
+        ZkConfigration::removeRtMemoryWithKey(ZkSignatureAgreementPage::signedKeyFor(kAccount));
         FundPageFixture::TearDown();
     }
     void logInAs(const std::string& account) {
@@ -83,6 +85,35 @@ TEST_F(SignatureAgreementPageTest, TheSignedAgreementIsHeldForThatCustomerOnly) 
     ASSERT_NO_FATAL_FAILURE(logInAs(kAccount));
     open();
     EXPECT_EQ(agreement->statusLabel()->text(), ZkSignatureAgreementPage::kSigned);
+}
+
+// A settings file from before the state was kept per customer holds only the plain key: it
+// answers while the customer has no state of his own, and never over one.
+TEST_F(SignatureAgreementPageTest, ThePlainStoredStateAnswersWhenTheCustomerHasNone) {
+    struct Case {
+        std::optional<std::string> plain, own;
+        bool signedState;
+    };
+    const Case cases[] = {
+        {"1", std::nullopt, true}, {"0", std::nullopt, false}, {"1 ", std::nullopt, false},
+        {"1", "0", false},         {"0", "1", true},           {std::nullopt, std::nullopt, false},
+        {"1", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.plain.value_or("<none>") + " / " + c.own.value_or("<none>"));
+        ZkConfigration::removeRtMemoryWithKey(ZkSignatureAgreementPage::kKeyRights);
+        ZkConfigration::removeRtMemoryWithKey(ZkSignatureAgreementPage::signedKeyFor(kAccount));
+        if (c.plain) setConfig(ZkSignatureAgreementPage::kKeyRights, *c.plain);
+        if (c.own) {
+            setConfig(ZkSignatureAgreementPage::signedKeyFor(kAccount).c_str(), *c.own);
+        }
+        EXPECT_EQ(ZkSignatureAgreementPage::storedSignedFor(kAccount), c.signedState);
+        open();
+        EXPECT_EQ(agreement->isSigned(), c.signedState);
+        EXPECT_EQ(agreement->statusLabel()->text(), c.signedState
+                                                        ? ZkSignatureAgreementPage::kSigned
+                                                        : ZkSignatureAgreementPage::kUnsigned);
+    }
 }
 
 // A refusal in the body or in the envelope signs nothing: the counter's text shows and the
