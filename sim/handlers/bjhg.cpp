@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "sim/fixture/Market.h"
 #include "sim/handlers/cash.h"
 #include "sim/server/Handlers.h"
 
@@ -70,13 +71,13 @@ uint32_t termStart(const json& c) {
 // The day the running term ends.
 uint32_t dueDay(const json& c) {
     const RepoProduct* p = productOf(storedText(c, "stock_code"));
-    return dayAfter(termStart(c), p ? p->days : 0);
+    return Market::dayAfter(termStart(c), p ? p->days : 0);
 }
 
 int daysBetween(uint32_t from, uint32_t to) {
     int n = 0;
     while (from < to && n < 100000) {
-        from = dayAfter(from, 1);
+        from = Market::dayAfter(from, 1);
         ++n;
     }
     return n;
@@ -351,7 +352,7 @@ Answer reserve(S& s, R r, C c, bool& changed) {
         std::string day = field(r, "pre_date");
         if (p && p->apptermDateFlag && !laterDay(s, day))
             return s.refuse(r, kCounterBadRequest, "请选择预约购回日期");
-        if (day.empty()) day = dateText(dayAfter(s.today(), 1));
+        if (day.empty()) day = dateText(Market::dayAfter(s.today(), 1));
         if (!laterDay(s, day)) return s.refuse(r, kCounterBadRequest, "预约购回日期不正确");
         (*contract)["pre_date"] = day;
         book(s, a, *contract, "预约提前购回", s.today());

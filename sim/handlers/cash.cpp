@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "sim/fixture/Market.h"
 #include "sim/handlers/fundinfo.h"
 #include "sim/server/Handlers.h"
 
@@ -297,7 +298,7 @@ Answer retainedQuery(S& s, R r, C c) {
 std::vector<std::string> bookableDates(S& s, FundAccount& a) {
     std::vector<std::string> out;
     const uint32_t today = s.today();
-    for (int n = 1; n <= kBookableDays; ++n) out.push_back(dateText(dayAfter(today, n)));
+    for (int n = 1; n <= kBookableDays; ++n) out.push_back(dateText(Market::dayAfter(today, n)));
     (void)a;
     return out;
 }
@@ -516,16 +517,6 @@ bool isCounterDate(const std::string& text) {
     const unsigned m = static_cast<unsigned>(std::stoi(text.substr(4, 2)));
     const unsigned d = static_cast<unsigned>(std::stoi(text.substr(6, 2)));
     return year_month_day{year{y}, month{m}, day{d}}.ok();
-}
-
-uint32_t dayAfter(uint32_t dayNumber, int n) {
-    using namespace std::chrono;
-    const year_month_day from{year{static_cast<int>(dayNumber / 10000)},
-                              month{dayNumber / 100 % 100}, day{dayNumber % 100}};
-    const year_month_day to{sys_days{from} + days{n}};
-    return static_cast<uint32_t>(static_cast<int>(to.year()) * 10000 +
-                                 static_cast<unsigned>(to.month()) * 100 +
-                                 static_cast<unsigned>(to.day()));
 }
 
 std::vector<int32_t> cashProductFunctionIds() {

@@ -37,7 +37,5 @@ std::optional<CashHolding> cashHolding(FundAccount& a);
 std::optional<int64_t> parseCashAmount(const std::string& text);
 // Whether a text is a date "yyyyMMdd" or the long-term mark "00000000".
 bool isCounterDate(const std::string& text);
-// The day n days after a "yyyyMMdd" day.
-uint32_t dayAfter(uint32_t day, int n);
 
 }  // namespace sim

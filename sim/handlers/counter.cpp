@@ -367,17 +367,7 @@ Order& CounterService::bookFilled(FundAccount& a, const ShareholderAccount& hold
                                   const Security& sec, const std::string& bs,
                                   const std::string& prop, int64_t price, int64_t amount,
                                   int64_t balance, uint32_t date, int32_t time) {
-    Order o;
-    o.entrustNo = state_.nextEntrustNo++;
-    o.date = date;
-    o.time = time;
-    o.exchangeType = holder.exchangeType;
-    o.stockAccount = holder.stockAccount;
-    o.seat = holder.seatNo;
-    o.code = sec.code;
-    o.name = sec.name;
-    o.codeType = sec.codeType;
-    o.bs = bs;
+    Order o = newOrder(holder, sec.code, sec.name, sec.codeType, bs, date, time);
     o.prop = prop;
     o.price = price;
     o.amount = amount;
@@ -387,6 +377,23 @@ Order& CounterService::bookFilled(FundAccount& a, const ShareholderAccount& hold
     a.orders.push_back(o);
     bookDeal(a, o, o.time, price, amount, balance);
     return a.orders.back();
+}
+
+Order CounterService::newOrder(const ShareholderAccount& holder, const std::string& code,
+                               const std::string& name, int16_t codeType, const std::string& bs,
+                               uint32_t date, int32_t time) {
+    Order o;
+    o.entrustNo = state_.nextEntrustNo++;
+    o.date = date;
+    o.time = time;
+    o.exchangeType = holder.exchangeType;
+    o.stockAccount = holder.stockAccount;
+    o.seat = holder.seatNo;
+    o.code = code;
+    o.name = name;
+    o.codeType = codeType;
+    o.bs = bs;
+    return o;
 }
 
 void CounterService::seedDemoHoldings() {

@@ -254,6 +254,11 @@ public:
     Order& bookFilled(FundAccount& a, const ShareholderAccount& holder, const Security& sec,
                       const std::string& bs, const std::string& prop, int64_t price, int64_t amount,
                       int64_t balance, uint32_t date, int32_t time);
+    // A new order of the shareholder account under the next entrust number, dated as given;
+    // the caller sets what it asks and books it.
+    Order newOrder(const ShareholderAccount& holder, const std::string& code,
+                   const std::string& name, int16_t codeType, const std::string& bs, uint32_t date,
+                   int32_t time);
     // Books a deal of the order on its date at the time given, under the next deal number; at
     // the seat of the holding that dealt (the order's own when none is given).
     void bookDeal(FundAccount& account, const Order& o, int32_t time, int64_t price, int64_t amount,

@@ -498,16 +498,9 @@ Answer subscribeByOrder(CounterService& s, const Request& r, FundAccount& a,
     const int64_t money = *amount * 1000;
     if (auto refused = refusedCash(s, r, etf, a, money)) return *refused;
     // The order waits in the book: no market trades the code, so it stays revocable.
-    Order o;
-    o.entrustNo = s.state().nextEntrustNo++;
-    o.date = s.today();
-    o.time = s.nowTime();
-    o.exchangeType = holder->exchangeType;
-    o.stockAccount = holder->stockAccount;
-    o.seat = holder->seatNo;
-    o.code = etf.subscriptionCode;
-    o.name = etf.name;
-    o.bs = "1";
+    // No code type: the subscription code is no security of the market.
+    Order o = s.newOrder(*holder, etf.subscriptionCode, etf.name, Order{}.codeType, "1", s.today(),
+                         s.nowTime());
     o.prop = field(r, "entrust_prop");
     o.price = 1000;
     o.amount = *amount;

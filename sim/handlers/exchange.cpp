@@ -17,31 +17,6 @@ bool isListedFund(const Security& sec) {
     return sec.name.find("LOF") != std::string::npos;
 }
 
-// Days since 1970-01-01 of a yyyymmdd date.
-int64_t daysOf(uint32_t date) {
-    int64_t y = date / 10000, m = date / 100 % 100, d = date % 100;
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const int64_t yoe = y - era * 400;
-    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-// The yyyymmdd date of a count of days since 1970-01-01.
-uint32_t dateOfDays(int64_t z) {
-    z += 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const int64_t doe = z - era * 146097;
-    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const int64_t mp = (5 * doy + 2) / 153;
-    const int64_t d = doy - (153 * mp + 2) / 5 + 1;
-    const int64_t m = mp < 10 ? mp + 3 : mp - 9;
-    const int64_t y = yoe + era * 400 + (m <= 2);
-    return static_cast<uint32_t>(y * 10000 + m * 100 + d);
-}
-
 // A reverse repo that lent money: a sell under the repo property that went through.
 bool isReverseRepo(const Order& o) {
     return o.prop == kRepoProp && o.bs == "2" && o.filled > 0;
@@ -94,11 +69,11 @@ Order& bookFilled(CounterService& s, FundAccount& a, const ShareholderAccount& h
 }  // namespace
 
 bool settleMaturedRepos(CounterService& s, FundAccount& a) {
-    const int64_t today = daysOf(s.today());
+    const int64_t today = Market::daysOf(s.today());
     bool changed = false;
     for (const Order& o : a.orders) {
         if (!isReverseRepo(o) || repoSettled(a, o)) continue;
-        if (daysOf(o.date) + repoTermDays(o.code) > today) continue;
+        if (Market::daysOf(o.date) + repoTermDays(o.code) > today) continue;
         const int64_t lent = repoLent(o);
         s.moveMoney(a, lent + repoInterest(o), "逆回购到期", o.code, o.name);
         if (Position* p = a.position(o.stockAccount, o.code)) {
@@ -523,7 +498,7 @@ Answer answerRepoContracts(CounterService& s, const Request& r, Caller& c) {
                         {"entrust_balance", moneyText(lent)},
                         {"year_rate", moneyText(o.price)},
                         {"repo_days", std::to_string(term)},
-                        {"back_date", dateText(dateOfDays(daysOf(o.date) + term))},
+                        {"back_date", dateText(Market::dayAfter(o.date, term))},
                         {"interest", moneyText(interest)},
                         {"back_balance", moneyText(lent + interest)},
                         {"repo_status", repoSettled(a, o) ? "已购回" : "未到期"},

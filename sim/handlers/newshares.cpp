@@ -54,17 +54,8 @@ int64_t wonNumbers(const NewShareOffer& offer, int64_t start, int64_t count) {
 Order& bookSubscription(CounterService& s, FundAccount& a, const ShareholderAccount& holder,
                         const NewShareOffer& offer, int64_t price, int64_t amount, uint32_t date,
                         int32_t time) {
-    Order o;
-    o.entrustNo = s.state().nextEntrustNo++;
-    o.date = date;
-    o.time = time;
-    o.exchangeType = holder.exchangeType;
-    o.stockAccount = holder.stockAccount;
-    o.seat = holder.seatNo;
-    o.code = offer.subscriptionCode;
-    o.name = offer.name;
-    o.codeType = offer.codeType;
-    o.bs = "1";
+    Order o =
+        s.newOrder(holder, offer.subscriptionCode, offer.name, offer.codeType, "1", date, time);
     o.price = price;
     o.amount = amount;
     o.filled = amount;

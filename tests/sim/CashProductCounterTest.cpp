@@ -20,7 +20,7 @@ protected:
     int64_t enable() { return money(ask(405).get("enable_balance")); }
     std::string dayFromToday(int n) {
         std::lock_guard lock(server->counters().mutex());
-        return sim::dateText(sim::dayAfter(server->counters().today(), n));
+        return sim::dateText(sim::Market::dayAfter(server->counters().today(), n));
     }
 };
 

@@ -41,13 +41,14 @@ protected:
         auto* account = server->counters().state().byFundAccount("310001001").second;
         for (auto& c : account->extra["repo"]) {
             if (c["entrust_no"] != entrustNo) continue;
-            c["entrust_date"] = sim::dateText(sim::dayAfter(server->counters().today(), -days));
+            c["entrust_date"] =
+                sim::dateText(sim::Market::dayAfter(server->counters().today(), -days));
             c.erase("term_start");
         }
     }
     std::string daysAgo(int days) {
         std::lock_guard lock(server->counters().mutex());
-        return sim::dateText(sim::dayAfter(server->counters().today(), -days));
+        return sim::dateText(sim::Market::dayAfter(server->counters().today(), -days));
     }
 };
 
@@ -77,7 +78,7 @@ TEST_F(QuotedRepoCounterTest, EveryListShowsTheContractsAsTheBusinessesLeftThem)
     ASSERT_TRUE(ask(7704, {{"entrust_no", early}}).ok());
     const std::string tomorrow = [&] {
         std::lock_guard lock(server->counters().mutex());
-        return sim::dateText(sim::dayAfter(server->counters().today(), 1));
+        return sim::dateText(sim::Market::dayAfter(server->counters().today(), 1));
     }();
     Reply reserved =
         ask(7705, {{"entrust_no", kept}, {"qrp_pre_type", "0"}, {"pre_date", tomorrow}});
@@ -142,7 +143,7 @@ TEST_F(QuotedRepoCounterTest, ATermThatRanOutPaysItsInterestOrRenews) {
     EXPECT_EQ(orders.get("interest", 2), "13.42");
     EXPECT_EQ(orders.get("expire_date", 2), [&] {
         std::lock_guard lock(server->counters().mutex());
-        return sim::dateText(sim::dayAfter(server->counters().today(), 7));
+        return sim::dateText(sim::Market::dayAfter(server->counters().today(), 7));
     }());
 
     Reply journal = ask(7722, {{"start_date", daysAgo(14)}, {"end_date", daysAgo(0)}});
@@ -180,7 +181,7 @@ TEST_F(QuotedRepoCounterTest, ATermThatRanOutPaysItsInterestOrRenews) {
     }
     EXPECT_EQ(paid, (std::vector<std::string>{
                         sim::dateText(server->counters().today()),
-                        sim::dateText(sim::dayAfter(server->counters().today(), -7)),
+                        sim::dateText(sim::Market::dayAfter(server->counters().today(), -7)),
                         sim::dateText(server->counters().today())}));
 }
 
