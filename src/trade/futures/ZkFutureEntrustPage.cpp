@@ -887,14 +887,12 @@ void ZkFutureEntrustPage::responseForCodeCheck(const std::shared_ptr<ZkNetEvent>
     // An answer about a contract the form has left says nothing of the current one.
     const bool current = event->getEventID() == codeCheckEvent_ && basicInfo_ &&
                          sameCode(codeCheckCode_, basicInfo_->code());
-    if (!answer->isFailure() && !current) return;
-    if (answer->isFailure()) {
-        if (window()) {
-            const std::string info = answer->getErrorInfo();
-            ZkConfigration::MessageBox(info.empty() ? ZkTradePacket::kFailedAnswerInfo : info);
-        }
-        return;
+    if (answer->isFailure() && window()) {
+        const std::string info = answer->getErrorInfo();
+        ZkConfigration::MessageBox(info.empty() ? ZkTradePacket::kFailedAnswerInfo : info);
     }
+    if (!current) return;
+    // A refused check still sets the step: one it carries, else 0 and the decimals' fallback.
     _priceStep = static_cast<float>(valueOf(text(answer->getFutuPriceStep())));
     const std::string exchange = text(answer->getFutuExchType());
     if (!exchange.empty()) exchangeType_ = exchange;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "config/ZkConfigration.h"
+#include "net/ZkBusinessTable.h"
 #include "platform/ui/testing/ControlsDriver.h"
 #include "quote/ZkCodeInfo.h"
 #include "quote/ZkFuturesRealtimeData.h"
@@ -383,6 +384,27 @@ TEST_F(FutureEntrustPageTest, TheStepsMoveByTheTickAndTheTradingUnit) {
     EXPECT_EQ(page->volumeField()->text(), "1") << "never below one unit";
     page->increaseVolumePressed();
     EXPECT_EQ(page->volumeField()->text(), "2");
+}
+
+TEST_F(FutureEntrustPageTest, ARefusedContractCheckIsShownAndStillSetsTheStep) {
+    server->registry().on(111, 1002, [](const sim::Request& r) {
+        auto table = std::make_shared<ZkBusinessTable>(r.subSystemNo, r.functionId);
+        table->addStringColumn("error_no");
+        table->addStringColumn("error_info");
+        table->addStringColumn("futu_price_step");
+        table->appendRow();
+        table->setStringValue_String("error_no", "-61");
+        table->setStringValue_String("error_info", "合约暂停交易");
+        table->setStringValue_String("futu_price_step", "0.5");
+        return sim::Answer::withTable(table);
+    });
+    auto page = orderPage();
+    ASSERT_TRUE(page);
+    driver->tap(page->contractField());
+    driver->typeText(kContract);
+    ASSERT_TRUE(pumpUntil([&] { return !driver->findByClass("AlertView").empty(); }));
+    EXPECT_EQ(pf::alertMessage(*driver), "合约暂停交易");
+    EXPECT_FLOAT_EQ(page->priceStep(), 0.5F);
 }
 
 TEST_F(FutureEntrustPageTest, ASeventhCharacterIsCutAndAnEmptiedContractResetsTheForm) {
