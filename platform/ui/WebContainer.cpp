@@ -1,5 +1,6 @@
 #include "platform/ui/WebContainer.h"
 
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/base/Files.h"
@@ -119,8 +120,15 @@ Value::Dictionary WebContainerViewController::bundlePropertyList(const std::stri
 }
 
 void WebContainerViewController::receiveScriptCall(const std::string& json,
-                                                   const std::string& pageURL) {
-    if (!pageMayUsePlugins(pageURL)) return;
+                                                   const std::string& frameURL) {
+    // The frame that posted is judged, and the page it sits in: an inner frame of a bundle page
+    // ("data:", "about:srcdoc", a file elsewhere) is not the bundle's.
+    std::string page = webView_ ? webView_->url() : std::string();
+    if (!pageMayUsePlugins(frameURL) || (!page.empty() && !pageMayUsePlugins(page))) {
+        std::fprintf(stderr, "bridge call dropped: frame %s in page %s\n",
+                     frameURL.substr(0, 200).c_str(), page.substr(0, 200).c_str());
+        return;
+    }
     auto parsed = json::parse(json);
     if (!parsed.ok() || !parsed.value.isDictionary()) return;
     const auto& call = parsed.value.asDictionary();
@@ -175,11 +183,11 @@ void WebContainerViewController::viewDidLoad() {
     std::string channel = kBridgeChannel;
     std::weak_ptr<Object> weak = shared_from_this();
     webView_->addScriptMessageHandler(
-        channel, [weak](const std::string& json, const std::string& page) {
+        channel, [weak](const std::string& json, const std::string& frame) {
             if (auto c = std::static_pointer_cast<WebContainerViewController>(weak.lock()))
-                c->receiveScriptCall(json, page);
+                c->receiveScriptCall(json, frame);
         });
-    // Bundle pages find the bridge before their own scripts run.
+    // Bundle pages, and bundle frames inside them, find the bridge before their own scripts run.
     std::vector<std::string> pages = {wwwFolderURL() + "*"};
     for (const auto& prefix : trusted_) pages.push_back(prefix + "*");
     webView_->addUserScript(

@@ -67,7 +67,8 @@ private:
 // A view controller owning a web view that shows pages of a web folder of the bundle, starting
 // at a start page, and lets their script call plug-ins: window.nativeBridge.exec(service, action,
 // arguments, options). Only pages of the bundle's web folder, and pages under the trusted
-// prefixes, reach the plug-ins; calls from any other page are dropped. Main thread only.
+// prefixes, reach the plug-ins, and within them only frames that are such pages themselves;
+// calls from any other page or frame are dropped. Main thread only.
 class WebContainerViewController : public ViewController {
 public:
     static constexpr const char* kBridgeChannel = "nativeBridge";
@@ -96,8 +97,9 @@ public:
     // A property list of the bundle by name (".plist" added); empty when missing or unreadable.
     static Value::Dictionary bundlePropertyList(const std::string& name);
 
-    // A script call from a page (the channel's JSON and the page's address).
-    void receiveScriptCall(const std::string& json, const std::string& pageURL);
+    // A script call from a frame (the channel's JSON and the posting frame's own address);
+    // dropped, and logged, unless both that frame and the page shown may use the plug-ins.
+    void receiveScriptCall(const std::string& json, const std::string& frameURL);
 
     void loadView() override;
     void viewDidLoad() override;

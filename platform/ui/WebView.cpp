@@ -13,6 +13,7 @@
 
 #include "platform/backend/DesktopWindow.h"
 #include "platform/base/Files.h"
+#include "platform/base/Json.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/StringEncoding.h"
 #include "platform/base/Text.h"
@@ -200,6 +201,9 @@ struct EngineState {
     WebKitWebContext* context = nullptr;
 };
 
+// The script world the message channels live in, apart from the pages' own.
+constexpr const char* kChannelWorld = "zk-channels";
+
 EngineState& engineState() {
     static EngineState state;
     return state;
@@ -245,6 +249,25 @@ std::string textOfValue(JSCValue* value) {
     std::string out = s ? s : "";
     g_free(s);
     return out;
+}
+
+// A script run before the page's own in every frame whose address matches one of the patterns
+// (any frame for none), in the named script world or the pages' own.
+void addScriptTo(WebKitUserContentManager* content, const std::string& source, const char* world,
+                 const std::vector<std::string>& patterns) {
+    std::vector<const char*> allow;
+    for (const auto& p : patterns) allow.push_back(p.c_str());
+    allow.push_back(nullptr);
+    const char* const* allowList = patterns.empty() ? nullptr : allow.data();
+    WebKitUserScript* script =
+        world ? webkit_user_script_new_for_world(
+                    source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, allowList, nullptr)
+              : webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowList,
+                                       nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
 }
 
 }  // namespace
@@ -525,14 +548,22 @@ void WebView::Engine::onScriptMessage(WebKitUserContentManager*, WebKitJavascrip
     Engine* self = entry->first;
     auto it = self->handlers.find(entry->second);
     if (it == self->handlers.end()) return;
+    // Only the relay of the channels' own script world posts here: the frame's address as it
+    // loaded, and the page's value as JSON text.
     JSCValue* value = webkit_javascript_result_get_js_value(result);
-    char* json = value ? jsc_value_to_json(value, 0) : nullptr;
-    std::string body = json ? json : "null";
-    g_free(json);
-    const char* uri = webkit_web_view_get_uri(self->view);
+    if (!value || !jsc_value_is_object(value)) return;
+    auto property = [&](const char* name) {
+        JSCValue* v = jsc_value_object_get_property(value, name);
+        std::string out = v && jsc_value_is_string(v) ? textOfValue(v) : std::string();
+        if (v) g_object_unref(v);
+        return out;
+    };
+    std::string frame = property("frame");
+    std::string body = property("body");
+    if (body.empty()) body = "null";
     auto keep = self->owner->weak_from_this().lock();
     auto handler = it->second;
-    handler(body, uri ? uri : "");
+    handler(body, frame);
     if (self->owner->engine_.get() == self) self->owner->refreshSnapshot();
 }
 
@@ -654,20 +685,36 @@ void WebView::addScriptMessageHandler(const std::string& name, ScriptMessageHand
             delete static_cast<std::pair<Engine*, std::string>*>(data);
         },
         GConnectFlags(0));
-    webkit_user_content_manager_register_script_message_handler(engine_->content, name.c_str());
+    // The engine does not say which frame posted a message. So the channel lives in a script
+    // world of its own, where page script cannot reach it: in every frame, the page's
+    // postMessage hands its value to that frame's relay, and the relay adds the address the frame
+    // loaded with, taken before any page script ran. A frame can only post as itself.
+    webkit_user_content_manager_register_script_message_handler_in_world(
+        engine_->content, name.c_str(), kChannelWorld);
+    std::string quoted = json::write(Value(name));
+    std::string event = json::write(Value("zk-channel-" + name));
+    std::string relay =
+        "(function () { var frame = String(document.URL);"
+        " document.addEventListener(" +
+        event + ", function (e) { window.webkit.messageHandlers[" + quoted +
+        "].postMessage({frame: frame, body: typeof e.detail === 'string' ? e.detail : 'null'});"
+        " }, true); })();";
+    std::string post =
+        "(function () { var doc = document, Made = CustomEvent, stringify = JSON.stringify;"
+        " var w = window.webkit = window.webkit || {};"
+        " var m = w.messageHandlers = w.messageHandlers || {};"
+        " m[" +
+        quoted +
+        "] = {postMessage: function (value) { var text = stringify(value);"
+        " doc.dispatchEvent(new Made(" +
+        event + ", {detail: text === undefined ? 'null' : text})); }}; })();";
+    addScriptTo(engine_->content, relay, kChannelWorld, {});
+    addScriptTo(engine_->content, post, nullptr, {});
 }
 
 void WebView::addUserScript(const std::string& source, const std::vector<std::string>& patterns) {
     if (!engine_) return;
-    std::vector<const char*> allow;
-    for (const auto& p : patterns) allow.push_back(p.c_str());
-    allow.push_back(nullptr);
-    WebKitUserScript* script =
-        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-                               patterns.empty() ? nullptr : allow.data(), nullptr);
-    webkit_user_content_manager_add_script(engine_->content, script);
-    webkit_user_script_unref(script);
+    addScriptTo(engine_->content, source, nullptr, patterns);
 }
 
 void WebView::refreshSnapshot(std::function<void()> done) {

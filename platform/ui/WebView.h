@@ -108,12 +108,13 @@ public:
     void evaluateJavaScript(const std::string& script, ScriptDone done);
 
     // A channel page script posts to (window.webkit.messageHandlers.<name>.postMessage(value)):
-    // the handler gets the value as JSON text and the address of the page that posted it.
+    // the handler gets the value as JSON text and the address of the frame that posted it, as
+    // that frame loaded (an inner frame's own, "about:srcdoc" or "data:..." included).
     using ScriptMessageHandler =
-        std::function<void(const std::string& json, const std::string& pageURL)>;
+        std::function<void(const std::string& json, const std::string& frameURL)>;
     void addScriptMessageHandler(const std::string& name, ScriptMessageHandler handler);
-    // A script run before the page's own scripts in every top-level page whose address matches
-    // one of the patterns ("file:///dir/*").
+    // A script run before the page's own scripts in every frame, top-level or inner, whose own
+    // address matches one of the patterns ("file:///dir/*").
     void addUserScript(const std::string& source, const std::vector<std::string>& urlPatterns);
 
     bool usesEngine() const { return engine_ != nullptr; }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -213,6 +214,53 @@ TEST_F(WebEngineTest, PageScriptPostsToAChannelAndAnHtmlStringKeepsItsBase) {
     EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("String(window.injected)"), "undefined");
 }
 
+TEST_F(WebEngineTest, AnInnerFramePostsAsItselfAndCannotClaimAnotherAddress) {
+    std::vector<std::string> bodies, frames;
+    web->addScriptMessageHandler("probe", [&](const std::string& json, const std::string& frame) {
+        bodies.push_back(json);
+        frames.push_back(frame);
+    });
+    std::string inner = write("inner.html",
+                              "<body><script>window.webkit.messageHandlers.probe.postMessage("
+                              "'file');</script></body>");
+    std::string page = write(
+        "page.html",
+        "<body><iframe srcdoc=\"<script>window.webkit.messageHandlers.probe.postMessage("
+        "'srcdoc')</script>\"></iframe>"
+        "<iframe src=\"data:text/html,<script>window.webkit.messageHandlers.probe.postMessage("
+        "'data')</script>\"></iframe>"
+        "<iframe src='inner.html'></iframe></body>");
+    ASSERT_TRUE(loadAndWait(page));
+    ASSERT_TRUE(zktest::pumpMainLoop([&] { return bodies.size() >= 3; }, 20))
+        << testing::PrintToString(bodies) << testing::PrintToString(frames);
+    std::map<std::string, std::string> seen;
+    for (size_t i = 0; i < bodies.size(); ++i) seen[bodies[i]] = frames[i];
+    EXPECT_EQ(seen[R"("srcdoc")"], "about:srcdoc");
+    EXPECT_EQ(seen[R"("data")"].rfind("data:text/html,", 0), 0u) << seen[R"("data")"];
+    EXPECT_EQ(seen[R"("file")"], inner);
+
+    // The address a page loaded with, not the one its script put in the address bar since.
+    bodies.clear();
+    frames.clear();
+    int before = recorder->finished;
+    std::string base = "http://127.0.0.1:9/other/page.html";
+    web->loadHTMLString_baseURL(
+        "<body><script>history.pushState(null, '', '/trusted/a.html');"
+        "window.webkit.messageHandlers.probe.postMessage("
+        "location.pathname);</script></body>",
+        base);
+    ASSERT_TRUE(waitForLoad(before));
+    ASSERT_TRUE(zktest::pumpMainLoop([&] { return !bodies.empty(); }, 20));
+    EXPECT_EQ(bodies[0], R"("/trusted/a.html")");
+    EXPECT_EQ(frames[0], base);
+
+    // The channel itself is not in reach of the page's script.
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString(
+                  "String(window.webkit.messageHandlers.probe.postMessage === "
+                  "Object.getPrototypeOf(window.webkit.messageHandlers.probe).postMessage)"),
+              "false");
+}
+
 }  // namespace
 
 namespace {
@@ -287,6 +335,44 @@ TEST_F(WebEngineContainerTest, BundlePagesCallPluginsOnTheMainThreadAndOtherPage
     EXPECT_FALSE(
         container->pageMayUsePlugins("http://127.0.0.1:9/?p=" + container->wwwFolderURL()));
     EXPECT_FALSE(container->pageMayUsePlugins(container->wwwFolderURL() + "../outside.html"));
+}
+
+// Inner frames of a bundle page post by hand, and through the bridge where they have it: only
+// the frame that is a bundle page itself reaches the plug-in.
+TEST_F(WebEngineContainerTest, OnlyBundleFramesInsideABundlePageReachThePlugins) {
+    const std::string byHand =
+        "<script>var c = {service: 'probe', action: 'echo', args: [NAME], options: {}};"
+        "window.webkit.messageHandlers.nativeBridge.postMessage(c);"
+        "if (window.nativeBridge) nativeBridge.exec('probe', 'echo', ['bridge-' + NAME], {});"
+        "parent.postMessage('ran', '*');</script>";
+    auto frame = [&](const std::string& name) {
+        std::string s = byHand;
+        for (size_t at; (at = s.find("NAME")) != std::string::npos;)
+            s.replace(at, 4, "'" + name + "'");
+        return s;
+    };
+    std::ofstream(dir.path("outside.html")) << "<meta charset='utf-8'><body>" << frame("outside");
+    std::ofstream(dir.path("www/html/inner.html"))
+        << "<meta charset='utf-8'><body>" << frame("inner");
+    std::string srcdoc = frame("srcdoc");
+    for (size_t at; (at = srcdoc.find('"')) != std::string::npos;) srcdoc.replace(at, 1, "&quot;");
+    std::string data = frame("data");
+    for (size_t at; (at = data.find('#')) != std::string::npos;) data.replace(at, 1, "%23");
+    std::ofstream(dir.path("www/html/start.html"))
+        << "<meta charset='utf-8'><body><script>var ran = 0;"
+           "addEventListener('message', function () { document.title = String(++ran); });"
+           "</script><iframe srcdoc=\""
+        << srcdoc << "\"></iframe><iframe src=\"data:text/html," << data
+        << "\"></iframe><iframe src='"
+        << "file://" << dir.path("outside.html")
+        << "'></iframe><iframe src='inner.html'></iframe></body>";
+    container->loadStartPage();
+    auto web = container->webView();
+    ASSERT_TRUE(zktest::pumpMainLoop(
+        [&] { return web->stringByEvaluatingJavaScriptFromString("document.title") == "4"; }, 20));
+    ASSERT_TRUE(zktest::pumpMainLoop([&] { return probe->arguments.size() >= 2; }, 20));
+    zktest::pumpMainLoop([] { return false; }, 0.5);
+    EXPECT_EQ(probe->arguments, (std::vector<std::string>{R"(["inner"])", R"(["bridge-inner"])"}));
 }
 
 }  // namespace
