@@ -7,11 +7,7 @@
 namespace zkbank {
 
 bool shouldDisplay(const std::string& rule, size_t position) {
-    const std::string fallback = kDefaultRule;
-    if (position < rule.size() && (rule[position] == '0' || rule[position] == '1')) {
-        return rule[position] == '1';
-    }
-    return position < fallback.size() && fallback[position] == '1';
+    return rule.size() >= kRuleLength && position < rule.size() && rule[position] == '1';
 }
 
 std::string ruleOf(const std::optional<std::string>& first,

@@ -23,9 +23,12 @@ inline constexpr size_t kOutFundPassword = 6;
 inline constexpr size_t kBalanceBankPassword = 8;
 inline constexpr size_t kBalanceFundPassword = 10;
 
-// Whether the password field at `position` is shown. A flag the rule does not give (a short or
-// empty rule, or a character other than "0" and "1" there) is the default rule's, so that a
-// shortened rule never drops a password the bank asks for.
+// The length of a rule that gives all seven flags.
+inline constexpr size_t kRuleLength = 13;
+
+// Whether the password field at `position` is shown: only a whole rule (13 characters or more,
+// read by position alone) with "1" there shows it. A shorter or empty rule shows no field, and
+// any character other than "1" hides it. A hidden field's password is not sent.
 bool shouldDisplay(const std::string& rule, size_t position);
 
 // The rule of an answer row: the first non-empty of the given texts, else the default.

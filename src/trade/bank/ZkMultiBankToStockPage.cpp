@@ -1,6 +1,7 @@
 #include "trade/bank/ZkMultiBankToStockPage.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "config/ZkConfigration.h"
 #include "frame/ZkComponentFactory.h"
@@ -180,6 +181,7 @@ bool ZkMultiBankToStockPage::send(const std::shared_ptr<ZkNetEvent>& event) {
 
 void ZkMultiBankToStockPage::requestBankInfo() {
     _bankArray.clear();
+    balanceTry_.reset();
     auto query = ZkBankMultiAccountBankNoQuery::init();
     zkbank::stampLogin(*query);
     query->setMoneyType(std::string());
@@ -231,6 +233,7 @@ void ZkMultiBankToStockPage::changeBankAccount() {
     _bankAccountField->setText(textOf(*record, "bankName"));
     _moneyTypeField->setText(textOf(*record, "moneyName"));
     // What was typed for another bank account is not sent to this one.
+    balanceTry_.reset();
     _bankPasswordField->setText("");
     _stockPasswordField->setText("");
     _transferMoneyField->setText("");
@@ -408,16 +411,22 @@ void ZkMultiBankToStockPage::requestTransferStockToBank() {
     sendTransfer("2", &_transferStockToBankEventId);
 }
 
-void ZkMultiBankToStockPage::sendBalance(bool /*fromRetry*/) {
+void ZkMultiBankToStockPage::sendBalance(bool fromRetry) {
     const pf::Value* record = chosen();
     if (!record) return;
+    if (!fromRetry || !balanceTry_) {
+        BalanceTry typed;
+        if (!_stockPasswordField->isHidden()) typed.fundPassword = _stockPasswordField->text();
+        if (!_bankPasswordField->isHidden()) typed.bankPassword = _bankPasswordField->text();
+        balanceTry_ = std::move(typed);
+    }
     auto query = ZkBankBalanceQuery::init();
     zkbank::stampLogin(*query);
     query->setMoneyType(textOf(*record, "moneyType"));
     query->setBankNo(textOf(*record, "bankNo"));
     query->setFundAccount(textOf(*record, "fundAccount"));
-    if (!_stockPasswordField->isHidden()) query->setFundPassword(_stockPasswordField->text());
-    if (!_bankPasswordField->isHidden()) query->setBankPassword(_bankPasswordField->text());
+    if (balanceTry_->fundPassword) query->setFundPassword(*balanceTry_->fundPassword);
+    if (balanceTry_->bankPassword) query->setBankPassword(*balanceTry_->bankPassword);
     auto event = ZkNetEvent::initWithPacketObject(query.get());
     _bankBalanceEventId = event->getEventID();
     if (!send(event)) ZkConfigration::MessageBox(zkbank::kNotSent);
@@ -472,6 +481,8 @@ void ZkMultiBankToStockPage::showRetry(const std::string& message) {
 
 void ZkMultiBankToStockPage::receiveBankBalance(const std::shared_ptr<ZkNetEvent>& event) {
     auto answer = ZkBankBalanceQuery::initWithEvent(*event);
+    // Only an answer without balance and serial number offers a retry of this query.
+    std::optional<BalanceTry> tried = std::exchange(balanceTry_, std::nullopt);
     if (answer->getErrorNO() != 0) {
         ZkConfigration::MessageBox(answer->getErrorInfo());
         return;
@@ -479,6 +490,7 @@ void ZkMultiBankToStockPage::receiveBankBalance(const std::shared_ptr<ZkNetEvent
     _banKSerialNo = answer->getSerialNo().value_or("");
     const std::string balance = answer->getBankbalance().value_or("");
     if (balance.empty() && _banKSerialNo.empty()) {
+        balanceTry_ = std::move(tried);
         showRetry("余额和流水单号查询失败.");
         return;
     }
@@ -536,11 +548,24 @@ void ZkMultiBankToStockPage::receiveForBankFlowWithSerialNo(
 
 void ZkMultiBankToStockPage::alertView_didDismissWithButtonIndex(pf::AlertView& alert,
                                                                  int buttonIndex) {
-    if (alert.buttonTitleAtIndex(buttonIndex) != yesButtonTitle()) return;
+    if (alert.buttonTitleAtIndex(buttonIndex) != yesButtonTitle()) {
+        balanceTry_.reset();
+        return;
+    }
     if (!_banKSerialNo.empty()) {
         _submitBankFlowWithSerialNo(_banKSerialNo);
     } else {
+        retryBalance();
+    }
+}
+
+void ZkMultiBankToStockPage::retryBalance() {
+    // The fields were emptied when the query was sent: the retry sends what was typed for it,
+    // and without that (another bank account chosen since) asks for the passwords again.
+    if (balanceTry_) {
         sendBalance(true);
+    } else {
+        confirmButtonPressed();
     }
 }
 
@@ -549,6 +574,7 @@ bool ZkMultiBankToStockPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& ev
     const int32_t id = event->getEventID();
     if (event->getErrorNO() != 0) {
         if (inFlight_ && id == inFlight_) endFlight();
+        if (id == _bankBalanceEventId) balanceTry_.reset();
         ZkConfigration::MessageBox(event->getErrorInfo());
         return true;
     }

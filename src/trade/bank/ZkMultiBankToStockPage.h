@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/base/Value.h"
@@ -22,7 +23,8 @@ class AlertRelay;
 // the securities account (page types 0 in and 1 out), or asks that bank for its balance (2).
 // Answers are matched by the event id of the latest request of each kind. A refused transfer
 // shows the counter's text; one transfer is in flight at a time; each account's own currency is
-// sent. The passwords typed are sent once and never kept. Main thread only.
+// sent. The passwords typed for a balance query are kept only while its answer offers "重试", so
+// that the retry sends them again; otherwise they are sent once and never kept. Main thread only.
 class ZkMultiBankToStockPage : public ZkMultiBankFormPage, public ZkTradeFuncPage {
 public:
     static constexpr int32_t kSenderFlow = 2002;
@@ -96,6 +98,7 @@ private:
     void receiveForBankFlowWithSerialNo(const std::shared_ptr<ZkNetEvent>& event);
     void sendTransfer(const char* direction, int32_t* eventId);
     void sendBalance(bool fromRetry);
+    void retryBalance();
     // The chosen record, or none.
     const pf::Value* chosen() const;
     void showRetry(const std::string& message);
@@ -131,4 +134,9 @@ private:
     int32_t restetButtonNum = 0;
     // The event id of the transfer in flight, 0 for none.
     int32_t inFlight_ = 0;
+    // The passwords of the last balance query (none for a row that was hidden), for its retry.
+    struct BalanceTry {
+        std::optional<std::string> bankPassword, fundPassword;
+    };
+    std::optional<BalanceTry> balanceTry_;
 };

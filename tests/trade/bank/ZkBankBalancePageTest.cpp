@@ -67,8 +67,11 @@ TEST_F(ZkBankBalancePageTest, PositionsEightAndTenOfTheRuleGiveTheRowsAndTheColu
         {"1|0|0|1|1|0|0", true, false, 248, pf::ReturnKeyType::Done},
         {"0|0|0|0|1|1|0", true, true, 293, pf::ReturnKeyType::Next},
         {"1|1|1|1|0|0|1", false, false, 203, pf::ReturnKeyType::Done},
-        // Too short to say: the default's flags, never fewer rows than the bank needs.
-        {"1|1|1|1|1", true, false, 248, pf::ReturnKeyType::Done},
+        // Shorter than 13 characters shows neither row, though position 10 is there.
+        {"1|1|1|1|1", false, false, 203, pf::ReturnKeyType::Done},
+        {"1|1|1|1|1|1|", false, false, 203, pf::ReturnKeyType::Done},
+        {"000000001010x", true, true, 293, pf::ReturnKeyType::Next},
+        {"1|0|0|1|T|1|0", false, true, 248, pf::ReturnKeyType::Done},
     };
     answer(103, 502, [](const sim::Request& r) {
         return tableAnswer(r, {{{"error_no", "0"}, {"bankbalance", "1234.5"}, {"serial_no", "9"}}});

@@ -72,10 +72,16 @@ TEST_F(ZkBankTransferPageTest, TheBanksRuleDecidesThePasswordRowsTheirPlaceAndTh
         {"1|1|1|1|1|1|1", 1, true, true, 293},
         {"0|0|0|0|0|0|0", 0, false, false, 203},
         {"0|0|0|0|0|0|0", 1, false, false, 203},
-        // A shortened rule keeps the default flags it does not give: rows are never dropped.
-        {"1|1", 0, true, true, 293},
-        {"111111111111", 1, true, true, 293},
-        {"0|0", 1, false, true, 248},
+        // Only a whole rule of 13 characters or more is read, by position alone; a shorter one
+        // shows no row and no password is sent.
+        {"1|1", 0, false, false, 203},
+        {"111111111111", 1, false, false, 203},
+        {"1|1|1|1|1|1|", 0, false, false, 203},
+        {"1111111111111", 1, true, true, 293},
+        {"1x1x0x1x1x0x0x", 0, true, true, 293},
+        {"0|0", 1, false, false, 203},
+        {"2|1|1|Y|1|0|0", 1, true, false, 248},
+        // An empty column is the default rule.
         {"", 0, true, false, 248},
     };
     answer(103, 500, [](const sim::Request& r) {

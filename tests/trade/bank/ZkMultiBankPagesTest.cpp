@@ -15,6 +15,7 @@
 namespace {
 
 using zkbanktest::column;
+using zkbanktest::hasColumn;
 using zkbanktest::kBankPassword;
 using zkbanktest::tableAnswer;
 
@@ -72,6 +73,17 @@ protected:
         display(page);
         EXPECT_TRUE(pumpUntil([&] { return !page->bankArray().empty(); }));
         return page;
+    }
+    // One bank account in the bank account answer, with the given password rule.
+    void oneBankWithRule(const std::string& rule) {
+        answer(103, 9601, [rule](const sim::Request& r) {
+            return tableAnswer(r, {{{"bank_name", "招商银行"},
+                                    {"bank_no", "3"},
+                                    {"bank_account", "6214"},
+                                    {"fund_account", kFirstSecondary},
+                                    {"money_type", "0"},
+                                    {"bank_password_require", rule}}});
+        });
     }
     int rowOf(const pf::Value::Array& records, const std::string& bank, const std::string& money) {
         for (size_t i = 0; i < records.size(); ++i) {
@@ -334,6 +346,101 @@ TEST_F(ZkMultiBankPagesTest, ABalanceBySerialIsLookedUpLaterAndRetriedOnceWhenTh
     pf::pressAlertButton(*driver, "重试");
     EXPECT_EQ(takeAlert(), "余额: 1234.50");
     EXPECT_EQ(page->retriesLeft(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ZkMultiBankPagesTest, OnlyAWholeRuleShowsPasswordRowsAndOnlyShownRowsAreSent) {
+    struct Case {
+        const char* rule;
+        int type;
+        bool bankRow, fundRow;
+    } cases[] = {
+        {"", 0, true, false},  // an empty column is the default rule
+        {"", 1, false, true},
+        {"", 2, true, false},
+        {"0|1|1|0|0|1|0", 0, false, true},
+        {"0|1|1|0|0|1|0", 1, true, false},
+        {"0|1|1|0|0|1|0", 2, false, true},
+        {"1x1x1x1x1x1x1", 2, true, true},
+        {"1|0|0|Y|1|0|0", 1, false, false},
+        // Shorter than 13 characters: no row on any page type, no password sent.
+        {"1|1|1|1|1|1|", 0, false, false},
+        {"1|1|1|1|1|1|", 1, false, false},
+        {"1|1|1|1|1|1|", 2, false, false},
+        {"1", 0, false, false},
+    };
+    answer(103, 500, [](const sim::Request& r) {
+        return tableAnswer(r, {{{"error_no", "0"}, {"entrust_no", "8"}}});
+    });
+    answer(103, 502, [](const sim::Request& r) {
+        return tableAnswer(r, {{{"error_no", "0"}, {"bankbalance", "10.00"}}});
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.rule) + " type " + std::to_string(c.type));
+        oneBankWithRule(c.rule);
+        auto page = toStockPage(c.type);
+        EXPECT_EQ(!page->bankPasswordField()->isHidden(), c.bankRow);
+        EXPECT_EQ(!page->stockPasswordField()->isHidden(), c.fundRow);
+        if (c.bankRow) typeInto(page->bankPasswordField(), kBankPassword);
+        if (c.fundRow) typeInto(page->stockPasswordField(), zkbanktest::kPassword);
+        if (c.type != 2) typeInto(page->transferMoneyField(), "5");
+        const int32_t function = c.type == 2 ? 502 : 500;
+        const size_t before = requestsOf(103, function).size();
+        tap(page->confirmButton());
+        ASSERT_TRUE(pumpUntil([&] { return requestsOf(103, function).size() > before; }));
+        const sim::Request sent = requestsOf(103, function).back();
+        EXPECT_EQ(hasColumn(sent, "bank_password"), c.bankRow);
+        EXPECT_EQ(hasColumn(sent, "fund_password"), c.fundRow);
+        if (c.bankRow) {
+            EXPECT_EQ(column(sent, "bank_password"), kBankPassword);
+        }
+        takeAlert();
+        hide(page);
+    }
+}
+
+TEST_F(ZkMultiBankPagesTest, ARetriedBalanceSendsThePasswordsTypedForThatQuery) {
+    int queries = 0;
+    answer(103, 502, [&queries](const sim::Request& r) {
+        ++queries;
+        // Neither balance nor serial number twice, then the balance.
+        return tableAnswer(
+            r,
+            {{{"error_no", "0"}, {"bankbalance", queries < 3 ? "" : "88.00"}, {"serial_no", ""}}});
+    });
+    oneBankWithRule("0|0|0|0|1|1|0");
+    auto page = toStockPage(2);
+    typeInto(page->bankPasswordField(), kBankPassword);
+    typeInto(page->stockPasswordField(), zkbanktest::kPassword);
+    tap(page->confirmButton());
+    EXPECT_TRUE(page->bankPasswordField()->text().empty()) << "emptied once sent";
+    for (int retry = 0; retry < 2; ++retry) {
+        SCOPED_TRACE(retry);
+        EXPECT_EQ(alertText(), "余额和流水单号查询失败.");
+        pf::pressAlertButton(*driver, "重试");
+        driver->runUntilIdle();
+    }
+    EXPECT_EQ(takeAlert(), "余额: 88.00");
+    const auto sent = requestsOf(103, 502);
+    ASSERT_EQ(sent.size(), 3u);
+    for (const sim::Request& r : sent) {
+        EXPECT_EQ(column(r, "bank_password"), kBankPassword);
+        EXPECT_EQ(column(r, "fund_password"), zkbanktest::kPassword);
+    }
+
+    // A declined retry sends nothing.
+    queries = 0;
+    typeInto(page->bankPasswordField(), kBankPassword);
+    typeInto(page->stockPasswordField(), zkbanktest::kPassword);
+    tap(page->confirmButton());
+    EXPECT_EQ(alertText(), "余额和流水单号查询失败.");
+    pf::pressAlertButton(*driver, "取消");
+    driver->runUntilIdle();
+    EXPECT_TRUE(noAlert());
+    EXPECT_EQ(requestsOf(103, 502).size(), 4u);
 }
 
 }  // namespace
