@@ -1,5 +1,6 @@
 #include "trade/margin/ZkMarginEntrustPage.h"
 
+#include "config/ZkSysConfig.h"
 #include "frame/ZkComponentFactory.h"
 #include "trade/packets/ZkMarginAccountPackets.h"
 #include "trade/packets/ZkMarginCounterPackets.h"
@@ -87,4 +88,9 @@ int32_t ZkMarginEntrustPage::wireSenderId(int32_t role) const {
         default:
             return role;
     }
+}
+
+std::optional<std::string> ZkMarginEntrustPage::sellAmountPriceText() const {
+    if (ZkSysConfig::counterType() != 10 || priceField()->text().empty()) return std::nullopt;
+    return priceField()->text();
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "trade/stock/ZkStockEntrustPage.h"
@@ -23,6 +24,9 @@ public:
     static constexpr int32_t kSenderSeatPositionsSilent = 1007;
     static constexpr int32_t kSenderSellTotal = 1014;
     static constexpr int32_t kSenderSellTotalSilent = 1013;
+    // The quantity checks of this page end with "!".
+    static constexpr const char* kTextCreditBadVolume = "委托数量中包含非法字符，请重新输入!";
+    static constexpr const char* kTextCreditZeroVolume = "委托数量不能为0或空，请确认并重新输入!";
 
     explicit ZkMarginEntrustPage(const pf::Rect& frame = {});
     static std::shared_ptr<ZkMarginEntrustPage> initWithFrame(const pf::Rect& frame);
@@ -44,4 +48,13 @@ protected:
     bool clearsFormOnSend() const override { return true; }
     // The suitability assessment belongs to the ordinary account's orders.
     void _showSuitabilityPrompt() override {}
+    // The credit order carries no confirm flag.
+    std::optional<std::string> confirmFlagText() const override { return std::nullopt; }
+    // The sellable amount names a price only on a counter of type 10, and only a typed one.
+    std::optional<std::string> sellAmountPriceText() const override;
+    bool refreshAsksSeats() const override { return true; }
+    void checkFailed(const std::string& message) override { _generateMessageBox(message); }
+    VolumeCheckTexts volumeCheckTexts() const override {
+        return {kTextCreditBadVolume, kTextCreditZeroVolume};
+    }
 };

@@ -746,6 +746,8 @@ void ZkStockEntrustPage::updatePressed(pf::Control*) {
     } else if (isSellForm()) {
         if (_stockInfo->exchangeType().empty())
             searchStockCodeInfoEx(_codeField->text());
+        else if (refreshAsksSeats())
+            sendAvailableSellRequestFor403(true);
         else
             sendAvailableSellRequest(true);
     }
@@ -896,22 +898,34 @@ bool ZkStockEntrustPage::_generateCheck() {
     const std::string code = _codeField->text();
     const std::string price = _priceField->text();
     const std::string volume = _volumeField->text();
+    const VolumeCheckTexts volumeTexts = volumeCheckTexts();
     const Check checks[] = {
         {code.empty(), kTextNoCode, _codeField},
         {price.empty(), kTextNoPrice, _priceField},
         {!_isNumber(price), kTextBadPrice, _priceField},
         {valueOf(price) == 0, kTextZeroPrice, _priceField},
         {volume.empty(), kTextNoVolume, _volumeField},
-        {!_isNumber(volume), kTextBadVolume, _volumeField},
-        {leadingInteger(volume) == 0, kTextZeroVolume, _volumeField},
+        {!_isNumber(volume), volumeTexts.illegal, _volumeField},
+        {leadingInteger(volume) == 0, volumeTexts.zero, _volumeField},
     };
     for (const Check& check : checks) {
         if (!check.failed) continue;
         focus(check.field);
-        ZkConfigration::MessageBox(check.message);
+        checkFailed(check.message);
         return false;
     }
     return true;
+}
+
+void ZkStockEntrustPage::checkFailed(const std::string& message) {
+    ZkConfigration::MessageBox(message);
+}
+
+void ZkStockEntrustPage::_generateMessageBox(const std::string& message) {
+    if (!window()) return;
+    auto alert = pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
+        kCheckTitle, message, {}, kCheckButton, {});
+    alert->show();
 }
 
 bool ZkStockEntrustPage::checkPriceInput() {
@@ -1010,7 +1024,6 @@ void ZkStockEntrustPage::startOrder(OrderTicket ticket) {
     _packetsLeft = _ticket.seats.size() >= 2 ? static_cast<int32_t>(_ticket.seats.size()) : 1;
     _alertArray.clear();
     _entrustArray.clear();
-    _boardConfirmed = false;
     orderUnderWay_ = true;
 }
 
@@ -1101,7 +1114,6 @@ void ZkStockEntrustPage::alertView_clickedButtonAtIndex(pf::AlertView& alert, in
         }
         case kTagDelist:
         case kTagRisk: {
-            _boardConfirmed = true;
             auto account = accountOf();
             const std::string status = !account ? std::string()
                                        : alert.tag() == kTagDelist
@@ -1337,9 +1349,13 @@ void ZkStockEntrustPage::sendAvailableSellRequest(bool report) {
     if (auto account = stockAccountOfForm()) put(*packet, "stock_account", *account);
     put(*packet, "entrust_prop", entrustPropText());
     put(*packet, "stock_code", _codeField->text());
-    put(*packet, "entrust_price", _price && !_price->empty() ? *_price : std::string("1"));
+    if (auto price = sellAmountPriceText()) put(*packet, "entrust_price", *price);
     sendWithSender(ZkNetEvent::initWithPacketObject(packet.get()),
                    report ? kSenderSellable : kSenderSellableSilent);
+}
+
+std::optional<std::string> ZkStockEntrustPage::sellAmountPriceText() const {
+    return _price && !_price->empty() ? *_price : std::string("1");
 }
 
 void ZkStockEntrustPage::sendAvailableSellRequestFor403(bool report) {
@@ -1452,9 +1468,9 @@ void ZkStockEntrustPage::sendEntrustRequest() {
 }
 
 std::optional<std::string> ZkStockEntrustPage::confirmFlagText() const {
-    // The flag says whether the user confirmed the special-board warning for this order.
+    // With the delisting-board function every limit order goes with the flag.
     if (!ZkRequirementsConfig::checkFunctionAddedWithId(kFuncDelist)) return std::nullopt;
-    return std::string(_boardConfirmed ? "1" : "0");
+    return std::string("1");
 }
 
 void ZkStockEntrustPage::sendDelistingSubscribe() {
@@ -1752,7 +1768,6 @@ void ZkStockEntrustPage::finishOrder() {
     _packetsLeft = 0;
     _alertArray.clear();
     _entrustArray.clear();
-    _boardConfirmed = false;
 }
 
 void ZkStockEntrustPage::responseForEntrust(const std::shared_ptr<ZkNetEvent>& event) {

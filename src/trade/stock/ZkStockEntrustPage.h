@@ -84,6 +84,9 @@ public:
     static constexpr const char* kTextNoVolume = "请输委托数量!";
     static constexpr const char* kTextBadVolume = "委托数量中包含非法字符，请重新输入";
     static constexpr const char* kTextZeroVolume = "委托数量不能为0或空，请确认并重新输入";
+    // The alert of a check message on the pages that show their own (no message box).
+    static constexpr const char* kCheckTitle = "提示信息";
+    static constexpr const char* kCheckButton = "确认";
     static constexpr const char* kTextShortSell = "可卖数量不足，请确认并重新输入！";
     static constexpr const char* kTextSplitNote =
         "您的证券托管在我司多个不同的交易单元，系统将拆分为多笔委托进行交易。";
@@ -223,6 +226,8 @@ public:
 
     // The form checks, the price-limit test and the confirmation.
     virtual bool _generateCheck();
+    // Shows a check message in the page's own alert while the page is in a window.
+    void _generateMessageBox(const std::string& message);
     virtual bool checkPriceInput();
     static bool _isNumber(const std::string& text);
     virtual void _submit();
@@ -308,6 +313,18 @@ protected:
     void afterCompletedOrder();
     // The confirm_flag column of the order; none leaves it out.
     virtual std::optional<std::string> confirmFlagText() const;
+    // The entrust_price column of the sellable amount; none leaves it out.
+    virtual std::optional<std::string> sellAmountPriceText() const;
+    // Whether "刷新" on a sell form asks the per-seat positions rather than the sellable amount.
+    virtual bool refreshAsksSeats() const { return false; }
+    // A failed form check: its message, shown to the user.
+    virtual void checkFailed(const std::string& message);
+    // The texts of the quantity checks: not a number, and zero.
+    struct VolumeCheckTexts {
+        const char* illegal;
+        const char* zero;
+    };
+    virtual VolumeCheckTexts volumeCheckTexts() const { return {kTextBadVolume, kTextZeroVolume}; }
     struct OrderTicket;
     // The confirmation's text before the seat note: what the ticket will send.
     virtual std::string confirmationText(const OrderTicket& ticket, const std::string& direction,
@@ -315,7 +332,6 @@ protected:
     virtual std::string directionText() const;
     // Whether a sell larger than the available amount is stopped at the confirmation.
     virtual bool sellExceedsAvailable(float quantity) const;
-    bool boardConfirmed() const { return _boardConfirmed; }
     // Held weakly by widget actions, so that an action outliving the page does nothing.
     std::weak_ptr<ZkStockEntrustPage*> aliveToken() const { return alive_; }
     // The delegate of the page's own alerts, which reports to the page while it lives.
@@ -482,7 +498,6 @@ private:
     // The request awaited per kind.
     std::map<Kind, Awaited> awaited_;
     // Whether the user confirmed a special-board warning for the order on its way.
-    bool _boardConfirmed = false;
     // Packets the order on its way may still send: a split sell never sends more packets than
     // there are seats holding the security.
     int32_t _packetsLeft = 0;

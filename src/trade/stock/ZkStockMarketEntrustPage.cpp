@@ -7,7 +7,6 @@
 #include "frame/ZkComponentFactory.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Text.h"
-#include "platform/ui/AlertView.h"
 #include "trade/session/ZkTradeConfigration.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
 #include "widgets/ZkChoiceItem.h"
@@ -187,13 +186,6 @@ void ZkStockMarketEntrustPage::dataPicker_didSelectWithItems(ZkDataPicker& picke
 
 // --- Checks, confirmation and the order ----------------------------------------------------------
 
-void ZkStockMarketEntrustPage::_generateMessageBox(const std::string& message) {
-    if (!window()) return;
-    auto alert = pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
-        kCheckTitle, message, {}, kCheckButton, {});
-    alert->show();
-}
-
 bool ZkStockMarketEntrustPage::_generateCheck() {
     const std::string code = _codeField->text();
     const std::string volume = _volumeField->text();
@@ -241,8 +233,11 @@ bool ZkStockMarketEntrustPage::sellExceedsAvailable(float quantity) const {
 }
 
 std::optional<std::string> ZkStockMarketEntrustPage::confirmFlagText() const {
-    // Only an order whose special-board warning the user confirmed carries the flag.
-    if (!ZkRequirementsConfig::checkFunctionAddedWithId(kFuncDelist) || !boardConfirmed())
+    // Only a security of a special board carries the flag; its plate comes from the buyable
+    // amount, so a market sell never does.
+    const std::string& plate = stockPlate();
+    if (!ZkRequirementsConfig::checkFunctionAddedWithId(kFuncDelist) ||
+        (plate != "S" && plate != "Z"))
         return std::nullopt;
     return std::string("1");
 }

@@ -19,8 +19,6 @@ public:
     static constexpr const char* kShenzhenTypes =
         "对手方最优价格:Q,本方最优价格:S,即时成交剩余撤销:T,全额成交或撤单:V,"
         "五档即时成交剩余撤销:U";
-    static constexpr const char* kCheckTitle = "提示信息";
-    static constexpr const char* kCheckButton = "确认";
 
     explicit ZkStockMarketEntrustPage(const pf::Rect& frame = {});
     static std::shared_ptr<ZkStockMarketEntrustPage> initWithFrame(const pf::Rect& frame);
@@ -45,8 +43,6 @@ public:
     void _setCategoryPickerFocus(const std::string& caption);
     void _generateCategoryWithExchangeType(const std::string& exchangeType);
     void _resetCategoryWirhGrop(const std::shared_ptr<ZkChoiceGroup>& group);
-    // Shows a check message while the page is in a window.
-    void _generateMessageBox(const std::string& message);
 
     const std::shared_ptr<pf::TextField>& entrustCategoryField() const {
         return _entrustCategoryField;

@@ -15,11 +15,13 @@ using namespace zkmargintest;
 
 constexpr const char* kOtherSeat = "210091";
 constexpr const char* kRiskBoardCode = "603288";
+constexpr const char* kCounterTypeKey = "counter_type_support";
 
 class MarginEntrustPageTest : public MarginOrderTest {
 protected:
     void TearDown() override {
         ZkConfigration::removeRtMemoryWithKey(ZkStockEntrustPage::kKeyMoreSeat);
+        ZkConfigration::removeRtMemoryWithKey(kCounterTypeKey);
         MarginOrderTest::TearDown();
     }
     std::shared_ptr<ZkMarginEntrustPage> page(int32_t entity) {
@@ -144,6 +146,8 @@ TEST_F(MarginEntrustPageTest, ARiskBoardBuySignsTheAgreementFirstAndTheAccountsT
     driver->tap(panel->confirmButton());
     ASSERT_TRUE(pumpUntil([&] { return !requestsOf("112/264").empty(); }));
     ASSERT_TRUE(pumpUntil([&] { return !requestsOf("112/302").empty(); }));
+    EXPECT_EQ(requestsOf("112/302").back().find("confirm_flag"), std::string::npos)
+        << "the credit order carries no confirm flag";
     ASSERT_TRUE(pumpUntil([&] {
         auto now = session()->usermodels()->accountModelWithExchangeType(std::string("1"));
         return now && now->riskAgreementStatus().value_or("") == "Y";
@@ -241,6 +245,77 @@ TEST_F(MarginEntrustPageTest, TheOrderCarriesWhatItsConfirmationShowed) {
         }
         confirmedOrder([&] { p->confirmPressed(); }, "112/302");
         pf::AlertView::discardAllForTesting();
+        p->componentDidDisappear();
+    }
+}
+
+// The credit page checks its form in its own alert, "提示信息" with "确认"; the quantity's two
+// messages end in "!". Nothing is ordered.
+TEST_F(MarginEntrustPageTest, EachFormCheckShowsItsMessageInThePagesOwnAlert) {
+    auto p = page(ZkMarginEntrustPage::kEntityBuy);
+    ASSERT_NO_FATAL_FAILURE(typeCode(*p, kCode));
+    const std::string price = money(quoteOf(kCode).limitDown);
+    struct Case {
+        std::string code, price, volume;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", price, "100", "请输入代码!"},
+        {kCode, "", "100", "请输入委托价格!"},
+        {kCode, "1a", "100", "委托价格中包含非法字符，请重新输入"},
+        {kCode, "0", "100", "委托价格不能为0或空，请确认并重新输入"},
+        {kCode, price, "", "请输委托数量!"},
+        {kCode, price, "1x", "委托数量中包含非法字符，请重新输入!"},
+        {kCode, price, "0", "委托数量不能为0或空，请确认并重新输入!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        p->codeField()->setText(c.code);
+        p->priceField()->setText(c.price);
+        p->volumeField()->setText(c.volume);
+        p->confirmPressed();
+        auto alert = alertShown();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->title(), "提示信息");
+        EXPECT_EQ(alert->message(), c.message);
+        ASSERT_EQ(alert->numberOfButtons(), 1);
+        EXPECT_EQ(alert->buttonTitleAtIndex(0), "确认");
+        pf::AlertView::discardAllForTesting();
+    }
+    EXPECT_TRUE(requestsOf("112/302").empty());
+}
+
+// On the credit sell page the sellable amount (300) names a price only on a counter of type 10,
+// and then the typed one; "刷新" asks the per-seat positions (403), whatever trade_more_seat says.
+TEST_F(MarginEntrustPageTest, TheSellAmountsAskWhatTheCreditPageSends) {
+    hold(kCode, {{kOwnSeat, 300}});
+    const std::string price = money(quoteOf(kCode).limitUp);
+    auto seatQueries = [&] {
+        size_t n = 0;
+        for (const auto& line : requestsOf("112/403")) n += carries(line, "stock_code=600000");
+        return n;
+    };
+    for (const char* counterType : {"0", "10"}) {
+        SCOPED_TRACE(counterType);
+        ZkConfigration::writeRtMemoryWithKey_WithValue(kCounterTypeKey, counterType);
+        auto p = page(ZkMarginEntrustPage::kEntitySell);
+        ASSERT_NO_FATAL_FAILURE(typeCode(*p, kCode));
+        const size_t before = requestsOf("112/300").size();
+        typeInto(p->priceField(), price);
+        ASSERT_TRUE(pumpUntil([&] { return requestsOf("112/300").size() > before; }));
+        const auto sent = columnsOf(requestsOf("112/300").back());
+        if (std::string(counterType) == "10") {
+            EXPECT_EQ(sent.count("entrust_price") ? sent.at("entrust_price") : "(none)", price);
+        } else {
+            EXPECT_EQ(sent.count("entrust_price"), 0u) << requestsOf("112/300").back();
+        }
+        const size_t seatsBefore = seatQueries();
+        scrollTo(p->refreshButton());
+        window->layoutIfNeeded();
+        driver->tap(p->refreshButton());
+        EXPECT_TRUE(pumpUntil([&] { return seatQueries() > seatsBefore; }))
+            << "刷新 asks the positions of the seats";
+        settle(0.3);
         p->componentDidDisappear();
     }
 }

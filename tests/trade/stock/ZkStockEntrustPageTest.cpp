@@ -345,7 +345,7 @@ TEST_F(StockEntrustPageTest, AChangeOfCodeForgetsTheBoardAndLimitsOfTheEarlierSe
     EXPECT_EQ(page->downLimitPrice(), 0);
 }
 
-TEST_F(StockEntrustPageTest, TheConfirmFlagSaysWhetherTheUserConfirmedTheBoardWarning) {
+TEST_F(StockEntrustPageTest, WithTheDelistingFunctionEveryLimitOrderCarriesTheConfirmFlag) {
     ZkRequirementsConfig::sharedManager()->enableRequireItem(
         {{"id", pf::Value(ZkStockEntrustPage::kFuncDelist)},
          {"type", pf::Value("a")},
@@ -363,7 +363,7 @@ TEST_F(StockEntrustPageTest, TheConfirmFlagSaysWhetherTheUserConfirmedTheBoardWa
         const char* plate;
         const char* flag;
     };
-    for (const Case& c : {Case{"", "confirm_flag=0"}, Case{"S", "confirm_flag=1"}}) {
+    for (const Case& c : {Case{"", "confirm_flag=1"}, Case{"S", "confirm_flag=1"}}) {
         riskBoard->store(*c.plate != 0);
         page = ownPage(0);
         typeCode(kCode);

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "config/ZkRequirementsConfig.h"
 #include "trade/stock/StockOrderFixture.h"
 #include "widgets/ZkChoiceItem.h"
 
@@ -218,6 +220,56 @@ TEST_F(StockMarketEntrustPageTest, TheOrderCarriesWhatItsConfirmationShowed) {
         EXPECT_EQ(columnsOf(sent)["entrust_prop"],
                   market->categroyDic().at(linesOf(shown)["委托方式"]))
             << shown;
+        pf::AlertView::discardAllForTesting();
+        market->componentDidDisappear();
+        market->removeFromSuperview();
+    }
+}
+
+// With the delisting-board function a market order carries the confirm flag only for a security
+// of a special board; the plate comes with the buyable amount alone, so a sell never carries it.
+TEST_F(StockMarketEntrustPageTest, OnlyASpecialBoardsMarketBuyCarriesTheConfirmFlag) {
+    ZkRequirementsConfig::sharedManager()->enableRequireItem(
+        {{"id", pf::Value(ZkStockEntrustPage::kFuncDelist)},
+         {"type", pf::Value("a")},
+         {"name", pf::Value("退市板")}});
+    hold(kCode, {{kOwnSeat, 300}});
+    auto riskBoard = std::make_shared<std::atomic<bool>>(false);
+    server->registry().on(103, 301, [this, riskBoard](const sim::Request& r) {
+        return server->counters().row(r, {{"enable_amount", "100000"},
+                                          {"elig_riskmatch_flag", "1"},
+                                          {"stock_plate", riskBoard->load() ? "S" : ""},
+                                          {"delist_date", ""},
+                                          {"warning_info", "该股票为风险警示股票"}});
+    });
+    struct Case {
+        int32_t type;
+        bool riskBoard;
+        const char* flag;  // none: no such column
+    };
+    for (const Case& c : {Case{4, false, nullptr}, Case{4, true, "1"}, Case{5, true, nullptr}}) {
+        SCOPED_TRACE(std::to_string(c.type) + (c.riskBoard ? " risk board" : ""));
+        riskBoard->store(c.riskBoard);
+        auto market = marketPage(c.type);
+        typeMarketCode(kCode);
+        typeInto(market->volumeField(), "100");
+        const size_t before = requestsOf("103/302").size();
+        driver->tap(market->confirmButton());
+        ASSERT_TRUE(alertShown());
+        tapAlert(0);
+        if (c.type == 4 && c.riskBoard) {
+            auto warning = alertShown();
+            ASSERT_TRUE(warning);
+            EXPECT_EQ(warning->title(), "风险警示股票通知");
+            tapAlert(0);
+        }
+        ASSERT_TRUE(pumpUntil([&] { return requestsOf("103/302").size() > before; }));
+        const auto sent = columnsOf(requestsOf("103/302").back());
+        if (c.flag) {
+            EXPECT_EQ(sent.count("confirm_flag") ? sent.at("confirm_flag") : "(none)", c.flag);
+        } else {
+            EXPECT_EQ(sent.count("confirm_flag"), 0u) << requestsOf("103/302").back();
+        }
         pf::AlertView::discardAllForTesting();
         market->componentDidDisappear();
         market->removeFromSuperview();
