@@ -179,9 +179,13 @@ Answer sign(S& s, R r, C c, bool& changed) {
     return s.row(r, {{"serial_no", serial}});
 }
 
+bool sends(R r, const char* column) {
+    return r.table && r.table->findColumn(column) >= 0;
+}
+
 // The dates of a change: "yyyyMMdd", or the long-term mark; none when a date sent is neither.
 bool takeDate(R r, const char* column, json& contract, std::string* bad) {
-    if (!r.table || r.table->findColumn(column) < 0) return true;
+    if (!sends(r, column)) return true;
     const std::string date = field(r, column);
     if (!isCounterDate(date)) {
         *bad = column;
@@ -206,8 +210,12 @@ Answer change(S& s, R r, C c, bool& changed) {
     if (!takeDate(r, "expiry_date", updated, &bad) ||
         !takeDate(r, "pause_expiry_date", updated, &bad))
         return s.refuse(r, kCounterBadRequest, "日期格式不正确(" + bad + ")");
+    // A status set without its end date ("长期有效") holds without end: a running agreement's end
+    // is its pause end, a paused one's its expiry.
+    const char* ownDate = status == "0" ? "pause_expiry_date" : "expiry_date";
+    if (!status.empty() && !sends(r, ownDate)) updated[ownDate] = kLongTerm;
     std::optional<int64_t> amount;
-    if (r.table && r.table->findColumn("ofcash_balance") >= 0) {
+    if (sends(r, "ofcash_balance")) {
         amount = parseCashAmount(field(r, "ofcash_balance"));
         if (!amount) return s.refuse(r, kCounterBadAmount, "保留金额格式不正确");
     }
@@ -274,6 +282,8 @@ Answer setRetained(S& s, R r, C c, bool& changed) {
         std::string bad;
         if (!takeDate(r, "expiry_date", updated, &bad))
             return s.refuse(r, kCounterBadRequest, "日期格式不正确(" + bad + ")");
+        // Set without an end date ("长期有效"), the amount holds without end.
+        if (!sends(r, "expiry_date")) updated["expiry_date"] = kLongTerm;
         *contract = updated;
     }
     cashState(a)["retained"] = *amount;

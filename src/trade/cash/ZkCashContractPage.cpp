@@ -29,9 +29,13 @@ void ZkCashContractPage::sendCashProductRegQuery() {
 }
 
 std::optional<std::string> ZkCashContractPage::endDate() const {
-    if (_cashLongValidChkBox->isChecked()) return std::string(kLongTerm);
-    if (_chooseDate->DatetimeIsNUll()) return std::nullopt;
+    if (_cashLongValidChkBox->isChecked()) return std::nullopt;
+    if (_chooseDate->DatetimeIsNUll()) return std::string();
     return _chooseDate->shownDateStringByFormat("yyyyMMdd");
+}
+
+bool ZkCashContractPage::lacksDate() const {
+    return !_cashLongValidChkBox->isChecked() && _chooseDate->DatetimeIsNUll();
 }
 
 std::string ZkCashContractPage::validityLine() const {

@@ -10,9 +10,9 @@
 
 // The part of the agreement status and retained amount pages that works on the customer's
 // agreement as the counter returns it (the first row of its agreement query): the agreement's
-// fields, and the choice between "长期有效" and an end date. An agreement's end date is the
-// long-term mark "00000000" or a day; the long-term choice sends the mark, so that it also lifts
-// an end date set before.
+// fields, and the choice between "长期有效" and an end date. The counter answers an end date as
+// the long-term mark "00000000" or a day; the long-term choice sends no date at all, which the
+// counter takes as without end.
 class ZkCashContractPage : public ZkCashPageSkeleton, public ZkCheckBoxWidgetsDelegate {
 public:
     static constexpr int32_t kSenderContract = 201;
@@ -35,9 +35,11 @@ public:
 protected:
     // Makes the check box and the date row into the form.
     void buildValidityRows();
-    // The date the request carries: the mark while the box is checked, else the day shown;
-    // none when the box is unchecked and no day is shown.
+    // The date column the request carries: none while the box is checked, else the day shown,
+    // or empty text when no day is shown.
     std::optional<std::string> endDate() const;
+    // Whether the box is unchecked and no day is shown.
+    bool lacksDate() const;
     // The line of the confirmation that says the validity.
     std::string validityLine() const;
     // The agreement of the answer; the subclass shows it.

@@ -172,7 +172,10 @@ bool ZkCashPageSkeleton::sendBusiness(ZkTablePacket& packet, int32_t senderId) {
 bool ZkCashPageSkeleton::sendFundQuote(const std::string& code, int32_t senderId) {
     auto query = ZkFundQuoteQuery::init();
     query->setFundCode(code);
-    return sendPacket(*query, senderId);
+    if (!sendPacket(*query, senderId)) return false;
+    fundQuoteSender_ = senderId;
+    ++fundQuotesOut_;
+    return true;
 }
 
 void ZkCashPageSkeleton::_submitted(const std::string& message) {
@@ -188,6 +191,7 @@ void ZkCashPageSkeleton::componentDidDisplay() {
 
 void ZkCashPageSkeleton::componentDidDisappear() {
     business_.forget();
+    fundQuotesOut_ = 0;
     _resetAll();
     _tableView->componentDidDisappear();
     ZkNetworkController::removeNetworkListener(this);
@@ -199,6 +203,7 @@ void ZkCashPageSkeleton::_refresh() {
 
 bool ZkCashPageSkeleton::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
     if (!event) return true;
+    if (fundQuotesOut_ > 0 && event->getSenderId() == fundQuoteSender_) --fundQuotesOut_;
     if (business_.takeAnswer(*event) && zkorder::outcomeUnknown(*event)) {
         // The counter may have taken it: a second one must not go blindly.
         zkorder::showOutcomeUnknown();

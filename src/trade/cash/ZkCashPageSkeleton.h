@@ -34,6 +34,7 @@ public:
     static constexpr double kButtonWidth = 115;
     static constexpr double kButtonHeight = 38;
     static constexpr double kAmountScroll = 302;
+    static constexpr const char* kAwaitingProduct = "请等待产品信息查询完成";
 
     ZkCashPageSkeleton() : ZkViewPage(pf::Rect{}) {}
     ~ZkCashPageSkeleton() override;
@@ -112,6 +113,9 @@ protected:
     bool sendBusiness(ZkTablePacket& packet, int32_t senderId);
     // Asks for the fund quote of a product code; whether it was sent.
     bool sendFundQuote(const std::string& code, int32_t senderId);
+    // Whether a fund quote is still to answer, its product's company with it. Any answer, an
+    // error or the time-out included, ends the wait.
+    bool awaitingFundQuote() const { return fundQuotesOut_ > 0; }
     // A business went through: the agreements are asked again, the form is cleared and the user
     // is told the message.
     void _submitted(const std::string& message);
@@ -135,4 +139,6 @@ private:
     void setBottomMiddleFrame(const pf::Rect& frame);
 
     zkorder::PendingOrder business_;
+    int32_t fundQuoteSender_ = 0;
+    int fundQuotesOut_ = 0;
 };

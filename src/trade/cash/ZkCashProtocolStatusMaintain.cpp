@@ -127,7 +127,7 @@ bool ZkCashProtocolStatusMaintain::checkInput() {
     const char* problem = nullptr;
     if (codeStr_.empty()) {
         problem = kNoContract;
-    } else if (!endDate()) {
+    } else if (lacksDate()) {
         problem = kNoDate;
     }
     if (!problem) return true;
@@ -152,11 +152,12 @@ void ZkCashProtocolStatusMaintain::sendChange(const std::string& status, const c
     auto packet = ZkCashProductInfoEditPacket::init();
     packet->setFundCode(codeStr_);
     packet->setOfcashStatus(status);
-    const std::string date = endDate().value_or("");
-    if (std::string(dateColumn) == "pause_expiry_date") {
-        packet->setPauseExpiryDate(date);
-    } else {
-        packet->setExpiryDate(date);
+    if (const auto date = endDate()) {
+        if (std::string(dateColumn) == "pause_expiry_date") {
+            packet->setPauseExpiryDate(*date);
+        } else {
+            packet->setExpiryDate(*date);
+        }
     }
     sendPacket(*packet, senderId);
 }

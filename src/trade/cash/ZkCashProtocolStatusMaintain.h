@@ -9,8 +9,8 @@
 
 // Keeps the customer's cash-product agreement running ("正常") or pauses it ("暂停"), without
 // end ("长期有效") or up to a day. Both statuses send the day the page shows: a running agreement
-// as its pause end (pause_expiry_date), a paused one as its end (expiry_date), each the long-term
-// mark when the box is checked. Created by class name ("ZkCashProtocolStatusMaintain",
+// as its pause end (pause_expiry_date), a paused one as its end (expiry_date), and no date when
+// the box is checked. Created by class name ("ZkCashProtocolStatusMaintain",
 // "initWithNibName:bundle:").
 class ZkCashProtocolStatusMaintain : public ZkCashContractPage, public ZkDataPickerDelegate {
 public:

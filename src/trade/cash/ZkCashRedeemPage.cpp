@@ -137,8 +137,8 @@ bool ZkCashRedeemPage::checkInput() {
     const char* problem = nullptr;
     if (_productCodeField->text().empty()) {
         problem = "产品代码不能为空！";
-    } else if (fundCompanyStr_.empty()) {
-        problem = "请等待产品信息查询完成";
+    } else if (fundCompanyStr_.empty() && awaitingFundQuote()) {
+        problem = kAwaitingProduct;
     } else if (_redeemAmountField->text().empty()) {
         problem = kEmptyAmount;
     } else if (!zkcash::isCompleteAmount(_redeemAmountField->text())) {

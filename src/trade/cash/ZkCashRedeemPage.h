@@ -9,7 +9,8 @@
 // Redeems a quantity of a cash-management product: the code typed or taken from a tapped
 // agreement, the product's name, status and redeemable quantity from the counter, and the
 // quantity to redeem. The redemption carries the code, company and quantity the form held when it
-// was confirmed. Created by class name ("ZkCashRedeemPage", "initWithNibName:bundle:").
+// was confirmed; a product whose fund quote or agreement names no company goes with an empty one.
+// Created by class name ("ZkCashRedeemPage", "initWithNibName:bundle:").
 class ZkCashRedeemPage : public ZkCashPageSkeleton {
 public:
     static constexpr int32_t kSenderFundInfo = 100;

@@ -204,8 +204,8 @@ bool ZkCashRegisterPage::checkInput() {
     const std::string status = _productStatusField->text();
     if (_productCodeField->text().empty()) {
         problem = "产品代码不能为空！";
-    } else if (fundCompanyStr_.empty()) {
-        problem = "请等待产品信息查询完成";
+    } else if (fundCompanyStr_.empty() && awaitingFundQuote()) {
+        problem = kAwaitingProduct;
     } else if (_cashRetainShareField->text().empty()) {
         problem = "保留金额不能为空！";
     } else if (!zkcash::isCompleteAmount(_cashRetainShareField->text())) {

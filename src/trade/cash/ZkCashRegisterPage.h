@@ -9,9 +9,11 @@
 
 // Signs the customer up for a cash-management product: the product code (typed, or picked from
 // the counter's list of cash products), the retained amount and the status, sent as one
-// registration. The company sent is the one of the product now in the form, and the form is
-// confirmed only when code, company, a whole amount and a status of the two the counter knows
-// are there. Created by class name ("ZkCashRegisterPage", "initWithNibName:bundle:").
+// registration. The company sent is the one of the product now in the form (from its fund quote,
+// or the tapped agreement's fund_company), and the form is confirmed only when code, a whole
+// amount and a status of the two the counter knows are there, and no fund quote is still to bring
+// the company; a product without one goes with an empty company for the counter to judge.
+// Created by class name ("ZkCashRegisterPage", "initWithNibName:bundle:").
 class ZkCashRegisterPage : public ZkCashPageSkeleton {
 public:
     static constexpr int32_t kSenderCodes = 710;

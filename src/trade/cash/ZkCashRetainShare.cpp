@@ -55,7 +55,7 @@ bool ZkCashRetainShare::checkInput() {
         problem = kEmptyAmount;
     } else if (!zkcash::isCompleteAmount(amount)) {
         problem = zkcash::kBadAmount;
-    } else if (!endDate()) {
+    } else if (lacksDate()) {
         problem = kNoDate;
     }
     if (!problem) return true;
@@ -72,7 +72,7 @@ void ZkCashRetainShare::sendSetRequest() {
     auto packet = ZkCashProductWithdrawPacket::init();
     packet->setOfcashBalance(_cashRetainShareField->text());
     packet->setFundCode(codeStr_);
-    packet->setExpiryDate(endDate().value_or(""));
+    if (const auto date = endDate()) packet->setExpiryDate(*date);
     if (sendPacket(*packet, kSenderSet)) sentAmount_ = _cashRetainShareField->text();
 }
 

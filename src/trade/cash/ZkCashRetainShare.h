@@ -7,7 +7,7 @@
 #include "trade/cash/ZkCashContractPage.h"
 
 // Changes the amount of cash that stays out of the customer's cash-management product, without
-// end ("长期有效", sent as the long-term mark) or up to a day. The amount must be whole before it
+// end ("长期有效", sent without a date) or up to a day. The amount must be whole before it
 // is confirmed. Created by class name ("ZkCashRetainShare", "initWithNibName:bundle:").
 class ZkCashRetainShare : public ZkCashContractPage {
 public:

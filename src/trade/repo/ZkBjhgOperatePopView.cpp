@@ -50,6 +50,13 @@ std::shared_ptr<ZkBjhgOperatePopView> ZkBjhgOperatePopView::initWithFrame_sendPa
     return pop;
 }
 
+ZkBjhgOperatePopView::Params ZkBjhgOperatePopView::withDay(const char* key,
+                                                           const std::string& day) const {
+    Params dated = params_;
+    dated[key] = day;
+    return dated;
+}
+
 std::string ZkBjhgOperatePopView::param(const char* key) const {
     auto it = params_.find(key);
     return it == params_.end() ? std::string() : it->second;
@@ -148,14 +155,12 @@ void ZkBjhgOperatePopView::confirm(const std::string& word, int tag) {
 }
 
 void ZkBjhgOperatePopView::dateCheckThen(int tag) {
-    checkingDate_ = true;
     std::weak_ptr<ZkBjhgOperatePopView> weak =
         std::static_pointer_cast<ZkBjhgOperatePopView>(shared_from_this());
     ZkTradeNetReqSupport::sharedManager()->showApptermDateInput(
         params_, alive_, [weak, tag](bool ask) {
             auto self = weak.lock();
             if (!self) return;
-            self->checkingDate_ = false;
             if (ask) {
                 if (tag == kReserve) {
                     self->showBjhgDatePickerView_tag("您确定要进行预约购回操作/请选择预约购回时间",
@@ -170,8 +175,7 @@ void ZkBjhgOperatePopView::dateCheckThen(int tag) {
 }
 
 void ZkBjhgOperatePopView::onButtonPressed(int tag) {
-    // One operation at a time: a press while the date check runs waits for it.
-    if (checkingDate_) return;
+    // A press while a date check waits acts at once; each check answers its own press.
     switch (tag) {
         case kRenew:
             params_["qrp_change_type"] = "0";
@@ -387,8 +391,7 @@ void ZkBjhgOperatePopView::alertView_didDismissWithButtonIndex(pf::AlertView& al
             service->sendRenewalChangeRequest(params_);
             break;
         case kRenewDated:
-            params_["end_date"] = date;
-            service->sendRenewalChangeRequest(params_);
+            service->sendRenewalChangeRequest(withDay("end_date", date));
             break;
         case kCancelOrder:
             service->sendCancelEntrustRequest(params_);
@@ -397,8 +400,7 @@ void ZkBjhgOperatePopView::alertView_didDismissWithButtonIndex(pf::AlertView& al
             service->sendReservationAheadCommitRequest(params_);
             break;
         case kReserveDated:
-            params_["pre_date"] = date;
-            service->sendReservationAheadCommitRequest(params_);
+            service->sendReservationAheadCommitRequest(withDay("pre_date", date));
             break;
         case kCancelContract:
             service->sendRequestProductCancel(params_);

@@ -66,8 +66,6 @@ public:
     }
     const std::shared_ptr<pf::AlertView>& confirmation() const { return confirmation_; }
     const zkcash::ListPicker& picker() const { return picker_; }
-    // Waiting for the date check's answer.
-    bool checkingDate() const { return checkingDate_; }
 
 private:
     void buildButtons();
@@ -78,6 +76,9 @@ private:
     void confirmWith(const std::string& title, const std::string& message, int tag);
     void dateCheckThen(int tag);
     std::string param(const char* key) const;
+    // The parameters with the day picked in the date step: the day goes with its own request
+    // only, so that a later operation of the pop-up sends the row's own dates.
+    Params withDay(const char* key, const std::string& day) const;
 
     Params params_;
     std::shared_ptr<pf::PopoverController> popover_;
@@ -92,6 +93,5 @@ private:
     zkcash::ListPicker picker_;
     std::shared_ptr<zkcash::AlertRelay> relay_;
     std::shared_ptr<pf::AlertView> confirmation_;
-    bool checkingDate_ = false;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -1,10 +1,12 @@
 #include "trade/repo/ZkTradeNetReqSupport.h"
 
+#include <cmath>
 #include <mutex>
 
 #include "config/ZkConfigration.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
+#include "platform/base/Clock.h"
 #include "trade/cash/ZkCashPageParts.h"
 #include "trade/packets/ZkBondRepurchasePackets.h"
 #include "trade/packets/ZkCashProductPackets.h"
@@ -63,11 +65,12 @@ void ZkTradeNetReqSupport::resetForTesting() {
     }
     if (old) {
         ZkNetworkController::removeNetworkListener(old.get());
+        old->forgetPending();
         if (old->successAlert_) old->successAlert_->setDelegate({});
     }
 }
 
-bool ZkTradeNetReqSupport::send(ZkTablePacket& packet, Pending pending) {
+std::optional<int32_t> ZkTradeNetReqSupport::send(ZkTablePacket& packet, Pending pending) {
     auto event = ZkNetEvent::initWithPacketObject(&packet);
     event->setSenderId(pending.sender);
     const int32_t id = event->getEventID();
@@ -75,10 +78,26 @@ bool ZkTradeNetReqSupport::send(ZkTablePacket& packet, Pending pending) {
     if (!ZkNetworkController::sendRequest_Delegate(event, self)) {
         ZkConfigration::MessageBox(zkcash::kNotSent);
         if (pending.done) pending.done(false);
-        return false;
+        return std::nullopt;
     }
     pending_[id] = std::move(pending);
-    return true;
+    return id;
+}
+
+void ZkTradeNetReqSupport::giveUpDateCheck(int32_t eventId) {
+    auto it = pending_.find(eventId);
+    if (it == pending_.end()) return;
+    Pending pending = std::move(it->second);
+    // A late answer finds nothing to answer.
+    pending_.erase(it);
+    if (pending.done && !pending.owner.expired()) pending.done(false);
+}
+
+void ZkTradeNetReqSupport::forgetPending() {
+    for (auto& [id, pending] : pending_) {
+        if (pending.deadline) pending.deadline->invalidate();
+    }
+    pending_.clear();
 }
 
 void ZkTradeNetReqSupport::sendAheadCommitRequest(const Params& params) {
@@ -159,7 +178,17 @@ void ZkTradeNetReqSupport::showApptermDateInput(const Params& params,
     pending.useAppterm = appterm;
     pending.owner = std::move(owner);
     pending.done = std::move(done);
-    send(*query, std::move(pending));
+    const auto id = send(*query, std::move(pending));
+    auto entry = id ? pending_.find(*id) : pending_.end();
+    if (entry == pending_.end()) return;
+    // The check waits until the whole-second time has moved on by more than 4 from its start,
+    // 4 to 5 seconds, well before the network's own time-out; the pop-up stays usable meanwhile.
+    const double start = pf::now();
+    const double wait = std::floor(start) + kDateCheckSeconds + 1 - start;
+    std::weak_ptr<ZkTradeNetReqSupport> weak = sharedManager();
+    entry->second.deadline = pf::Timer::scheduled(wait, false, [weak, id = *id](pf::Timer&) {
+        if (auto self = weak.lock()) self->giveUpDateCheck(id);
+    });
 }
 
 void ZkTradeNetReqSupport::sendRequestProductModify(const Params& params) {
@@ -217,6 +246,7 @@ bool ZkTradeNetReqSupport::onNetResponse(const std::shared_ptr<ZkNetEvent>& even
     if (it == pending_.end()) return true;
     Pending pending = std::move(it->second);
     pending_.erase(it);
+    if (pending.deadline) pending.deadline->invalidate();
     const int32_t sender = pending.sender;
     if (sender == kSenderProductCancel || sender == kSenderProductModify) closePop();
     const auto failure = zkcash::failureOf(*event);
@@ -270,5 +300,5 @@ void ZkTradeNetReqSupport::alertView_didDismissWithButtonIndex(pf::AlertView& al
 
 void ZkTradeNetReqSupport::cancleNetworkListener() {
     ZkNetworkController::removeNetworkListener(this);
-    pending_.clear();
+    forgetPending();
 }

@@ -4,9 +4,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "net/ZkNetworkListener.h"
+#include "platform/base/Timer.h"
 #include "platform/ui/AlertView.h"
 
 class ZkTablePacket;
@@ -41,6 +43,8 @@ public:
     static constexpr int32_t kSenderRenewal = 92;
     static constexpr int32_t kSenderCancelEntrust = 93;
     static constexpr int32_t kSenderDateCheck = 94;
+    // The date check gives up once the whole-second time has moved on by more than this.
+    static constexpr int kDateCheckSeconds = 4;
     static constexpr int32_t kSenderProductModify = 200;
     static constexpr int32_t kSenderProductCancel = 100;
     static constexpr const char* kSuccessTitle = "交易提示";
@@ -63,7 +67,8 @@ public:
     void sendCancelEntrustRequest(const Params& params);
     // Asks the product of the row whether a date must be picked: its reservation-date flag for a
     // reservation (buttonTag 861, 869 or 870), its end-date flag otherwise. `done` gets the
-    // answer (false after an error or a time-out), once, while `owner` lives.
+    // answer (false after an error, or when none came within 4 to 5 seconds), once, while
+    // `owner` lives.
     void showApptermDateInput(const Params& params, std::weak_ptr<const void> owner,
                               std::function<void(bool)> done);
     void sendRequestProductModify(const Params& params);
@@ -83,9 +88,14 @@ private:
         bool useAppterm = false;
         std::weak_ptr<const void> owner;
         std::function<void(bool)> done;
+        std::shared_ptr<pf::Timer> deadline;  // the date check's end of waiting
     };
     static Pending plain(int32_t sender, std::string text);
-    bool send(ZkTablePacket& packet, Pending pending);
+    // The event id of the request, waiting for its answer; none when it could not be sent.
+    std::optional<int32_t> send(ZkTablePacket& packet, Pending pending);
+    // Ends the date check of that event without its answer.
+    void giveUpDateCheck(int32_t eventId);
+    void forgetPending();
     void closePop();
     void refreshTable();
     void showSuccess(const std::string& text);

@@ -47,7 +47,8 @@ TEST_F(ZkCashContractPagesTest, PausingUntilADaySendsTheDayAndTheDayReadsBack) {
     EXPECT_EQ(again->chooseDate()->shownDateStringByFormat("yyyyMMdd"), "20270131");
 }
 
-TEST_F(ZkCashContractPagesTest, LongTermLiftsAnEndDateOfEitherStatus) {
+TEST_F(ZkCashContractPagesTest, LongTermSendsNoDateAndLiftsAnEndDateOfEitherStatus) {
+    recordAndPass(103, 7471);
     struct Case {
         const char* status;
         const char* caption;
@@ -62,6 +63,11 @@ TEST_F(ZkCashContractPagesTest, LongTermLiftsAnEndDateOfEitherStatus) {
         tap(page->confirmButton());
         EXPECT_EQ(confirmAlert(), std::string("处理状态:") + c.caption + "\r长期有效");
         EXPECT_EQ(takeAlert(), "设置成功!");
+        const auto sent = requestsOf(103, 7471);
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(zkbanktest::column(sent.back(), "ofcash_status"), c.status);
+        EXPECT_FALSE(zkbanktest::hasColumn(sent.back(), "expiry_date"));
+        EXPECT_FALSE(zkbanktest::hasColumn(sent.back(), "pause_expiry_date"));
         EXPECT_EQ(contract(c.column), "00000000");
         EXPECT_EQ(contract("ofcash_status"), c.status);
     }
@@ -87,9 +93,11 @@ TEST_F(ZkCashContractPagesTest, NoChangeIsConfirmedBeforeTheAgreementIsKnown) {
 }
 
 TEST_F(ZkCashContractPagesTest, TheRetainedAmountChangesToTheWholeAmountTyped) {
-    signedAgreement();
+    recordAndPass(103, 28503);
+    signedAgreement("0", "20270131");
     auto page = readyPage<ZkCashRetainShare>();
     EXPECT_EQ(page->curShareValue()->text(), "1000.00");
+    tap(page->longValidCheckBox());
     typeKeys(page->retainField(), "1..5");
     EXPECT_EQ(page->retainField()->text(), "1.5");
     tap(page->confirmButton());
@@ -98,7 +106,12 @@ TEST_F(ZkCashContractPagesTest, TheRetainedAmountChangesToTheWholeAmountTyped) {
     EXPECT_EQ(page->curShareValue()->text(), "1.5");
     EXPECT_TRUE(page->retainField()->text().empty());
     EXPECT_EQ(cashState()["retained"], 1500);
-    EXPECT_EQ(contract("expiry_date"), "00000000");
+    const auto sent = requestsOf(103, 28503);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(zkbanktest::column(sent[0], "ofcash_balance"), "1.5");
+    EXPECT_EQ(zkbanktest::column(sent[0], "fund_code"), "970001");
+    EXPECT_FALSE(zkbanktest::hasColumn(sent[0], "expiry_date"));
+    EXPECT_EQ(contract("expiry_date"), "00000000") << "without a date the amount holds without end";
 }
 
 TEST_F(ZkCashContractPagesTest, ARefusedChangeShowsTheCountersTextAndKeepsTheOldAmount) {

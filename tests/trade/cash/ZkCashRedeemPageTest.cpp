@@ -21,6 +21,18 @@ protected:
         return page;
     }
     int64_t shares() { return cashState()["contract"]["shares"].get<int64_t>(); }
+    // Taps the first agreement of the page's table, once the table shows it.
+    void tapAgreement(ZkCashRedeemPage& page) {
+        ASSERT_TRUE(pumpUntil([&] {
+            const auto& data = page.tableView()->cellData();
+            return data && data->at(1).count("fund_code") && !data->at(1).at("fund_code").empty();
+        }));
+        std::array<ZkTableRowColumns, 2> maps;
+        for (const auto& [column, values] : page.tableView()->cellData()->at(1))
+            maps[1][column] = values.front();
+        maps[0]["基金代码"] = maps[1]["fund_code"];
+        page.buttonClickedWithRow_atRow_keyValues(*page.tableView(), 1, maps);
+    }
 };
 
 TEST_F(ZkCashRedeemPageTest, PartOfTheProductIsRedeemedIntoCash) {
@@ -67,15 +79,7 @@ TEST_F(ZkCashRedeemPageTest, ATappedAgreementFillsTheFormAndAsksOnlyTheRedeemabl
     signedAgreement("1");
     auto page = ZkCashRedeemPage::initWithFrame({});
     display(page);
-    ASSERT_TRUE(pumpUntil([&] {
-        const auto& data = page->tableView()->cellData();
-        return data && data->at(1).count("fund_code") && !data->at(1).at("fund_code").empty();
-    }));
-    std::array<ZkTableRowColumns, 2> maps;
-    for (const auto& [column, values] : page->tableView()->cellData()->at(1))
-        maps[1][column] = values.front();
-    maps[0]["基金代码"] = maps[1]["fund_code"];
-    page->buttonClickedWithRow_atRow_keyValues(*page->tableView(), 1, maps);
+    ASSERT_NO_FATAL_FAILURE(tapAgreement(*page));
     EXPECT_EQ(page->productCodeField()->text(), "970001");
     EXPECT_EQ(page->productNameValue()->text(), "天天现金宝");
     EXPECT_EQ(page->productStatusValue()->text(), "暂停");
@@ -83,6 +87,29 @@ TEST_F(ZkCashRedeemPageTest, ATappedAgreementFillsTheFormAndAsksOnlyTheRedeemabl
     EXPECT_EQ(page->detailView()->cellArray().size(), 1u);
     EXPECT_TRUE(pumpUntil([&] { return page->enableRedeemValue()->text() == "20000.00"; }));
     EXPECT_TRUE(requestsOf(103, 7413).empty());
+}
+
+// An agreement row that names no company leaves nothing to wait for: the redemption goes with an
+// empty company, and the counter judges it.
+TEST_F(ZkCashRedeemPageTest, AnAgreementWithoutACompanyIsRedeemedWithoutWaiting) {
+    recordAndPass(103, 7473);
+    signedAgreement();
+    auto state = cashState();
+    state["contract"].erase("fund_company");
+    setCashState(state);
+    auto page = ZkCashRedeemPage::initWithFrame({});
+    display(page);
+    ASSERT_NO_FATAL_FAILURE(tapAgreement(*page));
+    EXPECT_TRUE(page->fundCompanyStr().empty());
+    ASSERT_TRUE(pumpUntil([&] { return page->enableRedeemValue()->text() == "20000.00"; }));
+    typeKeys(page->redeemAmountField(), "100");
+    tap(page->confirmButton());
+    EXPECT_EQ(confirmAlert(),
+              "产品代码:970001\r产品名称:天天现金宝\r赎回数量:100\r产品状态:正常开放");
+    EXPECT_EQ(takeAlert(), "委托成功!");
+    ASSERT_EQ(requestsOf(103, 7473).size(), 1u);
+    EXPECT_EQ(zkbanktest::column(requestsOf(103, 7473)[0], "fund_company"), "");
+    EXPECT_EQ(shares(), 20000000 - 100000);
 }
 
 // Whatever the form comes to hold while the confirmation is up, the redemption carries the

@@ -68,8 +68,11 @@ TEST_F(ZkCashRegisterPageTest, TheCompanyOfAnEarlierCodeIsNeverSent) {
     typeKeys(page->retainField(), "100");
     page->productStatusField()->setText("正常开放");
     tap(page->confirmButton());
-    EXPECT_EQ(takeAlert(), "请等待产品信息查询完成");
-    EXPECT_TRUE(requestsOf(103, 7475).empty());
+    // The answer came without a company: the page waits for nothing and the counter judges.
+    confirmAlert();
+    EXPECT_EQ(takeAlert(), "基金代码表记录不存在");
+    ASSERT_EQ(requestsOf(103, 7475).size(), 1u);
+    EXPECT_EQ(zkbanktest::column(requestsOf(103, 7475)[0], "fund_company"), "");
 }
 
 TEST_F(ZkCashRegisterPageTest, OnlyTheTwoAgreementStatusesRegisterAndEachSendsItsOwnValue) {

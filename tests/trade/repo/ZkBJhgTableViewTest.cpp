@@ -156,6 +156,45 @@ TEST_F(ZkBJhgTableViewTest, ARenewalAsksItsDateAndATerminationSaysItEndedTheRene
     EXPECT_EQ(contract(0, "postpone_flag"), "0");
 }
 
+TEST_F(ZkBJhgTableViewTest, AnUnansweredDateCheckGivesUpWithinFiveSecondsAndPressesGoOn) {
+    ASSERT_NO_FATAL_FAILURE(placeOrder("207001", "1000"));
+    recordAndPass(103, 7706);
+    auto renewals = table(7727, "2", 1);
+    press(*renewals, 1);
+    auto pop = renewals->popView();
+    ASSERT_TRUE(pop);
+
+    // A renewal up to a day that the counter refuses.
+    pop->onButtonPressed(863);
+    ASSERT_TRUE(
+        pumpUntil([&] { return pop->viewWithTag(ZkBjhgOperatePopView::kDateStepTag) != nullptr; }));
+    ASSERT_TRUE(pop->datePicker()->setDate("20270401"));
+    server->counters().faults().set(103, 7706, {sim::CounterFault::Kind::CounterError, 1});
+    pop->confirmBjhgDate(863);
+    EXPECT_EQ(confirmAlert(), "您确定要续约么");
+    EXPECT_EQ(takeAlert(), "柜台繁忙，请稍后再试");
+    ASSERT_EQ(requestsOf(103, 7706).size(), 1u);
+    EXPECT_EQ(zkbanktest::column(requestsOf(103, 7706)[0], "end_date"), "20270401");
+
+    // "变更" whose date check gets no answer: the pop-up answers other presses meanwhile, and the
+    // check gives up after 4 to 5 seconds with the plain confirmation.
+    server->faults().set(103, 7700, sim::Fault::drop());
+    pop->onButtonPressed(865);
+    pop->onButtonPressed(864);
+    EXPECT_EQ(cancelAlert(), "您确定要终止么");
+    driver->advance(3.95);
+    EXPECT_TRUE(noAlert()) << "gave up before 4 seconds";
+    driver->advance(1.1);
+    EXPECT_EQ(confirmAlert(), "您确定要变更么");
+    server->faults().clear(103, 7700);
+    ASSERT_TRUE(pumpUntil([&] { return requestsOf(103, 7706).size() == 2; }));
+    const sim::Request change = requestsOf(103, 7706)[1];
+    EXPECT_EQ(zkbanktest::column(change, "qrp_change_type"), "2");
+    EXPECT_NE(zkbanktest::column(change, "end_date"), "20270401")
+        << "the refused renewal's day went with the change";
+    takeAlert();
+}
+
 TEST_F(ZkBJhgTableViewTest, ARefusedOperationShowsTheCountersTextAndNoSuccess) {
     ASSERT_NO_FATAL_FAILURE(placeOrder("207014", "1000"));
     auto early = table(7721, "1", 1);
