@@ -1,7 +1,9 @@
 // The broker's advert and announcement pages, and the server parameters that name them.
 #include "sim/handlers/webpages.h"
 
+#include <cctype>
 #include <cstdio>
+#include <utility>
 
 #include "platform/base/Clock.h"
 #include "sim/fixture/Market.h"
@@ -79,6 +81,70 @@ constexpr const char* kAffichePageTail = R"(</body>
 </html>
 )";
 
+// A fund's contract documents, by the last piece of their path.
+struct ContractDocument {
+    const char* name;
+    const char* title;
+    const char* text;
+};
+constexpr ContractDocument kContractDocuments[] = {
+    {"contract", "基金合同",
+     "本合同由基金投资者、基金管理人与基金托管人依法订立，约定各方的权利与义务。"
+     "投资者签署本合同即表示已充分了解基金的投资目标、投资范围、费用标准与风险收益特征。"},
+    {"risk", "风险揭示书",
+     "基金投资有风险，基金的过往业绩不代表其未来表现。投资者可能损失部分或全部本金，"
+     "请根据自身的风险承受能力审慎决策。"},
+    {"cash", "现金理财产品合同",
+     "本合同约定现金理财产品的申购、赎回、收益分配与资金划转规则。"
+     "产品收益随市场变化，不构成对本金和收益的保证。"},
+};
+
+const ContractDocument* contractDocumentOfName(std::string_view name) {
+    for (const ContractDocument& doc : kContractDocuments)
+        if (name == doc.name) return &doc;
+    return nullptr;
+}
+
+// "/econtract/CODE/NAME" split into a code of letters and digits and its known document.
+std::optional<std::pair<std::string, const ContractDocument*>> contractOfPath(
+    std::string_view path) {
+    if (path.rfind(kContractPathPrefix, 0) != 0) return std::nullopt;
+    path.remove_prefix(std::string_view(kContractPathPrefix).size());
+    const size_t slash = path.find('/');
+    if (slash == 0 || slash == std::string_view::npos || slash > 12) return std::nullopt;
+    const std::string_view code = path.substr(0, slash);
+    for (char c : code)
+        if (!std::isalnum(static_cast<unsigned char>(c))) return std::nullopt;
+    const ContractDocument* doc = contractDocumentOfName(path.substr(slash + 1));
+    if (!doc) return std::nullopt;
+    return std::pair{std::string(code), doc};
+}
+
+std::string contractPage(const std::string& code, const ContractDocument& doc) {
+    std::string page = R"(<!DOCTYPE html>
+<html lang="zh-CN">
+<head>
+<meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<title>)";
+    page += doc.title;
+    page += R"(</title>
+<style>
+body { margin: 0; font-family: sans-serif; font-size: 15px; color: #333; background: #fff; }
+h1 { margin: 0; padding: 14px 24px; font-size: 20px; color: #fff; background: #c8102e; }
+p { margin: 12px 24px; line-height: 1.7; }
+</style>
+</head>
+<body>
+<h1>)";
+    page += doc.title;
+    page += "</h1>\n<p>基金代码：" + code + "</p>\n<p>";
+    page += doc.text;
+    page +=
+        "</p>\n<p>请仔细阅读以上内容，阅读完毕后勾选“已阅读同意上述内容”。</p>\n</body>\n</html>\n";
+    return page;
+}
+
 // The host as a URL names it.
 std::string urlHost(const std::string& host) {
     if (host == "localhost") return "127.0.0.1";
@@ -88,11 +154,13 @@ std::string urlHost(const std::string& host) {
 }  // namespace
 
 bool isBrokerPagePath(std::string_view path) {
-    return path == kAdvertPath || path == kAffichePath;
+    return path == kAdvertPath || path == kAffichePath || contractOfPath(path).has_value();
 }
 
 std::optional<BrokerPage> brokerPage(std::string_view path, uint32_t date) {
     if (path == kAdvertPath) return BrokerPage{kHtml, kAdvertPage};
+    if (auto contract = contractOfPath(path))
+        return BrokerPage{kHtml, contractPage(contract->first, *contract->second)};
     if (path != kAffichePath) return std::nullopt;
     char signature[96];
     std::snprintf(signature, sizeof signature, "<p class=\"date\">ZK证券 %u年%u月%u日</p>\n",
@@ -111,12 +179,17 @@ std::vector<ServerParam> brokerPageParams(const std::string& host, uint16_t http
     char day[16];
     std::snprintf(day, sizeof day, "%04u-%02u-%02u", date / 10000 % 10000, date / 100 % 100,
                   date % 100);
+    const std::string contracts = "http://" + origin + kContractPathPrefix + "xxxx/";
     // Not forced: the pop-up shows only to whom the settings page turned announcements on.
     return {
         {"advertisement", "2," + origin + kAdvertPath + ",活动详情", 0, "", "", ""},
         {"homeaffiche",
          std::string(day) + ",N," + kAfficheIndex + ",http://" + origin + kAffichePath, 0, "", "",
          ""},
+        {"trade_electronic_contract",
+         "基金合同|" + contracts + "contract;风险揭示书|" + contracts + "risk", 0, "", "", ""},
+        {"trade_cash_financial_contract",
+         "现金理财产品合同|" + contracts + "cash;风险揭示书|" + contracts + "risk", 0, "", "", ""},
     };
 }
 

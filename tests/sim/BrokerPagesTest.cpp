@@ -139,6 +139,49 @@ TEST_F(BrokerPagesTest, TheServerParametersNameThePagesWhereTheHttpPortServesThe
     EXPECT_TRUE(log.waitFor("http GET /affiche"));
 }
 
+// The signing page's document lists name, for every fund code put into their links, documents
+// that the HTTP port serves with that code.
+TEST_F(BrokerPagesTest, TheContractDocumentListsLeadToEachFundsDocuments) {
+    start();
+    const std::string origin = std::string(kHost) + ":" + std::to_string(server->ports().http);
+    auto params = serverParams();
+    struct Case {
+        const char* key;
+        std::vector<std::pair<std::string, std::string>> documents;  // name, page's title
+    } cases[] = {
+        {"trade_electronic_contract", {{"基金合同", "基金合同"}, {"风险揭示书", "风险揭示书"}}},
+        {"trade_cash_financial_contract",
+         {{"现金理财产品合同", "现金理财产品合同"}, {"风险揭示书", "风险揭示书"}}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(params[c.key].size(), 1u) << c.key;
+        std::vector<std::string> entries;
+        std::string list = params[c.key][0];
+        for (size_t at; (at = list.find(';')) != std::string::npos; list.erase(0, at + 1))
+            entries.push_back(list.substr(0, at));
+        entries.push_back(list);
+        ASSERT_EQ(entries.size(), c.documents.size()) << params[c.key][0];
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const size_t bar = entries[i].find('|');
+            ASSERT_NE(bar, std::string::npos) << entries[i];
+            EXPECT_EQ(entries[i].substr(0, bar), c.documents[i].first);
+            std::string link = entries[i].substr(bar + 1);
+            ASSERT_EQ(link.rfind("http://" + origin + "/", 0), 0u) << link;
+            link.replace(link.find("xxxx"), 4, "160706");
+            auto where = portAndPath(link);
+            ASSERT_TRUE(where) << link;
+            Reply page = exchange(where->first, "GET", where->second);
+            EXPECT_EQ(page.status, 200) << link;
+            EXPECT_NE(page.body.find("<title>" + c.documents[i].second + "</title>"),
+                      std::string::npos)
+                << link;
+            EXPECT_NE(page.body.find("160706"), std::string::npos) << link;
+            for (const char* outside : {"<script", "src=", "http:", "https:", "@import", "url("})
+                EXPECT_EQ(page.body.find(outside), std::string::npos) << link << ": " << outside;
+        }
+    }
+}
+
 TEST_F(BrokerPagesTest, OtherMethodsAndPathsAreRefusedAndTheHttpsPortServesThePagesToo) {
     start();
     const uint16_t http = server->ports().http;
@@ -147,9 +190,22 @@ TEST_F(BrokerPagesTest, OtherMethodsAndPathsAreRefusedAndTheHttpsPortServesThePa
         std::string path;
         int status;
     } cases[] = {
-        {"HEAD", "/advert", 200}, {"POST", "/advert", 405}, {"PUT", "/affiche", 405},
-        {"GET", "/advert/", 404}, {"GET", "/Advert", 404},  {"GET", "/affiche.html", 404},
-        {"GET", "/", 404},        {"GET", "/orvo", 405},
+        {"HEAD", "/advert", 200},
+        {"POST", "/advert", 405},
+        {"PUT", "/affiche", 405},
+        {"GET", "/advert/", 404},
+        {"GET", "/Advert", 404},
+        {"GET", "/affiche.html", 404},
+        {"GET", "/", 404},
+        {"GET", "/orvo", 405},
+        {"GET", "/econtract/160706/risk", 200},
+        {"POST", "/econtract/160706/risk", 405},
+        {"GET", "/econtract/160706/other", 404},
+        {"GET", "/econtract/160706/risk/", 404},
+        {"GET", "/econtract//risk", 404},
+        {"GET", "/econtract/16%2706/risk", 404},
+        {"GET", "/econtract/1234567890123/risk", 404},
+        {"GET", "/econtract/160706", 404},
     };
     for (const Case& c : cases)
         EXPECT_EQ(exchange(http, c.method, c.path).status, c.status) << c.method << " " << c.path;

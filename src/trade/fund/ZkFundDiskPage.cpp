@@ -26,6 +26,12 @@ constexpr int32_t kSenderCode = ZkStockEntrustPage::kSenderCodeLookup;
 constexpr int32_t kSenderNumber = ZkStockEntrustPage::kSenderSellable;
 constexpr int32_t kSenderOrder = ZkStockEntrustPage::kSenderEntrust;
 
+// The ids these requests carry on the wire, the pages' own.
+constexpr int32_t kWireCode = 100;
+constexpr int32_t kWireNumber = 200;
+constexpr int32_t kWireOrder = 300;
+constexpr int32_t kWireAccount = 400;
+
 using zktrade::session;
 using zktrade::stamped;
 
@@ -158,6 +164,21 @@ ZkFundExchangePage::ConfirmedOrder ZkFundDiskPage::orderOfForm() const {
             model ? model->stockAccountWithExchangeType(_exchangeType).value_or("") : std::string();
     }
     return o;
+}
+
+int32_t ZkFundDiskPage::wireSenderId(int32_t role) const {
+    switch (role) {
+        case kSenderCode:
+            return kWireCode;
+        case kSenderNumber:
+            return kWireNumber;
+        case kSenderOrder:
+            return kWireOrder;
+        case kSenderAccount:
+            return kWireAccount;
+        default:
+            return role;
+    }
 }
 
 void ZkFundDiskPage::_sendCodeRequest() {

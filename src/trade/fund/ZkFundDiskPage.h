@@ -42,6 +42,7 @@ protected:
     virtual void sendOrder() = 0;
 
     void buildDiskForm();
+    int32_t wireSenderId(int32_t role) const override;
     void _reset() override;
     // The account field's account, else the account of the fund's market, and that market.
     ConfirmedOrder orderOfForm() const override;

@@ -194,7 +194,24 @@ ZkFundExchangePage::ConfirmedOrder ZkFundLofEntrustPage::orderOfForm() const {
 }
 
 void ZkFundLofEntrustPage::sendBankCapitalQuery() {
-    sendFundsQuery(&capitalEventId_, std::nullopt);
+    sendFundsQuery(&capitalEventId_, kSenderCapitalOfFund);
+}
+
+int32_t ZkFundLofEntrustPage::wireSenderId(int32_t role) const {
+    switch (role) {
+        case kSenderEntrust:
+            return kSenderFundEntrust;
+        case kSenderBuyable:
+            return kSenderPurchaseLimit;
+        case kSenderSeats:
+            return kSenderRedeemable;
+        case kSenderCodeLookup:
+            return kSenderFundLookup;
+        case kSenderAccount:
+            return kSenderFundAccounts;
+        default:
+            return role;
+    }
 }
 
 void ZkFundLofEntrustPage::searchEnablePurchaseAmount() {

@@ -15,8 +15,13 @@ public:
     static constexpr const char* kClassName = "ZkFundLofEntrustPage";
     static constexpr int32_t kPurchase = 7;
     static constexpr int32_t kRedemption = 8;
-    // The capital query, told apart by its event id.
+    // The ids the page's requests carry on the wire; the answers are told apart by event id.
+    static constexpr int32_t kSenderFundEntrust = 1001;
     static constexpr int32_t kSenderCapitalOfFund = 1002;
+    static constexpr int32_t kSenderPurchaseLimit = 1003;
+    static constexpr int32_t kSenderRedeemable = 1004;
+    static constexpr int32_t kSenderFundLookup = 1005;
+    static constexpr int32_t kSenderFundAccounts = 1006;
 
     explicit ZkFundLofEntrustPage(const pf::Rect& frame = {});
     static std::shared_ptr<ZkFundLofEntrustPage> initWithFrame(const pf::Rect& frame);
@@ -60,6 +65,7 @@ protected:
     void responseForStockCodeInfoEx(const std::shared_ptr<ZkNetEvent>& event);
     void lookUp(const std::string& code);
     ConfirmedOrder orderOfForm() const override;
+    int32_t wireSenderId(int32_t role) const override;
 
 private:
     // The capital query awaited (its event id), 0 when none.

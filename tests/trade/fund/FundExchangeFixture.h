@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -80,6 +81,14 @@ protected:
         for (const std::string& column : columns)
             if (!zkordertest::carriesColumn(line, column)) return false;
         return true;
+    }
+    // The sender id the last logged request of the function carried, -1 when none did.
+    int64_t senderOfLast(const std::string& function) {
+        const auto sent = requestsOf(function);
+        if (sent.empty()) return -1;
+        const size_t at = sent.back().find(" sender=");
+        if (at == std::string::npos) return -1;
+        return std::strtoll(sent.back().c_str() + at + 8, nullptr, 10);
     }
     int64_t lastEntrustNo() {
         std::lock_guard lock(server->counters().mutex());

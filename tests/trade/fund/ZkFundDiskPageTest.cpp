@@ -64,6 +64,36 @@ TEST_F(FundDiskPageTest, MergingAndSplittingChangeTheAmountsTheCounterReports) {
     EXPECT_EQ(positionOf(kFundCode)->current, 0);
 }
 
+// Each request carries the pages' own sender id, and its answer still fills the form.
+TEST_F(FundDiskPageTest, EachRequestCarriesThePagesSenderIdAndItsAnswerArrives) {
+    for (bool merging : {true, false}) {
+        session()->usermodels()->setAllStockAccountReq(false);
+        std::shared_ptr<ZkFundDiskPage> p;
+        if (merging)
+            p = mergePage();
+        else
+            p = splitPage();
+        ASSERT_TRUE(p);
+        const char* name = merging ? "merge" : "split";
+        ASSERT_TRUE(pumpUntil([&] { return session()->usermodels()->allStockAccountReq(); }));
+        EXPECT_FALSE(p->accountField()->text().empty()) << name;
+        typeFund();
+        p->volumeField()->setText("100");
+        auto notice = order();
+        ASSERT_TRUE(notice) << name;
+        EXPECT_NE(notice->message().find("请求已提交"), std::string::npos) << notice->message();
+        tapAlert(0);
+        struct Case {
+            const char* function;
+            int64_t sender;
+        };
+        for (const Case& c : {Case{"104/217", 100}, Case{"103/7610", 200},
+                              Case{merging ? "103/7603" : "103/7604", 300}, Case{"103/407", 400}})
+            EXPECT_EQ(senderOfLast(c.function), c.sender) << name << " " << c.function;
+        leave(p);
+    }
+}
+
 TEST_F(FundDiskPageTest, AfterAResetNeitherPageSendsThePreviousFundsMarket) {
     for (bool merging : {true, false}) {
         std::shared_ptr<ZkFundDiskPage> p;

@@ -81,6 +81,42 @@ TEST_F(FundLofEntrustPageTest, AListedFundBoughtWithLIsHeldAndRedeemedWhole) {
     EXPECT_EQ(positionOf(kFundCode)->current, 0);
 }
 
+// Each request carries the page's own sender id, and its answer still fills the form.
+TEST_F(FundLofEntrustPageTest, EachRequestCarriesThePagesSenderIdAndItsAnswerArrives) {
+    session()->usermodels()->setAllStockAccountReq(false);
+    auto buy = pageOfEntry<ZkFundLofEntrustPage>(9, "1-21-4-17");
+    ASSERT_TRUE(buy);
+    ASSERT_TRUE(pumpUntil([&] { return buy->fundLabel()->text() != "--"; })) << "the capital";
+    ASSERT_TRUE(pumpUntil([&] { return session()->usermodels()->allStockAccountReq(); }));
+    EXPECT_FALSE(buy->accountField()->text().empty()) << "the accounts' answer fills the picker";
+    typeFund();
+    buy->volumeField()->setText("10000");
+    auto notice = order();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->message().rfind("基金申购已提交", 0), 0u) << notice->message();
+    tapAlert(0);
+    struct Case {
+        const char* function;
+        int64_t sender;
+    };
+    for (const Case& c : {Case{"103/302", 1001}, Case{"103/405", 1002}, Case{"103/301", 1003},
+                          Case{"104/217", 1005}, Case{"103/407", 1006}})
+        EXPECT_EQ(senderOfLast(c.function), c.sender) << c.function;
+    buy->componentDidDisappear();
+    buy->removeFromSuperview();
+
+    auto sell = pageOfEntry<ZkFundLofEntrustPage>(10, "1-21-4-18");
+    ASSERT_TRUE(sell);
+    typeFund();
+    EXPECT_NE(sell->availableLabel()->text(), "0") << "the shares just bought";
+    // The position table asks 403 for itself; the page's own 403 names the fund.
+    const auto redeemable = requestsOf("103/403");
+    ASSERT_FALSE(redeemable.empty());
+    EXPECT_TRUE(zkordertest::carriesColumn(redeemable.back(), "stock_code=161005"))
+        << redeemable.back();
+    EXPECT_EQ(senderOfLast("103/403"), 1004);
+}
+
 TEST_F(FundLofEntrustPageTest, TheFormIsCheckedBeforeAnythingIsSent) {
     auto p = pageOfEntry<ZkFundLofEntrustPage>(9, "1-21-4-17");
     ASSERT_TRUE(p);
