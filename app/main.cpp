@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ClientScript.h"
+#include "config/ZkConfigration.h"
 #include "frame/ZkAppDelegate.h"
 #include "platform/backend/DesktopWindow.h"
 #include "platform/backend/HeadlessScreen.h"
@@ -41,6 +42,8 @@ const char* kUsage =
     "                        dump, screenshot FILE); a step that fails quits with status 1\n"
     "  --help                this text\n"
     "SIGINT and SIGTERM quit cleanly, saving the settings file and the user defaults.\n";
+
+const char* const kUnwritableDataNotice = "数据目录无法写入，本次的设置和数据将不会保存";
 
 struct Options {
     std::optional<std::string> bundle;
@@ -210,8 +213,8 @@ int main(int argc, char** argv) {
         return usageError("no bundle at " + pf::files::bundleDir() + " (give --bundle DIR)");
     }
     if (options.dataDir) {
-        if (!pf::files::makeDirectories(*options.dataDir)) {
-            return usageError("--data-dir " + *options.dataDir + " cannot be made");
+        if (!pf::files::makeDirectories(*options.dataDir, &why)) {
+            return usageError("--data-dir " + *options.dataDir + " cannot be made: " + why);
         }
         pf::files::setDataDir(*options.dataDir);
     }
@@ -227,11 +230,20 @@ int main(int argc, char** argv) {
     g_unix_signal_add(SIGINT, quitOnSignal, nullptr);
     g_unix_signal_add(SIGTERM, quitOnSignal, nullptr);
 
+    // Nothing the user changes could be saved: said before anything is lost, not at quit.
+    const bool dataWritable = pf::files::canWriteInto(pf::files::dataDir(), &why);
+    if (!dataWritable) {
+        std::fprintf(stderr, "zk-client: %s; settings and saved data are lost at quit\n",
+                     why.c_str());
+        std::fflush(stderr);
+    }
+
     auto& app = pf::Application::shared();
     auto delegate = std::make_shared<ZkAppDelegate>();
     delegate->setLaunchSettings(options.settings);
     app.launch(delegate);
     if (!delegate->launchError().empty()) finish(fail(delegate->launchError()));
+    if (!dataWritable) ZkConfigration::MessageBox(kUnwritableDataNotice);
 
     if (options.quitAfter) {
         g_timeout_add(static_cast<guint>(std::lround(*options.quitAfter * 1000)), quitOnTimer,

@@ -269,10 +269,31 @@ bool remove(const std::string& path) {
     return !ec;
 }
 
-bool makeDirectories(const std::string& path) {
-    if (path.empty()) return false;
-    g_mkdir_with_parents(path.c_str(), 0755);
-    return isDirectory(path);
+bool makeDirectories(const std::string& path, std::string* error) {
+    if (path.empty()) {
+        setError(error, "no folder given");
+        return false;
+    }
+    // The folders hold the user's settings and the keys trusted; others get nothing.
+    if (g_mkdir_with_parents(path.c_str(), 0700) != 0) {
+        setError(error, "cannot make " + path + ": " + errnoText(errno));
+        return false;
+    }
+    if (isDirectory(path)) return true;
+    setError(error, path + " is not a folder");
+    return false;
+}
+
+bool canWriteInto(const std::string& dir, std::string* error) {
+    std::string probe = join(dir, ".write-test-XXXXXX");
+    int fd = ::mkostemp(probe.data(), O_CLOEXEC);
+    if (fd < 0) {
+        setError(error, "cannot write into " + dir + ": " + errnoText(errno));
+        return false;
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
 }
 
 std::optional<Bytes> readAll(const std::string& path) {

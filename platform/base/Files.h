@@ -49,8 +49,12 @@ std::vector<std::string> list(const std::string& dir);
 // Removes a file, or a folder with everything in it (symbolic links are removed, not followed).
 // False when nothing was there or something could not be removed.
 bool remove(const std::string& path);
-// Makes a folder and its missing parents; true when the folder exists afterwards.
-bool makeDirectories(const std::string& path);
+// Makes a folder and its missing parents, each private to the user (0700) whatever the umask;
+// true when the folder exists afterwards, otherwise *error (when given) says why.
+bool makeDirectories(const std::string& path, std::string* error = nullptr);
+// Whether a file can be made in the folder, tried with a temporary one; otherwise *error (when
+// given) says why.
+bool canWriteInto(const std::string& dir, std::string* error = nullptr);
 
 // Files larger than this are refused by readAll(): nothing the client reads is near it, and a
 // runaway file must not exhaust memory.

@@ -2,9 +2,14 @@
 
 #include <plist/plist.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -527,6 +532,41 @@ bool writeDictionary(const std::string& path, const Value::Dictionary& dictionar
         return false;
     }
     return files::writeAtomically(path, xml, error);
+}
+
+namespace {
+
+// A free name beside path for a damaged file; empty when a hundred are taken.
+std::string damagedName(const std::string& path) {
+    for (int n = 1; n <= 100; ++n) {
+        std::string name = path + kDamagedSuffix + (n == 1 ? "" : "-" + std::to_string(n));
+        struct stat st {};
+        if (::lstat(name.c_str(), &st) != 0) return name;
+    }
+    return {};
+}
+
+}  // namespace
+
+Value::Dictionary readSettings(const std::string& path, std::string_view what) {
+    std::string why;
+    if (auto stored = readDictionary(path, &why)) return std::move(*stored);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return {};  // missing: a first start
+    if (S_ISDIR(st.st_mode)) why = path + ": a folder, not a file";
+    const std::string kept = damagedName(path);
+    std::string outcome;
+    if (kept.empty()) {
+        outcome = "cannot keep it aside: too many damaged copies beside it";
+    } else if (::rename(path.c_str(), kept.c_str()) != 0) {
+        outcome = "cannot keep it aside as " + kept + ": " + std::strerror(errno);
+    } else {
+        outcome = "kept as " + kept;
+    }
+    std::fprintf(stderr, "%.*s start on the defaults: %s; %s\n", static_cast<int>(what.size()),
+                 what.data(), why.c_str(), outcome.c_str());
+    std::fflush(stderr);
+    return {};
 }
 
 ParseResult parseStrings(std::string_view text) {

@@ -38,6 +38,16 @@ std::optional<Value::Dictionary> readDictionary(const std::string& path,
 bool writeDictionary(const std::string& path, const Value::Dictionary& dictionary,
                      std::string* error = nullptr);
 
+// Where readSettings keeps a file it could not read.
+inline constexpr const char* kDamagedSuffix = ".damaged";
+
+// A settings dictionary as a program reads it at start; empty when the file is missing. Anything
+// else at path that is no readable dictionary (cut short, garbage, empty, nested too deep, a
+// folder) is moved aside to path + kDamagedSuffix (+ "-2", "-3", ... when that is taken), so that
+// the next save loses nothing, and said on standard error naming `what`; the dictionary is then
+// empty as well.
+Value::Dictionary readSettings(const std::string& path, std::string_view what);
+
 // A "strings" file: entries `"key" = "value";`, blanks around the tokens, C escapes in the quotes
 // (\" \\ \n \t \r \uXXXX, surrogate pairs for characters beyond the BMP), `//` and `/* */`
 // comments. UTF-8; a leading byte order mark is skipped. Gives a Dictionary of texts (a repeated

@@ -1,8 +1,6 @@
 #include "platform/base/UserDefaults.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 #include "platform/base/Files.h"
@@ -17,15 +15,6 @@ namespace {
 void report(const std::string& why) {
     std::fprintf(stderr, "user defaults not saved (kept in memory): %s\n", why.c_str());
     std::fflush(stderr);
-}
-
-// Keeps an unreadable file under another name, so that replacing it loses nothing.
-bool setAside(const std::string& path, std::string* why) {
-    if (!files::exists(path)) return true;
-    const std::string kept = path + UserDefaults::kDamagedSuffix;
-    if (std::rename(path.c_str(), kept.c_str()) == 0) return true;
-    *why = "cannot keep the unreadable " + path + " as " + kept + ": " + std::strerror(errno);
-    return false;
 }
 
 }  // namespace
@@ -48,16 +37,9 @@ UserDefaults::~UserDefaults() {
 void UserDefaults::loadIfNeeded() {
     if (loaded_) return;
     path_ = fixedPath_.empty() ? files::join(files::dataDir(), kFileName) : fixedPath_;
-    // A missing file starts the user afresh. So does one that cannot be read, but it is kept
-    // aside at the first write instead of being replaced.
-    std::string why;
-    auto stored = plist::readDictionary(path_, &why);
-    damaged_ = !stored && files::exists(path_) && !files::isDirectory(path_);
-    if (damaged_) {
-        std::fprintf(stderr, "user defaults start empty: %s\n", why.c_str());
-        std::fflush(stderr);
-    }
-    values_ = std::move(stored).value_or(Value::Dictionary{});
+    // A missing file starts the user afresh. So does one that cannot be read, which is kept aside
+    // instead of being replaced.
+    values_ = plist::readSettings(path_, "user defaults");
     loaded_ = true;
     dirty_ = false;
 }
@@ -124,7 +106,6 @@ bool UserDefaults::synchronize(std::string* error) {
     Value::Dictionary snapshot;
     std::string path;
     uint64_t version = 0;
-    bool damaged = false;
     {
         std::lock_guard lock(mutex_);
         // Never loaded: nothing can have changed.
@@ -132,15 +113,12 @@ bool UserDefaults::synchronize(std::string* error) {
         snapshot = values_;
         path = path_;
         version = version_;
-        damaged = damaged_;
     }
     std::string why;
-    const bool ok =
-        (!damaged || setAside(path, &why)) && plist::writeDictionary(path, snapshot, &why);
+    const bool ok = plist::writeDictionary(path, snapshot, &why);
     {
         std::lock_guard lock(mutex_);
         if (ok) {
-            if (damaged) damaged_ = false;
             // A change made while writing stays pending; it has posted its own write.
             if (version == version_) dirty_ = false;
             lastError_.clear();
@@ -165,7 +143,6 @@ void UserDefaults::resetForTesting() {
     std::lock_guard lock(defaults.mutex_);
     defaults.loaded_ = false;
     defaults.dirty_ = false;
-    defaults.damaged_ = false;
     defaults.writeScheduled_ = false;
     ++defaults.generation_;
     defaults.values_.clear();

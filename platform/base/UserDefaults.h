@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/base/PropertyList.h"
 #include "platform/base/Value.h"
 
 namespace pf {
@@ -22,8 +23,8 @@ class RunLoop;
 class UserDefaults {
 public:
     static constexpr const char* kFileName = "user-defaults.plist";
-    // Where a file that could not be read is kept when it is replaced.
-    static constexpr const char* kDamagedSuffix = ".damaged";
+    // Where a file that could not be read is kept (see plist::readSettings).
+    static constexpr const char* kDamagedSuffix = plist::kDamagedSuffix;
 
     // The one instance, created on first use; its file is in the data folder as set then.
     static UserDefaults& standard();
@@ -74,8 +75,6 @@ private:
     std::mutex mutex_;
     bool loaded_ = false;
     bool dirty_ = false;
-    // The file there could not be read: set aside before it is first replaced.
-    bool damaged_ = false;
     bool writeScheduled_ = false;
     // Counts changes, so that a write knows whether it saw the last one.
     uint64_t version_ = 0;

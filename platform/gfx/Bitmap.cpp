@@ -1,5 +1,9 @@
 #include <cairo.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -62,7 +66,24 @@ Color Bitmap::colorAt(Point p) const {
 bool Bitmap::writePng(const std::string& path) const {
     cairo_surface_t* s = surfaceOf(surface_);
     cairo_surface_flush(s);
-    return cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    // A picture of the screen can show the user's accounts: the file is the user's alone.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, 0600);
+    auto write = [](void* closure, const unsigned char* data, unsigned int length) {
+        const int out = *static_cast<int*>(closure);
+        while (length > 0) {
+            ssize_t n = ::write(out, data, length);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return CAIRO_STATUS_WRITE_ERROR;
+            data += n;
+            length -= static_cast<unsigned int>(n);
+        }
+        return CAIRO_STATUS_SUCCESS;
+    };
+    bool ok = cairo_surface_write_to_png_stream(s, write, &fd) == CAIRO_STATUS_SUCCESS;
+    return ::close(fd) == 0 && ok;
 }
 
 std::shared_ptr<Image> Bitmap::makeImage() const {

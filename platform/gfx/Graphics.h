@@ -30,6 +30,7 @@ public:
     int pixelHeight() const;
     // The colour of the pixel under a point (in points), unpremultiplied; clear outside.
     Color colorAt(Point p) const;
+    // A PNG file readable by the user alone (0600).
     bool writePng(const std::string& path) const;
     // A copy of the pixels as an image of the same scale (a snapshot of what was drawn).
     std::shared_ptr<Image> makeImage() const;

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <set>
 
 #include "net/ZkBusinessTable.h"
 #include "platform/base/Clock.h"
+#include "platform/base/Files.h"
 #include "sim/fixture/Market.h"
 #include "sim/fixture/StateFile.h"
 #include "sim/handlers/exchange.h"
@@ -332,10 +332,9 @@ bool CounterService::open(const std::string& folder, std::string* why) {
     auto text = readStateFile(stateFile(), &missing, why);
     if (!text) {
         if (!missing) return false;
-        std::error_code ec;
-        std::filesystem::create_directories(folder_ + "/counters", ec);
-        if (ec) {
-            *why = "cannot make the counters' folder: " + ec.message();
+        std::string made;
+        if (!pf::files::makeDirectories(folder_ + "/counters", &made)) {
+            *why = "cannot make the counters' folder: " + made;
             return false;
         }
         return replaceStateFile(stateFile(), toJson(state_).dump(1) + "\n", why);

@@ -20,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "net/ZkBusinessTable.h"
+#include "platform/base/Files.h"
 #include "sim/fixture/StateFile.h"
 #include "sim/server/Handlers.h"
 
@@ -265,10 +266,9 @@ bool MyStockStore::save(const std::string& customer, const std::vector<MyStock>&
         memory_[customer] = stocks;
         return true;
     }
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    if (ec) {
-        *why = "cannot make the my-stocks folder: " + ec.message();
+    std::string made;
+    if (!pf::files::makeDirectories(std::filesystem::path(path).parent_path().string(), &made)) {
+        *why = "cannot make the my-stocks folder: " + made;
         return false;
     }
     nlohmann::json list = nlohmann::json::array();

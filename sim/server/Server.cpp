@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "net/ZkNetEvent.h"
+#include "platform/base/Files.h"
 #include "sim/fixture/Customers.h"
 #include "sim/handlers/bjhg.h"
 #include "sim/handlers/cash.h"
@@ -293,9 +294,9 @@ bool Server::Impl::start(std::string* error) {
         ownsDataDir = true;
     } else {
         dataDir = options.dataDir;
-        std::error_code ec;
-        std::filesystem::create_directories(dataDir, ec);
-        if (ec) return fail("cannot make " + dataDir + ": " + ec.message());
+        // It holds the authority the client trusts: the user's alone, whatever the umask.
+        std::string why;
+        if (!pf::files::makeDirectories(dataDir, &why)) return fail(why);
     }
     myStocks->setFolder(dataDir);
     std::string why;

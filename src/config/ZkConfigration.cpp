@@ -256,8 +256,9 @@ void ZkConfigration::loadConfigData() {
 
     std::string settingsPath =
         ZkURLUtil::dataFilePathWithFileName_WithDirType(configName, ZkURLUtil::kDocumentDirectory);
-    // A settings file that is not a property-list dictionary gives an empty file layer.
-    Dictionary file = pf::plist::readDictionary(settingsPath).value_or(Dictionary());
+    // A settings file that is not a property-list dictionary gives an empty file layer; it is kept
+    // aside, so that the next save does not replace the user's only copy.
+    Dictionary file = pf::plist::readSettings(settingsPath, "settings");
 
     {
         std::lock_guard guard(lock_);
@@ -302,13 +303,10 @@ void ZkConfigration::writeSaveLog(bool saved, const char* failureText) {
         record["出错时机"] = failureText;
         record["路径"] = path;
     }
-    // The bundle folder is read-only in most installations; the log then goes beside the settings.
-    std::string logPath = ZkURLUtil::appPathWithFileName(kSaveLogFileName);
-    if (!pf::plist::writeDictionary(logPath, record)) {
-        logPath = ZkURLUtil::dataFilePathWithFileName_WithDirType(kSaveLogFileName,
-                                                                  ZkURLUtil::kDocumentDirectory);
-        if (!pf::plist::writeDictionary(logPath, record)) logPath.clear();
-    }
+    // Beside the settings: the bundle is the shipped resources, never written by the client.
+    std::string logPath = ZkURLUtil::dataFilePathWithFileName_WithDirType(
+        kSaveLogFileName, ZkURLUtil::kDocumentDirectory);
+    if (!pf::plist::writeDictionary(logPath, record)) logPath.clear();
     std::lock_guard guard(lock_);
     saveLogPath_ = std::move(logPath);
 }

@@ -69,7 +69,8 @@ public:
     // identity. The caller saves.
     static void updateLocalConfig_forKey(const pf::Value::Array& items, const std::string& key);
 
-    // Fills every layer from the bundle and the data folder, then loads the style sheet.
+    // Fills every layer from the bundle and the data folder, then loads the style sheet. A damaged
+    // settings file is kept aside and the file layer starts empty.
     void loadConfigData();
     // Writes the file layer to the settings file, atomically, and the outcome to the save log.
     // True when the settings file was written.
@@ -93,8 +94,7 @@ public:
     std::string sysProductKey() const;
     // Full path of the settings file in the data folder.
     std::string settingsFilePath() const;
-    // Where the last save log went: the bundle folder, or the data folder when the bundle folder
-    // is not writable.
+    // Where the last save log went (the data folder); empty when it could not be written.
     std::string saveLogPath() const;
     std::shared_ptr<ZkCssProc> cssProc() const;
     std::shared_ptr<ZkStockTableConfig> stockTableConfig() const { return stockTableConfig_; }

@@ -134,7 +134,10 @@ TEST_F(ZkConfigrationTest, SavingWritesTheHyphenFormPrivatelyAndLogsTheOutcome) 
     ASSERT_EQ(::stat(data.path("data.plist").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 
-    auto log = pf::plist::readDictionary(bundle.path("log_info.plist"));
+    // The log goes beside the settings, never into the bundle.
+    EXPECT_EQ(store->saveLogPath(), data.path("log_info.plist"));
+    EXPECT_FALSE(pf::files::exists(bundle.path("log_info.plist")));
+    auto log = pf::plist::readDictionary(data.path("log_info.plist"));
     ASSERT_TRUE(log);
     EXPECT_EQ(*log, (Dict{{"信息", "文件保存成功"}, {"文件保存路径", data.path("data.plist")}}));
 
@@ -145,17 +148,15 @@ TEST_F(ZkConfigrationTest, SavingWritesTheHyphenFormPrivatelyAndLogsTheOutcome) 
     EXPECT_EQ(text("not-saved"), std::nullopt);
 }
 
-TEST_F(ZkConfigrationTest, AFailedSaveIsLoggedBesideTheSettingsWhenTheBundleIsReadOnly) {
+TEST_F(ZkConfigrationTest, AFailedSaveIsLoggedBesideTheSettings) {
     writeInfoList({{"sys-config", "settings.plist"}});
     auto store = loaded();
     ZkConfigration::writeConfigWithKey_WithValue("k", "v");
     // A folder where the settings file should be makes the write fail.
     ASSERT_TRUE(pf::files::makeDirectories(data.path("settings.plist")));
-    // A bundle "folder" that is a plain file cannot be written into, whoever runs the test.
-    writeBundleFile("not-a-folder", "");
-    pf::files::setBundleDir(bundle.path("not-a-folder"));
 
     EXPECT_FALSE(store->storeConfigData());
+    EXPECT_FALSE(pf::files::exists(bundle.path("log_info.plist")));
     EXPECT_EQ(store->saveLogPath(), data.path("log_info.plist"));
     auto log = pf::plist::readDictionary(data.path("log_info.plist"));
     ASSERT_TRUE(log);
@@ -163,6 +164,24 @@ TEST_F(ZkConfigrationTest, AFailedSaveIsLoggedBesideTheSettingsWhenTheBundleIsRe
                           {"出错时机", "执行storeConfigData时失败"},
                           {"路径", data.path("settings.plist")}}));
     EXPECT_EQ(text("k"), "v");  // nothing is lost in memory
+}
+
+TEST_F(ZkConfigrationTest, ADamagedSettingsFileIsKeptAsideAndTheNextSaveLosesNothing) {
+    writeInfoList({{"site-current", "shipped"}});
+    const std::string cut = "<?xml version=\"1.0\"?><plist><dict><key>site-current</key><str";
+    ASSERT_TRUE(pf::files::writeAtomically(data.path("data.plist"), cut));
+    testing::internal::CaptureStderr();
+    auto store = loaded();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(data.path("data.plist.damaged")), std::string::npos) << said;
+    // The shipped layers answer.
+    EXPECT_TRUE(store->fileConfDic().empty());
+    EXPECT_EQ(text("site_current"), "shipped");
+
+    ZkConfigration::writeConfigWithKey_WithValue("k", "v");
+    ASSERT_TRUE(store->saveFileDic());
+    EXPECT_EQ(pf::files::readText(data.path("data.plist.damaged")), cut);
+    EXPECT_EQ(pf::plist::readDictionary(data.path("data.plist")), (Dict{{"k", "v"}}));
 }
 
 TEST_F(ZkConfigrationTest, StoringMergesTheTemporaryLayerIntoTheFile) {

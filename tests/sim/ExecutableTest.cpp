@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -187,6 +188,45 @@ TEST(ZkSimExecutableTest, MyStocksOutliveARestartWithTheSameDataFolder) {
     const uint16_t port = tcpPortOf(again);
     ASSERT_GT(port, 0);
     EXPECT_EQ(myStocks(port, download), "4353-600000,4609-000001");
+}
+
+TEST(ZkSimExecutableTest, EveryFolderItMakesIsTheUsersAloneWhateverTheUmask) {
+    zktest::TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    // Parents included: the folder holds the authority the client trusts.
+    const std::string data = dir.path("a/b/sim");
+    const mode_t old = ::umask(0);
+    Running sim({"--data-dir", data});
+    ::umask(old);
+    ASSERT_GT(sim.pid, 0);
+    const uint16_t port = tcpPortOf(sim);
+    ASSERT_GT(port, 0);
+    // A my-stocks list makes its own folder too.
+    EXPECT_EQ(
+        myStocks(
+            port,
+            {104, 226, 9, {}, {{"vc_customer_no", "13800138000"}, {"vc_code", "4353-600000"}}}),
+        "");
+    namespace fs = std::filesystem;
+    std::vector<fs::path> folders{dir.path("a"), dir.path("a/b"), data};
+    for (const auto& entry : fs::recursive_directory_iterator(data)) {
+        if (entry.is_directory()) {
+            folders.push_back(entry.path());
+        } else {
+            EXPECT_EQ(fs::status(entry.path()).permissions() &
+                          (fs::perms::group_write | fs::perms::others_write),
+                      fs::perms::none)
+                << entry.path();
+        }
+    }
+    EXPECT_TRUE(fs::is_directory(data + "/counters"));
+    EXPECT_GT(folders.size(), 4u) << "the counters' and my-stocks folders";
+    for (const auto& folder : folders) {
+        EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all)
+            << folder;
+    }
+    ASSERT_EQ(::kill(sim.pid, SIGTERM), 0);
+    EXPECT_EQ(sim.exitCode(10), 0);
 }
 
 // What one subscribed connection is pushed: 600000's real-time volume and its capital flow's

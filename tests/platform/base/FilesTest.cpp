@@ -188,6 +188,56 @@ TEST_F(FilesTest, ListsRemovesAndMakesFolders) {
     EXPECT_FALSE(makeDirectories(path("tree/z.txt/sub")));
 }
 
+TEST_F(FilesTest, FoldersAreMadePrivateWhateverTheUmask) {
+    for (mode_t mask : {mode_t{0}, mode_t{022}, mode_t{077}}) {
+        SCOPED_TRACE(mask);
+        const std::string top = path("umask-" + std::to_string(mask));
+        const mode_t old = ::umask(mask);
+        const bool made = makeDirectories(top + "/b/c");
+        ::umask(old);
+        ASSERT_TRUE(made);
+        for (const std::string& folder : {top, top + "/b", top + "/b/c"}) {
+            EXPECT_EQ(modeOf(folder), 0700u) << folder;
+        }
+    }
+    std::string error;
+    put("plain", "x");
+    EXPECT_FALSE(makeDirectories(path("plain/sub"), &error));
+    EXPECT_NE(error.find(path("plain/sub")), std::string::npos) << error;
+    EXPECT_FALSE(makeDirectories("", &error));
+}
+
+TEST_F(FilesTest, CanWriteIntoSaysWhyAFolderTakesNoFile) {
+    EXPECT_TRUE(canWriteInto(dir_));
+    EXPECT_TRUE(list(dir_).empty()) << "the probe is removed";
+
+    put("plain", "x");
+    struct Case {
+        const char* what;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {"under a file", path("plain/data")},
+        {"missing", path("missing")},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(canWriteInto(c.folder, &error)) << c.what;
+        EXPECT_NE(error.find(c.folder), std::string::npos) << error;
+    }
+
+    // Root writes into a read-only folder anyway: only checked where modes hold.
+    const std::string readOnly = path("read-only");
+    ASSERT_TRUE(makeDirectories(readOnly));
+    ::chmod(readOnly.c_str(), 0500);
+    if (::access(readOnly.c_str(), W_OK) != 0) {
+        std::string error;
+        EXPECT_FALSE(canWriteInto(readOnly, &error));
+        EXPECT_NE(error.find("Permission denied"), std::string::npos) << error;
+    }
+    ::chmod(readOnly.c_str(), 0700);
+}
+
 TEST_F(FilesTest, RemoveDeletesASymbolicLinkNotWhatItPointsTo) {
     ASSERT_TRUE(makeDirectories(path("target")));
     put("target/keep", "k");

@@ -243,6 +243,69 @@ TEST_F(PropertyListTest, WriteDictionaryFailsWithoutAFolderAndKeepsTheOldFile) {
     EXPECT_EQ(readDictionary(path("settings.plist")), (Value::Dictionary{{"a", 1}}));
 }
 
+TEST_F(PropertyListTest, ReadSettingsKeepsADamagedFileAsideAndStartsEmpty) {
+    struct Case {
+        const char* what;
+        std::string content;
+    };
+    const Case cases[] = {
+        {"cut short", wrap("<dict><key>site</key><string>1.2.3.4</string></dict>").substr(0, 100)},
+        {"garbage", std::string("\x89PNG\r\n\x1a\n\0\0\xff", 12)},
+        {"empty", ""},
+        {"too deep",
+         wrap("<dict><key>k</key>" + nested(kMaxDepth + 1, "<array>", "</array>") + "</dict>")},
+        {"no dictionary", wrap("<array><string>a</string></array>")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = path(std::string(c.what) + ".plist");
+        std::ofstream(file, std::ios::binary) << c.content;
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(readSettings(file, "settings").empty());
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("settings start on the defaults"), std::string::npos) << said;
+        EXPECT_NE(said.find(file + kDamagedSuffix), std::string::npos) << said;
+        // Nothing is lost: the bytes are kept whole, and the name is free for the next save.
+        EXPECT_EQ(files::readText(file + kDamagedSuffix), c.content);
+        EXPECT_FALSE(files::exists(file));
+    }
+}
+
+TEST_F(PropertyListTest, ReadSettingsReadsAGoodFileAndLeavesAMissingOneMissing) {
+    ASSERT_TRUE(writeDictionary(path("good.plist"), {{"site", "1.2.3.4"}}));
+    EXPECT_EQ(readSettings(path("good.plist"), "settings"),
+              (Value::Dictionary{{"site", "1.2.3.4"}}));
+    EXPECT_TRUE(files::exists(path("good.plist")));
+
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(readSettings(path("none.plist"), "settings").empty());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_FALSE(files::exists(path("none.plist")));
+    EXPECT_FALSE(files::exists(path("none.plist") + kDamagedSuffix));
+}
+
+TEST_F(PropertyListTest, ReadSettingsMovesAFolderAsideAndKeepsEarlierDamagedCopies) {
+    const std::string file = path("data.plist");
+    // A folder in the file's place would make every save fail.
+    ASSERT_TRUE(files::makeDirectories(file + "/inside"));
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(readSettings(file, "settings").empty());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("a folder"), std::string::npos);
+    EXPECT_TRUE(files::isDirectory(file + kDamagedSuffix + "/inside"));
+    EXPECT_FALSE(files::exists(file));
+
+    // A second damaged file does not replace the first.
+    for (const char* content : {"second", "third"}) {
+        put("data.plist", content);
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(readSettings(file, "settings").empty());
+        testing::internal::GetCapturedStderr();
+    }
+    EXPECT_TRUE(files::isDirectory(file + kDamagedSuffix));
+    EXPECT_EQ(files::readText(file + kDamagedSuffix + "-2"), "second");
+    EXPECT_EQ(files::readText(file + kDamagedSuffix + "-3"), "third");
+}
+
 TEST_F(PropertyListTest, StringsFileEntriesCommentsAndEscapes) {
     struct Case {
         std::string text;
