@@ -430,9 +430,25 @@ void ZkConfigration::MessageBox(const std::string& message) {
     MessageBox_title(message, "提示");
 }
 
+void ZkConfigration::MessageBoxUnlessShown(const std::string& message) {
+    showAlert(message, "提示", true);
+}
+
 void ZkConfigration::MessageBox_title(const std::string& message,
                                       const std::optional<std::string>& title) {
-    pf::RunLoop::main().post([message, title] {
+    showAlert(message, title, false);
+}
+
+void ZkConfigration::showAlert(const std::string& message, const std::optional<std::string>& title,
+                               bool unlessShown) {
+    pf::RunLoop::main().post([message, title, unlessShown] {
+        if (unlessShown) {
+            auto shown = pf::AlertView::visibleAlert();
+            if (shown && shown->isVisible() && shown->message() == message &&
+                shown->title() == title.value_or(std::string())) {
+                return;
+            }
+        }
         auto alert =
             pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
                 title.value_or(std::string()), message, {}, "确认", {});

@@ -138,6 +138,9 @@ public:
     static void MessageBox(const std::string& message);
     static void MessageBox_title(const std::string& message,
                                  const std::optional<std::string>& title);
+    // MessageBox, but nothing when the alert on screen already says the same: two parts that
+    // both report one failure show it once.
+    static void MessageBoxUnlessShown(const std::string& message);
     // Re-lays an alert's labels before it is drawn: the title in the 18-point system font, the
     // others moved to startX, narrowed by it and left-aligned.
     static void formatMessageContent(pf::AlertView* alert);
@@ -151,6 +154,8 @@ public:
 private:
     enum class Layer { Runtime, File, Temp };
     static void write(Layer layer, std::string_view key, const pf::Value& value);
+    static void showAlert(const std::string& message, const std::optional<std::string>& title,
+                          bool unlessShown);
     bool saveWithFailureText(const char* failureText);
     void writeSaveLog(bool saved, const char* failureText);
 

@@ -8,6 +8,7 @@
 #include "frame/ZkViewController.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
+#include "net/ZkNetworkManager.h"
 #include "platform/base/Text.h"
 #include "platform/ui/Touch.h"
 #include "quote/ZkAnsGeneralSort.h"
@@ -205,6 +206,7 @@ void ZkFutureListPage::realTimeDataRequest() {
 
 bool ZkFutureListPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
     if (!event) return false;
+    if (ZkNetworkManager::isNoAnswer(*event)) return takeNoAnswer(*event);
     const int32_t id = event->getEventID();
     if (id != 0 && id == basicDataNetID_) {
         takeBasicData(event);

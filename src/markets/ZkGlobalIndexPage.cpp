@@ -113,8 +113,9 @@ std::shared_ptr<ZkGlobalStockIndexModel> ZkGlobalIndexPage::modelOfRow(
 }
 
 bool ZkGlobalIndexPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
+    if (!event) return true;
     // No answer: the table keeps what it showed.
-    if (!event || ZkNetworkManager::isNoAnswer(*event)) return true;
+    if (ZkNetworkManager::isNoAnswer(*event)) return takeNoAnswer(*event);
     auto answer = ZkInfoGlobalStockIndexQuery::initWithStream(event->getMessageBody());
     answer->locateRow(0);
     _currentCount = 0;

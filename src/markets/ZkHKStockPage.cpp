@@ -7,6 +7,7 @@
 #include "frame/ZkViewController.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
+#include "net/ZkNetworkManager.h"
 #include "platform/base/Text.h"
 #include "platform/ui/Button.h"
 #include "quote/ZkAnsGeneralSort.h"
@@ -215,6 +216,7 @@ void ZkHKStockPage::realTimeDataRequest() {
 
 bool ZkHKStockPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
     if (!event) return true;
+    if (ZkNetworkManager::isNoAnswer(*event)) return takeNoAnswer(*event);
     const int32_t id = event->getEventID();
     if (id != 0 && id == _quoteGeneralSortEventId) {
         takeRanking(event);

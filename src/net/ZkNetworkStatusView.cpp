@@ -1,5 +1,6 @@
 #include "net/ZkNetworkStatusView.h"
 
+#include <algorithm>
 #include <mutex>
 #include <utility>
 
@@ -152,6 +153,7 @@ void ZkNetworkStatusView::setUp() {
 
 ZkNetworkStatusView::~ZkNetworkStatusView() {
     if (probeTimer_) probeTimer_->invalidate();
+    if (delayTimer_) delayTimer_->invalidate();
     if (attempt_) attempt_->cancel();
     joinWorker();
     // The registrations stay: the message centre holds the view weakly and skips it once it is
@@ -203,21 +205,72 @@ bool ZkNetworkStatusView::handleMessage(const std::shared_ptr<ZkMessage>& messag
     }
 }
 
+int ZkNetworkStatusView::unsteadyWithLossNow(int32_t type) const {
+    const Repairs& repairs = repairsOf(type);
+    const bool steady = repairs.repairedAt < 0 || now() - repairs.repairedAt >= kSteadyConnection;
+    return steady ? 0 : repairs.unsteady + 1;
+}
+
+std::optional<double> ZkNetworkStatusView::nextRepairDelay(int32_t type) const {
+    const int unsteady = unsteadyWithLossNow(type);
+    if (unsteady >= kRepairsBeforeGivingUp) return std::nullopt;
+    double delay = 0;
+    for (int n = 0; n < unsteady; ++n) {
+        delay = n == 0 ? kFirstRepairDelay : std::min(kLongestRepairDelay, delay * 2);
+    }
+    return delay;
+}
+
 void ZkNetworkStatusView::automaticAttempt(int32_t type, const char* key) {
     // One automatic attempt per loss; after it the user has the button. A loss reported while
     // an attempt still runs starts no second one.
     if (triedFlag(key) || phase_ != Phase::Idle) return;
     ZkConfigration::writeRtMemoryWithKey_WithValue(key, std::string("YES"));
+    // A server that spoils every answer drops each repaired connection at once: without a pause
+    // the client would reconnect as fast as the loopback lets it.
+    const std::optional<double> delay = nextRepairDelay(type);
+    repairsOf(type).unsteady = unsteadyWithLossNow(type);
+    if (delay && *delay > 0) {
+        // The pause leaves the screen to the user; the waiting indicator comes with the attempt.
+        phase_ = Phase::Delayed;
+        delayTimer_ = pf::Timer::scheduled(*delay, false, [weak = weakSelf(), type](pf::Timer&) {
+            auto v = weak.lock();
+            if (!v || v->phase_ != Phase::Delayed) return;
+            v->delayTimer_ = nullptr;
+            v->phase_ = Phase::Idle;
+            v->startAttempt(type);
+        });
+        return;
+    }
     // The loss arrives inside the manager's own connection event; reopening that manager from
     // there would re-enter it, so the attempt starts from the main loop, right after. It repairs
     // the connection of its own message, even when another loss was reported meanwhile.
-    pf::RunLoop::main().post([weak = weakSelf(), type] {
+    pf::RunLoop::main().post([weak = weakSelf(), type, giveUp = !delay] {
         auto v = weak.lock();
         if (!v || v->phase_ != Phase::Idle) return;
-        v->networkType_ = type;
-        v->displayReconnectMessageWithOutInfo();
-        v->timerCallback();
+        if (giveUp) {
+            v->networkType_ = type;
+            v->giveUp(type);
+            return;
+        }
+        v->startAttempt(type);
     });
+}
+
+void ZkNetworkStatusView::startAttempt(int32_t type) {
+    networkType_ = type;
+    displayReconnectMessageWithOutInfo();
+    timerCallback();
+}
+
+void ZkNetworkStatusView::giveUp(int32_t type) {
+    if (type == kTypeTCP) {
+        displayReconnectMessage();
+        return;
+    }
+    removeConnectView();
+    stopWaitingAnimation();
+    ZkConfigration::MessageBoxUnlessShown(kTextSSLConnectFailed);
 }
 
 void ZkNetworkStatusView::connectButtonPressed() {
@@ -267,9 +320,7 @@ void ZkNetworkStatusView::afterNetwork() {
         if (ZkNetworkController::isSSLNetWorkAvailableLocal()) {
             startAuthentication(2);
         } else {
-            removeConnectView();
-            stopWaitingAnimation();
-            ZkConfigration::MessageBox(kTextSSLConnectFailed);
+            giveUp(kTypeSSL);
         }
     }
     if (phase_ == Phase::Probing) phase_ = Phase::Idle;
@@ -316,6 +367,7 @@ void ZkNetworkStatusView::attemptEnded(bool success, int type) {
     attempt_ = nullptr;
     joinWorker();
     if (success) {
+        repairsOf(type == 2 ? kTypeSSL : kTypeTCP).repairedAt = now();
         displayConnectSuccessMessage();
         // A repaired trade connection does not bring the quote connection back; the panel's
         // button is then the only way left to repair it.

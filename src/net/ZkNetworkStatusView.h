@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -36,9 +37,12 @@ public:
 // Repairs a server connection lost after start-up: on the network controller's 5602 (TCP) or 5606
 // (TLS) it makes one automatic attempt to reconnect and authenticate, with a waiting indicator;
 // when that fails it shows the panel "网络连接已断开,请重新连接" with "连接" (TCP) or an alert
-// (TLS). A connection back up closes everything and sends message 2008. The network controller
-// makes the one instance. Main thread; the authentication wait runs on a thread of its own and
-// is bounded on the clock (6 s, then 2 s before a failure shows).
+// (TLS). A connection lost again soon after each repair (a server whose answers cannot be read)
+// is repaired after a growing delay, and after a few such repairs in a row the view gives up as
+// it does when the server is gone, leaving the repair to the user. A connection back up closes
+// everything and sends message 2008. The network controller makes the one instance. Main thread;
+// the authentication wait runs on a thread of its own and is bounded on the clock (6 s, then 2 s
+// before a failure shows).
 class ZkNetworkStatusView : public pf::Object,
                             public ZkMessageHandleDelegate,
                             public ZkNetworkListener {
@@ -56,6 +60,14 @@ public:
     static constexpr double kProbeInterval = 0.5;
     static constexpr double kAuthenticationWait = 6;
     static constexpr double kFailurePause = 2;
+    // A repaired connection that stays up this long was a good repair.
+    static constexpr double kSteadyConnection = 60;
+    // Repairs lost again before they became steady: the first waits kFirstRepairDelay, each
+    // further one twice the one before, at most kLongestRepairDelay; after kRepairsBeforeGivingUp
+    // of them the panel (TCP) or the alert (TLS) comes instead of another automatic repair.
+    static constexpr double kFirstRepairDelay = 1;
+    static constexpr double kLongestRepairDelay = 8;
+    static constexpr int kRepairsBeforeGivingUp = 5;
     static constexpr const char* kKeyTCPTried = "sys-tcp-connectTried";
     static constexpr const char* kKeySSLTried = "sys-ssl-connectTried";
     static constexpr const char* kTextDisconnected = "网络连接已断开,请重新连接";
@@ -90,8 +102,11 @@ public:
     void removeConnectView();
 
     int32_t networkType() const { return networkType_; }
-    // Whether an attempt is waiting for the network or for its authentication.
+    // Whether an attempt is waiting for its delay, the network or its authentication.
     bool attemptRunning() const { return phase_ != Phase::Idle; }
+    // The delay before the next automatic repair of a loss now, in seconds; none when the view
+    // would give up instead.
+    std::optional<double> nextRepairDelay(int32_t type) const;
 
     const std::shared_ptr<pf::ImageView>& infoView() const { return infoView_; }
     const std::shared_ptr<pf::Label>& infoLabel() const { return infoLabel_; }
@@ -100,17 +115,32 @@ public:
 
 private:
     struct Attempt;
-    enum class Phase { Idle, Probing, Authenticating };
+    enum class Phase { Idle, Delayed, Probing, Authenticating };
+    // Automatic repairs of one connection lost again before they became steady.
+    struct Repairs {
+        int unsteady = 0;
+        double repairedAt = -1;  // clock time of the last repair; below 0: none
+    };
 
     void setUp();
     std::weak_ptr<ZkNetworkStatusView> weakSelf();
     // Hands a step to the main thread without waiting; a released view is skipped.
     void onMain(void (ZkNetworkStatusView::*step)());
     void automaticAttempt(int32_t type, const char* key);
+    // The automatic attempt for the type, with the waiting indicator.
+    void startAttempt(int32_t type);
     void probe();
     void afterNetwork();
     void startAuthentication(int type);
     void attemptEnded(bool success, int type);
+    Repairs& repairsOf(int32_t type) { return type == kTypeSSL ? sslRepairs_ : tcpRepairs_; }
+    const Repairs& repairsOf(int32_t type) const {
+        return type == kTypeSSL ? sslRepairs_ : tcpRepairs_;
+    }
+    // The automatic repairs in a row that a loss now would count.
+    int unsteadyWithLossNow(int32_t type) const;
+    // What the view shows when an attempt for the type cannot repair it: the panel or the alert.
+    void giveUp(int32_t type);
     void stopWaitingAnimation();
     void joinWorker();
 
@@ -123,6 +153,9 @@ private:
     Phase phase_ = Phase::Idle;
     double probeStart_ = 0;
     std::shared_ptr<pf::Timer> probeTimer_;
+    std::shared_ptr<pf::Timer> delayTimer_;
+    Repairs tcpRepairs_;
+    Repairs sslRepairs_;
     // The authentication now awaited (its condition, flag and listener), shared with its thread.
     std::shared_ptr<Attempt> attempt_;
     std::thread worker_;

@@ -42,6 +42,8 @@ public:
     const std::string& lastSelectStockCode() const { return _lastSelectStockCode; }
     const std::shared_ptr<ZkDataPicker>& dataPicker() const { return _dataPicker; }
     bool timerRunning() const { return _timer && _timer->isValid(); }
+    // The refresh timer asks again after a missed answer.
+    bool asksAgainItself() const override { return timerRunning(); }
 
     // The ranking items of "id-caption-order" entries separated by ",".
     static Items rankingItemsOfText(const std::string& text);

@@ -7,7 +7,11 @@
 #include "frame/ZkViewController.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
+#include "net/ZkNetworkManager.h"
+#include "platform/base/Timer.h"
+#include "platform/gfx/Font.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Touch.h"
 #include "quote/ZkAnsGeneralSort.h"
 #include "quote/ZkBaseRealtimeData.h"
@@ -49,6 +53,7 @@ ZkQuoteListPage::ZkQuoteListPage(int16_t businessType)
 }
 
 ZkQuoteListPage::~ZkQuoteListPage() {
+    if (askAgainTimer_) askAgainTimer_->invalidate();
     ZkNetworkController::unregisterAutoPush(static_cast<const ZkAutoPushDelegate*>(this));
     ZkNetworkController::removeNetworkListener(static_cast<const ZkNetworkListener*>(this));
 }
@@ -142,6 +147,7 @@ void ZkQuoteListPage::sendRequestForRealTimeData() {
 
 bool ZkQuoteListPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
     if (!event) return false;
+    if (ZkNetworkManager::isNoAnswer(*event)) return takeNoAnswer(*event);
     const int32_t id = event->getEventID();
     // Ids start at 1, so a page that never asked takes nothing for one of its answers.
     if (id != 0 && id == basicDataNetID_) {
@@ -221,7 +227,49 @@ void ZkQuoteListPage::takeRealTimeData(
     }
 }
 
+bool ZkQuoteListPage::takeNoAnswer(const ZkNetEvent& event) {
+    ++missedAnswers_;
+    if (tableDataSource_.empty() && stockTableView_) {
+        if (!noAnswerLabel_) {
+            noAnswerLabel_ = std::make_shared<pf::Label>(pf::Rect{});
+            noAnswerLabel_->setTextAlignment(pf::TextAlignment::Center);
+            noAnswerLabel_->setTextColor(pf::Color::white(0.8));
+            noAnswerLabel_->setBackgroundColor(pf::Color::clear());
+            noAnswerLabel_->setFont(pf::Font::systemFontOfSize(15));
+            noAnswerLabel_->setNumberOfLines(2);
+            noAnswerLabel_->setUserInteractionEnabled(false);
+        }
+        // Where the first row would be, over the fixed left part, which shows in every layout.
+        noAnswerLabel_->setFrame({0, kHeaderHeight, stockTableView_->leftTableWidth(), kRowHeight});
+        noAnswerLabel_->setText(event.getErrorInfo());
+        noAnswerLabel_->setHidden(false);
+        addSubview(noAnswerLabel_);
+        bringSubviewToFront(noAnswerLabel_.get());
+    }
+    const bool waiting = askAgainTimer_ && askAgainTimer_->isValid();
+    if (waiting || asksAgainItself() || missedAnswers_ > kAsksAgain) return true;
+    double pause = kFirstAskAgain;
+    for (int32_t n = 1; n < missedAnswers_; ++n) pause *= 2;
+    std::weak_ptr<pf::Object> weak = weak_from_this();
+    askAgainTimer_ = pf::Timer::scheduled(pause, false, [weak](pf::Timer&) {
+        if (auto page = std::dynamic_pointer_cast<ZkQuoteListPage>(weak.lock())) page->askAgain();
+    });
+    return true;
+}
+
+void ZkQuoteListPage::askAgain() {
+    askAgainTimer_ = nullptr;
+    // A page no longer shown asks when it is shown again.
+    if (!superview()) return;
+    sendRequest();
+}
+
 void ZkQuoteListPage::reloadRows() {
+    // Rows came: the list is answered again.
+    missedAnswers_ = 0;
+    if (askAgainTimer_) askAgainTimer_->invalidate();
+    askAgainTimer_ = nullptr;
+    if (noAnswerLabel_) noAnswerLabel_->setHidden(true);
     if (stockTableView_ && reloadsRows())
         stockTableView_->reloadAllTableDataWithCount(
             static_cast<uint32_t>(tableDataSource_.size()));

@@ -14,6 +14,11 @@
 #include "quotelist/ZkStockTableView.h"
 #include "quotelist/ZkTableHeaderTitleView.h"
 
+namespace pf {
+class Label;
+class Timer;
+}  // namespace pf
+
 class ZkQuoteFieldAnsData;
 class ZkRealtimeData;
 class ZkStockStaticInfo;
@@ -24,7 +29,9 @@ class ZkStockTableDataModel;
 // tables; it asks the quote server for the static fields of its securities, then for their
 // realtime records, builds one row per security and opens a chosen row in the quote page by
 // message 2015. Answers are told apart by the event id kept for the latest request of each
-// kind, so an answer to an older request changes nothing. Main thread only.
+// kind, so an answer to an older request changes nothing. An answer that never comes or cannot be
+// read keeps the rows shown, says so on an empty list, and the list asks again a few times, each
+// after a longer pause. Main thread only.
 class ZkQuoteListPage : public ZkViewPage,
                         public ZkStockTableDelegate,
                         public ZkTableHeaderDataSource,
@@ -43,6 +50,11 @@ public:
     static constexpr double kHeaderHeight = 36;
     static constexpr uint32_t kMessageShowStock = 2015;
     static constexpr const char* kParamBasicInfo = "basicInfo";
+    // After an answer that did not come: the first ask again waits kFirstAskAgain seconds, each
+    // further one twice as long; after kAsksAgain of them in a row the list waits for the next
+    // ask of its own (a refresh, a choice, a repaired connection).
+    static constexpr double kFirstAskAgain = 5;
+    static constexpr int kAsksAgain = 4;
     // The fields of the basic-data request, in the order they are asked for.
     static const std::vector<int32_t>& basicDataFields();
 
@@ -92,6 +104,10 @@ public:
                                            const pf::IndexPath& path) override;
 
     const std::shared_ptr<ZkStockTableView>& stockTableView() const { return stockTableView_; }
+    // The line over an empty list that says why nothing came; none before the first such answer.
+    const std::shared_ptr<pf::Label>& noAnswerLabel() const { return noAnswerLabel_; }
+    // Answers missed in a row since the last rows came.
+    int32_t missedAnswers() const { return missedAnswers_; }
     const std::vector<std::shared_ptr<ZkTableHeaderTitleView>>& tableHeadDataSource() const {
         return tableHeadDataSource_;
     }
@@ -146,6 +162,12 @@ protected:
     virtual bool reloadsRows() const { return true; }
     // Whether the realtime request's head carries the list's securities in turn.
     virtual bool setsRealTimeHead() const { return false; }
+    // An answer that never came or did not read (ZkNetworkManager::isNoAnswer): the rows stay,
+    // an empty list shows the event's text, and the list asks again on its schedule. True.
+    bool takeNoAnswer(const ZkNetEvent& event);
+    // Whether the page asks again on a schedule of its own while shown (a refresh timer), so that
+    // a missed answer needs no extra ask.
+    virtual bool asksAgainItself() const { return false; }
     // Any answer that is not one of the basic-data or realtime chain; false when not taken.
     virtual bool onOtherNetResponse(const std::shared_ptr<ZkNetEvent>&) { return false; }
 
@@ -198,5 +220,10 @@ protected:
     bool _autoSelect = true;
 
 private:
+    void askAgain();
+
     int16_t businessType_;
+    std::shared_ptr<pf::Label> noAnswerLabel_;
+    std::shared_ptr<pf::Timer> askAgainTimer_;
+    int32_t missedAnswers_ = 0;
 };

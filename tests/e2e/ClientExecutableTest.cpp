@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -876,6 +878,66 @@ TEST_F(ClientExecutableTest, TheSettingsPagesChoicesAreKeptAcrossStarts) {
     EXPECT_EQ(saved["last-server"].asText(), sim->site());
     pf::Color bar = screenColorAt(shot, {200, 30});
     EXPECT_GT(bar.blue - bar.red, 0.12) << bar;
+}
+
+// The TCP connections a simulator's log shows opened.
+size_t connectionsOpened(const std::string& log) {
+    std::set<std::string> seen;
+    for (size_t at = log.find("tcp#"); at != std::string::npos; at = log.find("tcp#", at + 4)) {
+        size_t end = at + 4;
+        while (end < log.size() && std::isdigit(static_cast<unsigned char>(log[end]))) ++end;
+        seen.insert(log.substr(at, end - at));
+    }
+    return seen.size();
+}
+
+// The ranking's field answers lost or spoiled by the server, in the real client for half a
+// minute: the page says what became of them, and the client neither hammers the server with
+// connections nor shows an empty page without a word.
+TEST_F(ClientExecutableTest, ARankingWhoseAnswersAreLostOrSpoiledSaysSoWithoutAReconnectStorm) {
+    struct Case {
+        const char* fault;
+        const char* then;    // script steps that show what became of the answers
+        size_t connections;  // at most
+    };
+    const Case cases[] = {
+        // Every repaired connection is spoiled again: repairs wait longer each time, then the
+        // panel leaves the next one to the user.
+        {"bad-check@109/5000", "expect 连接超时\nwait 25\nexpect 网络连接已断开,请重新连接\n", 8},
+        // Lost or too late: the time-out's text on the empty page, on the one connection.
+        {"drop@109/5000", "wait 13\nexpect 无法连接到服务器，请检查网络是否畅通\nwait 15\n", 1},
+        {"delay:20@109/5000", "wait 13\nexpect 无法连接到服务器，请检查网络是否畅通\nwait 15\n", 1},
+        // Closed instead of answered: the lost answers' time-out, and repairs that wait.
+        {"close@109/5000", "wait 13\nexpect 无法连接到服务器，请检查网络是否畅通\n", 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        sim.reset();
+        pf::files::remove(dir.path("data"));
+        ASSERT_TRUE(startSimulator({"--fault", c.fault}));
+        EXPECT_TRUE(passed(runScript(
+            {},
+            std::string("expect 行情\nwait 4\ntap 行情\nwait 1\ntap 排名\nwait 3\n") + c.then)));
+        const size_t opened = connectionsOpened(sim->child.err());
+        EXPECT_GE(opened, 1u);
+        EXPECT_LE(opened, c.connections);
+    }
+}
+
+// The trade connection refused at its handshake (the server's certificate is not one the client
+// trusts): every login tap ends in the alert, once, and no alert is left behind it.
+TEST_F(ClientExecutableTest, EveryLoginTapAfterARefusedTradeHandshakeEndsInTheAlert) {
+    ASSERT_TRUE(startSimulator());
+    // Another run's authority, which did not sign this server's certificate.
+    Simulator other(dir.path("other"));
+    ASSERT_TRUE(other.ok());
+    const std::string failed = "expect 网络交易连接创建失败，请稍候重试\ntap 确认\n";
+    const std::string login = "tap 请输入账号\ntype 310001001\ntap 请输入密码\ntype 135790\n";
+    EXPECT_TRUE(passed(runScript({"trade_secu_safety=0"},
+                                 "expect 行情\ntap 交易\n" + failed + "wait 1\n" + login +
+                                     "tap 确定\n" + failed + "wait 1\ntap 确定\n" + failed +
+                                     "wait 2\nexpect-none 网络交易连接创建失败，请稍候重试\n",
+                                 {"--set", "ssl-trust-file=" + other.ca})));
 }
 
 // A trade login in the real client, from the trade tab, lands in the securities trade frame; what

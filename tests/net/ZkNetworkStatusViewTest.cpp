@@ -66,6 +66,15 @@ protected:
         ZkNetworkController::sendRequest(request(104, 203));
         noticeLoss();
     }
+    // The same, until the view has an attempt pending (which may first wait).
+    void dropTCPUntilAnAttemptIsDue() {
+        server->faults().set(104, 203, sim::Fault::close().once());
+        ZkNetworkController::sendRequest(request(104, 203));
+        for (int tries = 0; tries < 40 && !view->attemptRunning(); ++tries) {
+            zktest::pumpMainLoop([&] { return view->attemptRunning(); }, 0.05);
+            if (!view->attemptRunning()) ZkNetworkController::sendRequest(request(109, 7001));
+        }
+    }
     // The client learns of a closed connection when it next writes.
     void noticeLoss() {
         const int before = host->presentations;
@@ -313,6 +322,52 @@ TEST_F(NetworkStatusViewTest, TLSThatCannotReconnectSaysSo) {
     EXPECT_EQ(pf::AlertView::visibleAlert()->message(), "网络交易连接创建失败，请稍候重试");
     EXPECT_FALSE(host->presented);
     EXPECT_EQ(count(2008), 0);
+}
+
+TEST_F(NetworkStatusViewTest, RepairsLostAgainAtOnceWaitLongerAndThenLeaveItToTheButton) {
+    constexpr int32_t tcp = ZkNetworkStatusView::kTypeTCP;
+    EXPECT_EQ(view->nextRepairDelay(tcp), 0.0);
+    dropTCP();
+    ASSERT_TRUE(reconnected());
+    settle();
+    // A server that spoils its answers drops each repaired connection at once: every repair in
+    // a row waits twice as long on the clock as the one before.
+    for (double pause : {1.0, 2.0, 4.0, 8.0}) {
+        SCOPED_TRACE(pause);
+        EXPECT_EQ(view->nextRepairDelay(tcp), pause);
+        const size_t asked = auth.all().size();
+        const int back = count(2008);
+        dropTCPUntilAnAttemptIsDue();
+        ASSERT_TRUE(view->attemptRunning());
+        clock->advance(pause - 0.5);
+        settle();
+        EXPECT_EQ(auth.all().size(), asked) << "repaired before its pause";
+        EXPECT_FALSE(ZkNetworkController::isNetWorkAvailable());
+        EXPECT_FALSE(host->presented) << "the screen is the user's during the pause";
+        clock->advance(0.5);
+        ASSERT_TRUE(pumpUntil([&] { return count(2008) > back; }));
+        EXPECT_EQ(auth.all().size(), asked + 1);
+        settle();
+    }
+    // The next loss in a row: the panel, as for a server that is gone, and no repair.
+    EXPECT_FALSE(view->nextRepairDelay(tcp));
+    const size_t asked = auth.all().size();
+    dropTCP();
+    ASSERT_TRUE(pumpUntil([this] { return panelShown(); }));
+    clock->advance(60);
+    settle();
+    EXPECT_EQ(auth.all().size(), asked);
+    EXPECT_FALSE(ZkNetworkController::isNetWorkAvailable());
+    EXPECT_FALSE(view->attemptRunning());
+
+    // The user's repair is made at once; a loss after it is still one in a row...
+    view->connectButtonPressed();
+    ASSERT_TRUE(pumpUntil([&] { return auth.all().size() == asked + 1; }));
+    ASSERT_TRUE(pumpUntil([this] { return !view->attemptRunning(); }));
+    EXPECT_FALSE(view->nextRepairDelay(tcp));
+    // ... until the connection has stayed up a while: then a loss is repaired at once again.
+    clock->advance(ZkNetworkStatusView::kSteadyConnection);
+    EXPECT_EQ(view->nextRepairDelay(tcp), 0.0);
 }
 
 TEST_F(NetworkStatusViewTest, ReleasedViewIsNeverCalled) {

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "QuoteListPageFixture.h"
 #include "config/ZkConfigration.h"
+#include "platform/ui/Label.h"
 #include "quotelist/ZkStockTableCell.h"
 #include "quotelist/ZkStockTableDataModel.h"
 #include "sim/fixture/Market.h"
@@ -101,6 +103,61 @@ TEST_F(ZkMarketIndexPageTest, ATappedRowPostsShowStockWithItsSecurity) {
     EXPECT_EQ(shownStocks()[0]->code(), "1B0300");
     EXPECT_EQ(shownStocks()[0]->type(), 0x1100);
     EXPECT_FALSE(page->autoSelect());
+}
+
+TEST_F(ZkMarketIndexPageTest, AMissedAnswerIsToldAndAskedForAgainAFewTimesEachLater) {
+    std::atomic<int> asked = 0;
+    server->log().setSink([&](const std::string& line) {
+        // The page's field requests; the menu bar's index line asks with a sender of its own.
+        if (line.find(" 109/5000 ") != std::string::npos &&
+            line.find("sender=") == std::string::npos)
+            ++asked;
+    });
+    server->faults().set(109, 5000, sim::Fault::drop());
+    configure("zz_indexs", "4352-1B0300");
+    auto page = showPage<ZkMarketIndexPage>("csiindexpage");
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(pumpUntil([&] { return asked == 1; }));
+    // Each ask is lost at its time-out; the next waits twice as long as the one before.
+    double pause = ZkQuoteListPage::kFirstAskAgain;
+    for (int n = 1; n <= ZkQuoteListPage::kAsksAgain; ++n) {
+        SCOPED_TRACE(n);
+        driver->advance(13);
+        ASSERT_TRUE(pumpUntil([&] { return page->missedAnswers() == n; }));
+        ASSERT_TRUE(page->noAnswerLabel());
+        EXPECT_FALSE(page->noAnswerLabel()->isHidden());
+        EXPECT_EQ(page->noAnswerLabel()->text(), "无法连接到服务器，请检查网络是否畅通");
+        driver->advance(pause - 0.5);
+        settle();
+        EXPECT_EQ(asked, n);
+        driver->advance(0.5);
+        ASSERT_TRUE(pumpUntil([&] { return asked == n + 1; }));
+        pause *= 2;
+    }
+    // After that the list waits for an ask of its own.
+    driver->advance(13);
+    ASSERT_TRUE(
+        pumpUntil([&] { return page->missedAnswers() == ZkQuoteListPage::kAsksAgain + 1; }));
+    driver->advance(600);
+    settle();
+    EXPECT_EQ(asked, ZkQuoteListPage::kAsksAgain + 1);
+    EXPECT_TRUE(page->tableDataSource().empty());
+
+    // Answered again (the next ask, as after a repaired connection): the rows, and the line goes.
+    server->faults().clear(109, 5000);
+    page->sendRequest();
+    ASSERT_TRUE(pumpUntil([&] { return page->tableDataSource().size() == 1; }));
+    EXPECT_TRUE(page->noAnswerLabel()->isHidden());
+    EXPECT_EQ(page->missedAnswers(), 0);
+
+    // A missed answer now keeps the rows shown, with no line over them.
+    server->faults().set(109, 5000, sim::Fault::drop());
+    page->sendRequest();
+    driver->advance(13);
+    ASSERT_TRUE(pumpUntil([&] { return page->missedAnswers() == 1; }));
+    EXPECT_EQ(codesOf(*page), std::vector<std::string>{"1B0300"});
+    EXPECT_TRUE(page->noAnswerLabel()->isHidden());
+    server->log().setSink([](const std::string&) {});
 }
 
 TEST_F(ZkMarketIndexPageTest, AnEmptyValueSendsNothingAndKeepsTheRows) {

@@ -14,6 +14,7 @@
 #include "frame/ZkViewController.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
+#include "net/ZkNetworkStatusView.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Text.h"
 #include "platform/ui/Button.h"
@@ -1191,7 +1192,9 @@ void ZkTradeLoginPage::_connectAndAuthenticate(std::shared_ptr<ZkNetEvent> waiti
     // The connect runs the run loop while it opens: a login asked meanwhile joins this one.
     connectSSLFlag_ = ZkNetworkController::connectSSL();
     if (!connectSSLFlag_) {
-        // Nothing is sent and nothing is shown; the next "确定" tries again.
+        // Nothing is sent; the next "确定" tries again. Every try says that it failed, once even
+        // when the status view's own repair of the connection reports the same failure.
+        ZkConfigration::MessageBoxUnlessShown(ZkNetworkStatusView::kTextSSLConnectFailed);
         auth_->underWay = false;
         forgetSentLogin(auth_->waiting);
         auth_->waiting.reset();
