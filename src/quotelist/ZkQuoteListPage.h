@@ -108,6 +108,8 @@ public:
     const std::shared_ptr<pf::Label>& noAnswerLabel() const { return noAnswerLabel_; }
     // Answers missed in a row since the last rows came.
     int32_t missedAnswers() const { return missedAnswers_; }
+    // The pending ask after a missed answer, if any.
+    const std::shared_ptr<pf::Timer>& askAgainTimer() const { return askAgainTimer_; }
     const std::vector<std::shared_ptr<ZkTableHeaderTitleView>>& tableHeadDataSource() const {
         return tableHeadDataSource_;
     }

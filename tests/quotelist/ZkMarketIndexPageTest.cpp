@@ -11,6 +11,8 @@
 
 #include "QuoteListPageFixture.h"
 #include "config/ZkConfigration.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Timer.h"
 #include "platform/ui/Label.h"
 #include "quotelist/ZkStockTableCell.h"
 #include "quotelist/ZkStockTableDataModel.h"
@@ -127,7 +129,14 @@ TEST_F(ZkMarketIndexPageTest, AMissedAnswerIsToldAndAskedForAgainAFewTimesEachLa
         ASSERT_TRUE(page->noAnswerLabel());
         EXPECT_FALSE(page->noAnswerLabel()->isHidden());
         EXPECT_EQ(page->noAnswerLabel()->text(), "无法连接到服务器，请检查网络是否畅通");
-        driver->advance(pause - 0.5);
+        // The loss is noticed on the network's own thread, somewhere in those 13 s: the pause
+        // runs from then.
+        const auto& timer = page->askAgainTimer();
+        ASSERT_TRUE(timer && timer->isValid());
+        const double left = timer->fireDate() - pf::now();
+        EXPECT_GT(left, pause - 3.5);
+        EXPECT_LE(left, pause);
+        driver->advance(left - 0.5);
         settle();
         EXPECT_EQ(asked, n);
         driver->advance(0.5);
