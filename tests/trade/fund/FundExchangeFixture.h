@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "config/ZkFunctionConfig.h"
 #include "trade/frame/ZkTradeMainFuncEntity.h"
@@ -89,6 +90,17 @@ protected:
         const size_t at = sent.back().find(" sender=");
         if (at == std::string::npos) return -1;
         return std::strtoll(sent.back().c_str() + at + 8, nullptr, 10);
+    }
+    // The sender ids the requests of a function carried (-1 for none): other parts of the screen
+    // (the balance bar after an order) may ask the same function in between.
+    std::vector<int64_t> sendersOf(const std::string& function) {
+        std::vector<int64_t> senders;
+        for (const auto& line : requestsOf(function)) {
+            const size_t at = line.find(" sender=");
+            senders.push_back(
+                at == std::string::npos ? -1 : std::strtoll(line.c_str() + at + 8, nullptr, 10));
+        }
+        return senders;
     }
     int64_t lastEntrustNo() {
         std::lock_guard lock(server->counters().mutex());

@@ -1,5 +1,6 @@
 #include "trade/fund/ZkFundDiskPage.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -89,7 +90,8 @@ TEST_F(FundDiskPageTest, EachRequestCarriesThePagesSenderIdAndItsAnswerArrives) 
         };
         for (const Case& c : {Case{"104/217", 100}, Case{"103/7610", 200},
                               Case{merging ? "103/7603" : "103/7604", 300}, Case{"103/407", 400}})
-            EXPECT_EQ(senderOfLast(c.function), c.sender) << name << " " << c.function;
+            EXPECT_THAT(sendersOf(c.function), ::testing::Contains(c.sender))
+                << name << " " << c.function;
         leave(p);
     }
 }

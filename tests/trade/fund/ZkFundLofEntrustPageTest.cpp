@@ -1,5 +1,6 @@
 #include "trade/fund/ZkFundLofEntrustPage.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -101,7 +102,7 @@ TEST_F(FundLofEntrustPageTest, EachRequestCarriesThePagesSenderIdAndItsAnswerArr
     };
     for (const Case& c : {Case{"103/302", 1001}, Case{"103/405", 1002}, Case{"103/301", 1003},
                           Case{"104/217", 1005}, Case{"103/407", 1006}})
-        EXPECT_EQ(senderOfLast(c.function), c.sender) << c.function;
+        EXPECT_THAT(sendersOf(c.function), ::testing::Contains(c.sender)) << c.function;
     buy->componentDidDisappear();
     buy->removeFromSuperview();
 
