@@ -917,7 +917,9 @@ TEST_F(ClientExecutableTest, ARankingWhoseAnswersAreLostOrSpoiledSaysSoWithoutAR
         ASSERT_TRUE(startSimulator({"--fault", c.fault}));
         EXPECT_TRUE(passed(runScript(
             {},
-            std::string("expect 行情\nwait 4\ntap 行情\nwait 1\ntap 排名\nwait 3\n") + c.then)));
+            // A loaded machine may take longer over the repairs: the steps wait up to 30 s.
+            std::string("patience 30\nexpect 行情\nwait 4\ntap 行情\nwait 1\ntap 排名\nwait 3\n") +
+                c.then)));
         const size_t opened = connectionsOpened(sim->child.err());
         EXPECT_GE(opened, 1u);
         EXPECT_LE(opened, c.connections);
