@@ -52,6 +52,7 @@ protected:
     std::optional<std::string> confirmFlagText() const override { return std::nullopt; }
     // The sellable amount names a price only on a counter of type 10, and only a typed one.
     std::optional<std::string> sellAmountPriceText() const override;
+    bool sellableNeedsCode() const override { return true; }
     bool refreshAsksSeats() const override { return true; }
     void checkFailed(const std::string& message) override { _generateMessageBox(message); }
     VolumeCheckTexts volumeCheckTexts() const override {

@@ -1344,6 +1344,7 @@ void ZkStockEntrustPage::sendAvailableBuyRequest(bool report) {
 
 void ZkStockEntrustPage::sendAvailableSellRequest(bool report) {
     _availableVolume = 0;
+    if (sellableNeedsCode() && _codeField->text().empty()) return;
     auto packet = newCounterPacket(CounterRequest::Sellable);
     put(*packet, "exchange_type", amountExchangeType());
     if (auto account = stockAccountOfForm()) put(*packet, "stock_account", *account);

@@ -315,6 +315,8 @@ protected:
     virtual std::optional<std::string> confirmFlagText() const;
     // The entrust_price column of the sellable amount; none leaves it out.
     virtual std::optional<std::string> sellAmountPriceText() const;
+    // Whether the sellable amount is asked only for a typed code.
+    virtual bool sellableNeedsCode() const { return false; }
     // Whether "刷新" on a sell form asks the per-seat positions rather than the sellable amount.
     virtual bool refreshAsksSeats() const { return false; }
     // A failed form check: its message, shown to the user.

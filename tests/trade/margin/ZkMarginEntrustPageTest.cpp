@@ -318,6 +318,13 @@ TEST_F(MarginEntrustPageTest, TheSellAmountsAskWhatTheCreditPageSends) {
         settle(0.3);
         p->componentDidDisappear();
     }
+    // Without a code there is nothing to ask.
+    auto p = page(ZkMarginEntrustPage::kEntitySell);
+    settle();
+    const size_t before = requestsOf("112/300").size();
+    p->sendAvailableSellRequest(true);
+    settle(0.3);
+    EXPECT_EQ(requestsOf("112/300").size(), before);
 }
 
 }  // namespace
