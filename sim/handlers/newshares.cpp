@@ -141,21 +141,27 @@ std::optional<Answer> answerNewShareAmount(CounterService& s, const Request& r, 
                      {"residual_days", ""}});
 }
 
+// The columns every list of a subscription starts with, dated as that list dates it.
+CounterRow subscriptionRow(const nlohmann::json& j, uint32_t date) {
+    return {{"init_date", dateText(date)},
+            {"exchange_type", storedText(j, "exchange_type")},
+            {"stock_account", storedText(j, "stock_account")},
+            {"stock_code", storedText(j, "stock_code")},
+            {"stock_name", storedText(j, "stock_name")},
+            {"entrust_no", std::to_string(storedNumber(j, "entrust_no"))},
+            {"position_str", std::to_string(storedNumber(j, "entrust_no"))}};
+}
+
 Answer answerNewShareNumbers(CounterService& s, const Request& r, Caller& c) {
     std::vector<CounterRow> rows;
     for (const auto& j : recordsOf(*c.account)) {
         const auto date = static_cast<uint32_t>(storedNumber(j, "date"));
         if (!inRequestDateRange(r, date)) continue;
-        rows.push_back({{"init_date", dateText(date)},
-                        {"exchange_type", storedText(j, "exchange_type")},
-                        {"stock_account", storedText(j, "stock_account")},
-                        {"stock_code", storedText(j, "stock_code")},
-                        {"stock_name", storedText(j, "stock_name")},
-                        {"entrust_no", std::to_string(storedNumber(j, "entrust_no"))},
-                        {"entrust_amount", std::to_string(storedNumber(j, "amount"))},
-                        {"start_no", std::to_string(storedNumber(j, "start_no"))},
-                        {"occur_amount", std::to_string(storedNumber(j, "count"))},
-                        {"position_str", std::to_string(storedNumber(j, "entrust_no"))}});
+        CounterRow row = subscriptionRow(j, date);
+        row.insert(row.end(), {{"entrust_amount", std::to_string(storedNumber(j, "amount"))},
+                               {"start_no", std::to_string(storedNumber(j, "start_no"))},
+                               {"occur_amount", std::to_string(storedNumber(j, "count"))}});
+        rows.push_back(std::move(row));
     }
     return s.rows(r, counterPage(r, std::move(rows)),
                   {"init_date", "exchange_type", "stock_account", "stock_code", "stock_name",
@@ -169,17 +175,12 @@ Answer answerNewShareWins(CounterService& s, const Request& r, Caller& c) {
         const int64_t won = storedNumber(j, "won");
         if (won <= 0 || !inRequestDateRange(r, date)) continue;
         const int64_t price = storedNumber(j, "price");
-        rows.push_back({{"init_date", dateText(date)},
-                        {"exchange_type", storedText(j, "exchange_type")},
-                        {"stock_account", storedText(j, "stock_account")},
-                        {"stock_code", storedText(j, "stock_code")},
-                        {"stock_name", storedText(j, "stock_name")},
-                        {"entrust_no", std::to_string(storedNumber(j, "entrust_no"))},
-                        {"business_amount", std::to_string(won)},
-                        {"business_price", moneyText(price)},
-                        {"business_balance", moneyText(price * won)},
-                        {"giveup_amount", std::to_string(won - storedNumber(j, "paid"))},
-                        {"position_str", std::to_string(storedNumber(j, "entrust_no"))}});
+        CounterRow row = subscriptionRow(j, date);
+        row.insert(row.end(), {{"business_amount", std::to_string(won)},
+                               {"business_price", moneyText(price)},
+                               {"business_balance", moneyText(price * won)},
+                               {"giveup_amount", std::to_string(won - storedNumber(j, "paid"))}});
+        rows.push_back(std::move(row));
     }
     return s.rows(
         r, counterPage(r, std::move(rows)),
