@@ -140,6 +140,8 @@ void ZkV2ConfigConverter::convert() {
         const std::string folder = pf::files::deletingLastPathComponent(settingsPath);
         for (const auto& name : pf::files::list(folder)) {
             if (name.find(".plist") == std::string::npos) continue;
+            // A copy the settings reader kept aside was said when it was made.
+            if (name.find(pf::plist::kDamagedSuffix) != std::string::npos) continue;
             const std::string path = pf::files::join(folder, name);
             if (path == settingsPath || pf::files::isDirectory(path)) continue;
             std::string error;

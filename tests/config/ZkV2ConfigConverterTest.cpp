@@ -289,6 +289,20 @@ TEST_F(ZkV2ConfigConverterTest, AnUnreadablePropertyListIsReportedAndLeftAlone) 
     EXPECT_EQ(settingsOnDisk()["user-telephone"], pf::Value("13800138000"));
 }
 
+// The copies the settings reader kept aside were said when they were made, and are no old
+// settings to look at.
+TEST_F(ZkV2ConfigConverterTest, TheDamagedCopiesKeptAsideAreNotLookedAt) {
+    for (const char* name : {"data.plist.damaged", "data.plist.damaged-2"})
+        ASSERT_TRUE(pf::files::writeAtomically(data.path(name), std::string_view("<plist><dict>")));
+    writeOldFile(oldSettings({{"var-mobile-no", "13800138000"}}));
+
+    auto converter = start();
+    converter->convert();
+
+    EXPECT_TRUE(converter->errors().empty()) << converter->errors().front();
+    EXPECT_EQ(converter->outcome(), Outcome::Migrated);
+}
+
 TEST_F(ZkV2ConfigConverterTest, OldValuesOfTheWrongKindAreReportedAndKept) {
     struct Case {
         const char* key;
