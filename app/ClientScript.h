@@ -17,7 +17,7 @@
 //   wait SECONDS      lets the client run that long
 //   dump              writes the window's view tree to the standard output
 //   screenshot FILE   writes the window as it shows now, as PNG
-//   patience SECONDS  how long the steps after it wait before they fail (10 s at first)
+//   patience SECONDS  how long the steps after it wait before they fail (30 s at first)
 //
 // A step that waits gives up after the script's patience and fails the script.
 #pragma once
@@ -34,7 +34,8 @@ class Window;
 
 class ClientScript {
 public:
-    static constexpr double kPatience = 10;
+    // How long a step waits for what it looks for: a loaded machine may take its time.
+    static constexpr double kPatience = 30;
 
     struct Step {
         enum class Kind {

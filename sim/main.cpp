@@ -49,8 +49,8 @@ const char* kUsage =
     "  --demo-holdings         the first demo customer's stock and credit accounts start\n"
     "                          with shares bought on an earlier day, sellable today\n"
     "  --counter-fault SPEC    a counter misbehaves, repeatable: session-invalid,\n"
-    "                          counter-error, order-timeout; add @SUB/FN to limit it to one\n"
-    "                          function of a counter (order-timeout@103/302)\n"
+    "                          counter-error, envelope-error, order-timeout; add @SUB/FN to\n"
+    "                          limit it to one function of a counter (order-timeout@103/302)\n"
     "  --help                  this text\n"
     "When ready it prints {\"tcp\": N, \"tls\": N, \"http\": N, \"https\": N, \"ca\": PATH}.\n";
 

@@ -68,9 +68,11 @@ bool CounterFaults::addSpec(const std::string& spec, std::string* why) {
         fault.kind = CounterFault::Kind::CounterError;
     } else if (kind == "order-timeout") {
         fault.kind = CounterFault::Kind::OrderTimeout;
+    } else if (kind == "envelope-error") {
+        fault.kind = CounterFault::Kind::EnvelopeError;
     } else {
         *why = "unknown counter fault \"" + spec +
-               "\" (session-invalid, counter-error or order-timeout)";
+               "\" (session-invalid, counter-error, envelope-error or order-timeout)";
         return false;
     }
     set(counter, functionId, fault);
@@ -296,18 +298,18 @@ std::string checkCounterColumns(ZkBusinessTable& table, const CounterColumns& co
     for (int32_t i = 0; i < table.getColumnCount(); ++i) {
         const std::string name = table.getColumnName(i);
         if (!columns.any && !known.count(name) && !numeric.count(name)) {
-            return "unexpected column " + name;
+            return "请求含有柜台不认识的字段" + name;
         }
         const uint8_t type = table.getColumnType(i);
         const bool integer =
             type == ZkBusinessTable::kTypeInt || type == ZkBusinessTable::kTypeLong;
         if (type != ZkBusinessTable::kTypeString && !(integer && numeric.count(name))) {
-            return "wrong type of column " + name + " (counters take text)";
+            return "字段" + name + "类型错误，柜台只收文本";
         }
         seen.insert(name);
     }
     for (const char* name : columns.required) {
-        if (!seen.count(name)) return std::string("missing column ") + name;
+        if (!seen.count(name)) return std::string("请求缺少字段") + name;
     }
     return {};
 }
@@ -765,6 +767,12 @@ std::optional<Answer> CounterService::injected(const Request& r, bool* orderTime
         }
         case CounterFault::Kind::CounterError:
             return refuse(r, kCounterInjected, "柜台繁忙，请稍后再试");
+        case CounterFault::Kind::EnvelopeError: {
+            // Refused in the envelope, with nothing in the body.
+            Answer a = Answer::envelopeError(kCounterInjected, "柜台系统忙，业务拒绝", 1);
+            if (!r.token.empty()) a.reserved["vtk"] = r.token;
+            return a;
+        }
         case CounterFault::Kind::OrderTimeout:
             *orderTimeout = true;
             return std::nullopt;

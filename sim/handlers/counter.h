@@ -56,7 +56,7 @@ inline constexpr double kSessionIdleSeconds = 30 * 60;
 // order is placed all the same, as when the exchange link is slow, so that the client has to
 // look it up).
 struct CounterFault {
-    enum class Kind { SessionInvalid, CounterError, OrderTimeout };
+    enum class Kind { SessionInvalid, CounterError, EnvelopeError, OrderTimeout };
     Kind kind = Kind::CounterError;
     int32_t times = 0;  // answers it spoils; 0: every one
 };
@@ -67,8 +67,8 @@ public:
     void set(int32_t counter, int32_t functionId, CounterFault fault);
     void clearAll();
     std::optional<CounterFault> take(int32_t counter, int32_t functionId);
-    // KIND[@SUB/FN] with KIND session-invalid, counter-error or order-timeout. False, with
-    // *why, for anything else.
+    // KIND[@SUB/FN] with KIND session-invalid, counter-error, envelope-error or order-timeout.
+    // False, with *why, for anything else.
     bool addSpec(const std::string& spec, std::string* why);
 
 private:

@@ -282,6 +282,27 @@ int64_t takeShares(Position& p, int64_t amount) {
     return costPart;
 }
 
+// The shares of a security an account holds on every seat, less those held for orders: what a
+// direct return may give back (shares bought today included).
+int64_t returnableShares(FundAccount& a, const std::string& stockAccount, const std::string& code) {
+    int64_t free = 0;
+    for (const Position* p : a.holdings(stockAccount, code))
+        free += std::max<int64_t>(0, p->current - p->frozen);
+    return free;
+}
+
+// Takes the shares from the seats in turn, each giving what it holds free.
+void takeReturnedShares(FundAccount& a, const std::string& stockAccount, const std::string& code,
+                        int64_t amount) {
+    for (Position* p : a.holdings(stockAccount, code)) {
+        if (amount <= 0) break;
+        const int64_t part = std::min(amount, std::max<int64_t>(0, p->current - p->frozen));
+        if (part == 0) continue;
+        takeShares(*p, part);
+        amount -= part;
+    }
+}
+
 json& contractOf(CounterService& s, FundAccount& a, const Order& o, const std::string& kind) {
     for (auto& c : contracts(a)) {
         if (storedText(c, "kind") == kind && storedNumber(c, "entrust_no") == o.entrustNo) return c;
@@ -602,15 +623,14 @@ Answer returnStock(CounterService& s, const Request& r, Caller& c, bool& changed
         return s.refuse(r, kCounterNothingDue,
                         "还券数量超过应还数量(应还" + std::to_string(due) + ")");
     }
-    Position* p = a.position(holder->stockAccount, code);
     // Shares bought today may be returned; only those held for orders may not.
-    const int64_t free = p ? p->current - p->frozen : 0;
+    const int64_t free = returnableShares(a, holder->stockAccount, code);
     if (*amount > free) {
         return s.refuse(r, kCounterNotEnoughShares,
                         "可用数量不足(可用" + std::to_string(free) + ")");
     }
     const int64_t given = returnShares(s, a, code, *amount, serial, "直接还券", nowStamp(s));
-    takeShares(*p, given);
+    takeReturnedShares(a, holder->stockAccount, code, given);
     changed = true;
     return s.row(r, {{"entrust_no", std::to_string(s.state().nextEntrustNo++)}});
 }
@@ -1053,9 +1073,8 @@ Answer financeCode(CounterService& s, const Request& r, Caller& c) {
 Answer shortCode(CounterService& s, const Request& r, Caller& c) {
     return onSettledTarget(s, r, c, false, [&](FundAccount& a, const Target& t) {
         const std::string code = t.security->code;
-        Position* p = a.position(t.holder->stockAccount, code);
         const int64_t owed = shortDebt(a, code);
-        const int64_t free = p ? std::max<int64_t>(0, p->current - p->frozen) : 0;
+        const int64_t free = returnableShares(a, t.holder->stockAccount, code);
         const int64_t owedBalance = shortDebtBalance(a, code);
         CounterRow row = creditSideRow(s, t, a, c);
         row.push_back({"enable_return_amount", std::to_string(std::min(owed, free))});
@@ -1635,7 +1654,7 @@ Answer shortDebts(CounterService& s, const Request& r, Caller& c) {
     for (const DebtGroup& x : debtGroups(s, r, a, "slo")) {
         const std::string held = storedText(x.first, "stock_account");
         Position* p = a.position(held, storedText(x.first, "stock_code"));
-        const int64_t free = p ? std::max<int64_t>(0, p->current - p->frozen) : 0;
+        const int64_t free = returnableShares(a, held, storedText(x.first, "stock_code"));
         const int64_t last = lastPrice(s, p ? p->codeType : 0, storedText(x.first, "stock_code"));
         const std::string due = std::to_string(x.debt);
         CounterRow row = debtGroupRow(s, x, c,
@@ -1644,8 +1663,12 @@ Answer shortDebts(CounterService& s, const Request& r, Caller& c) {
                                        {"real_compact_amount", due},
                                        {"debit_return_amount", std::to_string(x.returned)},
                                        {"debit_return_balance", moneyText(x.returnedBalance)}});
-        row.push_back({"current_amount", std::to_string(p ? p->current : 0)});
-        row.push_back({"enable_amount", std::to_string(p ? p->enable(s.today()) : 0)});
+        int64_t current = 0;
+        for (const Position* seat : a.holdings(held, storedText(x.first, "stock_code")))
+            current += seat->current;
+        row.push_back({"current_amount", std::to_string(current)});
+        row.push_back({"enable_amount", std::to_string(a.sellable(
+                                            held, storedText(x.first, "stock_code"), s.today()))});
         row.push_back({"enable_return_amount", std::to_string(std::min(x.debt, free))});
         row.push_back({"payback_return_amount", due});
         row.push_back({"transfer_return_amount", due});

@@ -174,6 +174,10 @@ void ZkNetworkConnectionSocket::stream_handleEvent(pf::net::Stream& stream, int 
             case pf::net::kStreamEventOpenCompleted:
                 inputStreamCompleted();
                 break;
+            case pf::net::kStreamEventEndEncountered:
+                // The server closed the connection: it is lost now, not at the next write.
+                notify(kEventNotConnected);
+                break;
             default:
                 break;  // input errors end the connection through the output side
         }

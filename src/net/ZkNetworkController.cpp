@@ -135,6 +135,10 @@ public:
         auto listener = listener_.lock();
         return listener ? listener->netListenerKind() : ZkNetworkListener::netListenerKind();
     }
+    bool tellsOrderOutcome() const override {
+        auto listener = listener_.lock();
+        return listener && listener->tellsOrderOutcome();
+    }
 
     const ZkNetworkListener* address() const { return address_; }
     bool finished() const { return done_ || listener_.expired(); }
@@ -729,6 +733,8 @@ bool ZkNetworkController::onNetResponse(const std::shared_ptr<ZkNetEvent>& event
     }
     if (event->getReturnCode() == 1 && event->getErrorInfo() == kTextTimeOut &&
         isTradeFunctionId(*event)) {
+        // An order's own listener tells its outcome and frees its page.
+        if (listener.tellsOrderOutcome()) return listener.onNetResponse(event);
         pf::RunLoop::main().post([] {
             pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
                 kTimeOutTitle, kTimeOutMessage, {}, kTimeOutButton, {})
@@ -745,6 +751,16 @@ bool ZkNetworkController::onNetResponse(const std::shared_ptr<ZkNetEvent>& event
     pf::RunLoop::performOnMain([weak] {
         if (auto self = weak.lock()) self->sessionInvalid();
     });
+    // An order refused for the ended session was not placed: its listener says so once the login
+    // page is back.
+    if (listener.tellsOrderOutcome()) {
+        std::weak_ptr<ZkNetworkListener> order;
+        if (auto* object = dynamic_cast<pf::Object*>(&listener))
+            order = std::dynamic_pointer_cast<ZkNetworkListener>(object->shared_from_this());
+        pf::RunLoop::performOnMain([order, event] {
+            if (auto listener = order.lock()) listener->onNetResponse(event);
+        });
+    }
     return true;
 }
 

@@ -37,6 +37,11 @@ public:
         return false;
     }
 
+    // Whether the listener tells the user itself what became of an order whose answer reports a
+    // server time-out ("网络超时") or an ended trade session: the controller then hands it those
+    // answers too, instead of only showing its own alert.
+    virtual bool tellsOrderOutcome() const { return false; }
+
     // The listener's kind; its dynamic class name unless the class says otherwise.
     virtual std::string netListenerKind() const { return kindNameOf(typeid(*this)); }
 

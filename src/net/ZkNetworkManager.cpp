@@ -302,16 +302,18 @@ bool ZkNetworkManager::isNoAnswer(const ZkNetEvent& event) {
 }
 
 std::shared_ptr<ZkNetEvent> ZkNetworkManager::errorEvent(int errorNo, const char* text,
-                                                         int32_t eventId) {
+                                                         int32_t eventId, int32_t senderId) {
     auto event = ZkNetEvent::init();
     event->setRetunCode(1);
     event->setErrorNO(errorNo);
     event->setErrorInfo(text);
     event->setEventID(eventId);
+    if (senderId != 0) event->setSenderId(senderId);
     return event;
 }
 
-bool ZkNetworkManager::preSendJudgement(const std::shared_ptr<ZkNetworkListener>& listener) {
+bool ZkNetworkManager::preSendJudgement(const std::shared_ptr<ZkNetworkListener>& listener,
+                                        const ZkNetEvent* event) {
     // The status as the system sees it now; a change not yet told still counts.
     std::shared_ptr<pf::net::Reachability> reachability;
     {
@@ -332,18 +334,23 @@ bool ZkNetworkManager::preSendJudgement(const std::shared_ptr<ZkNetworkListener>
     }
     if (connected_) onNetEvent(ZkNetworkConnection::kEventUnreachable);
     // The request is not sent: its listener hears so at once rather than never.
-    if (listener) listener->onNetResponse(errorEvent(kErrorUnreachable, kTextUnreachable, 0));
+    if (listener) {
+        listener->onNetResponse(errorEvent(kErrorUnreachable, kTextUnreachable,
+                                           event ? event->getEventID() : 0,
+                                           event ? event->getSenderId() : 0));
+    }
     return false;
 }
 
 void ZkNetworkManager::postEvent_Delegate(const std::shared_ptr<ZkNetEvent>& event,
                                           const std::shared_ptr<ZkNetworkListener>& listener) {
     if (!event) return;
-    if (!preSendJudgement(listener)) return;
+    if (!preSendJudgement(listener, event.get())) return;
     if (resetting_) {
         // The connection is being reset after bad data: the request cannot go out now.
         if (listener) {
-            listener->onNetResponse(errorEvent(kErrorTimeOut, kTextBadData, event->getEventID()));
+            listener->onNetResponse(
+                errorEvent(kErrorTimeOut, kTextBadData, event->getEventID(), event->getSenderId()));
         }
         return;
     }
@@ -371,7 +378,7 @@ void ZkNetworkManager::postEvent_Delegate(const std::shared_ptr<ZkNetEvent>& eve
 
 void ZkNetworkManager::postEvent(const std::shared_ptr<ZkNetEvent>& event) {
     if (!event) return;
-    if (!preSendJudgement(nullptr)) return;
+    if (!preSendJudgement(nullptr, nullptr)) return;
     ZkByteData frame = event->pack();
     if (frame.getDatalen() == 0) return;
     if (auto connection = this->connection()) {
@@ -418,7 +425,7 @@ void ZkNetworkManager::checkTimeOuts() {
         int64_t elapsed = now - it->sendTime;
         bool expired = it->timeOut > 0 ? elapsed >= it->timeOut : elapsed >= managerLimit;
         if (!expired) continue;
-        auto event = errorEvent(kErrorTimeOut, kTextNoAnswer, it->eventId);
+        auto event = errorEvent(kErrorTimeOut, kTextNoAnswer, it->eventId, it->senderId);
         // A listener that is not retained is handed over weakly: released meanwhile, it is skipped.
         std::shared_ptr<ZkNetworkListener> strong = it->strong;
         std::weak_ptr<ZkNetworkListener> weak = it->strong ? it->strong : it->weak;
@@ -513,9 +520,7 @@ void ZkNetworkManager::failAnswer(const ZkNetEvent& spoilt) {
     if (!entry) return;
     auto listener = entry->listener();
     if (!listener) return;
-    auto failure = errorEvent(kErrorTimeOut, kTextBadAnswer, entry->eventId);
-    // Pages tell their answers apart by the sender id of the request.
-    if (entry->senderId != 0) failure->setSenderId(entry->senderId);
+    auto failure = errorEvent(kErrorTimeOut, kTextBadAnswer, entry->eventId, entry->senderId);
     listener->onNetResponse(failure);
 }
 
@@ -547,7 +552,7 @@ void ZkNetworkManager::notifyAllPending(int errorNo, const char* text) {
     }
     for (const InnerListener& entry : taken) {
         if (auto listener = entry.listener()) {
-            listener->onNetResponse(errorEvent(errorNo, text, entry.eventId));
+            listener->onNetResponse(errorEvent(errorNo, text, entry.eventId, entry.senderId));
         }
     }
 }

@@ -153,7 +153,9 @@ private:
     std::shared_ptr<ZkNetworkManager> self();
     void startTimerThread();
     void checkTimeOuts();
-    bool preSendJudgement(const std::shared_ptr<ZkNetworkListener>& listener);
+    // The listener, when there is one, hears of a request that cannot go out, named by the event.
+    bool preSendJudgement(const std::shared_ptr<ZkNetworkListener>& listener,
+                          const ZkNetEvent* event);
     bool openOnce();
     void watchAvailability(const std::string& host);
     void availabilityChanged(int status);
@@ -166,7 +168,10 @@ private:
     bool handleBadData();
     void clearWithError(int errorNo, const char* text);
     void notifyAllPending(int errorNo, const char* text);
-    static std::shared_ptr<ZkNetEvent> errorEvent(int errorNo, const char* text, int32_t eventId);
+    // The event that stands in for a request's answer: it names the request by its event id and
+    // its sender id (0: none), so that a page sees the end of every request it made.
+    static std::shared_ptr<ZkNetEvent> errorEvent(int errorNo, const char* text, int32_t eventId,
+                                                  int32_t senderId = 0);
     void tellStatusChange(int status);
 
     bool retainListeners_ = true;

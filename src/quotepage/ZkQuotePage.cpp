@@ -16,6 +16,7 @@
 #include "frame/ZkViewController.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
+#include "net/ZkNetworkManager.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Text.h"
 #include "platform/ui/AlertView.h"
@@ -834,6 +835,13 @@ void ZkQuotePage::setOverlayWithBasicInfo(const std::shared_ptr<ZkStockBasicInfo
 
 bool ZkQuotePage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
     if (!event) return true;
+    // No answer came (a time-out, a spoilt answer, no network): what the page shows stays, and a
+    // lost K-line request frees the period bar, so that the user can ask again.
+    if (ZkNetworkManager::isNoAnswer(*event)) {
+        if (klineEventId_ != 0 && event->getEventID() == klineEventId_)
+            _periodTabBar->setUserInteractionEnabled(true);
+        return true;
+    }
     switch (event->getSenderId()) {
         case kSenderField:
             responseForField(*event);
@@ -864,10 +872,6 @@ bool ZkQuotePage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
             responseForDDX(*event);
             break;
         default:
-            // A time-out carries only the event id of its request: the K-line one frees the
-            // period bar, so that the user can ask again.
-            if (klineEventId_ != 0 && event->getEventID() == klineEventId_)
-                _periodTabBar->setUserInteractionEnabled(true);
             break;
     }
     return true;

@@ -894,7 +894,11 @@ size_t connectionsOpened(const std::string& log) {
 // The ranking's field answers lost or spoiled by the server, in the real client for half a
 // minute: the page says what became of them, and the client neither hammers the server with
 // connections nor shows an empty page without a word.
-TEST_F(ClientExecutableTest, ARankingWhoseAnswersAreLostOrSpoiledSaysSoWithoutAReconnectStorm) {
+// The long fault runs are suites of their own, which CTest runs beside the rest.
+class ClientFaultExecutableTest : public ClientExecutableTest {};
+
+TEST_F(ClientFaultExecutableTest,
+       ARankingWhoseAnswersAreLostOrSpoiledSaysSoWithoutAReconnectStorm) {
     struct Case {
         const char* fault;
         const char* then;    // script steps that show what became of the answers
@@ -926,9 +930,12 @@ TEST_F(ClientExecutableTest, ARankingWhoseAnswersAreLostOrSpoiledSaysSoWithoutAR
     }
 }
 
+// The trade runs, a suite of their own, which CTest runs beside the rest.
+class ClientTradeExecutableTest : public ClientExecutableTest {};
+
 // The trade connection refused at its handshake (the server's certificate is not one the client
 // trusts): every login tap ends in the alert, once, and no alert is left behind it.
-TEST_F(ClientExecutableTest, EveryLoginTapAfterARefusedTradeHandshakeEndsInTheAlert) {
+TEST_F(ClientTradeExecutableTest, EveryLoginTapAfterARefusedTradeHandshakeEndsInTheAlert) {
     ASSERT_TRUE(startSimulator());
     // Another run's authority, which did not sign this server's certificate.
     Simulator other(dir.path("other"));
@@ -945,7 +952,7 @@ TEST_F(ClientExecutableTest, EveryLoginTapAfterARefusedTradeHandshakeEndsInTheAl
 // A trade login in the real client, from the trade tab, lands in the securities trade frame; what
 // it leaves in the settings file is
 // the form's choices and the saved account, which the next start offers again, and no secret.
-TEST_F(ClientExecutableTest, ATradeLoginLeavesItsChoicesAndNoSecretInTheSettingsFile) {
+TEST_F(ClientTradeExecutableTest, ATradeLoginLeavesItsChoicesAndNoSecretInTheSettingsFile) {
     ASSERT_TRUE(startSimulator());
     std::vector<std::string> given = kStockTrade;
     given.push_back("remember_account=1");
@@ -975,7 +982,7 @@ TEST_F(ClientExecutableTest, ATradeLoginLeavesItsChoicesAndNoSecretInTheSettings
 // An ordinary login of the credit account in the real client: the counter answers it as the
 // margin login it is, and the client goes on as one, into the margin frame, and stays logged in;
 // no login page comes back, and no "null" in an account field.
-TEST_F(ClientExecutableTest, AnOrdinaryLoginOfTheCreditAccountStaysInTheMarginFrame) {
+TEST_F(ClientTradeExecutableTest, AnOrdinaryLoginOfTheCreditAccountStaysInTheMarginFrame) {
     ASSERT_TRUE(startSimulator());
     EXPECT_TRUE(passed(runScript(kStockTrade, tradeLogin("", "310001002") +
                                                   "expect-none 交易类型\nexpect 融资买入\nwait 3\n"
@@ -986,7 +993,7 @@ TEST_F(ClientExecutableTest, AnOrdinaryLoginOfTheCreditAccountStaysInTheMarginFr
 // The password tab of the securities trade frame opens the trade password change page; a change
 // made there is the simulator's from then on: the next start logs in with the new password and no
 // longer with the old one.
-TEST_F(ClientExecutableTest, ThePasswordTabChangesTheTradePasswordForTheNextLogin) {
+TEST_F(ClientTradeExecutableTest, ThePasswordTabChangesTheTradePasswordForTheNextLogin) {
     ASSERT_TRUE(startSimulator());
     EXPECT_TRUE(passed(runScript(
         kStockTrade, kStockLogin +
@@ -1003,7 +1010,7 @@ TEST_F(ClientExecutableTest, ThePasswordTabChangesTheTradePasswordForTheNextLogi
 
 // The trade tab's order history opens the dated history page in the real client: the date bar
 // above the grid, the counter's empty answer said in an alert, and no more button.
-TEST_F(ClientExecutableTest, TheOrderHistoryOfTheTradeTabOpensTheDatedHistoryPage) {
+TEST_F(ClientTradeExecutableTest, TheOrderHistoryOfTheTradeTabOpensTheDatedHistoryPage) {
     ASSERT_TRUE(startSimulator());
     EXPECT_TRUE(passed(runScript(kStockTrade, kStockLogin +
                                                   "tap 历史委托\nexpect 起始日期\nexpect 终止日期\n"
@@ -1014,7 +1021,7 @@ TEST_F(ClientExecutableTest, TheOrderHistoryOfTheTradeTabOpensTheDatedHistoryPag
 // The simulator trades on the machine's day: the demo holdings' buys of the trading day before
 // stand in the order and deal history the real client asks for, dated as the client dates its
 // requests.
-TEST_F(ClientExecutableTest, TheHistoryPagesShowTheTradingDayBeforeTodaysRecords) {
+TEST_F(ClientTradeExecutableTest, TheHistoryPagesShowTheTradingDayBeforeTodaysRecords) {
     ASSERT_TRUE(startSimulator({"--demo-holdings"}));
     const uint32_t today = sim::Market::dateInBeijing(pf::SystemClock().now());
     const uint32_t before = sim::Market::previousTradingDay(today);
@@ -1030,7 +1037,7 @@ TEST_F(ClientExecutableTest, TheHistoryPagesShowTheTradingDayBeforeTodaysRecords
 // A futures login on the real client: the settlement bill confirmed, the trade tab shows the
 // futures frame with its four menus, the futures funds in the balance bar and the order function
 // chosen; the bank menu opens the bank-to-futures transfer, and logout returns to the first tab.
-TEST_F(ClientExecutableTest, AFuturesLoginOpensTheFuturesFrameAndItsLogoutLeavesIt) {
+TEST_F(ClientTradeExecutableTest, AFuturesLoginOpensTheFuturesFrameAndItsLogoutLeavesIt) {
     ASSERT_TRUE(startSimulator());
     EXPECT_TRUE(passed(runScript(
         kFuturesTrade,
@@ -1046,7 +1053,7 @@ TEST_F(ClientExecutableTest, AFuturesLoginOpensTheFuturesFrameAndItsLogoutLeaves
 
 // A limit-price buy in the real client: the trade tab opens on the buy form, the code brings its
 // name and price, and the confirmed order comes back with its entrust number.
-TEST_F(ClientExecutableTest, ABuyFromTheTradeTabIsConfirmedAndPlaced) {
+TEST_F(ClientTradeExecutableTest, ABuyFromTheTradeTabIsConfirmedAndPlaced) {
     ASSERT_TRUE(startSimulator());
     const Ran ran =
         runScript(kStockTrade,
@@ -1064,7 +1071,7 @@ TEST_F(ClientExecutableTest, ABuyFromTheTradeTabIsConfirmedAndPlaced) {
 // The demo holdings on the real client: the sell form offers what the two seats hold of the code
 // together, and that amount sells in one order. The confirm is tapped once the device keyboard
 // has come up all the way, as a user's would be.
-TEST_F(ClientExecutableTest, TheDemoHoldingsSellableAmountSellsInOneOrder) {
+TEST_F(ClientTradeExecutableTest, TheDemoHoldingsSellableAmountSellsInOneOrder) {
     ASSERT_TRUE(startSimulator({"--demo-holdings"}));
     const Ran ran = runScript(
         kStockTrade, kStockLogin +
@@ -1080,7 +1087,7 @@ TEST_F(ClientExecutableTest, TheDemoHoldingsSellableAmountSellsInOneOrder) {
 // A futures order on the real client: the settlement bill shows the counter's notice as text and
 // is confirmed, the order page takes a typed contract with its quote, and a buy to open comes
 // back with its entrust number.
-TEST_F(ClientExecutableTest, AFuturesBuyToOpenAfterTheBillIsConfirmedAndPlaced) {
+TEST_F(ClientTradeExecutableTest, AFuturesBuyToOpenAfterTheBillIsConfirmedAndPlaced) {
     ASSERT_TRUE(startSimulator());
     const Ran ran = runScript(
         kFuturesTrade, kFuturesLogin +
@@ -1095,7 +1102,7 @@ TEST_F(ClientExecutableTest, AFuturesBuyToOpenAfterTheBillIsConfirmedAndPlaced) 
 
 // The futures frame's password menu on the real client: it opens the trade password page, the
 // fund password function its own page, and the counter takes the change.
-TEST_F(ClientExecutableTest, TheFuturesPasswordMenuChangesTheFundPassword) {
+TEST_F(ClientTradeExecutableTest, TheFuturesPasswordMenuChangesTheFundPassword) {
     ASSERT_TRUE(startSimulator());
     EXPECT_TRUE(passed(runScript(
         kFuturesTrade,
@@ -1110,7 +1117,7 @@ TEST_F(ClientExecutableTest, TheFuturesPasswordMenuChangesTheFundPassword) {
 // A third-board fixed-price buy in the real client: the trade menu's share transfer entry opens
 // the form, the code brings its name and the board's account, and the confirmed order comes back
 // with its entrust number.
-TEST_F(ClientExecutableTest, AThirdBoardFixedPriceBuyFromTheTradeMenuIsConfirmedAndPlaced) {
+TEST_F(ClientTradeExecutableTest, AThirdBoardFixedPriceBuyFromTheTradeMenuIsConfirmedAndPlaced) {
     // A market standing still, so that the quote read here is the one the form took.
     ASSERT_TRUE(startSimulator({"--push-interval", "0"}));
     const Ran ran = runScript(
@@ -1144,7 +1151,7 @@ TEST_F(ClientExecutableTest, AThirdBoardFixedPriceBuyFromTheTradeMenuIsConfirmed
 // confirmed.
 // The demo customer, assessed at level 3, buys a fund above that level once the mismatch and the
 // commitment letter are confirmed.
-TEST_F(ClientExecutableTest, AFundPurchaseFromTheTradeTabPassesTheRiskCheckAndIsPlaced) {
+TEST_F(ClientTradeExecutableTest, AFundPurchaseFromTheTradeTabPassesTheRiskCheckAndIsPlaced) {
     ASSERT_TRUE(startSimulator());
     const Ran ran =
         runScript({"trade_secu_safety=0", "trade_secu_centertrade=true", "fund_new_rule=1",
@@ -1165,7 +1172,7 @@ TEST_F(ClientExecutableTest, AFundPurchaseFromTheTradeTabPassesTheRiskCheckAndIs
 // entrust number, and the cash-subscription revoke table cancels it. The device keyboard of the
 // amount field covers the lower rows of the function list until the form leaves the screen, so a
 // row above it is opened first.
-TEST_F(ClientExecutableTest, AnEtfCashSubscriptionIsPlacedAndRevokedFromTheEtfMenu) {
+TEST_F(ClientTradeExecutableTest, AnEtfCashSubscriptionIsPlacedAndRevokedFromTheEtfMenu) {
     ASSERT_TRUE(startSimulator());
     const Ran ran = runScript(
         kStockTrade,
@@ -1185,7 +1192,7 @@ TEST_F(ClientExecutableTest, AnEtfCashSubscriptionIsPlacedAndRevokedFromTheEtfMe
 // entry, told apart from the cross-market one by its name, takes the offer's code, which the trade
 // lookup lists without an exchange, so the ETF information names the fund; the confirmation shows
 // that fund and the amount, and the order at price 1 comes back with its entrust number.
-TEST_F(ClientExecutableTest, AnEtfOfferIsSubscribedFromTheEtfMenuAndComesBackWithItsNumber) {
+TEST_F(ClientTradeExecutableTest, AnEtfOfferIsSubscribedFromTheEtfMenuAndComesBackWithItsNumber) {
     ASSERT_TRUE(startSimulator());
     const Ran ran = runScript(
         kStockTrade,
@@ -1205,7 +1212,7 @@ TEST_F(ClientExecutableTest, AnEtfOfferIsSubscribedFromTheEtfMenuAndComesBackWit
 // A financing buy in the real client: the margin login lands on the financing-buy form, the code
 // brings its name, price and buyable amount, and the confirmed credit order comes back accepted
 // with its entrust number.
-TEST_F(ClientExecutableTest, AMarginLoginFinanceBuysFromTheMarginFrame) {
+TEST_F(ClientTradeExecutableTest, AMarginLoginFinanceBuysFromTheMarginFrame) {
     ASSERT_TRUE(startSimulator());
     const Ran ran = runScript(
         kMarginTrade, kMarginLogin +
@@ -1219,7 +1226,7 @@ TEST_F(ClientExecutableTest, AMarginLoginFinanceBuysFromTheMarginFrame) {
 
 // A short sell and its return in the real client: the lending menu opens the short-sell form, the
 // sold shares are owed, and the buy-to-return form shows the shares due and returns them.
-TEST_F(ClientExecutableTest, AShortSellIsReturnedFromTheLendingMenu) {
+TEST_F(ClientTradeExecutableTest, AShortSellIsReturnedFromTheLendingMenu) {
     ASSERT_TRUE(startSimulator());
     const Ran ran = runScript(kMarginTrade,
                               kMarginLogin +
@@ -1238,7 +1245,7 @@ TEST_F(ClientExecutableTest, AShortSellIsReturnedFromTheLendingMenu) {
 // A quoted repurchase in the real client: the trade menu opens the order page on the counter's
 // products, and the confirmed order comes back with its entrust number and is listed among the
 // repurchase orders.
-TEST_F(ClientExecutableTest, AQuotedRepurchaseFromTheTradeMenuIsConfirmedAndListed) {
+TEST_F(ClientTradeExecutableTest, AQuotedRepurchaseFromTheTradeMenuIsConfirmedAndListed) {
     ASSERT_TRUE(startSimulator());
     const Ran ran =
         runScript(kStockTrade, kStockLogin +
@@ -1253,7 +1260,7 @@ TEST_F(ClientExecutableTest, AQuotedRepurchaseFromTheTradeMenuIsConfirmedAndList
 
 // A cash-product registration in the real client: the cash menu opens the registration form, the
 // code brings the product's name, and the confirmed registration shows in the agreements.
-TEST_F(ClientExecutableTest, ACashProductIsRegisteredFromTheCashMenu) {
+TEST_F(ClientTradeExecutableTest, ACashProductIsRegisteredFromTheCashMenu) {
     ASSERT_TRUE(startSimulator());
     const Ran ran =
         runScript(kStockTrade, kStockLogin +
@@ -1273,7 +1280,7 @@ TEST_F(ClientExecutableTest, ACashProductIsRegisteredFromTheCashMenu) {
 // A reverse repo and a listed-fund purchase on the real client: both entries lie at the end of
 // the securities function list, reached by dragging it; the repo lends lots of ten 100-yuan
 // units at the quoted rate, and both orders come back with the counter's entrust number.
-TEST_F(ClientExecutableTest, AReverseRepoAndAListedFundBuyFromTheTradeMenuArePlaced) {
+TEST_F(ClientTradeExecutableTest, AReverseRepoAndAListedFundBuyFromTheTradeMenuArePlaced) {
     ASSERT_TRUE(startSimulator());
     const Ran ran = runScript(
         kStockTrade, kStockLogin +
@@ -1295,7 +1302,7 @@ TEST_F(ClientExecutableTest, AReverseRepoAndAListedFundBuyFromTheTradeMenuArePla
 // menu's creation entry takes the fund's code and one unit, and the confirmed creation comes back
 // with its entrust number while the positions trade the components for the fund's shares. The
 // confirms are tapped once the device keyboard has come up all the way, as a user's would be.
-TEST_F(ClientExecutableTest, AnEtfCreationFromTheEtfMenuTakesTheBasketJustBought) {
+TEST_F(ClientTradeExecutableTest, AnEtfCreationFromTheEtfMenuTakesTheBasketJustBought) {
     ASSERT_TRUE(startSimulator());
     const std::string buy =
         "tap 请输入证券代码\ntype %s\nexpect %s\ntap 请输入委托数量\ntype %s\nwait 1\n"
@@ -1321,7 +1328,7 @@ TEST_F(ClientExecutableTest, AnEtfCreationFromTheEtfMenuTakesTheBasketJustBought
 
 // The demo customer's holding is redeemed in part from the fund menu: the shares the counter
 // holds show for the code, and the counter's order number comes back.
-TEST_F(ClientExecutableTest, AFundHoldingIsRedeemedInPartFromTheFundMenu) {
+TEST_F(ClientTradeExecutableTest, AFundHoldingIsRedeemedInPartFromTheFundMenu) {
     ASSERT_TRUE(startSimulator());
     const Ran ran = runScript(
         kStockTrade, kStockLogin +
@@ -1340,7 +1347,7 @@ TEST_F(ClientExecutableTest, AFundHoldingIsRedeemedInPartFromTheFundMenu) {
 // comes after those of the demo's money movements before it (the stock account's won new share,
 // drawn at the first request, and the financing buy's borrowing among them), which take serial
 // numbers too.
-TEST_F(ClientExecutableTest, AFinancingDebtIsRepaidInCashFromTheFinancingMenu) {
+TEST_F(ClientTradeExecutableTest, AFinancingDebtIsRepaidInCashFromTheFinancingMenu) {
     ASSERT_TRUE(startSimulator());
     const Ran ran =
         runScript(kMarginTrade, kMarginLogin +
@@ -1354,7 +1361,8 @@ TEST_F(ClientExecutableTest, AFinancingDebtIsRepaidInCashFromTheFinancingMenu) {
     ASSERT_TRUE(passed(ran));
 }
 
-TEST_F(ClientExecutableTest, ACashFundsContractTerminatedFromTheFundMenuIsOfferedForSigningAgain) {
+TEST_F(ClientTradeExecutableTest,
+       ACashFundsContractTerminatedFromTheFundMenuIsOfferedForSigningAgain) {
     ASSERT_TRUE(startSimulator());
     const Ran ran = runScript(
         kStockTrade, kStockLogin +
@@ -1371,7 +1379,7 @@ TEST_F(ClientExecutableTest, ACashFundsContractTerminatedFromTheFundMenuIsOffere
 // 100 shares that the stock account holds move into the credit account.
 // The holdings below the form name the share at once; the form is ready when its checks, done,
 // hand the focus to the quantity.
-TEST_F(ClientExecutableTest, SharesMoveIntoTheCreditAccountFromTheCollateralMenu) {
+TEST_F(ClientTradeExecutableTest, SharesMoveIntoTheCreditAccountFromTheCollateralMenu) {
     ASSERT_TRUE(startSimulator({"--demo-holdings"}));
     const Ran ran = runScript(kMarginTrade,
                               kMarginLogin +
@@ -1385,6 +1393,57 @@ TEST_F(ClientExecutableTest, SharesMoveIntoTheCreditAccountFromTheCollateralMenu
                                   "expect 委托请求已提交\ndump\n");
     ASSERT_TRUE(passed(ran));
     EXPECT_TRUE(holds(ran.out, "委托请求已提交"));
+}
+
+}  // namespace
+
+namespace {
+
+// The requests of a counter function in the simulator's request log.
+size_t requestsLogged(const std::string& log, const std::string& function) {
+    size_t count = 0;
+    for (size_t at = log.find(function + " "); at != std::string::npos;
+         at = log.find(function + " ", at + 1))
+        ++count;
+    return count;
+}
+
+// The order runs under faults, a suite of their own.
+class ClientOrderExecutableTest : public ClientExecutableTest {};
+
+// Two presses of a financing buy while the counter is slow to answer: one order goes, the second
+// press is told to wait, and the one order's number is told.
+TEST_F(ClientOrderExecutableTest, AFinancingBuyPressedAgainWhileItIsOutGoesOnceAndIsToldOnce) {
+    ASSERT_TRUE(startSimulator({"--fault", "delay:3@112/704"}));
+    const Ran ran =
+        runScript(kMarginTrade, kMarginLogin +
+                                    "expect 融资买入\ntap 请输入证券代码\ntype 600000\n"
+                                    "expect 浦江银行\nwait 1\ntap-id entrust-enter\ntype 100\n"
+                                    "tap-id entrust-confirm\nexpect 交易确认\ntap 确定\n"
+                                    "tap-id entrust-confirm\nexpect 委托正在处理中，请稍候\n"
+                                    "tap 确认\nexpect 交易提示\ndump\n");
+    ASSERT_TRUE(passed(ran));
+    EXPECT_TRUE(holds(ran.out, "委托请求已提交，委托编号:1001"));
+    EXPECT_EQ(requestsLogged(sim->child.err(), "112/704"), 1u) << sim->child.err();
+}
+
+// A futures order whose answer is lost: the page says the outcome is unknown once the answer is
+// overdue, the form is cleared as after an order, and its order buttons take the next order.
+TEST_F(ClientOrderExecutableTest,
+       AFuturesOrderWhoseAnswerIsLostIsToldUnknownAndThePageOrdersAgain) {
+    ASSERT_TRUE(startSimulator({"--fault", "drop@111/1004"}));
+    std::vector<std::string> settings = kFuturesTrade;
+    settings.push_back("network_ssl_timeout=3");
+    const Ran ran = runScript(
+        settings, kFuturesLogin +
+                      "expect 客户账单确认\nwait 1\ntap 确认\n"
+                      "expect 期货下单\nexpect 可用\ntap-id futures-contract\ntype rb2505\n"
+                      "wait 2\ntap-id futures-volume\ntype 1\ntap 买入开仓\nexpect 交易确认\n"
+                      "tap 确定\npatience 20\nexpect 委托超时，请去查询页面查看是否委托成功\n"
+                      "tap 好的\ntap-id futures-price\ntype 3385\ntap-id futures-volume\n"
+                      "type 1\ntap 买入开仓\nexpect 交易确认\n");
+    ASSERT_TRUE(passed(ran));
+    EXPECT_EQ(requestsLogged(sim->child.err(), "111/1004"), 1u) << sim->child.err();
 }
 
 }  // namespace

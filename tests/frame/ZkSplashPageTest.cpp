@@ -24,7 +24,9 @@
 #include "frame/ZkMessageCenter.h"
 #include "frame/ZkSplashPage.h"
 #include "frame/ZkStatusView.h"
+#include "net/ZkNetworkController.h"
 #include "net/ZkNetworkControllerFixture.h"
+#include "net/ZkNetworkManager.h"
 #include "platform/base/Files.h"
 #include "platform/base/PropertyList.h"
 #include "platform/base/UserDefaults.h"
@@ -167,10 +169,18 @@ protected:
     // holds; false when it did not within the seconds given.
     bool advanceUntil(const std::function<bool()>& done, int seconds) {
         for (int i = 0; i <= seconds; ++i) {
+            // An answer on its way is let in before the clock moves, however slow the machine:
+            // only a request the server never answers sees its time pass.
+            zktest::pumpMainLoop([&] { return done() || nothingPending(); }, 1);
             if (zktest::pumpMainLoop(done, 0.05)) return true;
             clock->advance(1);
         }
         return done();
+    }
+    static bool nothingPending() {
+        auto controller = ZkNetworkController::getInstance();
+        return controller->managerTCP()->pendingCountForTesting() == 0 &&
+               controller->managerSSL()->pendingCountForTesting() == 0;
     }
     std::shared_ptr<pf::TextField> field(const std::string& id) {
         return std::dynamic_pointer_cast<pf::TextField>(driver.theByIdentifier(id));

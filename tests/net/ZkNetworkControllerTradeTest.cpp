@@ -58,6 +58,13 @@ public:
     }
 };
 
+// An order's own listener: it tells the user itself what became of its order.
+class OrderListener : public pf::Object, public TradePage {
+public:
+    using TradePage::TradePage;
+    bool tellsOrderOutcome() const override { return true; }
+};
+
 const bool kKindsDeclared = [] {
     ZkNetworkListener::declareKind<TradePage, ZkNetworkListener>();
     ZkNetworkListener::declareKind<TradeSubPage, TradePage>();
@@ -369,6 +376,31 @@ TEST_F(ZkNetworkControllerTradeTest, AnOrderAnswerThatTimedOutWarnsOnceInsteadOf
         }
         pf::AlertView::discardAllForTesting();
     }
+}
+
+// An order's own listener learns that its order ended, whatever the server said: the page it
+// serves is freed and the user told once, by the order.
+TEST_F(ZkNetworkControllerTradeTest, AnOrdersOwnListenerHearsTheServerTimeOutAndTheEndedSession) {
+    answer(103, 302,
+           [](const sim::Request&) { return sim::Answer::envelopeError(-1, "网络超时", 1); });
+    auto order = std::make_shared<OrderListener>();
+    sendAndWait(request(103, 302), order);
+    ASSERT_EQ(order->log->size(), 1u);
+    EXPECT_EQ(order->log->at(0)->getErrorInfo(), "网络超时");
+    EXPECT_EQ(pf::AlertView::visibleAlert(), nullptr);  // the order says it, not the controller
+
+    calls.clear();
+    answer(103, 302, [](const sim::Request&) {
+        return withToken(sim::Answer::envelopeError(-20121012, "会话失效"), "tok-4");
+    });
+    order = std::make_shared<OrderListener>(std::make_shared<CallLog>());
+    auto log = order->log;
+    sendAndWait(request(103, 302), order);
+    // The session ends first (the login page comes back), then the order hears of it.
+    EXPECT_EQ(calls, (std::vector<std::string>{"logout", "create stocktradehome tradehome",
+                                               "distribute"}));
+    ASSERT_EQ(log->size(), 1u);
+    EXPECT_EQ(log->at(0)->getErrorNO(), -20121012);
 }
 
 TEST_F(ZkNetworkControllerTradeTest, ALocalTimeOutNeverWarns) {

@@ -142,6 +142,54 @@ TEST_F(ZkNetworkManagerTest,
     EXPECT_EQ(listener->events.size(), 1u);
 }
 
+// A page tells the end of each of its requests by the sender id it gave it: every event that
+// stands in for an answer names the request, whichever way the answer was lost.
+TEST_F(ZkNetworkManagerTest, EveryEventStandingInForAnAnswerNamesItsRequest) {
+    struct Case {
+        const char* what;
+        std::function<void()> lose;  // after the request went out
+        const char* text;
+    } cases[] = {
+        {"no answer in time", [this] { advance(10); }, "无法连接到服务器，请检查网络是否畅通"},
+        {"a broken frame header",
+         [this] {
+             manager->onNetRecv_withHead({0, 0, 0, 0}, 1);
+         },
+         "连接超时"},
+        {"the network gone",
+         [this] {
+             // The next request finds the network gone, and the pending ones fail with it.
+             Reach::setForcedStatusForTesting(Reach::NotReachable);
+             manager->postEvent_Delegate(request(), std::make_shared<Recorder>());
+         },
+         "手机网络不可用"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reach::setForcedStatusForTesting(std::nullopt);
+        if (!manager->isConnected()) manager->establishReConnect();
+        auto fresh = std::make_shared<Recorder>();
+        auto event = request();
+        event->setSenderId(1008);
+        manager->postEvent_Delegate(event, fresh);
+        c.lose();
+        zktest::pumpMainLoop([&] { return !fresh->events.empty(); }, 1);
+        ASSERT_EQ(fresh->events.size(), 1u);
+        EXPECT_EQ(fresh->events[0]->getEventID(), event->getEventID());
+        EXPECT_EQ(fresh->events[0]->getSenderId(), 1008);
+        EXPECT_EQ(fresh->events[0]->getErrorInfo(), c.text);
+    }
+    // A request that cannot go out at all is named too.
+    auto refused = std::make_shared<Recorder>();
+    auto event = request();
+    event->setSenderId(1004);
+    manager->postEvent_Delegate(event, refused);
+    ASSERT_EQ(refused->events.size(), 1u);
+    EXPECT_EQ(refused->events[0]->getEventID(), event->getEventID());
+    EXPECT_EQ(refused->events[0]->getSenderId(), 1004);
+    EXPECT_EQ(refused->events[0]->getErrorNO(), -104);
+}
+
 TEST_F(ZkNetworkManagerTest, TimeOutsCountWholeSecondsOfTheManagersSetting) {
     struct Case {
         int32_t timeOut;

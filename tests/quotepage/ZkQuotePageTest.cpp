@@ -195,6 +195,36 @@ TEST_F(ZkQuotePageTest, ThePeriodsAnswerTapsAgainWhenTheirKlineRequestGetsNoAnsw
     }
 }
 
+TEST_F(ZkQuotePageTest, AskedAgainWithoutAnswersThePageKeepsItsNewsTicksAndPrice) {
+    auto page = openCode("600000", 0x1101);
+    ASSERT_TRUE(page);
+    auto news = std::dynamic_pointer_cast<ZkQuoteInfoNewsList>(page->newsList());
+    ASSERT_TRUE(news);
+    ASSERT_TRUE(pumpUntil([&] {
+        return filled(*page) && page->detailView()->count() > 0 &&
+               !news->titleList()->objectArray().empty();
+    }));
+    const size_t titles = news->titleList()->objectArray().size();
+    const int32_t ticks = page->detailView()->count();
+    const std::string price = page->latestPriceView()->latestPrice();
+    // Every request of the page is lost: the news titles, the fields, the trend, the ticks.
+    server->faults().setForAll(sim::Fault::drop());
+    page->componentWillDisplay();
+    driver->runUntilIdle();
+    driver->advance(ZkNetworkController::kDefaultTCPTimeOut / 1000.0 + 1);
+    settle();
+    EXPECT_EQ(news->titleList()->objectArray().size(), titles) << "the titles stay";
+    EXPECT_EQ(page->detailView()->count(), ticks);
+    EXPECT_EQ(page->latestPriceView()->latestPrice(), price);
+    EXPECT_TRUE(filled(*page));
+    EXPECT_FALSE(pf::AlertView::visibleAlert()) << "a lost quote answer is no news to the user";
+    server->faults().clearAll();
+    // Asked again, the page fills from the answers.
+    page->componentWillDisplay();
+    EXPECT_TRUE(
+        pumpUntil([&] { return !news->titleList()->objectArray().empty() && filled(*page); }));
+}
+
 TEST_F(ZkQuotePageTest, HoldingTheKlinesOldestEdgeBringsOlderBars) {
     auto page = openCode("600000", 0x1101);
     ASSERT_TRUE(pumpUntil([&] { return filled(*page); }));

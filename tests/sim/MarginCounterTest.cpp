@@ -221,6 +221,38 @@ TEST_F(MarginCounterTest, AShortSellOwesItsSharesAndABuyToReturnGivesThemBack) {
         ask(28501, {{"query_type", "1"}, {"begin_date", before}, {"end_date", before}}).rows(), 0);
 }
 
+// Shares of the security held on several seats all count for a direct return, as they do for a
+// sale: the returnable quantity (701, 722) is their sum, and a return (708) takes from each seat.
+TEST_F(MarginCounterTest, ADirectReturnCountsAndTakesTheSharesOfEverySeat) {
+    ASSERT_TRUE(login("310001002").ok());
+    const sim::Security s = share(1);
+    Reply sold = credit("7", "2", s, sweepSell(s), 300);
+    ASSERT_TRUE(sold.ok()) << sold.get("error_info");
+    holdEarlier("310001002", "E123456781", s, "210001", 100, 100 * 1000);
+    holdEarlier("310001002", "E123456781", s, "210002", 150, 150 * 1000);
+    const Columns security = {
+        {"exchange_type", "1"}, {"stock_account", "E123456781"}, {"stock_code", s.code}};
+    Reply side = ask(701, security);
+    ASSERT_TRUE(side.ok()) << side.get("error_info");
+    EXPECT_EQ(side.get("enable_return_amount"), "250") << "both seats";
+    Reply debt = ask(722, {{"exchange_type", "1"}, {"stock_code", s.code}});
+    ASSERT_EQ(debt.rows(), 1);
+    EXPECT_EQ(debt.get("enable_return_amount"), "250");
+    EXPECT_EQ(debt.get("current_amount"), "250");
+
+    Columns more = security;
+    more.push_back({"occur_amount", "251"});
+    EXPECT_EQ(ask(708, more).errorNo(), std::to_string(sim::kCounterNotEnoughShares));
+    Columns all = security;
+    all.push_back({"occur_amount", "250"});
+    Reply back = ask(708, all);
+    ASSERT_TRUE(back.ok()) << back.get("error_info");
+    EXPECT_FALSE(back.get("entrust_no").empty());
+    EXPECT_EQ(ask(701, security).get("enable_return_amount"), "0");
+    EXPECT_EQ(ask(722, {{"stock_code", s.code}}).get("payback_return_amount"), "50");
+    EXPECT_EQ(ask(403, {{"stock_code", s.code}}).rows(), 0) << "no share is left on any seat";
+}
+
 TEST_F(MarginCounterTest, CollateralComesInFromAFreezeAndASaleRepaysTheFinancing) {
     const sim::Security s = share();
     // The ordinary account holds shares from an earlier day.

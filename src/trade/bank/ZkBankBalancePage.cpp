@@ -142,11 +142,14 @@ void ZkBankBalancePageT<Kind>::inputTypeRetureWhichPassWordToShow() {
 
 template <class Kind>
 void ZkBankBalancePageT<Kind>::receiveBankAccounts(const std::shared_ptr<ZkNetEvent>& event) {
+    // A refused or lost answer is told, and frees the page all the same: a press then says that
+    // there is no bank account, rather than the page waiting for ever.
     const auto banks = zkbank::takeBankAccounts<Kind>(*event);
-    if (!banks) return;
-    _bankAccountView->loadAccountInfo_MoneyType(*banks);
-    inputTypeRetureWhichPassWordToShow();
-    _layout();
+    if (banks) {
+        _bankAccountView->loadAccountInfo_MoneyType(*banks);
+        inputTypeRetureWhichPassWordToShow();
+        _layout();
+    }
     _unlockSubmitButton();
 }
 
@@ -290,14 +293,16 @@ void ZkBankBalancePageT<Kind>::alertView_didDismissWithButtonIndex(pf::AlertView
 template <class Kind>
 bool ZkBankBalancePageT<Kind>::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
     if (!event) return true;
+    // The bank account query tells its own failure, a time-out too, and frees the page.
+    if (event->getSenderId() == kSenderBankAccounts) {
+        receiveBankAccounts(event);
+        return true;
+    }
     if (event->getErrorNO() != 0) {
         ZkConfigration::MessageBox(event->getErrorInfo());
         return true;
     }
     switch (event->getSenderId()) {
-        case kSenderBankAccounts:
-            receiveBankAccounts(event);
-            break;
         case kSenderBalance:
             receiveBalance(event);
             break;

@@ -132,22 +132,22 @@ void ZkBankTransferPageT<Kind>::_layout() {
 template <class Kind>
 void ZkBankTransferPageT<Kind>::componentDidDisplay() {
     ready_ = false;
-    inFlight_ = false;
-    sendBankAccountQueryRequest();
+    // Locked first: a query that cannot go out unlocks it at once.
     _lockSubmitButton();
+    sendBankAccountQueryRequest();
 }
 
 template <class Kind>
 void ZkBankTransferPageT<Kind>::componentDidDisappear() {
     ZkNetworkController::removeNetworkListener(this);
-    // An answer that will never come no longer holds the button.
-    inFlight_ = false;
+    // A transfer still out is told by a notice once it ends.
+    desk_.leave();
 }
 
 template <class Kind>
 void ZkBankTransferPageT<Kind>::_unlockSubmitButton() {
     removeWaitingHint();
-    _confirmBtn->setEnabled(!inFlight_);
+    _confirmBtn->setEnabled(true);
 }
 
 template <class Kind>
@@ -172,11 +172,14 @@ void ZkBankTransferPageT<Kind>::inputTypeRetureWhichPassWordToShow(int /*type*/)
 
 template <class Kind>
 void ZkBankTransferPageT<Kind>::receiveBankAccounts(const std::shared_ptr<ZkNetEvent>& event) {
+    // A refused or lost answer is told, and frees the page all the same: a press then says that
+    // there is no bank account, rather than the page waiting for ever.
     const auto banks = zkbank::takeBankAccounts<Kind>(*event);
-    if (!banks) return;
-    _bankAccountView->loadAccountInfo_MoneyType(*banks);
-    inputTypeRetureWhichPassWordToShow(_type);
-    _layout();
+    if (banks) {
+        _bankAccountView->loadAccountInfo_MoneyType(*banks);
+        inputTypeRetureWhichPassWordToShow(_type);
+        _layout();
+    }
     ready_ = true;
     _unlockSubmitButton();
 }
@@ -222,73 +225,84 @@ bool ZkBankTransferPageT<Kind>::_invalidataInput() {
 }
 
 template <class Kind>
+std::string ZkBankTransferPageT<Kind>::transferTitle(const std::string& amount) const {
+    return (_type == 0 ? "银证转账 转入 " : "银证转账 转出 ") + amount;
+}
+
+template <class Kind>
 void ZkBankTransferPageT<Kind>::sendBankTransferRequest() {
-    if (!_confirmBtn->isEnabled() || inFlight_) return;
+    if (desk_.busy()) return;
+    if (!_confirmBtn->isEnabled()) return;
     if (!_invalidataInput()) return;
     auto packet = Kind::Transfer::init();
     if (auto model = ZkTradeConfigration::sharedManager()->usermodels()) {
         model->setLoginInfoToPacket(*packet);
     }
+    const std::string amount = _amountField->text();
     packet->setMoneyType(_bankAccountView->moneyType());
     packet->setBankNo(_bankAccountView->bankNo());
     packet->setTransferDirection(transferDirection_);
-    packet->setOccurBalance(_amountField->text());
+    packet->setOccurBalance(amount);
     if (_bankPasswordShowFlag) packet->setBankPassword(_bankPwdField->text());
     if (_fundPasswordShowFlag) packet->setFundPassword(_fundPwdField->text());
     auto event = ZkNetEvent::initWithPacketObject(packet.get());
     event->setSenderId(kSenderTransfer);
+    // What was typed goes with the transfer: a retry is typed again, as a new transfer.
     _bankPwdField->setText("");
     _fundPwdField->setText("");
     _amountField->setText("");
-    inFlight_ = true;
-    transferEventId_ = event->getEventID();
-    _confirmBtn->setEnabled(false);
-    if (!sendRequest_Delegate(event)) {
-        endFlight();
-        ZkConfigration::MessageBox(zkbank::kNotSent);
-    }
+    std::weak_ptr<ZkBankTransferPageT<Kind>> weak =
+        std::dynamic_pointer_cast<ZkBankTransferPageT<Kind>>(shared_from_this());
+    zkorder::OrderDesk::Order how;
+    how.title = transferTitle(amount);
+    how.ended = [weak](const zkorder::Outcome& outcome) {
+        if (auto page = weak.lock()) page->transferEnded(outcome);
+    };
+    desk_.send(event, std::move(how));
 }
 
 template <class Kind>
-void ZkBankTransferPageT<Kind>::endFlight() {
-    inFlight_ = false;
-    if (ready_) _confirmBtn->setEnabled(true);
-}
-
-template <class Kind>
-void ZkBankTransferPageT<Kind>::receiveTransfer(const std::shared_ptr<ZkNetEvent>& event) {
-    endFlight();
-    auto answer = Kind::Transfer::initWithEvent(*event);
-    if (answer->getErrorNO() != 0) {
-        ZkConfigration::MessageBox(answer->getErrorInfo());
-        return;
+void ZkBankTransferPageT<Kind>::transferEnded(const zkorder::Outcome& outcome) {
+    switch (outcome.end) {
+        case zkorder::End::Accepted:
+        case zkorder::End::Refused: {
+            // The counter's own reading of its answer: the futures counter numbers by serial.
+            auto answer = Kind::Transfer::initWithEvent(*outcome.answer);
+            if (outcome.end == zkorder::End::Refused || answer->getErrorNO() != 0) {
+                std::string info = answer->getErrorInfo();
+                if (info.empty()) info = outcome.info;
+                ZkConfigration::MessageBox(info.empty() ? std::string(zkorder::kTextRefused)
+                                                        : info);
+                return;
+            }
+            // The money moved: the frame's balance bar asks again, as after an order.
+            ZkMessageCenter::notifyMessage_withSender_parameters(4005, {}, {});
+            const std::string number = Kind::numberOf(*answer).value_or("");
+            ZkConfigration::MessageBox(
+                number.empty() ? std::string("转账请求已提交")
+                               : pf::text::replaceAll(Kind::kSuccessText, "%@", number));
+            return;
+        }
+        case zkorder::End::Unknown:
+            // The money may have moved: the balance bar asks again.
+            ZkMessageCenter::notifyMessage_withSender_parameters(4005, {}, {});
+            zkorder::showOutcomeUnknown();
+            return;
+        case zkorder::End::NotSent:
+            ZkConfigration::MessageBox(zkbank::kNotSent);
+            return;
+        case zkorder::End::SessionEnded:
+            zkorder::tell(outcome);
+            return;
     }
-    // The money moved: the frame's balance bar asks again, as after an order.
-    ZkMessageCenter::notifyMessage_withSender_parameters(4005, {}, {});
-    const std::string number = Kind::numberOf(*answer).value_or("");
-    if (number.empty()) {
-        ZkConfigration::MessageBox("转账请求已提交");
-        return;
-    }
-    ZkConfigration::MessageBox(pf::text::replaceAll(Kind::kSuccessText, "%@", number));
 }
 
 template <class Kind>
 bool ZkBankTransferPageT<Kind>::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
-    if (!event) return true;
-    if (event->getErrorNO() != 0) {
-        if (event->getSenderId() == kSenderTransfer ||
-            (inFlight_ && event->getEventID() == transferEventId_)) {
-            endFlight();
-        }
-        ZkConfigration::MessageBox(event->getErrorInfo());
-        return true;
-    }
-    if (event->getSenderId() == kSenderBankAccounts) {
-        receiveBankAccounts(event);
-    } else if (event->getSenderId() == kSenderTransfer) {
-        receiveTransfer(event);
-    }
+    // Transfers are answered to their own listener; the page asks only for the bank accounts,
+    // whose failures (a time-out too) come under the query's sender id.
+    if (!event || event->getSenderId() != kSenderBankAccounts) return true;
+    receiveBankAccounts(event);
     return true;
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "trade/bank/ZkBankPageParts.h"
+#include "trade/frame/ZkOrderOutcome.h"
 #include "trade/frame/ZkTradeFuncPage.h"
 
 // Moves money between the bank and the account of one counter: type 0 from the bank into the
 // account, type 1 from the account to the bank. The page asks for the bank accounts at every
-// display and shows the password rows that the chosen bank's rule asks for. One transfer is in
-// flight at a time; the passwords typed are sent once, over the trade connection, and never kept.
-// Main thread only.
+// display and shows the password rows that the chosen bank's rule asks for. One transfer is out at
+// a time, and its end is told once, also after the page has gone; the passwords typed are sent
+// once, over the trade connection, and never kept. Main thread only.
 template <class Kind>
 class ZkBankTransferPageT : public ZkBankPasswordPage,
                             public ZkTradeFuncPage,
@@ -58,7 +59,7 @@ public:
     }
     const std::shared_ptr<pf::TextField>& amountField() const { return _amountField; }
     const std::shared_ptr<pf::Button>& resetButton() const { return _resetButton; }
-    bool transferInFlight() const { return inFlight_; }
+    bool transferInFlight() const { return desk_.pending(); }
 
 protected:
     // Wires what needs the page's own owner; called once, right after creation.
@@ -67,8 +68,9 @@ protected:
 private:
     void _createBankTransferView();
     void receiveBankAccounts(const std::shared_ptr<ZkNetEvent>& event);
-    void receiveTransfer(const std::shared_ptr<ZkNetEvent>& event);
-    void endFlight();
+    void transferEnded(const zkorder::Outcome& outcome);
+    // What a notice names a transfer by once the page is gone.
+    std::string transferTitle(const std::string& amount) const;
     void focusFirstShownField();
 
     int _type = 1;
@@ -77,11 +79,9 @@ private:
     std::shared_ptr<pf::Label> _amountLabel;
     std::shared_ptr<pf::TextField> _amountField;
     std::shared_ptr<pf::Button> _resetButton;
-    // The bank data arrived since the last display.
+    // The bank account query ended (answered, refused or lost) since the last display.
     bool ready_ = false;
-    bool inFlight_ = false;
-    // The event of the transfer in flight, whose time-out carries no sender id.
-    int32_t transferEventId_ = 0;
+    zkorder::OrderDesk desk_;
 };
 
 #define ZK_BANK_TRANSFER_PAGE_(Class, Kind)                                                      \

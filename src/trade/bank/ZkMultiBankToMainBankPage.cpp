@@ -124,9 +124,18 @@ void ZkMultiBankToMainBankPage::setUp() {
 }
 
 void ZkMultiBankToMainBankPage::componentWillDisplay() {
-    pending_.clear();
     _confirmButton->setEnabled(true);
     requestFundInfo();
+}
+
+void ZkMultiBankToMainBankPage::componentDidDisappear() {
+    // The transfer out is told by a notice once it ends, naming the ones that were not sent.
+    if (desk_.pending() && !queue_.empty()) {
+        desk_.retitle(titleOf(out_) +
+                      pf::text::format("，其余%d笔未发出", static_cast<int>(queue_.size())));
+    }
+    queue_.clear();
+    desk_.leave();
 }
 
 void ZkMultiBankToMainBankPage::requestFundInfo() {
@@ -191,14 +200,18 @@ void ZkMultiBankToMainBankPage::selectAllBank() {
 }
 
 void ZkMultiBankToMainBankPage::confirmButtonPressed() {
-    if (_mainBankArray.empty() || _bankArray.empty() || !pending_.empty()) return;
+    if (desk_.busy()) return;
+    if (_mainBankArray.empty() || _bankArray.empty()) return;
     toCollect_.clear();
+    const std::string main = textOf(_mainBankArray.front(), "fundAccount");
     std::string listing;
     for (const auto& cell : _bankArray) {
         if (!cell->isClicked()) continue;
         const auto amount = zkbank::parseFigure(textOf(cell->data(), "collectBalance"));
         if (!amount || *amount <= 0) continue;
-        toCollect_.push_back(cell);
+        toCollect_.push_back({cell, textOf(cell->data(), "fundAccount"),
+                              textOf(cell->data(), "moneyType"),
+                              textOf(cell->data(), "collectBalance"), main});
         listing += textOf(cell->data(), "name") + " " + textOf(cell->data(), "fundAccount") + ": " +
                    textOf(cell->data(), "collectBalance") + " " +
                    zkbank::moneyNameOfNumber(textOf(cell->data(), "moneyType")) + "\n";
@@ -210,7 +223,6 @@ void ZkMultiBankToMainBankPage::confirmButtonPressed() {
         return;
     }
     // Nothing moves before the user has seen what will.
-    const std::string main = textOf(_mainBankArray.front(), "fundAccount");
     auto confirm =
         pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
             "确认归集", listing + "归集到主资金账号" + main, alertRelay_, "取消", {"确定"});
@@ -228,68 +240,103 @@ void ZkMultiBankToMainBankPage::alertView_didDismissWithButtonIndex(pf::AlertVie
     sendCollection();
 }
 
-void ZkMultiBankToMainBankPage::sendCollection() {
-    if (_mainBankArray.empty() || !pending_.empty()) return;
-    const std::string main = textOf(_mainBankArray.front(), "fundAccount");
-    lastSerial_.clear();
-    anyDone_ = false;
-    bool refused = false;
-    for (const auto& cell : toCollect_) {
-        auto packet = ZkBankMultiAccountTransferPacket::init();
-        zkbank::stampLogin(*packet);
-        packet->setMoneyType(textOf(cell->data(), "moneyType"));
-        packet->setOccurBalance(textOf(cell->data(), "collectBalance"));
-        packet->setFundAccountS(textOf(cell->data(), "fundAccount"));
-        packet->setFundAccountD(main);
-        auto event = ZkNetEvent::initWithPacketObject(packet.get());
-        if (sendRequest_Delegate(event)) {
-            pending_.insert(event->getEventID());
-            _bankMultiAccountTransferEventId = event->getEventID();
-        } else {
-            refused = true;
-        }
-        // A row is collected once: it is unticked as its transfer goes.
-        cell->setSelectedState(false);
-    }
-    toCollect_.clear();
-    _checkboxAll->setIsChecked(false);
-    _confirmButton->setEnabled(pending_.empty());
-    if (refused) ZkConfigration::MessageBox(zkbank::kNotSent);
+std::string ZkMultiBankToMainBankPage::titleOf(const Part& part) {
+    return "资金归集 " + part.fundAccount + " " + part.amount + " " +
+           zkbank::moneyNameOfNumber(part.moneyType);
 }
 
-void ZkMultiBankToMainBankPage::answered(int32_t eventId) {
-    pending_.erase(eventId);
-    if (!pending_.empty()) return;
-    _confirmButton->setEnabled(true);
-    if (!anyDone_) return;
-    ZkConfigration::MessageBox(lastSerial_.empty() ? std::string("委托请求已提交")
-                                                   : "委托编号:" + lastSerial_);
-    requestFundInfo();
+void ZkMultiBankToMainBankPage::sendCollection() {
+    if (desk_.busy()) return;
+    if (toCollect_.empty()) return;
+    // What the confirmation listed goes out, whatever the list shows by now.
+    queue_.assign(toCollect_.begin(), toCollect_.end());
+    toCollect_.clear();
+    lastSerial_.clear();
+    anyDone_ = false;
+    // A row is collected once: it is unticked as its collection starts.
+    for (const Part& part : queue_) part.cell->setSelectedState(false);
+    _checkboxAll->setIsChecked(false);
+    sendNext();
+}
+
+void ZkMultiBankToMainBankPage::sendNext() {
+    if (queue_.empty()) {
+        collectionEnded(anyDone_);
+        return;
+    }
+    out_ = queue_.front();
+    queue_.pop_front();
+    auto packet = ZkBankMultiAccountTransferPacket::init();
+    zkbank::stampLogin(*packet);
+    packet->setMoneyType(out_.moneyType);
+    packet->setOccurBalance(out_.amount);
+    packet->setFundAccountS(out_.fundAccount);
+    packet->setFundAccountD(out_.mainAccount);
+    zkorder::OrderDesk::Order how;
+    how.title = titleOf(out_);
+    how.numberColumn = "serial_no";
+    std::weak_ptr<ZkMultiBankToMainBankPage> weak =
+        std::static_pointer_cast<ZkMultiBankToMainBankPage>(shared_from_this());
+    how.ended = [weak](const zkorder::Outcome& outcome) {
+        if (auto page = weak.lock()) page->partEnded(outcome);
+    };
+    desk_.send(ZkNetEvent::initWithPacketObject(packet.get()), std::move(how));
+}
+
+void ZkMultiBankToMainBankPage::partEnded(const zkorder::Outcome& outcome) {
+    const int notSent = static_cast<int>(queue_.size());
+    switch (outcome.end) {
+        case zkorder::End::Accepted:
+        case zkorder::End::Refused: {
+            auto answer = ZkBankMultiAccountTransferPacket::initWithEvent(*outcome.answer);
+            // Every transfer of a collection is read: a refused one shows the counter's text,
+            // and the next account is collected all the same.
+            if (outcome.end == zkorder::End::Refused || answer->getErrorNO() != 0) {
+                std::string info = answer->getErrorInfo();
+                if (info.empty()) info = outcome.info;
+                ZkConfigration::MessageBox(info.empty() ? std::string(zkorder::kTextRefused)
+                                                        : info);
+            } else {
+                anyDone_ = true;
+                const std::string serial = answer->getSerialNo().value_or("");
+                if (!serial.empty()) lastSerial_ = serial;
+            }
+            sendNext();
+            return;
+        }
+        case zkorder::End::Unknown:
+            // Not known whether this one moved: the rest wait for the user, who sees the list
+            // as the counter has it now.
+            queue_.clear();
+            zkorder::showOutcomeUnknown(notSent > 0
+                                            ? pf::text::format("资金归集：其余%d笔未发出", notSent)
+                                            : std::string());
+            collectionEnded(true);
+            return;
+        case zkorder::End::NotSent:
+            queue_.clear();
+            ZkConfigration::MessageBox(zkbank::kNotSent);
+            collectionEnded(anyDone_);
+            return;
+        case zkorder::End::SessionEnded:
+            queue_.clear();
+            zkorder::tell(outcome);
+            return;
+    }
+}
+
+void ZkMultiBankToMainBankPage::collectionEnded(bool askAgain) {
+    if (anyDone_) {
+        ZkConfigration::MessageBox(lastSerial_.empty() ? std::string("委托请求已提交")
+                                                       : "委托编号:" + lastSerial_);
+    }
+    if (askAgain) requestFundInfo();
 }
 
 bool ZkMultiBankToMainBankPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
-    if (!event) return true;
-    const int32_t id = event->getEventID();
-    const bool ours = pending_.count(id) != 0;
-    if (event->getErrorNO() != 0) {
-        ZkConfigration::MessageBox(event->getErrorInfo());
-        if (ours) answered(id);
-        return true;
-    }
-    if (id == _requestFundInfoEventId) {
-        receiveFundInfo(event);
-    } else if (ours) {
-        auto answer = ZkBankMultiAccountTransferPacket::initWithEvent(*event);
-        // Every transfer of a collection is read: a refused one shows the counter's text.
-        if (answer->getErrorNO() != 0) {
-            ZkConfigration::MessageBox(answer->getErrorInfo());
-        } else {
-            anyDone_ = true;
-            const std::string serial = answer->getSerialNo().value_or("");
-            if (!serial.empty()) lastSerial_ = serial;
-        }
-        answered(id);
-    }
+    // Transfers are answered to their own listener; the page asks only for the fund accounts.
+    if (!event || event->getEventID() != _requestFundInfoEventId) return true;
+    receiveFundInfo(event);
     return true;
 }
 

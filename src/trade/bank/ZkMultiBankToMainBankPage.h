@@ -1,14 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "frame/ZkViewPage.h"
 #include "platform/base/Value.h"
 #include "platform/ui/TableViewCell.h"
+#include "trade/frame/ZkOrderOutcome.h"
 #include "widgets/ZkCheckBoxWidgets.h"
 
 namespace pf {
@@ -55,9 +56,10 @@ private:
 };
 
 // Collects the available money of the ticked secondary fund accounts into the main account: a
-// confirmation lists what will move, each ticked account sends one transfer, and the rows are
-// unticked at once so that no account is collected twice. A refused transfer shows the counter's
-// text; the list reloads when the last answer of a collection is in. Main thread only.
+// confirmation lists what will move, each listed account sends one transfer, one after the other
+// (one transfer out at a time), and the rows are unticked at once so that no account is collected
+// twice. A refused transfer shows the counter's text; a transfer whose outcome is not known stops
+// the collection. The list reloads when the collection ends. Main thread only.
 class ZkMultiBankToMainBankPage : public ZkViewPage {
 public:
     static constexpr const char* kNothingTicked = "请选择需要归集可用资金大于零的账号";
@@ -71,7 +73,7 @@ public:
     std::string className() const override { return "ZkMultiBankToMainBankPage"; }
 
     void componentWillDisplay() override;
-    void componentDidDisappear() override {}
+    void componentDidDisappear() override;
     bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override;
 
     void requestFundInfo();
@@ -88,14 +90,22 @@ public:
     const std::shared_ptr<ZkCheckBoxWidgets>& checkboxAll() const { return _checkboxAll; }
     const std::shared_ptr<pf::Button>& confirmButton() const { return _confirmButton; }
     const std::shared_ptr<pf::ScrollView>& bankListView() const { return _bankListView; }
-    bool collecting() const { return !pending_.empty(); }
+    bool collecting() const { return desk_.pending() || !queue_.empty(); }
 
 private:
     using AlertRelay = zkbank::AlertRelay<ZkMultiBankToMainBankPage>;
     void setUp();
+    // One account's transfer, as the confirmation listed it.
+    struct Part {
+        std::shared_ptr<ZkMultibankChoiceCell> cell;
+        std::string fundAccount, moneyType, amount, mainAccount;
+    };
     void receiveFundInfo(const std::shared_ptr<ZkNetEvent>& event);
     void sendCollection();
-    void answered(int32_t eventId);
+    void sendNext();
+    void partEnded(const zkorder::Outcome& outcome);
+    void collectionEnded(bool askAgain);
+    static std::string titleOf(const Part& part);
 
     std::shared_ptr<pf::ScrollView> _bankListView;
     std::vector<std::shared_ptr<ZkMultibankChoiceCell>> _bankArray;
@@ -103,12 +113,13 @@ private:
     std::shared_ptr<ZkCheckBoxWidgets> _checkboxAll;
     std::shared_ptr<pf::Button> _confirmButton;
     int32_t _requestFundInfoEventId = 0;
-    int32_t _bankMultiAccountTransferEventId = 0;
     std::shared_ptr<AlertRelay> alertRelay_;
-    // The rows a shown confirmation lists.
-    std::vector<std::shared_ptr<ZkMultibankChoiceCell>> toCollect_;
-    // The transfers of the collection whose answers are still to come.
-    std::set<int32_t> pending_;
+    // The transfers a shown confirmation lists.
+    std::vector<Part> toCollect_;
+    // The transfers of the collection not sent yet, and the one out.
+    std::deque<Part> queue_;
+    Part out_;
+    zkorder::OrderDesk desk_;
     std::string lastSerial_;
     bool anyDone_ = false;
 };

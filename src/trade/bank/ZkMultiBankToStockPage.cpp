@@ -170,9 +170,13 @@ void ZkMultiBankToStockPage::setFrame(const pf::Rect& frame) {
 }
 
 void ZkMultiBankToStockPage::componentWillDisplay() {
-    inFlight_ = 0;
     _confirmButton->setEnabled(true);
     requestBankInfo();
+}
+
+void ZkMultiBankToStockPage::componentDidDisappear() {
+    // A transfer still out is told by a notice once it ends.
+    desk_.leave();
 }
 
 bool ZkMultiBankToStockPage::send(const std::shared_ptr<ZkNetEvent>& event) {
@@ -380,9 +384,10 @@ bool ZkMultiBankToStockPage::checkinput() {
     return false;
 }
 
-void ZkMultiBankToStockPage::sendTransfer(const char* direction, int32_t* eventId) {
+void ZkMultiBankToStockPage::sendTransfer(const char* direction) {
     const pf::Value* record = chosen();
     if (!record) return;
+    const std::string amount = _transferMoneyField->text();
     auto packet = ZkBankTransferPacket::init();
     zkbank::stampLogin(*packet);
     // The account's own currency: a dollar or Hong Kong dollar account is not sent as renminbi.
@@ -392,23 +397,24 @@ void ZkMultiBankToStockPage::sendTransfer(const char* direction, int32_t* eventI
     packet->setBankNo(textOf(*record, "bankNo"));
     packet->setFundAccount(textOf(*record, "fundAccount"));
     packet->setTransferDirection(std::string(direction));
-    packet->setOccurBalance(_transferMoneyField->text());
-    auto event = ZkNetEvent::initWithPacketObject(packet.get());
-    *eventId = event->getEventID();
-    inFlight_ = *eventId;
-    _confirmButton->setEnabled(false);
-    if (!send(event)) {
-        endFlight();
-        ZkConfigration::MessageBox(zkbank::kNotSent);
-    }
+    packet->setOccurBalance(amount);
+    zkorder::OrderDesk::Order how;
+    how.title = std::string(direction[0] == '1' ? "银行转证券 " : "证券转银行 ") +
+                textOf(*record, "fundAccount") + " " + amount;
+    std::weak_ptr<ZkMultiBankToStockPage> weak =
+        std::static_pointer_cast<ZkMultiBankToStockPage>(shared_from_this());
+    how.ended = [weak](const zkorder::Outcome& outcome) {
+        if (auto page = weak.lock()) page->transferEnded(outcome);
+    };
+    desk_.send(ZkNetEvent::initWithPacketObject(packet.get()), std::move(how));
 }
 
 void ZkMultiBankToStockPage::requestTransferBankToStock() {
-    sendTransfer("1", &_transferBankToStockEventId);
+    sendTransfer("1");
 }
 
 void ZkMultiBankToStockPage::requestTransferStockToBank() {
-    sendTransfer("2", &_transferStockToBankEventId);
+    sendTransfer("2");
 }
 
 void ZkMultiBankToStockPage::sendBalance(bool fromRetry) {
@@ -437,7 +443,7 @@ void ZkMultiBankToStockPage::requestBankBalance() {
 }
 
 void ZkMultiBankToStockPage::confirmButtonPressed() {
-    if (inFlight_) return;
+    if (_pageType != 2 && desk_.busy()) return;
     if (!checkinput()) return;
     if (_pageType == 0) {
         requestTransferBankToStock();
@@ -455,23 +461,35 @@ void ZkMultiBankToStockPage::resetButtonPressed() {
     _stockPasswordField->setText("");
 }
 
-void ZkMultiBankToStockPage::endFlight() {
-    inFlight_ = 0;
-    _confirmButton->setEnabled(true);
-}
-
-void ZkMultiBankToStockPage::receiveTransfer(const std::shared_ptr<ZkNetEvent>& event) {
+void ZkMultiBankToStockPage::transferEnded(const zkorder::Outcome& outcome) {
     resignAllResponders();
-    endFlight();
-    auto answer = ZkBankTransferPacket::initWithEvent(*event);
-    // A refusal in the answer's own columns is a failure, not a submitted request.
-    if (answer->getErrorNO() != 0) {
-        ZkConfigration::MessageBox(answer->getErrorInfo());
-        return;
+    switch (outcome.end) {
+        case zkorder::End::Accepted:
+        case zkorder::End::Refused: {
+            auto answer = ZkBankTransferPacket::initWithEvent(*outcome.answer);
+            // A refusal in the answer's own columns is a failure, not a submitted request.
+            if (outcome.end == zkorder::End::Refused || answer->getErrorNO() != 0) {
+                std::string info = answer->getErrorInfo();
+                if (info.empty()) info = outcome.info;
+                ZkConfigration::MessageBox(info.empty() ? std::string(zkorder::kTextRefused)
+                                                        : info);
+                return;
+            }
+            const std::string number = answer->getEntrustNo().value_or("");
+            ZkConfigration::MessageBox(number.empty() ? std::string("委托请求已提交")
+                                                      : "委托请求已提交, 委托编号:" + number);
+            return;
+        }
+        case zkorder::End::Unknown:
+            zkorder::showOutcomeUnknown();
+            return;
+        case zkorder::End::NotSent:
+            ZkConfigration::MessageBox(zkbank::kNotSent);
+            return;
+        case zkorder::End::SessionEnded:
+            zkorder::tell(outcome);
+            return;
     }
-    const std::string number = answer->getEntrustNo().value_or("");
-    ZkConfigration::MessageBox(number.empty() ? std::string("委托请求已提交")
-                                              : "委托请求已提交, 委托编号:" + number);
 }
 
 void ZkMultiBankToStockPage::showRetry(const std::string& message) {
@@ -573,15 +591,12 @@ bool ZkMultiBankToStockPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& ev
     if (!event) return true;
     const int32_t id = event->getEventID();
     if (event->getErrorNO() != 0) {
-        if (inFlight_ && id == inFlight_) endFlight();
         if (id == _bankBalanceEventId) balanceTry_.reset();
         ZkConfigration::MessageBox(event->getErrorInfo());
         return true;
     }
     if (event->getSenderId() == kSenderFlow) {
         receiveForBankFlowWithSerialNo(event);
-    } else if (id == _transferBankToStockEventId || id == _transferStockToBankEventId) {
-        receiveTransfer(event);
     } else if (id == _bankBalanceEventId) {
         receiveBankBalance(event);
     } else if (id == _requestBankInfoEventId) {

@@ -7,6 +7,7 @@
 
 #include "platform/base/Value.h"
 #include "trade/bank/ZkMultiBankFormPage.h"
+#include "trade/frame/ZkOrderOutcome.h"
 #include "trade/frame/ZkTradeFuncPage.h"
 
 namespace pf {
@@ -22,9 +23,10 @@ class AlertRelay;
 // A multi-bank customer moves money between one of the bank accounts of its fund accounts and
 // the securities account (page types 0 in and 1 out), or asks that bank for its balance (2).
 // Answers are matched by the event id of the latest request of each kind. A refused transfer
-// shows the counter's text; one transfer is in flight at a time; each account's own currency is
-// sent. The passwords typed for a balance query are kept only while its answer offers "重试", so
-// that the retry sends them again; otherwise they are sent once and never kept. Main thread only.
+// shows the counter's text; one transfer is out at a time, its end told once, also after the page
+// has gone; each account's own currency is sent. The passwords typed for a balance query are kept
+// only while its answer offers "重试", so that the retry sends them again; otherwise they are sent
+// once and never kept. Main thread only.
 class ZkMultiBankToStockPage : public ZkMultiBankFormPage, public ZkTradeFuncPage {
 public:
     static constexpr int32_t kSenderFlow = 2002;
@@ -45,6 +47,7 @@ public:
     void setFrame(const pf::Rect& frame) override;
 
     void componentWillDisplay() override;
+    void componentDidDisappear() override;
     bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override;
 
     void dataPicker_didSelectWithItems(ZkDataPicker& picker, const Items& items) override;
@@ -86,23 +89,22 @@ public:
     const std::shared_ptr<pf::Label>& transferMoneyLabel() const { return _transferMoneyLabel; }
     const std::string& banKSerialNo() const { return _banKSerialNo; }
     int32_t retriesLeft() const { return restetButtonNum; }
-    bool transferInFlight() const { return inFlight_ != 0; }
+    bool transferInFlight() const { return desk_.pending(); }
 
 private:
     using AlertRelay = zkbank::AlertRelay<ZkMultiBankToStockPage>;
     void setUp();
     void createSubViews();
     void receiveBankInfo(const std::shared_ptr<ZkNetEvent>& event);
-    void receiveTransfer(const std::shared_ptr<ZkNetEvent>& event);
+    void transferEnded(const zkorder::Outcome& outcome);
     void receiveBankBalance(const std::shared_ptr<ZkNetEvent>& event);
     void receiveForBankFlowWithSerialNo(const std::shared_ptr<ZkNetEvent>& event);
-    void sendTransfer(const char* direction, int32_t* eventId);
+    void sendTransfer(const char* direction);
     void sendBalance(bool fromRetry);
     void retryBalance();
     // The chosen record, or none.
     const pf::Value* chosen() const;
     void showRetry(const std::string& message);
-    void endFlight();
     std::shared_ptr<pf::Label> label(const std::string& text);
     std::shared_ptr<pf::TextField> field(const std::string& placeholder, bool secure);
     std::shared_ptr<pf::Button> rowButton();
@@ -121,8 +123,6 @@ private:
     std::shared_ptr<pf::Label> _transferMoneyLabel;
     std::shared_ptr<pf::Button> _resetButton;
     int32_t _pageType = 0;
-    int32_t _transferBankToStockEventId = 0;
-    int32_t _transferStockToBankEventId = 0;
     int32_t _bankBalanceEventId = 0;
     int32_t _requestBankInfoEventId = 0;
     int32_t _bankAccountIndex = 0;
@@ -132,8 +132,7 @@ private:
     std::shared_ptr<AlertRelay> alertRelay_;
     std::string _banKSerialNo;
     int32_t restetButtonNum = 0;
-    // The event id of the transfer in flight, 0 for none.
-    int32_t inFlight_ = 0;
+    zkorder::OrderDesk desk_;
     // The passwords of the last balance query (none for a row that was hidden), for its retry.
     struct BalanceTry {
         std::optional<std::string> bankPassword, fundPassword;

@@ -119,8 +119,12 @@ void ZkMultiBankTransferPage::setFrame(const pf::Rect& frame) {
 }
 
 void ZkMultiBankTransferPage::componentWillDisplay() {
-    endFlight();
     requestFundInfo();
+}
+
+void ZkMultiBankTransferPage::componentDidDisappear() {
+    // A transfer still out is told by a notice once it ends.
+    desk_.leave();
 }
 
 void ZkMultiBankTransferPage::requestFundInfo() {
@@ -237,7 +241,7 @@ void ZkMultiBankTransferPage::dataPicker_didSelectWithItems(ZkDataPicker& picker
 }
 
 void ZkMultiBankTransferPage::confirmButtonPressed() {
-    if (inFlight_) return;
+    if (desk_.busy()) return;
     std::optional<std::string> problem;
     if (_bankArray.empty() || _bankFromIndex >= static_cast<int32_t>(_bankArray.size())) {
         problem = "请输入转出账号！";
@@ -259,55 +263,68 @@ void ZkMultiBankTransferPage::confirmButtonPressed() {
 }
 
 void ZkMultiBankTransferPage::requestBankMultiAccountTransfer() {
+    if (desk_.busy()) return;
+    const pf::Value& from = _bankArray[static_cast<size_t>(_bankFromIndex)];
+    const pf::Value& to = _bankArray[static_cast<size_t>(_bankToIndex)];
+    const std::string amount = _transferMoneyField->text();
     auto packet = ZkBankMultiAccountTransferPacket::init();
     zkbank::stampLogin(*packet);
     packet->setMoneyType(std::string("0"));
-    packet->setFundAccountS(textOf(_bankArray[static_cast<size_t>(_bankFromIndex)], "fundAccount"));
-    packet->setFundAccountD(textOf(_bankArray[static_cast<size_t>(_bankToIndex)], "fundAccount"));
-    packet->setOccurBalance(_transferMoneyField->text());
-    auto event = ZkNetEvent::initWithPacketObject(packet.get());
-    _requestBankMultiAccountTransferEventId = event->getEventID();
-    inFlight_ = true;
-    _confirmButton->setEnabled(false);
-    if (!sendRequest_Delegate(event)) {
-        endFlight();
-        ZkConfigration::MessageBox(zkbank::kNotSent);
-    }
+    packet->setFundAccountS(textOf(from, "fundAccount"));
+    packet->setFundAccountD(textOf(to, "fundAccount"));
+    packet->setOccurBalance(amount);
+    zkorder::OrderDesk::Order how;
+    how.title = "资金划转 " + textOf(from, "fundAccount") + " 至 " + textOf(to, "fundAccount") +
+                " " + amount;
+    how.numberColumn = "serial_no";
+    std::weak_ptr<ZkMultiBankTransferPage> weak =
+        std::static_pointer_cast<ZkMultiBankTransferPage>(shared_from_this());
+    how.ended = [weak](const zkorder::Outcome& outcome) {
+        if (auto page = weak.lock()) page->transferEnded(outcome);
+    };
+    desk_.send(ZkNetEvent::initWithPacketObject(packet.get()), std::move(how));
 }
 
-void ZkMultiBankTransferPage::endFlight() {
-    inFlight_ = false;
-    _confirmButton->setEnabled(true);
-}
-
-void ZkMultiBankTransferPage::receiveBankMultiAccountTransfer(
-    const std::shared_ptr<ZkNetEvent>& event) {
-    endFlight();
-    auto answer = ZkBankMultiAccountTransferPacket::initWithEvent(*event);
-    // A refusal in the answer's own columns is a failure: the form keeps its accounts and amount.
-    if (answer->getErrorNO() != 0) {
-        ZkConfigration::MessageBox(answer->getErrorInfo());
-        return;
+void ZkMultiBankTransferPage::transferEnded(const zkorder::Outcome& outcome) {
+    switch (outcome.end) {
+        case zkorder::End::Accepted:
+        case zkorder::End::Refused: {
+            auto answer = ZkBankMultiAccountTransferPacket::initWithEvent(*outcome.answer);
+            // A refusal in the answer's own columns is a failure: the form keeps its accounts
+            // and amount.
+            if (outcome.end == zkorder::End::Refused || answer->getErrorNO() != 0) {
+                std::string info = answer->getErrorInfo();
+                if (info.empty()) info = outcome.info;
+                ZkConfigration::MessageBox(info.empty() ? std::string(zkorder::kTextRefused)
+                                                        : info);
+                return;
+            }
+            const std::string serial = answer->getSerialNo().value_or("");
+            ZkConfigration::MessageBox(serial.empty() ? std::string("资金划转请求已提交")
+                                                      : "资金划转请求已提交, 流水号:" + serial);
+            requestFundInfo();
+            return;
+        }
+        case zkorder::End::Unknown:
+            // Whether the money moved is not known: a retry is typed again, and the balances
+            // are asked for again.
+            changeTransferMoney();
+            zkorder::showOutcomeUnknown();
+            requestFundInfo();
+            return;
+        case zkorder::End::NotSent:
+            ZkConfigration::MessageBox(zkbank::kNotSent);
+            return;
+        case zkorder::End::SessionEnded:
+            zkorder::tell(outcome);
+            return;
     }
-    const std::string serial = answer->getSerialNo().value_or("");
-    ZkConfigration::MessageBox(serial.empty() ? std::string("资金划转请求已提交")
-                                              : "资金划转请求已提交, 流水号:" + serial);
-    requestFundInfo();
 }
 
 bool ZkMultiBankTransferPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
-    if (!event) return true;
-    const int32_t id = event->getEventID();
-    if (event->getErrorNO() != 0) {
-        if (inFlight_ && id == _requestBankMultiAccountTransferEventId) endFlight();
-        ZkConfigration::MessageBox(event->getErrorInfo());
-        return true;
-    }
-    if (id == _requestFundInfoEventId) {
-        receiveFundInfo(event);
-    } else if (id == _requestBankMultiAccountTransferEventId) {
-        receiveBankMultiAccountTransfer(event);
-    }
+    // Transfers are answered to their own listener; the page asks only for the fund accounts.
+    if (!event || event->getEventID() != _requestFundInfoEventId) return true;
+    receiveFundInfo(event);
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/base/Value.h"
 #include "trade/bank/ZkMultiBankFormPage.h"
+#include "trade/frame/ZkOrderOutcome.h"
 
 namespace pf {
 class Button;
@@ -15,7 +16,7 @@ class Label;
 // Moves renminbi between two fund accounts of a multi-bank customer. The amount must be a
 // decimal of at most two places, above 0 and at most the paying account's transferable money,
 // and the two accounts must differ; a refused transfer shows the counter's text, and one transfer
-// is in flight at a time. Main thread only.
+// is out at a time, its end told once, also after the page has gone. Main thread only.
 class ZkMultiBankTransferPage : public ZkMultiBankFormPage {
 public:
     ZkMultiBankTransferPage();
@@ -29,6 +30,7 @@ public:
 
     void setFrame(const pf::Rect& frame) override;
     void componentWillDisplay() override;
+    void componentDidDisappear() override;
     bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override;
 
     void dataPicker_didSelectWithItems(ZkDataPicker& picker, const Items& items) override;
@@ -58,16 +60,15 @@ public:
     const std::shared_ptr<pf::Label>& bankFromMoneyAvailable() const {
         return _bankFromMoneyAvailable;
     }
-    bool transferInFlight() const { return inFlight_; }
+    bool transferInFlight() const { return desk_.pending(); }
 
 private:
     void setUp();
     void receiveFundInfo(const std::shared_ptr<ZkNetEvent>& event);
-    void receiveBankMultiAccountTransfer(const std::shared_ptr<ZkNetEvent>& event);
+    void transferEnded(const zkorder::Outcome& outcome);
     void popAccounts(ZkDataPicker& picker, int32_t index, const pf::Label& anchor);
     pf::Rect anchorOf(const pf::Label& label) const;
     void fillSide(int32_t index, bool sending);
-    void endFlight();
 
     std::shared_ptr<ZkDataPicker> _bankFromPickView;
     std::shared_ptr<pf::Label> _bankFromField, _bankFromMoneyLeft, _bankFromMoneyAvailable;
@@ -81,6 +82,5 @@ private:
     int32_t _bankToIndex = 0;
     pf::Value::Array _bankArray;
     int32_t _requestFundInfoEventId = 0;
-    int32_t _requestBankMultiAccountTransferEventId = 0;
-    bool inFlight_ = false;
+    zkorder::OrderDesk desk_;
 };

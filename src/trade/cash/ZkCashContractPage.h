@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "trade/cash/ZkCashPageSkeleton.h"
@@ -46,6 +47,14 @@ protected:
     virtual void showContract(const std::string& dateSource) = 0;
     void handleAnswer(int32_t senderId, const std::shared_ptr<ZkNetEvent>& event) override;
     virtual void handleChangeAnswer(int32_t senderId) = 0;
+    // The agreement may have changed: it is asked again.
+    void businessOutcomeUnknown() override { sendCashProductRegQuery(); }
+    // The validity as the confirmation showed it: the line and the date column.
+    struct Validity {
+        std::string line;
+        std::optional<std::string> endDate;
+    };
+    Validity validity() const { return {validityLine(), endDate()}; }
     // The date row follows the box.
     void takeValidity(const std::string& date);
 

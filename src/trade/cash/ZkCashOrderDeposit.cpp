@@ -79,7 +79,7 @@ void ZkCashOrderDeposit::setUp() {
         auto page = weak.lock();
         if (!page || &alert != page->cancelAlert_.get()) return;
         page->cancelAlert_.reset();
-        if (index == 0) page->sendSetRequestCancel();
+        if (index == 0 && !page->desk_.busy()) page->sendSetRequestCancel();
     };
 }
 
@@ -113,6 +113,52 @@ void ZkCashOrderDeposit::componentWillDisappear() {
     form_->closePopover();
 }
 
+void ZkCashOrderDeposit::componentDidDisappear() {
+    // A business out still ends, told by a notice once the page is gone.
+    desk_.leave();
+}
+
+void ZkCashOrderDeposit::sendBusiness(ZkTablePacket& packet, int32_t senderId,
+                                      const std::string& title) {
+    std::weak_ptr<ZkCashOrderDeposit> weak =
+        std::static_pointer_cast<ZkCashOrderDeposit>(shared_from_this());
+    zkorder::OrderDesk::Order how;
+    how.title = title;
+    how.ended = [weak, senderId](const zkorder::Outcome& outcome) {
+        if (auto page = weak.lock()) page->businessEnded(senderId, outcome);
+    };
+    zkcash::sendStamped(packet, senderId, [&](const std::shared_ptr<ZkNetEvent>& e) {
+        desk_.send(e, std::move(how));
+        // The desk tells a business that could not go out itself.
+        return true;
+    });
+}
+
+void ZkCashOrderDeposit::businessEnded(int32_t senderId, const zkorder::Outcome& outcome) {
+    switch (outcome.end) {
+        case zkorder::End::Accepted:
+            handleSuccess(senderId, outcome.answer);
+            return;
+        case zkorder::End::Refused:
+            ZkConfigration::MessageBox(outcome.info);
+            return;
+        case zkorder::End::Unknown:
+            // The counter may have booked it: the lists show what stands, and nothing goes again
+            // blindly.
+            zkorder::showOutcomeUnknown();
+            form_->closePopover();
+            sendRequestForTableList();
+            sendRequestForDateList();
+            return;
+        case zkorder::End::NotSent:
+            ZkConfigration::MessageBox(zkcash::kNotSent);
+            return;
+        case zkorder::End::SessionEnded:
+            zkorder::tell(outcome);
+            return;
+    }
+}
+
 void ZkCashOrderDeposit::sendRequestForTableList() {
     auto query = ZkCashReservedQuery::init();
     sendPacket(*query, kSenderList);
@@ -131,27 +177,30 @@ void ZkCashOrderDeposit::sendRequestForDateList() {
 
 void ZkCashOrderDeposit::sendSetRequestChange() {
     if (!pressed_) return;
+    const std::string amount = form_->cashRetainShareField()->text();
     auto packet = ZkCashReservedEditPacket::init();
     packet->setStockCode(pressed_->stockCode);
     packet->setValidDate(zkcash::withoutDashes(pressed_->validDate));
-    packet->setReserveBalance(form_->cashRetainShareField()->text());
-    sendPacket(*packet, kSenderChange);
+    packet->setReserveBalance(amount);
+    sendBusiness(*packet, kSenderChange, "预约变更 " + pressed_->validDate + " " + amount);
 }
 
 void ZkCashOrderDeposit::sendSetRequestCancel() {
-    if (!pressed_) return;
+    if (!cancelling_) return;
     auto packet = ZkCashReservedCancelPacket::init();
-    packet->setStockCode(pressed_->stockCode);
-    packet->setValidDate(zkcash::withoutDashes(pressed_->validDate));
-    sendPacket(*packet, kSenderCancel);
+    packet->setStockCode(cancelling_->stockCode);
+    packet->setValidDate(zkcash::withoutDashes(cancelling_->validDate));
+    sendBusiness(*packet, kSenderCancel, "预约取消 " + cancelling_->validDate);
 }
 
 void ZkCashOrderDeposit::sendSetRequestApply() {
+    const std::string amount = form_->cashRetainShareField()->text();
+    const std::string day = form_->cashSetDateField()->text();
     auto packet = ZkCashReservedRegPacket::init();
     packet->setStockCode(fundCode_);
-    packet->setReserveBalance(form_->cashRetainShareField()->text());
-    packet->setValidDate(zkcash::withoutDashes(form_->cashSetDateField()->text()));
-    sendPacket(*packet, kSenderApply);
+    packet->setReserveBalance(amount);
+    packet->setValidDate(zkcash::withoutDashes(day));
+    sendBusiness(*packet, kSenderApply, "预约申请 " + day + " " + amount);
 }
 
 void ZkCashOrderDeposit::_btnEvent(pf::Button& button) {
@@ -178,6 +227,8 @@ void ZkCashOrderDeposit::_btnEvent(pf::Button& button) {
         form_->cashSetDateField()->setHidden(false);
         form_->popOver(button);
     } else if (title == kConfirmTitle) {
+        // The form stays open while an earlier business is out.
+        if (desk_.busy()) return;
         const std::string amount = form_->cashRetainShareField()->text();
         const bool change =
             form_->cashSetDate()->text() == ZkCashOrderDepositPopView::kChangeCaption;
@@ -200,9 +251,11 @@ void ZkCashOrderDeposit::_btnEvent(pf::Button& button) {
         }
         form_->closePopover();
     } else if (title == kCancelTitle) {
+        if (cancelAlert_ || desk_.busy()) return;
         currentIndex_ = button.tag();
         pressed_ = recordOf(currentIndex_);
-        if (!pressed_ || cancelAlert_) return;
+        if (!pressed_) return;
+        cancelling_ = pressed_;
         cancelAlert_ = zkcash::showConfirmation("提示", "确定取消", relay_);
     }
 }
@@ -219,6 +272,11 @@ bool ZkCashOrderDeposit::onNetResponse(const std::shared_ptr<ZkNetEvent>& event)
         ZkConfigration::MessageBox(*failure);
         return false;
     }
+    handleSuccess(sender, event);
+    return true;
+}
+
+void ZkCashOrderDeposit::handleSuccess(int32_t sender, const std::shared_ptr<ZkNetEvent>& event) {
     switch (sender) {
         case kSenderList:
             responseForTableList(event);
@@ -246,7 +304,6 @@ bool ZkCashOrderDeposit::onNetResponse(const std::shared_ptr<ZkNetEvent>& event)
         default:
             break;
     }
-    return true;
 }
 
 void ZkCashOrderDeposit::responseForTableList(const std::shared_ptr<ZkNetEvent>& event) {

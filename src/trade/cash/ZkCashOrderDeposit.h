@@ -10,12 +10,15 @@
 #include "platform/ui/TableView.h"
 #include "trade/cash/ZkCashOrderDepositPopView.h"
 #include "trade/cash/ZkCashPageParts.h"
+#include "trade/frame/ZkOrderOutcome.h"
 
 // The scheduled withdrawals from the cash-management product: the list of booked ones, each
 // with "变更" (a new amount) and "取消", and "预约申请" for a new one on a day the counter offers.
 // The record a change or cancel is for is the one whose button was pressed, kept from the press,
 // so that a list that refreshes meanwhile cannot swap it; the day goes to the counter in its own
-// form, without separators, for both. Created by class name ("ZkCashOrderDeposit", "createPage").
+// form, without separators, for both. One booking, change or cancel is out at a time, and each is
+// told once, by a notice naming it when the page has gone meanwhile. Created by class name
+// ("ZkCashOrderDeposit", "createPage").
 class ZkCashOrderDeposit : public ZkViewPage,
                            public pf::TableViewDataSource,
                            public pf::TableViewDelegate,
@@ -42,6 +45,7 @@ public:
 
     void componentWillDisplay() override;
     void componentWillDisappear() override;
+    void componentDidDisappear() override;
     bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override;
     void layoutSubviews() override;
 
@@ -78,6 +82,11 @@ private:
     std::shared_ptr<pf::Button> makeButton(const std::string& title, const std::string& image);
     void layoutTable();
     bool sendPacket(ZkTablePacket& packet, int32_t senderId);
+    // Sends a booking, change or cancel through the desk; its success comes to onNetResponse's
+    // handling under the sender id.
+    void sendBusiness(ZkTablePacket& packet, int32_t senderId, const std::string& title);
+    void businessEnded(int32_t senderId, const zkorder::Outcome& outcome);
+    void handleSuccess(int32_t senderId, const std::shared_ptr<ZkNetEvent>& event);
     void responseForTableList(const std::shared_ptr<ZkNetEvent>& event);
     void responseForFundCode(const std::shared_ptr<ZkNetEvent>& event);
     void responseForDateList(const std::shared_ptr<ZkNetEvent>& event);
@@ -95,4 +104,7 @@ private:
     std::shared_ptr<pf::Button> applyButton_;
     std::shared_ptr<zkcash::AlertRelay> relay_;
     std::shared_ptr<pf::AlertView> cancelAlert_;
+    // The record the cancel alert asks about.
+    std::optional<Record> cancelling_;
+    zkorder::OrderDesk desk_;
 };

@@ -28,7 +28,7 @@ void ZkCashPageSkeleton::setUp() {
         auto page = weak.lock();
         if (!page || &alert != page->confirmation_.get()) return;
         page->confirmation_.reset();
-        if (index == 0) page->sendConfirmed();
+        if (index == 0 && !page->desk_.busy()) page->sendConfirmed();
     };
     initTopView();
     initBottomLeftView();
@@ -160,22 +160,59 @@ bool ZkCashPageSkeleton::sendPacket(ZkTablePacket& packet, int32_t senderId) {
     });
 }
 
-bool ZkCashPageSkeleton::sendBusiness(ZkTablePacket& packet, int32_t senderId) {
-    return zkcash::sendStamped(packet, senderId, [this](const std::shared_ptr<ZkNetEvent>& e) {
-        business_.sending(*e);
-        if (sendRequest_Delegate(e)) return true;
-        business_.forget();
-        return false;
+void ZkCashPageSkeleton::sendBusiness(ZkTablePacket& packet, int32_t senderId,
+                                      const std::string& title) {
+    std::weak_ptr<ZkCashPageSkeleton> weak =
+        std::static_pointer_cast<ZkCashPageSkeleton>(shared_from_this());
+    zkorder::OrderDesk::Order how;
+    how.title = title;
+    how.ended = [weak, senderId](const zkorder::Outcome& outcome) {
+        if (auto page = weak.lock()) page->businessEnded(senderId, outcome);
+    };
+    zkcash::sendStamped(packet, senderId, [&](const std::shared_ptr<ZkNetEvent>& e) {
+        desk_.send(e, std::move(how));
+        // The desk tells a business that could not go out itself.
+        return true;
     });
+}
+
+void ZkCashPageSkeleton::businessEnded(int32_t senderId, const zkorder::Outcome& outcome) {
+    switch (outcome.end) {
+        case zkorder::End::Accepted:
+            handleAnswer(senderId, outcome.answer);
+            return;
+        case zkorder::End::Refused:
+            ZkConfigration::MessageBox(outcome.info);
+            return;
+        case zkorder::End::Unknown:
+            // The counter may have taken it: a second one must not go blindly.
+            zkorder::showOutcomeUnknown();
+            _refresh();
+            _resetAll();
+            businessOutcomeUnknown();
+            return;
+        case zkorder::End::NotSent:
+            ZkConfigration::MessageBox(zkcash::kNotSent);
+            return;
+        case zkorder::End::SessionEnded:
+            zkorder::tell(outcome);
+            return;
+    }
 }
 
 bool ZkCashPageSkeleton::sendFundQuote(const std::string& code, int32_t senderId) {
     auto query = ZkFundQuoteQuery::init();
     query->setFundCode(code);
-    if (!sendPacket(*query, senderId)) return false;
-    fundQuoteSender_ = senderId;
-    ++fundQuotesOut_;
-    return true;
+    int32_t eventId = 0;
+    // Awaited before it goes: a failure told while it is handed over ends the wait.
+    const bool sent =
+        zkcash::sendStamped(*query, senderId, [&](const std::shared_ptr<ZkNetEvent>& e) {
+            eventId = e->getEventID();
+            fundQuotesOut_.insert(eventId);
+            return sendRequest_Delegate(e);
+        });
+    if (!sent) fundQuotesOut_.erase(eventId);
+    return sent;
 }
 
 void ZkCashPageSkeleton::_submitted(const std::string& message) {
@@ -190,8 +227,9 @@ void ZkCashPageSkeleton::componentDidDisplay() {
 }
 
 void ZkCashPageSkeleton::componentDidDisappear() {
-    business_.forget();
-    fundQuotesOut_ = 0;
+    // A business out still ends, told by a notice once the page is gone.
+    desk_.leave();
+    fundQuotesOut_.clear();
     _resetAll();
     _tableView->componentDidDisappear();
     ZkNetworkController::removeNetworkListener(this);
@@ -203,14 +241,9 @@ void ZkCashPageSkeleton::_refresh() {
 
 bool ZkCashPageSkeleton::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
     if (!event) return true;
-    if (fundQuotesOut_ > 0 && event->getSenderId() == fundQuoteSender_) --fundQuotesOut_;
-    if (business_.takeAnswer(*event) && zkorder::outcomeUnknown(*event)) {
-        // The counter may have taken it: a second one must not go blindly.
-        zkorder::showOutcomeUnknown();
-        _refresh();
-        _resetAll();
-        return true;
-    }
+    // Any end of a fund quote, its time-out or a failure included, ends the wait for it; the
+    // failure is told below.
+    fundQuotesOut_.erase(event->getEventID());
     if (auto failure = zkcash::failureOf(*event)) {
         ZkConfigration::MessageBox(*failure);
         return false;
@@ -253,7 +286,7 @@ void ZkCashPageSkeleton::buttonClickedWithRow_atRow_keyValues(
 }
 
 void ZkCashPageSkeleton::_confirmButtonPressed() {
-    if (confirmation_) return;
+    if (confirmation_ || desk_.busy()) return;
     if (!checkInput()) return;
     keepConfirmedForm();
     confirmation_ = zkcash::showConfirmation(confirmationTitle(), confirmationMessage(), relay_);

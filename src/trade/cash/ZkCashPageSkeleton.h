@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "frame/ZkViewPage.h"
@@ -20,11 +21,12 @@
 // The page skeleton of the cash-management product pages (registration, redemption, agreement
 // status, retained amount): the customer's agreements in a table on top, the tapped row's
 // details at the lower left, the page's form in the middle with its confirm and reset buttons,
-// and a hidden keypad at the right. Answers are told apart by sender id; any failure, in the
-// envelope or in the body, shows the counter's text and nothing else happens, except for a
-// business sent with sendBusiness whose answer says nothing of it (a time-out): its outcome is
-// open, the user is told so, the agreements are asked again and the form is cleared. Main thread
-// only.
+// and a hidden keypad at the right. Answers of queries are told apart by sender id; any failure,
+// in the envelope or in the body, shows the counter's text and nothing else happens. A business
+// the user confirmed goes out through the page's order desk, one at a time, and its end is told
+// once: the page's own text for a success, the counter's for a refusal, and for an answer that
+// says nothing of it (a time-out, a closed connection) an open outcome, with the agreements asked
+// again and the form cleared. Main thread only.
 class ZkCashPageSkeleton : public ZkViewPage,
                            public pf::TextFieldDelegate,
                            public ZkTradeQwertyKeyboardDelegate,
@@ -109,13 +111,17 @@ protected:
     // textFieldEditingChanged while the page lives.
     std::shared_ptr<pf::TextField> _generateCodeField();
     bool sendPacket(ZkTablePacket& packet, int32_t senderId);
-    // Sends a business the user confirmed, whose answer alone tells whether the counter took it.
-    bool sendBusiness(ZkTablePacket& packet, int32_t senderId);
+    // Sends a business the user confirmed, whose answer alone tells whether the counter took it;
+    // its success comes to handleAnswer under the sender id. The title names it in the notice
+    // that tells its end once the page has gone.
+    void sendBusiness(ZkTablePacket& packet, int32_t senderId, const std::string& title);
+    // A business whose outcome is not known: what the page asks again besides the agreements.
+    virtual void businessOutcomeUnknown() {}
     // Asks for the fund quote of a product code; whether it was sent.
     bool sendFundQuote(const std::string& code, int32_t senderId);
     // Whether a fund quote is still to answer, its product's company with it. Any answer, an
     // error or the time-out included, ends the wait.
-    bool awaitingFundQuote() const { return fundQuotesOut_ > 0; }
+    bool awaitingFundQuote() const { return !fundQuotesOut_.empty(); }
     // A business went through: the agreements are asked again, the form is cleared and the user
     // is told the message.
     void _submitted(const std::string& message);
@@ -138,7 +144,9 @@ private:
     void initBottomRightView();
     void setBottomMiddleFrame(const pf::Rect& frame);
 
-    zkorder::PendingOrder business_;
-    int32_t fundQuoteSender_ = 0;
-    int fundQuotesOut_ = 0;
+    void businessEnded(int32_t senderId, const zkorder::Outcome& outcome);
+
+    zkorder::OrderDesk desk_;
+    // The event ids of the fund quotes not answered yet.
+    std::set<int32_t> fundQuotesOut_;
 };

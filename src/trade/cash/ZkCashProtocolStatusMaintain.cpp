@@ -135,12 +135,17 @@ bool ZkCashProtocolStatusMaintain::checkInput() {
     return false;
 }
 
+void ZkCashProtocolStatusMaintain::keepConfirmedForm() {
+    confirmedState_ = _processStateField->text();
+    confirmedValidity_ = validity();
+}
+
 std::string ZkCashProtocolStatusMaintain::confirmationMessage() {
-    return "处理状态:" + _processStateField->text() + "\r" + validityLine();
+    return "处理状态:" + confirmedState_ + "\r" + confirmedValidity_.line;
 }
 
 void ZkCashProtocolStatusMaintain::sendConfirmed() {
-    if (_processStateField->text() == kNormal) {
+    if (confirmedState_ == kNormal) {
         sendSetRequestNormal();
     } else {
         sendSetRequestPause();
@@ -152,14 +157,14 @@ void ZkCashProtocolStatusMaintain::sendChange(const std::string& status, const c
     auto packet = ZkCashProductInfoEditPacket::init();
     packet->setFundCode(codeStr_);
     packet->setOfcashStatus(status);
-    if (const auto date = endDate()) {
+    if (const auto& date = confirmedValidity_.endDate) {
         if (std::string(dateColumn) == "pause_expiry_date") {
             packet->setPauseExpiryDate(*date);
         } else {
             packet->setExpiryDate(*date);
         }
     }
-    sendPacket(*packet, senderId);
+    sendBusiness(*packet, senderId, "协议状态 " + confirmedState_);
 }
 
 void ZkCashProtocolStatusMaintain::sendSetRequestNormal() {

@@ -42,6 +42,7 @@ protected:
     void buildForm() override;
     double layoutForm(double width) override;
     bool checkInput() override;
+    void keepConfirmedForm() override;
     std::string confirmationTitle() const override { return "确定修改"; }
     std::string confirmationMessage() override;
     void sendConfirmed() override;
@@ -55,4 +56,7 @@ private:
     std::shared_ptr<pf::TextField> _processStateField;
     std::shared_ptr<pf::Button> _processStateButton;
     std::shared_ptr<ZkDataPicker> _divsetPicker;
+    // The change as it was confirmed.
+    std::string confirmedState_;
+    Validity confirmedValidity_;
 };

@@ -89,7 +89,7 @@ void ZkCashRedeemPage::sendRedeemRequest() {
     packet->setFundCode(confirmed_.code);
     packet->setFundCompany(confirmed_.company);
     packet->setEntrustAmount(confirmed_.amount);
-    sendBusiness(*packet, kSenderRedeem);
+    sendBusiness(*packet, kSenderRedeem, "赎回 " + confirmed_.code + " " + confirmed_.amount);
 }
 
 void ZkCashRedeemPage::handleAnswer(int32_t senderId, const std::shared_ptr<ZkNetEvent>& event) {

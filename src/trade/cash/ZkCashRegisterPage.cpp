@@ -144,11 +144,11 @@ void ZkCashRegisterPage::sendFundInfoRequest() {
 
 void ZkCashRegisterPage::sendSetRequest(const std::string& ofcashStatus) {
     auto packet = ZkCashProductRegPacket::init();
-    packet->setFundCompany(fundCompanyStr_);
-    packet->setFundCode(_productCodeField->text());
-    packet->setOfcashBalance(_cashRetainShareField->text());
+    packet->setFundCompany(confirmed_.company);
+    packet->setFundCode(confirmed_.code);
+    packet->setOfcashBalance(confirmed_.balance);
     packet->setOfcashStatus(ofcashStatus);
-    sendPacket(*packet, kSenderRegister);
+    sendBusiness(*packet, kSenderRegister, "签约 " + confirmed_.code);
 }
 
 void ZkCashRegisterPage::handleAnswer(int32_t senderId, const std::shared_ptr<ZkNetEvent>& event) {
@@ -221,14 +221,18 @@ bool ZkCashRegisterPage::checkInput() {
     return false;
 }
 
+void ZkCashRegisterPage::keepConfirmedForm() {
+    confirmed_ = {_productCodeField->text(), _productNameValue->text(), fundCompanyStr_,
+                  _cashRetainShareField->text(), _productStatusField->text()};
+}
+
 std::string ZkCashRegisterPage::confirmationMessage() {
-    return "产品代码:" + _productCodeField->text() + "\r产品名称:" + _productNameValue->text() +
-           "\r保留金额:" + _cashRetainShareField->text() +
-           "\r产品状态:" + _productStatusField->text();
+    return "产品代码:" + confirmed_.code + "\r产品名称:" + confirmed_.name +
+           "\r保留金额:" + confirmed_.balance + "\r产品状态:" + confirmed_.status;
 }
 
 void ZkCashRegisterPage::sendConfirmed() {
-    sendSetRequest(_productStatusField->text() == kStatusNormal ? "0" : "1");
+    sendSetRequest(confirmed_.status == kStatusNormal ? "0" : "1");
 }
 
 void ZkCashRegisterPage::_reset() {

@@ -12,7 +12,8 @@
 // registration. The company sent is the one of the product now in the form (from its fund quote,
 // or the tapped agreement's fund_company), and the form is confirmed only when code, a whole
 // amount and a status of the two the counter knows are there, and no fund quote is still to bring
-// the company; a product without one goes with an empty company for the counter to judge.
+// the company; a product without one goes with an empty company for the counter to judge. The
+// registration carries what its confirmation showed.
 // Created by class name ("ZkCashRegisterPage", "initWithNibName:bundle:").
 class ZkCashRegisterPage : public ZkCashPageSkeleton {
 public:
@@ -53,6 +54,7 @@ protected:
     double layoutForm(double width) override;
     pf::TextField* amountField() const override { return _cashRetainShareField.get(); }
     bool checkInput() override;
+    void keepConfirmedForm() override;
     std::string confirmationTitle() const override { return "提示"; }
     std::string confirmationMessage() override;
     void sendConfirmed() override;
@@ -84,4 +86,9 @@ private:
     std::string askedCode_;
     int32_t pickerViewType = 0;
     zkcash::ListPicker picker_;
+    // The registration as it was confirmed.
+    struct Registration {
+        std::string code, name, company, balance, status;
+    };
+    Registration confirmed_;
 };

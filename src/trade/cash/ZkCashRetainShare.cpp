@@ -63,17 +63,22 @@ bool ZkCashRetainShare::checkInput() {
     return false;
 }
 
+void ZkCashRetainShare::keepConfirmedForm() {
+    sentAmount_ = _cashRetainShareField->text();
+    sentValidity_ = validity();
+}
+
 std::string ZkCashRetainShare::confirmationMessage() {
-    return "现有资金保:" + _cashCurShareValue->text() +
-           "\r资金保留额度:" + _cashRetainShareField->text() + "\r" + validityLine();
+    return "现有资金保:" + _cashCurShareValue->text() + "\r资金保留额度:" + sentAmount_ + "\r" +
+           sentValidity_.line;
 }
 
 void ZkCashRetainShare::sendSetRequest() {
     auto packet = ZkCashProductWithdrawPacket::init();
-    packet->setOfcashBalance(_cashRetainShareField->text());
+    packet->setOfcashBalance(sentAmount_);
     packet->setFundCode(codeStr_);
-    if (const auto date = endDate()) packet->setExpiryDate(*date);
-    if (sendPacket(*packet, kSenderSet)) sentAmount_ = _cashRetainShareField->text();
+    if (sentValidity_.endDate) packet->setExpiryDate(*sentValidity_.endDate);
+    sendBusiness(*packet, kSenderSet, "资金保留额度 " + sentAmount_);
 }
 
 void ZkCashRetainShare::handleChangeAnswer(int32_t senderId) {

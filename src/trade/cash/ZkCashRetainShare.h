@@ -8,7 +8,8 @@
 
 // Changes the amount of cash that stays out of the customer's cash-management product, without
 // end ("长期有效", sent without a date) or up to a day. The amount must be whole before it
-// is confirmed. Created by class name ("ZkCashRetainShare", "initWithNibName:bundle:").
+// is confirmed, and the change carries what its confirmation showed. Created by class name
+// ("ZkCashRetainShare", "initWithNibName:bundle:").
 class ZkCashRetainShare : public ZkCashContractPage {
 public:
     static constexpr int32_t kSenderSet = 200;
@@ -31,6 +32,7 @@ protected:
     double layoutForm(double width) override;
     pf::TextField* amountField() const override { return _cashRetainShareField.get(); }
     bool checkInput() override;
+    void keepConfirmedForm() override;
     std::string confirmationTitle() const override { return "确定修改"; }
     std::string confirmationMessage() override;
     void sendConfirmed() override { sendSetRequest(); }
@@ -43,6 +45,7 @@ private:
     std::shared_ptr<pf::Label> _cashCurShareValue;
     std::shared_ptr<pf::Label> _cashRetainShare;
     std::shared_ptr<pf::TextField> _cashRetainShareField;
-    // The amount of the change waiting for its answer.
+    // The change as it was confirmed; its amount shows once the counter took it.
     std::string sentAmount_;
+    Validity sentValidity_;
 };

@@ -151,6 +151,8 @@ void ZkPreserveFundSettingPage::layoutSubviews() {
 
 void ZkPreserveFundSettingPage::componentDidDisappear() {
     picker_.close();
+    // A setting out still ends, told by a notice once the page is gone.
+    desk_.leave();
     ZkNetworkController::removeNetworkListener(this);
 }
 
@@ -169,6 +171,7 @@ void ZkPreserveFundSettingPage::sendRequestForPreserveFund() {
 }
 
 void ZkPreserveFundSettingPage::_confirm() {
+    if (desk_.busy()) return;
     const std::string amount = trimBlanks(amountField_->text());
     if (amount.empty()) {
         ZkConfigration::MessageBox(kEmptyAmount);
@@ -181,7 +184,44 @@ void ZkPreserveFundSettingPage::_confirm() {
     // The amount goes with every counter type: without it the request sets nothing.
     auto packet = ZkCashProductWithdrawPacket::init();
     packet->setOfcashBalance(amount);
-    sendPacket(*packet, kSenderSet, false);
+    std::weak_ptr<ZkPreserveFundSettingPage> weak =
+        std::static_pointer_cast<ZkPreserveFundSettingPage>(shared_from_this());
+    zkorder::OrderDesk::Order how;
+    how.title = "预留资金 " + amount;
+    how.ended = [weak](const zkorder::Outcome& outcome) {
+        if (auto page = weak.lock()) page->settingEnded(outcome);
+    };
+    zkcash::sendStamped(*packet, kSenderSet, [&](const std::shared_ptr<ZkNetEvent>& e) {
+        desk_.send(e, std::move(how));
+        // The desk tells a setting that could not go out itself.
+        return true;
+    });
+}
+
+void ZkPreserveFundSettingPage::settingEnded(const zkorder::Outcome& outcome) {
+    switch (outcome.end) {
+        case zkorder::End::Accepted:
+            amountField_->setText("");
+            sendRequestForPreserveFund();
+            ZkConfigration::MessageBox("预留资金设置完成!");
+            return;
+        case zkorder::End::Refused:
+            ZkConfigration::MessageBox(outcome.info);
+            return;
+        case zkorder::End::Unknown:
+            // The counter may have set it: the amount goes, so that a retry is a new setting, and
+            // the reserved funds are asked again.
+            zkorder::showOutcomeUnknown();
+            amountField_->setText("");
+            sendRequestForPreserveFund();
+            return;
+        case zkorder::End::NotSent:
+            ZkConfigration::MessageBox(zkcash::kNotSent);
+            return;
+        case zkorder::End::SessionEnded:
+            zkorder::tell(outcome);
+            return;
+    }
 }
 
 void ZkPreserveFundSettingPage::_reset() {
@@ -212,11 +252,6 @@ bool ZkPreserveFundSettingPage::onNetResponse(const std::shared_ptr<ZkNetEvent>&
     switch (event->getSenderId()) {
         case kSenderQuery:
             responseForQuery(event);
-            break;
-        case kSenderSet:
-            amountField_->setText("");
-            sendRequestForPreserveFund();
-            ZkConfigration::MessageBox("预留资金设置完成!");
             break;
         default:
             break;

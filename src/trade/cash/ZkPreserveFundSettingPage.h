@@ -12,10 +12,12 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "trade/cash/ZkCashPageParts.h"
+#include "trade/frame/ZkOrderOutcome.h"
 
 // The reserved funds of the cash-management product (the cash that stays in the fund account):
 // the currency, the amount now reserved and when it was set, and the new amount, which the set
-// request always carries, whatever the counter type. Created by class name
+// request always carries, whatever the counter type. One setting is out at a time, and its end
+// is told once, by a notice naming it when the page has gone meanwhile. Created by class name
 // ("ZkPreserveFundSettingPage", "initWithNibName:bundle:").
 class ZkPreserveFundSettingPage : public ZkViewPage, public pf::TextFieldDelegate {
 public:
@@ -65,6 +67,7 @@ private:
     void _initContentView();
     bool sendPacket(ZkTablePacket& packet, int32_t senderId, bool titled);
     void responseForQuery(const std::shared_ptr<ZkNetEvent>& event);
+    void settingEnded(const zkorder::Outcome& outcome);
 
     std::shared_ptr<pf::ScrollView> contentView_;
     std::vector<std::shared_ptr<pf::ImageView>> rowBackgrounds_;
@@ -77,4 +80,5 @@ private:
     std::vector<Currency> currencies_;
     int32_t chosenIndex_ = 0;
     zkcash::ListPicker picker_;
+    zkorder::OrderDesk desk_;
 };

@@ -122,6 +122,7 @@ bool TransferEngine::start(const TransferOrder& order, bool freezeFirst) {
     pendingText_.clear();
     abandoned_ = false;
     leftFrozen_ = false;
+    unknown_ = false;
     const bool sent = freezeFirst ? sendStep(Step::Freezing, Request::Freeze, freezeColumns(order_))
                                   : sendStep(Step::Transferring, Request::Transfer,
                                              transferColumns(order_, std::nullopt));
@@ -145,6 +146,10 @@ void TransferEngine::answer(int32_t eventId, const Answer& a) {
         case Step::Idle:
             return;
         case Step::Freezing: {
+            if (a.unknown) {
+                unknown_ = true;
+                return finish(false, kFreezeUnknown);
+            }
             if (failed) return finish(false, info.empty() ? kFreezeFailed : info);
             const std::string serial = a.value("serial_no");
             if (serial.empty()) return finish(false, kFreezeFailed);
@@ -163,6 +168,14 @@ void TransferEngine::answer(int32_t eventId, const Answer& a) {
             return;
         }
         case Step::Transferring: {
+            if (a.unknown) {
+                // Nothing is released: the transfer may have taken the frozen shares.
+                unknown_ = true;
+                leftFrozen_ = serialNo_.has_value();
+                std::string text = kUnknown;
+                if (serialNo_) text += std::string("\n") + kFrozenKept + *serialNo_;
+                return finish(false, text);
+            }
             if (!failed && !a.value("entrust_no").empty()) return finish(true, kAccepted);
             const std::string text = failed && !info.empty() ? info : kFailed;
             if (!serialNo_) return finish(false, text);

@@ -3,9 +3,10 @@
 // The collateral transfer between the customer's ordinary account and the credit account,
 // without any view: the request columns of each counter back-end, and the engine that walks a
 // transfer through freeze, transfer and release. The two transfer pages give it the direction,
-// the back-end and the accounts; the engine makes sure that shares it froze are always released
-// when the transfer does not go through, that one transfer runs at a time and that an answer to
-// anything but the request it waits for is ignored. Main thread only.
+// the back-end and the accounts; the engine makes sure that shares it froze are released when the
+// transfer is known not to have gone through (never when its outcome is unknown: the transfer may
+// have taken them), that one transfer runs at a time and that an answer to anything but the
+// request it waits for is ignored. Main thread only.
 
 #include <cstdint>
 #include <functional>
@@ -81,11 +82,19 @@ struct Answer {
     int32_t errorNo = 0;
     std::string errorInfo;
     std::map<std::string, std::string> row;
+    // No answer came that says what became of the request (a time-out, a spoilt answer, the
+    // server's own time-out, the connection lost): the counter may have done it.
+    bool unknown = false;
 
     static Answer failure(int32_t errorNo, std::string info) {
         Answer a;
         a.errorNo = errorNo;
         a.errorInfo = std::move(info);
+        return a;
+    }
+    static Answer unknownEnd(int32_t errorNo, std::string info) {
+        Answer a = failure(errorNo, std::move(info));
+        a.unknown = true;
         return a;
     }
     // The value of a column of the row; empty when absent.
@@ -103,6 +112,14 @@ public:
     static constexpr const char* kFailed = "委托失败";
     static constexpr const char* kFreezeFailed = "委托失败，冻结不成功";
     static constexpr const char* kReleaseFailed = "冻结的证券未能解冻，请联系营业部：";
+    // A transfer whose outcome is not known.
+    static constexpr const char* kUnknown = "委托超时，请去查询页面查看是否委托成功";
+    // A freeze whose outcome is not known: no transfer went.
+    static constexpr const char* kFreezeUnknown =
+        "委托未提交：冻结超时，请去查询页面查看证券是否已冻结";
+    // What follows kUnknown when shares were frozen for the transfer, with the freeze's serial
+    // number: they are not released, since the transfer may have taken them.
+    static constexpr const char* kFrozenKept = "若划转未成功，冻结的证券请联系营业部解冻，冻结流水";
 
     // Sends a request; the event id its answer will carry, none when it could not go.
     using Send = std::function<std::optional<int32_t>(Request, const Columns&)>;
@@ -126,6 +143,8 @@ public:
     // Whether the last transfer ended with shares it froze still frozen: its release failed or
     // could not go. Those shares cannot be transferred again until the branch releases them.
     bool leftFrozen() const { return leftFrozen_; }
+    // Whether the last transfer ended without knowing what the counter did with it.
+    bool outcomeUnknown() const { return unknown_; }
 
 private:
     bool sendStep(Step step, Request request, const Columns& columns);
@@ -143,6 +162,7 @@ private:
     std::string pendingText_;
     bool abandoned_ = false;
     bool leftFrozen_ = false;
+    bool unknown_ = false;
 };
 
 }  // namespace zkcollateral

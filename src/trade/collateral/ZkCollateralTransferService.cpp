@@ -3,8 +3,10 @@
 #include "frame/ZkMessageCenter.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
+#include "net/ZkNetworkManager.h"
 #include "platform/base/RunLoop.h"
 #include "trade/collateral/ZkSecuCreditParts.h"
+#include "trade/frame/ZkOrderOutcome.h"
 #include "trade/packets/ZkCreditFreezePackets.h"
 #include "trade/packets/ZkMarginRepaymentPackets.h"
 #include "trade/session/ZkTradeConfigration.h"
@@ -36,6 +38,9 @@ std::shared_ptr<ZkCollateralTransferService> ZkCollateralTransferService::create
 bool ZkCollateralTransferService::start(const zkcollateral::TransferOrder& order,
                                         bool freezeFirst) {
     if (busy()) return false;
+    title_ =
+        std::string(order.direction == zkcollateral::Direction::In ? "担保品提交" : "担保品返还") +
+        " " + order.stockCode + " " + order.amount + "股";
     if (!engine_->start(order, freezeFirst)) return false;
     self_ = self();
     return true;
@@ -43,9 +48,15 @@ bool ZkCollateralTransferService::start(const zkcollateral::TransferOrder& order
 
 void ZkCollateralTransferService::abandon() {
     // Shares left frozen, or a transfer that went through or not, concern the customer whether
-    // the page is there or not.
-    report_ = [](bool accepted, const std::string& text) {
-        zkcollateral::notice(text);
+    // the page is there or not; the notice names the transfer.
+    std::weak_ptr<ZkCollateralTransferService> weak = self();
+    report_ = [weak, title = title_](bool accepted, const std::string& text) {
+        auto self = weak.lock();
+        const std::string told = title.empty() ? text : title + "\n" + text;
+        if (self && self->engine_->outcomeUnknown())
+            zkcollateral::showOutcomeUnknown(told);
+        else
+            zkcollateral::notice(told);
         if (accepted) ZkMessageCenter::notifyMessage(ZkMessage::create(kOrderPlacedMessage));
     };
     engine_->abandon();
@@ -116,7 +127,11 @@ Rows rowsOfEvent(const ZkNetEvent& event) {
 }
 
 Answer answerOfEvent(const ZkNetEvent& event) {
-    return rowsOfEvent(event).first();
+    Answer answer = rowsOfEvent(event).first();
+    // The network going away after the request went out leaves its outcome open as well.
+    answer.unknown =
+        zkorder::outcomeUnknown(event) || event.getErrorNO() == ZkNetworkManager::kErrorUnreachable;
+    return answer;
 }
 
 }  // namespace zkcollateral

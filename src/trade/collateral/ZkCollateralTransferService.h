@@ -73,6 +73,9 @@ public:
     void abandon();
     bool busy() const { return engine_ && engine_->busy(); }
     bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override;
+    // The server's own time-out of a transfer and an ended session come here too: the service
+    // tells how its transfer ended.
+    bool tellsOrderOutcome() const override { return true; }
 
     const zkcollateral::TransferEngine& engine() const { return *engine_; }
 
@@ -86,5 +89,7 @@ private:
 
     std::unique_ptr<zkcollateral::TransferEngine> engine_;
     Report report_;
+    // What a notice names the transfer by once its page is gone.
+    std::string title_;
     std::shared_ptr<ZkCollateralTransferService> self_;
 };

@@ -78,7 +78,10 @@ void ZkMarginDirectMoneyPage::build() {
         auto page = weak.lock();
         if (!page || &alert != page->confirmation_.get()) return;
         page->confirmation_.reset();
-        if (index == 0) page->requestDirectPayMoney();
+        if (index == 0)
+            page->requestDirectPayMoney();
+        else
+            page->confirmed_.reset();
     };
     initTopView();
     initBottomLeftView();
@@ -240,9 +243,11 @@ void ZkMarginDirectMoneyPage::componentDidDisplay() {
 void ZkMarginDirectMoneyPage::componentDidDisappear() {
     _topTableView->componentDidDisappear();
     ZkNetworkController::removeNetworkListener(this);
-    // Nothing answers a page that has stopped listening; a repayment sent before leaves the
-    // button free for the next visit, which shows the counter's figures anew.
+    // Nothing answers a page that has stopped listening. A repayment out is told by a notice
+    // naming it; the next visit shows the counter's figures anew.
     awaited_.clear();
+    desk_.leave();
+    _confirmButton->setEnabled(true);
 }
 
 // --- Requests ------------------------------------------------------------------------------------
@@ -274,13 +279,16 @@ void ZkMarginDirectMoneyPage::sendMarginFinContractRequest() {
 }
 
 void ZkMarginDirectMoneyPage::requestDirectPayMoney() {
-    // One repayment at a time: a second confirmation while one is under way does nothing.
-    if (repaymentUnderWay()) return;
+    if (!confirmed_) return;
+    const Repayment repayment = *confirmed_;
+    confirmed_.reset();
+    // One repayment at a time: a confirmation answered while one is out sends nothing.
+    if (desk_.busy()) return;
     auto packet = ZkMarginFinReturnPacket::init();
     auto model = session();
     if (model) model->setLoginInfoToPacket(*packet);
     packet->setMoneyType(std::string("0"));
-    packet->setOccurBalance(_returnMoneyField->text());
+    packet->setOccurBalance(repayment.amount);
     if (model) {
         auto types = model->allExchangeTypes();
         if (!types.empty()) {
@@ -288,19 +296,56 @@ void ZkMarginDirectMoneyPage::requestDirectPayMoney() {
             packet->setExchangeType(types.front());
         }
     }
-    if (_kindIndex < 1) {
+    if (!repayment.contract) {
         packet->setPayType(std::string("0"));
     } else {
         packet->setPayType(std::string("1"));
-        packet->setSerialNo(_contractField->text());
-        if (_contractIndex >= 0 && static_cast<size_t>(_contractIndex) < _contractArray.size())
-            packet->setInitDate(_contractArray[static_cast<size_t>(_contractIndex)]->openDate());
+        packet->setSerialNo(repayment.serialNo);
+        if (repayment.initDate) packet->setInitDate(repayment.initDate);
     }
-    if (!send(*packet, kSenderRepay)) {
-        ZkConfigration::MessageBox(zkcash::kNotSent);
-        return;
-    }
+    auto event = ZkNetEvent::initWithPacketObject(packet.get());
+    event->setSenderId(kSenderRepay);
+    zkorder::OrderDesk::Order how;
+    how.title = "现金还款 " + repayment.amount + "元";
+    how.numberColumn = "serial_no";
+    how.ended = [this](const zkorder::Outcome& outcome) { repaymentEnded(outcome); };
     _confirmButton->setEnabled(false);
+    if (!desk_.send(event, std::move(how))) _confirmButton->setEnabled(true);
+}
+
+void ZkMarginDirectMoneyPage::repaymentEnded(const zkorder::Outcome& outcome) {
+    _confirmButton->setEnabled(true);
+    switch (outcome.end) {
+        case zkorder::End::Accepted:
+            ZkConfigration::MessageBox(ZkConfigration::formatEntrustString_withEntrustNo(
+                std::string("现金还款委托请求已提交!"), outcome.entrustNo));
+            _returnMoneyField->setText("");
+            refreshFigures();
+            ZkMessageCenter::notifyMessage(ZkMessage::create(kOrderPlacedMessage));
+            break;
+        case zkorder::End::Refused:
+            // The amount stays for another try.
+            ZkConfigration::MessageBox(outcome.info);
+            break;
+        case zkorder::End::Unknown:
+            // The counter may have taken it: a retry must be typed anew, over fresh figures.
+            zkorder::showOutcomeUnknown();
+            _returnMoneyField->setText("");
+            refreshFigures();
+            break;
+        case zkorder::End::NotSent:
+        case zkorder::End::SessionEnded:
+            zkorder::tell(outcome);
+            break;
+    }
+}
+
+void ZkMarginDirectMoneyPage::refreshFigures() {
+    if (_kindIndex >= 1)
+        sendMarginFinContractRequest();
+    else
+        requestForPayMoney();
+    if (!_topTableView->isHidden()) _topTableView->componentDidDisplay();
 }
 
 // --- Answers -------------------------------------------------------------------------------------
@@ -314,7 +359,6 @@ bool ZkMarginDirectMoneyPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& e
     if (it == awaited_.end()) return true;
     const int32_t sender = it->first;
     awaited_.erase(it);
-    if (sender == kSenderRepay) _confirmButton->setEnabled(true);
     if (event->getReturnCode() != 0 || event->getErrorNO() != 0) {
         std::string info = event->getErrorInfo();
         ZkConfigration::MessageBox(info.empty() ? std::string(ZkTradePacket::kFailedAnswerInfo)
@@ -324,9 +368,6 @@ bool ZkMarginDirectMoneyPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& e
     switch (sender) {
         case kSenderSummary:
             responseForPayMoney(event);
-            break;
-        case kSenderRepay:
-            responseDirectPayMoney(event);
             break;
         case kSenderContracts:
             responseForFinContract(event);
@@ -366,25 +407,6 @@ void ZkMarginDirectMoneyPage::responseForFinContract(const std::shared_ptr<ZkNet
     if (_contractArray.empty()) return;
     _contractIndex = 0;
     selectedContract();
-}
-
-void ZkMarginDirectMoneyPage::responseDirectPayMoney(const std::shared_ptr<ZkNetEvent>& event) {
-    auto answer = ZkMarginFinReturnPacket::initWithEvent(*event);
-    // A refusal in the body is a failure too: the amount stays for another try.
-    if (answer->isFailure()) {
-        ZkConfigration::MessageBox(answer->getErrorInfo());
-        return;
-    }
-    ZkConfigration::MessageBox(ZkConfigration::formatEntrustString_withEntrustNo(
-        std::string("现金还款委托请求已提交!"), answer->getSerialNo().value_or("")));
-    _returnMoneyField->setText("");
-    if (_kindIndex >= 1)
-        sendMarginFinContractRequest();
-    else
-        requestForPayMoney();
-    auto message = ZkMessage::create(kOrderPlacedMessage);
-    ZkMessageCenter::notifyMessage(message);
-    if (!_topTableView->isHidden()) _topTableView->componentDidDisplay();
 }
 
 // --- Kind and contract ---------------------------------------------------------------------------
@@ -536,7 +558,7 @@ bool ZkMarginDirectMoneyPage::_isNumber(const std::string& text) {
 
 void ZkMarginDirectMoneyPage::confirmButtonPressed() {
     resignAllFieldResponder();
-    if (confirmation_ || repaymentUnderWay()) return;
+    if (confirmation_ || desk_.busy()) return;
     const std::string amount = _returnMoneyField->text();
     if (amount.empty()) {
         ZkConfigration::MessageBox("请输入还款金额!");
@@ -562,6 +584,11 @@ void ZkMarginDirectMoneyPage::confirmButtonPressed() {
         ZkConfigration::MessageBox("需还金额无效");
         return;
     }
+    // A chosen-contract repayment without a contract would go as an automatic one.
+    if (_kindIndex >= 1 && _contractField->text().empty()) {
+        ZkConfigration::MessageBox(kTextNoContract);
+        return;
+    }
     std::string message;
     if (automaticKind()) {
         message = "还款方式:" + _kindField->text() + "\r可还资金:" + _enableMoneyLabel->text() +
@@ -571,5 +598,10 @@ void ZkMarginDirectMoneyPage::confirmButtonPressed() {
                   "\r可还资金:" + _enableMoneyLabel->text() +
                   "\r需还款额:" + _mustMoneyLabel->text() + "\r还款金额:" + amount;
     }
+    Repayment repayment{amount, _kindIndex >= 1, _contractField->text(), std::nullopt};
+    if (repayment.contract && _contractIndex >= 0 &&
+        static_cast<size_t>(_contractIndex) < _contractArray.size())
+        repayment.initDate = _contractArray[static_cast<size_t>(_contractIndex)]->openDate();
+    confirmed_ = std::move(repayment);
     confirmation_ = zkcash::showConfirmation("还款确认", message, relay_);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "trade/cash/ZkCashPageParts.h"
+#include "trade/frame/ZkOrderOutcome.h"
 #include "trade/frame/ZkTradeCommonTableView.h"
 #include "trade/margin/ZkMarginContractModel.h"
 #include "widgets/ZkDataPicker.h"
@@ -24,8 +26,8 @@
 // Repays financing debt straight from the cash of the credit account (707), in the counter's own
 // order or to one chosen financing contract. The debts are listed on top, the tapped row's
 // details at the lower left, the form with the repayment figures in the middle and the keypad at
-// the right. Each sender id takes only the answer to its latest request; one repayment is under
-// way at a time. Main thread only.
+// the right. Each sender id takes only the answer to its latest query; one repayment is out at a
+// time, and it goes as it was confirmed. Main thread only.
 class ZkMarginDirectMoneyPage : public ZkViewPage,
                                 public pf::TextFieldDelegate,
                                 public ZkDataPickerDelegate,
@@ -37,6 +39,7 @@ public:
     static constexpr const char* kKeyCashPayment = "trade_margin_cashpayment";
     static constexpr const char* kKindAuto = "系统自动顺序还款";
     static constexpr const char* kKindContract = "指定合约还款";
+    static constexpr const char* kTextNoContract = "请选择合约编号";
 
     static constexpr int32_t kSenderSummary = 100;
     static constexpr int32_t kSenderRepay = 200;
@@ -97,7 +100,7 @@ public:
     const std::shared_ptr<ZkDetailTableView>& detailView() const { return _detailView; }
     const std::shared_ptr<ZkTradeQwertyKeyBoardView>& keyboardView() const { return _keyboardView; }
     const std::shared_ptr<pf::ScrollView>& formView() const { return _bottomMiddleView; }
-    bool repaymentUnderWay() const { return awaited_.count(kSenderRepay) > 0; }
+    bool repaymentUnderWay() const { return desk_.pending(); }
 
 private:
     void build();
@@ -118,7 +121,9 @@ private:
 
     void responseForPayMoney(const std::shared_ptr<ZkNetEvent>& event);
     void responseForFinContract(const std::shared_ptr<ZkNetEvent>& event);
-    void responseDirectPayMoney(const std::shared_ptr<ZkNetEvent>& event);
+    void repaymentEnded(const zkorder::Outcome& outcome);
+    // The figures of the kind shown, asked again.
+    void refreshFigures();
 
     std::shared_ptr<pf::ScrollView> _bottomMiddleView;
     std::shared_ptr<pf::ImageView> _bottomMiddleBackgroundView;
@@ -147,8 +152,17 @@ private:
     ZkMarginContractModel::List _contractArray;
     int _contractIndex = 0;
 
-    // The event id of the latest request of each sender id still unanswered.
+    // The event id of the latest query of each sender id still unanswered.
     std::map<int32_t, int32_t> awaited_;
+    // What the confirmation showed: the repayment goes for exactly this.
+    struct Repayment {
+        std::string amount;
+        bool contract = false;
+        std::string serialNo;
+        std::optional<std::string> initDate;
+    };
+    std::optional<Repayment> confirmed_;
+    zkorder::OrderDesk desk_;
     std::shared_ptr<zkcash::AlertRelay> relay_;
     std::shared_ptr<pf::AlertView> confirmation_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

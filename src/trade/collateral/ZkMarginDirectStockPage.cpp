@@ -169,6 +169,7 @@ void ZkMarginDirectStockPage::pageResponse(int32_t sender,
 // --- Confirming and the return -------------------------------------------------------------------
 
 void ZkMarginDirectStockPage::confirmButtonPressed() {
+    if (desk_.busy()) return;
     resignAllFieldResponder();
     const std::string code = _codeField->text();
     const std::string volume = _volumeField->text();
@@ -179,6 +180,10 @@ void ZkMarginDirectStockPage::confirmButtonPressed() {
     // Whole shares only: "12.5" is no quantity, nor is "0".
     if (!wholeShares(volume) || leadingWhole(volume) == 0) {
         ZkConfigration::MessageBox(kTextVolumeEmpty);
+        return;
+    }
+    if (const std::string refusal = kindRefusal(); !refusal.empty()) {
+        ZkConfigration::MessageBox(refusal);
         return;
     }
     auto order = confirmationOfSecurity();
@@ -205,6 +210,7 @@ void ZkMarginDirectStockPage::sendEntrustRequest() {
     if (!confirmed_) return;
     const Confirmed order = *confirmed_;
     confirmed_.reset();
+    if (desk_.busy()) return;
     if (order.stockAccount.empty()) {
         ZkConfigration::MessageBox(kTextNoAccount);
         return;
@@ -220,9 +226,5 @@ void ZkMarginDirectStockPage::sendEntrustRequest() {
     packet->setStockCode(order.code);
     packet->setOccurAmount(order.amount);
     if (order.serialNo) packet->setSerialNo(*order.serialNo);
-    if (!sendForm(ZkNetEvent::initWithPacketObject(packet.get()), kSenderOrder)) {
-        ZkConfigration::MessageBox("委托未能发出，请检查网络连接");
-        return;
-    }
-    addToMyStocks(order);
+    sendOrder(ZkNetEvent::initWithPacketObject(packet.get()), order);
 }

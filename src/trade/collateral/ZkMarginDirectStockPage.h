@@ -21,6 +21,7 @@ public:
     explicit ZkMarginDirectStockPage(const pf::Rect& frame = {}) : ZkMarginLoanPage(frame) {}
     static std::shared_ptr<ZkMarginDirectStockPage> createPage();
     std::string className() const override { return kClassName; }
+    std::string businessName() const override { return "直接还券"; }
 
     void sendAvailableRequest(bool flag) override;
     void sendEntrustRequest() override;

@@ -334,10 +334,10 @@ void ZkMarginLoginAlertView::requestLogin() {
         "client_ver");
     auto event = ZkNetEvent::initWithPacketObject(packet.get());
     event->setSenderId(kSenderLogin);
-    awaitedLogin_.reset();
-    if (ZkNetworkController::sendRequest_Delegate(event, self())) {
-        awaitedLogin_ = event->getEventID();
-    } else {
+    // Awaited before it goes, so that a failure told while it is handed over ends the wait.
+    awaitedLogin_ = event->getEventID();
+    if (!ZkNetworkController::sendRequest_Delegate(event, self()) && awaitedLogin_) {
+        awaitedLogin_.reset();
         failed();
     }
 }
@@ -354,10 +354,10 @@ void ZkMarginLoginAlertView::requestStockAccount() {
     packet->insertValue_ColumnName(text(_normalUsermodel->sessionNo()), "SessionNo");
     auto event = ZkNetEvent::initWithPacketObject(packet.get());
     event->setSenderId(kSenderAccounts);
-    awaitedAccounts_.reset();
-    if (ZkNetworkController::sendRequest_Delegate(event, self())) {
-        awaitedAccounts_ = event->getEventID();
-    } else {
+    // Awaited before it goes, so that a failure told while it is handed over ends the wait.
+    awaitedAccounts_ = event->getEventID();
+    if (!ZkNetworkController::sendRequest_Delegate(event, self()) && awaitedAccounts_) {
+        awaitedAccounts_.reset();
         failed();
     }
 }

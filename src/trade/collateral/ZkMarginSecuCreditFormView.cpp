@@ -10,6 +10,7 @@
 #include "quote/ZkSearchCodeInfo.h"
 #include "trade/collateral/ZkMarginSecuCreditPage.h"
 #include "trade/collateral/ZkSecuCreditParts.h"
+#include "trade/frame/ZkOrderOutcome.h"
 #include "trade/frame/ZkTradeFormWidgets.h"
 #include "trade/packets/ZkMarginAccountPackets.h"
 #include "trade/packets/ZkMarginRepaymentPackets.h"
@@ -131,7 +132,10 @@ void ZkMarginSecuCreditFormView::build() {
         if (!view || &alert != view->confirmation_.get()) return;
         view->confirmation_.reset();
         // "确定" is the first button; "取消" and a cancel gesture start nothing.
-        if (index == 0) view->startSubmit();
+        if (index == 0)
+            view->startSubmit();
+        else
+            view->confirmed_.reset();
     };
     const std::string prefix = inward() ? "credit-submit-view-" : "credit-return-view-";
     auto field = [&](const std::string& placeholder, double top, const std::string& id) {
@@ -442,7 +446,10 @@ void ZkMarginSecuCreditFormView::confirmButtonPressed() {
         return ZkConfigration::MessageBox(ZkMarginSecuCreditPage::kBadQuantity);
     if (count.find_first_not_of('0') == std::string::npos)
         return ZkConfigration::MessageBox(ZkMarginSecuCreditPage::kZeroQuantity);
-    if (confirmation_ || transferUnderWay()) return;
+    if (confirmation_) return;
+    if (transferUnderWay()) return ZkConfigration::MessageBox(zkorder::kTextBusy);
+    confirmed_ = orderNow();
+    if (!confirmed_) return;
     // The security named is the one looked up, whose code the transfer carries.
     const std::string message = "证券代码:" + _stockInfo->code() +
                                 "\n证券名称:" + _stockNameContent->text() + "\n股票数量:" + count +
@@ -453,11 +460,11 @@ void ZkMarginSecuCreditFormView::confirmButtonPressed() {
     confirmation_ = zkcash::showConfirmation("确认信息", message, relay_);
 }
 
-void ZkMarginSecuCreditFormView::startSubmit() {
-    if (!_ready || !_stockInfo || transferUnderWay()) return;
+std::optional<zkcollateral::TransferOrder> ZkMarginSecuCreditFormView::orderNow() const {
+    if (!_ready || !_stockInfo) return std::nullopt;
     if (_selectedNormalUserTradeInfoModelIndex >= _normalUserTradeInfoModelsUseful.size() ||
         _selectedCreditUserTradeInfoModelIndex >= _creditUserTradeInfoModelsUseful.size())
-        return;
+        return std::nullopt;
     const auto& a = *_normalUserTradeInfoModelsUseful[_selectedNormalUserTradeInfoModelIndex];
     const auto& c = *_creditUserTradeInfoModelsUseful[_selectedCreditUserTradeInfoModelIndex];
     auto s = ZkTradeConfigration::getStockUserModelWithFundAccount(a.fundAccount());
@@ -481,6 +488,16 @@ void ZkMarginSecuCreditFormView::startSubmit() {
     o.stockCode = _stockInfo->code();
     o.amount = _stockCountField->text();
     o.tradingDate = text(m ? m->currentDate() : std::nullopt);
+    return o;
+}
+
+void ZkMarginSecuCreditFormView::startSubmit() {
+    // The transfer goes as the confirmation showed it, whatever the form holds now.
+    auto order = std::move(confirmed_);
+    confirmed_.reset();
+    if (!order) return;
+    if (transferUnderWay()) return ZkConfigration::MessageBox(zkorder::kTextBusy);
+    const zkcollateral::TransferOrder& o = *order;
     std::weak_ptr<ZkMarginSecuCreditFormView> weak = self();
     service_ = ZkCollateralTransferService::create([weak](bool accepted, const std::string& t) {
         if (auto view = weak.lock()) view->takeOutcome(accepted, t);
@@ -490,7 +507,12 @@ void ZkMarginSecuCreditFormView::startSubmit() {
 }
 
 void ZkMarginSecuCreditFormView::takeOutcome(bool accepted, const std::string& message) {
+    if (!accepted && service_ && service_->engine().outcomeUnknown()) {
+        // The counter may have moved the shares: another transfer must be typed anew.
+        zkcollateral::showOutcomeUnknown(message);
+        _stockCountField->setText("");
+        return;
+    }
     // The form keeps its values and stays ready, so that the same transfer can go again.
     notice(message);
-    (void)accepted;
 }

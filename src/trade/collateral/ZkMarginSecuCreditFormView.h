@@ -46,6 +46,8 @@ public:
     void showFundAccountSelector();
     void showCreditFundAccountSelector();
     void startSubmit();
+    // The transfer the form names now; none before it is ready.
+    std::optional<zkcollateral::TransferOrder> orderNow() const;
     void requestStockInfo();
     bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override;
 
@@ -139,6 +141,8 @@ private:
     std::optional<int32_t> _requestStockInfoId, _requestStockStatusId, _requestStockHoldStatusId;
 
     std::shared_ptr<ZkCollateralTransferService> service_;
+    // What the confirmation showed: the transfer goes for exactly this.
+    std::optional<zkcollateral::TransferOrder> confirmed_;
     std::shared_ptr<zkcash::AlertRelay> relay_;
     std::shared_ptr<pf::AlertView> confirmation_;
 };

@@ -11,6 +11,7 @@
 #include "platform/base/RunLoop.h"
 #include "quote/ZkSearchCodeInfo.h"
 #include "trade/collateral/ZkSecuCreditParts.h"
+#include "trade/frame/ZkOrderOutcome.h"
 #include "trade/frame/ZkTradeFormWidgets.h"
 #include "trade/frame/ZkTradeFuncPage.h"
 #include "trade/packets/ZkMarginAccountPackets.h"
@@ -97,7 +98,10 @@ void ZkMarginSecuCreditPage::build() {
         if (!page || &alert != page->confirmation_.get()) return;
         page->confirmation_.reset();
         // "确定" is the first button; a cancel gesture or "取消" starts nothing.
-        if (index == 0) page->confirmed();
+        if (index == 0)
+            page->confirmed();
+        else
+            page->confirmedOrder_.reset();
     };
     _backgroundScrollView = pf::ScrollView::withFrame({});
     addSubview(_backgroundScrollView);
@@ -307,11 +311,9 @@ void ZkMarginSecuCreditPage::componentDidDisappear() {
     _displaying = false;
     ZkNetworkController::removeNetworkListener(static_cast<ZkNetworkListener*>(this));
     forgetRequests();
-    // A transfer under way goes on without the page: shares it froze are still released.
-    if (service_ && service_->busy()) {
-        service_->abandon();
-        service_.reset();
-    }
+    // A transfer under way goes on without the page and is told by a notice; the page takes no
+    // other until it ends.
+    if (service_ && service_->busy()) service_->abandon();
 }
 
 void ZkMarginSecuCreditPage::forgetRequests() {
@@ -758,7 +760,10 @@ void ZkMarginSecuCreditPage::confirmButtonPressed() {
         return ZkConfigration::MessageBox(kEmptyHolder);
     if (!_ready || !_stockInfo) return;
     // One transfer at a time.
-    if (confirmation_ || transferUnderWay()) return;
+    if (confirmation_) return;
+    if (transferUnderWay()) return ZkConfigration::MessageBox(zkorder::kTextBusy);
+    confirmedOrder_ = currentOrder();
+    if (!confirmedOrder_) return;
     // The confirmation names what goes: the security looked up and the holder the checks found.
     std::string message = "股票代码:" + _stockInfo->code() + "\n股票名称:" + _stockInfo->name() +
                           "\n股票数量:" + count;
@@ -807,7 +812,9 @@ std::optional<zkcollateral::TransferOrder> ZkMarginSecuCreditPage::currentOrder(
 }
 
 void ZkMarginSecuCreditPage::startSubmit() {
-    if (transferUnderWay()) return;
+    auto order = std::move(confirmedOrder_);
+    confirmedOrder_.reset();
+    if (transferUnderWay()) return ZkConfigration::MessageBox(zkorder::kTextBusy);
     int mode = mode_;
     if (submitPage() && mode == 4 && readMode(modeKey_) != 4) return;
     if (mode < 0 || mode > 4) return;
@@ -816,7 +823,6 @@ void ZkMarginSecuCreditPage::startSubmit() {
         notice(kNoCreditHolder);
         return;
     }
-    auto order = currentOrder();
     if (!order) return;
     std::weak_ptr<ZkMarginSecuCreditPage> weak =
         std::static_pointer_cast<ZkMarginSecuCreditPage>(shared_from_this());
@@ -829,6 +835,14 @@ void ZkMarginSecuCreditPage::startSubmit() {
 
 void ZkMarginSecuCreditPage::takeTransferOutcome(bool accepted, const std::string& message) {
     const bool plainNotice = mode_ == 0 || mode_ == 4 || (!submitPage() && mode_ == 3);
+    if (!accepted && service_ && service_->engine().outcomeUnknown()) {
+        // The counter may have moved the shares: the form is cleared so that another transfer
+        // is a deliberate new one, and the holdings are asked again.
+        zkcollateral::showOutcomeUnknown(message);
+        resetButtonPressed();
+        refreshPositions();
+        return;
+    }
     if (!accepted) {
         if (plainNotice || message.rfind(zkcollateral::TransferEngine::kFailed, 0) == 0)
             notice(message);

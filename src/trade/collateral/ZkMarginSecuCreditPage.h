@@ -232,7 +232,10 @@ private:
     std::shared_ptr<ZkMarginLoginAlertView> _loginAlertView;
     std::shared_ptr<pf::Label> _noDataLabel;
 
+    // The transfer out, kept after the page left until it ends: one at a time.
     std::shared_ptr<ZkCollateralTransferService> service_;
+    // What the confirmation showed: the transfer goes for exactly this.
+    std::optional<zkcollateral::TransferOrder> confirmedOrder_;
     std::shared_ptr<zkcash::AlertRelay> relay_;
     std::shared_ptr<pf::AlertView> confirmation_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

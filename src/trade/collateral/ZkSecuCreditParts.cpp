@@ -2,6 +2,7 @@
 
 #include "frame/ZkCodeSearchService.h"
 #include "net/ZkNetEvent.h"
+#include "net/ZkNetworkController.h"
 #include "net/ZkOrvoQueryPackets.h"
 #include "platform/ui/AlertView.h"
 #include "quote/ZkSearchCodeInfo.h"
@@ -12,6 +13,12 @@ void notice(const std::string& text) {
     auto alert = pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
         "提示信息", text, {}, "确定", {});
     alert->show();
+}
+
+void showOutcomeUnknown(const std::string& text) {
+    pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
+        ZkNetworkController::kTimeOutTitle, text, {}, ZkNetworkController::kTimeOutButton, {})
+        ->show();
 }
 
 std::shared_ptr<ZkOrvoStockExQuery> stockLookupOf(const std::string& code) {

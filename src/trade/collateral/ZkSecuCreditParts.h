@@ -14,6 +14,8 @@ namespace zkcollateral {
 
 // The notice of the collateral forms: "提示信息", the text and "确定".
 void notice(const std::string& text);
+// The alert of a transfer whose outcome is not known: "温馨提示", the text and "好的".
+void showOutcomeUnknown(const std::string& text);
 
 // The look-up of a typed code (twenty results at the most).
 std::shared_ptr<ZkOrvoStockExQuery> stockLookupOf(const std::string& code);

@@ -282,7 +282,8 @@ void ZkEtfEntrustPage::componentDidDisplay() {
 void ZkEtfEntrustPage::componentDidDisappear() {
     // A confirmation still up when the page goes sends nothing, and no answer comes any more.
     ticket_.reset();
-    order_.forget();
+    // An order out still ends, told by a notice once the page is gone.
+    desk_.leave();
     _resetAll();
     positionTable_->componentDidDisappear();
     ZkNetworkController::removeNetworkListener(static_cast<const ZkNetworkListener*>(this));
@@ -443,8 +444,8 @@ bool ZkEtfEntrustPage::_generateCheck() {
 }
 
 void ZkEtfEntrustPage::_submit() {
-    // One confirmation at a time: the order goes with the one it showed.
-    if (ticket_ || !_generateCheck()) return;
+    // One confirmation at a time: the order goes with the one it showed; one order out at a time.
+    if (ticket_ || desk_.busy() || !_generateCheck()) return;
     // Typing is over: the keyboard goes, and the confirmation stands alone.
     endEditing(true);
     ticket_ = Ticket{orderExchangeType(), stockAccountOfForm(), stockInfo_->code(),
@@ -473,7 +474,7 @@ void ZkEtfEntrustPage::willPresentAlertView(pf::AlertView& alert) {
 
 void ZkEtfEntrustPage::alertView_clickedButtonAtIndex(pf::AlertView& alert, int buttonIndex) {
     if (alert.tag() != kTagConfirm) return;
-    if (buttonIndex == 0) _finallyEntrust();
+    if (buttonIndex == 0 && !desk_.busy()) _finallyEntrust();
     ticket_.reset();
 }
 
@@ -524,10 +525,16 @@ void ZkEtfEntrustPage::sendETFEntrustRequest() {
         auto packet = ZkShEtfRedemptionPacket::init();
         event = fill(packet);
     }
-    if (event) order_.sending(*event);
-    if (send(event, kSenderEntrust)) return;
-    order_.forget();
-    ZkConfigration::MessageBox("委托未能发出，请检查网络连接");
+    if (!event) return;
+    event->setSenderId(kSenderEntrust);
+    std::weak_ptr<ZkEtfEntrustPage> weak =
+        std::dynamic_pointer_cast<ZkEtfEntrustPage>(shared_from_this());
+    zkorder::OrderDesk::Order how;
+    how.title = operationName() + " " + t.code + " " + t.volume;
+    how.ended = [weak](const zkorder::Outcome& outcome) {
+        if (auto page = weak.lock()) page->responseForETFEntrust(outcome);
+    };
+    desk_.send(event, std::move(how));
 }
 
 // --- Resets --------------------------------------------------------------------------------------
@@ -602,10 +609,8 @@ void ZkEtfEntrustPage::sendEtfInfo(const std::string& code) {
 
 bool ZkEtfEntrustPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
     if (!event) return true;
-    if (order_.takeAnswer(*event)) {
-        responseForETFEntrust(event);
-        return true;
-    }
+    // The order's answer goes to its own listener: what comes here answers the page's queries,
+    // their time-outs under their own sender ids, each told and ending nothing else.
     if (zketf::showEnvelopeFailure(*event)) return true;
     switch (event->getSenderId()) {
         case kSenderAccount:
@@ -634,23 +639,28 @@ bool ZkEtfEntrustPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
     return true;
 }
 
-void ZkEtfEntrustPage::responseForETFEntrust(const std::shared_ptr<ZkNetEvent>& event) {
-    if (zkorder::outcomeUnknown(*event)) {
-        orderOutcomeUnknown();
-        return;
+void ZkEtfEntrustPage::responseForETFEntrust(const zkorder::Outcome& outcome) {
+    switch (outcome.end) {
+        case zkorder::End::Accepted:
+            ZkConfigration::MessageBox(outcome.entrustNo.empty()
+                                           ? std::string(kTextSubmitted)
+                                           : std::string(kTextSubmitted) +
+                                                 "委托编号:" + outcome.entrustNo);
+            positionTable_->componentDidDisplay();
+            if (entrustType_ != 2) sendFundsQuery();
+            return;
+        case zkorder::End::Refused:
+            // The counter's own words, in the envelope or in the body, and no funds read.
+            ZkConfigration::MessageBox(outcome.info);
+            return;
+        case zkorder::End::Unknown:
+            orderOutcomeUnknown();
+            return;
+        case zkorder::End::NotSent:
+        case zkorder::End::SessionEnded:
+            zkorder::tell(outcome);
+            return;
     }
-    if (zketf::showEnvelopeFailure(*event)) return;
-    // A refusal in the body is a refusal too: the counter's own words, and no funds read.
-    auto answer = ZkShEtfPurchasePacket::initWithEvent(*event);
-    if (answer->isFailure()) {
-        const std::string text = answer->getErrorInfo();
-        ZkConfigration::MessageBox(text.empty() ? std::string("委托失败") : text);
-        return;
-    }
-    const std::string number = answer->getEntrustNo().value_or("");
-    ZkConfigration::MessageBox(number.empty() ? std::string(kTextSubmitted)
-                                              : std::string(kTextSubmitted) + "委托编号:" + number);
-    if (entrustType_ != 2) sendFundsQuery();
 }
 
 void ZkEtfEntrustPage::orderOutcomeUnknown() {

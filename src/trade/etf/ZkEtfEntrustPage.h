@@ -29,7 +29,8 @@ class ZkNetEvent;
 // the form. Only a security the page has found is confirmed, volumes are whole numbers in every
 // kind, and the order carries what its confirmation showed. An answer counts as accepted only when
 // neither its envelope nor its body says otherwise; one that says nothing of the order (a time-out)
-// leaves its outcome open, says so and asks the counter again. Main thread only.
+// leaves its outcome open, says so and asks the counter again. One order is out at a time; its
+// end is told once, by a notice naming it when the page has gone meanwhile. Main thread only.
 class ZkEtfEntrustPage : public ZkViewPage,
                          public ZkTradeFuncPage,
                          public pf::TextFieldDelegate,
@@ -159,7 +160,7 @@ private:
     void sendCodeLookup(const std::string& code);
     void sendEtfInfo(const std::string& code);
     void sendETFEntrustRequest();
-    void responseForETFEntrust(const std::shared_ptr<ZkNetEvent>& event);
+    void responseForETFEntrust(const zkorder::Outcome& outcome);
     // An order whose outcome is not known: the user is told, and the positions and the funds
     // are asked again, so that whatever the counter took shows.
     void orderOutcomeUnknown();
@@ -176,7 +177,8 @@ private:
     bool codeHandlingAttached_ = true;
     // Set while the confirmation is on screen.
     std::optional<Ticket> ticket_;
-    zkorder::PendingOrder order_;
+    // The order out: one at a time, every end told once.
+    zkorder::OrderDesk desk_;
 
     std::shared_ptr<pf::ScrollView> backgroundView_;
     std::shared_ptr<ZkTradeCommonTableView> positionTable_;

@@ -306,7 +306,8 @@ void ZkEtfPurchase::componentDidDisplay() {
 void ZkEtfPurchase::componentDidDisappear() {
     // A confirmation still up when the page goes sends nothing, and no answer comes any more.
     ticket_.reset();
-    order_.forget();
+    // A subscription out still ends, told by a notice once the page is gone.
+    desk_.leave();
     _resetAll();
     positionTable_->componentDidDisappear();
     // Another page may have taken the helper over meanwhile: leave it to that page.
@@ -518,8 +519,8 @@ void ZkEtfPurchase::_quanbuPressed() {
 }
 
 void ZkEtfPurchase::_sumbit() {
-    // One confirmation at a time: the order goes with the one it showed.
-    if (ticket_) return;
+    // One confirmation at a time: the order goes with the one it showed; one order out at a time.
+    if (ticket_ || desk_.busy()) return;
     const bool cash = purchaseType_ == 1;
     const std::string volume = volumeField_->text();
     const int64_t n = zketf::leadingInteger(volume);
@@ -582,7 +583,7 @@ void ZkEtfPurchase::alertView_didDismissWithButtonIndex(pf::AlertView& alert, in
     const bool ok = buttonIndex == 0;
     switch (alert.tag()) {
         case kTagConfirm:
-            if (ok) {
+            if (ok && !desk_.busy()) {
                 if (purchaseType_ == 1)
                     sendCashPurchaseRequest();
                 else
@@ -740,7 +741,8 @@ void ZkEtfPurchase::sendSharePurchaseRequest() {
         packet->setComponentExchangeType(t.componentAccount->exchangeType());
         packet->setComponentStockAccount(t.componentAccount->stockAccount());
     }
-    sendOrder(ZkNetEvent::initWithPacketObject(packet.get()), kSenderSharePurchase);
+    sendOrder(ZkNetEvent::initWithPacketObject(packet.get()), kSenderSharePurchase,
+              "换购 " + t.offerCode + " " + t.componentCode + " " + t.volume + "股");
 }
 
 void ZkEtfPurchase::sendCashPurchaseRequest() {
@@ -754,23 +756,30 @@ void ZkEtfPurchase::sendCashPurchaseRequest() {
     packet->setStockCode(t.offerCode);
     packet->setEntrustAmount(t.volume);
     packet->setEtfcodeType(std::string("3"));
-    sendOrder(ZkNetEvent::initWithPacketObject(packet.get()), kSenderCashPurchase);
+    sendOrder(ZkNetEvent::initWithPacketObject(packet.get()), kSenderCashPurchase,
+              "认购 " + t.offerCode + " " + t.volume + "元");
 }
 
-void ZkEtfPurchase::sendOrder(const std::shared_ptr<ZkNetEvent>& event, int32_t senderId) {
+void ZkEtfPurchase::sendOrder(const std::shared_ptr<ZkNetEvent>& event, int32_t senderId,
+                              const std::string& title) {
     if (!event) return;
-    order_.sending(*event);
-    if (!send(event, senderId)) order_.forget();
+    event->setSenderId(senderId);
+    std::weak_ptr<ZkEtfPurchase> weak =
+        std::dynamic_pointer_cast<ZkEtfPurchase>(shared_from_this());
+    zkorder::OrderDesk::Order how;
+    how.title = title;
+    how.ended = [weak](const zkorder::Outcome& outcome) {
+        if (auto page = weak.lock()) page->responseForPurchase(outcome);
+    };
+    desk_.send(event, std::move(how));
 }
 
 // --- Answers -------------------------------------------------------------------------------------
 
 bool ZkEtfPurchase::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
     if (!event) return true;
-    if (order_.takeAnswer(*event)) {
-        responseForPurchase(event);
-        return true;
-    }
+    // The subscription's answer goes to its own listener: what comes here answers the page's
+    // queries, their time-outs under their own sender ids.
     if (zketf::showEnvelopeFailure(*event)) {
         _reset();
         return true;
@@ -838,30 +847,31 @@ void ZkEtfPurchase::responseForAvailableSell(const std::shared_ptr<ZkNetEvent>& 
         zketf::wholeText(zketf::finiteAmount(answer->getEnableAmount().value_or("0"))));
 }
 
-void ZkEtfPurchase::responseForPurchase(const std::shared_ptr<ZkNetEvent>& event) {
+void ZkEtfPurchase::responseForPurchase(const zkorder::Outcome& outcome) {
     volumeField_->setText("");
-    if (zkorder::outcomeUnknown(*event)) {
-        // The counter may hold the subscription: the user is told so, and the funds and the
-        // positions are asked again, so that whatever it took shows.
-        zkorder::showOutcomeUnknown();
-        _refresh();
-        positionTable_->componentDidDisplay();
-        ZkMessageCenter::notifyMessage(ZkMessage::create(kOrderPlacedMessage));
-        return;
-    }
-    if (zketf::showEnvelopeFailure(*event)) {
-        _reset();
-        return;
-    }
-    auto answer = ZkEtfCashPurchasePacket::initWithEvent(*event);
-    const std::string errorNo = answer->getErrorNo().value_or("");
-    if (!errorNo.empty() && errorNo != "0") {
-        ZkConfigration::MessageBox(answer->getErrorInfo());
-        return;
+    switch (outcome.end) {
+        case zkorder::End::Accepted:
+            break;
+        case zkorder::End::Refused:
+            ZkConfigration::MessageBox(outcome.info);
+            return;
+        case zkorder::End::Unknown:
+            // The counter may hold the subscription: the user is told so, and the funds and the
+            // positions are asked again, so that whatever it took shows.
+            zkorder::showOutcomeUnknown();
+            _refresh();
+            positionTable_->componentDidDisplay();
+            ZkMessageCenter::notifyMessage(ZkMessage::create(kOrderPlacedMessage));
+            return;
+        case zkorder::End::NotSent:
+        case zkorder::End::SessionEnded:
+            zkorder::tell(outcome);
+            return;
     }
     _refresh();
+    positionTable_->componentDidDisplay();
     ZkMessageCenter::notifyMessage(ZkMessage::create(kOrderPlacedMessage));
-    const std::string number = answer->getEntrustNo().value_or("");
+    const std::string& number = outcome.entrustNo;
     const std::string text =
         number.empty() ? std::string("交易委托请求已提交") : "委托请求已提交,委托编号:" + number;
     _reset();

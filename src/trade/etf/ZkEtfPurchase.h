@@ -30,8 +30,9 @@ class ZkStockAccountModel;
 // Subscription of an ETF during its offer, under its subscription code: mode 0 hands in shares of
 // one component stock (9837, "换购"), mode 1 pays cash (9835, "认购"). The order carries what its
 // confirmation showed, accounts included; a component is one the page found, and a share quantity
-// is a whole, positive number. An order answer that says nothing of the order (a time-out) leaves
-// its outcome open, says so and asks the counter again. While shown, the page
+// is a whole, positive number. One subscription is out at a time, and each is told once: its
+// number, the counter's refusal, or, for an answer that says nothing of it (a time-out), an open
+// outcome, with the funds and positions asked again. While shown, the page
 // is the fund business helper's delegate and answers its risk reports with dialogs; a setting the
 // customer accepts goes through the helper, so the fund pages and this page share one risk record.
 // Main thread only.
@@ -178,8 +179,9 @@ private:
     void sendCashPurchaseRequest();
     void responseForETFInfo(const std::shared_ptr<ZkNetEvent>& event);
     void responseForAvailableSell(const std::shared_ptr<ZkNetEvent>& event);
-    void responseForPurchase(const std::shared_ptr<ZkNetEvent>& event);
-    void sendOrder(const std::shared_ptr<ZkNetEvent>& event, int32_t senderId);
+    void responseForPurchase(const zkorder::Outcome& outcome);
+    void sendOrder(const std::shared_ptr<ZkNetEvent>& event, int32_t senderId,
+                   const std::string& title);
     void responseForBankCapitalQuery(const std::shared_ptr<ZkNetEvent>& event);
 
     int32_t purchaseType_ = 0;
@@ -188,7 +190,8 @@ private:
     bool editHandling_ = true;
     // Set while the confirmation is on screen.
     std::optional<Ticket> ticket_;
-    zkorder::PendingOrder order_;
+    // The subscription out: one at a time, every end told once.
+    zkorder::OrderDesk desk_;
     std::shared_ptr<ZkSearchCodeInfo> stockInfo_ = std::make_shared<ZkSearchCodeInfo>();
     std::vector<std::shared_ptr<ZkStockAccountModel>> accountArray_;
     std::shared_ptr<ZkStockAccountModel> accountModel_;

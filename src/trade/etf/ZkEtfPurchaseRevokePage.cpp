@@ -76,6 +76,7 @@ void ZkEtfPurchaseRevokePage::arrayDataCallBack_keyValues(
 
 void ZkEtfPurchaseRevokePage::tradeTableView_button_clickedWithRow_andColumn(pf::View&, pf::Button&,
                                                                              int row, int) {
+    if (desk_.busy()) return;
     const auto& rows = _tableViewEx->dataArray();
     if (row < 1 || static_cast<size_t>(row) >= rows.size() || !_cellData) return;
     const size_t record =
@@ -90,7 +91,7 @@ void ZkEtfPurchaseRevokePage::tradeTableView_button_clickedWithRow_andColumn(pf:
 
 void ZkEtfPurchaseRevokePage::alertView_didDismissWithButtonIndex(pf::AlertView& alert,
                                                                   int buttonIndex) {
-    if (alert.tag() == kTagConfirm && buttonIndex == 0) submit(chosen_);
+    if (alert.tag() == kTagConfirm && buttonIndex == 0 && !desk_.busy()) submit(chosen_);
 }
 
 void ZkEtfPurchaseRevokePage::submit(const ZkTableRowColumns& row) {
@@ -101,56 +102,64 @@ void ZkEtfPurchaseRevokePage::submit(const ZkTableRowColumns& row) {
 }
 
 void ZkEtfPurchaseRevokePage::tradeEtfSharePurchaseRevoke(const ZkTableRowColumns& row) {
-    if (!sendRequest_Delegate(cancelOf<ZkEtfCashPurchaseCancelQuery>(row, true)))
-        ZkConfigration::MessageBox("撤单未能发出，请检查网络连接");
+    sendCancel(cancelOf<ZkEtfCashPurchaseCancelQuery>(row, true), row);
 }
 
 void ZkEtfPurchaseRevokePage::tradeEtfCashPurchaseRevoke(const ZkTableRowColumns& row) {
-    if (!sendRequest_Delegate(cancelOf<ZkEtfCashPurchaseCancelPacket>(row, false)))
-        ZkConfigration::MessageBox("撤单未能发出，请检查网络连接");
+    sendCancel(cancelOf<ZkEtfCashPurchaseCancelPacket>(row, false), row);
 }
 
-bool ZkEtfPurchaseRevokePage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
-    if (!event) return true;
-    if (event->getReturnCode() != 0 || event->getErrorNO() != 0) {
-        if (auto root = ZkViewController::sharedManager()) root->dismissBlockView();
-        if (!event->getErrorInfo().empty()) ZkConfigration::MessageBox(event->getErrorInfo());
-        return false;
+void ZkEtfPurchaseRevokePage::sendCancel(const std::shared_ptr<ZkNetEvent>& cancel,
+                                         const ZkTableRowColumns& row) {
+    if (!cancel) return;
+    std::weak_ptr<ZkEtfPurchaseRevokePage> weak =
+        std::static_pointer_cast<ZkEtfPurchaseRevokePage>(shared_from_this());
+    zkorder::OrderDesk::Order how;
+    how.title = "撤单 " + zketf::columnOf(row, "stock_code") +
+                " 委托编号:" + zketf::columnOf(row, "entrust_no");
+    how.ended = [weak](const zkorder::Outcome& outcome) {
+        if (auto page = weak.lock()) page->cancelEnded(outcome);
+    };
+    desk_.send(cancel, std::move(how));
+}
+
+void ZkEtfPurchaseRevokePage::cancelEnded(const zkorder::Outcome& outcome) {
+    if (auto root = ZkViewController::sharedManager()) root->dismissBlockView();
+    switch (outcome.end) {
+        case zkorder::End::Accepted: {
+            auto alert =
+                pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
+                    "提示",
+                    outcome.entrustNo.empty() ? "撤单请求已提交"
+                                              : "撤单已提交，委托编号:" + outcome.entrustNo,
+                    {}, "确定", {});
+            alert->show();
+            break;
+        }
+        case zkorder::End::Refused:
+            // The list is asked again: the refusal may come of a record that changed meanwhile.
+            ZkConfigration::MessageBox(outcome.info);
+            break;
+        case zkorder::End::Unknown:
+            // The counter may have cancelled it: the list is asked again to show what stands.
+            zkorder::showOutcomeUnknown();
+            break;
+        case zkorder::End::NotSent:
+            ZkConfigration::MessageBox("撤单未能发出，请检查网络连接");
+            return;
+        case zkorder::End::SessionEnded:
+            zkorder::tell(outcome);
+            return;
     }
-    if (type_ == 0)
-        responseForEtfSharePurchaseRevoke(event);
-    else
-        responseForEtfCashPurchaseRevoke(event);
     refreshTableDate();
     ZkMessageCenter::notifyMessage_withSender_parameters(
         kOrderPlacedMessage, static_cast<pf::View*>(this)->weak_from_this(), {});
-    return true;
 }
 
-void ZkEtfPurchaseRevokePage::showOutcome(const std::string& errorNo, const std::string& errorInfo,
-                                          const std::string& entrustNo) {
-    if (!errorNo.empty() && errorNo != "0") {
-        ZkConfigration::MessageBox(errorInfo);
-        return;
-    }
-    auto alert = pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
-        "提示", entrustNo.empty() ? "撤单请求已提交" : "撤单已提交，委托编号:" + entrustNo, {},
-        "确定", {});
-    alert->show();
-}
-
-void ZkEtfPurchaseRevokePage::responseForEtfSharePurchaseRevoke(
-    const std::shared_ptr<ZkNetEvent>& event) {
-    auto answer = ZkEtfCashPurchaseCancelQuery::initWithEvent(*event);
-    showOutcome(answer->getErrorNo().value_or(""), answer->getErrorInfo(),
-                answer->getEntrustNo().value_or(""));
-}
-
-void ZkEtfPurchaseRevokePage::responseForEtfCashPurchaseRevoke(
-    const std::shared_ptr<ZkNetEvent>& event) {
-    auto answer = ZkEtfCashPurchaseCancelPacket::initWithEvent(*event);
-    showOutcome(answer->getErrorNo().value_or(""), answer->getErrorInfo(),
-                answer->getEntrustNo().value_or(""));
+void ZkEtfPurchaseRevokePage::componentDidDisappear() {
+    ZkTradeCommonTableView::componentDidDisappear();
+    // A cancel out still ends, told by a notice once the page is gone.
+    desk_.leave();
 }
 
 void ZkEtfPurchaseRevokePage::refreshTableDate() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/ui/AlertView.h"
+#include "trade/frame/ZkOrderOutcome.h"
 #include "trade/frame/ZkTableSearchSupport.h"
 #include "trade/frame/ZkTradeCommonTableView.h"
 #include "trade/frame/ZkTradeFuncPage.h"
@@ -15,7 +16,8 @@ class ZkNetEvent;
 // The ETF subscriptions the counter can still revoke, with a "撤单" button on each: type 0 lists
 // those made with component shares (9838, revoked by 28431), type 1 those made with cash (9836,
 // revoked by 28430). A tapped button cancels the record of its own row, also after a filtered
-// refresh has left rows out. Main thread only.
+// refresh has left rows out. One cancel is out at a time, and each is told once, by a notice
+// naming it when the page has gone meanwhile. Main thread only.
 class ZkEtfPurchaseRevokePage : public ZkTradeCommonTableView, public ZkTradeFuncPage {
 public:
     static constexpr const char* kClassName = "ZkEtfPurchaseRevokePage";
@@ -44,20 +46,20 @@ public:
     void submit(const ZkTableRowColumns& row);
     void tradeEtfSharePurchaseRevoke(const ZkTableRowColumns& row);
     void tradeEtfCashPurchaseRevoke(const ZkTableRowColumns& row);
-    bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override;
-    void responseForEtfSharePurchaseRevoke(const std::shared_ptr<ZkNetEvent>& event);
-    void responseForEtfCashPurchaseRevoke(const std::shared_ptr<ZkNetEvent>& event);
     void refreshTableDate() override;
+    void componentDidDisappear() override;
     void layoutSubviews() override;
 
     // The row chosen to cancel, by column name.
     const ZkTableRowColumns& chosenRow() const { return chosen_; }
 
 private:
-    void showOutcome(const std::string& errorNo, const std::string& errorInfo,
-                     const std::string& entrustNo);
+    void sendCancel(const std::shared_ptr<ZkNetEvent>& cancel, const ZkTableRowColumns& row);
+    void cancelEnded(const zkorder::Outcome& outcome);
 
     int32_t type_ = 0;
     ZkTableRowColumns chosen_;
     std::shared_ptr<pf::AlertViewDelegate> alertRelay_;
+    // The cancel out: one at a time, every end told once.
+    zkorder::OrderDesk desk_;
 };

@@ -1,23 +1,21 @@
 #include "trade/frame/ZkOrderOutcome.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "config/ZkConfigration.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
+#include "net/ZkNetworkListener.h"
 #include "net/ZkNetworkManager.h"
+#include "net/ZkTradePacket.h"
+#include "platform/base/Object.h"
+#include "platform/base/RunLoop.h"
 #include "platform/ui/AlertView.h"
 
 namespace zkorder {
-
-void PendingOrder::sending(const ZkNetEvent& order) {
-    eventId_ = order.getEventID();
-}
-
-bool PendingOrder::takeAnswer(const ZkNetEvent& answer) {
-    if (eventId_ == 0 || answer.getEventID() != eventId_) return false;
-    eventId_ = 0;
-    return true;
-}
 
 bool outcomeUnknown(const ZkNetEvent& answer) {
     if (answer.getReturnCode() == 0 && answer.getErrorNO() == 0) return false;
@@ -26,11 +24,209 @@ bool outcomeUnknown(const ZkNetEvent& answer) {
            info == ZkNetworkController::kTextTimeOut || info.empty();
 }
 
-void showOutcomeUnknown() {
+namespace {
+
+// Any order's answer, read as the counters write them.
+class AnswerBody : public ZkTradePacket {
+public:
+    using ZkTradePacket::getText;
+    using ZkTradePacket::ZkTradePacket;
+};
+
+std::string led(const std::string& title, const std::string& text) {
+    return title.empty() ? text : title + "\n" + text;
+}
+
+}  // namespace
+
+void showOutcomeUnknown(const std::string& title) {
     pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
-        ZkNetworkController::kTimeOutTitle, ZkNetworkController::kTimeOutMessage, {},
+        ZkNetworkController::kTimeOutTitle, led(title, ZkNetworkController::kTimeOutMessage), {},
         ZkNetworkController::kTimeOutButton, {})
         ->show();
+}
+
+Outcome outcomeOf(const std::shared_ptr<ZkNetEvent>& answer, const std::string& numberColumn) {
+    Outcome outcome;
+    outcome.answer = answer;
+    if (!answer) return outcome;
+    if (answer->getErrorNO() == ZkNetworkManager::kErrorUnreachable) {
+        outcome.end = End::NotSent;
+        outcome.info = answer->getErrorInfo();
+        return outcome;
+    }
+    if (answer->getErrorNO() == ZkNetworkController::kErrorSessionInvalid) {
+        outcome.end = End::SessionEnded;
+        outcome.info = kTextSessionEnded;
+        return outcome;
+    }
+    if (outcomeUnknown(*answer)) return outcome;
+    AnswerBody body(*answer);
+    // A sound envelope whose body is missing or does not read says nothing of the order either.
+    if (body.getErrorNO() == ZkTradePacket::kErrorUnreadableAnswer) return outcome;
+    if (body.isFailure()) {
+        outcome.end = End::Refused;
+        outcome.info = body.getErrorInfo();
+        if (outcome.info.empty()) outcome.info = kTextRefused;
+        return outcome;
+    }
+    outcome.end = End::Accepted;
+    outcome.entrustNo = body.getText(numberColumn).value_or("");
+    return outcome;
+}
+
+void tell(const Outcome& outcome, const std::string& title) {
+    switch (outcome.end) {
+        case End::Accepted:
+            ZkConfigration::MessageBox(led(title, outcome.entrustNo.empty()
+                                                      ? std::string(kTextSubmitted)
+                                                      : kTextSubmittedNo + outcome.entrustNo));
+            break;
+        case End::Refused:
+            ZkConfigration::MessageBox(
+                led(title, outcome.info.empty() ? std::string(kTextRefused) : outcome.info));
+            break;
+        case End::NotSent:
+            ZkConfigration::MessageBox(
+                led(title, outcome.info.empty() ? std::string(kTextNotSent) : outcome.info));
+            break;
+        case End::SessionEnded:
+            ZkConfigration::MessageBox(led(title, kTextSessionEnded));
+            break;
+        case End::Unknown:
+            showOutcomeUnknown(title);
+            break;
+    }
+}
+
+// ---- The desk -----------------------------------------------------------------------------------
+
+namespace {
+
+class Call;
+
+// The orders out, each held by its own listener until it ends.
+std::vector<std::shared_ptr<Call>>& ordersOut() {
+    static auto* orders = new std::vector<std::shared_ptr<Call>>;
+    return *orders;
+}
+
+}  // namespace
+
+struct OrderDesk::State {
+    std::shared_ptr<Call> out;  // the order out, if any
+};
+
+namespace {
+
+// One order's listener: it outlives its page, so that every order is told once.
+class Call : public pf::Object, public ZkNetworkListener {
+public:
+    Call(std::weak_ptr<OrderDesk::State> desk, OrderDesk::Order how)
+        : desk_(std::move(desk)), how_(std::move(how)) {}
+
+    bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override {
+        if (ended_ || !event) return true;
+        // What is told while the order is being handed over (no network, a connection being
+        // reset) means it never went out: no answer comes on the same call.
+        end(sending_ ? notSent(event) : outcomeOf(event, how_.numberColumn));
+        return true;
+    }
+    bool tellsOrderOutcome() const override { return true; }
+    // One kind for every order, whose answers pass the controller's interceptor.
+    std::string netListenerKind() const override { return "ZkOrderCall"; }
+
+    bool send(const std::shared_ptr<ZkNetEvent>& order) {
+        eventId_ = order->getEventID();
+        sending_ = true;
+        const bool sent = ZkNetworkController::sendRequest_Delegate(order, sharedThis());
+        sending_ = false;
+        if (!sent && !ended_) end(notSent(nullptr));
+        return !notSent_;
+    }
+
+    void leave() { left_ = true; }
+    void retitle(const std::string& title) { how_.title = title; }
+    int32_t eventId() const { return eventId_; }
+    bool ended() const { return ended_; }
+
+private:
+    std::shared_ptr<Call> sharedThis() {
+        return std::static_pointer_cast<Call>(shared_from_this());
+    }
+    static Outcome notSent(const std::shared_ptr<ZkNetEvent>& event) {
+        Outcome outcome;
+        outcome.end = End::NotSent;
+        outcome.answer = event;
+        outcome.info = event && !event->getErrorInfo().empty() ? event->getErrorInfo()
+                                                               : std::string(kTextNotSent);
+        return outcome;
+    }
+    void end(const Outcome& outcome) {
+        ended_ = true;
+        notSent_ = outcome.end == End::NotSent;
+        auto self = sharedThis();  // kept through the telling
+        auto& orders = ordersOut();
+        orders.erase(std::remove(orders.begin(), orders.end(), self), orders.end());
+        auto desk = desk_.lock();
+        if (desk && desk->out == self) desk->out.reset();
+        if (desk && !left_ && how_.ended) {
+            how_.ended(outcome);
+        } else {
+            tell(outcome, left_ || !desk ? how_.title : std::string());
+        }
+    }
+
+    std::weak_ptr<OrderDesk::State> desk_;
+    OrderDesk::Order how_;
+    int32_t eventId_ = 0;
+    bool sending_ = false;
+    bool ended_ = false;
+    bool notSent_ = false;
+    bool left_ = false;
+};
+
+}  // namespace
+
+OrderDesk::OrderDesk() : state_(std::make_shared<State>()) {}
+
+OrderDesk::~OrderDesk() {
+    leave();
+}
+
+bool OrderDesk::busy() const {
+    if (!pending()) return false;
+    ZkConfigration::MessageBox(kTextBusy);
+    return true;
+}
+
+bool OrderDesk::pending() const {
+    return state_->out != nullptr;
+}
+
+int32_t OrderDesk::pendingEventId() const {
+    return state_->out ? state_->out->eventId() : 0;
+}
+
+bool OrderDesk::send(const std::shared_ptr<ZkNetEvent>& order, Order how) {
+    PF_ASSERT_MAIN_THREAD();
+    if (!order || state_->out) return false;
+    auto call = std::make_shared<Call>(state_, std::move(how));
+    state_->out = call;
+    ordersOut().push_back(call);
+    return call->send(order);
+}
+
+void OrderDesk::retitle(const std::string& title) {
+    if (state_->out) state_->out->retitle(title);
+}
+
+void OrderDesk::leave() {
+    if (state_->out) state_->out->leave();
+}
+
+size_t OrderDesk::ordersOutForTesting() {
+    return ordersOut().size();
 }
 
 }  // namespace zkorder

@@ -128,12 +128,7 @@ std::string ZkFundDiskPage::confirmationMessage() const {
 }
 
 void ZkFundDiskPage::_submit() {
-    if (confirming_) return;
-    if (orderInFlight_) {
-        ZkConfigration::MessageBox(kTextBusy);
-        return;
-    }
-    if (!_generateCheck()) return;
+    if (confirming_ || orderDesk_.busy() || !_generateCheck()) return;
     confirmed_ = orderOfForm();
     auto alert = pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
         "提示", confirmationMessage(), alertRelay(), "确定", {"取消"});
@@ -145,7 +140,7 @@ void ZkFundDiskPage::_submit() {
 void ZkFundDiskPage::alertView_clickedButtonAtIndex(pf::AlertView& alert, int buttonIndex) {
     if (alert.tag() != kTagConfirm) return;
     confirming_ = false;
-    if (buttonIndex != 0) return;
+    if (buttonIndex != 0 || orderDesk_.busy()) return;
     sendOrder();
     _resetAll();
 }
@@ -204,10 +199,9 @@ void ZkFundDiskPage::sendDiskOrder() {
     packet->setStockCode(confirmed_.code);
     packet->setAmount(confirmed_.quantity);
     setAccountColumns(*packet, confirmed_);
-    if (sendWithSender(ZkNetEvent::initWithPacketObject(packet.get()), kSenderOrder))
-        orderInFlight_ = true;
-    else
-        ZkConfigration::MessageBox("委托未能发出，请检查网络连接");
+    sendOrderOnDesk(ZkNetEvent::initWithPacketObject(packet.get()),
+                    std::string(isMerge() ? "基金合并 " : "基金分拆 ") + confirmed_.code + " " +
+                        confirmed_.quantity + "份");
 }
 
 // --- Answers -------------------------------------------------------------------------------------
@@ -217,10 +211,6 @@ bool ZkFundDiskPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
     // Answers of a request since replaced, or about a fund the form has left, are stale.
     const auto awaited = takeAwaited(*event);
     if (!awaited) return true;
-    if (*awaited == kSenderOrder) {
-        responseForOrder(event);
-        return true;
-    }
     if (event->getReturnCode() != 0 || event->getErrorNO() != 0) {
         const std::string message = event->getErrorInfo();
         ZkConfigration::MessageBox(message.empty() ? std::string("请求失败") : message);
@@ -272,9 +262,7 @@ void ZkFundDiskPage::responseForNumber(const std::shared_ptr<ZkNetEvent>& event)
         (isMerge() ? answer->getMergeAmount() : answer->getPartitionAmount()).value_or(""));
 }
 
-void ZkFundDiskPage::responseForOrder(const std::shared_ptr<ZkNetEvent>& event) {
-    std::string entrustNo;
-    if (!orderAccepted(event, &entrustNo)) return;
+void ZkFundDiskPage::orderPlaced(const std::string& entrustNo) {
     _refresh();
     notifyOrderPlaced();
     const std::string done = isMerge() ? "基金合并请求已提交" : "基金拆分请求已提交";

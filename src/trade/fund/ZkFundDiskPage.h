@@ -51,7 +51,7 @@ protected:
 
     void responseForCode(const std::shared_ptr<ZkNetEvent>& event);
     void responseForNumber(const std::shared_ptr<ZkNetEvent>& event);
-    void responseForOrder(const std::shared_ptr<ZkNetEvent>& event);
+    void orderPlaced(const std::string& entrustNo) override;
 };
 
 class ZkFundDiskMergePage : public ZkFundDiskPage {

@@ -1,5 +1,7 @@
 #include "trade/fund/ZkFundDivSettingPage.h"
 
+#include <utility>
+
 #include "config/ZkConfigration.h"
 #include "config/ZkRequirementsConfig.h"
 #include "frame/ZkComponentFactory.h"
@@ -89,8 +91,34 @@ void ZkFundDivSettingPage::fundDividends() {
     packet->setFundCode(confirmed_.code);
     packet->setDividendmethod(_divsetValueWithName(confirmed_.mode));
     packet->setChargeType(known ? chargeType_ : std::string());
-    if (!sendWithSender(packet, kSenderOrder))
-        ZkConfigration::MessageBox("分红设置未能发送，请稍后再试");
+    zkorder::OrderDesk::Order how;
+    how.title = "分红设置 " + confirmed_.code + " " + confirmed_.mode;
+    how.numberColumn = "serial_no";
+    how.ended = [this](const zkorder::Outcome& outcome) { settingEnded(outcome); };
+    sendOrderOnDesk(packet, kSenderOrder, std::move(how));
+}
+
+void ZkFundDivSettingPage::settingEnded(const zkorder::Outcome& outcome) {
+    switch (outcome.end) {
+        case zkorder::End::Accepted:
+            responseForEntrust(outcome.answer);
+            break;
+        case zkorder::End::Refused:
+            ZkConfigration::MessageBox(outcome.info);
+            break;
+        case zkorder::End::Unknown:
+            // The counter may have changed the mode: the holdings show what it holds now.
+            zkorder::showOutcomeUnknown();
+            _tableView->componentDidDisplay();
+            break;
+        case zkorder::End::NotSent:
+            ZkConfigration::MessageBox("分红设置未能发送，请稍后再试");
+            break;
+        case zkorder::End::SessionEnded:
+            zkorder::tell(outcome);
+            break;
+    }
+    _resetAll();
 }
 
 // --- Answers -------------------------------------------------------------------------------------
@@ -109,10 +137,6 @@ bool ZkFundDivSettingPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& even
             break;
         case kSenderFundAccount:
             responseForShearchFundStockAccount(event);
-            break;
-        case kSenderOrder:
-            responseForEntrust(event);
-            _resetAll();
             break;
         default:
             break;
@@ -202,7 +226,7 @@ std::string ZkFundDivSettingPage::confirmationText() const {
 
 void ZkFundDivSettingPage::_sumbit() {
     // One setting at a time: a second press while one is on its way sends nothing.
-    if (orderPending() || confirmAlert_.lock() || !_generateCheck()) return;
+    if (confirmAlert_.lock() || orderBusy() || !_generateCheck()) return;
     confirmed_ = {_codeField->text(), _divsetField->text()};
     auto alert = pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
         "分红设置", confirmationText(), alertDelegate(), "确定", {"取消"});
@@ -217,13 +241,13 @@ void ZkFundDivSettingPage::willPresentAlertView(pf::AlertView& alert) {
 void ZkFundDivSettingPage::alertView_didDismissWithButtonIndex(pf::AlertView& alert, int index) {
     if (confirmAlert_.lock().get() != &alert) return;
     confirmAlert_.reset();
-    if (index == 0) fundDividends();
+    if (index == 0 && !orderBusy()) fundDividends();
 }
 
 void ZkFundDivSettingPage::_reset() {
     forgetFund();
     _divsetField->setText(kCash);
-    dropAnswersBut(kSenderOrder);
+    awaited_.clear();
 }
 
 void ZkFundDivSettingPage::_resetAll() {

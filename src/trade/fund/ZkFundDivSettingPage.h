@@ -69,6 +69,8 @@ private:
     void responseFundQuote(const std::shared_ptr<ZkNetEvent>& event);
     void responseForShearchFundStockAccount(const std::shared_ptr<ZkNetEvent>& event);
     void responseForEntrust(const std::shared_ptr<ZkNetEvent>& event);
+    // How the setting out ended, told while the page is shown.
+    void settingEnded(const zkorder::Outcome& outcome);
 
     std::shared_ptr<pf::Label> _divsetHint;
     std::shared_ptr<pf::TextField> _divsetField;

@@ -1,12 +1,12 @@
 #include "trade/fund/ZkFundExchangePage.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "config/ZkConfigration.h"
 #include "frame/ZkMessageCenter.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
-#include "net/ZkNetworkManager.h"
 #include "platform/ui/AlertView.h"
 #include "trade/frame/ZkTradeFormWidgets.h"
 #include "trade/packets/ZkStockOrderPackets.h"
@@ -103,8 +103,9 @@ std::shared_ptr<ZkChoiceGroup> ZkFundExchangePage::_getStockAccount() {
 }
 
 void ZkFundExchangePage::componentDidDisappear() {
+    // An order out is still told, by a notice, once it ends.
+    orderDesk_.leave();
     ZkStockEntrustPage::componentDidDisappear();
-    orderInFlight_ = false;
     confirming_ = false;
 }
 
@@ -145,26 +146,40 @@ bool ZkFundExchangePage::passes(std::initializer_list<Check> checks) {
     return true;
 }
 
-bool ZkFundExchangePage::orderAccepted(const std::shared_ptr<ZkNetEvent>& event,
-                                       std::string* entrustNo) {
-    orderInFlight_ = false;
-    auto unknown = [&] {
+bool ZkFundExchangePage::sendOrderOnDesk(const std::shared_ptr<ZkNetEvent>& event,
+                                         const std::string& title) {
+    if (!event) return false;
+    event->setSenderId(wireSenderId(kSenderEntrust));
+    zkorder::OrderDesk::Order how;
+    how.title = title;
+    how.ended = [this](const zkorder::Outcome& outcome) { orderEnded(outcome); };
+    return orderDesk_.send(event, std::move(how));
+}
+
+void ZkFundExchangePage::orderEnded(const zkorder::Outcome& outcome) {
+    const auto unknown = [this] {
+        // The counter may hold the order: a retry is a new order, typed again, and the lists
+        // show what the counter holds now.
         showOrderOutcomeUnknown();
+        _volumeField->setText("");
         _refresh();
-        return false;
     };
-    if (event->getReturnCode() != 0 || event->getErrorNO() != 0) {
-        if (event->getErrorNO() == ZkNetworkManager::kErrorTimeOut || event->getErrorInfo().empty())
-            return unknown();
-        ZkConfigration::MessageBox(event->getErrorInfo());
-        return false;
+    switch (outcome.end) {
+        case zkorder::End::Accepted:
+            if (ZkTradePacket(*outcome.answer).getRowCount() < 1) return unknown();
+            orderPlaced(outcome.entrustNo);
+            return;
+        case zkorder::End::Refused:
+            tellOrderRefused(outcome.info);
+            return;
+        case zkorder::End::Unknown:
+            unknown();
+            return;
+        case zkorder::End::NotSent:
+            ZkConfigration::MessageBox(zkorder::kTextNotSent);
+            return;
+        case zkorder::End::SessionEnded:
+            zkorder::tell(outcome);
+            return;
     }
-    ZkTradePacket answer(*event);
-    if (answer.isFailure()) {
-        tellOrderRefused(answer.getErrorInfo());
-        return false;
-    }
-    if (answer.getRowCount() < 1) return unknown();
-    *entrustNo = ZkTradePacket::textOfCell(answer.getValue("entrust_no")).value_or("");
-    return true;
 }

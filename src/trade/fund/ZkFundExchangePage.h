@@ -36,7 +36,8 @@ public:
     const std::shared_ptr<pf::Button>& buttonAll() const { return _buttonRefresh; }
     const std::shared_ptr<pf::Label>& fundHint() const { return _fundHint; }
     const std::shared_ptr<pf::Label>& fundLabel() const { return _fundLabel; }
-    bool orderInFlight() const { return orderInFlight_; }
+    // Whether an order is out.
+    bool orderInFlight() const { return orderDesk_.pending(); }
 
 protected:
     // Turns the stock order form into the fund form; the table asks the function's rows.
@@ -59,10 +60,15 @@ protected:
         std::shared_ptr<pf::TextField> field;
     };
     bool passes(std::initializer_list<Check> checks);
-    // An order's answer: whether it was accepted, with the counter's text or the unknown
-    // outcome shown otherwise. A time-out, or an answer without its row, leaves the order's
-    // state unknown, and nothing says it was placed.
-    bool orderAccepted(const std::shared_ptr<ZkNetEvent>& event, std::string* entrustNo);
+    // Sends the confirmed order's event on the page's desk, with the page's own sender id of an
+    // order: one order out at a time, its end told through orderEnded while the page is shown
+    // and by a notice naming title once it has left.
+    bool sendOrderOnDesk(const std::shared_ptr<ZkNetEvent>& event, const std::string& title);
+    // How the order out ended: the counter's text of a refusal; the unknown outcome (a time-out,
+    // a spoilt answer, an answer without its row) with the lists asked again; orderPlaced with
+    // the number of an accepted one.
+    void orderEnded(const zkorder::Outcome& outcome);
+    virtual void orderPlaced(const std::string& entrustNo) = 0;
 
     // An order as its confirmation shows it, and as it then goes, whatever the form shows by the
     // time "确定" is pressed (a look-up answered in between picks the fund's market account).
@@ -82,8 +88,9 @@ protected:
     std::shared_ptr<ZkTradeFundDetailView> _fundDetailView;
     std::shared_ptr<pf::Label> _fundHint;
     std::shared_ptr<pf::Label> _fundLabel;
-    // An order confirmed and not answered yet, and a confirmation on screen: no second of either.
-    bool orderInFlight_ = false;
+    // A confirmation on screen: no second one.
     bool confirming_ = false;
+    // The page's one order out.
+    zkorder::OrderDesk orderDesk_;
     ConfirmedOrder confirmed_;
 };

@@ -1,10 +1,12 @@
 #include "trade/fund/ZkFundHoldingsFormPage.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "config/ZkConfigration.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
+#include "net/ZkTablePacket.h"
 #include "net/ZkTradePacket.h"
 #include "platform/base/Text.h"
 #include "platform/ui/Keyboard.h"
@@ -267,6 +269,16 @@ bool ZkFundHoldingsFormPage::sendWithSender(const std::shared_ptr<ZkTablePacket>
         [this](const std::shared_ptr<ZkNetEvent>& event) { return sendRequest_Delegate(event); });
 }
 
+bool ZkFundHoldingsFormPage::sendOrderOnDesk(const std::shared_ptr<ZkTablePacket>& packet,
+                                             int32_t sender, zkorder::OrderDesk::Order how) {
+    if (!packet) return false;
+    if (auto model = ZkTradeConfigration::sharedManager()->usermodels())
+        model->setLoginInfoToPacket(*packet);
+    auto event = ZkNetEvent::initWithPacketObject(packet.get());
+    event->setSenderId(sender);
+    return desk_.send(event, std::move(how));
+}
+
 bool ZkFundHoldingsFormPage::awaiting(int32_t sender) const {
     for (const auto& [id, s] : awaited_)
         if (s == sender) return true;
@@ -333,6 +345,8 @@ void ZkFundCodeFormPage::componentDidDisplay() {
 }
 
 void ZkFundCodeFormPage::componentDidDisappear() {
+    // An order out is still told, by a notice, once it ends.
+    desk_.leave();
     if (auto alert = confirmAlert_.lock()) alert->dismissWithClickedButtonIndex_animated(1, false);
     _resetAll();
     _tableView->componentDidDisappear();
@@ -341,7 +355,11 @@ void ZkFundCodeFormPage::componentDidDisappear() {
 }
 
 bool ZkFundCodeFormPage::orderPending() const {
-    return awaiting(kSenderOrder);
+    return desk_.pending();
+}
+
+bool ZkFundCodeFormPage::orderBusy() const {
+    return desk_.busy();
 }
 
 double ZkFundCodeFormPage::layoutFundCodeRows(double fieldWidth) {

@@ -18,6 +18,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
+#include "trade/frame/ZkOrderOutcome.h"
 #include "trade/frame/ZkTradeCommonTableView.h"
 #include "trade/frame/ZkTradeFuncPage.h"
 #include "trade/frame/ZkTradeFundDetailView.h"
@@ -143,6 +144,12 @@ protected:
     // Drops the awaited answers of every sender but keep.
     void dropAnswersBut(int32_t keep);
     void dropAnswersOf(int32_t sender);
+    // Sends an order's packet, the session's login columns on it, under sender's id on the
+    // page's desk: one order out at a time, its end told through how.ended while the page is
+    // shown and by a notice naming how.title once it has left. False when it could not go (its
+    // end, told, has run).
+    bool sendOrderOnDesk(const std::shared_ptr<ZkTablePacket>& packet, int32_t sender,
+                         zkorder::OrderDesk::Order how);
 
     std::shared_ptr<ZkFundAlertRelay<ZkFundHoldingsFormPage>> alertRelay_;
     std::weak_ptr<pf::AlertViewDelegate> alertDelegate() const;
@@ -156,6 +163,8 @@ protected:
     std::shared_ptr<ZkTradeCommonTableView> _tableView;
     // Pending requests: event id -> sender id.
     std::map<int32_t, int32_t> awaited_;
+    // The page's one order out.
+    zkorder::OrderDesk desk_;
 };
 
 // What the forms of one fund code share over the holdings frame: the code field with the fund's
@@ -185,6 +194,8 @@ public:
     virtual void _resetAll() = 0;
     // Whether an order waits for its answer.
     bool orderPending() const;
+    // Whether an order waits for its answer; when one does, the user is told to wait.
+    bool orderBusy() const;
 
     // Read by the tests.
     const std::shared_ptr<pf::TextField>& codeField() const { return _codeField; }

@@ -159,12 +159,7 @@ bool ZkFundLofEntrustPage::_generateCheck() {
 }
 
 void ZkFundLofEntrustPage::_submit() {
-    if (confirming_) return;
-    if (orderInFlight_) {
-        ZkConfigration::MessageBox(kTextBusy);
-        return;
-    }
-    if (!_generateCheck()) return;
+    if (confirming_ || orderDesk_.busy() || !_generateCheck()) return;
     const bool purchase = _type == kPurchase;
     confirmed_ = orderOfForm();
     const std::string message = std::string("股东账号:") + confirmed_.stockAccount.value_or("") +
@@ -181,7 +176,7 @@ void ZkFundLofEntrustPage::_submit() {
 void ZkFundLofEntrustPage::alertView_clickedButtonAtIndex(pf::AlertView& alert, int buttonIndex) {
     if (alert.tag() != kTagConfirm) return;
     confirming_ = false;
-    if (buttonIndex != 0) return;
+    if (buttonIndex != 0 || orderDesk_.busy()) return;
     sendEntrustRequest_etstBs_etstProp(confirmed_.code, _type == kPurchase ? "1" : "2", "L");
     _resetAll();
     focus(_codeField);
@@ -243,10 +238,10 @@ void ZkFundLofEntrustPage::sendEntrustRequest_etstBs_etstProp(const std::string&
     // The quantity and the account the confirmation showed.
     packet->setEntrustAmount(confirmed_.quantity);
     setAccountColumns(*packet, confirmed_);
-    if (sendWithSender(ZkNetEvent::initWithPacketObject(packet.get()), kSenderEntrust))
-        orderInFlight_ = true;
-    else
-        ZkConfigration::MessageBox("委托未能发出，请检查网络连接");
+    const bool purchase = bs == "1";
+    sendOrderOnDesk(ZkNetEvent::initWithPacketObject(packet.get()),
+                    std::string(purchase ? "基金申购 " : "基金赎回 ") + code + " " +
+                        confirmed_.quantity + (purchase ? "元" : "份"));
 }
 
 // --- Answers -------------------------------------------------------------------------------------
@@ -256,10 +251,6 @@ bool ZkFundLofEntrustPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& even
     const auto answered = senderOfAnswer(*event, &capitalEventId_, kSenderCapitalOfFund);
     if (!answered) return true;
     const int32_t sender = *answered;
-    if (sender == kSenderEntrust) {
-        responseForEntrustRequest(event);
-        return true;
-    }
     if (event->getReturnCode() != 0 || event->getErrorNO() != 0) {
         std::string message = event->getErrorInfo();
         ZkConfigration::MessageBox(message.empty() ? std::string("请求失败") : message);
@@ -287,9 +278,7 @@ bool ZkFundLofEntrustPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& even
     return true;
 }
 
-void ZkFundLofEntrustPage::responseForEntrustRequest(const std::shared_ptr<ZkNetEvent>& event) {
-    std::string entrustNo;
-    if (!orderAccepted(event, &entrustNo)) return;
+void ZkFundLofEntrustPage::orderPlaced(const std::string& entrustNo) {
     const std::string message =
         std::string(_type == kPurchase ? "基金申购已提交,委托号:" : "基金赎回已提交,委托号:") +
         entrustNo;

@@ -58,7 +58,7 @@ protected:
     void _refresh() override;
     void _reset() override;
 
-    void responseForEntrustRequest(const std::shared_ptr<ZkNetEvent>& event);
+    void orderPlaced(const std::string& entrustNo) override;
     void responseForBankCapitalQuery(const std::shared_ptr<ZkNetEvent>& event);
     void responseForEnablePurchaseAmount(const std::shared_ptr<ZkNetEvent>& event);
     void responseForEnableRedeemAmount(const std::shared_ptr<ZkNetEvent>& event);

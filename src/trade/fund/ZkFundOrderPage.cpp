@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "config/ZkConfigration.h"
 #include "config/ZkRequirementsConfig.h"
@@ -189,9 +190,7 @@ void ZkFundOrderPage::setEntrustInfo(const std::shared_ptr<ZkEntrustInfo>& info)
 }
 
 void ZkFundOrderPage::componentDidDisplay() {
-    auto packet = ZkBankCapitalQuery::init();
-    packet->setMoneyType(std::string("0"));
-    sendWithSender(packet, kSenderCapital);
+    askCapital();
     auto self = std::dynamic_pointer_cast<CallBackDateResolveFinishedDelegate>(
         static_cast<pf::View*>(this)->shared_from_this());
     helper()->setDelegate(self);
@@ -200,6 +199,8 @@ void ZkFundOrderPage::componentDidDisplay() {
 }
 
 void ZkFundOrderPage::componentDidDisappear() {
+    // An order out is still told, by a notice, once it ends.
+    desk_.leave();
     // The page's alerts act on the page: they go with it.
     riskAlerts_->closeAll(confirmAlert_.lock());
     _resetAll();
@@ -255,11 +256,14 @@ ZkFundOrderPage::Order ZkFundOrderPage::orderOfForm() const {
 }
 
 void ZkFundOrderPage::sendOrder(const std::shared_ptr<ZkTablePacket>& packet) {
-    // Only a confirmed order goes, and as it was confirmed.
+    // Only a confirmed order goes, and as it was confirmed; none while another is out.
     if (!confirmed_) return;
+    if (orderBusy()) {
+        confirmed_.reset();
+        return;
+    }
     const Order o = *confirmed_;
     confirmed_.reset();
-    if (auto model = session()) model->setLoginInfoToPacket(*packet);
     packet->setValue_ColumnName(o.code, "fund_code");
     packet->setValue_ColumnName(o.company, "fund_company");
     packet->setValue_ColumnName(o.amount, "balance");
@@ -269,7 +273,41 @@ void ZkFundOrderPage::sendOrder(const std::shared_ptr<ZkTablePacket>& packet) {
     packet->insertValue_ColumnName(o.clientRiskLevel, "client_risklevel");
     packet->insertValue_ColumnName(o.fundRiskLevel, "fund_risklevel");
     if (o.dividendFlag) packet->setValue_ColumnName(*o.dividendFlag, "dividend_flag");
-    sendWithSender(packet, kSenderOrder);
+    zkorder::OrderDesk::Order how;
+    how.title = word("基金%W ") + o.code + " " + o.amount + "元";
+    how.numberColumn = "serial_no";
+    how.ended = [this](const zkorder::Outcome& outcome) { orderEnded(outcome); };
+    sendOrderOnDesk(packet, kSenderOrder, std::move(how));
+}
+
+void ZkFundOrderPage::askCapital() {
+    auto packet = ZkBankCapitalQuery::init();
+    packet->setMoneyType(std::string("0"));
+    sendWithSender(packet, kSenderCapital);
+}
+
+void ZkFundOrderPage::orderEnded(const zkorder::Outcome& outcome) {
+    switch (outcome.end) {
+        case zkorder::End::Accepted:
+            responseOrder(outcome.answer);
+            return;
+        case zkorder::End::Refused:
+            // The counter's refusal, in either form: no order was placed.
+            ZkConfigration::MessageBox(outcome.info);
+            return;
+        case zkorder::End::Unknown:
+            // The counter may hold the order: a retry is a new order, typed again, and the
+            // capital and the funds show what the counter holds now.
+            zkorder::showOutcomeUnknown();
+            _volumeField->setText("");
+            askCapital();
+            _tableView->componentDidDisplay();
+            return;
+        case zkorder::End::NotSent:
+        case zkorder::End::SessionEnded:
+            zkorder::tell(outcome);
+            return;
+    }
 }
 
 // --- Answers -------------------------------------------------------------------------------------
@@ -283,8 +321,9 @@ bool ZkFundOrderPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
         return true;
     }
     if (showEventFailure(*event)) {
-        // The order does not use the fund accounts: their failure, told, leaves the fund known.
-        if (sender != kSenderFundAccount) _reset();
+        // Only the fund's own information failing forgets the fund; the accounts are no part
+        // of the order, and the capital is shown only.
+        if (sender == kSenderFundInfo) _reset();
         return false;
     }
     switch (sender) {
@@ -296,9 +335,6 @@ bool ZkFundOrderPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
             break;
         case kSenderFundAccount:
             responseFundAccount(event);
-            break;
-        case kSenderOrder:
-            responseOrder(event);
             break;
         default:
             break;
@@ -363,9 +399,7 @@ void ZkFundOrderPage::responseOrder(const std::shared_ptr<ZkNetEvent>& event) {
         message = serial.empty() ? word("%W\r基金%W请求已提交")
                                  : word("%W\r基金%W请求已提交, 流水号:") + serial;
     }
-    auto packet = ZkBankCapitalQuery::init();
-    packet->setMoneyType(std::string("0"));
-    sendWithSender(packet, kSenderCapital);
+    askCapital();
     ZkMessageCenter::notifyMessage_withSender_parameters(
         kOrderPlacedMessage, static_cast<pf::View*>(this)->weak_from_this(), {});
     ZkConfigration::MessageBox(message);
@@ -556,8 +590,9 @@ bool ZkFundOrderPage::fundReadyForOrder() {
 
 void ZkFundOrderPage::_sumbit() {
     if (blocked_) return;
-    // One order at a time: its answer is awaited before the next is confirmed.
-    if (orderPending()) return ZkConfigration::MessageBox(kOrderPending);
+    // One order at a time, from its confirmation's risk check to its answer.
+    if (orderBusy()) return;
+    if (awaiting(kSenderRisk)) return ZkConfigration::MessageBox(kOrderPending);
     if (!_generateCheck() || !fundReadyForOrder()) return;
     // What the confirmation shows is what goes, whatever the form shows later.
     confirmed_ = orderOfForm();

@@ -155,6 +155,9 @@ private:
     void responseFundInfo(const std::shared_ptr<ZkNetEvent>& event);
     void responseFundAccount(const std::shared_ptr<ZkNetEvent>& event);
     void responseOrder(const std::shared_ptr<ZkNetEvent>& event);
+    // How the order out ended, told while the page is shown.
+    void orderEnded(const zkorder::Outcome& outcome);
+    void askCapital();
     void showDividendPicker();
     void rebuildDividendPicker();
     void orderAndReset();

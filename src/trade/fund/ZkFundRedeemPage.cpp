@@ -1,6 +1,7 @@
 #include "trade/fund/ZkFundRedeemPage.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "config/ZkConfigration.h"
 #include "config/ZkRequirementsConfig.h"
@@ -120,8 +121,36 @@ void ZkFundRedeemPage::fundRedemption() {
     packet->setChargeType(confirmed_.chargeType);
     packet->setAmount(confirmed_.shares);
     if (_showHugeAmountFlag) packet->setExceedflag(confirmed_.exceed);
-    if (!sendWithSender(packet, kSenderOrder))
-        ZkConfigration::MessageBox("赎回委托未能发送，请稍后再试");
+    zkorder::OrderDesk::Order how;
+    how.title = "基金赎回 " + confirmed_.code + " " + confirmed_.shares + "份";
+    how.numberColumn = "serial_no";
+    how.ended = [this](const zkorder::Outcome& outcome) { redemptionEnded(outcome); };
+    sendOrderOnDesk(packet, kSenderOrder, std::move(how));
+}
+
+void ZkFundRedeemPage::redemptionEnded(const zkorder::Outcome& outcome) {
+    switch (outcome.end) {
+        case zkorder::End::Accepted:
+            responseForEntrust(outcome.answer);
+            return;
+        case zkorder::End::Refused:
+            ZkConfigration::MessageBox(outcome.info);
+            return;
+        case zkorder::End::Unknown:
+            // The counter may hold the redemption: a retry is a new one, typed again, and the
+            // holdings show what the counter holds now.
+            zkorder::showOutcomeUnknown();
+            _volumeField->setText("");
+            _tableView->componentDidDisplay();
+            if (!fundCode_.empty() && fundCode_ == _codeField->text()) searchFundShare(fundCode_);
+            return;
+        case zkorder::End::NotSent:
+            ZkConfigration::MessageBox("赎回委托未能发送，请稍后再试");
+            return;
+        case zkorder::End::SessionEnded:
+            zkorder::tell(outcome);
+            return;
+    }
 }
 
 // --- Answers -------------------------------------------------------------------------------------
@@ -131,7 +160,7 @@ bool ZkFundRedeemPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
     if (!awaited) return true;
     const int32_t sender = *awaited;
     if (showEventFailure(*event)) {
-        if (sender != kSenderOrder) _reset();
+        _reset();
         return false;
     }
     switch (sender) {
@@ -143,9 +172,6 @@ bool ZkFundRedeemPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
             break;
         case kSenderFundShare:
             responseForShearchFundShare(event);
-            break;
-        case kSenderOrder:
-            responseForEntrust(event);
             break;
         default:
             break;
@@ -312,7 +338,7 @@ std::string ZkFundRedeemPage::confirmationText() const {
 
 void ZkFundRedeemPage::_sumbit() {
     // One redemption at a time: a second press while one is on its way sends nothing.
-    if (orderPending() || confirmAlert_.lock() || !_generateCheck()) return;
+    if (confirmAlert_.lock() || orderBusy() || !_generateCheck()) return;
     // The company and charge type go only with the code they were answered for.
     const bool fundKnown = fundCode_ == _codeField->text();
     confirmed_ = {_codeField->text(), fundKnown ? fundCompany_ : std::string(),
@@ -331,7 +357,7 @@ void ZkFundRedeemPage::willPresentAlertView(pf::AlertView& alert) {
 void ZkFundRedeemPage::alertView_didDismissWithButtonIndex(pf::AlertView& alert, int index) {
     if (confirmAlert_.lock().get() != &alert) return;
     confirmAlert_.reset();
-    if (index != 0) return;
+    if (index != 0 || orderBusy()) return;
     fundRedemption();
     _resetAll();
 }
@@ -339,7 +365,7 @@ void ZkFundRedeemPage::alertView_didDismissWithButtonIndex(pf::AlertView& alert,
 void ZkFundRedeemPage::_reset() {
     forgetFund();
     _volumeField->setText("");
-    dropAnswersBut(kSenderOrder);
+    awaited_.clear();
 }
 
 void ZkFundRedeemPage::_resetAll() {

@@ -82,6 +82,8 @@ private:
     void responseForShearchFundStockAccount(const std::shared_ptr<ZkNetEvent>& event);
     void responseForShearchFundShare(const std::shared_ptr<ZkNetEvent>& event);
     void responseForEntrust(const std::shared_ptr<ZkNetEvent>& event);
+    // How the redemption out ended, told while the page is shown.
+    void redemptionEnded(const zkorder::Outcome& outcome);
 
     std::shared_ptr<pf::Label> _availableHint, _availableLabel, _volumeHint, _hugeAmountHint;
     std::shared_ptr<pf::TextField> _volumeField, _hugeAmountFlagField;

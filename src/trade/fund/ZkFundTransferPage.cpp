@@ -1,6 +1,7 @@
 #include "trade/fund/ZkFundTransferPage.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "config/ZkConfigration.h"
 #include "config/ZkRequirementsConfig.h"
@@ -137,6 +138,8 @@ void ZkFundTransferPage::componentDidDisplay() {
 }
 
 void ZkFundTransferPage::componentDidDisappear() {
+    // A conversion out is still told, by a notice, once it ends.
+    desk_.leave();
     // The page's alerts act on the page: they go with it.
     riskAlerts_->closeAll(confirmAlert_.lock());
     _resetAll();
@@ -164,8 +167,12 @@ void ZkFundTransferPage::_sendFundTransferNumberQuery() {
 }
 
 void ZkFundTransferPage::_sendFundTransferRequest() {
-    // Only a confirmed conversion goes, and as it was confirmed.
+    // Only a confirmed conversion goes, and as it was confirmed; none while another is out.
     if (!confirmed_) return;
+    if (desk_.busy()) {
+        confirmed_.reset();
+        return;
+    }
     const Order o = *confirmed_;
     confirmed_.reset();
     auto packet = ZkFundConvertPacket::init();
@@ -179,8 +186,48 @@ void ZkFundTransferPage::_sendFundTransferRequest() {
     packet->insertValue_ColumnName(o.clientRiskLevel, "client_risklevel");
     packet->insertValue_ColumnName(o.fundRiskLevel, "fund_risklevel");
     if (o.exceedFlag) packet->setExceedflag(*o.exceedFlag);
-    if (!sendWithSender(packet, kSenderOrder))
-        ZkConfigration::MessageBox("转换委托未能发送，请稍后再试");
+    zkorder::OrderDesk::Order how;
+    how.title = "基金转换 " + o.outCode + "转" + o.inCode + " " + o.shares + "份";
+    how.numberColumn = "serial_no";
+    how.ended = [this](const zkorder::Outcome& outcome) { conversionEnded(outcome); };
+    sendOrderOnDesk(packet, kSenderOrder, std::move(how));
+}
+
+void ZkFundTransferPage::conversionEnded(const zkorder::Outcome& outcome) {
+    switch (outcome.end) {
+        case zkorder::End::Accepted: {
+            auto answer = ZkFundConvertPacket::initWithEvent(*outcome.answer);
+            // An answer without its row converted nothing that can be shown.
+            if (answer->getRowCount() < 2) {
+                ZkConfigration::MessageBox(failureText(*answer));
+                return;
+            }
+            answer->locateRow(1);
+            const std::string serial = text(answer->getSerialNo());
+            ZkConfigration::MessageBox(serial.empty() ? std::string("转换\r基金转换请求已提交")
+                                                      : "基金转换请求已提交，合同号:" + serial);
+            _resetAll();
+            _tableView->componentDidDisplay();
+            return;
+        }
+        case zkorder::End::Refused:
+            ZkConfigration::MessageBox(outcome.info);
+            return;
+        case zkorder::End::Unknown:
+            // The counter may hold the conversion: a retry is a new one, typed again, and the
+            // holdings and the shares show what the counter holds now.
+            zkorder::showOutcomeUnknown();
+            _volumeField->setText("");
+            _tableView->componentDidDisplay();
+            if (pf::text::utf16Length(_codeOutField->text()) >= 6) _sendFundTransferNumberQuery();
+            return;
+        case zkorder::End::NotSent:
+            ZkConfigration::MessageBox("转换委托未能发送，请稍后再试");
+            return;
+        case zkorder::End::SessionEnded:
+            zkorder::tell(outcome);
+            return;
+    }
 }
 
 // --- Answers -------------------------------------------------------------------------------------
@@ -217,19 +264,6 @@ bool ZkFundTransferPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event)
         const std::string name = text(answer->getFundName());
         if (!code.empty() && code == _codeOutField->text()) _nameOutLabel->setText(name);
         if (!code.empty() && code == _codeInField->text()) _nameInLabel->setText(name);
-    } else if (sender == kSenderOrder) {
-        auto answer = ZkFundConvertPacket::initWithEvent(*event);
-        // A refusal in either form, or an answer without its row, converted nothing.
-        if (answer->isFailure() || answer->getRowCount() < 2) {
-            ZkConfigration::MessageBox(failureText(*answer));
-            return false;
-        }
-        answer->locateRow(1);
-        const std::string serial = text(answer->getSerialNo());
-        ZkConfigration::MessageBox(serial.empty() ? std::string("转换\r基金转换请求已提交")
-                                                  : "基金转换请求已提交，合同号:" + serial);
-        _resetAll();
-        _tableView->componentDidDisplay();
     }
     return true;
 }
@@ -387,9 +421,13 @@ std::string ZkFundTransferPage::confirmationText() const {
 }
 
 void ZkFundTransferPage::_sumbit() {
-    // One conversion at a time, and none once the risk alerts ended ordering here.
-    if (blocked_ || riskPending_ || confirmAlert_.lock()) return;
-    if (awaiting(kSenderOrder)) return;
+    // One conversion at a time, from its risk check to its answer, and none once the risk alerts
+    // ended ordering here.
+    if (blocked_ || confirmAlert_.lock() || desk_.busy()) return;
+    if (riskPending_) {
+        ZkConfigration::MessageBox(zkorder::kTextBusy);
+        return;
+    }
     const std::string shares = _volumeField->text();
     const char* failure = nullptr;
     if (_codeOutField->text().empty())
@@ -404,6 +442,12 @@ void ZkFundTransferPage::_sumbit() {
         failure = "转换份额不能为0或空，请确认并重新输入!";
     else if (!inFundReady_)
         failure = kInFundPending;
+    if (failure == kInFundPending && pf::text::utf16Length(_codeInField->text()) >= 6) {
+        // The in fund's answer may have failed or timed out: it is asked again, so that a later
+        // press can go.
+        inFundCode_ = _codeInField->text();
+        helper()->searchFundCodeInfo(inFundCode_);
+    }
     if (failure) {
         ZkConfigration::MessageBox(failure);
         return;

@@ -102,6 +102,8 @@ private:
     void layoutForm(const pf::Rect& frame) override;
     void rebuildHugeAmountPicker();
     void blockOrdering();
+    // How the conversion out ended, told while the page is shown.
+    void conversionEnded(const zkorder::Outcome& outcome);
     bool riskCheckOn() const;
 
     std::shared_ptr<pf::Label> _codeOutHint, _nameOutHint, _nameOutLabel, _codeInHint, _nameInHint,

@@ -522,6 +522,10 @@ void ZkFutureEntrustPage::componentDidDisplay() {
 
 void ZkFutureEntrustPage::componentDidDisappear() {
     _topTableView->componentDidDisappear();
+    // A confirmation answered after the page went sends nothing; the order out is told by a
+    // notice when it ends.
+    ticket_.reset();
+    desk_.leave();
 }
 
 // --- Fields --------------------------------------------------------------------------------------
@@ -704,7 +708,8 @@ void ZkFutureEntrustPage::showAlert(const std::string& title, const std::string&
 
 void ZkFutureEntrustPage::confirmPressed(int tag) {
     resignAllFirstResponder();
-    if (tag < 0 || tag >= static_cast<int>(kOrderButtons.size()) || orderPending_) return;
+    if (tag < 0 || tag >= static_cast<int>(kOrderButtons.size())) return;
+    if (desk_.busy()) return;
     const std::string parts = checkAllInput();
     if (!parts.empty()) {
         ZkConfigration::MessageBox(parts + kTextRefill);
@@ -713,18 +718,21 @@ void ZkFutureEntrustPage::confirmPressed(int tag) {
     _entrustType = tag;
     const OrderButton& b = kOrderButtons[static_cast<size_t>(tag)];
     const bool hedge = _hedgeBox->isChecked();
+    Ticket ticket;
     // The contract the counter named, which the field may spell in another case.
-    ticket_.contract = basicInfo_->code();
-    ticket_.price = _priceField->text();
-    ticket_.amount = _volumeField->text();
-    ticket_.exchangeType = exchangeType_;
-    ticket_.bs = b.bs;
-    ticket_.direction = b.open ? "1" : (_todayBox->isChecked() ? "4" : "2");
-    ticket_.hedge = hedge ? "1" : "0";
+    ticket.contract = basicInfo_->code();
+    ticket.price = _priceField->text();
+    ticket.amount = _volumeField->text();
+    ticket.exchangeType = exchangeType_;
+    ticket.bs = b.bs;
+    ticket.direction = b.open ? "1" : (_todayBox->isChecked() ? "4" : "2");
+    ticket.hedge = hedge ? "1" : "0";
+    ticket.title = std::string(b.title) + " " + ticket.contract + " " + ticket.amount + "手";
     const std::string message =
-        "合约名称:" + basicInfo_->name() + "\r合约代码:" + ticket_.contract +
-        "\r委托价格:" + ticket_.price + "\r委托数量:" + ticket_.amount + "\r买卖方向:" + b.bsText +
+        "合约名称:" + basicInfo_->name() + "\r合约代码:" + ticket.contract +
+        "\r委托价格:" + ticket.price + "\r委托数量:" + ticket.amount + "\r买卖方向:" + b.bsText +
         "\r开平方向:" + (b.open ? "开仓" : "平仓") + "\r投机套保:" + (hedge ? "套保" : "投机");
+    ticket_ = std::move(ticket);
     showAlert(kConfirmTitle, message, {"取消"}, kTagConfirm);
 }
 
@@ -733,6 +741,7 @@ void ZkFutureEntrustPage::willPresentAlertView(pf::AlertView& alert) {
 }
 
 void ZkFutureEntrustPage::alertView_didDismissWithButtonIndex(pf::AlertView& alert, int index) {
+    if (alert.tag() == kTagConfirm && index != 0) ticket_.reset();
     if (index != 0) return;
     if (alert.tag() == kTagConfirm) {
         sendEntrustRequest();
@@ -743,7 +752,8 @@ void ZkFutureEntrustPage::alertView_didDismissWithButtonIndex(pf::AlertView& ale
 }
 
 void ZkFutureEntrustPage::changeConfirmStatus(bool enabled) {
-    for (const auto& button : _buttonArray) button->setEnabled(enabled && !orderPending_);
+    // A press while an order is out is told to wait, so the buttons stay as the contract has them.
+    for (const auto& button : _buttonArray) button->setEnabled(enabled);
 }
 
 void ZkFutureEntrustPage::_reset() {
@@ -806,18 +816,28 @@ void ZkFutureEntrustPage::sendCodeSearchRequest() {
 }
 
 void ZkFutureEntrustPage::sendEntrustRequest() {
-    if (orderPending_) return;
+    if (!ticket_) return;
+    if (desk_.busy()) {
+        ticket_.reset();
+        return;
+    }
+    const Ticket ticket = std::move(*ticket_);
+    ticket_.reset();
     auto packet = stamped<ZkFutsEntrustConfirmPacket>();
-    packet->setEntrustBs(ticket_.bs);
-    packet->setFuturesDirection(ticket_.direction);
-    packet->setHedgeType(ticket_.hedge);
-    packet->setFutuExchType(ticket_.exchangeType);
-    packet->setContractCode(ticket_.contract);
-    packet->setFutuEntrustPrice(ticket_.price);
-    packet->setEntrustAmount(ticket_.amount);
-    if (!send(ZkNetEvent::initWithPacketObject(packet.get()), kSenderEntrust)) return;
-    orderPending_ = true;
-    changeConfirmStatus(basicInfo_ != nullptr);
+    packet->setEntrustBs(ticket.bs);
+    packet->setFuturesDirection(ticket.direction);
+    packet->setHedgeType(ticket.hedge);
+    packet->setFutuExchType(ticket.exchangeType);
+    packet->setContractCode(ticket.contract);
+    packet->setFutuEntrustPrice(ticket.price);
+    packet->setEntrustAmount(ticket.amount);
+    auto event = ZkNetEvent::initWithPacketObject(packet.get());
+    if (!event) return;
+    event->setSenderId(kSenderEntrust);
+    zkorder::OrderDesk::Order how;
+    how.title = ticket.title;
+    how.ended = [this](const zkorder::Outcome& outcome) { responseForEntrust(outcome); };
+    desk_.send(event, std::move(how));
 }
 
 // --- Answers -------------------------------------------------------------------------------------
@@ -827,8 +847,11 @@ bool ZkFutureEntrustPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event
     switch (event->getSenderId()) {
         case kSenderRealtime:
             responseForRealtime(event);
-            ZkNetworkController::registerAutoPush(std::dynamic_pointer_cast<ZkAutoPushDelegate>(
-                static_cast<pf::View*>(this)->shared_from_this()));
+            // A quote that never came starts no push: the panel waits for the next refresh.
+            if (!ZkNetworkManager::isNoAnswer(*event)) {
+                ZkNetworkController::registerAutoPush(std::dynamic_pointer_cast<ZkAutoPushDelegate>(
+                    static_cast<pf::View*>(this)->shared_from_this()));
+            }
             break;
         case kSenderCodeCheck:
             responseForCodeCheck(event);
@@ -842,9 +865,6 @@ bool ZkFutureEntrustPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event
         case kSenderCodeSearch:
             responseForCodeSearch(event);
             break;
-        case kSenderEntrust:
-            responseForEntrust(event);
-            break;
         case kSenderPrice:
             responseForPriceRequest(event);
             break;
@@ -854,35 +874,41 @@ bool ZkFutureEntrustPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event
     return true;
 }
 
-void ZkFutureEntrustPage::responseForEntrust(const std::shared_ptr<ZkNetEvent>& event) {
-    orderPending_ = false;
-    changeConfirmStatus(basicInfo_ != nullptr);
-    if (event->getErrorNO() != 0 || event->getReturnCode() != 0) {
-        // No answer, or one the transport spoilt: the counter may have taken the order. Say so,
-        // clear the form against a blind second order, and ask the counter what it holds.
-        ZkConfigration::MessageBox(kTextOutcomeUnknown);
-        _reset();
-        sendPositionRequest();
-        sendClientFundRequest();
-        _topTableView->componentDidDisplay();
-        notifyOrderPlaced();
-        return;
+void ZkFutureEntrustPage::responseForEntrust(const zkorder::Outcome& outcome) {
+    switch (outcome.end) {
+        case zkorder::End::Accepted:
+            showAlert(
+                "提示",
+                outcome.entrustNo.empty() ? kTextSubmitted : kTextSubmittedNo + outcome.entrustNo,
+                {}, kTagAccepted);
+            _reset();
+            sendPositionRequest();
+            _topTableView->componentDidDisplay();
+            return;
+        case zkorder::End::Unknown:
+            // The counter may hold the order: the form is cleared against a blind second one,
+            // and the counter is asked what it holds.
+            zkorder::showOutcomeUnknown();
+            _reset();
+            sendPositionRequest();
+            sendClientFundRequest();
+            _topTableView->componentDidDisplay();
+            notifyOrderPlaced();
+            return;
+        case zkorder::End::Refused:
+        case zkorder::End::NotSent:
+            // Nothing was placed: the form stays, ready to be sent again.
+            ZkConfigration::MessageBox(outcome.info);
+            return;
+        case zkorder::End::SessionEnded:
+            zkorder::tell(outcome);
+            return;
     }
-    auto answer = ZkFutsEntrustConfirmPacket::initWithEvent(*event);
-    if (answer->isFailure()) {
-        const std::string info = answer->getErrorInfo();
-        ZkConfigration::MessageBox(info.empty() ? ZkTradePacket::kFailedAnswerInfo : info);
-        return;
-    }
-    const std::string entrustNo = text(answer->getEntrustNo());
-    showAlert("提示", entrustNo.empty() ? kTextSubmitted : kTextSubmittedNo + entrustNo, {},
-              kTagAccepted);
-    _reset();
-    sendPositionRequest();
-    _topTableView->componentDidDisplay();
 }
 
 void ZkFutureEntrustPage::responseForCodeCheck(const std::shared_ptr<ZkNetEvent>& event) {
+    // A check that never came says nothing of the contract: the step and exchange stay.
+    if (ZkNetworkManager::isNoAnswer(*event)) return;
     auto answer = ZkFutsCheckContractPacket::initWithEvent(*event);
     // An answer about a contract the form has left says nothing of the current one.
     const bool current = event->getEventID() == codeCheckEvent_ && basicInfo_ &&
@@ -934,6 +960,8 @@ void ZkFutureEntrustPage::responseForPosition(const std::shared_ptr<ZkNetEvent>&
 }
 
 void ZkFutureEntrustPage::responseForCodeSearch(const std::shared_ptr<ZkNetEvent>& event) {
+    // A search that never came found nothing: the typed code stays.
+    if (ZkNetworkManager::isNoAnswer(*event)) return;
     std::string error;
     Results results;
     for (const auto& info : ZkCodeSearchService::tradeCodeResultsOfAnswer(*event, &error)) {

@@ -16,6 +16,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "service/ZkRegristerSupportWidgets.h"
+#include "trade/frame/ZkOrderOutcome.h"
 #include "trade/frame/ZkTradeCommonTableView.h"
 #include "trade/frame/ZkTradeFuncPage.h"
 #include "widgets/ZkTradeSearchView.h"
@@ -33,8 +34,8 @@ class ZkStockOtherData;
 // pushed quote of it, and the form (contract, price, quantity, "套保", "平今", four order
 // buttons). A contract is chosen by code search, by a quick order or from the positions table.
 // An order goes out only for the contract the form shows, once the counter has told its exchange,
-// with a whole quantity; its answer is read envelope first, and an answer that does not come
-// leaves the outcome open and asks the counter again. Main thread only.
+// with a whole quantity, one order out at a time; an order whose answer does not come is told as
+// of unknown outcome, its form cleared and the counter asked again. Main thread only.
 class ZkFutureEntrustPage : public ZkViewPage,
                             public ZkTradeFuncPage,
                             public pf::TextFieldDelegate,
@@ -73,8 +74,6 @@ public:
     static constexpr const char* kTextNoSuchSecurity = "无此证券代码";
     static constexpr const char* kTextSubmitted = "委托请求已提交";
     static constexpr const char* kTextSubmittedNo = "委托请求已提交，委托编号:";
-    static constexpr const char* kTextOutcomeUnknown =
-        "委托结果未知，请在委托查询和持仓中确认，勿重复下单";
     static constexpr const char* kConfirmTitle = "交易确认";
 
     // The order buttons, by tag.
@@ -176,7 +175,7 @@ public:
     const std::vector<std::shared_ptr<pf::Label>>& objectArray() const { return _objectArray; }
     const std::shared_ptr<ZkTradeCommonTableView>& topTableView() const { return _topTableView; }
     const std::shared_ptr<ZkTradeSearchView>& searchView() const { return _searchView; }
-    bool orderPending() const { return orderPending_; }
+    bool orderPending() const { return desk_.pending(); }
 
 private:
     void build();
@@ -209,7 +208,7 @@ private:
     void responseForClientFund(const std::shared_ptr<ZkNetEvent>& event);
     void responseForPosition(const std::shared_ptr<ZkNetEvent>& event);
     void responseForCodeSearch(const std::shared_ptr<ZkNetEvent>& event);
-    void responseForEntrust(const std::shared_ptr<ZkNetEvent>& event);
+    void responseForEntrust(const zkorder::Outcome& outcome);
     void responseForPriceRequest(const std::shared_ptr<ZkNetEvent>& event);
 
     void updateCodeForSearchInfo(const ZkSearchCodeInfo& info);
@@ -236,15 +235,13 @@ private:
     int _entrustType = 0;
     float _priceStep = 0;
     bool contractChangeAttached_ = false;
-    // An order is out and its answer not yet in: the buttons wait for it.
-    bool orderPending_ = false;
     pf::Color _riseColor, _fallColor, _stableColor;
 
-    // What the user confirmed, sent as it was confirmed.
+    // What the user confirmed, sent as it was confirmed; none once sent or given up.
     struct Ticket {
-        std::string contract, price, amount, exchangeType, bs, direction, hedge;
+        std::string title, contract, price, amount, exchangeType, bs, direction, hedge;
     };
-    Ticket ticket_;
+    std::optional<Ticket> ticket_;
     // The latest contract check and the contract it asked about: its answer does not name it.
     int32_t codeCheckEvent_ = 0;
     std::string codeCheckCode_;
@@ -268,4 +265,6 @@ private:
     std::shared_ptr<pf::AlertViewDelegate> alertRelay_;
     std::shared_ptr<ZkFutureEntrustPage*> alive_;
     uint64_t keyboardToken_ = 0;
+    // The order out; last, so that it goes first and calls the page no more.
+    zkorder::OrderDesk desk_;
 };

@@ -513,3 +513,9 @@ std::optional<std::string> ZkMarginLoanPage::orderSerialNo() const {
         if (record && record->compactID().value_or("") == shown) return shown;
     return std::nullopt;
 }
+
+std::string ZkMarginLoanPage::kindRefusal() const {
+    // A chosen-contract order without an open contract would go as an automatic one.
+    if (_kindIndex >= 1 && !orderSerialNo()) return kTextNoContract;
+    return {};
+}

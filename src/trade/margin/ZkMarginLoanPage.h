@@ -18,6 +18,8 @@ public:
     static constexpr const char* kClassName = "ZkMarginLoanPage";
     static constexpr const char* kKeyPayBackWay = "margin_money_pay_back_way";
 
+    static constexpr const char* kTextNoContract = "请选择合约编号";
+
     static constexpr int32_t kSenderLoanMoney = 1010;
     static constexpr int32_t kSenderLoanVolume = 1011;
     static constexpr int32_t kSenderSloContract = 1012;
@@ -81,6 +83,7 @@ protected:
     bool volumeFits(int64_t volume) const override;
     std::string confirmationKindLine(const std::optional<std::string>& serialNo) const override;
     std::optional<std::string> orderSerialNo() const override;
+    std::string kindRefusal() const override;
     void securityRequested() override;
     void securityTaken() override;
     void pageResponse(int32_t sender, const std::shared_ptr<ZkNetEvent>& event) override;

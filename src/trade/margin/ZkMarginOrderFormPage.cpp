@@ -282,6 +282,8 @@ void ZkMarginOrderFormPage::componentDidDisappear() {
     _positionTableView->componentDidDisappear();
     ZkNetworkController::removeNetworkListener(static_cast<const ZkNetworkListener*>(this));
     formAwaited_.clear();
+    // An order out is still told, by a notice naming it.
+    desk_.leave();
 }
 
 void ZkMarginOrderFormPage::sendRequest() {
@@ -724,6 +726,7 @@ void ZkMarginOrderFormPage::setVolumeColor() {
 }
 
 void ZkMarginOrderFormPage::confirmButtonPressed() {
+    if (desk_.busy()) return;
     _autoReqVolume = false;
     _autoFillPrice = false;
     resignAllFieldResponder();
@@ -746,6 +749,10 @@ void ZkMarginOrderFormPage::confirmButtonPressed() {
     }
     if (!_isNumber(volume)) {
         ZkConfigration::MessageBox(kTextVolumeIllegal);
+        return;
+    }
+    if (const std::string refusal = kindRefusal(); !refusal.empty()) {
+        ZkConfigration::MessageBox(refusal);
         return;
     }
     auto order = confirmationOfSecurity();
@@ -850,10 +857,12 @@ void ZkMarginOrderFormPage::sendFieldRequest() {
 }
 
 void ZkMarginOrderFormPage::sendStockAccountRequest() {
-    // The button waits for the accounts; any end of the request, a time-out too, gives it back.
-    if (sendForm(ZkTradeConfigration::sharedManager()->netEventOfMarginStockAccountRequest(),
-                 kSenderAccounts))
-        _confirmButton->setEnabled(false);
+    // The button waits for the accounts; any end of the request, a time-out too, gives it back,
+    // also one told while the request is handed over.
+    _confirmButton->setEnabled(false);
+    if (!sendForm(ZkTradeConfigration::sharedManager()->netEventOfMarginStockAccountRequest(),
+                  kSenderAccounts))
+        _confirmButton->setEnabled(true);
 }
 
 std::string ZkMarginOrderFormPage::queryExchangeType() const {
@@ -895,6 +904,8 @@ void ZkMarginOrderFormPage::sendEntrustRequest() {
     if (!confirmed_) return;
     const Confirmed order = *confirmed_;
     confirmed_.reset();
+    // A confirmation answered while another order is out sends nothing.
+    if (desk_.busy()) return;
     // The order goes to the market of the security: an account of another market is refused
     // here, before anything reaches the counter.
     if (order.stockAccount.empty()) {
@@ -915,11 +926,22 @@ void ZkMarginOrderFormPage::sendEntrustRequest() {
     packet->setEntrustPrice(order.price);
     packet->setEntrustType(std::string(_creditType == 6 ? "6" : _creditType == 7 ? "7" : "0"));
     packet->setEntrustBs(std::string(_direction == 0 ? "1" : "2"));
-    if (!sendForm(ZkNetEvent::initWithPacketObject(packet.get()), kSenderOrder)) {
-        ZkConfigration::MessageBox("委托未能发出，请检查网络连接");
-        return;
-    }
-    addToMyStocks(order);
+    sendOrder(ZkNetEvent::initWithPacketObject(packet.get()), order);
+}
+
+std::string ZkMarginOrderFormPage::businessName() const {
+    if (_creditType == 6) return _direction == 0 ? "融资买入" : "卖券还款";
+    return _direction == 0 ? "买券还券" : "融券卖出";
+}
+
+void ZkMarginOrderFormPage::sendOrder(const std::shared_ptr<ZkNetEvent>& event,
+                                      const Confirmed& order) {
+    event->setSenderId(kSenderOrder);
+    zkorder::OrderDesk::Order how;
+    how.title = businessName() + " " + order.code + " " + order.amount + "股";
+    how.ended = [this](const zkorder::Outcome& outcome) { orderEnded(outcome); };
+    // One that cannot go out has been told so already.
+    if (desk_.send(event, std::move(how))) addToMyStocks(order);
 }
 
 void ZkMarginOrderFormPage::addToMyStocks(const Confirmed& order) {
@@ -984,11 +1006,6 @@ bool ZkMarginOrderFormPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& eve
         if (sender == kSenderAccounts) {
             _confirmButton->setEnabled(true);
             ZkConfigration::MessageBox(event->getErrorInfo());
-        } else if (sender == kSenderOrder) {
-            _volumeField->setText("");
-            showOrderOutcome(ZkNetworkController::kTimeOutMessage,
-                             ZkNetworkController::kTimeOutTitle);
-            refreshTables();
         } else if (sender == kSenderAvailableBuy || sender == kSenderAvailableSell) {
             _availableLabel->setText("--");
             _availableShares = 0;
@@ -1029,9 +1046,6 @@ bool ZkMarginOrderFormPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& eve
         case kSenderAvailableSell:
         case kSenderAvailableSellSilent:
             responseForAvailableSell(event, true);
-            break;
-        case kSenderOrder:
-            responseForEntrust(event);
             break;
         default:
             pageResponse(sender, event);
@@ -1127,23 +1141,38 @@ void ZkMarginOrderFormPage::responseForAvailableSell(const std::shared_ptr<ZkNet
     }
 }
 
-void ZkMarginOrderFormPage::responseForEntrust(const std::shared_ptr<ZkNetEvent>& event) {
-    _volumeField->setText("");
-    // Either form of failure, the envelope's or the body's, is a refused order.
-    auto answer = ZkMarginEntrustPacket::initWithEvent(*event);
-    if (answer->isFailure()) {
-        ZkConfigration::MessageBox(answer->getErrorInfo());
-        return;
+void ZkMarginOrderFormPage::orderEnded(const zkorder::Outcome& outcome) {
+    switch (outcome.end) {
+        case zkorder::End::Accepted: {
+            _volumeField->setText("");
+            notifyOrderPlaced();
+            refreshTables();
+            _autoFillPrice = false;
+            resetValues();
+            const std::string message = outcome.entrustNo.empty()
+                                            ? std::string(zkorder::kTextSubmitted)
+                                            : zkorder::kTextSubmittedNo + outcome.entrustNo;
+            auto alert =
+                pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
+                    "交易提示", message, alertRelay(), "确定", {});
+            alert->setTag(kTagOrderDone);
+            alert->show();
+            break;
+        }
+        case zkorder::End::Refused:
+            // The form stays as it was for a corrected order; only the quantity goes.
+            _volumeField->setText("");
+            ZkConfigration::MessageBox(outcome.info);
+            break;
+        case zkorder::End::Unknown:
+            // The counter may hold the order: another try must be a deliberate new order.
+            _volumeField->setText("");
+            zkorder::showOutcomeUnknown();
+            refreshTables();
+            break;
+        case zkorder::End::NotSent:
+        case zkorder::End::SessionEnded:
+            zkorder::tell(outcome);
+            break;
     }
-    notifyOrderPlaced();
-    refreshTables();
-    const std::string entrustNo = text(answer->getEntrustNo());
-    const std::string message =
-        entrustNo.empty() ? std::string("委托请求已提交") : "委托请求已提交，委托编号:" + entrustNo;
-    _autoFillPrice = false;
-    resetValues();
-    auto alert = pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
-        "交易提示", message, alertRelay(), "确定", {});
-    alert->setTag(kTagOrderDone);
-    alert->show();
 }

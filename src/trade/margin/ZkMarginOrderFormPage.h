@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "trade/frame/ZkOrderOutcome.h"
 #include "trade/margin/ZkKeyTitleObject.h"
 #include "trade/stock/ZkStockEntrustPage.h"
 
@@ -77,6 +78,10 @@ public:
     int32_t lastErrorID() const { return _lastErrorID; }
     // The quantity the counter allows for the business, in shares.
     int64_t availableShares() const { return _availableShares; }
+    // Whether an order of the page is out, unanswered.
+    bool orderUnderWay() const { return desk_.pending(); }
+    // The business as the user names it ("融资买入").
+    virtual std::string businessName() const;
 
     void createSHOption();
     void createSZOption();
@@ -175,6 +180,8 @@ protected:
     virtual std::string confirmationKindLine(const std::optional<std::string>&) const { return {}; }
     // The serial_no of the order; none leaves the column out.
     virtual std::optional<std::string> orderSerialNo() const { return std::nullopt; }
+    // Why the form cannot be confirmed as its kind stands; empty when it can.
+    virtual std::string kindRefusal() const { return {}; }
     virtual std::string availableSellErrorText() const {
         return "无此股票持仓，或\n系统暂不支持交易";
     }
@@ -198,7 +205,6 @@ protected:
     virtual void responseForAvailableSell(const std::shared_ptr<ZkNetEvent>& event, bool showError);
     // The text of a failed amount query shown with its errors, when the counter gave none.
     virtual std::string availableFailureText(int32_t sender) const;
-    void responseForEntrust(const std::shared_ptr<ZkNetEvent>& event);
     void updateCodeForSearchInfo(const ZkSearchCodeInfo& info);
     void assignSpecifiedItem();
     // The account, the amount and the quote requests of a security just taken.
@@ -260,6 +266,13 @@ protected:
     std::optional<Confirmed> confirmationOfSecurity();
     // Adds the security of a sent order to My Stocks unless they hold it.
     static void addToMyStocks(const Confirmed& order);
+    // Sends the confirmed order on the desk; its end comes to orderEnded while the page shows.
+    void sendOrder(const std::shared_ptr<ZkNetEvent>& event, const Confirmed& order);
+    // How an order of the page ended, told while the page is shown.
+    virtual void orderEnded(const zkorder::Outcome& outcome);
+
+    // The one order of the page that is out.
+    zkorder::OrderDesk desk_;
     // The account line of the confirmation: the account field's text as the user reads it, or the
     // order's own account number when the field names another.
     std::string confirmedAccountText(const Confirmed& order) const;

@@ -266,9 +266,10 @@ void ZkBjhgEntrustPage::componentDidDisplay() {
 
 void ZkBjhgEntrustPage::componentDidDisappear() {
     if (popController_) popController_->cancelPressed(nullptr);
-    // A confirmation still up when the page goes sends nothing, and no answer comes any more.
+    // A confirmation still up when the page goes sends nothing; the order out is told by a
+    // notice naming it when it ends.
     ticket_.reset();
-    order_.forget();
+    desk_.leave();
     ZkNetworkController::removeNetworkListener(this);
 }
 
@@ -300,7 +301,7 @@ void ZkBjhgEntrustPage::sendBalanceRequest() {
 }
 
 void ZkBjhgEntrustPage::sendEntrustRequest() {
-    if (!ticket_) return;
+    if (!ticket_ || desk_.busy()) return;
     const Ticket& t = *ticket_;
     auto packet = ZkBjhgCommitPacket::init();
     packet->setStockAccount(t.stockAccount);
@@ -314,20 +315,19 @@ void ZkBjhgEntrustPage::sendEntrustRequest() {
     }
     packet->setPostponeFlag(std::string(t.renewal ? "1" : "0"));
     if (t.endDate.size() > 7) packet->setEndDate(t.endDate);
-    zkcash::sendStamped(*packet, kSenderEntrust, [this](const std::shared_ptr<ZkNetEvent>& e) {
-        order_.sending(*e);
-        if (sendRequest_Delegate(e)) return true;
-        order_.forget();
-        return false;
-    });
+    if (auto model = ZkTradeConfigration::sharedManager()->usermodels())
+        model->setLoginInfoToPacket(*packet);
+    auto event = ZkNetEvent::initWithPacketObject(packet.get());
+    if (!event) return;
+    event->setSenderId(kSenderEntrust);
+    zkorder::OrderDesk::Order how;
+    how.title = "报价回购 " + t.code + " " + t.entry;
+    how.ended = [this](const zkorder::Outcome& outcome) { responseForEntrust(outcome); };
+    desk_.send(event, std::move(how));
 }
 
 bool ZkBjhgEntrustPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
     if (!event) return true;
-    if (order_.takeAnswer(*event)) {
-        responseForEntrust(event);
-        return true;
-    }
     const int32_t sender = event->getSenderId();
     if (event->getReturnCode() != 0 || event->getErrorNO() != 0) {
         std::string text = event->getErrorInfo();
@@ -417,33 +417,38 @@ void ZkBjhgEntrustPage::showFailure(const std::string& text) {
         ->show();
 }
 
-void ZkBjhgEntrustPage::responseForEntrust(const std::shared_ptr<ZkNetEvent>& event) {
+void ZkBjhgEntrustPage::responseForEntrust(const zkorder::Outcome& outcome) {
     entryField_->setText("");
-    if (zkorder::outcomeUnknown(*event)) {
-        // The counter may hold the order: the user is told so, and the lists and the quota are
-        // asked again, so that whatever it took shows.
-        zkorder::showOutcomeUnknown();
-        ZkMessageCenter::notifyMessage_withSender_parameters(kOrderAccepted, weak_from_this(), {});
-        sendBalanceRequest();
-        return;
+    switch (outcome.end) {
+        case zkorder::End::Accepted: {
+            ZkMessageCenter::notifyMessage_withSender_parameters(kOrderAccepted, weak_from_this(),
+                                                                 {});
+            const std::string& no = outcome.entrustNo;
+            auto alert =
+                pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
+                    "交易提示", no.empty() ? "委托请求已提交" : "委托请求已提交, 委托编号:" + no,
+                    {}, "", {"确定"});
+            alert->setTag(kAcceptedTag);
+            alert->show();
+            sendBalanceRequest();
+            return;
+        }
+        case zkorder::End::Unknown:
+            // The counter may hold the order: the user is told so, and the lists and the quota
+            // are asked again, so that whatever it took shows.
+            zkorder::showOutcomeUnknown();
+            ZkMessageCenter::notifyMessage_withSender_parameters(kOrderAccepted, weak_from_this(),
+                                                                 {});
+            sendBalanceRequest();
+            return;
+        case zkorder::End::Refused:
+        case zkorder::End::NotSent:
+            showFailure(outcome.info);
+            return;
+        case zkorder::End::SessionEnded:
+            zkorder::tell(outcome);
+            return;
     }
-    if (event->getReturnCode() != 0 || event->getErrorNO() != 0) {
-        showFailure(event->getErrorInfo());
-        return;
-    }
-    if (auto failure = zkcash::failureOf(*event)) {
-        ZkConfigration::MessageBox(*failure);
-        return;
-    }
-    auto answer = ZkBjhgCommitPacket::initWithEvent(*event);
-    ZkMessageCenter::notifyMessage_withSender_parameters(kOrderAccepted, weak_from_this(), {});
-    const std::string no = answer->getEntrustNo().value_or("");
-    auto alert = pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
-        "交易提示", no.empty() ? "委托请求已提交" : "委托请求已提交, 委托编号:" + no, {}, "",
-        {"确定"});
-    alert->setTag(kAcceptedTag);
-    alert->show();
-    sendBalanceRequest();
 }
 
 void ZkBjhgEntrustPage::setAccountModel(std::shared_ptr<ZkStockAccountModel> m) {
@@ -514,7 +519,7 @@ void ZkBjhgEntrustPage::_clearDisplay() {
 
 void ZkBjhgEntrustPage::confirmButtonPressed() {
     entryField_->resignFirstResponder();
-    if (confirmation_) return;
+    if (confirmation_ || desk_.busy()) return;
     const std::string label = entryLabel();
     const std::string entry = entryField_->text();
     if (pf::text::intValue(entry) == 0) {

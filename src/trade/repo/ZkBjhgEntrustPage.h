@@ -27,9 +27,10 @@ class ZkStockAccountModel;
 // The quoted repurchase order page: the counter's products in a grid, the chosen product's
 // dates, rates and limits, and the order form (shareholder account, amount or quantity, renewal,
 // end date). The order goes after a confirmation and only with a product, an account and a whole
-// amount, and carries what the confirmation showed. An order answer that says nothing of the
-// order (a time-out) leaves its outcome open, says so and asks the counter again. Created as the
-// component "openbjhg" (ZkBjhgEntrustPage, "createPage:"). Main thread only.
+// amount, and carries what the confirmation showed, one order out at a time. An order answer that
+// says nothing of the order (a time-out) leaves its outcome open, says so and asks the counter
+// again. Created as the component "openbjhg" (ZkBjhgEntrustPage, "createPage:"). Main thread
+// only.
 class ZkBjhgEntrustPage : public ZkViewPage,
                           public ZkTradeTableDelegate,
                           public ZkTradeQwertyKeyboardDelegate,
@@ -96,6 +97,7 @@ public:
     const std::shared_ptr<pf::Button>& buyButton() const { return buyButton_; }
     const std::shared_ptr<pf::Button>& resetButton() const { return resetButton_; }
     bool showEndDate() const { return _showendDate; }
+    bool orderPending() const { return desk_.pending(); }
     int32_t codePostponeFlag() const { return codePostponeFlag_; }
     // The account picker's pop-over and wheel, made at the first opening.
     const std::shared_ptr<ZkCustomPopController>& accountPopover() const { return popController_; }
@@ -118,7 +120,7 @@ private:
     bool sendPacket(ZkTablePacket& packet, int32_t senderId);
     void reponseTradeTableSearch(const std::shared_ptr<ZkNetEvent>& event);
     void responseForBalance(const std::shared_ptr<ZkNetEvent>& event);
-    void responseForEntrust(const std::shared_ptr<ZkNetEvent>& event);
+    void responseForEntrust(const zkorder::Outcome& outcome);
     static void showFailure(const std::string& text);
     void applyRenewalState();
     std::string entryLabel() const;
@@ -134,7 +136,6 @@ private:
     std::string endDateString_;
     // Set while the confirmation is on screen.
     std::optional<Ticket> ticket_;
-    zkorder::PendingOrder order_;
 
     std::shared_ptr<ZkTradeTableViewEx> grid_;
     std::vector<std::shared_ptr<pf::Label>> lineTitles_, lineValues_;
@@ -155,4 +156,6 @@ private:
     std::shared_ptr<PickerRoles> pickerRoles_;
     std::shared_ptr<ZkCustomPopController> popController_;
     std::shared_ptr<pf::PickerView> accountPicker_;
+    // The order out; last, so that it goes first and calls the page no more.
+    zkorder::OrderDesk desk_;
 };

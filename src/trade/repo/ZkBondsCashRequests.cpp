@@ -1,9 +1,7 @@
 #include "trade/repo/ZkBondsCashRequests.h"
 
-#include "config/ZkConfigration.h"
 #include "config/ZkRequirementsConfig.h"
 #include "config/ZkSysConfig.h"
-#include "net/ZkNetEvent.h"
 #include "trade/packets/ZkStockOrderPackets.h"
 #include "trade/session/ZkTradeConfigration.h"
 #include "trade/session/ZkTradeSessionStamp.h"
@@ -82,18 +80,6 @@ std::shared_ptr<ZkEntrustConfirmPacket> orderPacket(int32_t kind, const Form& fo
         !form.eligRiskMatchFlag.empty())
         packet->setEligRiskmatchFlag(form.eligRiskMatchFlag);
     return packet;
-}
-
-bool sendOrder(int32_t kind, const Form& form,
-               const std::function<bool(const std::shared_ptr<ZkNetEvent>&)>& send) {
-    auto packet = orderPacket(kind, form);
-    if (!packet) {
-        ZkConfigration::MessageBox(kTextNoKind);
-        return false;
-    }
-    if (send(ZkNetEvent::initWithPacketObject(packet.get()))) return true;
-    ZkConfigration::MessageBox("委托未能发出，请检查网络连接");
-    return false;
 }
 
 }  // namespace ZkBondsCashRequests

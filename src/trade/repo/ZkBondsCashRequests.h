@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,7 +8,6 @@
 class ZkEntrustConfirmPacket;
 class ZkEntrustPricePacket;
 class ZkEntrustStockPacket;
-class ZkNetEvent;
 
 // The exchange bond repo's three counter requests, shared by the repo order page and its variant
 // on the stock order page. Every packet carries the session's login columns and entrust_prop "4".
@@ -43,8 +41,5 @@ std::shared_ptr<ZkEntrustPricePacket> reverseRepoAmountPacket(const Form& form);
 std::shared_ptr<ZkEntrustStockPacket> repoAmountPacket(const Form& form);
 // The order (302) of the kind; none without a kind, so that no order leaves without a side.
 std::shared_ptr<ZkEntrustConfirmPacket> orderPacket(int32_t kind, const Form& form);
-// Sends the order of the kind with `send`; false, with the user told why, when it did not go.
-bool sendOrder(int32_t kind, const Form& form,
-               const std::function<bool(const std::shared_ptr<ZkNetEvent>&)>& send);
 
 }  // namespace ZkBondsCashRequests

@@ -7,7 +7,6 @@
 #include "frame/ZkComponentFactory.h"
 #include "frame/ZkMessageCenter.h"
 #include "net/ZkNetEvent.h"
-#include "net/ZkNetworkController.h"
 #include "platform/ui/AlertView.h"
 #include "trade/frame/ZkOrderOutcome.h"
 #include "trade/packets/ZkStockOrderPackets.h"
@@ -78,8 +77,9 @@ void ZkTradeBondsCashPage::componentDidDisplay() {
 
 void ZkTradeBondsCashPage::componentDidDisappear() {
     ZkStockEntrustPage::componentDidDisappear();
-    orderInFlight_ = false;
     confirming_ = false;
+    // The order out is no longer the page's: its end is told by a notice naming it.
+    desk_.leave();
 }
 
 void ZkTradeBondsCashPage::updatePressed(pf::Control*) {
@@ -102,11 +102,7 @@ std::string ZkTradeBondsCashPage::confirmationMessage() const {
 }
 
 void ZkTradeBondsCashPage::_submit() {
-    if (confirming_) return;
-    if (orderInFlight_) {
-        ZkConfigration::MessageBox(kTextBusy);
-        return;
-    }
+    if (confirming_ || desk_.busy()) return;
     if (!_generateCheck()) return;
     if (!ZkBondsCashRequests::isKind(_type)) {
         ZkConfigration::MessageBox(ZkBondsCashRequests::kTextNoKind);
@@ -163,11 +159,21 @@ void ZkTradeBondsCashPage::sendBondsEntrustRequest() {
 }
 
 void ZkTradeBondsCashPage::sendEntrustRequest() {
-    if (orderInFlight_) return;
-    if (ZkBondsCashRequests::sendOrder(_type, confirmed_, [this](const auto& event) {
-            return sendWithSender(event, kSenderEntrust);
-        }))
-        orderInFlight_ = true;
+    if (desk_.busy()) return;
+    auto packet = ZkBondsCashRequests::orderPacket(_type, confirmed_);
+    if (!packet) {
+        ZkConfigration::MessageBox(ZkBondsCashRequests::kTextNoKind);
+        return;
+    }
+    auto event = ZkNetEvent::initWithPacketObject(packet.get());
+    if (!event) return;
+    event->setSenderId(wireSenderId(kSenderEntrust));
+    zkorder::OrderDesk::Order how;
+    how.title =
+        std::string(_type == ZkBondsCashRequests::kKindReverseRepo ? kTextReverseRepo : kTextRepo) +
+        " " + confirmed_.code + " " + confirmed_.amount;
+    how.ended = [this](const zkorder::Outcome& outcome) { responseForRepoOrder(outcome); };
+    desk_.send(event, std::move(how));
 }
 
 // --- Answers -------------------------------------------------------------------------------------
@@ -194,9 +200,6 @@ bool ZkTradeBondsCashPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& even
             else
                 responseForAvailableSell(event);
             break;
-        case kSenderEntrust:
-            responseForRepoOrder(event);
-            break;
         case kSenderCodeLookup:
             if (!failed) reponseForSearchStockCodeEx(event);
             break;
@@ -221,33 +224,34 @@ void ZkTradeBondsCashPage::responseForBondsCash(const std::shared_ptr<ZkNetEvent
     }
 }
 
-void ZkTradeBondsCashPage::responseForRepoOrder(const std::shared_ptr<ZkNetEvent>& event) {
-    orderInFlight_ = false;
+void ZkTradeBondsCashPage::responseForRepoOrder(const zkorder::Outcome& outcome) {
     _volumeField->setText("");
-    if (event->getReturnCode() != 0 || event->getErrorNO() != 0) {
-        // No body: whether the counter took the order is not known, so nothing says it was.
-        if (zkorder::outcomeUnknown(*event)) {
+    zkorder::End end = outcome.end;
+    // An accepted answer without its row names no order: its outcome is as unknown as a
+    // time-out's.
+    if (end == zkorder::End::Accepted && outcome.answer &&
+        ZkEntrustConfirmPacket::initWithEvent(*outcome.answer)->getRowCount() < 1)
+        end = zkorder::End::Unknown;
+    switch (end) {
+        case zkorder::End::Accepted:
+            _refresh();
+            notifyOrderPlaced();
+            tellOrderSubmitted(outcome.entrustNo);
+            return;
+        case zkorder::End::Unknown:
+            // The counter may hold the order: the lists are asked again so that it shows.
             showOrderOutcomeUnknown();
-        } else {
-            ZkConfigration::MessageBox(event->getErrorInfo() + "\n" +
-                                       ZkNetworkController::kTimeOutMessage);
-        }
-        _refresh();
-        return;
+            _refresh();
+            notifyOrderPlaced();
+            return;
+        case zkorder::End::Refused:
+            tellOrderRefused(outcome.info);
+            return;
+        case zkorder::End::NotSent:
+            ZkConfigration::MessageBox(outcome.info);
+            return;
+        case zkorder::End::SessionEnded:
+            zkorder::tell(outcome);
+            return;
     }
-    auto answer = ZkEntrustConfirmPacket::initWithEvent(*event);
-    if (answer->isFailure()) {
-        tellOrderRefused(answer->getErrorInfo());
-        return;
-    }
-    if (answer->getRowCount() < 1) {
-        // An answer without its row names no order: its outcome is as unknown as a time-out's.
-        ZkConfigration::MessageBox(ZkNetworkController::kTimeOutMessage);
-        _refresh();
-        return;
-    }
-    _refresh();
-    notifyOrderPlaced();
-    const std::string entrustNo = answer->getEntrustNo().value_or("");
-    tellOrderSubmitted(entrustNo);
 }

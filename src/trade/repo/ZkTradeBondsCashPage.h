@@ -11,9 +11,10 @@
 // The exchange bond repo order page: one class for the repo (kind 9, 债券回购) and the reverse
 // repo (kind 10, 债券逆回购), chosen once after creation. It keeps the stock order page's
 // positions table, quote panel, form, keypad and account picker; the kind decides the amount
-// request and the order's side. A page without a kind sends no amount request and no order. An
-// order answer is an acceptance only when neither its envelope nor its body says otherwise: a
-// time-out's outcome is unknown and is reported so. Main thread only.
+// request and the order's side. A page without a kind sends no amount request and no order. One
+// order is out at a time; its answer is an acceptance only when neither its envelope nor its body
+// says otherwise, and one that does not come (or says the server timed out) leaves its outcome
+// unknown and is reported so. Main thread only.
 class ZkTradeBondsCashPage : public ZkStockEntrustPage {
 public:
     static constexpr const char* kClassName = "ZkTradeBondsCashPage";
@@ -47,7 +48,7 @@ public:
     void _submit() override;
     // The confirmation's text: the order it confirms, under the security's name.
     std::string confirmationMessage() const;
-    bool orderInFlight() const { return orderInFlight_; }
+    bool orderInFlight() const { return desk_.pending(); }
 
 protected:
     void buildRepoForm();
@@ -61,13 +62,13 @@ protected:
     uint32_t fractionLot() const override { return 1000; }
 
     void responseForBondsCash(const std::shared_ptr<ZkNetEvent>& event);
-    void responseForRepoOrder(const std::shared_ptr<ZkNetEvent>& event);
+    void responseForRepoOrder(const zkorder::Outcome& outcome);
 
 private:
-    // An order confirmed and not answered yet: a second one waits for it.
-    bool orderInFlight_ = false;
     // A confirmation on screen: the confirm button shows no second one.
     bool confirming_ = false;
     // What the confirmation showed, and so what the order carries.
     ZkBondsCashRequests::Form confirmed_;
+    // The order out; last, so that it goes first and calls the page no more.
+    zkorder::OrderDesk desk_;
 };

@@ -4,14 +4,16 @@
 #include <memory>
 #include <string>
 
+#include "trade/frame/ZkOrderOutcome.h"
 #include "trade/repo/ZkBondsCashRequests.h"
 #include "trade/stock/ZkStockEntrustPage.h"
 
 // The bond repo order on the stock order page's own form: the page's layout, keypad, input
 // rules, checks, quote and answer handling, with the repo's kinds (9 repo, 10 reverse repo), its
 // amount requests (sender ids 1006 and 1007) and order (1008), and a confirmation of its own.
-// The form stays after an order is sent. No creator of its own: made with a frame, then given
-// its kind. Main thread only.
+// The form stays after an order is sent. One order is out at a time, and every end of it is told
+// once, as the stock order page tells its own. No creator of its own: made with a frame, then
+// given its kind. Main thread only.
 class ZkTradeBondsCashPageEx : public ZkStockEntrustPage {
 public:
     static constexpr const char* kClassName = "ZkTradeBondsCashPageEx";
@@ -29,7 +31,9 @@ public:
     void sendEntrustRequest() override;
     void _submit() override;
     void alertView_clickedButtonAtIndex(pf::AlertView& alert, int buttonIndex) override;
+    void componentDidDisappear() override;
     std::string confirmationMessage() const;
+    bool orderInFlight() const { return desk_.pending(); }
 
 protected:
     bool isBuyForm() const override { return false; }
@@ -38,8 +42,12 @@ protected:
     bool ordersOnLookup() const override { return true; }
 
 private:
+    void responseForRepoOrder(const zkorder::Outcome& outcome);
+
     // A confirmation on screen: a second press shows no second one.
     bool confirming_ = false;
     // What the confirmation showed, and so what the order carries.
     ZkBondsCashRequests::Form confirmed_;
+    // The order out; last, so that it goes first and calls the page no more.
+    zkorder::OrderDesk desk_;
 };

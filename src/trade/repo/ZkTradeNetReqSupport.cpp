@@ -1,5 +1,7 @@
 #include "trade/repo/ZkTradeNetReqSupport.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <mutex>
 
@@ -8,6 +10,7 @@
 #include "net/ZkNetworkController.h"
 #include "platform/base/Clock.h"
 #include "trade/cash/ZkCashPageParts.h"
+#include "trade/frame/ZkOrderOutcome.h"
 #include "trade/packets/ZkBondRepurchasePackets.h"
 #include "trade/packets/ZkCashProductPackets.h"
 #include "trade/session/ZkTradeConfigration.h"
@@ -71,6 +74,12 @@ void ZkTradeNetReqSupport::resetForTesting() {
 }
 
 std::optional<int32_t> ZkTradeNetReqSupport::send(ZkTablePacket& packet, Pending pending) {
+    // One operation on the counter at a time: a second would be an order the customer may not
+    // mean, while the first one's outcome is still to be told.
+    if (pending.sender != kSenderDateCheck && operationOut()) {
+        ZkConfigration::MessageBox(zkorder::kTextBusy);
+        return std::nullopt;
+    }
     auto event = ZkNetEvent::initWithPacketObject(&packet);
     event->setSenderId(pending.sender);
     const int32_t id = event->getEventID();
@@ -82,6 +91,11 @@ std::optional<int32_t> ZkTradeNetReqSupport::send(ZkTablePacket& packet, Pending
     }
     pending_[id] = std::move(pending);
     return id;
+}
+
+bool ZkTradeNetReqSupport::operationOut() const {
+    return std::any_of(pending_.begin(), pending_.end(),
+                       [](const auto& entry) { return entry.second.sender != kSenderDateCheck; });
 }
 
 void ZkTradeNetReqSupport::giveUpDateCheck(int32_t eventId) {
@@ -249,6 +263,19 @@ bool ZkTradeNetReqSupport::onNetResponse(const std::shared_ptr<ZkNetEvent>& even
     if (pending.deadline) pending.deadline->invalidate();
     const int32_t sender = pending.sender;
     if (sender == kSenderProductCancel || sender == kSenderProductModify) closePop();
+    if (sender != kSenderDateCheck) {
+        if (event->getErrorNO() == ZkNetworkController::kErrorSessionInvalid) {
+            ZkConfigration::MessageBox(zkorder::kTextSessionEnded);
+            return false;
+        }
+        if (zkorder::outcomeUnknown(*event)) {
+            // The counter may have done it: the table shows what it holds now.
+            zkorder::showOutcomeUnknown();
+            refreshTable();
+            closePop();
+            return false;
+        }
+    }
     const auto failure = zkcash::failureOf(*event);
     if (sender == kSenderDateCheck) {
         bool ask = false;

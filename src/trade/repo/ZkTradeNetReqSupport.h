@@ -32,8 +32,9 @@ public:
 // (7703), the date check (7700) and the agreement's change and cancel (7471, 7476). Each request
 // remembers what it was, so that its answer shows the text of the operation performed; any
 // failure, in the envelope or in the body, shows the counter's text. The date check answers
-// through a callback matched to its own request and dropped once its owner is gone. Main thread
-// only.
+// through a callback matched to its own request and dropped once its owner is gone. An operation
+// whose answer names no outcome (none came, it came spoilt, or the server timed out) is told as
+// of unknown outcome, and the table is asked again. Main thread only.
 class ZkTradeNetReqSupport : public pf::AlertViewDelegate, public ZkNetworkListener {
 public:
     using Params = std::map<std::string, std::string>;
@@ -75,6 +76,8 @@ public:
     void sendRequestProductCancel(const Params& params);
 
     bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override;
+    // The operations are orders: their server time-outs and ended sessions come here too.
+    bool tellsOrderOutcome() const override { return true; }
     void alertView_didDismissWithButtonIndex(pf::AlertView& alert, int buttonIndex) override;
     void cancleNetworkListener();
 
@@ -93,6 +96,8 @@ private:
     static Pending plain(int32_t sender, std::string text);
     // The event id of the request, waiting for its answer; none when it could not be sent.
     std::optional<int32_t> send(ZkTablePacket& packet, Pending pending);
+    // Whether an operation (not a date check) is waiting for its answer.
+    bool operationOut() const;
     // Ends the date check of that event without its answer.
     void giveUpDateCheck(int32_t eventId);
     void forgetPending();

@@ -1546,13 +1546,14 @@ void ZkTradeLoginPage::onBillConfirm(ZkFutsBillWidgets& view) {
     confirm->setCheckDate(usermodel_->currentDate());
     auto event = ZkNetEvent::initWithPacketObject(confirm.get());
     event->setSenderId(kSenderBillConfirm);
-    if (!sendRequest_Delegate(event)) {
-        ZkConfigration::MessageBox(ZkTradePacket::kFailedAnswerInfo);
-        return;
-    }
-    // Neither button acts until the answer: one confirmation, and the bill stays for it.
+    // Neither button acts until the answer: one confirmation, and the bill stays for it. Set
+    // before it goes, so that a failure told while it is handed over gives them back.
     billConfirmPending_ = true;
     view.setButtonsEnabled(false);
+    if (!sendRequest_Delegate(event)) {
+        endBillConfirmWait();
+        ZkConfigration::MessageBox(ZkTradePacket::kFailedAnswerInfo);
+    }
 }
 
 void ZkTradeLoginPage::onBillExit(ZkFutsBillWidgets&) {

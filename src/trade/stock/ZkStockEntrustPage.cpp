@@ -15,6 +15,7 @@
 #include "net/ZkNetworkController.h"
 #include "net/ZkNetworkManager.h"
 #include "net/ZkOrvoQueryPackets.h"
+#include "net/ZkTradePacket.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Text.h"
 #include "quote/ZkCodeInfo.h"
@@ -508,11 +509,13 @@ void ZkStockEntrustPage::_showSessionAccounts() {
 }
 
 void ZkStockEntrustPage::componentDidDisappear() {
-    // The answers stop here: an order on its way, and one still to be confirmed, are forgotten.
+    // The answers to the page stop here and one still to be confirmed is dropped; the packet out
+    // is told by a notice that names it, and no further part of a split goes.
     if (confirmation_)
         if (auto alert = confirmation_->alert.lock())
             alert->dismissWithClickedButtonIndex_animated(1, false);
     confirmation_.reset();
+    desk_.leave();
     finishOrder();
     _resetAll();
     _positionTableView->componentDidDisappear();
@@ -731,10 +734,10 @@ void ZkStockEntrustPage::priceAdjustPressed(pf::Control& button) {
 void ZkStockEntrustPage::avlVolumeAdjustPressed(pf::Control& button) {
     focus(_volumeField);
     const int64_t shown = leadingInteger(_availableLabel->text());
-    uint32_t base = shown > 0 ? static_cast<uint32_t>(shown) : 0;
+    int64_t base = shown > 0 ? shown : 0;
     const int tag = button.tag();
-    if (tag >= 1 && tag <= 4) base /= static_cast<uint32_t>(tag);
-    const uint32_t lot = fractionLot();
+    if (tag >= 1 && tag <= 4) base /= tag;
+    const int64_t lot = fractionLot();
     if (lot > 1) base = base / lot * lot;
     _volumeField->setText(base == 0 ? std::string() : std::to_string(base));
 }
@@ -953,10 +956,25 @@ std::string ZkStockEntrustPage::confirmationText(const OrderTicket& ticket,
            "\n委托数量:" + ticket.quantity + "\n买卖方向:" + direction + warning;
 }
 
-bool ZkStockEntrustPage::sellExceedsAvailable(float quantity) const {
+bool ZkStockEntrustPage::sellExceedsAvailable(double quantity) const {
     // A known sellable amount bounds a sell whatever the seat setting: a larger one could only be
     // refused by the counter, or sold in part over the seats.
-    return _availableVolume != 0 && quantity > _availableVolume;
+    return _availableVolume != 0 && quantity > static_cast<double>(_availableVolume);
+}
+
+std::string ZkStockEntrustPage::businessName() const {
+    return isBuyForm() ? "买入" : isSellForm() ? "卖出" : "委托";
+}
+
+std::string ZkStockEntrustPage::orderTitle() const {
+    std::string title = businessName() + " " + _ticket.code + " " + _ticket.quantity + "股";
+    if (_ticket.seats.size() < 2 && placedParts_.empty()) return title;
+    for (const PlacedPart& part : placedParts_)
+        title += "\n已委托: 席位号" + part.seat + " " + std::to_string(part.shares) + "股" +
+                 (part.entrustNo.empty() ? std::string() : " 委托编号" + part.entrustNo);
+    title += "\n本笔: 席位号" + partOut_.seat + " " + std::to_string(partOut_.shares) + "股";
+    title += "\n未发出数量: " + std::to_string(_remainVolume) + "股";
+    return title;
 }
 
 ZkStockEntrustPage::OrderTicket ZkStockEntrustPage::ticketOfForm() const {
@@ -977,6 +995,7 @@ ZkStockEntrustPage::OrderTicket ZkStockEntrustPage::ticketOfForm() const {
 }
 
 bool ZkStockEntrustPage::busyWithOrder() const {
+    if (desk_.busy()) return true;
     if (!orderUnderWay_) return false;
     ZkConfigration::MessageBox(kTextBusy);
     return true;
@@ -988,9 +1007,15 @@ void ZkStockEntrustPage::_submit() {
     _priceWarned = !checkPriceInput();
     const std::string warning = _priceWarned ? "\n价格不合法，\n交易可能不成功" : "";
     OrderTicket ticket = ticketOfForm();
+    // A code no security was taken for names no market: the counter could not place it.
+    if ((isBuyForm() || isSellForm()) && ticket.exchangeType.empty()) {
+        focus(_codeField);
+        checkFailed(kTextNoSuchCode);
+        return;
+    }
     std::string seatNote;
     if (isSellForm()) {
-        if (sellExceedsAvailable(static_cast<float>(valueOf(ticket.quantity)))) {
+        if (sellExceedsAvailable(valueOf(ticket.quantity))) {
             showAlert("提示", kTextShortSell, {}, "确定", {"取消"}, 0);
             return;
         }
@@ -1024,11 +1049,23 @@ void ZkStockEntrustPage::startOrder(OrderTicket ticket) {
     _packetsLeft = _ticket.seats.size() >= 2 ? static_cast<int32_t>(_ticket.seats.size()) : 1;
     _alertArray.clear();
     _entrustArray.clear();
+    placedParts_.clear();
+    partOut_ = {};
     orderUnderWay_ = true;
 }
 
 bool ZkStockEntrustPage::awaitingOrderAnswer() const {
-    return awaited_.count(Kind::Entrust) != 0;
+    return desk_.pending() || awaited_.count(Kind::Entrust) != 0;
+}
+
+bool ZkStockEntrustPage::sendOrderPacket(const std::shared_ptr<ZkNetEvent>& event) {
+    if (!event) return false;
+    event->setSenderId(wireSenderId(kSenderEntrust));
+    zkorder::OrderDesk::Order how;
+    how.title = orderTitle();
+    // The desk calls back only while the page is shown and the desk (a member) lives.
+    how.ended = [this](const zkorder::Outcome& outcome) { orderEnded(outcome); };
+    return desk_.send(event, std::move(how));
 }
 
 void ZkStockEntrustPage::willPresentAlertView(pf::AlertView& alert) {
@@ -1392,6 +1429,7 @@ void ZkStockEntrustPage::sendEntrustRequest() {
     put(*packet, "stock_code", _ticket.code);
     put(*packet, "entrust_price", _ticket.price);
     if (auto flag = confirmFlagText()) put(*packet, "confirm_flag", *flag);
+    partOut_ = {};
     if (isBuyForm()) {
         put(*packet, "entrust_bs", "1");
         put(*packet, "entrust_amount", _ticket.quantity);
@@ -1413,9 +1451,11 @@ void ZkStockEntrustPage::sendEntrustRequest() {
                 if (seat->enableAmout() >= _remainVolume) {
                     put(*packet, "entrust_amount", amountText(_remainVolume));
                     _alertArray.push_back(resultLine(seatNo, _remainVolume));
+                    partOut_ = {seatNo, _remainVolume, {}};
                     _remainVolume = 0;
                 } else {
                     put(*packet, "entrust_amount", amountText(seat->enableAmout()));
+                    partOut_ = {seatNo, seat->enableAmout(), {}};
                     _remainVolume -= seat->enableAmout();
                     _alertArray.push_back(resultLine(seatNo, seat->enableAmout()));
                     _ticket.seats.erase(it);
@@ -1447,6 +1487,7 @@ void ZkStockEntrustPage::sendEntrustRequest() {
             }
             put(*packet, "entrust_amount", amountText(_remainVolume));
             _alertArray.push_back(resultLine(seatNo, _remainVolume));
+            partOut_ = {seatNo, _remainVolume, {}};
             _remainVolume = 0;
         }
     }
@@ -1454,18 +1495,8 @@ void ZkStockEntrustPage::sendEntrustRequest() {
         !_ticket.eligRiskMatchFlag.empty())
         put(*packet, "elig_riskmatch_flag", _ticket.eligRiskMatchFlag);
     --_packetsLeft;
-    if (!sendWithSender(ZkNetEvent::initWithPacketObject(packet.get()), kSenderEntrust)) {
-        showOrderOutcome(
-            _entrustArray.empty() ? std::string("委托未能发出，请检查网络连接")
-                                  : "委托未能全部发出，已提交的委托编号：" +
-                                        [&] {
-                                            std::string s;
-                                            for (const auto& n : _entrustArray) s += n + " ";
-                                            return s;
-                                        }(),
-            "提示");
-        finishOrder();
-    }
+    // A packet that cannot go ends the order through the desk (NotSent), told as such.
+    sendOrderPacket(ZkNetEvent::initWithPacketObject(packet.get()));
 }
 
 std::optional<std::string> ZkStockEntrustPage::confirmFlagText() const {
@@ -1574,6 +1605,11 @@ bool ZkStockEntrustPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event)
                 return true;
             }
             case kSenderSellable:
+                // No figure came: "--", not a sellable amount of 0.
+                _availableLabel->setText("--");
+                _availableVolume = 0;
+                _seatNoModelArray.clear();
+                return true;
             case kSenderSeats:
                 _availableLabel->setText("--");
                 _availableVolume = 0;
@@ -1627,6 +1663,8 @@ bool ZkStockEntrustPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event)
 }
 
 void ZkStockEntrustPage::responseForAccount(const std::shared_ptr<ZkNetEvent>& event) {
+    // A query that failed or got no answer says nothing of the accounts: keep those known.
+    if (ZkTradePacket(*event).isFailure()) return;
     if (auto model = session()) model->clearStockAccouts();
     storeAccountAnswer(event);
     _refillAccountPicker();
@@ -1634,8 +1672,8 @@ void ZkStockEntrustPage::responseForAccount(const std::shared_ptr<ZkNetEvent>& e
 
 void ZkStockEntrustPage::responseForAvailableBuy(const std::shared_ptr<ZkNetEvent>& event) {
     auto answer = ZkEntrustPricePacket::initWithEvent(*event);
-    _availableVolume = static_cast<float>(valueOf(text(answer->getEnableAmount())));
-    const int64_t whole = wholeOf(_availableVolume);
+    _availableVolume = wholeOf(valueOf(text(answer->getEnableAmount())));
+    const int64_t whole = _availableVolume;
     const int64_t hand = _hand > 0 ? _hand : 100;
     _availableLabel->setText(std::to_string(whole / hand * hand));
     eligRiskMatchFlag_ = text(answer->getEligRiskmatchFlag());
@@ -1650,9 +1688,8 @@ void ZkStockEntrustPage::responseForAvailableBuy(const std::shared_ptr<ZkNetEven
 
 void ZkStockEntrustPage::responseForAvailableSell(const std::shared_ptr<ZkNetEvent>& event) {
     auto answer = ZkEntrustStockPacket::initWithEvent(*event);
-    _availableVolume =
-        answer->isFailure() ? 0 : static_cast<float>(valueOf(text(answer->getEnableAmount())));
-    _availableLabel->setText(std::to_string(wholeOf(_availableVolume)));
+    _availableVolume = answer->isFailure() ? 0 : wholeOf(valueOf(text(answer->getEnableAmount())));
+    _availableLabel->setText(std::to_string(_availableVolume));
 }
 
 void ZkStockEntrustPage::responseForAvailableSellFor403(const std::shared_ptr<ZkNetEvent>& event) {
@@ -1671,7 +1708,7 @@ void ZkStockEntrustPage::responseForAvailableSellFor403(const std::shared_ptr<Zk
             shares += amount;
         }
     }
-    _availableVolume += static_cast<float>(shares);
+    _availableVolume += shares;
     if (_seatNoModelArray.size() < 2)
         sendAvailableSellRequest(true);
     else
@@ -1769,46 +1806,71 @@ void ZkStockEntrustPage::finishOrder() {
     _packetsLeft = 0;
     _alertArray.clear();
     _entrustArray.clear();
+    placedParts_.clear();
+    partOut_ = {};
 }
 
 void ZkStockEntrustPage::responseForEntrust(const std::shared_ptr<ZkNetEvent>& event) {
+    orderEnded(zkorder::outcomeOf(event));
+}
+
+void ZkStockEntrustPage::orderEnded(const zkorder::Outcome& outcome) {
+    // The quantity goes with every end, so that a retry is a new order the user types.
     _volumeField->setText("");
     auto numbers = [&] {
         std::string s;
         for (const auto& n : _entrustArray) s += n + " ";
         return s;
     };
-    if (event->getErrorNO() == ZkNetworkManager::kErrorTimeOut) {
-        // Whether the counter took the order is not known: the user is sent to the order query,
-        // and the rest of a split order is not sent.
-        std::string message = ZkNetworkController::kTimeOutMessage;
-        if (!_entrustArray.empty()) message += "\n已提交的委托编号：" + numbers();
-        showAlert(ZkNetworkController::kTimeOutTitle, message, {},
-                  ZkNetworkController::kTimeOutButton, {}, 0);
-        finishOrder();
-        _refresh();
-        notifyOrderPlaced();
-        return;
+    const std::string placed =
+        _entrustArray.empty() ? std::string() : "\n已提交的委托编号：" + numbers();
+    switch (outcome.end) {
+        case zkorder::End::Unknown:
+            // Whether the counter took the order is not known: the user is sent to the order
+            // query, and the rest of a split order is not sent.
+            if (placed.empty())
+                zkorder::showOutcomeUnknown();
+            else
+                showAlert(ZkNetworkController::kTimeOutTitle,
+                          std::string(ZkNetworkController::kTimeOutMessage) + placed, {},
+                          ZkNetworkController::kTimeOutButton, {}, 0);
+            finishOrder();
+            _refresh();
+            notifyOrderPlaced();
+            return;
+        case zkorder::End::NotSent:
+            showOrderOutcome(_entrustArray.empty()
+                                 ? outcome.info
+                                 : "委托未能全部发出，已提交的委托编号：" + numbers(),
+                             "提示");
+            finishOrder();
+            return;
+        case zkorder::End::SessionEnded: {
+            ZkConfigration::MessageBox(zkorder::kTextSessionEnded + placed);
+            finishOrder();
+            return;
+        }
+        case zkorder::End::Refused: {
+            const std::string& info = outcome.info;
+            std::string message = _alertArray.empty() ? info : _alertArray.back() + "," + info;
+            ZkConfigration::MessageBox(message + placed);
+            const bool placedSome = !_entrustArray.empty();
+            finishOrder();
+            if (placedSome) notifyOrderPlaced();
+            return;
+        }
+        case zkorder::End::Accepted:
+            break;
     }
-    auto answer = ZkEntrustConfirmPacket::initWithEvent(*event);
-    if (answer->isFailure()) {
-        const std::string info = answer->getErrorInfo();
-        std::string message = _alertArray.empty() ? info : _alertArray.back() + "," + info;
-        if (!_entrustArray.empty()) message += "\n已提交的委托编号：" + numbers();
-        ZkConfigration::MessageBox(message);
-        const bool placedSome = !_entrustArray.empty();
-        finishOrder();
-        if (placedSome) notifyOrderPlaced();
-        return;
-    }
-    const std::string entrustNo = text(answer->getEntrustNo());
+    const std::string& entrustNo = outcome.entrustNo;
+    if (!entrustNo.empty()) _entrustArray.push_back(entrustNo);
+    if (partOut_.shares > 0) placedParts_.push_back({partOut_.seat, partOut_.shares, entrustNo});
+    partOut_ = {};
     if (_remainVolume > 0 && _packetsLeft > 0) {
-        if (!entrustNo.empty()) _entrustArray.push_back(entrustNo);
         sendEntrustRequest();
         if (!awaitingOrderAnswer()) finishOrder();
         return;
     }
-    if (!entrustNo.empty()) _entrustArray.push_back(entrustNo);
     std::string message = _entrustArray.empty() || entrustNo.empty()
                               ? std::string(kTextSubmitted)
                               : std::string("交易委托请求已提交,委托编号：") + numbers();

@@ -39,7 +39,9 @@ class ZkStockAccountModel;
 // answer is taken only for the request it answers: answers of an earlier request of the same
 // kind, and all answers about a security the form has left, are dropped. One order at a time:
 // each goes only after the "确定" of its own confirmation, and a further one waits until the
-// counter has answered it. Main thread only.
+// counter has answered it. The order packets go through the page's order desk, with a listener
+// of their own, so that an order still out when the page leaves is told all the same. Main
+// thread only.
 class ZkStockEntrustPage : public ZkViewPage,
                            public ZkTradeFuncPage,
                            public pf::TextFieldDelegate,
@@ -211,10 +213,11 @@ public:
     int32_t upLimitPrice() const { return _upLimitPrice; }
     int32_t downLimitPrice() const { return _downLimitPrice; }
     int32_t hand() const { return _hand; }
-    float availableVolume() const { return _availableVolume; }
+    int64_t availableVolume() const { return _availableVolume; }
     int64_t remainVolume() const { return _remainVolume; }
-    // From the "确定" of a confirmation until the order's last answer (or its end otherwise).
-    bool orderUnderWay() const { return orderUnderWay_; }
+    // From the "确定" of a confirmation until the order's last answer (or its end otherwise); an
+    // order out when the page left keeps it until it ends.
+    bool orderUnderWay() const { return orderUnderWay_ || desk_.pending(); }
     const std::vector<std::shared_ptr<ZkStockAccountModel>>& seatNoModelArray() const {
         return _seatNoModelArray;
     }
@@ -333,7 +336,15 @@ protected:
                                          const std::string& warning) const;
     virtual std::string directionText() const;
     // Whether a sell larger than the available amount is stopped at the confirmation.
-    virtual bool sellExceedsAvailable(float quantity) const;
+    virtual bool sellExceedsAvailable(double quantity) const;
+    // The business as a notice names an order once its page is gone ("买入").
+    virtual std::string businessName() const;
+    // What the notice of the order out names once the page is gone: the business, the security
+    // and the quantity, and for a split sell its placed parts, the part out and what is not sent.
+    std::string orderTitle() const;
+    // The end of an order packet, from the desk or (for a page that sends its orders itself) from
+    // its answer: the page's texts, the next part of a split, or the order's end.
+    void orderEnded(const zkorder::Outcome& outcome);
     // Held weakly by widget actions, so that an action outliving the page does nothing.
     std::weak_ptr<ZkStockEntrustPage*> aliveToken() const { return alive_; }
     // The delegate of the page's own alerts, which reports to the page while it lives.
@@ -429,6 +440,12 @@ protected:
     bool confirmOrder(OrderTicket ticket, const std::string& message);
     // Tells the user that an order is under way, which then refuses another one.
     bool busyWithOrder() const;
+    // Sends an order packet through the desk (its own listener); false when it could not go, its
+    // end then told already.
+    bool sendOrderPacket(const std::shared_ptr<ZkNetEvent>& event);
+
+    // The page's orders on the wire, one at a time.
+    zkorder::OrderDesk desk_;
 
     int32_t _type = 0;
     std::shared_ptr<pf::ScrollView> _bottomMiddleView;
@@ -484,7 +501,8 @@ protected:
     int64_t _remainVolume = 0;
     std::vector<std::string> _alertArray;
     std::vector<std::string> _entrustArray;
-    float _availableVolume = 0;
+    // Whole shares, exactly, however many.
+    int64_t _availableVolume = 0;
 
 private:
     // The request kinds whose latest request alone is answered.
@@ -510,6 +528,15 @@ private:
     };
     std::optional<Confirmation> confirmation_;
     bool orderUnderWay_ = false;
+    // The parts of a split sell the counter took, for the notice of a page gone.
+    struct PlacedPart {
+        std::string seat;
+        int64_t shares = 0;
+        std::string entrustNo;
+    };
+    std::vector<PlacedPart> placedParts_;
+    // The part out: its seat and shares.
+    PlacedPart partOut_;
     // Starts the confirmed order: its ticket, its quantity and the packets it may send.
     void startOrder(OrderTicket ticket);
     // Whether the order's packet is on its way to the counter.

@@ -225,10 +225,11 @@ std::string ZkStockMarketEntrustPage::confirmationText(const OrderTicket& ticket
            "\n买卖方向:" + direction;
 }
 
-bool ZkStockMarketEntrustPage::sellExceedsAvailable(float quantity) const {
+bool ZkStockMarketEntrustPage::sellExceedsAvailable(double quantity) const {
     // With per-seat trading the sellable amount must be known before a market sell.
     auto moreSeat = ZkConfigration::readConfigTextWithKey(kKeyMoreSeat);
-    if (moreSeat && *moreSeat == "true" && quantity > _availableVolume) return true;
+    if (moreSeat && *moreSeat == "true" && quantity > static_cast<double>(_availableVolume))
+        return true;
     return ZkStockEntrustPage::sellExceedsAvailable(quantity);
 }
 

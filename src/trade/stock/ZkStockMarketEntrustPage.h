@@ -38,6 +38,8 @@ public:
     void dataPicker_didSelectWithItems(ZkDataPicker& picker, const Items& items) override;
     bool _generateCheck() override;
     bool checkPriceInput() override { return true; }
+    // The market form shows its check messages in its own alert.
+    void checkFailed(const std::string& message) override { _generateMessageBox(message); }
 
     void _showCategoryPickerView();
     void _setCategoryPickerFocus(const std::string& caption);
@@ -73,7 +75,8 @@ protected:
     std::string confirmationText(const OrderTicket& ticket, const std::string& direction,
                                  const std::string& warning) const override;
     std::string directionText() const override;
-    bool sellExceedsAvailable(float quantity) const override;
+    bool sellExceedsAvailable(double quantity) const override;
+    std::string businessName() const override { return directionText(); }
 
     std::shared_ptr<pf::Label> _entrustCategoryHint;
     std::shared_ptr<pf::TextField> _entrustCategoryField;

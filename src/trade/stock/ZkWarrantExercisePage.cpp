@@ -9,7 +9,6 @@
 #include "frame/ZkMessageCenter.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
-#include "net/ZkNetworkManager.h"
 #include "net/ZkOrvoQueryPackets.h"
 #include "platform/ui/AlertView.h"
 #include "quote/ZkStockBasicInfo.h"
@@ -93,6 +92,10 @@ void ZkWarrantExercisePage::componentDidDisplay() {
 }
 
 void ZkWarrantExercisePage::componentDidDisappear() {
+    if (auto alert = confirmationAlert_.lock())
+        alert->dismissWithClickedButtonIndex_animated(1, false);
+    confirmationAlert_.reset();
+    confirmed_.reset();
     ZkStockEntrustPage::componentDidDisappear();
     capitalEventId_ = 0;
 }
@@ -167,13 +170,30 @@ bool ZkWarrantExercisePage::_generateCheck() {
 }
 
 void ZkWarrantExercisePage::_submit() {
-    if (!_generateCheck()) return;
+    if (busyWithOrder() || !_generateCheck()) return;
+    Exercise exercise;
+    exercise.code = _codeField->text();
+    // A code no warrant was taken for names no market: the counter could not place it.
+    if (_stockInfo->code() != exercise.code || _stockInfo->exchangeType().empty()) {
+        focus(_codeField);
+        ZkConfigration::MessageBox(kTextNoSuchCode);
+        return;
+    }
+    exercise.exchangeType = _stockInfo->exchangeType();
+    exercise.account = stockAccountOfForm().value_or("");
+    exercise.name = _nameLabel->text();
+    exercise.quantity = _volumeField->text();
+    // Only the confirmation shown last stands for an exercise.
+    if (auto earlier = confirmationAlert_.lock())
+        earlier->dismissWithClickedButtonIndex_animated(1, false);
     auto alert = pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
         "交易确认",
-        "权证代码:" + _codeField->text() + "\n权证名称:" + _nameLabel->text() +
-            "\n行权数量:" + _volumeField->text(),
+        "权证代码:" + exercise.code + "\n权证名称:" + exercise.name +
+            "\n行权数量:" + exercise.quantity,
         alertRelay(), "确定", {"取消"});
     alert->setTag(kTagConfirm);
+    confirmationAlert_ = alert;
+    confirmed_ = std::move(exercise);
     alert->show();
 }
 
@@ -183,8 +203,14 @@ void ZkWarrantExercisePage::willPresentAlertView(pf::AlertView& alert) {
 }
 
 void ZkWarrantExercisePage::alertView_clickedButtonAtIndex(pf::AlertView& alert, int buttonIndex) {
-    if (alert.tag() != kTagConfirm || buttonIndex != 0) return;
+    if (alert.tag() != kTagConfirm || confirmationAlert_.lock().get() != &alert) return;
+    confirmationAlert_.reset();
+    if (buttonIndex != 0 || !confirmed_ || busyWithOrder()) {
+        confirmed_.reset();
+        return;
+    }
     sendEntrustRequest();
+    confirmed_.reset();
     _resetAll();
     focus(_codeField);
 }
@@ -196,16 +222,24 @@ void ZkWarrantExercisePage::sendBankCapitalQuery() {
 }
 
 void ZkWarrantExercisePage::sendEntrustRequest() {
+    // The exercise the user confirmed, whatever the form shows meanwhile.
+    if (!confirmed_) return;
+    const Exercise& exercise = *confirmed_;
     auto packet = stamped<ZkEntrustConfirmPacket>();
-    if (auto account = stockAccountOfForm()) packet->setStockAccount(*account);
-    if (!_stockInfo->exchangeType().empty()) packet->setExchangeType(_stockInfo->exchangeType());
+    packet->setStockAccount(exercise.account);
+    packet->setExchangeType(exercise.exchangeType);
     packet->setEntrustProp(std::string("P"));
     packet->setEntrustBs(std::string("1"));
     packet->setEntrustPrice(std::string("1"));
-    packet->setStockCode(_codeField->text());
-    packet->setEntrustAmount(_volumeField->text());
-    if (!sendWithSender(ZkNetEvent::initWithPacketObject(packet.get()), kSenderEntrust))
-        ZkConfigration::MessageBox("委托未能发出，请检查网络连接");
+    packet->setStockCode(exercise.code);
+    packet->setEntrustAmount(exercise.quantity);
+    auto event = ZkNetEvent::initWithPacketObject(packet.get());
+    if (!event) return;
+    event->setSenderId(kSenderEntrust);
+    zkorder::OrderDesk::Order how;
+    how.title = "行权 " + exercise.code + " " + exercise.quantity + "股";
+    how.ended = [this](const zkorder::Outcome& outcome) { responseForExercise(outcome); };
+    desk_.send(event, std::move(how));
 }
 
 // --- Answers -------------------------------------------------------------------------------------
@@ -216,15 +250,9 @@ bool ZkWarrantExercisePage::onNetResponse(const std::shared_ptr<ZkNetEvent>& eve
     if (!answered) return true;
     const int32_t sender = *answered;
     const bool failed = event->getReturnCode() != 0 || event->getErrorNO() != 0;
-    if (failed && sender == kSenderEntrust &&
-        event->getErrorNO() == ZkNetworkManager::kErrorTimeOut) {
-        responseForExercise(event);
-        return true;
-    }
     if (failed && sender == kSenderSellable) {
         _availableLabel->setText("--");
     } else if (failed) {
-        if (sender == kSenderEntrust) _volumeField->setText("");
         std::string message = event->getErrorInfo();
         ZkConfigration::MessageBox(message.empty() ? std::string("请求失败") : message);
         return true;
@@ -235,9 +263,6 @@ bool ZkWarrantExercisePage::onNetResponse(const std::shared_ptr<ZkNetEvent>& eve
             break;
         case kSenderSellable:
             responseForAvailableSell(event);
-            break;
-        case kSenderEntrust:
-            responseForExercise(event);
             break;
         case kSenderCodeLookup:
             responseForWarrantLookup(event);
@@ -267,22 +292,27 @@ void ZkWarrantExercisePage::responseForWarrantLookup(const std::shared_ptr<ZkNet
     }
 }
 
-void ZkWarrantExercisePage::responseForExercise(const std::shared_ptr<ZkNetEvent>& event) {
+void ZkWarrantExercisePage::responseForExercise(const zkorder::Outcome& outcome) {
     _volumeField->setText("");
-    if (event->getErrorNO() == ZkNetworkManager::kErrorTimeOut) {
-        // Whether the counter took the order is not known: the user is sent to the order query.
-        showOrderOutcomeUnknown();
-        _refresh();
-        notifyOrderPlaced();
-        return;
-    }
-    auto answer = ZkEntrustConfirmPacket::initWithEvent(*event);
-    if (answer->isFailure()) {
-        ZkConfigration::MessageBox(answer->getErrorInfo());
-        return;
+    switch (outcome.end) {
+        case zkorder::End::Unknown:
+            // Whether the counter took the order is not known: the user is sent to the order
+            // query, and the funds and positions are asked again.
+            showOrderOutcomeUnknown();
+            _refresh();
+            notifyOrderPlaced();
+            return;
+        case zkorder::End::Refused:
+            tellOrderRefused(outcome.info);
+            return;
+        case zkorder::End::NotSent:
+        case zkorder::End::SessionEnded:
+            zkorder::tell(outcome);
+            return;
+        case zkorder::End::Accepted:
+            break;
     }
     _refresh();
     notifyOrderPlaced();
-    const std::string entrustNo = answer->getEntrustNo().value_or("");
-    tellOrderSubmitted(entrustNo);
+    tellOrderSubmitted(outcome.entrustNo);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "trade/stock/ZkStockEntrustPage.h"
@@ -73,12 +74,24 @@ protected:
 
     void responseForBankCapitalQuery(const std::shared_ptr<ZkNetEvent>& event);
     void responseForWarrantLookup(const std::shared_ptr<ZkNetEvent>& event);
-    void responseForExercise(const std::shared_ptr<ZkNetEvent>& event);
+    // The end of an exercise, told by the page's order desk.
+    void responseForExercise(const zkorder::Outcome& outcome);
+    std::string businessName() const override { return "行权"; }
 
     std::shared_ptr<pf::Label> _fundHint;
     std::shared_ptr<pf::Label> _fundLabel;
 
 private:
+    // What the confirmation showed, and so what the exercise carries.
+    struct Exercise {
+        std::string account;
+        std::string exchangeType;
+        std::string code;
+        std::string name;
+        std::string quantity;
+    };
+    std::optional<Exercise> confirmed_;
+    std::weak_ptr<pf::AlertView> confirmationAlert_;
     // The capital query awaited (its event id), 0 when none.
     int32_t capitalEventId_ = 0;
 };

@@ -3,6 +3,7 @@
 #include "config/ZkConfigration.h"
 #include "frame/ZkComponentFactory.h"
 #include "net/ZkNetEvent.h"
+#include "net/ZkNetworkManager.h"
 #include "platform/base/Text.h"
 #include "trade/bank/ZkBankAlertRelay.h"
 #include "trade/packets/ZkSuitabilityPackets.h"
@@ -75,6 +76,13 @@ void ZkTradeSuitableTestPage::sendSuitableQuery() {
 
 bool ZkTradeSuitableTestPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
     if (!event) return true;
+    // No answer came: the questions shown stay, a level being set may be set again, and the user
+    // is told.
+    if (ZkNetworkManager::isNoAnswer(*event)) {
+        if (event->getSenderId() == kSenderSetLevel) _step /= 4;
+        ZkConfigration::MessageBox(event->getErrorInfo());
+        return true;
+    }
     switch (event->getSenderId()) {
         case kSenderQuery:
             responseForSuitableQuery(event);
@@ -92,9 +100,15 @@ bool ZkTradeSuitableTestPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& e
 }
 
 void ZkTradeSuitableTestPage::responseForSuitableQuery(const std::shared_ptr<ZkNetEvent>& event) {
+    auto answer = ZkTradeSuitableQuesQuery::initWithEvent(*event);
+    // A refused query leaves the questions shown and says why.
+    if (answer->isFailure()) {
+        const std::string info = answer->getErrorInfo();
+        ZkConfigration::MessageBox(info.empty() ? ZkTradePacket::kFailedAnswerInfo : info);
+        return;
+    }
     _testArray.clear();
     _step = 0;
-    auto answer = ZkTradeSuitableQuesQuery::initWithEvent(*event);
     std::optional<std::string> previousNo, previousChoice;
     answer->locateRow(0);
     while (answer->nextRow()) {

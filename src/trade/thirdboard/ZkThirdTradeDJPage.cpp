@@ -10,8 +10,6 @@
 #include "frame/ZkComponentFactory.h"
 #include "frame/ZkMessageCenter.h"
 #include "net/ZkNetEvent.h"
-#include "net/ZkNetworkController.h"
-#include "net/ZkNetworkManager.h"
 #include "platform/ui/AlertView.h"
 #include "trade/packets/ZkStockOrderPackets.h"
 #include "trade/packets/ZkThirdMarketPackets.h"
@@ -134,8 +132,10 @@ void ZkThirdTradeDJPage::componentDidDisplay() {
 
 void ZkThirdTradeDJPage::componentDidDisappear() {
     ZkStockEntrustPage::componentDidDisappear();
-    orderInFlight_ = false;
     confirming_ = false;
+    confirmed_.reset();
+    // The order out is no longer the page's: its end is told by a notice naming it.
+    desk_.leave();
 }
 
 // --- Form ----------------------------------------------------------------------------------------
@@ -207,11 +207,7 @@ std::string ZkThirdTradeDJPage::confirmationMessage(const Confirmed& order) cons
 }
 
 void ZkThirdTradeDJPage::_submit() {
-    if (confirming_) return;
-    if (orderInFlight_) {
-        ZkConfigration::MessageBox(kTextBusy);
-        return;
-    }
+    if (confirming_ || desk_.busy()) return;
     autoFillPrice_ = false;
     if (_codeField->text().empty()) {
         ZkConfigration::MessageBox(kTextNoCode);
@@ -337,9 +333,10 @@ void ZkThirdTradeDJPage::sendAvailableSellRequest(bool report) {
 }
 
 void ZkThirdTradeDJPage::sendEntrustRequest() {
-    if (orderInFlight_ || !confirmed_) return;
+    if (!confirmed_) return;
     const Confirmed order = *confirmed_;
     confirmed_.reset();
+    if (desk_.busy()) return;
     auto prop = propOfType();
     if (!prop) return;
     auto packet = stamped<ZkThirdMarketEntrustPacket>();
@@ -351,11 +348,13 @@ void ZkThirdTradeDJPage::sendEntrustRequest() {
     if (!order.account.empty()) packet->setStockAccount(order.account);
     packet->setExchangeType(order.exchange);
     packet->setEntrustBs(bsText());
-    if (!sendWithSender(ZkNetEvent::initWithPacketObject(packet.get()), kSenderEntrust)) {
-        ZkConfigration::MessageBox("委托未能发出，请检查网络连接");
-        return;
-    }
-    orderInFlight_ = true;
+    auto event = ZkNetEvent::initWithPacketObject(packet.get());
+    if (!event) return;
+    event->setSenderId(wireSenderId(kSenderEntrust));
+    zkorder::OrderDesk::Order how;
+    how.title = std::string(_type == 1 ? "卖出" : "买入") + " " + order.code + " " + order.amount;
+    how.ended = [this](const zkorder::Outcome& outcome) { responseForThirdEntrust(outcome); };
+    if (!desk_.send(event, std::move(how))) return;
     if (order.codeType != 0 && !ZkSysConfig::isMyStockContainCode_type(order.code, order.codeType))
         ZkSysConfig::addMyStockWithCode_type(order.code, order.codeType);
 }
@@ -369,7 +368,7 @@ bool ZkThirdTradeDJPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event)
     if (!awaited) return true;
     const int32_t sender = *awaited;
     const bool failed = event->getReturnCode() != 0 || event->getErrorNO() != 0;
-    if (failed && sender != kSenderEntrust && sender != kSenderAccount) {
+    if (failed && sender != kSenderAccount) {
         if (sender == kSenderBuyable || sender == kSenderBuyableSilent ||
             sender == kSenderSellable || sender == kSenderSellableSilent) {
             _availableLabel->setText("--");
@@ -397,9 +396,6 @@ bool ZkThirdTradeDJPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event)
         case kSenderSellable:
         case kSenderSellableSilent:
             responseForAvailableSellOfBoard(event);
-            break;
-        case kSenderEntrust:
-            responseForThirdEntrust(event);
             break;
         case kSenderCodeLookup:
             reponseForSearchStockCodeEx(event);
@@ -431,29 +427,35 @@ void ZkThirdTradeDJPage::responseForAvailableSellOfBoard(const std::shared_ptr<Z
     _availableLabel->setText(std::to_string(amount));
 }
 
-void ZkThirdTradeDJPage::responseForThirdEntrust(const std::shared_ptr<ZkNetEvent>& event) {
-    orderInFlight_ = false;
+void ZkThirdTradeDJPage::responseForThirdEntrust(const zkorder::Outcome& outcome) {
     _volumeField->setText("");
-    if (event->getReturnCode() != 0 || event->getErrorNO() != 0 || !event->getMessageBody()) {
-        // No answer of the counter: whether it took the order is not known.
-        if (event->getErrorNO() == ZkNetworkManager::kErrorTimeOut ||
-            event->getErrorInfo().empty() || !event->getMessageBody()) {
+    zkorder::End end = outcome.end;
+    // An answer whose envelope says nothing and that has no body says nothing of the order.
+    if (end == zkorder::End::Refused && outcome.answer && outcome.answer->getReturnCode() == 0 &&
+        outcome.answer->getErrorNO() == 0 && !outcome.answer->getMessageBody())
+        end = zkorder::End::Unknown;
+    switch (end) {
+        case zkorder::End::Accepted:
+            autoFillPrice_ = false;
+            resetStockQuote();
+            _refresh();
+            if (notifiesEveryOrder()) notifyOrderPlaced();
+            tellOrderSubmitted(outcome.entrustNo);
+            return;
+        case zkorder::End::Unknown:
+            // The counter may hold the order: the lists are asked again so that it shows.
             showOrderOutcomeUnknown();
-        } else {
-            ZkConfigration::MessageBox(event->getErrorInfo());
-        }
-        _refresh();
-        return;
+            _refresh();
+            notifyOrderPlaced();
+            return;
+        case zkorder::End::Refused:
+            tellOrderRefused(outcome.info);
+            return;
+        case zkorder::End::NotSent:
+            ZkConfigration::MessageBox(outcome.info);
+            return;
+        case zkorder::End::SessionEnded:
+            zkorder::tell(outcome);
+            return;
     }
-    auto answer = ZkThirdMarketEntrustPacket::initWithEvent(*event);
-    if (answer->isFailure()) {
-        tellOrderRefused(answer->getErrorInfo());
-        return;
-    }
-    const std::string entrustNo = text(answer->getEntrustNo());
-    autoFillPrice_ = false;
-    resetStockQuote();
-    _refresh();
-    if (notifiesEveryOrder()) notifyOrderPlaced();
-    tellOrderSubmitted(entrustNo);
 }

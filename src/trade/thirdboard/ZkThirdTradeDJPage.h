@@ -14,8 +14,9 @@ class ZkThirdMarketEntrustPacket;
 // (type 1, "b"), each on a buy or a sell page. It keeps the stock order page's form, keypad,
 // search list and quote panel; the top table lists the board's quotations on buy pages and the
 // positions on sell pages. The account picked drives every request, the price and lot checks
-// stop a confirmation that fails them, and an order is an acceptance only when neither its
-// envelope nor its body says otherwise. Main thread only.
+// stop a confirmation that fails them. One order is out at a time; it is an acceptance only when
+// neither its envelope nor its body says otherwise, and every end of it is told once, also after
+// the page has gone. Main thread only.
 class ZkThirdTradeDJPage : public ZkStockEntrustPage {
 public:
     static constexpr const char* kClassName = "ZkThirdTradeDJPage";
@@ -72,7 +73,7 @@ public:
     virtual void resetStockQuote();
 
     float availableVolumeOfPage() const { return _availableVolume; }
-    bool orderInFlight() const { return orderInFlight_; }
+    bool orderInFlight() const { return desk_.pending(); }
 
 protected:
     void buildThirdForm();
@@ -114,11 +115,14 @@ protected:
     virtual bool listsQuotations() const { return _type == 0; }
 
     void responseForAvailableSellOfBoard(const std::shared_ptr<ZkNetEvent>& event);
-    void responseForThirdEntrust(const std::shared_ptr<ZkNetEvent>& event);
+    void responseForThirdEntrust(const zkorder::Outcome& outcome);
 
     int32_t type_ = 0;
     bool autoFillPrice_ = true;
-    bool orderInFlight_ = false;
     bool confirming_ = false;
     std::optional<Confirmed> confirmed_;
+
+private:
+    // The order out; last, so that it goes first and calls the page no more.
+    zkorder::OrderDesk desk_;
 };

@@ -13,6 +13,8 @@
 #include "trade/bank/ZkBankRule.h"
 #include "trade/bank/ZkBankTransferPage.h"
 #include "trade/bank/ZkMultiBankToStockPage.h"
+#include "trade/frame/OrderOutcomeAlert.h"
+#include "trade/frame/ZkOrderOutcome.h"
 
 namespace {
 
@@ -206,25 +208,24 @@ TEST_F(ZkBankTransferPageTest, EitherFormOfRefusalIsAFailureWithTheCountersText)
     }
 }
 
-TEST_F(ZkBankTransferPageTest, OneTransferIsInFlightAtATimeUntilItsAnswerOrItsTimeOut) {
+TEST_F(ZkBankTransferPageTest, OneTransferIsOutAtATimeUntilItsAnswerOrItsTimeOut) {
     oneBankWithRule("0|0|0|0|0|0|0");
     answer(103, 500, [](const sim::Request&) { return sim::Answer::none(); });
     auto page = readyPage<ZkBankTransferPage>(0);
     fillAndSubmit(*page, "10");
     ASSERT_TRUE(pumpUntil([&] { return requestsOf(103, 500).size() == 1; }));
     EXPECT_TRUE(page->transferInFlight());
-    EXPECT_FALSE(page->confirmButton()->isEnabled());
     fillAndSubmit(*page, "20");
+    EXPECT_EQ(takeAlert(), zkorder::kTextBusy);
     settle(0.1);
     EXPECT_EQ(requestsOf(103, 500).size(), 1u) << "a second press sends nothing";
 
-    // The answer never comes: the network's time-out frees the page, with its text.
-    for (int i = 0; i < 40 && page->transferInFlight(); ++i) {
-        clock->advance(1);
-        settle(0.02);
-    }
-    EXPECT_FALSE(page->transferInFlight());
-    EXPECT_FALSE(takeAlert().empty());
+    // The answer never comes: the network's time-out frees the page, and whether the money
+    // moved is not known.
+    driver->advance(ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
+    ASSERT_TRUE(pumpUntil([&] { return !page->transferInFlight(); }));
+    EXPECT_TRUE(zkordertest::isOutcomeUnknownAlert(pf::AlertView::visibleAlert()));
+    takeAlert();
     EXPECT_TRUE(page->confirmButton()->isEnabled());
 }
 

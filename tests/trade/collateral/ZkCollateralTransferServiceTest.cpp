@@ -59,9 +59,10 @@ protected:
     std::vector<std::pair<bool, std::string>> reports;
 };
 
-// 200 shares move in after their freeze; a transfer that never gets an answer has its freeze
-// released, and the shares are free again. No password shows in the counter's log.
-TEST_F(CollateralTransferServiceTest, SharesMoveInAndALostTransferIsReleased) {
+// 200 shares move in after their freeze; a transfer that never gets an answer may have gone
+// through: its freeze is kept, not released, and the end says the outcome is unknown. No password
+// shows in the counter's log.
+TEST_F(CollateralTransferServiceTest, SharesMoveInAndALostTransferKeepsItsFreeze) {
     auto service =
         ZkCollateralTransferService::create([this](bool accepted, const std::string& text) {
             reports.push_back({accepted, text});
@@ -95,9 +96,12 @@ TEST_F(CollateralTransferServiceTest, SharesMoveInAndALostTransferIsReleased) {
         return all;
     }();
     EXPECT_FALSE(reports.back().first);
-    ASSERT_EQ(requestsOf("103/718").size(), 1u);
-    EXPECT_TRUE(carries(requestsOf("103/718").back(), "cancel_amount=300"));
-    EXPECT_EQ(ordinaryHolding(), std::make_pair(int64_t{800}, int64_t{0})) << "released";
+    EXPECT_EQ(reports.back().second.rfind(TransferEngine::kUnknown, 0), 0u)
+        << reports.back().second;
+    EXPECT_TRUE(service->engine().outcomeUnknown());
+    settle();
+    EXPECT_TRUE(requestsOf("103/718").empty()) << "nothing released";
+    EXPECT_EQ(ordinaryHolding(), std::make_pair(int64_t{800}, int64_t{300})) << "still frozen";
     EXPECT_EQ(collateral(), 200);
     server->registry().on(112, 712, *counter);
     for (const auto& line : requests.all())

@@ -166,8 +166,8 @@ protected:
     }
 };
 
-// Every way a transfer after a freeze can fail ends with the release of that freeze, by its
-// serial number and the amount frozen, and the user is told.
+// Every way a transfer after a freeze is known to have failed ends with the release of that
+// freeze, by its serial number and the amount frozen, and the user is told.
 TEST_F(CollateralTransferEngineTest, EveryFailedTransferAfterAFreezeIsReleased) {
     const struct {
         const char* name;
@@ -175,7 +175,6 @@ TEST_F(CollateralTransferEngineTest, EveryFailedTransferAfterAFreezeIsReleased) 
         const char* shown;
     } cases[] = {
         {"envelope error", Answer::failure(-1, "柜台忙"), "柜台忙"},
-        {"time-out", Answer::failure(-102, "请求超时"), "请求超时"},
         {"refused in the body", row({{"error_no", "-9"}, {"error_info", "维持担保比例不足"}}),
          "维持担保比例不足"},
         {"no entrust number", row({}), TransferEngine::kFailed},
@@ -201,6 +200,57 @@ TEST_F(CollateralTransferEngineTest, EveryFailedTransferAfterAFreezeIsReleased) 
         EXPECT_EQ(reports[0].second, c.shown) << c.name;
         EXPECT_FALSE(engine.busy());
     }
+}
+
+// A transfer whose outcome is unknown (no answer, a spoilt one, the server's own time-out, the
+// connection lost) may have taken the frozen shares: nothing is released, the end says the
+// outcome is unknown and names the freeze kept, and the engine is free for the next transfer. A
+// freeze whose outcome is unknown sends no transfer.
+TEST_F(CollateralTransferEngineTest, AnUnknownTransferReleasesNothing) {
+    const struct {
+        const char* name;
+        bool freezeFirst;
+        Answer transferAnswer;
+        std::string shown;
+    } cases[] = {
+        {"time-out after a freeze", true, Answer::unknownEnd(-102, "请求超时"),
+         std::string(TransferEngine::kUnknown) + "\n" + TransferEngine::kFrozenKept + "4711"},
+        {"server time-out after a freeze", true, Answer::unknownEnd(-1, "网络超时"),
+         std::string(TransferEngine::kUnknown) + "\n" + TransferEngine::kFrozenKept + "4711"},
+        {"time-out without a freeze", false, Answer::unknownEnd(-102, "请求超时"),
+         TransferEngine::kUnknown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sent.clear();
+        reports.clear();
+        ASSERT_TRUE(engine.start(order(Direction::In, Shape::Plain), c.freezeFirst));
+        if (c.freezeFirst) answerLast(row({{"serial_no", "4711"}}));
+        ASSERT_EQ(sent.back().request, TransferEngine::Request::Transfer);
+        const size_t requests = sent.size();
+        answerLast(c.transferAnswer);
+        EXPECT_EQ(sent.size(), requests) << "no release";
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_FALSE(reports[0].first);
+        EXPECT_EQ(reports[0].second, c.shown);
+        EXPECT_TRUE(engine.outcomeUnknown());
+        EXPECT_EQ(engine.leftFrozen(), c.freezeFirst);
+        EXPECT_FALSE(engine.busy());
+    }
+
+    sent.clear();
+    reports.clear();
+    ASSERT_TRUE(engine.start(order(Direction::In, Shape::Plain), true));
+    answerLast(Answer::unknownEnd(-102, "请求超时"));
+    EXPECT_EQ(sent.size(), 1u) << "no transfer after a freeze of unknown outcome";
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].second, TransferEngine::kFreezeUnknown);
+
+    // The next transfer starts afresh and is known again.
+    ASSERT_TRUE(engine.start(order(Direction::Out, Shape::Plain), false));
+    answerLast(row({{"entrust_no", "12"}}));
+    EXPECT_FALSE(engine.outcomeUnknown());
+    EXPECT_EQ(reports.back(), std::make_pair(true, std::string(TransferEngine::kAccepted)));
 }
 
 // An accepted transfer releases nothing; a freeze that fails or names no serial sends no

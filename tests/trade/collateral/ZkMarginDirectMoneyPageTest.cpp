@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "net/ZkBusinessTable.h"
+#include "trade/frame/ZkOrderOutcome.h"
 #include "trade/margin/MarginOrderFixture.h"
 #include "trade/margin/ZkMarginCreditPage.h"
 
@@ -17,7 +19,9 @@ class MarginDirectMoneyPageTest : public MarginOrderTest {
 protected:
     void TearDown() override {
         ZkConfigration::removeRtMemoryWithKey(ZkMarginDirectMoneyPage::kKeyPayBackWay);
+        server->releaseHeld();
         server->faults().clearAll();
+        server->counters().faults().clearAll();
         MarginOrderTest::TearDown();
     }
     // A financing buy of the code that deals at once at its day's upper limit.
@@ -217,6 +221,147 @@ TEST_F(MarginDirectMoneyPageTest, TheKeypadAndTheChecksRefuseWhatIsNoAmount) {
         EXPECT_EQ(alert->message(), c.message) << c.amount;
         tapAlert(0);
     }
+    EXPECT_TRUE(requestsOf("112/707").empty());
+}
+
+// Every end of a repayment is told once: the serial number of an accepted one, the counter's text
+// of a refused one (the amount kept for a corrected try), and "outcome unknown" for a server
+// time-out, a lost answer, one that comes after the time-out, or a closed connection: the amount
+// is cleared, since the counter may have taken it and a retry would repay twice, and the debts
+// are asked again. One repayment goes for each confirmation, and the page repays again after.
+TEST_F(MarginDirectMoneyPageTest, EveryEndOfARepaymentIsToldOnceAndThePageRepaysAgain) {
+    ASSERT_NO_FATAL_FAILURE(openFinancing("1000"));
+    auto page = showPage();
+    using Kind = sim::CounterFault::Kind;
+    enum class Told { Accepted, Refused, Unknown };
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        bool timesOut;
+        bool late;
+        Told told;
+        const char* text;
+    } ends[] = {
+        {"accepted", nullptr, false, false, Told::Accepted, nullptr},
+        {"refused in the body",
+         [&] {
+             server->counters().faults().set(112, 707, {Kind::CounterError, 1});
+         },
+         false, false, Told::Refused, "柜台繁忙，请稍后再试"},
+        {"refused in the envelope",
+         [&] {
+             server->counters().faults().set(112, 707, {Kind::EnvelopeError, 1});
+         },
+         false, false, Told::Refused, "柜台系统忙，业务拒绝"},
+        {"server time-out",
+         [&] {
+             server->counters().faults().set(112, 707, {Kind::OrderTimeout, 1});
+         },
+         false, false, Told::Unknown, nullptr},
+        {"client time-out", [&] { server->faults().set(112, 707, sim::Fault::drop().once()); },
+         true, false, Told::Unknown, nullptr},
+        {"late answer", [&] { server->faults().set(112, 707, sim::Fault::hold().once()); }, true,
+         true, Told::Unknown, nullptr},
+        // Nothing answers on a closed connection: the request's time-out ends it.
+        {"connection closed", [&] { server->faults().set(112, 707, sim::Fault::close().once()); },
+         true, false, Told::Unknown, nullptr},
+    };
+    for (const auto& e : ends) {
+        SCOPED_TRACE(e.name);
+        if (e.arrange) e.arrange();
+        const size_t repaid = requestsOf("112/707").size();
+        const size_t asked = requestsOf("112/705").size();
+        ASSERT_FALSE(repay(*page, "2").empty());
+        ASSERT_TRUE(pumpUntil([&] { return requestsOf("112/707").size() == repaid + 1; }));
+        if (e.timesOut) {
+            EXPECT_TRUE(page->repaymentUnderWay());
+            EXPECT_FALSE(page->confirmButton()->isEnabled()) << "while it is out";
+            driver->advance(ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
+        }
+        auto alert = alertShown();
+        ASSERT_TRUE(alert);
+        const std::string title = alert->title(), message = alert->message();
+        tapAlert(0);
+        switch (e.told) {
+            case Told::Accepted:
+                EXPECT_EQ(message.find("现金还款委托请求已提交!"), 0u) << message;
+                EXPECT_EQ(page->returnMoneyField()->text(), "");
+                break;
+            case Told::Refused:
+                EXPECT_EQ(message, e.text);
+                EXPECT_EQ(page->returnMoneyField()->text(), "2") << "kept for another try";
+                break;
+            case Told::Unknown:
+                EXPECT_EQ(title, ZkNetworkController::kTimeOutTitle);
+                EXPECT_EQ(message, ZkNetworkController::kTimeOutMessage);
+                EXPECT_EQ(page->returnMoneyField()->text(), "") << "a retry is a new repayment";
+                // Over a connection still up the debts are asked again at once.
+                if (std::string(e.name) != "connection closed") {
+                    EXPECT_TRUE(pumpUntil([&] { return requestsOf("112/705").size() > asked; }))
+                        << "the debts are asked again";
+                }
+                break;
+        }
+        EXPECT_FALSE(page->repaymentUnderWay());
+        EXPECT_TRUE(page->confirmButton()->isEnabled());
+        EXPECT_EQ(requestsOf("112/707").size(), repaid + 1) << "one repayment on the wire";
+        if (e.late) server->releaseHeld();
+        // The trade connection stays down once closed: that row comes last.
+        if (std::string(e.name) == "connection closed") continue;
+
+        server->faults().clearAll();
+        server->counters().faults().clearAll();
+        ASSERT_TRUE(pumpUntil([&] { return page->enableMoneyLabel()->text() != ""; }));
+        ASSERT_FALSE(repay(*page, "1").empty());
+        EXPECT_EQ(nextAlertText().find("现金还款委托请求已提交!"), 0u);
+        settle();
+        EXPECT_FALSE(pf::AlertView::visibleAlert()) << "every end told once";
+        EXPECT_EQ(requestsOf("112/707").size(), repaid + 2);
+    }
+}
+
+// A press while a repayment is out is told to wait; a repayment out when the page leaves is told
+// by a notice naming it, once.
+TEST_F(MarginDirectMoneyPageTest, APressWhileOutWaitsAndALeftPageStillTellsTheEnd) {
+    ASSERT_NO_FATAL_FAILURE(openFinancing("200"));
+    auto page = showPage();
+    server->faults().set(112, 707, sim::Fault::hold().once());
+    ASSERT_FALSE(repay(*page, "3").empty());
+    ASSERT_TRUE(pumpUntil([&] { return requestsOf("112/707").size() == 1; }));
+    // The button is given back when the page leaves; the press is told to wait.
+    page->componentDidDisappear();
+    EXPECT_TRUE(page->confirmButton()->isEnabled());
+    page->returnMoneyField()->setText("3");
+    ASSERT_NO_FATAL_FAILURE(
+        expectToldToWait([&] { page->confirmButtonPressed(); }, zkorder::kTextBusy));
+    settle();
+    EXPECT_EQ(requestsOf("112/707").size(), 1u);
+    server->releaseHeld();
+    const std::string told = nextAlertText();
+    EXPECT_EQ(told.rfind(std::string("现金还款 3元\n") + zkorder::kTextSubmittedNo, 0), 0u) << told;
+    settle();
+    EXPECT_FALSE(pf::AlertView::visibleAlert()) << "told once";
+    EXPECT_FALSE(page->repaymentUnderWay());
+}
+
+// A chosen-contract repayment with no contract shown is refused before its confirmation.
+TEST_F(MarginDirectMoneyPageTest, AChosenContractKindWithoutAContractIsRefused) {
+    ZkConfigration::writeRtMemoryWithKey_WithValue(ZkMarginDirectMoneyPage::kKeyPayBackWay,
+                                                   "1,0,0,0");
+    auto page = showPage();
+    page->showKindPicker();
+    ASSERT_NO_FATAL_FAILURE(choose(*page->pickerView(), 1));
+    EXPECT_EQ(page->contractField()->text(), "") << "no financing contract is open";
+    page->enableMoneyLabel()->setText("100.00");
+    page->mustMoneyLabel()->setText("50.00");
+    page->returnMoneyField()->setText("1");
+    driver->tap(page->confirmButton());
+    auto alert = alertShown();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message(), ZkMarginDirectMoneyPage::kTextNoContract);
+    tapAlert(0);
+    settle();
+    EXPECT_FALSE(pf::AlertView::visibleAlert()) << "no confirmation";
     EXPECT_TRUE(requestsOf("112/707").empty());
 }
 

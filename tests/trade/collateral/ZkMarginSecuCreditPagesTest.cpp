@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "quote/ZkSearchCodeInfo.h"
 #include "support/MessageRecorder.h"
 #include "trade/collateral/CollateralFixture.h"
+#include "trade/frame/ZkOrderOutcome.h"
 #include "trade/session/ZkStockAccountModel.h"
 #include "trade/session/ZkTradeConfigration.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
@@ -138,34 +141,122 @@ TEST_F(MarginSecuCreditPagesTest, TheOrdinaryLoginIsAskedAndSharesMoveInAndBack)
         EXPECT_EQ(line.find(zktradelogintest::kPassword), std::string::npos) << line;
 }
 
-// A transfer the margin counter never answers ends with the release of its freeze, by the
-// freeze's serial number and the frozen amount; the shares are free again.
-TEST_F(MarginSecuCreditPagesTest, AFreezeIsReleasedWhenTheTransferIsLost) {
-    auto page = display(ZkMarginSecuCreditSubmitPage::createPage());
-    ASSERT_NO_FATAL_FAILURE(logInOrdinary(*page, zktradelogintest::kPassword));
-    tapAlert(0);
-    ASSERT_TRUE(pumpUntil([&] { return page->loginSucceeded(); }));
-    ASSERT_NO_FATAL_FAILURE(lookUp(*page));
-    // The transfer never reaches the margin counter: nothing answers and nothing moves.
-    const auto counter = server->registry().find(112, 712);
-    ASSERT_TRUE(counter);
-    server->registry().on(112, 712, [](const sim::Request&) { return sim::Answer::none(); });
-    confirm(*page, "300");
-    ASSERT_TRUE(pumpUntil([&] { return requestsOf("112/712").size() == 1; }));
-    // A second confirmation while the transfer is under way does nothing.
-    page->stockCountField()->setText("300");
-    driver->tap(page->confirmButton());
-    settle(0.1);
-    EXPECT_FALSE(pf::AlertView::visibleAlert());
-    driver->advance(ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
-    ASSERT_TRUE(pumpUntil([&] { return requestsOf("103/718").size() == 1; }));
-    EXPECT_TRUE(carries(requestsOf("103/718").back(), "cancel_amount=300"));
-    const std::string text = nextNotice();
-    EXPECT_FALSE(text.empty());
-    EXPECT_EQ(ordinaryHolding(), std::make_pair(int64_t{1000}, int64_t{0}));
-    EXPECT_EQ(collateral(), 0);
-    EXPECT_EQ(requestsOf("103/711").size(), 1u);
-    server->registry().on(112, 712, *counter);
+// Every end of a transfer on both pages is told once: an accepted one, a refusal with the
+// counter's text (the freeze of a transfer-in released), and "outcome unknown" for a server
+// time-out, a lost answer, one that comes after the time-out, or a closed connection. An unknown
+// end releases nothing, since the transfer may have taken the frozen shares, and clears the form.
+// One transfer goes for each confirmation; a second press meanwhile is told to wait; and the
+// page transfers again afterwards.
+TEST_F(MarginSecuCreditPagesTest, EveryEndOfATransferIsToldOnceAndThePageTransfersAgain) {
+    {
+        std::lock_guard lock(server->counters().mutex());
+        for (auto& p : server->counters().state().byFundAccount(kStockAccount).second->positions)
+            if (p.stockAccount == kOrdinaryHolder && p.code == kCode) p.current = 10000;
+    }
+    using Kind = sim::CounterFault::Kind;
+    enum class Told { Accepted, Refused, Unknown };
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        bool timesOut;
+        bool late;
+        Told told;
+        const char* text;
+    } ends[] = {
+        {"accepted", nullptr, false, false, Told::Accepted, TransferEngine::kAccepted},
+        {"refused in the body",
+         [&] {
+             server->counters().faults().set(112, 712, {Kind::CounterError, 1});
+         },
+         false, false, Told::Refused, "柜台繁忙，请稍后再试"},
+        {"refused in the envelope",
+         [&] {
+             server->counters().faults().set(112, 712, {Kind::EnvelopeError, 1});
+         },
+         false, false, Told::Refused, "柜台系统忙，业务拒绝"},
+        {"server time-out",
+         [&] {
+             server->counters().faults().set(112, 712, {Kind::OrderTimeout, 1});
+         },
+         false, false, Told::Unknown, nullptr},
+        {"client time-out", [&] { server->faults().set(112, 712, sim::Fault::drop().once()); },
+         true, false, Told::Unknown, nullptr},
+        {"late answer", [&] { server->faults().set(112, 712, sim::Fault::hold().once()); }, true,
+         true, Told::Unknown, nullptr},
+        // Nothing answers on a closed connection: the request's time-out ends it.
+        {"connection closed", [&] { server->faults().set(112, 712, sim::Fault::close().once()); },
+         true, false, Told::Unknown, nullptr},
+    };
+    auto submit = loggedInSubmitPage();
+    for (bool inward : {true, false}) {
+        std::shared_ptr<ZkMarginSecuCreditPage> page = submit;
+        if (!inward) {
+            submit->componentDidDisappear();
+            page = display(ZkMarginSecuCreditReturnPage::createPage());
+        }
+        const std::string count = inward ? "100" : "50";
+        for (const auto& e : ends) {
+            // The trade connection stays down once closed: the last page closes it.
+            const bool closes = std::string(e.name) == "connection closed";
+            if (closes && inward) continue;
+            SCOPED_TRACE(std::string(inward ? "in: " : "out: ") + e.name);
+            if (!page->ready()) {
+                ASSERT_NO_FATAL_FAILURE(lookUp(*page));
+            }
+            if (e.arrange) e.arrange();
+            const size_t sent = requestsOf("112/712").size();
+            const size_t released = requestsOf("103/718").size();
+            ASSERT_FALSE(confirm(*page, count).empty());
+            ASSERT_TRUE(pumpUntil([&] { return requestsOf("112/712").size() == sent + 1; }));
+            if (e.timesOut) {
+                // The transfer is surely out: a press meanwhile is told to wait.
+                ASSERT_NO_FATAL_FAILURE(expectToldToWait(
+                    [&] { driver->tap(page->confirmButton()); }, zkorder::kTextBusy));
+            }
+            if (e.timesOut) driver->advance(ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
+            std::shared_ptr<pf::AlertView> alert;
+            ASSERT_TRUE(pumpUntil([&] {
+                alert = pf::AlertView::visibleAlert();
+                return alert != nullptr;
+            }));
+            const std::string title = alert->title(), message = alert->message();
+            tapAlert(0);
+            switch (e.told) {
+                case Told::Accepted:
+                case Told::Refused:
+                    EXPECT_EQ(message, e.text);
+                    EXPECT_EQ(requestsOf("103/718").size(),
+                              released + (inward && e.told == Told::Refused ? 1 : 0))
+                        << "only a refused transfer-in releases its freeze";
+                    break;
+                case Told::Unknown:
+                    EXPECT_EQ(title, ZkNetworkController::kTimeOutTitle);
+                    EXPECT_EQ(message.rfind(TransferEngine::kUnknown, 0), 0u) << message;
+                    EXPECT_EQ(message.find(TransferEngine::kFrozenKept) != std::string::npos,
+                              inward)
+                        << message;
+                    EXPECT_EQ(requestsOf("103/718").size(), released) << "nothing released";
+                    EXPECT_FALSE(page->ready()) << "the form is cleared";
+                    break;
+            }
+            EXPECT_FALSE(page->transferUnderWay());
+            EXPECT_EQ(requestsOf("112/712").size(), sent + 1) << "one transfer on the wire";
+            if (e.late) server->releaseHeld();
+            if (closes) continue;
+
+            server->faults().clearAll();
+            server->counters().faults().clearAll();
+            if (!page->ready()) {
+                ASSERT_NO_FATAL_FAILURE(lookUp(*page));
+            }
+            ASSERT_FALSE(confirm(*page, count).empty());
+            EXPECT_EQ(nextNotice(), TransferEngine::kAccepted);
+            settle();
+            EXPECT_FALSE(pf::AlertView::visibleAlert()) << "every end told once";
+            EXPECT_EQ(requestsOf("112/712").size(), sent + 2);
+        }
+        page->componentDidDisappear();
+    }
 }
 
 // The checks before the confirmation, in their order, with the texts; a quantity that is not a

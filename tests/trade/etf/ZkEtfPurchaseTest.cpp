@@ -315,6 +315,8 @@ TEST_F(EtfPurchaseTest, TheSubscriptionCarriesWhatItsConfirmationShowed) {
         purchase->_sumbit();
         EXPECT_EQ(pf::AlertView::queuedCount(), 0u) << "one confirmation at a time";
         tapAlert(0);
+        // The order reaches the counter in its own time on a loaded machine.
+        pumpUntil([&] { return !requestsOf(c.function).empty(); });
         settle();
         const auto sent = requestsOf(c.function);
         ASSERT_EQ(sent.size(), 1u);
@@ -327,6 +329,8 @@ TEST_F(EtfPurchaseTest, TheSubscriptionCarriesWhatItsConfirmationShowed) {
             EXPECT_EQ(column(sent[0], "component_code"), "600000");
             EXPECT_NE(shown.find("股票代码:600000"), std::string::npos) << shown;
         }
+        // The subscription's end is told, also once its page has gone: it is taken here.
+        EXPECT_NE(nextMessage().find("委托请求已提交"), std::string::npos);
         pf::AlertView::discardAllForTesting();
     }
 }

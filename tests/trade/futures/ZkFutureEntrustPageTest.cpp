@@ -18,8 +18,10 @@
 #include "sim/handlers/counter.h"
 #include "sim/server/Faults.h"
 #include "trade/frame/ZkEntrustInfo.h"
+#include "trade/frame/ZkOrderOutcome.h"
 #include "trade/frame/ZkTableSearchSupport.h"
 #include "trade/futures/FuturesFrameFixture.h"
+#include "trade/repo/OrderEndRows.h"
 #include "trade/session/OrderConfirmation.h"
 #include "widgets/ZkCheckBoxWidgets.h"
 
@@ -64,6 +66,17 @@ protected:
         const std::string confirmation = takeAlert();
         EXPECT_NE(confirmation.find("合约代码:rb2505"), std::string::npos) << confirmation;
         return takeAlert();
+    }
+    // The alert on screen, closed with its first button.
+    struct Told {
+        std::string title, message;
+    };
+    Told told() {
+        if (!pumpUntil([] { return pf::AlertView::visibleAlert() != nullptr; })) return {};
+        Told out{pf::alertTitle(*driver), pf::alertMessage(*driver)};
+        pf::pressAlertButton(*driver, 0);
+        driver->runUntilIdle();
+        return out;
     }
     static double number(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
     std::string holds(ZkFutureEntrustPage& page, size_t index) {
@@ -128,24 +141,134 @@ TEST_F(FutureEntrustPageTest, OpeningAndClosingMoveThePositionAndTheFundsByTheMa
     EXPECT_EQ(holds(*page, 2), "0");
 }
 
-TEST_F(FutureEntrustPageTest, AnOrderWhoseAnswerIsLateIsNotReportedAsAccepted) {
+// Every end of an order is told once, in the page's words or the unknown outcome's alert, one
+// order goes on the wire for it, and the page orders again afterwards.
+TEST_F(FutureEntrustPageTest, EveryEndOfAnOrderIsToldOnceAndThePageOrdersAgain) {
+    using zkorderends::Wire;
     auto page = pageWithContract();
     ASSERT_TRUE(page);
-    server->counters().faults().set(111, 1004, {sim::CounterFault::Kind::OrderTimeout, 1});
+    for (const auto& row : zkorderends::kRows) {
+        SCOPED_TRACE(row.name);
+        zkorderends::arm(*server, row.wire, 111, 1004);
+        const size_t orders = linesOf("111/1004 ");
+        const size_t positionQueries = linesOf("111/1503 ");
+        page->priceControlPressed(0);
+        typeInto(page->volumeField(), "1");
+        pressOrder(*page, 0);
+        ASSERT_EQ(told().title, ZkFutureEntrustPage::kConfirmTitle);
+        ASSERT_TRUE(pumpUntil([&] { return linesOf("111/1004 ") == orders + 1; }));
+        if (zkorderends::waitsForTheTimeOut(row.wire)) {
+            settle();
+            EXPECT_EQ(pf::AlertView::visibleAlert(), nullptr) << "nothing told before the time-out";
+            EXPECT_TRUE(page->orderPending());
+            driver->advance(zkorderends::kPastTheTimeOut);
+        }
+        const Told end = told();
+        if (row.wire == Wire::LateAfterTimeOut) server->releaseHeld();
+        settle();
+        zkorderends::dismissLostQueries();
+        EXPECT_EQ(pf::AlertView::visibleAlert(), nullptr) << "told once";
+        EXPECT_FALSE(page->orderPending());
+        EXPECT_EQ(linesOf("111/1004 "), orders + 1) << "one order on the wire";
+        if (row.wire == Wire::Answered) {
+            EXPECT_EQ(end.message.rfind(ZkFutureEntrustPage::kTextSubmittedNo, 0), 0u)
+                << end.message;
+            EXPECT_TRUE(page->volumeField()->text().empty());
+        } else if (zkorderends::outcomeUnknown(row.wire)) {
+            EXPECT_EQ(end.title, zkorderends::unknownTitle());
+            EXPECT_EQ(end.message, zkorderends::unknownMessage());
+            EXPECT_TRUE(page->volumeField()->text().empty()) << "a retry is a new order";
+            if (!zkorderends::connectionGone(row.wire)) {
+                EXPECT_TRUE(pumpUntil([&] { return linesOf("111/1503 ") > positionQueries; }))
+                    << "the positions are asked again";
+            }
+        } else {
+            EXPECT_EQ(end.message, zkorderends::refusal(row.wire));
+            EXPECT_EQ(page->volumeField()->text(), "1") << "the form stays to be sent again";
+        }
+        for (const auto& button : page->buttonArray()) EXPECT_TRUE(button->isEnabled());
+
+        // The page orders again, and that order is answered; without a connection it cannot go
+        // out, and says so.
+        page->priceControlPressed(0);
+        typeInto(page->volumeField(), "1");
+        pressOrder(*page, 0);
+        ASSERT_EQ(told().title, ZkFutureEntrustPage::kConfirmTitle);
+        if (zkorderends::connectionGone(row.wire)) {
+            // Handed to the dead connection, it ends at the time-out instead.
+            settle();
+            if (!pf::AlertView::visibleAlert()) driver->advance(zkorderends::kPastTheTimeOut);
+        }
+        const Told again = told();
+        if (zkorderends::connectionGone(row.wire)) {
+            EXPECT_TRUE(again.message == zkorder::kTextNotSent ||
+                        again.message == zkorderends::unknownMessage())
+                << again.message;
+            EXPECT_EQ(linesOf("111/1004 "), orders + 1);
+        } else {
+            EXPECT_EQ(again.message.rfind(ZkFutureEntrustPage::kTextSubmittedNo, 0), 0u)
+                << again.message;
+            EXPECT_EQ(linesOf("111/1004 "), orders + 2);
+        }
+        EXPECT_FALSE(page->orderPending());
+        settle();
+        pf::AlertView::discardAllForTesting();
+    }
+}
+
+// A press while the order is out is told to wait and sends nothing; the order is told once.
+TEST_F(FutureEntrustPageTest, APressWhileAnOrderIsOutIsToldToWait) {
+    auto page = pageWithContract();
+    ASSERT_TRUE(page);
+    server->faults().set(111, 1004, sim::Fault::hold().once());
     typeInto(page->volumeField(), "1");
     pressOrder(*page, 0);
-    takeAlert();
-    const size_t positionQueries = linesOf("111/1503 ");
-    EXPECT_TRUE(page->orderPending());
-    EXPECT_FALSE(page->buttonArray()[0]->isEnabled()) << "no second order while one is out";
-    const std::string outcome = takeAlert();
-    EXPECT_EQ(outcome, ZkFutureEntrustPage::kTextOutcomeUnknown);
-    EXPECT_EQ(outcome.find(ZkFutureEntrustPage::kTextSubmitted), std::string::npos);
-    EXPECT_FALSE(page->orderPending());
-    EXPECT_TRUE(page->buttonArray()[0]->isEnabled());
+    ASSERT_EQ(told().title, ZkFutureEntrustPage::kConfirmTitle);
+    ASSERT_TRUE(pumpUntil([&] { return linesOf("111/1004 ") == 1; }));
+    typeInto(page->volumeField(), "2");
+    pressOrder(*page, 1);
+    EXPECT_EQ(told().message, zkorder::kTextBusy);
     settle();
-    EXPECT_GT(linesOf("111/1503 "), positionQueries) << "the positions are asked again";
-    EXPECT_TRUE(page->volumeField()->text().empty());
+    EXPECT_EQ(linesOf("111/1004 "), 1u);
+    server->releaseHeld();
+    EXPECT_EQ(told().message.rfind(ZkFutureEntrustPage::kTextSubmittedNo, 0), 0u);
+    settle();
+    EXPECT_EQ(pf::AlertView::visibleAlert(), nullptr);
+    EXPECT_EQ(linesOf("111/1004 "), 1u);
+}
+
+// The page left while its order is out: the order's end is still told, once, naming the order.
+TEST_F(FutureEntrustPageTest, AnOrderOutWhenThePageLeavesIsStillToldOnce) {
+    struct Case {
+        zkorderends::Wire wire;
+        const char* told;
+    };
+    const Case cases[] = {
+        {zkorderends::Wire::Answered, ZkFutureEntrustPage::kTextSubmittedNo},
+        {zkorderends::Wire::LateAfterTimeOut, zkorderends::unknownMessage()},
+    };
+    auto page = pageWithContract();
+    ASSERT_TRUE(page);
+    for (const auto& c : cases) {
+        server->faults().set(111, 1004, sim::Fault::hold().once());
+        const size_t orders = linesOf("111/1004 ");
+        typeInto(page->volumeField(), "1");
+        pressOrder(*page, 0);
+        ASSERT_EQ(told().title, ZkFutureEntrustPage::kConfirmTitle);
+        ASSERT_TRUE(pumpUntil([&] { return linesOf("111/1004 ") == orders + 1; }));
+        page->componentDidDisappear();
+        if (c.wire == zkorderends::Wire::LateAfterTimeOut) driver->advance(35);
+        server->releaseHeld();
+        const Told end = told();
+        EXPECT_EQ(end.message.rfind("买入开仓 rb2505 1手\n", 0), 0u) << end.message;
+        EXPECT_NE(end.message.find(c.told), std::string::npos) << end.message;
+        settle();
+        EXPECT_EQ(pf::AlertView::visibleAlert(), nullptr) << "told once";
+        EXPECT_FALSE(page->orderPending());
+        page->componentDidDisplay();
+        settle();
+        pf::AlertView::discardAllForTesting();
+    }
 }
 
 TEST_F(FutureEntrustPageTest, TheFormIsCheckedBeforeAnyConfirmation) {

@@ -7,6 +7,7 @@
 #include "config/ZkRequirementsConfig.h"
 #include "trade/margin/MarginOrderFixture.h"
 #include "trade/session/ZkStockAccountModel.h"
+#include "trade/stock/OrderEndsFixture.h"
 #include "trade/stock/ZkAgreementDisplayView.h"
 
 namespace {
@@ -220,7 +221,8 @@ TEST_F(MarginEntrustPageTest, TheFormClearsAsTheOrderGoesAndAPressBeforeItsAnswe
 }
 
 // The credit order carries what its confirmation shows: account, code, price, quantity,
-// direction and the security named there, none after a digit of the taken code is deleted.
+// direction and the security named there; a code left after a digit of the taken one is deleted
+// names no security and is refused before any confirmation.
 TEST_F(MarginEntrustPageTest, TheOrderCarriesWhatItsConfirmationShowed) {
     hold(kCode, {{kOwnSeat, 300}});
     struct Case {
@@ -242,8 +244,20 @@ TEST_F(MarginEntrustPageTest, TheOrderCarriesWhatItsConfirmationShowed) {
             driver->tap(p->codeField());
             p->keyDelPressed();
             ASSERT_EQ(p->codeField()->text(), "60000");
+            const size_t before = requestsOf("112/302").size();
+            p->confirmPressed();
+            auto refusal = alertShown();
+            ASSERT_TRUE(refusal);
+            EXPECT_EQ(refusal->title(), "提示信息");
+            EXPECT_EQ(refusal->message(), ZkStockEntrustPage::kTextNoSuchCode);
+            tapAlert(0);
+            settle();
+            EXPECT_FALSE(pf::AlertView::visibleAlert()) << "no confirmation follows";
+            EXPECT_EQ(requestsOf("112/302").size(), before);
+        } else {
+            confirmedOrder([&] { p->confirmPressed(); }, "112/302");
+            ASSERT_TRUE(alertShown()) << "the order's answer";
         }
-        confirmedOrder([&] { p->confirmPressed(); }, "112/302");
         pf::AlertView::discardAllForTesting();
         p->componentDidDisappear();
     }
@@ -325,6 +339,92 @@ TEST_F(MarginEntrustPageTest, TheSellAmountsAskWhatTheCreditPageSends) {
     p->sendAvailableSellRequest(true);
     settle(0.3);
     EXPECT_EQ(requestsOf("112/300").size(), before);
+}
+
+// ---- Every end of a credit order
+
+class MarginOrderEndsTest : public zkorderends::OrderEnds<MarginEntrustPageTest> {
+protected:
+    zkorderends::Subject creditBuy() {
+        zkorderends::Subject s;
+        auto p = page(ZkMarginEntrustPage::kEntityBuy);
+        s.page = p;
+        s.subSystem = 112;
+        // The form clears as the order goes: every order types its code anew.
+        s.fill = [this, p] {
+            if (p->codeField()->text() != kCode || p->stockInfo().code() != kCode) {
+                p->codeField()->setText("");
+                scrollTo(p->codeField());
+                window->layoutIfNeeded();
+                ASSERT_NO_FATAL_FAILURE(typeCode(*p, kCode));
+            }
+            typeInto(p->priceField(), money(quoteOf(kCode).limitDown));
+            typeInto(p->volumeField(), "100");
+        };
+        s.accepted = "交易委托请求已提交,委托编号：";
+        s.title = "买入 600000 100股";
+        return s;
+    }
+};
+
+TEST_F(MarginOrderEndsTest, EveryEndOfACreditOrderIsToldOnceAndThePageOrdersAgain) {
+    const auto s = creditBuy();
+    for (const auto& c : zkorderends::kEnds) ASSERT_NO_FATAL_FAILURE(runEnd(s, c));
+}
+
+TEST_F(MarginOrderEndsTest, ACreditOrderOverAConnectionClosedUnderItIsToldAsUnknown) {
+    ASSERT_NO_FATAL_FAILURE(runEnd(creditBuy(), zkorderends::kClosed));
+}
+
+TEST_F(MarginOrderEndsTest, APressWhileTheCreditOrderIsOutIsToldToWaitAndSendsNothing) {
+    ASSERT_NO_FATAL_FAILURE(runTwoPresses(creditBuy()));
+}
+
+TEST_F(MarginOrderEndsTest, ACreditOrderOutWhenThePageIsLeftIsToldOnceByANoticeNamingIt) {
+    ASSERT_NO_FATAL_FAILURE(runLeftWhileOut(creditBuy()));
+}
+
+TEST_F(MarginOrderEndsTest, ACreditOrderRefusedForTheEndedSessionIsToldOverTheLoginPage) {
+    ASSERT_NO_FATAL_FAILURE(runSessionEnded(creditBuy()));
+}
+
+// A holding beyond single precision is shown, split into fractions and bounded share by share.
+TEST_F(MarginEntrustPageTest, AHoldingOfOneHundredTwentyMillionAndOneSharesIsKeptExactly) {
+    hold(kCode, {{kOwnSeat, 120000001}});
+    auto p = page(ZkMarginEntrustPage::kEntitySell);
+    ASSERT_NO_FATAL_FAILURE(typeCode(*p, kCode));
+    EXPECT_EQ(p->availableLabel()->text(), "120000001");
+    EXPECT_EQ(p->availableVolume(), 120000001);
+    struct Case {
+        int tag;
+        const char* quantity;
+    };
+    for (const Case& c :
+         {Case{1, "120000001"}, Case{2, "60000000"}, Case{3, "40000000"}, Case{4, "30000000"}}) {
+        p->avlVolumeAdjustPressed(*p->fractionButton(c.tag));
+        EXPECT_EQ(p->volumeField()->text(), c.quantity) << c.tag;
+    }
+    // Leaving the price asks the amount again; the bound is the answer's.
+    settle(0.3);
+    ASSERT_EQ(p->availableVolume(), 120000001);
+    struct Sell {
+        const char* quantity;
+        bool confirmed;
+    };
+    for (const Sell& c : {Sell{"120000002", false}, Sell{"120000001", true}}) {
+        SCOPED_TRACE(c.quantity);
+        p->volumeField()->setText(c.quantity);
+        p->confirmPressed();
+        auto alert = alertShown();
+        ASSERT_TRUE(alert);
+        if (c.confirmed) {
+            EXPECT_EQ(alert->title(), "交易确认");
+        } else {
+            EXPECT_EQ(alert->message(), ZkStockEntrustPage::kTextShortSell);
+        }
+        tapAlert(1);
+    }
+    EXPECT_TRUE(requestsOf("112/302").empty());
 }
 
 }  // namespace

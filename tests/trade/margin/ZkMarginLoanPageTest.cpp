@@ -127,7 +127,8 @@ TEST_F(MarginLoanPageTest, AShortSellIsReturnedByBuyingToReturn) {
 }
 
 // With the chosen-contract kind the order names a contract only once the user has picked it and
-// the confirmation shows it.
+// the confirmation shows it; before that, it is refused before any confirmation, since it would
+// go as an automatic one.
 TEST_F(MarginLoanPageTest, AContractGoesWithTheOrderOnlyWhenItIsTheOneShownAndConfirmed) {
     ZkConfigration::writeRtMemoryWithKey_WithValue(ZkMarginLoanPage::kKeyPayBackWay, "1,1,1,1");
     hold(kCode, {{kOwnSeat, 1000}});
@@ -141,10 +142,16 @@ TEST_F(MarginLoanPageTest, AContractGoesWithTheOrderOnlyWhenItIsTheOneShownAndCo
     ASSERT_TRUE(pumpUntil([&] { return !page->contractArray().empty(); }));
     ASSERT_NO_FATAL_FAILURE(typeCode(*page, kCode));
 
-    // The list holds a contract, none is shown: the order names none.
-    std::string sent = order(*page, "100");
-    EXPECT_NE(confirmation.find("合约编号:\r"), std::string::npos) << confirmation;
-    EXPECT_EQ(sent.find("serial_no"), std::string::npos) << sent;
+    // The list holds a contract, none is shown: nothing is confirmed and nothing goes.
+    typeInto(page->volumeField(), "100");
+    driver->tap(page->confirmButton());
+    auto refused = alertShown();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->message(), ZkMarginLoanPage::kTextNoContract);
+    tapAlert(0);
+    settle();
+    EXPECT_FALSE(pf::AlertView::visibleAlert());
+    EXPECT_EQ(requestsOf("112/704").size(), 1u) << "only the financing buy went";
 
     page->showContractPicker();
     ASSERT_NO_FATAL_FAILURE(choose(*page->pickerView(), 0));
@@ -156,7 +163,7 @@ TEST_F(MarginLoanPageTest, AContractGoesWithTheOrderOnlyWhenItIsTheOneShownAndCo
                page->availableLabel()->text() != "--";
     }));
     typeInto(page->priceField(), money(quoteOf(kCode).limitDown));
-    sent = order(*page, "100");
+    const std::string sent = order(*page, "100");
     EXPECT_NE(confirmation.find("合约编号:" + id + "\r"), std::string::npos) << confirmation;
     EXPECT_NE(sent.find("serial_no=" + id), std::string::npos) << sent;
 }

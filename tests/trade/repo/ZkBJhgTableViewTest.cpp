@@ -5,6 +5,7 @@
 
 #include "trade/cash/CashPageFixture.h"
 #include "trade/packets/ZkBondRepurchasePackets.h"
+#include "trade/repo/OrderEndRows.h"
 #include "trade/repo/ZkBJhgTableView.h"
 #include "trade/repo/ZkTradeNetReqSupport.h"
 
@@ -204,6 +205,103 @@ TEST_F(ZkBJhgTableViewTest, ARefusedOperationShowsTheCountersTextAndNoSuccess) {
     EXPECT_EQ(takeAlert(), "柜台繁忙，请稍后再试");
     EXPECT_TRUE(noAlert());
     EXPECT_EQ(contract(0, "status"), "active");
+}
+
+// Every end of an early repurchase is told once: done, the counter's text of a refusal, or,
+// when its answer names no outcome (it may still have been done), the unknown outcome with the
+// table asked again.
+// A second operation while one is out is told to wait and goes nowhere; the first one's end is
+// told, and the next operation goes again.
+TEST_F(ZkBJhgTableViewTest, ASecondOperationWhileOneIsOutIsToldToWait) {
+    recordAndPass(103, 7704);
+    ASSERT_NO_FATAL_FAILURE(placeOrder("207014", "1000"));
+    ASSERT_NO_FATAL_FAILURE(placeOrder("207014", "1000"));
+    auto early = table(7721, "1", 2);
+    server->faults().set(103, 7704, sim::Fault::hold());
+    const size_t sent = requestsOf(103, 7704).size();
+    press(*early, 1);
+    EXPECT_EQ(confirmAlert(), "您确定要立即购回么");
+    ASSERT_TRUE(pumpUntil([&] { return requestsOf(103, 7704).size() == sent + 1; }));
+    press(*early, 1);
+    EXPECT_EQ(confirmAlert(), "您确定要立即购回么");
+    EXPECT_EQ(alertText(), "委托正在处理中，请稍候");
+    takeAlert();
+    settle();
+    EXPECT_EQ(requestsOf(103, 7704).size(), sent + 1) << "the second went nowhere";
+    server->faults().clear(103, 7704);
+    server->releaseHeld();
+    EXPECT_EQ(alertText(), "立即购回成功");
+    takeAlert();
+    settle();
+    while (pf::AlertView::visibleAlert()) takeAlert();
+    press(*early, 1);
+    EXPECT_EQ(confirmAlert(), "您确定要立即购回么");
+    EXPECT_TRUE(pumpUntil([&] { return requestsOf(103, 7704).size() == sent + 2; }))
+        << "the next operation goes";
+    settle();
+    pf::AlertView::discardAllForTesting();
+    hide(early);
+}
+
+TEST_F(ZkBJhgTableViewTest, EveryEndOfAnOperationIsToldOnce) {
+    using zkorderends::Wire;
+    recordAndPass(103, 7704);
+    auto active = [&] {
+        size_t n = 0;
+        for (const auto& c : repoContracts())
+            if (c["status"] == "active") ++n;
+        return n;
+    };
+    for (const auto& row : zkorderends::kRows) {
+        SCOPED_TRACE(row.name);
+        // A contract of its own: an operation whose outcome is unknown may have ended it.
+        ASSERT_NO_FATAL_FAILURE(placeOrder("207014", "1000"));
+        auto early = table(7721, "1", active());
+        zkorderends::arm(*server, row.wire, 103, 7704);
+        const size_t sent = requestsOf(103, 7704).size();
+        auto listings = [&] {
+            size_t n = 0;
+            for (const auto& line : requestLog.all())
+                if (line.find("103/7721 ") != std::string::npos) ++n;
+            return n;
+        };
+        const size_t listed = listings();
+        press(*early, 1);
+        EXPECT_EQ(confirmAlert(), "您确定要立即购回么");
+        ASSERT_TRUE(pumpUntil([&] { return requestsOf(103, 7704).size() == sent + 1; }));
+        if (zkorderends::waitsForTheTimeOut(row.wire)) {
+            EXPECT_TRUE(noAlert()) << "nothing before the time-out";
+            driver->advance(zkorderends::kPastTheTimeOut);
+        }
+        alertText();
+        auto end = pf::AlertView::visibleAlert();
+        ASSERT_TRUE(end);
+        const std::string title = end->title(), message = end->message();
+        takeAlert();
+        if (row.wire == Wire::LateAfterTimeOut) server->releaseHeld();
+        settle();
+        zkorderends::dismissLostQueries();
+        if (row.wire == Wire::Answered) {
+            EXPECT_EQ(message, "立即购回成功");
+        } else if (zkorderends::outcomeUnknown(row.wire)) {
+            EXPECT_EQ(title, zkorderends::unknownTitle());
+            EXPECT_EQ(message, zkorderends::unknownMessage());
+            if (!zkorderends::connectionGone(row.wire)) {
+                EXPECT_TRUE(pumpUntil([&] { return listings() > listed; }))
+                    << "the table is asked again";
+            }
+        } else {
+            EXPECT_EQ(message, zkorderends::refusal(row.wire));
+        }
+        // The table asked again may say it has nothing left to show.
+        while (pf::AlertView::visibleAlert() &&
+               pf::AlertView::visibleAlert()->message() == "没有记录！")
+            takeAlert();
+        EXPECT_TRUE(noAlert()) << "told once";
+        EXPECT_EQ(requestsOf(103, 7704).size(), sent + 1);
+        pf::AlertView::discardAllForTesting();
+        hide(early);
+    }
 }
 
 TEST_F(ZkBJhgTableViewTest, OverlappingDateChecksEachGetTheirOwnAnswer) {

@@ -7,6 +7,8 @@
 #include "support/GridHeaders.h"
 #include "trade/cash/CashPageFixture.h"
 #include "trade/frame/OrderOutcomeAlert.h"
+#include "trade/frame/ZkOrderOutcome.h"
+#include "trade/repo/OrderEndRows.h"
 #include "trade/repo/ZkBjhgEntrustPage.h"
 
 namespace {
@@ -181,6 +183,128 @@ TEST_F(ZkBjhgEntrustPageTest, AnOrderWithoutAnAnswerIsReportedAsUnknownAndAskedA
     EXPECT_TRUE(page->entryField()->text().empty());
     EXPECT_EQ(repoContracts().size(), 1u) << "the order stands";
     server->faults().clear(103, 7702);
+}
+
+// Every end of an order is told once, one order goes on the wire for it, and the page orders
+// again afterwards.
+TEST_F(ZkBjhgEntrustPageTest, EveryEndOfAnOrderIsToldOnceAndThePageOrdersAgain) {
+    using zkorderends::Wire;
+    recordAndPass(103, 7702);
+    recordAndPass(103, 7701);
+    auto page = readyPage();
+    ASSERT_TRUE(page);
+    for (const auto& row : zkorderends::kRows) {
+        SCOPED_TRACE(row.name);
+        zkorderends::arm(*server, row.wire, 103, 7702);
+        const size_t orders = requestsOf(103, 7702).size();
+        const size_t quota = requestsOf(103, 7701).size();
+        buy(*page, "2000");
+        confirmAlert();
+        ASSERT_TRUE(pumpUntil([&] { return requestsOf(103, 7702).size() == orders + 1; }));
+        if (zkorderends::waitsForTheTimeOut(row.wire)) {
+            EXPECT_TRUE(noAlert()) << "nothing before the time-out";
+            EXPECT_TRUE(page->orderPending());
+            driver->advance(zkorderends::kPastTheTimeOut);
+        }
+        alertText();
+        auto end = pf::AlertView::visibleAlert();
+        ASSERT_TRUE(end);
+        const std::string title = end->title(), message = end->message();
+        takeAlert();
+        if (row.wire == Wire::LateAfterTimeOut) server->releaseHeld();
+        settle();
+        zkorderends::dismissLostQueries();
+        EXPECT_TRUE(noAlert()) << "told once, not: "
+                               << (pf::AlertView::visibleAlert()
+                                       ? pf::AlertView::visibleAlert()->message()
+                                       : std::string());
+        EXPECT_FALSE(page->orderPending());
+        EXPECT_EQ(requestsOf(103, 7702).size(), orders + 1) << "one order on the wire";
+        if (row.wire == Wire::Answered) {
+            EXPECT_EQ(message, "委托请求已提交, 委托编号:" +
+                                   repoContracts().back()["entrust_no"].get<std::string>());
+        } else if (zkorderends::outcomeUnknown(row.wire)) {
+            EXPECT_EQ(title, zkorderends::unknownTitle());
+            EXPECT_EQ(message, zkorderends::unknownMessage());
+            EXPECT_TRUE(page->entryField()->text().empty()) << "a retry is a new order";
+            if (!zkorderends::connectionGone(row.wire)) {
+                EXPECT_TRUE(pumpUntil([&] { return requestsOf(103, 7701).size() > quota; }))
+                    << "the quota is asked again";
+            }
+        } else {
+            EXPECT_EQ(message, zkorderends::refusal(row.wire));
+        }
+        EXPECT_TRUE(page->buyButton()->isEnabled());
+
+        // The page orders again, and that order is answered; without a connection it cannot go
+        // out, and says so.
+        buy(*page, "2000");
+        confirmAlert();
+        if (zkorderends::connectionGone(row.wire)) {
+            // Handed to the dead connection, it ends at the time-out instead.
+            if (noAlert()) driver->advance(zkorderends::kPastTheTimeOut);
+            const std::string told = takeAlert();
+            EXPECT_TRUE(told == zkorder::kTextNotSent || told == zkorderends::unknownMessage())
+                << told;
+            EXPECT_EQ(requestsOf(103, 7702).size(), orders + 1);
+        } else {
+            EXPECT_EQ(takeAlert().rfind("委托请求已提交, 委托编号:", 0), 0u);
+            EXPECT_EQ(requestsOf(103, 7702).size(), orders + 2);
+        }
+        EXPECT_FALSE(page->orderPending());
+        settle();
+        pf::AlertView::discardAllForTesting();
+    }
+}
+
+// A press while the order is out is told to wait and sends nothing; the order is told once.
+TEST_F(ZkBjhgEntrustPageTest, APressWhileAnOrderIsOutIsToldToWait) {
+    recordAndPass(103, 7702);
+    auto page = readyPage();
+    server->faults().set(103, 7702, sim::Fault::hold().once());
+    buy(*page, "2000");
+    confirmAlert();
+    ASSERT_TRUE(pumpUntil([&] { return requestsOf(103, 7702).size() == 1; }));
+    buy(*page, "3000");
+    EXPECT_EQ(takeAlert(), zkorder::kTextBusy);
+    EXPECT_TRUE(noAlert()) << "no confirmation";
+    server->releaseHeld();
+    EXPECT_EQ(takeAlert().rfind("委托请求已提交, 委托编号:", 0), 0u);
+    EXPECT_TRUE(noAlert());
+    EXPECT_EQ(requestsOf(103, 7702).size(), 1u);
+    EXPECT_EQ(repoContracts().size(), 1u);
+}
+
+// The page left while its order is out: the order's end is still told, once, naming the order.
+TEST_F(ZkBjhgEntrustPageTest, AnOrderOutWhenThePageLeavesIsStillToldOnce) {
+    struct Case {
+        bool late;
+        std::string told;
+    };
+    const Case cases[] = {
+        {false, zkorder::kTextSubmittedNo},
+        {true, zkorderends::unknownMessage()},
+    };
+    recordAndPass(103, 7702);
+    auto page = readyPage();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.late ? "late" : "answered");
+        server->faults().set(103, 7702, sim::Fault::hold().once());
+        const size_t orders = requestsOf(103, 7702).size();
+        buy(*page, "2000");
+        confirmAlert();
+        ASSERT_TRUE(pumpUntil([&] { return requestsOf(103, 7702).size() == orders + 1; }));
+        page->componentDidDisappear();
+        if (c.late) driver->advance(zkorderends::kPastTheTimeOut);
+        server->releaseHeld();
+        const std::string told = takeAlert();
+        EXPECT_EQ(told.rfind("报价回购 207001 2000\n", 0), 0u) << told;
+        EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        EXPECT_TRUE(noAlert()) << "told once";
+        EXPECT_FALSE(page->orderPending());
+        page->componentDidDisplay();
+        settle();
+    }
 }
 
 }  // namespace

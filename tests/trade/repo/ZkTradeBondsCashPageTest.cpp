@@ -11,7 +11,9 @@
 
 #include "config/ZkFunctionConfig.h"
 #include "net/ZkNetworkController.h"
+#include "trade/frame/ZkOrderOutcome.h"
 #include "trade/frame/ZkTradeMainFuncEntity.h"
+#include "trade/repo/OrderEndRows.h"
 #include "trade/repo/ZkBondsCashRequests.h"
 #include "trade/repo/ZkTradeBondsCashPageEx.h"
 #include "trade/stock/StockOrderFixture.h"
@@ -47,6 +49,109 @@ protected:
     }
     // The message shown after 确定 on the confirmation.
     std::shared_ptr<pf::AlertView> confirmAndAnswer() { return answerOfConfirmation(); }
+    // A reverse repo page of the kind, shown in place of the one before.
+    std::shared_ptr<ZkStockEntrustPage> reverseRepoPage(bool variant) {
+        if (page) {
+            page->componentDidDisappear();
+            page->removeFromSuperview();
+            page.reset();
+        }
+        pf::AlertView::discardAllForTesting();
+        if (variant)
+            return shown(ZkTradeBondsCashPageEx::initWithFrame(ZkTradeFuncPageMaker::detailFrame()),
+                         ZkBondsCashRequests::kKindReverseRepo);
+        return repoPage(ZkBondsCashRequests::kKindReverseRepo);
+    }
+    bool inFlight() {
+        if (auto p = std::dynamic_pointer_cast<ZkTradeBondsCashPage>(page))
+            return p->orderInFlight();
+        if (auto p = std::dynamic_pointer_cast<ZkTradeBondsCashPageEx>(page))
+            return p->orderInFlight();
+        return false;
+    }
+    static std::string submittedText(bool variant) {
+        return variant ? "交易委托请求已提交,委托编号：" : "委托请求已提交, 委托编号:";
+    }
+    // Fills the form for a thousand at 2.5 and confirms it.
+    void confirmOrder() {
+        if (page->codeField()->text() != kRepoCode) {
+            page->codeField()->setText("");
+            ASSERT_NO_FATAL_FAILURE(typeRepoCode());
+        }
+        settle();
+        fill("2.5", "1000");
+        page->confirmPressed();
+        auto confirm = alertShown();
+        ASSERT_TRUE(confirm);
+        ASSERT_EQ(confirm->title(), "交易确认") << confirm->message();
+        tapAlert(0);
+    }
+    // Runs every end of an order through the page, and an order after each.
+    void everyEndOfAnOrder(bool variant) {
+        using zkorderends::Wire;
+        ASSERT_TRUE(reverseRepoPage(variant));
+        for (const auto& row : zkorderends::kRows) {
+            SCOPED_TRACE(row.name);
+            zkorderends::arm(*server, row.wire, 103, 302);
+            const size_t orders = requestsOf("103/302").size();
+            const size_t positionQueries = requestsOf("103/403").size();
+            ASSERT_NO_FATAL_FAILURE(confirmOrder());
+            ASSERT_TRUE(pumpUntil([&] { return requestsOf("103/302").size() == orders + 1; }));
+            if (zkorderends::waitsForTheTimeOut(row.wire)) {
+                settle();
+                EXPECT_EQ(pf::AlertView::visibleAlert(), nullptr) << "nothing before the time-out";
+                EXPECT_TRUE(inFlight());
+                driver->advance(zkorderends::kPastTheTimeOut);
+            }
+            auto end = alertShown();
+            ASSERT_TRUE(end);
+            const std::string title = end->title(), message = end->message();
+            tapAlert(0);
+            if (row.wire == Wire::LateAfterTimeOut) server->releaseHeld();
+            settle();
+            zkorderends::dismissLostQueries();
+            EXPECT_EQ(pf::AlertView::visibleAlert(), nullptr) << "told once";
+            EXPECT_FALSE(inFlight());
+            EXPECT_EQ(requestsOf("103/302").size(), orders + 1) << "one order on the wire";
+            if (row.wire == Wire::Answered) {
+                EXPECT_EQ(message, submittedText(variant) +
+                                       std::to_string(repoOrders().back().entrustNo) +
+                                       (variant ? " " : ""));
+            } else if (zkorderends::outcomeUnknown(row.wire)) {
+                EXPECT_EQ(title, zkorderends::unknownTitle());
+                EXPECT_EQ(message, zkorderends::unknownMessage());
+                EXPECT_TRUE(page->volumeField()->text().empty()) << "a retry is a new order";
+                if (!zkorderends::connectionGone(row.wire)) {
+                    EXPECT_TRUE(pumpUntil([&] {
+                        return requestsOf("103/403").size() > positionQueries;
+                    })) << "the positions are asked again";
+                }
+            } else {
+                EXPECT_EQ(message, zkorderends::refusal(row.wire));
+            }
+            EXPECT_TRUE(page->confirmButton()->isEnabled());
+
+            // The page orders again, and that order is answered; without a connection it cannot
+            // go out, and says so.
+            if (zkorderends::connectionGone(row.wire)) {
+                // Without a connection no amount is asked and no order goes; the page is free.
+                page->confirmPressed();
+                auto pressed = alertShown();
+                ASSERT_TRUE(pressed);
+                EXPECT_NE(pressed->message(), zkorder::kTextBusy);
+                continue;
+            }
+            ASSERT_NO_FATAL_FAILURE(confirmOrder());
+            auto again = alertShown();
+            ASSERT_TRUE(again);
+            EXPECT_EQ(again->message().rfind(submittedText(variant), 0), 0u) << again->message();
+            EXPECT_EQ(requestsOf("103/302").size(), orders + 2);
+            tapAlert(0);
+            EXPECT_FALSE(inFlight());
+            settle();
+            pf::AlertView::discardAllForTesting();
+        }
+    }
     std::vector<sim::Order> repoOrders() {
         std::vector<sim::Order> out;
         for (const auto& o : ordersInTheBook())
@@ -126,18 +231,73 @@ TEST_F(BondsCashPageTest, AReverseRepoOfAThousandAtTwoAndAHalfLendsAndReportsIts
     EXPECT_TRUE(page->codeField()->text().empty()) << "the form is cleared once sent";
 }
 
-TEST_F(BondsCashPageTest, ATimedOutOrderIsReportedAsUnknownAndNeverAsSubmitted) {
-    ASSERT_TRUE(repoPage(ZkBondsCashRequests::kKindReverseRepo));
-    typeRepoCode();
-    server->counters().faults().set(103, 302, {sim::CounterFault::Kind::OrderTimeout, 1});
-    fill("2.5", "1000");
-    page->confirmPressed();
-    ASSERT_TRUE(alertShown());
-    auto notice = confirmAndAnswer();
-    ASSERT_TRUE(notice);
-    EXPECT_EQ(notice->message().find("已提交"), std::string::npos) << notice->message();
-    EXPECT_NE(notice->message().find(ZkNetworkController::kTimeOutMessage), std::string::npos)
-        << notice->message();
+// Every end of an order is told once, one order goes on the wire for it, and the page orders
+// again afterwards; on each repo page, each with its own connection.
+TEST_F(BondsCashPageTest, EveryEndOfARepoOrderIsToldOnceAndThePageOrdersAgain) {
+    everyEndOfAnOrder(false);
+}
+
+TEST_F(BondsCashPageTest, EveryEndOfAVariantOrderIsToldOnceAndThePageOrdersAgain) {
+    everyEndOfAnOrder(true);
+}
+
+// A press while an order is out is told to wait and sends nothing; the order is told once.
+TEST_F(BondsCashPageTest, APressWhileAnOrderIsOutIsToldToWait) {
+    for (bool variant : {false, true}) {
+        SCOPED_TRACE(variant ? "the variant" : "the repo page");
+        ASSERT_TRUE(reverseRepoPage(variant));
+        server->faults().set(103, 302, sim::Fault::hold().once());
+        const size_t orders = requestsOf("103/302").size();
+        ASSERT_NO_FATAL_FAILURE(confirmOrder());
+        ASSERT_TRUE(pumpUntil([&] { return requestsOf("103/302").size() == orders + 1; }));
+        fill("2.5", "1000");
+        expectToldToWait([&] { page->confirmPressed(); }, zkorder::kTextBusy);
+        settle();
+        EXPECT_EQ(pf::AlertView::visibleAlert(), nullptr) << "no second confirmation";
+        EXPECT_EQ(requestsOf("103/302").size(), orders + 1);
+        server->releaseHeld();
+        auto end = alertShown();
+        ASSERT_TRUE(end);
+        EXPECT_EQ(end->message().rfind(submittedText(variant), 0), 0u) << end->message();
+        tapAlert(0);
+        settle();
+        EXPECT_EQ(pf::AlertView::visibleAlert(), nullptr);
+        EXPECT_EQ(requestsOf("103/302").size(), orders + 1);
+    }
+}
+
+// The page left while its order is out: the order's end is still told, once, naming the order.
+TEST_F(BondsCashPageTest, AnOrderOutWhenThePageLeavesIsStillToldOnce) {
+    struct Case {
+        bool variant;
+        bool late;
+        std::string told;
+    };
+    const Case cases[] = {
+        {false, false, zkorder::kTextSubmittedNo},
+        {true, false, zkorder::kTextSubmittedNo},
+        {false, true, zkorderends::unknownMessage()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.variant ? "the variant" : "the repo page") +
+                     (c.late ? ", late" : ""));
+        ASSERT_TRUE(reverseRepoPage(c.variant));
+        server->faults().set(103, 302, sim::Fault::hold().once());
+        const size_t orders = requestsOf("103/302").size();
+        ASSERT_NO_FATAL_FAILURE(confirmOrder());
+        ASSERT_TRUE(pumpUntil([&] { return requestsOf("103/302").size() == orders + 1; }));
+        page->componentDidDisappear();
+        if (c.late) driver->advance(zkorderends::kPastTheTimeOut);
+        server->releaseHeld();
+        auto end = alertShown();
+        ASSERT_TRUE(end);
+        EXPECT_EQ(end->message().rfind("债券逆回购 204001 1000\n", 0), 0u) << end->message();
+        EXPECT_NE(end->message().find(c.told), std::string::npos) << end->message();
+        tapAlert(0);
+        settle();
+        EXPECT_EQ(pf::AlertView::visibleAlert(), nullptr) << "told once";
+        EXPECT_FALSE(inFlight());
+    }
 }
 
 TEST_F(BondsCashPageTest, APageWithoutAKindAsksNoAmountAndSendsNoOrder) {

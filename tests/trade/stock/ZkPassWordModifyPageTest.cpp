@@ -310,7 +310,7 @@ TEST_F(PassWordModifyPageTest, AKindOutsideTheThreeKeepsTheGeneralTextsAndSendsN
     fill(" ", kFresh, kFresh);
     driver->tap(page->confirmButton());
     // The counter's own refusal reaches the user unchanged.
-    EXPECT_EQ(answerShown(), "missing column password_type");
+    EXPECT_EQ(answerShown(), "请求缺少字段password_type");
     std::string line;
     for (const auto& l : requests.all())
         if (l.find("103/201 ") != std::string::npos) line = l;

@@ -184,7 +184,7 @@ TEST_F(StockEntrustPageTest, APressWhileAnOrderIsUnansweredIsToldToWaitAndSendsN
     EXPECT_FALSE(page->orderUnderWay());
     tapAlert(0);
     // Answered, the page confirms the next order again.
-    page->codeField()->setText(kCode);
+    typeCode(kCode);
     page->priceField()->setText(money(quoteOf(kCode).limitDown));
     page->volumeField()->setText("100");
     page->confirmPressed();
@@ -221,8 +221,8 @@ TEST_F(StockEntrustPageTest, OfTwoConfirmationsOnlyTheLastOneOrdersWhatItShows) 
 
 // The order carries what its confirmation shows: account, code, price, quantity and direction,
 // and the security named there. A digit deleted from a taken code leaves the name of the
-// security before it on the form, but neither that name in the confirmation nor its exchange in
-// the order.
+// security before it on the form; the code left names no security, and is refused before any
+// confirmation.
 TEST_F(StockEntrustPageTest, TheOrderCarriesWhatItsConfirmationShowed) {
     hold(kCode, {{kOwnSeat, 300}});
     struct Case {
@@ -240,8 +240,20 @@ TEST_F(StockEntrustPageTest, TheOrderCarriesWhatItsConfirmationShowed) {
             driver->tap(page->codeField());
             page->keyDelPressed();
             ASSERT_EQ(page->codeField()->text(), "60000");
+            const size_t before = requestsOf("103/302").size();
+            page->confirmPressed();
+            auto refusal = alertShown();
+            ASSERT_TRUE(refusal);
+            EXPECT_EQ(refusal->message(), ZkStockEntrustPage::kTextNoSuchCode);
+            tapAlert(0);
+            settle();
+            EXPECT_FALSE(pf::AlertView::visibleAlert()) << "no confirmation follows";
+            EXPECT_EQ(requestsOf("103/302").size(), before);
+            EXPECT_EQ(page->editingField(), page->codeField().get());
+        } else {
+            confirmedOrder([&] { page->confirmPressed(); }, "103/302");
+            ASSERT_TRUE(alertShown()) << "the order's answer";
         }
-        confirmedOrder([&] { page->confirmPressed(); }, "103/302");
         pf::AlertView::discardAllForTesting();
         page->componentDidDisappear();
         page->removeFromSuperview();
@@ -420,6 +432,8 @@ TEST_F(StockEntrustPageTest, PricesOutsideTheDayLimitsWarnInTheConfirmation) {
 
 TEST_F(StockEntrustPageTest, TheFormChecksStopAtTheFirstFaultWithItsText) {
     page = ownPage(0);
+    // The code's security is taken, as the user's typing takes it.
+    typeCode(kCode);
     struct Case {
         const char* code;
         const char* price;
@@ -439,6 +453,7 @@ TEST_F(StockEntrustPageTest, TheFormChecksStopAtTheFirstFaultWithItsText) {
         {kCode, "10.00", "1O0", ZkStockEntrustPage::kTextBadVolume, volume},
         {kCode, "10.00", "0", ZkStockEntrustPage::kTextZeroVolume, volume},
         {kCode, "10.00", "0.5", ZkStockEntrustPage::kTextZeroVolume, volume},
+        {"60000", "10.00", "100", ZkStockEntrustPage::kTextNoSuchCode, code},
         {kCode, "1.2.3", "100", nullptr, nullptr},
         {kCode, "99999999999999999999999999999999999999999", "100", nullptr, nullptr},
     };

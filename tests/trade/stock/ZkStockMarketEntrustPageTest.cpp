@@ -193,9 +193,9 @@ TEST_F(StockMarketEntrustPageTest, ASplitMarketSellSendsItsLaterPacketsForWhatWa
 }
 
 // The market order carries what its confirmation shows: account, code, quantity, direction and
-// the order type, whose caption the confirmation names; the price is the market's "1". A digit
-// deleted from a taken code leaves neither the name of the security before it to show nor its
-// exchange to send.
+// the order type, whose caption the confirmation names; the price is the market's "1". A code
+// left after a digit of the taken one is deleted names no security: it is refused in the form's
+// own alert before any confirmation.
 TEST_F(StockMarketEntrustPageTest, TheOrderCarriesWhatItsConfirmationShowed) {
     hold(kCode, {{kOwnSeat, 300}});
     struct Case {
@@ -214,12 +214,24 @@ TEST_F(StockMarketEntrustPageTest, TheOrderCarriesWhatItsConfirmationShowed) {
             driver->tap(market->codeField());
             market->keyDelPressed();
             ASSERT_EQ(market->codeField()->text(), "60000");
+            const size_t before = requestsOf("103/302").size();
+            market->confirmPressed();
+            auto refusal = alertShown();
+            ASSERT_TRUE(refusal);
+            EXPECT_EQ(refusal->title(), ZkStockMarketEntrustPage::kCheckTitle);
+            EXPECT_EQ(refusal->message(), ZkStockEntrustPage::kTextNoSuchCode);
+            tapAlert(0);
+            settle();
+            EXPECT_FALSE(pf::AlertView::visibleAlert()) << "no confirmation follows";
+            EXPECT_EQ(requestsOf("103/302").size(), before);
+        } else {
+            const auto [shown, sent] = confirmedOrder([&] { market->confirmPressed(); }, "103/302");
+            EXPECT_EQ(columnsOf(sent)["entrust_price"], "1");
+            EXPECT_EQ(columnsOf(sent)["entrust_prop"],
+                      market->categroyDic().at(linesOf(shown)["委托方式"]))
+                << shown;
+            ASSERT_TRUE(alertShown()) << "the order's answer";
         }
-        const auto [shown, sent] = confirmedOrder([&] { market->confirmPressed(); }, "103/302");
-        EXPECT_EQ(columnsOf(sent)["entrust_price"], "1");
-        EXPECT_EQ(columnsOf(sent)["entrust_prop"],
-                  market->categroyDic().at(linesOf(shown)["委托方式"]))
-            << shown;
         pf::AlertView::discardAllForTesting();
         market->componentDidDisappear();
         market->removeFromSuperview();
@@ -270,6 +282,7 @@ TEST_F(StockMarketEntrustPageTest, OnlyASpecialBoardsMarketBuyCarriesTheConfirmF
         } else {
             EXPECT_EQ(sent.count("confirm_flag"), 0u) << requestsOf("103/302").back();
         }
+        ASSERT_TRUE(alertShown()) << "the order's answer";
         pf::AlertView::discardAllForTesting();
         market->componentDidDisappear();
         market->removeFromSuperview();

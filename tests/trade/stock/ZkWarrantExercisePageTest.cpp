@@ -179,16 +179,29 @@ TEST_F(WarrantExercisePageTest, TheFormChecksStopTheOrderWithTheirTexts) {
         EXPECT_EQ(alert->message(), c.message);
         tapAlert(0);
     }
+    // A code no warrant was taken for names no market to exercise on.
+    page->codeField()->setText(kWarrant);
+    page->volumeField()->setText("100");
+    page->availableLabel()->setText("1000");
+    driver->tap(page->confirmButton());
+    auto refusal = alertShown();
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->message(), ZkStockEntrustPage::kTextNoSuchCode);
+    tapAlert(0);
     // The exercisable quantity itself passes, and twelve and a half counts as 12.
+    hold(kWarrant, {{kOwnSeat, 1000}});
+    page->codeField()->setText("");
+    typeWarrant(kWarrant);
+    const std::string name = server->market().findCode(kWarrant)->name;
     for (const char* volume : {"1000", "12.5"}) {
-        page->codeField()->setText(kCode);
         page->volumeField()->setText(volume);
         page->availableLabel()->setText("1000");
         driver->tap(page->confirmButton());
         auto alert = alertShown();
         ASSERT_TRUE(alert);
         EXPECT_EQ(alert->title(), "交易确认");
-        EXPECT_EQ(alert->message(), std::string("权证代码:600000\n权证名称:\n行权数量:") + volume);
+        EXPECT_EQ(alert->message(),
+                  std::string("权证代码:580101\n权证名称:") + name + "\n行权数量:" + volume);
         tapAlert(1);
     }
     settle();

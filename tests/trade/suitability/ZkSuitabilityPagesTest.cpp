@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "net/ZkNetworkController.h"
+#include "net/ZkNetworkManager.h"
+#include "sim/server/Faults.h"
 #include "trade/fund/FundPageFixture.h"
 #include "trade/suitability/ZkCheckSectionModel.h"
 #include "trade/suitability/ZkFundEvalueteTableView.h"
@@ -198,6 +201,64 @@ TEST_F(SuitabilityPagesTest, TheScoredLevelIsAcceptedOrLoweredButNeverRaisedByHa
     EXPECT_EQ(refused->message(), "所选风险等级高于风险测评结果");
     tapAlert(0);
     EXPECT_EQ(record().level, 2);
+}
+
+TEST_F(SuitabilityPagesTest, ALostAnswerIsToldTheQuestionsStayAndTheStepIsSentAgain) {
+    auto page = show(ZkTradeSuitableTestPage::initWithFrame(ZkTradeFuncPageMaker::detailFrame()));
+    ASSERT_TRUE(pumpUntil([&] { return !page->testArray().empty(); }));
+    const size_t questions = page->testArray().size();
+    // The last choice of every question: the scored level is "进取型", below which one is set by
+    // hand.
+    auto answered = [&] {
+        answerAll(*page, [&](size_t i) {
+            return static_cast<int>(page->testArray()[i]->answers().size()) - 1;
+        });
+    };
+    // The answers' result was not accepted: a level is chosen by hand.
+    auto chooseLevel = [&] {
+        ASSERT_EQ(page->step(), 1);
+        page->tableView_willSelectRowAtIndexPath({0, 1});
+    };
+    struct Case {
+        const char* what;
+        const char* function;
+        std::function<void()> before;  // brings the page to the step
+        std::function<void()> press;
+        size_t questionsAfter;
+    } cases[] = {
+        {"the questionnaire", "103/28339", [] {}, [&] { page->componentDidDisplay(); }, questions},
+        {"the answers", "103/28340", answered, [&] { page->confirmPressed(); }, questions},
+        {"the level", "103/240", chooseLevel, [&] { page->confirmPressed(); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(c.before());
+        const std::string route = c.function;
+        const int32_t function = std::stoi(route.substr(4));
+        const size_t sent = requestsOf(c.function);
+        server->faults().set(103, function, sim::Fault::drop().once());
+        c.press();
+        ASSERT_TRUE(pumpUntil([&] { return requestsOf(c.function) == sent + 1; }));
+        driver->advance(ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
+        auto lost = alertShown();
+        ASSERT_TRUE(lost);
+        EXPECT_EQ(lost->message(), ZkNetworkManager::kTextNoAnswer);
+        tapAlert(0);
+        EXPECT_EQ(page->testArray().size(), c.questionsAfter) << "what was shown stays";
+        // Pressed again, the step goes out again and is answered.
+        c.press();
+        ASSERT_TRUE(pumpUntil([&] { return requestsOf(c.function) == sent + 2; }));
+        if (route != "103/28339") {
+            auto answer = alertShown();
+            ASSERT_TRUE(answer);
+            const std::string told = answer->title() + ": " + answer->message();
+            EXPECT_NE(told.find(route == "103/240" ? "风险等级成功设置为" : "测评结果"),
+                      std::string::npos)
+                << told;
+            tapAlert(route == "103/28340" ? 1 : 0);
+        }
+        settle();
+    }
 }
 
 TEST_F(SuitabilityPagesTest, AcceptingTheResultSetsTheScoredLevel) {

@@ -15,8 +15,10 @@
 #include "net/ZkNetworkController.h"
 #include "sim/fixture/ThirdBoard.h"
 #include "support/GridHeaders.h"
+#include "trade/frame/ZkOrderOutcome.h"
 #include "trade/frame/ZkStockTradeInfoViewCtrller.h"
 #include "trade/frame/ZkTradeMainFuncEntity.h"
+#include "trade/repo/OrderEndRows.h"
 #include "trade/session/OrderConfirmation.h"
 #include "trade/session/ZkStockAccountModel.h"
 #include "trade/stock/StockOrderFixture.h"
@@ -73,6 +75,132 @@ protected:
     int64_t lastEntrustNo() {
         std::lock_guard lock(server->counters().mutex());
         return server->counters().state().nextEntrustNo - 1;
+    }
+
+    // One of the board's order pages, and an order it can place again and again.
+    struct BoardPage {
+        const char* name;
+        int32_t type;
+        const char* function;
+        bool confirmation;  // the confirmation page, filled from the quotation list
+        const char* code;
+        const char* price;
+        const char* volume;
+        const char* listQuery;  // the list beside the form, asked again after an order
+    };
+    static std::vector<BoardPage> boardPages() {
+        return {
+            {"fixed price", 53, "1-21-8-3", false, "430047", "5.60", "100", "103/6177 "},
+            {"intention", 51, "1-21-8-1", false, "830809", "8.50", "300", "103/6177 "},
+            {"confirmation", 55, "1-21-8-5", true, "430047", "5.60", "100", "103/6177 "},
+        };
+    }
+    std::shared_ptr<ZkThirdTradeDJPage> openBoardPage(const BoardPage& board) {
+        if (page) {
+            page->componentDidDisappear();
+            page->removeFromSuperview();
+            page.reset();
+        }
+        pf::AlertView::discardAllForTesting();
+        if (board.confirmation) return pageOfEntry<ZkThirdTradeQDPage>(board.type, board.function);
+        return pageOfEntry<ZkThirdTradeDJPage>(board.type, board.function);
+    }
+    // Fills the page's form for its order and confirms it.
+    void confirmBoardOrder(const BoardPage& board, ZkThirdTradeDJPage& p) {
+        if (auto qd = dynamic_cast<ZkThirdTradeQDPage*>(&p)) {
+            const sim::IntentionQuote& sell = sim::seededIntentions()[0];
+            qd->availableLabel()->setText("");
+            qd->buttonClickedWithRow_atRow_keyValues(
+                *qd->positionTableView(), 0,
+                {ZkTableRowColumns{}, ZkTableRowColumns{{"yxzqdm", sell.code},
+                                                        {"yxxwdm", sell.seat},
+                                                        {"yxzdydh", sell.agreement},
+                                                        {"yxsbjg", sim::moneyText(sell.price)}}});
+            ASSERT_TRUE(pumpUntil([&] {
+                return qd->stockInfo().code() == sell.code && !qd->availableLabel()->text().empty();
+            }));
+        } else {
+            p.resetValues();
+            ASSERT_NO_FATAL_FAILURE(typeBoardCode(board.code));
+            p.priceField()->setText(board.price);
+            ASSERT_NO_FATAL_FAILURE(askAmount());
+        }
+        settle();
+        p.volumeField()->setText(board.volume);
+        p.confirmPressed();
+        auto confirm = alertShown();
+        ASSERT_TRUE(confirm);
+        ASSERT_EQ(confirm->title(), "交易确认") << confirm->message();
+        tapAlert(0);
+    }
+    // Runs every end of an order through the page, and an order after each.
+    void everyEndOfAnOrder(const BoardPage& board) {
+        using zkorderends::Wire;
+        auto p = openBoardPage(board);
+        ASSERT_TRUE(p);
+        for (const auto& row : zkorderends::kRows) {
+            SCOPED_TRACE(row.name);
+            zkorderends::arm(*server, row.wire, 103, 332);
+            const size_t orders = requestsOf("103/332").size();
+            ASSERT_NO_FATAL_FAILURE(confirmBoardOrder(board, *p));
+            ASSERT_TRUE(pumpUntil([&] { return requestsOf("103/332").size() == orders + 1; }));
+            const size_t listQueries = linesOf(board.listQuery);
+            if (zkorderends::waitsForTheTimeOut(row.wire)) {
+                settle();
+                EXPECT_EQ(pf::AlertView::visibleAlert(), nullptr) << "nothing before the time-out";
+                EXPECT_TRUE(p->orderInFlight());
+                driver->advance(zkorderends::kPastTheTimeOut);
+            }
+            auto end = alertShown();
+            ASSERT_TRUE(end);
+            const std::string title = end->title(), message = end->message();
+            tapAlert(0);
+            if (row.wire == Wire::LateAfterTimeOut) server->releaseHeld();
+            settle();
+            zkorderends::dismissLostQueries();
+            EXPECT_EQ(pf::AlertView::visibleAlert(), nullptr) << "told once";
+            EXPECT_FALSE(p->orderInFlight());
+            EXPECT_EQ(requestsOf("103/332").size(), orders + 1) << "one order on the wire";
+            if (row.wire == Wire::Answered) {
+                EXPECT_EQ(message, "委托请求已提交, 委托编号:" + std::to_string(lastEntrustNo()));
+            } else if (zkorderends::outcomeUnknown(row.wire)) {
+                EXPECT_EQ(title, zkorderends::unknownTitle());
+                EXPECT_EQ(message, zkorderends::unknownMessage());
+                EXPECT_TRUE(p->volumeField()->text().empty()) << "a retry is a new order";
+                if (!zkorderends::connectionGone(row.wire)) {
+                    EXPECT_TRUE(pumpUntil([&] { return linesOf(board.listQuery) > listQueries; }))
+                        << "the list is asked again";
+                }
+            } else {
+                EXPECT_EQ(message, zkorderends::refusal(row.wire));
+            }
+            EXPECT_TRUE(p->confirmButton()->isEnabled());
+            if (zkorderends::connectionGone(row.wire)) {
+                // Without a connection no amount is asked and no order goes; the page is free.
+                p->confirmPressed();
+                auto pressed = alertShown();
+                ASSERT_TRUE(pressed);
+                EXPECT_NE(pressed->message(), zkorder::kTextBusy);
+                continue;
+            }
+
+            // The page orders again, and that order is answered.
+            ASSERT_NO_FATAL_FAILURE(confirmBoardOrder(board, *p));
+            auto again = alertShown();
+            ASSERT_TRUE(again);
+            EXPECT_EQ(again->message(),
+                      "委托请求已提交, 委托编号:" + std::to_string(lastEntrustNo()));
+            EXPECT_EQ(requestsOf("103/332").size(), orders + 2);
+            tapAlert(0);
+            settle();
+            pf::AlertView::discardAllForTesting();
+        }
+    }
+    size_t linesOf(const std::string& prefix) {
+        size_t n = 0;
+        for (const auto& line : requests.all())
+            if (line.find(prefix) != std::string::npos) ++n;
+        return n;
     }
 };
 
@@ -223,20 +351,78 @@ TEST_F(ThirdTradePageTest, TheOrderCarriesExactlyWhatItsConfirmationShowed) {
     }
 }
 
-TEST_F(ThirdTradePageTest, ATimedOutOrderIsReportedAsUnknownAndNeverAsSubmitted) {
-    auto p = pageOfEntry<ZkThirdTradeDJPage>(53, "1-21-8-3");
-    ASSERT_TRUE(p);
-    typeBoardCode("430047");
-    p->priceField()->setText("5.60");
-    askAmount();
-    server->counters().faults().set(103, 332, {sim::CounterFault::Kind::OrderTimeout, 1});
-    p->volumeField()->setText("100");
-    ASSERT_GE(std::atof(p->availableLabel()->text().c_str()), 100)
-        << p->availableLabel()->text() << " " << p->priceField()->text() << " "
-        << p->availableVolumeOfPage();
-    auto notice = confirmAndAnswer();
-    ASSERT_TRUE(notice);
-    EXPECT_EQ(notice->message(), ZkNetworkController::kTimeOutMessage);
+// Every end of an order is told once, one order goes on the wire for it, and the page orders
+// again afterwards; on each of the board's order pages, each with its own connection.
+TEST_F(ThirdTradePageTest, EveryEndOfAFixedPriceOrderIsToldOnceAndThePageOrdersAgain) {
+    everyEndOfAnOrder(boardPages()[0]);
+}
+
+TEST_F(ThirdTradePageTest, EveryEndOfAnIntentionIsToldOnceAndThePageOrdersAgain) {
+    everyEndOfAnOrder(boardPages()[1]);
+}
+
+TEST_F(ThirdTradePageTest, EveryEndOfAConfirmationOrderIsToldOnceAndThePageOrdersAgain) {
+    everyEndOfAnOrder(boardPages()[2]);
+}
+
+// A press while an order is out is told to wait and sends nothing; the order is told once.
+TEST_F(ThirdTradePageTest, APressWhileAnOrderIsOutIsToldToWait) {
+    for (const BoardPage& board : boardPages()) {
+        SCOPED_TRACE(board.name);
+        auto p = openBoardPage(board);
+        ASSERT_TRUE(p);
+        server->faults().set(103, 332, sim::Fault::hold().once());
+        const size_t orders = requestsOf("103/332").size();
+        ASSERT_NO_FATAL_FAILURE(confirmBoardOrder(board, *p));
+        ASSERT_TRUE(pumpUntil([&] { return requestsOf("103/332").size() == orders + 1; }));
+        expectToldToWait([&] { p->confirmPressed(); }, zkorder::kTextBusy);
+        settle();
+        EXPECT_EQ(pf::AlertView::visibleAlert(), nullptr) << "no confirmation";
+        EXPECT_EQ(requestsOf("103/332").size(), orders + 1);
+        server->releaseHeld();
+        auto end = alertShown();
+        ASSERT_TRUE(end);
+        EXPECT_EQ(end->message(), "委托请求已提交, 委托编号:" + std::to_string(lastEntrustNo()));
+        tapAlert(0);
+        settle();
+        EXPECT_EQ(pf::AlertView::visibleAlert(), nullptr);
+        EXPECT_EQ(requestsOf("103/332").size(), orders + 1);
+    }
+}
+
+// The page left while its order is out: the order's end is still told, once, naming the order.
+TEST_F(ThirdTradePageTest, AnOrderOutWhenThePageLeavesIsStillToldOnce) {
+    struct Case {
+        bool late;
+        std::string told;
+    };
+    const Case cases[] = {
+        {false, zkorder::kTextSubmittedNo},
+        {true, zkorderends::unknownMessage()},
+    };
+    for (const BoardPage& board : boardPages()) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(board.name) + (c.late ? ", late" : ""));
+            auto p = openBoardPage(board);
+            ASSERT_TRUE(p);
+            server->faults().set(103, 332, sim::Fault::hold().once());
+            const size_t orders = requestsOf("103/332").size();
+            ASSERT_NO_FATAL_FAILURE(confirmBoardOrder(board, *p));
+            ASSERT_TRUE(pumpUntil([&] { return requestsOf("103/332").size() == orders + 1; }));
+            p->componentDidDisappear();
+            if (c.late) driver->advance(zkorderends::kPastTheTimeOut);
+            server->releaseHeld();
+            auto end = alertShown();
+            ASSERT_TRUE(end);
+            const std::string title = std::string("买入 ") + board.code + " " + board.volume + "\n";
+            EXPECT_EQ(end->message().rfind(title, 0), 0u) << end->message();
+            EXPECT_NE(end->message().find(c.told), std::string::npos) << end->message();
+            tapAlert(0);
+            settle();
+            EXPECT_EQ(pf::AlertView::visibleAlert(), nullptr) << "told once";
+            EXPECT_FALSE(p->orderInFlight());
+        }
+    }
 }
 
 TEST_F(ThirdTradePageTest, TheSellPagesQuantityAsksThePositionNotTheBuyAmount) {

@@ -1,0 +1,252 @@
+// Every way an order of the stock order pages can end, run through a page against the simulator:
+// what the user is told, what went on the wire, and that the page orders again afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "net/ZkNetworkController.h"
+#include "platform/ui/AlertView.h"
+#include "sim/handlers/counter.h"
+#include "sim/server/Faults.h"
+#include "trade/frame/OrderOutcomeAlert.h"
+#include "trade/frame/ZkOrderOutcome.h"
+#include "trade/stock/ZkStockEntrustPage.h"
+
+namespace zkorderends {
+
+// How the counter or the connection ends an order.
+enum class End {
+    Accepted,
+    RefusedInBody,
+    RefusedInEnvelope,
+    ServerTimeOut,
+    ClientTimeOut,
+    LateAnswer,
+    ConnectionClosed,
+};
+
+struct EndCase {
+    End end;
+    const char* name;
+    // What the notice says; none: the alert of an outcome not known.
+    const char* told;
+};
+
+inline const EndCase kEnds[] = {
+    {End::Accepted, "accepted", nullptr},
+    {End::RefusedInBody, "refused in the body", "柜台繁忙，请稍后再试"},
+    {End::RefusedInEnvelope, "refused in the envelope", "柜台系统忙，业务拒绝"},
+    {End::ServerTimeOut, "the server's time-out", nullptr},
+    {End::ClientTimeOut, "no answer in time", nullptr},
+    {End::LateAnswer, "an answer after the time-out", nullptr},
+};
+
+// The server closes the connection instead of answering; the client notices at its next write,
+// and until it has its connection back nothing reaches the counter.
+inline const EndCase kClosed = {End::ConnectionClosed, "the connection closed", nullptr};
+
+// A page of the family as the rows drive it.
+struct Subject {
+    std::shared_ptr<ZkStockEntrustPage> page;
+    int32_t subSystem = 103;
+    // Fills the form for one order, its security taken.
+    std::function<void()> fill;
+    // How the page's notice of an accepted order begins.
+    std::string accepted;
+    // How a notice names the order once the page is gone.
+    std::string title;
+};
+
+template <class Fixture>
+class OrderEnds : public Fixture {
+protected:
+    std::string orderFunction(const Subject& s) const {
+        return std::to_string(s.subSystem) + "/302";
+    }
+    void spoil(const Subject& s, End end) {
+        using Kind = sim::CounterFault::Kind;
+        auto counter = [&](Kind kind) {
+            this->server->counters().faults().set(s.subSystem, 302, {kind, 1});
+        };
+        switch (end) {
+            case End::Accepted:
+                break;
+            case End::RefusedInBody:
+                counter(Kind::CounterError);
+                break;
+            case End::RefusedInEnvelope:
+                counter(Kind::EnvelopeError);
+                break;
+            case End::ServerTimeOut:
+                counter(Kind::OrderTimeout);
+                break;
+            case End::ClientTimeOut:
+                this->server->faults().set(s.subSystem, 302, sim::Fault::drop().once());
+                break;
+            case End::LateAnswer:
+                this->server->faults().set(s.subSystem, 302, sim::Fault::hold().once());
+                break;
+            case End::ConnectionClosed:
+                this->server->faults().set(s.subSystem, 302, sim::Fault::close().once());
+                break;
+        }
+    }
+    void unspoil(const Subject& s) {
+        this->server->faults().clear(s.subSystem, 302);
+        this->server->counters().faults().clearAll();
+    }
+    // Fills the form, presses the button and takes "确定" on the confirmation; the order is then
+    // on the wire. *positionQueries: the positions queries sent before the "确定".
+    void placeOrder(const Subject& s, size_t* positionQueries = nullptr) {
+        ASSERT_NO_FATAL_FAILURE(s.fill());
+        const size_t before = this->requestsOf(orderFunction(s)).size();
+        this->driver->tap(s.page->confirmButton());
+        auto confirm = this->alertShown();
+        ASSERT_TRUE(confirm);
+        ASSERT_EQ(confirm->title(), "交易确认") << confirm->message();
+        if (positionQueries)
+            *positionQueries = this->requestsOf(std::to_string(s.subSystem) + "/403").size();
+        this->tapAlert(0);
+        ASSERT_TRUE(this->pumpUntil([&] {
+            return this->requestsOf(orderFunction(s)).size() == before + 1;
+        })) << "the order goes out";
+    }
+    // The notice that shows next.
+    std::shared_ptr<pf::AlertView> notice() { return this->alertShown(); }
+    void expectAccepted(const std::shared_ptr<pf::AlertView>& told, const Subject& s) {
+        ASSERT_TRUE(told);
+        EXPECT_EQ(told->message().rfind(s.accepted, 0), 0u) << told->message();
+    }
+    // That nothing more is told: the one notice was the end's only one.
+    void expectToldOnce() {
+        this->settle(0.5);
+        auto more = pf::AlertView::visibleAlert();
+        EXPECT_FALSE(more) << (more ? more->title() + ": " + more->message() : std::string());
+    }
+    // The page orders again: a new order goes out and the counter takes it.
+    void expectOrdersAgain(const Subject& s) {
+        const size_t before = this->requestsOf(orderFunction(s)).size();
+        ASSERT_NO_FATAL_FAILURE(placeOrder(s));
+        ASSERT_NO_FATAL_FAILURE(expectAccepted(notice(), s));
+        this->tapAlert(0);
+        this->settle();
+        EXPECT_EQ(this->requestsOf(orderFunction(s)).size(), before + 1);
+        EXPECT_EQ(zkorder::OrderDesk::ordersOutForTesting(), 0u);
+    }
+
+    // One row: the order ends so, the user is told once, one order went, the page orders again.
+    void runEnd(const Subject& s, const EndCase& c) {
+        SCOPED_TRACE(c.name);
+        const std::string fn = orderFunction(s);
+        const std::string positions = std::to_string(s.subSystem) + "/403";
+        const size_t before = this->requestsOf(fn).size();
+        spoil(s, c.end);
+        size_t positionQueries = 0;
+        ASSERT_NO_FATAL_FAILURE(placeOrder(s, &positionQueries));
+        // A connection the server closed is noticed at the next write: its order ends by the
+        // time-out like an unanswered one.
+        if (c.end == End::ClientTimeOut || c.end == End::LateAnswer ||
+            c.end == End::ConnectionClosed)
+            this->driver->advance(ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
+        auto told = notice();
+        ASSERT_TRUE(told);
+        if (c.end == End::Accepted) {
+            expectAccepted(told, s);
+        } else if (c.told) {
+            EXPECT_NE(told->message().find(c.told), std::string::npos) << told->message();
+            EXPECT_EQ(told->message().find("已提交"), std::string::npos) << told->message();
+        } else {
+            EXPECT_TRUE(zkordertest::isOutcomeUnknownAlert(told));
+            // Over a connection the server closed nothing reaches it until the client notices.
+            if (c.end != End::ConnectionClosed) {
+                EXPECT_TRUE(this->pumpUntil([&] {
+                    return this->requestsOf(positions).size() > positionQueries;
+                })) << "the positions are asked again";
+            }
+        }
+        this->tapAlert(0);
+        if (c.end == End::LateAnswer) this->server->releaseHeld();
+        expectToldOnce();
+        EXPECT_EQ(this->requestsOf(fn).size(), before + 1) << "one order on the wire";
+        EXPECT_EQ(s.page->volumeField()->text(), "") << "a retry is an order typed anew";
+        EXPECT_FALSE(s.page->orderUnderWay());
+        unspoil(s);
+        // Free again; whether the next order reaches the counter is the connection's to recover.
+        EXPECT_EQ(zkorder::OrderDesk::ordersOutForTesting(), 0u);
+        if (c.end == End::ConnectionClosed) return;
+        ASSERT_NO_FATAL_FAILURE(expectOrdersAgain(s));
+    }
+
+    // Two presses while the order is out: one order on the wire, the second press told to wait.
+    void runTwoPresses(const Subject& s) {
+        const std::string fn = orderFunction(s);
+        const size_t before = this->requestsOf(fn).size();
+        this->server->faults().set(s.subSystem, 302, sim::Fault::hold().once());
+        ASSERT_NO_FATAL_FAILURE(placeOrder(s));
+        ASSERT_NO_FATAL_FAILURE(s.fill());
+        this->driver->tap(s.page->confirmButton());
+        auto told = this->alertShown();
+        ASSERT_TRUE(told);
+        EXPECT_EQ(told->message(), zkorder::kTextBusy);
+        this->tapAlert(0);
+        this->settle();
+        EXPECT_FALSE(pf::AlertView::visibleAlert()) << "no confirmation while the order is out";
+        this->server->releaseHeld();
+        ASSERT_NO_FATAL_FAILURE(expectAccepted(notice(), s));
+        this->tapAlert(0);
+        expectToldOnce();
+        EXPECT_EQ(this->requestsOf(fn).size(), before + 1) << "the second press sent nothing";
+        unspoil(s);
+        ASSERT_NO_FATAL_FAILURE(expectOrdersAgain(s));
+    }
+
+    // The page left while the order is out: its end is told once, by a notice that names it.
+    void runLeftWhileOut(const Subject& s) {
+        const std::string fn = orderFunction(s);
+        const size_t before = this->requestsOf(fn).size();
+        this->server->faults().set(s.subSystem, 302, sim::Fault::hold().once());
+        ASSERT_NO_FATAL_FAILURE(placeOrder(s));
+        s.page->componentDidDisappear();
+        EXPECT_TRUE(s.page->orderUnderWay()) << "the order out is not forgotten";
+        this->server->releaseHeld();
+        auto told = notice();
+        ASSERT_TRUE(told);
+        EXPECT_EQ(told->message().rfind(s.title + "\n" + zkorder::kTextSubmittedNo, 0), 0u)
+            << told->message();
+        this->tapAlert(0);
+        expectToldOnce();
+        EXPECT_EQ(this->requestsOf(fn).size(), before + 1);
+        EXPECT_EQ(zkorder::OrderDesk::ordersOutForTesting(), 0u);
+        unspoil(s);
+        s.page->componentDidDisplay();
+        this->settle();
+        ASSERT_NO_FATAL_FAILURE(expectOrdersAgain(s));
+    }
+
+    // The session ends at the order: the login page comes back, and over it the user is told
+    // that the order was not placed.
+    void runSessionEnded(const Subject& s) {
+        this->server->counters().faults().set(s.subSystem, 302,
+                                              {sim::CounterFault::Kind::SessionInvalid, 1});
+        const size_t before = this->requestsOf(orderFunction(s)).size();
+        ASSERT_NO_FATAL_FAILURE(placeOrder(s));
+        std::shared_ptr<pf::AlertView> told;
+        ASSERT_TRUE(this->pumpUntil([&] {
+            told = pf::AlertView::visibleAlert();
+            return this->loginPage() && told &&
+                   told->message().find(zkorder::kTextSessionEnded) != std::string::npos;
+        })) << (told ? told->message() : std::string("no notice"));
+        EXPECT_TRUE(this->loginPage()) << "the login page is back under the notice";
+        this->tapAlert(0);
+        expectToldOnce();
+        EXPECT_EQ(this->requestsOf(orderFunction(s)).size(), before + 1);
+        EXPECT_FALSE(s.page->orderUnderWay());
+        unspoil(s);
+    }
+};
+
+}  // namespace zkorderends
