@@ -81,7 +81,7 @@ public:
     // Whether an order of the page is out, unanswered.
     bool orderUnderWay() const { return desk_.pending(); }
     // The business as the user names it ("融资买入").
-    virtual std::string businessName() const;
+    std::string businessName() const override;
 
     void createSHOption();
     void createSZOption();
