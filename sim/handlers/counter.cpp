@@ -698,15 +698,25 @@ Answer CounterService::rows(const Request& r, const std::vector<CounterRow>& row
     }
     auto table = textTable(r, columns);
     // A titled query gets the full titles and then the short ones ahead of the records.
+    // A title stands once: a second column of the same title (two spellings of the seat, a code
+    // beside its name) stays out of the table.
     if (wantsTitles(r.reserved)) {
+        // A column a row names twice is one column, titled once.
+        std::vector<std::pair<std::string, ColumnTitles>> titles;
+        std::set<std::string> named;
+        std::set<std::string> shown;
+        for (const char* c : columns) {
+            if (!named.insert(c).second) continue;
+            ColumnTitles t = columnTitles(c);
+            if (!t.full.empty() && !shown.insert(t.full).second) t = {};
+            titles.emplace_back(c, std::move(t));
+        }
         for (bool full : {true, false}) {
             table->appendRow();
             table->setStringValue_String("error_no", "");
             table->setStringValue_String("error_info", "");
-            for (const char* c : columns) {
-                const ColumnTitles titles = columnTitles(c);
-                table->setStringValue_String(c, full ? titles.full : titles.brief);
-            }
+            for (const auto& [column, t] : titles)
+                table->setStringValue_String(column, full ? t.full : t.brief);
         }
     }
     for (const auto& row : rows) {

@@ -28,7 +28,10 @@ const std::set<std::string>& untitled() {
         "status", "fund_risklevel", "bonus_type", "client_type", "id_kind", "square_flag",
         "trans_type", "own_flag", "appterm_date_flag", "end_date_flag", "code_postpone_flag",
         "bond_avl_amt", "last_contract", "bond_brk_unfrz", "bond_day_amt", "appterm_day",
-        "stock_type", "assure_status"};
+        "stock_type", "assure_status",
+        // Codes and marks of the transfer records, whose name columns stand beside them.
+        "money_type", "business_type", "source_flag", "futu_source_flag", "bank_entrust_status",
+        "bank_error_no", "cancel_info", "entrust_type"};
 
     return columns;
 }
@@ -268,6 +271,29 @@ const Entry kTitles[] = {
     {"assure_ratio_std", "标准折算率", ""},
     {"float_ratio", "浮动折算率", ""},
     {"mod_date", "修改日期", ""},
+    // The transfer records.
+    {"trans_name", "转账类型", "类型"},
+    {"bank_error_info", "银行返回信息", "银行信息"},
+    {"bank_entrust_status_name", "转账状态", "状态"},
+    // The credit contracts and debts.
+    {"report_no", "申报编号", "申报号"},
+    {"real_compact_amount", "未还合约数量", "未还数量"},
+    {"real_compact_balance", "未还合约金额", "未还金额"},
+    {"real_compact_interest", "未还合约利息", "未还利息"},
+    {"real_compact_fare", "未还合约费用", "未还费用"},
+    {"repaid_amount", "已还数量", ""},
+    {"repaid_balance", "已还金额", ""},
+    {"repaid_interest", "已还利息", ""},
+    {"finance_market_value", "融资市值", ""},
+    {"finance_penalty", "融资罚息", ""},
+    {"shortsell_market_value", "融券市值", ""},
+    {"shortsell_penalty", "融券罚息", ""},
+    {"shortsell_interest", "融券利息", ""},
+    {"date_clear", "了结日期", ""},
+    {"business_fare", "手续费", "费用"},
+    {"clear_balance", "清算金额", "清算"},
+    {"enable_sell_amount", "可卖数量", "可卖"},
+    {"cost_balance", "持仓成本", ""},
     // The futures account's funds.
     {"client_risk", "风险度(%)", "风险度"},
     {"frozen_fare", "冻结费用", ""},
@@ -284,8 +310,9 @@ ColumnTitles columnTitles(const std::string& column) {
     for (const Entry& e : kTitles) {
         if (column == e.column) return {e.full, e.brief};
     }
-    // A column without a title of its own shows under its name, so that nothing is lost.
-    return {column, ""};
+    // A counter titles what it shows: a column without a title is the pages' to read, not the
+    // user's, and stays out of the table (still in the answer).
+    return {};
 }
 
 bool wantsTitles(const std::map<std::string, std::string>& reserved) {

@@ -147,13 +147,15 @@ protected:
     }
 
     Reply call(int32_t subSystem, int32_t functionId, const Columns& columns,
-               const std::string& withToken) {
+               const std::string& withToken, bool titled = false) {
         ZkBusinessTable body(subSystem, functionId);
         for (const auto& [name, value] : columns) body.addStringColumn(name);
         body.appendRow();
         for (const auto& [name, value] : columns) body.setStringValue_String(name, value);
         auto event = ZkNetEvent::initWithData_FuncId_DataBuf(subSystem, functionId, body.pack());
         if (!withToken.empty()) event->setToken(withToken);
+        // As the query tables ask: the titles ahead of the records.
+        if (titled) event->setResveredData_forKey(std::string("true"), "qt");
         auto listener = std::make_shared<zktest::NetRecorder>();
         manager->postEvent_Delegate(event, listener);
         Reply reply;

@@ -1,6 +1,7 @@
 // A day of business on the three counters as the demo customers do it, then every query of the
-// trade menus asked as its entry asks it: each is answered (never refused as not modelled), and
-// the lists that should show a business show it.
+// trade menus asked as its entry asks it: each is answered (never refused as not modelled), its
+// titled answer titles what it shows as a counter does, and the lists that should show a business
+// show it.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -27,6 +28,22 @@ protected:
         return call(subSystem, functionId, stamped(business), token);
     }
     std::string today() const { return std::to_string(server->market().date()); }
+
+    // What the user reads over a titled answer: no column under its own name, no title twice.
+    static void expectTitledAsACounterTitles(const Reply& r) {
+        ASSERT_TRUE(r.table);
+        ASSERT_GE(r.table->getRowCount(), 2) << "the titles stand ahead of the records";
+        std::set<std::string> seen;
+        r.table->locateRow(1);
+        for (int32_t i = 0; i < r.table->getColumnCount(); ++i) {
+            const std::string column = r.table->getColumnName(i);
+            const std::string title = r.table->getString(column);
+            // An empty title keeps the column out of the table.
+            if (title.empty()) continue;
+            EXPECT_NE(title, column) << "a column shown under its own name";
+            EXPECT_TRUE(seen.insert(title).second) << "\"" << title << "\" stands twice";
+        }
+    }
 
     // The columns the entry's page sends: its fixed parameters, today for a dated page, the
     // first page of rows. `sfn` travels outside the columns.
@@ -73,6 +90,9 @@ protected:
             ASSERT_TRUE(r.answered);
             EXPECT_EQ(r.envelopeError, 0) << r.envelopeText;
             EXPECT_TRUE(r.ok()) << r.get("error_info");
+            // The same query as the entry's table asks it, titled.
+            ASSERT_NO_FATAL_FAILURE(expectTitledAsACounterTitles(
+                call(subSystem, c.functionID, stamped(entryColumns(c)), token, true)));
             auto it = expect.find(c.type);
             if (it == expect.end()) continue;
             seen.insert(c.type);
