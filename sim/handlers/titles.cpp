@@ -29,7 +29,8 @@ const std::set<std::string>& untitled() {
         "trans_type", "own_flag", "appterm_date_flag", "end_date_flag", "code_postpone_flag",
         "bond_avl_amt", "last_contract", "bond_brk_unfrz", "bond_day_amt", "appterm_day",
         "stock_type", "assure_status",
-        // Codes and marks of the transfer records, whose name columns stand beside them.
+        // The currency code beside its name, the order kind, and the transfer records' codes and
+        // marks.
         "money_type", "business_type", "source_flag", "futu_source_flag", "bank_entrust_status",
         "bank_error_no", "cancel_info", "entrust_type"};
 
