@@ -121,7 +121,9 @@ TEST_F(ZkUserActionRecorderTest, EachActionKindSendsItsRecordWithTheColumnsInOrd
         EXPECT_EQ(r.transport, sim::Transport::Tcp);
         EXPECT_EQ(cellsOf(r), expected);
     }
-    // The simulator's strict check took every one of them.
+    // The simulator's strict check took every one of them (the last answer may still be on its
+    // way).
+    EXPECT_TRUE(pumpUntil([&] { return errors().size() >= n; }));
     EXPECT_EQ(errors(), std::vector<int64_t>(n, 0));
 }
 

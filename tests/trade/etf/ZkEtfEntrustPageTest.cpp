@@ -316,8 +316,11 @@ TEST_F(EtfEntrustPageTest, AnOrderWithoutAnAnswerIsReportedAsUnknownAndAskedAgai
     EXPECT_TRUE(zkordertest::isOutcomeUnknownAlert(alertShown()));
     tapAlert(0);
     settle();
-    EXPECT_GT(requestsOf("103/403").size(), positions) << "the positions are asked again";
-    EXPECT_GT(requestsOf("103/405").size(), funds) << "the funds are asked again";
+    // Asked as the alert goes, each in its own time.
+    EXPECT_TRUE(pumpUntil([&] { return requestsOf("103/403").size() > positions; }))
+        << "the positions are asked again";
+    EXPECT_TRUE(pumpUntil([&] { return requestsOf("103/405").size() > funds; }))
+        << "the funds are asked again";
     EXPECT_TRUE(etf->codeField()->text().empty());
     EXPECT_EQ(moneyOfTheCounter(true), before + 5000 * 1000) << "the order stands";
     server->faults().clear(103, 302);
