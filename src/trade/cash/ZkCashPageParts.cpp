@@ -73,6 +73,17 @@ bool sendStamped(ZkTablePacket& packet, int32_t senderId,
     return false;
 }
 
+void sendOnDesk(zkorder::OrderDesk& desk, ZkTablePacket& packet, int32_t senderId,
+                const std::string& title, std::function<void(const zkorder::Outcome&)> ended) {
+    zkorder::OrderDesk::Order how;
+    how.title = title;
+    how.ended = std::move(ended);
+    sendStamped(packet, senderId, [&](const std::shared_ptr<ZkNetEvent>& e) {
+        desk.send(e, std::move(how));
+        return true;
+    });
+}
+
 void putSessionColumns(ZkTradeQueryPacket& query, const std::string& clientVersionKey) {
     auto session = ZkTradeConfigration::sharedManager();
     auto model = session->usermodels();

@@ -16,6 +16,7 @@
 #include "platform/ui/PickerView.h"
 #include "platform/ui/PopoverController.h"
 #include "platform/ui/TextField.h"
+#include "trade/frame/ZkOrderOutcome.h"
 
 class ZkNetEvent;
 class ZkTablePacket;
@@ -54,6 +55,12 @@ std::optional<std::string> failureOf(const ZkNetEvent& answer);
 // the listener; false, with the user told, when it could not be sent.
 bool sendStamped(ZkTablePacket& packet, int32_t senderId,
                  const std::function<bool(const std::shared_ptr<ZkNetEvent>&)>& send);
+
+// Sends a business of a page, stamped, through the page's order desk: its end goes to `ended`
+// while the page is shown, else to a notice named by `title`; one that cannot go out is told by
+// the desk.
+void sendOnDesk(zkorder::OrderDesk& desk, ZkTablePacket& packet, int32_t senderId,
+                const std::string& title, std::function<void(const zkorder::Outcome&)> ended);
 
 // The session columns a titled list query carries when it is built by hand: password, fund
 // account, branch, client, entrust way, station, the terminal's address and versions (the

@@ -162,18 +162,9 @@ bool ZkCashPageSkeleton::sendPacket(ZkTablePacket& packet, int32_t senderId) {
 
 void ZkCashPageSkeleton::sendBusiness(ZkTablePacket& packet, int32_t senderId,
                                       const std::string& title) {
-    std::weak_ptr<ZkCashPageSkeleton> weak =
-        std::static_pointer_cast<ZkCashPageSkeleton>(shared_from_this());
-    zkorder::OrderDesk::Order how;
-    how.title = title;
-    how.ended = [weak, senderId](const zkorder::Outcome& outcome) {
-        if (auto page = weak.lock()) page->businessEnded(senderId, outcome);
-    };
-    zkcash::sendStamped(packet, senderId, [&](const std::shared_ptr<ZkNetEvent>& e) {
-        desk_.send(e, std::move(how));
-        // The desk tells a business that could not go out itself.
-        return true;
-    });
+    // The desk calls back only while it (a member) lives and the page is shown.
+    zkcash::sendOnDesk(desk_, packet, senderId, title,
+                       [this, senderId](const zkorder::Outcome& o) { businessEnded(senderId, o); });
 }
 
 void ZkCashPageSkeleton::businessEnded(int32_t senderId, const zkorder::Outcome& outcome) {
