@@ -25,10 +25,13 @@ Value frameValue(const Rect& r) {
 double unitsOf(const std::string& name) {
     if (name == "space") return 6;
     if (name == "delete" || name == "return") return 1.5;
+    if (name == "dismiss") return 2;
     return 1;
 }
 
 std::string labelOf(const std::string& name) {
+    // The tablet keyboard's own key that puts it away, so a form it covers can be reached.
+    if (name == "dismiss") return "收起键盘";
     return name;
 }
 
@@ -64,7 +67,7 @@ const std::vector<std::vector<std::string>>& Keyboard::keyRows() {
         {"q", "w", "e", "r", "t", "y", "u", "i", "o", "p"},
         {"a", "s", "d", "f", "g", "h", "j", "k", "l", "return"},
         {"z", "x", "c", "v", "b", "n", "m", ",", "."},
-        {"space"},
+        {"space", "dismiss"},
     };
     return rows;
 }
@@ -287,6 +290,9 @@ void Keyboard::pressKey(const std::string& key) {
     if (!r) return;
     if (key == "delete") {
         r->deleteBackward();
+    } else if (key == "dismiss") {
+        // Nothing types any more: the responder lets go and the keyboard goes down with it.
+        r->resignFirstResponder();
     } else if (key == "space") {
         r->insertText(" ");
     } else if (key == "return") {

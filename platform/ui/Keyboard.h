@@ -59,7 +59,8 @@ public:
     Rect coveredFrame() const;
 
     // One key: a digit, a letter or a sign types itself; "space", "delete" and "return" do what
-    // they say. Unknown names of several letters are typed as they are.
+    // they say, and "dismiss" puts the keyboard away. Unknown names of several letters are typed as
+    // they are.
     void pressKey(const std::string& key);
     // Text from an input method (a Chinese word), typed whole.
     void commitText(const std::string& utf8);

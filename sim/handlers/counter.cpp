@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 
 #include "net/ZkBusinessTable.h"
@@ -111,6 +112,33 @@ std::string percentText(int64_t part, int64_t whole) {
     std::snprintf(text, sizeof text, "%.2f",
                   100.0 * static_cast<double>(part) / static_cast<double>(whole));
     return text;
+}
+
+void addSettlement(CounterRow& row, const Deal& d) {
+    const bool buy = d.bs == "1";
+    // No fees: what a deal settles is its amount, out for a buy and in for a sell.
+    row.push_back({"fare", "0.00"});
+    row.push_back({"occur_balance", moneyText(buy ? -d.balance : d.balance)});
+    row.push_back({"occur_amount", std::to_string(buy ? d.amount : -d.amount)});
+    row.push_back({"post_balance", moneyText(d.postBalance)});
+}
+
+DayTrades dayTrades(const FundAccount& account, const Position& held, uint32_t date) {
+    DayTrades sum;
+    for (const Deal& d : account.deals) {
+        if (d.date != date || d.stockAccount != held.stockAccount || d.code != held.code ||
+            d.seat != held.seat) {
+            continue;
+        }
+        if (d.bs == "1") {
+            sum.buyAmount += d.amount;
+            sum.buyBalance += d.balance;
+        } else if (d.bs == "2") {
+            sum.sellAmount += d.amount;
+            sum.sellBalance += d.balance;
+        }
+    }
+    return sum;
 }
 
 int64_t storedNumber(const nlohmann::json& j, const char* key) {
@@ -447,6 +475,8 @@ void CounterService::seedDemoHoldings() {
                 p.seat = h->seatNo;
                 p.current = each;
                 p.cost = static_cast<int64_t>(sec->quote.preClose) * each;
+                p.sumBuyAmount = each;
+                p.sumBuyBalance = p.cost;
                 a.positions.push_back(p);
                 // Bought on the trading day before, so that the history pages show records.
                 bookFilled(a, *h, *sec, "1", "0", sec->quote.preClose, each, p.cost,
@@ -467,6 +497,8 @@ void CounterService::moveMoney(FundAccount& account, int64_t amount, const std::
 void CounterService::moveMoneyAt(FundAccount& account, int64_t amount, const std::string& business,
                                  const std::string& code, const std::string& name, uint32_t date,
                                  int32_t time) {
+    // What a price of three decimals makes of a quantity is settled to the fen.
+    amount = roundFen(amount);
     if (amount == 0) return;
     account.currentBalance += amount;
     MoneyMove m;
@@ -687,10 +719,63 @@ std::shared_ptr<ZkBusinessTable> textTable(const Request& r,
     return table;
 }
 
+std::string fractionAsPercent(const std::string& fraction) {
+    char* end = nullptr;
+    const double value = std::strtod(fraction.c_str(), &end);
+    if (fraction.empty() || end != fraction.c_str() + fraction.size()) return fraction;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f%%", value * 100);
+    return text;
+}
+
+std::string longTermDate(const std::string& date) {
+    return date == "00000000" ? "长期有效" : date;
+}
+
+// Codes a counter's titled table shows by name: the name column goes beside a code that a row
+// carries without it, and the code stays for the pages.
+struct CodeName {
+    const char* code;
+    const char* name;
+    std::string (*of)(const std::string& code);
+};
+const CodeName kCodeNames[] = {
+    {"money_type", "money_name", [](const std::string& v) { return std::string(moneyName(v)); }},
+    {"main_flag", "main_flag_name",
+     [](const std::string& v) { return std::string(v == "1" ? "是" : "否"); }},
+    {"etfcode_type", "etfcode_type_name",
+     [](const std::string& v) { return std::string(v == "3" ? "认购" : "申赎"); }},
+    // Yearly rates travel as fractions, which the pages read; the tables show percents.
+    {"expire_year_rate", "expire_year_rate_text", &fractionAsPercent},
+    {"preend_year_rate", "preend_year_rate_text", &fractionAsPercent},
+    // An agreement without an end stands until it is ended.
+    {"expiry_date", "expiry_date_text", &longTermDate},
+    {"pause_expiry_date", "pause_expiry_date_text", &longTermDate},
+};
+
+CounterRow withCodeNames(const CounterRow& row) {
+    CounterRow out = row;
+    const auto find = [&row](const char* column) {
+        return std::find_if(row.begin(), row.end(), [column](const CounterCell& cell) {
+            return std::string(cell.column) == column;
+        });
+    };
+    for (const CodeName& each : kCodeNames) {
+        auto code = find(each.code);
+        if (code != row.end() && find(each.name) == row.end())
+            out.push_back({each.name, each.of(code->value)});
+    }
+    return out;
+}
+
 }  // namespace
 
-Answer CounterService::rows(const Request& r, const std::vector<CounterRow>& rows,
+Answer CounterService::rows(const Request& r, const std::vector<CounterRow>& given,
                             const std::vector<const char*>& emptyColumns) const {
+    const bool titled = wantsTitles(r.reserved);
+    std::vector<CounterRow> rows;
+    rows.reserve(given.size());
+    for (const auto& row : given) rows.push_back(titled ? withCodeNames(row) : row);
     std::vector<const char*> columns = emptyColumns;
     if (!rows.empty()) {
         columns.clear();
@@ -700,7 +785,7 @@ Answer CounterService::rows(const Request& r, const std::vector<CounterRow>& row
     // A titled query gets the full titles and then the short ones ahead of the records.
     // A title stands once: a second column of the same title (two spellings of the seat, a code
     // beside its name) stays out of the table.
-    if (wantsTitles(r.reserved)) {
+    if (titled) {
         // A column a row names twice is one column, titled once.
         std::vector<std::pair<std::string, ColumnTitles>> titles;
         std::set<std::string> named;
@@ -811,6 +896,9 @@ CounterService::Placed CounterService::placeOrder(FundAccount& account, const Or
     if (!security || exchangeTypeOf(security->codeType) != t.exchangeType) {
         return fail(kCounterUnknownSecurity, "证券代码" + t.code + "不存在");
     }
+    // An order its market can no longer trade today would wait for nothing.
+    if (market().closedForDay(security->codeType))
+        return fail(kCounterMarketClosed, kMarketClosedText);
     auto amount = parseQuantity(t.amount);
     if (!amount || *amount <= 0 || *amount > 100000000) {
         return fail(kCounterBadAmount, "委托数量不正确");
@@ -870,7 +958,7 @@ CounterService::Placed CounterService::placeOrder(FundAccount& account, const Or
         if (*amount % hand != 0) {
             return fail(kCounterBadAmount, "买入数量必须是" + std::to_string(hand) + "的整数倍");
         }
-        const int64_t freeze = price * *amount;
+        const int64_t freeze = ceilFen(price * *amount);
         if (freeze > account.enableBalance()) {
             return fail(kCounterNotEnoughMoney,
                         "可用资金不足(可用" + moneyText(account.enableBalance()) + ")");
@@ -935,7 +1023,9 @@ CounterService::Placed CounterService::placeOrder(FundAccount& account, const Or
             std::string why;
             cancelOrder(account, placed.entrustNo, &why);
         } else if (buy) {
-            const int64_t release = (placed.price - rest) * placed.remaining();
+            const int64_t release =
+                placed.frozenBalance -
+                std::min(placed.frozenBalance, ceilFen(rest * placed.remaining()));
             placed.frozenBalance -= release;
             account.frozenBalance -= release;
             placed.price = rest;
@@ -974,7 +1064,7 @@ int32_t CounterService::cancelOrder(FundAccount& account, int64_t entrustNo, std
 bool CounterService::fillOrder(FundAccount& account, Order& o, int64_t price, int64_t amount) {
     if (amount <= 0) return false;
     if (o.bs != "1") return fillSell(account, o, price, amount);
-    const int64_t balance = price * amount;
+    const int64_t balance = roundFen(price * amount);
     const uint32_t date = o.date;
     Position* p = heldAt(account, o.stockAccount, o.code, o.seat);
     if (!p)
@@ -982,7 +1072,7 @@ bool CounterService::fillOrder(FundAccount& account, Order& o, int64_t price, in
                                     o.codeType);
     // The money held at the order's price for these shares goes; what it cost leaves the
     // balance.
-    int64_t release = o.price * amount;
+    int64_t release = ceilFen(o.price * amount);
     if (o.remaining() == amount || release > o.frozenBalance) release = o.frozenBalance;
     o.frozenBalance -= release;
     account.frozenBalance -= release;
@@ -1026,6 +1116,7 @@ bool CounterService::fillSell(FundAccount& account, Order& o, int64_t price, int
     for (const Take& take : takes) {
         Position& p = *take.position;
         const int64_t n = take.amount;
+        const int64_t balance = roundFen(price * n);
         // The cost of the shares sold, in proportion, without the product of two large
         // numbers.
         const int64_t costPart =
@@ -1034,14 +1125,14 @@ bool CounterService::fillSell(FundAccount& account, Order& o, int64_t price, int
         p.current -= n;
         p.frozen -= n;
         take.part->amount -= n;
-        moveMoney(account, price * n, "证券卖出", o.code, o.name);
+        moveMoney(account, balance, "证券卖出", o.code, o.name);
         p.sumSellAmount += n;
-        p.sumSellBalance += price * n;
+        p.sumSellBalance += balance;
         o.frozenAmount -= n;
         o.filled += n;
-        o.filledBalance += price * n;
+        o.filledBalance += balance;
         o.status = o.open() ? order_status::kPartFilled : order_status::kFilled;
-        bookDeal(account, o, time, price, n, price * n, take.part->seat);
+        bookDeal(account, o, time, price, n, balance, take.part->seat);
     }
     return true;
 }
@@ -1062,6 +1153,7 @@ void CounterService::bookDeal(FundAccount& account, const Order& o, int32_t time
     d.price = price;
     d.amount = amount;
     d.balance = balance;
+    d.postBalance = account.currentBalance;
     account.deals.push_back(std::move(d));
 }
 

@@ -40,6 +40,9 @@ inline constexpr int32_t kCounterNotEnoughCredit = 3013;
 inline constexpr int32_t kCounterBillUnconfirmed = 3014;
 // A repayment or return with no debt to pay, or more than is due.
 inline constexpr int32_t kCounterNothingDue = 3015;
+// An order after its market's last close of the day.
+inline constexpr int32_t kCounterMarketClosed = 3016;
+inline constexpr const char* kMarketClosedText = "已过今日交易时间，市场闭市，不能委托";
 inline constexpr int32_t kCounterStoreFailed = 3098;
 inline constexpr int32_t kCounterNotModelled = 3099;
 inline constexpr int32_t kCounterInjected = 3100;
@@ -143,6 +146,20 @@ bool inRequestDateRange(const Request& r, uint32_t date);
 const char* moneyName(const std::string& moneyType);
 // A part of a whole in percent with two decimals, "0.00" of nothing.
 std::string percentText(int64_t part, int64_t whole);
+// What one holding bought and sold in the day's deals: the holdings answers' "today" columns.
+struct DayTrades {
+    int64_t buyAmount = 0;
+    int64_t buyBalance = 0;
+    int64_t sellAmount = 0;
+    int64_t sellBalance = 0;
+};
+DayTrades dayTrades(const FundAccount& account, const Position& held, uint32_t date);
+// Which deals a deal list shows: today's (402), those of a date range (411), or those of a date
+// range as settlement records with the money each moved (308).
+enum class DealList { Today, History, Settlement };
+// A settlement record's cells of a deal (the 交割单): its fee, the money and the shares it moved,
+// and the balance it left.
+void addSettlement(CounterRow& row, const Deal& d);
 // A number or a text of a state object kept in an account's extra, 0 or empty when missing.
 int64_t storedNumber(const nlohmann::json& j, const char* key);
 std::string storedText(const nlohmann::json& j, const char* key);

@@ -29,7 +29,7 @@ int64_t repoLent(const Order& o) {
 // What a reverse repo earns over its term; its price is the yearly rate in thousandths of a
 // percent.
 int64_t repoInterest(const Order& o) {
-    return repoLent(o) / 1000 * o.price / 100 * repoTermDays(o.code) / 365;
+    return roundFen(repoLent(o) / 1000 * o.price / 100 * repoTermDays(o.code) / 365);
 }
 
 // The reverse repos whose money has come back, by entrust number.
@@ -68,6 +68,14 @@ Order& bookFilled(CounterService& s, FundAccount& a, const ShareholderAccount& h
 
 }  // namespace
 
+int64_t repoMoneyOut(FundAccount& a) {
+    int64_t sum = 0;
+    for (const Order& o : a.orders) {
+        if (isReverseRepo(o) && !repoSettled(a, o)) sum += repoLent(o);
+    }
+    return sum;
+}
+
 bool settleMaturedRepos(CounterService& s, FundAccount& a) {
     const int64_t today = Market::daysOf(s.today());
     bool changed = false;
@@ -76,6 +84,7 @@ bool settleMaturedRepos(CounterService& s, FundAccount& a) {
         if (Market::daysOf(o.date) + repoTermDays(o.code) > today) continue;
         const int64_t lent = repoLent(o);
         s.moveMoney(a, lent + repoInterest(o), "逆回购到期", o.code, o.name);
+        // A state kept before the repos stood apart from the holdings has their position.
         if (Position* p = a.position(o.stockAccount, o.code)) {
             p->current = std::max<int64_t>(0, p->current - o.filled);
             p->cost = std::max<int64_t>(0, p->cost - lent);
@@ -112,12 +121,8 @@ Answer reverseRepo(CounterService& s, const Request& r, Caller& c, const Securit
         return s.refuse(r, kCounterNotEnoughMoney,
                         "可用资金不足(可用" + moneyText(a.enableBalance()) + ")");
     }
+    // The money lent is no security held: it stands in the repo contracts until it comes back.
     s.moveMoney(a, -lent, "国债逆回购", sec.code, sec.name);
-    Position& p = positionFor(a, *holder, sec);
-    p.current += *amount;
-    p.cost += lent;
-    p.sumSellAmount += *amount;
-    p.sumSellBalance += lent;
     const Order& o = bookFilled(s, a, *holder, sec, "2", kRepoProp, *rate, *amount, lent);
     changed = true;
     return answerPlaced(s, r, o);
@@ -142,7 +147,8 @@ Answer listedFund(CounterService& s, const Request& r, Caller& c, const Security
         }
         const int64_t shares = *money * 1000 / nav;
         if (shares <= 0) return s.refuse(r, kCounterBadAmount, "申购金额不足一份");
-        const int64_t cost = shares * nav;
+        // The shares' price is settled to the fen; what is left of the amount stays.
+        const int64_t cost = roundFen(shares * nav);
         if (cost > a.enableBalance()) {
             return s.refuse(r, kCounterNotEnoughMoney,
                             "可用资金不足(可用" + moneyText(a.enableBalance()) + ")");
@@ -166,7 +172,7 @@ Answer listedFund(CounterService& s, const Request& r, Caller& c, const Security
         return s.refuse(r, kCounterNotEnoughShares,
                         "可赎份额不足(可赎" + std::to_string(enable) + ")");
     }
-    const int64_t balance = *shares * nav;
+    const int64_t balance = roundFen(*shares * nav);
     const int64_t costPart = p->cost / p->current * *shares;
     p->cost -= costPart;
     p->current -= *shares;
@@ -277,7 +283,7 @@ std::optional<Answer> boardTrade(CounterService& s, const Request& r, FundAccoun
                                  const ShareholderAccount& holder, const Security& sec,
                                  const std::string& bs, const std::string& prop, int64_t price,
                                  int64_t amount, const Order** placed) {
-    const int64_t balance = price * amount;
+    const int64_t balance = roundFen(price * amount);
     Position* p = a.position(holder.stockAccount, sec.code);
     if (bs == "1") {
         if (amount % kThirdBoardLot != 0) {
@@ -550,6 +556,10 @@ Answer answerFundGroupOrder(CounterService& s, const Request& r, Caller& c, bool
         }
         shares["a"] = classA - half;
         shares["b"] = classB - half;
+        // The classes keep no cost of their own: the parent shares stand at what they are worth
+        // when merged.
+        const Quote& q = call.security->quote;
+        p.cost += *amount * (q.latest > 0 ? q.latest : q.preClose);
         p.current += *amount;
     } else {
         const int64_t enable = p.enable(s.today()) / 2 * 2;

@@ -23,6 +23,9 @@ Answer answerRepoContracts(CounterService& s, const Request& r, Caller& c);
 // The money lent by reverse repos that have come to maturity goes back with its interest, at the
 // rate each was placed at, and the repo position goes. True when any came back.
 bool settleMaturedRepos(CounterService& s, FundAccount& a);
+// The money the reverse repos not yet come back have lent: the customer's still, though no
+// holding.
+int64_t repoMoneyOut(FundAccount& a);
 // 7610: the shares of a graded fund that can be merged and split.
 Answer answerFundGroupAmounts(CounterService& s, const Request& r, Caller& c, bool& changed);
 // The shares of a graded fund's class A (or B) the account holds.

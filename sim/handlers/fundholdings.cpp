@@ -32,7 +32,7 @@ std::optional<int64_t> parseShares(const std::string& text) {
 }
 
 std::string bonusName(const std::string& type) {
-    return type == "0" ? "红利再投资" : "现金分红";
+    return type == "0" ? "份额分红" : "现金分红";
 }
 
 struct Holding {
@@ -50,7 +50,7 @@ CounterRow holdingRow(const Caller& c, const Holding& h) {
             {"enable_shares", sharesText(h.shares)},
             {"frozen_share", "0.00"},
             {"nav", moneyText(h.nav)},
-            {"market_value", moneyText(h.shares * h.nav / 100)},
+            {"market_value", moneyText(roundFen(h.shares * h.nav / 100))},
             {"dividend_name", h.dividendName},
             {"charge_type", h.chargeType},
             {"fund_account", c.account->fundAccount},
@@ -59,26 +59,42 @@ CounterRow holdingRow(const Caller& c, const Holding& h) {
 
 // The open-end funds held, then the classes of the graded funds held in the shareholder
 // accounts, which the merge and split pages list.
-std::vector<Holding> fundHoldings(CounterService& s, const Caller& c) {
+std::vector<Holding> fundHoldings(CounterService& s, const FundAccount& a) {
     std::vector<Holding> out;
-    for (const auto& [each, shares] : heldFunds(*c.account)) {
+    for (const auto& [each, shares] : heldFunds(a)) {
         auto fund = findFund(s.market(), each);
         if (!fund) continue;
         out.push_back({fund->code, fund->name, fund->company, fund->companyName, fund->chargeType,
-                       bonusName(fundBonusType(*c.account, *fund)), shares, fund->nav});
+                       bonusName(fundBonusType(a, *fund)), shares, fund->nav});
     }
     for (const FundGroup& g : fundGroups()) {
         auto parent = s.market().findCode(g.parentCode);
         const int64_t nav = parent ? parent->quote.latest : 0;
+        // The classes are the parent fund's: its company and charge; they pay no dividend of
+        // their own, so the parent's mode stands for them.
+        auto fund = findFund(s.market(), g.parentCode);
         for (bool classA : {true, false}) {
-            const int64_t held = fundGroupClassShares(*c.account, g, classA);
+            const int64_t held = fundGroupClassShares(a, g, classA);
             if (held <= 0) continue;
             out.push_back({classA ? g.classACode : g.classBCode,
-                           classA ? g.classAName : g.classBName, "", "", "", "", held * 100, nav});
+                           classA ? g.classAName : g.classBName, fund ? fund->company : "",
+                           fund ? fund->companyName : "", fund ? fund->chargeType : "A",
+                           fund ? bonusName(fundBonusType(a, *fund)) : "现金分红", held * 100,
+                           nav});
         }
     }
     return out;
 }
+
+}  // namespace
+
+int64_t fundMarketValue(CounterService& s, const FundAccount& a) {
+    int64_t sum = 0;
+    for (const Holding& h : fundHoldings(s, a)) sum += roundFen(h.shares * h.nav / 100);
+    return sum;
+}
+
+namespace {
 
 Answer holdings(CounterService& s, const Request& r, Caller& c) {
     const std::string code = field(r, "fund_code");
@@ -91,7 +107,7 @@ Answer holdings(CounterService& s, const Request& r, Caller& c) {
                             cash->product->companyName, "", "", cash->shares / 10, 1000});
         }
     } else {
-        held = fundHoldings(s, c);
+        held = fundHoldings(s, *c.account);
     }
     std::vector<CounterRow> rows;
     for (const Holding& h : held) {
@@ -128,7 +144,7 @@ Answer redeem(CounterService& s, const Request& r, Caller& c, bool& changed) {
     if (*shares > held)
         return s.refuse(r, kCounterNotEnoughShares, "可赎回份额不足，可赎回" + sharesText(held));
     if (fund->nav <= 0) return s.refuse(r, kFundClosed, "该基金暂无净值");
-    const int64_t paid = *shares * fund->nav / 100;
+    const int64_t paid = roundFen(*shares * fund->nav / 100);
     addFundShares(*c.account, fund->code, -*shares);
     s.moveMoney(*c.account, paid, "基金赎回", fund->code, fund->name);
     FundOrderTicket ticket{kFundRedemption, *fund};

@@ -1,5 +1,6 @@
 #include "sim/handlers/fundinfo.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,14 +24,16 @@ Answer fundQuoteInfo(CounterService& s, const Request& r, Caller& c) {
     const std::string code = field(r, "fund_code");
     const std::string company = field(r, "fund_company");
     std::vector<CounterRow> rows;
-    // The details of one fund: a request without a code names none.
-    if (code.empty()) return s.rows(r, rows, kColumns);
+    // A code asks for the details of one fund; without one, the catalogue, paged by position.
     int index = 0;
+    std::set<std::string> listed;
     for (const FundCompany& fc : fundCompanies()) {
         if (!company.empty() && fc.code != company) continue;
         for (const OpenFund& fund : fc.funds) {
             ++index;
-            if (fund.code != code) continue;
+            if (!code.empty() && fund.code != code) continue;
+            // A fund two companies list stands once, under the first.
+            if (!listed.insert(fund.code).second) continue;
             auto sec = s.market().findCode(fund.code);
             auto product = findFund(s.market(), fund.code);
             if (!sec || !product) continue;
@@ -54,10 +57,10 @@ Answer fundQuoteInfo(CounterService& s, const Request& r, Caller& c) {
                             {"bonus_type", fundBonusType(*c.account, *product)},
                             {"min_timer_balance", "0"}});
             // A code names one fund: the first company that lists it answers.
-            return s.rows(r, rows, kColumns);
+            if (!code.empty()) return s.rows(r, rows, kColumns);
         }
     }
-    return s.rows(r, rows, kColumns);
+    return s.rows(r, code.empty() ? counterPage(r, std::move(rows)) : rows, kColumns);
 }
 
 }  // namespace sim

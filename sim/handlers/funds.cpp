@@ -183,7 +183,9 @@ Answer fundOrder(CounterService& s, const Request& r, Caller& c, bool& changed, 
     if (fund->needsContract && !c.customer->agreements.count("econtract:" + fund->code))
         return s.refuse(r, kFundNoContract, "该基金需先签署电子合同");
     auto amount = parseMoney(field(r, "balance"));
-    if (!amount || *amount <= 0) return s.refuse(r, kCounterBadAmount, "委托金额不正确");
+    // Money is asked in fen.
+    if (!amount || *amount <= 0 || *amount % 10 != 0)
+        return s.refuse(r, kCounterBadAmount, "委托金额不正确");
     if (*amount < fund->minimum)
         return s.refuse(r, kCounterBadAmount, "委托金额低于最低金额" + moneyText(fund->minimum));
     const RiskVerdict v = riskVerdict(s, c, *fund);
@@ -194,7 +196,7 @@ Answer fundOrder(CounterService& s, const Request& r, Caller& c, bool& changed, 
         return s.refuse(r, kCounterNotEnoughMoney, "可用资金不足");
     if (fund->nav <= 0) return s.refuse(r, kFundClosed, "该基金暂无净值");
     const int64_t fee = subscription ? kSubscriptionFee : kPurchaseFee;
-    const int64_t net = *amount * (10000 - fee) / 10000;
+    const int64_t net = roundFen(*amount * (10000 - fee) / 10000);
     // Shares in hundredths: (net / 1000 yuan) / (nav / 1000 yuan per share) * 100.
     const int64_t shares = net * 100 / fund->nav;
     s.moveMoney(*c.account, -*amount, subscription ? "基金认购" : "基金申购", fund->code,

@@ -30,6 +30,8 @@ const std::vector<int32_t>& fundTradingFunctions();
 // paid into the capital at the net value), 7405 a conversion into a fund of the same company
 // that suits the customer's risk record, 7406 the dividend mode of a holding.
 void registerFundHoldings(HandlerRegistry& registry, std::shared_ptr<CounterService> service);
+// What the open-end funds held are worth at their net values: the capital's fund market value.
+int64_t fundMarketValue(CounterService& s, const FundAccount& a);
 
 // The fund companies (7417) and the opening of an account at one (7418, and 7421 of the
 // registrar's form): a company opened is no longer one without an account.

@@ -377,6 +377,8 @@ Answer placeOrder(CounterService& s, const Request& r, Caller& c, bool& changed)
         return s.refuse(r, kCounterUnknownSecurity,
                         "合约代码" + field(r, "contract_code") + "不存在");
     }
+    if (s.market().closedForDay(sec->codeType))
+        return s.refuse(r, kCounterMarketClosed, kMarketClosedText);
     const std::string bs = field(r, "entrust_bs");
     const std::string direction = field(r, "futures_direction");
     const std::string hedge = field(r, "hedge_type").empty() ? "0" : field(r, "hedge_type");
@@ -482,13 +484,14 @@ bool dateInRange(const Request& r, uint32_t date) {
     return true;
 }
 
-const char* futuresStatusName(const std::string& status) {
-    if (status == order_status::kReported) return "已报";
-    if (status == order_status::kPartFilled) return "部成";
-    if (status == order_status::kFilled) return "已成";
-    if (status == order_status::kCancelled) return "已撤";
-    if (status == order_status::kPartCancelled) return "部撤";
-    return "未知";
+std::string directionName(const std::string& direction) {
+    if (direction == "1") return "开仓";
+    if (direction == "4") return "平今";
+    return "平仓";
+}
+
+std::string hedgeName(const std::string& hedge) {
+    return hedge == "1" ? "套保" : "投机";
 }
 
 // Today's orders (1504) or those of a date range (1505).
@@ -503,14 +506,16 @@ Answer futuresOrders(CounterService& s, const Request& r, Caller& c, bool histor
                         {"contract_code", o.code},
                         {"contract_name", o.name},
                         {"entrust_bs", o.bs},
-                        {"bs_name", o.bs == "1" ? "买入" : "卖出"},
+                        {"bs_name", bsName(o.bs)},
                         {"futures_direction", o.prop},
+                        {"direction_name", directionName(o.prop)},
+                        {"hedge_name", hedgeName(o.seat)},
                         {"entrust_price", moneyText(o.price)},
                         {"entrust_amount", std::to_string(o.amount)},
                         {"business_amount", std::to_string(o.filled)},
                         {"withdraw_amount", std::to_string(o.cancelled)},
                         {"entrust_status", o.status},
-                        {"status_name", futuresStatusName(o.status)},
+                        {"status_name", orderStatusName(o.status)},
                         {"position_str", std::to_string(o.entrustNo)}});
         // A history list leads with its date, the column its table groups by.
         if (history) std::swap(rows.back()[0], rows.back()[1]);
@@ -531,7 +536,7 @@ Answer futuresDeals(CounterService& s, const Request& r, Caller& c, bool history
                         {"business_time", timeText(d.time)},
                         {"contract_code", d.code},
                         {"contract_name", d.name},
-                        {"bs_name", d.bs == "1" ? "买入" : "卖出"},
+                        {"bs_name", bsName(d.bs)},
                         {"business_price", moneyText(d.price)},
                         {"business_amount", std::to_string(d.amount)},
                         {"position_str", std::to_string(d.dealNo)}});
@@ -563,11 +568,13 @@ Answer holdings(CounterService& s, const Request& r, Caller& c) {
                         {"contract_name", storedText(p, "name")},
                         {"enable_amount", std::to_string(amount - storedNumber(p, "frozen"))},
                         {"entrust_bs", storedText(p, "side")},
+                        {"hold_direction", storedText(p, "side") == "1" ? "多头" : "空头"},
                         {"exchange_name", futuresExchangeName(storedText(p, "exchange"))},
                         {"futu_average_price", moneyText(storedNumber(p, "cost") / amount)},
                         {"futu_exch_type", storedText(p, "exchange")},
                         {"futu_last_price", moneyText(last)},
                         {"hedge_type", storedText(p, "hedge")},
+                        {"hedge_name", hedgeName(storedText(p, "hedge"))},
                         {"hold_profit", profit},
                         {"hold_profit_float", profit},
                         {"money_type", "0"},

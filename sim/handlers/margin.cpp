@@ -476,7 +476,7 @@ Answer creditOrder(CounterService& s, const Request& r, Caller& c, bool& changed
     if (!serial.empty()) entry["serial_no"] = serial;
     if (kind == "fin") {
         if (!price) return s.refuse(r, kCounterBadPrice, "委托价格不正确");
-        const int64_t need = *price * *amount;
+        const int64_t need = roundFen(*price * *amount);
         if (need > financeAvailable(a)) {
             return s.refuse(r, kCounterNotEnoughCredit,
                             "融资额度不足(可用" + moneyText(financeAvailable(a)) + ")");
@@ -1127,6 +1127,7 @@ std::vector<CounterRow> holdingRows(CounterService& s, const Request& r, Caller&
         const int64_t value = last * p.current;
         const int64_t costPrice = p.current > 0 ? p.cost / p.current : 0;
         const int64_t enable = p.enable(s.today());
+        const DayTrades day = dayTrades(a, p, s.today());
         rows.push_back(
             {{"exchange_type", p.exchangeType},
              {"exchange_name", CounterService::exchangeName(p.exchangeType)},
@@ -1153,7 +1154,7 @@ std::vector<CounterRow> holdingRows(CounterService& s, const Request& r, Caller&
              {"sum_buy_balance", moneyText(p.sumBuyBalance)},
              {"sum_sell_amount", std::to_string(p.sumSellAmount)},
              {"sum_sell_balance", moneyText(p.sumSellBalance)},
-             {"real_buy_amount", std::to_string(p.boughtDate == s.today() ? p.boughtToday : 0)},
+             {"real_buy_amount", std::to_string(day.buyAmount)},
              {"hand_flag", "0"},
              {"position_str", p.stockAccount + "-" + p.code},
              // The same figures under the other names of the holdings answer; no fees, so the
@@ -1173,11 +1174,11 @@ std::vector<CounterRow> holdingRows(CounterService& s, const Request& r, Caller&
              {"enroute_amount", "0"},
              {"uncome_buy_amount", "0"},
              {"uncome_sell_amount", "0"},
-             {"real_buy_balance", "0.00"},
-             {"real_sell_amount", "0"},
-             {"real_sell_balance", "0.00"},
-             {"today_buy_balance", "0.00"},
-             {"today_sell_balance", "0.00"},
+             {"real_buy_balance", moneyText(day.buyBalance)},
+             {"real_sell_amount", std::to_string(day.sellAmount)},
+             {"real_sell_balance", moneyText(day.sellBalance)},
+             {"today_buy_balance", moneyText(day.buyBalance)},
+             {"today_sell_balance", moneyText(day.sellBalance)},
              {"market_value_shb", "0.00"},
              {"market_value_szb", "0.00"}});
     }
@@ -1259,6 +1260,7 @@ Answer ordersOf(CounterService& s, const Request& r, Caller& c, bool history) {
                         {"stock_code", o.code},
                         {"stock_name", o.name},
                         {"entrust_bs", o.bs},
+                        {"bs_name", bsName(o.bs)},
                         {"entrust_type", creditTypeOf(kind)},
                         {"business_name", businessNameOf(kind, o.bs)},
                         {"entrust_prop", o.prop},
@@ -1268,6 +1270,7 @@ Answer ordersOf(CounterService& s, const Request& r, Caller& c, bool history) {
                         {"business_balance", moneyText(o.filledBalance)},
                         {"withdraw_amount", std::to_string(o.cancelled)},
                         {"entrust_status", o.status},
+                        {"status_name", orderStatusName(o.status)},
                         {"position_str", std::to_string(o.entrustNo)}});
         // A history list leads with its date, the column its table groups by.
         if (history) std::swap(rows.back()[0], rows.back()[1]);
@@ -1280,10 +1283,6 @@ Answer ordersOf(CounterService& s, const Request& r, Caller& c, bool history) {
 Answer orders(CounterService& s, const Request& r, Caller& c) {
     return ordersOf(s, r, c, false);
 }
-
-// Which deals a deal list shows: today's (402), those of a date range (411), or those of a date
-// range as settlement records with the money each moved (308).
-enum class DealList { Today, History, Settlement };
 
 Answer dealsOf(CounterService& s, const Request& r, Caller& c, DealList list) {
     FundAccount& a = *c.account;
@@ -1302,6 +1301,7 @@ Answer dealsOf(CounterService& s, const Request& r, Caller& c, DealList list) {
                           {"stock_code", d.code},
                           {"stock_name", d.name},
                           {"entrust_bs", d.bs},
+                          {"bs_name", bsName(d.bs)},
                           {"entrust_type", creditTypeOf(kind)},
                           {"business_name", businessNameOf(kind, d.bs)},
                           {"business_price", moneyText(d.price)},
@@ -1310,12 +1310,7 @@ Answer dealsOf(CounterService& s, const Request& r, Caller& c, DealList list) {
                           {"position_str", std::to_string(d.dealNo)}};
         // A dated list leads with its date, the column its table groups by.
         if (dated) std::rotate(row.begin(), row.begin() + 2, row.begin() + 3);
-        if (list == DealList::Settlement) {
-            // No fees: what a deal settles is its amount, out for a buy and in for a sell.
-            row.push_back({"fare", "0.00"});
-            row.push_back({"occur_balance", moneyText(d.bs == "1" ? -d.balance : d.balance)});
-            row.push_back({"occur_amount", std::to_string(d.bs == "1" ? d.amount : -d.amount)});
-        }
+        if (list == DealList::Settlement) addSettlement(row, d);
         rows.push_back(std::move(row));
     }
     if (list == DealList::Settlement)
@@ -1334,8 +1329,8 @@ Answer moneyJournal(CounterService& s, const Request& r, Caller& c) {
     return answerMoneyJournal(s, r, c);
 }
 
-// The summary of assets and debts (705).
-Answer summary(CounterService& s, const Request& r, Caller& c) {
+// The summary of assets and debts, the one row of 705.
+CounterRow summaryRow(CounterService& s, Caller& c) {
     FundAccount& a = *c.account;
     settle(s, a);
     const int64_t value = marketValue(s, a);
@@ -1353,61 +1348,61 @@ Answer summary(CounterService& s, const Request& r, Caller& c) {
     int64_t sloInterest = 0;
     for (const auto& k : contracts(a))
         (storedText(k, "kind") == "fin" ? finInterest : sloInterest) += accruedInterest(s, k);
-    return s.row(r, {{"client_id", c.customer->clientId},
-                     {"fund_account", a.fundAccount},
-                     {"money_type", a.moneyType},
-                     {"money_name", "人民币"},
-                     {"acc_assure_ratio", ratio},
-                     {"asset_balance", moneyText(assets)},
-                     {"assure_asset", moneyText(assets)},
-                     {"assure_enbuy_balance", moneyText(a.enableBalance())},
-                     {"credit_balance", moneyText(financeLimit(a) + shortSellLimit(a))},
-                     {"current_balance", moneyText(a.currentBalance)},
-                     {"enable_balance", moneyText(a.enableBalance())},
-                     {"enable_quota", moneyText(finQuota + sloQuota)},
-                     {"enable_return_balance", moneyText(finDebt)},
-                     {"need_return_balance", moneyText(finDebt)},
-                     {"enable_turnout_amount", "0"},
-                     {"fare_debit", "0.00"},
-                     {"fin_compact_fare", "0.00"},
-                     {"fin_compact_interest", moneyText(finInterest)},
-                     {"interest_debit", moneyText(finInterest + sloInterest)},
-                     {"other_debit", "0.00"},
-                     {"fetch_balance", moneyText(a.enableBalance())},
-                     {"fin_enbuy_balance", moneyText(finQuota)},
-                     {"fin_used_quota", moneyText(finDebt + p.finance)},
-                     {"finance_bail_balance", moneyText(finDebt)},
-                     {"finance_debit", moneyText(finDebt)},
-                     {"finance_enable_balance", moneyText(finQuota)},
-                     {"finance_ent_market_value", "0.00"},
-                     {"finance_market_value_assure", moneyText(value)},
-                     {"finance_max_quota", moneyText(financeLimit(a))},
-                     {"finance_profit", "0.00"},
-                     {"frozen_balance", moneyText(a.frozenBalance)},
-                     {"fund_asset", moneyText(a.currentBalance)},
-                     {"hold_rate", "0.00"},
-                     {"income_balance", "0.00"},
-                     {"market_value", moneyText(value)},
-                     {"market_value_all", moneyText(value)},
-                     {"nav_balance", moneyText(assets - debts)},
-                     {"self_market_value_assure", moneyText(value)},
-                     {"shortsell_bail_balance", moneyText(sloBalance)},
-                     {"shortsell_debit", moneyText(sloBalance)},
-                     {"shortsell_enable_balance", moneyText(sloQuota)},
-                     {"shortsell_ent_debit_balance", moneyText(p.shortValue)},
-                     {"shortsell_max_quota", moneyText(shortSellLimit(a))},
-                     {"shortsell_profit", moneyText(sloBalance - sloMarket)},
-                     {"slo_compact_fare", "0.00"},
-                     {"slo_compact_interest", moneyText(sloInterest)},
-                     {"slo_enrepaid_balance", moneyText(sloBalance)},
-                     {"slo_market_value", moneyText(sloMarket)},
-                     {"slo_used_quota", moneyText(sloBalance + p.shortValue)},
-                     {"total_debit", moneyText(debts)},
-                     {"total_max_quota", moneyText(financeLimit(a) + shortSellLimit(a))},
-                     {"underly_market_value", moneyText(value)},
-                     {"used_bail_balance", moneyText(finDebt + sloBalance)},
-                     {"used_quota", moneyText(finDebt + sloBalance + p.finance + p.shortValue)},
-                     {"vaild_balance", moneyText(a.enableBalance())}});
+    return {{"client_id", c.customer->clientId},
+            {"fund_account", a.fundAccount},
+            {"money_type", a.moneyType},
+            {"money_name", "人民币"},
+            {"acc_assure_ratio", ratio},
+            {"asset_balance", moneyText(assets)},
+            {"assure_asset", moneyText(assets)},
+            {"assure_enbuy_balance", moneyText(a.enableBalance())},
+            {"credit_balance", moneyText(financeLimit(a) + shortSellLimit(a))},
+            {"current_balance", moneyText(a.currentBalance)},
+            {"enable_balance", moneyText(a.enableBalance())},
+            {"enable_quota", moneyText(finQuota + sloQuota)},
+            {"enable_return_balance", moneyText(finDebt)},
+            {"need_return_balance", moneyText(finDebt)},
+            {"enable_turnout_amount", "0"},
+            {"fare_debit", "0.00"},
+            {"fin_compact_fare", "0.00"},
+            {"fin_compact_interest", moneyText(finInterest)},
+            {"interest_debit", moneyText(finInterest + sloInterest)},
+            {"other_debit", "0.00"},
+            {"fetch_balance", moneyText(a.enableBalance())},
+            {"fin_enbuy_balance", moneyText(finQuota)},
+            {"fin_used_quota", moneyText(finDebt + p.finance)},
+            {"finance_bail_balance", moneyText(finDebt)},
+            {"finance_debit", moneyText(finDebt)},
+            {"finance_enable_balance", moneyText(finQuota)},
+            {"finance_ent_market_value", "0.00"},
+            {"finance_market_value_assure", moneyText(value)},
+            {"finance_max_quota", moneyText(financeLimit(a))},
+            {"finance_profit", "0.00"},
+            {"frozen_balance", moneyText(a.frozenBalance)},
+            {"fund_asset", moneyText(a.currentBalance)},
+            {"hold_rate", "0.00"},
+            {"income_balance", "0.00"},
+            {"market_value", moneyText(value)},
+            {"market_value_all", moneyText(value)},
+            {"nav_balance", moneyText(assets - debts)},
+            {"self_market_value_assure", moneyText(value)},
+            {"shortsell_bail_balance", moneyText(sloBalance)},
+            {"shortsell_debit", moneyText(sloBalance)},
+            {"shortsell_enable_balance", moneyText(sloQuota)},
+            {"shortsell_ent_debit_balance", moneyText(p.shortValue)},
+            {"shortsell_max_quota", moneyText(shortSellLimit(a))},
+            {"shortsell_profit", moneyText(sloBalance - sloMarket)},
+            {"slo_compact_fare", "0.00"},
+            {"slo_compact_interest", moneyText(sloInterest)},
+            {"slo_enrepaid_balance", moneyText(sloBalance)},
+            {"slo_market_value", moneyText(sloMarket)},
+            {"slo_used_quota", moneyText(sloBalance + p.shortValue)},
+            {"total_debit", moneyText(debts)},
+            {"total_max_quota", moneyText(financeLimit(a) + shortSellLimit(a))},
+            {"underly_market_value", moneyText(value)},
+            {"used_bail_balance", moneyText(finDebt + sloBalance)},
+            {"used_quota", moneyText(finDebt + sloBalance + p.finance + p.shortValue)},
+            {"vaild_balance", moneyText(a.enableBalance())}};
 }
 
 int64_t accruedInterest(CounterService& s, const json& k) {
@@ -1519,13 +1514,15 @@ std::vector<CounterRow> contractRows(CounterService& s, const Request& r, Caller
     const std::string serial = field(r, "serial_no");
     const std::string exchange = field(r, "exchange_type");
     const std::string type = field(r, "compact_type");
-    // query_type "0" (or none) asks for the contracts still owing, "1" for every one.
-    const bool all = field(r, "query_type") == "1" || (allWhenDated && datedRequest(r));
+    // query_type "0" asks for the contracts still owing, "1" for those settled; without one, the
+    // contracts still owing, or every one of a dated ask where `allWhenDated`.
+    const std::string status = field(r, "query_type");
+    const bool all = status.empty() && allWhenDated && datedRequest(r);
     std::vector<CounterRow> rows;
     for (const auto& k : contracts(a)) {
         if (!kind.empty() && storedText(k, "kind") != kind) continue;
         if (!type.empty() && (storedText(k, "kind") == "fin" ? "0" : "1") != type) continue;
-        if (!all && !isOpen(k)) continue;
+        if (status == "1" ? isOpen(k) : !all && !isOpen(k)) continue;
         // A dated ask ("当日合约" asks today alone) lists the contracts opened in its range.
         if (!inRequestDateRange(r, static_cast<uint32_t>(storedNumber(k, "init_date")))) continue;
         if ((!code.empty() && storedText(k, "stock_code") != code) ||
@@ -1554,8 +1551,57 @@ Answer shortContracts(CounterService& s, const Request& r, Caller& c) {
     return s.rows(r, contractRows(s, r, c, "slo"), {"serial_no", "stock_code", "debit_amount"});
 }
 
+// 28501: the contracts settled ("1") or still owing ("0"), or every contract opened in the dates
+// (当日合约 asks today's).
 Answer allContracts(CounterService& s, const Request& r, Caller& c) {
-    return s.rows(r, contractRows(s, r, c, ""), {"serial_no", "compact_type", "stock_code"});
+    return s.rows(r, contractRows(s, r, c, "", true), {"serial_no", "compact_type", "stock_code"});
+}
+
+// The cells of a row that these columns name, in their order.
+CounterRow cellsOf(const CounterRow& row, std::initializer_list<const char*> columns) {
+    CounterRow out;
+    for (const char* column : columns) {
+        for (const CounterCell& cell : row) {
+            if (std::string(cell.column) == column) out.push_back(cell);
+        }
+    }
+    return out;
+}
+
+// 705 answers what its entry asks in the reserved "sfn": the financing summary ("01"), the
+// lending summary ("02"), the financing ("03") or lending ("04") contracts still owing, the
+// interest and fees of each contract still owing ("05"); without one, the whole summary that the
+// order pages read.
+Answer summary(CounterService& s, const Request& r, Caller& c) {
+    const std::string part = r.reservedValue("sfn");
+    if (part == "03" || part == "04") {
+        return s.rows(r, contractRows(s, r, c, part == "03" ? "fin" : "slo"),
+                      {"serial_no", "stock_code", "debit_balance"});
+    }
+    if (part == "05") {
+        std::vector<CounterRow> rows;
+        for (const CounterRow& row : contractRows(s, r, c, "")) {
+            rows.push_back(cellsOf(
+                row, {"serial_no", "init_date", "compact_type_name", "stock_code", "stock_name",
+                      "year_rate", "real_compact_interest", "real_compact_fare", "position_str"}));
+        }
+        return s.rows(r, rows, {"serial_no", "real_compact_interest", "real_compact_fare"});
+    }
+    const CounterRow whole = summaryRow(s, c);
+    if (part == "01") {
+        return s.row(
+            r, cellsOf(whole, {"money_type", "finance_max_quota", "fin_used_quota",
+                               "finance_enable_balance", "fin_enbuy_balance", "finance_debit",
+                               "fin_compact_interest", "fin_compact_fare", "finance_profit"}));
+    }
+    if (part == "02") {
+        return s.row(
+            r, cellsOf(whole, {"money_type", "shortsell_max_quota", "slo_used_quota",
+                               "shortsell_enable_balance", "shortsell_debit", "slo_market_value",
+                               "slo_compact_interest", "slo_compact_fare", "shortsell_profit",
+                               "slo_enrepaid_balance"}));
+    }
+    return s.row(r, whole);
 }
 
 // The open contracts of a kind summed by shareholder account and security, in the order first

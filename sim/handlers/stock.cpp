@@ -194,22 +194,7 @@ CounterRow dateFirst(CounterRow row, const char* column) {
     return row;
 }
 
-const char* bsName(const std::string& bs) {
-    return bs == "1" ? "买入" : "卖出";
-}
-
-const char* statusName(const std::string& status) {
-    if (status == order_status::kReported) return "已报";
-    if (status == order_status::kPartFilled) return "部成";
-    if (status == order_status::kFilled) return "已成";
-    if (status == order_status::kCancelled) return "已撤";
-    if (status == order_status::kPartCancelled) return "部撤";
-    return "未知";
-}
-
 int64_t latestOf(CounterService& s, const Position& p) {
-    // Money lent by reverse repo stands at its face value, not at the rate it was lent at.
-    if (isRepoCode(p.exchangeType, p.code)) return kRepoUnitValue;
     auto sec = s.market().find(p.codeType, p.code);
     if (sec) return sec->quote.latest;
     // A share won in a new-share draw stands at what it was paid for until it lists.
@@ -218,18 +203,20 @@ int64_t latestOf(CounterService& s, const Position& p) {
 
 int64_t marketValue(CounterService& s, const FundAccount& a) {
     int64_t sum = 0;
-    for (const auto& p : a.positions) sum += latestOf(s, p) * p.current;
+    for (const auto& p : a.positions) {
+        if (!isRepoCode(p.exchangeType, p.code)) sum += latestOf(s, p) * p.current;
+    }
     return sum;
 }
 
 // ---- rows
 
-CounterRow positionRow(CounterService& s, const Position& p) {
+CounterRow positionRow(CounterService& s, const FundAccount& a, const Position& p) {
     const uint32_t today = s.today();
+    const DayTrades day = dayTrades(a, p, today);
     const int64_t latest = latestOf(s, p);
     const int64_t value = latest * p.current;
     const int64_t cost = p.current > 0 ? p.cost / p.current : 0;
-    const int64_t boughtToday = p.boughtDate == today ? p.boughtToday : 0;
     const std::string pos = p.stockAccount + "-" + p.code;
     return {
         {"exchange_type", p.exchangeType},
@@ -251,10 +238,10 @@ CounterRow positionRow(CounterService& s, const Position& p) {
         {"keep_cost_price", moneyText(cost)},
         {"last_price", moneyText(latest)},
         {"market_value", moneyText(value)},
-        {"real_buy_amount", std::to_string(boughtToday)},
-        {"real_buy_balance", "0.00"},
-        {"real_sell_amount", "0"},
-        {"real_sell_balance", "0.00"},
+        {"real_buy_amount", std::to_string(day.buyAmount)},
+        {"real_buy_balance", moneyText(day.buyBalance)},
+        {"real_sell_amount", std::to_string(day.sellAmount)},
+        {"real_sell_balance", moneyText(day.sellBalance)},
         {"seat", p.seat},
         {"sum_buy_amount", std::to_string(p.sumBuyAmount)},
         {"sum_buy_balance", moneyText(p.sumBuyBalance)},
@@ -287,7 +274,7 @@ CounterRow orderRow(const Order& o) {
         {"withdraw_amount", std::to_string(o.cancelled)},
         {"frozen_balance", moneyText(o.frozenBalance)},
         {"entrust_status", o.status},
-        {"status_name", statusName(o.status)},
+        {"status_name", orderStatusName(o.status)},
         {"cancel_flag", o.open() ? "1" : "0"},
         {"position_str", std::to_string(o.entrustNo)},
     };
@@ -418,21 +405,25 @@ Answer positions(CounterService& s, const Request& r, Caller& c) {
     std::vector<CounterRow> rows;
     for (const auto& p : c.account->positions) {
         if (p.current == 0 && p.frozen == 0) continue;
+        // Money lent by reverse repo is no holding (an older state may keep it as one).
+        if (isRepoCode(p.exchangeType, p.code)) continue;
         if (!exchange.empty() && p.exchangeType != exchange) continue;
         if (!account.empty() && p.stockAccount != account) continue;
         if (!code.empty() && p.code != code) continue;
-        rows.push_back(positionRow(s, p));
+        rows.push_back(positionRow(s, *c.account, p));
     }
-    return s.rows(r, counterPage(r, std::move(rows)), counterColumnsOf(positionRow(s, Position{})));
+    return s.rows(r, counterPage(r, std::move(rows)),
+                  counterColumnsOf(positionRow(s, FundAccount{}, Position{})));
 }
 
 Answer capital(CounterService& s, const Request& r, Caller& c) {
     const std::string money = field(r, "money_type");
-    const FundAccount& a = *c.account;
+    FundAccount& a = *c.account;
     if (!money.empty() && money != a.moneyType) {
         return s.rows(r, {}, {"money_type", "current_balance", "enable_balance"});
     }
     const int64_t value = marketValue(s, a);
+    const int64_t funds = fundMarketValue(s, a);
     return s.row(r, {{"money_type", a.moneyType},
                      {"current_balance", moneyText(a.currentBalance)},
                      {"enable_balance", moneyText(a.enableBalance())},
@@ -441,8 +432,8 @@ Answer capital(CounterService& s, const Request& r, Caller& c) {
                      {"fetch_cash", moneyText(a.enableBalance())},
                      {"fund_balance", moneyText(a.currentBalance)},
                      {"market_value", moneyText(value)},
-                     {"opfund_market_value", "0.00"},
-                     {"asset_balance", moneyText(a.currentBalance + value)},
+                     {"opfund_market_value", moneyText(funds)},
+                     {"asset_balance", moneyText(a.currentBalance + value + repoMoneyOut(a))},
                      {"interest", "0.00"},
                      {"pre_interest", "0.00"}});
 }
@@ -511,12 +502,18 @@ Answer transferOrders(CounterService& s, const Request& r, Caller& c) {
 }
 
 // Today's deals (402) or those of a date range (411, and the settlement records of 308).
-Answer deals(CounterService& s, const Request& r, Caller& c, bool history) {
+Answer deals(CounterService& s, const Request& r, Caller& c, DealList list) {
     const uint32_t today = s.today();
     std::vector<CounterRow> rows;
     for (const auto& d : c.account->deals) {
-        if (history ? !inRequestDateRange(r, d.date) : d.date != today) continue;
+        if (list != DealList::Today ? !inRequestDateRange(r, d.date) : d.date != today) continue;
         rows.push_back(dealRow(d));
+        if (list == DealList::Settlement) addSettlement(rows.back(), d);
+    }
+    if (list == DealList::Settlement) {
+        CounterRow columns = dealRow(Deal{});
+        addSettlement(columns, Deal{});
+        return s.rows(r, counterPage(r, std::move(rows)), counterColumnsOf(columns));
     }
     return s.rows(r, counterPage(r, std::move(rows)), dealColumns());
 }
@@ -925,10 +922,10 @@ std::vector<Function> functions() {
         {407, anyCounterColumns(), counterQuery(shareholders), "股东账号"},
         {401, anyCounterColumns(), [](S& s, R r, C c, bool&) { return orders(s, r, c, false); },
          "当日委托"},
-        {402, anyCounterColumns(), [](S& s, R r, C c, bool&) { return deals(s, r, c, false); },
-         "当日成交"},
-        {411, anyCounterColumns(), [](S& s, R r, C c, bool&) { return deals(s, r, c, true); },
-         "历史成交"},
+        {402, anyCounterColumns(),
+         [](S& s, R r, C c, bool&) { return deals(s, r, c, DealList::Today); }, "当日成交"},
+        {411, anyCounterColumns(),
+         [](S& s, R r, C c, bool&) { return deals(s, r, c, DealList::History); }, "历史成交"},
         {412, anyCounterColumns(), counterQuery(answerMoneyJournal), "资金流水"},
         // Banks.
         {452, counterColumns({"bank_no", "money_type"}),
@@ -1037,8 +1034,8 @@ std::vector<Function> functions() {
         // of businesses the customer holds nothing of.
         {421, anyCounterColumns(), [](S& s, R r, C c, bool&) { return orders(s, r, c, true); },
          "历史委托"},
-        {308, anyCounterColumns(), [](S& s, R r, C c, bool&) { return deals(s, r, c, true); },
-         "交割单"},
+        {308, anyCounterColumns(),
+         [](S& s, R r, C c, bool&) { return deals(s, r, c, DealList::Settlement); }, "交割单"},
         {418, anyCounterColumns(), counterQuery(transferRecords), "历史转账"},
         {333, anyCounterColumns(), counterQuery(transferOrders), "转让委托"},
         {406, anyCounterColumns(), counterQuery(answerNewShareNumbers), "配号查询"},

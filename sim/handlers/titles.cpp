@@ -32,7 +32,9 @@ const std::set<std::string>& untitled() {
         // The currency code beside its name, the order kind, and the transfer records' codes and
         // marks.
         "money_type", "business_type", "source_flag", "futu_source_flag", "bank_entrust_status",
-        "bank_error_no", "cancel_info", "entrust_type"};
+        "bank_error_no", "cancel_info", "entrust_type",
+        // The futures codes beside their names.
+        "futures_direction", "hedge_type"};
 
     return columns;
 }
@@ -100,7 +102,7 @@ const Entry kTitles[] = {
     {"holder_rights", "股东权限", ""},
     {"holder_kind", "股东类别", ""},
     {"holder_status", "股东状态", ""},
-    {"main_flag", "主账号标志", ""},
+    {"main_flag_name", "主账号标志", "主账号"},
     {"register", "指定交易", ""},
     {"delist_agreement_status", "退市协议", ""},
     {"risk_agreement_status", "风险警示协议", ""},
@@ -121,6 +123,14 @@ const Entry kTitles[] = {
     {"hold_amount", "持仓数量", "持仓"},
     {"hold_profit", "持仓盈亏", "盈亏"},
     {"hold_profit_float", "浮动盈亏", ""},
+    {"hold_direction", "持仓方向", "方向"},
+    {"direction_name", "开平方向", "开平"},
+    {"hedge_name", "投机套保", "投保"},
+    {"begin_amount", "昨仓数量", "昨仓"},
+    {"real_amount", "持仓数量", "持仓"},
+    {"today_open_amount", "今开数量", "今开"},
+    {"futu_average_price", "持仓均价", "均价"},
+    {"futu_last_price", "最新价", ""},
     {"bail_balance", "保证金", ""},
     {"rights_balance", "客户权益", "权益"},
     {"debit_balance", "负债金额", ""},
@@ -179,7 +189,7 @@ const Entry kTitles[] = {
     {"person_invest", "起购金额", ""},
     {"component_code", "成份股代码", ""},
     {"component_name", "成份股名称", ""},
-    {"etfcode_type", "ETF类别", ""},
+    {"etfcode_type_name", "ETF类别", ""},
     {"stock_code_3", "认购代码", ""},
     {"cash_min", "认购下限", ""},
     {"cash_max", "认购上限", ""},
@@ -197,8 +207,8 @@ const Entry kTitles[] = {
     {"econtract_no", "合同编号", ""},
     {"econtract_status_name", "合同状态", "状态"},
     {"bond_term", "期限(天)", "期限"},
-    {"expire_year_rate", "到期年收益率", "年收益率"},
-    {"preend_year_rate", "提前购回年收益率", ""},
+    {"expire_year_rate_text", "到期年收益率", "年收益率"},
+    {"preend_year_rate_text", "提前购回年收益率", ""},
     {"low_balance", "最低金额", ""},
     {"buy_unit", "递增单位", ""},
     {"postpone_name", "续约方式", ""},
@@ -217,8 +227,8 @@ const Entry kTitles[] = {
     {"min_timer_balance", "定投最低金额", ""},
     {"trans_account", "交易账号", ""},
     {"ofcash_balance", "保留金额", "保留"},
-    {"expiry_date", "到期日期", "到期日"},
-    {"pause_expiry_date", "暂停到期日期", ""},
+    {"expiry_date_text", "到期日期", "到期日"},
+    {"pause_expiry_date_text", "暂停到期日期", ""},
     {"collect_balance", "可归集资金", "可归集"},
     {"branch_no", "营业部", ""},
     {"client_id", "客户编号", ""},

@@ -995,13 +995,15 @@ TEST_F(ClientTradeExecutableTest, AnOrdinaryLoginOfTheCreditAccountStaysInTheMar
 // longer with the old one.
 TEST_F(ClientTradeExecutableTest, ThePasswordTabChangesTheTradePasswordForTheNextLogin) {
     ASSERT_TRUE(startSimulator());
-    EXPECT_TRUE(passed(runScript(
-        kStockTrade, kStockLogin +
-                         "tap 更多\ntap 密码修改\nexpect 旧密码\nexpect 请输入当前交易密码\n"
-                         "expect 请确认新的交易密码\ntap-id password-old\ntype 135790\n"
-                         "tap-id password-new\ntype 246810\ntap-id password-check\n"
-                         "type 246810\ntap-id password-confirm\nexpect 修改密码请求已提交\n"
-                         "expect-none 246810\n")));
+    EXPECT_TRUE(passed(
+        runScript(kStockTrade,
+                  kStockLogin +
+                      // The more list's pop-over comes in before its rows take taps.
+                      "tap 更多\nwait 1\ntap 密码修改\nexpect 旧密码\nexpect 请输入当前交易密码\n"
+                      "expect 请确认新的交易密码\ntap-id password-old\ntype 135790\n"
+                      "tap-id password-new\ntype 246810\ntap-id password-check\n"
+                      "type 246810\ntap-id password-confirm\nexpect 修改密码请求已提交\n"
+                      "expect-none 246810\n")));
     EXPECT_TRUE(passed(
         runScript(kStockTrade, tradeLogin("", "310001001", "135790") + "expect 账号或密码错误\n")));
     EXPECT_TRUE(passed(runScript(kStockTrade, tradeLogin("", "310001001", "246810") +

@@ -147,7 +147,7 @@ protected:
     }
 
     Reply call(int32_t subSystem, int32_t functionId, const Columns& columns,
-               const std::string& withToken, bool titled = false) {
+               const std::string& withToken, bool titled = false, const std::string& sfn = "") {
         ZkBusinessTable body(subSystem, functionId);
         for (const auto& [name, value] : columns) body.addStringColumn(name);
         body.appendRow();
@@ -156,6 +156,8 @@ protected:
         if (!withToken.empty()) event->setToken(withToken);
         // As the query tables ask: the titles ahead of the records.
         if (titled) event->setResveredData_forKey(std::string("true"), "qt");
+        // Which part of a shared function the entry asks for, beside the columns.
+        if (!sfn.empty()) event->setResveredData_forKey(sfn, "sfn");
         auto listener = std::make_shared<zktest::NetRecorder>();
         manager->postEvent_Delegate(event, listener);
         Reply reply;

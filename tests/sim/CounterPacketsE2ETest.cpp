@@ -474,7 +474,8 @@ TEST_F(CounterPacketsE2ETest, FundEtfAndCashBusinessesAnswerNotModelledOrEmptyLi
          kRefused},
         {"ETF cash subscription", [&] { return verdict(stamped<ZkEtfCashPurchasePacket>()); },
          kRefused},
-        {"fund list", [&] { return verdict(stamped<ZkFundQuoteQuery>()); }, kEmpty},
+        // Without a code, the fund catalogue.
+        {"fund list", [&] { return verdict(stamped<ZkFundQuoteQuery>()); }, kRows},
         // The customer's seeded holdings.
         {"fund shares", [&] { return verdict(stamped<ZkFundQuotaQuery>()); }, kRows},
         // The customer's accounts at the fund companies.
@@ -494,8 +495,7 @@ TEST_F(CounterPacketsE2ETest, FundEtfAndCashBusinessesAnswerNotModelledOrEmptyLi
         {"fund redemption", [&] { return verdict(stamped<ZkFundRedemptionPacket>()); },
          kUnknownFund},
         // Modelled: a cancel naming no order is refused.
-        {"fund cancel", [&] { return verdict(stamped<ZkFundCancelEntrustPacket>()); },
-         kRefused},
+        {"fund cancel", [&] { return verdict(stamped<ZkFundCancelEntrustPacket>()); }, kRefused},
         {"fund conversion", [&] { return verdict(stamped<ZkFundConvertPacket>()); }, kUnknownFund},
         {"fund dividend", [&] { return verdict(stamped<ZkFundDividendSetPacket>()); },
          kUnknownFund},
@@ -525,7 +525,7 @@ TEST_F(CounterPacketsE2ETest, FundEtfAndCashBusinessesAnswerNotModelledOrEmptyLi
              p->setCapitalAccount(std::string("310001001"));
              return verdict(p);
          },
-         kEmpty},
+         kRows},
         {"older fund accounts",
          [&] {
              auto p = older(ZkTradeFundAccountinfoQuery::init());

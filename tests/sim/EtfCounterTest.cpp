@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CounterClient.h"
+#include "sim/fixture/Etf.h"
 
 namespace {
 
@@ -230,7 +231,7 @@ TEST_F(EtfCounterTest, CreationsAndRedemptionsAreListedAndTheCancelUndoesThem) {
                            {"entrust_amount", "1000"}};
     Reply created = ask(7709, order);
     ASSERT_TRUE(created.ok()) << created.get("error_info");
-    const int64_t cash = 1200 * 1000LL;
+    const int64_t cash = sim::etfByCode("510050")->cashComponent;
     EXPECT_EQ(enable(), before - cash);
     Reply redeemed = ask(7710, order);
     ASSERT_TRUE(redeemed.ok()) << redeemed.get("error_info");
@@ -250,7 +251,7 @@ TEST_F(EtfCounterTest, CreationsAndRedemptionsAreListedAndTheCancelUndoesThem) {
         EXPECT_EQ(listed.get("stock_code", n + 1), "510050");
         EXPECT_EQ(listed.get("exchange_type", n + 1), "1");
         EXPECT_EQ(listed.get("entrust_amount", n + 1), "1000");
-        EXPECT_EQ(listed.get("cashcomponent", n + 1), "1200.00");
+        EXPECT_EQ(listed.get("cashcomponent", n + 1), sim::moneyText(cash));
         EXPECT_EQ(listed.get("cancel_flag", n + 1), "1");
         EXPECT_EQ(listed.get("entrust_date", n + 1), created.get("init_date"));
     }

@@ -26,7 +26,7 @@ protected:
     }
 };
 
-TEST_F(ExchangeCounterTest, AReverseRepoLendsAtTheRateAndLeavesAPositionAndAnOrderHistoryRow) {
+TEST_F(ExchangeCounterTest, AReverseRepoLendsAtTheRateAndLeavesAnOrderHistoryRowAndNoHolding) {
     Reply lendable = ask(301, {{"exchange_type", "1"},
                                {"stock_code", "204001"},
                                {"entrust_bs", "2"},
@@ -35,6 +35,7 @@ TEST_F(ExchangeCounterTest, AReverseRepoLendsAtTheRateAndLeavesAPositionAndAnOrd
     EXPECT_EQ(lendable.get("enable_amount"), "10000") << "lots of ten 100-yuan units";
     const int64_t before = enableBalance();
     const std::string assets = ask(405).get("asset_balance");
+    const std::string marketValue = ask(405).get("market_value");
     Reply placed = ask(302, {{"exchange_type", "1"},
                              {"stock_code", "204001"},
                              {"entrust_bs", "2"},
@@ -43,10 +44,11 @@ TEST_F(ExchangeCounterTest, AReverseRepoLendsAtTheRateAndLeavesAPositionAndAnOrd
                              {"entrust_amount", "1000"}});
     ASSERT_TRUE(placed.ok()) << placed.get("error_info");
     EXPECT_EQ(enableBalance(), before - 100000 * 1000LL);
-    EXPECT_EQ(heldOf("204001"), "1000");
-    // The money lent is still the customer's: it stands at its face value, not at the rate.
+    // The money lent is still the customer's, in the assets, but no security held: no holding
+    // and nothing in the market value.
     EXPECT_EQ(ask(405).get("asset_balance"), assets);
-    EXPECT_EQ(ask(403, {{"stock_code", "204001"}}).get("market_value"), "100000.00");
+    EXPECT_EQ(heldOf("204001"), "0");
+    EXPECT_EQ(ask(405).get("market_value"), marketValue);
     Reply history = ask(421, {});
     ASSERT_EQ(history.rows(), 1);
     EXPECT_EQ(history.get("entrust_no"), placed.get("entrust_no"));
@@ -81,7 +83,7 @@ TEST_F(ExchangeCounterTest, AReverseRepoLendsAtTheRateAndLeavesAPositionAndAnOrd
               {"stock_code", "204001"},
               {"entrust_bs", "2"},
               {"entrust_prop", "4"}});
-    EXPECT_EQ(enableBalance(), before + 100000 * 1000LL / 1000 * 2500 / 100 / 365);
+    EXPECT_EQ(enableBalance(), before + sim::roundFen(100000 * 1000LL / 1000 * 2500 / 100 / 365));
     EXPECT_EQ(heldOf("204001"), "0");
 }
 

@@ -213,8 +213,9 @@ TEST_F(MarginCounterTest, AShortSellOwesItsSharesAndABuyToReturnGivesThemBack) {
     const std::string before =
         std::to_string(sim::Market::previousTradingDay(server->market().date()));
     EXPECT_EQ(ask(28501, {{"query_type", ""}, {"begin_date", today}, {"end_date", today}}).rows(),
-              0)
-        << "a repaid contract is not owing";
+              1)
+        << "today's contracts hold one opened and repaid today";
+    EXPECT_EQ(ask(28501, {{"query_type", "0"}}).rows(), 0) << "a repaid contract is not owing";
     EXPECT_EQ(ask(28501, {{"query_type", "1"}, {"begin_date", today}, {"end_date", today}}).rows(),
               1);
     EXPECT_EQ(

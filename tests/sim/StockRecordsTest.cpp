@@ -206,7 +206,7 @@ TEST_F(StockRecordsTest, AReverseRepoStandsAsAContractUntilItsMoneyComesBack) {
     Reply contracts = ask(408);
     ASSERT_EQ(contracts.rows(), 1);
     const int64_t lent = 1000 * sim::kRepoUnitValue;
-    const int64_t interest = lent / 1000 * 2500 / 100 / 365;
+    const int64_t interest = sim::roundFen(lent / 1000 * 2500 / 100 / 365);
     EXPECT_EQ(contracts.get("entrust_no"), placed.get("entrust_no"));
     EXPECT_EQ(contracts.get("init_date"), placed.get("init_date"));
     EXPECT_EQ(contracts.get("stock_code"), "204001");
@@ -261,7 +261,7 @@ TEST_F(StockRecordsTest, TheFundJournalListsEveryMovementOfTheMoneyWithTheBalanc
     const std::vector<Move> expected = {
         {"证券买入", s.code, -money(ask(411).get("business_balance"))},
         {"国债逆回购", "204001", -lent},
-        {"逆回购到期", "204001", lent + lent / 1000 * 2500 / 100 / 365},
+        {"逆回购到期", "204001", lent + sim::roundFen(lent / 1000 * 2500 / 100 / 365)},
         {"新股中签缴款", offer().shareCode, -offer().numberShares * money(issuePrice())},
     };
     ASSERT_EQ(journal.rows(), static_cast<int32_t>(expected.size()));

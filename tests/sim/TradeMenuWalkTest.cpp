@@ -65,6 +65,59 @@ protected:
         return out;
     }
 
+    // Money is kept in fen: no money column of the records holds more than two decimals.
+    static bool isMoneyColumn(const std::string& column) {
+        const auto endsWith = [&column](const std::string& end) {
+            return column.size() >= end.size() &&
+                   column.compare(column.size() - end.size(), end.size(), end) == 0;
+        };
+        return endsWith("_balance") || endsWith("market_value") || endsWith("_fare") ||
+               endsWith("_interest") || endsWith("_asset") || endsWith("_debit") ||
+               column == "fare" || column == "interest";
+    }
+    static void expectMoneyInFen(const Reply& r) {
+        if (!r.table) return;
+        for (int32_t row = 1; row <= r.rows(); ++row) {
+            r.table->locateRow(row);
+            for (int32_t i = 0; i < r.table->getColumnCount(); ++i) {
+                const std::string column = r.table->getColumnName(i);
+                if (!isMoneyColumn(column)) continue;
+                const std::string value = r.table->getString(column);
+                const size_t dot = value.find('.');
+                EXPECT_TRUE(dot == std::string::npos || value.size() - dot - 1 <= 2)
+                    << column << " = " << value;
+            }
+        }
+    }
+
+    // What an answer's records say, column by column: two entries that show the same are one.
+    static std::string recordsOf(const Reply& r) {
+        std::string out;
+        if (!r.table) return out;
+        for (int32_t i = 0; i < r.table->getColumnCount(); ++i)
+            out += r.table->getColumnName(i) + std::string("|");
+        for (int32_t row = 1; row <= r.rows(); ++row) {
+            r.table->locateRow(row);
+            out += "\n";
+            for (int32_t i = 0; i < r.table->getColumnCount(); ++i)
+                out += r.table->getString(r.table->getColumnName(i)) + "|";
+        }
+        return out;
+    }
+
+    // The sum of a money (or quantity) column over the records, of one code and side when
+    // named.
+    static int64_t sumOf(const Reply& r, const std::string& column, const std::string& code = "",
+                         const std::string& bs = "") {
+        int64_t sum = 0;
+        for (int32_t row = 1; r.table && row <= r.rows(); ++row) {
+            if (!code.empty() && r.get("stock_code", row) != code) continue;
+            if (!bs.empty() && r.get("entrust_bs", row) != bs) continue;
+            sum += sim::parseMoney(r.get(column, row)).value_or(0);
+        }
+        return sum;
+    }
+
     // Whether any cell of the answer's rows holds the text.
     static bool shows(const Reply& r, const std::string& text) {
         if (!r.table) return false;
@@ -78,21 +131,35 @@ protected:
         return false;
     }
 
-    // Asks every entry of the counter; each must be answered, and the entries named in `expect`
-    // must show their text.
-    void walk(int32_t subSystem, const std::map<int32_t, std::string>& expect) {
+    // The part of a shared function the entry asks for, which travels beside the columns.
+    static std::string sfnOf(const zktest::QueryCase& c) {
+        for (const auto& [name, value] : c.fixed) {
+            if (std::string(name) == "sfn") return value;
+        }
+        return "";
+    }
+
+    // Asks every entry of the counter; each must be answered, titled as a counter titles, with
+    // its money in fen, and the entries named in `expect` must show their text. The answers,
+    // by entry type.
+    std::map<int32_t, Reply> walk(int32_t subSystem, const std::map<int32_t, std::string>& expect) {
+        std::map<int32_t, Reply> answers;
         std::set<int32_t> seen;
         for (const auto& c : zktest::queryCases()) {
             if (c.subSystem != subSystem) continue;
             SCOPED_TRACE("type " + std::to_string(c.type) + " function " +
                          std::to_string(c.functionID));
-            Reply r = ask(subSystem, c.functionID, entryColumns(c));
-            ASSERT_TRUE(r.answered);
+            Reply r =
+                call(subSystem, c.functionID, stamped(entryColumns(c)), token, false, sfnOf(c));
+            EXPECT_TRUE(r.answered);
+            if (!r.answered) continue;
             EXPECT_EQ(r.envelopeError, 0) << r.envelopeText;
             EXPECT_TRUE(r.ok()) << r.get("error_info");
+            expectMoneyInFen(r);
             // The same query as the entry's table asks it, titled.
-            ASSERT_NO_FATAL_FAILURE(expectTitledAsACounterTitles(
-                call(subSystem, c.functionID, stamped(entryColumns(c)), token, true)));
+            EXPECT_NO_FATAL_FAILURE(expectTitledAsACounterTitles(
+                call(subSystem, c.functionID, stamped(entryColumns(c)), token, true, sfnOf(c))));
+            answers[c.type] = r;
             auto it = expect.find(c.type);
             if (it == expect.end()) continue;
             seen.insert(c.type);
@@ -100,6 +167,19 @@ protected:
                 << "no \"" << it->second << "\" in " << r.rows() << " rows";
         }
         for (const auto& [type, text] : expect) EXPECT_TRUE(seen.count(type)) << type;
+        return answers;
+    }
+
+    // Entries that share a function each answer what they name: no two show the same records.
+    static void expectApart(const std::map<int32_t, Reply>& answers,
+                            const std::vector<int32_t>& types) {
+        for (size_t i = 0; i < types.size(); ++i) {
+            for (size_t j = i + 1; j < types.size(); ++j) {
+                ASSERT_TRUE(answers.count(types[i]) && answers.count(types[j]));
+                EXPECT_NE(recordsOf(answers.at(types[i])), recordsOf(answers.at(types[j])))
+                    << "types " << types[i] << " and " << types[j] << " show the same";
+            }
+        }
     }
 
     sim::Security security(const std::string& code) { return *server->market().findCode(code); }
@@ -165,52 +245,104 @@ TEST_F(SimTradeMenuWalkTest, AfterADayOfBusinessEveryStockMenuListShowsWhatWasDo
                           {"entrust_amount", "1000"}});
     ASSERT_TRUE(creation.ok()) << creation.get("error_info");
 
-    walk(103, {
-                  {25, "601398"},    // today's orders: the open one
-                  {24, "601398"},    // the cancel table
-                  {28, "600036"},    // today's deals
-                  {27, "600036"},    // positions
-                  {29, "600036"},    // order history
-                  {30, "600036"},    // deal history
-                  {31, "证券买入"},  // the money journal
-                  {32, "732739"},    // new-share numbers
-                  {44, "204001"},    // reverse-repo contracts
-                  {207, "510050"},   // ETF orders, in the cancel table
-                  {34, "600036"},    // settlement records
-                  {35, "银行转证券"},
-                  {36, "银行转证券"},
-                  {38, "510050"},  // today's fund orders
-                  {37, "510050"},  // the fund cancel table
-                  {39, "501018"},  // fund shares
-                  {42, "501018"},  // fund order history
-                  {43, "510050"},  // fund deal history
-              });
+    const auto answers = walk(103, {
+                                       {25, "601398"},    // today's orders: the open one
+                                       {24, "601398"},    // the cancel table
+                                       {28, "600036"},    // today's deals
+                                       {27, "600036"},    // positions
+                                       {29, "600036"},    // order history
+                                       {30, "600036"},    // deal history
+                                       {31, "证券买入"},  // the money journal
+                                       {32, "732739"},    // new-share numbers
+                                       {44, "204001"},    // reverse-repo contracts
+                                       {207, "510050"},   // ETF orders, in the cancel table
+                                       {34, "600036"},    // settlement records
+                                       {35, "银行转证券"},
+                                       {36, "银行转证券"},
+                                       {38, "510050"},  // today's fund orders
+                                       {37, "510050"},  // the fund cancel table
+                                       {39, "501018"},  // fund shares
+                                       {42, "501018"},  // fund order history
+                                       {43, "510050"},  // fund deal history
+                                   });
+
+    // The figures the lists relate add up: the capital's fund value is the fund shares' worth,
+    // the holdings' day columns are the day's deals, and a holding from before has its price.
+    const Reply& capital = answers.at(26);
+    const Reply& holdings = answers.at(27);
+    const Reply& deals = answers.at(28);
+    EXPECT_GT(sumOf(answers.at(39), "market_value"), 0);
+    EXPECT_EQ(sumOf(capital, "opfund_market_value"), sumOf(answers.at(39), "market_value"));
+    for (const char* code : {"600036", "600000"}) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(sumOf(holdings, "real_buy_amount", code),
+                  sumOf(deals, "business_amount", code, "1"));
+        EXPECT_EQ(sumOf(holdings, "real_buy_balance", code),
+                  sumOf(deals, "business_balance", code, "1"));
+        EXPECT_EQ(sumOf(holdings, "real_sell_amount", code),
+                  sumOf(deals, "business_amount", code, "2"));
+        EXPECT_EQ(sumOf(holdings, "real_sell_balance", code),
+                  sumOf(deals, "business_balance", code, "2"));
+    }
+    EXPECT_GT(sumOf(deals, "business_amount", "600000", "2"), 0) << "the sell dealt";
+    EXPECT_GT(sumOf(holdings, "av_buy_price", "601398"), 0);
+    // The money lent by the reverse repo is in its contract, not among the holdings.
+    EXPECT_FALSE(shows(holdings, "204001"));
 }
 
 TEST_F(SimTradeMenuWalkTest, AfterADayOfBusinessEveryMarginMenuListShowsWhatWasDone) {
     ASSERT_TRUE(loginTo(112, "310001002", kPassword).ok());
+    // Two purchases on financing that deal; the first is paid back in cash whole, the second in
+    // part; and a short sale that deals.
     const sim::Security s = security("600036");
     Columns financing = order(s, "1", sweepBuy(s), 100);
     financing.push_back({"entrust_type", "6"});
     ASSERT_TRUE(ask(112, 704, financing).ok());
-    // The deal, then part of the debt paid back in cash.
+    const sim::Security second = security("601398");
+    Columns more = order(second, "1", sweepBuy(second), 100);
+    more.push_back({"entrust_type", "6"});
+    ASSERT_TRUE(ask(112, 704, more).ok());
+    const sim::Security lent = security("600000");
+    Columns shortSale = order(lent, "2", quoteOf(lent).limitDown, 100);
+    shortSale.push_back({"entrust_type", "7"});
+    Reply sold = ask(112, 704, shortSale);
+    ASSERT_TRUE(sold.ok()) << sold.get("error_info");
     ASSERT_TRUE(ask(112, 402).ok());
-    Reply repay = ask(
-        112, 707,
-        {{"exchange_type", "1"}, {"money_type", "0"}, {"pay_type", "0"}, {"occur_balance", "100"}});
+    Reply owed = ask(112, 720, {{"stock_code", "600036"}});
+    ASSERT_EQ(owed.rows(), 1);
+    Reply repay = ask(112, 707,
+                      {{"exchange_type", "1"},
+                       {"money_type", "0"},
+                       {"pay_type", "0"},
+                       {"occur_balance", owed.get("debit_balance")}});
     ASSERT_TRUE(repay.ok()) << repay.get("error_info");
+    ASSERT_EQ(ask(112, 720, {{"stock_code", "600036"}}).rows(), 0) << "the first is settled";
 
-    walk(112, {
-                  {155, "600036"},    // today's deals
-                  {153, "600036"},    // positions
-                  {156, "600036"},    // order history
-                  {157, "600036"},    // deal history
-                  {147, "融资借入"},  // the money journal
-                  {135, "融资"},      // credit limits
-                  {125, "600036"},    // financing debts
-                  {134, "600036"},    // credit debts
-                  {145, "600036"},    // debt movements
-              });
+    const auto answers = walk(112, {
+                                       {155, "600036"},    // today's deals
+                                       {153, "600036"},    // positions
+                                       {156, "600036"},    // order history
+                                       {157, "600036"},    // deal history
+                                       {147, "融资借入"},  // the money journal
+                                       {135, "融资"},      // credit limits
+                                       {125, "601398"},    // financing debts
+                                       {134, "601398"},    // credit debts
+                                       {145, "600036"},    // debt movements
+                                       {137, "600036"},    // settled contracts
+                                       {138, "600000"},    // contracts still owing
+                                       {143, "600036"},    // today's contracts
+                                       {124, "601398"},    // financing contracts
+                                       {128, "600000"},    // lending contracts
+                                       {154, "融券卖出"},  // today's orders
+                                   });
+    // The settled contract is no open one, the open ones are not settled, and today's list
+    // holds them all.
+    EXPECT_FALSE(shows(answers.at(137), "600000"));
+    EXPECT_FALSE(shows(answers.at(138), "600036"));
+    for (const char* code : {"600036", "601398", "600000"})
+        EXPECT_TRUE(shows(answers.at(143), code));
+    expectApart(answers, {124, 128, 139, 140, 142, 148});
+    expectApart(answers, {137, 138, 143});
 }
 
 TEST_F(SimTradeMenuWalkTest, EveryFuturesMenuListIsAnswered) {

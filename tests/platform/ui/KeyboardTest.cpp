@@ -99,7 +99,7 @@ protected:
 TEST_F(KeyboardTest, StandsAtTheBottomWithDigitsLettersAndTheSpecialKeys) {
     EXPECT_EQ(Keyboard::shownFrame(), (Rect{0, 416, 1024, 352}));
     auto keys = keyboard->keyNames();
-    for (const char* k : {"0", "5", "9", "a", "m", "z", "space", "delete", "return"}) {
+    for (const char* k : {"0", "5", "9", "a", "m", "z", "space", "delete", "return", "dismiss"}) {
         EXPECT_NE(std::find(keys.begin(), keys.end(), k), keys.end()) << k;
     }
     for (size_t i = 0; i < keys.size(); ++i) {
@@ -188,6 +188,23 @@ TEST_F(KeyboardTest, TappingAKeyOnTheScreenTypesIt) {
         window->touchUp(p);
     }
     EXPECT_EQ(field->text, "7q m");
+}
+
+// A form the keyboard covers is reached by putting it away with its own key.
+TEST_F(KeyboardTest, ItsDismissKeyPutsItAwayAndTypesNothing) {
+    field->becomeFirstResponder();
+    advance(0.25);
+    Rect r = keyboard->rectOfKey("dismiss");
+    pf::Point p = keyboard->convertPoint_toView(r.center(), nullptr);
+    window->touchDown(p);
+    window->touchUp(p);
+    EXPECT_EQ(field->text, "");
+    EXPECT_FALSE(field->isFirstResponder());
+    // It goes down at the end of the loop's pass, then slides.
+    advance(0.25);
+    advance(0.25);
+    EXPECT_FALSE(keyboard->isVisible());
+    EXPECT_EQ(keyboard->superview(), nullptr);
 }
 
 TEST_F(KeyboardTest, AFieldsOwnInputViewShowsInItsPlace) {

@@ -8,6 +8,7 @@
 
 #include "net/ZkNetworkController.h"
 #include "platform/ui/Keyboard.h"
+#include "sim/fixture/Etf.h"
 #include "sim/server/Faults.h"
 #include "trade/etf/EtfPageFixture.h"
 #include "trade/frame/OrderOutcomeAlert.h"
@@ -83,7 +84,7 @@ TEST_F(EtfEntrustPageTest, OneUnitIsCreatedFromTheBasketAndRedeemedBackIntoIt) {
     EXPECT_EQ(heldOf("600000").first, 0);
     EXPECT_EQ(heldOf("601398").first, 0);
     EXPECT_EQ(heldOf(kEtf).first, 1000);
-    EXPECT_EQ(moneyOfTheCounter(), before - 1200 * 1000);
+    EXPECT_EQ(moneyOfTheCounter(), before - sim::etfByCode(kEtf)->cashComponent);
     auto sent = requestsOf("103/7709");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_NE(sent[0].find("entrust_amount=1000"), std::string::npos) << sent[0];

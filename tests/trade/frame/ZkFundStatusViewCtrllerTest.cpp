@@ -9,6 +9,7 @@
 
 #include "net/PacketWire.h"
 #include "sim/handlers/counter.h"
+#include "sim/handlers/funds.h"
 #include "trade/frame/ZkTradeMainPage.h"
 #include "trade/frame/ZkTradeMarginPage.h"
 #include "trade/packets/ZkBankTransferPackets.h"
@@ -182,11 +183,19 @@ TEST_F(FundStatusBarCountersTest, AfterADemoLoginTheBarShowsTheSimulatorsCapital
     const auto a = capital("310001001");
     expectFigures(a.currentBalance, a.enableBalance());
     auto row = bar->fundStatusView();
-    // Assets are the balance and the market value the counter gave.
+    // Assets are the balance, the market value the counter gave and the funds held, which the
+    // demo customer holds some of.
+    int64_t funds = 0;
+    {
+        std::lock_guard lock(server->counters().mutex());
+        funds = sim::fundMarketValue(server->counters(),
+                                     *server->counters().state().byFundAccount("310001001").second);
+    }
+    EXPECT_GT(funds, 0);
     char assets[64];
-    std::snprintf(
-        assets, sizeof assets, "%.2f",
-        std::stod(row->balanceLabel()->text()) + std::stod(row->marketValueLabel()->text()));
+    std::snprintf(assets, sizeof assets, "%.2f",
+                  std::stod(row->balanceLabel()->text()) +
+                      std::stod(row->marketValueLabel()->text()) + funds / 1000.0);
     EXPECT_EQ(row->assetsLabel()->text(), assets);
     const auto sent = linesOf("103/405 ");
     ASSERT_EQ(sent.size(), 1u);

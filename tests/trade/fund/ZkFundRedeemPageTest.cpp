@@ -79,7 +79,7 @@ TEST_F(FundRedeemPageTest, RedeemingPartOfAHoldingMovesItsValueIntoTheCapital) {
     EXPECT_EQ(done->message().rfind("赎回\r基金赎回已提交,委托号:", 0), 0u) << done->message();
     tapAlert(0);
     EXPECT_EQ(shares(kHeldFund), kHeldShares - 120050);
-    EXPECT_EQ(balance(), before + 120050 * fund->nav / 100);
+    EXPECT_EQ(balance(), before + sim::roundFen(120050 * fund->nav / 100));
     auto sent = recorded(7403);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]["fund_code"], kHeldFund);
