@@ -406,7 +406,7 @@ int64_t lastPrice(CounterService& s, int16_t codeType, const std::string& code) 
 
 int64_t marketValue(CounterService& s, const FundAccount& a) {
     int64_t sum = 0;
-    for (const auto& p : a.positions) sum += p.current * lastPrice(s, p.codeType, p.code);
+    for (const auto& p : a.positions) sum += roundFen(p.current * lastPrice(s, p.codeType, p.code));
     return sum;
 }
 
@@ -1124,7 +1124,7 @@ std::vector<CounterRow> holdingRows(CounterService& s, const Request& r, Caller&
             continue;
         }
         const int64_t last = lastPrice(s, p.codeType, p.code);
-        const int64_t value = last * p.current;
+        const int64_t value = roundFen(last * p.current);
         const int64_t costPrice = p.current > 0 ? p.cost / p.current : 0;
         const int64_t enable = p.enable(s.today());
         const DayTrades day = dayTrades(a, p, s.today());

@@ -204,7 +204,7 @@ int64_t latestOf(CounterService& s, const Position& p) {
 int64_t marketValue(CounterService& s, const FundAccount& a) {
     int64_t sum = 0;
     for (const auto& p : a.positions) {
-        if (!isRepoCode(p.exchangeType, p.code)) sum += latestOf(s, p) * p.current;
+        if (!isRepoCode(p.exchangeType, p.code)) sum += roundFen(latestOf(s, p) * p.current);
     }
     return sum;
 }
@@ -215,7 +215,8 @@ CounterRow positionRow(CounterService& s, const FundAccount& a, const Position& 
     const uint32_t today = s.today();
     const DayTrades day = dayTrades(a, p, today);
     const int64_t latest = latestOf(s, p);
-    const int64_t value = latest * p.current;
+    // A price of three decimals makes a worth of fen.
+    const int64_t value = roundFen(latest * p.current);
     const int64_t cost = p.current > 0 ? p.cost / p.current : 0;
     const std::string pos = p.stockAccount + "-" + p.code;
     return {

@@ -124,6 +124,21 @@ TEST_F(FuturesCounterTest, AnOrderBeforeTheBillIsConfirmedIsRefused) {
     EXPECT_TRUE(order("1", "1", sweepBuy(), 1).ok());
 }
 
+// After the futures session's close an order would never fill: it is refused, and holds no margin.
+TEST_F(FuturesCounterTest, AnOrderAfterTheCloseIsRefusedAndHoldsNothing) {
+    ASSERT_TRUE(login("310001003").ok());
+    ASSERT_TRUE(confirm().ok());
+    for (int n = 0; !server->market().closedForDay(contract().codeType); ++n) {
+        ASSERT_LT(n, 3000) << "the session never closes";
+        ASSERT_TRUE(server->market().stepWithinDay());
+    }
+    Reply refused = order("1", "1", quoteOf(contract()).limitUp, 1);
+    EXPECT_EQ(refused.errorNo(), std::to_string(sim::kCounterMarketClosed));
+    EXPECT_TRUE(refused.get("entrust_no").empty());
+    EXPECT_EQ(money(ask(1508, {{"money_type", "0"}}).get("frozen_balance")), 0);
+    EXPECT_EQ(ask(1504).rows(), 0);
+}
+
 TEST_F(FuturesCounterTest, AnOpenFillsIntoAPositionWithItsMarginAndACloseReducesIt) {
     ASSERT_TRUE(login("310001003").ok());
     ASSERT_TRUE(confirm().ok());

@@ -109,6 +109,24 @@ TEST_F(StockCounterTest, ALoginAnswersTheAccountsPreviousLogin) {
     }
 }
 
+// Once its market has closed for the day, an order would wait for nothing: it is refused, and
+// holds no money.
+TEST_F(StockCounterTest, AnOrderAfterItsMarketsCloseIsRefusedAndHoldsNothing) {
+    ASSERT_TRUE(login("310001001").ok());
+    const sim::Security s = share();
+    ASSERT_TRUE(buy(s, quoteOf(s).limitDown, 100).ok()) << "in the session";
+    const std::string frozen = ask(405).get("frozen_balance");
+    for (int n = 0; !server->market().closedForDay(s.codeType); ++n) {
+        ASSERT_LT(n, 3000) << "the market never closes";
+        ASSERT_TRUE(server->market().stepWithinDay());
+    }
+    Reply refused = buy(s, quoteOf(s).limitDown, 100);
+    EXPECT_EQ(refused.errorNo(), std::to_string(sim::kCounterMarketClosed));
+    EXPECT_EQ(refused.get("error_info"), sim::kMarketClosedText);
+    EXPECT_EQ(ask(405).get("frozen_balance"), frozen);
+    EXPECT_EQ(ask(401).rows(), 1);
+}
+
 TEST_F(StockCounterTest, ABuyStaysOpenUntilTheAskComesDownThenFillsIntoADealAndAPosition) {
     ASSERT_TRUE(login("310001001").ok());
     const sim::Security s = share();

@@ -235,6 +235,9 @@ TEST_F(SimTradeMenuWalkTest, AfterADayOfBusinessEveryStockMenuListShowsWhatWasDo
     ASSERT_TRUE(redemption.ok()) << redemption.get("error_info");
     Reply repo = ask(103, 302, order(security("204001"), "2", 2500, 10, "1", "4"));
     ASSERT_TRUE(repo.ok()) << repo.get("error_info");
+    // A listed fund bought for 2000 at a net value of three decimals: what is paid is in fen.
+    Reply listed = ask(103, 302, order(security("161005"), "1", 1000, 2000, "2", "L"));
+    ASSERT_TRUE(listed.ok()) << listed.get("error_info");
     // A new share subscribed at its issue price, an ETF unit created from the basket held.
     Reply subscription = ask(103, 302, order(security("732739"), "1", 18500, 10000));
     ASSERT_TRUE(subscription.ok()) << subscription.get("error_info");
@@ -286,6 +289,7 @@ TEST_F(SimTradeMenuWalkTest, AfterADayOfBusinessEveryStockMenuListShowsWhatWasDo
     }
     EXPECT_GT(sumOf(deals, "business_amount", "600000", "2"), 0) << "the sell dealt";
     EXPECT_GT(sumOf(holdings, "av_buy_price", "601398"), 0);
+    EXPECT_TRUE(shows(holdings, "161005"));
     // The money lent by the reverse repo is in its contract, not among the holdings.
     EXPECT_FALSE(shows(holdings, "204001"));
 }
@@ -345,7 +349,7 @@ TEST_F(SimTradeMenuWalkTest, AfterADayOfBusinessEveryMarginMenuListShowsWhatWasD
     expectApart(answers, {137, 138, 143});
 }
 
-TEST_F(SimTradeMenuWalkTest, EveryFuturesMenuListIsAnswered) {
+TEST_F(SimTradeMenuWalkTest, AfterADayOfBusinessEveryFuturesMenuListShowsWhatWasDone) {
     Reply r = call(111, 28017,
                    {{"op_station", "13800138000"},
                     {"entrust_way", "7"},
@@ -358,7 +362,41 @@ TEST_F(SimTradeMenuWalkTest, EveryFuturesMenuListIsAnswered) {
     sessionNo = r.get("session_no");
     fundAccount = r.get("fund_account");
     clientId = r.get("client_id");
-    walk(111, {});
+    // The day's bill confirmed, then an open that deals and one that stays open.
+    Reply bill = call(111, 1008,
+                      {{"entrust_way", "7"},
+                       {"branch_no", "1001"},
+                       {"fund_account", fundAccount},
+                       {"password", kPassword},
+                       {"op_station", "13800138000"},
+                       {"client_id", clientId},
+                       {"check_date", r.get("init_date")}},
+                      token);
+    ASSERT_TRUE(bill.ok()) << bill.get("error_info");
+    const sim::Security rebar = security("rb2505");
+    const auto futuresOrder = [&](int64_t price) {
+        return ask(111, 1004,
+                   {{"entrust_way", "7"},
+                    {"entrust_bs", "1"},
+                    {"futures_direction", "1"},
+                    {"hedge_type", "0"},
+                    {"futu_exch_type", "F3"},
+                    {"contract_code", rebar.code},
+                    {"futu_entrust_price", sim::moneyText(price)},
+                    {"entrust_amount", "2"}});
+    };
+    Reply dealt = futuresOrder(sweepBuy(rebar));
+    ASSERT_TRUE(dealt.ok()) << dealt.get("error_info");
+    Reply open = futuresOrder(quoteOf(rebar).limitDown);
+    ASSERT_TRUE(open.ok()) << open.get("error_info");
+
+    const auto answers = walk(111, {
+                                       {182, "rb2505"},  // the cancel table: the open one
+                                       {183, "开仓"},    // today's orders, opened
+                                       {184, "rb2505"},  // today's deals
+                                       {186, "多头"},    // the position, long
+                                   });
+    EXPECT_TRUE(shows(answers.at(183), "已成") && shows(answers.at(183), "已报"));
 }
 
 }  // namespace

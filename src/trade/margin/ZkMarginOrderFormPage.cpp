@@ -445,20 +445,6 @@ bool ZkMarginOrderFormPage::textFieldShouldBeginEditing(pf::TextField& field) {
     return true;
 }
 
-void ZkMarginOrderFormPage::textFieldDidBeginEditing(pf::TextField& field) {
-    ZkStockEntrustPage::textFieldDidBeginEditing(field);
-    // The form scrolls so that the field being edited shows.
-    if (field.superview().get() != _bottomMiddleView.get()) return;
-    const double visible = _bottomMiddleView->frame().size.height;
-    const double most = std::max(0.0, _bottomMiddleView->contentSize().height - visible);
-    const pf::Rect at = field.frame();
-    double offset = _bottomMiddleView->contentOffset().y;
-    if (at.origin.y < offset) offset = at.origin.y;
-    if (at.origin.y + at.size.height > offset + visible)
-        offset = at.origin.y + at.size.height - visible;
-    _bottomMiddleView->setContentOffset({0, std::clamp(offset, 0.0, most)});
-}
-
 bool ZkMarginOrderFormPage::textFieldShouldReturn(pf::TextField& field) {
     if (&field == _priceField.get())
         focus(_volumeField);

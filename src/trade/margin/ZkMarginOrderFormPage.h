@@ -111,7 +111,6 @@ public:
     bool textField_shouldChangeCharactersInRange_replacementString(
         pf::TextField& field, pf::Range range, const std::string& string) override;
     bool textFieldShouldBeginEditing(pf::TextField& field) override;
-    void textFieldDidBeginEditing(pf::TextField& field) override;
     void textFieldDidEndEditing(pf::TextField& field) override;
     bool textFieldShouldReturn(pf::TextField& field) override;
     void textChangedOfTextField(pf::TextField& field) override;

@@ -115,6 +115,43 @@ protected:
     }
 };
 
+// The form is taller than its box on the pages with a price: its return takes the focus to the
+// quantity, which brings the quantity and its fraction buttons into sight. The direct return has
+// no price, and its quantity and fractions show at once.
+TEST_F(MarginOrderFormPageTest, TheQuantityTakingTheFocusBringsItsFractionButtonsIntoSight) {
+    for (const FormPage& p : kPages) {
+        SCOPED_TRACE(p.name);
+        auto page = show(p.make());
+        const auto& form = page->formView();
+        auto inSight = [&](const pf::View& view) {
+            const pf::Rect box = form->convertRect_toView(form->bounds(), nullptr);
+            const pf::Rect r = view.superview()->convertRect_toView(view.frame(), nullptr);
+            return r.minY() >= box.minY() && r.maxY() <= box.maxY();
+        };
+        if (page->priceField()->isHidden()) {
+            driver->tap(page->volumeField());
+        } else {
+            EXPECT_FALSE(inSight(*page->volumeField())) << "as the form opens";
+            driver->tap(page->priceField());
+            // The page's own keypad's return key.
+            std::shared_ptr<pf::View> enter;
+            for (const auto& key : driver->findByIdentifier("entrust-enter")) {
+                bool shown = key->isDescendantOfView(page.get());
+                for (const pf::View* v = key.get(); v && shown; v = v->superview().get())
+                    shown = !v->isHidden();
+                if (shown) enter = key;
+            }
+            ASSERT_TRUE(enter);
+            driver->tap(enter);
+        }
+        window->layoutIfNeeded();
+        EXPECT_TRUE(page->volumeField()->isEditing());
+        EXPECT_TRUE(inSight(*page->volumeField()));
+        for (int tag : {2, 3, 4, 1}) EXPECT_TRUE(inSight(*page->fractionButton(tag))) << tag;
+        leave(page);
+    }
+}
+
 // Every end of an order on every form page is told once, as the page tells it: the number of an
 // accepted order, the counter's text of a refused one, and "outcome unknown" for a server
 // time-out, a lost answer, one that comes after the time-out, or a closed connection, with the
