@@ -745,6 +745,8 @@ const CodeName kCodeNames[] = {
      [](const std::string& v) { return std::string(v == "1" ? "是" : "否"); }},
     {"etfcode_type", "etfcode_type_name",
      [](const std::string& v) { return std::string(v == "3" ? "认购" : "申赎"); }},
+    {"compact_status", "compact_status_name",
+     [](const std::string& v) { return std::string(v == "0" ? "未了结" : "已了结"); }},
     // Yearly rates travel as fractions, which the pages read; the tables show percents.
     {"expire_year_rate", "expire_year_rate_text", &fractionAsPercent},
     {"preend_year_rate", "preend_year_rate_text", &fractionAsPercent},

@@ -1538,6 +1538,13 @@ std::vector<CounterRow> contractRows(CounterService& s, const Request& r, Caller
         }
         if (kind == "slo")
             row.push_back({"ent_debit_amount", std::to_string(storedNumber(k, "debt"))});
+        // A dated list leads with its date, the column its table groups by.
+        if (datedRequest(r)) {
+            auto date = std::find_if(row.begin(), row.end(), [](const CounterCell& cell) {
+                return std::string(cell.column) == "init_date";
+            });
+            if (date != row.end()) std::rotate(row.begin(), date, date + 1);
+        }
         rows.push_back(std::move(row));
     }
     return rows;

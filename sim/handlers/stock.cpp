@@ -435,6 +435,7 @@ Answer capital(CounterService& s, const Request& r, Caller& c) {
                      {"market_value", moneyText(value)},
                      {"opfund_market_value", moneyText(funds)},
                      {"asset_balance", moneyText(a.currentBalance + value + repoMoneyOut(a))},
+                     {"total_asset", moneyText(a.currentBalance + value + repoMoneyOut(a) + funds)},
                      {"interest", "0.00"},
                      {"pre_interest", "0.00"}});
 }

@@ -94,7 +94,9 @@ const Entry kTitles[] = {
     {"fetch_cash", "可取现金", ""},
     {"fund_balance", "资金余额", ""},
     {"opfund_market_value", "基金市值", ""},
-    {"asset_balance", "总资产", "资产"},
+    // The counter's asset balance leaves the open-end funds out, which the total adds.
+    {"asset_balance", "资金证券资产", "资产"},
+    {"total_asset", "总资产", ""},
     {"interest", "利息", ""},
     {"pre_interest", "预计利息", ""},
     {"fund_account", "资金账号", "账号"},
@@ -137,7 +139,7 @@ const Entry kTitles[] = {
     {"debit_amount", "负债数量", ""},
     {"compact_type", "", ""},
     {"compact_type_name", "合约类型", "类型"},
-    {"compact_status", "合约状态", ""},
+    {"compact_status_name", "合约状态", ""},
     // What a security counts for as collateral, a ratio of its market value.
     {"assure_ratio", "折算率", ""},
     {"acc_assure_ratio", "维持担保比例(%)", "比例"},

@@ -276,6 +276,8 @@ TEST_F(SimTradeMenuWalkTest, AfterADayOfBusinessEveryStockMenuListShowsWhatWasDo
     const Reply& deals = answers.at(28);
     EXPECT_GT(sumOf(answers.at(39), "market_value"), 0);
     EXPECT_EQ(sumOf(capital, "opfund_market_value"), sumOf(answers.at(39), "market_value"));
+    EXPECT_EQ(sumOf(capital, "total_asset"),
+              sumOf(capital, "asset_balance") + sumOf(capital, "opfund_market_value"));
     for (const char* code : {"600036", "600000"}) {
         SCOPED_TRACE(code);
         EXPECT_EQ(sumOf(holdings, "real_buy_amount", code),
