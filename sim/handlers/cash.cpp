@@ -29,8 +29,6 @@ using R = const Request&;
 using C = Caller&;
 
 constexpr const char* kLongTerm = "00000000";
-// The product shares an agreement starts with: the idle cash the counter sweeps in.
-constexpr int64_t kSweptShares = 20000 * 1000LL;
 // How many days ahead a withdrawal can be booked.
 constexpr int kBookableDays = 5;
 
@@ -167,8 +165,8 @@ Answer sign(S& s, R r, C c, bool& changed) {
     if (!validStatus(status)) return s.refuse(r, kCounterBadRequest, "产品状态不正确");
     json& cash = cashState(a);
     cash["retained"] = *amount;
-    // What the product takes of the idle cash, beyond what is retained.
-    const int64_t swept = std::clamp(a.enableBalance() - *amount, int64_t{0}, kSweptShares);
+    // The product takes the idle cash beyond what is retained.
+    const int64_t swept = std::max(a.enableBalance() - *amount, int64_t{0});
     cash["contract"] = {{"fund_code", p->code},           {"fund_company", p->company},
                         {"ofcash_status", status},        {"expiry_date", kLongTerm},
                         {"pause_expiry_date", kLongTerm}, {"shares", swept}};

@@ -581,7 +581,7 @@ Answer holdings(CounterService& s, const Request& r, Caller& c) {
                         {"real_amount", std::to_string(amount)},
                         {"today_open_amount", std::to_string(todayOpen)}});
     }
-    return s.rows(r, rows, {"contract_code", "entrust_bs", "enable_amount"});
+    return s.rows(r, rows, {"contract_code", "entrust_bs", "hold_direction", "enable_amount"});
 }
 
 Answer funds(CounterService& s, const Request& r, Caller& c) {
