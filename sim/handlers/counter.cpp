@@ -794,7 +794,7 @@ Answer CounterService::rows(const Request& r, const std::vector<CounterRow>& giv
         std::set<std::string> shown;
         for (const char* c : columns) {
             if (!named.insert(c).second) continue;
-            ColumnTitles t = columnTitles(c);
+            ColumnTitles t = columnTitles(c, r.functionId);
             if (!t.full.empty() && !shown.insert(t.full).second) t = {};
             titles.emplace_back(c, std::move(t));
         }

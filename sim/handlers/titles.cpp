@@ -316,9 +316,24 @@ const Entry kTitles[] = {
     {"rights_balance_float", "浮动权益", ""},
 };
 
+// Columns a function words its own way.
+struct FunctionEntry {
+    int32_t functionId;
+    const char* column;
+    const char* full;
+    const char* brief;
+};
+const FunctionEntry kFunctionTitles[] = {
+    {7413, "exchange_name", "基金公司名称", "公司"},
+    {7413, "status_name", "基金状态", "状态"},
+};
+
 }  // namespace
 
-ColumnTitles columnTitles(const std::string& column) {
+ColumnTitles columnTitles(const std::string& column, int32_t functionId) {
+    for (const FunctionEntry& e : kFunctionTitles) {
+        if (e.functionId == functionId && column == e.column) return {e.full, e.brief};
+    }
     if (untitled().count(column)) return {};
     for (const Entry& e : kTitles) {
         if (column == e.column) return {e.full, e.brief};

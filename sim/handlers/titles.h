@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -12,7 +13,9 @@ struct ColumnTitles {
     std::string full;
     std::string brief;
 };
-ColumnTitles columnTitles(const std::string& column);
+// A function may word a column its own way (7413 names the fund company in exchange_name): its
+// title then says what the column holds there.
+ColumnTitles columnTitles(const std::string& column, int32_t functionId = 0);
 
 // Whether the request asks for a titled answer: the reserved pair "qt" is "true".
 bool wantsTitles(const std::map<std::string, std::string>& reserved);

@@ -292,6 +292,12 @@ TEST_F(SimTradeMenuWalkTest, AfterADayOfBusinessEveryStockMenuListShowsWhatWasDo
     EXPECT_GT(sumOf(deals, "business_amount", "600000", "2"), 0) << "the sell dealt";
     EXPECT_GT(sumOf(holdings, "av_buy_price", "601398"), 0);
     EXPECT_TRUE(shows(holdings, "161005"));
+    // The fund catalogue words the fund company's name where other lists name the market: its
+    // title says so.
+    Reply catalogue = call(103, 7413, stamped({{"request_num", "21"}}), token, true);
+    ASSERT_GT(catalogue.rows(), 2);
+    EXPECT_EQ(catalogue.get("exchange_name", 1), "基金公司名称");
+    EXPECT_EQ(catalogue.get("status_name", 1), "基金状态");
     // The money lent by the reverse repo is in its contract, not among the holdings.
     EXPECT_FALSE(shows(holdings, "204001"));
 }
