@@ -762,11 +762,13 @@ TEST_F(ClientExecutableTest, TheWebHomeSettingOpensTheMainScreenOnTheWebHomePage
 TEST_F(ClientExecutableTest, ASystemResetFromTheSettingsPageEmptiesTheSettingsFile) {
     ASSERT_TRUE(startSimulator());
     const std::string shot = dir.path("reset.png");
+    // The screen is taken as soon as the main screen is gone: the splash that follows the reset
+    // stands only until the device's activation is answered.
     ASSERT_TRUE(passed(runScript({"my_stocks=4353-600000,", "sys_showAffiche=1"},
                                  "expect 行情\ntap-id settings\ntap 重置程序中的数据\n"
                                  "tap 确定\nexpect 数据重置完成\ntap 确认\n"
-                                 "expect-none 行情\n",
-                                 {"--screenshot", shot})));
+                                 "expect-none 行情\nscreenshot " +
+                                     shot + "\n")));
     auto saved = settings();
     for (const char* key : {"my-stocks", "sys-showAffiche", "site-current", "ssl-trust-file"})
         EXPECT_FALSE(saved.contains(key)) << key;

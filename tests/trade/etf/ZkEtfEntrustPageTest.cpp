@@ -284,6 +284,8 @@ TEST_F(EtfEntrustPageTest, TheOrderCarriesWhatItsConfirmationShowed) {
         etf->_submit();
         EXPECT_EQ(pf::AlertView::queuedCount(), 0u) << "one confirmation at a time";
         tapAlert(0);
+        // The order reaches the simulator in its own time on a loaded machine.
+        ASSERT_TRUE(pumpUntil([&] { return !requestsOf(c.function).empty(); }));
         settle();
         const auto sent = requestsOf(c.function);
         ASSERT_EQ(sent.size(), 1u);
