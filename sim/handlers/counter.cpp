@@ -114,6 +114,14 @@ std::string percentText(int64_t part, int64_t whole) {
     return text;
 }
 
+CounterRow dateFirst(CounterRow row, const char* column) {
+    auto at = std::find_if(row.begin(), row.end(), [column](const CounterCell& cell) {
+        return std::string(cell.column) == column;
+    });
+    if (at != row.end()) std::rotate(row.begin(), at, at + 1);
+    return row;
+}
+
 void addSettlement(CounterRow& row, const Deal& d) {
     const bool buy = d.bs == "1";
     // No fees: what a deal settles is its amount, out for a buy and in for a sell.

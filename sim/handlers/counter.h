@@ -146,6 +146,9 @@ bool inRequestDateRange(const Request& r, uint32_t date);
 const char* moneyName(const std::string& moneyType);
 // A part of a whole in percent with two decimals, "0.00" of nothing.
 std::string percentText(int64_t part, int64_t whole);
+// The row with one of its columns moved to the front: dated lists lead with their date, the
+// column their tables group by.
+CounterRow dateFirst(CounterRow row, const char* column);
 // What one holding bought and sold in the day's deals: the holdings answers' "today" columns.
 struct DayTrades {
     int64_t buyAmount = 0;

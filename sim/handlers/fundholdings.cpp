@@ -39,6 +39,9 @@ struct Holding {
     std::string code, name, company, companyName, chargeType, dividendName;
     int64_t shares = 0;  // hundredths
     int64_t nav = 0;
+
+    // What the shares are worth at the net value, in fen.
+    int64_t worth() const { return roundFen(shares * nav / 100); }
 };
 
 CounterRow holdingRow(const Caller& c, const Holding& h) {
@@ -50,7 +53,7 @@ CounterRow holdingRow(const Caller& c, const Holding& h) {
             {"enable_shares", sharesText(h.shares)},
             {"frozen_share", "0.00"},
             {"nav", moneyText(h.nav)},
-            {"market_value", moneyText(roundFen(h.shares * h.nav / 100))},
+            {"market_value", moneyText(h.worth())},
             {"dividend_name", h.dividendName},
             {"charge_type", h.chargeType},
             {"fund_account", c.account->fundAccount},
@@ -90,7 +93,7 @@ std::vector<Holding> fundHoldings(CounterService& s, const FundAccount& a) {
 
 int64_t fundMarketValue(CounterService& s, const FundAccount& a) {
     int64_t sum = 0;
-    for (const Holding& h : fundHoldings(s, a)) sum += roundFen(h.shares * h.nav / 100);
+    for (const Holding& h : fundHoldings(s, a)) sum += h.worth();
     return sum;
 }
 

@@ -517,8 +517,7 @@ Answer futuresOrders(CounterService& s, const Request& r, Caller& c, bool histor
                         {"entrust_status", o.status},
                         {"status_name", orderStatusName(o.status)},
                         {"position_str", std::to_string(o.entrustNo)}});
-        // A history list leads with its date, the column its table groups by.
-        if (history) std::swap(rows.back()[0], rows.back()[1]);
+        if (history) rows.back() = dateFirst(std::move(rows.back()), "init_date");
     }
     if (history)
         return s.rows(r, rows, {"init_date", "entrust_no", "contract_code", "status_name"});
@@ -540,8 +539,7 @@ Answer futuresDeals(CounterService& s, const Request& r, Caller& c, bool history
                         {"business_price", moneyText(d.price)},
                         {"business_amount", std::to_string(d.amount)},
                         {"position_str", std::to_string(d.dealNo)}});
-        if (history)
-            std::rotate(rows.back().begin(), rows.back().begin() + 2, rows.back().begin() + 3);
+        if (history) rows.back() = dateFirst(std::move(rows.back()), "date");
     }
     if (history) return s.rows(r, rows, {"date", "entrust_no", "contract_code", "business_amount"});
     return s.rows(r, rows, {"entrust_no", "contract_code", "business_amount"});

@@ -1272,8 +1272,7 @@ Answer ordersOf(CounterService& s, const Request& r, Caller& c, bool history) {
                         {"entrust_status", o.status},
                         {"status_name", orderStatusName(o.status)},
                         {"position_str", std::to_string(o.entrustNo)}});
-        // A history list leads with its date, the column its table groups by.
-        if (history) std::swap(rows.back()[0], rows.back()[1]);
+        if (history) rows.back() = dateFirst(std::move(rows.back()), "init_date");
     }
     if (history)
         return s.rows(r, rows, {"init_date", "entrust_no", "stock_code", "entrust_status"});
@@ -1308,8 +1307,7 @@ Answer dealsOf(CounterService& s, const Request& r, Caller& c, DealList list) {
                           {"business_amount", std::to_string(d.amount)},
                           {"business_balance", moneyText(d.balance)},
                           {"position_str", std::to_string(d.dealNo)}};
-        // A dated list leads with its date, the column its table groups by.
-        if (dated) std::rotate(row.begin(), row.begin() + 2, row.begin() + 3);
+        if (dated) row = dateFirst(std::move(row), "date");
         if (list == DealList::Settlement) addSettlement(row, d);
         rows.push_back(std::move(row));
     }
@@ -1538,13 +1536,7 @@ std::vector<CounterRow> contractRows(CounterService& s, const Request& r, Caller
         }
         if (kind == "slo")
             row.push_back({"ent_debit_amount", std::to_string(storedNumber(k, "debt"))});
-        // A dated list leads with its date, the column its table groups by.
-        if (datedRequest(r)) {
-            auto date = std::find_if(row.begin(), row.end(), [](const CounterCell& cell) {
-                return std::string(cell.column) == "init_date";
-            });
-            if (date != row.end()) std::rotate(row.begin(), date, date + 1);
-        }
+        if (datedRequest(r)) row = dateFirst(std::move(row), "init_date");
         rows.push_back(std::move(row));
     }
     return rows;

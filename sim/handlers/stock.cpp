@@ -182,18 +182,6 @@ namespace {
 
 // ---- helpers
 
-// The row with one of its columns moved to the front: history lists lead with their date.
-CounterRow dateFirst(CounterRow row, const char* column) {
-    for (size_t i = 0; i < row.size(); ++i) {
-        if (std::string(row[i].column) != column) continue;
-        CounterCell cell = std::move(row[i]);
-        row.erase(row.begin() + static_cast<std::ptrdiff_t>(i));
-        row.insert(row.begin(), std::move(cell));
-        break;
-    }
-    return row;
-}
-
 int64_t latestOf(CounterService& s, const Position& p) {
     auto sec = s.market().find(p.codeType, p.code);
     if (sec) return sec->quote.latest;
@@ -425,6 +413,8 @@ Answer capital(CounterService& s, const Request& r, Caller& c) {
     }
     const int64_t value = marketValue(s, a);
     const int64_t funds = fundMarketValue(s, a);
+    // Money lent by reverse repo is still the customer's.
+    const int64_t assets = a.currentBalance + value + repoMoneyOut(a);
     return s.row(r, {{"money_type", a.moneyType},
                      {"current_balance", moneyText(a.currentBalance)},
                      {"enable_balance", moneyText(a.enableBalance())},
@@ -434,8 +424,8 @@ Answer capital(CounterService& s, const Request& r, Caller& c) {
                      {"fund_balance", moneyText(a.currentBalance)},
                      {"market_value", moneyText(value)},
                      {"opfund_market_value", moneyText(funds)},
-                     {"asset_balance", moneyText(a.currentBalance + value + repoMoneyOut(a))},
-                     {"total_asset", moneyText(a.currentBalance + value + repoMoneyOut(a) + funds)},
+                     {"asset_balance", moneyText(assets)},
+                     {"total_asset", moneyText(assets + funds)},
                      {"interest", "0.00"},
                      {"pre_interest", "0.00"}});
 }

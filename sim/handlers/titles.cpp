@@ -2,8 +2,6 @@
 // reserved pair "qt"): the client's query tables show whatever titled columns an answer carries.
 #include "sim/handlers/titles.h"
 
-#include <set>
-
 namespace sim {
 
 namespace {
@@ -14,31 +12,9 @@ struct Entry {
     const char* brief;
 };
 
-// Columns that stay out of the tables: errors, paging marks and codes shown by a name column.
-const std::set<std::string>& untitled() {
-    static const std::set<std::string> columns = {
-        "error_no", "error_info", "error_code", "error_result", "position_str", "vc_position_str",
-        "entrust_bs", "entrust_status", "cancel_flag", "real_type", "real_status", "hand_flag",
-        "entrust_prop", "SessionNo", "UserCode", "UserParam1", "UserParam2", "UserParam3",
-        "password", "exchange_type", "futu_exch_type", "ofund_type", "ofcash_status",
-        "business_code",
-        // The repo contracts' marks, which their pages read and no one reads as text.
-        "postpone_flag", "advance_buy_flag", "appterm_flag", "prev_status", "can_postpone_flag",
-        // Codes whose name column stands beside them, or that only the pages read.
-        "status", "fund_risklevel", "bonus_type", "client_type", "id_kind", "square_flag",
-        "trans_type", "own_flag", "appterm_date_flag", "end_date_flag", "code_postpone_flag",
-        "bond_avl_amt", "last_contract", "bond_brk_unfrz", "bond_day_amt", "appterm_day",
-        "stock_type", "assure_status",
-        // The currency code beside its name, the order kind, and the transfer records' codes and
-        // marks.
-        "money_type", "business_type", "source_flag", "futu_source_flag", "bank_entrust_status",
-        "bank_error_no", "cancel_info", "entrust_type",
-        // The futures codes beside their names.
-        "futures_direction", "hedge_type"};
-
-    return columns;
-}
-
+// The columns a titled answer shows, with their titles. A column with no entry stays out of the
+// tables (still in the answer for the pages): errors, paging marks, and the codes and marks that
+// the pages read, whose names stand beside them where the user reads them.
 const Entry kTitles[] = {
     {"entrust_no", "委托编号", "委托号"},
     {"entrust_date", "委托日期", "日期"},
@@ -86,7 +62,6 @@ const Entry kTitles[] = {
     {"sum_sell_balance", "累计卖出金额", ""},
     {"uncome_buy_amount", "未回买入数量", ""},
     {"uncome_sell_amount", "未回卖出数量", ""},
-    {"money_type", "币种", "币种"},
     {"money_name", "币种", "币种"},
     {"current_balance", "当前余额", "余额"},
     {"enable_balance", "可用资金", "可用"},
@@ -137,7 +112,6 @@ const Entry kTitles[] = {
     {"rights_balance", "客户权益", "权益"},
     {"debit_balance", "负债金额", ""},
     {"debit_amount", "负债数量", ""},
-    {"compact_type", "", ""},
     {"compact_type_name", "合约类型", "类型"},
     {"compact_status_name", "合约状态", ""},
     // What a security counts for as collateral, a ratio of its market value.
@@ -156,15 +130,11 @@ const Entry kTitles[] = {
     {"state_name", "状态", "状态"},
     {"business_name", "业务名称", "业务"},
     // A code that the business name beside it tells.
-    {"entrust_type", "", ""},
-    {"gh_type", "", ""},
     {"stock_account_comm", "普通股东账号", ""},
     {"occur_amount", "发生数量", "数量"},
     {"fare", "手续费", ""},
     {"fin_ratio", "融资保证金比例", ""},
     {"slo_ratio", "融券保证金比例", ""},
-    {"fin_status", "", ""},
-    {"slo_status", "", ""},
     {"year_rate", "年利率(%)", "利率"},
     {"crdt_ratio", "保证金比例", ""},
     {"max_quota", "额度上限", ""},
@@ -334,7 +304,6 @@ ColumnTitles columnTitles(const std::string& column, int32_t functionId) {
     for (const FunctionEntry& e : kFunctionTitles) {
         if (e.functionId == functionId && column == e.column) return {e.full, e.brief};
     }
-    if (untitled().count(column)) return {};
     for (const Entry& e : kTitles) {
         if (column == e.column) return {e.full, e.brief};
     }

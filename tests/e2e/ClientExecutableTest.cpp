@@ -240,6 +240,12 @@ const std::string kStockLogin =
 const std::string kMarginLogin = tradeLogin(pickTradeType("376"), "310001002");
 const std::string kFuturesLogin = tradeLogin(pickTradeType("400"), "310001003");
 
+// A margin form's order of 100 shares of 600000, at the price the form fills in once the code is
+// known, confirmed.
+const std::string kMarginOrderOf600000 =
+    "tap 请输入证券代码\ntype 600000\nexpect 浦江银行\nexpect-none 请输入委托价格\n"
+    "tap-id entrust-enter\ntype 100\ntap-id entrust-confirm\nexpect 交易确认\ntap 确定\n";
+
 // The settings each kind of trade test logs in with.
 const std::vector<std::string> kStockTrade{"trade_secu_safety=0", "trade_secu_centertrade=true"};
 // The trade types are the shipped product settings'.
@@ -1218,13 +1224,8 @@ TEST_F(ClientTradeExecutableTest, AnEtfOfferIsSubscribedFromTheEtfMenuAndComesBa
 // with its entrust number.
 TEST_F(ClientTradeExecutableTest, AMarginLoginFinanceBuysFromTheMarginFrame) {
     ASSERT_TRUE(startSimulator());
-    const Ran ran = runScript(
-        kMarginTrade,
-        kMarginLogin +
-            "expect 融资买入\nexpect 报价方式\ntap 请输入证券代码\ntype 600000\n"
-            "expect 浦江银行\nexpect-none 请输入委托价格\ntap-id entrust-enter\ntype 100\n"
-            "tap-id entrust-confirm\nexpect 交易确认\ntap 确定\nexpect 交易提示\n"
-            "dump\n");
+    const Ran ran = runScript(kMarginTrade, kMarginLogin + "expect 融资买入\nexpect 报价方式\n" +
+                                                kMarginOrderOf600000 + "expect 交易提示\ndump\n");
     ASSERT_TRUE(passed(ran));
     EXPECT_TRUE(holds(ran.out, "委托请求已提交，委托编号:1001"));
 }
@@ -1233,18 +1234,16 @@ TEST_F(ClientTradeExecutableTest, AMarginLoginFinanceBuysFromTheMarginFrame) {
 // sold shares are owed, and the buy-to-return form shows the shares due and returns them.
 TEST_F(ClientTradeExecutableTest, AShortSellIsReturnedFromTheLendingMenu) {
     ASSERT_TRUE(startSimulator());
-    const Ran ran = runScript(kMarginTrade,
-                              kMarginLogin +
-                                  "expect 融资买入\ntap 融券交易\ntap 融券卖出\nexpect 可卖数量\n"
-                                  "tap 请输入证券代码\ntype 600000\nexpect 浦江银行\n"
-                                  "expect-none 请输入委托价格\ntap-id entrust-enter\ntype 100\n"
-                                  "tap-id entrust-confirm\n"
-                                  "expect 交易确认\ntap 确定\nexpect 交易提示\ntap 确定\nwait 1\n"
-                                  "tap 买券还券\nexpect 还券方式\ntap 请输入证券代码\ntype 600000\n"
-                                  "expect 应还数量\nexpect 100\nexpect-none 请输入委托价格\n"
-                                  "tap-id entrust-enter\ntype 100\ntap-id entrust-confirm\n"
-                                  "expect 系统自动顺序还券\n"
-                                  "tap 确定\nexpect 交易提示\ndump\n");
+    const Ran ran =
+        runScript(kMarginTrade,
+                  kMarginLogin + "expect 融资买入\ntap 融券交易\ntap 融券卖出\nexpect 可卖数量\n" +
+                      kMarginOrderOf600000 +
+                      "expect 交易提示\ntap 确定\nwait 1\n"
+                      "tap 买券还券\nexpect 还券方式\ntap 请输入证券代码\ntype 600000\n"
+                      "expect 应还数量\nexpect 100\nexpect-none 请输入委托价格\n"
+                      "tap-id entrust-enter\ntype 100\ntap-id entrust-confirm\n"
+                      "expect 系统自动顺序还券\n"
+                      "tap 确定\nexpect 交易提示\ndump\n");
     ASSERT_TRUE(passed(ran));
     EXPECT_TRUE(holds(ran.out, "委托请求已提交，委托编号:1002"));
 }
@@ -1356,16 +1355,12 @@ TEST_F(ClientTradeExecutableTest, AFundHoldingIsRedeemedInPartFromTheFundMenu) {
 // numbers too.
 TEST_F(ClientTradeExecutableTest, AFinancingDebtIsRepaidInCashFromTheFinancingMenu) {
     ASSERT_TRUE(startSimulator());
-    const Ran ran = runScript(
-        kMarginTrade,
-        kMarginLogin +
-            "expect 融资买入\ntap 请输入证券代码\ntype 600000\n"
-            "expect 浦江银行\nexpect-none 请输入委托价格\ntap-id entrust-enter\ntype 100\n"
-            "tap-id entrust-confirm\nexpect 交易确认\ntap 确定\n"
-            "expect 交易提示\ntap 确定\nwait 1\ntap 直接还款\n"
-            "expect 可还资金\nwait 1\ntap-id direct-money-amount\ntype 10\n"
-            "tap-id direct-money-confirm\nexpect 还款确认\ntap 确定\n"
-            "expect 现金还款委托请求已提交!委托编号: 9007\n");
+    const Ran ran =
+        runScript(kMarginTrade, kMarginLogin + "expect 融资买入\n" + kMarginOrderOf600000 +
+                                    "expect 交易提示\ntap 确定\nwait 1\ntap 直接还款\n"
+                                    "expect 可还资金\nwait 1\ntap-id direct-money-amount\ntype 10\n"
+                                    "tap-id direct-money-confirm\nexpect 还款确认\ntap 确定\n"
+                                    "expect 现金还款委托请求已提交!委托编号: 9007\n");
     ASSERT_TRUE(passed(ran));
 }
 
@@ -1423,14 +1418,10 @@ class ClientOrderExecutableTest : public ClientExecutableTest {};
 // press is told to wait, and the one order's number is told.
 TEST_F(ClientOrderExecutableTest, AFinancingBuyPressedAgainWhileItIsOutGoesOnceAndIsToldOnce) {
     ASSERT_TRUE(startSimulator({"--fault", "delay:3@112/704"}));
-    const Ran ran = runScript(
-        kMarginTrade,
-        kMarginLogin +
-            "expect 融资买入\ntap 请输入证券代码\ntype 600000\n"
-            "expect 浦江银行\nexpect-none 请输入委托价格\ntap-id entrust-enter\ntype 100\n"
-            "tap-id entrust-confirm\nexpect 交易确认\ntap 确定\n"
-            "tap-id entrust-confirm\nexpect 委托正在处理中，请稍候\n"
-            "tap 确认\nexpect 交易提示\ndump\n");
+    const Ran ran =
+        runScript(kMarginTrade, kMarginLogin + "expect 融资买入\n" + kMarginOrderOf600000 +
+                                    "tap-id entrust-confirm\nexpect 委托正在处理中，请稍候\n"
+                                    "tap 确认\nexpect 交易提示\ndump\n");
     ASSERT_TRUE(passed(ran));
     EXPECT_TRUE(holds(ran.out, "委托请求已提交，委托编号:1001"));
     EXPECT_EQ(requestsLogged(sim->child.err(), "112/704"), 1u) << sim->child.err();
