@@ -1309,7 +1309,9 @@ TEST_F(ClientTradeExecutableTest, AReverseRepoAndAListedFundBuyFromTheTradeMenuA
 // with its entrust number while the positions trade the components for the fund's shares. The
 // confirms are tapped once the device keyboard has come up all the way, as a user's would be.
 TEST_F(ClientTradeExecutableTest, AnEtfCreationFromTheEtfMenuTakesTheBasketJustBought) {
-    ASSERT_TRUE(startSimulator());
+    // A market standing still, so that the offer each buy takes is still there when it arrives:
+    // on a busy machine a moving market may leave a buy open and the basket short.
+    ASSERT_TRUE(startSimulator({"--push-interval", "0"}));
     const std::string buy =
         "tap 请输入证券代码\ntype %s\nexpect %s\ntap 请输入委托数量\ntype %s\nwait 1\n"
         "tap-id entrust-confirm\nexpect 交易确认\ntap 确定\ntap 确认\n";
