@@ -128,7 +128,7 @@ Answer etfInfo(CounterService& s, const Request& r, Caller&) {
                         {"stock_name", etf.name},
                         {"exchange_type", etf.exchangeType},
                         {"stock_code_3", etf.subscriptionCode},
-                        {"etfcode_type", etf.offerOpen ? "3" : "1"},
+                        {"etfcode_type", etf.offerOpen ? "3" : etf.etfcodeType},
                         {"status", etf.offerOpen ? "认购期" : "正常"},
                         {"cash_min", moneyText(etf.cashMin)},
                         {"cash_max", moneyText(etf.cashMax)},
@@ -276,11 +276,16 @@ Answer etfOrders(CounterService& s, const Request& r, Caller& c) {
     const bool dated = !field(r, "start_date").empty() || !field(r, "begin_date").empty() ||
                        !field(r, "end_date").empty();
     const bool onlyCancellable = field(r, "action_in") == "1";
+    // Each ETF menu lists the orders of its own kind of fund.
+    const std::string kind = field(r, "etfcode_type");
     std::vector<CounterRow> rows;
     for (const json& o : listOf(*c.account, kOrders)) {
         const auto date = static_cast<uint32_t>(storedNumber(o, "date"));
         if (dated ? !inRequestDateRange(r, date) : date != s.today()) continue;
         if (onlyCancellable && !cancellable(s, o)) continue;
+        const EtfDefinition* etf = etfByCode(storedText(o, "stock_code"));
+        const std::string orderKind = etf ? etf->etfcodeType : "1";
+        if (!kind.empty() && orderKind != kind) continue;
         const std::string no = std::to_string(storedNumber(o, "entrust_no"));
         const bool created = storedText(o, "kind") == kCreate;
         rows.push_back({{"entrust_date", dateText(date)},
@@ -290,7 +295,7 @@ Answer etfOrders(CounterService& s, const Request& r, Caller& c) {
                         {"stock_account", storedText(o, "stock_account")},
                         {"stock_code", storedText(o, "stock_code")},
                         {"stock_name", nameOf(s, storedText(o, "stock_code"))},
-                        {"etfcode_type", "1"},
+                        {"etfcode_type", orderKind},
                         {"entrust_name", created ? "申购" : "赎回"},
                         {"entrust_amount", std::to_string(storedNumber(o, "amount"))},
                         {"cashcomponent", moneyText(storedNumber(o, "cash"))},

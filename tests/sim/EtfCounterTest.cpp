@@ -148,6 +148,12 @@ TEST_F(EtfCounterTest, ABasketBoughtTodayCreatesAUnit) {
     ASSERT_EQ(info.rows(), 1);
     EXPECT_EQ(info.get("stock_name"), "东岳红利ETF");
     EXPECT_EQ(info.get("cash_min"), "1000.00");
+    // The information names each fund's kind; an offer's code is a subscription's.
+    for (const auto& [code, kind] : {std::pair{"510050", "1"}, {"510300", "3"}, {"510880", "3"}}) {
+        Reply listed = ask(6304, {{"stock_code", code}});
+        ASSERT_EQ(listed.rows(), 1) << code;
+        EXPECT_EQ(listed.get("etfcode_type"), kind) << code;
+    }
 }
 
 // A fund in its offer is subscribed from the ETF order page as an order: the trade lookup lists

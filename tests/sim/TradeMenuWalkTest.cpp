@@ -247,27 +247,38 @@ TEST_F(SimTradeMenuWalkTest, AfterADayOfBusinessEveryStockMenuListShowsWhatWasDo
                           {"stock_code", "510050"},
                           {"entrust_amount", "1000"}});
     ASSERT_TRUE(creation.ok()) << creation.get("error_info");
+    // And a unit of the fund across the markets, from a basket bought for it.
+    for (const char* code : {"600016", "601988"}) {
+        const sim::Security part = security(code);
+        ASSERT_TRUE(ask(103, 302, order(part, "1", sweepBuy(part), 300)).ok()) << code;
+    }
+    Reply across = ask(103, 7709,
+                       {{"exchange_type", "1"},
+                        {"stock_account", "A123456781"},
+                        {"stock_code", "510300"},
+                        {"entrust_amount", "1000"}});
+    ASSERT_TRUE(across.ok()) << across.get("error_info");
 
-    const auto answers = walk(103, {
-                                       {25, "601398"},    // today's orders: the open one
-                                       {24, "601398"},    // the cancel table
-                                       {28, "600036"},    // today's deals
-                                       {27, "600036"},    // positions
-                                       {29, "600036"},    // order history
-                                       {30, "600036"},    // deal history
-                                       {31, "证券买入"},  // the money journal
-                                       {32, "732739"},    // new-share numbers
-                                       {44, "204001"},    // reverse-repo contracts
-                                       {207, "510050"},   // ETF orders, in the cancel table
-                                       {34, "600036"},    // settlement records
-                                       {35, "银行转证券"},
-                                       {36, "银行转证券"},
-                                       {38, "510050"},  // today's fund orders
-                                       {37, "510050"},  // the fund cancel table
-                                       {39, "501018"},  // fund shares
-                                       {42, "501018"},  // fund order history
-                                       {43, "510050"},  // fund deal history
-                                   });
+    const auto answers = walk(
+        103, {
+                 {25, "601398"},                      // today's orders: the open one
+                 {24, "601398"},                      // the cancel table
+                 {28, "600036"},                      // today's deals
+                 {27, "600036"},                      // positions
+                 {29, "600036"},                      // order history
+                 {30, "600036"},                      // deal history
+                 {31, "证券买入"},                    // the money journal
+                 {32, "732739"},                      // new-share numbers
+                 {44, "204001"},                      // reverse-repo contracts
+                 {207, "510050"},                     // ETF orders, in the cancel table
+                 {211, "510300"},                     // of the fund across the markets
+                 {218, "510300"},    {34, "600036"},  // settlement records
+                 {35, "银行转证券"}, {36, "银行转证券"}, {38, "510050"},  // today's fund orders
+                 {37, "510050"},                                          // the fund cancel table
+                 {39, "501018"},                                          // fund shares
+                 {42, "501018"},                                          // fund order history
+                 {43, "510050"},                                          // fund deal history
+             });
 
     // The figures the lists relate add up: the capital's fund value is the fund shares' worth,
     // the holdings' day columns are the day's deals, and a holding from before has its price.
@@ -300,6 +311,10 @@ TEST_F(SimTradeMenuWalkTest, AfterADayOfBusinessEveryStockMenuListShowsWhatWasDo
     EXPECT_EQ(catalogue.get("status_name", 1), "基金状态");
     // The money lent by the reverse repo is in its contract, not among the holdings.
     EXPECT_FALSE(shows(holdings, "204001"));
+    // Each ETF menu's cancel table lists its own kind of fund's orders only.
+    EXPECT_FALSE(shows(answers.at(207), "510300"));
+    for (int32_t type : {211, 218, 221}) EXPECT_FALSE(shows(answers.at(type), "510050")) << type;
+    EXPECT_EQ(answers.at(221).rows(), 0);
 }
 
 TEST_F(SimTradeMenuWalkTest, AfterADayOfBusinessEveryMarginMenuListShowsWhatWasDone) {

@@ -182,8 +182,8 @@ const std::vector<QueryRow>& rows() {
         {200, "1-21-15-4", 7453, P::Dated},
         {201, "1-21-15-6", 7439, P::Named, "ZkElectronicContranctTerminateTableView"},
         {203, "1-21-13-1-1", 6304, P::Common, "", "", {{"etfcode_type", "1"}}},
-        {207, "1-21-13-1-5", 7723, P::Named, kEtfWithdraw},
-        {211, "1-21-13-2-4", 7723, P::Named, kEtfWithdraw},
+        {207, "1-21-13-1-5", 7723, P::Named, kEtfWithdraw, "", {{"etfcode_type", "1"}}},
+        {211, "1-21-13-2-4", 7723, P::Named, kEtfWithdraw, "", {{"etfcode_type", "3"}}},
         {214,
          "1-21-13-2-7",
          9838,
@@ -192,8 +192,8 @@ const std::vector<QueryRow>& rows() {
          "",
          {{"etfcode_type", "3"}, {"action_in", "1"}}},
         {215, "1-21-13-2-8", 9836, P::Named, kEtfRevoke},
-        {218, "1-21-13-3-3", 7723, P::Named, kEtfWithdraw},
-        {221, "1-21-13-4-3", 7723, P::Named, kEtfWithdraw},
+        {218, "1-21-13-3-3", 7723, P::Named, kEtfWithdraw, "", {{"etfcode_type", "3"}}},
+        {221, "1-21-13-4-3", 7723, P::Named, kEtfWithdraw, "", {{"etfcode_type", "4"}}},
     };
     return table;
 }

@@ -247,8 +247,8 @@ inline const std::vector<QueryCase>& queryCases() {
          0,
          {{"etfcode_type", "1"}},
          {}},
-        {207, "1-21-13-1-5", 7723, 103, "ZkEtfWithdrawTableView", 0, {}, {}},
-        {211, "1-21-13-2-4", 7723, 103, "ZkEtfWithdrawTableView", 0, {}, {}},
+        {207, "1-21-13-1-5", 7723, 103, "ZkEtfWithdrawTableView", 0, {{"etfcode_type", "1"}}, {}},
+        {211, "1-21-13-2-4", 7723, 103, "ZkEtfWithdrawTableView", 0, {{"etfcode_type", "3"}}, {}},
         {214,
          "1-21-13-2-7",
          9838,
@@ -258,8 +258,8 @@ inline const std::vector<QueryCase>& queryCases() {
          {{"etfcode_type", "3"}, {"action_in", "1"}},
          {}},
         {215, "1-21-13-2-8", 9836, 103, "ZkEtfPurchaseRevokePage", 0, {}, {}},
-        {218, "1-21-13-3-3", 7723, 103, "ZkEtfWithdrawTableView", 0, {}, {}},
-        {221, "1-21-13-4-3", 7723, 103, "ZkEtfWithdrawTableView", 0, {}, {}},
+        {218, "1-21-13-3-3", 7723, 103, "ZkEtfWithdrawTableView", 0, {{"etfcode_type", "3"}}, {}},
+        {221, "1-21-13-4-3", 7723, 103, "ZkEtfWithdrawTableView", 0, {{"etfcode_type", "4"}}, {}},
     };
     return cases;
 }
