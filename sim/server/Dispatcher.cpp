@@ -62,6 +62,25 @@ std::optional<Request> Dispatcher::readRequest(std::string_view frame, std::stri
     return r;
 }
 
+void Dispatcher::spoilBody(Answer& answer, Fault::Kind kind) {
+    std::shared_ptr<ZkByteData> body = answer.binary;
+    if (answer.table) body = answer.table->pack();
+    answer.table.reset();
+    if (!body) return;
+    std::string bytes(body->view());
+    if (kind == Fault::Kind::ShortBody) {
+        bytes.resize(bytes.size() / 2);
+    } else {
+        // Noise that is the same on every run, so that a failure can be replayed.
+        uint32_t state = 0x9E3779B9u ^ static_cast<uint32_t>(bytes.size());
+        for (char& c : bytes) {
+            state = state * 1664525u + 1013904223u;
+            c = static_cast<char>(state >> 24);
+        }
+    }
+    answer.binary = std::make_shared<ZkByteData>(ZkByteData::initWith_Length(bytes));
+}
+
 std::string Dispatcher::answerFrame(const Request& request, const Answer& answer) {
     if (answer.frame) return std::string(answer.frame->view());
     ZkNetEvent e;
@@ -116,13 +135,14 @@ Dispatcher::Result Dispatcher::handle(std::string_view frame, Transport transpor
         return result;
     }
     result.kind = Result::Kind::Answer;
+    result.fault = faults_.take(request->subSystemNo, request->functionId);
+    if (result.fault && result.fault->spoilsBody()) spoilBody(answer, result.fault->kind);
     result.frame = answerFrame(*request, answer);
     if (result.frame.empty()) {
         result.kind = Result::Kind::Silent;
         log_.write(line + "answer too long to frame");
         return result;
     }
-    result.fault = faults_.take(request->subSystemNo, request->functionId);
     line += answer.frame ? "frame" : "rc=" + std::to_string(answer.returnCode);
     if (answer.errorNo != 0) {
         line += " error " + std::to_string(answer.errorNo) + " " + answer.errorInfo;

@@ -45,6 +45,8 @@ public:
 
     // The frame of an answer to the request.
     static std::string answerFrame(const Request& request, const Answer& answer);
+    // The answer's body spoilt as the fault says, its envelope kept.
+    static void spoilBody(Answer& answer, Fault::Kind kind);
     // The request a frame holds, or nothing with *why set when its envelope does not read.
     static std::optional<Request> readRequest(std::string_view frame, std::string* why);
 

@@ -47,6 +47,12 @@ const char* faultName(Fault::Kind kind) {
             return "close";
         case Fault::Kind::Hold:
             return "hold";
+        case Fault::Kind::SpoilBody:
+            return "spoil-body";
+        case Fault::Kind::ShortBody:
+            return "short-body";
+        case Fault::Kind::LongHeader:
+            return "long-header";
     }
     return "?";
 }
@@ -129,14 +135,29 @@ bool Faults::addSpec(const std::string& spec, std::string* error) {
             n = *v;
         }
         fault = kind == "split" ? Fault::split(n) : Fault::merge(n);
-    } else if (value.empty() && (kind == "drop" || kind == "bad-check" || kind == "close")) {
-        fault = kind == "drop"    ? Fault::drop()
-                : kind == "close" ? Fault::close()
-                                  : Fault::badCheck();
+    } else if (kind == "long-header") {
+        int32_t announced = Fault::longHeader().count;
+        if (!value.empty()) {
+            auto v = wholeNumber(value);
+            // The header has three bytes for the length.
+            if (!v || *v < 1 || *v > 0xFFFFFF) {
+                return fail(error, "fault \"" + spec + "\": bytes from 1 to 16777215");
+            }
+            announced = *v;
+        }
+        fault = Fault::longHeader(announced);
+    } else if (value.empty() && (kind == "drop" || kind == "bad-check" || kind == "close" ||
+                                 kind == "spoil-body" || kind == "short-body")) {
+        fault = kind == "drop"         ? Fault::drop()
+                : kind == "close"      ? Fault::close()
+                : kind == "spoil-body" ? Fault::spoilBody()
+                : kind == "short-body" ? Fault::shortBody()
+                                       : Fault::badCheck();
     } else {
         return fail(error, "unknown fault \"" + spec +
                                "\" (delay:SECONDS, drop, bad-check, split[:N], merge[:N], close, "
-                               "speak-first; @SUB/FN for one function)");
+                               "spoil-body, short-body, long-header[:BYTES], speak-first; "
+                               "@SUB/FN for one function)");
     }
     if (target) {
         set(target->first, target->second, fault);

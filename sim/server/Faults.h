@@ -19,10 +19,13 @@ struct Fault {
         Merge,     // hold answers until `count` of them go out in one write
         Close,     // close the connection instead of answering
         Hold,      // keep the answer until Server::releaseHeld (TCP and TLS; HTTP answers at once)
+        SpoilBody,   // the envelope kept, every byte of its body made noise
+        ShortBody,   // the envelope kept, its body cut to half: its counts promise what it lacks
+        LongHeader,  // the frame header announces `count` bytes, the ordinary answer follows
     };
     Kind kind = Kind::Drop;
     double seconds = 0;  // Delay: the delay; Split: the pause between pieces
-    int32_t count = 0;   // Split: pieces; Merge: frames per write
+    int32_t count = 0;   // Split: pieces; Merge: frames per write; LongHeader: bytes announced
     int32_t times = 0;   // how many answers it spoils; 0: every one
 
     static Fault delay(double seconds) { return {Kind::Delay, seconds, 0, 0}; }
@@ -35,6 +38,13 @@ struct Fault {
     static Fault merge(int32_t frames = 2) { return {Kind::Merge, 0, frames, 0}; }
     static Fault close() { return {Kind::Close, 0, 0, 0}; }
     static Fault hold() { return {Kind::Hold, 0, 0, 0}; }
+    static Fault spoilBody() { return {Kind::SpoilBody, 0, 0, 0}; }
+    static Fault shortBody() { return {Kind::ShortBody, 0, 0, 0}; }
+    static Fault longHeader(int32_t announced = 3000000) {
+        return {Kind::LongHeader, 0, announced, 0};
+    }
+    // Whether the fault changes the answer's body, which the dispatcher does before framing.
+    bool spoilsBody() const { return kind == Kind::SpoilBody || kind == Kind::ShortBody; }
     Fault once() const {
         Fault f = *this;
         f.times = 1;
@@ -60,7 +70,8 @@ public:
     std::optional<Fault> take(int32_t subSystemNo, int32_t functionId);
 
     // Reads a command-line fault: KIND[:VALUE][@SUB/FN], KIND one of delay:SECONDS, drop,
-    // bad-check, split[:PIECES], merge[:FRAMES], close; "@SUB/FN" limits it to one function.
+    // bad-check, split[:PIECES], merge[:FRAMES], close, spoil-body, short-body,
+    // long-header[:BYTES]; "@SUB/FN" limits it to one function.
     // "speak-first" switches speak-first on. False, with *error set, for anything else.
     bool addSpec(const std::string& spec, std::string* error);
 

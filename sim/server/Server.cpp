@@ -79,6 +79,14 @@ void spoilCheckByte(std::string& frame) {
     if (!frame.empty()) frame[0] = static_cast<char>(frame[0] ^ 0xA5);
 }
 
+// The header made to announce other than the body that follows, its check byte right.
+void announceLength(std::string& frame, int32_t announced) {
+    if (frame.size() < 4) return;
+    uint8_t head[4];
+    ZkNetEvent::writeHead(head, static_cast<uint32_t>(announced));
+    frame.replace(0, 4, reinterpret_cast<const char*>(head), 4);
+}
+
 // Where a frame is cut for a split answer: half the header first, so that a reader has to wait
 // even for the length, then the rest in equal parts.
 std::vector<std::string> pieces(const std::string& frame, int32_t count) {
@@ -690,6 +698,15 @@ void Server::Impl::deliver(const std::shared_ptr<Connection>& c, std::string fra
         case Fault::Kind::Hold:
             c->withheld.push_back(std::move(frame));
             return;
+        case Fault::Kind::LongHeader:
+            announceLength(frame, fault->count);
+            send(c, std::move(frame));
+            return;
+        case Fault::Kind::SpoilBody:
+        case Fault::Kind::ShortBody:
+            // Spoilt before it was framed.
+            send(c, std::move(frame));
+            return;
     }
 }
 
@@ -1038,6 +1055,11 @@ void Server::Impl::http(SoupServerMessage* msg, const char* path) {
                 case Fault::Kind::Close:
                     closeIt = true;
                     break;
+                case Fault::Kind::LongHeader:
+                    announceLength(result.frame, result.fault->count);
+                    break;
+                case Fault::Kind::SpoilBody:
+                case Fault::Kind::ShortBody:
                 case Fault::Kind::Split:
                 case Fault::Kind::Merge:
                 case Fault::Kind::Hold:

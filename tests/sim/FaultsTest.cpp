@@ -26,6 +26,10 @@ TEST(FaultsTest, CommandLineSpecs) {
         {"merge", 5, 5, Fault::Kind::Merge, 0, 2},
         {"merge:4@103/1", 103, 1, Fault::Kind::Merge, 0, 4},
         {"close@103/1", 103, 1, Fault::Kind::Close, 0, 0},
+        {"spoil-body@104/5003", 104, 5003, Fault::Kind::SpoilBody, 0, 0},
+        {"short-body", 1, 1, Fault::Kind::ShortBody, 0, 0},
+        {"long-header", 1, 1, Fault::Kind::LongHeader, 0, 3000000},
+        {"long-header:4096@104/1", 104, 1, Fault::Kind::LongHeader, 0, 4096},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.spec);
@@ -43,7 +47,8 @@ TEST(FaultsTest, CommandLineSpecs) {
     ASSERT_TRUE(faults.addSpec("speak-first", nullptr));
     EXPECT_TRUE(faults.speakFirst());
     for (const char* bad : {"", "slow", "delay", "delay:-1", "delay:x", "drop:3", "split:1",
-                            "merge:1000", "drop@104", "drop@a/b", "close@104/"}) {
+                            "merge:1000", "drop@104", "drop@a/b", "close@104/", "spoil-body:2",
+                            "long-header:0", "long-header:16777216"}) {
         std::string why;
         EXPECT_FALSE(faults.addSpec(bad, &why)) << bad;
         EXPECT_FALSE(why.empty()) << bad;

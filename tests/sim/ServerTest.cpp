@@ -221,6 +221,42 @@ TEST_F(SimServerTest, FaultsShowOnTheWire) {
              EXPECT_TRUE(c.waitClosed(2));
              EXPECT_EQ(c.receive(0), "");
          }},
+        // The body faults keep the envelope, so the answer reaches its asker spoilt.
+        {"spoil-body", Fault::spoilBody(),
+         [&](ProbeClient& c, int32_t id) {
+             auto frame = c.receiveFrame(2);
+             ASSERT_TRUE(frame);
+             auto spoilt = read(*frame);
+             EXPECT_EQ(spoilt->getEventID(), id);
+             ask(c);
+             auto next = c.receiveFrame(2);
+             ASSERT_TRUE(next);
+             auto good = read(*next);
+             ASSERT_TRUE(spoilt->getMessageBody() && good->getMessageBody());
+             EXPECT_EQ(spoilt->getMessageBody()->size(), good->getMessageBody()->size());
+             EXPECT_NE(spoilt->getMessageBody()->view(), good->getMessageBody()->view());
+         }},
+        {"short-body", Fault::shortBody(),
+         [&](ProbeClient& c, int32_t id) {
+             auto frame = c.receiveFrame(2);
+             ASSERT_TRUE(frame);
+             auto cut = read(*frame);
+             EXPECT_EQ(cut->getEventID(), id);
+             ask(c);
+             auto next = c.receiveFrame(2);
+             ASSERT_TRUE(next);
+             auto good = read(*next);
+             ASSERT_TRUE(cut->getMessageBody() && good->getMessageBody());
+             EXPECT_EQ(cut->getMessageBody()->size(), good->getMessageBody()->size() / 2);
+         }},
+        {"long-header", Fault::longHeader(3000000),
+         [](ProbeClient& c, int32_t) {
+             std::string bytes = c.receive(2);
+             ASSERT_GE(bytes.size(), 4u);
+             const auto* head = reinterpret_cast<const uint8_t*>(bytes.data());
+             EXPECT_EQ(ZkNetEvent::checkHeadAvailable(head, 4), 3000000);
+             EXPECT_LT(bytes.size(), 3000000u) << "the ordinary answer follows, no more";
+         }},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
@@ -229,7 +265,9 @@ TEST_F(SimServerTest, FaultsShowOnTheWire) {
         server().faults().set(104, 302, k.fault.once());
         int32_t id = ask(c);
         k.check(c, id);
-        if (k.fault.kind == Fault::Kind::Close || k.fault.kind == Fault::Kind::BadCheck) continue;
+        if (k.fault.kind == Fault::Kind::Close || k.fault.kind == Fault::Kind::BadCheck ||
+            k.fault.kind == Fault::Kind::LongHeader)
+            continue;
         answered(c, ask(c));
     }
 }
