@@ -2,7 +2,9 @@
 #include <glib-unix.h>
 #include <glib.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,7 @@
 #include "platform/backend/DesktopWindow.h"
 #include "platform/backend/HeadlessScreen.h"
 #include "platform/base/Files.h"
+#include "platform/base/PropertyList.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
@@ -44,6 +47,8 @@ const char* kUsage =
     "SIGINT and SIGTERM quit cleanly, saving the settings file and the user defaults.\n";
 
 const char* const kUnwritableDataNotice = "数据目录无法写入，本次的设置和数据将不会保存";
+const char* const kSaveFailedNotice = "设置和数据保存失败，请检查存储空间";
+const char* const kSettingsResetNotice = "设置文件已损坏无法读取，已恢复默认设置（原文件已另存）";
 
 struct Options {
     std::optional<std::string> bundle;
@@ -230,6 +235,10 @@ int main(int argc, char** argv) {
     g_unix_signal_add(SIGINT, quitOnSignal, nullptr);
     g_unix_signal_add(SIGTERM, quitOnSignal, nullptr);
 
+    // A file-size limit fails the write that passes it, as a full disk does, and is told as
+    // that; it does not end the client.
+    std::signal(SIGXFSZ, SIG_IGN);
+
     // Nothing the user changes could be saved: said before anything is lost, not at quit.
     const bool dataWritable = pf::files::canWriteInto(pf::files::dataDir(), &why);
     if (!dataWritable) {
@@ -238,12 +247,25 @@ int main(int argc, char** argv) {
         std::fflush(stderr);
     }
 
+    // A save that fails (a full disk, a folder made read-only) is said once a run, in the
+    // window; after the start-up's own notice there is nothing new to say.
+    static std::atomic<bool> saveFailureTold{!dataWritable};
+    pf::files::setWriteFailureObserver([](const std::string& failure) {
+        std::fprintf(stderr, "zk-client: %s\n", failure.c_str());
+        std::fflush(stderr);
+        if (saveFailureTold.exchange(true)) return;
+        pf::RunLoop::performOnMain([] { ZkConfigration::MessageBox(kSaveFailedNotice); });
+    });
+
     auto& app = pf::Application::shared();
     auto delegate = std::make_shared<ZkAppDelegate>();
     delegate->setLaunchSettings(options.settings);
     app.launch(delegate);
     if (!delegate->launchError().empty()) finish(fail(delegate->launchError()));
     if (!dataWritable) ZkConfigration::MessageBox(kUnwritableDataNotice);
+    // A settings file that did not read was kept aside and the defaults taken: said in the
+    // window, or the user meets only its effects (no site chosen, no account remembered).
+    if (!pf::plist::takeSettingsReset().empty()) ZkConfigration::MessageBox(kSettingsResetNotice);
 
     if (options.quitAfter) {
         g_timeout_add(static_cast<guint>(std::lround(*options.quitAfter * 1000)), quitOnTimer,

@@ -21,6 +21,7 @@ struct Folders {
     std::optional<std::string> bundle;
     std::optional<std::string> data;
     std::function<bool()> beforeRename;
+    std::function<void(const std::string&)> writeFailed;
 };
 
 Folders& folders() {
@@ -129,7 +130,14 @@ bool writeAtomicallyImpl(const std::string& path, const uint8_t* data, size_t si
     }
     if (!ok) {
         ::unlink(temp.c_str());
-        setError(error, "cannot write " + path + ": " + why);
+        const std::string text = "cannot write " + path + ": " + why;
+        setError(error, text);
+        std::function<void(const std::string&)> told;
+        {
+            std::lock_guard lock(folders().mutex);
+            told = folders().writeFailed;
+        }
+        if (told) told(text);
         return false;
     }
 
@@ -291,9 +299,18 @@ bool canWriteInto(const std::string& dir, std::string* error) {
         setError(error, "cannot write into " + dir + ": " + errnoText(errno));
         return false;
     }
+    // An empty file can be made on a full disk: real bytes, flushed, are what a save needs.
+    const std::vector<uint8_t> bytes(kWriteProbeSize, 0);
+    std::string why;
+    bool ok = writeAll(fd, bytes.data(), bytes.size(), why);
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+        why = "fsync failed: " + errnoText(errno);
+    }
     ::close(fd);
     ::unlink(probe.c_str());
-    return true;
+    if (!ok) setError(error, "cannot write into " + dir + ": " + why);
+    return ok;
 }
 
 std::optional<Bytes> readAll(const std::string& path) {
@@ -336,6 +353,11 @@ bool writeAtomically(const std::string& path, const Bytes& data, std::string* er
 bool writeAtomically(const std::string& path, std::string_view data, std::string* error) {
     return writeAtomicallyImpl(path, reinterpret_cast<const uint8_t*>(data.data()), data.size(),
                                error);
+}
+
+void setWriteFailureObserver(std::function<void(const std::string&)> observer) {
+    std::lock_guard lock(folders().mutex);
+    folders().writeFailed = std::move(observer);
 }
 
 void setBeforeRenameHookForTesting(std::function<bool()> hook) {

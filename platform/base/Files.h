@@ -52,9 +52,11 @@ bool remove(const std::string& path);
 // Makes a folder and its missing parents, each private to the user (0700) whatever the umask;
 // true when the folder exists afterwards, otherwise *error (when given) says why.
 bool makeDirectories(const std::string& path, std::string* error = nullptr);
-// Whether a file can be made in the folder, tried with a temporary one; otherwise *error (when
-// given) says why.
+// Whether files can be written in the folder, tried with a temporary one of kWriteProbeSize
+// bytes flushed to the disk; otherwise *error (when given) says why.
 bool canWriteInto(const std::string& dir, std::string* error = nullptr);
+// More than the settings and saved data the client writes at once.
+inline constexpr size_t kWriteProbeSize = size_t{64} << 10;
 
 // Files larger than this are refused by readAll(): nothing the client reads is near it, and a
 // runaway file must not exhaust memory.
@@ -71,6 +73,10 @@ std::optional<std::string> readText(const std::string& path);
 // is untouched, and *error (when given) says why.
 bool writeAtomically(const std::string& path, const Bytes& data, std::string* error = nullptr);
 bool writeAtomically(const std::string& path, std::string_view data, std::string* error = nullptr);
+
+// Told, with what failed and why, of every writeAtomically() that fails, on the thread that
+// wrote; an empty function stops it.
+void setWriteFailureObserver(std::function<void(const std::string&)> observer);
 
 // Called by writeAtomically() between writing the temporary file and renaming it; returning false
 // fails the write there, as if the process had died (the temporary file is then removed). An

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <utility>
 #include <memory>
 
 #include "platform/base/Files.h"
@@ -536,6 +538,16 @@ bool writeDictionary(const std::string& path, const Value::Dictionary& dictionar
 
 namespace {
 
+struct Resets {
+    std::mutex mutex;
+    std::vector<std::string> paths;
+};
+
+Resets& resets() {
+    static Resets r;
+    return r;
+}
+
 // A free name beside path for a damaged file; empty when a hundred are taken.
 std::string damagedName(const std::string& path) {
     for (int n = 1; n <= 100; ++n) {
@@ -566,7 +578,16 @@ Value::Dictionary readSettings(const std::string& path, std::string_view what) {
     std::fprintf(stderr, "%.*s start on the defaults: %s; %s\n", static_cast<int>(what.size()),
                  what.data(), why.c_str(), outcome.c_str());
     std::fflush(stderr);
+    {
+        std::lock_guard lock(resets().mutex);
+        resets().paths.push_back(path);
+    }
     return {};
+}
+
+std::vector<std::string> takeSettingsReset() {
+    std::lock_guard lock(resets().mutex);
+    return std::exchange(resets().paths, {});
 }
 
 ParseResult parseStrings(std::string_view text) {

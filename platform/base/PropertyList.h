@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/base/ParseResult.h"
 #include "platform/base/Value.h"
@@ -47,6 +48,10 @@ inline constexpr const char* kDamagedSuffix = ".damaged";
 // the next save loses nothing, and said on standard error naming `what`; the dictionary is then
 // empty as well.
 Value::Dictionary readSettings(const std::string& path, std::string_view what);
+
+// What readSettings started on the defaults for since the last call, each a file's path, so that
+// the program can tell the user; the list is emptied. Any thread.
+std::vector<std::string> takeSettingsReset();
 
 // A "strings" file: entries `"key" = "value";`, blanks around the tokens, C escapes in the quotes
 // (\" \\ \n \t \r \uXXXX, surrogate pairs for characters beyond the BMP), `//` and `/* */`

@@ -284,6 +284,19 @@ std::unique_ptr<Bitmap> Window::snapshot(std::unique_ptr<Bitmap> reuse) {
     layoutIfNeeded();
     // Cleared before drawing, so that a view asking to be drawn again while it draws is heard.
     dirty_ = false;
+    return draw(std::move(reuse));
+}
+
+std::unique_ptr<Bitmap> Window::picture() {
+    PF_ASSERT_MAIN_THREAD();
+    const bool dirty = dirty_;
+    layoutIfNeeded();
+    auto bitmap = draw(nullptr);
+    dirty_ = dirty_ || dirty;
+    return bitmap;
+}
+
+std::unique_ptr<Bitmap> Window::draw(std::unique_ptr<Bitmap> reuse) {
     const Size size = bounds().size;
     const double scale = Screen::main().scale();
     const bool reused = reuse && reuse->size() == size && reuse->scale() == scale;

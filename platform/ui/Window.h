@@ -75,8 +75,13 @@ public:
     // window's size and scale (the picture a screen drew before, handed back), else into a new
     // bitmap.
     std::unique_ptr<Bitmap> snapshot(std::unique_ptr<Bitmap> reuse = nullptr);
+    // The same picture taken aside (a screenshot): the screen still draws what changed since it
+    // last drew, as if no picture had been taken.
+    std::unique_ptr<Bitmap> picture();
 
 private:
+    std::unique_ptr<Bitmap> draw(std::unique_ptr<Bitmap> reuse);
+
     friend class View;
     struct TrackedTouch;
 

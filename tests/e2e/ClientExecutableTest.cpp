@@ -504,8 +504,12 @@ TEST_F(ClientExecutableTest, ADamagedSettingsFileIsKeptAsideSaidAndNotOverwritte
         } else {
             ASSERT_TRUE(pf::files::makeDirectories(pf::files::join(file, "inside")));
         }
-        Child run(client({"--set", "zk_e2e_marker=fresh", "--quit-after", "0.5"}));
-        ASSERT_EQ(run.wait(30), 0) << run.err();
+        // Said in the window too, where the user meets only its effects otherwise.
+        Child run(client({"--set", "zk_e2e_marker=fresh", "--script",
+                          writeScript(dir, "damaged.txt",
+                                      "expect "
+                                      "设置文件已损坏无法读取，已恢复默认设置（原文件已另存）\n")}));
+        ASSERT_EQ(run.wait(60), 0) << run.err();
         EXPECT_FALSE(crashed(run.err())) << run.err();
         EXPECT_TRUE(holds(run.err(), "settings start on the defaults"));
         EXPECT_TRUE(holds(run.err(), file + ".damaged"));
@@ -556,6 +560,32 @@ TEST_F(ClientExecutableTest, ADataFolderThatTakesNoFileIsSaidAtStartInTheWindowA
         EXPECT_TRUE(holds(run.err(), "settings and saved data are lost at quit"));
     }
     ::chmod(readOnly.c_str(), 0700);
+}
+
+// A full disk, as a file-size limit makes one for the client alone: an empty file can still be
+// made there, so only a probe of real bytes finds it; the user is told in the window, and the
+// settings file on disk stays as it was, whatever the session changed.
+TEST_F(ClientExecutableTest, AFullDiskIsSaidAtStartAndTheSettingsOnDiskStay) {
+    const char* const prlimit = "/usr/bin/prlimit";
+    if (::access(prlimit, X_OK) != 0) GTEST_SKIP() << "no prlimit";
+    Child first(client({"--set", "zk_e2e_marker=before", "--quit-after", "0.5"}));
+    ASSERT_EQ(first.wait(30), 0) << first.err();
+    ASSERT_EQ(settings()["zk-e2e-marker"].asText(), "before");
+    const std::string notice = "数据目录无法写入，本次的设置和数据将不会保存";
+    std::vector<std::string> argv =
+        client({"--set", "zk_e2e_marker=after", "--script",
+                writeScript(dir, "full.txt", "expect " + notice + "\ntap 确认\n")});
+    argv.insert(argv.begin(), {prlimit, "--fsize=16384"});
+    Child run(argv);
+    ASSERT_EQ(run.wait(90), 0) << run.err() << run.out();
+    EXPECT_FALSE(crashed(run.err())) << run.err();
+    EXPECT_TRUE(holds(run.err(), "settings and saved data are lost at quit"));
+    EXPECT_TRUE(holds(run.err(), "File too large")) << "the failed save at quit is said";
+    EXPECT_EQ(settings()["zk-e2e-marker"].asText(), "before");
+    for (const std::string& name : pf::files::list(dir.path("data"))) {
+        EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
+        EXPECT_EQ(name.find(".write-test"), std::string::npos) << name;
+    }
 }
 
 // A loopback port that nothing listens on (taken free, then let go).
@@ -793,6 +823,38 @@ TEST_F(ClientExecutableTest, OnADisplayTheWindowQuitsCleanlyWithItsScreenshot) {
     EXPECT_FALSE(crashed(run.err())) << run.err();
     EXPECT_TRUE(pngSize(shot));
     EXPECT_EQ(settings()["zk-e2e-marker"].asText(), "window");
+}
+
+// On a display a screenshot changes nothing the user did: taken between the password and the
+// login's confirm, while the keyboard comes up and the form moves, the confirm still goes out
+// (told to enter the verification code where the login asks for one, logged in where not).
+TEST_F(ClientExecutableTest, OnADisplayAScreenshotBeforeTheLoginsConfirmChangesNothing) {
+    // Runs under a virtual display (CTest's ClientWindowUnderXvfb); skipped without one.
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    ASSERT_TRUE(startSimulator());
+    const std::string shot = dir.path("login.png");
+    const std::string typed = "expect 行情\ntap 交易\nexpect 请输入账号\ntap 请输入账号\ntype "
+                              "310001001\ntap 请输入密码\ntype 135790\nscreenshot " +
+                              shot + "\ntap 确定\n";
+    struct Case {
+        std::vector<std::string> settings;
+        const char* then;
+    };
+    const Case cases[] = {
+        {{}, "expect 请输入验证码!\n"},
+        {{"trade_secu_safety=0"}, "expect 证券交易\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.then);
+        std::vector<std::string> args{ZK_CLIENT_EXE, "--window", "--data-dir", dir.path("data")};
+        for (const auto& setting : onTheSimulator(c.settings)) args.push_back(setting);
+        args.push_back("--script");
+        args.push_back(writeScript(dir, "script.txt", typed + c.then));
+        Child run(args, {"TZ=Asia/Shanghai"});
+        EXPECT_EQ(run.wait(90), 0) << run.err();
+        EXPECT_FALSE(crashed(run.err())) << run.err();
+        EXPECT_TRUE(pngSize(shot));
+    }
 }
 
 // On a display the web home page runs on the web engine: a tap on an index of its content page

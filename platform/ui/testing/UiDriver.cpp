@@ -154,6 +154,9 @@ Point UiDriver::centerInWindow(const View& view) const {
 }
 
 void UiDriver::tap(const View& view) {
+    // What came due while the caller was busy (an animation's frames after a slow screenshot)
+    // runs first, so that the finger lands where the view stands now and stays on it.
+    runUntilIdle();
     Point p = centerInWindow(view);
     auto hit = window_.hitTest(window_.convertPoint_fromView(p, nullptr));
     // A tap on a label inside a button reaches the button: relatives either way count.
@@ -297,7 +300,7 @@ void UiDriver::runUntilIdle() {
 // ---- Output ----
 
 bool UiDriver::screenshot(const std::string& path) const {
-    auto bitmap = window_.snapshot();
+    auto bitmap = window_.picture();
     return bitmap && bitmap->writePng(path);
 }
 

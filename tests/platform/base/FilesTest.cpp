@@ -3,9 +3,11 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +24,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(temp_.ok()); }
     void TearDown() override {
         setBeforeRenameHookForTesting(nullptr);
+        setWriteFailureObserver(nullptr);
         setBundleDir("");
         setDataDir("");
     }
@@ -236,6 +239,48 @@ TEST_F(FilesTest, CanWriteIntoSaysWhyAFolderTakesNoFile) {
         EXPECT_NE(error.find("Permission denied"), std::string::npos) << error;
     }
     ::chmod(readOnly.c_str(), 0700);
+}
+
+// A disk that takes no more bytes, as a full one: the file-size limit fails every write past it
+// (with the signal it sends ignored, as the client ignores it).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit tight = saved_;
+        tight.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &tight);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
+};
+
+TEST_F(FilesTest, AFolderOnAFullDiskTakesNoFileAndEveryFailedWriteIsTold) {
+    std::vector<std::string> told;
+    setWriteFailureObserver([&](const std::string& why) { told.push_back(why); });
+    put("settings", "old");
+    {
+        // An empty file still fits; the probe's bytes and a save's do not.
+        FileSizeLimit full(1024);
+        std::string error;
+        EXPECT_FALSE(canWriteInto(dir_, &error));
+        EXPECT_NE(error.find("File too large"), std::string::npos) << error;
+        EXPECT_FALSE(writeAtomically(path("settings"), std::string(4096, 'n'), &error));
+    }
+    EXPECT_EQ(readText(path("settings")), "old") << "what was on disk stays";
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find(path("settings")), std::string::npos) << told[0];
+    EXPECT_TRUE(canWriteInto(dir_));
+    EXPECT_TRUE(writeAtomically(path("settings"), std::string_view("new")));
+    EXPECT_EQ(told.size(), 1u) << "a write that succeeds is not told";
+    EXPECT_EQ(list(dir_), std::vector<std::string>{"settings"}) << "no probe or temporary left";
 }
 
 TEST_F(FilesTest, RemoveDeletesASymbolicLinkNotWhatItPointsTo) {

@@ -268,6 +268,9 @@ TEST_F(PropertyListTest, ReadSettingsKeepsADamagedFileAsideAndStartsEmpty) {
         // Nothing is lost: the bytes are kept whole, and the name is free for the next save.
         EXPECT_EQ(files::readText(file + kDamagedSuffix), c.content);
         EXPECT_FALSE(files::exists(file));
+        // And the program learns of it once, to tell the user.
+        EXPECT_EQ(takeSettingsReset(), std::vector<std::string>{file});
+        EXPECT_TRUE(takeSettingsReset().empty());
     }
 }
 
@@ -282,6 +285,7 @@ TEST_F(PropertyListTest, ReadSettingsReadsAGoodFileAndLeavesAMissingOneMissing) 
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_FALSE(files::exists(path("none.plist")));
     EXPECT_FALSE(files::exists(path("none.plist") + kDamagedSuffix));
+    EXPECT_TRUE(takeSettingsReset().empty()) << "a good file and a first start are no reset";
 }
 
 TEST_F(PropertyListTest, ReadSettingsMovesAFolderAsideAndKeepsEarlierDamagedCopies) {

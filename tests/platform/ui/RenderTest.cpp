@@ -337,6 +337,18 @@ TEST_F(RenderTest, WindowIsDirtyUntilItIsDrawnAgain) {
         EXPECT_EQ(window_->isDirty(), c.dirty) << c.name;
         window_->snapshot();
     }
+
+    // A picture taken aside leaves the screen to draw what changed: the change is still due.
+    v->setHidden(false);
+    v->setAlpha(1);
+    v->setBackgroundColor(kRed);
+    auto aside = window_->picture();
+    ASSERT_TRUE(aside);
+    EXPECT_TRUE(colorNear(aside->colorAt({6, 6}), kRed));
+    EXPECT_TRUE(window_->isDirty());
+    window_->snapshot();
+    window_->picture();
+    EXPECT_FALSE(window_->isDirty()) << "nothing changed since the screen drew";
 }
 
 TEST_F(RenderTest, ScaleTwoDrawsTwiceThePixels) {
