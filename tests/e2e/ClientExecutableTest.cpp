@@ -575,7 +575,7 @@ TEST_F(ClientExecutableTest, AFullDiskIsSaidAtStartAndTheSettingsOnDiskStay) {
     std::vector<std::string> argv =
         client({"--set", "zk_e2e_marker=after", "--script",
                 writeScript(dir, "full.txt", "expect " + notice + "\ntap 确认\n")});
-    argv.insert(argv.begin(), {prlimit, "--fsize=16384"});
+    argv.insert(argv.begin(), {prlimit, "--fsize=1"});
     Child run(argv);
     ASSERT_EQ(run.wait(90), 0) << run.err() << run.out();
     EXPECT_FALSE(crashed(run.err())) << run.err();
