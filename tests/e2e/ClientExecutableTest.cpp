@@ -985,6 +985,19 @@ TEST_F(ClientLivenessExecutableTest, AServerThatFallsSilentIsRepairedAndTheHomeP
     }
 }
 
+// The message centre's list answered by the server closing the connection: the page is told at
+// once, long before its 30-second time-out, and a new connection follows.
+TEST_F(ClientLivenessExecutableTest, AConnectionClosedInsteadOfAnsweredTellsTheWaitingPageAtOnce) {
+    ASSERT_TRUE(startSimulator({"--fault", "close@101/52808#1"}));
+    EXPECT_TRUE(passed(runScript({"network_timeout=30"},
+                                 "patience 30\nexpect 行情\nwait 3\npatience 8\ntap-id notices\n"
+                                 "expect 消息中心\nexpect 无法连接到服务器，请检查网络是否畅通\n"
+                                 "wait 5\n")));
+    const std::string log = sim->child.err();
+    EXPECT_TRUE(holds(log, "closed by a fault"));
+    EXPECT_EQ(connectionsOpened(log), 2u) << log;
+}
+
 // The trade runs, a suite of their own, which CTest runs beside the rest.
 class ClientTradeExecutableTest : public ClientExecutableTest {};
 
