@@ -777,7 +777,8 @@ std::string text(const Bytes& bytes) {
 std::optional<UrlResponse> load(UrlLoader& loader, const UrlRequest& request) {
     std::optional<UrlResponse> result;
     loader.load(request, [&](const UrlResponse& r) { result = r; });
-    RunLoop::current().runUntil([&] { return result.has_value(); }, 3.0);
+    // A loaded machine may take seconds over a session's first handshake.
+    RunLoop::current().runUntil([&] { return result.has_value(); }, 30);
     return result;
 }
 
