@@ -4,6 +4,7 @@
 
 #include <gio/gio.h>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -16,8 +17,14 @@ void invokeLater(GMainContext* context, std::function<void()> fn);
 // names of the certificate) for an IP literal, a host name otherwise. A new reference.
 GSocketConnectable* serverIdentity(const std::string& name, int port);
 
+// The trust file is read whole for every check: only a regular file of at most this many bytes
+// is read, so that a device, a pipe or a huge file can neither hang a handshake nor fill the
+// memory.
+constexpr size_t kMaxTrustFileBytes = size_t{1} << 20;
+
 // Verifies the peer's chain against the roots in the PEM file (and its name against the
-// identity). 0 when it verifies; *error is set when the file cannot be read.
+// identity). 0 when it verifies; *error is set when the file cannot be read or is refused. A
+// refused file is also said once on the error output, with the reason.
 GTlsCertificateFlags verifyWithExtraRoots(const std::string& trustFile, GTlsCertificate* peer,
                                           GSocketConnectable* identity, std::string* error);
 

@@ -103,6 +103,13 @@ bool Faults::addSpec(const std::string& spec, std::string* error) {
         setSpeakFirst(true);
         return true;
     }
+    int32_t times = 0;
+    if (auto hash = rest.find('#'); hash != std::string_view::npos) {
+        auto n = wholeNumber(rest.substr(hash + 1));
+        if (!n || *n < 1) return fail(error, "fault \"" + spec + "\": #TIMES needs a count from 1");
+        times = *n;
+        rest = rest.substr(0, hash);
+    }
     std::optional<std::pair<int32_t, int32_t>> target;
     if (auto at = rest.find('@'); at != std::string_view::npos) {
         std::string_view where = rest.substr(at + 1);
@@ -157,8 +164,9 @@ bool Faults::addSpec(const std::string& spec, std::string* error) {
         return fail(error, "unknown fault \"" + spec +
                                "\" (delay:SECONDS, drop, bad-check, split[:N], merge[:N], close, "
                                "spoil-body, short-body, long-header[:BYTES], speak-first; "
-                               "@SUB/FN for one function)");
+                               "@SUB/FN for one function, #TIMES for the first answers only)");
     }
+    fault.times = times;
     if (target) {
         set(target->first, target->second, fault);
     } else {

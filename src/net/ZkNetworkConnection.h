@@ -28,6 +28,9 @@ public:
     // 0 opened, 1 an HTTP request failed, 3 the open failed, 4 not connected, 5 another output
     // error.
     virtual void onNetEvent(int event) = 0;
+    // The connection sent its keep-alive frame, which the server answers: a receiver that
+    // watches the connection's liveness expects that answer.
+    virtual void onKeepAliveSent() {}
 };
 
 // Moves frames to and from one server. The base does nothing; the kinds are the TCP socket, the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "config/ZkConfigration.h"
 #include "net/ZkNetEvent.h"
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
@@ -220,6 +221,8 @@ void ZkNetworkConnectionSocket::timeCMMPacketCreate() {
         ZkByteData frame = ZkCMPPacket().pack();
         cmmPacket_.assign(frame.data(), frame.data() + frame.getDatalen());
     }
+    auto idle = ZkConfigration::readConfigIntegerWithKey(kKeepAliveIdleKey);
+    keepAliveIdle_ = idle && *idle > 0 ? static_cast<double>(*idle) : kKeepAliveIdleSeconds;
     if (timer_) timer_->invalidate();
     std::weak_ptr<pf::Object> weak = weak_from_this();
     timer_ = pf::Timer::scheduled(kKeepAliveTickSeconds, true, [weak](pf::Timer&) {
@@ -232,8 +235,9 @@ void ZkNetworkConnectionSocket::timeCMMPacketCreate() {
 
 void ZkNetworkConnectionSocket::onTimer() {
     if (!keepAlive_ || cmmPacket_.empty()) return;
-    if (pf::monotonicNow() - lastTime_.load() > kKeepAliveIdleSeconds) {
+    if (pf::monotonicNow() - lastTime_.load() > keepAliveIdle_) {
         send_length(cmmPacket_.data(), cmmPacket_.size());
+        if (auto delegate = delegate_.lock()) delegate->onKeepAliveSent();
     }
 }
 

@@ -23,6 +23,9 @@ public:
     static constexpr double kOpenSliceSeconds = 0.1;
     static constexpr double kKeepAliveTickSeconds = 5.0;
     static constexpr double kKeepAliveIdleSeconds = 180.0;
+    // Seconds without a send before the keep-alive goes out, read at each open; without a value,
+    // kKeepAliveIdleSeconds. Short values serve runs that watch the keep-alive.
+    static constexpr const char* kKeepAliveIdleKey = "network_keepalive";
     static constexpr size_t kReadChunkBytes = 1024;
 
     ZkNetworkConnectionSocket() : ZkNetworkConnectionSocket(kOpenLimitSeconds) {}
@@ -44,7 +47,8 @@ public:
 
     // Keep-alive: builds the frame once, starts the 5-second timer and marks now as the last send.
     void timeCMMPacketCreate();
-    // A tick: sends the keep-alive frame when more than 180 s passed since the last send.
+    // A tick: sends the keep-alive frame when more than the idle time (180 s) passed since the
+    // last send, and tells the delegate.
     void onTimer();
     void setLastTime();
 
@@ -73,6 +77,7 @@ private:
 
     const int openLimit_;
     bool keepAlive_ = true;
+    double keepAliveIdle_ = kKeepAliveIdleSeconds;
     std::shared_ptr<pf::net::InputStream> input_;
     std::shared_ptr<pf::net::OutputStream> output_;
     int inputLastEvent_ = pf::net::kStreamEventNone;

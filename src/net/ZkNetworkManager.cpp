@@ -9,6 +9,7 @@
 #include "net/ZkNetworkConnectionManager.h"
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Timer.h"
 #include "platform/net/Reachability.h"
 
 namespace {
@@ -131,6 +132,16 @@ size_t ZkNetworkManager::pendingCountForTesting() const {
     return pending_.size();
 }
 
+bool ZkNetworkManager::watchesFrameForTesting() const {
+    std::lock_guard guard(deadlineLock_);
+    return frameDeadline_ != nullptr;
+}
+
+bool ZkNetworkManager::awaitsKeepAliveForTesting() const {
+    std::lock_guard guard(deadlineLock_);
+    return keepAliveDeadline_ != nullptr;
+}
+
 void ZkNetworkManager::tellStatusChange(int status) {
     if (auto delegate = statusdelegate()) delegate->onStatusChange_sender(status, *this);
 }
@@ -199,6 +210,7 @@ bool ZkNetworkManager::establishConnect_host_port(int type, const std::string& h
 bool ZkNetworkManager::openOnce() {
     auto connection = this->connection();
     if (!connection) return false;
+    stopDeadlines();
     {
         std::lock_guard guard(closeLock_);
         ++opens_;
@@ -225,6 +237,7 @@ bool ZkNetworkManager::establishReConnect() {
 
 void ZkNetworkManager::terminateConnect() {
     connected_ = false;
+    stopDeadlines();
     auto connection = this->connection();
     std::weak_ptr<ZkNetworkManager> weak = self();
     uint64_t opens;
@@ -441,6 +454,7 @@ void ZkNetworkManager::checkTimeOuts() {
 void ZkNetworkManager::onNetRecv_withHead(const pf::Bytes& data, int /*withHead*/) {
     trafficCounter() += static_cast<int64_t>(data.size());
     buffer_.insert(buffer_.end(), data.begin(), data.end());
+    bool taken = false;
     while (buffer_.size() - bufferOffset_ >= 4) {
         const uint8_t* head = buffer_.data() + bufferOffset_;
         int32_t length = ZkNetEvent::checkHeadAvailable(head, 4);
@@ -454,6 +468,8 @@ void ZkNetworkManager::onNetRecv_withHead(const pf::Bytes& data, int /*withHead*
         auto event = ZkNetEvent::initWithDataStream_WithHead(
             std::string_view(reinterpret_cast<const char*>(head), frameSize), true);
         bufferOffset_ += frameSize;
+        // The frame that was awaited is complete; a frame begun after it has its own deadline.
+        if (!std::exchange(taken, true)) stopDeadline(frameDeadline_);
         bool drained = bufferOffset_ == buffer_.size();
         if (drained) {
             if (buffer_.capacity() > static_cast<size_t>(kShrinkAbove)) pf::Bytes().swap(buffer_);
@@ -470,6 +486,16 @@ void ZkNetworkManager::onNetRecv_withHead(const pf::Bytes& data, int /*withHead*
         if (drained) return;
     }
     compactBuffer();
+    // A frame begun has the limit from its first bytes on, so a server that trickles it, or
+    // announces more than it sends, does not hold the connection.
+    if (buffer_.size() > bufferOffset_) {
+        bool watched;
+        {
+            std::lock_guard guard(deadlineLock_);
+            watched = frameDeadline_ != nullptr;
+        }
+        if (!watched) armDeadline(frameDeadline_);
+    }
 }
 
 void ZkNetworkManager::compactBuffer() {
@@ -511,7 +537,11 @@ std::optional<ZkNetworkManager::InnerListener> ZkNetworkManager::takePending(int
 
 void ZkNetworkManager::failAnswer(const ZkNetEvent& spoilt) {
     int32_t functionId = spoilt.getFunctionId();
-    if (functionId == kFunctionKeepAlive) return;
+    if (functionId == kFunctionKeepAlive) {
+        // Spoilt or not, the server answered.
+        stopDeadline(keepAliveDeadline_);
+        return;
+    }
     int32_t eventId = spoilt.getEventID();
     bool authentication = functionId == kFunctionAuthentication;
     // A spoilt push answers nobody's request: the push listeners only ever see whole ones.
@@ -526,7 +556,10 @@ void ZkNetworkManager::failAnswer(const ZkNetEvent& spoilt) {
 
 void ZkNetworkManager::dispatch(const std::shared_ptr<ZkNetEvent>& event) {
     int32_t functionId = event->getFunctionId();
-    if (functionId == kFunctionKeepAlive) return;
+    if (functionId == kFunctionKeepAlive) {
+        stopDeadline(keepAliveDeadline_);
+        return;
+    }
     int32_t eventId = event->getEventID();
     if (functionId == kFunctionAuthentication || eventId != 0) {
         auto entry = takePending(eventId, functionId == kFunctionAuthentication);
@@ -564,6 +597,62 @@ void ZkNetworkManager::clearWithError(int errorNo, const char* text) {
     notifyAllPending(errorNo, text);
 }
 
+// ---- Liveness ----------------------------------------------------------------------------------
+
+double ZkNetworkManager::livenessLimit() const {
+    return std::max(1.0, timeOut_ / 1000.0);
+}
+
+void ZkNetworkManager::onKeepAliveSent() {
+    // The first keep-alive left unanswered counts; later ones do not move its deadline.
+    {
+        std::lock_guard guard(deadlineLock_);
+        if (keepAliveDeadline_) return;
+    }
+    armDeadline(keepAliveDeadline_);
+}
+
+void ZkNetworkManager::armDeadline(std::shared_ptr<pf::Timer>& slot) {
+    std::weak_ptr<ZkNetworkManager> weak = self();
+    auto timer = pf::Timer::scheduled(livenessLimit(), false, [weak](pf::Timer& fired) {
+        auto manager = weak.lock();
+        if (!manager) return;
+        {
+            // Stopped meanwhile (answered, closed, opened again), from whichever thread.
+            std::lock_guard guard(manager->deadlineLock_);
+            if (manager->frameDeadline_.get() != &fired &&
+                manager->keepAliveDeadline_.get() != &fired) {
+                return;
+            }
+        }
+        if (!manager->connected_) return;
+        // The server stopped speaking: the connection goes as after bad data, and is repaired
+        // the same way.
+        manager->handleBadData();
+    });
+    std::shared_ptr<pf::Timer> old;
+    {
+        std::lock_guard guard(deadlineLock_);
+        old = std::exchange(slot, std::move(timer));
+    }
+    if (old) old->invalidate();
+}
+
+void ZkNetworkManager::stopDeadline(std::shared_ptr<pf::Timer>& slot) {
+    std::shared_ptr<pf::Timer> old;
+    {
+        std::lock_guard guard(deadlineLock_);
+        old = std::move(slot);
+        slot = nullptr;
+    }
+    if (old) old->invalidate();
+}
+
+void ZkNetworkManager::stopDeadlines() {
+    stopDeadline(frameDeadline_);
+    stopDeadline(keepAliveDeadline_);
+}
+
 bool ZkNetworkManager::handleBadData() {
     resetting_ = true;
     clearWithError(kErrorTimeOut, kTextBadData);
@@ -592,11 +681,13 @@ void ZkNetworkManager::onNetEvent(int event) {
             }
             break;
         case ZkNetworkConnection::kEventNotConnected:
-            terminateConnect();
+            // Lost (the server closed it, or it is gone): the requests waiting on it can no
+            // longer be answered, and hear so now rather than at their time-outs.
+            clearWithError(kErrorTimeOut, kTextNoAnswer);
             if (!reconnecting_ && !manualRetry_) establishReConnect();
             break;
         case ZkNetworkConnection::kEventOutputError:
-            terminateConnect();
+            clearWithError(kErrorTimeOut, kTextNoAnswer);
             break;
         default:
             break;

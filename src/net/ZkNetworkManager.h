@@ -17,6 +17,9 @@
 
 class ZkNetEvent;
 
+namespace pf {
+class Timer;
+}
 namespace pf::net {
 class Reachability;
 }
@@ -26,12 +29,15 @@ class Reachability;
 // into frames, hands each answer to the listener that asked and each push to the push listeners,
 // and fails requests that time out. A broken frame header resets the connection and fails every
 // pending request; a sound frame whose message does not read fails only the request it answers.
+// A frame begun that does not complete within the answer time-out, and a keep-alive left
+// unanswered as long, reset the connection in the same way: the server stopped speaking. A
+// connection the server closes fails the pending requests at once.
 //
 // Threads: the connection's thread (the one that called establishConnect_host_port) receives,
 // dispatches and handles connection events; callers may send from any thread; a time-out thread
-// checks every 0.1 s on the clock and hands expired requests to the main thread. One mutex guards
-// the pending table and is never held while a listener, the status delegate or the connection is
-// called.
+// checks every 0.1 s on the clock and hands expired requests to the main thread; the liveness
+// deadlines are timers on the connection's thread. One mutex guards the pending table and is
+// never held while a listener, the status delegate or the connection is called.
 class ZkNetworkManager : public pf::Object, public DataCallBackDelegate {
 public:
     static constexpr int32_t kDefaultTimeOut = 10000;  // milliseconds
@@ -119,6 +125,13 @@ public:
     // From the connection.
     void onNetRecv_withHead(const pf::Bytes& data, int withHead) override;
     void onNetEvent(int event) override;
+    // The keep-alive went out: unless its answer comes within the answer time-out, the connection
+    // is taken for lost.
+    void onKeepAliveSent() override;
+
+    // The time a frame begun, or a keep-alive sent, has to be answered: the answer time-out, and
+    // a second at least, so that a frame cut over two reads is not taken for a stalled one.
+    double livenessLimit() const;
 
     // For tests: the connection in use, and a way to give the manager one of its own.
     std::shared_ptr<ZkNetworkConnection> connection() const;
@@ -128,6 +141,9 @@ public:
     // connection's thread only.
     size_t bufferedSizeForTesting() const { return buffer_.size(); }
     size_t pushListenerCountForTesting() const { return pushListeners_->size(); }
+    // Whether a liveness deadline runs: for the frame begun, for the keep-alive sent.
+    bool watchesFrameForTesting() const;
+    bool awaitsKeepAliveForTesting() const;
 
 private:
     struct InnerListener {
@@ -166,6 +182,11 @@ private:
     void failAnswer(const ZkNetEvent& spoilt);
     void compactBuffer();
     bool handleBadData();
+    // A deadline on the connection's thread that, unless stopped first, takes the connection of
+    // now for lost; replaces the one in the slot.
+    void armDeadline(std::shared_ptr<pf::Timer>& slot);
+    void stopDeadline(std::shared_ptr<pf::Timer>& slot);
+    void stopDeadlines();
     void clearWithError(int errorNo, const char* text);
     void notifyAllPending(int errorNo, const char* text);
     // The event that stands in for a request's answer: it names the request by its event id and
@@ -196,6 +217,10 @@ private:
 
     pf::Bytes buffer_;
     size_t bufferOffset_ = 0;
+    // The liveness deadlines: set on the connection's thread, stopped from any thread.
+    mutable std::mutex deadlineLock_;
+    std::shared_ptr<pf::Timer> frameDeadline_;
+    std::shared_ptr<pf::Timer> keepAliveDeadline_;
     // Replaced whole when a listener is added or removed, never changed in place, so that a push
     // hands out the list of when it came by holding it, without copying it.
     using PushListeners = std::vector<std::shared_ptr<ZkNetworkListener>>;

@@ -20,6 +20,7 @@
 #include <optional>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -1000,8 +1001,106 @@ TEST_F(ClientFaultExecutableTest,
     }
 }
 
+// The quote connections ("tcp#3") on which the simulator logged a request holding the text.
+std::set<std::string> connectionsAsking(const std::string& log, const std::string& request) {
+    std::set<std::string> seen;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t at = line.find("tcp#");
+        if (at == std::string::npos || line.find(request, at) == std::string::npos) continue;
+        seen.insert(line.substr(at, line.find(' ', at) - at));
+    }
+    return seen;
+}
+
+// The repairs of a connection whose server falls silent, a suite of its own.
+class ClientLivenessExecutableTest : public ClientExecutableTest {};
+
+// The server falls silent in the middle of the home page's answer, leaves a keep-alive unanswered
+// or closes the connection instead of answering, once: within the answer time-out (3 s here) the
+// client drops the connection, repairs it without the panel, and the home page asks again on the
+// new connection and fills. Keep-alives that are answered (one a few seconds here) leave the one
+// connection alone.
+TEST_F(ClientLivenessExecutableTest, AServerThatFallsSilentIsRepairedAndTheHomePageFillsAgain) {
+    struct Case {
+        const char* fault;  // nullptr: none
+        size_t connections;
+    };
+    const Case cases[] = {
+        {"long-header@109/5000#1", 2},
+        {"drop@0/33#1", 2},
+        {"close@109/5000#1", 2},
+        {nullptr, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault ? c.fault : "no fault");
+        sim.reset();
+        pf::files::remove(dir.path("data"));
+        ASSERT_TRUE(startSimulator(c.fault ? std::vector<std::string>{"--fault", c.fault}
+                                           : std::vector<std::string>{}));
+        EXPECT_TRUE(passed(runScript({"network_timeout=3", "network_keepalive=1"},
+                                     "patience 30\nexpect 行情\nexpect 上证指数\nwait 15\n"
+                                     "expect 上证指数\nexpect-none 网络连接已断开,请重新连接\n")));
+        const std::string log = sim->child.err();
+        EXPECT_EQ(connectionsOpened(log), c.connections) << log;
+        EXPECT_EQ(connectionsAsking(log, " 109/5000 ").size(), c.connections) << log;
+    }
+}
+
+// The message centre's list answered by the server closing the connection: the page is told at
+// once, long before its 30-second time-out, and a new connection follows.
+TEST_F(ClientLivenessExecutableTest, AConnectionClosedInsteadOfAnsweredTellsTheWaitingPageAtOnce) {
+    ASSERT_TRUE(startSimulator({"--fault", "close@101/52808#1"}));
+    EXPECT_TRUE(passed(runScript({"network_timeout=30"},
+                                 "patience 30\nexpect 行情\nwait 3\npatience 8\ntap-id notices\n"
+                                 "expect 消息中心\nexpect 无法连接到服务器，请检查网络是否畅通\n"
+                                 "wait 5\n")));
+    const std::string log = sim->child.err();
+    EXPECT_TRUE(holds(log, "closed by a fault"));
+    EXPECT_EQ(connectionsOpened(log), 2u) << log;
+}
+
 // The trade runs, a suite of their own, which CTest runs beside the rest.
 class ClientTradeExecutableTest : public ClientExecutableTest {};
+
+// A trust setting that names no regular file within 1 MiB (a device that never ends, a pipe
+// nobody writes, a folder, a file over the bound) is refused, the reason said once on the error
+// output, and the trade connection it would have checked fails as any refused handshake does:
+// the trade tab ends in the alert, and the client neither hangs nor reads the file on.
+TEST_F(ClientTradeExecutableTest,
+       AHostileTrustFileIsRefusedSayingWhyAndTheTradeLoginEndsInTheAlert) {
+    ASSERT_TRUE(startSimulator());
+    auto roots = pf::files::readText(sim->ca);
+    ASSERT_TRUE(roots);
+    std::string over = *roots;
+    over.resize((size_t{1} << 20) + 1, '\n');
+    ASSERT_TRUE(pf::files::writeAtomically(dir.path("over.pem"), std::string_view(over)));
+    ASSERT_EQ(::mkfifo(dir.path("trust.fifo").c_str(), 0600), 0);
+    ASSERT_TRUE(pf::files::makeDirectories(dir.path("trust-folder")));
+    struct Case {
+        std::string file;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"/dev/zero", "it is not a regular file"},
+        {dir.path("trust.fifo"), "it is not a regular file"},
+        {dir.path("trust-folder"), "it is a folder, not a file"},
+        {dir.path("over.pem"), "it is larger than 1048576 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        pf::files::remove(dir.path("data"));
+        const Ran ran =
+            runScript({"trade_secu_safety=0"},
+                      "expect 行情\ntap 交易\nexpect 网络交易连接创建失败，请稍候重试\n"
+                      "tap 确认\nwait 1\nexpect-none 网络交易连接创建失败，请稍候重试\n",
+                      {"--set", "ssl-trust-file=" + c.file});
+        EXPECT_TRUE(passed(ran));
+        const std::string said = "trust file " + c.file + " refused: " + c.reason + "\n";
+        EXPECT_TRUE(holds(ran.err, said));
+        EXPECT_EQ(ran.err.find(said), ran.err.rfind(said)) << "said more than once\n" << ran.err;
+    }
+}
 
 // The trade connection refused at its handshake (the server's certificate is not one the client
 // trusts): every login tap ends in the alert, once, and no alert is left behind it.

@@ -4,8 +4,12 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "config/ZkConfigration.h"
 #include "net/ZkByteData.h"
@@ -223,6 +227,128 @@ TEST_F(NetworkManagerE2ETest, TheHttpTransportPostsFramesToTheSimulator) {
         ASSERT_TRUE(zktest::pumpMainLoop([&] { return !recorder->events.empty(); })) << c.type;
         EXPECT_EQ(recorder->events[0]->getEventID(), event->getEventID()) << c.type;
         EXPECT_EQ(recorder->events[0]->getRetunCode(), 0) << c.type;
+    }
+}
+
+// Counts the opens the manager reports.
+class OpenCounter : public ZkNetworkStatus {
+public:
+    void onConnect_sender(bool, ZkNetworkManager&) override { ++opens; }
+    int opens = 0;
+};
+
+// A server that falls silent in the middle of an answer, leaves the keep-alive unanswered or
+// closes the connection, over TCP and over TLS: the manager drops the connection (within the
+// answer time-out on the clock, at once when it was closed), tells the request that waited, and
+// reconnects, so that the next request is answered on a new connection. A keep-alive that the
+// simulator answers keeps the connection.
+TEST_F(NetworkManagerE2ETest, AServerThatFallsSilentIsLeftForANewConnection) {
+    std::mutex lock;
+    std::vector<std::string> lines;
+    server->log().setSink([&](const std::string& line) {
+        std::lock_guard guard(lock);
+        lines.push_back(line);
+    });
+    // The connection ("tcp#2") of the latest logged line holding the text; "" before there is one.
+    auto connectionOf = [&](const std::string& text) {
+        std::lock_guard guard(lock);
+        for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+            if (it->find(text) != std::string::npos) return it->substr(0, it->find(' '));
+        }
+        return std::string();
+    };
+    auto logged = [&](const std::string& text) { return !connectionOf(text).empty(); };
+
+    struct Kind {
+        const char* name;
+        int type;
+        uint16_t sim::Ports::*port;
+    };
+    const Kind kinds[] = {{"tcp", 0, &sim::Ports::tcp}, {"tls", 3, &sim::Ports::tls}};
+    struct Case {
+        const char* what;
+        int32_t sub, fn;  // the answer spoilt
+        std::optional<sim::Fault> fault;
+        const char* told;  // what the waiting request hears; nullptr: no request
+        bool resets;
+    };
+    const Case cases[] = {
+        {"a keep-alive answered", 0, ZkCMPPacket::kFunctionId, std::nullopt, nullptr, false},
+        {"a keep-alive dropped", 0, ZkCMPPacket::kFunctionId, sim::Fault::drop(), nullptr, true},
+        {"a header announcing more than follows", 103, 302, sim::Fault::longHeader(), "连接超时",
+         true},
+        {"closed instead of answered", 103, 302, sim::Fault::close(),
+         "无法连接到服务器，请检查网络是否畅通", true},
+    };
+    constexpr double kLimit = 5;
+    for (const Kind& k : kinds) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(k.name) + ": " + c.what);
+            server->faults().clearAll();
+            {
+                std::lock_guard guard(lock);
+                lines.clear();
+            }
+            auto fresh = ZkNetworkManager::initWithNoRetainListener();
+            auto counter = std::make_shared<OpenCounter>();
+            fresh->setStatusdelegate(counter);
+            fresh->setTimeOut(static_cast<int32_t>(kLimit * 1000));
+            fresh->setCertificateFilePath_withPassWord(dir.path("none.p12"), "");
+            ASSERT_TRUE(fresh->establishConnect_host_port(k.type, "127.0.0.1",
+                                                          port(server->ports().*k.port)));
+            auto first = std::make_shared<Recorder>();
+            auto event = request();
+            fresh->postEvent_Delegate(event, first);
+            ASSERT_TRUE(zktest::pumpMainLoop([&] { return !first->events.empty(); }));
+            const std::string before =
+                connectionOf("event=" + std::to_string(event->getEventID()) + " ");
+            ASSERT_EQ(before.rfind(k.name, 0), 0u) << before;
+
+            if (c.fault) server->faults().set(c.sub, c.fn, c.fault->once());
+            auto waiting = std::make_shared<Recorder>();
+            if (c.fn == ZkCMPPacket::kFunctionId) {
+                // Three idle minutes: the keep-alive goes out at the next tick.
+                clock->advance(181);
+                ASSERT_TRUE(zktest::pumpMainLoop([&] { return logged(before + " 0/33"); }));
+                if (!c.fault) {
+                    ASSERT_TRUE(
+                        zktest::pumpMainLoop([&] { return !fresh->awaitsKeepAliveForTesting(); }));
+                }
+                EXPECT_EQ(fresh->awaitsKeepAliveForTesting(), c.resets);
+                clock->advance(kLimit);
+            } else {
+                auto spoilt = request();
+                spoilt->setTimeOut(60000);  // its own time-out is not what ends it
+                fresh->postEvent_Delegate(spoilt, waiting);
+                ASSERT_TRUE(zktest::pumpMainLoop([&] {
+                    return logged(std::string("fault: ") + sim::faultName(c.fault->kind));
+                }));
+                // A closed connection is told without the clock moving; a silent one at the limit.
+                if (c.fault->kind != sim::Fault::Kind::Close) {
+                    zktest::pumpMainLoop([] { return false; }, 0.1);
+                    EXPECT_TRUE(waiting->events.empty());
+                    clock->advance(kLimit);
+                }
+                ASSERT_TRUE(zktest::pumpMainLoop([&] { return !waiting->events.empty(); }));
+                EXPECT_EQ(waiting->events[0]->getErrorNO(), -102);
+                EXPECT_EQ(waiting->events[0]->getErrorInfo(), c.told);
+            }
+            if (c.resets) {
+                ASSERT_TRUE(zktest::pumpMainLoop([&] { return counter->opens >= 2; }));
+            } else {
+                zktest::pumpMainLoop([] { return false; }, 0.1);
+                EXPECT_EQ(counter->opens, 1);
+            }
+            auto next = std::make_shared<Recorder>();
+            auto again = request();
+            fresh->postEvent_Delegate(again, next);
+            ASSERT_TRUE(zktest::pumpMainLoop([&] { return !next->events.empty(); }));
+            EXPECT_EQ(next->events[0]->getRetunCode(), 0);
+            const std::string after =
+                connectionOf("event=" + std::to_string(again->getEventID()) + " ");
+            EXPECT_EQ(after != before, c.resets) << before << " then " << after;
+            fresh->terminateConnect();
+        }
     }
 }
 

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "config/ConfigFixture.h"
+#include "config/ZkConfigration.h"
 #include "net/StreamDouble.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkConnectionHttp.h"
@@ -31,7 +33,9 @@ public:
         events.push_back(event);
         eventTimes.push_back(pf::now());
     }
+    void onKeepAliveSent() override { keepAliveTimes.push_back(pf::now()); }
     std::vector<pf::Bytes> blocks;
+    std::vector<double> keepAliveTimes;
     std::vector<int> events;
     std::vector<double> eventTimes;
 };
@@ -185,6 +189,34 @@ TEST_F(ZkNetworkConnectionTest, AnIdleConnectionSendsOneKeepAliveAtTheFirstTickA
     pf::Bytes two = keepAliveFrame();
     two.insert(two.end(), two.begin(), two.end());
     EXPECT_EQ(streams.last().written(), two);
+}
+
+// The delegate hears of each keep-alive sent, whose answer it then watches for. The idle time is
+// a setting read at the open; what is no positive number of seconds leaves the 180 s.
+TEST_F(ZkNetworkConnectionTest, EachKeepAliveIsToldAndItsIdleTimeIsASetting) {
+    struct Case {
+        std::optional<std::string> setting;
+        double first;  // seconds after the open: the first tick past the idle time
+    } cases[] = {{std::nullopt, 185}, {"2", 5}, {"12", 15}, {"0", 185}, {"-3", 185}, {"x", 185}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting.value_or("(none)"));
+        if (c.setting) {
+            ZkConfigration::writeRtMemoryWithKey_WithValue(
+                ZkNetworkConnectionSocket::kKeepAliveIdleKey, *c.setting);
+        }
+        delegate->keepAliveTimes.clear();
+        auto connection = opened();
+        const double openedAt = pf::now();
+        advance(c.first - 1);
+        EXPECT_TRUE(delegate->keepAliveTimes.empty());
+        EXPECT_TRUE(streams.last().written().empty());
+        advance(1);
+        ASSERT_EQ(delegate->keepAliveTimes.size(), 1u);
+        EXPECT_DOUBLE_EQ(delegate->keepAliveTimes[0] - openedAt, c.first);
+        EXPECT_EQ(streams.last().written(), keepAliveFrame());
+        connection->closeConnection();
+        ZkConfigration::resetForTesting();
+    }
 }
 
 TEST_F(ZkNetworkConnectionTest, AConnectionThatSendsEveryMinuteSendsNoKeepAlive) {

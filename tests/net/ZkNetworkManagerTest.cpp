@@ -71,10 +71,12 @@ public:
 class StatusRecorder : public ZkNetworkStatus {
 public:
     void onConnectFail(ZkNetworkManager&) override { ++fails; }
+    void onClose(ZkNetworkManager&) override { ++closes; }
     void onStatusChange_sender(int status, ZkNetworkManager&) override {
         statuses.push_back(status);
     }
     int fails = 0;
+    std::atomic<int> closes = 0;  // told from the closing thread
     std::vector<int> statuses;
 };
 
@@ -532,6 +534,173 @@ TEST_F(ZkNetworkManagerTest, TrafficCountsFramesBothWays) {
     pf::Bytes answer = frameOf(answerTo(event->getEventID()));
     manager->onNetRecv_withHead(answer, 1);
     EXPECT_EQ(ZkNetworkManager::getNetworkTraffic(), static_cast<int64_t>(frame + answer.size()));
+}
+
+// A server that stops speaking: a frame begun that does not complete, or a keep-alive left
+// unanswered, within the answer time-out resets the connection as bad data does. The request
+// waiting then hears "连接超时" at the reset, not at its own time-out, and the manager reconnects.
+TEST_F(ZkNetworkManagerTest, AServerThatFallsSilentIsResetWithinTheAnswerTimeOut) {
+    const pf::Bytes push = frameOf(answerTo(0, "pushed quote"));
+    const pf::Bytes keepAlive = frameOf(answerTo(0, "", ZkCMPPacket::kFunctionId));
+    auto part = [](const pf::Bytes& bytes, size_t from, size_t to) {
+        return pf::Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(from),
+                         bytes.begin() + static_cast<std::ptrdiff_t>(std::min(to, bytes.size())));
+    };
+    // A header announcing 3,000,000 bytes, then an ordinary frame's message.
+    pf::Bytes longHeader(4);
+    ZkNetEvent::writeHead(longHeader.data(), 3000000);
+    longHeader.insert(longHeader.end(), push.begin() + 4, push.end());
+    pf::Bytes wholeThenBegun = push;
+    wholeThenBegun.insert(wholeThenBegun.end(), push.begin(), push.begin() + 9);
+
+    struct Step {
+        double at;  // seconds after the case began
+        std::function<void()> run;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        std::optional<double> resetAt;  // none: still the same connection after 30 s
+    };
+    auto feed = [this](pf::Bytes bytes) {
+        return [this, bytes] { manager->onNetRecv_withHead(bytes, 1); };
+    };
+    auto keepAliveSent = [this] { manager->onKeepAliveSent(); };
+    std::vector<Step> trickled;
+    for (size_t byte = 0; byte + 1 < push.size() && byte < 20; ++byte) {
+        trickled.push_back({static_cast<double>(byte), feed(part(push, byte, byte + 1))});
+    }
+    const Case cases[] = {
+        {"a header announcing more than follows", {{0, feed(longHeader)}}, 10},
+        {"a header cut short", {{0, feed(part(push, 0, 2))}}, 10},
+        {"a frame trickled a byte a second", trickled, 10},
+        {"the next frame's deadline counts from its own first bytes",
+         {{0, feed(part(push, 0, 9))},
+          {8, feed(part(push, 9, push.size()))},
+          {8, feed(part(push, 0, 9))}},
+         18},
+        {"a frame completed in time",
+         {{0, feed(part(push, 0, 9))}, {9.5, feed(part(push, 9, push.size()))}},
+         std::nullopt},
+        {"a frame completed in time behind a whole one",
+         {{0, feed(wholeThenBegun)}, {9.5, feed(part(push, 9, push.size()))}},
+         std::nullopt},
+        {"a keep-alive left unanswered", {{0, keepAliveSent}}, 10},
+        {"a keep-alive answered by pushes only",
+         {{0, keepAliveSent}, {3, feed(push)}, {6, feed(push)}, {9, feed(push)}},
+         10},
+        {"a keep-alive sent again does not put its deadline off",
+         {{0, keepAliveSent}, {5, keepAliveSent}},
+         10},
+        {"a keep-alive answered", {{0, keepAliveSent}, {9.5, feed(keepAlive)}}, std::nullopt},
+    };
+    ASSERT_TRUE(manager->addPushNetworkListener(listener));
+    constexpr double kStep = 0.5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(manager->isConnected());
+        ASSERT_EQ(manager->bufferedSizeForTesting(), 0u);
+        const int opens = connection->opens;
+        auto waiting = std::make_shared<Recorder>();
+        std::optional<double> resetSeen;
+        size_t next = 0;
+        for (double t = 0; t <= 30 && !resetSeen; t += kStep) {
+            if (t > 0) {
+                clock->advance(kStep);
+                while (pf::RunLoop::current().runOnce()) {
+                }
+            }
+            if (connection->opens != opens) {
+                resetSeen = t;
+                break;
+            }
+            for (; next < c.steps.size() && c.steps[next].at <= t; ++next) c.steps[next].run();
+            // A request sent shortly before the reset is due, well within its own time-out.
+            if (c.resetAt && t == *c.resetAt - 2) manager->postEvent_Delegate(request(), waiting);
+        }
+        EXPECT_EQ(resetSeen, c.resetAt);
+        EXPECT_FALSE(manager->watchesFrameForTesting());
+        EXPECT_FALSE(manager->awaitsKeepAliveForTesting());
+        if (!c.resetAt) {
+            EXPECT_EQ(manager->bufferedSizeForTesting(), 0u);
+            continue;
+        }
+        // Reset: what the stalled frame had sent is gone, the waiting request was told.
+        EXPECT_EQ(manager->bufferedSizeForTesting(), 0u);
+        ASSERT_EQ(waiting->events.size(), 1u);
+        EXPECT_EQ(waiting->events[0]->getErrorNO(), -102);
+        EXPECT_EQ(waiting->events[0]->getErrorInfo(), "连接超时");
+        EXPECT_TRUE(manager->isConnected());
+    }
+    // Pushes that completed were all delivered whole.
+    for (const auto& body : listener->bodies) EXPECT_EQ(body, "pushed quote");
+}
+
+// The deadline is the manager's answer time-out, and a second at the least.
+TEST_F(ZkNetworkManagerTest, TheLivenessLimitIsTheAnswerTimeOutAndASecondAtLeast) {
+    struct Case {
+        int32_t timeOut;
+        double limit;
+    } cases[] = {{10000, 10}, {12500, 12.5}, {3000, 3}, {500, 1}, {0, 1}};
+    for (const Case& c : cases) {
+        manager->setTimeOut(c.timeOut);
+        EXPECT_DOUBLE_EQ(manager->livenessLimit(), c.limit) << c.timeOut;
+    }
+    manager->setTimeOut(3000);
+    manager->onKeepAliveSent();
+    clock->advance(2.9);
+    while (pf::RunLoop::current().runOnce()) {
+    }
+    EXPECT_TRUE(manager->awaitsKeepAliveForTesting());
+    const int opens = connection->opens;
+    clock->advance(0.1);
+    while (pf::RunLoop::current().runOnce()) {
+    }
+    EXPECT_EQ(connection->opens, opens + 1);
+}
+
+// A connection lost under the manager (closed by the server, or failing to write) fails the
+// requests waiting on it at once, since no answer can come on it any more; the manager reopens
+// only a closed one, and only when it reconnects by itself. Under manual retry the close is told
+// to the status delegate, whose repair then follows.
+TEST_F(ZkNetworkManagerTest, ALostConnectionFailsItsWaitingRequestsAtOnce) {
+    struct Case {
+        const char* what;
+        int event;
+        bool manual;
+        bool reopens;
+    } cases[] = {
+        {"closed by the server", ZkNetworkConnection::kEventNotConnected, false, true},
+        {"closed by the server, manual retry", ZkNetworkConnection::kEventNotConnected, true,
+         false},
+        {"an output error", ZkNetworkConnection::kEventOutputError, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!manager->isConnected()) {
+            ASSERT_TRUE(manager->establishReConnect());
+        }
+        manager->setManualRetryConnect(c.manual);
+        manager->onKeepAliveSent();
+        const int opens = connection->opens;
+        const int closes = status->closes;
+        auto waiting = std::make_shared<Recorder>();
+        manager->postEvent_Delegate(request(), waiting);
+        manager->postEvent_Delegate(request(), waiting);
+        manager->onNetEvent(c.event);
+        ASSERT_EQ(waiting->events.size(), 2u);
+        for (const auto& e : waiting->events) {
+            EXPECT_EQ(e->getErrorNO(), -102);
+            EXPECT_EQ(e->getErrorInfo(), "无法连接到服务器，请检查网络是否畅通");
+        }
+        EXPECT_EQ(manager->pendingCountForTesting(), 0u);
+        EXPECT_FALSE(manager->awaitsKeepAliveForTesting());
+        EXPECT_EQ(connection->opens, opens + (c.reopens ? 1 : 0));
+        EXPECT_EQ(manager->isConnected(), c.reopens);
+        if (!c.reopens) {
+            EXPECT_TRUE(zktest::pumpMainLoop([&] { return status->closes > closes; }));
+        }
+    }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ TEST(FaultsTest, CommandLineSpecs) {
         std::optional<Fault::Kind> kind;
         double seconds;
         int32_t count;
+        int32_t times = 0;  // answers it spoils; 0: every one
     };
     const Case cases[] = {
         {"delay:0.5@104/302", 104, 302, Fault::Kind::Delay, 0.5, 0},
@@ -30,6 +31,8 @@ TEST(FaultsTest, CommandLineSpecs) {
         {"short-body", 1, 1, Fault::Kind::ShortBody, 0, 0},
         {"long-header", 1, 1, Fault::Kind::LongHeader, 0, 3000000},
         {"long-header:4096@104/1", 104, 1, Fault::Kind::LongHeader, 0, 4096},
+        {"long-header@109/5000#1", 109, 5000, Fault::Kind::LongHeader, 0, 3000000, 1},
+        {"drop#3", 7, 7, Fault::Kind::Drop, 0, 0, 3},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.spec);
@@ -41,14 +44,22 @@ TEST(FaultsTest, CommandLineSpecs) {
         EXPECT_EQ(f->kind, *k.kind);
         EXPECT_DOUBLE_EQ(f->seconds, k.seconds);
         EXPECT_EQ(f->count, k.count);
+        // A counted fault spoils that many answers, then the next is ordinary.
+        for (int32_t n = 1; n < k.times; ++n) {
+            EXPECT_TRUE(faults.take(k.sub, k.fn)) << n;
+        }
+        if (k.times > 0) {
+            EXPECT_FALSE(faults.take(k.sub, k.fn));
+        }
     }
 
     sim::Faults faults;
     ASSERT_TRUE(faults.addSpec("speak-first", nullptr));
     EXPECT_TRUE(faults.speakFirst());
-    for (const char* bad : {"", "slow", "delay", "delay:-1", "delay:x", "drop:3", "split:1",
-                            "merge:1000", "drop@104", "drop@a/b", "close@104/", "spoil-body:2",
-                            "long-header:0", "long-header:16777216"}) {
+    for (const char* bad :
+         {"", "slow", "delay", "delay:-1", "delay:x", "drop:3", "split:1", "merge:1000", "drop@104",
+          "drop@a/b", "close@104/", "spoil-body:2", "long-header:0", "long-header:16777216",
+          "drop#0", "drop#", "drop#x", "close@104/1#-2"}) {
         std::string why;
         EXPECT_FALSE(faults.addSpec(bad, &why)) << bad;
         EXPECT_FALSE(why.empty()) << bad;

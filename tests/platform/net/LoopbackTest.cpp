@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -19,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/base/Files.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Value.h"
 #include "platform/net/Stream.h"
@@ -572,6 +574,63 @@ TEST_F(TlsStreamTest, TheServerIsValidatedAgainstTheExtraRootsAndItsName) {
     }
 }
 
+// Trust files of every hostile kind beside one at the bound, made in the folder given: a device
+// that never ends, a pipe nobody writes, a folder, a file one byte over the bound, a missing one.
+struct TrustFileCase {
+    std::string what;
+    std::string file;
+    const char* refusal;  // nullptr: read, and the server trusted through it
+};
+
+std::vector<TrustFileCase> trustFileCases(const zktest::TempDir& dir, const std::string& roots) {
+    auto padded = [&](const std::string& name, size_t size) {
+        std::string text = roots;
+        text.resize(size, '\n');  // what lies around the roots is skipped
+        EXPECT_TRUE(pf::files::writeAtomically(dir.path(name), std::string_view(text)));
+        return dir.path(name);
+    };
+    const std::string pipe = dir.path("trust.fifo");
+    EXPECT_EQ(::mkfifo(pipe.c_str(), 0600), 0) << std::strerror(errno);
+    EXPECT_TRUE(pf::files::makeDirectories(dir.path("trust-folder")));
+    const size_t bound = size_t{1} << 20;
+    return {
+        {"a device that never ends", "/dev/zero", "it is not a regular file"},
+        {"a pipe without a writer", pipe, "it is not a regular file"},
+        {"a folder", dir.path("trust-folder"), "it is a folder, not a file"},
+        {"one byte over the bound", padded("over.pem", bound + 1),
+         "it is larger than 1048576 bytes"},
+        {"missing", dir.path("none.pem"), "cannot open it"},
+        {"at the bound", padded("bound.pem", bound), nullptr},
+    };
+}
+
+TEST_F(TlsStreamTest, ATrustFileIsReadOnlyWhenARegularFileWithinTheBound) {
+    auto roots = pf::files::readText(path("ca.pem"));
+    ASSERT_TRUE(roots);
+    zktest::TempDir files;
+    LoopbackServer server(LoopbackServer::echo,
+                          LoopbackServer::Tls{path("server.pem"), path("server-key.pem"), ""});
+    for (const TrustFileCase& c : trustFileCases(files, *roots)) {
+        SCOPED_TRACE(c.what);
+        TlsSettings settings;
+        settings.peerName = "127.0.0.1";
+        settings.extraTrustFile = c.file;
+        auto client = Client::connect("127.0.0.1", server.port(), settings);
+        // Refused or trusted, the handshake ends: nothing waits on the file.
+        ASSERT_TRUE(
+            RunLoop::current().runUntil([&] { return client->ready() || client->failed(); }, 30));
+        if (!c.refusal) {
+            EXPECT_TRUE(client->ready());
+            continue;
+        }
+        EXPECT_FALSE(client->ready());
+        const std::string message = client->pair.output->streamError().message;
+        EXPECT_NE(message.find("cannot read the trust file " + c.file + ": " + c.refusal),
+                  std::string::npos)
+            << message;
+    }
+}
+
 // A reader that takes a chunk while the stream says bytes are there gets every byte of a record,
 // also the part the TLS layer has already decrypted while the socket holds nothing more.
 TEST_F(TlsStreamTest, EchoesOfEverySizeArriveWholeThroughChunkedReads) {
@@ -718,7 +777,8 @@ std::string text(const Bytes& bytes) {
 std::optional<UrlResponse> load(UrlLoader& loader, const UrlRequest& request) {
     std::optional<UrlResponse> result;
     loader.load(request, [&](const UrlResponse& r) { result = r; });
-    RunLoop::current().runUntil([&] { return result.has_value(); }, 3.0);
+    // A loaded machine may take seconds over a session's first handshake.
+    RunLoop::current().runUntil([&] { return result.has_value(); }, 30);
     return result;
 }
 
@@ -834,6 +894,23 @@ TEST_F(HttpsLoaderTest, TheServerIsTrustedOnlyThroughTheExtraRoots) {
         ASSERT_TRUE(got) << host;
         EXPECT_TRUE(got->ok()) << host << ": " << got->error;
         EXPECT_EQ(text(got->body), "GET - - ") << host;
+    }
+}
+
+TEST_F(HttpsLoaderTest, ATrustFileIsReadOnlyWhenARegularFileWithinTheBound) {
+    auto roots = pf::files::readText(path("ca.pem"));
+    ASSERT_TRUE(roots);
+    zktest::TempDir files;
+    WebServer server(LoopbackServer::Tls{path("server.pem"), path("server-key.pem"), ""});
+    for (const TrustFileCase& c : trustFileCases(files, *roots)) {
+        SCOPED_TRACE(c.what);
+        auto loader = UrlLoader::create();
+        loader->setExtraTrustFile(c.file);
+        std::optional<UrlResponse> got;
+        loader->load(get(server.url("127.0.0.1", "/echo")), [&](const UrlResponse& r) { got = r; });
+        // Refused or trusted, the request ends: nothing waits on the file.
+        ASSERT_TRUE(RunLoop::current().runUntil([&] { return got.has_value(); }, 30));
+        EXPECT_EQ(got->ok(), c.refusal == nullptr) << got->error;
     }
 }
 
