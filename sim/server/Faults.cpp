@@ -103,6 +103,16 @@ bool Faults::addSpec(const std::string& spec, std::string* error) {
         setSpeakFirst(true);
         return true;
     }
+    // "*N" at the end: the fault spoils the next N answers only.
+    int32_t times = 0;
+    if (auto star = rest.rfind('*'); star != std::string_view::npos) {
+        auto n = wholeNumber(rest.substr(star + 1));
+        if (!n || *n < 1 || *n > 1000000) {
+            return fail(error, "fault \"" + spec + "\": *N needs a count from 1 to 1000000");
+        }
+        times = *n;
+        rest = rest.substr(0, star);
+    }
     std::optional<std::pair<int32_t, int32_t>> target;
     if (auto at = rest.find('@'); at != std::string_view::npos) {
         std::string_view where = rest.substr(at + 1);
@@ -157,8 +167,9 @@ bool Faults::addSpec(const std::string& spec, std::string* error) {
         return fail(error, "unknown fault \"" + spec +
                                "\" (delay:SECONDS, drop, bad-check, split[:N], merge[:N], close, "
                                "spoil-body, short-body, long-header[:BYTES], speak-first; "
-                               "@SUB/FN for one function)");
+                               "@SUB/FN for one function, *N for the next N answers)");
     }
+    fault.times = times;
     if (target) {
         set(target->first, target->second, fault);
     } else {

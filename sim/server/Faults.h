@@ -12,15 +12,15 @@ namespace sim {
 // One way of misbehaving on an answer.
 struct Fault {
     enum class Kind {
-        Delay,     // answer after `seconds` (real time)
-        Drop,      // never answer
-        BadCheck,  // answer with a wrong check byte in the frame header
-        Split,     // write the answer in `count` pieces, `seconds` apart
-        Merge,     // hold answers until `count` of them go out in one write
-        Close,     // close the connection instead of answering
-        Hold,      // keep the answer until Server::releaseHeld (TCP and TLS; HTTP answers at once)
-        SpoilBody,   // the envelope kept, every byte of its body made noise
-        ShortBody,   // the envelope kept, its body cut to half: its counts promise what it lacks
+        Delay,      // answer after `seconds` (real time)
+        Drop,       // never answer
+        BadCheck,   // answer with a wrong check byte in the frame header
+        Split,      // write the answer in `count` pieces, `seconds` apart
+        Merge,      // hold answers until `count` of them go out in one write
+        Close,      // close the connection instead of answering
+        Hold,       // keep the answer until Server::releaseHeld (TCP and TLS; HTTP answers at once)
+        SpoilBody,  // the envelope kept, every byte of its body made noise
+        ShortBody,  // the envelope kept, its body cut to half: its counts promise what it lacks
         LongHeader,  // the frame header announces `count` bytes, the ordinary answer follows
     };
     Kind kind = Kind::Drop;
@@ -69,9 +69,10 @@ public:
     // The fault for an answer to the pair, counting it as used.
     std::optional<Fault> take(int32_t subSystemNo, int32_t functionId);
 
-    // Reads a command-line fault: KIND[:VALUE][@SUB/FN], KIND one of delay:SECONDS, drop,
+    // Reads a command-line fault: KIND[:VALUE][@SUB/FN][*N], KIND one of delay:SECONDS, drop,
     // bad-check, split[:PIECES], merge[:FRAMES], close, spoil-body, short-body,
-    // long-header[:BYTES]; "@SUB/FN" limits it to one function.
+    // long-header[:BYTES]; "@SUB/FN" limits it to one function, a final "*N" to the next N
+    // answers (drop@109/5000*3).
     // "speak-first" switches speak-first on. False, with *error set, for anything else.
     bool addSpec(const std::string& spec, std::string* error);
 

@@ -16,6 +16,7 @@ TEST(FaultsTest, CommandLineSpecs) {
         std::optional<Fault::Kind> kind;
         double seconds;
         int32_t count;
+        int32_t times = 0;  // answers it spoils, 0 every one
     };
     const Case cases[] = {
         {"delay:0.5@104/302", 104, 302, Fault::Kind::Delay, 0.5, 0},
@@ -30,6 +31,10 @@ TEST(FaultsTest, CommandLineSpecs) {
         {"short-body", 1, 1, Fault::Kind::ShortBody, 0, 0},
         {"long-header", 1, 1, Fault::Kind::LongHeader, 0, 3000000},
         {"long-header:4096@104/1", 104, 1, Fault::Kind::LongHeader, 0, 4096},
+        {"spoil-body@109/5003*3", 109, 5003, Fault::Kind::SpoilBody, 0, 0, 3},
+        {"drop*1", 7, 7, Fault::Kind::Drop, 0, 0, 1},
+        {"delay:0.5@104/302*2", 104, 302, Fault::Kind::Delay, 0.5, 0, 2},
+        {"split:4*10", 5, 5, Fault::Kind::Split, 0.05, 4, 10},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.spec);
@@ -41,14 +46,32 @@ TEST(FaultsTest, CommandLineSpecs) {
         EXPECT_EQ(f->kind, *k.kind);
         EXPECT_DOUBLE_EQ(f->seconds, k.seconds);
         EXPECT_EQ(f->count, k.count);
+        EXPECT_EQ(f->times, k.times);
     }
 
     sim::Faults faults;
     ASSERT_TRUE(faults.addSpec("speak-first", nullptr));
     EXPECT_TRUE(faults.speakFirst());
-    for (const char* bad : {"", "slow", "delay", "delay:-1", "delay:x", "drop:3", "split:1",
-                            "merge:1000", "drop@104", "drop@a/b", "close@104/", "spoil-body:2",
-                            "long-header:0", "long-header:16777216"}) {
+    for (const char* bad : {"",
+                            "slow",
+                            "delay",
+                            "delay:-1",
+                            "delay:x",
+                            "drop:3",
+                            "split:1",
+                            "merge:1000",
+                            "drop@104",
+                            "drop@a/b",
+                            "close@104/",
+                            "spoil-body:2",
+                            "long-header:0",
+                            "long-header:16777216",
+                            "drop*",
+                            "drop*0",
+                            "drop*-1",
+                            "drop*x",
+                            "drop*3@109/5000",
+                            "*2"}) {
         std::string why;
         EXPECT_FALSE(faults.addSpec(bad, &why)) << bad;
         EXPECT_FALSE(why.empty()) << bad;
@@ -64,6 +87,17 @@ TEST(FaultsTest, OneFunctionWinsOverAllAndCountedFaultsRunOut) {
     EXPECT_EQ(faults.take(100, 1)->kind, Fault::Kind::Delay);
     faults.clearAll();
     EXPECT_FALSE(faults.take(100, 1));
+}
+
+// A counted fault from the command line spoils that many answers of its function, and then the
+// function answers as it should; the other functions never see it.
+TEST(FaultsTest, ACountedSpecRunsOutAfterItsAnswers) {
+    sim::Faults faults;
+    ASSERT_TRUE(faults.addSpec("short-body@109/5003*2", nullptr));
+    EXPECT_FALSE(faults.take(109, 5000));
+    EXPECT_EQ(faults.take(109, 5003)->kind, Fault::Kind::ShortBody);
+    EXPECT_EQ(faults.take(109, 5003)->kind, Fault::Kind::ShortBody);
+    EXPECT_FALSE(faults.take(109, 5003));
 }
 
 }  // namespace
