@@ -951,13 +951,13 @@ TEST_F(ClientFaultExecutableTest, AListWhoseAnswersGoBadForAWhileSaysWhyAndFills
         const char* fault;
         const char* menu;  // the market menu's list
         const char* text;  // what the list says while its answers are bad
-        const char* row;   // a row it shows once they are good, if any is sure to show
+        const char* row;   // a row it shows once they are good (not in the index ticker)
     };
     const Case cases[] = {
         {"short-body@109/5003*2", "排名", "服务器应答数据有误", nullptr},
         {"spoil-body@109/5003*2", "排名", "服务器应答数据有误", nullptr},
         {"drop@109/5003*1", "排名", "连接超时", nullptr},
-        {"short-body@109/513*2", "大盘", "服务器应答数据有误", "沪深三百"},
+        {"short-body@109/513*2", "大盘", "服务器应答数据有误", "恒生指数"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);
