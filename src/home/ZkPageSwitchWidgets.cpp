@@ -7,6 +7,8 @@
 #include "home/ZkTileStrip.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
+#include "platform/gfx/Font.h"
+#include "platform/ui/Label.h"
 #include "quote/ZkBaseRealtimeData.h"
 #include "quote/ZkCodeInfo.h"
 #include "quote/ZkQuoteFieldAnsData.h"
@@ -117,7 +119,11 @@ void ZkPageSwitchWidgets::calcCurPage(pf::ScrollView& scrollView) {
 // --- Quotes -----------------------------------------------------------------------------------
 
 void ZkPageSwitchWidgets::sendRequest() {
-    if (!ZkNetworkController::isNetWorkAvailable() || views_.empty()) return;
+    if (views_.empty()) return;
+    if (!ZkNetworkController::isNetWorkAvailable()) {
+        takeFailedAnswer(ZkAnswerRetry::Failure::NoConnection);
+        return;
+    }
     auto packet = ZkQuoteFieldPacket::init();
     for (const auto& view : views_) {
         auto tile = std::dynamic_pointer_cast<ZkExponentScrollWidgets>(view);
@@ -134,13 +140,23 @@ void ZkPageSwitchWidgets::sendRequest() {
 }
 
 bool ZkPageSwitchWidgets::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
-    if (!event || event->getEventID() != sendEventID_ || event->getErrorNO() != 0) return true;
+    if (!event || event->getEventID() != sendEventID_) return true;
+    if (auto failure = ZkAnswerRetry::failureOf(*event)) {
+        takeFailedAnswer(*failure);
+        return true;
+    }
+    if (event->getErrorNO() != 0) return true;
     std::shared_ptr<ZkQuoteFieldAnsData> fields;
     if (auto body = event->getMessageBody()) {
         if (auto packet = ZkQuoteFieldPacket::initWithStream(body))
             fields = packet->getAnsFieldData();
     }
-    if (fields) {
+    // Figures from an answer cut short would show its missing securities as zero.
+    if (!fields || fields->getError() != 0 || fields->readError()) {
+        takeFailedAnswer(ZkAnswerRetry::Failure::Unreadable);
+    } else {
+        retry_.answered();
+        if (noAnswerLabel_) noAnswerLabel_->setHidden(true);
         for (const auto& view : views_) {
             auto tile = std::dynamic_pointer_cast<ZkExponentScrollWidgets>(view);
             if (!tile) continue;
@@ -194,7 +210,40 @@ void ZkPageSwitchWidgets::onAutoPushDataArrived(const ZkAutoPushRecords& records
     }
 }
 
+void ZkPageSwitchWidgets::takeFailedAnswer(ZkAnswerRetry::Failure failure) {
+    if (!noAnswerLabel_) {
+        noAnswerLabel_ = std::make_shared<pf::Label>(pf::Rect{});
+        noAnswerLabel_->setTextAlignment(pf::TextAlignment::Center);
+        noAnswerLabel_->setTextColor(pf::Color::white(0.9));
+        noAnswerLabel_->setBackgroundColor(pf::Color::rgba(0, 0, 0, 0.6));
+        noAnswerLabel_->setFont(pf::Font::systemFontOfSize(13));
+        noAnswerLabel_->setUserInteractionEnabled(false);
+    }
+    noAnswerLabel_->setText(ZkAnswerRetry::textOf(failure));
+    noAnswerLabel_->setHidden(false);
+    if (noAnswerLabel_->superview().get() != this) addSubview(noAnswerLabel_);
+    bringSubviewToFront(noAnswerLabel_.get());
+    placeNoAnswerLine();
+    retry_.missed();
+}
+
+void ZkPageSwitchWidgets::placeNoAnswerLine() {
+    if (!noAnswerLabel_) return;
+    const double W = frame().width(), H = frame().height();
+    noAnswerLabel_->setFrame({contentOffset().x, H - 22, W, 22});
+}
+
+void ZkPageSwitchWidgets::scrollViewDidScroll(pf::ScrollView&) {
+    placeNoAnswerLine();
+}
+
+std::string ZkPageSwitchWidgets::noAnswerText() const {
+    return noAnswerLabel_ && !noAnswerLabel_->isHidden() ? noAnswerLabel_->text() : std::string();
+}
+
 void ZkPageSwitchWidgets::unSubscribeAllExponentAutoPushListener() {
+    // Not shown any more: nothing is asked again until the page shows it.
+    retry_.stop();
     ZkNetworkController::unregisterAutoPush(static_cast<const ZkAutoPushDelegate*>(this));
     ZkNetworkController::removeNetworkListener(static_cast<const ZkNetworkListener*>(this));
 }

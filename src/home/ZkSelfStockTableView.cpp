@@ -72,10 +72,12 @@ void ZkSelfStockTableView::getTableData() {
 }
 
 bool ZkSelfStockTableView::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
-    if (!event) return true;
+    // A lost answer, or one that does not read whole, keeps the rows shown.
+    if (!event || event->getErrorNO() != 0) return true;
     if (auto body = event->getMessageBody()) {
         if (auto packet = ZkQuoteFieldPacket::initWithStream(body)) {
-            if (auto fields = packet->getAnsFieldData()) {
+            if (auto fields = packet->getAnsFieldData();
+                fields && fields->getError() == 0 && !fields->readError()) {
                 receiveTableData(*fields);
                 reloadData();
             }

@@ -119,8 +119,11 @@ void ZkAHContrastPage::sendRequest() {
 
 bool ZkAHContrastPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
     if (!event || event->getErrorNO() != 0 || event->getReturnCode() != 0) return false;
-    _direction = 0;
     auto packet = ZkQuoteAHPacket::initWithStream(event->getMessageBody());
+    // An answer that does not read whole keeps the page shown; a page turn asked for is made by
+    // the next refresh.
+    if (!event->getMessageBody() || packet->readError()) return true;
+    _direction = 0;
     const int32_t n = packet->getDataCount();
     std::vector<std::shared_ptr<ZkStockTableDataModel>> rows;
     for (int32_t i = 0; i < n && i < _pageItemCount; ++i) {

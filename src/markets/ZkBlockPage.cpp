@@ -105,13 +105,17 @@ void ZkBlockPage::addMember(const std::string& code, int32_t type, const std::st
     basicDataDic_[codeInfo] = info;
 }
 
-void ZkBlockPage::takeMembers(const std::shared_ptr<ZkNetEvent>& event) {
+bool ZkBlockPage::takeMembers(const std::shared_ptr<ZkNetEvent>& event) {
+    auto body = event->getMessageBody();
+    auto answer = body ? ZkStocksInBlock::initWithStream(body) : nullptr;
+    if (!answer || answer->table().readError()) {
+        takeFailedAnswer(ZkAnswerRetry::Failure::Unreadable);
+        return false;
+    }
     _currentCount = 0;
     codeInfoArray_.clear();
     basicDataDic_.clear();
-    auto body = event->getMessageBody();
-    auto answer = body ? ZkStocksInBlock::initWithStream(body) : nullptr;
-    if (!answer || !answer->isExistsColumn("stock_code")) return;
+    if (!answer->isExistsColumn("stock_code")) return true;
     while (answer->nextRow()) {
         const std::string code = answer->getStockCode();
         if (code.empty()) continue;
@@ -120,12 +124,12 @@ void ZkBlockPage::takeMembers(const std::shared_ptr<ZkNetEvent>& event) {
             addMember(code, answer->getStockType(), answer->getStockName());
         ++_currentCount;
     }
+    return true;
 }
 
 bool ZkBlockPage::onOtherNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
     if (event->getEventID() == 0 || event->getEventID() != blockDataNetID_) return false;
-    takeMembers(event);
-    sendRequestForBasicData();
+    if (takeMembers(event)) sendRequestForBasicData();
     return true;
 }
 

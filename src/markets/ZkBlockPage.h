@@ -64,8 +64,9 @@ protected:
     bool onOtherNetResponse(const std::shared_ptr<ZkNetEvent>& event) override;
     void takeRealTimeData(const std::vector<std::shared_ptr<ZkRealtimeData>>& records) override;
     void didLoadRows() override;
-    // The member rows of an answer (none for a failed one), kept as the page's securities.
-    virtual void takeMembers(const std::shared_ptr<ZkNetEvent>& event);
+    // The member rows of an answer, kept as the page's securities; false for an answer that does
+    // not read, which leaves the members as they were and is taken as a miss.
+    virtual bool takeMembers(const std::shared_ptr<ZkNetEvent>& event);
     // Whether the member answer's count offers the pages before and after.
     virtual void updatePaging();
     void addMember(const std::string& code, int32_t type, const std::string& name);

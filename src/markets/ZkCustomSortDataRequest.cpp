@@ -7,6 +7,7 @@
 
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
+#include "net/ZkNetworkManager.h"
 #include "quote/ZkAnsCustomSort.h"
 #include "quote/ZkBaseRealtimeData.h"
 #include "quote/ZkQuoteCustomSort.h"
@@ -163,28 +164,42 @@ void ZkCustomSortDataRequest::sendRequest() {
                                 requestBegin_, requestCount_, requestFields());
     auto event = ZkNetEvent::initWithPacketObject(packet.get());
     lastEventId_ = event->getEventID();
-    ZkNetworkController::sendRequest_Delegate(
-        event, std::dynamic_pointer_cast<ZkNetworkListener>(shared_from_this()));
+    if (ZkNetworkController::sendRequest_Delegate(
+            event, std::dynamic_pointer_cast<ZkNetworkListener>(shared_from_this())))
+        return;
+    if (auto owner = delegate_.lock())
+        owner->tableDataMissed(nullptr, ZkAnswerRetry::Failure::NoConnection);
 }
 
 bool ZkCustomSortDataRequest::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
-    if (!event || event->getErrorNO() != 0) return false;
+    if (!event) return false;
+    auto owner = delegate_.lock();
+    if (event->getErrorNO() != 0) {
+        if (owner && ZkNetworkManager::isNoAnswer(*event))
+            owner->tableDataMissed(event.get(), ZkAnswerRetry::Failure::Lost);
+        return false;
+    }
     auto data = readAnswer(event->getMessageBody());
-    if (auto owner = delegate_.lock()) owner->setTableData(data);
+    if (!data) {
+        if (owner) owner->tableDataMissed(nullptr, ZkAnswerRetry::Failure::Unreadable);
+        return true;
+    }
+    if (owner) owner->setTableData(data);
     return true;
 }
 
 std::shared_ptr<ZkTableData> ZkCustomSortDataRequest::readAnswer(
     const std::shared_ptr<ZkByteData>& body) {
-    codeInfoArray_.clear();
-    tableDataSource_.clear();
     std::shared_ptr<ZkAnsCustomSort> answer;
     if (body) {
         if (auto packet = ZkQuoteCustomSort::initWithStream(body))
             answer = packet->getAnsCustomSortData();
     }
+    if (!answer || answer->readError()) return nullptr;
+    codeInfoArray_.clear();
+    tableDataSource_.clear();
     const std::vector<ZkOrvoSortData> none;
-    const auto& rows = answer && answer->getSortData() ? *answer->getSortData() : none;
+    const auto& rows = answer->getSortData() ? *answer->getSortData() : none;
     receiveCount_ = static_cast<int16_t>(
         std::min<size_t>(rows.size(), static_cast<size_t>(std::numeric_limits<int16_t>::max())));
     // The row past a full page only says that another page exists.

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "net/ZkAnswerRetry.h"
 #include "net/ZkAutoPushManager.h"
 #include "net/ZkByteData.h"
 #include "net/ZkNetworkListener.h"
@@ -33,13 +34,18 @@ private:
     bool pageDownEnable_ = false;
 };
 
-// The owner of a sorted list request: told of each new page of rows and of rows that pushes
-// changed in place. Both are optional.
+// The owner of a sorted list request: told of each new page of rows, of rows that pushes
+// changed in place, and of an answer that brought no rows. All are optional.
 class setTableDataDelegate {
 public:
     virtual ~setTableDataDelegate() = default;
     virtual void setTableData(const std::shared_ptr<ZkTableData>& /*data*/) {}
     virtual void reloadTableDataWithCount(uint32_t /*count*/) {}
+    // No rows came for the last request: the network layer's error event for it (a time-out, a
+    // lost connection), or none with what became of it otherwise (an answer that did not read,
+    // a request that could not go out). The rows held stay.
+    virtual void tableDataMissed(const ZkNetEvent* /*errorEvent*/,
+                                 ZkAnswerRetry::Failure /*failure*/) {}
 };
 
 // Asks the quote server for one page of a whole market sorted by one column (the custom sort),
@@ -70,7 +76,8 @@ public:
     std::vector<std::shared_ptr<ZkCodeInfo>> getAutoPushDataWithPushType(int32_t pushType) override;
     void onAutoPushDataArrived(const ZkAutoPushRecords& records) override;
 
-    // Rows from the answer body of a custom sort; the counts and flags follow from it.
+    // Rows from the answer body of a custom sort; the counts and flags follow from it. None for
+    // a body that does not read whole, which leaves the rows held as they were.
     std::shared_ptr<ZkTableData> readAnswer(const std::shared_ptr<ZkByteData>& body);
 
     // A custom-sort packet for one page: the market, the column sorted by with its order (no

@@ -72,8 +72,11 @@ void ZkDelistingBlockPage::sendRequest() {
 }
 
 void ZkDelistingBlockPage::sendRequestFordelistingBlock() {
-    // Without a connection the board keeps what it shows.
-    if (!ZkNetworkController::isNetWorkAvailable()) return;
+    // Without a connection the list keeps what it shows and says why nothing comes.
+    if (!ZkNetworkController::isNetWorkAvailable()) {
+        takeFailedAnswer(ZkAnswerRetry::Failure::NoConnection);
+        return;
+    }
     auto packet = ZkOrvoSpecialBlockQuery::init();
     if (!_reqBlockName.empty()) packet->setBlockName(_reqBlockName);
     basicDataNetID_ = 0;
@@ -81,17 +84,22 @@ void ZkDelistingBlockPage::sendRequestFordelistingBlock() {
     sendQuoteEvent(ZkNetEvent::initWithPacketObject(packet.get()), blockDataNetID_);
 }
 
-void ZkDelistingBlockPage::takeMembers(const std::shared_ptr<ZkNetEvent>& event) {
-    codeInfoArray_.clear();
-    basicDataDic_.clear();
+bool ZkDelistingBlockPage::takeMembers(const std::shared_ptr<ZkNetEvent>& event) {
     auto body = event->getMessageBody();
     auto answer = body ? ZkOrvoSpecialBlockQuery::initWithStream(body) : nullptr;
-    if (!answer || !answer->isExistsColumn("stock_code")) return;
+    if (!answer || answer->table().readError()) {
+        takeFailedAnswer(ZkAnswerRetry::Failure::Unreadable);
+        return false;
+    }
+    codeInfoArray_.clear();
+    basicDataDic_.clear();
+    if (!answer->isExistsColumn("stock_code")) return true;
     while (answer->nextRow()) {
         const std::string code = answer->getStockCode();
         if (code.empty()) continue;
         addMember(code, pf::text::intValue(answer->getStockType()), answer->getStockName());
     }
+    return true;
 }
 
 void ZkDelistingBlockPage::updatePaging() {

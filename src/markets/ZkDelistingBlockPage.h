@@ -36,7 +36,7 @@ public:
     const std::shared_ptr<ZkDataPicker>& dataPicker() const { return _dataPicker; }
 
 protected:
-    void takeMembers(const std::shared_ptr<ZkNetEvent>& event) override;
+    bool takeMembers(const std::shared_ptr<ZkNetEvent>& event) override;
     void updatePaging() override;
 
 private:

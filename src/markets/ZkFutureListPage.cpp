@@ -177,7 +177,11 @@ void ZkFutureListPage::handleTransition() {
 // --- The request chain ---------------------------------------------------------------------------
 
 void ZkFutureListPage::sendRequest() {
-    if (!ZkNetworkController::isNetWorkAvailable()) return;
+    // Without a connection the list keeps what it shows and says why nothing comes.
+    if (!ZkNetworkController::isNetWorkAvailable()) {
+        takeFailedAnswer(ZkAnswerRetry::Failure::NoConnection);
+        return;
+    }
     int32_t begin = _beginPosition;
     if (_direction > 0) begin = _beginPosition + _pageItemCount;
     if (_direction < 0) begin = std::max(0, _beginPosition - _pageItemCount);
@@ -209,8 +213,7 @@ bool ZkFutureListPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
     if (ZkNetworkManager::isNoAnswer(*event)) return takeNoAnswer(*event);
     const int32_t id = event->getEventID();
     if (id != 0 && id == basicDataNetID_) {
-        takeBasicData(event);
-        realTimeDataRequest();
+        if (takeBasicData(event)) realTimeDataRequest();
         return true;
     }
     if (id != 0 && id == realTimeDataNetID_) {
@@ -226,9 +229,12 @@ bool ZkFutureListPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
 }
 
 void ZkFutureListPage::takeRanking(const std::shared_ptr<ZkNetEvent>& event) {
+    const auto count = takeGeneralSortRows(event, _showCount);
+    // Unread, a page turn has not happened: the next ask turns it again.
+    if (!count) return;
     _direction = 0;
     const int32_t answerDirection = event->getSenderId() - 100;
-    _currentCount = takeGeneralSortRows(event, _showCount);
+    _currentCount = *count;
     int32_t step = _currentCount;
     if (_currentCount > _pageItemCount) step = _pageItemCount;
     if (stockTableView_) stockTableView_->setPageDownEnable(_currentCount > _pageItemCount);

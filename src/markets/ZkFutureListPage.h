@@ -76,6 +76,8 @@ public:
     int32_t rankingEventId() const { return rankingEventId_; }
     double timeInterval() const { return _timeInterval; }
     bool timerRunning() const { return _timer.running(); }
+    // The refresh timer asks again after a missed answer.
+    bool asksAgainItself() const override { return timerRunning(); }
 
 protected:
     const std::vector<zkmarkets::Column>& marketColumns() const override { return columnTable(); }

@@ -80,9 +80,7 @@ void ZkGlobalIndexPage::sendRequest() {
     auto packet = ZkInfoGlobalStockIndexQuery::init();
     packet->setRequestNum(std::to_string(_requestCount));
     packet->setPositionStr(std::to_string(_requestBegin));
-    auto event = ZkNetEvent::initWithPacketObject(packet.get());
-    lastEventId_ = event->getEventID();
-    sendRequest_Delegate(event);
+    sendQuoteEvent(ZkNetEvent::initWithPacketObject(packet.get()), lastEventId_);
 }
 
 std::shared_ptr<ZkGlobalStockIndexModel> ZkGlobalIndexPage::modelOfRow(
@@ -117,6 +115,8 @@ bool ZkGlobalIndexPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) 
     // No answer: the table keeps what it showed.
     if (ZkNetworkManager::isNoAnswer(*event)) return takeNoAnswer(*event);
     auto answer = ZkInfoGlobalStockIndexQuery::initWithStream(event->getMessageBody());
+    if (!event->getMessageBody() || answer->table().readError())
+        return takeFailedAnswer(ZkAnswerRetry::Failure::Unreadable);
     answer->locateRow(0);
     _currentCount = 0;
     tableDataSource_.clear();

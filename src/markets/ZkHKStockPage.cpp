@@ -194,7 +194,11 @@ void ZkHKStockPage::didClickedChangeBlockButtonInTableHeaderView_event(Header&,
 // ---------------------------------------------------------------------------------
 
 void ZkHKStockPage::sendRequest() {
-    if (!ZkNetworkController::isNetWorkAvailable()) return;
+    // Without a connection the list keeps what it shows and says why nothing comes.
+    if (!ZkNetworkController::isNetWorkAvailable()) {
+        takeFailedAnswer(ZkAnswerRetry::Failure::NoConnection);
+        return;
+    }
     auto packet = ZkQuoteGeneralSort::init();
     packet->setMarketType(_marketType);
     packet->setSortType(static_cast<int16_t>(_sortType));
@@ -221,8 +225,7 @@ bool ZkHKStockPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
     if (id != 0 && id == _quoteGeneralSortEventId) {
         takeRanking(event);
     } else if (id != 0 && id == basicDataNetID_) {
-        takeBasicData(event);
-        realTimeDataRequest();
+        if (takeBasicData(event)) realTimeDataRequest();
     } else {
         ZkQuoteListPage::onNetResponse(event);
     }
@@ -230,7 +233,9 @@ bool ZkHKStockPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
 }
 
 void ZkHKStockPage::takeRanking(const std::shared_ptr<ZkNetEvent>& event) {
-    _currentCount = takeGeneralSortRows(event, _showCount);
+    const auto count = takeGeneralSortRows(event, _showCount);
+    if (!count) return;
+    _currentCount = *count;
     quoteFieldRequest();
 }
 

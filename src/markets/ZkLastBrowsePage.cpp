@@ -53,9 +53,12 @@ void ZkLastBrowsePage::componentDidDisplay() {
 void ZkLastBrowsePage::sendRequest() {
     codeInfoArray_.clear();
     basicDataDic_.clear();
-    tableDataSource_.clear();
     const auto list = ZkSysConfig::lastBrowseStocks();
-    if (list.empty()) return;
+    // The rows shown stay until the answer brings new ones.
+    if (list.empty()) {
+        tableDataSource_.clear();
+        return;
+    }
     for (const auto& code : list) {
         if (code) codeInfoArray_.push_back(code);
     }

@@ -49,6 +49,15 @@ void ZkSortedMarketListPage::setTableData(const std::shared_ptr<ZkTableData>& da
              data && data->pageDownEnable(), _currentSeclected);
 }
 
+void ZkSortedMarketListPage::tableDataMissed(const ZkNetEvent* errorEvent,
+                                             ZkAnswerRetry::Failure failure) {
+    if (errorEvent) {
+        takeNoAnswer(*errorEvent);
+    } else {
+        takeFailedAnswer(failure);
+    }
+}
+
 void ZkSortedMarketListPage::reloadTableDataWithCount(uint32_t count) {
     if (stockTableView_) stockTableView_->reloadAllTableDataWithCount(count);
 }

@@ -49,6 +49,7 @@ class ZkSortedMarketListPage : public ZkMarketListPage, public setTableDataDeleg
 public:
     void setTableData(const std::shared_ptr<ZkTableData>& data) override;
     void reloadTableDataWithCount(uint32_t count) override;
+    void tableDataMissed(const ZkNetEvent* errorEvent, ZkAnswerRetry::Failure failure) override;
     void didPageUpInTableView(ZkStockTableView& table) override;
     void didPageDownInTableView(ZkStockTableView& table) override;
 

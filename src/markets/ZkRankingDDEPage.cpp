@@ -157,13 +157,14 @@ std::shared_ptr<ZkStockTableDataModel> ZkRankingDDEPage::rowOfBean(const ZkField
 
 bool ZkRankingDDEPage::onOtherNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
     if (event->getEventID() == 0 || event->getEventID() != generalSortNetID_) return false;
-    tableDataSource_.clear();
     std::shared_ptr<ZkAnsCustomSort> answer;
     if (auto body = event->getMessageBody()) {
         if (auto packet = ZkQuoteCustomSort::initWithStream(body))
             answer = packet->getAnsCustomSortData();
     }
-    const auto* rows = answer && answer->getSortData() ? &*answer->getSortData() : nullptr;
+    if (!answer || answer->readError()) return takeFailedAnswer(ZkAnswerRetry::Failure::Unreadable);
+    tableDataSource_.clear();
+    const auto* rows = answer->getSortData() ? &*answer->getSortData() : nullptr;
     currentCount_ = rows ? static_cast<int32_t>(rows->size()) : 0;
     // A page shows a whole step of rows; the one row asked beyond it only tells that more follow.
     for (int32_t i = 0; rows && i < currentCount_ && i < _showCount; ++i)

@@ -126,13 +126,14 @@ void ZkMyStockPage::pageDidResizeWithStatus(int32_t status) {
 void ZkMyStockPage::sendRequest() {
     codeInfoArray_.clear();
     basicDataDic_.clear();
-    tableDataSource_.clear();
     const CodeList list = ZkSysConfig::myStocks();
     if (!list.empty()) {
+        // The rows shown stay until the answer brings new ones.
         codeInfoArray_ = list;
         sendRequestForBasicData();
         return;
     }
+    tableDataSource_.clear();
     if (stockTableView_) stockTableView_->reloadAllTableDataWithCount(0);
     selectItemWithRow(_focusIndex);
 }
@@ -141,13 +142,13 @@ void ZkMyStockPage::uploadSelfStocks() {
     auto packet = ZkOrvoUploadMyStockPacket::init();
     packet->setCustomerNo(customerNo());
     packet->setCode(uploadCodeText(ZkSysConfig::myStocks()));
-    sendQuoteEvent(ZkNetEvent::initWithPacketObject(packet.get()), _uploadEventID);
+    sendQuoteEvent(ZkNetEvent::initWithPacketObject(packet.get()), _uploadEventID, false);
 }
 
 void ZkMyStockPage::downloadSelfStocks() {
     auto packet = ZkOrvoDownloadMyStockPacket::init();
     packet->setCustomerNo(customerNo());
-    sendQuoteEvent(ZkNetEvent::initWithPacketObject(packet.get()), _downloadEventID);
+    sendQuoteEvent(ZkNetEvent::initWithPacketObject(packet.get()), _downloadEventID, false);
 }
 
 bool ZkMyStockPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
@@ -157,8 +158,15 @@ bool ZkMyStockPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
                                   id == basicDataNetID_ || id == realTimeDataNetID_);
     if (!ours) return false;
     if (event->getErrorNO() != 0) {
-        ZkConfigration::MessageBox(event->getErrorInfo());
-        return true;
+        const auto failure = ZkAnswerRetry::failureOf(*event);
+        if (!failure || id == _uploadEventID || id == _downloadEventID) {
+            ZkConfigration::MessageBox(event->getErrorInfo());
+            return true;
+        }
+        // A missed answer of the list is told once for a run of misses; the list's line says it
+        // on until the rows come again.
+        if (missedAnswers() == 0) ZkConfigration::MessageBox(ZkAnswerRetry::textOf(*failure));
+        return takeFailedAnswer(*failure);
     }
     if (id == _uploadEventID) {
         ZkConfigration::MessageBox(kTextUploaded);

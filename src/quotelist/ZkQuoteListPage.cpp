@@ -14,6 +14,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Touch.h"
 #include "quote/ZkAnsGeneralSort.h"
+#include "quote/ZkAnswerRealtime.h"
 #include "quote/ZkBaseRealtimeData.h"
 #include "quote/ZkQuoteFieldAnsData.h"
 #include "quote/ZkQuoteFieldPacket.h"
@@ -53,7 +54,6 @@ ZkQuoteListPage::ZkQuoteListPage(int16_t businessType)
 }
 
 ZkQuoteListPage::~ZkQuoteListPage() {
-    if (askAgainTimer_) askAgainTimer_->invalidate();
     ZkNetworkController::unregisterAutoPush(static_cast<const ZkAutoPushDelegate*>(this));
     ZkNetworkController::removeNetworkListener(static_cast<const ZkNetworkListener*>(this));
 }
@@ -116,10 +116,13 @@ void ZkQuoteListPage::cancelSortArrows() {
 
 // --- Requests and answers --------------------------------------------------------------------
 
-bool ZkQuoteListPage::sendQuoteEvent(const std::shared_ptr<ZkNetEvent>& event, int32_t& netID) {
+bool ZkQuoteListPage::sendQuoteEvent(const std::shared_ptr<ZkNetEvent>& event, int32_t& netID,
+                                     bool ofTheList) {
     netID = event->getEventID();
-    // A request that cannot go out gets no answer; the list stays as it is until the next try.
-    return sendRequest_Delegate(event);
+    if (sendRequest_Delegate(event)) return true;
+    // Nothing went out, so nothing comes back: the list says so and asks again later.
+    if (ofTheList) takeFailedAnswer(ZkAnswerRetry::Failure::NoConnection);
+    return false;
 }
 
 void ZkQuoteListPage::sendRequestForBasicData() {
@@ -151,18 +154,19 @@ bool ZkQuoteListPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
     const int32_t id = event->getEventID();
     // Ids start at 1, so a page that never asked takes nothing for one of its answers.
     if (id != 0 && id == basicDataNetID_) {
-        takeBasicData(event);
-        sendRequestForRealTimeData();
+        if (takeBasicData(event)) sendRequestForRealTimeData();
         return true;
     }
     if (id != 0 && id == realTimeDataNetID_) {
-        std::vector<std::shared_ptr<ZkRealtimeData>> records;
+        std::shared_ptr<ZkAnswerRealtime> answer;
         if (auto body = event->getMessageBody()) {
-            if (auto packet = ZkQuoteRealTime::initWithStream(body))
-                records = packet->getAnsRealTimeData();
+            if (auto packet = ZkQuoteRealTime::initWithStream(body)) answer = packet->getAnswer();
         }
+        // Rows from an answer cut short would show the securities it lacks as gone.
+        if (!answer || answer->getError() != 0 || answer->readError())
+            return takeFailedAnswer(ZkAnswerRetry::Failure::Unreadable);
         tableDataSource_.clear();
-        takeRealTimeData(records);
+        takeRealTimeData(answer->getRealTimeDatas());
         if (subscribesToPush()) {
             if (auto self = std::dynamic_pointer_cast<ZkAutoPushDelegate>(weak_from_this().lock()))
                 ZkNetworkController::registerAutoPush(self);
@@ -174,14 +178,19 @@ bool ZkQuoteListPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
     return onOtherNetResponse(event);
 }
 
-void ZkQuoteListPage::takeBasicData(const std::shared_ptr<ZkNetEvent>& event) {
+bool ZkQuoteListPage::takeBasicData(const std::shared_ptr<ZkNetEvent>& event) {
     std::shared_ptr<ZkQuoteFieldAnsData> fields;
     if (auto body = event->getMessageBody()) {
         if (auto packet = ZkQuoteFieldPacket::initWithStream(body))
             fields = packet->getAnsFieldData();
     }
+    if (!fields || fields->getError() != 0 || fields->readError()) {
+        takeFailedAnswer(ZkAnswerRetry::Failure::Unreadable);
+        return false;
+    }
     for (const auto& code : codeInfoArray_)
         basicDataDic_[code] = staticInfoFor(*code, fields.get());
+    return true;
 }
 
 std::shared_ptr<ZkStockStaticInfo> ZkQuoteListPage::makeStaticInfo(
@@ -228,48 +237,61 @@ void ZkQuoteListPage::takeRealTimeData(
 }
 
 bool ZkQuoteListPage::takeNoAnswer(const ZkNetEvent& event) {
-    ++missedAnswers_;
-    if (tableDataSource_.empty() && stockTableView_) {
-        if (!noAnswerLabel_) {
-            noAnswerLabel_ = std::make_shared<pf::Label>(pf::Rect{});
-            noAnswerLabel_->setTextAlignment(pf::TextAlignment::Center);
-            noAnswerLabel_->setTextColor(pf::Color::white(0.8));
-            noAnswerLabel_->setBackgroundColor(pf::Color::clear());
-            noAnswerLabel_->setFont(pf::Font::systemFontOfSize(15));
-            noAnswerLabel_->setNumberOfLines(2);
-            noAnswerLabel_->setUserInteractionEnabled(false);
-        }
-        // Where the first row would be, over the fixed left part, which shows in every layout.
-        noAnswerLabel_->setFrame({0, kHeaderHeight, stockTableView_->leftTableWidth(), kRowHeight});
-        noAnswerLabel_->setText(event.getErrorInfo());
-        noAnswerLabel_->setHidden(false);
-        addSubview(noAnswerLabel_);
-        bringSubviewToFront(noAnswerLabel_.get());
-    }
-    const bool waiting = askAgainTimer_ && askAgainTimer_->isValid();
-    if (waiting || asksAgainItself() || missedAnswers_ > kAsksAgain) return true;
-    double pause = kFirstAskAgain;
-    for (int32_t n = 1; n < missedAnswers_; ++n) pause *= 2;
-    std::weak_ptr<pf::Object> weak = weak_from_this();
-    askAgainTimer_ = pf::Timer::scheduled(pause, false, [weak](pf::Timer&) {
-        if (auto page = std::dynamic_pointer_cast<ZkQuoteListPage>(weak.lock())) page->askAgain();
-    });
+    return takeFailedAnswer(ZkAnswerRetry::failureOf(event).value_or(ZkAnswerRetry::Failure::Lost));
+}
+
+bool ZkQuoteListPage::takeFailedAnswer(ZkAnswerRetry::Failure failure) {
+    showNoAnswerLine(ZkAnswerRetry::textOf(failure));
+    retry_.missed(!asksAgainItself());
     return true;
 }
 
-void ZkQuoteListPage::askAgain() {
-    askAgainTimer_ = nullptr;
+void ZkQuoteListPage::showNoAnswerLine(const char* text) {
+    if (!stockTableView_) return;
+    if (!noAnswerLabel_) {
+        noAnswerLabel_ = std::make_shared<pf::Label>(pf::Rect{});
+        noAnswerLabel_->setTextAlignment(pf::TextAlignment::Center);
+        noAnswerLabel_->setTextColor(pf::Color::white(0.8));
+        noAnswerLabel_->setFont(pf::Font::systemFontOfSize(15));
+        noAnswerLabel_->setNumberOfLines(2);
+        noAnswerLabel_->setUserInteractionEnabled(false);
+    }
+    // Over the fixed left part, which shows in every layout: where the first row would be on an
+    // empty list, else along the bottom, so that the rows kept stay readable above it.
+    const double width = stockTableView_->leftTableWidth();
+    if (tableDataSource_.empty()) {
+        noAnswerLabel_->setFrame({0, kHeaderHeight, width, kRowHeight});
+        noAnswerLabel_->setBackgroundColor(pf::Color::clear());
+    } else {
+        noAnswerLabel_->setFrame(
+            {0, bounds().height() - kNoAnswerLineHeight, width, kNoAnswerLineHeight});
+        noAnswerLabel_->setBackgroundColor(pf::Color::rgba(0, 0, 0, 0.75));
+    }
+    noAnswerLabel_->setText(text);
+    noAnswerLabel_->setHidden(false);
+    addSubview(noAnswerLabel_);
+    bringSubviewToFront(noAnswerLabel_.get());
+}
+
+std::string ZkQuoteListPage::noAnswerText() const {
+    return noAnswerLabel_ && !noAnswerLabel_->isHidden() ? noAnswerLabel_->text() : std::string();
+}
+
+bool ZkQuoteListPage::askAgain() {
     // A page no longer shown asks when it is shown again.
-    if (!superview()) return;
+    if (!superview()) return false;
+    const auto self = weak_from_this().lock();
     sendRequest();
+    return true;
 }
 
 void ZkQuoteListPage::reloadRows() {
-    // Rows came: the list is answered again.
-    missedAnswers_ = 0;
-    if (askAgainTimer_) askAgainTimer_->invalidate();
-    askAgainTimer_ = nullptr;
+    retry_.answered();
     if (noAnswerLabel_) noAnswerLabel_->setHidden(true);
+    reloadTables();
+}
+
+void ZkQuoteListPage::reloadTables() {
     if (stockTableView_ && reloadsRows())
         stockTableView_->reloadAllTableDataWithCount(
             static_cast<uint32_t>(tableDataSource_.size()));
@@ -293,7 +315,7 @@ void ZkQuoteListPage::showPushedRows(const std::vector<size_t>& rows) {
     if (!stockTableView_->window() ||
         stockTableView_->leftTableView()->numberOfRowsInSection(0) != count ||
         stockTableView_->rightTableView()->numberOfRowsInSection(0) != count) {
-        reloadRows();
+        reloadTables();
         return;
     }
     for (size_t row : rows) {
@@ -388,32 +410,35 @@ void ZkQuoteListPage::showRows(std::vector<std::shared_ptr<ZkStockTableDataModel
     if (selected < static_cast<int32_t>(tableDataSource_.size())) selectRowOnce(selected);
 }
 
-int32_t ZkQuoteListPage::takeGeneralSortRows(const std::shared_ptr<ZkNetEvent>& event,
-                                             int32_t showCount) {
+std::optional<int32_t> ZkQuoteListPage::takeGeneralSortRows(
+    const std::shared_ptr<ZkNetEvent>& event, int32_t showCount) {
     std::shared_ptr<ZkAnsGeneralSort> answer;
     if (auto body = event->getMessageBody()) {
         if (auto packet = ZkQuoteGeneralSort::initWithStream(body))
             answer = packet->getAnsGeneralData();
     }
+    // A count its rows do not fill is no ranking: the rows shown stay.
+    if (!answer || answer->readError() || !answer->getGeneralSortData()) {
+        takeFailedAnswer(ZkAnswerRetry::Failure::Unreadable);
+        return std::nullopt;
+    }
     codeInfoArray_.clear();
     basicDataDic_.clear();
-    if (answer && answer->getGeneralSortData()) {
-        // The answer holds one row more than a page when there is a next page: that row only
-        // tells so, every other row of the answer is shown.
-        const auto& rows = *answer->getGeneralSortData();
-        for (size_t i = 0; i < rows.size() && static_cast<int32_t>(i) < showCount; ++i) {
-            const auto& row = rows[i];
-            if (!row.codeInfo()) continue;
-            auto info = ZkStockStaticInfo::init();
-            info->setName(row.stockName());
-            info->setCode(row.codeInfo()->getCode());
-            info->setType(row.codeInfo()->getCodeType());
-            info->setPreviousPrice(row.preClose());
-            codeInfoArray_.push_back(row.codeInfo());
-            basicDataDic_[row.codeInfo()] = info;
-        }
+    // The answer holds one row more than a page when there is a next page: that row only
+    // tells so, every other row of the answer is shown.
+    const auto& rows = *answer->getGeneralSortData();
+    for (size_t i = 0; i < rows.size() && static_cast<int32_t>(i) < showCount; ++i) {
+        const auto& row = rows[i];
+        if (!row.codeInfo()) continue;
+        auto info = ZkStockStaticInfo::init();
+        info->setName(row.stockName());
+        info->setCode(row.codeInfo()->getCode());
+        info->setType(row.codeInfo()->getCodeType());
+        info->setPreviousPrice(row.preClose());
+        codeInfoArray_.push_back(row.codeInfo());
+        basicDataDic_[row.codeInfo()] = info;
     }
-    return answer ? answer->getGeneralSortSize() : 0;
+    return answer->getGeneralSortSize();
 }
 
 void ZkQuoteListPage::setHeaderTitle(const std::string& title) {

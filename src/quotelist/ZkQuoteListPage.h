@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frame/ZkViewPage.h"
+#include "net/ZkAnswerRetry.h"
 #include "net/ZkAutoPushManager.h"
 #include "platform/ui/TableView.h"
 #include "quote/ZkCodeInfo.h"
@@ -29,9 +30,10 @@ class ZkStockTableDataModel;
 // tables; it asks the quote server for the static fields of its securities, then for their
 // realtime records, builds one row per security and opens a chosen row in the quote page by
 // message 2015. Answers are told apart by the event id kept for the latest request of each
-// kind, so an answer to an older request changes nothing. An answer that never comes or cannot be
-// read keeps the rows shown, says so on an empty list, and the list asks again a few times, each
-// after a longer pause. Main thread only.
+// kind, so an answer to an older request changes nothing. An answer that never comes, does not
+// read, or cannot be asked for keeps the rows shown; the list says what became of it and asks
+// again while it is shown, each time after a longer pause up to a bound (ZkAnswerRetry). Main
+// thread only.
 class ZkQuoteListPage : public ZkViewPage,
                         public ZkStockTableDelegate,
                         public ZkTableHeaderDataSource,
@@ -50,11 +52,9 @@ public:
     static constexpr double kHeaderHeight = 36;
     static constexpr uint32_t kMessageShowStock = 2015;
     static constexpr const char* kParamBasicInfo = "basicInfo";
-    // After an answer that did not come: the first ask again waits kFirstAskAgain seconds, each
-    // further one twice as long; after kAsksAgain of them in a row the list waits for the next
-    // ask of its own (a refresh, a choice, a repaired connection).
-    static constexpr double kFirstAskAgain = 5;
-    static constexpr int kAsksAgain = 4;
+    // The line that says what became of a missed answer: over the first row of an empty list,
+    // along the bottom of a list whose rows stay.
+    static constexpr double kNoAnswerLineHeight = 30;
     // The fields of the basic-data request, in the order they are asked for.
     static const std::vector<int32_t>& basicDataFields();
 
@@ -104,12 +104,15 @@ public:
                                            const pf::IndexPath& path) override;
 
     const std::shared_ptr<ZkStockTableView>& stockTableView() const { return stockTableView_; }
-    // The line over an empty list that says why nothing came; none before the first such answer.
+    // The line that says what became of the last missed answer; none before the first miss,
+    // hidden once rows come again.
     const std::shared_ptr<pf::Label>& noAnswerLabel() const { return noAnswerLabel_; }
+    // The words of that line while it shows, else empty.
+    std::string noAnswerText() const;
     // Answers missed in a row since the last rows came.
-    int32_t missedAnswers() const { return missedAnswers_; }
+    int32_t missedAnswers() const { return retry_.missedAnswers(); }
     // The pending ask after a missed answer, if any.
-    const std::shared_ptr<pf::Timer>& askAgainTimer() const { return askAgainTimer_; }
+    const std::shared_ptr<pf::Timer>& askAgainTimer() const { return retry_.timer(); }
     const std::vector<std::shared_ptr<ZkTableHeaderTitleView>>& tableHeadDataSource() const {
         return tableHeadDataSource_;
     }
@@ -146,8 +149,9 @@ protected:
 
     // Asks for these fields of the list's securities, in this order, as the basic-data request.
     void sendFieldRequest(const std::vector<int32_t>& fields);
-    // The static record of each security from a field answer (none: every record empty).
-    void takeBasicData(const std::shared_ptr<ZkNetEvent>& event);
+    // The static record of each security from a field answer. False for an answer that does
+    // not read whole: the records stay as they were and the miss is taken (takeFailedAnswer).
+    bool takeBasicData(const std::shared_ptr<ZkNetEvent>& event);
     // One security's static record from the basic-data answer's fields: makeStaticInfo, unless
     // the page keeps more of them.
     virtual std::shared_ptr<ZkStockStaticInfo> staticInfoFor(
@@ -164,9 +168,12 @@ protected:
     virtual bool reloadsRows() const { return true; }
     // Whether the realtime request's head carries the list's securities in turn.
     virtual bool setsRealTimeHead() const { return false; }
-    // An answer that never came or did not read (ZkNetworkManager::isNoAnswer): the rows stay,
-    // an empty list shows the event's text, and the list asks again on its schedule. True.
+    // An error event of the network layer that stands for a missed answer
+    // (ZkNetworkManager::isNoAnswer): takeFailedAnswer with what became of it. True.
     bool takeNoAnswer(const ZkNetEvent& event);
+    // A missed answer: the rows stay, the list shows what became of it, and asks again on the
+    // retry's schedule while it is shown, unless it asks on a schedule of its own. True.
+    bool takeFailedAnswer(ZkAnswerRetry::Failure failure);
     // Whether the page asks again on a schedule of its own while shown (a refresh timer), so that
     // a missed answer needs no extra ask.
     virtual bool asksAgainItself() const { return false; }
@@ -175,6 +182,7 @@ protected:
 
     std::shared_ptr<ZkStockTableDataModel> makeRow(const std::shared_ptr<ZkStockStaticInfo>& info,
                                                    const std::shared_ptr<ZkRealtimeData>& record);
+    // Rows came from an answer: the list is answered again, and the tables reload.
     void reloadRows();
     // Rows a push changed show their new texts, and flash what changed, in both tables where
     // they are, when the window next lays out and draws, once however many pushes came before:
@@ -183,7 +191,10 @@ protected:
     void showPushedRows(const std::vector<size_t>& rows);
     // Posts 2015 (or `message`) with the row's security; false for a row that is not there.
     bool postShowStockForRow(int32_t row, uint32_t message = kMessageShowStock);
-    bool sendQuoteEvent(const std::shared_ptr<ZkNetEvent>& event, int32_t& netID);
+    // Sends with the page as listener. A request of the list that cannot go out (the connection
+    // is down) is a missed answer at once, unless `ofTheList` is false (an upload). False then.
+    bool sendQuoteEvent(const std::shared_ptr<ZkNetEvent>& event, int32_t& netID,
+                        bool ofTheList = true);
 
     // What several list pages do alike.
     void setHeaderTitle(const std::string& title);
@@ -206,8 +217,10 @@ protected:
     void showRows(std::vector<std::shared_ptr<ZkStockTableDataModel>> rows, bool pageUp,
                   bool pageDown, int32_t selected);
     // A ranking answer's first `showCount` securities with the static record it brings (name,
-    // code, type, previous close); returns the number of rows the answer holds.
-    int32_t takeGeneralSortRows(const std::shared_ptr<ZkNetEvent>& event, int32_t showCount);
+    // code, type, previous close); returns the number of rows the answer holds. None for an
+    // answer that does not read whole: the securities stay and the miss is taken.
+    std::optional<int32_t> takeGeneralSortRows(const std::shared_ptr<ZkNetEvent>& event,
+                                               int32_t showCount);
     // Where a picker opens: the first touch of the event, or the header's action button.
     pf::Point touchPoint(const pf::TouchEvent* event);
     pf::Point headerActionPoint();
@@ -222,10 +235,12 @@ protected:
     bool _autoSelect = true;
 
 private:
-    void askAgain();
+    // The retry's ask: the page's own request, while it is shown.
+    bool askAgain();
+    void showNoAnswerLine(const char* text);
+    void reloadTables();
 
     int16_t businessType_;
     std::shared_ptr<pf::Label> noAnswerLabel_;
-    std::shared_ptr<pf::Timer> askAgainTimer_;
-    int32_t missedAnswers_ = 0;
+    ZkAnswerRetry retry_{[this] { return askAgain(); }};
 };

@@ -169,7 +169,9 @@ void ZkRankingPage::sendRequestForRankData() {
 
 bool ZkRankingPage::onOtherNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
     if (event->getEventID() == 0 || event->getEventID() != generalSortNetID_) return false;
-    currentCount_ = takeGeneralSortRows(event, _showCount);
+    const auto count = takeGeneralSortRows(event, _showCount);
+    if (!count) return true;
+    currentCount_ = *count;
     sendRequestForBasicData();
     return true;
 }

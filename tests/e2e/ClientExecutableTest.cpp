@@ -979,9 +979,14 @@ TEST_F(ClientFaultExecutableTest,
         // Every repaired connection is spoiled again: repairs wait longer each time, then the
         // panel leaves the next one to the user.
         {"bad-check@109/5000", "expect 连接超时\nwait 25\nexpect 网络连接已断开,请重新连接\n", 8},
-        // Lost or too late: the time-out's text on the empty page, on the one connection.
-        {"drop@109/5000", "wait 13\nexpect 无法连接到服务器，请检查网络是否畅通\nwait 15\n", 1},
-        {"delay:20@109/5000", "wait 13\nexpect 无法连接到服务器，请检查网络是否畅通\nwait 15\n", 1},
+        // Lost or too late on a connection that stays up: the page says the answer timed out,
+        // not that the server cannot be reached, and asks again on the one connection.
+        {"drop@109/5000",
+         "wait 13\nexpect 连接超时\nexpect-none 无法连接到服务器，请检查网络是否畅通\nwait 15\n",
+         1},
+        {"delay:20@109/5000",
+         "wait 13\nexpect 连接超时\nexpect-none 无法连接到服务器，请检查网络是否畅通\nwait 15\n",
+         1},
         // Closed instead of answered: the lost answers' time-out, and repairs that wait.
         {"close@109/5000", "wait 13\nexpect 无法连接到服务器，请检查网络是否畅通\n", 8},
     };
@@ -1058,6 +1063,35 @@ TEST_F(ClientLivenessExecutableTest, AConnectionClosedInsteadOfAnsweredTellsTheW
     const std::string log = sim->child.err();
     EXPECT_TRUE(holds(log, "closed by a fault"));
     EXPECT_EQ(connectionsOpened(log), 2u) << log;
+}
+
+// The answers of a list go bad for a while and then come good again, in the real client: the
+// list says what became of them while they are bad, and fills again by itself once they are good,
+// without a touch.
+TEST_F(ClientFaultExecutableTest, AListWhoseAnswersGoBadForAWhileSaysWhyAndFillsAgainByItself) {
+    struct Case {
+        const char* fault;
+        const char* menu;  // the market menu's list
+        const char* text;  // what the list says while its answers are bad
+        const char* row;   // a row it shows once they are good (not in the index ticker)
+    };
+    const Case cases[] = {
+        {"short-body@109/5003#2", "排名", "服务器应答数据有误", nullptr},
+        {"spoil-body@109/5003#2", "排名", "服务器应答数据有误", nullptr},
+        {"drop@109/5003#1", "排名", "连接超时", nullptr},
+        {"short-body@109/513#2", "大盘", "服务器应答数据有误", "恒生指数"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        sim.reset();
+        pf::files::remove(dir.path("data"));
+        ASSERT_TRUE(startSimulator({"--fault", c.fault}));
+        std::string script =
+            std::string("patience 30\nexpect 行情\nwait 4\ntap 行情\nwait 1\ntap ") + c.menu +
+            "\nexpect " + c.text + "\nexpect-none " + c.text + "\n";
+        if (c.row) script += std::string("expect ") + c.row + "\n";
+        EXPECT_TRUE(passed(runScript({}, script)));
+    }
 }
 
 // The trade runs, a suite of their own, which CTest runs beside the rest.

@@ -12,6 +12,7 @@
 #include "home/ZkPageSwitchWidgets.h"
 #include "info/ZkInfoTitleModel.h"
 #include "info/ZkInformationTableView.h"
+#include "net/ZkAnswerRetry.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkManager.h"
 #include "platform/base/Text.h"
@@ -195,6 +196,57 @@ TEST_F(ZkHomePageTest, TheMarqueeKeepsItsTitlesWhenTheirAnswerDoesNotCome) {
     failure->setSenderId(ZkHomePage::kMarqueeSender);
     EXPECT_TRUE(page->onNetResponse(failure));
     EXPECT_EQ(marquee->itemArray().size(), 5u);
+}
+
+// The strip's field answer spoiled, cut short or lost: the tiles keep what they showed (nothing,
+// on a first display), a line says what became of the answer, and the strip asks again until an
+// answer fills the tiles; hidden, it asks no more.
+TEST_F(ZkHomePageTest, TheIndexStripSaysWhatBecameOfAMissedAnswerAndAsksAgainUntilAnswered) {
+    struct Case {
+        sim::Fault fault;
+        double wait;  // until the answer is known to be bad
+        const char* text;
+    };
+    const Case cases[] = {
+        {sim::Fault::drop(), 13, "连接超时"},
+        {sim::Fault::spoilBody(), 0, "服务器应答数据有误"},
+        {sim::Fault::shortBody(), 0, "服务器应答数据有误"},
+    };
+    server->faults().set(109, 5000, cases[0].fault);
+    auto page = showHome();
+    ASSERT_TRUE(page);
+    auto strip = page->exponentScorll();
+    std::string shown;  // the first tile's name before the answer went bad
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        server->faults().set(109, 5000, c.fault);
+        if (!shown.empty()) page->sendRequest();
+        driver->advance(c.wait);
+        ASSERT_TRUE(pumpUntil([&] { return strip->missedAnswers() >= 1; }));
+        EXPECT_EQ(strip->noAnswerText(), c.text);
+        EXPECT_EQ(tileOf(*page, 0)->exponentName()->text(), shown);
+        ASSERT_TRUE(strip->askAgainTimer());
+        const int32_t asked = strip->sendEventID();
+        driver->advance(ZkAnswerRetry::pauseAfter(1));
+        ASSERT_TRUE(pumpUntil([&] { return strip->sendEventID() != asked; }));
+
+        // Good again: the next ask fills the tiles and the line goes.
+        server->faults().clear(109, 5000);
+        driver->advance(ZkAnswerRetry::kLongestPause + c.wait);
+        ASSERT_TRUE(pumpUntil([&] { return strip->missedAnswers() == 0; }));
+        EXPECT_EQ(strip->noAnswerText(), "");
+        shown = nameOf("1A0001");
+        EXPECT_EQ(tileOf(*page, 0)->exponentName()->text(), shown);
+    }
+    server->faults().set(109, 5000, sim::Fault::spoilBody());
+    page->sendRequest();
+    ASSERT_TRUE(pumpUntil([&] { return strip->missedAnswers() >= 1; }));
+    hide(page);
+    EXPECT_FALSE(strip->askAgainTimer());
+    const int32_t asked = strip->sendEventID();
+    driver->advance(600);
+    settle();
+    EXPECT_EQ(strip->sendEventID(), asked);
 }
 
 TEST_F(ZkHomePageTest, InformationTabsAndTheMarqueeComeFromTheConfiguration) {

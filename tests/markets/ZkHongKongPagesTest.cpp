@@ -16,6 +16,7 @@
 #include "quote/ZkAskData.h"
 #include "quote/ZkQuoteAHPacket.h"
 #include "quote/ZkQuoteDatahead.h"
+#include "sim/server/Faults.h"
 #include "widgets/ZkChoiceGroup.h"
 
 namespace {
@@ -360,6 +361,30 @@ protected:
     }
     std::vector<std::pair<int, int>> asked;
 };
+
+// A page turn whose answer is spoiled or cut short keeps the page shown and its position; the
+// next refresh, answered, makes the turn.
+TEST_F(ZkAHContrastPagingTest, AnAnswerThatDoesNotReadKeepsThePageShownUntilTheNextRefresh) {
+    for (const auto& fault : {sim::Fault::shortBody(), sim::Fault::spoilBody()}) {
+        SCOPED_TRACE(sim::faultName(fault.kind));
+        auto page = showPage<ZkAHContrastPage>("AHStockPage");
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(pumpUntil([&] { return shown(*page) == codes(0, 15); }));
+        server->faults().set(104, 5005, fault);
+        const size_t before = asked.size();
+        EXPECT_TRUE(page->scrollToNextPage());
+        ASSERT_TRUE(pumpUntil([&] { return asked.size() > before; }));
+        settle();
+        EXPECT_EQ(shown(*page), codes(0, 15));
+        EXPECT_EQ(page->beginPosition(), 0);
+        server->faults().clear(104, 5005);
+        driver->advance(3.05);
+        ASSERT_TRUE(pumpUntil([&] { return shown(*page) == codes(16, 31); }));
+        EXPECT_EQ(page->beginPosition(), 16);
+        root->addPageToTop(nullptr);
+        settle();
+    }
+}
 
 TEST_F(ZkAHContrastPagingTest, ThePositionMovesByTheRowsReceivedAndComesBackToTheTop) {
     auto page = showPage<ZkAHContrastPage>("AHStockPage");

@@ -107,7 +107,7 @@ TEST_F(ZkMarketIndexPageTest, ATappedRowPostsShowStockWithItsSecurity) {
     EXPECT_FALSE(page->autoSelect());
 }
 
-TEST_F(ZkMarketIndexPageTest, AMissedAnswerIsToldAndAskedForAgainAFewTimesEachLater) {
+TEST_F(ZkMarketIndexPageTest, AMissedAnswerIsToldAndAskedForAgainEachLaterWhileThePageShows) {
     std::atomic<int> asked = 0;
     server->log().setSink([&](const std::string& line) {
         // The page's field requests; the menu bar's index line asks with a sender of its own.
@@ -120,52 +120,58 @@ TEST_F(ZkMarketIndexPageTest, AMissedAnswerIsToldAndAskedForAgainAFewTimesEachLa
     auto page = showPage<ZkMarketIndexPage>("csiindexpage");
     ASSERT_TRUE(page);
     ASSERT_TRUE(pumpUntil([&] { return asked == 1; }));
-    // Each ask is lost at its time-out; the next waits twice as long as the one before.
-    double pause = ZkQuoteListPage::kFirstAskAgain;
-    for (int n = 1; n <= ZkQuoteListPage::kAsksAgain; ++n) {
+    // Each ask is lost at its time-out, on a connection that is up; the next waits twice as
+    // long as the one before, up to the bound, and the asking does not give up.
+    for (int n = 1; n <= 7; ++n) {
         SCOPED_TRACE(n);
         driver->advance(13);
         ASSERT_TRUE(pumpUntil([&] { return page->missedAnswers() == n; }));
-        ASSERT_TRUE(page->noAnswerLabel());
-        EXPECT_FALSE(page->noAnswerLabel()->isHidden());
-        EXPECT_EQ(page->noAnswerLabel()->text(), "无法连接到服务器，请检查网络是否畅通");
-        // The loss is noticed on the network's own thread, somewhere in those 13 s: the pause
-        // runs from then.
-        const auto& timer = page->askAgainTimer();
-        ASSERT_TRUE(timer && timer->isValid());
-        const double left = timer->fireDate() - pf::now();
-        EXPECT_GT(left, pause - 3.5);
+        EXPECT_EQ(page->noAnswerText(), "连接超时");
+        // The time-out comes within the last two seconds of the 13, so the ask is due a pause after
+        // it, less what has gone by since.
+        const double pause = ZkAnswerRetry::pauseAfter(n);
+        EXPECT_LE(pause, ZkAnswerRetry::kLongestPause);
+        ASSERT_TRUE(page->askAgainTimer());
+        const double left = page->askAgainTimer()->fireDate() - pf::Clock::current().now();
+        EXPECT_GT(left, pause - 2.5);
         EXPECT_LE(left, pause);
-        driver->advance(left - 0.5);
+        driver->advance(left - 0.25);
         settle();
         EXPECT_EQ(asked, n);
         driver->advance(0.5);
         ASSERT_TRUE(pumpUntil([&] { return asked == n + 1; }));
-        pause *= 2;
     }
-    // After that the list waits for an ask of its own.
-    driver->advance(13);
-    ASSERT_TRUE(
-        pumpUntil([&] { return page->missedAnswers() == ZkQuoteListPage::kAsksAgain + 1; }));
-    driver->advance(600);
-    settle();
-    EXPECT_EQ(asked, ZkQuoteListPage::kAsksAgain + 1);
     EXPECT_TRUE(page->tableDataSource().empty());
 
-    // Answered again (the next ask, as after a repaired connection): the rows, and the line goes.
+    // The server answers again: the ask after the last lost one fills the list by itself, and
+    // the line goes.
     server->faults().clear(109, 5000);
-    page->sendRequest();
+    driver->advance(13);
+    ASSERT_TRUE(pumpUntil([&] { return page->missedAnswers() == 8; }));
+    driver->advance(ZkAnswerRetry::pauseAfter(8));
     ASSERT_TRUE(pumpUntil([&] { return page->tableDataSource().size() == 1; }));
-    EXPECT_TRUE(page->noAnswerLabel()->isHidden());
+    EXPECT_EQ(page->noAnswerText(), "");
     EXPECT_EQ(page->missedAnswers(), 0);
+    EXPECT_FALSE(page->askAgainTimer());
 
-    // A missed answer now keeps the rows shown, with no line over them.
+    // A missed answer now keeps the rows shown, with the line along the bottom under them.
     server->faults().set(109, 5000, sim::Fault::drop());
     page->sendRequest();
     driver->advance(13);
     ASSERT_TRUE(pumpUntil([&] { return page->missedAnswers() == 1; }));
     EXPECT_EQ(codesOf(*page), std::vector<std::string>{"1B0300"});
-    EXPECT_TRUE(page->noAnswerLabel()->isHidden());
+    EXPECT_EQ(page->noAnswerText(), "连接超时");
+    EXPECT_DOUBLE_EQ(page->noAnswerLabel()->frame().maxY(), page->bounds().height());
+
+    // Hidden, the page asks no more; shown again, it asks at once.
+    const int before = asked;
+    root->addPageToTop(nullptr);
+    settle();
+    driver->advance(600);
+    settle();
+    EXPECT_EQ(asked, before);
+    root->addPageToTop(page);
+    ASSERT_TRUE(pumpUntil([&] { return asked == before + 1; }));
     server->log().setSink([](const std::string&) {});
 }
 

@@ -33,6 +33,8 @@ TEST(FaultsTest, CommandLineSpecs) {
         {"long-header:4096@104/1", 104, 1, Fault::Kind::LongHeader, 0, 4096},
         {"long-header@109/5000#1", 109, 5000, Fault::Kind::LongHeader, 0, 3000000, 1},
         {"drop#3", 7, 7, Fault::Kind::Drop, 0, 0, 3},
+        {"delay:0.5@104/302#2", 104, 302, Fault::Kind::Delay, 0.5, 0, 2},
+        {"split:4#10", 5, 5, Fault::Kind::Split, 0.05, 4, 10},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.spec);
@@ -75,6 +77,17 @@ TEST(FaultsTest, OneFunctionWinsOverAllAndCountedFaultsRunOut) {
     EXPECT_EQ(faults.take(100, 1)->kind, Fault::Kind::Delay);
     faults.clearAll();
     EXPECT_FALSE(faults.take(100, 1));
+}
+
+// A counted fault from the command line spoils that many answers of its function, and then the
+// function answers as it should; the other functions never see it.
+TEST(FaultsTest, ACountedSpecRunsOutAfterItsAnswers) {
+    sim::Faults faults;
+    ASSERT_TRUE(faults.addSpec("short-body@109/5003#2", nullptr));
+    EXPECT_FALSE(faults.take(109, 5000));
+    EXPECT_EQ(faults.take(109, 5003)->kind, Fault::Kind::ShortBody);
+    EXPECT_EQ(faults.take(109, 5003)->kind, Fault::Kind::ShortBody);
+    EXPECT_FALSE(faults.take(109, 5003));
 }
 
 }  // namespace
