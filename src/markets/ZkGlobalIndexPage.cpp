@@ -117,6 +117,8 @@ bool ZkGlobalIndexPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) 
     // No answer: the table keeps what it showed.
     if (ZkNetworkManager::isNoAnswer(*event)) return takeNoAnswer(*event);
     auto answer = ZkInfoGlobalStockIndexQuery::initWithStream(event->getMessageBody());
+    // A longer answer than asked for gives only the rows asked for.
+    answer->keepFirstRows(_requestCount);
     answer->locateRow(0);
     _currentCount = 0;
     tableDataSource_.clear();

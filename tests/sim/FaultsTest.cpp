@@ -30,6 +30,9 @@ TEST(FaultsTest, CommandLineSpecs) {
         {"short-body", 1, 1, Fault::Kind::ShortBody, 0, 0},
         {"long-header", 1, 1, Fault::Kind::LongHeader, 0, 3000000},
         {"long-header:4096@104/1", 104, 1, Fault::Kind::LongHeader, 0, 4096},
+        {"long-list@100/20526", 100, 20526, Fault::Kind::LongList, 0, 100000},
+        {"long-list:1000000", 1, 1, Fault::Kind::LongList, 0, 1000000},
+        {"inflate-bomb@100/20526", 100, 20526, Fault::Kind::InflateBomb, 0, 0},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.spec);
@@ -46,9 +49,10 @@ TEST(FaultsTest, CommandLineSpecs) {
     sim::Faults faults;
     ASSERT_TRUE(faults.addSpec("speak-first", nullptr));
     EXPECT_TRUE(faults.speakFirst());
-    for (const char* bad : {"", "slow", "delay", "delay:-1", "delay:x", "drop:3", "split:1",
-                            "merge:1000", "drop@104", "drop@a/b", "close@104/", "spoil-body:2",
-                            "long-header:0", "long-header:16777216"}) {
+    for (const char* bad :
+         {"", "slow", "delay", "delay:-1", "delay:x", "drop:3", "split:1", "merge:1000", "drop@104",
+          "drop@a/b", "close@104/", "spoil-body:2", "long-header:0", "long-header:16777216",
+          "long-list:0", "long-list:1000001", "long-list:x", "inflate-bomb:1"}) {
         std::string why;
         EXPECT_FALSE(faults.addSpec(bad, &why)) << bad;
         EXPECT_FALSE(why.empty()) << bad;
