@@ -91,9 +91,9 @@ void Dispatcher::spoilBody(Answer& answer, const Fault& fault) {
     }
     if (kind == Fault::Kind::InflateBomb) {
         answer.table.reset();
-        answer.binary = std::make_shared<ZkByteData>(
-            ZkByteData::initWith_Length(std::string(size_t{64} << 20, '\0')));
-        answer.compressed = true;
+        answer.binary = inflateBomb();
+        answer.compressed = false;
+        answer.bodyCompressed = true;
         return;
     }
     std::shared_ptr<ZkByteData> body = answer.binary;
@@ -112,6 +112,32 @@ void Dispatcher::spoilBody(Answer& answer, const Fault& fault) {
         }
     }
     answer.binary = std::make_shared<ZkByteData>(ZkByteData::initWith_Length(bytes));
+}
+
+std::shared_ptr<ZkByteData> Dispatcher::inflateBomb() {
+    // Made once, a piece of zeros at a time, so that no answer waits for it after the first.
+    static const std::shared_ptr<ZkByteData> bomb = [] {
+        z_stream zs{};
+        std::vector<uint8_t> out;
+        if (deflateInit(&zs, Z_BEST_COMPRESSION) != Z_OK) return std::shared_ptr<ZkByteData>();
+        std::vector<uint8_t> zeros(size_t{1} << 20, 0);
+        uint8_t piece[64 * 1024];
+        for (int i = 0; i < 64; ++i) {
+            zs.next_in = zeros.data();
+            zs.avail_in = static_cast<uInt>(zeros.size());
+            const int flush = i == 63 ? Z_FINISH : Z_NO_FLUSH;
+            do {
+                zs.next_out = piece;
+                zs.avail_out = sizeof piece;
+                deflate(&zs, flush);
+                out.insert(out.end(), piece, piece + (sizeof piece - zs.avail_out));
+            } while (zs.avail_out == 0);
+        }
+        deflateEnd(&zs);
+        return std::make_shared<ZkByteData>(
+            ZkByteData::initWith_Length(out.data(), static_cast<int32_t>(out.size())));
+    }();
+    return bomb ? std::make_shared<ZkByteData>(ZkByteData::initWithByteObj(*bomb)) : nullptr;
 }
 
 std::shared_ptr<ZkByteData> Dispatcher::deflated(const ZkByteData& body) {
@@ -139,7 +165,7 @@ std::string Dispatcher::answerFrame(const Request& request, const Answer& answer
     if (answer.table) body = answer.table->pack();
     if (body && answer.compressed) body = deflated(*body);
     if (body) e.setMessageBody_charSet(body, pf::kEncodingUtf8);
-    if (body && answer.compressed) e.setCompressId(1);
+    if (body && (answer.compressed || answer.bodyCompressed)) e.setCompressId(1);
     for (const auto& [key, value] : answer.reserved) e.setResveredData_forKey(value, key);
     return std::string(e.pack().view());
 }

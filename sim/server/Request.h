@@ -57,6 +57,8 @@ struct Answer {
     // The body goes out deflated, with the compression flag (tag 43) set, as a server sends a
     // long answer.
     bool compressed = false;
+    // The body is a zlib stream already: it goes out as it is, with the compression flag set.
+    bool bodyCompressed = false;
 
     static Answer ok() { return {}; }
     static Answer withTable(std::shared_ptr<ZkBusinessTable> table) {

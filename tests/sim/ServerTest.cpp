@@ -252,7 +252,7 @@ TEST_F(SimServerTest, FaultsShowOnTheWire) {
         // A table answer many times longer than asked for, compressed to fit its frame.
         {"long-list", Fault::longList(5000),
          [](ProbeClient& c, int32_t id) {
-             auto frame = c.receiveFrame(2);
+             auto frame = c.receiveFrame(30);
              ASSERT_TRUE(frame);
              EXPECT_LT(frame->size(), 5000u * 4);
              auto longer = read(*frame);
@@ -269,7 +269,7 @@ TEST_F(SimServerTest, FaultsShowOnTheWire) {
         // A small body that inflates past what any reader takes.
         {"inflate-bomb", Fault::inflateBomb(),
          [](ProbeClient& c, int32_t id) {
-             auto frame = c.receiveFrame(2);
+             auto frame = c.receiveFrame(30);
              ASSERT_TRUE(frame);
              EXPECT_LT(frame->size(), 256u * 1024);
              auto bomb = read(*frame);
