@@ -3,6 +3,10 @@
 #include <gio/gio.h>
 #include <libsoup/soup.h>
 
+#include <algorithm>
+#include <memory>
+#include <string>
+
 #include "platform/base/RunLoop.h"
 #include "platform/base/Timer.h"
 #include "platform/net/GioSupport.h"
@@ -85,6 +89,9 @@ public:
             // A session serves the context it was made on.
             if (session_) g_object_unref(session_);
             session_ = soup_session_new();
+            // A compressed answer would be inflated without a bound before the caller could
+            // refuse it, so none is asked for or inflated.
+            soup_session_remove_feature_by_type(session_, SOUP_TYPE_CONTENT_DECODER);
             sessionContext_ = context;
         }
         SoupMessage* message = soup_message_new_from_uri(method.c_str(), uri);
@@ -113,9 +120,15 @@ public:
                     if (self && self->generation_ == generation) self->timedOut();
                 });
         }
-        auto* pending = new Pending{weak, generation, message};
-        soup_session_send_and_read_async(session_, message, G_PRIORITY_DEFAULT, cancellable_,
-                                         onDone, pending);
+        auto pending = std::make_unique<Pending>();
+        pending->loader = weak;
+        pending->generation = generation;
+        pending->message = message;
+        pending->cancellable = G_CANCELLABLE(g_object_ref(cancellable_));
+        pending->maxBody = request.maxBodyBytes;
+        pending->context = context;
+        soup_session_send_async(session_, message, G_PRIORITY_DEFAULT, cancellable_, onSent,
+                                pending.release());
     }
 
     void cancel() override {
@@ -132,28 +145,84 @@ public:
     }
 
 private:
+    // One request on its way: the message, then the body's stream, read a piece at a time so
+    // that a body past its bound is cut off there.
     struct Pending {
         std::weak_ptr<Object> loader;
-        unsigned generation;
-        SoupMessage* message;  // owned
-    };
+        unsigned generation = 0;
+        SoupMessage* message = nullptr;       // owned
+        GCancellable* cancellable = nullptr;  // owned
+        GInputStream* stream = nullptr;       // owned
+        GMainContext* context = nullptr;      // the loop the request was made on
+        size_t maxBody = 0;
+        Bytes body;
 
-    static void onDone(GObject* source, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
+        ~Pending() {
+            if (stream) g_object_unref(stream);
+            if (cancellable) g_object_unref(cancellable);
+            if (message) g_object_unref(message);
+        }
+    };
+    static constexpr gsize kReadPiece = 64 * 1024;
+
+    static void onSent(GObject* source, GAsyncResult* result, gpointer data) {
+        auto* pending = static_cast<Pending*>(data);
         GError* error = nullptr;
-        GBytes* body = soup_session_send_and_read_finish(SOUP_SESSION(source), result, &error);
+        pending->stream = soup_session_send_finish(SOUP_SESSION(source), result, &error);
+        if (!pending->stream) {
+            complete(pending, error ? error->message : "no answer", error);
+            return;
+        }
+        readMore(pending);
+    }
+
+    static void readMore(Pending* pending) {
+        // Each piece is delivered on the request's own loop, as the answer is.
+        detail::ContextScope scope(pending->context);
+        g_input_stream_read_bytes_async(pending->stream, kReadPiece, G_PRIORITY_DEFAULT,
+                                        pending->cancellable, onRead, pending);
+    }
+
+    static void onRead(GObject* source, GAsyncResult* result, gpointer data) {
+        auto* pending = static_cast<Pending*>(data);
+        GError* error = nullptr;
+        GBytes* piece = g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, &error);
+        if (!piece) {
+            complete(pending, error ? error->message : "the answer broke off", error);
+            return;
+        }
+        gsize size = 0;
+        auto* bytes = static_cast<const uint8_t*>(g_bytes_get_data(piece, &size));
+        if (size == 0) {
+            g_bytes_unref(piece);
+            complete(pending, nullptr, nullptr);
+            return;
+        }
+        if (size > pending->maxBody - std::min(pending->maxBody, pending->body.size())) {
+            g_bytes_unref(piece);
+            complete(
+                pending,
+                ("answer body larger than " + std::to_string(pending->maxBody) + " bytes").c_str(),
+                nullptr);
+            return;
+        }
+        pending->body.insert(pending->body.end(), bytes, bytes + size);
+        g_bytes_unref(piece);
+        readMore(pending);
+    }
+
+    // Ends the request: with the body read, or with the failure given.
+    static void complete(Pending* raw, const char* failure, GError* error) {
+        std::unique_ptr<Pending> pending(raw);
         auto self = std::static_pointer_cast<SoupLoader>(pending->loader.lock());
         if (self && self->generation_ == pending->generation) {
             UrlResponse response;
             response.statusCode = static_cast<int>(soup_message_get_status(pending->message));
-            if (body) {
-                gsize size = 0;
-                auto* bytes = static_cast<const uint8_t*>(g_bytes_get_data(body, &size));
-                if (size) response.body.assign(bytes, bytes + size);
-            }
-            if (error) {
-                response.error = error->message;
+            response.body = std::move(pending->body);
+            if (failure) {
+                response.error = failure;
                 response.statusCode = 0;
+                response.body.clear();
             } else if (response.statusCode < 200 || response.statusCode > 299) {
                 const char* reason = soup_message_get_reason_phrase(pending->message);
                 response.error = "HTTP " + std::to_string(response.statusCode) +
@@ -161,9 +230,7 @@ private:
             }
             self->finish(response);
         }
-        if (body) g_bytes_unref(body);
         g_clear_error(&error);
-        g_object_unref(pending->message);
     }
 
     void timedOut() {

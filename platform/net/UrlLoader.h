@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,6 +20,10 @@ struct UrlRequest {
     std::string contentType = "application/octet-stream";
     std::map<std::string, std::string> headers;
     double timeoutSeconds = 30;
+    // An answer whose body runs past this many bytes is refused with an error, its bytes read no
+    // further. Bodies arrive as the server sent them: nothing is inflated on the way.
+    size_t maxBodyBytes = kDefaultMaxBodyBytes;
+    static constexpr size_t kDefaultMaxBodyBytes = size_t{16} << 20;
 };
 
 struct UrlResponse {

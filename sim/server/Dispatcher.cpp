@@ -1,6 +1,9 @@
 #include "sim/server/Dispatcher.h"
 
+#include <zlib.h>
+
 #include <exception>
+#include <vector>
 
 #include "net/ZkCommonBizPacket.h"
 #include "net/ZkNetEvent.h"
@@ -62,7 +65,37 @@ std::optional<Request> Dispatcher::readRequest(std::string_view frame, std::stri
     return r;
 }
 
-void Dispatcher::spoilBody(Answer& answer, Fault::Kind kind) {
+void Dispatcher::spoilBody(Answer& answer, const Fault& fault) {
+    const Fault::Kind kind = fault.kind;
+    if (kind == Fault::Kind::LongList) {
+        if (!answer.table || answer.table->getRowCount() < 2) return;
+        // The first row over and over: far more rows than asked for, in a body that stays small
+        // once deflated.
+        auto source = answer.table;
+        auto longer =
+            std::make_shared<ZkBusinessTable>(source->getSubSystemNo(), source->getFunctionId());
+        for (int32_t i = 0; i < source->getColumnCount(); ++i)
+            longer->addColumn_columnType(source->getColumnName(i), source->getColumnType(i));
+        source->locateRow(1);
+        std::vector<ZkCell> row;
+        for (int32_t i = 0; i < source->getColumnCount(); ++i)
+            row.push_back(source->getObjectWithIndex(i));
+        for (int32_t r = 0; r < fault.count; ++r) {
+            longer->appendRow();
+            for (int32_t i = 0; i < static_cast<int32_t>(row.size()); ++i)
+                longer->setObjectForIndex_Object(i, row[static_cast<size_t>(i)]);
+        }
+        answer.table = std::move(longer);
+        answer.compressed = true;
+        return;
+    }
+    if (kind == Fault::Kind::InflateBomb) {
+        answer.table.reset();
+        answer.binary = inflateBomb();
+        answer.compressed = false;
+        answer.bodyCompressed = true;
+        return;
+    }
     std::shared_ptr<ZkByteData> body = answer.binary;
     if (answer.table) body = answer.table->pack();
     answer.table.reset();
@@ -81,6 +114,43 @@ void Dispatcher::spoilBody(Answer& answer, Fault::Kind kind) {
     answer.binary = std::make_shared<ZkByteData>(ZkByteData::initWith_Length(bytes));
 }
 
+std::shared_ptr<ZkByteData> Dispatcher::inflateBomb() {
+    // Made once, a piece of zeros at a time, so that no answer waits for it after the first.
+    static const std::shared_ptr<ZkByteData> bomb = [] {
+        z_stream zs{};
+        std::vector<uint8_t> out;
+        if (deflateInit(&zs, Z_BEST_COMPRESSION) != Z_OK) return std::shared_ptr<ZkByteData>();
+        std::vector<uint8_t> zeros(size_t{1} << 20, 0);
+        uint8_t piece[64 * 1024];
+        for (int i = 0; i < 64; ++i) {
+            zs.next_in = zeros.data();
+            zs.avail_in = static_cast<uInt>(zeros.size());
+            const int flush = i == 63 ? Z_FINISH : Z_NO_FLUSH;
+            do {
+                zs.next_out = piece;
+                zs.avail_out = sizeof piece;
+                deflate(&zs, flush);
+                out.insert(out.end(), piece, piece + (sizeof piece - zs.avail_out));
+            } while (zs.avail_out == 0);
+        }
+        deflateEnd(&zs);
+        return std::make_shared<ZkByteData>(
+            ZkByteData::initWith_Length(out.data(), static_cast<int32_t>(out.size())));
+    }();
+    return bomb ? std::make_shared<ZkByteData>(ZkByteData::initWithByteObj(*bomb)) : nullptr;
+}
+
+std::shared_ptr<ZkByteData> Dispatcher::deflated(const ZkByteData& body) {
+    uLongf size = compressBound(static_cast<uLong>(body.getDatalen()));
+    std::vector<uint8_t> out(size);
+    if (compress2(out.data(), &size, body.data(), static_cast<uLong>(body.getDatalen()),
+                  Z_BEST_COMPRESSION) != Z_OK) {
+        return nullptr;
+    }
+    return std::make_shared<ZkByteData>(
+        ZkByteData::initWith_Length(out.data(), static_cast<int32_t>(size)));
+}
+
 std::string Dispatcher::answerFrame(const Request& request, const Answer& answer) {
     if (answer.frame) return std::string(answer.frame->view());
     ZkNetEvent e;
@@ -93,7 +163,9 @@ std::string Dispatcher::answerFrame(const Request& request, const Answer& answer
     if (!answer.errorInfo.empty()) e.setErrorInfo(answer.errorInfo);
     std::shared_ptr<ZkByteData> body = answer.binary;
     if (answer.table) body = answer.table->pack();
+    if (body && answer.compressed) body = deflated(*body);
     if (body) e.setMessageBody_charSet(body, pf::kEncodingUtf8);
+    if (body && (answer.compressed || answer.bodyCompressed)) e.setCompressId(1);
     for (const auto& [key, value] : answer.reserved) e.setResveredData_forKey(value, key);
     return std::string(e.pack().view());
 }
@@ -136,7 +208,7 @@ Dispatcher::Result Dispatcher::handle(std::string_view frame, Transport transpor
     }
     result.kind = Result::Kind::Answer;
     result.fault = faults_.take(request->subSystemNo, request->functionId);
-    if (result.fault && result.fault->spoilsBody()) spoilBody(answer, result.fault->kind);
+    if (result.fault && result.fault->spoilsBody()) spoilBody(answer, *result.fault);
     result.frame = answerFrame(*request, answer);
     if (result.frame.empty()) {
         result.kind = Result::Kind::Silent;

@@ -45,8 +45,12 @@ public:
 
     // The frame of an answer to the request.
     static std::string answerFrame(const Request& request, const Answer& answer);
+    // A body as a zlib stream; none when it does not compress.
+    static std::shared_ptr<ZkByteData> deflated(const ZkByteData& body);
+    // A zlib stream of 64 MiB of zeros.
+    static std::shared_ptr<ZkByteData> inflateBomb();
     // The answer's body spoilt as the fault says, its envelope kept.
-    static void spoilBody(Answer& answer, Fault::Kind kind);
+    static void spoilBody(Answer& answer, const Fault& fault);
     // The request a frame holds, or nothing with *why set when its envelope does not read.
     static std::optional<Request> readRequest(std::string_view frame, std::string* why);
 

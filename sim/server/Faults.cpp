@@ -53,6 +53,10 @@ const char* faultName(Fault::Kind kind) {
             return "short-body";
         case Fault::Kind::LongHeader:
             return "long-header";
+        case Fault::Kind::LongList:
+            return "long-list";
+        case Fault::Kind::InflateBomb:
+            return "inflate-bomb";
     }
     return "?";
 }
@@ -153,18 +157,31 @@ bool Faults::addSpec(const std::string& spec, std::string* error) {
             announced = *v;
         }
         fault = Fault::longHeader(announced);
-    } else if (value.empty() && (kind == "drop" || kind == "bad-check" || kind == "close" ||
-                                 kind == "spoil-body" || kind == "short-body")) {
-        fault = kind == "drop"         ? Fault::drop()
-                : kind == "close"      ? Fault::close()
-                : kind == "spoil-body" ? Fault::spoilBody()
-                : kind == "short-body" ? Fault::shortBody()
-                                       : Fault::badCheck();
+    } else if (kind == "long-list") {
+        int32_t rows = Fault::longList().count;
+        if (!value.empty()) {
+            auto v = wholeNumber(value);
+            if (!v || *v < 1 || *v > 1000000) {
+                return fail(error, "fault \"" + spec + "\": rows from 1 to 1000000");
+            }
+            rows = *v;
+        }
+        fault = Fault::longList(rows);
+    } else if (value.empty() &&
+               (kind == "drop" || kind == "bad-check" || kind == "close" || kind == "spoil-body" ||
+                kind == "short-body" || kind == "inflate-bomb")) {
+        fault = kind == "drop"           ? Fault::drop()
+                : kind == "close"        ? Fault::close()
+                : kind == "spoil-body"   ? Fault::spoilBody()
+                : kind == "short-body"   ? Fault::shortBody()
+                : kind == "inflate-bomb" ? Fault::inflateBomb()
+                                         : Fault::badCheck();
     } else {
         return fail(error, "unknown fault \"" + spec +
                                "\" (delay:SECONDS, drop, bad-check, split[:N], merge[:N], close, "
-                               "spoil-body, short-body, long-header[:BYTES], speak-first; "
-                               "@SUB/FN for one function, #TIMES for the first answers only)");
+                               "spoil-body, short-body, long-header[:BYTES], long-list[:ROWS], "
+                               "inflate-bomb, speak-first; @SUB/FN for one function, #TIMES for "
+                               "the first answers only)");
     }
     fault.times = times;
     if (target) {

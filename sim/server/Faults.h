@@ -21,7 +21,9 @@ struct Fault {
         Hold,       // keep the answer until Server::releaseHeld (TCP and TLS; HTTP answers at once)
         SpoilBody,  // the envelope kept, every byte of its body made noise
         ShortBody,  // the envelope kept, its body cut to half: its counts promise what it lacks
-        LongHeader,  // the frame header announces `count` bytes, the ordinary answer follows
+        LongHeader,   // the frame header announces `count` bytes, the ordinary answer follows
+        LongList,     // a table answer's first row repeated to `count` rows, sent compressed
+        InflateBomb,  // the body made a small compressed one that inflates to 64 MiB of zeros
     };
     Kind kind = Kind::Drop;
     double seconds = 0;  // Delay: the delay; Split: the pause between pieces
@@ -43,8 +45,13 @@ struct Fault {
     static Fault longHeader(int32_t announced = 3000000) {
         return {Kind::LongHeader, 0, announced, 0};
     }
+    static Fault longList(int32_t rows = 100000) { return {Kind::LongList, 0, rows, 0}; }
+    static Fault inflateBomb() { return {Kind::InflateBomb, 0, 0, 0}; }
     // Whether the fault changes the answer's body, which the dispatcher does before framing.
-    bool spoilsBody() const { return kind == Kind::SpoilBody || kind == Kind::ShortBody; }
+    bool spoilsBody() const {
+        return kind == Kind::SpoilBody || kind == Kind::ShortBody || kind == Kind::LongList ||
+               kind == Kind::InflateBomb;
+    }
     Fault once() const {
         Fault f = *this;
         f.times = 1;

@@ -54,6 +54,11 @@ struct Answer {
     std::map<std::string, std::string> reserved;
     std::optional<ZkByteData> frame;
     bool silent = false;
+    // The body goes out deflated, with the compression flag (tag 43) set, as a server sends a
+    // long answer.
+    bool compressed = false;
+    // The body is a zlib stream already: it goes out as it is, with the compression flag set.
+    bool bodyCompressed = false;
 
     static Answer ok() { return {}; }
     static Answer withTable(std::shared_ptr<ZkBusinessTable> table) {
@@ -76,6 +81,11 @@ struct Answer {
     static Answer rawFrame(ZkByteData bytes) {
         Answer a;
         a.frame = std::move(bytes);
+        return a;
+    }
+    static Answer compressedTable(std::shared_ptr<ZkBusinessTable> table) {
+        Answer a = withTable(std::move(table));
+        a.compressed = true;
         return a;
     }
     static Answer none() {

@@ -704,6 +704,8 @@ void Server::Impl::deliver(const std::shared_ptr<Connection>& c, std::string fra
             return;
         case Fault::Kind::SpoilBody:
         case Fault::Kind::ShortBody:
+        case Fault::Kind::LongList:
+        case Fault::Kind::InflateBomb:
             // Spoilt before it was framed.
             send(c, std::move(frame));
             return;
@@ -1060,6 +1062,8 @@ void Server::Impl::http(SoupServerMessage* msg, const char* path) {
                     break;
                 case Fault::Kind::SpoilBody:
                 case Fault::Kind::ShortBody:
+                case Fault::Kind::LongList:
+                case Fault::Kind::InflateBomb:
                 case Fault::Kind::Split:
                 case Fault::Kind::Merge:
                 case Fault::Kind::Hold:

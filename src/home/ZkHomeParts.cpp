@@ -13,6 +13,7 @@
 #include "net/ZkInfoPackets.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkManager.h"
+#include "platform/base/Text.h"
 
 namespace zkhome {
 
@@ -65,16 +66,34 @@ std::shared_ptr<ZkMarqueeView> addMarquee(pf::View& parent,
     return marquee;
 }
 
-std::shared_ptr<ZkNetEvent> marqueeRequest(int32_t senderId) {
-    auto packet = ZkInfoTitle::init();
-    std::string service = "4030", count = "5";
+namespace {
+
+struct MarqueeSetting {
+    std::string service = "4030";
+    std::string count = "5";
+};
+
+MarqueeSetting marqueeSetting() {
+    MarqueeSetting setting;
     const auto parts = split(ZkConfigration::readConfigTextWithKey("marquee").value_or(""), '-');
     if (parts.size() == 2) {
-        service = trim(parts[0]);
-        count = trim(parts[1]);
+        setting.service = trim(parts[0]);
+        setting.count = trim(parts[1]);
     }
-    packet->setLServiceNO(service);
-    packet->setRequestNum(count);
+    return setting;
+}
+
+// The most titles an answer gives the marquee when its asked count is not a number: the list's
+// own capacity.
+constexpr int32_t kMarqueeDefaultKept = 15;
+
+}  // namespace
+
+std::shared_ptr<ZkNetEvent> marqueeRequest(int32_t senderId) {
+    auto packet = ZkInfoTitle::init();
+    const MarqueeSetting setting = marqueeSetting();
+    packet->setLServiceNO(setting.service);
+    packet->setRequestNum(setting.count);
     auto event = ZkNetEvent::initWithPacketObject(packet.get());
     event->setSenderId(senderId);
     return event;
@@ -89,6 +108,11 @@ void showMarqueeAnswer(ZkMarqueeView& marquee, const std::shared_ptr<ZkNetEvent>
     items.reserve(15);
     if (auto body = event->getMessageBody()) {
         auto answer = ZkInfoTitle::initWithStream(body);
+        // A body that does not read is no list of titles: the titles shown stay.
+        if (answer->table().readError()) return;
+        // An answer longer than asked for gives only the titles asked for.
+        const int32_t asked = pf::text::intValue(marqueeSetting().count);
+        answer->keepFirstRows(asked > 0 ? asked : kMarqueeDefaultKept);
         auto column = [&](const char* name) -> std::optional<std::string> {
             if (!answer->isExistsColumn(name)) return std::nullopt;
             return answer->getStringValue(name);

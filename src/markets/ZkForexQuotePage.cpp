@@ -131,6 +131,8 @@ bool ZkForexQuoteTableView::onNetResponse(const std::shared_ptr<ZkNetEvent>& eve
     std::vector<std::shared_ptr<ZkForexQuoteModel>> rows;
     if (event && event->getMessageBody()) {
         auto answer = ZkForexQuoteQueryPacket::initWithStream(event->getMessageBody());
+        // A longer answer than asked for gives only the rows asked for.
+        answer->keepFirstRows(count_);
         answer->locateRow(0);
         while (answer->nextRow()) {
             auto model = std::make_shared<ZkForexQuoteModel>();

@@ -120,6 +120,8 @@ bool ZkFundTableView::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
         fundCompanyArray_.clear();
         auto body = event->getMessageBody();
         auto answer = body ? ZkOrvoFundCompanyQuery::initWithStream(body) : nullptr;
+        // A longer answer than asked for gives only the companies asked for.
+        if (answer) answer->keepFirstRows(leftview_->count());
         while (answer && answer->nextRow()) {
             // A row without a company code is an answer's result row, not a company.
             if (!answer->isExistsColumn("fund_company") && !answer->isExistsColumn("company_name"))

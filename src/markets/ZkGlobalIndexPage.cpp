@@ -117,6 +117,8 @@ bool ZkGlobalIndexPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) 
     auto answer = ZkInfoGlobalStockIndexQuery::initWithStream(event->getMessageBody());
     if (!event->getMessageBody() || answer->table().readError())
         return takeFailedAnswer(ZkAnswerRetry::Failure::Unreadable);
+    // A longer answer than asked for gives only the rows asked for.
+    answer->keepFirstRows(_requestCount);
     answer->locateRow(0);
     _currentCount = 0;
     tableDataSource_.clear();

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "net/ZkAnswerBounds.h"
 #include "platform/base/Text.h"
 
 namespace {
@@ -306,6 +307,31 @@ void ZkBusinessTable::clearData() {
     currentRow_ = 0;
 }
 
+void ZkBusinessTable::keepFirstRows(int32_t count) {
+    if (count < 0) count = 0;
+    if (rowCount_ - 1 <= count) return;
+    rowCount_ = count + 1;
+    if (currentRow_ >= rowCount_) currentRow_ = rowCount_ - 1;
+    for (auto& c : columns_) {
+        if (c.cells.size() > static_cast<size_t>(rowCount_)) c.cells.resize(rowCount_);
+    }
+    if (!readBody_ || readBody_->rows <= static_cast<uint32_t>(count)) return;
+    if (count == 0) {
+        readBody_.reset();
+        for (auto& c : columns_) c.unconverted = false;
+        return;
+    }
+    // The cells not converted yet are kept only for the rows that stay.
+    auto kept = std::make_shared<ReadBody>();
+    const size_t cells = static_cast<size_t>(count) * readBody_->columns;
+    kept->rows = static_cast<uint32_t>(count);
+    kept->columns = readBody_->columns;
+    kept->charset = readBody_->charset;
+    kept->starts.assign(readBody_->starts.begin(), readBody_->starts.begin() + cells);
+    kept->bytes = readBody_->bytes.substr(0, readBody_->starts[cells]);
+    readBody_ = std::move(kept);
+}
+
 ZkCell ZkBusinessTable::getObjectWithIndex(int32_t index) const {
     if (currentRow_ <= 0 || index < 0 || index >= getColumnCount()) return {};
     convert(static_cast<size_t>(index));
@@ -472,6 +498,8 @@ bool ZkBusinessTable::unpack(ZkByteData& source) {
     // Each description takes at least 7 bytes and each cell at least 1: counts beyond what the
     // bytes can hold are refused before anything is allocated for them.
     if (*columnCount > in.remaining() / 7) return fail("column count larger than the data");
+    if (*columnCount > ZkAnswerBounds::kMaxTableColumns)
+        return fail("more columns than a table takes");
     for (uint32_t i = 0; i < *columnCount; ++i) {
         auto name = in.text();
         auto type = in.byte();
@@ -489,6 +517,9 @@ bool ZkBusinessTable::unpack(ZkByteData& source) {
     uint64_t cellCount = static_cast<uint64_t>(*rowCountOnWire) * columns_.size();
     if (*rowCountOnWire > 0 && columns_.empty()) return fail("rows without columns");
     if (cellCount > in.remaining()) return fail("row count larger than the data");
+    if (cellCount > static_cast<uint64_t>(ZkAnswerBounds::kMaxTableCells)) {
+        return fail("more cells than a table takes");
+    }
 
     // Every cell is found and every bound checked now; the cells are converted when their column
     // is first touched, from a copy of the bytes the table keeps.

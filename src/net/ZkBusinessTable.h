@@ -76,6 +76,9 @@ public:
     int32_t getRow() const { return currentRow_; }
     int32_t getRowCount() const { return rowCount_; }
     void clearData();
+    // Drops the data rows after the first count, so that a reader keeps no more rows than it
+    // asked for, whatever the answer holds.
+    void keepFirstRows(int32_t count);
 
     // Cells of the current row. Row 0, an unknown name, an index outside the columns and a
     // missing cell give nothing.
@@ -128,7 +131,8 @@ public:
     std::shared_ptr<ZkByteData> pack() override;
     // Reads a body into the emptied table. False without a source, and when the body does not
     // read whole (counts beyond the data, a text without its zero byte, a raw length past the
-    // end); the table is then left empty and readError() says why.
+    // end) or holds more than ZkAnswerBounds lets a table hold; the table is then left empty and
+    // readError() says why.
     bool unpack_unData(int32_t functionId, const std::shared_ptr<ZkByteData>& source) override;
     bool unpack(ZkByteData& source);
     const std::optional<ZkReadError>& readError() const { return readError_; }

@@ -299,24 +299,48 @@ bool ZkEsbMessage::unpack_CharSet(std::string_view d, pf::StringEncoding charset
 bool ZkEsbMessage::inflateBody() {
     touch();
     auto body = getRawDataTag("8");
-    if (!body || body->getDatalen() == 0) {
-        rawTags_.erase("8");
-        tagTypes_.erase("8");
-        body_.reset();
-        return false;
-    }
-    for (int64_t capacity : inflationCapacities(body->getDatalen(), getIntegerTag("86"))) {
-        std::vector<uint8_t> out(static_cast<size_t>(capacity));
-        uLongf outLength = static_cast<uLongf>(capacity);
-        int rc = uncompress(out.data(), &outLength, body->data(),
-                            static_cast<uLong>(body->getDatalen()));
-        if (rc == Z_OK) {
-            auto inflated = std::make_shared<ZkByteData>(
-                ZkByteData::initWith_Length(out.data(), static_cast<int32_t>(outLength)));
-            setRawDataTag_value("8", std::move(inflated));
-            return true;
+    std::vector<uint8_t> out;
+    bool inflated = false;
+    if (body && body->getDatalen() > 0) {
+        // One pass that grows its output through the capacities as the stream fills them, rather
+        // than a fresh buffer and a fresh pass each time: the same outcome, but what is allocated
+        // follows what has come out, so a body built to inflate past the bound is refused at it.
+        z_stream zs{};
+        zs.next_in = const_cast<Bytef*>(body->data());
+        zs.avail_in = static_cast<uInt>(body->getDatalen());
+        if (inflateInit(&zs) == Z_OK) {
+            size_t produced = 0;
+            bool full = false;
+            for (int64_t capacity : inflationCapacities(body->getDatalen(), getIntegerTag("86"))) {
+                out.resize(static_cast<size_t>(capacity));
+                zs.next_out = out.data() + produced;
+                zs.avail_out = static_cast<uInt>(out.size() - produced);
+                int rc = inflate(&zs, Z_FINISH);
+                produced = out.size() - zs.avail_out;
+                if (rc == Z_STREAM_END) {
+                    inflated = true;
+                    break;
+                }
+                // Only a full output buffer is worth a larger one; anything else is a spoiled or
+                // cut stream.
+                full = (rc == Z_OK || rc == Z_BUF_ERROR) && zs.avail_out == 0;
+                if (!full) break;
+            }
+            if (!inflated && full) {
+                // The last capacity filled up: the body fits only if its stream ends right there.
+                uint8_t spare = 0;
+                zs.next_out = &spare;
+                zs.avail_out = 1;
+                inflated = inflate(&zs, Z_FINISH) == Z_STREAM_END && zs.avail_out == 1;
+            }
+            inflateEnd(&zs);
+            out.resize(produced);
         }
-        if (rc != Z_BUF_ERROR) break;
+    }
+    if (inflated) {
+        setRawDataTag_value("8", std::make_shared<ZkByteData>(ZkByteData::initWith_Length(
+                                     out.data(), static_cast<int32_t>(out.size()))));
+        return true;
     }
     // No half-inflated or still-compressed body may be read as data.
     rawTags_.erase("8");

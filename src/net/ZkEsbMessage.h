@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "net/ZkAnswerBounds.h"
 #include "net/ZkByteData.h"
 #include "net/ZkReadError.h"
 #include "platform/base/StringEncoding.h"
@@ -33,9 +34,8 @@ public:
     static constexpr char kTypeString = 'S';
     static constexpr char kTypeRaw = 'R';
 
-    // The most an inflated body may hold: far above any answer, and a bound on what a hostile
-    // peer can make the client allocate.
-    static constexpr int64_t kMaxInflatedSize = int64_t{32} << 20;
+    // The most an inflated body may hold; a body that would inflate beyond it is refused.
+    static constexpr int64_t kMaxInflatedSize = ZkAnswerBounds::kMaxInflatedBody;
 
     // Setting no value removes the tag.
     void setStringTag_value(const std::string& key, const std::optional<std::string>& value);
@@ -81,9 +81,10 @@ public:
     // Reads that form back (UTF-8); pieces without "=" are skipped, later keys win.
     static std::map<std::string, std::string> parsePairs(std::string_view bytes);
 
-    // The output capacities an inflation tries, in order, for a compressed body of the given size
-    // and the size hint of tag 86: the hint times 1.5 (at least 1) times the compressed size,
-    // doubled up to ten times, never above kMaxInflatedSize.
+    // The output capacities an inflation grows through, in order, for a compressed body of the
+    // given size and the size hint of tag 86: the hint times 1.5 (at least 1) times the compressed
+    // size, doubled up to ten times, never above kMaxInflatedSize. A body that does not fit the
+    // last is refused.
     static std::vector<int64_t> inflationCapacities(int64_t compressedSize, int32_t sizeHint);
 
 private:

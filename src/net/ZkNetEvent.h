@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "net/ZkAnswerBounds.h"
 #include "net/ZkByteData.h"
 #include "net/ZkCommonBizPacket.h"
 #include "net/ZkEsbMessage.h"
@@ -19,7 +20,7 @@
 class ZkNetEvent : public pf::Object {
 public:
     // Received frames announce at most this many bytes after the header.
-    static constexpr int32_t kMaxFrameBody = 3145728;
+    static constexpr int32_t kMaxFrameBody = ZkAnswerBounds::kMaxFrameBody;
     static constexpr int32_t kFirstEventId = 500;
 
     // Tags.

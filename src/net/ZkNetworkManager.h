@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "net/ZkAnswerBounds.h"
 #include "net/ZkNetworkConnection.h"
 #include "net/ZkNetworkListener.h"
 #include "platform/base/Condition.h"
@@ -43,7 +44,7 @@ public:
     static constexpr int32_t kDefaultTimeOut = 10000;  // milliseconds
     static constexpr int kDefaultRetryTimes = 3;
     static constexpr int kDefaultMaxListeners = 100;
-    static constexpr int32_t kMaxFrameBody = 3145728;
+    static constexpr int32_t kMaxFrameBody = ZkAnswerBounds::kMaxFrameBody;
     static constexpr int32_t kShrinkAbove = 10240;
 
     static constexpr int kErrorTimeOut = -102;

@@ -50,6 +50,8 @@ public:
     int32_t getCurrentRow() const { return table_->getRow(); }
     int32_t getRowCount() const { return table_->getRowCount(); }
     void clearData() { table_->clearData(); }
+    // Drops the answer rows after the first count: a reader takes no more than it asked for.
+    void keepFirstRows(int32_t count) { table_->keepFirstRows(count); }
     int32_t getColumnCount() const { return table_->getColumnCount(); }
     std::string getColumnNameWithIndex(int32_t index) const { return table_->getColumnName(index); }
 

@@ -99,7 +99,7 @@ ZkAnsCustomSort::ZkAnsCustomSort(std::shared_ptr<ZkByteData> stream)
     arrFields_.resize(static_cast<size_t>(fieldCount));
     if (fieldCount > 0) in.read_count(arrFields_.data(), fieldCount);
 
-    rows_->reserve(std::min<size_t>(declared, in.getUReadCount() / kMinRowLength));
+    rows_->reserve(C::recordsThatFit(in, declared, kMinRowLength));
     for (uint16_t i = 0; i < declared; ++i) {
         ZkOrvoSortData row;
         const int32_t rowStart = in.getReadCount();

@@ -56,8 +56,7 @@ ZkAnsDayData::ZkAnsDayData(std::shared_ptr<ZkByteData> stream) : ZkAnswerData(st
         return;
     }
     // The count is the server's word; the bytes that came decide what is kept.
-    const int32_t fit = in.getUReadCount() / ZkStockCompdayDataex::kLength;
-    bars_.reserve(static_cast<size_t>(std::min(declared, fit)));
+    bars_.reserve(C::recordsThatFit(in, declared, ZkStockCompdayDataex::kLength));
     for (int32_t i = 0; i < declared; ++i) {
         auto bar = ZkStockCompdayDataex::initWithStream(in);
         if (!bar) {

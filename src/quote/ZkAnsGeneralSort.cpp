@@ -54,7 +54,7 @@ ZkAnsGeneralSort::ZkAnsGeneralSort(std::shared_ptr<ZkByteData> stream)
                         in.getReadCount()};
         return;
     }
-    rows_->reserve(declared);
+    rows_->reserve(C::recordsThatFit(in, declared, ZkGeneralSortData::kLength));
     for (uint16_t i = 0; i < declared; ++i)
         rows_->push_back(*ZkGeneralSortData::initWithStream(in));
 }

@@ -51,8 +51,7 @@ ZkAnsLeadData::ZkAnsLeadData(std::shared_ptr<ZkByteData> stream) : ZkAnswerData(
                                  in.getReadCount() - 4};
         return;
     }
-    points_.reserve(std::min<size_t>(static_cast<size_t>(declared),
-                                     in.getUReadCount() / ZkStockLeadData::kLength));
+    points_.reserve(C::recordsThatFit(in, declared, ZkStockLeadData::kLength));
     for (int32_t i = 0; i < declared; ++i) {
         auto point = ZkStockLeadData::initWithStream(in);
         if (!point) {

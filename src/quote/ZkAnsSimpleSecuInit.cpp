@@ -16,7 +16,7 @@ ZkReadError errorAt(const ZkByteData& in, std::string reason) {
 // Reads the entries of one type and sorts them into sessions, placeholders and the zone entry.
 void readTimes(ZkByteData& in, ZkSimpleSecuType& type, int16_t count) {
     std::vector<ZkSecuTimeType> entries;
-    entries.reserve(static_cast<size_t>(count));
+    entries.reserve(C::recordsThatFit(in, count, ZkSecuTimeType::kLength));
     for (int16_t i = 0; i < count; ++i) {
         int16_t open = C::getI16(in);
         int16_t close = C::getI16(in);

@@ -99,7 +99,7 @@ ZkAnsTickData::ZkAnsTickData(std::shared_ptr<ZkByteData> stream) : ZkAnswerData(
     }
     C::skip(in, 2);
     auto& ticks = *ticks_;
-    ticks.reserve(std::min<size_t>(declared, in.getUReadCount() / ZkStockTickData::kLength));
+    ticks.reserve(C::recordsThatFit(in, declared, ZkStockTickData::kLength));
     for (uint16_t i = 0; i < declared; ++i) {
         auto tick = ZkStockTickData::initWithStream(in);
         if (!tick) {

@@ -100,7 +100,7 @@ void ZkAnsTrendData::readBody(ZkByteData& in) {
         return;
     }
 
-    points_.reserve(std::min<size_t>(declared, in.getUReadCount() / ZkPricevolItme::kLength));
+    points_.reserve(C::recordsThatFit(in, declared, ZkPricevolItme::kLength));
     for (uint16_t i = 0; i < declared; ++i) {
         auto point = ZkPricevolItme::initWithStream(in);
         if (!point) {

@@ -9,6 +9,7 @@
 #include "net/ZkByteData.h"
 #include "net/ZkReadError.h"
 #include "platform/base/Object.h"
+#include "quote/ZkQuoteCodec.h"
 #include "quote/ZkQuoteDatahead.h"
 
 // The base of every answer body that begins with a data head: the head read at the body's cursor
@@ -62,7 +63,7 @@ private:
 template <class List, class Read>
 void zkReadWholeRecords(ZkByteData& in, size_t count, int32_t recordLength, List& list,
                         const char* cutShort, std::optional<ZkReadError>& error, Read read) {
-    list.reserve(std::min<size_t>(count, static_cast<size_t>(in.getUReadCount() / recordLength)));
+    list.reserve(ZkQuoteCodec::recordsThatFit(in, static_cast<int64_t>(count), recordLength));
     for (size_t i = 0; i < count; ++i) {
         auto record = read(in);
         if (!record) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -84,6 +85,14 @@ public:
     // Whether at least count bytes are left after the cursor.
     static bool hasBytes(const ZkByteData& in, int64_t count) {
         return count >= 0 && static_cast<int64_t>(in.getUReadCount()) >= count;
+    }
+    // Of a count a body declares, how many records of at least minLength bytes the bytes after
+    // the cursor can hold: what a reader reserves before reading them, so that a count the bytes
+    // cannot hold never sizes an allocation. A negative count holds none.
+    static size_t recordsThatFit(const ZkByteData& in, int64_t declared, int32_t minLength) {
+        if (declared <= 0) return 0;
+        const int64_t fit = minLength > 0 ? in.getUReadCount() / minLength : in.getUReadCount();
+        return static_cast<size_t>(declared < fit ? declared : fit);
     }
 };
 

@@ -38,6 +38,8 @@ std::vector<ZkQuoteNewsTitle> ZkQuoteInfoNewsList::titlesOfAnswer(const ZkNetEve
     auto body = event.getMessageBody();
     auto packet = body ? ZkOrvoStockInfoIndexPacket::initWithStream(body) : nullptr;
     if (!packet) return titles;
+    // A longer answer than asked for gives only the titles asked for.
+    packet->keepFirstRows(kTitleCount);
     while (packet->nextRow())
         titles.push_back(
             {packet->getTitle(), packet->getFilePath(), packet->getSerialNo(), packet->getGroup()});

@@ -144,6 +144,8 @@ void ZkInfoCenterPage::takeList(const std::shared_ptr<ZkNetEvent>& event) {
     // A list asked for someone who is no longer the registered user is shown to no one.
     if (listTelephone_ != registeredTelephone()) return;
     auto answer = ZkPushMessageListQuery::initWithStream(event->getMessageBody());
+    // A longer answer than asked for gives only the notices asked for.
+    answer->keepFirstRows(pf::text::intValue(kRequestNum));
     ZkInfoListView::Notices notices;
     std::string position;
     while (answer->nextRow()) {

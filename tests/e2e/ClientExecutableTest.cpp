@@ -1094,6 +1094,34 @@ TEST_F(ClientFaultExecutableTest, AListWhoseAnswersGoBadForAWhileSaysWhyAndFills
     }
 }
 
+// The home page's news marquee, which asks for five titles, answered by a list of a hundred and
+// fifty thousand (compressed to fit its frame, the first title over and over) and by a small body
+// that inflates to 64 MiB: the client takes neither whole, and goes on answering the user's taps.
+TEST_F(ClientFaultExecutableTest, AMarqueeAnswerFarLongerThanAskedLeavesTheClientAnswering) {
+    for (const char* fault : {"long-list:150000@100/20526", "inflate-bomb@100/20526"}) {
+        SCOPED_TRACE(fault);
+        sim.reset();
+        pf::files::remove(dir.path("data"));
+        ASSERT_TRUE(startSimulator({"--fault", fault}));
+        EXPECT_TRUE(passed(runScript(
+            {}, "patience 30\nexpect 行情\nwait 4\ntap 行情\nwait 1\ntap 排名\nwait 2\n")));
+        // The simulator logs the answer once it has built and sent it, which on a loaded
+        // machine may come after the client's run.
+        const std::string applied =
+            std::string("(fault: ") +
+            (std::string(fault).rfind("inflate", 0) == 0 ? "inflate-bomb" : "long-list") + ")";
+        auto logged = [&] {
+            const std::string log = sim->child.err();
+            return log.find("100/20526") != std::string::npos &&
+                   log.find(applied) != std::string::npos;
+        };
+        const auto deadline = Clock::now() + std::chrono::seconds(30);
+        while (!logged() && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_TRUE(logged()) << sim->child.err();
+    }
+}
+
 // The trade runs, a suite of their own, which CTest runs beside the rest.
 class ClientTradeExecutableTest : public ClientExecutableTest {};
 

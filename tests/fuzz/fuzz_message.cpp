@@ -45,8 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!err || err->offset < 0 || static_cast<uint64_t>(err->offset) > size) std::abort();
         return 0;
     }
-    // An inflated body is not packed back deflated: its bytes differ by design.
-    if (first.getIntegerTag("43") > 0) return 0;
+    // An inflated body is not packed back deflated: its bytes differ by design. It never holds
+    // more than the bound.
+    if (first.getIntegerTag("43") > 0) {
+        const auto& body = first.body();
+        if (!body || body->getDatalen() > ZkEsbMessage::kMaxInflatedSize) std::abort();
+        return 0;
+    }
 
     ZkByteData packed = ZkByteData::initWithSize(0);
     first.pack_CharSet(packed, pf::kEncodingUtf8);

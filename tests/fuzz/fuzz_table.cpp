@@ -1,10 +1,12 @@
-// Reads arbitrary bytes as a column table; whatever reads must pack and read back to the same
-// columns and the same cells.
+// Reads arbitrary bytes as a column table; whatever reads must stay within the table bounds, pack
+// and read back to the same columns and the same cells, and keep its first rows when told to.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <memory>
 
+#include "net/ZkAnswerBounds.h"
 #include "net/ZkBusinessTable.h"
 #include "net/ZkByteData.h"
 
@@ -37,12 +39,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
         }
     }
+    if (static_cast<int64_t>(first.getRowCount()) - 1 >
+        ZkAnswerBounds::kMaxTableCells / std::max(first.getColumnCount(), 1)) {
+        std::abort();
+    }
+    // A reader that keeps its first rows sees those rows as they came, and no others.
+    ZkBusinessTable kept(0, 0);
+    ZkByteData again = ZkByteData::initWithByteObj(*packed);
+    if (!kept.unpack(again)) std::abort();
+    const int32_t keep = size > 0 ? data[0] % 8 : 0;
+    kept.keepFirstRows(keep);
+    if (kept.getRowCount() != std::min(first.getRowCount(), keep + 1)) std::abort();
     first.beforeFirst();
     second.beforeFirst();
     while (first.nextRow()) {
         if (!second.nextRow()) std::abort();
+        const bool inKept = kept.nextRow();
+        if (inKept != (first.getRow() <= keep)) std::abort();
         for (int32_t i = 0; i < first.getColumnCount(); ++i) {
             if (second.getStringWithIndex(i) != first.getStringWithIndex(i)) std::abort();
+            if (inKept && kept.getStringWithIndex(i) != first.getStringWithIndex(i)) std::abort();
         }
     }
     return 0;

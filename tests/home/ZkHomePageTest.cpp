@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
+
 #include "home/HomePageFixture.h"
 #include "home/ZkAdvertisementWidgets.h"
 #include "home/ZkExponentScrollWidgets.h"
@@ -13,12 +16,16 @@
 #include "info/ZkInfoTitleModel.h"
 #include "info/ZkInformationTableView.h"
 #include "net/ZkAnswerRetry.h"
+#include "net/ZkBusinessTable.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkManager.h"
 #include "platform/base/Text.h"
 #include "sim/server/Faults.h"
+#include "sim/server/Request.h"
 
 namespace {
+
+using namespace std::string_literals;
 
 class ZkHomePageTest : public zktest::HomePageFixture {
 protected:
@@ -247,6 +254,79 @@ TEST_F(ZkHomePageTest, TheIndexStripSaysWhatBecameOfAMissedAnswerAndAsksAgainUnt
     driver->advance(600);
     settle();
     EXPECT_EQ(strip->sendEventID(), asked);
+}
+
+// Hostile answers to the marquee's five titles: a long list (compressed, as a server sends one,
+// and far larger than a frame once inflated) gives the marquee the five asked for; a small body
+// built to inflate past what the client takes, and a table whose row count its bytes cannot hold,
+// are unreadable answers that leave the titles shown.
+TEST_F(ZkHomePageTest, TheMarqueeTakesNoMoreTitlesThanItAskedFor) {
+    auto titles = [](int32_t rows, const char* prefix) {
+        auto table = std::make_shared<ZkBusinessTable>(100, 20526);
+        for (const char* c : {"vc_title", "l_send_date", "l_serial_no", "vc_http_url"})
+            table->addStringColumn(c);
+        for (int32_t i = 1; i <= rows; ++i) {
+            table->appendRow();
+            table->setStringValue_String("vc_title", prefix + std::to_string(i));
+            table->setStringValue_String("l_send_date", "20260101");
+            table->setStringValue_String("l_serial_no", std::to_string(i));
+            table->setStringValue_String("vc_http_url", "");
+        }
+        return table;
+    };
+    // Rows the body cannot hold: the count says a million, the bytes hold one.
+    auto overcounted = [&] {
+        std::string bytes(titles(1, "x")->pack()->view());
+        bytes[8] = '\x00', bytes[9] = '\x0f', bytes[10] = '\x42', bytes[11] = '\x40';
+        sim::Answer a;
+        a.binary = std::make_shared<ZkByteData>(ZkByteData::initWith_Length(bytes));
+        return a;
+    };
+    auto bomb = [] {
+        // An empty-named column of 30 million empty cells: some 30 KB once deflated.
+        std::string bytes =
+            "\x21\x00\x03\x00\x00\x00\x00\x01\x01\xc9\xc3\x80"
+            "\x00\x00\x00\x00\x00\x00\x00\x00"
+            "\x00S\x04\x00\x00\x00\x64"s;
+        bytes.append(30'000'000, '\0');
+        sim::Answer a;
+        a.binary = std::make_shared<ZkByteData>(ZkByteData::initWith_Length(bytes));
+        a.compressed = true;
+        return a;
+    };
+    struct Case {
+        const char* name;
+        std::function<sim::Answer()> answer;
+        const char* firstTitle;  // of the marquee afterwards
+        size_t items;
+    };
+    const Case cases[] = {
+        {"200000 titles, compressed",
+         [&] { return sim::Answer::compressedTable(titles(200'000, "长")); }, "长1", 5},
+        {"40 titles", [&] { return sim::Answer::withTable(titles(40, "多")); }, "多1", 5},
+        {"3 titles", [&] { return sim::Answer::withTable(titles(3, "少")); }, "少1", 3},
+        {"a compressed bomb", bomb, "少1", 3},
+        {"rows beyond the bytes", overcounted, "少1", 3},
+    };
+    auto page = showHome();
+    ASSERT_TRUE(page);
+    auto marquee = page->marqueeView();
+    ASSERT_TRUE(pumpUntil([&] { return marquee->itemArray().size() == 5; }));
+    for (const auto& c : cases) {
+        std::atomic<int> asked{0};
+        server->registry().on(100, 20526, [&](const sim::Request&) {
+            ++asked;
+            return c.answer();
+        });
+        hide(page);
+        show(page);
+        ASSERT_TRUE(pumpUntil([&] { return asked > 0 && noRequestWaiting(); })) << c.name;
+        settle();
+        ASSERT_EQ(marquee->itemArray().size(), c.items) << c.name;
+        auto first = std::dynamic_pointer_cast<ZkInfoTitleModel>(marquee->itemArray()[0]);
+        ASSERT_TRUE(first) << c.name;
+        EXPECT_EQ(first->title(), c.firstTitle) << c.name;
+    }
 }
 
 TEST_F(ZkHomePageTest, InformationTabsAndTheMarqueeComeFromTheConfiguration) {

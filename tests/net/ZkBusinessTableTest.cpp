@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "net/ZkAnswerBounds.h"
 #include "net/ZkTradePacket.h"
 #include "platform/base/Text.h"
 #include "support/Hex.h"
@@ -280,6 +281,115 @@ TEST(ZkBusinessTableTest, MalformedBodiesFailAndLeaveNothing) {
     }
     ZkBusinessTable t(0, 0);
     EXPECT_FALSE(t.unpack_unData(0, nullptr));
+}
+
+// Bodies whose counts the bytes can hold but that ask for more than a table takes: many empty
+// cells cost far more once read than on the wire, so they are refused before anything is
+// allocated for them, as a spoiled body is. The same shapes within the bounds read.
+TEST(ZkBusinessTableTest, BodiesBeyondTheTableBoundsAreRefused) {
+    std::string header = "\x21\x00\x03\x00"s;
+    auto be = [](uint32_t v) {
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
+                           static_cast<char>(v >> 8), static_cast<char>(v)};
+    };
+    auto columns = [](int64_t n) {
+        std::string out;
+        for (int64_t i = 0; i < n; ++i) out += "\0S\x04\x00\x00\x00\x64"s;
+        return out;
+    };
+    auto emptyCells = [](int64_t n) { return std::string(static_cast<size_t>(n), '\0'); };
+    const int64_t maxCells = ZkAnswerBounds::kMaxTableCells;
+    const int64_t maxColumns = ZkAnswerBounds::kMaxTableColumns;
+    struct Case {
+        const char* name;
+        std::string body;
+        bool reads;
+        int32_t rows;  // data rows when it reads
+    };
+    const Case cases[] = {
+        {"one column, cells at the bound",
+         header + be(1) + be(static_cast<uint32_t>(maxCells)) + be(0) + be(0) + columns(1) +
+             emptyCells(maxCells),
+         true, static_cast<int32_t>(maxCells)},
+        {"one column, one cell past the bound",
+         header + be(1) + be(static_cast<uint32_t>(maxCells + 1)) + be(0) + be(0) + columns(1) +
+             emptyCells(maxCells + 1),
+         false, 0},
+        {"eight columns, cells past the bound",
+         header + be(8) + be(static_cast<uint32_t>(maxCells / 8 + 1)) + be(0) + be(0) + columns(8) +
+             emptyCells(maxCells + 8),
+         false, 0},
+        {"columns at the bound",
+         header + be(static_cast<uint32_t>(maxColumns)) + be(1) + be(0) + be(0) +
+             columns(maxColumns) + emptyCells(maxColumns),
+         true, 1},
+        {"columns past the bound",
+         header + be(static_cast<uint32_t>(maxColumns + 1)) + be(0) + be(0) + be(0) +
+             columns(maxColumns + 1),
+         false, 0},
+    };
+    for (const auto& c : cases) {
+        ZkBusinessTable t(0, 0);
+        auto body = std::make_shared<ZkByteData>(ZkByteData::initWith_Length(c.body));
+        EXPECT_EQ(t.unpack_unData(0, body), c.reads) << c.name;
+        EXPECT_EQ(t.readError().has_value(), !c.reads) << c.name;
+        EXPECT_EQ(t.getRowCount(), c.rows + 1) << c.name;
+        if (!c.reads) {
+            EXPECT_EQ(t.getColumnCount(), 0) << c.name;
+        }
+    }
+}
+
+// A reader that asked for some rows keeps those, whatever the answer holds and whichever of its
+// columns were already looked at; the kept rows read as they came, and a table shorter than
+// asked keeps all its rows.
+TEST(ZkBusinessTableTest, KeepFirstRowsDropsTheRowsAfterThem) {
+    ZkBusinessTable sent(0, 0);
+    sent.addStringColumn("title");
+    sent.addIntColumn("n");
+    sent.addColumn_columnType("raw", ZkBusinessTable::kTypeRaw);
+    for (int i = 1; i <= 50; ++i) {
+        sent.appendRow();
+        sent.setStringValue_String("title", "t" + std::to_string(i));
+        sent.setInt_Value("n", i);
+        sent.setObject_Object("raw", std::make_shared<ZkByteData>(
+                                         ZkByteData::initWith_Length("r" + std::to_string(i))));
+    }
+    auto body = sent.pack();
+    struct Case {
+        int32_t keep;
+        bool touchFirst;  // a column converted before the rows are dropped
+        int32_t rows;
+    };
+    const Case cases[] = {{5, false, 5},  {5, true, 5},    {0, false, 0},  {0, true, 0},
+                          {-3, false, 0}, {50, false, 50}, {80, true, 50}, {49, false, 49}};
+    for (const auto& c : cases) {
+        ZkBusinessTable t(0, 0);
+        ASSERT_TRUE(
+            t.unpack_unData(0, std::make_shared<ZkByteData>(ZkByteData::initWithByteObj(*body))));
+        if (c.touchFirst) {
+            t.locateRow(50);
+            EXPECT_EQ(t.getString("title"), "t50");
+        }
+        t.keepFirstRows(c.keep);
+        EXPECT_EQ(t.getRowCount(), c.rows + 1) << c.keep;
+        EXPECT_LE(t.getRow(), c.rows) << c.keep;
+        t.beforeFirst();
+        int32_t seen = 0;
+        while (t.nextRow()) {
+            ++seen;
+            EXPECT_EQ(t.getString("title"), "t" + std::to_string(seen)) << c.keep;
+            EXPECT_EQ(t.getInt("n"), seen) << c.keep;
+            EXPECT_EQ(t.getString("raw"), "r" + std::to_string(seen)) << c.keep;
+        }
+        EXPECT_EQ(seen, c.rows) << c.keep;
+        // Rows added afterwards follow the kept ones.
+        t.appendRow();
+        t.setStringValue_String("title", "added");
+        EXPECT_EQ(t.getRowCount(), c.rows + 2) << c.keep;
+        t.locateRow(c.rows + 1);
+        EXPECT_EQ(t.getString("title"), "added") << c.keep;
+    }
 }
 
 TEST(ZkBusinessTableTest, ThreeColumnsNoRows) {

@@ -221,6 +221,40 @@ TEST(ZkEsbMessageTest, BodyThatDoesNotInflateIsRemoved) {
     }
 }
 
+// A small body built to inflate without end is cut off at the bound, whatever size hint comes
+// with it: a body of exactly the bound reads, one byte more is refused as a body that does not
+// inflate, and so is a hint that would start far above the bound.
+TEST(ZkEsbMessageTest, BodiesInflatingPastTheBoundAreRefused) {
+    const auto bound = static_cast<size_t>(ZkEsbMessage::kMaxInflatedSize);
+    struct Case {
+        const char* name;
+        size_t plain;
+        const char* hint;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"exactly the bound", bound, "2", true},
+        {"exactly the bound, hinted", bound, "2000", true},
+        {"one byte past", bound + 1, nullptr, false},
+        {"one byte past, hinted far above", bound + 1, "1000000", false},
+    };
+    for (const auto& c : cases) {
+        const std::string compressed = deflate(std::string(c.plain, '\0'));
+        ASSERT_LT(compressed.size(), 64u * 1024) << c.name;
+        ZkEsbMessage m;
+        m.setIntegerTag_Value("43", 1);
+        if (c.hint) m.setStringTag_value("86", std::string(c.hint));
+        m.setRawDataTag_value("8", bytes(compressed));
+        ZkEsbMessage back = read(packed(m), c.reads);
+        EXPECT_EQ(!back.readError(), c.reads) << c.name;
+        auto body = back.getRawDataTag("8");
+        ASSERT_EQ(body != nullptr, c.reads) << c.name;
+        if (body) {
+            EXPECT_EQ(static_cast<size_t>(body->getDatalen()), c.plain) << c.name;
+        }
+    }
+}
+
 }  // namespace
 
 // A message's tags live in storage of its own: a copy or a moved-to message keeps every tag after

@@ -35,6 +35,9 @@ TEST(FaultsTest, CommandLineSpecs) {
         {"drop#3", 7, 7, Fault::Kind::Drop, 0, 0, 3},
         {"delay:0.5@104/302#2", 104, 302, Fault::Kind::Delay, 0.5, 0, 2},
         {"split:4#10", 5, 5, Fault::Kind::Split, 0.05, 4, 10},
+        {"long-list@100/20526", 100, 20526, Fault::Kind::LongList, 0, 100000},
+        {"long-list:1000000", 1, 1, Fault::Kind::LongList, 0, 1000000},
+        {"inflate-bomb@100/20526", 100, 20526, Fault::Kind::InflateBomb, 0, 0},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.spec);
@@ -61,7 +64,8 @@ TEST(FaultsTest, CommandLineSpecs) {
     for (const char* bad :
          {"", "slow", "delay", "delay:-1", "delay:x", "drop:3", "split:1", "merge:1000", "drop@104",
           "drop@a/b", "close@104/", "spoil-body:2", "long-header:0", "long-header:16777216",
-          "drop#0", "drop#", "drop#x", "close@104/1#-2"}) {
+          "drop#0", "drop#", "drop#x", "close@104/1#-2",
+          "long-list:0", "long-list:1000001", "long-list:x", "inflate-bomb:1"}) {
         std::string why;
         EXPECT_FALSE(faults.addSpec(bad, &why)) << bad;
         EXPECT_FALSE(why.empty()) << bad;

@@ -249,6 +249,35 @@ TEST_F(SimServerTest, FaultsShowOnTheWire) {
              ASSERT_TRUE(cut->getMessageBody() && good->getMessageBody());
              EXPECT_EQ(cut->getMessageBody()->size(), good->getMessageBody()->size() / 2);
          }},
+        // A table answer many times longer than asked for, compressed to fit its frame.
+        {"long-list", Fault::longList(5000),
+         [](ProbeClient& c, int32_t id) {
+             auto frame = c.receiveFrame(30);
+             ASSERT_TRUE(frame);
+             EXPECT_LT(frame->size(), 5000u * 4);
+             auto longer = read(*frame);
+             EXPECT_EQ(longer->getEventID(), id);
+             EXPECT_EQ(longer->getCompressId(), 1);
+             ASSERT_FALSE(longer->readError());
+             ASSERT_TRUE(longer->getMessageBody());
+             ZkBusinessTable table(0, 0);
+             ASSERT_TRUE(table.unpack(*longer->getMessageBody()));
+             EXPECT_EQ(table.getRowCount(), 5001);
+             table.locateRow(5000);
+             EXPECT_EQ(table.getString("seen"), "1000");
+         }},
+        // A small body that inflates past what any reader takes.
+        {"inflate-bomb", Fault::inflateBomb(),
+         [](ProbeClient& c, int32_t id) {
+             auto frame = c.receiveFrame(30);
+             ASSERT_TRUE(frame);
+             EXPECT_LT(frame->size(), 256u * 1024);
+             auto bomb = read(*frame);
+             EXPECT_EQ(bomb->getEventID(), id);
+             EXPECT_EQ(bomb->getCompressId(), 1);
+             EXPECT_TRUE(bomb->readError());
+             EXPECT_FALSE(bomb->getMessageBody());
+         }},
         {"long-header", Fault::longHeader(3000000),
          [](ProbeClient& c, int32_t) {
              std::string bytes = c.receive(2);

@@ -702,7 +702,13 @@ TEST_F(TlsStreamTest, ImportFailuresSayWhyWithoutThePassword) {
 }
 
 // Answers one HTTP request per connection: "/echo" with the method, content type, the X-Zk header
-// and the body; "/hang" never; anything else 404.
+// and the body; "/big" with kBigBody bytes; "/gzip" with "hello" gzip-encoded; "/hang" never;
+// anything else 404.
+constexpr size_t kBigBody = 300 * 1024;
+constexpr char kGzipHello[] = {'\x1f', '\x8b', '\x08', '\x00', '\x00', '\x00', '\x00',
+                               '\x00', '\x00', '\x03', '\xcb', '\x48', '\xcd', '\xc9',
+                               '\xc9', '\x07', '\x00', '\x86', '\xa6', '\x10', '\x36',
+                               '\x05', '\x00', '\x00', '\x00'};
 struct HttpHandler {
     std::atomic<int>* requests;
 
@@ -742,14 +748,19 @@ struct HttpHandler {
             }
             return;
         }
-        std::string status = "200 OK", body;
+        std::string status = "200 OK", body, extra;
         if (path == "/echo") {
             body = method + " " + header("content-type") + " " + header("x-zk") + " " +
                    data.substr(headerEnd + 4, length);
+        } else if (path == "/big") {
+            body = std::string(kBigBody, 'b');
+        } else if (path == "/gzip") {
+            body = std::string(kGzipHello, sizeof kGzipHello);
+            extra = "Content-Encoding: gzip\r\n";
         } else {
             status = "404 Not Found";
         }
-        std::string answer = "HTTP/1.1 " + status + "\r\nContent-Type: text/plain\r\n" +
+        std::string answer = "HTTP/1.1 " + status + "\r\nContent-Type: text/plain\r\n" + extra +
                              "Content-Length: " + std::to_string(body.size()) +
                              "\r\nConnection: close\r\n\r\n" + body;
         connection.send(answer.data(), answer.size());
@@ -813,6 +824,40 @@ TEST(UrlLoaderTest, GetAndPostOverHttp) {
     ASSERT_TRUE(missing);
     EXPECT_EQ(missing->statusCode, 404);
     EXPECT_NE(missing->error.find("404"), std::string::npos) << missing->error;
+}
+
+// An answer body is taken up to its bound and refused past it, and comes as the server sent it:
+// a gzip-encoded one is not inflated on the way, so no body grows past its bound unseen.
+TEST(UrlLoaderTest, BodiesPastTheirBoundAreRefusedAndNothingIsInflated) {
+    WebServer server;
+    auto loader = UrlLoader::create();
+    struct Case {
+        const char* path;
+        size_t maxBody;
+        bool ok;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"/big", kBigBody, true, std::string(kBigBody, 'b')},
+        {"/big", kBigBody - 1, false, ""},
+        {"/big", 1000, false, ""},
+        {"/gzip", UrlRequest::kDefaultMaxBodyBytes, true,
+         std::string(kGzipHello, sizeof kGzipHello)},
+        {"/gzip", 10, false, ""},
+    };
+    for (const auto& c : cases) {
+        UrlRequest request = get(server.url("127.0.0.1", c.path));
+        request.maxBodyBytes = c.maxBody;
+        auto got = load(*loader, request);
+        ASSERT_TRUE(got) << c.path << " " << c.maxBody;
+        EXPECT_EQ(got->ok(), c.ok) << c.path << " " << c.maxBody << ": " << got->error;
+        EXPECT_EQ(text(got->body), c.body) << c.path << " " << c.maxBody;
+        if (!c.ok) {
+            EXPECT_NE(got->error.find("larger than " + std::to_string(c.maxBody)),
+                      std::string::npos)
+                << got->error;
+        }
+    }
 }
 
 TEST(UrlLoaderTest, BadRequestsFailWithAReason) {
