@@ -262,9 +262,9 @@ TEST_F(MarginDirectMoneyPageTest, EveryEndOfARepaymentIsToldOnceAndThePageRepays
          true, false, Told::Unknown, nullptr},
         {"late answer", [&] { server->faults().set(112, 707, sim::Fault::hold().once()); }, true,
          true, Told::Unknown, nullptr},
-        // Nothing answers on a closed connection: the request's time-out ends it.
+        // A connection the server closes tells the waiting repayment at once.
         {"connection closed", [&] { server->faults().set(112, 707, sim::Fault::close().once()); },
-         true, false, Told::Unknown, nullptr},
+         false, false, Told::Unknown, nullptr},
     };
     for (const auto& e : ends) {
         SCOPED_TRACE(e.name);

@@ -183,9 +183,9 @@ TEST_F(MarginSecuCreditPagesTest, EveryEndOfATransferIsToldOnceAndThePageTransfe
          true, false, Told::Unknown, nullptr},
         {"late answer", [&] { server->faults().set(112, 712, sim::Fault::hold().once()); }, true,
          true, Told::Unknown, nullptr},
-        // Nothing answers on a closed connection: the request's time-out ends it.
+        // A connection the server closes tells the waiting transfer at once.
         {"connection closed", [&] { server->faults().set(112, 712, sim::Fault::close().once()); },
-         true, false, Told::Unknown, nullptr},
+         false, false, Told::Unknown, nullptr},
     };
     auto submit = loggedInSubmitPage();
     for (bool inward : {true, false}) {

@@ -193,9 +193,9 @@ TEST_F(MarginOrderFormPageTest, EveryEndOfAnOrderIsToldOnceAndThePageOrdersAgain
         {"late answer",
          [&](int32_t fn) { server->faults().set(112, fn, sim::Fault::hold().once()); }, true, true,
          Told::Unknown, nullptr},
-        // Nothing answers on a closed connection: the request's time-out ends it.
+        // A connection the server closes tells the waiting order at once.
         {kClosed, [&](int32_t fn) { server->faults().set(112, fn, sim::Fault::close().once()); },
-         true, false, Told::Unknown, nullptr},
+         false, false, Told::Unknown, nullptr},
     };
     for (const FormPage& p : kPages) {
         for (const End& e : ends) {

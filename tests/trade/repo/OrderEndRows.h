@@ -76,9 +76,10 @@ inline void arm(sim::Server& server, Wire wire, int32_t subSystem, int32_t funct
     }
 }
 
-// Whether only the client's own time-out ends the order.
+// Whether only the client's own time-out ends the order. A connection the server closes tells
+// its waiting order at once.
 inline bool waitsForTheTimeOut(Wire wire) {
-    return wire == Wire::Dropped || wire == Wire::LateAfterTimeOut || wire == Wire::Closed;
+    return wire == Wire::Dropped || wire == Wire::LateAfterTimeOut;
 }
 
 // Whether the trade connection is gone after the end: a connection the server closed does not come
@@ -91,7 +92,7 @@ inline bool connectionGone(Wire wire) {
 
 // Whether the end leaves the order's outcome unknown.
 inline bool outcomeUnknown(Wire wire) {
-    return wire == Wire::ServerTimeOut || waitsForTheTimeOut(wire);
+    return wire == Wire::ServerTimeOut || wire == Wire::Closed || waitsForTheTimeOut(wire);
 }
 
 // The counter's text of a refusal; empty for any other end.
