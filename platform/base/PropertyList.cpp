@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <utility>
-#include <memory>
 
 #include "platform/base/Files.h"
 #include "platform/base/Text.h"

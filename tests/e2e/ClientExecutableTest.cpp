@@ -506,10 +506,11 @@ TEST_F(ClientExecutableTest, ADamagedSettingsFileIsKeptAsideSaidAndNotOverwritte
             ASSERT_TRUE(pf::files::makeDirectories(pf::files::join(file, "inside")));
         }
         // Said in the window too, where the user meets only its effects otherwise.
-        Child run(client({"--set", "zk_e2e_marker=fresh", "--script",
-                          writeScript(dir, "damaged.txt",
-                                      "expect "
-                                      "设置文件已损坏无法读取，已恢复默认设置（原文件已另存）\n")}));
+        Child run(
+            client({"--set", "zk_e2e_marker=fresh", "--script",
+                    writeScript(dir, "damaged.txt",
+                                "expect "
+                                "设置文件已损坏无法读取，已恢复默认设置（原文件已另存）\n")}));
         ASSERT_EQ(run.wait(60), 0) << run.err();
         EXPECT_FALSE(crashed(run.err())) << run.err();
         EXPECT_TRUE(holds(run.err(), "settings start on the defaults"));
@@ -834,9 +835,10 @@ TEST_F(ClientExecutableTest, OnADisplayAScreenshotBeforeTheLoginsConfirmChangesN
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     ASSERT_TRUE(startSimulator());
     const std::string shot = dir.path("login.png");
-    const std::string typed = "expect 行情\ntap 交易\nexpect 请输入账号\ntap 请输入账号\ntype "
-                              "310001001\ntap 请输入密码\ntype 135790\nscreenshot " +
-                              shot + "\ntap 确定\n";
+    const std::string typed =
+        "expect 行情\ntap 交易\nexpect 请输入账号\ntap 请输入账号\ntype "
+        "310001001\ntap 请输入密码\ntype 135790\nscreenshot " +
+        shot + "\ntap 确定\n";
     struct Case {
         std::vector<std::string> settings;
         const char* then;

@@ -61,11 +61,28 @@ TEST(FaultsTest, CommandLineSpecs) {
     sim::Faults faults;
     ASSERT_TRUE(faults.addSpec("speak-first", nullptr));
     EXPECT_TRUE(faults.speakFirst());
-    for (const char* bad :
-         {"", "slow", "delay", "delay:-1", "delay:x", "drop:3", "split:1", "merge:1000", "drop@104",
-          "drop@a/b", "close@104/", "spoil-body:2", "long-header:0", "long-header:16777216",
-          "drop#0", "drop#", "drop#x", "close@104/1#-2",
-          "long-list:0", "long-list:1000001", "long-list:x", "inflate-bomb:1"}) {
+    for (const char* bad : {"",
+                            "slow",
+                            "delay",
+                            "delay:-1",
+                            "delay:x",
+                            "drop:3",
+                            "split:1",
+                            "merge:1000",
+                            "drop@104",
+                            "drop@a/b",
+                            "close@104/",
+                            "spoil-body:2",
+                            "long-header:0",
+                            "long-header:16777216",
+                            "drop#0",
+                            "drop#",
+                            "drop#x",
+                            "close@104/1#-2",
+                            "long-list:0",
+                            "long-list:1000001",
+                            "long-list:x",
+                            "inflate-bomb:1"}) {
         std::string why;
         EXPECT_FALSE(faults.addSpec(bad, &why)) << bad;
         EXPECT_FALSE(why.empty()) << bad;
