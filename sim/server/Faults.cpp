@@ -24,6 +24,15 @@ std::optional<double> seconds(std::string_view text) {
     return v;
 }
 
+// A fault's optional count: the default when none is given, none when it is out of bounds.
+std::optional<int32_t> countOf(std::string_view value, int32_t fallback, int32_t low,
+                               int32_t high) {
+    if (value.empty()) return fallback;
+    auto v = wholeNumber(value);
+    if (!v || *v < low || *v > high) return std::nullopt;
+    return v;
+}
+
 bool fail(std::string* error, const std::string& why) {
     if (error) *error = why;
     return false;
@@ -137,36 +146,18 @@ bool Faults::addSpec(const std::string& spec, std::string* error) {
         if (!s) return fail(error, "fault \"" + spec + "\": delay needs seconds (delay:0.5)");
         fault = Fault::delay(*s);
     } else if (kind == "split" || kind == "merge") {
-        int32_t n = kind == "split" ? 3 : 2;
-        if (!value.empty()) {
-            auto v = wholeNumber(value);
-            if (!v || *v < 2 || *v > 64) {
-                return fail(error, "fault \"" + spec + "\": a count from 2 to 64");
-            }
-            n = *v;
-        }
-        fault = kind == "split" ? Fault::split(n) : Fault::merge(n);
+        auto n = countOf(value, kind == "split" ? 3 : 2, 2, 64);
+        if (!n) return fail(error, "fault \"" + spec + "\": a count from 2 to 64");
+        fault = kind == "split" ? Fault::split(*n) : Fault::merge(*n);
     } else if (kind == "long-header") {
-        int32_t announced = Fault::longHeader().count;
-        if (!value.empty()) {
-            auto v = wholeNumber(value);
-            // The header has three bytes for the length.
-            if (!v || *v < 1 || *v > 0xFFFFFF) {
-                return fail(error, "fault \"" + spec + "\": bytes from 1 to 16777215");
-            }
-            announced = *v;
-        }
-        fault = Fault::longHeader(announced);
+        // The header has three bytes for the length.
+        auto announced = countOf(value, Fault::longHeader().count, 1, 0xFFFFFF);
+        if (!announced) return fail(error, "fault \"" + spec + "\": bytes from 1 to 16777215");
+        fault = Fault::longHeader(*announced);
     } else if (kind == "long-list") {
-        int32_t rows = Fault::longList().count;
-        if (!value.empty()) {
-            auto v = wholeNumber(value);
-            if (!v || *v < 1 || *v > 1000000) {
-                return fail(error, "fault \"" + spec + "\": rows from 1 to 1000000");
-            }
-            rows = *v;
-        }
-        fault = Fault::longList(rows);
+        auto rows = countOf(value, Fault::longList().count, 1, 1000000);
+        if (!rows) return fail(error, "fault \"" + spec + "\": rows from 1 to 1000000");
+        fault = Fault::longList(*rows);
     } else if (value.empty() &&
                (kind == "drop" || kind == "bad-check" || kind == "close" || kind == "spoil-body" ||
                 kind == "short-body" || kind == "inflate-bomb")) {
