@@ -25,8 +25,10 @@ public:
     // "" and "clear" give the clear colour, "#rrggbb" the colour, anything else black.
     static pf::Color uiColorFromString_alpha(const std::string& text, double alpha);
 
-    // Truncation toward zero, held to a range that any position can take, so that a value no
-    // position could have never reaches an integer conversion it would overflow.
+    // Truncation of a position toward zero, held to a range that any position can take, so that
+    // a value no position could have never reaches an integer conversion it would overflow. Only
+    // for positions: a price or other figure would be cut at 10,000.000 (int32OfDouble keeps its
+    // range).
     static int truncated(double v);
     // Label `row` of a scale with `rows` steps whose line lies at y `lineY` in r: the first label
     // hangs below its line, the last stands above it, the others are centred on theirs; aligned

@@ -201,7 +201,7 @@ void ZkKlineActiveView::swipeTest(const pf::TouchSet& touches, const pf::TouchEv
     float dt = static_cast<float>(event.timestamp - timestamp_);
     if (!(dt > 0)) return;
     pf::Point p = touches.front()->locationInView(this);
-    int speed = ti((p.x - beganPoint_.x) / dt);
+    int32_t speed = int32OfDouble((p.x - beganPoint_.x) / dt);
     auto d = delegate();
     auto chart = superview();
     if (!d || !chart) return;
@@ -331,6 +331,7 @@ std::vector<std::string> ZkKlineActiveView::accessibleTexts() const {
     for (auto& t : dataPack_->descriptionOfIndex_withIndicatrix(index, view ? view->type() : 0)) {
         texts.push_back(t);
     }
+    for (auto& t : priceMATextsOfIndex(index)) texts.push_back(t);
     return texts;
 }
 
@@ -350,20 +351,30 @@ void ZkKlineActiveView::drawPillarInfo_withPreClose_InContext(const ZkStockCompd
                     pf::Rect(420, 349, 60, 22));
 }
 
-void ZkKlineActiveView::drawPriceMAInfoOfIndex_inContext(int32_t index, pf::Graphics& g) const {
+std::vector<std::string> ZkKlineActiveView::priceMATextsOfIndex(int32_t index) const {
+    std::vector<std::string> texts;
+    if (!dataPack_) return texts;
     const auto& c = *dataPack_->priceMAIndicatrix();
     auto values = c.indecatrxValuesOfIndex(index);
-    if (!values) return;
+    if (!values) return texts;
     const auto& info = dataPack_->stockInfo();
-    double x = 61;
     for (int32_t j = 0; j < c.lineCount(); ++j) {
         int32_t p = static_cast<size_t>(j) < c.paramArray().size() ? c.paramArray()[j] : 1;
-        std::string value = index < p - 1 || !info
-                                ? "--"
-                                : info->stringOfPrice(ti((*values)[static_cast<size_t>(j)]));
-        std::string text = "MA" + std::to_string(p) + ":" + value;
-        g.setFillColor(dataPack_->indexColorOfNumber(j));
-        pf::Size size = g.drawTextAtPoint(text, {x, 22}, font12());
+        std::string value =
+            index < p - 1 || !info
+                ? "--"
+                : info->stringOfPrice(int32OfDouble((*values)[static_cast<size_t>(j)]));
+        texts.push_back("MA" + std::to_string(p) + ":" + value);
+    }
+    return texts;
+}
+
+void ZkKlineActiveView::drawPriceMAInfoOfIndex_inContext(int32_t index, pf::Graphics& g) const {
+    auto texts = priceMATextsOfIndex(index);
+    double x = 61;
+    for (size_t j = 0; j < texts.size(); ++j) {
+        g.setFillColor(dataPack_->indexColorOfNumber(static_cast<int32_t>(j)));
+        pf::Size size = g.drawTextAtPoint(texts[j], {x, 22}, font12());
         x = ti(x + size.width + 5);
     }
 }
@@ -492,24 +503,33 @@ void ZkKlineView::drawStaticText(pf::Graphics& g) const {
     g.restoreGState();
 }
 
+std::vector<std::string> ZkKlineView::priceScaleTexts(int32_t rows) const {
+    std::vector<std::string> texts;
+    const auto& info = dataPack_->stockInfo();
+    double top0 = dataPack_->maxPrice(), bottom = dataPack_->minPrice();
+    // Without a security there are no price texts; without a range, no values to label.
+    if (!info || rows <= 0 || !(top0 > bottom)) return texts;
+    double top = bottom + (top0 - bottom) * 1.0425531914893618;
+    for (int32_t i = 0; i <= rows; ++i) {
+        double v = top - (top - bottom) * i / rows;
+        texts.push_back(info->stringOfPrice(int32OfDouble(v)));
+    }
+    return texts;
+}
+
 void ZkKlineView::drawPriceCalInRect_withRowNumber_alignment_context(const pf::Rect& r,
                                                                      int32_t rows,
                                                                      int32_t alignment,
                                                                      pf::Graphics& g) const {
-    const auto& info = dataPack_->stockInfo();
-    double top0 = dataPack_->maxPrice(), bottom = dataPack_->minPrice();
-    // Without a security there are no price texts; without a range, no values to label.
-    if (!info || rows <= 0 || !(top0 > bottom)) return;
-    double top = bottom + (top0 - bottom) * 1.0425531914893618;
+    auto texts = priceScaleTexts(rows);
+    if (texts.empty()) return;
     g.saveGState();
     g.setFillColor(dataPack_->colorForKey("KeyForClrSidePrice"));
     pf::Font font =
         pf::Font::systemFontOfSize(dataPack_->fontPointSizeForKey("KeyForFontSzPriceSide"));
     for (int32_t i = 0; i <= rows; ++i) {
-        double v = top - (top - bottom) * i / rows;
-        std::string text = info->stringOfPrice(ti(v));
-        ZkDrawToolkit::drawScaleLabel(text, r, r.y() + r.height() * i / rows, i, rows, alignment,
-                                      font, g);
+        ZkDrawToolkit::drawScaleLabel(texts[static_cast<size_t>(i)], r,
+                                      r.y() + r.height() * i / rows, i, rows, alignment, font, g);
     }
     g.restoreGState();
 }

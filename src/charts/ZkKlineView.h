@@ -31,7 +31,7 @@ public:
 
     std::string className() const override { return "ZkKlineActiveView"; }
     // The six figures of the bar shown in the header row (open, high, low, close, change per
-    // cent, change), then the indicator's title and labels.
+    // cent, change), then the indicator's title and labels, then the price averages.
     std::vector<std::string> accessibleTexts() const override;
 
     void drawRect(pf::Graphics& g, const pf::Rect& rect) override;
@@ -45,6 +45,8 @@ public:
 
     void drawPillarInfo_withPreClose_InContext(const ZkStockCompdayDataex& bar,
                                                int32_t previousClose, pf::Graphics& g) const;
+    // "MA5:10.00" and the like for each price average of a bar, "--" for one not yet defined.
+    std::vector<std::string> priceMATextsOfIndex(int32_t index) const;
     void drawPriceMAInfoOfIndex_inContext(int32_t index, pf::Graphics& g) const;
     void drawVolumeMAInfoOfIndex_inContext(int32_t index, pf::Graphics& g) const;
     void drawDescripions_inContext(const std::vector<std::string>& texts, pf::Graphics& g) const;
@@ -114,6 +116,8 @@ public:
 
     void drawRect(pf::Graphics& g, const pf::Rect& rect) override;
     void drawStaticText(pf::Graphics& g) const;
+    // The rows + 1 labels of the price scale, top first; none without a security or a range.
+    std::vector<std::string> priceScaleTexts(int32_t rows) const;
     void drawPriceCalInRect_withRowNumber_alignment_context(const pf::Rect& r, int32_t rows,
                                                             int32_t alignment,
                                                             pf::Graphics& g) const;

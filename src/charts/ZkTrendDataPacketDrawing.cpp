@@ -270,8 +270,7 @@ void ZkTrendDataPacket::drawPriceCalInRect_withRowNumber_alignment_context(const
         int32_t value = basePrice_;
         const char* key = "KeyForClrPriceStable";
         if (i != middle) {
-            value = static_cast<int32_t>(
-                tr(basePrice_ + 2.0 * basePrice_ * scale * (middle - i) / rows));
+            value = int32OfDouble(basePrice_ + 2.0 * basePrice_ * scale * (middle - i) / rows);
             key = i < middle ? "KeyForClrPriceRise" : "KeyForClrPriceFall";
         }
         std::string text = stockInfo_ ? stockInfo_->stringOfPurePrice(value) : "--";

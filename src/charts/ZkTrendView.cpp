@@ -70,7 +70,7 @@ std::vector<std::string> ZkTrendActiveView::minuteInfoTexts(const ZkTrendSTDPoin
         change = info->stringOfPurePrice(p.newPrice() - previous);
     }
     std::string average = std::isfinite(p.avgPrice()) && p.avgPrice() > 0
-                              ? info->stringOfPrice(static_cast<int32_t>(std::trunc(p.avgPrice())))
+                              ? info->stringOfPrice(int32OfDouble(p.avgPrice()))
                               : "--";
     // The trend answer's volumes are shares; the chart shows hands, as its "(手)" says.
     return {info->stringOfPrice(p.newPrice()), percent, average, change,
@@ -104,7 +104,7 @@ void ZkTrendActiveView::touchesMoved(const pf::TouchSet& touches, const pf::Touc
 bool ZkTrendActiveView::reportSwipe(const pf::Point& at, double time) {
     float dt = static_cast<float>(time - timestamp_);
     if (dt <= 0) return false;
-    int speed = static_cast<int>(std::trunc((at.x - beganPoint_.x) / dt));
+    int32_t speed = int32OfDouble((at.x - beganPoint_.x) / dt);
     auto delegate = delegate_.lock();
     auto chart = superview();
     if (!delegate || !chart) return false;

@@ -53,11 +53,15 @@ std::string stringOfInt64AmountWithUnit(int64_t value) {
     return stringOfAmountWithUnit(static_cast<double>(value));
 }
 
-int32_t int32OfFloat(float value) {
+int32_t int32OfDouble(double value) {
     if (std::isnan(value)) return 0;
-    if (value >= static_cast<float>(std::numeric_limits<int32_t>::max()))
+    if (value >= static_cast<double>(std::numeric_limits<int32_t>::max()))
         return std::numeric_limits<int32_t>::max();
-    if (value <= static_cast<float>(std::numeric_limits<int32_t>::min()))
+    if (value <= static_cast<double>(std::numeric_limits<int32_t>::min()))
         return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(value);
+}
+
+int32_t int32OfFloat(float value) {
+    return int32OfDouble(static_cast<double>(value));
 }

@@ -20,7 +20,9 @@ std::string stringOfInt64AmountWithUnit(int64_t value);
 
 inline constexpr int32_t kMaxQuoteDecimals = 20;
 
-// A float figure cut toward zero into the 32-bit range: values beyond it give its ends (so the
-// missing-value mark 2147483647, which a float rounds up to 2^31, comes back as itself), and a
-// value that is not a number gives 0.
+// A figure cut toward zero into the 32-bit range, for values (prices, averages, amounts) rather
+// than positions: values beyond it give its ends, and a value that is not a number gives 0.
+int32_t int32OfDouble(double value);
+// The same for a float figure: the missing-value mark 2147483647, which a float rounds up to
+// 2^31, comes back as itself.
 int32_t int32OfFloat(float value);

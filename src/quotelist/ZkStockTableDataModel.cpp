@@ -449,8 +449,7 @@ ZK_STATIC_TEXT(ddx1, stringOfDDX(s.ddx1()))
 ZK_STATIC_TEXT(ddx3, stringOfDDX(s.ddx3()))
 ZK_STATIC_TEXT(ddx10, stringOfDDX(s.ddx10()))
 // The net main-capital inflow in units of ten million, read as thousandths.
-ZK_STATIC_TEXT(maincapital,
-               s.stringOfPurePrice(static_cast<int32_t>(std::trunc(s.maincapital() / 10000))))
+ZK_STATIC_TEXT(maincapital, s.stringOfPurePrice(int32OfFloat(s.maincapital() / 10000)))
 
 #undef ZK_STATIC_TEXT
 

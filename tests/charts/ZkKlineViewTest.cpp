@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/ui/Application.h"
@@ -208,6 +209,75 @@ TEST_F(ZkKlineViewTest, SetTypeKeepsTheRemainder) {
     view->setType(-1);
     EXPECT_EQ(view->type(), -1);
     EXPECT_TRUE(driver.screenshot(::testing::TempDir() + "kline-none.png"));
+}
+
+// Prices of ten thousand and more read as they are on the price scale and in the averages, for
+// indexes and for securities with three decimals; each chart has forty bars that close at the
+// price, with highs and lows 0.940 either side.
+TEST_F(ZkKlineViewTest, ScaleAndAverageTextsKeepPricesOfTenThousandAndMore) {
+    struct Case {
+        const char* code;
+        int32_t type;
+        uint32_t price;
+        std::vector<std::string> scale;  // top first
+        const char* average;
+    };
+    const Case cases[] = {
+        {"600000",
+         0x1101,
+         9999990,
+         {"10001.01", "10000.52", "10000.03", "9999.54", "9999.05"},
+         "9999.99"},
+        {"399001",
+         0x1200,
+         10000000,
+         {"10001.02", "10000.53", "10000.04", "9999.55", "9999.06"},
+         "10000.00"},
+        // The window's range and the averages are single-precision floats, which hold whole
+        // thousandths only up to 2^24 (16777.216): beyond, a thousandth may go, as here.
+        {"500001",
+         0x1201,
+         17713237,
+         {"17714.256", "17713.766", "17713.276", "17712.786", "17712.296"},
+         "17713.236"},
+        {"600000",
+         0x1101,
+         99999990,
+         {"100001.01", "100000.52", "100000.03", "99999.54", "99999.05"},
+         "99999.99"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code + std::string(" ") + std::to_string(c.price));
+        auto chart = ZkKlineView::init();
+        chart->setFrame({0, 0, 1024, 600});
+        chart->dataPack()->setStockInfo(
+            ZkStockBasicInfo::initWithName_code_andType("", c.code, c.type));
+        std::vector<ZkStockCompdayDataex> flat;
+        for (uint32_t k = 0; k < 40; ++k) {
+            ZkStockCompdayDataex b;
+            b.setDate(20240101 + k);
+            b.setOpenPrice(c.price);
+            b.setClosePrice(c.price);
+            b.setMaxPrice(c.price + 940);
+            b.setMinPrice(c.price - 940);
+            b.setTotal(1000);
+            flat.push_back(b);
+        }
+        chart->updateWithStockCompdayDatas(flat);
+        window->addSubview(chart);
+        driver.runUntilIdle();
+
+        EXPECT_EQ(chart->priceScaleTexts(4), c.scale);
+        const std::string average = c.average;
+        const std::vector<std::string> averages = {"MA5:" + average, "MA10:" + average,
+                                                   "MA30:" + average};
+        EXPECT_EQ(chart->activeView()->priceMATextsOfIndex(39), averages);
+        // With no cross-hair the header shows the last bar, averages included.
+        auto texts = chart->activeView()->accessibleTexts();
+        ASSERT_GE(texts.size(), 3u);
+        EXPECT_EQ(std::vector<std::string>(texts.end() - 3, texts.end()), averages);
+        chart->removeFromSuperview();
+    }
 }
 
 }  // namespace

@@ -111,4 +111,40 @@ TEST(ZkFormatTest, NonFiniteValuesStillGiveAText) {
     EXPECT_NE(stringOfDecimal(nan, 2, false).find("nan"), std::string::npos);
 }
 
+// Figures keep the whole 32-bit range (a price of 10,000.000 or more is no limit), are cut toward
+// zero, and end at the range's ends; a value that is not a number gives 0.
+TEST(ZkFormatTest, FiguresAreCutTowardZeroIntoTheWhole32BitRange) {
+    const double inf = std::numeric_limits<double>::infinity();
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    struct Case {
+        double value;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {9999990.9, 9999990},
+        {10000000, 10000000},
+        {17713237.5, 17713237},
+        {99999990, 99999990},
+        {-12.9, -12},
+        {0.99, 0},
+        {2147483646.5, 2147483646},
+        {2147483647.0, kMax},
+        {3e9, kMax},
+        {inf, kMax},
+        {-2147483648.0, kMin},
+        {-3e9, kMin},
+        {-inf, kMin},
+        {std::nan(""), 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(int32OfDouble(c.value), c.expected) << c.value;
+    }
+    // A float figure the same way; the missing-value mark, which a float rounds up to 2^31,
+    // comes back as itself.
+    EXPECT_EQ(int32OfFloat(static_cast<float>(kMax)), kMax);
+    EXPECT_EQ(int32OfFloat(17713237.0f), 17713236);
+    EXPECT_EQ(int32OfFloat(std::nanf("")), 0);
+}
+
 }  // namespace
