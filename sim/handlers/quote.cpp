@@ -296,7 +296,8 @@ std::vector<RankRow> ddxRanking(const Market& market, std::vector<Security> secu
     std::vector<RankRow> rows;
     for (size_t i = static_cast<size_t>(std::max(0, begin)); i < valued.size(); ++i) {
         if (count > 0 && rows.size() >= static_cast<size_t>(count)) break;
-        rows.push_back({valued[i].second, clampToInt32(valued[i].first * 1000.0)});
+        rows.push_back(
+            {valued[i].second, clampToInt32(valued[i].first * 1000.0), valued[i].first * 1000.0});
     }
     return rows;
 }
@@ -804,12 +805,10 @@ void registerQuoteHandlers(HandlerRegistry& registry, std::shared_ptr<QuoteServi
             for (const auto& code : req->getCodeInfos()) {
                 if (!code) continue;
                 if (auto s = market.find(code->getCodeType(), code->getCode())) {
-                    ranked.push_back({*s, market.sortValue(*s, req->colId())});
+                    ranked.push_back(market.rankRow(*s, req->colId()));
                 }
             }
-            std::stable_sort(ranked.begin(), ranked.end(), [&](const auto& a, const auto& b) {
-                return descending ? a.value > b.value : a.value < b.value;
-            });
+            Market::sortRows(ranked, descending);
             size_t from = std::min<size_t>(static_cast<size_t>(begin), ranked.size());
             size_t to = count > 0 ? std::min(ranked.size(), from + static_cast<size_t>(count))
                                   : ranked.size();

@@ -2,6 +2,7 @@
 // ranking column, both orders, and pages of 17 rows cut exactly at both ends of the ranking.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -174,6 +175,76 @@ TEST_F(SimGeneralSortTest, ANegativeStartOrCountIsRefused) {
         EXPECT_NE(answer->errorNo, 0);
         EXPECT_FALSE(answer->errorInfo.empty());
         EXPECT_FALSE(answer->binary);
+    }
+}
+
+// Two securities whose figures differ by less than the column's unit come in their true order,
+// not in the master's: the answer cuts both to the same value, the ranking sorts by the whole
+// figure. 000858 stands before 002594 in the master; here 002594's figure is the larger.
+TEST_F(SimGeneralSortTest, FiguresCutToOneValueStillRankInTheirTrueOrder) {
+    struct Case {
+        int32_t column;
+        bool fromLow;  // the figure counts from the day's low (amplitude), else the previous close
+    };
+    const std::vector<std::pair<const char*, int64_t>> targets = {{"000858", 5003},
+                                                                  {"002594", 5007}};
+    for (const Case c :
+         {Case{sim::column::kRiseRatio, false}, Case{sim::column::kAmplitude, true}}) {
+        SCOPED_TRACE(c.column);
+        simtest::QuoteAnswers fresh;
+        fresh.market().advance(200);
+        std::vector<sim::Security> pair;
+        for (const auto& [code, hundredThousandths] : targets) {
+            const auto s = fresh.market().find(0x1201, code);
+            ASSERT_TRUE(s);
+            const int64_t pre = s->quote.preClose;
+            const int64_t base = c.fromLow ? s->quote.low : pre;
+            const auto latest = static_cast<int32_t>(base + pre * hundredThousandths / 100000);
+            ASSERT_GT(latest, s->quote.high);  // a new high, so that the amplitude is ours
+            ASSERT_TRUE(fresh.market().setLatestForTesting(0x1201, code, latest));
+            pair.push_back(*fresh.market().find(0x1201, code));
+        }
+        auto positions = [&](const std::vector<std::string>& codes) {
+            std::vector<size_t> at;
+            for (const auto& s : pair) {
+                at.push_back(static_cast<size_t>(std::find(codes.begin(), codes.end(), s.code) -
+                                                 codes.begin()));
+                EXPECT_LT(at.back(), codes.size()) << s.code;
+            }
+            return at;
+        };
+        for (int8_t order : {int8_t{1}, int8_t{0}}) {
+            SCOPED_TRACE(order == 1 ? "descending" : "ascending");
+            const auto rows =
+                fresh.generalSortPage(0x1201, static_cast<int16_t>(c.column), order, 0, 0);
+            const auto at = positions(codesOf(rows));
+            ASSERT_EQ(at.size(), 2u);
+            EXPECT_EQ(rows[at[0]].value(), 500);
+            EXPECT_EQ(rows[at[1]].value(), 500);
+            if (order == 1) {
+                EXPECT_LT(at[1], at[0]);
+            } else {
+                EXPECT_LT(at[0], at[1]);
+            }
+        }
+        // The custom sort of listed codes ranks them the same way, whatever order they are
+        // listed in.
+        auto packet = ZkQuoteCustomSort::init();
+        packet->setMarketType(0x1201);
+        packet->setColId(c.column);
+        packet->setSortOrder(1);
+        packet->setBegin(0);
+        packet->setCount(10);
+        for (const auto& s : pair) packet->addCodeInfo(simtest::QuoteAnswers::code(s));
+        packet->addField(49);
+        auto answer = ZkQuoteCustomSort::initWithStream(fresh.ask(*packet))->getAnsCustomSortData();
+        ASSERT_TRUE(answer && answer->getSortData());
+        const auto& listed = *answer->getSortData();
+        ASSERT_EQ(listed.size(), 2u);
+        EXPECT_EQ(listed[0].fieldBean().codeInfo()->getCode(), "002594");
+        EXPECT_EQ(listed[1].fieldBean().codeInfo()->getCode(), "000858");
+        EXPECT_EQ(listed[0].shortValue(), 500);
+        EXPECT_EQ(listed[1].shortValue(), 500);
     }
 }
 
