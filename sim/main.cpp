@@ -109,7 +109,6 @@ int main(int argc, char** argv) {
     sim::ServerOptions options;
     options.showTextMessages = true;
     options.tradeDate = 0;
-    options.pushesKeepToTheDay = true;
     double pushInterval = 3;
     std::vector<std::string> faults;
     std::vector<std::string> counterFaults;

@@ -516,8 +516,7 @@ std::string pushFrame(int32_t functionId, ZkByteData body) {
 
 // ---- the service
 
-QuoteService::QuoteService(uint64_t seed, uint32_t date, bool keepToTheDay)
-    : seed_(seed), date_(date), keepToTheDay_(keepToTheDay) {}
+QuoteService::QuoteService(uint64_t seed, uint32_t date) : seed_(seed), date_(date) {}
 
 Market& QuoteService::market() {
     std::call_once(made_, [this] {
@@ -550,14 +549,12 @@ void QuoteService::forget(uint64_t connection) {
     subscriptions_.erase(connection);
 }
 
-bool QuoteService::step() {
+void QuoteService::step() {
     Market& m = market();
-    if (!keepToTheDay_) {
-        m.step();
-        return true;
-    }
+    // A market that runs ahead of the calendar keeps its day; one the calendar has overtaken
+    // (a push interval longer than the day) turns to the calendar's day.
     if (date_ == 0) m.beginDay(Market::dateInBeijing(pf::now()));
-    return m.stepWithinDay();
+    m.step();
 }
 
 std::vector<std::pair<uint64_t, std::string>> QuoteService::pushFrames() {

@@ -19,10 +19,9 @@ namespace sim {
 // the thread that made the server may read the market while no push runs.
 class QuoteService {
 public:
-    // `date` is the market's trading day (YYYYMMDD); 0 makes it today in Beijing time, and the
-    // market turns to the new day when the machine's date does. keepToTheDay: see step().
-    explicit QuoteService(uint64_t seed, uint32_t date = Market::kFirstDate,
-                          bool keepToTheDay = false);
+    // `date` is the market's first trading day (YYYYMMDD); 0 makes it today in Beijing time,
+    // and the market turns to a later day when the machine's date gets there first.
+    explicit QuoteService(uint64_t seed, uint32_t date = Market::kFirstDate);
     ~QuoteService();
     QuoteService(const QuoteService&) = delete;
     QuoteService& operator=(const QuoteService&) = delete;
@@ -42,10 +41,9 @@ public:
     void forget(uint64_t connection);
     const std::map<uint64_t, Subscription>& subscriptions() const { return subscriptions_; }
 
-    // Moves the market on by one push's step. A service that keeps to the day stays within it:
-    // false once the day has closed and nothing moves (until the machine's next day, for a
-    // market that follows it); another one plays on into the next trading day.
-    bool step();
+    // Moves the market on by one push's step; after the day's last close the market plays on
+    // into its next trading day (a weekday), the finished day kept in its history.
+    void step();
     // The push frames (event id 0) due now, by connection: one 101 frame with the real-time
     // records of its subscribed codes, one 105 frame with their capital flow.
     std::vector<std::pair<uint64_t, std::string>> pushFrames();
@@ -53,7 +51,6 @@ public:
 private:
     uint64_t seed_;
     uint32_t date_;
-    bool keepToTheDay_;
     std::once_flag made_;
     std::unique_ptr<Market> market_;
     std::map<uint64_t, Subscription> subscriptions_;

@@ -119,8 +119,7 @@ struct Server::Impl {
         // Handlers run on the server's thread, which also opens the ports.
         registerDefaultHandlers(registry, options, [this] { return ports.http; });
         // The quote handlers share their market and subscriptions with the push timer here.
-        quote = std::make_shared<QuoteService>(options.seed, options.tradeDate,
-                                               options.pushesKeepToTheDay);
+        quote = std::make_shared<QuoteService>(options.seed, options.tradeDate);
         registerQuoteHandlers(registry, quote);
         // The sector and fund lists name the quote market's securities.
         registerSectorHandlers(registry, quote);
@@ -902,8 +901,7 @@ void Server::Impl::setPushInterval(double seconds) {
 }
 
 void Server::Impl::pushQuotes() {
-    // A closed market has nothing new to push.
-    if (!quote->step()) return;
+    quote->step();
     for (auto& [id, frame] : quote->pushFrames()) {
         auto it = connections.find(id);
         if (it == connections.end() || it->second->closed) {

@@ -30,12 +30,10 @@ struct ServerOptions {
     // empty: a fresh temporary folder, removed at stop.
     std::string dataDir;
     uint64_t seed = 1;
-    // The market's trading day, YYYYMMDD; 0: today in Beijing time, turning with the machine's
-    // date. The fixed default keeps a seed's answers the same on every day.
+    // The market's first trading day, YYYYMMDD; 0: today in Beijing time. After each day's close
+    // the market plays on into its next trading day. The fixed default keeps a seed's answers
+    // the same on every day.
     uint32_t tradeDate = Market::kFirstDate;
-    // Whether the pushes keep to the trading day, resting at its close (zk-sim, whose day is a
-    // calendar day), or play on into the next trading days (tests that push for weeks).
-    bool pushesKeepToTheDay = false;
     // The name the server certificate is made for; empty: the host. Tests of a name mismatch set
     // another one.
     std::string certificateName;
@@ -101,8 +99,7 @@ public:
     // server's thread when a push steps it: read it while no push runs.
     Market& market();
     // Every `seconds` the server's thread steps the market and pushes the real-time records (and
-    // capital flow) of the codes each client subscribed; 0 (the default) stops it. With
-    // pushesKeepToTheDay nothing moves and nothing is pushed after the day's close. Any thread.
+    // capital flow) of the codes each client subscribed; 0 (the default) stops it. Any thread.
     void setQuotePushInterval(double seconds);
     // One step and push, on the server's thread; returns when the frames are queued.
     void pushNow();

@@ -44,7 +44,10 @@ namespace simtest {
 
 class QuoteAnswers {
 public:
-    explicit QuoteAnswers(uint64_t seed = 1) : service_(std::make_shared<sim::QuoteService>(seed)) {
+    // `date` as the service takes it: the market's first trading day, 0 for today's in Beijing
+    // time.
+    explicit QuoteAnswers(uint64_t seed = 1, uint32_t date = sim::Market::kFirstDate)
+        : service_(std::make_shared<sim::QuoteService>(seed, date)) {
         sim::registerQuoteHandlers(registry_, service_);
     }
 

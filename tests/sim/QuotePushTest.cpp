@@ -207,36 +207,27 @@ TEST_F(SimQuotePushTest, HttpRequestsLeaveNoSubscription) {
     EXPECT_TRUE(server.pushSubscriptions().empty());
 }
 
-// A server whose pushes keep to the day, as zk-sim's do, pushes nothing once its market has
-// closed: nothing moved. One that does not keep to it plays on into the next day.
-TEST(SimQuotePushDayTest, PushesRestAtTheCloseOfADayKeptTo) {
-    for (bool keep : {true, false}) {
-        sim::ServerOptions options;
-        options.pushesKeepToTheDay = keep;
-        sim::Server server(options);
-        std::string why;
-        ASSERT_TRUE(server.start(&why)) << why;
-        server.log().setSink([](const std::string&) {});
-        const auto a = server.market().byType(kShanghaiA).front();
-        ProbeClient client;
-        ASSERT_TRUE(client.connect(kHost, server.ports().tcp, &why)) << why;
-        ASSERT_TRUE(client.send(subscription(0, {pushCode(a)})));
-        ASSERT_TRUE(client.send(std::string(ZkCMPPacket().pack().view())));
-        ASSERT_TRUE(client.receiveFrame(5));  // the keep-alive's answer: the subscription is in
-        server.pushNow();
-        EXPECT_EQ(pushedCodes(client, 5), std::vector<std::string>{"101:" + a.code}) << keep;
+// A server's pushes play on past the day's last close into the next trading day, as zk-sim's
+// market does when it is left running: something moved, so it is pushed.
+TEST(SimQuotePushDayTest, PushesPlayOnPastTheCloseIntoTheNextTradingDay) {
+    sim::Server server;
+    std::string why;
+    ASSERT_TRUE(server.start(&why)) << why;
+    server.log().setSink([](const std::string&) {});
+    const auto a = server.market().byType(kShanghaiA).front();
+    ProbeClient client;
+    ASSERT_TRUE(client.connect(kHost, server.ports().tcp, &why)) << why;
+    ASSERT_TRUE(client.send(subscription(0, {pushCode(a)})));
+    ASSERT_TRUE(client.send(std::string(ZkCMPPacket().pack().view())));
+    ASSERT_TRUE(client.receiveFrame(5));  // the keep-alive's answer: the subscription is in
+    server.pushNow();
+    EXPECT_EQ(pushedCodes(client, 5), std::vector<std::string>{"101:" + a.code});
 
-        for (int n = 0; server.market().stepWithinDay(); ++n) ASSERT_LT(n, 2000);
-        const uint32_t day = server.market().date();
-        server.pushNow();
-        if (keep) {
-            EXPECT_TRUE(pushedCodes(client, 0.5).empty());
-            EXPECT_EQ(server.market().date(), day);
-        } else {
-            EXPECT_EQ(pushedCodes(client, 5), std::vector<std::string>{"101:" + a.code});
-            EXPECT_GT(server.market().date(), day);
-        }
-    }
+    for (int n = 0; server.market().stepWithinDay(); ++n) ASSERT_LT(n, 2000);
+    const uint32_t day = server.market().date();
+    server.pushNow();
+    EXPECT_EQ(pushedCodes(client, 5), std::vector<std::string>{"101:" + a.code});
+    EXPECT_GT(server.market().date(), day);
 }
 
 }  // namespace
