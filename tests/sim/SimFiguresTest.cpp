@@ -532,4 +532,37 @@ TEST_F(SimFiguresTest, TheThirdBoardQuotesTheBoardsOwnFiguresWithoutLimitsInLots
     }
 }
 
+// After a day of business a K-line answer's volume is the real-time and field answers' total, in
+// the same unit (shares; hands for the stock market's indexes, whose hand is 1): today's day bar
+// carries the day's volume, and today's minute bars add up to it.
+TEST_F(SimFiguresTest, KLineVolumesAreTheTotalsOfTheOtherAnswers) {
+    quotes.market().advance(4 * 60 * 4);  // to the stock market's close
+    struct Case {
+        const char* code;
+        int16_t type;
+    };
+    for (const Case& c : {Case{"600000", 0x1101}, Case{"000858", 0x1201}, Case{"510050", 0x1104},
+                          Case{"010107", 0x1103}, Case{"2A01", 0x1200}, Case{"00700", 0x2101},
+                          Case{"HSI", 0x2300}, Case{"rb2505", 0x4201}}) {
+        SCOPED_TRACE(c.code);
+        const sim::Security s = security(c.code, c.type);
+        const auto record = quotes.realtime(s);
+        ASSERT_TRUE(record && record->getData());
+        const int32_t total = record->getData()->getTotal();
+        ASSERT_GT(total, 0);
+        EXPECT_EQ(quotes.fields({s}, {50})->getIntValueByCode_type(s.code, 50), total);
+        const auto days = quotes.kline(s, ZkReqDayData::kPeriodDay, 2);
+        ASSERT_FALSE(days.empty());
+        EXPECT_EQ(days.back().getDate(), quotes.market().date());
+        EXPECT_EQ(static_cast<int32_t>(days.back().getTotal()), total);
+        int64_t minutes = 0;
+        for (const auto& bar : quotes.kline(s, ZkReqDayData::kPeriodMinute1, 400)) {
+            if (bar.getDate() / 10000 % 10000 == quotes.market().date() % 10000) {
+                minutes += bar.getTotal();
+            }
+        }
+        EXPECT_EQ(minutes, total);
+    }
+}
+
 }  // namespace
