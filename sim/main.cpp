@@ -30,6 +30,10 @@ const char* kUsage =
     "                          lists and the counters' customers go (a fresh temporary folder,\n"
     "                          removed at exit)\n"
     "  --seed N                seed of every random choice (1)\n"
+    "  --date YYYYMMDD         the market's first trading day (today in Beijing time); after\n"
+    "                          each day's close it plays on into the next weekday\n"
+    "  --push-interval SECONDS how often the market plays 15 seconds of trading and pushes\n"
+    "                          what each connection subscribed (3; 0: the market stands still)\n"
     "  --push-key-file FILE    the push server's key, as the client's bundle ships it (a build\n"
     "                          tree's keys/pushkey.hex); without it the push paths answer 503\n"
     "  --require-client-cert   the TLS port takes only clients with a certificate from the\n"
@@ -54,7 +58,7 @@ const char* kUsage =
     "  --counter-fault SPEC    a counter misbehaves, repeatable: session-invalid,\n"
     "                          counter-error, envelope-error, order-timeout; add @SUB/FN to\n"
     "                          limit it to one function of a counter (order-timeout@103/302)\n"
-    "  --help                  this text\n"
+    "  --help, -h              this text\n"
     "When ready it prints {\"tcp\": N, \"tls\": N, \"http\": N, \"https\": N, \"ca\": PATH}.\n";
 
 // The counters' demo customers, as the trade login takes them.

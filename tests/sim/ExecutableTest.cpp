@@ -324,9 +324,10 @@ TEST(ZkSimExecutableTest, RefusesBadOptions) {
     }
 }
 
-// The help names every demo customer of the counters and the password they log in with, and
-// that password logs in to a running zk-sim; --demo-password sets another one.
-TEST(ZkSimExecutableTest, HelpListsTheDemoLoginsThatLogIn) {
+// The help names every option zk-sim takes, every demo customer of the counters and the
+// password they log in with, and that password logs in to a running zk-sim; --demo-password
+// sets another one.
+TEST(ZkSimExecutableTest, HelpListsTheOptionsAndTheDemoLoginsThatLogIn) {
     Running help({"--help"});
     ASSERT_GT(help.pid, 0);
     std::string text;
@@ -334,7 +335,14 @@ TEST(ZkSimExecutableTest, HelpListsTheDemoLoginsThatLogIn) {
     ssize_t n;
     while ((n = ::read(help.out, c, sizeof c)) > 0) text.append(c, static_cast<size_t>(n));
     EXPECT_EQ(help.exitCode(10), 0);
-    EXPECT_NE(text.find("--demo-password"), std::string::npos);
+    for (const char* option :
+         {"--host ADDRESS", "--tcp-port N", "--tls-port N", "--http-port N", "--https-port N",
+          "--data-dir DIR", "--seed N", "--date YYYYMMDD", "--push-interval SECONDS",
+          "--push-key-file FILE", "--require-client-cert", "--silent-unknown", "--fault SPEC",
+          "--server-param KEY=VALUE", "--demo-password TEXT", "--demo-holdings",
+          "--counter-fault SPEC", "--help"}) {
+        EXPECT_NE(text.find(std::string("  ") + option), std::string::npos) << option;
+    }
     EXPECT_NE(text.find(sim::kDefaultDemoPassword), std::string::npos);
     for (const auto& d : sim::demoLogins()) {
         for (const std::string& account : {d.stockAccount, d.marginAccount, d.futuresAccount}) {
