@@ -11,6 +11,7 @@
 #include "quote/ZkAnsCustomSort.h"
 #include "quote/ZkBaseRealtimeData.h"
 #include "quote/ZkQuoteCustomSort.h"
+#include "quote/ZkQuoteFormat.h"
 #include "quote/ZkRealtimeData.h"
 #include "quote/ZkStockStaticInfo.h"
 #include "quotelist/ZkQuoteListPage.h"
@@ -29,21 +30,11 @@ double numberOf(const ZkFieldBean& row, int32_t field) {
 }
 
 int32_t intOf(const ZkFieldBean& row, int32_t field) {
-    const double v = numberOf(row, field);
-    if (v >= std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-    if (v <= std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(v);
+    return int32OfDouble(numberOf(row, field));
 }
 
 float floatOf(const ZkFieldBean& row, int32_t field) {
     return static_cast<float>(numberOf(row, field));
-}
-
-int32_t toInt(double v) {
-    if (!std::isfinite(v)) return 0;
-    if (v >= std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-    if (v <= std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(v);
 }
 
 }  // namespace
@@ -82,14 +73,14 @@ std::shared_ptr<ZkStockTableDataModel> ZkCustomSortDataRequest::rowOfFields(
     info->setPreviousPrice(futures ? intOf(fields, 77) : intOf(fields, 2));
     // Index volumes and amounts of the mainland exchanges travel in hundreds.
     int32_t hand = intOf(fields, 72);
-    if (stockIndex) hand = toInt(static_cast<double>(hand) * 100);
+    if (stockIndex) hand = int32OfDouble(static_cast<double>(hand) * 100);
     double volume = floatOf(fields, 50);
     if (market != ZkCodeInfo::kMarketHongKong && kind == 0) volume *= 100;
     double amount = floatOf(fields, 51);
     if (stockIndex) amount *= 100;
     info->setHand(hand);
     // The volume column of the market lists reads the static record.
-    if (listFigures) info->setVolume(toInt(volume));
+    if (listFigures) info->setVolume(int32OfDouble(volume));
     info->setFiveDayVol(floatOf(fields, 3));
     info->setUpLimitPrice(floatOf(fields, 4));
     info->setDownLimitPrice(floatOf(fields, 5));
@@ -97,7 +88,7 @@ std::shared_ptr<ZkStockTableDataModel> ZkCustomSortDataRequest::rowOfFields(
     info->setShares(floatOf(fields, 14));
     info->setTotalShare(floatOf(fields, 8));
     info->setNetAssert(floatOf(fields, 41));
-    info->setQuarter(toInt(std::trunc(numberOf(fields, 7))));
+    info->setQuarter(int32OfDouble(std::trunc(numberOf(fields, 7))));
 
     ZkStockDataModel snapshot;
     snapshot.setNewPrice(intOf(fields, 49));
@@ -113,7 +104,7 @@ std::shared_ptr<ZkStockTableDataModel> ZkCustomSortDataRequest::rowOfFields(
     snapshot.setOutSide(intOf(fields, 100));
     snapshot.setInSide(intOf(fields, 101));
     snapshot.setHand(hand);
-    snapshot.setTotal(toInt(volume));
+    snapshot.setTotal(int32OfDouble(volume));
     snapshot.setTotalAmount(static_cast<float>(amount));
 
     // The bid/ask ratio over level one for futures and indexes, over five levels otherwise.
