@@ -136,8 +136,9 @@ TEST(MarketTest, TheNextDayStartsFromTheClose) {
     EXPECT_EQ(days.back().close, close);
 }
 
-// The pushing simulator keeps to one calendar day: its market rests at the close, and a later
-// day begins only when it is given, from that close, with its history dated on the days before.
+// A market stepped within its day rests at the close, and a later day (the calendar's, for a
+// market that follows it) begins only when it is given, from that close, with its history dated
+// on the days before.
 TEST(MarketTest, AMarketKeptToItsDayRestsAtTheCloseUntilTheNextDayBegins) {
     sim::Market market(9, 20270106);  // a Wednesday
     EXPECT_EQ(market.date(), 20270106u);
