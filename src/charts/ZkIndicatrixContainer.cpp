@@ -32,7 +32,8 @@ std::optional<std::vector<float>> ZkIndicatrixContainer::indecatrxValuesOfIndex(
                               data_.begin() + static_cast<std::ptrdiff_t>(first + lineCount_));
 }
 
-std::vector<std::string> ZkIndicatrixContainer::descriptionOfIndex(int32_t index) const {
+std::vector<std::string> ZkIndicatrixContainer::descriptionOfIndex(
+    int32_t index, const std::function<std::string(double)>& volumeText) const {
     std::string params;
     for (size_t k = 0; k < paramArray_.size(); ++k) {
         if (k > 0) params += ',';
@@ -52,7 +53,10 @@ std::vector<std::string> ZkIndicatrixContainer::descriptionOfIndex(int32_t index
             texts.push_back(formatLabel(format, 0, "--"));
             continue;
         }
-        texts.push_back(formatLabel(format, v, amounts ? stringOfAmountWithUnit(v) : fixed(v, 2)));
+        texts.push_back(formatLabel(format, v,
+                                    !amounts     ? fixed(v, 2)
+                                    : volumeText ? volumeText(v)
+                                                 : stringOfAmountWithUnit(v)));
     }
     return texts;
 }

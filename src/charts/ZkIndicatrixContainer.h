@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,8 +41,9 @@ public:
     std::optional<std::vector<float>> indecatrxValuesOfIndex(int32_t index) const;
     // The title ("NAME(p1,p2,...)", or the bare name without parameters) and one label per line
     // at bar index. A bar whose values are not held gets the title alone; a value that is not a
-    // finite number reads "--".
-    std::vector<std::string> descriptionOfIndex(int32_t index) const;
+    // finite number reads "--". The volume lines' figures read through volumeText when given.
+    std::vector<std::string> descriptionOfIndex(
+        int32_t index, const std::function<std::string(double)>& volumeText = {}) const;
 
     // Fills one label format: "%.Nf" (or "%f") takes the number, "%@" the text, "%%" is a per-cent
     // sign; anything else is copied. Formats are only ever read this way, never handed to printf.

@@ -197,7 +197,9 @@ std::string ZkKlineDataPacket::timeOfIndex(int32_t index) const {
 std::vector<std::string> ZkKlineDataPacket::descriptionOfIndex_withIndicatrix(
     int32_t index, int32_t indicatrix) const {
     if (indicatrix < 0 || static_cast<size_t>(indicatrix) >= indicatrixesArary_.size()) return {};
-    return indicatrixesArary_[static_cast<size_t>(indicatrix)]->descriptionOfIndex(index);
+    ZkStockBasicInfo* info = stockInfo_.get();
+    return indicatrixesArary_[static_cast<size_t>(indicatrix)]->descriptionOfIndex(
+        index, [info](double v) { return stringOfShownVolume(info, v); });
 }
 
 // --- Window and geometry --------------------------------------------------------------------

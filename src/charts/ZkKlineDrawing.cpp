@@ -370,7 +370,8 @@ void ZkKlineDataPacket::drawCalLabels(const pf::Rect& r, int32_t rows, int32_t a
         std::string text;
         if (volume) {
             double v = maxVolume_ - static_cast<double>(maxVolume_) * i / rows;
-            text = stringOfAmountWithUnit(static_cast<double>(static_cast<int64_t>(v)));
+            text =
+                stringOfShownVolume(stockInfo_.get(), static_cast<double>(static_cast<int64_t>(v)));
         } else {
             double v = upLimit_ - (static_cast<double>(upLimit_) - downLimit_) * i / rows;
             char buffer[64];

@@ -346,9 +346,15 @@ void ZkKlineActiveView::drawPillarInfo_withPreClose_InContext(const ZkStockCompd
                                                10, &used, pf::LineBreakMode::WordWrap);
     }
     g.setFillColor(figures[3].colour);
-    drawFittedRight(g, stringOfAmountWithUnit(bar.total()), pf::Rect(338, 349, 45, 22));
+    drawFittedRight(g, volumeTextOfBar(bar), pf::Rect(338, 349, 45, 22));
     drawFittedRight(g, stringOfAmountWithUnit(static_cast<double>(bar.money()) * 1000.0),
                     pf::Rect(420, 349, 60, 22));
+}
+
+// The bars' volumes are shares; shown as the trend and the pane show them, so that one day's
+// volume reads alike on the whole quote page.
+std::string ZkKlineActiveView::volumeTextOfBar(const ZkStockCompdayDataex& bar) const {
+    return stringOfShownVolume(dataPack_ ? dataPack_->stockInfo().get() : nullptr, bar.total());
 }
 
 std::vector<std::string> ZkKlineActiveView::priceMATextsOfIndex(int32_t index) const {
@@ -379,18 +385,28 @@ void ZkKlineActiveView::drawPriceMAInfoOfIndex_inContext(int32_t index, pf::Grap
     }
 }
 
-void ZkKlineActiveView::drawVolumeMAInfoOfIndex_inContext(int32_t index, pf::Graphics& g) const {
+std::vector<std::string> ZkKlineActiveView::volumeMATextsOfIndex(int32_t index) const {
+    std::vector<std::string> texts;
+    if (!dataPack_) return texts;
     const auto& c = *dataPack_->volumeMAIndicatrix();
     auto values = c.indecatrxValuesOfIndex(index);
-    if (!values) return;
-    double x = 58;
+    if (!values) return texts;
     for (int32_t j = 0; j < c.lineCount(); ++j) {
         int32_t p = static_cast<size_t>(j) < c.paramArray().size() ? c.paramArray()[j] : 1;
-        std::string value =
-            index < p - 1 ? "--" : stringOfAmountWithUnit((*values)[static_cast<size_t>(j)]);
-        std::string text = "VOLMA" + std::to_string(p) + ":" + value;
-        g.setFillColor(dataPack_->indexColorOfNumber(j));
-        pf::Size size = g.drawTextAtPoint(text, {x, 349}, font12());
+        std::string value = index < p - 1 ? "--"
+                                          : stringOfShownVolume(dataPack_->stockInfo().get(),
+                                                                (*values)[static_cast<size_t>(j)]);
+        texts.push_back("VOLMA" + std::to_string(p) + ":" + value);
+    }
+    return texts;
+}
+
+void ZkKlineActiveView::drawVolumeMAInfoOfIndex_inContext(int32_t index, pf::Graphics& g) const {
+    auto texts = volumeMATextsOfIndex(index);
+    double x = 58;
+    for (size_t j = 0; j < texts.size(); ++j) {
+        g.setFillColor(dataPack_->indexColorOfNumber(static_cast<int32_t>(j)));
+        pf::Size size = g.drawTextAtPoint(texts[j], {x, 349}, font12());
         x = ti(x + size.width + 10);
     }
 }

@@ -47,6 +47,10 @@ public:
                                                int32_t previousClose, pf::Graphics& g) const;
     // "MA5:10.00" and the like for each price average of a bar, "--" for one not yet defined.
     std::vector<std::string> priceMATextsOfIndex(int32_t index) const;
+    // The bar's volume as the header's "成交量:" shows it, in the unit of the trend and the pane.
+    std::string volumeTextOfBar(const ZkStockCompdayDataex& bar) const;
+    // "VOLMA5:1.41万" and the like for each volume average of a bar.
+    std::vector<std::string> volumeMATextsOfIndex(int32_t index) const;
     void drawPriceMAInfoOfIndex_inContext(int32_t index, pf::Graphics& g) const;
     void drawVolumeMAInfoOfIndex_inContext(int32_t index, pf::Graphics& g) const;
     void drawDescripions_inContext(const std::vector<std::string>& texts, pf::Graphics& g) const;

@@ -310,8 +310,7 @@ void ZkTrendDataPacket::drawVolumeCalInRect_withRowNumber_alignment_context(cons
         double line = tr(r.minY() + 0.1 + rowHeight * i);
         int32_t value = maxVolume_ - (maxVolume_ * i) / rows;
         // Shares in the answer, hands on the scale (shares in Hong Kong), as the pane shows them.
-        std::string text =
-            stockInfo_ ? stockInfo_->stringOfPureVolume(value) : stringOfAmountWithUnit(value);
+        std::string text = stringOfShownVolume(stockInfo_.get(), value);
         Measured m = measure(text, fontSize, 5, r.width(), pf::LineBreakMode::TruncateHead);
         double x = alignment == 0   ? tr(r.minX() + 0.1)
                    : alignment == 1 ? tr(r.minX() + (r.width() - m.size.width) / 2 + 0.1)

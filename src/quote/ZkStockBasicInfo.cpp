@@ -134,6 +134,10 @@ std::string ZkStockBasicInfo::stringOfPureVolume(double volume) {
     return volumeText(volume, "0");
 }
 
+std::string stringOfShownVolume(ZkStockBasicInfo* info, double volume) {
+    return info ? info->stringOfPureVolume(volume) : stringOfAmountWithUnit(volume);
+}
+
 std::string ZkStockBasicInfo::zhangdieOfNewPrice(int32_t price) const {
     if (price <= 0 || previousPrice_ <= 0) return kMissing;
     return stringOfSignedDecimal((price - previousPrice_) / 1000.0, remain_, false);

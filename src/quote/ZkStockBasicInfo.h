@@ -127,3 +127,7 @@ private:
     float ddx10_ = 0;
     float maincapital_ = 0;
 };
+
+// A volume of an answer (shares) as the quote page shows it beside the pane: through the
+// security's own rule (hands, shares in Hong Kong), or the plain figure when no security is known.
+std::string stringOfShownVolume(ZkStockBasicInfo* info, double volume);

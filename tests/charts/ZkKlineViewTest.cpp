@@ -281,3 +281,42 @@ TEST_F(ZkKlineViewTest, ScaleAndAverageTextsKeepPricesOfTenThousandAndMore) {
 }
 
 }  // namespace
+
+// The bars carry shares. The header's volume, its averages, the VOL indicator's figures and the
+// volume scale read in the unit of the trend and the pane: hands for A shares, shares in Hong
+// Kong, so that one day's 1,408,400 shares read "1.41万" on every chart of the page.
+TEST_F(ZkKlineViewTest, VolumesReadInTheUnitOfThePane) {
+    struct Case {
+        const char* code;
+        int32_t type;
+        int32_t hand;
+    };
+    for (const Case& c : {Case{"600000", 0x1101, 100}, Case{"00700", 0x2101, 500}}) {
+        SCOPED_TRACE(c.code);
+        auto stock = ZkStockBasicInfo::initWithName_code_andType("", c.code, c.type);
+        stock->setHand(c.hand);
+        auto chart = ZkKlineView::init();
+        chart->setFrame({0, 0, 1024, 600});
+        chart->dataPack()->setStockInfo(stock);
+        auto flat = bars(1000, 40);
+        for (auto& b : flat) b.setTotal(1408400);
+        chart->updateWithStockCompdayDatas(flat);
+        chart->setType(ZkKlineDataPacket::kVOLZK);
+        window->addSubview(chart);
+        driver.runUntilIdle();
+
+        const std::string shown = stock->stringOfPureVolume(1408400);
+        EXPECT_EQ(shown, c.hand == 100 ? "1.41万" : "140.84万");
+        EXPECT_EQ(chart->activeView()->volumeTextOfBar(flat.back()), shown);
+        for (const auto& t : chart->activeView()->volumeMATextsOfIndex(39)) {
+            EXPECT_NE(t.find(":" + shown), std::string::npos) << t;
+        }
+        auto description =
+            chart->dataPack()->descriptionOfIndex_withIndicatrix(39, ZkKlineDataPacket::kVOLZK);
+        ASSERT_GE(description.size(), 2u);
+        for (size_t k = 1; k < description.size(); ++k) {
+            EXPECT_NE(description[k].find(shown), std::string::npos) << description[k];
+        }
+        chart->removeFromSuperview();
+    }
+}
