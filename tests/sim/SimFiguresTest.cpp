@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "QuoteAnswers.h"
+#include "charts/ZkTrendDataPacket.h"
 #include "config/ZkConfigration.h"
 #include "quote/ZkAnsLeadData.h"
 #include "quote/ZkCodeInfo.h"
@@ -328,6 +329,38 @@ TEST_F(SimFiguresTest, AnIndexsLeadFiguresAgreeAcrossEveryAnswerThatCarriesThem)
             EXPECT_EQ(c.record->getRiseTrend(), last.getRiseTrend());
             EXPECT_EQ(c.record->getFallTrend(), last.getFallTrend());
         }
+    }
+}
+
+// The lead chart of an index drawn from the lead answer and then kept current by the push: a live
+// minute's yellow line is the lead answer's for that minute, not the previous close.
+TEST_F(SimFiguresTest, APushedLiveMinuteKeepsTheLeadChartsLineWhereTheLeadAnswerDrawsIt) {
+    quotes.market().advance(200);
+    const sim::Security s = security("1A0001", 0x1100);
+    auto info = ZkStockBasicInfo::initWithName_code_andType(s.name, s.code, s.codeType);
+    info->setPreviousPrice(s.quote.preClose);
+    ASSERT_TRUE(info->isTrendLead());
+    ZkTrendDataPacket chart;
+    chart.setStockInfo(info);
+    chart.updateWithLeadTrendDatas(quotes.lead(s)->getAnsLeadData());
+    ASSERT_GT(chart.pointCount(), 40);
+
+    // The minute under way, then the next one.
+    for (int32_t steps : {1, 60 / sim::Market::kSecondsPerStep}) {
+        SCOPED_TRACE(steps);
+        quotes.market().advance(steps);
+        auto pushed = quotes.push({s}, {}).realtime[s.code];
+        ASSERT_TRUE(pushed);
+        ASSERT_TRUE(chart.updateWithRealTimeData_andOtherData(pushed->getData().get(),
+                                                              pushed->getOtherData().get()));
+        const auto lead = quotes.lead(s)->getAnsLeadData();
+        ASSERT_EQ(chart.pointCount(), static_cast<int>(lead.size()));
+        const double close = s.quote.preClose;
+        const double line = lead.back().getLead() / 10000.0 * close + close;
+        EXPECT_DOUBLE_EQ(chart.lastPointCopy()->avgPrice(), line);
+        EXPECT_NE(chart.lastPointCopy()->avgPrice(), close);
+        EXPECT_DOUBLE_EQ(chart.lastPointCopy()->trend(),
+                         (lead.back().getRiseTrend() - lead.back().getFallTrend()) / 10000.0);
     }
 }
 
