@@ -32,10 +32,9 @@ class ZkStockTableDataModel;
 // message 2015. Answers are told apart by the event id kept for the latest request of each
 // kind, so an answer to an older request changes nothing. Whenever rows come the list follows
 // the pushes of the rows it then shows, while it is shown, so that its rows agree with the quote
-// page beside it and a pushed row flashes. An answer that never comes, does not
-// read, or cannot be asked for keeps the rows shown; the list says what became of it and asks
-// again while it is shown, each time after a longer pause up to a bound (ZkAnswerRetry). Main
-// thread only.
+// page beside it and a pushed row flashes. An answer that never comes, does not read, or cannot
+// be asked for keeps the rows shown; the list says what became of it and asks again while it is
+// shown, each time after a longer pause up to a bound (ZkAnswerRetry). Main thread only.
 class ZkQuoteListPage : public ZkViewPage,
                         public ZkStockTableDelegate,
                         public ZkTableHeaderDataSource,

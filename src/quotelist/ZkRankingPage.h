@@ -10,8 +10,8 @@
 // The ranking: the securities of one market in the order of one server-side ranking column
 // (the general sort), sixteen rows a page. A picker chooses the market and the ranking, pulling
 // the table pages forward and back, tapping the caption reverses the order, and a timer of
-// `refresh_time` seconds runs the whole chain again while the page is shown, for the order; between
-// two turns pushes keep the rows shown current. Main thread only.
+// `refresh_time` seconds runs the whole chain again while the page is shown, for the order;
+// between two turns pushes keep the rows shown current. Main thread only.
 class ZkRankingPage : public ZkPickerRankingPage {
 public:
     static constexpr const char* kClassName = "ZkRankingPage";
