@@ -346,8 +346,8 @@ bool showsItsRow(const ZkQuoteListPage& page, size_t row) {
 // the main loop through its delivery queue; the page merges it into its rows. Then the window is
 // drawn once, as the screen draws at its next frame, however many pushes came in that frame.
 // The argument is the number of pushes in a frame; at 60 frames a second, 167 of them are
-// 10,000 pushes a second. The ranking itself follows no pushes, so the bench registers it as the
-// index list and my stocks register themselves.
+// 10,000 pushes a second. The ranking subscribed the rows it shows itself, after its realtime
+// answer, as a user sees it.
 void BM_PushesIntoShownRanking(benchmark::State& state) {
     constexpr size_t kPushesPerRow = 64;
     const int perFrame = static_cast<int>(state.range(0));
@@ -362,8 +362,11 @@ void BM_PushesIntoShownRanking(benchmark::State& state) {
         state.SkipWithError("the simulator changed some rows too seldom");
         return;
     }
-    ZkNetworkController::registerAutoPush(page);
     auto pushManager = ZkAutoPushManager::shareInstance();
+    if (pushManager->modelCount(std::to_string(ZkAutoPushManager::kPushTypeRealtime)) == 0) {
+        state.SkipWithError("the ranking did not subscribe the rows it shows");
+        return;
+    }
     const auto tcp = ZkNetworkController::getInstance()->managerTCP();
     // The screen draws the window when it changed, into the picture it drew before.
     pf::HeadlessScreen screen(ranking.frame->windowPointer());
@@ -421,7 +424,6 @@ void BM_PushesIntoShownRanking(benchmark::State& state) {
     // Of the rows pushed in a frame, those whose price flashes at its draw: 1 when all do.
     state.counters["flashing_share"] =
         rowsPushed > 0 ? static_cast<double>(rowsFlashing) / static_cast<double>(rowsPushed) : 0;
-    ZkNetworkController::unregisterAutoPush(page);
 }
 BENCHMARK(BM_PushesIntoShownRanking)
     ->Arg(1)

@@ -656,22 +656,15 @@ void registerQuoteHandlers(HandlerRegistry& registry, std::shared_ptr<QuoteServi
         if (s) {
             record = market.realtimeRecord(s->codeType, s->code);
             const auto trend = market.trend(s->codeType, s->code);
-            const double base = s->quote.preClose > 0 ? s->quote.preClose : 1;
             for (size_t i = 0; i < trend.size(); ++i) {
-                const TrendPoint& p = trend[i];
+                // The figures the index's real-time record carries for its minute under way.
+                const LeadFigures f = Market::leadFigures(trend, i, s->quote.preClose);
                 ZkStockLeadData point;
-                point.setNewprice(p.price);
-                point.setTotal(p.total);
-                // The lead line is the day's average, in ten-thousandths of the previous close
-                // away from it, as the chart adds it back onto its base price.
-                point.setLead(static_cast<int16_t>(
-                    std::clamp(std::lround((p.average - base) * 10000 / base), -32768L, 32767L)));
-                // The buying and selling strength: how far the index moved over its last five
-                // minutes, in hundred-thousandths of the previous close, on one side or the other.
-                const int32_t before = trend[i >= 5 ? i - 5 : 0].price;
-                const long move = std::lround((p.price - before) * 100000.0 / base);
-                point.setRiseTrend(static_cast<int32_t>(std::clamp(move, 0L, 65535L)));
-                point.setFallTrend(static_cast<int32_t>(std::clamp(-move, 0L, 65535L)));
+                point.setNewprice(trend[i].price);
+                point.setTotal(trend[i].total);
+                point.setLead(f.lead);
+                point.setRiseTrend(f.riseTrend);
+                point.setFallTrend(f.fallTrend);
                 points.push_back(point);
             }
         }

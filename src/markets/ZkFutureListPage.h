@@ -14,8 +14,8 @@
 // The contracts of one futures market, ranked by volume or by rise and fall, sixteen rows a
 // page: a ranking request, then the contracts' fields, then their realtime records. A picker
 // switches among the markets of the exchange the page was made for and the four rankings; a timer
-// of `refresh_time` seconds runs the chain again while the page is shown. It takes no pushes.
-// Main thread only.
+// of `refresh_time` seconds runs the chain again while the page is shown, and between two turns
+// the pushes of the rows shown keep them current. Main thread only.
 class ZkFutureListPage : public ZkMarketListPage, public ZkDataPickerDelegate {
 public:
     static constexpr const char* kClassName = "ZkFutureListPage";

@@ -4,7 +4,6 @@
 #include "config/ZkStockTableConfig.h"
 #include "frame/ZkComponentFactory.h"
 #include "frame/ZkViewController.h"
-#include "net/ZkNetworkController.h"
 #include "platform/base/Text.h"
 #include "platform/ui/Button.h"
 #include "quote/ZkFuturesMarketModels.h"
@@ -124,12 +123,6 @@ void ZkFutureMarketPage::componentDidDisplay() {
 
 void ZkFutureMarketPage::sendRequest() {
     _sortDataRequest->sendRequest();
-}
-
-void ZkFutureMarketPage::setTableData(const std::shared_ptr<ZkTableData>& data) {
-    // The request follows the pushes of its rows, not the page.
-    ZkNetworkController::registerAutoPush(_sortDataRequest);
-    ZkSortedMarketListPage::setTableData(data);
 }
 
 void ZkFutureMarketPage::didClickedChangeBlockButtonInTableHeaderView_event(Header&,

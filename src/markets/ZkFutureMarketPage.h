@@ -10,9 +10,9 @@
 #include "widgets/ZkPickerView.h"
 
 // The contracts of one futures market in contract-code order, sixteen rows a page, from the
-// page's own custom-sort request, which follows pushes. A picker chooses the exchange and then
-// one of its markets; the choice is remembered in the stock table configuration. A tapped row
-// opens on the quote page. Main thread only.
+// page's own custom-sort request; the page follows the pushes of the rows it shows. A picker
+// chooses the exchange and then one of its markets; the choice is remembered in the stock table
+// configuration. A tapped row opens on the quote page. Main thread only.
 class ZkFutureMarketPage : public ZkSortedMarketListPage, public ZkPickerViewDelegate {
 public:
     static constexpr const char* kClassName = "ZkFutureMarketPage";
@@ -27,9 +27,6 @@ public:
     void componentDidDisplay() override;
     void componentDidDisappear() override {}
     void sendRequest() override;
-
-    // The rows, with their request following the pushes of its rows.
-    void setTableData(const std::shared_ptr<ZkTableData>& data) override;
 
     void didClickedChangeBlockButtonInTableHeaderView_event(Header& header,
                                                             const pf::TouchEvent* event) override;

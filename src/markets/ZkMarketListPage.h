@@ -12,7 +12,7 @@
 
 // What the exchange list pages (futures by ranking, futures by code, Hong Kong) share: a market
 // list with a column table of its own widths, the caption of its choice on the header, a tapped
-// row opened in the quote page, and no pushes of its own. Main thread only.
+// row opened in the quote page, and the pushes of the rows shown. Main thread only.
 class ZkMarketListPage : public ZkQuoteListPage {
 public:
     ZkMarketListPage();
@@ -32,7 +32,6 @@ protected:
     // The page's columns with their widths.
     virtual const std::vector<zkmarkets::Column>& marketColumns() const = 0;
     const std::vector<Column>& columns() const override;
-    bool subscribesToPush() const override { return false; }
     // With the volume, open interest and previous settlement of the field answer too.
     std::shared_ptr<ZkStockStaticInfo> staticInfoFor(
         const ZkCodeInfo& code, const ZkQuoteFieldAnsData* fields) const override;
@@ -61,6 +60,9 @@ public:
 protected:
     // The request that fills this page, for pages of this type; the page must be owned.
     void setUpSortDataRequest(int32_t pageType);
+    // Its rows are built from the sort answer's own fields: a pushed record without quote data
+    // leaves their price.
+    bool keepsPriceWithoutQuote() const override { return true; }
     // A page up (-1) or down (+1), asked at once.
     void turnPageAndSend(int32_t step);
 

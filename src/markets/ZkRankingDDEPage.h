@@ -13,7 +13,8 @@ class ZkFieldBean;
 // sorted by the server on one DDX column (custom sort 5009), sixteen rows a page, each row
 // filled from the answer's own fields. A picker chooses market ("dde_market_type") and column,
 // the caption's arrow reverses the order, and a timer of "refresh_time" seconds (10 when not
-// positive) asks again while the page is shown. No pushes. Main thread only.
+// positive) asks again while the page is shown; between two turns pushes keep the prices of the
+// rows shown current. Main thread only.
 class ZkRankingDDEPage : public ZkPickerRankingPage {
 public:
     static constexpr const char* kClassName = "ZkRankingDDEPage";
@@ -53,7 +54,6 @@ protected:
     int32_t sortStateOfOrder() const override;
     std::optional<double> tableHeaderView_widthForColumn(ZkTableHeaderView& header,
                                                          uint32_t column) override;
-    bool subscribesToPush() const override { return false; }
     bool onOtherNetResponse(const std::shared_ptr<ZkNetEvent>& event) override;
 
 private:

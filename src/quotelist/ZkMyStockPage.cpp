@@ -111,6 +111,7 @@ void ZkMyStockPage::componentDidDisplay() {
 }
 
 void ZkMyStockPage::componentWillDisappear() {
+    ZkQuoteListPage::componentWillDisappear();
     auto self = std::dynamic_pointer_cast<ZkMessageHandleDelegate>(weak_from_this().lock());
     for (uint32_t number : {kMsgAdded, kMsgRemoved, kMsgReplaced, kMsgHomeRow})
         ZkMessageCenter::cancelListener_withEvent(self, number);

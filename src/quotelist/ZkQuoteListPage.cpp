@@ -167,10 +167,6 @@ bool ZkQuoteListPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
             return takeFailedAnswer(ZkAnswerRetry::Failure::Unreadable);
         tableDataSource_.clear();
         takeRealTimeData(answer->getRealTimeDatas());
-        if (subscribesToPush()) {
-            if (auto self = std::dynamic_pointer_cast<ZkAutoPushDelegate>(weak_from_this().lock()))
-                ZkNetworkController::registerAutoPush(self);
-        }
         reloadRows();
         didLoadRows();
         return true;
@@ -288,6 +284,7 @@ bool ZkQuoteListPage::askAgain() {
 void ZkQuoteListPage::reloadRows() {
     retry_.answered();
     if (noAnswerLabel_) noAnswerLabel_->setHidden(true);
+    followShownRows();
     reloadTables();
 }
 
@@ -300,11 +297,39 @@ void ZkQuoteListPage::reloadTables() {
 // --- Push ------------------------------------------------------------------------------------
 
 std::vector<std::shared_ptr<ZkCodeInfo>> ZkQuoteListPage::getAutoPushDataWithPushType(int32_t) {
-    return codeInfoArray_;
+    std::vector<std::shared_ptr<ZkCodeInfo>> codes;
+    codes.reserve(tableDataSource_.size());
+    for (const auto& row : tableDataSource_) {
+        if (row->codeInfo()) codes.push_back(row->codeInfo());
+    }
+    return codes;
+}
+
+void ZkQuoteListPage::followShownRows() {
+    // My stocks being edited follows nothing until the edit ends.
+    if (!subscribesToPush() || gone_ || !reloadsRows()) return;
+    const bool anyRow = std::any_of(tableDataSource_.begin(), tableDataSource_.end(),
+                                    [](const auto& row) { return row->codeInfo() != nullptr; });
+    // Registering no securities would leave the old ones subscribed.
+    if (!anyRow) {
+        ZkNetworkController::unregisterAutoPush(static_cast<const ZkAutoPushDelegate*>(this));
+        return;
+    }
+    if (auto self = std::dynamic_pointer_cast<ZkAutoPushDelegate>(weak_from_this().lock()))
+        ZkNetworkController::registerAutoPush(self);
+}
+
+void ZkQuoteListPage::componentWillDisplay() {
+    gone_ = false;
+}
+
+void ZkQuoteListPage::componentWillDisappear() {
+    gone_ = true;
+    ZkNetworkController::unregisterAutoPush(static_cast<const ZkAutoPushDelegate*>(this));
 }
 
 void ZkQuoteListPage::onAutoPushDataArrived(const ZkAutoPushRecords& records) {
-    showPushedRows(mergePushedRecords(tableDataSource_, records, false));
+    showPushedRows(mergePushedRecords(tableDataSource_, records, keepsPriceWithoutQuote()));
 }
 
 void ZkQuoteListPage::showPushedRows(const std::vector<size_t>& rows) {

@@ -30,10 +30,11 @@ class ZkStockTableDataModel;
 // tables; it asks the quote server for the static fields of its securities, then for their
 // realtime records, builds one row per security and opens a chosen row in the quote page by
 // message 2015. Answers are told apart by the event id kept for the latest request of each
-// kind, so an answer to an older request changes nothing. An answer that never comes, does not
-// read, or cannot be asked for keeps the rows shown; the list says what became of it and asks
-// again while it is shown, each time after a longer pause up to a bound (ZkAnswerRetry). Main
-// thread only.
+// kind, so an answer to an older request changes nothing. Whenever rows come the list follows
+// the pushes of the rows it then shows, while it is shown, so that its rows agree with the quote
+// page beside it and a pushed row flashes. An answer that never comes, does not read, or cannot
+// be asked for keeps the rows shown; the list says what became of it and asks again while it is
+// shown, each time after a longer pause up to a bound (ZkAnswerRetry). Main thread only.
 class ZkQuoteListPage : public ZkViewPage,
                         public ZkStockTableDelegate,
                         public ZkTableHeaderDataSource,
@@ -70,13 +71,17 @@ public:
 
     // Page protocol.
     void pageDidResizeWithStatus(int32_t status) override;
+    // A list about to show follows the pushes of its next rows; one about to go away no longer
+    // follows any.
+    void componentWillDisplay() override;
+    void componentWillDisappear() override;
 
     // The request chain.
     virtual void sendRequestForBasicData();
     virtual void sendRequestForRealTimeData();
     bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override;
 
-    // Push.
+    // Push: the securities of the rows shown.
     std::vector<std::shared_ptr<ZkCodeInfo>> getAutoPushDataWithPushType(int32_t pushType) override;
     void onAutoPushDataArrived(const ZkAutoPushRecords& records) override;
 
@@ -162,8 +167,14 @@ protected:
     virtual void takeRealTimeData(const std::vector<std::shared_ptr<ZkRealtimeData>>& records);
     // After the rows are built and the tables reloaded.
     virtual void didLoadRows() {}
-    // Whether the page follows pushes after every realtime answer.
+    // Whether the page follows the pushes of its rows whenever rows come.
     virtual bool subscribesToPush() const { return true; }
+    // Whether a pushed record without quote data leaves a row's latest price as it is (rows
+    // built from a sort answer's own fields), rather than setting it 0.
+    virtual bool keepsPriceWithoutQuote() const { return false; }
+    // Subscribes the rows shown now, in place of those before, while the page is shown and
+    // follows pushes; no rows, no subscription.
+    void followShownRows();
     // Whether the tables are reloaded now (my stocks: not while its table is edited).
     virtual bool reloadsRows() const { return true; }
     // Whether the realtime request's head carries the list's securities in turn.
@@ -241,6 +252,9 @@ private:
     void reloadTables();
 
     int16_t businessType_;
+    // Between componentWillDisappear and the next componentWillDisplay: answers still coming
+    // show their rows, but subscribe nothing.
+    bool gone_ = false;
     std::shared_ptr<pf::Label> noAnswerLabel_;
     ZkAnswerRetry retry_{[this] { return askAgain(); }};
 };

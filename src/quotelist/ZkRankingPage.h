@@ -10,8 +10,8 @@
 // The ranking: the securities of one market in the order of one server-side ranking column
 // (the general sort), sixteen rows a page. A picker chooses the market and the ranking, pulling
 // the table pages forward and back, tapping the caption reverses the order, and a timer of
-// `refresh_time` seconds runs the whole chain again while the page is shown. It never follows
-// pushes. Main thread only.
+// `refresh_time` seconds runs the whole chain again while the page is shown, for the order;
+// between two turns pushes keep the rows shown current. Main thread only.
 class ZkRankingPage : public ZkPickerRankingPage {
 public:
     static constexpr const char* kClassName = "ZkRankingPage";
@@ -53,7 +53,6 @@ public:
 protected:
     const std::vector<Column>& columns() const override;
     int32_t sortStateOfOrder() const override;
-    bool subscribesToPush() const override { return false; }
     bool onOtherNetResponse(const std::shared_ptr<ZkNetEvent>& event) override;
     void takeRealTimeData(const std::vector<std::shared_ptr<ZkRealtimeData>>& records) override;
     void didLoadRows() override;

@@ -1,6 +1,7 @@
 #include "quotelist/ZkStockTableView.h"
 
 #include <cmath>
+#include <utility>
 
 #include "config/ZkConfigration.h"
 #include "platform/base/Value.h"
@@ -59,9 +60,27 @@ void ZkTableView::touchesBegan(const pf::TouchSet& touches, const pf::TouchEvent
     }
     const auto& highlight = table->tableSelectedImageView();
     const pf::Rect f = highlight->frame();
+    highlightBeforeTouch_ = Highlight{f, highlight->isHidden()};
     highlight->setFrame({f.minX(), row * ZkStockTableView::kRowHeight, f.width(), 58});
     highlight->setHidden(false);
     pf::TableView::touchesBegan(touches, event);
+}
+
+void ZkTableView::touchesEnded(const pf::TouchSet& touches, const pf::TouchEvent& event) {
+    highlightBeforeTouch_.reset();
+    pf::TableView::touchesEnded(touches, event);
+}
+
+void ZkTableView::touchesCancelled(const pf::TouchSet& touches, const pf::TouchEvent& event) {
+    // A drag opened nothing: the highlight goes back to the row the quote page shows.
+    auto table = frameView_.lock();
+    if (table && highlightBeforeTouch_) {
+        const auto& highlight = table->tableSelectedImageView();
+        highlight->setFrame(highlightBeforeTouch_->frame);
+        highlight->setHidden(highlightBeforeTouch_->hidden);
+    }
+    highlightBeforeTouch_.reset();
+    pf::TableView::touchesCancelled(touches, event);
 }
 
 // --- ZkUpDownStockView --------------------------------------------------------------------------
@@ -312,6 +331,17 @@ void ZkStockTableView::reloadAllTableDataWithCount(uint32_t count) {
     const pf::Rect b = bottomPageView_->frame();
     bottomPageView_->setFrame({b.minX(), h, b.width(), b.height()});
     bottomPageView_->setHidden(!pageDownEnable_);
+    // A finger on the rows keeps them where it holds them.
+    const bool newPage = std::exchange(showFirstRow_, false);
+    if (containerView_->isDragging() || containerView_->isDecelerating()) return;
+    const pf::Point at = containerView_->contentOffset();
+    const double last = containerView_->maximumContentOffset().y;
+    if (newPage) {
+        containerView_->setContentOffset({at.x, containerView_->minimumContentOffset().y});
+    } else if (at.y > last) {
+        // Fewer rows than before: the last ones show rather than empty space.
+        containerView_->setContentOffset({at.x, last});
+    }
 }
 
 std::vector<std::shared_ptr<pf::TableViewCell>> ZkStockTableView::cellsOfRow(int32_t row) const {
@@ -465,6 +495,7 @@ void ZkStockTableView::scrollViewDidEndDecelerating(pf::ScrollView& scrollView) 
     const int32_t status = pageStatus_;
     pageStatus_ = 0;
     auto d = delegate_.lock();
+    showFirstRow_ = status == 1 || status == 2;
     if (status == 1) {
         topPageView_->setOrientation_animated(180, false);
         if (d) d->didPageUpInTableView(*this);

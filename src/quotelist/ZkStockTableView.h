@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,7 +77,8 @@ public:
 };
 
 // One half of the stock table: a platform table that moves the stock table's selection highlight
-// to the row a finger touches. Main thread only.
+// to the row a finger touches, and back where it was when the touch turns into a drag (which
+// selects nothing). Main thread only.
 class ZkTableView : public pf::TableView {
 public:
     using pf::TableView::TableView;
@@ -92,8 +94,16 @@ public:
     void setFrameView(std::weak_ptr<ZkStockTableView> v) { frameView_ = std::move(v); }
 
     void touchesBegan(const pf::TouchSet& touches, const pf::TouchEvent& event) override;
+    void touchesEnded(const pf::TouchSet& touches, const pf::TouchEvent& event) override;
+    void touchesCancelled(const pf::TouchSet& touches, const pf::TouchEvent& event) override;
 
 private:
+    // The highlight as it was before the touch under way moved it.
+    struct Highlight {
+        pf::Rect frame;
+        bool hidden = true;
+    };
+    std::optional<Highlight> highlightBeforeTouch_;
     std::weak_ptr<ZkTableView> twinTableView_;
     std::weak_ptr<ZkStockTableView> frameView_;
 };
@@ -163,7 +173,9 @@ public:
     void switchToFullScreen();
     void switchToHalfScreen();
     void reloadAllTableHeaderData();
-    // Nothing in edit mode.
+    // Nothing in edit mode. The rows stay where they were scrolled (as far as there still are
+    // rows), unless they are the first ones after a pull to another page, which shows from its
+    // first row.
     void reloadAllTableDataWithCount(uint32_t count);
     // The cells that show the row now, in the left and then the right table, for a page that
     // updates a row where it is instead of reloading both tables; none for a row out of view,
@@ -252,6 +264,8 @@ private:
     bool pageDownEnable_ = false;
     bool _isDragging = false;
     int32_t pageStatus_ = 0;
+    // A pull asked for another page: its rows show from the top.
+    bool showFirstRow_ = false;
     std::shared_ptr<pf::ImageView> tableSelectedImageView_;
     std::weak_ptr<ZkStockTableDelegate> delegate_;
     int16_t foldType_ = 0;

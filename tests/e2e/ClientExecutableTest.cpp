@@ -968,6 +968,46 @@ size_t connectionsOpened(const std::string& log) {
 // minute: the page says what became of them, and the client neither hammers the server with
 // connections nor shows an empty page without a word.
 // The long fault runs are suites of their own, which CTest runs beside the rest.
+// The points of a rectangle where two screenshots differ; -1 when either is no image.
+int differingPoints(const std::string& a, const std::string& b, const pf::Rect& area) {
+    auto first = pf::Image::imageWithContentsOfFile(a);
+    auto second = pf::Image::imageWithContentsOfFile(b);
+    if (!first || !second) return -1;
+    pf::Bitmap one({1024, 768}), two({1024, 768});
+    {
+        pf::Graphics g(one);
+        g.drawImage(*first, {0, 0, 1024, 768});
+    }
+    {
+        pf::Graphics g(two);
+        g.drawImage(*second, {0, 0, 1024, 768});
+    }
+    int points = 0;
+    for (double y = area.minY() + 0.5; y < area.maxY(); y += 1) {
+        for (double x = area.minX() + 0.5; x < area.maxX(); x += 1) {
+            if (one.colorAt({x, y}) != two.colorAt({x, y})) ++points;
+        }
+    }
+    return points;
+}
+
+// The ranking beside the quote page, against the simulator with its own pushes every three
+// seconds: its rows change between two frames long before its refresh timer asks again.
+TEST_F(ClientExecutableTest, TheRankingsRowsMoveWithTheSimulatorsPushesBetweenItsRefreshes) {
+    ASSERT_TRUE(startSimulator());
+    const std::string before = dir.path("before.png");
+    const std::string after = dir.path("after.png");
+    const std::string script =
+        "patience 30\nexpect 行情\nwait 4\ntap 行情\nwait 1\ntap 排名\nexpect 沪深A股-涨幅\nwait "
+        "3\n"
+        "screenshot " +
+        before + "\nwait 7\nscreenshot " + after + "\n";
+    ASSERT_TRUE(passed(runScript({"refresh_time=600"}, script)));
+    // The rows below the ranking's header, on the left.
+    const int changed = differingPoints(before, after, {0, 120, 276, 590});
+    EXPECT_GT(changed, 0) << before << " " << after;
+}
+
 class ClientFaultExecutableTest : public ClientExecutableTest {};
 
 TEST_F(ClientFaultExecutableTest,

@@ -48,12 +48,9 @@ TEST_F(ZkFutureMarketPageTest, ListsTheFirstExchangesFirstMarketInCodeOrderAndOp
     // The first page after creation opens its first row, once.
     ASSERT_TRUE(pumpUntil([&] { return shownStocks().size() == 1; }));
     EXPECT_EQ(shownStocks()[0]->code(), codes[0]);
-    // The request, not the page, follows the rows' pushes.
-    ASSERT_TRUE(pumpUntil([&] {
-        for (const auto& [connection, subscription] : server->pushSubscriptions())
-            if (!subscription.realtime.empty()) return true;
-        return false;
-    }));
+    // The rows shown follow their pushes, in place.
+    ASSERT_TRUE(followsItsRows(*page));
+    expectAPushMovesItsRows(*page);
     // Showing it again does not lengthen the caption nor open a row again.
     hideAndShow(page);
     EXPECT_EQ(page->captionString(), "大连期货-大商所期货");
@@ -175,9 +172,9 @@ TEST_F(ZkFutureListPageTest, ListsTheRankingRefreshesOnItsTimerOnlyWhileShownAnd
     ASSERT_TRUE(rowsAre(*page, codes));
     ASSERT_TRUE(pumpUntil([&] { return shownStocks().size() == 1; }));
     EXPECT_EQ(shownStocks()[0]->code(), codes[0]);
-    // It takes no pushes.
-    for (const auto& [connection, subscription] : server->pushSubscriptions())
-        EXPECT_TRUE(subscription.realtime.empty());
+    // Between the timer's turns the rows shown follow their pushes.
+    ASSERT_TRUE(followsItsRows(*page));
+    expectAPushMovesItsRows(*page);
 
     const int32_t first = page->rankingEventId();
     driver->advance(2.8);

@@ -105,6 +105,9 @@ TEST_F(ZkHKStockPageTest, ListsTheChosenMarketAndRefreshesOnlyWhileShown) {
     ASSERT_TRUE(rowsAre(*page, codes));
     ASSERT_TRUE(pumpUntil([&] { return shownStocks().size() == 1; }));
     EXPECT_EQ(shownStocks()[0]->code(), codes[0]);
+    // Between the timer's turns the rows shown follow their pushes.
+    ASSERT_TRUE(followsItsRows(*page));
+    expectAPushMovesItsRows(*page);
 
     const int32_t first = page->sortDataRequest()->lastEventId();
     driver->advance(2.8);

@@ -119,13 +119,15 @@ TEST_F(ZkRankingDDEPageTest, PagesSixteenRowsOfTheServersDdxRankingAcrossBothEnd
     // The first row opens by itself.
     ASSERT_TRUE(pumpUntil([&] { return shownStocks().size() == 1; }));
     EXPECT_EQ(shownStocks()[0]->code(), first->codeInfo()->getCode());
-    // No pushes for this page.
-    EXPECT_TRUE(server->pushSubscriptions().empty());
+    // Between the timer's turns the prices of the rows shown follow their pushes.
+    ASSERT_TRUE(followsItsRows(*page));
+    expectAPushMovesItsRows(*page);
 
     page->didPageDownInTableView(*table);
     EXPECT_EQ(page->requestBegin(), 16);
     ASSERT_TRUE(rowsAre(*page, byDdx1(kShanghaiA, true, 16, 16)));
     EXPECT_EQ(page->tableDataSource().size(), all - 16);
+    EXPECT_TRUE(followsItsRows(*page));
     EXPECT_TRUE(table->pageUpEnable());
     EXPECT_FALSE(table->pageDownEnable());
 

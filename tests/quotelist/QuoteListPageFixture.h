@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -110,6 +111,28 @@ protected:
                 server->market().find(row->codeInfo()->getCodeType(), row->codeInfo()->getCode());
             EXPECT_EQ(row->newPrice(), s->quote.latest) << row->codeInfo()->getCode();
         }
+    }
+    // The real-time push subscription of every connection, as the server took it, sorted.
+    std::vector<std::string> subscribedCodes() {
+        std::vector<std::string> codes;
+        for (const auto& [connection, subscription] : server->pushSubscriptions())
+            codes.insert(codes.end(), subscription.realtime.begin(), subscription.realtime.end());
+        std::sort(codes.begin(), codes.end());
+        return codes;
+    }
+    // The subscription texts of the page's rows, sorted.
+    static std::vector<std::string> pushCodesOf(const ZkQuoteListPage& page) {
+        std::vector<std::string> codes;
+        for (const auto& row : page.tableDataSource())
+            codes.push_back(ZkAutoPushManager::subscriptionCode(*row->codeInfo()));
+        std::sort(codes.begin(), codes.end());
+        return codes;
+    }
+    // Waits until the server pushes the page exactly the rows it shows.
+    bool followsItsRows(const ZkQuoteListPage& page) {
+        return pumpUntil([&] {
+            return !page.tableDataSource().empty() && subscribedCodes() == pushCodesOf(page);
+        });
     }
     // The codes of the page's rows, in order.
     static std::vector<std::string> codesOf(const ZkQuoteListPage& page) {

@@ -1,8 +1,9 @@
 // A push into a shown list, through the view tree: the shown sixteen-row ranking of the Shanghai A
-// shares registered for pushes, the pushed records handed over by the push manager as it hands
-// a pushed frame's records to its pages, and the window drawn by a headless screen as a frame
-// draws it. A pushed row shows its new texts and flashes what changed, in both halves, at the
-// next frame, once however many pushes came; the other rows and the tables are left as they are.
+// shares, which subscribes the rows it shows after its answer, the pushed records handed over by
+// the push manager as it hands a pushed frame's records to its pages, and the window drawn by a
+// headless screen as a frame draws it. A pushed row shows its new texts and flashes what changed,
+// in both halves, at the next frame, once however many pushes came; the other rows and the tables
+// are left as they are.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,9 +36,8 @@ protected:
                                        pf::Value::Dictionary{{"sortmartkettype", "61"}});
         ASSERT_TRUE(page);
         ASSERT_TRUE(pumpUntil([&] { return page->tableDataSource().size() == 16; }));
-        // The ranking follows no pushes of its own accord; registered, it takes them as the
-        // index list does.
-        ZkNetworkController::registerAutoPush(page);
+        // The ranking subscribes the rows it shows, as the index list does.
+        ASSERT_TRUE(followsItsRows(*page));
         screen = std::make_unique<pf::HeadlessScreen>(window);
         ASSERT_TRUE(screen->render());
         for (int row = 0; row < 16; ++row) shown.push_back(cellsOf(row));

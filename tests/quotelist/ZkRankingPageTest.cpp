@@ -108,8 +108,8 @@ TEST_F(ZkRankingPageTest, PagesForwardAndBackAcrossTheEndOfTheListShowingEveryRo
     // Sixteen rows a page; the seventeenth row asked for only says that more follow.
     ASSERT_TRUE(rowsAre(*page, expected(true, 0, 16)));
     EXPECT_EQ(page->currentCount(), 17);
-    // The ranking refreshes by its timer and never asks for pushes.
-    EXPECT_TRUE(server->pushSubscriptions().empty());
+    // Between the timer's turns the rows shown follow their pushes.
+    EXPECT_TRUE(followsItsRows(*page));
     EXPECT_FALSE(table->pageUpEnable());
     EXPECT_TRUE(table->pageDownEnable());
 
@@ -146,12 +146,107 @@ TEST_F(ZkRankingPageTest, PullingTheTablePastItsEndsPagesTheRanking) {
         driver->advance(1);
     };
 
+    // A new page shows from its first row, wherever the pull left the old one; the last page
+    // here is shorter than the table.
+    const auto& scroller = table->containerView();
     pull(false);
     ASSERT_TRUE(rowsAre(*page, expected(true, 16, 16)));
     EXPECT_EQ(page->requestBegin(), 16);
+    EXPECT_EQ(scroller->contentOffset().y, 0);
     pull(true);
     ASSERT_TRUE(rowsAre(*page, expected(true, 0, 16)));
     EXPECT_EQ(page->requestBegin(), 0);
+    EXPECT_EQ(scroller->contentOffset().y, 0);
+
+    // A refresh of the same page leaves the rows where the user scrolled them.
+    scroller->setContentOffset({0, 120});
+    const int32_t before = page->generalSortNetID();
+    driver->advance(3.1);
+    ASSERT_NE(page->generalSortNetID(), before);
+    settle();
+    EXPECT_EQ(scroller->contentOffset().y, 120);
+}
+
+// A drag scrolls the list and chooses nothing: the highlight stays on the row the quote page
+// shows, on either part of the table; a tap still chooses its row.
+TEST_F(ZkRankingPageTest, ADragSelectsAndOpensNothingATapStillDoes) {
+    auto page = showShanghaiA();
+    ASSERT_TRUE(page);
+    const auto codes = expected(true, 0, 16);
+    ASSERT_TRUE(rowsAre(*page, codes));
+    ASSERT_TRUE(pumpUntil([&] { return shownStocks().size() == 1; }));
+    auto table = page->stockTableView();
+    const auto& highlight = table->tableSelectedImageView();
+    ASSERT_FALSE(highlight->isHidden());
+    ASSERT_EQ(highlight->frame().y(), 0);
+
+    struct Case {
+        const char* part;
+        std::shared_ptr<pf::View> rows;
+        pf::Point by;
+    };
+    const Case cases[] = {{"left, down the rows", table->leftTableView(), {0, -200}},
+                          {"right, across the columns", table->rightTableView(), {-200, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.part);
+        const pf::Point from = c.rows->convertPoint_toView({60, 5 * 60 + 30}, nullptr);
+        const pf::Point startOffset = table->containerView()->contentOffset();
+        driver->drag(from, {from.x + c.by.x, from.y + c.by.y}, 20);
+        driver->advance(1);
+        settle();
+        EXPECT_FALSE(highlight->isHidden());
+        EXPECT_EQ(highlight->frame().y(), 0);
+        EXPECT_EQ(shownStocks().size(), 1u);
+        table->containerView()->setContentOffset(startOffset);
+    }
+
+    driver->tap(driver->theByText(page->tableDataSource()[3]->stockName().value_or("")));
+    ASSERT_TRUE(pumpUntil([&] { return shownStocks().size() == 2; }));
+    EXPECT_EQ(shownStocks()[1]->code(), codes[3]);
+    EXPECT_EQ(highlight->frame().y(), 3 * 60);
+}
+
+// Beside the quote page the ranking shows what the quote page shows: the rows shown follow their
+// pushes, whatever page, order or market is shown, and only while the ranking is shown. The timer
+// is far off here, so what moves the rows is the push.
+TEST_F(ZkRankingPageTest, TheRowsShownFollowTheirPushesOnEveryPageOrderAndMarket) {
+    configure("refresh_time", "600");
+    auto page = showShanghaiA();
+    ASSERT_TRUE(page);
+    auto table = page->stockTableView();
+    ASSERT_TRUE(rowsAre(*page, expected(true, 0, 16)));
+    ASSERT_TRUE(followsItsRows(*page));
+    expectAPushMovesItsRows(*page);
+
+    page->didPageDownInTableView(*table);
+    ASSERT_TRUE(rowsAre(*page, expected(true, 16, 16)));
+    EXPECT_TRUE(followsItsRows(*page));
+    expectAPushMovesItsRows(*page);
+
+    driver->tap(table->headerView()->leftHeaderView()->titleView());
+    EXPECT_EQ(page->orderType(), 1);
+    ASSERT_TRUE(rowsAre(*page, expected(false, page->requestBegin(), 16)));
+    EXPECT_TRUE(followsItsRows(*page));
+
+    auto picker = page->dataPicker();
+    auto all = picker->choiceGroupArray()[0]->itemArray()[0];
+    ASSERT_EQ(all->caption(), "沪深A股");
+    page->dataPicker_didSelectWithItems(*picker,
+                                        {all, picker->choiceGroupArray()[1]->itemArray()[0]});
+    ASSERT_TRUE(pumpUntil([&] {
+        const auto rows = server->market().ranking(0x1301, sim::column::kRiseRatio, true, 0, 16);
+        std::vector<std::string> codes;
+        for (const auto& row : rows) codes.push_back(row.security.code);
+        return codesOf(*page) == codes;
+    }));
+    EXPECT_TRUE(followsItsRows(*page));
+    expectAPushMovesItsRows(*page);
+
+    // Gone from the screen it follows nothing; back, its rows again.
+    root->addPageToTop(nullptr);
+    EXPECT_TRUE(pumpUntil([&] { return server->pushSubscriptions().empty(); }));
+    root->addPageToTop(page);
+    EXPECT_TRUE(followsItsRows(*page));
 }
 
 TEST_F(ZkRankingPageTest, TappingTheCaptionReversesTheOrderAndTheArrowFollowsIt) {

@@ -8,10 +8,13 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "QuoteAnswers.h"
+#include "charts/ZkTrendDataPacket.h"
 #include "config/ZkConfigration.h"
+#include "quote/ZkAnsLeadData.h"
 #include "quote/ZkCodeInfo.h"
 #include "quote/ZkFuturesRealtimeData.h"
 #include "quote/ZkIndexRealtimeData.h"
@@ -284,6 +287,81 @@ TEST_F(SimFiguresTest, LeadPointsCarryTheLeadLineRelativeToThePreviousClose) {
         if (lead[i].getRiseTrend() + lead[i].getFallTrend() > 0) ++moved;
     }
     EXPECT_GT(moved, static_cast<int>(lead.size()) / 2);
+}
+
+// The index's lead figures of the minute under way are those of the lead answer's last minute, in
+// every answer that carries its record (push, real-time, trend and lead), so that the lead line
+// of a live minute stays where the lead answer drew it rather than falling to the previous close.
+TEST_F(SimFiguresTest, AnIndexsLeadFiguresAgreeAcrossEveryAnswerThatCarriesThem) {
+    // Into the afternoon, past the lunch break.
+    quotes.market().advance(700);
+    for (const auto& [code, type] :
+         {std::pair{"1A0001", int16_t{0x1100}}, std::pair{"2A01", int16_t{0x1200}}}) {
+        SCOPED_TRACE(code);
+        const sim::Security s = security(code, type);
+        const auto points = quotes.lead(s)->getAnsLeadData();
+        ASSERT_GT(points.size(), 120u);
+        const ZkStockLeadData& last = points.back();
+        // A day's average away from the previous close, and a move over five minutes.
+        ASSERT_NE(last.getLead(), 0);
+        ASSERT_NE(last.getRiseTrend() + last.getFallTrend(), 0);
+
+        auto lead = quotes.lead(s)->getIndexData();
+        auto pushed = quotes.push({s}, {}).realtime[code];
+        auto asked = quotes.realtime(s);
+        auto trend = quotes.trend(s)->getRealData();
+        struct Case {
+            const char* answer;
+            const ZkIndexRealtimeData* record;
+        };
+        const Case cases[] = {
+            {"lead", lead.get()},
+            {"push",
+             pushed ? dynamic_cast<ZkIndexRealtimeData*>(pushed->getData().get()) : nullptr},
+            {"real-time",
+             asked ? dynamic_cast<ZkIndexRealtimeData*>(asked->getData().get()) : nullptr},
+            {"trend", dynamic_cast<ZkIndexRealtimeData*>(trend.get())},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.answer);
+            ASSERT_TRUE(c.record);
+            EXPECT_EQ(c.record->getLead(), last.getLead());
+            EXPECT_EQ(c.record->getRiseTrend(), last.getRiseTrend());
+            EXPECT_EQ(c.record->getFallTrend(), last.getFallTrend());
+        }
+    }
+}
+
+// The lead chart of an index drawn from the lead answer and then kept current by the push: a live
+// minute's yellow line is the lead answer's for that minute, not the previous close.
+TEST_F(SimFiguresTest, APushedLiveMinuteKeepsTheLeadChartsLineWhereTheLeadAnswerDrawsIt) {
+    quotes.market().advance(200);
+    const sim::Security s = security("1A0001", 0x1100);
+    auto info = ZkStockBasicInfo::initWithName_code_andType(s.name, s.code, s.codeType);
+    info->setPreviousPrice(s.quote.preClose);
+    ASSERT_TRUE(info->isTrendLead());
+    ZkTrendDataPacket chart;
+    chart.setStockInfo(info);
+    chart.updateWithLeadTrendDatas(quotes.lead(s)->getAnsLeadData());
+    ASSERT_GT(chart.pointCount(), 40);
+
+    // The minute under way, then the next one.
+    for (int32_t steps : {1, 60 / sim::Market::kSecondsPerStep}) {
+        SCOPED_TRACE(steps);
+        quotes.market().advance(steps);
+        auto pushed = quotes.push({s}, {}).realtime[s.code];
+        ASSERT_TRUE(pushed);
+        ASSERT_TRUE(chart.updateWithRealTimeData_andOtherData(pushed->getData().get(),
+                                                              pushed->getOtherData().get()));
+        const auto lead = quotes.lead(s)->getAnsLeadData();
+        ASSERT_EQ(chart.pointCount(), static_cast<int>(lead.size()));
+        const double close = s.quote.preClose;
+        const double line = lead.back().getLead() / 10000.0 * close + close;
+        EXPECT_DOUBLE_EQ(chart.lastPointCopy()->avgPrice(), line);
+        EXPECT_NE(chart.lastPointCopy()->avgPrice(), close);
+        EXPECT_DOUBLE_EQ(chart.lastPointCopy()->trend(),
+                         (lead.back().getRiseTrend() - lead.back().getFallTrend()) / 10000.0);
+    }
 }
 
 TEST_F(SimFiguresTest, MinuteBarsAreDatedInYearsSince1990) {

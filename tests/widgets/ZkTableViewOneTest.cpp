@@ -369,6 +369,23 @@ TEST_F(ZkTableViewOneTest, EndingALoadWithNoInsetLeavesTheListWhereItIs) {
     EXPECT_EQ(table->contentOffset(), (pf::Point{0, 200}));
 }
 
+// The lists built on this table highlight the row a finger touches; a drag of the list leaves
+// no row highlighted or selected, up, down or held, while a tap selects its row.
+TEST_F(ZkTableViewOneTest, ADragLeavesNoRowHighlightedOrSelectedATapSelectsIt) {
+    table->setMultiPages(false);
+    table->setContentOffset({0, 200});
+    for (double dy : {-150.0, 150.0, 40.0}) {
+        SCOPED_TRACE(dy);
+        driver.drag(kFinger, {kFinger.x, kFinger.y + dy}, 20);
+        driver.advance(1);
+        EXPECT_FALSE(table->indexPathForSelectedRow());
+        for (const auto& cell : table->visibleCells()) EXPECT_FALSE(cell->isHighlighted());
+    }
+    driver.tapAt(kFinger);
+    ASSERT_TRUE(table->indexPathForSelectedRow());
+    for (const auto& cell : table->visibleCells()) EXPECT_FALSE(cell->isHighlighted());
+}
+
 TEST_F(ZkTableViewOneTest, TheBackgroundImageGoesBehindTheRows) {
     auto picture = zktest::standInImage("qlist_bg", {40, 40}, pf::Color::hex(0x102040));
     ASSERT_NE(picture, nullptr);
