@@ -130,7 +130,7 @@ std::shared_ptr<Label> makeLabel(const Font& font, const Color& color) {
 
 TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifier)
     : style_(style), reuseIdentifier_(std::move(reuseIdentifier)) {
-    setBackgroundColor(Color::white(1));
+    View::setBackgroundColor(Color::white(1));
     setClipsToBounds(true);
     contentView_ = std::make_shared<View>();
     contentView_->setBackgroundColor(Color::clear());
@@ -330,6 +330,15 @@ void TableViewCell::removeDeleteButton() {
     updateEditingControls();
     setNeedsLayout();
     setNeedsDisplay();
+}
+
+void TableViewCell::setBackgroundColor(const Color& c) {
+    ownBackgroundColor_ = true;
+    View::setBackgroundColor(c);
+}
+
+void TableViewCell::takeTableBackgroundColor(const Color& c) {
+    if (!ownBackgroundColor_) View::setBackgroundColor(c);
 }
 
 void TableViewCell::setSeparator(TableViewCellSeparatorStyle style, const Color& color) {

@@ -36,6 +36,7 @@ public:
         if (!cell) {
             ++created;
             cell = TableViewCell::create(pf::TableViewCellStyle::Default, "row");
+            if (cellColour) cell->setBackgroundColor(*cellColour);
         }
         cell->textLabel()->setText(name(p));
         return cell;
@@ -83,6 +84,7 @@ public:
     std::vector<int> counts;
     int created = 0;
     bool titled = false;
+    std::optional<pf::Color> cellColour;
     int refusedRow = -1;
     int redirectedFrom = -1;
     std::vector<IndexPath> committed;
@@ -378,6 +380,45 @@ TEST_F(TableViewTest, APullPastTheTopHoldsTheInsetWhileLoading) {
         EXPECT_TRUE(table->cellForRowAtIndexPath({0, 0}));
         EXPECT_TRUE(pager->log.size() == 2);
     }
+}
+
+// A cell its maker left uncoloured shows its plain table's colour, so that a clear list over a
+// picture shows the picture; a colour of the cell's own stays, and grouped cells stay white.
+TEST_F(TableViewTest, CellsWithoutAColourOfTheirOwnTakeThePlainTablesColour) {
+    const pf::Color clear = pf::Color::clear(), dark = pf::Color::hex(0x1c2230);
+    struct Case {
+        pf::TableViewStyle style;
+        pf::Color tableColour;
+        std::optional<pf::Color> cellColour;
+        pf::Color shown;
+    };
+    const Case cases[] = {
+        {pf::TableViewStyle::Plain, clear, std::nullopt, clear},
+        {pf::TableViewStyle::Plain, dark, std::nullopt, dark},
+        {pf::TableViewStyle::Plain, clear, pf::Color::white(1), pf::Color::white(1)},
+        {pf::TableViewStyle::Plain, dark, clear, clear},
+        {pf::TableViewStyle::Grouped, clear, std::nullopt, pf::Color::white(1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown.alpha);
+        table->removeFromSuperview();
+        table = TableView::withFrame_style(Rect(0, 0, 320, 460), c.style);
+        table->setBackgroundColor(c.tableColour);
+        rows = std::make_shared<Rows>(std::vector<int>{3});
+        rows->cellColour = c.cellColour;
+        table->setDataSource(rows);
+        table->setDelegate(rows);
+        window->addSubview(table);
+        table->reloadData();
+        auto cell = table->cellForRowAtIndexPath({0, 0});
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->backgroundColor(), c.shown);
+        EXPECT_EQ(cell->hasOwnBackgroundColor(), c.cellColour.has_value());
+    }
+    // Reused after the table changed colour, a cell takes the new one.
+    table->setBackgroundColor(dark);
+    table->reloadData();
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 0})->backgroundColor(), dark);
 }
 
 TEST_F(TableViewTest, CellStylesHaveTheirLabels) {

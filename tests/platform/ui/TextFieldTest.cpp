@@ -413,6 +413,13 @@ TEST_F(TextFieldTest, ShrinksToFitNoSmallerThanTheMinimum) {
     EXPECT_EQ(field->fittedFontSize(), 10);
     field->setText("W");
     EXPECT_EQ(field->fittedFontSize(), 20);
+    // Asking to shrink without a floor shrinks to the legible one, as a label does.
+    field->setMinimumFontSize(0);
+    field->setText(std::string(80, 'W'));
+    EXPECT_EQ(field->fittedFontSize(), pf::textmetrics::kDefaultMinimumFontSize);
+    field->setText("WWWWWWWWWWWWWWWWWWWW");
+    EXPECT_LT(field->fittedFontSize(), 20);
+    EXPECT_GT(field->fittedFontSize(), pf::textmetrics::kDefaultMinimumFontSize);
 }
 
 TEST_F(TextFieldTest, StoresTheKeyboardAndReturnKeyTypes) {
