@@ -10,17 +10,26 @@
 
 namespace {
 
-void drawFigure(pf::Graphics& g, const std::string& text, const pf::Rect& box, double fontSize,
-                pf::TextAlignment alignment) {
-    // A figure is read whole or not at all: one line, shrunk as far as its box needs (a price
-    // of three decimals is a digit wider than the box was made for), never wrapped or cut.
+// A figure is read whole or not at all: one line, shrunk as far as its box needs (a price of
+// three decimals is a digit wider than the box was made for), never wrapped or cut. The boxes
+// reach past the view's right edge, so a figure fits the part of its box inside `bounds`, about
+// the point its alignment holds it to.
+void drawFigure(pf::Graphics& g, const std::string& text, const pf::Rect& box,
+                const pf::Rect& bounds, double fontSize, pf::TextAlignment alignment) {
     constexpr double kAnySize = 1;
+    const double left = std::max(box.x(), bounds.x()), right = std::min(box.maxX(), bounds.maxX());
+    double room = right - left;
+    if (alignment == pf::TextAlignment::Left) room = right - box.x();
+    if (alignment == pf::TextAlignment::Right) room = box.maxX() - left;
+    if (alignment == pf::TextAlignment::Center)
+        room = 2 * std::min(box.midX() - left, right - box.midX());
+    if (!(room > 0)) return;
     const pf::Font full = pf::Font::systemFontOfSize(fontSize);
     const pf::Font font =
-        full.withSize(pf::textmetrics::fittingFontSize(text, full, box.width(), kAnySize));
-    const double width = std::min(pf::textmetrics::sizeWithFont(text, font).width, box.width());
+        full.withSize(pf::textmetrics::fittingFontSize(text, full, room, kAnySize));
+    const double width = std::min(pf::textmetrics::sizeWithFont(text, font).width, room);
     double x = box.x();
-    if (alignment == pf::TextAlignment::Center) x += (box.width() - width) / 2;
+    if (alignment == pf::TextAlignment::Center) x = box.midX() - width / 2;
     if (alignment == pf::TextAlignment::Right) x = box.maxX() - width;
     // On the baseline of the full size, as the other figures of the header.
     const double y = box.y() + full.ascender() - font.ascender();
@@ -107,8 +116,8 @@ void ZkLatestPriceView::drawRect(pf::Graphics& g, const pf::Rect&) {
     g.saveGState();
     g.setFillColor(textColor());
     g.fillRect({10, 18, 6, 47});
-    drawFigure(g, latestPrice(), {14, 4, 204, 55}, 44, pf::TextAlignment::Center);
-    drawFigure(g, latestChange(), {14, 50, 95, 22}, 18, pf::TextAlignment::Right);
-    drawFigure(g, latestAmplitude(), {125, 50, 95, 22}, 18, pf::TextAlignment::Left);
+    drawFigure(g, latestPrice(), {14, 4, 204, 55}, bounds(), 44, pf::TextAlignment::Center);
+    drawFigure(g, latestChange(), {14, 50, 95, 22}, bounds(), 18, pf::TextAlignment::Right);
+    drawFigure(g, latestAmplitude(), {125, 50, 95, 22}, bounds(), 18, pf::TextAlignment::Left);
     g.restoreGState();
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ui/AlertView.h"
+#include "platform/ui/FontFloor.h"
 #include "quote/ZkFuturesRealtimeData.h"
 #include "quote/ZkHongKongRealtimeData.h"
 #include "quote/ZkIndexRealtimeData.h"
@@ -245,7 +246,7 @@ TEST_F(ZkInfoPaneViewTest, AValueKeepsAGapFromItsCaptionAndShowsWhole) {
         row->infoLabel()->setText(c.caption);
         row->valueLabel()->setText(c.value);
         window->addSubview(row);
-        driver.runUntilIdle();
+        row->layoutIfNeeded();
         const auto& caption = *row->infoLabel();
         const auto& value = *row->valueLabel();
         const double captionEnd =
@@ -255,7 +256,7 @@ TEST_F(ZkInfoPaneViewTest, AValueKeepsAGapFromItsCaptionAndShowsWhole) {
         EXPECT_GE(value.frame().x() + drawn.x() - captionEnd, 3);
         EXPECT_NEAR(drawn.width(),
                     pf::textmetrics::sizeWithFont(c.value, value.font().withSize(size)).width, 0.5);
-        EXPECT_GE(size, pf::textmetrics::kDefaultMinimumFontSize);
+        EXPECT_GE(size, pf::kDefaultMinimumFontSize);
         EXPECT_EQ(size < 13, c.shrinks);
         // The frames stay where they are.
         EXPECT_EQ(value.frame(), pf::Rect(30, 0, c.width - 40, 24));
@@ -263,7 +264,7 @@ TEST_F(ZkInfoPaneViewTest, AValueKeepsAGapFromItsCaptionAndShowsWhole) {
     }
     // In the pane: the Hong Kong index's previous close of three decimals, in a half-width row.
     show("HSI", 0x2300, 17665337);
-    driver.runUntilIdle();
+    window->layoutIfNeeded();
     auto* row = pane->twoEnds(4);
     ASSERT_TRUE(row);
     EXPECT_EQ(row->infoLabel()->text(), "昨收");

@@ -117,7 +117,9 @@ TEST_F(ZkQuoteHeaderWidgetsTest, LatestPriceFollowsTheDirectionAndShowsDashesWit
 
 // The big price is one line in its box: a figure wider than the box (an index of three decimals)
 // shrinks until every digit fits instead of wrapping its last digit onto a hidden second line;
-// one that fits keeps the full size. The ink is compared with the whole figure drawn on one line.
+// one that fits keeps the full size. The box reaches past the view's right edge (the page's frame
+// is 210 wide), so the figure fits the part inside the view, about the box's centre. The ink is
+// compared with the whole figure drawn on one line.
 TEST_F(ZkQuoteHeaderWidgetsTest, TheLatestPriceKeepsOneLineAndEveryDigit) {
     const pf::Rect box{14, 4, 204, 55};  // the price's box in the view
     const pf::Font full = pf::Font::systemFontOfSize(44);
@@ -128,7 +130,7 @@ TEST_F(ZkQuoteHeaderWidgetsTest, TheLatestPriceKeepsOneLineAndEveryDigit) {
     const Case cases[] = {
         {"17713.237", true}, {"9.999", false}, {"3147.12", false}, {"123456.789", true}};
     window->setBackgroundColor(pf::Color::clear());
-    auto view = ZkLatestPriceView::initWithFrame({100, 100, 230, 75});
+    auto view = ZkLatestPriceView::initWithFrame({100, 100, 210, 75});
     window->addSubview(view);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.price);
@@ -137,15 +139,17 @@ TEST_F(ZkQuoteHeaderWidgetsTest, TheLatestPriceKeepsOneLineAndEveryDigit) {
         view->setLatestChange(" ");
         view->setLatestAmplitude(" ");
         auto shot = window->snapshot();
-        const pf::Rect area{100 + box.x(), 100, box.width(), 4 + full.lineHeight()};
+        // Right of the side bar (10 to 16), which reaches below the line.
+        const pf::Rect area{100 + 16, 100, box.maxX() - 16, 4 + full.lineHeight()};
         auto [first, last] = pf::gfxtest::inkedColumns(*shot, area);
         ASSERT_GE(first, 0);
         // No second line: nothing below the first line's box.
-        EXPECT_EQ(pf::gfxtest::inkedPixels(*shot, {100 + box.x(), 100 + 4 + full.lineHeight(),
-                                                   box.width(), 75 - 4 - full.lineHeight()}),
+        EXPECT_EQ(pf::gfxtest::inkedPixels(
+                      *shot, {area.x(), area.maxY(), area.width(), 75 - 4 - full.lineHeight()}),
                   0);
 
-        const double size = pf::textmetrics::fittingFontSize(c.price, full, box.width(), 1);
+        const double inView = 2 * (210 - box.midX());
+        const double size = pf::textmetrics::fittingFontSize(c.price, full, inView, 1);
         EXPECT_EQ(size < 44, c.shrinks);
         pf::Bitmap reference({400, 100});
         {
@@ -156,7 +160,8 @@ TEST_F(ZkQuoteHeaderWidgetsTest, TheLatestPriceKeepsOneLineAndEveryDigit) {
         auto [refFirst, refLast] = pf::gfxtest::inkedColumns(reference, {0, 0, 400, 100});
         EXPECT_NEAR(last - first, refLast - refFirst, 1.5);
         EXPECT_GE(first, 100 + box.x());
-        EXPECT_LE(last, 100 + box.maxX());
+        EXPECT_LE(last, 100 + 210);
+        EXPECT_NEAR((first + last) / 2, 100 + box.midX(), 3);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/ui/Application.h"
+#include "platform/ui/FontFloor.h"
 #include "platform/ui/Window.h"
 #include "support/Pixels.h"
 
@@ -77,7 +78,7 @@ TEST_F(LabelTest, SingleLineShrinksTowardsTheMinimumThenStops) {
 // the legible floor: the whole text shows, or, only when it is too long even at the floor, it is
 // cut at the floor. A label that names its own floor keeps it; one already below never grows.
 TEST_F(LabelTest, ShrinkingWithoutAFloorGoesDownToTheLegibleOneBeforeCutting) {
-    const double floor = textmetrics::kDefaultMinimumFontSize;
+    const double floor = kDefaultMinimumFontSize;
     struct Case {
         const char* text;
         double width;
@@ -90,10 +91,10 @@ TEST_F(LabelTest, ShrinkingWithoutAFloorGoesDownToTheLegibleOneBeforeCutting) {
         {"3147.12亿", 62, 16, 0, true},
         {"上证A股 3147.12 +1.25%", 110, 12, 0, true},
         {"17713.237", 40, 12, 0, true},
-        {"沪深A股-当日资金流向", 130, 12, 0, true},
+        {"沪深A股-当日资金流向", 110, 12, 0, true},
         {"上证A股 3147.12 +1.25% 深证成指 10234.56 -0.88%", 100, 12, 0, false},
         {"3147.12亿", 62, 16, 14, false},
-        {"3147.12亿", 30, 6, 0, false},
+        {"3147.12亿", 20, 6, 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

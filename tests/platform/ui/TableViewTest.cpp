@@ -416,6 +416,10 @@ TEST_F(TableViewTest, CellsWithoutAColourOfTheirOwnTakeThePlainTablesColour) {
         EXPECT_EQ(cell->hasOwnBackgroundColor(), c.cellColour.has_value());
     }
     // Reused after the table changed colour, a cell takes the new one.
+    table->removeFromSuperview();
+    table = TableView::withFrame_style(Rect(0, 0, 320, 460), pf::TableViewStyle::Plain);
+    show({3});
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 0})->backgroundColor(), pf::Color::white(1));
     table->setBackgroundColor(dark);
     table->reloadData();
     EXPECT_EQ(table->cellForRowAtIndexPath({0, 0})->backgroundColor(), dark);
