@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
 #include "quote/ZkStockBasicInfo.h"
@@ -103,6 +104,10 @@ TEST_F(ZkQuoteSettingViewTest, TheChoicesReadWhiteOnThePopUpsPicture) {
             for (double y = r.minY(); y < r.maxY(); y += 1)
                 if (luminance(shot->colorAt({x + 0.5, y + 0.5})) > 0.8) ++bright;
         EXPECT_GT(bright, 10);
+        // Only the choice in force (none: "取消叠加") shows its tick and its row's picture.
+        auto* tick = dynamic_cast<pf::ImageView*>(cell->contentView()->viewWithTag(1001).get());
+        ASSERT_TRUE(tick);
+        EXPECT_EQ(tick->isHighlighted(), label->text() == "取消叠加");
     }
 }
 

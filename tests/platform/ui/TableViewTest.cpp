@@ -9,6 +9,9 @@
 
 #include "platform/gfx/Graphics.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/UiDriver.h"
 #include "support/ScopedManualClock.h"
@@ -423,6 +426,39 @@ TEST_F(TableViewTest, CellsWithoutAColourOfTheirOwnTakeThePlainTablesColour) {
     table->setBackgroundColor(dark);
     table->reloadData();
     EXPECT_EQ(table->cellForRowAtIndexPath({0, 0})->backgroundColor(), dark);
+}
+
+// A page's own labels and pictures in a row light up with it, and so does a selected background
+// that is a picture; a control in the row keeps its own look, and a row that does not show its
+// selection lights nothing.
+TEST_F(TableViewTest, ASelectedRowLightsThePagesOwnLabelsAndPictures) {
+    auto cell = TableViewCell::create(pf::TableViewCellStyle::Default, "row");
+    auto mark = std::make_shared<pf::ImageView>();
+    auto caption = std::make_shared<pf::Label>();
+    auto holder = pf::View::withFrame({});
+    holder->addSubview(caption);
+    auto button = pf::Button::buttonWithType(pf::ButtonType::Custom);
+    cell->contentView()->addSubview(mark);
+    cell->contentView()->addSubview(holder);
+    cell->contentView()->addSubview(button);
+    auto back = std::make_shared<pf::ImageView>();
+    cell->setSelectedBackgroundView(back);
+    struct Case {
+        pf::TableViewCellSelectionStyle style;
+        bool selected, lit;
+    };
+    const Case cases[] = {{pf::TableViewCellSelectionStyle::Blue, true, true},
+                          {pf::TableViewCellSelectionStyle::Blue, false, false},
+                          {pf::TableViewCellSelectionStyle::None, true, false}};
+    for (const auto& c : cases) {
+        cell->setSelectionStyle(c.style);
+        cell->setSelected(c.selected);
+        EXPECT_EQ(mark->isHighlighted(), c.lit);
+        EXPECT_EQ(caption->isHighlighted(), c.lit);
+        EXPECT_EQ(back->isHighlighted(), c.lit);
+        EXPECT_FALSE(button->titleLabel()->isHighlighted());
+        cell->setSelected(false);
+    }
 }
 
 TEST_F(TableViewTest, CellStylesHaveTheirLabels) {
