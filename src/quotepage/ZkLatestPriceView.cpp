@@ -12,12 +12,14 @@ namespace {
 
 // A figure is read whole or not at all: one line, shrunk as far as its box needs (a price of
 // three decimals is a digit wider than the box was made for), never wrapped or cut. The boxes
-// reach past the view's right edge, so a figure fits the part of its box inside `bounds`, about
-// the point its alignment holds it to.
+// reach past the view's right edge (the screen's, in the page's corner), so a figure fits the
+// part of its box inside `bounds`, a hair from the edge, about the point its alignment holds it
+// to.
 void drawFigure(pf::Graphics& g, const std::string& text, const pf::Rect& box,
                 const pf::Rect& bounds, double fontSize, pf::TextAlignment alignment) {
-    constexpr double kAnySize = 1;
-    const double left = std::max(box.x(), bounds.x()), right = std::min(box.maxX(), bounds.maxX());
+    constexpr double kAnySize = 1, kEdge = 2;
+    const double left = std::max(box.x(), bounds.x());
+    const double right = std::min(box.maxX(), bounds.maxX() - kEdge);
     double room = right - left;
     if (alignment == pf::TextAlignment::Left) room = right - box.x();
     if (alignment == pf::TextAlignment::Right) room = box.maxX() - left;

@@ -148,7 +148,7 @@ TEST_F(ZkQuoteHeaderWidgetsTest, TheLatestPriceKeepsOneLineAndEveryDigit) {
                       *shot, {area.x(), area.maxY(), area.width(), 75 - 4 - full.lineHeight()}),
                   0);
 
-        const double inView = 2 * (210 - box.midX());
+        const double inView = 2 * (210 - 2 - box.midX());  // a hair from the view's edge
         const double size = pf::textmetrics::fittingFontSize(c.price, full, inView, 1);
         EXPECT_EQ(size < 44, c.shrinks);
         pf::Bitmap reference({400, 100});
@@ -160,7 +160,7 @@ TEST_F(ZkQuoteHeaderWidgetsTest, TheLatestPriceKeepsOneLineAndEveryDigit) {
         auto [refFirst, refLast] = pf::gfxtest::inkedColumns(reference, {0, 0, 400, 100});
         EXPECT_NEAR(last - first, refLast - refFirst, 1.5);
         EXPECT_GE(first, 100 + box.x());
-        EXPECT_LE(last, 100 + 210);
+        EXPECT_LE(last, 100 + 208);
         EXPECT_NEAR((first + last) / 2, 100 + box.midX(), 3);
     }
 }
