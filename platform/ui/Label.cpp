@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/FontFloor.h"
+
 namespace pf {
 
 namespace {
@@ -92,7 +94,9 @@ void Label::setShadowOffset(Size s) {
 
 double Label::actualFontSize() const {
     if (!adjustsFontSize_ || !isSingleLine() || text_.empty()) return font_.pointSize();
-    double min = minimumFontSize_ > 0 ? minimumFontSize_ : font_.pointSize();
+    // A label that asks to shrink without naming a floor still shrinks: a cut name or figure
+    // loses more than a smaller size does.
+    double min = minimumFontSize_ > 0 ? minimumFontSize_ : kDefaultMinimumFontSize;
     return textmetrics::fittingFontSize(text_, font_, bounds().width(),
                                         std::min(min, font_.pointSize()));
 }

@@ -322,6 +322,7 @@ std::shared_ptr<TableViewCell> TableView::makeCell(const IndexPath& path) {
     auto cell = ds->tableView_cellForRowAtIndexPath(*this, path);
     if (!cell) return nullptr;
     cell->setFrame(rectForRowAtIndexPath(path));
+    if (style_ == TableViewStyle::Plain) cell->takeTableBackgroundColor(backgroundColor());
     cell->setSeparator(separatorStyle_, separatorColor_);
     cell->setSelected(selected_ == path);
     prepareEditing(*cell, path);

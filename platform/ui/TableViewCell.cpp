@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "platform/ui/Animation.h"
+#include "platform/ui/Control.h"
 
 namespace pf {
 
@@ -126,11 +127,25 @@ std::shared_ptr<Label> makeLabel(const Font& font, const Color& color) {
     return label;
 }
 
+void highlightOne(View& view, bool lit) {
+    if (auto* label = dynamic_cast<Label*>(&view)) label->setHighlighted(lit);
+    if (auto* image = dynamic_cast<ImageView*>(&view)) image->setHighlighted(lit);
+}
+
+// A control (a button in the row) keeps the look of its own state.
+void highlightTree(View& view, bool lit) {
+    for (const auto& sub : view.subviews()) {
+        if (dynamic_cast<Control*>(sub.get())) continue;
+        highlightOne(*sub, lit);
+        highlightTree(*sub, lit);
+    }
+}
+
 }  // namespace
 
 TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifier)
     : style_(style), reuseIdentifier_(std::move(reuseIdentifier)) {
-    setBackgroundColor(Color::white(1));
+    View::setBackgroundColor(Color::white(1));
     setClipsToBounds(true);
     contentView_ = std::make_shared<View>();
     contentView_->setBackgroundColor(Color::clear());
@@ -332,6 +347,15 @@ void TableViewCell::removeDeleteButton() {
     setNeedsDisplay();
 }
 
+void TableViewCell::setBackgroundColor(const Color& c) {
+    ownBackgroundColor_ = true;
+    View::setBackgroundColor(c);
+}
+
+void TableViewCell::takeTableBackgroundColor(const Color& c) {
+    if (!ownBackgroundColor_) View::setBackgroundColor(c);
+}
+
 void TableViewCell::setSeparator(TableViewCellSeparatorStyle style, const Color& color) {
     separatorStyle_ = style;
     separatorColor_ = color;
@@ -343,7 +367,14 @@ void TableViewCell::updateHighlight() {
     textLabel_->setHighlighted(lit);
     if (detailTextLabel_) detailTextLabel_->setHighlighted(lit);
     imageView_->setHighlighted(lit);
-    if (selectedBackgroundView_) selectedBackgroundView_->setHidden(!lit);
+    // The page's own labels and pictures light up with the row too (a tick mark's highlighted
+    // image, a selected background that is a picture), as the built-in ones do.
+    highlightTree(*contentView_, lit);
+    if (selectedBackgroundView_) {
+        selectedBackgroundView_->setHidden(!lit);
+        highlightOne(*selectedBackgroundView_, lit);
+        highlightTree(*selectedBackgroundView_, lit);
+    }
     setNeedsDisplay();
 }
 

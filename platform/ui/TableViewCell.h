@@ -126,6 +126,14 @@ public:
 
     // Set by the table: the line drawn along the bottom edge.
     void setSeparator(TableViewCellSeparatorStyle style, const Color& color);
+    // A cell whose maker gave it no background colour takes its plain table's, so that a list
+    // over a picture (a clear table) shows the picture; white until then, and in grouped tables.
+    // This hides the view's setter so that the cell knows its colour was chosen: set a cell's
+    // colour through the cell.
+    void setBackgroundColor(const Color& c);
+    bool hasOwnBackgroundColor() const { return ownBackgroundColor_; }
+    // Set by the table, for a cell without its own colour.
+    void takeTableBackgroundColor(const Color& c);
 
     static constexpr double kAccessoryWidth = 30;
     static constexpr double kEditingIndent = 32;
@@ -167,6 +175,7 @@ private:
     bool showsReorderControl_ = false;
     TableViewCellSeparatorStyle separatorStyle_ = TableViewCellSeparatorStyle::None;
     Color separatorColor_ = Color::white(0.88);
+    bool ownBackgroundColor_ = false;
 };
 
 }  // namespace pf

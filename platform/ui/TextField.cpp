@@ -4,6 +4,7 @@
 
 #include "platform/base/RunLoop.h"
 #include "platform/base/Text.h"
+#include "platform/ui/FontFloor.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NotificationCenter.h"
 #include "platform/ui/Window.h"
@@ -174,8 +175,9 @@ void TextField::setMinimumFontSize(double size) {
 double TextField::fittedFontSize() const {
     if (!adjustsFontSizeToFitWidth_ || text_.empty()) return font_.pointSize();
     double width = textRectForBounds(bounds()).width();
-    double minimum =
-        std::min(minimumFontSize_ > 0 ? minimumFontSize_ : font_.pointSize(), font_.pointSize());
+    // As a label: asking to shrink without a floor shrinks to the legible one.
+    double minimum = std::min(minimumFontSize_ > 0 ? minimumFontSize_ : kDefaultMinimumFontSize,
+                              font_.pointSize());
     return textmetrics::fittingFontSize(displayedText(), font_, width, minimum);
 }
 

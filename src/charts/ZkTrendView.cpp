@@ -1,5 +1,6 @@
 #include "charts/ZkTrendView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -177,6 +178,11 @@ void ZkTrendActiveView::drawRect(pf::Graphics& g, const pf::Rect& /*rect*/) {
     if (point) drawMinuteInfo_InContext(*point, g);
 }
 
+namespace {
+// Between a minute figure's box and the next caption: 15 points, less a gap from the caption.
+constexpr double kSpareBeforeNextCaption = 12;
+}  // namespace
+
 void ZkTrendActiveView::drawMinuteInfo_InContext(const ZkTrendSTDPoint& p, pf::Graphics& g) {
     const ZkStockBasicInfo* info = dataPack_->stockInfo().get();
     int32_t previous = info ? info->previousPrice() : 0;
@@ -191,12 +197,18 @@ void ZkTrendActiveView::drawMinuteInfo_InContext(const ZkTrendSTDPoint& p, pf::G
     for (int k = 0; k < 5; ++k) {
         double boxX = k < 4 ? 55 + 85 * k : 415;
         double boxW = k < 4 ? 40 : 50;
+        // A figure too wide for its box (a price of three decimals) may also take the free room
+        // up to the next caption rather than shrink to a size hardly read.
+        const double room = k < 4 ? boxW + kSpareBeforeNextCaption : boxW;
         pf::Font font = pf::Font::systemFontOfSize(12);
-        double size = pf::textmetrics::fittingFontSize(texts[k], font, boxW, 8);
+        double size = pf::textmetrics::fittingFontSize(texts[k], font, room, 8);
+        const double width = std::max(
+            boxW,
+            std::min(room, pf::textmetrics::sizeWithFont(texts[k], font.withSize(size)).width));
         pf::Size measured = pf::textmetrics::sizeWithFont_constrainedToSize(
-            texts[k], font.withSize(size), {boxW, 0}, pf::LineBreakMode::WordWrap);
+            texts[k], font.withSize(size), {width, 0}, pf::LineBreakMode::WordWrap);
         g.setFillColor(colors[k]);
-        g.drawTextInRect(texts[k], {boxX, 3, boxW, measured.height}, font.withSize(size),
+        g.drawTextInRect(texts[k], {boxX, 3, width, measured.height}, font.withSize(size),
                          pf::LineBreakMode::WordWrap, pf::TextAlignment::Right);
     }
     g.restoreGState();

@@ -127,6 +127,8 @@ ZkLeftTableHeaderTitleView::ZkLeftTableHeaderTitleView(const pf::Rect& frame)
     captionLabel_->setBackgroundColor(pf::Color::clear());
     captionLabel_->setTextAlignment(pf::TextAlignment::Center);
     captionLabel_->setTextColor(pf::Color::white(1));
+    // A long caption (a market and a ranking) shrinks rather than lose its end.
+    captionLabel_->setAdjustsFontSizeToFitWidth(true);
     addSubview(captionLabel_);
     ascImageView_ = arrow(ZkConfigration::getImgFile("headview_sort_asc.png"));
     descImageView_ = arrow(ZkConfigration::getImgFile("headview_sort_desc.png"));

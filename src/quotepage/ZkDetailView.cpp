@@ -32,8 +32,8 @@ std::shared_ptr<pf::Label> ZkTicketCell::makeLabel(pf::TextAlignment alignment, 
     label->setBackgroundColor(pf::Color::clear());
     label->setTextAlignment(alignment);
     label->setFont(pf::Font::systemFontOfSize(size));
+    // Shrinking figures stop at the platform's legible floor.
     label->setAdjustsFontSizeToFitWidth(shrink);
-    if (shrink) label->setMinimumFontSize(6);
     if (styled) label->setTextColor(ZkConfigration::uiColorOfCSS_forKey("qtext", "fc"));
     contentView()->addSubview(label);
     return label;

@@ -1,11 +1,13 @@
 #include "quotepage/ZkInfoPaneView.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
 #include "config/ZkConfigration.h"
 #include "platform/base/Text.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/ui/FontFloor.h"
 #include "quote/ZkBaseRealtimeData.h"
 #include "quote/ZkCodeInfo.h"
 #include "quote/ZkFuturesRealtimeData.h"
@@ -26,13 +28,16 @@ constexpr const char* kStable = "KeyForClrPriceStable";
 constexpr const char* kFall = "KeyForClrPriceFall";
 constexpr const char* kValues = "KeyForClrValues";
 constexpr const char* kSepLine = "KeyForClrSepLine";
+constexpr double kFontSize = 13;
 
 std::shared_ptr<pf::Label> makeLabel(pf::TextAlignment alignment, bool caption) {
     auto label = pf::Label::withFrame({});
     label->setTextAlignment(alignment);
-    label->setFont(pf::Font::systemFontOfSize(13));
+    label->setFont(pf::Font::systemFontOfSize(kFontSize));
     label->setBackgroundColor(pf::Color::clear());
     if (caption) label->setTextColor(ZkConfigration::uiColorFromString("#8a8989"));
+    // A figure wider than its place (a large volume) shrinks rather than lose digits.
+    if (!caption) label->setAdjustsFontSizeToFitWidth(true);
     return label;
 }
 
@@ -54,6 +59,22 @@ std::array<std::pair<int32_t, int32_t>, 5> buyLevels(const Record& r) {
              {r.getBuyPrice5(), r.getBuyCount5()}}};
 }
 
+void fitValue(const pf::Label& caption, pf::Label& value) {
+    // The value's frame reaches under the caption, so a long figure (a price of three decimals
+    // in a half-width row) would run into it: it shrinks to the room the caption leaves.
+    constexpr double kGap = 4;
+    const pf::Font full = pf::Font::systemFontOfSize(kFontSize);
+    const pf::Rect box = caption.frame();
+    const double captionEnd =
+        box.x() +
+        std::min(pf::textmetrics::sizeWithFont(caption.text(), caption.font()).width, box.width());
+    const double room = value.frame().maxX() - captionEnd - kGap;
+    const double size =
+        pf::textmetrics::fittingFontSize(value.text(), full, room, pf::kDefaultMinimumFontSize);
+    // Only a change redraws (and lays the row out again).
+    if (value.font().pointSize() != size) value.setFont(full.withSize(size));
+}
+
 }  // namespace
 
 // --- Rows -------------------------------------------------------------------------------------
@@ -70,6 +91,7 @@ void ZkTwoEndsView::layoutSubviews() {
     const double w = frame().width();
     infoLabel_->setFrame({4, 0, std::trunc(w) * 0.4, 24});
     valueLabel_->setFrame({30, 0, w - 40, 24});
+    fitValue(*infoLabel_, *valueLabel_);
 }
 
 void ZkTwoEndsView::clearData() {

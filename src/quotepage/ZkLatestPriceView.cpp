@@ -1,10 +1,45 @@
 #include "quotepage/ZkLatestPriceView.h"
 
+#include <algorithm>
+
 #include "platform/gfx/Graphics.h"
 #include "quote/ZkCodeInfo.h"
 #include "quote/ZkStockBasicInfo.h"
 #include "trade/frame/ZkEntrustInfo.h"
 #include "trade/session/ZkTradeConfigration.h"
+
+namespace {
+
+// A figure is read whole or not at all: one line, shrunk as far as its box needs (a price of
+// three decimals is a digit wider than the box was made for), never wrapped or cut. The boxes
+// reach past the view's right edge (the screen's, in the page's corner), so a figure fits the
+// part of its box inside `bounds`, a hair from the edge, about the point its alignment holds it
+// to.
+void drawFigure(pf::Graphics& g, const std::string& text, const pf::Rect& box,
+                const pf::Rect& bounds, double fontSize, pf::TextAlignment alignment) {
+    constexpr double kAnySize = 1, kEdge = 2;
+    const double left = std::max(box.x(), bounds.x());
+    const double right = std::min(box.maxX(), bounds.maxX() - kEdge);
+    double room = right - left;
+    if (alignment == pf::TextAlignment::Left) room = right - box.x();
+    if (alignment == pf::TextAlignment::Right) room = box.maxX() - left;
+    if (alignment == pf::TextAlignment::Center)
+        room = 2 * std::min(box.midX() - left, right - box.midX());
+    if (!(room > 0)) return;
+    const pf::Font full = pf::Font::systemFontOfSize(fontSize);
+    const pf::Font font =
+        full.withSize(pf::textmetrics::fittingFontSize(text, full, room, kAnySize));
+    const double width = std::min(pf::textmetrics::sizeWithFont(text, font).width, room);
+    double x = box.x();
+    if (alignment == pf::TextAlignment::Center) x = box.midX() - width / 2;
+    if (alignment == pf::TextAlignment::Right) x = box.maxX() - width;
+    // On the baseline of the full size, as the other figures of the header.
+    const double y = box.y() + full.ascender() - font.ascender();
+    // A hair of room so that rounding never drops the last digit.
+    g.drawTextAtPoint_forWidth(text, {x, y}, width + 0.5, font, pf::LineBreakMode::Clip);
+}
+
+}  // namespace
 
 ZkLatestPriceView::ZkLatestPriceView(const pf::Rect& frame) : pf::Control(frame) {
     setBackgroundColor(pf::Color::clear());
@@ -83,11 +118,8 @@ void ZkLatestPriceView::drawRect(pf::Graphics& g, const pf::Rect&) {
     g.saveGState();
     g.setFillColor(textColor());
     g.fillRect({10, 18, 6, 47});
-    g.drawTextInRect(latestPrice(), {14, 4, 204, 55}, pf::Font::systemFontOfSize(44),
-                     pf::LineBreakMode::CharWrap, pf::TextAlignment::Center);
-    g.drawTextInRect(latestChange(), {14, 50, 95, 22}, pf::Font::systemFontOfSize(18),
-                     pf::LineBreakMode::CharWrap, pf::TextAlignment::Right);
-    g.drawTextInRect(latestAmplitude(), {125, 50, 95, 22}, pf::Font::systemFontOfSize(18),
-                     pf::LineBreakMode::CharWrap, pf::TextAlignment::Left);
+    drawFigure(g, latestPrice(), {14, 4, 204, 55}, bounds(), 44, pf::TextAlignment::Center);
+    drawFigure(g, latestChange(), {14, 50, 95, 22}, bounds(), 18, pf::TextAlignment::Right);
+    drawFigure(g, latestAmplitude(), {125, 50, 95, 22}, bounds(), 18, pf::TextAlignment::Left);
     g.restoreGState();
 }

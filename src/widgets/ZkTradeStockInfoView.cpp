@@ -34,10 +34,8 @@ std::shared_ptr<pf::Label> ZkTradeStockInfoView::addLabel(const pf::Rect& frame,
     label->setFont(ZkConfigration::systemFontOfSize(kFontSize));
     label->setTextColor(ZkConfigration::uiColorOfCSS_forKey("tradehead", "fc"));
     label->setText(text);
-    if (shrinks) {
-        label->setAdjustsFontSizeToFitWidth(true);
-        label->setMinimumFontSize(kMinimumFontSize);
-    }
+    // Down to the platform's legible floor: a price of three decimals still reads.
+    if (shrinks) label->setAdjustsFontSizeToFitWidth(true);
     addSubview(label);
     return label;
 }

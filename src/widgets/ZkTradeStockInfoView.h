@@ -17,7 +17,6 @@ class ZkTradeStockInfoView : public pf::View {
 public:
     static constexpr double kHeight = 22;
     static constexpr double kFontSize = 12;
-    static constexpr double kMinimumFontSize = 6;
     static constexpr const char* kNone = "--";
 
     explicit ZkTradeStockInfoView(const pf::Rect& frame = {});

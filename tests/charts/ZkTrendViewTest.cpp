@@ -163,6 +163,40 @@ TEST_F(ZkTrendViewTest, FlatDayWithoutCloseOrVolumeShowsDashesNotNumbers) {
     window->snapshot();  // draws every layer on the flat day
 }
 
+// The strip's figures of an index of three decimals ("17713.237") are wider than their 40-point
+// boxes even at 8 points: they take the free room up to the next caption and are drawn larger
+// than that, on one line, clear of the next caption.
+TEST_F(ZkTrendViewTest, AFigureOfThreeDecimalsTakesTheRoomBeforeTheNextCaption) {
+    chart->dataPack()->setStockInfo(zktest::stockWithClose(17665337, "恒生指数", "HSI", 0x2300));
+    chart->updateWithAnsTrendDatas(std::vector<ZkPricevolItme>(30, zktest::item(17713237, 0)));
+    chart->dataPack()->refreshData();
+    chart->setNeedsDisplay();
+    driver.runUntilIdle();
+    auto texts = active().accessibleTexts();
+    ASSERT_EQ(texts.size(), 5u);
+    ASSERT_EQ(texts[0], "17713.237");
+    auto shot = window->snapshot();
+    // The latest price's ink, in the rise colour (red): between its caption "现价:" (at 25) and
+    // the next, "涨幅:" (at 110), whose grey is no part of it, and above the price scale's top
+    // figure (red too, left of the chart at 58).
+    double first = -1, last = -1, top = -1, bottom = -1;
+    for (double x = 58.5; x < 130; x += 1) {
+        for (double y = 0.5; y < 20; y += 1) {
+            const Color c = shot->colorAt({x, y});
+            if (c.red - c.green < 0.25) continue;
+            if (first < 0) first = x;
+            last = x;
+            if (top < 0 || y < top) top = y;
+            bottom = std::max(bottom, y);
+        }
+    }
+    ASSERT_GE(first, 0);
+    EXPECT_GT(last, 95);          // past the 40-point box
+    EXPECT_LT(last, 108);         // and a gap before the next caption
+    EXPECT_GE(bottom - top, 7);   // digits taller than those of 8 points
+    EXPECT_LT(bottom - top, 12);  // one line
+}
+
 // The answer's volumes are shares; the minute's figure and the scale show hands (a lot of 100),
 // Hong Kong's shares, as the information pane shows the day's volume.
 TEST_F(ZkTrendViewTest, VolumesShowInHandsAsThePaneShowsThem) {

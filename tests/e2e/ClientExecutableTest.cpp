@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -926,6 +927,73 @@ TEST_F(ClientExecutableTest, OnADisplayTheAnnouncementAndTheAdvertShowTheSimulat
         EXPECT_GT(red.red, 0.6) << c.shot << " " << red;
         EXPECT_LT(red.green, 0.3) << c.shot << " " << red;
         EXPECT_LT(red.blue, 0.3) << c.shot << " " << red;
+    }
+}
+
+// On a display, the Hong Kong index's price of three decimals stands whole in the top-right
+// corner (inked up to near the window's edge, never cut by it), and the trend page's overlay
+// pop-up shows its choices as white captions on its dark picture, not on white cells.
+TEST_F(ClientExecutableTest, OnADisplayTheIndexPriceStandsWholeAndTheOverlayChoicesRead) {
+    // Runs under a virtual display (CTest's ClientWindowUnderXvfb); skipped without one.
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    ASSERT_TRUE(startSimulator());
+    const std::string index = dir.path("index.png");
+    const std::string overlay = dir.path("overlay.png");
+    std::vector<std::string> args{"--window", "--data-dir", dir.path("data")};
+    for (const auto& setting : onTheSimulator({})) args.push_back(setting);
+    args.push_back("--script");
+    args.push_back(writeScript(
+        dir, "script.txt",
+        "patience 40\nexpect 行情\nwait 3\ntap 行情\nwait 1\ntap 大盘\nexpect 恒生指数\nwait 1\n"
+        "tap 恒生指数\nwait 4\nscreenshot " +
+            index +
+            "\ntap 首拼字母或代码\nwait 1\ntype 600000\nexpect 浦江银行\nwait 1\n"
+            "tap 浦江银行\nwait 4\ntap 叠加\nexpect 取消叠加\nwait 1\nscreenshot " +
+            overlay + "\n"));
+    args.insert(args.begin(), ZK_CLIENT_EXE);
+    Child run(args, {"TZ=Asia/Shanghai"});
+    ASSERT_EQ(run.wait(120), 0) << run.err() << run.out();
+    EXPECT_FALSE(crashed(run.err())) << run.err();
+
+    auto shot = [](const std::string& path) {
+        auto bitmap = std::make_unique<pf::Bitmap>(pf::Size{1024, 768});
+        if (auto image = pf::Image::imageWithContentsOfFile(path)) {
+            pf::Graphics g(*bitmap);
+            g.drawImage(*image, {0, 0, 1024, 768});
+        }
+        return bitmap;
+    };
+    // The big price's band (the page's top-right corner, right of its side bar): its ink, bright
+    // on the dark page in any of the three colours, ends before the window's edge.
+    auto price = shot(index);
+    auto inked = [&](double x) {
+        for (double y = 84.5; y < 130; y += 1) {
+            pf::Color c = price->colorAt({x, y});
+            if (std::max({c.red, c.green, c.blue}) > 0.45) return true;
+        }
+        return false;
+    };
+    double last = -1;
+    for (double x = 840.5; x < 1024; x += 1)
+        if (inked(x)) last = x;
+    EXPECT_GT(last, 990) << "no price drawn";
+    EXPECT_LT(last, 1022) << "the price runs into the window's edge";
+
+    // The pop-up lies at (195, 217) of the page below the 80-point bar, its three choices'
+    // captions at x 75 of its rows from 33 + 7 down: right of the short captions, the cells show
+    // the dark picture; the captions themselves are white.
+    auto popup = shot(overlay);
+    auto luminance = [](const pf::Color& c) {
+        return 0.2126 * c.red + 0.7152 * c.green + 0.0722 * c.blue;
+    };
+    for (int row = 0; row < 3; ++row) {
+        const double y = 80 + 217 + 33 + 30 * row + 14;
+        SCOPED_TRACE(row);
+        EXPECT_LT(luminance(popup->colorAt({280 + 195 + 158, y})), 0.4);
+        double brightest = 0;
+        for (double x = 280 + 195 + 75; x < 280 + 195 + 140; x += 1)
+            brightest = std::max(brightest, luminance(popup->colorAt({x, y})));
+        EXPECT_GT(brightest, 0.8);
     }
 }
 

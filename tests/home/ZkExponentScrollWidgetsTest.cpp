@@ -6,6 +6,7 @@
 
 #include "config/ZkConfigration.h"
 #include "home/ZkHomeFormat.h"
+#include "platform/ui/FontFloor.h"
 
 namespace {
 
@@ -105,6 +106,31 @@ TEST(ZkExponentScrollWidgetsTest, AmountsTakeTheirUnit) {
     EXPECT_EQ(zkhome::applyFormat("%.3f%", 1.5), "1.500%");
     // A format of any other shape never reaches the formatter.
     EXPECT_EQ(zkhome::applyFormat("%s", 1.5), "");
+}
+
+// Every label of the tile shrinks what is too wide for it and shows it whole: a four-character
+// name, an amount in 亿 with its unit, a price of three decimals with its change.
+TEST(ZkExponentScrollWidgetsTest, LongTextsShrinkAndShowWhole) {
+    auto t = tile(0x2300);
+    t->exponentName()->setText("上证指数");
+    t->turnover()->setText("1A0001");
+    t->setTotalmoney(31471234.f);
+    t->setDataWith_preClose(17713237, 17665337);
+    EXPECT_EQ(t->totalMoney()->text(), "31.47亿");
+    t->setTotalmoney(3147123456.f);
+    EXPECT_EQ(t->totalMoney()->text(), "3147.12亿");
+    for (const auto* label : {t->exponentName().get(), t->turnover().get(), t->exponent().get(),
+                              t->upDown().get(), t->ratio().get(), t->totalMoney().get()}) {
+        SCOPED_TRACE(label->text());
+        const double size = label->actualFontSize();
+        const double whole =
+            pf::textmetrics::sizeWithFont(label->text(), label->font().withSize(size)).width;
+        EXPECT_GE(size, pf::kDefaultMinimumFontSize);
+        EXPECT_LE(whole, label->bounds().width());
+        EXPECT_NEAR(label->textRectForBounds(label->bounds()).width(), whole, 0.5);
+    }
+    EXPECT_LT(t->exponentName()->actualFontSize(), 16);  // "上证指数" is wider than 62 at 16
+    EXPECT_LT(t->totalMoney()->actualFontSize(), 16);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ui/AlertView.h"
+#include "platform/ui/FontFloor.h"
 #include "quote/ZkFuturesRealtimeData.h"
 #include "quote/ZkHongKongRealtimeData.h"
 #include "quote/ZkIndexRealtimeData.h"
@@ -222,6 +223,56 @@ TEST_F(ZkInfoPaneViewTest, HongKongIndexShowsFirstLevelVolumesUndivided) {
     push(r, info);
     EXPECT_EQ(value(11), "2500");
     EXPECT_EQ(value(10), "1200");
+}
+
+// A value's frame reaches under its caption: a long figure in a half-width row shrinks so that
+// it ends before the caption's text with a gap, and is drawn whole; a short one keeps size 13.
+TEST_F(ZkInfoPaneViewTest, AValueKeepsAGapFromItsCaptionAndShowsWhole) {
+    struct Case {
+        const char* caption;
+        const char* value;
+        double width;
+        bool shrinks;
+    };
+    const Case cases[] = {
+        {"昨收", "17665.337", 100, true},  {"金额", "1234.56亿", 100, true},
+        {"委卖手数", "123456", 100, true}, {"委卖手数", "12345678", 200, false},
+        {"今开", "17665.337", 200, false}, {"总量", "--", 100, false},
+        {"振幅", "0.52%", 100, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.caption) + " " + c.value);
+        auto row = std::make_shared<ZkTwoEndsView>(pf::Rect{10, 600, c.width, 24});
+        row->infoLabel()->setText(c.caption);
+        row->valueLabel()->setText(c.value);
+        window->addSubview(row);
+        row->layoutIfNeeded();
+        const auto& caption = *row->infoLabel();
+        const auto& value = *row->valueLabel();
+        const double captionEnd =
+            caption.frame().x() + caption.textRectForBounds(caption.bounds()).maxX();
+        const pf::Rect drawn = value.textRectForBounds(value.bounds());
+        const double size = value.actualFontSize();
+        EXPECT_GE(value.frame().x() + drawn.x() - captionEnd, 3);
+        EXPECT_NEAR(drawn.width(),
+                    pf::textmetrics::sizeWithFont(c.value, value.font().withSize(size)).width, 0.5);
+        EXPECT_GE(size, pf::kDefaultMinimumFontSize);
+        EXPECT_EQ(size < 13, c.shrinks);
+        // The frames stay where they are.
+        EXPECT_EQ(value.frame(), pf::Rect(30, 0, c.width - 40, 24));
+        row->removeFromSuperview();
+    }
+    // In the pane: the Hong Kong index's previous close of three decimals, in a half-width row.
+    show("HSI", 0x2300, 17665337);
+    window->layoutIfNeeded();
+    auto* row = pane->twoEnds(4);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->infoLabel()->text(), "昨收");
+    EXPECT_EQ(row->valueLabel()->text(), "17665.337");
+    const auto& value = *row->valueLabel();
+    EXPECT_LT(value.actualFontSize(), 13);
+    EXPECT_GE(value.textRectForBounds(value.bounds()).x() + 30,
+              row->infoLabel()->textRectForBounds(row->infoLabel()->bounds()).maxX() + 4 + 3);
 }
 
 TEST_F(ZkInfoPaneViewTest, OnlyALevelWithAPriceStartsAQuickOrder) {

@@ -4,12 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/Graphics.h"
 #include "platform/ui/AlertView.h"
 #include "quote/ZkStockBasicInfo.h"
 #include "quotepage/ZkLatestPriceView.h"
 #include "quotepage/ZkQuotePageControl.h"
 #include "quotepage/ZkQuoteTabBar.h"
 #include "quotepage/ZkStockTitleView.h"
+#include "support/Pixels.h"
 #include "trade/session/ZkTradeConfigration.h"
 #include "widgets/WidgetFixture.h"
 
@@ -111,6 +113,56 @@ TEST_F(ZkQuoteHeaderWidgetsTest, LatestPriceFollowsTheDirectionAndShowsDashesWit
     EXPECT_EQ(view->latestChange(), "--");
     EXPECT_EQ(view->latestAmplitude(), "--");
     EXPECT_EQ(view->textColor(), pf::Color::hex(0xffffff));
+}
+
+// The big price is one line in its box: a figure wider than the box (an index of three decimals)
+// shrinks until every digit fits instead of wrapping its last digit onto a hidden second line;
+// one that fits keeps the full size. The box reaches past the view's right edge (the page's frame
+// is 210 wide), so the figure fits the part inside the view, about the box's centre. The ink is
+// compared with the whole figure drawn on one line.
+TEST_F(ZkQuoteHeaderWidgetsTest, TheLatestPriceKeepsOneLineAndEveryDigit) {
+    const pf::Rect box{14, 4, 204, 55};  // the price's box in the view
+    const pf::Font full = pf::Font::systemFontOfSize(44);
+    struct Case {
+        const char* price;
+        bool shrinks;
+    };
+    const Case cases[] = {
+        {"17713.237", true}, {"9.999", false}, {"3147.12", false}, {"123456.789", true}};
+    window->setBackgroundColor(pf::Color::clear());
+    auto view = ZkLatestPriceView::initWithFrame({100, 100, 210, 75});
+    window->addSubview(view);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.price);
+        view->setLatestPrice(c.price);
+        // Only the price: the change and percent below reach into the price's box.
+        view->setLatestChange(" ");
+        view->setLatestAmplitude(" ");
+        auto shot = window->snapshot();
+        // Right of the side bar (10 to 16), which reaches below the line.
+        const pf::Rect area{100 + 16, 100, box.maxX() - 16, 4 + full.lineHeight()};
+        auto [first, last] = pf::gfxtest::inkedColumns(*shot, area);
+        ASSERT_GE(first, 0);
+        // No second line: nothing below the first line's box.
+        EXPECT_EQ(pf::gfxtest::inkedPixels(
+                      *shot, {area.x(), area.maxY(), area.width(), 75 - 4 - full.lineHeight()}),
+                  0);
+
+        const double inView = 2 * (210 - 2 - box.midX());  // a hair from the view's edge
+        const double size = pf::textmetrics::fittingFontSize(c.price, full, inView, 1);
+        EXPECT_EQ(size < 44, c.shrinks);
+        pf::Bitmap reference({400, 100});
+        {
+            pf::Graphics g(reference);
+            g.setFillColor(pf::Color::white(1));
+            g.drawTextAtPoint(c.price, {10, 10}, full.withSize(size));
+        }
+        auto [refFirst, refLast] = pf::gfxtest::inkedColumns(reference, {0, 0, 400, 100});
+        EXPECT_NEAR(last - first, refLast - refFirst, 1.5);
+        EXPECT_GE(first, 100 + box.x());
+        EXPECT_LE(last, 100 + 208);
+        EXPECT_NEAR((first + last) / 2, 100 + box.midX(), 3);
+    }
 }
 
 TEST_F(ZkQuoteHeaderWidgetsTest, TappingThePriceOfAStockAsksForAQuickOrderAndOfAnIndexNothing) {

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "platform/ui/Application.h"
+#include "platform/ui/FontFloor.h"
 #include "platform/ui/Window.h"
 #include "support/Pixels.h"
 
@@ -68,6 +70,54 @@ TEST_F(LabelTest, SingleLineShrinksTowardsTheMinimumThenStops) {
         } else {
             EXPECT_EQ(size, c.minimum);
             EXPECT_GT(fits, c.width);  // still too wide: it is cut
+        }
+    }
+}
+
+// A label that asks to shrink but names no floor (as the home tiles and tickers do) shrinks to
+// the legible floor: the whole text shows, or, only when it is too long even at the floor, it is
+// cut at the floor. A label that names its own floor keeps it; one already below never grows.
+TEST_F(LabelTest, ShrinkingWithoutAFloorGoesDownToTheLegibleOneBeforeCutting) {
+    const double floor = kDefaultMinimumFontSize;
+    struct Case {
+        const char* text;
+        double width;
+        double fontSize;
+        double minimum;  // 0: none set
+        bool whole;      // the whole text fits at a size the floor allows
+    };
+    const Case cases[] = {
+        {"上证指数", 62, 16, 0, true},
+        {"3147.12亿", 62, 16, 0, true},
+        {"上证A股 3147.12 +1.25%", 110, 12, 0, true},
+        {"17713.237", 40, 12, 0, true},
+        {"沪深A股-当日资金流向", 110, 12, 0, true},
+        {"上证A股 3147.12 +1.25% 深证成指 10234.56 -0.88%", 100, 12, 0, false},
+        {"3147.12亿", 62, 16, 14, false},
+        {"3147.12亿", 20, 6, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto label = Label::withFrame({0, 0, c.width, 30});
+        const Font font = Font::systemFontOfSize(c.fontSize);
+        label->setFont(font);
+        label->setText(c.text);
+        label->setAdjustsFontSizeToFitWidth(true);
+        if (c.minimum > 0) label->setMinimumFontSize(c.minimum);
+        const double least = std::min(c.minimum > 0 ? c.minimum : floor, c.fontSize);
+        const double size = label->actualFontSize();
+        EXPECT_GE(size, least);
+        EXPECT_LE(size, c.fontSize);
+        const double whole = textmetrics::sizeWithFont(c.text, font.withSize(size)).width;
+        const double drawn = label->textRectForBounds(label->bounds()).width();
+        if (c.whole) {
+            EXPECT_LT(size, c.fontSize);  // it had to shrink, and did
+            EXPECT_LE(whole, c.width);
+            EXPECT_NEAR(drawn, whole, 0.5);
+        } else {
+            EXPECT_EQ(size, least);
+            EXPECT_GT(whole, c.width);
+            EXPECT_LE(drawn, c.width);
         }
     }
 }

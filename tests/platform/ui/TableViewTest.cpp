@@ -9,6 +9,9 @@
 
 #include "platform/gfx/Graphics.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/UiDriver.h"
 #include "support/ScopedManualClock.h"
@@ -36,6 +39,7 @@ public:
         if (!cell) {
             ++created;
             cell = TableViewCell::create(pf::TableViewCellStyle::Default, "row");
+            if (cellColour) cell->setBackgroundColor(*cellColour);
         }
         cell->textLabel()->setText(name(p));
         return cell;
@@ -83,6 +87,7 @@ public:
     std::vector<int> counts;
     int created = 0;
     bool titled = false;
+    std::optional<pf::Color> cellColour;
     int refusedRow = -1;
     int redirectedFrom = -1;
     std::vector<IndexPath> committed;
@@ -377,6 +382,82 @@ TEST_F(TableViewTest, APullPastTheTopHoldsTheInsetWhileLoading) {
                   (std::vector<std::string>{"didEndDragging(decelerate)", "didEndDecelerating"}));
         EXPECT_TRUE(table->cellForRowAtIndexPath({0, 0}));
         EXPECT_TRUE(pager->log.size() == 2);
+    }
+}
+
+// A cell its maker left uncoloured shows its plain table's colour, so that a clear list over a
+// picture shows the picture; a colour of the cell's own stays, and grouped cells stay white.
+TEST_F(TableViewTest, CellsWithoutAColourOfTheirOwnTakeThePlainTablesColour) {
+    const pf::Color clear = pf::Color::clear(), dark = pf::Color::hex(0x1c2230);
+    struct Case {
+        pf::TableViewStyle style;
+        pf::Color tableColour;
+        std::optional<pf::Color> cellColour;
+        pf::Color shown;
+    };
+    const Case cases[] = {
+        {pf::TableViewStyle::Plain, clear, std::nullopt, clear},
+        {pf::TableViewStyle::Plain, dark, std::nullopt, dark},
+        {pf::TableViewStyle::Plain, clear, pf::Color::white(1), pf::Color::white(1)},
+        {pf::TableViewStyle::Plain, dark, clear, clear},
+        {pf::TableViewStyle::Grouped, clear, std::nullopt, pf::Color::white(1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown.alpha);
+        table->removeFromSuperview();
+        table = TableView::withFrame_style(Rect(0, 0, 320, 460), c.style);
+        table->setBackgroundColor(c.tableColour);
+        rows = std::make_shared<Rows>(std::vector<int>{3});
+        rows->cellColour = c.cellColour;
+        table->setDataSource(rows);
+        table->setDelegate(rows);
+        window->addSubview(table);
+        table->reloadData();
+        auto cell = table->cellForRowAtIndexPath({0, 0});
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->backgroundColor(), c.shown);
+        EXPECT_EQ(cell->hasOwnBackgroundColor(), c.cellColour.has_value());
+    }
+    // Reused after the table changed colour, a cell takes the new one.
+    table->removeFromSuperview();
+    table = TableView::withFrame_style(Rect(0, 0, 320, 460), pf::TableViewStyle::Plain);
+    show({3});
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 0})->backgroundColor(), pf::Color::white(1));
+    table->setBackgroundColor(dark);
+    table->reloadData();
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 0})->backgroundColor(), dark);
+}
+
+// A page's own labels and pictures in a row light up with it, and so does a selected background
+// that is a picture; a control in the row keeps its own look, and a row that does not show its
+// selection lights nothing.
+TEST_F(TableViewTest, ASelectedRowLightsThePagesOwnLabelsAndPictures) {
+    auto cell = TableViewCell::create(pf::TableViewCellStyle::Default, "row");
+    auto mark = std::make_shared<pf::ImageView>();
+    auto caption = std::make_shared<pf::Label>();
+    auto holder = pf::View::withFrame({});
+    holder->addSubview(caption);
+    auto button = pf::Button::buttonWithType(pf::ButtonType::Custom);
+    cell->contentView()->addSubview(mark);
+    cell->contentView()->addSubview(holder);
+    cell->contentView()->addSubview(button);
+    auto back = std::make_shared<pf::ImageView>();
+    cell->setSelectedBackgroundView(back);
+    struct Case {
+        pf::TableViewCellSelectionStyle style;
+        bool selected, lit;
+    };
+    const Case cases[] = {{pf::TableViewCellSelectionStyle::Blue, true, true},
+                          {pf::TableViewCellSelectionStyle::Blue, false, false},
+                          {pf::TableViewCellSelectionStyle::None, true, false}};
+    for (const auto& c : cases) {
+        cell->setSelectionStyle(c.style);
+        cell->setSelected(c.selected);
+        EXPECT_EQ(mark->isHighlighted(), c.lit);
+        EXPECT_EQ(caption->isHighlighted(), c.lit);
+        EXPECT_EQ(back->isHighlighted(), c.lit);
+        EXPECT_FALSE(button->titleLabel()->isHighlighted());
+        cell->setSelected(false);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/gfx/Graphics.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/FontFloor.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NotificationCenter.h"
 #include "platform/ui/Window.h"
@@ -413,6 +414,13 @@ TEST_F(TextFieldTest, ShrinksToFitNoSmallerThanTheMinimum) {
     EXPECT_EQ(field->fittedFontSize(), 10);
     field->setText("W");
     EXPECT_EQ(field->fittedFontSize(), 20);
+    // Asking to shrink without a floor shrinks to the legible one, as a label does.
+    field->setMinimumFontSize(0);
+    field->setText(std::string(80, 'W'));
+    EXPECT_EQ(field->fittedFontSize(), pf::kDefaultMinimumFontSize);
+    field->setText("WWWWWWWWWWWWWWWWWWWW");
+    EXPECT_LT(field->fittedFontSize(), 20);
+    EXPECT_GT(field->fittedFontSize(), pf::kDefaultMinimumFontSize);
 }
 
 TEST_F(TextFieldTest, StoresTheKeyboardAndReturnKeyTypes) {
