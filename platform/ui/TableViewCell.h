@@ -128,9 +128,8 @@ public:
     void setSeparator(TableViewCellSeparatorStyle style, const Color& color);
     // A cell whose maker gave it no background colour takes its plain table's, so that a list
     // over a picture (a clear table) shows the picture; white until then, and in grouped tables.
-    // This hides the view's setter so that the cell knows its colour was chosen: set a cell's
-    // colour through the cell.
-    void setBackgroundColor(const Color& c);
+    // The cell notes that its colour was chosen, however it is set.
+    void setBackgroundColor(const Color& c) override;
     bool hasOwnBackgroundColor() const { return ownBackgroundColor_; }
     // Set by the table, for a cell without its own colour.
     void takeTableBackgroundColor(const Color& c);

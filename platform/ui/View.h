@@ -97,7 +97,7 @@ public:
     double alpha() const { return alpha_; }
     void setAlpha(double alpha);
     const Color& backgroundColor() const { return backgroundColor_; }
-    void setBackgroundColor(const Color& c);
+    virtual void setBackgroundColor(const Color& c);
     bool isOpaque() const { return opaque_; }
     void setOpaque(bool o) { opaque_ = o; }
     bool clipsToBounds() const { return clipsToBounds_ || layer_.masksToBounds; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 #include "charts/ZkDrawToolkit.h"
 #include "config/ZkConfigration.h"
@@ -27,6 +28,22 @@ int ti(double v) {
 
 pf::Font font12() {
     return pf::Font::systemFontOfSize(12);
+}
+
+// "NAME<p>:<value>" for each line of an averages container at a bar, "--" for a line whose period
+// the bars do not fill yet.
+std::vector<std::string> averageTexts(const ZkIndicatrixContainer& c, int32_t index,
+                                      const std::string& name,
+                                      const std::function<std::string(double)>& text) {
+    std::vector<std::string> texts;
+    auto values = c.indecatrxValuesOfIndex(index);
+    if (!values) return texts;
+    for (int32_t j = 0; j < c.lineCount(); ++j) {
+        int32_t p = static_cast<size_t>(j) < c.paramArray().size() ? c.paramArray()[j] : 1;
+        std::string value = index < p - 1 ? "--" : text((*values)[static_cast<size_t>(j)]);
+        texts.push_back(name + std::to_string(p) + ":" + value);
+    }
+    return texts;
 }
 
 // A figure with its unit on one line, right-aligned in r: wrapped, a value such as "166.28万"
@@ -358,56 +375,34 @@ std::string ZkKlineActiveView::volumeTextOfBar(const ZkStockCompdayDataex& bar) 
 }
 
 std::vector<std::string> ZkKlineActiveView::priceMATextsOfIndex(int32_t index) const {
-    std::vector<std::string> texts;
-    if (!dataPack_) return texts;
-    const auto& c = *dataPack_->priceMAIndicatrix();
-    auto values = c.indecatrxValuesOfIndex(index);
-    if (!values) return texts;
-    const auto& info = dataPack_->stockInfo();
-    for (int32_t j = 0; j < c.lineCount(); ++j) {
-        int32_t p = static_cast<size_t>(j) < c.paramArray().size() ? c.paramArray()[j] : 1;
-        std::string value =
-            index < p - 1 || !info
-                ? "--"
-                : info->stringOfPrice(int32OfDouble((*values)[static_cast<size_t>(j)]));
-        texts.push_back("MA" + std::to_string(p) + ":" + value);
-    }
-    return texts;
+    if (!dataPack_) return {};
+    ZkStockBasicInfo* info = dataPack_->stockInfo().get();
+    return averageTexts(*dataPack_->priceMAIndicatrix(), index, "MA", [info](double v) {
+        return info ? info->stringOfPrice(int32OfDouble(v)) : std::string("--");
+    });
 }
 
 void ZkKlineActiveView::drawPriceMAInfoOfIndex_inContext(int32_t index, pf::Graphics& g) const {
-    auto texts = priceMATextsOfIndex(index);
-    double x = 61;
-    for (size_t j = 0; j < texts.size(); ++j) {
-        g.setFillColor(dataPack_->indexColorOfNumber(static_cast<int32_t>(j)));
-        pf::Size size = g.drawTextAtPoint(texts[j], {x, 22}, font12());
-        x = ti(x + size.width + 5);
-    }
+    drawAverageTexts(priceMATextsOfIndex(index), 61, 22, 5, g);
 }
 
 std::vector<std::string> ZkKlineActiveView::volumeMATextsOfIndex(int32_t index) const {
-    std::vector<std::string> texts;
-    if (!dataPack_) return texts;
-    const auto& c = *dataPack_->volumeMAIndicatrix();
-    auto values = c.indecatrxValuesOfIndex(index);
-    if (!values) return texts;
-    for (int32_t j = 0; j < c.lineCount(); ++j) {
-        int32_t p = static_cast<size_t>(j) < c.paramArray().size() ? c.paramArray()[j] : 1;
-        std::string value = index < p - 1 ? "--"
-                                          : stringOfShownVolume(dataPack_->stockInfo().get(),
-                                                                (*values)[static_cast<size_t>(j)]);
-        texts.push_back("VOLMA" + std::to_string(p) + ":" + value);
-    }
-    return texts;
+    if (!dataPack_) return {};
+    ZkStockBasicInfo* info = dataPack_->stockInfo().get();
+    return averageTexts(*dataPack_->volumeMAIndicatrix(), index, "VOLMA",
+                        [info](double v) { return stringOfShownVolume(info, v); });
 }
 
 void ZkKlineActiveView::drawVolumeMAInfoOfIndex_inContext(int32_t index, pf::Graphics& g) const {
-    auto texts = volumeMATextsOfIndex(index);
-    double x = 58;
+    drawAverageTexts(volumeMATextsOfIndex(index), 58, 349, 10, g);
+}
+
+void ZkKlineActiveView::drawAverageTexts(const std::vector<std::string>& texts, double x, double y,
+                                         double gap, pf::Graphics& g) const {
     for (size_t j = 0; j < texts.size(); ++j) {
         g.setFillColor(dataPack_->indexColorOfNumber(static_cast<int32_t>(j)));
-        pf::Size size = g.drawTextAtPoint(texts[j], {x, 349}, font12());
-        x = ti(x + size.width + 10);
+        pf::Size size = g.drawTextAtPoint(texts[j], {x, y}, font12());
+        x = ti(x + size.width + gap);
     }
 }
 

@@ -54,6 +54,9 @@ public:
     void drawPriceMAInfoOfIndex_inContext(int32_t index, pf::Graphics& g) const;
     void drawVolumeMAInfoOfIndex_inContext(int32_t index, pf::Graphics& g) const;
     void drawDescripions_inContext(const std::vector<std::string>& texts, pf::Graphics& g) const;
+    // The averages' texts in a row from (x, y), gap points apart, each in its line's colour.
+    void drawAverageTexts(const std::vector<std::string>& texts, double x, double y, double gap,
+                          pf::Graphics& g) const;
 
     const std::shared_ptr<ZkKlineDataPacket>& dataPack() const { return dataPack_; }
     void setDataPack(std::shared_ptr<ZkKlineDataPacket> pack) { dataPack_ = std::move(pack); }
