@@ -31,9 +31,10 @@ std::string schemeOf(const std::string& url) {
 
 std::string noticeText(const std::string& url) {
     const std::string scheme = schemeOf(url);
-    if (scheme == "tel") return "Telephone link requested (not dialled): " + url;
-    if (scheme == "http" || scheme == "https") return "Web link requested (not opened): " + url;
-    return "Link requested (not opened): " + url;
+    // In the client's own language: every other text on the screen is Chinese.
+    if (scheme == "tel") return "本机不能拨打电话，请手动拨打：" + url;
+    if (scheme == "http" || scheme == "https") return "本机不能打开网页，链接：" + url;
+    return "本机不能打开此链接：" + url;
 }
 
 // The notice an open-link request shows instead of leaving the application.

@@ -188,10 +188,10 @@ TEST_F(ApplicationTest, OpenURLIsRecordedAndNoticedForThreeSeconds) {
         const char* notice;
     };
     const Case cases[] = {
-        {"tel://95555", true, "Telephone link requested (not dialled): tel://95555"},
+        {"tel://95555", true, "本机不能拨打电话，请手动拨打：tel://95555"},
         {"https://example.com/app/id1", true,
-         "Web link requested (not opened): https://example.com/app/id1"},
-        {"store-apps://app/id123", true, "Link requested (not opened): store-apps://app/id123"},
+         "本机不能打开网页，链接：https://example.com/app/id1"},
+        {"store-apps://app/id123", true, "本机不能打开此链接：store-apps://app/id123"},
         {"no link at all", false, nullptr},
     };
     std::vector<std::string> recorded;
