@@ -308,10 +308,8 @@ std::vector<std::shared_ptr<ZkCodeInfo>> ZkQuoteListPage::getAutoPushDataWithPus
 void ZkQuoteListPage::followShownRows() {
     // My stocks being edited follows nothing until the edit ends.
     if (!subscribesToPush() || gone_ || !reloadsRows()) return;
-    const bool anyRow = std::any_of(tableDataSource_.begin(), tableDataSource_.end(),
-                                    [](const auto& row) { return row->codeInfo() != nullptr; });
     // Registering no securities would leave the old ones subscribed.
-    if (!anyRow) {
+    if (getAutoPushDataWithPushType(0).empty()) {
         ZkNetworkController::unregisterAutoPush(static_cast<const ZkAutoPushDelegate*>(this));
         return;
     }
