@@ -8,6 +8,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/NotificationCenter.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 
 namespace pf {
@@ -16,6 +17,10 @@ namespace {
 
 constexpr double kKeyGap = 6;
 constexpr double kKeyCornerRadius = 5;
+// The number pad's keys: three columns in the middle of the keyboard, and the key that puts it
+// away in the bottom right-hand corner, where the letter keyboard has it too.
+constexpr double kPadKeyWidth = 160;
+constexpr int kPadRows = 4;
 
 Value frameValue(const Rect& r) {
     return Value::Array{r.x(), r.y(), r.width(), r.height()};
@@ -57,6 +62,27 @@ Rect Keyboard::shownFrame() {
     return {0, Screen::kHeight - kHeight, Screen::kWidth, kHeight};
 }
 
+Rect Keyboard::shownFrame(Layout layout) {
+    const double height = heightOf(layout);
+    return {0, Screen::kHeight - height, Screen::kWidth, height};
+}
+
+Keyboard::Layout Keyboard::layoutFor(KeyboardType type) {
+    switch (type) {
+        case KeyboardType::NumberPad:
+        case KeyboardType::PhonePad:
+            return Layout::NumberPad;
+        case KeyboardType::DecimalPad:
+            return Layout::DecimalPad;
+        default:
+            return Layout::Letters;
+    }
+}
+
+double Keyboard::heightOf(Layout layout) {
+    return layout == Layout::Letters ? kHeight : kNumberPadHeight;
+}
+
 Rect Keyboard::hiddenFrame() {
     return {0, Screen::kHeight, Screen::kWidth, kHeight};
 }
@@ -96,6 +122,44 @@ void Keyboard::buildKeys() {
         }
         y += rowHeight + kKeyGap;
     }
+}
+
+void Keyboard::buildPadKeys() {
+    const std::vector<std::vector<std::string>> rows = {
+        {"1", "2", "3"},
+        {"4", "5", "6"},
+        {"7", "8", "9"},
+        {layout_ == Layout::DecimalPad ? "." : "", "0", "delete"},
+    };
+    const double rowHeight = (kNumberPadHeight - kKeyGap * (kPadRows + 1)) / kPadRows;
+    const double left = (Screen::kWidth - 3 * kPadKeyWidth - 2 * kKeyGap) / 2;
+    double y = kKeyGap;
+    for (const auto& row : rows) {
+        double x = left;
+        for (const auto& name : row) {
+            if (!name.empty()) {
+                keys_.push_back({name, labelOf(name), Rect(x, y, kPadKeyWidth, rowHeight)});
+            }
+            x += kPadKeyWidth + kKeyGap;
+        }
+        y += rowHeight + kKeyGap;
+    }
+    y -= rowHeight + kKeyGap;
+    keys_.push_back({"dismiss", labelOf("dismiss"),
+                     Rect(Screen::kWidth - kKeyGap - kPadKeyWidth, y, kPadKeyWidth, rowHeight)});
+}
+
+void Keyboard::setLayout(Layout layout) {
+    if (layout == layout_) return;
+    layout_ = layout;
+    keys_.clear();
+    pressed_.clear();
+    if (layout_ == Layout::Letters) {
+        buildKeys();
+    } else {
+        buildPadKeys();
+    }
+    setNeedsDisplay();
 }
 
 std::vector<std::string> Keyboard::keyNames() const {
@@ -210,13 +274,20 @@ void Keyboard::show(View& responder) {
     std::shared_ptr<View> view =
         custom ? custom : std::static_pointer_cast<View>(weak_from_this().lock());
     if (!view) return;
+    if (!custom) {
+        // Only a text field says which keys it wants; every other input types letters.
+        const auto* field = dynamic_cast<const TextField*>(&responder);
+        setLayout(layoutFor(field ? field->keyboardType() : KeyboardType::Default));
+    }
+    const double inputHeight = custom ? custom->frame().height() : heightOf(layout_);
     std::shared_ptr<View> accessory = responder.inputAccessoryView();
     if (accessory == view || (accessory && isEmptyView(*accessory))) accessory.reset();
 
     auto current = shownView_.lock();
     auto currentAccessory = accessory_.lock();
     if (visible_ && current == view && currentAccessory == accessory &&
-        view->superview() == window && (!accessory || accessory->superview() == window)) {
+        view->superview() == window && (!accessory || accessory->superview() == window) &&
+        view->frame().height() == inputHeight) {
         window->bringSubviewToFront(view.get());
         if (accessory) window->bringSubviewToFront(accessory.get());
         return;
@@ -225,7 +296,6 @@ void Keyboard::show(View& responder) {
     if (current && current != view) current->removeFromSuperview();
     if (currentAccessory && currentAccessory != accessory) currentAccessory->removeFromSuperview();
 
-    const double inputHeight = custom ? custom->frame().height() : kHeight;
     const double accessoryHeight = accessory ? accessory->frame().height() : 0;
     const double total = inputHeight + accessoryHeight;
     Rect end{0, Screen::kHeight - total, Screen::kWidth, total};
@@ -233,6 +303,10 @@ void Keyboard::show(View& responder) {
     if (view->superview() == window) {
         // Still there (a hide under way): it comes up from where it stands.
         begin = {0, view->frame().y() - accessoryHeight, Screen::kWidth, total};
+        // Another layout: it slides to its own height from where it stands.
+        if (view->frame().height() != inputHeight) {
+            view->setFrame({0, view->frame().y(), Screen::kWidth, inputHeight});
+        }
         window->bringSubviewToFront(view.get());
     } else {
         view->setFrame(inputFrameIn(begin, inputHeight));
@@ -309,7 +383,7 @@ void Keyboard::commitText(const std::string& utf8) {
 }
 
 void Keyboard::drawRect(Graphics& g, const Rect&) {
-    const Font font = Font::systemFontOfSize(22);
+    const Font font = Font::systemFontOfSize(layout_ == Layout::Letters ? 22 : 26);
     for (const auto& k : keys_) {
         g.setFillColor(k.name == pressed_ ? Color::hex(0xA8AEB8) : Color::white(1));
         g.beginPath();

@@ -10,12 +10,20 @@
 
 namespace pf {
 
+enum class KeyboardType;
+
 // The system keyboard's stand-in: a panel of keys across the bottom of the screen, shown for the
-// text input that is the first responder, typing into it. Shown and hidden with the notifications
-// the pages listen for. Main thread only.
+// text input that is the first responder, typing into it: the letter keyboard, or a lower number
+// pad for an input that asks for numbers. Shown and hidden with the notifications the pages
+// listen for. Main thread only.
 class Keyboard : public View {
 public:
+    // The keys on show: letters, digits, and digits with a decimal point.
+    enum class Layout { Letters, NumberPad, DecimalPad };
+
     static constexpr double kHeight = 352;
+    // Four rows of keys as tall as the letter keyboard's five.
+    static constexpr double kNumberPadHeight = 283;
     static constexpr double kAnimationDuration = 0.25;
 
     static constexpr const char* kWillShowNotification = "KeyboardWillShowNotification";
@@ -35,9 +43,15 @@ public:
     Keyboard();
     ~Keyboard() override;
 
-    // Where it stands when shown, and below the screen when not.
+    // Where it stands when shown (the letter keyboard, or the given layout), and below the screen
+    // when not.
     static Rect shownFrame();
+    static Rect shownFrame(Layout layout);
     static Rect hiddenFrame();
+    static Layout layoutFor(KeyboardType type);
+    static double heightOf(Layout layout);
+    // The layout it was last shown with; the letters until then.
+    Layout layout() const { return layout_; }
 
     // Puts up the responder's input views at the bottom of its window, sliding up: its own input
     // view in the keyboard's place (or this keyboard when it has none and accepts typed text) and
@@ -65,7 +79,8 @@ public:
     // Text from an input method (a Chinese word), typed whole.
     void commitText(const std::string& utf8);
 
-    // The keys' names in rows, and where a key lies in the keyboard's bounds.
+    // The letter keyboard's key names in rows; and the keys of the layout on show, and where a key
+    // lies in the keyboard's bounds.
     static const std::vector<std::vector<std::string>>& keyRows();
     std::vector<std::string> keyNames() const;
     Rect rectOfKey(const std::string& key) const;
@@ -90,6 +105,8 @@ private:
         Rect rect;
     };
     void buildKeys();
+    void buildPadKeys();
+    void setLayout(Layout layout);
     const Key* keyAt(Point p) const;
     void post(const char* name, const Rect& begin, const Rect& end) const;
     // Moves the input view and the accessory (if any) to their frames for a covered area.
@@ -97,6 +114,7 @@ private:
                const Rect& to, const Rect& from, bool showing);
 
     std::vector<Key> keys_;
+    Layout layout_ = Layout::Letters;
     std::string pressed_;
     bool visible_ = false;
     std::weak_ptr<View> responder_;

@@ -141,13 +141,24 @@ void highlightTree(View& view, bool lit) {
     }
 }
 
+// The content view: a text set on one of the cell's labels lays it out, and with it the labels,
+// which place themselves by what they show (a subtitle row without a detail is centred).
+class CellContentView : public View {
+public:
+    void layoutSubviews() override {
+        View::layoutSubviews();
+        auto parent = superview();
+        if (auto* cell = dynamic_cast<TableViewCell*>(parent.get())) cell->layoutSubviews();
+    }
+};
+
 }  // namespace
 
 TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifier)
     : style_(style), reuseIdentifier_(std::move(reuseIdentifier)) {
     View::setBackgroundColor(Color::white(1));
     setClipsToBounds(true);
-    contentView_ = std::make_shared<View>();
+    contentView_ = std::make_shared<CellContentView>();
     contentView_->setBackgroundColor(Color::clear());
     contentView_->setOpaque(false);
     addSubview(contentView_);
@@ -417,7 +428,7 @@ void TableViewCell::layoutSubviews() {
     }
     contentTarget_ = content;
 
-    Rect c{0, 0, content.width(), content.height()};
+    const Rect c{0, 0, content.width(), content.height()};
     double x = kPadding + indentationLevel_ * indentationWidth_;
     if (imageView_->image()) {
         Size s = imageView_->image()->size();
@@ -436,7 +447,9 @@ void TableViewCell::layoutSubviews() {
             break;
         case TableViewCellStyle::Subtitle: {
             double top = textLabel_->font().lineHeight();
-            double bottom = detailTextLabel_->font().lineHeight();
+            // Without a detail the text stands alone, in the middle of the row.
+            double bottom =
+                detailTextLabel_->text().empty() ? 0 : detailTextLabel_->font().lineHeight();
             double y = std::max(0.0, (c.height() - top - bottom) / 2);
             textLabel_->setFrame({x, y, w, top});
             detailTextLabel_->setFrame({x, y + top, w, bottom});

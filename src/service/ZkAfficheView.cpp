@@ -64,9 +64,15 @@ private:
     std::weak_ptr<ZkAfficheView> owner_;
 };
 
-std::shared_ptr<pf::Label> clearLabel(const pf::Rect& frame, const std::string& text) {
+// The texts stand on the dark top and bottom bars, so they are light.
+const pf::Color kBarTextColor = pf::Color::white(1);
+// Between the check box's picture and its caption.
+constexpr double kCaptionGap = 8;
+
+std::shared_ptr<pf::Label> barLabel(const pf::Rect& frame, const std::string& text) {
     auto label = pf::Label::withFrame(frame);
     label->setText(text);
+    label->setTextColor(kBarTextColor);
     label->setBackgroundColor(pf::Color::clear());
     return label;
 }
@@ -134,7 +140,7 @@ void ZkAfficheView::buildSubviews() {
     auto top = pf::ImageView::withFrame({0, 0, w, 44});
     top->setImage(ZkConfigration::getImgFile("Popup_message_top"));
     addSubview(top);
-    auto title = clearLabel({0, 0, w, 44}, "首页公告");
+    auto title = barLabel({0, 0, w, 44}, "首页公告");
     title->setTextAlignment(pf::TextAlignment::Center);
     top->addSubview(title);
 
@@ -165,7 +171,11 @@ void ZkAfficheView::buildSubviews() {
         checkBox_->setDeletegate(std::static_pointer_cast<ZkCheckBoxWidgetsDelegate>(
             std::static_pointer_cast<ZkAfficheView>(shared_from_this())));
         addSubview(checkBox_);
-        addSubview(clearLabel({30, h - 48, 160, 47}, "此公告下次不显示"));
+        // The box's picture may be wider than its frame: the caption keeps clear of both.
+        const auto box = ZkConfigration::getImgFile(ZkCheckBoxWidgets::kImageUnchecked);
+        const double boxRight = 10 + std::max(20.0, box ? box->size().width : 0.0);
+        checkBoxLabel_ = barLabel({boxRight + kCaptionGap, h - 48, 160, 47}, "此公告下次不显示");
+        addSubview(checkBoxLabel_);
     }
 }
 

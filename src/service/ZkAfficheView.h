@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WebView.h"
 #include "widgets/ZkCheckBoxWidgets.h"
@@ -48,6 +49,7 @@ public:
     std::shared_ptr<pf::WebView> webView() const { return webView_; }
     std::shared_ptr<ZkCheckBoxWidgets> checkBox() const { return checkBox_; }
     std::shared_ptr<pf::Button> closeButton() const { return closeButton_; }
+    std::shared_ptr<pf::Label> checkBoxLabel() const { return checkBoxLabel_; }
 
 private:
     void buildSubviews();
@@ -61,4 +63,5 @@ private:
     std::string affixIdx_;
     std::shared_ptr<ZkCheckBoxWidgets> checkBox_;
     std::shared_ptr<pf::Button> closeButton_;
+    std::shared_ptr<pf::Label> checkBoxLabel_;
 };

@@ -88,10 +88,8 @@ void ZkInfoCenterPage::pushMessageListSubmitWithPostion(const std::string& posit
     // no one's notices.
     auto telephone = registeredTelephone();
     if (telephone) packet->setMobileTel(*telephone);
-    auto event = ZkNetEvent::initWithPacketObject(packet.get());
-    listEventId_ = event->getEventID();
     listTelephone_ = telephone;
-    sendRequest_Delegate(event);
+    send(ZkNetEvent::initWithPacketObject(packet.get()), kListEventId, listSenderId_);
 }
 
 void ZkInfoCenterPage::pushMessageContentSubmit(const ZkInfoTitleModel& item) {
@@ -102,22 +100,29 @@ void ZkInfoCenterPage::pushMessageContentSubmit(const ZkInfoTitleModel& item) {
     auto packet = ZkPushMessageContentQuery::init();
     contentSerial_ = item.serialNO().value_or("");
     packet->setSerialNo(contentSerial_);
-    auto event = ZkNetEvent::initWithPacketObject(packet.get());
-    contentEventId_ = event->getEventID();
+    send(ZkNetEvent::initWithPacketObject(packet.get()), kContentEventId, contentSenderId_);
+}
+
+void ZkInfoCenterPage::send(const std::shared_ptr<ZkNetEvent>& event, int32_t eventId,
+                            int32_t& senderId) {
+    event->setEventID(eventId);
+    senderId = nextSenderId_;
+    nextSenderId_ = nextSenderId_ == INT32_MAX ? 1 : nextSenderId_ + 1;
+    event->setSenderId(senderId);
     sendRequest_Delegate(event);
 }
 
 bool ZkInfoCenterPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
     if (!event) return false;
     const int32_t id = event->getEventID();
-    // Answers of requests this page no longer waits for are not its own.
-    if (id != listEventId_ && id != contentEventId_) return false;
-    const bool isList = id == listEventId_;
-    if (isList) {
-        listEventId_ = -1;
-    } else {
-        contentEventId_ = -1;
-    }
+    if (id != kListEventId && id != kContentEventId) return false;
+    const bool isList = id == kListEventId;
+    int32_t& waited = isList ? listSenderId_ : contentSenderId_;
+    // Nothing of this kind is waited for: not this page's. An answer to an earlier request of the
+    // same kind is overtaken by the last one.
+    if (waited == 0) return false;
+    if (event->getSenderId() != waited) return true;
+    waited = 0;
     if (event->getErrorNO() != 0) {
         ZkConfigration::MessageBox(event->getErrorInfo());
         return false;

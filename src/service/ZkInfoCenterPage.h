@@ -13,9 +13,11 @@
 // The message centre (component "infocenterpage"), a pop-up: the notices the service pushed to
 // the registered user's mobile number, nine a page, by day, and the text of the chosen one.
 //
-// Each request keeps its own event id, and an answer is taken only for the request it belongs
-// to: the list of the user it was asked for, the text of the notice last chosen. A user who is
-// not registered is asked for no one's notices. Main thread only.
+// The list requests go with the event id 100 and the content requests with 200, which tell the
+// two answers apart. Each request also carries a sender id of the page's own numbering, so that of
+// several requests of a kind in flight only the answer to the last one is taken: the list of the
+// user it was asked for, the text of the notice last chosen. A user who is not registered is asked
+// for no one's notices. Main thread only.
 class ZkInfoCenterPage : public ZkViewPage, public ZkTradeTableDelegate {
 public:
     static constexpr const char* kComponentName = "infocenterpage";
@@ -25,6 +27,8 @@ public:
     static constexpr const char* kTextNoNetwork = "无网络可用！";
     static constexpr const char* kRequestNum = "9";
     static constexpr size_t kPageSize = 9;
+    static constexpr int32_t kListEventId = 100;
+    static constexpr int32_t kContentEventId = 200;
 
     ZkInfoCenterPage();
     static std::shared_ptr<ZkInfoCenterPage> createInfoCenterPage(const pf::Value& param);
@@ -66,6 +70,8 @@ public:
 
 private:
     void attach();
+    // Numbers a request of this page and sends it.
+    void send(const std::shared_ptr<ZkNetEvent>& event, int32_t eventId, int32_t& senderId);
     void takeList(const std::shared_ptr<ZkNetEvent>& event);
     void takeContent(const std::shared_ptr<ZkNetEvent>& event);
 
@@ -77,10 +83,11 @@ private:
     int32_t page_ = 0;
     bool nextPage_ = false;
 
-    // The requests in flight: their event ids, the user the list was asked for and the notice
-    // whose text was asked for.
-    int32_t listEventId_ = -1;
+    // The sender ids of the last requests of each kind still waited for (0: none), the user the
+    // last list was asked for and the notice whose text was asked for last.
+    int32_t nextSenderId_ = 1;
+    int32_t listSenderId_ = 0;
     std::optional<std::string> listTelephone_;
-    int32_t contentEventId_ = -1;
+    int32_t contentSenderId_ = 0;
     std::string contentSerial_;
 };

@@ -1,6 +1,7 @@
 #include "service/ZkSettingPage.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "config/ZkConfigration.h"
 #include "config/ZkRequirementsConfig.h"
@@ -52,6 +53,26 @@ std::shared_ptr<pf::View> plainView(double width, double height) {
     return pf::View::withFrame({0, 0, width, height});
 }
 
+// A table stands below its tab's description, so that its header covers none of the text however
+// many lines the description takes.
+void placeUnderDescription(pf::View& view, pf::TableView& table) {
+    constexpr double kGap = 4;
+    double bottom = 0;
+    for (const auto& sub : view.subviews()) {
+        if (dynamic_cast<pf::Label*>(sub.get())) bottom = std::max(bottom, sub->frame().maxY());
+    }
+    pf::Rect frame = table.frame();
+    if (bottom > 0 && frame.minY() < bottom + kGap) {
+        frame.origin.y = std::ceil(bottom + kGap);
+        table.setFrame(frame);
+    }
+    pf::Rect area = view.frame();
+    if (frame.maxY() > area.height()) {
+        area.size.height = frame.maxY();
+        view.setFrame(area);
+    }
+}
+
 }  // namespace
 
 // The alerts' delegate: the page is an object of its own base already.
@@ -99,6 +120,9 @@ void ZkSettingPage::build() {
     viewSpeed_->addSubview(tableViewSpeed_);
     viewTraffic_->addSubview(tableViewTraffic_);
     viewNotice_->addSubview(tableViewNotice_);
+    placeUnderDescription(*viewReset_, *tableViewReset_);
+    placeUnderDescription(*viewTraffic_, *tableViewTraffic_);
+    placeUnderDescription(*viewNotice_, *tableViewNotice_);
     initServerChoiceData();
     loadServersFromConfig();
 }

@@ -101,6 +101,9 @@ public:
     const std::shared_ptr<pf::TableView>& tableViewSpeed() const { return tableViewSpeed_; }
     const std::shared_ptr<pf::TableView>& tableViewNotice() const { return tableViewNotice_; }
     const std::shared_ptr<pf::TableView>& tableViewTraffic() const { return tableViewTraffic_; }
+    const std::shared_ptr<pf::View>& viewReset() const { return viewReset_; }
+    const std::shared_ptr<pf::View>& viewTraffic() const { return viewTraffic_; }
+    const std::shared_ptr<pf::View>& viewNotice() const { return viewNotice_; }
     const std::shared_ptr<pf::View>& viewShortcut() const { return viewShortcut_; }
     const std::shared_ptr<pf::AlertView>& resetSystemAlert() const { return resetSystemAlert_; }
     const std::shared_ptr<pf::AlertView>& resetTrafficAlert() const { return resetTrafficAlert_; }

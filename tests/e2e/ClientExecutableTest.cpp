@@ -816,6 +816,16 @@ TEST_F(ClientExecutableTest, ASystemResetFromTheSettingsPageEmptiesTheSettingsFi
     EXPECT_LT(bar.blue - bar.red, 0.05) << bar;
 }
 
+// The shipped settings give the customer-service tab of the settings page its demo hot-line, and
+// its button asks for the call, which the client answers with the number to dial by hand.
+TEST_F(ClientExecutableTest, TheCustomerServiceTabDialsTheShippedHotLine) {
+    ASSERT_TRUE(startSimulator());
+    EXPECT_TRUE(passed(runScript({},
+                                 "expect 行情\ntap-id settings\ntap 客服中心\n"
+                                 "expect 000-0000-0000\ntap 000-0000-0000\n"
+                                 "expect 本机不能拨打电话，请手动拨打：tel://00000000000\n")));
+}
+
 TEST_F(ClientExecutableTest, OnADisplayTheWindowQuitsCleanlyWithItsScreenshot) {
     // Runs under a virtual display (CTest's ClientWindowUnderXvfb); skipped without one.
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "config/ZkConfigration.h"
 #include "config/ZkSysConfig.h"
@@ -222,6 +226,93 @@ TEST_F(ZkAfficheViewTest, APageThatFailsToLoadNeverShowsAndAllowsANewOffer) {
     announce(ZkAfficheView::stringToday(), "N", "31");
     offer();
     EXPECT_EQ(shown(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// Relative luminance and the contrast ratio of two colours, as legibility is usually judged.
+double luminance(const pf::Color& c) {
+    auto channel = [](double v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red) + 0.7152 * channel(c.green) + 0.0722 * channel(c.blue);
+}
+double contrast(const pf::Color& a, const pf::Color& b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+double distance(const pf::Color& a, const pf::Color& b) {
+    return std::fabs(a.red - b.red) + std::fabs(a.green - b.green) + std::fabs(a.blue - b.blue);
+}
+
+// The do-not-show caption and the title, drawn over the shipped bars, read against them; the
+// caption keeps a gap from the box's picture.
+TEST_F(ZkAfficheViewTest, TheBarsTextsReadAgainstTheBarsAndTheCaptionKeepsClearOfTheBox) {
+    announce(ZkAfficheView::stringToday(), "N", "31");
+    set(ZkAfficheView::kSwitchKey, "1");
+    offer();
+    auto view = ZkAfficheView::current();
+    ASSERT_TRUE(view && view->superview());
+    ASSERT_TRUE(view->checkBoxLabel());
+    window->layoutIfNeeded();
+    auto shot = window->snapshot();
+    ASSERT_TRUE(shot);
+
+    struct Case {
+        const char* text;
+        double barTop;  // in the pop-up
+        double barHeight;
+    };
+    const Case cases[] = {{"此公告下次不显示", 290 - 48, 48}, {"首页公告", 0, 44}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto labels = driver.findByText(c.text);
+        ASSERT_EQ(labels.size(), 1u);
+        const pf::Rect area = labels[0]->convertRect_toView(labels[0]->bounds(), nullptr);
+        // Each row of a bar has one colour across it (its gradient runs downwards): the text is
+        // what stands out of its row's colour, read at the pop-up's left edge.
+        const double left = view->frame().minX() + 3;
+        double best = 0;
+        int inked = 0;
+        for (double y = area.minY() + 0.5; y < area.maxY(); y += 1) {
+            const pf::Color bar = shot->colorAt({left, y});
+            for (double x = area.minX() + 0.5; x < area.maxX(); x += 1) {
+                const pf::Color ink = shot->colorAt({x, y});
+                if (distance(ink, bar) < 0.3) continue;
+                ++inked;
+                best = std::max(best, contrast(ink, bar));
+            }
+        }
+        EXPECT_GT(inked, 40);
+        EXPECT_GE(best, 7.0);
+    }
+
+    // Across the bottom bar's middle row: the box's picture, a gap, then the caption.
+    const double y = view->frame().minY() + 290 - 24 + 0.5;
+    std::vector<std::pair<double, double>> runs;  // inked columns, in runs
+    for (double x = view->frame().minX() + 0.5; x < view->frame().minX() + 120; x += 1) {
+        bool ink = false;
+        for (double dy = -8; dy <= 8 && !ink; dy += 1)
+            ink = distance(shot->colorAt({x, y + dy}),
+                           shot->colorAt({view->frame().minX() + 3, y + dy})) > 0.3;
+        if (!ink) continue;
+        if (!runs.empty() && x - runs.back().second <= 1.5) {
+            runs.back().second = x;
+        } else {
+            runs.push_back({x, x});
+        }
+    }
+    ASSERT_GE(runs.size(), 2u);
+    const double boxRight = runs[0].second;
+    const double textLeft = runs[1].first;
+    EXPECT_GE(textLeft - boxRight, 6) << boxRight << " " << textLeft;
+    EXPECT_GE(
+        view->checkBoxLabel()->frame().minX(),
+        view->checkBox()->frame().minX() +
+            std::max(view->checkBox()->frame().width(),
+                     ZkConfigration::getImgFile(ZkCheckBoxWidgets::kImageUnchecked)->size().width));
 }
 
 }  // namespace

@@ -281,4 +281,29 @@ TEST_F(ZkInfoCenterPageTest, ALateTextOfAnEarlierChoiceDoesNotReplaceTheNoticeCh
     EXPECT_EQ(page->detailView()->titleLabel()->text(), mine[2].title);
 }
 
+// The list requests go out with the event id 100 and the content requests with 200, every one,
+// whether a page is turned or another notice chosen, and the answers come back to the page.
+TEST_F(ZkInfoCenterPageTest, TheListAndContentRequestsCarryTheirFixedEventIds) {
+    registerUser(zkservicetest::kUser);
+    auto page = openCentre();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(waitForText(page, mine[0].content));
+    auto table = page->infoListView()->tableView();
+    driver->tap(table->cellForRowAtIndexPath({0, 1}));
+    ASSERT_TRUE(waitForText(page, mine[1].content));
+    struct Case {
+        const char* function;
+        const char* event;
+        size_t atLeast;
+    };
+    const Case cases[] = {{"101/52808", " event=100 ", 1}, {"101/52811", " event=200 ", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.function);
+        const auto lines = requestsOf(c.function);
+        EXPECT_GE(lines.size(), c.atLeast);
+        for (const auto& line : lines) EXPECT_NE(line.find(c.event), std::string::npos) << line;
+    }
+    EXPECT_EQ(page->detailView()->titleLabel()->text(), mine[1].title);
+}
+
 }  // namespace

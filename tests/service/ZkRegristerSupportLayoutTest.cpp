@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "config/ZkConfigration.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "service/ZkRegristerSupportFixture.h"
@@ -188,6 +190,60 @@ TEST_F(ZkRegristerSupportLayoutTest, EditingTheCodeScrollsUpAndATapOutsideScroll
     EXPECT_FALSE(field("validateField")->isEditing());
     EXPECT_EQ(scroll->contentOffset(), (pf::Point{0, 0}));
     EXPECT_FALSE(scroll->isScrollEnabled());
+}
+
+// The number and code fields bring up the number pad, which leaves the code field and "确定"
+// in sight, so that the whole login is done with the pad up; the recommender's field asks for
+// numbers and punctuation and gets the full keyboard.
+TEST_F(ZkRegristerSupportLayoutTest, TheNumberFieldsBringUpThePadBelowTheCodeFieldAndConfirm) {
+    makePanel();
+    auto keyboard = pf::Keyboard::shared();
+    struct Case {
+        const char* id;
+        pf::KeyboardType type;
+        pf::Keyboard::Layout layout;
+    };
+    const Case cases[] = {
+        {"telphoneField", pf::KeyboardType::NumberPad, pf::Keyboard::Layout::NumberPad},
+        {"validateField", pf::KeyboardType::NumberPad, pf::Keyboard::Layout::NumberPad},
+        {"recommendField", pf::KeyboardType::NumbersAndPunctuation, pf::Keyboard::Layout::Letters},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(field(c.id)->keyboardType(), c.type);
+        driver.tap(field(c.id));
+        driver.advance(1);
+        ASSERT_TRUE(keyboard->isVisible());
+        EXPECT_EQ(keyboard->shownInputView(), keyboard);
+        EXPECT_EQ(keyboard->layout(), c.layout);
+        const pf::Rect pad = keyboard->convertRect_toView(keyboard->bounds(), nullptr);
+        EXPECT_EQ(pad, pf::Keyboard::shownFrame(c.layout));
+        if (c.layout == pf::Keyboard::Layout::Letters) continue;
+        for (const char* id : {"validateField", "loginButton"}) {
+            auto view = driver.theByIdentifier(id);
+            const pf::Rect r = view->convertRect_toView(view->bounds(), nullptr);
+            EXPECT_LE(r.maxY(), pad.minY()) << id;
+            EXPECT_GE(r.minY(), 0) << id;
+        }
+    }
+    closeKeyboard();
+    driver.advance(1);
+    EXPECT_FALSE(keyboard->isVisible());
+}
+
+// The shipped settings carry the help text that the panel shows under its buttons.
+TEST_F(ZkRegristerSupportLayoutTest, TheShippedHelpTextShowsUnderTheButtons) {
+    ZkConfigration::sharedManager()->loadConfigData();
+    const std::string help = ZkConfigration::readConfigTextWithKey("reg_help").value_or("");
+    ASSERT_NE(help.find("通讯码"), std::string::npos);
+    makePanel();
+    auto label = std::dynamic_pointer_cast<pf::Label>(placed("helpText"));
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), help);
+    const pf::Size whole = pf::textmetrics::sizeWithFont_constrainedToSize(
+        help, label->font(), {300, 1000}, pf::LineBreakMode::CharWrap);
+    EXPECT_GE(label->frame().height(), whole.height);
+    EXPECT_LE(label->frame().maxY() + 44, 460);
 }
 
 }  // namespace

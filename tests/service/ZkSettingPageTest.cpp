@@ -3,18 +3,21 @@
 // the site choice and the help tabs.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
 #include "ServicePagesFixture.h"
 #include "config/ZkConfigration.h"
 #include "config/ZkSysConfig.h"
+#include "info/ZkHelpPage.h"
 #include "info/ZkHelpViews.h"
 #include "net/ZkNetworkController.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Files.h"
 #include "platform/base/Text.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
 #include "service/ZkServerChoiceView.h"
 #include "service/ZkSettingPage.h"
 
@@ -260,6 +263,107 @@ TEST_F(ZkSettingPageTest, AMissingShortcutFileGivesAnEmptyShortcutTab) {
     ASSERT_EQ(page->contentArray().size(), 1u);
     EXPECT_TRUE(page->contentArray().front().empty());
     EXPECT_TRUE(page->viewShortcut()->subviews().empty());
+}
+
+// Every tab's description shows whole: it ends above its table, whose header would cut it, and
+// it is as tall as its text needs at its width.
+TEST_F(ZkSettingPageTest, EveryDescriptionShowsWholeAboveItsTablesHeader) {
+    auto page = openSettings();
+    ASSERT_TRUE(page);
+    struct Case {
+        const char* tab;
+        const char* header;
+        std::shared_ptr<pf::View> view;
+        std::shared_ptr<pf::TableView> table;
+    };
+    const Case cases[] = {
+        {"重置系统", "系统设置", page->viewReset(), page->tableViewReset()},
+        {"流量查询", "流量统计", page->viewTraffic(), page->tableViewTraffic()},
+        {"公告设置", "公告设置", page->viewNotice(), page->tableViewNotice()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tab);
+        tapTab(c.tab);
+        std::shared_ptr<pf::Label> description;
+        for (const auto& sub : c.view->subviews())
+            if (auto label = std::dynamic_pointer_cast<pf::Label>(sub)) description = label;
+        ASSERT_TRUE(description);
+        const pf::Size whole = pf::textmetrics::sizeWithFont_constrainedToSize(
+            description->text(), description->font(), {400, 1000}, pf::LineBreakMode::WordWrap);
+        EXPECT_GE(description->frame().height(), whole.height);
+        const pf::Rect text = description->convertRect_toView(description->bounds(), nullptr);
+        const pf::Rect table = c.table->convertRect_toView(c.table->bounds(), nullptr);
+        EXPECT_GE(table.minY(), text.maxY());
+        // The header's own label, in the table (the strip has a tab of the same title).
+        std::shared_ptr<pf::View> header;
+        for (const auto& view : driver->findByText(c.header))
+            if (view->isDescendantOfView(c.table.get())) header = view;
+        ASSERT_TRUE(header);
+        const pf::Rect title = header->convertRect_toView(header->bounds(), nullptr);
+        EXPECT_GE(title.minY(), text.maxY());
+    }
+    // The reset's description takes two lines: the table is below both.
+    EXPECT_GT(page->tableViewReset()->frame().minY(), 30);
+}
+
+// The rows of the four tables stand what they show in the middle of the row: a row without a
+// detail (the announcement rows) its text alone, the others text and detail together.
+TEST_F(ZkSettingPageTest, EveryRowStandsItsTextsInTheMiddleOfTheRow) {
+    auto page = openSettings();
+    ASSERT_TRUE(page);
+    struct Case {
+        const char* tab;
+        std::shared_ptr<pf::TableView> table;
+        int section;
+        int rows;
+        bool detail;
+    };
+    const Case cases[] = {
+        {"重置系统", page->tableViewReset(), 0, 1, true},
+        {"流量查询", page->tableViewTraffic(), 0, 3, true},
+        {"流量查询", page->tableViewTraffic(), 1, 2, true},
+        {"公告设置", page->tableViewNotice(), 0, 2, false},
+    };
+    for (const auto& c : cases) {
+        tapTab(c.tab);
+        for (int row = 0; row < c.rows; ++row) {
+            SCOPED_TRACE(std::string(c.tab) + " " + std::to_string(c.section) + "/" +
+                         std::to_string(row));
+            auto shown = cell(c.table, c.section, row);
+            ASSERT_TRUE(shown);
+            shown->layoutIfNeeded();
+            const pf::Rect text =
+                shown->textLabel()->convertRect_toView(shown->textLabel()->bounds(), shown.get());
+            const pf::Rect detailText = shown->detailTextLabel()->convertRect_toView(
+                shown->detailTextLabel()->bounds(), shown.get());
+            EXPECT_EQ(!shown->detailTextLabel()->text().empty(), c.detail);
+            const double bottom = c.detail ? detailText.maxY() : text.maxY();
+            EXPECT_NEAR((text.minY() + bottom) / 2, shown->bounds().height() / 2, 1);
+        }
+    }
+}
+
+// With the settings the client ships, the customer-service tab offers the demo hot-line, and its
+// button asks for the call, which this device answers with the number to dial by hand.
+TEST_F(ZkSettingPageTest, TheShippedHotLineIsDialledFromTheCustomerServiceTab) {
+    ZkConfigration::sharedManager()->loadConfigData();
+    const std::string number =
+        ZkConfigration::readConfigTextWithKey("sercices_telephone").value_or("");
+    ASSERT_EQ(number, "000-0000-0000");
+    auto page = openSettings();
+    ASSERT_TRUE(page);
+    tapTab(ZkHelpPage::kTabService);
+    auto service = std::dynamic_pointer_cast<ZkViewHelpCustomerService>(
+        first(driver->findByClass("ZkViewHelpCustomerService")));
+    ASSERT_TRUE(service);
+    ASSERT_EQ(service->telButtons().size(), 1u);
+    auto dial = service->telButtons()[0];
+    EXPECT_EQ(dial->titleForState(pf::ControlStateNormal), number);
+    driver->tap(dial);
+    driver->runUntilIdle();
+    EXPECT_EQ(pf::Application::shared().openedURLs(),
+              (std::vector<std::string>{"tel://00000000000"}));
+    EXPECT_FALSE(driver->findByText("本机不能拨打电话，请手动拨打：tel://00000000000").empty());
 }
 
 }  // namespace

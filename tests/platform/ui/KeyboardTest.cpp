@@ -11,6 +11,7 @@
 #include "platform/gfx/Graphics.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/NotificationCenter.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "support/ScopedManualClock.h"
 
@@ -337,6 +338,95 @@ TEST_F(KeyboardTest, KeysAreDrawnOnTheKeyboardsBackground) {
     EXPECT_EQ(picture->colorAt(keyCorner), pf::Color::rgba(1, 1, 1, 1));
     EXPECT_NE(picture->colorAt(gap), pf::Color::rgba(1, 1, 1, 1));
     EXPECT_NEAR(picture->colorAt(gap).alpha, 1, 1e-9);
+}
+
+// A field that asks for numbers gets the number pad: digits and the keys that delete and put it
+// away, lower than the letters, so that more of the form above stays in sight. The next field
+// that asks for letters gets the letters back.
+TEST_F(KeyboardTest, AFieldThatAsksForNumbersGetsTheLowerNumberPad) {
+    using Layout = Keyboard::Layout;
+    using Type = pf::KeyboardType;
+    auto numbers = std::make_shared<pf::TextField>(Rect(10, 90, 200, 30));
+    window->addSubview(numbers);
+    struct Case {
+        Type type;
+        Layout layout;
+        bool point;  // a decimal point key
+    };
+    const Case cases[] = {
+        {Type::NumberPad, Layout::NumberPad, false},
+        {Type::PhonePad, Layout::NumberPad, false},
+        {Type::DecimalPad, Layout::DecimalPad, true},
+        {Type::Default, Layout::Letters, true},
+        {Type::NumbersAndPunctuation, Layout::Letters, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        numbers->setKeyboardType(c.type);
+        numbers->setText("");
+        heard.clear();
+        ASSERT_TRUE(numbers->becomeFirstResponder());
+        advance(0.25);
+        EXPECT_EQ(keyboard->layout(), c.layout);
+        const Rect shown = Keyboard::shownFrame(c.layout);
+        EXPECT_EQ(keyboard->frame(), shown);
+        ASSERT_FALSE(heard.empty());
+        EXPECT_EQ(heard[0].end, shown);
+        const auto keys = keyboard->keyNames();
+        auto has = [&](const char* k) {
+            return std::find(keys.begin(), keys.end(), k) != keys.end();
+        };
+        for (const char* k : {"0", "1", "5", "9", "delete", "dismiss"}) EXPECT_TRUE(has(k)) << k;
+        EXPECT_EQ(has("."), c.point);
+        EXPECT_EQ(has("q"), c.layout == Layout::Letters);
+        for (size_t i = 0; i < keys.size(); ++i) {
+            Rect r = keyboard->rectOfKey(keys[i]);
+            EXPECT_TRUE(r.minX() >= 0 && r.maxX() <= 1024 && r.minY() >= 0 &&
+                        r.maxY() <= shown.height())
+                << keys[i];
+            for (size_t j = i + 1; j < keys.size(); ++j)
+                EXPECT_FALSE(r.intersects(keyboard->rectOfKey(keys[j]))) << keys[i] << keys[j];
+        }
+        // Its keys type what they show.
+        for (const char* key : {"4", "2"}) {
+            pf::Point p = keyboard->convertPoint_toView(keyboard->rectOfKey(key).center(), nullptr);
+            window->touchDown(p);
+            window->touchUp(p);
+        }
+        EXPECT_EQ(numbers->text(), "42");
+        numbers->resignFirstResponder();
+        advance(0.25);
+        advance(0.25);
+    }
+    EXPECT_EQ(Keyboard::shownFrame(Keyboard::Layout::NumberPad), (Rect{0, 485, 1024, 283}));
+}
+
+// From a number field to a letter field and back, the keyboard stays up and takes the height of
+// each, telling the pages the new frame.
+TEST_F(KeyboardTest, MovingBetweenANumberFieldAndALetterFieldChangesTheKeyboardInPlace) {
+    auto numbers = std::make_shared<pf::TextField>(Rect(10, 90, 200, 30));
+    numbers->setKeyboardType(pf::KeyboardType::NumberPad);
+    window->addSubview(numbers);
+    ASSERT_TRUE(numbers->becomeFirstResponder());
+    advance(0.25);
+    EXPECT_EQ(keyboard->frame(), Keyboard::shownFrame(Keyboard::Layout::NumberPad));
+    heard.clear();
+    ASSERT_TRUE(other->becomeFirstResponder());
+    advance(0.25);
+    EXPECT_TRUE(keyboard->isVisible());
+    EXPECT_EQ(keyboard->layout(), Keyboard::Layout::Letters);
+    EXPECT_EQ(keyboard->frame(), Keyboard::shownFrame());
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard[0].name, Keyboard::kWillShowNotification);
+    EXPECT_EQ(heard[0].end, Keyboard::shownFrame());
+    heard.clear();
+    ASSERT_TRUE(numbers->becomeFirstResponder());
+    advance(0.25);
+    EXPECT_EQ(keyboard->frame(), Keyboard::shownFrame(Keyboard::Layout::NumberPad));
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard[0].end, Keyboard::shownFrame(Keyboard::Layout::NumberPad));
+    numbers->resignFirstResponder();
+    runLoop();
 }
 
 }  // namespace

@@ -485,6 +485,35 @@ TEST_F(TableViewTest, CellStylesHaveTheirLabels) {
     }
 }
 
+// A subtitle row stands its text and detail together in the middle of the row; without a detail
+// the text alone is in the middle, and a detail set later (or taken away) moves it again.
+TEST_F(TableViewTest, ASubtitleRowCentresWhatItShows) {
+    auto cell = TableViewCell::create(pf::TableViewCellStyle::Subtitle, "id");
+    cell->setFrame(Rect(0, 0, 400, 50));
+    cell->textLabel()->setText("显示首页公告页面");
+    auto middleOfShown = [&] {
+        cell->layoutIfNeeded();
+        const Rect text = cell->textLabel()->frame();
+        const Rect detail = cell->detailTextLabel()->frame();
+        const double bottom = cell->detailTextLabel()->text().empty() ? text.maxY() : detail.maxY();
+        return (text.minY() + bottom) / 2;
+    };
+    struct Case {
+        const char* detail;
+    };
+    const Case cases[] = {{""}, {"重置程序中的数据"}, {""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.detail);
+        cell->detailTextLabel()->setText(c.detail);
+        EXPECT_NEAR(middleOfShown(), 25, 0.5);
+        EXPECT_GT(cell->textLabel()->frame().height(), 0);
+        if (*c.detail) {
+            EXPECT_GE(cell->detailTextLabel()->frame().minY(), cell->textLabel()->frame().maxY());
+            EXPECT_GT(cell->detailTextLabel()->frame().height(), 0);
+        }
+    }
+}
+
 TEST_F(TableViewTest, AccessoriesAndIndentationTakeRoomFromTheContent) {
     auto cell = TableViewCell::create(pf::TableViewCellStyle::Default, "id");
     cell->setFrame(Rect(0, 0, 320, 44));
