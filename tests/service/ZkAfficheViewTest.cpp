@@ -273,7 +273,7 @@ TEST_F(ZkAfficheViewTest, TheBarsTextsReadAgainstTheBarsAndTheCaptionKeepsClearO
         const pf::Rect area = labels[0]->convertRect_toView(labels[0]->bounds(), nullptr);
         // Each row of a bar has one colour across it (its gradient runs downwards): the text is
         // what stands out of its row's colour, read at the pop-up's left edge.
-        const double left = view->frame().minX() + 3;
+        const double left = view->convertPoint_toView({3, 0}, nullptr).x;
         double best = 0;
         int inked = 0;
         for (double y = area.minY() + 0.5; y < area.maxY(); y += 1) {
@@ -290,13 +290,13 @@ TEST_F(ZkAfficheViewTest, TheBarsTextsReadAgainstTheBarsAndTheCaptionKeepsClearO
     }
 
     // Across the bottom bar's middle row: the box's picture, a gap, then the caption.
-    const double y = view->frame().minY() + 290 - 24 + 0.5;
+    const pf::Point origin = view->convertPoint_toView({0, 0}, nullptr);
+    const double y = origin.y + 290 - 24 + 0.5;
     std::vector<std::pair<double, double>> runs;  // inked columns, in runs
-    for (double x = view->frame().minX() + 0.5; x < view->frame().minX() + 120; x += 1) {
+    for (double x = origin.x + 6.5; x < origin.x + 120; x += 1) {
         bool ink = false;
         for (double dy = -8; dy <= 8 && !ink; dy += 1)
-            ink = distance(shot->colorAt({x, y + dy}),
-                           shot->colorAt({view->frame().minX() + 3, y + dy})) > 0.3;
+            ink = distance(shot->colorAt({x, y + dy}), shot->colorAt({origin.x + 3, y + dy})) > 0.3;
         if (!ink) continue;
         if (!runs.empty() && x - runs.back().second <= 1.5) {
             runs.back().second = x;

@@ -218,17 +218,19 @@ TEST_F(ZkRegristerSupportLayoutTest, TheNumberFieldsBringUpThePadBelowTheCodeFie
         EXPECT_EQ(keyboard->layout(), c.layout);
         const pf::Rect pad = keyboard->convertRect_toView(keyboard->bounds(), nullptr);
         EXPECT_EQ(pad, pf::Keyboard::shownFrame(c.layout));
-        if (c.layout == pf::Keyboard::Layout::Letters) continue;
-        for (const char* id : {"validateField", "loginButton"}) {
-            auto view = driver.theByIdentifier(id);
-            const pf::Rect r = view->convertRect_toView(view->bounds(), nullptr);
-            EXPECT_LE(r.maxY(), pad.minY()) << id;
-            EXPECT_GE(r.minY(), 0) << id;
+        if (c.layout != pf::Keyboard::Layout::Letters) {
+            for (const char* id : {"validateField", "loginButton"}) {
+                auto view = driver.theByIdentifier(id);
+                const pf::Rect r = view->convertRect_toView(view->bounds(), nullptr);
+                EXPECT_LE(r.maxY(), pad.minY()) << id;
+                EXPECT_GE(r.minY(), 0) << id;
+            }
         }
+        // Editing the code scrolled the content; the next field is tapped where it rests.
+        closeKeyboard();
+        driver.advance(1);
+        EXPECT_FALSE(keyboard->isVisible());
     }
-    closeKeyboard();
-    driver.advance(1);
-    EXPECT_FALSE(keyboard->isVisible());
 }
 
 // The shipped settings carry the help text that the panel shows under its buttons.
