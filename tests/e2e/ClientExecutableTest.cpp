@@ -939,7 +939,8 @@ TEST_F(ClientExecutableTest, OnADisplayTheAnnouncementAndTheAdvertShowTheSimulat
         EXPECT_LT(red.blue, 0.3) << c.shot << " " << red;
     }
     // The do-not-show caption is light text on the dark bottom bar, clear of the box beside it:
-    // the bar stays dark between the box and the caption (the pop-up stands at 319, 225).
+    // the bar stays dark between the box and the caption (the pop-up stands at 319, 225 in the
+    // root view, under the 20-point status bar).
     auto image = pf::Image::imageWithContentsOfFile(affiche);
     ASSERT_TRUE(image);
     pf::Bitmap shot({1024, 768});
@@ -948,13 +949,13 @@ TEST_F(ClientExecutableTest, OnADisplayTheAnnouncementAndTheAdvertShowTheSimulat
         g.drawImage(*image, {0, 0, 1024, 768});
     }
     int light = 0;
-    for (double y = 225 + 242 + 0.5; y < 225 + 289; y += 1)
+    for (double y = 245 + 242 + 0.5; y < 245 + 289; y += 1)
         for (double x = 319 + 42 + 0.5; x < 319 + 200; x += 1) {
             const pf::Color ink = shot.colorAt({x, y});
             if (ink.red > 0.8 && ink.green > 0.8 && ink.blue > 0.8) ++light;
         }
     EXPECT_GT(light, 40);
-    for (double y = 225 + 250 + 0.5; y < 225 + 282; y += 1) {
+    for (double y = 245 + 250 + 0.5; y < 245 + 282; y += 1) {
         const pf::Color gap = shot.colorAt({319 + 37.5, y});
         EXPECT_LT(gap.red + gap.green + gap.blue, 1.0) << y << " " << gap;
     }

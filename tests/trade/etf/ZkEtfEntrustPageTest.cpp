@@ -181,7 +181,8 @@ TEST_F(EtfEntrustPageTest, TheConfirmButtonStaysAboveTheKeyboardWhileTheVolumeIs
     settle();
     auto keyboard = pf::Keyboard::shared();
     ASSERT_TRUE(keyboard->isVisible());
-    const double keyboardTop = pf::Keyboard::shownFrame().y();
+    // The keyboard the field asked for, where it stands.
+    const double keyboardTop = keyboard->convertRect_toView(keyboard->bounds(), nullptr).y();
     for (const pf::View* view : {static_cast<const pf::View*>(etf->volumeField().get()),
                                  static_cast<const pf::View*>(etf->confirmButton().get())}) {
         const pf::Rect inWindow = view->convertRect_toView(view->bounds(), nullptr);
