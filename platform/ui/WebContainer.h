@@ -66,9 +66,9 @@ private:
 
 // A view controller owning a web view that shows pages of a web folder of the bundle, starting
 // at a start page, and lets their script call plug-ins: window.nativeBridge.exec(service, action,
-// arguments, options). Only pages of the bundle's web folder, and pages under the trusted
-// prefixes, reach the plug-ins, and within them only frames that are such pages themselves;
-// calls from any other page or frame are dropped. Main thread only.
+// arguments, options). Only pages of the bundle's web folder, and the trusted pages, reach the
+// plug-ins, and within them only frames that are such pages themselves; calls from any other page
+// or frame are dropped. Main thread only.
 class WebContainerViewController : public ViewController {
 public:
     static constexpr const char* kBridgeChannel = "nativeBridge";
