@@ -77,15 +77,31 @@ std::string WebContainerViewController::wwwFolderURL() const {
     return "file://" + path;
 }
 
+namespace {
+// A page's own address, its query and fragment aside: a "www" inside a query proves nothing.
+std::string pageAddress(const std::string& url) {
+    return url.substr(0, url.find_first_of("?#"));
+}
+}  // namespace
+
+void WebContainerViewController::addTrustedPage(const std::string& url) {
+    std::string page = pageAddress(url);
+    if (!page.empty()) trusted_.push_back(page);
+}
+
 bool WebContainerViewController::pageMayUsePlugins(const std::string& url) const {
-    // The page's own address, its query and fragment aside: a "www" inside a query proves nothing.
-    std::string page = url.substr(0, url.find_first_of("?#"));
+    std::string page = pageAddress(url);
     if (page.find("/../") != std::string::npos) return false;
     if (page.rfind(wwwFolderURL(), 0) == 0) return true;
-    for (const auto& prefix : trusted_) {
-        if (!prefix.empty() && page.rfind(prefix, 0) == 0) return true;
+    for (const auto& trusted : trusted_) {
+        if (page == trusted) return true;
     }
     return false;
+}
+
+bool WebContainerViewController::frameMayUsePlugins(const std::string& frameURL) const {
+    std::string page = webView_ ? webView_->url() : std::string();
+    return pageMayUsePlugins(frameURL) && (page.empty() || pageMayUsePlugins(page));
 }
 
 std::string WebContainerViewController::startPageURL() const {
@@ -123,8 +139,8 @@ void WebContainerViewController::receiveScriptCall(const std::string& json,
                                                    const std::string& frameURL) {
     // The frame that posted is judged, and the page it sits in: an inner frame of a bundle page
     // ("data:", "about:srcdoc", a file elsewhere) is not the bundle's.
-    std::string page = webView_ ? webView_->url() : std::string();
-    if (!pageMayUsePlugins(frameURL) || (!page.empty() && !pageMayUsePlugins(page))) {
+    if (!frameMayUsePlugins(frameURL)) {
+        std::string page = webView_ ? webView_->url() : std::string();
         std::fprintf(stderr, "bridge call dropped: frame %s in page %s\n",
                      frameURL.substr(0, 200).c_str(), page.substr(0, 200).c_str());
         return;
@@ -156,8 +172,13 @@ public:
     explicit Forwarder(std::weak_ptr<Object> c) : container_(std::move(c)) {}
     bool webView_shouldStartLoadWithRequest_navigationType(WebView& w, const std::string& url,
                                                            WebViewNavigationType t) override {
+        return webView_shouldStartLoadWithRequest_navigationType_source(w, url, t, {});
+    }
+    bool webView_shouldStartLoadWithRequest_navigationType_source(
+        WebView& w, const std::string& url, WebViewNavigationType t,
+        const WebNavigationSource& source) override {
         auto c = get();
-        return !c || c->webView_shouldStartLoadWithRequest_navigationType(w, url, t);
+        return !c || c->webView_shouldStartLoadWithRequest_navigationType_source(w, url, t, source);
     }
     void webViewDidStartLoad(WebView& w) override {
         if (auto c = get()) c->webViewDidStartLoad(w);
@@ -189,7 +210,11 @@ void WebContainerViewController::viewDidLoad() {
         });
     // Bundle pages, and bundle frames inside them, find the bridge before their own scripts run.
     std::vector<std::string> pages = {wwwFolderURL() + "*"};
-    for (const auto& prefix : trusted_) pages.push_back(prefix + "*");
+    for (const auto& page : trusted_) {
+        pages.push_back(page);
+        pages.push_back(page + "?*");
+        pages.push_back(page + "#*");
+    }
     webView_->addUserScript(
         "window.nativeBridge = {exec: function (service, action, args, options) {"
         " window.webkit.messageHandlers." +
@@ -203,6 +228,12 @@ void WebContainerViewController::viewDidLoad() {
 bool WebContainerViewController::webView_shouldStartLoadWithRequest_navigationType(
     WebView&, const std::string& url, WebViewNavigationType) {
     return !WebURLFilter::installed() || WebURLFilter::allows(url);
+}
+
+bool WebContainerViewController::webView_shouldStartLoadWithRequest_navigationType_source(
+    WebView& webView, const std::string& url, WebViewNavigationType type,
+    const WebNavigationSource&) {
+    return webView_shouldStartLoadWithRequest_navigationType(webView, url, type);
 }
 
 void WebContainerViewController::webView_didFailLoadWithError(WebView&, const WebError&) {}

@@ -66,9 +66,9 @@ private:
 
 // A view controller owning a web view that shows pages of a web folder of the bundle, starting
 // at a start page, and lets their script call plug-ins: window.nativeBridge.exec(service, action,
-// arguments, options). Only pages of the bundle's web folder, and pages under the trusted
-// prefixes, reach the plug-ins, and within them only frames that are such pages themselves;
-// calls from any other page or frame are dropped. Main thread only.
+// arguments, options). Only pages of the bundle's web folder, and the trusted pages, reach the
+// plug-ins, and within them only frames that are such pages themselves; calls from any other page
+// or frame are dropped. Main thread only.
 class WebContainerViewController : public ViewController {
 public:
     static constexpr const char* kBridgeChannel = "nativeBridge";
@@ -85,9 +85,13 @@ public:
     void registerPlugin(const std::string& service, std::shared_ptr<WebPlugin> plugin);
     std::shared_ptr<WebPlugin> pluginNamed(const std::string& service) const;
 
-    // Addresses outside the bundle whose pages may call the plug-ins ("http://127.0.0.1:8/x/").
-    void addTrustedPagePrefix(const std::string& prefix) { trusted_.push_back(prefix); }
+    // A page outside the bundle that may call the plug-ins ("http://127.0.0.1:8/x/a.html"): that
+    // one address, whatever its query and fragment; neither its origin nor its folder.
+    void addTrustedPage(const std::string& url);
     bool pageMayUsePlugins(const std::string& url) const;
+    // Whether a frame of the page shown may act through the plug-ins: both that frame (by the
+    // address it reports) and the page shown are pages that may use them.
+    bool frameMayUsePlugins(const std::string& frameURL) const;
     // The file URL of the web folder, ending in "/".
     std::string wwwFolderURL() const;
     // The start page's file URL, or empty when the file is not in the web folder.
@@ -109,6 +113,9 @@ public:
     virtual bool webView_shouldStartLoadWithRequest_navigationType(WebView& webView,
                                                                    const std::string& url,
                                                                    WebViewNavigationType type);
+    virtual bool webView_shouldStartLoadWithRequest_navigationType_source(
+        WebView& webView, const std::string& url, WebViewNavigationType type,
+        const WebNavigationSource& source);
     virtual void webViewDidStartLoad(WebView& /*webView*/) {}
     virtual void webViewDidFinishLoad(WebView& /*webView*/) {}
     virtual void webView_didFailLoadWithError(WebView& webView, const WebError& error);

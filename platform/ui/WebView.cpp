@@ -204,6 +204,81 @@ struct EngineState {
 // The script world the message channels live in, apart from the pages' own.
 constexpr const char* kChannelWorld = "zk-channels";
 
+// In every frame, in the channels' world, before any page script: the address the frame reports
+// on its channels. That is the address it loaded with, unless another document of another
+// address can script it (shares its origin): an inner frame that is no load of its own (srcdoc,
+// about:, javascript:, blob:), seen when its element comes into the document, or an inner
+// document that reaches its ancestors at its start. Such a document may act in this one's name,
+// so this one answers with that document's address from then on. An inner document its parent
+// can reach answers for its frame element's content.
+constexpr const char* kFrameAddressScript = R"js((function () {
+  var own = String(document.URL), other = '';
+  var schemeOf = /^\s*([a-zA-Z][a-zA-Z0-9+.-]*):/;
+  function shares(url) { if (!other && String(url) !== own) other = String(url).slice(0, 300); }
+  function look(node) {
+    if (!node || node.nodeType !== 1) return;
+    var kinds = 'iframe,frame,object,embed';
+    var found = node.matches(kinds) ? [node] : [];
+    found = found.concat(Array.prototype.slice.call(node.querySelectorAll(kinds)));
+    found.forEach(function (f) {
+      var framed = f.localName === 'iframe' || f.localName === 'frame';
+      if (framed && f.hasAttribute('srcdoc')) return shares('about:srcdoc');
+      var src = (f.getAttribute(f.localName === 'object' ? 'data' : 'src') || '').trim();
+      if (!src) { if (framed) shares('about:blank'); return; }
+      var m = schemeOf.exec(src);
+      if (m && !/^(https?|file|data)$/i.test(m[1])) shares(src);
+    });
+  }
+  function read(list) {
+    list.forEach(function (r) {
+      if (r.type === 'attributes') look(r.target);
+      else Array.prototype.forEach.call(r.addedNodes, look);
+    });
+  }
+  var observer = new MutationObserver(read);
+  observer.observe(document, {childList: true, subtree: true, attributes: true,
+                              attributeFilter: ['src', 'srcdoc', 'data']});
+  for (var w = window; w.parent !== w;) {
+    w = w.parent;
+    try {
+      if (typeof w.__frameShares !== 'function') break;
+      w.__frameShares(own);
+    } catch (e) { break; }
+  }
+  window.__frameShares = shares;
+  window.__frameAddress = function () {
+    read(observer.takeRecords());
+    // A document its parent can script (one the parent wrote, which takes the parent's address)
+    // answers for its frame element's content.
+    var element = null;
+    try { element = window.frameElement; } catch (e) {}
+    if (element && !other)
+      other = element.hasAttribute('srcdoc') ? 'about:srcdoc' : String(element.src || 'about:blank');
+    return other || own;
+  };
+})();)js";
+
+// Links a page follows to an address the engine does not load (the client's own schemes): the
+// frame's relay takes the click and tells which frame followed the link, which the navigation
+// hook is never told.
+constexpr const char* kLinkChannel = "frameLinks";
+constexpr const char* kLinkScript = R"js((function () {
+  var address = window.__frameAddress;
+  addEventListener('click', function (e) {
+    if (e.defaultPrevented) return;
+    var path = e.composedPath ? e.composedPath() : [e.target];
+    for (var i = 0; i < path.length; ++i) {
+      var n = path[i];
+      if (!n || (n.localName !== 'a' && n.localName !== 'area') || !n.href) continue;
+      var link = String(n.href), m = /^([a-zA-Z][a-zA-Z0-9+.-]*):/.exec(link);
+      if (!m || /^(https?|file|about|data|javascript|blob)$/i.test(m[1])) return;
+      e.preventDefault();
+      window.webkit.messageHandlers.frameLinks.postMessage({frame: address(), link: link});
+      return;
+    }
+  });
+})();)js";
+
 EngineState& engineState() {
     static EngineState state;
     return state;
@@ -248,6 +323,14 @@ std::string textOfValue(JSCValue* value) {
     char* s = jsc_value_to_string(value);
     std::string out = s ? s : "";
     g_free(s);
+    return out;
+}
+
+// A text property of an object the relays post; empty for anything else.
+std::string textProperty(JSCValue* object, const char* name) {
+    JSCValue* v = jsc_value_object_get_property(object, name);
+    std::string out = v && jsc_value_is_string(v) ? textOfValue(v) : std::string();
+    if (v) g_object_unref(v);
     return out;
 }
 
@@ -352,7 +435,10 @@ struct WebView::Engine {
             WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engineState().context,
                                          "user-content-manager", content, nullptr));
         WebKitSettings* settings = webkit_web_view_get_settings(view);
-        webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);
+        // Each file page is an origin of its own: a file page framed by another cannot script
+        // it (nor reach its bridge), and no page here reads other files.
+        webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
+        webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
         webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
         webkit_settings_set_enable_developer_extras(settings, FALSE);
         webkit_settings_set_enable_write_console_messages_to_stdout(
@@ -365,6 +451,12 @@ struct WebView::Engine {
         g_signal_connect(view, "load-changed", G_CALLBACK(onLoadChanged), this);
         g_signal_connect(view, "load-failed", G_CALLBACK(onLoadFailed), this);
         g_signal_connect(view, "create", G_CALLBACK(onCreate), this);
+        addScriptTo(content, kFrameAddressScript, kChannelWorld, {});
+        webkit_user_content_manager_register_script_message_handler_in_world(content, kLinkChannel,
+                                                                             kChannelWorld);
+        g_signal_connect(content, (std::string("script-message-received::") + kLinkChannel).c_str(),
+                         G_CALLBACK(onLinkMessage), this);
+        addScriptTo(content, kLinkScript, kChannelWorld, {});
         // Pages change on their own (timers, answers): a view on the screen is pictured again
         // every second.
         tick = g_timeout_add(1000, onTick, this);
@@ -428,8 +520,10 @@ struct WebView::Engine {
         // Keep the owner alive through what the delegate does.
         auto keep = self->owner->weak_from_this().lock();
         auto d = self->delegate();
-        if (d &&
-            !d->webView_shouldStartLoadWithRequest_navigationType(*self->owner, url, navType)) {
+        // The engine does not say which document asked: a link a document follows by a click was
+        // told by its frame's relay and never gets here.
+        if (d && !d->webView_shouldStartLoadWithRequest_navigationType_source(*self->owner, url,
+                                                                              navType, {})) {
             webkit_policy_decision_ignore(decision);
             return TRUE;
         }
@@ -512,6 +606,8 @@ struct WebView::Engine {
 
     static void onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result,
                                 gpointer data);
+    static void onLinkMessage(WebKitUserContentManager*, WebKitJavascriptResult* result,
+                              gpointer data);
 
     void pointer(GdkEventType type, Point p) {
         GtkWidget* widget = GTK_WIDGET(view);
@@ -552,19 +648,31 @@ void WebView::Engine::onScriptMessage(WebKitUserContentManager*, WebKitJavascrip
     // loaded, and the page's value as JSON text.
     JSCValue* value = webkit_javascript_result_get_js_value(result);
     if (!value || !jsc_value_is_object(value)) return;
-    auto property = [&](const char* name) {
-        JSCValue* v = jsc_value_object_get_property(value, name);
-        std::string out = v && jsc_value_is_string(v) ? textOfValue(v) : std::string();
-        if (v) g_object_unref(v);
-        return out;
-    };
-    std::string frame = property("frame");
-    std::string body = property("body");
+    std::string frame = textProperty(value, "frame");
+    std::string body = textProperty(value, "body");
     if (body.empty()) body = "null";
     auto keep = self->owner->weak_from_this().lock();
     auto handler = it->second;
     handler(body, frame);
     if (self->owner->engine_.get() == self) self->owner->refreshSnapshot();
+}
+
+void WebView::Engine::onLinkMessage(WebKitUserContentManager*, WebKitJavascriptResult* result,
+                                    gpointer data) {
+    auto* self = static_cast<Engine*>(data);
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    if (!value || !jsc_value_is_object(value)) return;
+    std::string link = textProperty(value, "link");
+    if (link.empty()) return;
+    WebNavigationSource source{textProperty(value, "frame")};
+    auto keep = self->owner->weak_from_this().lock();
+    auto d = self->delegate();
+    if (d && !d->webView_shouldStartLoadWithRequest_navigationType_source(
+                 *self->owner, link, WebViewNavigationType::LinkClicked, source)) {
+        return;
+    }
+    // Let through, it is still an address the engine does not load.
+    self->fail(error(WebError::CannotConnectToHost, "only pages on this machine are loaded", link));
 }
 
 namespace {
@@ -694,10 +802,10 @@ void WebView::addScriptMessageHandler(const std::string& name, ScriptMessageHand
     std::string quoted = json::write(Value(name));
     std::string event = json::write(Value("zk-channel-" + name));
     std::string relay =
-        "(function () { var frame = String(document.URL);"
+        "(function () { var frame = window.__frameAddress;"
         " document.addEventListener(" +
         event + ", function (e) { window.webkit.messageHandlers[" + quoted +
-        "].postMessage({frame: frame, body: typeof e.detail === 'string' ? e.detail : 'null'});"
+        "].postMessage({frame: frame(), body: typeof e.detail === 'string' ? e.detail : 'null'});"
         " }, true); })();";
     std::string post =
         "(function () { var doc = document, Made = CustomEvent, stringify = JSON.stringify;"
@@ -794,8 +902,8 @@ void WebView::loadRequest(const std::string& url) {
             scheme(url) != "https" && scheme(url) != "data") {
             // Asked first, as every load is, then refused: the engine has no such scheme.
             auto d = delegate_.lock();
-            if (d && !d->webView_shouldStartLoadWithRequest_navigationType(
-                         *this, url, WebViewNavigationType::Other)) {
+            if (d && !d->webView_shouldStartLoadWithRequest_navigationType_source(
+                         *this, url, WebViewNavigationType::Other, {})) {
                 return;
             }
             if (d) d->webViewDidStartLoad(*this);
@@ -910,8 +1018,8 @@ std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& s
 void WebView::start(Document document, WebViewNavigationType type, bool addToHistory) {
     PF_ASSERT_MAIN_THREAD();
     auto delegate = delegate_.lock();
-    if (delegate &&
-        !delegate->webView_shouldStartLoadWithRequest_navigationType(*this, document.url, type)) {
+    if (delegate && !delegate->webView_shouldStartLoadWithRequest_navigationType_source(
+                        *this, document.url, type, {})) {
         return;
     }
     pending_ = std::move(document);

@@ -37,6 +37,14 @@ struct WebError {
     std::string failingURL;
 };
 
+// Who asked for a navigation. The engine does not say which document starts a navigation, so
+// the address is known only for a link a document follows by a tap or click (its frame's relay
+// reports it, with the address that frame reports on its channels); it is empty for every other
+// navigation and for the loads this program starts.
+struct WebNavigationSource {
+    std::string frameURL;
+};
+
 // Asked before each load and told how it went. Main thread only.
 class WebViewDelegate : public Object {
 public:
@@ -44,6 +52,12 @@ public:
                                                                    const std::string& /*url*/,
                                                                    WebViewNavigationType /*type*/) {
         return true;
+    }
+    // What the web view asks; a delegate that judges who follows a link overrides it.
+    virtual bool webView_shouldStartLoadWithRequest_navigationType_source(
+        WebView& webView, const std::string& url, WebViewNavigationType type,
+        const WebNavigationSource& /*source*/) {
+        return webView_shouldStartLoadWithRequest_navigationType(webView, url, type);
     }
     virtual void webViewDidStartLoad(WebView& /*webView*/) {}
     virtual void webViewDidFinishLoad(WebView& /*webView*/) {}
@@ -109,7 +123,11 @@ public:
 
     // A channel page script posts to (window.webkit.messageHandlers.<name>.postMessage(value)):
     // the handler gets the value as JSON text and the address of the frame that posted it, as
-    // that frame loaded (an inner frame's own, "about:srcdoc" or "data:..." included).
+    // that frame loaded (an inner frame's own, "about:srcdoc" or "data:..." included). A document
+    // that another document of another address can script (an inner "about:blank" or "srcdoc"
+    // frame shares its parent's origin) may have posted for it: the frame is then reported by
+    // that other document's address, for the rest of its life. File pages do not share an
+    // origin with each other.
     using ScriptMessageHandler =
         std::function<void(const std::string& json, const std::string& frameURL)>;
     void addScriptMessageHandler(const std::string& name, ScriptMessageHandler handler);

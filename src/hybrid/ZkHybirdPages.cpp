@@ -50,9 +50,15 @@ public:
         : bridge_(std::move(bridge)) {}
     bool webView_shouldStartLoadWithRequest_navigationType(pf::WebView& w, const std::string& url,
                                                            pf::WebViewNavigationType t) override {
-        if (auto decision = ZkHybridControl::zkpageDecision(url)) return *decision;
+        return webView_shouldStartLoadWithRequest_navigationType_source(w, url, t, {});
+    }
+    bool webView_shouldStartLoadWithRequest_navigationType_source(
+        pf::WebView& w, const std::string& url, pf::WebViewNavigationType t,
+        const pf::WebNavigationSource& source) override {
         auto b = bridge_.lock();
-        return !b || b->webView_shouldStartLoadWithRequest_navigationType(w, url, t);
+        if (!b) return true;
+        if (auto decision = ZkHybridControl::linkDecision(*b, url, source)) return *decision;
+        return b->webView_shouldStartLoadWithRequest_navigationType(w, url, t);
     }
     void webViewDidStartLoad(pf::WebView& w) override {
         if (auto b = bridge_.lock()) b->webViewDidStartLoad(w);
@@ -285,7 +291,7 @@ void ZkHybirdBasePage::getConfigParam(const pf::Value& value) {
 }
 
 void ZkHybirdBasePage::setConfigParam(const pf::Value& value) {
-    ZkHybridControl::setConfigParamValue(value);
+    ZkHybridControl::setConfigParamIn(bridge_->webView(), value);
 }
 
 void ZkHybirdBasePage::requestData(const pf::Value& value) {

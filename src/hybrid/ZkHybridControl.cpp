@@ -1,5 +1,6 @@
 #include "hybrid/ZkHybridControl.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "platform/ui/View.h"
 #include "quote/ZkCodeInfo.h"
 #include "quote/ZkStockBasicInfo.h"
+#include "quote/ZkStockInfoDataImpl.h"
 
 namespace {
 
@@ -75,15 +77,40 @@ void sendTargetPage(uint32_t number, const std::shared_ptr<pf::Object>& page) {
     ZkMessageCenter::sendMessage(message);
 }
 
-// The loopback pages the configuration names may use the bridge too.
-const char* const kPageSettings[] = {"web_url_trader_pad", "web_url_research_pad", "web_url_info",
-                                     "web_url_home_content_pad", "web_url_home_navigation_pad"};
+bool allDigits(const std::string& s, size_t most) {
+    return !s.empty() && s.size() <= most &&
+           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
-std::string originPrefix(const std::string& url) {
-    auto start = url.find("://");
-    if (start == std::string::npos) return {};
-    auto end = url.find('/', start + 3);
-    return (end == std::string::npos ? url : url.substr(0, end)) + "/";
+// A code type the market's initialisation named: an exchange's own (index) type or one of its
+// security types.
+bool marketKnowsType(int32_t type) {
+    auto market = ZkStockInfoDataImpl::sharedManager();
+    auto code = static_cast<int16_t>(type);
+    if (!market->getMarketType(code)) return false;
+    if ((type & 0xFF) == 0) return true;
+    for (const auto& t :
+         market->getSecuTypeList(code).value_or(ZkStockInfoDataImpl::SecuTypeList{}))
+        if (t && t->stockType() == code) return true;
+    return false;
+}
+
+// "type-code" entries separated by ",", as the home pages' index tiles read them.
+std::optional<std::string> indexListProblem(const std::string& text) {
+    for (const auto& piece : pf::text::split(text, ",")) {
+        std::string entry = pf::text::trim(piece);
+        if (entry.empty()) continue;
+        auto parts = pf::text::split(entry, "-");
+        if (parts.size() != 2) return "\"" + entry + "\" is not a code type and a code joined by -";
+        std::string type = pf::text::trim(parts[0]), code = pf::text::trim(parts[1]);
+        if (!allDigits(type, 5) || std::stol(type) > 0xFFFF)
+            return "\"" + type + "\" is not a code type";
+        static const std::regex kCode("^[0-9A-Za-z]{1,12}$");
+        if (!std::regex_match(code, kCode)) return "\"" + code + "\" is not a code";
+        if (!marketKnowsType(static_cast<int32_t>(std::stol(type))))
+            return "the market knows no code type " + type;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -114,12 +141,9 @@ std::shared_ptr<ZkHybridControl> ZkHybridControl::init() {
     control->bridge_ = HybridBridgeMainViewController::create();
     control->bridge_->setH2cDelegate(std::static_pointer_cast<HybridH2cDelegate>(control));
     control->bridge_->setSplashViewWithImage("hybird_bgd");
+    // The start page settings name pages of the web folder: no page elsewhere gains the bridge
+    // by being named there.
     control->bridge_->setWwwFolderName("www");
-    for (const char* key : kPageSettings) {
-        std::string url = configText(key);
-        if (url.rfind("http", 0) == 0 && pf::WebView::isLocalAddress(url))
-            control->bridge_->addTrustedPagePrefix(originPrefix(url));
-    }
     return control;
 }
 
@@ -259,27 +283,69 @@ void ZkHybridControl::getConfigParamIn(const std::shared_ptr<pf::WebView>& web,
 }
 
 void ZkHybridControl::setConfigParam(const pf::Value& value) {
-    setConfigParamValue(value);
+    setConfigParamIn(bridge_->webView(), value);
 }
 
-void ZkHybridControl::setConfigParamValue(const pf::Value& value) {
+std::optional<std::string> ZkHybridControl::pageSettingProblem(const std::string& name,
+                                                               const pf::Value& value) {
+    std::string text;
+    if (value.isText())
+        text = value.asText();
+    else if (value.isInteger())
+        text = std::to_string(value.asInteger());
+    else
+        return "the value is neither text nor a whole number";
+    if (name == "home_indexs") return indexListProblem(text);
+    if (name == "home_page_mode") {
+        if (!allDigits(pf::text::trim(text), 3)) return "the style is not a number";
+        return std::nullopt;
+    }
+    if (name == "marquee") {
+        auto parts = pf::text::split(text, "-");
+        if (parts.size() != 2 || !allDigits(pf::text::trim(parts[0]), 6) ||
+            !allDigits(pf::text::trim(parts[1]), 3) || std::stoi(pf::text::trim(parts[1])) == 0)
+            return "the marquee is not a service number and a count joined by -";
+        return std::nullopt;
+    }
+    if (name == "hybrid_page_state") {
+        if (pf::text::utf16Length(text) > kPageStateLength)
+            return "the page state is longer than " + std::to_string(kPageStateLength);
+        if (std::any_of(text.begin(), text.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+            return "the page state holds control characters";
+        return std::nullopt;
+    }
+    return "not a page setting";
+}
+
+void ZkHybridControl::setConfigParamIn(const std::shared_ptr<pf::WebView>& web,
+                                       const pf::Value& value) {
     if (!value.isText()) return;
     auto parsed = pf::json::parse(value.asText());
     if (!parsed.ok() || !parsed.value.isArray()) return;
+    // Every value is checked before any is stored: a refused one leaves every setting as it was.
+    std::vector<std::pair<std::string, pf::Value>> writes;
     for (const auto& element : parsed.value.asArray()) {
         if (!element.isDictionary()) continue;
         const auto& d = element.asDictionary();
         auto name = d.find("name");
         auto v = d.find("value");
         if (name == d.end() || !name->second.isText() || v == d.end()) continue;
-        if (!pageConfigKeys().count(name->second.asText())) {
-            std::fprintf(stderr, "setConfigParam: %s is not a page setting\n",
-                         name->second.asText().c_str());
+        const std::string& key = name->second.asText();
+        if (!pageConfigKeys().count(key)) {
+            std::fprintf(stderr, "setConfigParam: %s is not a page setting\n", key.c_str());
             continue;
         }
-        if (!v->second.isText() && !v->second.isNumber() && !v->second.isBool()) continue;
-        ZkConfigration::writeConfigWithKey_WithValue(name->second.asText(), v->second);
+        if (auto problem = pageSettingProblem(key, v->second)) {
+            std::fprintf(stderr, "setConfigParam: %s refused: %s\n", key.c_str(), problem->c_str());
+            pf::Value::Dictionary answer{{"name", pf::Value(key)}, {"reason", pf::Value(*problem)}};
+            evaluateIn(web, "if (typeof setConfigRefused === 'function') setConfigRefused(" +
+                                pf::json::write(pf::Value(answer)) + ");");
+            return;
+        }
+        writes.emplace_back(key, v->second);
     }
+    for (const auto& [key, v] : writes) ZkConfigration::writeConfigWithKey_WithValue(key, v);
 }
 
 void ZkHybridControl::requestDataIn(const std::shared_ptr<pf::WebView>& web,
@@ -453,23 +519,44 @@ void ZkHybridControl::openLink(const std::string& url) {
     }
 }
 
-std::optional<bool> ZkHybridControl::zkpageDecision(const std::string& url) {
+std::optional<bool> ZkHybridControl::zkpageDecision(const std::string& url, bool follow) {
     auto colon = url.find(':');
     std::string scheme = colon == std::string::npos ? std::string() : url.substr(0, colon);
     if (scheme != "zkpage") return std::nullopt;
     std::string afterSlashes = url.size() > colon + 3 ? url.substr(colon + 3) : std::string();
     std::string host = afterSlashes.substr(0, afterSlashes.find_first_of("/?#"));
     if (host == "open") {
-        openLink(url);
+        if (follow) openLink(url);
         return false;
     }
     if (host == "ref") return false;
     return std::nullopt;
 }
 
+std::optional<bool> ZkHybridControl::linkDecision(const pf::WebContainerViewController& bridge,
+                                                  const std::string& url,
+                                                  const pf::WebNavigationSource& source) {
+    bool follow = !source.frameURL.empty() && bridge.frameMayUsePlugins(source.frameURL);
+    auto decision = zkpageDecision(url, follow);
+    if (decision && !follow) {
+        auto web = bridge.webView();
+        std::fprintf(stderr, "zkpage link not followed: %s from frame %s in page %s\n",
+                     url.substr(0, 200).c_str(),
+                     source.frameURL.empty() ? "(unknown)" : source.frameURL.substr(0, 200).c_str(),
+                     web ? web->url().substr(0, 200).c_str() : "");
+    }
+    return decision;
+}
+
 bool ZkHybridControl::webView_shouldStartLoadWithRequest_navigationType(
     pf::WebView& webView, const std::string& url, pf::WebViewNavigationType type) {
-    if (auto decision = zkpageDecision(url)) return *decision;
+    return webView_shouldStartLoadWithRequest_navigationType_source(webView, url, type, {});
+}
+
+bool ZkHybridControl::webView_shouldStartLoadWithRequest_navigationType_source(
+    pf::WebView& webView, const std::string& url, pf::WebViewNavigationType type,
+    const pf::WebNavigationSource& source) {
+    if (auto decision = linkDecision(*bridge_, url, source)) return *decision;
     return bridge_->webView_shouldStartLoadWithRequest_navigationType(webView, url, type);
 }
 

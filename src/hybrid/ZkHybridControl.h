@@ -77,10 +77,24 @@ public:
     static void getClientInfoIn(const std::shared_ptr<pf::WebView>& web, const pf::Value& value);
     static void getConfigParamIn(const std::shared_ptr<pf::WebView>& web, const pf::Value& value);
     static void requestDataIn(const std::shared_ptr<pf::WebView>& web, const pf::Value& value);
-    static void setConfigParamValue(const pf::Value& value);
+    // Refused with an answer to the page (setConfigRefused({name, reason}) when it offers that
+    // function) and nothing stored when any value lacks its setting's form.
+    static void setConfigParamIn(const std::shared_ptr<pf::WebView>& web, const pf::Value& value);
+    // Why a value is refused for a page setting, or none when it has the setting's form: the
+    // index tiles' "type-code" entries of code types the market knows, a style number, a
+    // marquee's service number and count, the pages' own state as short plain text.
+    static std::optional<std::string> pageSettingProblem(const std::string& name,
+                                                         const pf::Value& value);
+    static constexpr size_t kPageStateLength = 256;
     static void evaluateIn(const std::shared_ptr<pf::WebView>& web, const std::string& script);
-    // A "zkpage" link acted on: false (never loaded); none for every other address.
-    static std::optional<bool> zkpageDecision(const std::string& url);
+    // A "zkpage" link: false (never loaded), acted on only when followed; none for every other
+    // address.
+    static std::optional<bool> zkpageDecision(const std::string& url, bool follow);
+    // The same for a link of a bridge's web view: followed only when the document that followed
+    // it, and the page shown, may use the plug-ins (the bundle's own pages); refusals are logged.
+    static std::optional<bool> linkDecision(const pf::WebContainerViewController& bridge,
+                                            const std::string& url,
+                                            const pf::WebNavigationSource& source);
 
     // What the pages do with the actions the container hands them.
     static void openHtmlPageWithOptions(const pf::Value& options);
@@ -89,6 +103,9 @@ public:
     bool webView_shouldStartLoadWithRequest_navigationType(pf::WebView& webView,
                                                            const std::string& url,
                                                            pf::WebViewNavigationType type) override;
+    bool webView_shouldStartLoadWithRequest_navigationType_source(
+        pf::WebView& webView, const std::string& url, pf::WebViewNavigationType type,
+        const pf::WebNavigationSource& source) override;
     void webViewDidStartLoad(pf::WebView& webView) override;
     void webViewDidFinishLoad(pf::WebView& webView) override;
     void webView_didFailLoadWithError(pf::WebView& webView, const pf::WebError& error) override;

@@ -245,9 +245,16 @@ TEST_F(ZkHybirdHomePageTest, ATrendLinkOpensTheQuotePageAndIsNeverLoaded) {
     ASSERT_TRUE(web);
     auto delegate = web->delegate().lock();
     ASSERT_TRUE(delegate);
-    EXPECT_FALSE(delegate->webView_shouldStartLoadWithRequest_navigationType(
-        *web, "zkpage://open?operation=trend&code=2A01&markettype=4608",
-        pf::WebViewNavigationType::LinkClicked));
+    const std::string link = "zkpage://open?operation=trend&code=2A01&markettype=4608";
+    // Followed by a document the engine cannot name, or by one outside the bundle: not acted on.
+    for (const std::string& follower : {std::string(), std::string("about:srcdoc")}) {
+        EXPECT_FALSE(delegate->webView_shouldStartLoadWithRequest_navigationType_source(
+            *web, link, pf::WebViewNavigationType::LinkClicked, {follower}));
+    }
+    EXPECT_FALSE(root->rightPresentedPage());
+    // Followed by the bundle page shown.
+    EXPECT_FALSE(delegate->webView_shouldStartLoadWithRequest_navigationType_source(
+        *web, link, pf::WebViewNavigationType::LinkClicked, {web->url()}));
     auto quote = std::dynamic_pointer_cast<ZkQuotePage>(root->rightPresentedPage());
     ASSERT_TRUE(quote);
     ASSERT_TRUE(quote->basicInfo());

@@ -7,9 +7,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "config/ZkConfigration.h"
@@ -22,7 +26,9 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
+#include "quote/ZkAnsSimpleSecuInit.h"
 #include "quote/ZkStockBasicInfo.h"
+#include "quote/ZkStockInfoDataImpl.h"
 #include "support/MessageRecorder.h"
 #include "support/Pump.h"
 #include "support/ScopedManualClock.h"
@@ -77,16 +83,72 @@ TEST_F(ZkHybridControlBundleTest, StartPagesResolveInsideTheWebFolderOnly) {
 TEST_F(ZkHybridControlBundleTest, PagesWriteOnlyTheirOwnSettingsAndOnlyFromAnArray) {
     auto control = ZkHybridControl::init();
     ZkConfigration::writeRtMemoryWithKey_WithValue("user_no", pf::Value("u1"));
-    control->setConfigParam(pf::Value(
-        R"([{"name":"marquee","value":"1"},{"name":"user_no","value":"evil"},)"
-        R"({"name":"site_cm","value":"10.0.0.1:1"},{"value":"x"},{"name":"marquee","value":"0"}])"));
-    EXPECT_EQ(ZkConfigration::readConfigTextWithKey("marquee"), "0");
+    control->setConfigParam(
+        pf::Value(R"([{"name":"marquee","value":"4030-1"},{"name":"user_no","value":"evil"},)"
+                  R"({"name":"site_cm","value":"10.0.0.1:1"},{"value":"x"},)"
+                  R"({"name":"marquee","value":"4031-5"}])"));
+    EXPECT_EQ(ZkConfigration::readConfigTextWithKey("marquee"), "4031-5");
     EXPECT_EQ(ZkConfigration::readConfigTextWithKey("user_no"), "u1");
     EXPECT_NE(ZkConfigration::readConfigTextWithKey("site_cm"), "10.0.0.1:1");
-    control->setConfigParam(pf::Value(R"({"name":"marquee","value":"5"})"));
+    control->setConfigParam(pf::Value(R"({"name":"marquee","value":"4032-5"})"));
     control->setConfigParam(pf::Value("not json"));
     control->setConfigParam(pf::Value(3));
-    EXPECT_EQ(ZkConfigration::readConfigTextWithKey("marquee"), "0");
+    EXPECT_EQ(ZkConfigration::readConfigTextWithKey("marquee"), "4031-5");
+}
+
+// Each page setting has the form its native reader takes: the index tiles' entries are code types
+// the market knows joined to codes, the style a number, the marquee a service number and a count.
+TEST_F(ZkHybridControlBundleTest, APageSettingIsCheckedAgainstItsFormBeforeAnythingIsStored) {
+    ZkStockInfoDataImpl::resetForTesting();
+    ZkStockInfoDataImpl::sharedManager()->resolveMarketList(
+        {ZkSimpleSecuMarketData::make("上海", 0x1100,
+                                      {ZkSimpleSecuType::make("上海A股", 0x1101, 1000, {})}),
+         ZkSimpleSecuMarketData::make("深圳", 0x1200, {})});
+    struct Case {
+        const char* name;
+        pf::Value value;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"home_indexs", pf::Value("4352-1A0001, 4608-2A01,4353-600000"), true},
+        {"home_indexs", pf::Value(""), true},
+        {"home_indexs", pf::Value("1-600036"), false},
+        {"home_indexs", pf::Value("4352-1A0001,600036"), false},
+        {"home_indexs", pf::Value("4352-1A0001-x"), false},
+        {"home_indexs", pf::Value("4354-600000"), false},
+        {"home_indexs", pf::Value("4352-<b>"), false},
+        {"home_indexs", pf::Value("99999-1A0001"), false},
+        {"home_page_mode", pf::Value("2"), true},
+        {"home_page_mode", pf::Value(static_cast<int64_t>(1)), true},
+        {"home_page_mode", pf::Value("light"), false},
+        {"home_page_mode", pf::Value(true), false},
+        {"marquee", pf::Value("4030 - 5"), true},
+        {"marquee", pf::Value("4030"), false},
+        {"marquee", pf::Value("4030-5-1"), false},
+        {"marquee", pf::Value("4030-0"), false},
+        {"marquee", pf::Value("a-5"), false},
+        {"hybrid_page_state", pf::Value("tab=2;scroll=40"), true},
+        {"hybrid_page_state", pf::Value(std::string(300, 'x')), false},
+        {"hybrid_page_state", pf::Value("a\nb"), false},
+    };
+    auto control = ZkHybridControl::init();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + pf::json::write(c.value));
+        ZkConfigration::resetForTesting();
+        ZkConfigration::writeRtMemoryWithKey_WithValue("marquee", pf::Value("4030-5"));
+        EXPECT_EQ(ZkHybridControl::pageSettingProblem(c.name, c.value) == std::nullopt, c.stored);
+        // A bad value anywhere in the list stores nothing, the good values before it included.
+        pf::Value::Array list{
+            pf::Value(pf::Value::Dictionary{{"name", pf::Value("hybrid_page_state")},
+                                            {"value", pf::Value("before")}}),
+            pf::Value(pf::Value::Dictionary{{"name", pf::Value(c.name)}, {"value", c.value}})};
+        control->setConfigParam(pf::Value(pf::json::write(pf::Value(list))));
+        EXPECT_EQ(ZkConfigration::readConfigTextWithKey("hybrid_page_state").value_or(""),
+                  c.stored
+                      ? (std::string(c.name) == "hybrid_page_state" ? c.value.asText() : "before")
+                      : "");
+    }
+    ZkStockInfoDataImpl::resetForTesting();
 }
 
 TEST_F(ZkHybridControlBundleTest, ZkpageLinksNeverLoadAndOtherLinksGoToTheBridge) {
@@ -407,7 +469,7 @@ TEST_F(ZkHybridLinkTest, ATrendLinkWithoutACompositePageAsksForTheQuotePageOfIts
         SCOPED_TRACE(c.link);
         recorder->numbers.clear();
         recorder->messages.clear();
-        EXPECT_EQ(ZkHybridControl::zkpageDecision(c.link), false);
+        EXPECT_EQ(ZkHybridControl::zkpageDecision(c.link, true), false);
         ASSERT_EQ(recorder->numbers, std::vector<uint32_t>{2015});
         auto info = recorder->messages[0]->params()["basicInfo"].asObjectOf<ZkStockBasicInfo>();
         ASSERT_TRUE(info);
@@ -415,8 +477,9 @@ TEST_F(ZkHybridLinkTest, ATrendLinkWithoutACompositePageAsksForTheQuotePageOfIts
         EXPECT_EQ(info->type(), c.type);
     }
     recorder->numbers.clear();
-    EXPECT_EQ(ZkHybridControl::zkpageDecision("zkpage://open?operation=trend&markettype=4608"),
-              false);
+    EXPECT_EQ(
+        ZkHybridControl::zkpageDecision("zkpage://open?operation=trend&markettype=4608", true),
+        false);
     EXPECT_TRUE(recorder->numbers.empty());
 }
 
@@ -426,7 +489,7 @@ TEST_F(ZkHybridLinkTest, AnArticleLinkOpensTheEntryAtItsPositionInTheDetailPage)
     const std::string base =
         "zkpage://open?operation=info_content&date=20261214,20261215&serial=11,12"
         "&title=%E8%A6%81%E9%97%BB,%E5%85%AC%E5%91%8A%2C%E4%BA%8C&totalnum=2&position=";
-    EXPECT_EQ(ZkHybridControl::zkpageDecision(base + "1"), false);
+    EXPECT_EQ(ZkHybridControl::zkpageDecision(base + "1", true), false);
     ASSERT_TRUE(zktest::pumpMainLoop([&] { return !recorder->messages.empty(); }));
     ASSERT_EQ(recorder->numbers, std::vector<uint32_t>{2017});
     auto& p = recorder->messages[0]->params();
@@ -434,9 +497,271 @@ TEST_F(ZkHybridLinkTest, AnArticleLinkOpensTheEntryAtItsPositionInTheDetailPage)
     EXPECT_EQ(p["date"].asText(), "20261215");
     EXPECT_EQ(p["contentTitle"].asText(), "公告,二");
     for (const char* position : {"2", "-1", "x", "", "1x"})
-        EXPECT_EQ(ZkHybridControl::zkpageDecision(base + position), false) << position;
+        EXPECT_EQ(ZkHybridControl::zkpageDecision(base + position, true), false) << position;
     zktest::pumpMainLoop([] { return false; }, 0.2);
     EXPECT_EQ(recorder->numbers.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A loopback web server answering each path it knows with its page (404 otherwise).
+class LoopbackPages {
+public:
+    LoopbackPages() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(listener_, 16);
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+    }
+    ~LoopbackPages() {
+        stop_ = true;
+        ::shutdown(listener_, SHUT_RDWR);
+        ::close(listener_);
+        if (thread_.joinable()) thread_.join();
+    }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+    void add(const std::string& path, const std::string& html) { pages_[path] = html; }
+    void start() {
+        thread_ = std::thread([this] {
+            while (!stop_) {
+                int client = ::accept(listener_, nullptr, nullptr);
+                if (client < 0) return;
+                char buffer[4096];
+                ssize_t n = ::recv(client, buffer, sizeof buffer - 1, 0);
+                std::string request(buffer, n > 0 ? static_cast<size_t>(n) : 0);
+                auto start = request.find(' ') + 1;
+                std::string path =
+                    request.substr(start, request.find_first_of(" ?", start) - start);
+                auto page = pages_.find(path);
+                std::string body = page == pages_.end() ? "none" : page->second;
+                std::string answer =
+                    std::string("HTTP/1.1 ") + (page == pages_.end() ? "404 Not Found" : "200 OK") +
+                    "\r\nContent-Type: text/html; charset=utf-8\r\n"
+                    "Content-Length: " +
+                    std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+                ::send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
+                ::close(client);
+            }
+        });
+    }
+
+private:
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::map<std::string, std::string> pages_;
+    std::thread thread_;
+};
+
+class EchoPlugin : public pf::WebPlugin {
+public:
+    EchoPlugin() {
+        registerAction("echo", [this](const pf::Value::Array& a, const pf::Value::Dictionary&) {
+            if (!a.empty() && a[0].isText()) heard.push_back(a[0].asText());
+        });
+    }
+    std::vector<std::string> heard;
+};
+
+// Who may reach native code, tried as a foreign document would: every caller takes every route
+// (its own channel post, its parent's bridge, the channel's event on its parent's document, and
+// a zkpage link of each operation it follows) and only the bundle's own documents get through.
+class ZkHybridBridgeEngineTest : public ZkHybridControlBundleTest {
+protected:
+    void SetUp() override {
+        std::string why;
+        if (!pf::WebView::startEngine(&why)) GTEST_SKIP() << "the web engine cannot start: " << why;
+        ZkHybridControlBundleTest::SetUp();
+        pf::files::makeDirectories(dir.path("outside"));
+        ZkComponentFactory::resetForTesting();
+        ZkComponentClassTable::replaceCreatorForTesting(
+            "ProbeWebPage", "create:", [this](const pf::Value& params) {
+                const auto& d = params.asDictionary();
+                if (auto it = d.find("webUrl"); it != d.end())
+                    browsed.push_back(it->second.asText());
+                return std::shared_ptr<pf::Object>();
+            });
+        ZkComponentFactory::registerComponent_withClassName_selector("webpage", "ProbeWebPage",
+                                                                     "create:");
+        ZkViewController::sharedManager();
+        ZkMessageCenter::setDefaultReceiver(recorder);
+    }
+    void TearDown() override {
+        ZkMessageCenter::setDefaultReceiver({});
+        ZkViewController::resetForTesting();
+        ZkComponentFactory::resetForTesting();
+        ZkComponentClassTable::restoreCreatorForTesting("ProbeWebPage", "create:", {});
+        ZkHybridControlBundleTest::TearDown();
+    }
+
+    // What a caller runs, for its tag.
+    static std::string callerScript(const std::string& tag) {
+        std::string s =
+            "var call = function (route) { return {service: 'probe', action: 'echo',"
+            " args: ['TAG/' + route], options: {}}; };"
+            "try { window.webkit.messageHandlers.nativeBridge.postMessage(call('own')); }"
+            " catch (e) {}"
+            "try { parent.nativeBridge.exec('probe', 'echo', ['TAG/parent'], {}); } catch (e) {}"
+            "try { parent.document.dispatchEvent(new CustomEvent('zk-channel-nativeBridge',"
+            " {detail: JSON.stringify(call('event'))})); } catch (e) {}"
+            "['browse&url=TAGb', 'trend&code=TAGt&markettype=4608',"
+            " 'colligate&code=TAGc&markettype=4608', 'info_content&serial=TAGi&position=0']"
+            ".forEach(function (op) { var a = document.createElement('a');"
+            " a.href = 'zkpage://open?operation=' + op; document.body.appendChild(a); a.click();"
+            " });"
+            "parent.postMessage('ran', '*');";
+        for (size_t at; (at = s.find("TAG")) != std::string::npos;) s.replace(at, 3, tag);
+        return s;
+    }
+    // A top page that runs the caller as its frame of the given kind ("top" runs it itself).
+    static std::string harness(const std::string& tag, const std::string& kind,
+                               const std::string& src = "") {
+        return "<meta charset='utf-8'><body>harness<script type='text/plain' id='caller'>" +
+               callerScript(tag) +
+               "</script><script>"
+               "addEventListener('message', function () { document.title = 'ran'; });"
+               "var src = document.getElementById('caller').textContent;"
+               "var page = '<body>frame<script>' + src + '<\\/script></body>';"
+               "var kind = '" +
+               kind +
+               "';"
+               "window.onload = function () {"
+               "  if (kind === 'top') return (new Function(src))();"
+               "  var f = document.createElement('iframe');"
+               "  if (kind === 'data') f.src = 'data:text/html,' + encodeURIComponent(page);"
+               "  if (kind === 'srcdoc') f.srcdoc = page;"
+               "  if (kind === 'src') f.src = '" +
+               src +
+               "';"
+               "  document.body.appendChild(f);"
+               "  if (kind === 'blank') {"
+               "    f.contentDocument.open(); f.contentDocument.write(page);"
+               "    f.contentDocument.close(); }"
+               "};</script></body>";
+    }
+    std::string writePage(const std::string& path, const std::string& html) {
+        std::ofstream(dir.path(path)) << html;
+        return "file://" + dir.path(path);
+    }
+
+    std::vector<std::string> browsed;
+    std::shared_ptr<zktest::MessageRecorder> recorder = std::make_shared<zktest::MessageRecorder>();
+};
+
+TEST_F(ZkHybridBridgeEngineTest, OnlyTheBundlesOwnDocumentsReachNativeCodeByAnyRoute) {
+    LoopbackPages server;
+    // A start-up server parameter naming a loopback page makes neither it nor its origin a
+    // bundle page.
+    ZkConfigration::writeRtMemoryWithKey_WithValue("web_url_research_pad",
+                                                   pf::Value(server.url("/named.html")));
+    enum Allowed { None, All, OwnAndLinks };
+    struct Case {
+        const char* caller;
+        std::string top;  // the page shown, which runs the caller or frames it
+        Allowed allowed;
+    };
+    std::vector<Case> cases;
+    auto bundle = [&](const std::string& tag, const std::string& kind, const std::string& src) {
+        return writePage("www/html/" + tag + ".html", harness(tag, kind, src));
+    };
+    std::ofstream(dir.path("www/html/inner.html"))
+        << "<meta charset='utf-8'><body>inner<script>" << callerScript("bundleframe")
+        << "</script></body>";
+    std::ofstream(dir.path("outside/frame.html"))
+        << "<meta charset='utf-8'><body>outside<script>" << callerScript("outsideframe")
+        << "</script></body>";
+    server.add("/frame.html", "<meta charset='utf-8'><body>http<script>" +
+                                  callerScript("httpframe") + "</script></body>");
+    server.add("/named.html", harness("named", "top"));
+    server.add("/other.html", harness("origin", "top"));
+    server.start();
+    cases.push_back({"bundle page", bundle("bundle", "top", ""), All});
+    cases.push_back({"bundle frame", bundle("withinner", "src", "inner.html"), OwnAndLinks});
+    cases.push_back({"data: frame", bundle("data", "data", ""), None});
+    cases.push_back({"srcdoc frame", bundle("srcdoc", "srcdoc", ""), None});
+    cases.push_back({"about:blank child", bundle("blank", "blank", ""), None});
+    cases.push_back({"outside file frame",
+                     bundle("withoutside", "src", "file://" + dir.path("outside/frame.html")),
+                     None});
+    cases.push_back(
+        {"loopback http frame", bundle("withhttp", "src", server.url("/frame.html")), None});
+    cases.push_back(
+        {"outside page shown", writePage("outside/top.html", harness("outsidetop", "top")), None});
+    cases.push_back({"page the server parameter names", server.url("/named.html"), None});
+    cases.push_back({"page of that page's origin", server.url("/other.html"), None});
+    // The tag each case's caller carries.
+    const std::map<std::string, std::string> tags = {{"bundle page", "bundle"},
+                                                     {"bundle frame", "bundleframe"},
+                                                     {"data: frame", "data"},
+                                                     {"srcdoc frame", "srcdoc"},
+                                                     {"about:blank child", "blank"},
+                                                     {"outside file frame", "outsideframe"},
+                                                     {"loopback http frame", "httpframe"},
+                                                     {"outside page shown", "outsidetop"},
+                                                     {"page the server parameter names", "named"},
+                                                     {"page of that page's origin", "origin"}};
+
+    auto control = ZkHybridControl::init();
+    control->setPageInfo_path({}, "html/trader/trader_a.html");
+    auto echo = std::make_shared<EchoPlugin>();
+    auto bridge = control->getBridgeMainViewController();
+    bridge->registerPlugin("probe", echo);
+    auto window = pf::Window::create();
+    control->setHybridControlFrame({0, 0, 280, 660});
+    window->addSubview(bridge->view());
+    auto web = bridge->webView();
+    ASSERT_TRUE(zktest::pumpMainLoop([&] { return web->text() == "trader"; }, 20));
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caller);
+        const std::string tag = tags.at(c.caller);
+        echo->heard.clear();
+        browsed.clear();
+        recorder->messages.clear();
+        recorder->numbers.clear();
+        testing::internal::CaptureStderr();
+        web->loadRequest(c.top);
+        bool ran = zktest::pumpMainLoop(
+            [&] { return web->stringByEvaluatingJavaScriptFromString("document.title") == "ran"; },
+            20);
+        zktest::pumpMainLoop([] { return false; }, 0.7);
+        std::string log = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(ran);
+        std::vector<std::string> calls;
+        if (c.allowed == All) calls = {tag + "/own", tag + "/parent", tag + "/event"};
+        if (c.allowed == OwnAndLinks) calls = {tag + "/own"};
+        EXPECT_EQ(echo->heard, calls);
+        // The links' pages: browse opens 浏览, trend and colligate the quote page, info_content the
+        // article.
+        std::vector<std::string> pages;
+        for (const auto& m : recorder->messages) {
+            auto& p = m->params();
+            if (m->number == 2015)
+                pages.push_back("quote " + p["basicInfo"].asObjectOf<ZkStockBasicInfo>()->code());
+            if (m->number == 2017) pages.push_back("article " + p["serialNO"].asText());
+        }
+        for (const auto& b : browsed) pages.push_back("browse " + b);
+        std::vector<std::string> expected;
+        if (c.allowed != None)
+            expected = {"quote " + tag + "t", "quote " + tag + "c", "article " + tag + "i",
+                        "browse http://" + tag + "b"};
+        std::sort(pages.begin(), pages.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(pages, expected);
+        if (c.allowed == None) {
+            EXPECT_NE(log.find("zkpage link not followed"), std::string::npos) << log;
+            EXPECT_NE(log.find("bridge call dropped"), std::string::npos) << log;
+        }
+    }
 }
 
 }  // namespace

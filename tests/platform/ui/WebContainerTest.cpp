@@ -57,3 +57,31 @@ TEST(WebContainerTest, AMissingStartPageIsNamedAsTextNeverAsMarkup) {
 }
 
 }  // namespace
+
+namespace {
+
+// A trusted page outside the bundle is that one address: neither its origin nor its folder nor a
+// longer name that begins like it.
+TEST(WebContainerTest, ATrustedPageIsMatchedByItsWholeAddressWhateverItsQuery) {
+    auto container = std::make_shared<pf::WebContainerViewController>();
+    container->addTrustedPage("http://127.0.0.1:8/x/a.html?from=server#top");
+    struct Case {
+        const char* url;
+        bool trusted;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:8/x/a.html", true},
+        {"http://127.0.0.1:8/x/a.html?id=1", true},
+        {"http://127.0.0.1:8/x/a.html#part", true},
+        {"http://127.0.0.1:8/x/b.html", false},
+        {"http://127.0.0.1:8/x/", false},
+        {"http://127.0.0.1:8/", false},
+        {"http://127.0.0.1:8/x/a.html.evil.html", false},
+        {"http://127.0.0.1:8/x/a.htmlx", false},
+        {"http://127.0.0.1:9/x/a.html", false},
+        {"http://127.0.0.1:8/other.html?u=http://127.0.0.1:8/x/a.html", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(container->pageMayUsePlugins(c.url), c.trusted) << c.url;
+}
+
+}  // namespace
