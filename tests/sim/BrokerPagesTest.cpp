@@ -17,9 +17,6 @@
 
 namespace {
 
-using simtest::read;
-using simtest::request;
-
 constexpr const char* kHost = "127.0.0.1";
 
 struct Reply {
@@ -74,26 +71,7 @@ protected:
     }
     // The server parameters of the start-up by key (every value of a key, in order).
     std::map<std::string, std::vector<std::string>> serverParams() {
-        std::map<std::string, std::vector<std::string>> values;
-        sim::ProbeClient c;
-        std::string why;
-        if (!c.connect(kHost, server->ports().tcp, &why)) {
-            ADD_FAILURE() << why;
-            return values;
-        }
-        c.send(request({104, 300, 1, {}, {}}).frame);
-        auto frame = c.receiveFrame(30);
-        if (!frame) {
-            ADD_FAILURE() << "no answer to 104/300";
-            return values;
-        }
-        ZkBusinessTable table(104, 300);
-        EXPECT_TRUE(table.unpack_unData(300, read(*frame)->getMessageBody()));
-        for (int32_t row = 0; row < table.getRowCount(); ++row) {
-            table.locateRow(row);
-            values[table.getString("key")].push_back(table.getString("value"));
-        }
-        return values;
+        return simtest::serverParamsOn(server->ports().tcp);
     }
 
     zktest::TempDir dir;

@@ -15,6 +15,7 @@
 
 #include "net/ZkBusinessTable.h"
 #include "net/ZkNetEvent.h"
+#include "sim/server/ProbeClient.h"
 #include "sim/server/RequestLog.h"
 
 namespace simtest {
@@ -51,6 +52,31 @@ inline Built request(const RequestSpec& spec) {
 
 inline std::shared_ptr<ZkNetEvent> read(const std::string& frame) {
     return ZkNetEvent::initWithDataStream_WithHead(ZkByteData::initWith_Length(frame), true);
+}
+
+// The start-up's server parameters (104/300) of the server on the loopback TCP port, by key
+// (every value of a key, in order); empty, with a failure added, when none come.
+inline std::map<std::string, std::vector<std::string>> serverParamsOn(uint16_t tcpPort) {
+    std::map<std::string, std::vector<std::string>> values;
+    sim::ProbeClient c;
+    std::string why;
+    if (!c.connect("127.0.0.1", tcpPort, &why)) {
+        ADD_FAILURE() << why;
+        return values;
+    }
+    c.send(request({104, 300, 1, {}, {}}).frame);
+    auto frame = c.receiveFrame(30);
+    if (!frame) {
+        ADD_FAILURE() << "no answer to 104/300";
+        return values;
+    }
+    ZkBusinessTable table(104, 300);
+    EXPECT_TRUE(table.unpack_unData(300, read(*frame)->getMessageBody()));
+    for (int32_t row = 0; row < table.getRowCount(); ++row) {
+        table.locateRow(row);
+        values[table.getString("key")].push_back(table.getString("value"));
+    }
+    return values;
 }
 
 // The lines the server logs, as they come from its thread.
