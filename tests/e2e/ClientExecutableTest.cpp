@@ -1035,21 +1035,12 @@ TEST_F(ClientExecutableTest, TheSettingsPagesChoicesAreKeptAcrossStarts) {
 // answers, and the row chosen there is where the next start with the same data folder connects.
 TEST_F(ClientExecutableTest, ASiteChosenInTheSettingsIsWhereTheNextStartConnects) {
     ASSERT_TRUE(startSimulator());
-    const std::string before = dir.path("sites-before.png");
-    const std::string after = dir.path("sites-after.png");
-    // The page's own confirm button, below the rows (the alert's has the same text).
     const std::string script =
         "expect 行情\ntap-id settings\nexpect 重置系统\ntap 站点选择\n"
         "expect 本机移动\nexpect 本机电信\nexpect 本机联通\n"
-        "screenshot " +
-        before +
-        "\n"
         "tap 开始\nexpect-none --ms\nexpect-none 连接失败\nexpect-none 超时\n"
-        "screenshot " +
-        after +
-        "\n"
-        "tap 本机电信\ntap-at 672 600\nexpect 站点修改成功，重启后生效\n"
-        "tap 确定\nexpect-none 站点修改成功，重启后生效\n";
+        "tap 本机电信\ntap 确定\nexpect 站点修改成功，重启后生效\n"
+        "tap 确认\nexpect-none 站点修改成功，重启后生效\n";
     Ran first = runScript({}, script);
     ASSERT_TRUE(passed(first));
     auto saved = settings();

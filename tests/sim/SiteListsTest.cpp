@@ -82,7 +82,7 @@ TEST_F(SiteListsTest, EveryCarrierListNamesTheListeningPortsUnderANameOfItsOwn) 
         sim::ProbeClient tls;
         std::string why;
         EXPECT_TRUE(tls.connectTls("127.0.0.1", static_cast<uint16_t>(std::stoi(site->sslPort())),
-                                   server->caPath(), &why))
+                                   server->caPath(), {}, {}, &why))
             << why;
     }
     EXPECT_EQ(names.size(), std::size(kListKeys)) << "the carriers' rows cannot be told apart";
