@@ -58,26 +58,7 @@ std::optional<std::pair<uint16_t, std::string>> portAndPath(std::string address)
                      address.substr(slash)};
 }
 
-class BrokerPagesTest : public testing::Test {
-protected:
-    void start(std::vector<std::pair<std::string, std::string>> serverParams = {}) {
-        sim::ServerOptions options;
-        options.dataDir = dir.path("sim");
-        options.serverParams = std::move(serverParams);
-        server = std::make_unique<sim::Server>(options);
-        server->log().setSink(log.sink());
-        std::string why;
-        ASSERT_TRUE(server->start(&why)) << why;
-    }
-    // The server parameters of the start-up by key (every value of a key, in order).
-    std::map<std::string, std::vector<std::string>> serverParams() {
-        return simtest::serverParamsOn(server->ports().tcp);
-    }
-
-    zktest::TempDir dir;
-    simtest::LogLines log;
-    std::unique_ptr<sim::Server> server;
-};
+using BrokerPagesTest = simtest::ServerParamsTest;
 
 // The addresses the client is given lead to the pages on the port the server really took, and
 // the announcement is of the server's day, so that the client's pop-up shows it that day.

@@ -17,6 +17,8 @@
 #include "net/ZkNetEvent.h"
 #include "sim/server/ProbeClient.h"
 #include "sim/server/RequestLog.h"
+#include "sim/server/Server.h"
+#include "support/TempDir.h"
 
 namespace simtest {
 
@@ -113,6 +115,29 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<std::string> lines_;
+};
+
+// One in-process server, started with server parameters of its own beside the defaults, its log
+// kept; for tests of what the start-up's parameters hand the client.
+class ServerParamsTest : public testing::Test {
+protected:
+    void start(std::vector<std::pair<std::string, std::string>> params = {}) {
+        sim::ServerOptions options;
+        options.dataDir = dir.path("sim");
+        options.serverParams = std::move(params);
+        server = std::make_unique<sim::Server>(options);
+        server->log().setSink(log.sink());
+        std::string why;
+        ASSERT_TRUE(server->start(&why)) << why;
+    }
+    // The server parameters of the start-up by key (every value of a key, in order).
+    std::map<std::string, std::vector<std::string>> serverParams() {
+        return serverParamsOn(server->ports().tcp);
+    }
+
+    zktest::TempDir dir;
+    LogLines log;
+    std::unique_ptr<sim::Server> server;
 };
 
 }  // namespace simtest

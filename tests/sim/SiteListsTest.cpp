@@ -22,17 +22,8 @@ namespace {
 
 constexpr const char* kListKeys[] = {"site_cm", "site_ct", "site_un"};
 
-class SiteListsTest : public testing::Test {
+class SiteListsTest : public simtest::ServerParamsTest {
 protected:
-    void start(std::vector<std::pair<std::string, std::string>> serverParams = {}) {
-        sim::ServerOptions options;
-        options.dataDir = dir.path("sim");
-        options.serverParams = std::move(serverParams);
-        server = std::make_unique<sim::Server>(options);
-        server->log().setSink([](const std::string&) {});
-        std::string why;
-        ASSERT_TRUE(server->start(&why)) << why;
-    }
     // The answer to the speed test's request (104/203) on the port: its "time_stamp", or what
     // went wrong.
     static std::string timeStampOn(uint16_t port) {
@@ -48,15 +39,12 @@ protected:
         table.locateRow(1);
         return table.getString("time_stamp");
     }
-
-    zktest::TempDir dir;
-    std::unique_ptr<sim::Server> server;
 };
 
 TEST_F(SiteListsTest, EveryCarrierListNamesTheListeningPortsUnderANameOfItsOwn) {
     start();
     const sim::Ports ports = server->ports();
-    auto params = simtest::serverParamsOn(ports.tcp);
+    auto params = serverParams();
     std::set<std::string> names;
     for (const char* key : kListKeys) {
         SCOPED_TRACE(key);
@@ -94,7 +82,7 @@ TEST_F(SiteListsTest, EveryCarrierListNamesTheListeningPortsUnderANameOfItsOwn) 
 TEST_F(SiteListsTest, ASiteListGivenToTheSimulatorReplacesThatListAlone) {
     const std::string other = "127.0.0.1:1:2:3:4:别处";
     start({{"site_ct", other}});
-    auto params = simtest::serverParamsOn(server->ports().tcp);
+    auto params = serverParams();
     EXPECT_EQ(params["site_ct"], std::vector<std::string>{other});
     EXPECT_EQ(params["site_cm"], std::vector<std::string>{server->site()});
     ASSERT_EQ(params["site_un"].size(), 1u);
