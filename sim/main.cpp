@@ -59,7 +59,9 @@ const char* kUsage =
     "                          counter-error, envelope-error, order-timeout; add @SUB/FN to\n"
     "                          limit it to one function of a counter (order-timeout@103/302)\n"
     "  --help, -h              this text\n"
-    "When ready it prints {\"tcp\": N, \"tls\": N, \"http\": N, \"https\": N, \"ca\": PATH}.\n";
+    "When ready it prints {\"tcp\": N, \"tls\": N, \"http\": N, \"https\": N, \"ca\": PATH,\n"
+    "\"site\": ENTRY}; ENTRY (address:http:tcp:https:tls:name) is the first of the carrier site\n"
+    "lists that the start-up's server parameters hand the client, all naming these ports.\n";
 
 // The counters' demo customers, as the trade login takes them.
 void printDemoLogins() {
@@ -214,9 +216,13 @@ int main(int argc, char** argv) {
     g_unix_signal_add(SIGTERM, onSignal, loop);
 
     sim::Ports p = server.ports();
-    std::printf("{\"tcp\": %u, \"tls\": %u, \"http\": %u, \"https\": %u, \"ca\": %s}\n",
-                unsigned{p.tcp}, unsigned{p.tls}, unsigned{p.http}, unsigned{p.https},
-                nlohmann::json(server.caPath()).dump().c_str());
+    // The site is the entry that the start-up's carrier lists name this server with, so that a
+    // client pointed at it finds its row among them.
+    std::printf(
+        "{\"tcp\": %u, \"tls\": %u, \"http\": %u, \"https\": %u, \"ca\": %s, \"site\": %s}\n",
+        unsigned{p.tcp}, unsigned{p.tls}, unsigned{p.http}, unsigned{p.https},
+        nlohmann::json(server.caPath()).dump().c_str(),
+        nlohmann::json(server.site()).dump().c_str());
     std::fflush(stdout);
 
     g_main_loop_run(loop);

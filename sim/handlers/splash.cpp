@@ -8,6 +8,7 @@
 #include <string>
 
 #include "net/ZkBusinessTable.h"
+#include "sim/handlers/sites.h"
 #include "sim/handlers/webpages.h"
 #include "sim/server/Handlers.h"
 #include "sim/server/Server.h"
@@ -67,14 +68,16 @@ Answer serverParamsAnswer(const Request& request, const std::vector<ServerParam>
 }
 
 void registerSplashHandlers(HandlerRegistry& registry, const ServerOptions& options,
-                            std::function<uint16_t()> httpPort) {
-    // The pages' rows are made at each start-up: the port is known once the server listens, and
-    // the announcement is of the day it is asked on.
+                            std::function<Ports()> ports) {
+    // The sites' and the pages' rows are made at each start-up: the ports are known once the
+    // server listens, and the announcement is of the day it is asked on.
     registry.on(
-        kAccessService, kServerParams, [options, httpPort = std::move(httpPort)](const Request& r) {
+        kAccessService, kServerParams, [options, ports = std::move(ports)](const Request& r) {
+            const Ports listening = ports ? ports() : Ports{};
             auto rows = defaultServerParams();
-            for (auto& row :
-                 brokerPageParams(options.host, httpPort ? httpPort() : 0, brokerPageDay(options)))
+            for (auto& row : siteListParams(options.host, listening))
+                rows.push_back(std::move(row));
+            for (auto& row : brokerPageParams(options.host, listening.http, brokerPageDay(options)))
                 rows.push_back(std::move(row));
             return serverParamsAnswer(r, serverParamsWith(options.serverParams, std::move(rows)));
         });

@@ -4,6 +4,7 @@
 
 #include "net/ZkBusinessTable.h"
 #include "sim/handlers/notices.h"
+#include "sim/server/Server.h"
 
 namespace sim {
 
@@ -50,13 +51,13 @@ std::string checkColumns(ZkBusinessTable& in, const std::vector<ColumnRule>& exp
 }
 
 void registerDefaultHandlers(HandlerRegistry& registry, const ServerOptions& options,
-                             std::function<uint16_t()> httpPort) {
+                             std::function<Ports()> ports) {
     registerCoreHandlers(registry, options);
     registerRegistrationHandlers(registry, options);
     registerSiteHandlers(registry, options);
     registerCodeHandlers(registry, options);
     registerUserActionHandlers(registry, options);
-    registerSplashHandlers(registry, options, std::move(httpPort));
+    registerSplashHandlers(registry, options, std::move(ports));
     registerNoticeHandlers(registry);
     registerVersionHandlers(registry);
     registerNewsHandlers(registry, options);

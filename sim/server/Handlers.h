@@ -15,6 +15,7 @@ class ZkBusinessTable;
 namespace sim {
 
 struct ServerOptions;
+struct Ports;
 
 // The one-row answer of most services: "error_no" (a long) and "error_info".
 std::shared_ptr<ZkBusinessTable> resultTable(const Request& r, int32_t errorNo,
@@ -37,10 +38,10 @@ std::string checkColumns(ZkBusinessTable& table, const std::vector<ColumnRule>& 
 
 // What every server registers at creation, one function per handler file. The quote and notice
 // handlers share state with the server's push and HTTP sides, so the server registers those
-// itself (registerQuoteHandlers, registerNotifyService). httpPort answers the HTTP port the
-// server listens on, once it does.
+// itself (registerQuoteHandlers, registerNotifyService). ports answers the ports the server
+// listens on, once it does.
 void registerDefaultHandlers(HandlerRegistry& registry, const ServerOptions& options,
-                             std::function<uint16_t()> httpPort);
+                             std::function<Ports()> ports);
 
 // handlers/core.cpp: the connect authentication (32) and the keep-alive (33).
 void registerCoreHandlers(HandlerRegistry& registry, const ServerOptions& options);
@@ -59,10 +60,10 @@ void registerCodeHandlers(HandlerRegistry& registry, const ServerOptions& option
 void registerUserActionHandlers(HandlerRegistry& registry, const ServerOptions& options);
 
 // handlers/splash.cpp: the start-up's server parameters (104/300), device activation (101/51208)
-// and site name (104/232). The server parameters name the broker's pages (handlers/webpages.h) on
-// the HTTP port that httpPort answers.
+// and site name (104/232). The server parameters name the carrier site lists (handlers/sites.h)
+// and the broker's pages (handlers/webpages.h) at the ports that ports answers.
 void registerSplashHandlers(HandlerRegistry& registry, const ServerOptions& options,
-                            std::function<uint16_t()> httpPort);
+                            std::function<Ports()> ports);
 
 // handlers/version.cpp: the access service's version (104/204), kAccessVersion.
 inline constexpr const char* kAccessVersion = "3.2.1-sim";

@@ -32,6 +32,7 @@
 #include "sim/handlers/notify.h"
 #include "sim/handlers/quote.h"
 #include "sim/handlers/sectors.h"
+#include "sim/handlers/sites.h"
 #include "sim/handlers/webpages.h"
 #include "sim/handlers/world.h"
 #include "sim/server/CertificateAuthority.h"
@@ -117,7 +118,7 @@ struct Server::Impl {
     explicit Impl(ServerOptions o) : options(std::move(o)), dispatcher(registry, faults, log) {
         dispatcher.setSilentUnknown(options.silentUnknown);
         // Handlers run on the server's thread, which also opens the ports.
-        registerDefaultHandlers(registry, options, [this] { return ports.http; });
+        registerDefaultHandlers(registry, options, [this] { return ports; });
         // The quote handlers share their market and subscriptions with the push timer here.
         quote = std::make_shared<QuoteService>(options.seed, options.tradeDate);
         registerQuoteHandlers(registry, quote);
@@ -1137,6 +1138,10 @@ bool Server::running() const {
 
 Ports Server::ports() const {
     return impl_->ports;
+}
+
+std::string Server::site() const {
+    return servingSite(impl_->options.host, impl_->ports);
 }
 
 const std::string& Server::dataDir() const {

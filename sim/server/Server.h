@@ -85,6 +85,9 @@ public:
     bool running() const;
 
     Ports ports() const;
+    // The site entry a client is pointed at, one of the carrier lists' that the start-up hands
+    // it (handlers/sites.h); empty before the server listens or on an IPv6 host.
+    std::string site() const;
     const std::string& dataDir() const;
     // The authority's certificate, for clients to trust.
     std::string caPath() const;

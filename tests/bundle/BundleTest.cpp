@@ -12,6 +12,7 @@
 #include "config/ZkConfigration.h"
 #include "config/ZkFunctionConfig.h"
 #include "config/ZkRequirementsConfig.h"
+#include "config/ZkSysConfig.h"
 #include "config/ZkURLUtil.h"
 #include "config/ZkXmlNode.h"
 #include "platform/base/Files.h"
@@ -82,6 +83,25 @@ TEST_F(BundleTest, TheStoreReadsTheInformationListAndTheProductSettings) {
             EXPECT_EQ(entry.rfind("127.0.0.1:", 0), 0u) << key << ": " << entry;
         }
     }
+}
+
+// The site choice shows one row per entry by its name: the carriers' shipped rows must be told
+// apart, and each is a valid entry of six fields.
+TEST_F(BundleTest, TheShippedCarrierListsNameTheirSitesApart) {
+    std::set<std::string> names;
+    size_t entries = 0;
+    for (const char* key : {"site_cm", "site_ct", "site_un"}) {
+        for (const std::string& entry :
+             ZkSysConfig::ipListWithString(ZkConfigration::readConfigTextWithKey(key).value_or(""))
+                 .value_or(std::vector<std::string>{})) {
+            ++entries;
+            auto fields = pf::text::split(entry, ":");
+            ASSERT_EQ(fields.size(), 6u) << entry;
+            names.insert(pf::text::trim(fields[5]));
+        }
+    }
+    EXPECT_GE(entries, 3u) << "every carrier ships a site";
+    EXPECT_EQ(names.size(), entries) << "two shipped sites share a name";
 }
 
 // The splash keeps the server's mark id only over this preset.

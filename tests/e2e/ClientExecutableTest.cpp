@@ -164,21 +164,30 @@ struct Simulator {
         http = ready.value("http", 0);
         https = ready.value("https", 0);
         ca = ready.value("ca", std::string());
+        servingSite = ready.value("site", std::string());
     }
     static std::vector<std::string> withExtra(std::vector<std::string> args,
                                               const std::vector<std::string>& extra) {
         args.insert(args.end(), extra.begin(), extra.end());
         return args;
     }
-    bool ok() const { return tcp != 0 && tls != 0 && http != 0 && https != 0 && !ca.empty(); }
-    std::string site() const {
-        return "127.0.0.1:" + std::to_string(http) + ":" + std::to_string(tcp) + ":" +
-               std::to_string(https) + ":" + std::to_string(tls) + ":本地";
+    bool ok() const {
+        return tcp != 0 && tls != 0 && http != 0 && https != 0 && !ca.empty() &&
+               !servingSite.empty();
+    }
+    // The site the simulator names itself with, the first of the carrier lists it hands out.
+    const std::string& site() const { return servingSite; }
+    // Whether a site entry names this simulator's address and ports, under any name.
+    bool serves(const std::string& entry) const {
+        const std::string ports = "127.0.0.1:" + std::to_string(http) + ":" + std::to_string(tcp) +
+                                  ":" + std::to_string(https) + ":" + std::to_string(tls) + ":";
+        return entry.rfind(ports, 0) == 0 && entry.size() > ports.size();
     }
 
     Child child;
     int tcp = 0, tls = 0, http = 0, https = 0;
     std::string ca;
+    std::string servingSite;
 };
 
 // The width and height of a PNG file, from its header; none for anything else.
@@ -1050,6 +1059,37 @@ TEST_F(ClientExecutableTest, TheSettingsPagesChoicesAreKeptAcrossStarts) {
     EXPECT_EQ(saved["last-server"].asText(), sim->site());
     pf::Color bar = screenColorAt(shot, {200, 30});
     EXPECT_GT(bar.blue - bar.red, 0.12) << bar;
+}
+
+// The site choice of the settings page, on the lists the simulator's start-up hands over: every
+// carrier's row is the simulator under a name of its own, the speed test of the site in use
+// answers, and the row chosen there is where the next start with the same data folder connects.
+TEST_F(ClientExecutableTest, ASiteChosenInTheSettingsIsWhereTheNextStartConnects) {
+    ASSERT_TRUE(startSimulator());
+    const std::string script =
+        "expect 行情\ntap-id settings\nexpect 重置系统\ntap 站点选择\n"
+        "expect 本机移动\nexpect 本机电信\nexpect 本机联通\n"
+        "tap 开始\nexpect-none --ms\nexpect-none 连接失败\nexpect-none 超时\n"
+        "tap 本机电信\ntap 确定\nexpect 站点修改成功，重启后生效\n"
+        "tap 确认\nexpect-none 站点修改成功，重启后生效\n";
+    Ran first = runScript({}, script);
+    ASSERT_TRUE(passed(first));
+    auto saved = settings();
+    for (const char* key : {"site-cm", "site-ct", "site-un"}) {
+        EXPECT_TRUE(sim->serves(saved[key].asText())) << key << ": " << saved[key].asText();
+    }
+    const std::string chosen = saved["site-ct"].asText();
+    EXPECT_NE(chosen, sim->site());
+    EXPECT_EQ(saved["site-current"].asText(), chosen);
+    EXPECT_EQ(saved["last-server"].asText(), sim->site());
+
+    // Nothing given but the data folder: the next start connects to the chosen site.
+    Child second(client({"--quit-after", "5"}), {"TZ=Asia/Shanghai"});
+    ASSERT_EQ(second.wait(60), 0) << second.err();
+    EXPECT_FALSE(crashed(second.err())) << second.err();
+    saved = settings();
+    EXPECT_EQ(saved["site-current"].asText(), chosen);
+    EXPECT_EQ(saved["last-server"].asText(), chosen) << second.err();
 }
 
 // The TCP connections a simulator's log shows opened.

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "ZkServerChoiceFixture.h"
+#include "net/ZkNetworkAddr.h"
 #include "net/ZkNetworkManager.h"
+#include "sim/handlers/sites.h"
 #include "sim/server/Faults.h"
 #include "sim/server/Server.h"
 #include "support/Pump.h"
@@ -130,6 +133,44 @@ TEST_F(ZkServerChoiceSpeedTest, TheFastestSiteIsChosenAndWrittenAndTheOthersShow
     driver.runUntilIdle();
     EXPECT_EQ(host->told, Strings{"serverChoiceDone"});
     EXPECT_EQ(setting("site_current"), entryOf(fast, "快"));
+}
+
+// The simulator's carrier lists as its start-up hands them over, the client on the site the
+// simulator names: one row per carrier told apart by name, the site in use checked, a speed test
+// that every row passes with a time, and a row chosen by hand stored where the simulator listens.
+TEST_F(ZkServerChoiceSpeedTest, TheSimulatorsListsShowTheSiteInUseCheckedAndEveryRowAnswers) {
+    sim::Server& server = startServer("sim");
+    // As the splash page keeps the start-up's plain parameters, and the site it authenticated on.
+    for (const auto& row : sim::siteListParams(server.options().host, server.ports()))
+        ZkConfigration::writeConfigWithKey_WithValue(row.key, pf::Value(row.value));
+    ZkConfigration::writeConfigWithKey_WithValue("last_server", pf::Value(server.site()));
+    show();
+    ASSERT_EQ(view->serverListAll().size(), 3u);
+    std::set<std::string> titles;
+    for (const auto& row : view->serverListAll())
+        titles.insert(row->checkbox()->titleForState(pf::ControlStateNormal));
+    EXPECT_EQ(titles.size(), 3u) << "the carriers' rows cannot be told apart";
+    EXPECT_FALSE(titles.contains(""));
+    EXPECT_EQ(checks(), (Checks{true, false, false}));
+    EXPECT_EQ(view->currentcell()->ipAddr(), server.site());
+
+    start();
+    ASSERT_TRUE(waitFor([&] { return endsWithMs(0) && endsWithMs(1) && endsWithMs(2); }))
+        << testing::PrintToString(speeds());
+    auto fastest = view->bestServerChoiceCell();
+    ASSERT_TRUE(fastest);
+    EXPECT_EQ(setting("site_current"), fastest->ipAddr());
+
+    // The last row, chosen and confirmed, names the simulator's ports.
+    driver.tap(view->serverListAll()[2]->checkbox());
+    driver.tap(view->confirmBtn());
+    driver.runUntilIdle();
+    EXPECT_EQ(host->told, Strings{"serverChoiceDone"});
+    auto stored = ZkNetworkAddr::initWithString(setting("site_current"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->toString(), view->serverListAll()[2]->ipAddr());
+    EXPECT_EQ(stored->socketPort(), std::to_string(server.ports().tcp));
+    EXPECT_EQ(stored->sslPort(), std::to_string(server.ports().tls));
 }
 
 TEST_F(ZkServerChoiceSpeedTest, AnAnswerCarryingAnErrorDoesNotWin) {

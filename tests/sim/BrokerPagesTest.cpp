@@ -17,9 +17,6 @@
 
 namespace {
 
-using simtest::read;
-using simtest::request;
-
 constexpr const char* kHost = "127.0.0.1";
 
 struct Reply {
@@ -61,45 +58,7 @@ std::optional<std::pair<uint16_t, std::string>> portAndPath(std::string address)
                      address.substr(slash)};
 }
 
-class BrokerPagesTest : public testing::Test {
-protected:
-    void start(std::vector<std::pair<std::string, std::string>> serverParams = {}) {
-        sim::ServerOptions options;
-        options.dataDir = dir.path("sim");
-        options.serverParams = std::move(serverParams);
-        server = std::make_unique<sim::Server>(options);
-        server->log().setSink(log.sink());
-        std::string why;
-        ASSERT_TRUE(server->start(&why)) << why;
-    }
-    // The server parameters of the start-up by key (every value of a key, in order).
-    std::map<std::string, std::vector<std::string>> serverParams() {
-        std::map<std::string, std::vector<std::string>> values;
-        sim::ProbeClient c;
-        std::string why;
-        if (!c.connect(kHost, server->ports().tcp, &why)) {
-            ADD_FAILURE() << why;
-            return values;
-        }
-        c.send(request({104, 300, 1, {}, {}}).frame);
-        auto frame = c.receiveFrame(30);
-        if (!frame) {
-            ADD_FAILURE() << "no answer to 104/300";
-            return values;
-        }
-        ZkBusinessTable table(104, 300);
-        EXPECT_TRUE(table.unpack_unData(300, read(*frame)->getMessageBody()));
-        for (int32_t row = 0; row < table.getRowCount(); ++row) {
-            table.locateRow(row);
-            values[table.getString("key")].push_back(table.getString("value"));
-        }
-        return values;
-    }
-
-    zktest::TempDir dir;
-    simtest::LogLines log;
-    std::unique_ptr<sim::Server> server;
-};
+using BrokerPagesTest = simtest::ServerParamsTest;
 
 // The addresses the client is given lead to the pages on the port the server really took, and
 // the announcement is of the server's day, so that the client's pop-up shows it that day.

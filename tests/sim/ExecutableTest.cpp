@@ -129,6 +129,24 @@ TEST(ZkSimExecutableTest, PrintsPortsServesAndEndsOnSigterm) {
     EXPECT_FALSE(std::filesystem::exists(ca)) << "the temporary data folder goes at exit";
 }
 
+// The ready line's site is the entry a script points a client at: these ports, and the first of
+// the carrier lists the start-up then hands the client, so that its row shows as the one in use.
+TEST(ZkSimExecutableTest, TheReadyLinesSiteIsTheFirstCarrierListsEntryOfItsPorts) {
+    Running sim({});
+    ASSERT_GT(sim.pid, 0);
+    const std::string line = sim.line(20);
+    auto ready = nlohmann::json::parse(line, nullptr, false);
+    ASSERT_TRUE(ready.is_object() && ready["site"].is_string()) << line;
+    auto port = [&](const char* key) { return std::to_string(ready[key].get<int>()); };
+    const std::string site = ready["site"].get<std::string>();
+    const std::string ports = "127.0.0.1:" + port("http") + ":" + port("tcp") + ":" +
+                              port("https") + ":" + port("tls") + ":";
+    ASSERT_EQ(site.rfind(ports, 0), 0u) << site;
+    EXPECT_GT(site.size(), ports.size()) << "a site without a name";
+    auto params = simtest::serverParamsOn(ready["tcp"].get<uint16_t>());
+    EXPECT_EQ(params["site_cm"], std::vector<std::string>{site});
+}
+
 // The TCP port of a running zk-sim's ready line, or 0.
 uint16_t tcpPortOf(Running& sim) {
     auto ready = nlohmann::json::parse(sim.line(20), nullptr, false);
