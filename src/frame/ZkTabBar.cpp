@@ -101,7 +101,10 @@ void ZkTabBar::setItems_animated(const std::vector<std::shared_ptr<ZkTabBarItem>
 
 void ZkTabBar::tabItemPressed(ZkTabBarItem& item) {
     auto current = selectedItem_.lock();
-    if (current.get() == &item) return;
+    if (current.get() == &item) {
+        if (auto delegate = delegate_.lock()) delegate->tabBar_didReselectItem(*this, *current);
+        return;
+    }
     auto keep = std::static_pointer_cast<ZkTabBarItem>(item.weak_from_this().lock());
     if (!keep) return;  // only items the bar holds are selected
     if (auto delegate = delegate_.lock()) {

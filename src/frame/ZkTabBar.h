@@ -36,6 +36,11 @@ public:
         (void)tabBar;
         (void)item;
     }
+    // A touch on the item that is selected already; it stays selected.
+    virtual void tabBar_didReselectItem(ZkTabBar& tabBar, ZkTabBarItem& item) {
+        (void)tabBar;
+        (void)item;
+    }
 };
 
 // The row of main tabs, 93 x 33 points each (narrower when more than the bar holds), kept by
@@ -56,7 +61,7 @@ public:
     // Replaces the items and selects the first one without telling the delegate. `animated` is
     // not used.
     void setItems_animated(const std::vector<std::shared_ptr<ZkTabBarItem>>& items, bool animated);
-    // An item was touched.
+    // An item was touched; the selected one is told to the delegate as touched again.
     void tabItemPressed(ZkTabBarItem& item);
     // Deselects the previous item, then selects this one (none: nothing is selected).
     void setSelectedItem(const std::shared_ptr<ZkTabBarItem>& item);

@@ -512,6 +512,7 @@ void ZkViewController::enterHomePage(const pf::Value::Dictionary& params) {
     const std::string name = web ? "webhomepage" : "homepage";
     addPageToLeft(createPage(name, pf::Value(params)));
     hideRightPageAnimated(false);
+    tabRootPage_ = leftPresentedPage();
 }
 
 // --- Parts ------------------------------------------------------------------------------------
@@ -718,6 +719,14 @@ void ZkViewController::tabBar_didSelectItem(ZkTabBar& tabBar, ZkTabBarItem& item
     const int tag = item.tag();
     tabChangedAction(tag);
     defaultTabActionForIndex(tag, {});
+    tabRootPage_ = leftPresentedPage();
+}
+
+void ZkViewController::tabBar_didReselectItem(ZkTabBar& tabBar, ZkTabBarItem& item) {
+    if (item.tag() == kTabMarket) return;
+    auto shown = leftPresentedPage();
+    if (shown && shown == tabRootPage_.lock()) return;
+    tabBar_didSelectItem(tabBar, item);
 }
 
 void ZkViewController::switchTabToIndex(int tag) {

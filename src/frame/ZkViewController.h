@@ -157,6 +157,10 @@ public:
     // The trade tab without a logged-in trade account opens the trade login instead.
     std::optional<bool> tabBar_willSelectItem(ZkTabBar& tabBar, ZkTabBarItem& item) override;
     void tabBar_didSelectItem(ZkTabBar& tabBar, ZkTabBarItem& item) override;
+    // The selected tab touched again while the left stack shows another page than the one the
+    // tab opened with: the tab starts over on its own page. The market tab keeps its pages (its
+    // menu bar picks them).
+    void tabBar_didReselectItem(ZkTabBar& tabBar, ZkTabBarItem& item) override;
     // The tab of that position in the tab array (nothing outside it).
     void selectNaviTabOfIndex(int index);
     // The badge text of the third tab.
@@ -302,4 +306,6 @@ private:
     int32_t status_ = 2;
     int32_t extraHeight_ = 0;
     int32_t preOffset_ = 0;
+    // The page the selected tab opened with.
+    std::weak_ptr<ZkPage> tabRootPage_;
 };

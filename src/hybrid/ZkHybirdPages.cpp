@@ -6,7 +6,11 @@
 #include "config/ZkConfigration.h"
 #include "frame/ZkComponentFactory.h"
 #include "frame/ZkMessageCenter.h"
+#include "frame/ZkPopPageView.h"
+#include "frame/ZkViewController.h"
 #include "platform/base/Text.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/View.h"
 
 namespace {
@@ -41,6 +45,14 @@ std::string localPage(const std::string& url) {
 
 bool isLocalhost(const std::string& url) {
     return url.rfind(kLocalhost, 0) == 0;
+}
+
+// A page of a shared container at its creation frame (the frame the page stack gives it next).
+std::shared_ptr<ZkHybirdSubPage> subPage(int type, double width, const std::string& start) {
+    auto page = ZkHybirdSubPage::initWithFrame({0, 0, width, 660});
+    page->setType(type);
+    page->showContainerWithStartPage(start);
+    return page;
 }
 
 // Routes the web view's calls of a base page to it.
@@ -130,8 +142,38 @@ std::shared_ptr<ZkHybridControl> ZkHybirdSubPage::container() const {
     return type_ == 0 ? manager.hybirdctrl() : manager.hybirdctrlTwo();
 }
 
+void ZkHybirdSubPage::showContainerWithStartPage(const std::string& path) {
+    startPage_ = path;
+    auto holder = std::dynamic_pointer_cast<ZkHybirdSubPage>(container()->boundPage());
+    if (holder.get() != this) previousHolder_ = holder;
+    takeContainer();
+}
+
+bool ZkHybirdSubPage::showsContainer() const {
+    auto bridge = container()->getBridgeMainViewController();
+    return bridge->isViewLoaded() && bridge->view()->superview().get() == this;
+}
+
+void ZkHybirdSubPage::takeContainer() {
+    auto c = container();
+    auto self =
+        std::static_pointer_cast<ZkHybirdSubPage>(static_cast<pf::View*>(this)->shared_from_this());
+    c->setPageInfo_path(std::static_pointer_cast<ZkHybridBoundPage>(self), startPage_);
+    c->setHybridControlFrame({0, 0, frame().size.width, frame().size.height});
+    setHybridView(c->getBridgeMainViewController()->view());
+}
+
 void ZkHybirdSubPage::setHybridView(const std::shared_ptr<pf::View>& view) {
-    if (view) addSubview(view);
+    if (!view) return;
+    view->setFrame({0, 0, frame().size.width, frame().size.height});
+    view->setAutoresizingMask(pf::AutoresizingFlexibleWidth | pf::AutoresizingFlexibleHeight);
+    addSubview(view);
+}
+
+void ZkHybirdSubPage::setFrame(const pf::Rect& frame) {
+    ZkViewPage::setFrame(frame);
+    if (showsContainer())
+        container()->setHybridControlFrame({0, 0, frame.size.width, frame.size.height});
 }
 
 void ZkHybirdSubPage::displayDetailPage_andTitle(const std::string& url, const std::string& title) {
@@ -159,7 +201,42 @@ void ZkHybirdSubPage::searchResultWithArray(const ZkSearchResults& results) {
 }
 
 void ZkHybirdSubPage::componentDidDisplay() {
+    const bool bound = container()->boundPage().get() == static_cast<ZkHybridBoundPage*>(this);
+    if (!bound || !showsContainer()) takeContainer();
     container()->reloadWebPage();
+    showCloseButtonInPopUp();
+}
+
+void ZkHybirdSubPage::componentDidDisappear() {
+    // Leaving a pop-up: the page the pop-up covered shows its container again.
+    auto previous = previousHolder_.lock();
+    if (!previous || !showsContainer() || !previous->window()) return;
+    previous->takeContainer();
+    previous->container()->reloadWebPage();
+}
+
+void ZkHybirdSubPage::showCloseButtonInPopUp() {
+    if (navigationStatus() == 1) return;
+    bool popped = false;
+    for (auto v = superview(); v && !popped; v = v->superview())
+        popped = std::dynamic_pointer_cast<ZkPopPageView>(v) != nullptr;
+    if (!popped) {
+        navigationItem()->setRightBarButtonItem(nullptr);
+        return;
+    }
+    auto close = pf::Button::buttonWithType(pf::ButtonType::Custom);
+    close->setFrame({0, 0, 49, 31});
+    close->setBackgroundImage_forState(ZkConfigration::getImgFile("navbtn"),
+                                       pf::ControlStateNormal);
+    close->setTitle_forState("关闭", pf::ControlStateNormal);
+    close->setIdentifier(kCloseIdentifier);
+    close->addTarget_action_forControlEvents(
+        static_cast<pf::View*>(this)->weak_from_this(),
+        [](pf::Control&, const pf::TouchEvent*) {
+            ZkViewController::sharedManager()->dismissPopViews();
+        },
+        pf::ControlEventTouchUpInside);
+    navigationItem()->setRightBarButtonItem(pf::BarButtonItem::withCustomView(close));
 }
 
 // ---- The page with a web view of its own ----
@@ -191,11 +268,8 @@ std::shared_ptr<pf::Object> ZkHybirdBasePage::createTraderPage(const pf::Value& 
         configOr("web_url_trader_pad", "./html/trader/trader_a.html?id=1001&modelId=10");
     std::string url = webUrlOf(params);
     if (isLocalhost(url)) start = localPage(url);
-    auto page = ZkHybirdSubPage::initWithFrame({0, 0, 280, 660});
-    auto c = page->container();
-    c->setPageInfo_path(std::static_pointer_cast<ZkHybridBoundPage>(page), start);
-    c->setHybridControlFrame({0, 0, 280, 660});
-    page->setHybridView(c->getBridgeMainViewController()->view());
+    auto page = subPage(0, 280, start);
+    page->setIdentifier("hybrid-trader");
     return page;
 }
 
@@ -204,19 +278,17 @@ std::shared_ptr<pf::Object> ZkHybirdBasePage::createResearchPage(const pf::Value
         configOr("web_url_research_pad", "./html/research/research_b.html?id=2001&modelId=20");
     std::string url = webUrlOf(params);
     if (isLocalhost(url)) start = localPage(url);
-    auto page = ZkHybirdSubPage::initWithFrame({0, 0, 280, 660});
-    auto c = page->container();
-    c->setPageInfo_path(std::static_pointer_cast<ZkHybridBoundPage>(page), start);
-    c->setHybridControlFrame({0, 0, 280, 660});
-    page->setHybridView(c->getBridgeMainViewController()->view());
+    auto page = subPage(0, 280, start);
+    page->setIdentifier("hybrid-research");
     return page;
 }
 
 std::shared_ptr<pf::Object> ZkHybirdBasePage::createWebInfoPage(const pf::Value& params) {
-    std::string start = configOr("web_url_info", "./html/trader/trader_a.html?id=2005&modelId=20");
+    std::string start = configOr("web_url_info", kWebInfoStartPage);
     std::string url = webUrlOf(params);
     if (isLocalhost(url)) start = localPage(url);
     auto page = initWithFrame({0, 0, 280, 660});
+    page->setIdentifier("hybrid-info");
     page->setStartPage(start);
     return page;
 }
@@ -226,12 +298,16 @@ std::shared_ptr<pf::Object> ZkHybirdBasePage::createHybirdCommonWebPage(const pf
         configOr("web_url_research_pad", "./html/trader/trader_a.html?id=1001&modelId=10");
     std::string url = webUrlOf(params);
     if (!url.empty()) start = isLocalhost(url) ? localPage(url) : url;
-    auto page = ZkHybirdSubPage::initWithFrame({0, 0, 1024, 660});
-    page->setType(1);
-    auto c = page->container();
-    c->setPageInfo_path(std::static_pointer_cast<ZkHybridBoundPage>(page), start);
-    c->setHybridControlFrame({0, 0, 1024, 660});
-    page->setHybridView(c->getBridgeMainViewController()->view());
+    auto page = subPage(1, 1024, start);
+    page->setIdentifier("hybrid-common");
+    // Opened over another page or in a pop-up: a bar with its title, and 返回 or 关闭 there.
+    page->setNavigationStatus(2);
+    std::string title;
+    if (params.isDictionary()) {
+        auto it = params.asDictionary().find("contentTitle");
+        if (it != params.asDictionary().end() && it->second.isText()) title = it->second.asText();
+    }
+    page->setTitle(title.empty() ? std::string("浏览") : title);
     return page;
 }
 

@@ -24,15 +24,20 @@ private:
     std::optional<std::string> callback_;
 };
 
-// A hybrid page that shows one of the two shared containers.
+// A hybrid page that shows one of the two shared containers. It is kept on its page stack, so
+// that a page opened over it returns to it with the stack's 返回; the container fills whatever
+// area the page is given (a full-width tab, a pop-up box).
 class ZkHybirdSubPage : public ZkViewPage,
                         public ZkHybridBoundPage,
                         public ZkCodeSearchServiceDelegate {
 public:
+    static constexpr const char* kCloseIdentifier = "hybrid-close";
+
     static std::shared_ptr<ZkHybirdSubPage> initWithFrame(const pf::Rect& frame);
     explicit ZkHybirdSubPage(const pf::Rect& frame) : ZkViewPage(frame) {
         setNavigationStatus(1);
         setMenuStatus(2);
+        setPageCacheType(2);
     }
     ~ZkHybirdSubPage() override;
     std::string className() const override { return "ZkHybirdSubPage"; }
@@ -40,20 +45,34 @@ public:
     int type() const { return type_; }
     void setType(int type) { type_ = type; }
     std::shared_ptr<ZkHybridControl> container() const;
+    // Binds the container of its type to this page with this start page and shows its view here;
+    // the page that showed the container before gets it back when this page leaves a pop-up.
+    void showContainerWithStartPage(const std::string& path);
+    const std::string& startPage() const { return startPage_; }
+    // Whether the container's view is shown in this page (a newer page of its type takes it).
+    bool showsContainer() const;
     void setHybridView(const std::shared_ptr<pf::View>& view);
     static void displayDetailPage_andTitle(const std::string& url, const std::string& title);
 
+    void setFrame(const pf::Rect& frame) override;
     void openHtmlPage(const pf::Value& options) override;
     void forward(const pf::Value& target) override;
     void queryStockInfo(const pf::Value& arguments) override;
     void searchResultWithArray(const ZkSearchResults& results) override;
 
+    // Takes the container back when another page took it meanwhile, then reloads it; in a pop-up
+    // box the page's bar gets a 关闭 that closes the pop-ups.
     void componentDidDisplay() override;
-    void componentDidDisappear() override {}
+    void componentDidDisappear() override;
 
 private:
+    void takeContainer();
+    void showCloseButtonInPopUp();
+
     std::unique_ptr<ZkHybridStockQuery> query_;
     int type_ = 0;
+    std::string startPage_;
+    std::weak_ptr<ZkHybirdSubPage> previousHolder_;
 };
 
 // A hybrid page with a bridge controller and web view of its own; also the creators of all the
@@ -63,10 +82,14 @@ class ZkHybirdBasePage : public ZkViewPage,
                          public ZkCodeSearchServiceDelegate {
 public:
     static constexpr const char* kClassName = "ZkHybirdBasePage";
+    // The bundle's information page, where no web_url_info is configured.
+    static constexpr const char* kWebInfoStartPage = "./html/info/info_a.html?id=2005&modelId=20";
     static std::shared_ptr<ZkHybirdBasePage> initWithFrame(const pf::Rect& frame);
     explicit ZkHybirdBasePage(const pf::Rect& frame) : ZkViewPage(frame) {
         setNavigationStatus(1);
         setMenuStatus(2);
+        // A tab's page: pages opened over it return to it.
+        setPageCacheType(2);
     }
     ~ZkHybirdBasePage() override;
     std::string className() const override { return kClassName; }

@@ -57,10 +57,15 @@ std::string percentDecoded(const std::string& s) {
 constexpr uint32_t kMessageShowStock = 2015;
 constexpr uint32_t kMessageInfoDetail = 2017;
 
-// The page put on top of the root controller's left stack.
+// The page put on top of the root controller's left stack, over the page that opened it, where
+// its 返回 leads back; a pop-up that opened it closes first, as message 2003 does, so that the
+// page does not open unseen behind it.
 void putOnTop(const std::shared_ptr<pf::Object>& component) {
-    if (auto page = std::dynamic_pointer_cast<ZkPage>(component))
-        ZkViewController::sharedManager()->addPageToTop(page);
+    auto page = std::dynamic_pointer_cast<ZkPage>(component);
+    if (!page) return;
+    auto root = ZkViewController::sharedManager();
+    root->dismissPopViews();
+    root->addPageToTop(page);
 }
 
 void showWebPage(const std::string& address) {
@@ -130,6 +135,11 @@ std::map<std::string, std::string> KVPair::parametersWithSeparator_delimiter(
 const std::set<std::string>& ZkHybridControl::pageConfigKeys() {
     static const std::set<std::string> keys = {"home_indexs", "home_page_mode", "marquee",
                                                "hybrid_page_state"};
+    return keys;
+}
+
+const std::set<std::string>& ZkHybridControl::brokerPageKeys() {
+    static const std::set<std::string> keys = {"advertisement", "homeaffiche"};
     return keys;
 }
 
@@ -272,7 +282,7 @@ void ZkHybridControl::getConfigParamIn(const std::shared_ptr<pf::WebView>& web,
     for (const auto& piece : pf::text::split(value.asText(), ",")) {
         std::string key = pf::text::trim(piece);
         if (key.empty()) continue;
-        if (!pageConfigKeys().count(key)) {
+        if (!pageConfigKeys().count(key) && !brokerPageKeys().count(key)) {
             std::fprintf(stderr, "getConfigParam: %s is not a page setting\n", key.c_str());
             continue;
         }

@@ -40,6 +40,9 @@ public:
     // keep for themselves. Everything else (certificates, push keys, the data key, the user's
     // telephone) stays out of a page's reach.
     static const std::set<std::string>& pageConfigKeys();
+    // What getConfigParam reads besides: the addresses of the broker's campaign and announcement
+    // pages, which the server's parameters set and the pages link to; no page writes them.
+    static const std::set<std::string>& brokerPageKeys();
     // The configuration entry of the shared key the user number is encoded with.
     static constexpr const char* kDataKeySetting = "hybrid_data_key";
 

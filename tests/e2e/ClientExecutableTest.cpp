@@ -898,6 +898,64 @@ TEST_F(ClientExecutableTest, OnADisplayATrendLinkOfTheWebHomeOpensTheQuotePage) 
     EXPECT_FALSE(crashed(run.err())) << run.err();
 }
 
+// On a display, in web mode: 操盘必读 fills its tab; a bundle page and the broker's campaign page
+// opened from it go back to it, by 返回 and by the tab touched again; the web 资讯 tab's 投资日历
+// pops up whole inside its box and closes with 关闭.
+TEST_F(ClientExecutableTest, OnADisplayAPageOpenedFromTheTraderTabGoesBackToIt) {
+    // Runs under a virtual display (CTest's ClientWindowUnderXvfb); skipped without one.
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    ASSERT_TRUE(startSimulator());
+    std::vector<std::string> args{ZK_CLIENT_EXE, "--window", "--data-dir", dir.path("data")};
+    for (const auto& setting : onTheSimulator({"show_type_home=1", "show_type_info=1"}))
+        args.push_back(setting);
+    // The pages' link row lies 58 points under the 80-point bars: 104-point links 8 apart from
+    // x 12 (交易规则 third, 活动详情 fourth on 操盘必读; 投资日历 third on 资讯).
+    args.push_back("--script");
+    args.push_back(writeScript(dir, "script.txt",
+                               "patience 40\nexpect 行情\nwait 2\ntap 操盘必读\nwait 3\ndump\n"
+                               "tap-at 288 138\nexpect 返回\nexpect 浏览\nwait 2\ndump\n"
+                               "tap 返回\nexpect-none 返回\nwait 2\ndump\n"
+                               "tap-at 400 138\nexpect 返回\nexpect 浏览\n"
+                               "tap 操盘必读\nexpect-none 返回\nexpect-none 浏览\n"
+                               "tap 资讯\nwait 3\ntap-at 288 138\nexpect 关闭\nwait 2\ndump\n"
+                               "tap 关闭\nexpect-none 关闭\n"));
+    Child run(args, {"TZ=Asia/Shanghai"});
+    ASSERT_EQ(run.wait(120), 0) << run.err() << run.out();
+    EXPECT_FALSE(crashed(run.err())) << run.err();
+    // The view tree at each dump.
+    std::vector<std::string> dumps;
+    const std::string out = run.out();
+    for (size_t at = out.find("Window frame="); at != std::string::npos;) {
+        size_t next = out.find("Window frame=", at + 1);
+        dumps.push_back(out.substr(at, next == std::string::npos ? std::string::npos : next - at));
+        at = next;
+    }
+    ASSERT_EQ(dumps.size(), 4u) << out;
+    struct Case {
+        const char* what;
+        std::vector<std::string> holds;
+    };
+    const Case cases[] = {
+        {"the trader tab",
+         {"ZkHybirdSubPage #hybrid-trader frame=(0, 0, 1024, 688)",
+          "WebView frame=(0, 0, 1024, 688) texts=[\"操盘必读"}},
+        {"the rules over it",
+         {"ZkHybirdSubPage #hybrid-common frame=(0, 44, 1024, 644)",
+          "WebView frame=(0, 0, 1024, 644) texts=[\"交易规则"}},
+        {"back on the trader tab",
+         {"ZkHybirdSubPage #hybrid-trader frame=(0, 0, 1024, 688)",
+          "WebView frame=(0, 0, 1024, 688) texts=[\"操盘必读"}},
+        {"the calendar's pop-up",
+         {"ZkPopPageView frame=(230, 50, 600, 573)", "Button #hybrid-close",
+          "ZkHybirdSubPage #hybrid-common frame=(0, 44, 600, 529)",
+          "WebView frame=(0, 0, 600, 529) texts=[\"投资日历"}},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+        for (const auto& part : cases[i].holds)
+            EXPECT_NE(dumps[i].find(part), std::string::npos) << cases[i].what << ": " << part;
+    EXPECT_EQ(dumps[2].find("#hybrid-common"), std::string::npos);
+}
+
 // The start-up takes the advert's and the announcement's addresses from the simulator: the HTTP
 // port it really serves on, not the shipped one, and an announcement of the client's today.
 TEST_F(ClientExecutableTest, TheStartUpTakesTheAdvertAndTheAnnouncementFromTheSimulatorsSite) {

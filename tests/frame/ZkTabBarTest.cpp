@@ -172,6 +172,33 @@ TEST_F(ZkTabBarTest, TouchesSelectWhenTheDelegateAgrees) {
     EXPECT_EQ(bar->selectedItem(), items[2]);
 }
 
+// A delegate that also listens for touches on the selected item.
+class ReselectWatcher : public TabWatcher {
+public:
+    void tabBar_didReselectItem(ZkTabBar&, ZkTabBarItem& item) override {
+        events.push_back("again " + std::to_string(item.tag()));
+    }
+};
+
+TEST_F(ZkTabBarTest, ATouchOnTheSelectedItemIsToldAsATouchAgain) {
+    auto again = std::make_shared<ReselectWatcher>();
+    bar->setDelegate(again);
+    auto items = itemsWithTags({0, 1});
+    bar->setItems_animated(items, false);
+    driver.runUntilIdle();
+
+    driver.tap(items[0]);
+    EXPECT_EQ(again->events, (std::vector<std::string>{"again 0"}));
+    EXPECT_EQ(bar->selectedItem(), items[0]);
+    EXPECT_TRUE(items[0]->isSelected());
+
+    again->events.clear();
+    driver.tap(items[1]);
+    driver.tap(items[1]);
+    EXPECT_EQ(again->events, (std::vector<std::string>{"will 1", "did 1", "again 1"}));
+    EXPECT_EQ(bar->selectedItem(), items[1]);
+}
+
 TEST_F(ZkTabBarTest, SelectingByTag) {
     bar->setSelectedIndex(1);  // no items: nothing happens
     EXPECT_EQ(bar->selectedItem(), nullptr);

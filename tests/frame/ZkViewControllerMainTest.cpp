@@ -302,6 +302,46 @@ TEST_F(ZkViewControllerMainTest, TabsSwitchTheLayoutAndRunTheirDefaultActions) {
     EXPECT_TRUE(page("homepage"));
 }
 
+// The selected tab touched again: on its own page nothing changes; with another page on the left
+// stack the tab starts over on its own page. The market tab keeps both its pages.
+TEST_F(ZkViewControllerMainTest, TheSelectedTabTouchedAgainComesBackToItsOwnPage) {
+    registerProbes(kPageNames);
+    enterMain();
+    struct Case {
+        int tag;
+        const char* page;
+    };
+    const Case cases[] = {{0, "homepage"}, {3, "infomationpage"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        if (root->selectedTabTag() != c.tag) tapTab(c.tag);
+        auto own = page(c.page);
+        ASSERT_TRUE(own);
+        ASSERT_EQ(root->leftPresentedPage(), own);
+        tapTab(c.tag);
+        EXPECT_EQ(root->leftPresentedPage(), own);
+
+        auto over = std::make_shared<ProbePage>();
+        over->setComponentID("over");
+        root->addPageToTop(over);
+        ASSERT_EQ(root->leftPresentedPage(), std::static_pointer_cast<ZkPage>(over));
+        tapTab(c.tag);
+        ASSERT_TRUE(root->leftPresentedPage());
+        EXPECT_EQ(root->leftPresentedPage()->componentID(), c.page);
+        EXPECT_EQ(root->leftPresentedPage(), page(c.page));
+        EXPECT_EQ(root->selectedTabTag(), c.tag);
+        EXPECT_EQ(root->status(), VC::kStatusLeftFull);
+    }
+    tapTab(1);
+    auto left = std::make_shared<ProbePage>();
+    auto right = std::make_shared<ProbePage>();
+    root->addPageToLeft(left);
+    root->addPageToRight(right);
+    tapTab(1);
+    EXPECT_EQ(root->leftPresentedPage(), std::static_pointer_cast<ZkPage>(left));
+    EXPECT_EQ(root->rightPresentedPage(), std::static_pointer_cast<ZkPage>(right));
+}
+
 TEST_F(ZkViewControllerMainTest, TheTradeTabWithoutALoginOpensTheLoginSlotInstead) {
     registerProbes(kPageNames);
     enterMain();

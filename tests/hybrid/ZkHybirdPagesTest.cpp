@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "config/ZkConfigration.h"
 #include "frame/ZkComponentFactory.h"
 #include "frame/ZkMessageCenter.h"
+#include "frame/ZkViewController.h"
 #include "markets/MarketPageFixture.h"
 #include "platform/base/Text.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 #include "support/Pump.h"
 
@@ -76,15 +79,17 @@ TEST_F(ZkHybirdPagesTest, ANewerPageOfTheSameKindTakesTheNarrowContainerOver) {
         ZkHybirdBasePage::createResearchPage(pf::Value()));
     EXPECT_EQ(view->superview(), research);
     EXPECT_EQ(container->boundPage(), research);
-    // The trader page's display reloads the research start page, in a view it no longer shows.
+    // Shown again, the trader page takes the container back with its own start page.
     trader->componentDidDisplay();
+    EXPECT_EQ(view->superview(), trader);
+    EXPECT_EQ(container->boundPage(), trader);
     auto web = container->getBridgeMainViewController()->webView();
-    ASSERT_TRUE(zktest::pumpMainLoop([&] { return web->text().find("研究报告") == 0; }))
+    ASSERT_TRUE(zktest::pumpMainLoop([&] { return web->text().find("操盘必读") == 0; }))
         << web->url() << "\n"
         << web->text();
-    EXPECT_NE(web->url().find("research_b.html?id=2001"), std::string::npos);
+    EXPECT_NE(web->url().find("trader_a.html?id=1001"), std::string::npos);
 
-    research.reset();
+    trader.reset();
     EXPECT_EQ(container->boundPage(), nullptr);
 }
 
@@ -105,7 +110,11 @@ TEST_F(ZkHybirdPagesTest, TheRegistryMakesThePagesByName) {
     ASSERT_NE(info, nullptr);
     auto web = info->bridgeController()->webView();
     ASSERT_NE(web, nullptr);
-    ASSERT_TRUE(zktest::pumpMainLoop([&] { return web->text().find("操盘必读") == 0; }));
+    // The bundle's information page, not the trader page it was once part of.
+    ASSERT_TRUE(zktest::pumpMainLoop([&] { return web->text().find("资讯") == 0; }))
+        << web->url() << "\n"
+        << web->text();
+    EXPECT_NE(web->url().find("info/info_a.html?id=2005"), std::string::npos) << web->url();
     // Without parameters the research index loads.
     info->updateWithParams(pf::Value());
     ASSERT_TRUE(zktest::pumpMainLoop([&] { return web->text().find("资讯中心") == 0; }));
@@ -118,7 +127,8 @@ TEST_F(ZkHybirdPagesTest, EngineTest_TheTraderPageShowsTheClientsAnswers) {
     ZkConfigration::writeRtMemoryWithKey_WithValue("home_indexs",
                                                    pf::Value("4352-1A0001, 4352-<b>\"x\"</b>"));
     auto window = pf::Window::create();
-    auto page = ZkHybirdBasePage::createWebInfoPage(pf::Value());
+    auto page =
+        ZkHybirdBasePage::createWebInfoPage(url("localhost://html/trader/trader_a.html?id=1001"));
     auto info = std::dynamic_pointer_cast<ZkHybirdBasePage>(page);
     window->addSubview(info);
     auto web = info->bridgeController()->webView();
@@ -217,6 +227,27 @@ protected:
         return page->container()->getBridgeMainViewController()->webView();
     }
     std::string nameOf(const std::string& code) { return server->market().findCode(code)->name; }
+    // The first shown view under `in` with this text; none when there is none.
+    std::shared_ptr<pf::View> shownText(const std::string& text, const pf::View& in) const {
+        for (const auto& v : driver->findByText(text))
+            if (!v->isHidden() && v->window() && v->isDescendantOfView(&in)) return v;
+        return nullptr;
+    }
+    std::shared_ptr<pf::View> backButton() const {
+        return shownText("返回", *root->leftContentView());
+    }
+    // The web view a page shows: its own or its container's.
+    static std::shared_ptr<pf::WebView> webIn(const pf::View& page) {
+        for (const auto& sub : page.subviews()) {
+            if (auto web = std::dynamic_pointer_cast<pf::WebView>(sub)) return web;
+            if (auto web = webIn(*sub)) return web;
+        }
+        return nullptr;
+    }
+    static pf::Value open(const char* address, int type) {
+        return pf::Value(pf::Value::Dictionary{{"url", pf::Value(address)},
+                                               {"type", pf::Value(static_cast<int64_t>(type))}});
+    }
     // Clicks the link `id` of the shown page; answers the web view of the page that the tab
     // shows in its place with an address holding `part`, none when no such page comes.
     std::shared_ptr<pf::WebView> follow(const std::shared_ptr<pf::WebView>& web,
@@ -246,8 +277,10 @@ TEST_F(ZkHybirdTabsTest, TheTraderAndResearchTabsShowTheirBundlePages) {
         EXPECT_EQ(root->selectedTabTag(), c.tag);
         auto page = shownPage();
         ASSERT_TRUE(page);
+        // The container fills the tab's page, which fills the left stack at the tab's width.
+        EXPECT_EQ(page->frame(), (pf::Rect{0, 0, 1024, 688}));
         EXPECT_EQ(page->container()->getBridgeMainViewController()->view()->frame(),
-                  (pf::Rect{0, 0, 280, 660}));
+                  (pf::Rect{0, 0, 1024, 688}));
         auto web = webOf(page);
         ASSERT_TRUE(pumpUntil([&] { return web->text().find(c.title) == 0; })) << web->url() << "\n"
                                                                                << web->text();
@@ -310,6 +343,174 @@ TEST_F(ZkHybirdTabsTest, EngineTest_TheTabsPagesListTheSimulatorsSecuritiesAndOp
     for (const auto& name : pf::text::split(texts(web, "#covered a"), "|"))
         EXPECT_NE(name.find("银行"), std::string::npos) << name;
     EXPECT_EQ(root->selectedTabTag(), 5);
+}
+
+// The web 资讯 tab shows the bundle's information page across the tab's width.
+TEST_F(ZkHybirdTabsTest, TheWebInformationTabShowsTheInformationPageAcrossTheTab) {
+    configure("show_type_info", "1");
+    tapTab(3);
+    auto page = std::dynamic_pointer_cast<ZkHybirdBasePage>(root->leftPresentedPage());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->frame(), root->leftContentView()->bounds());
+    EXPECT_EQ(page->frame(), (pf::Rect{0, 0, 1024, 688}));
+    auto web = page->bridgeController()->webView();
+    EXPECT_EQ(web->convertRect_toView(web->bounds(), page.get()), page->bounds());
+    ASSERT_TRUE(pumpUntil([&] { return web->text().find("资讯\n") == 0; })) << web->text();
+    EXPECT_EQ(web->text().find("操盘必读"), std::string::npos) << web->text();
+    EXPECT_NE(web->url().find("html/info/info_a.html?id=2005"), std::string::npos) << web->url();
+}
+
+// Every route that opens a page over a tab's web page (a browser page by openHtmlPage or by a
+// zkpage link, a bundle page by openHtmlPage) gives it 返回, which leads back to the tab's page.
+TEST_F(ZkHybirdTabsTest, APageOpenedOverATabsPageGoesBackToItWithItsBackButton) {
+    configure("show_type_info", "1");
+    ZkMessageCenter::setDefaultReceiver(std::static_pointer_cast<ZkMessageHandleDelegate>(root));
+    struct Route {
+        const char* name;
+        std::function<void()> open;
+        const char* page;
+    };
+    const Route routes[] = {
+        {"openHtmlPage 2",
+         [] { ZkHybridControl::openHtmlPageWithOptions(open("127.0.0.1:9/advert", 2)); },
+         "ZkWebPage"},
+        {"zkpage browse",
+         [] {
+             ZkHybridControl::zkpageDecision("zkpage://open?operation=browse&url=127.0.0.1:9/a",
+                                             true);
+         },
+         "ZkWebPage"},
+        {"openHtmlPage 3",
+         [] {
+             ZkHybridControl::openHtmlPageWithOptions(
+                 open("localhost://html/trader/rules.html", 3));
+         },
+         "ZkHybirdSubPage"},
+    };
+    for (int tag : {3, 4, 5}) {
+        for (const auto& route : routes) {
+            SCOPED_TRACE(std::to_string(tag) + " " + route.name);
+            tapTab(tag);
+            auto tabPage = root->leftPresentedPage();
+            ASSERT_TRUE(tabPage);
+            EXPECT_FALSE(backButton());
+            route.open();
+            driver->runUntilIdle();
+            window->layoutIfNeeded();
+            auto shown = root->leftPresentedPage();
+            ASSERT_TRUE(shown);
+            ASSERT_NE(shown, tabPage);
+            auto shownView = std::dynamic_pointer_cast<pf::View>(shown);
+            ASSERT_TRUE(shownView);
+            EXPECT_EQ(shownView->className(), route.page);
+            EXPECT_TRUE(shownText("浏览", *root->leftContentView()));
+            // The page fills the stack under its bar.
+            EXPECT_EQ(shownView->frame(), (pf::Rect{0, 44, 1024, 644}));
+            if (auto sub = std::dynamic_pointer_cast<ZkHybirdSubPage>(shown)) {
+                EXPECT_EQ(webIn(*sub)->frame().size, (pf::Size{1024, 644}));
+            }
+            auto back = backButton();
+            ASSERT_TRUE(back);
+            driver->tap(back);
+            driver->runUntilIdle();
+            window->layoutIfNeeded();
+            EXPECT_EQ(root->leftPresentedPage(), tabPage);
+            EXPECT_FALSE(backButton());
+            if (auto sub = std::dynamic_pointer_cast<ZkHybirdSubPage>(tabPage)) {
+                EXPECT_TRUE(sub->showsContainer());
+                EXPECT_EQ(sub->container()->getBridgeMainViewController()->view()->frame(),
+                          (pf::Rect{0, 0, 1024, 688}));
+            }
+            EXPECT_EQ(root->selectedTabTag(), tag);
+        }
+    }
+}
+
+// The selected tab touched again comes back to the tab's own page: from a page opened over it,
+// and from a page the tab's own links put in its place; on its own page nothing changes.
+TEST_F(ZkHybirdTabsTest, TouchingTheSelectedTabAgainComesBackToItsOwnPage) {
+    ZkMessageCenter::setDefaultReceiver(std::static_pointer_cast<ZkMessageHandleDelegate>(root));
+    tapTab(4);
+    auto trader = shownPage();
+    ASSERT_TRUE(trader);
+    tapTab(4);
+    EXPECT_EQ(shownPage(), trader);
+
+    ZkHybridControl::openHtmlPageWithOptions(open("localhost://html/trader/rules.html", 3));
+    driver->runUntilIdle();
+    ASSERT_NE(root->leftPresentedPage(), std::static_pointer_cast<ZkPage>(trader));
+    tapTab(4);
+    auto again = shownPage();
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(backButton());
+    EXPECT_EQ(again->startPage(), "./html/trader/trader_a.html?id=1001&modelId=10");
+
+    // 投资日历 takes the tab's page's place; the tab touched again shows 操盘必读.
+    ZkHybridControl::forwardToTarget(pf::Value(
+        pf::Value::Dictionary{{"main_id", pf::Value("caopan")},
+                              {"function_id", pf::Value("cp_tzrl")},
+                              {"url", pf::Value("localhost://html/trader/calendar.html")}}));
+    ASSERT_TRUE(pumpUntil([&] {
+        auto page = shownPage();
+        return page && page->startPage() == "./html/trader/calendar.html";
+    }));
+    tapTab(4);
+    ASSERT_TRUE(shownPage());
+    EXPECT_EQ(shownPage()->startPage(), "./html/trader/trader_a.html?id=1001&modelId=10");
+    EXPECT_EQ(root->selectedTabTag(), 4);
+}
+
+// The web pop-up (openHtmlPage type 4, message 2028) shows its whole page inside its box under a
+// bar with 关闭, which closes it; the page it covered shows the shared container again.
+TEST_F(ZkHybirdTabsTest, TheWebPopUpShowsItsWholePageInItsBoxAndClosesWithItsButton) {
+    ZkMessageCenter::setDefaultReceiver(std::static_pointer_cast<ZkMessageHandleDelegate>(root));
+    tapTab(4);
+    // A bundle page over the tab's page shows the wide container first.
+    ZkHybridControl::openHtmlPageWithOptions(open("localhost://html/trader/rules.html", 3));
+    driver->runUntilIdle();
+    auto covered = std::dynamic_pointer_cast<ZkHybirdSubPage>(root->leftPresentedPage());
+    ASSERT_TRUE(covered);
+    ASSERT_TRUE(covered->showsContainer());
+
+    ZkHybridControl::openHtmlPageWithOptions(open("localhost://html/trader/calendar.html", 4));
+    ASSERT_TRUE(
+        pumpUntil([&] { return root->popPagesDic().count(ZkViewController::kGeneralPopID); }));
+    window->layoutIfNeeded();
+    auto box = root->popPagesDic().at(ZkViewController::kGeneralPopID);
+    ASSERT_TRUE(box->window());
+    EXPECT_EQ(box->frame(), (pf::Rect{230, 50, 600, 573}));
+    std::shared_ptr<ZkHybirdSubPage> popped;
+    for (const auto& v : driver->findByIdentifier("hybrid-common"))
+        if (v->isDescendantOfView(box.get()))
+            popped = std::dynamic_pointer_cast<ZkHybirdSubPage>(v);
+    ASSERT_TRUE(popped);
+    EXPECT_TRUE(popped->showsContainer());
+    EXPECT_FALSE(covered->showsContainer());
+    auto web = webIn(*popped);
+    ASSERT_TRUE(web);
+    // The web view lies wholly inside the box, under the bar, as wide as the box.
+    const pf::Rect inBox = web->convertRect_toView(web->bounds(), box.get());
+    EXPECT_EQ(inBox, (pf::Rect{0, 44, 600, 529}));
+    EXPECT_EQ(popped->startPage(), "./html/trader/calendar.html");
+    EXPECT_TRUE(shownText("浏览", *box));
+
+    std::shared_ptr<pf::View> close;
+    for (const auto& v : driver->findByIdentifier(ZkHybirdSubPage::kCloseIdentifier))
+        if (v->isDescendantOfView(box.get())) close = v;
+    ASSERT_TRUE(close);
+    EXPECT_TRUE(shownText("关闭", *box));
+    // Inside the box's bar, clear of its right edge.
+    const pf::Rect closeInBox = close->convertRect_toView(close->bounds(), box.get());
+    EXPECT_GE(closeInBox.x(), 0);
+    EXPECT_LE(closeInBox.x() + closeInBox.width(), 600);
+    EXPECT_LE(closeInBox.y() + closeInBox.height(), 44);
+    driver->tap(close);
+    driver->runUntilIdle();
+    EXPECT_FALSE(root->popLayerView()->superview());
+    EXPECT_EQ(root->leftPresentedPage(), std::static_pointer_cast<ZkPage>(covered));
+    EXPECT_TRUE(covered->showsContainer());
+    EXPECT_EQ(webIn(*covered)->frame().size, (pf::Size{1024, 644}));
+    EXPECT_EQ(covered->container()->startPage(), "./html/trader/rules.html");
 }
 
 }  // namespace

@@ -73,6 +73,24 @@
         call('forward', [target]);
       };
     },
+    // A click handler that has the client open the address as a page of the kind `type`: 2 a
+    // browser page over this one, 3 a bundle page ("localhost://...") over this one, 4 a pop-up.
+    open: function (url, type) {
+      return function (e) {
+        e.preventDefault();
+        call('openHtmlPage', [], {url: url, type: type});
+      };
+    },
+    // The broker's campaign page of the advert setting ("type,address,title") as a link that the
+    // client opens in a browser page over this one; hidden without the setting.
+    browseLink: function (link, advert) {
+      var address = (advert || '').split(',')[1];
+      if (!address) {
+        link.parentNode.style.display = 'none';
+        return;
+      }
+      link.href = 'zkpage://open?operation=browse&url=' + address;
+    },
     // The configured indexes ("type-code" entries separated by commas) as quote links in the
     // list, each named by the code search once it answers.
     showIndexes: function (list, entries) {
