@@ -22,6 +22,7 @@
 #include "platform/ui/testing/UiDriver.h"
 #include "quote/ZkCodeInfo.h"
 #include "sim/fixture/Market.h"
+#include "support/HotKeyRootRecorder.h"
 #include "support/MessageRecorder.h"
 #include "support/ScopedManualClock.h"
 
@@ -69,22 +70,7 @@ std::vector<std::string> pCodes(int from, int to) {
     return codes;
 }
 
-// What the root controller's steps were asked to do.
-class RootRecorder : public ZkHotKeyRootActions {
-public:
-    void hotKeyGoHome() override { calls.push_back("home"); }
-    void hotKeyPopUpComponent(const std::string& component, pf::Rect rect) override {
-        calls.push_back(pf::text::format("pop %s %g %g %g %g", component.c_str(), rect.x(),
-                                         rect.y(), rect.width(), rect.height()));
-    }
-    void hotKeyShowMarketComponent(const std::string& component,
-                                   const pf::Value::Dictionary& params,
-                                   int32_t marketType) override {
-        calls.push_back(pf::text::format("market %s %s %d", component.c_str(),
-                                         pf::Value(params).dump().c_str(), marketType));
-    }
-    std::vector<std::string> calls;
-};
+using RootRecorder = zktest::HotKeyRootRecorder;
 
 using Receiver = zktest::MessageRecorder;
 

@@ -9,10 +9,10 @@
 #include "frame/ZkCodeSearchFixture.h"
 #include "frame/ZkSearchStockCell.h"
 #include "frame/ZkSearchView.h"
-#include "platform/base/Text.h"
 #include "quote/ZkCodeInfo.h"
 #include "quote/ZkStockBasicInfo.h"
 #include "sim/fixture/Market.h"
+#include "support/HotKeyRootRecorder.h"
 #include "widgets/ZkKeyboardTransView.h"
 
 namespace zksearchtest {
@@ -185,22 +185,7 @@ TEST_F(CodeSearchViewTest, HotKeysLeadAndShowNeitherAddButtonNorAddedText) {
     }
 }
 
-// What the root controller's steps of the hot keys were asked to do.
-class RootRecorder : public ZkHotKeyRootActions {
-public:
-    void hotKeyGoHome() override { calls.push_back("home"); }
-    void hotKeyPopUpComponent(const std::string& component, pf::Rect rect) override {
-        calls.push_back(pf::text::format("pop %s %g %g %g %g", component.c_str(), rect.x(),
-                                         rect.y(), rect.width(), rect.height()));
-    }
-    void hotKeyShowMarketComponent(const std::string& component,
-                                   const pf::Value::Dictionary& params,
-                                   int32_t marketType) override {
-        calls.push_back(pf::text::format("market %s %s %d", component.c_str(),
-                                         pf::Value(params).dump().c_str(), marketType));
-    }
-    std::vector<std::string> calls;
-};
+using RootRecorder = zktest::HotKeyRootRecorder;
 
 // A typed text, the first row the panel shows for it (with the shipped hot keys and the
 // simulator's code table), and what the enter key opens: the security of a code row (message
