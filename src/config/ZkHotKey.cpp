@@ -160,6 +160,13 @@ const ZkHotKeyAction* ZkHotKeyActions::actionOfTarget(std::string_view target) {
     return nullptr;
 }
 
+std::optional<std::pair<std::string, int32_t>> ZkHotKeyActions::securityOfTarget(
+    const std::optional<std::string>& target) {
+    const ZkHotKeyAction* action = target ? actionOfTarget(*target) : nullptr;
+    if (!action || action->kind != ZkHotKeyActionKind::BrowseIndex) return std::nullopt;
+    return std::pair<std::string, int32_t>(action->code, action->codeType);
+}
+
 bool ZkHotKeyActions::runTarget(const std::optional<std::string>& target) {
     if (!target) return false;
     const ZkHotKeyAction* action = actionOfTarget(*target);

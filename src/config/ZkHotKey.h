@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/base/Object.h"
@@ -96,6 +97,10 @@ public:
     static const ZkHotKeyAction* actionOfTarget(std::string_view target);
     // Every entry, in table order.
     static const std::vector<ZkHotKeyAction>& table();
+    // The security the entry of target opens (code and code type), for the entries that open one;
+    // none for the others and for an unknown target.
+    static std::optional<std::pair<std::string, int32_t>> securityOfTarget(
+        const std::optional<std::string>& target);
     // Runs the entry of target; false (nothing run) for none or an unknown target.
     static bool runTarget(const std::optional<std::string>& target);
     static bool run(const ZkHotKeyAction& action);

@@ -1,6 +1,8 @@
 #include "frame/ZkCodeSearchService.h"
 
 #include <climits>
+#include <map>
+#include <set>
 #include <utility>
 
 #include "config/ZkHotKey.h"
@@ -94,12 +96,15 @@ void ZkCodeSearchService::searchWithText(const std::string& text) {
     pendingEventId_ = event->getEventID();
     auto self = std::static_pointer_cast<ZkCodeSearchService>(shared_from_this());
     if (ZkNetworkController::sendRequest_Delegate(event, self)) return;
-    // Nothing went out (no connection): no answer will come, so the delegate hears of an empty
-    // list rather than waiting for one.
+    // Nothing went out (no connection): no answer will come, so the delegate hears of the list
+    // known without one (the hot keys, when asked for) rather than waiting.
     pendingEventId_ = -1;
-    lastAnswerError_ = "code query not sent: no connection";
-    pf::RunLoop::main().post([weak = delegate_] {
-        if (auto delegate = weak.lock()) delegate->searchResultWithArray({});
+    std::string error;
+    ZkSearchResults results =
+        resultsOfAnswer(nullptr, haveHotKeyResult_ ? searchText_ : std::string(), true, &error);
+    lastAnswerError_ = error;
+    pf::RunLoop::main().post([weak = delegate_, results = std::move(results)] {
+        if (auto delegate = weak.lock()) delegate->searchResultWithArray(results);
     });
 }
 
@@ -118,13 +123,59 @@ bool ZkCodeSearchService::onNetResponse(const std::shared_ptr<ZkNetEvent>& event
     // An answer to a query that a later search replaced describes text no longer asked for.
     if (pendingEventId_ >= 0 && event->getEventID() != pendingEventId_) return true;
     pendingEventId_ = -1;
-    ZkSearchResults results;
-    if (haveHotKeyResult_ && !searchText_.empty()) results = hotKeysFor(searchText_);
     std::string error;
-    for (auto& row : codeResultsOfAnswer(*event, true, &error)) results.push_back(std::move(row));
+    ZkSearchResults results =
+        resultsOfAnswer(event.get(), haveHotKeyResult_ ? searchText_ : std::string(), true, &error);
     lastAnswerError_ = error.empty() ? std::nullopt : std::optional<std::string>(error);
     if (auto delegate = delegate_.lock()) delegate->searchResultWithArray(results);
     return true;
+}
+
+ZkSearchResults ZkCodeSearchService::resultsOfAnswer(const ZkNetEvent* event,
+                                                     const std::string& hotKeyText, bool withPinyin,
+                                                     std::string* error) {
+    ZkSearchResults codeRows;
+    if (event) {
+        codeRows = codeResultsOfAnswer(*event, withPinyin, error);
+    } else {
+        addError(error, "code query not sent: no connection");
+    }
+    return mergeResults(hotKeysFor(hotKeyText), codeRows);
+}
+
+ZkSearchResults ZkCodeSearchService::mergeResults(const ZkSearchResults& hotKeys,
+                                                  const ZkSearchResults& codeRows) {
+    auto keyOf = [](const std::string& code, int32_t type) {
+        return std::to_string(type) + "-" + code;
+    };
+    std::map<std::string, std::shared_ptr<pf::Object>> byKey;
+    for (const auto& row : codeRows) {
+        if (auto info = std::dynamic_pointer_cast<ZkSearchCodeInfo>(row))
+            byKey.emplace(keyOf(info->code(), info->type()), row);
+    }
+    ZkSearchResults merged;
+    std::set<std::string> shown;
+    for (const auto& row : hotKeys) {
+        auto hotKey = std::dynamic_pointer_cast<ZkHotKey>(row);
+        // Chosen, such a row would open nothing.
+        if (!hotKey || !hotKey->target || !ZkHotKeyActions::actionOfTarget(*hotKey->target))
+            continue;
+        auto security = ZkHotKeyActions::securityOfTarget(hotKey->target);
+        if (!security) {
+            merged.push_back(row);
+            continue;
+        }
+        const std::string key = keyOf(security->first, security->second);
+        if (!shown.insert(key).second) continue;
+        auto found = byKey.find(key);
+        merged.push_back(found != byKey.end() ? found->second : row);
+    }
+    for (const auto& row : codeRows) {
+        auto info = std::dynamic_pointer_cast<ZkSearchCodeInfo>(row);
+        if (!info || !shown.insert(keyOf(info->code(), info->type())).second) continue;
+        merged.push_back(row);
+    }
+    return merged;
 }
 
 ZkSearchResults ZkCodeSearchService::hotKeysFor(const std::string& text) {

@@ -64,6 +64,17 @@ public:
                                                            int32_t searchType);
     // The hot keys matching the text, at most 10 (none for an empty text or without the table).
     static ZkSearchResults hotKeysFor(const std::string& text);
+    // The list both searches show: the hot keys of hotKeyText (none for an empty text) before
+    // the code results of the answer, merged (mergeResults). No event: the query could not be
+    // sent, so only the hot keys are known. What does not read is named in *error.
+    static ZkSearchResults resultsOfAnswer(const ZkNetEvent* event, const std::string& hotKeyText,
+                                           bool withPinyin, std::string* error);
+    // Hot keys, then code results, so that every row opens what it shows and no security shows
+    // twice: a hot key whose target runs nothing is left out; a code result that repeats a
+    // security (the same code and code type) is left out; a hot key that opens a security the
+    // code results hold gives its place to that result, named as the code table names it.
+    static ZkSearchResults mergeResults(const ZkSearchResults& hotKeys,
+                                        const ZkSearchResults& codeRows);
     // The code query for a text in a market (kCount rows at most), as both searches send it.
     static std::shared_ptr<ZkNetEvent> codeQueryEvent(const std::string& text, int32_t marketType);
 

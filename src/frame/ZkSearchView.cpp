@@ -181,15 +181,31 @@ void ZkSearchView::setResultArray(ZkSearchResults rows) {
 // ---- Searching ---------------------------------------------------------------------------------
 
 void ZkSearchView::searchForString(const std::string& text) {
+    // A first row asked for belongs to the text it was asked with.
+    if (text != searchStr_) openFirstWhenAnswered_ = false;
     searchStr_ = text;
     auto event = ZkCodeSearchService::codeQueryEvent(text, requestType_);
     pendingEventId_ = event->getEventID();
-    ZkNetworkController::sendRequest_Delegate(event, self());
+    if (ZkNetworkController::sendRequest_Delegate(event, self())) return;
+    // No answer will come: the list is what is known without one.
+    pendingEventId_ = -1;
+    showResults(nullptr);
 }
 
 void ZkSearchView::cleanSearchResults() {
     pendingEventId_ = -1;
+    openFirstWhenAnswered_ = false;
     setResultArray({});
+}
+
+void ZkSearchView::showResults(const ZkNetEvent* answer) {
+    std::string error;
+    setResultArray(ZkCodeSearchService::resultsOfAnswer(
+        answer, futures_ ? std::string() : searchStr_, false, &error));
+    lastAnswerError_ = error.empty() ? std::nullopt : std::optional<std::string>(error);
+    if (!openFirstWhenAnswered_) return;
+    openFirstWhenAnswered_ = false;
+    switchToFirstResult();
 }
 
 bool ZkSearchView::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
@@ -212,14 +228,7 @@ bool ZkSearchView::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
     // A later text's query replaced this one; its answer would show stale rows.
     if (event->getEventID() != pendingEventId_) return true;
     pendingEventId_ = -1;
-    ZkSearchResults rows;
-    if (!searchStr_.empty() && !futures_) rows = ZkCodeSearchService::hotKeysFor(searchStr_);
-    std::string error;
-    for (auto& row : ZkCodeSearchService::codeResultsOfAnswer(*event, false, &error)) {
-        rows.push_back(std::move(row));
-    }
-    lastAnswerError_ = error.empty() ? std::nullopt : std::optional<std::string>(error);
-    setResultArray(std::move(rows));
+    showResults(event.get());
     return true;
 }
 
@@ -258,6 +267,12 @@ void ZkSearchView::tableView_didSelectRowAtIndexPath(pf::TableView& /*tableView*
 }
 
 void ZkSearchView::switchToFirstResult() {
+    // The rows shown belong to an earlier text while the typed one's answer is awaited: the
+    // first row of that answer is opened when it comes.
+    if (pendingEventId_ >= 0) {
+        openFirstWhenAnswered_ = true;
+        return;
+    }
     if (resultArray_.empty()) {
         ZkConfigration::MessageBox_title(kTextNoResult, "提示");
         return;

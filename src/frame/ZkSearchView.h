@@ -74,6 +74,8 @@ public:
     void searchForString(const std::string& text);
     void cleanSearchResults();
     // Opens the first row and closes the panel, or warns "查无结果，请确认!" when there is none.
+    // While the answer to the latest text is awaited, that answer's first row is opened when it
+    // comes.
     void switchToFirstResult();
     // Opens the only row when there is exactly one.
     void switchIfOnlyOne();
@@ -107,11 +109,16 @@ public:
     const std::shared_ptr<ZkKeyboardTransView>& transView() const { return transView_; }
     const std::shared_ptr<pf::Button>& switchButton() const { return switchButton_; }
     const std::shared_ptr<ZkNavigationBar>& navigationBar() const { return navigationBar_; }
+    // Whether the answer to the latest text is still to come.
+    bool answerAwaited() const { return pendingEventId_ >= 0; }
     // Why the last code answer, or some of its rows, gave no results; none when all read.
     const std::optional<std::string>& lastAnswerError() const { return lastAnswerError_; }
 
 private:
     void applyKeyboardIndex();
+    // The rows for searchStr_ from a code query answer (none: the query did not go out), then the
+    // first row opened when it was asked for meanwhile.
+    void showResults(const ZkNetEvent* answer);
     std::shared_ptr<ZkSearchView> self();
 
     std::shared_ptr<ZkNavigationBar> navigationBar_;
@@ -127,6 +134,8 @@ private:
     int32_t requestType_ = 0;
     // The code query now awaited; answers of earlier queries are dropped.
     int32_t pendingEventId_ = -1;
+    // The return key came while the answer was awaited.
+    bool openFirstWhenAnswered_ = false;
     std::optional<std::string> lastAnswerError_;
     std::weak_ptr<ZkMessageHandleDelegate> receiver_;
 };

@@ -281,10 +281,13 @@ TEST_F(BundleTest, TheHotKeyTableHasItsColumnsAndRows) {
         ++rows;
         auto code = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
         auto name = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
-        ASSERT_TRUE(code && name);
-        if (std::string(code) == "000001") hasShanghaiIndex = true;
+        auto target = reinterpret_cast<const char*>(sqlite3_column_text(statement, 2));
+        // Every row is a command: one without a target would open nothing.
+        ASSERT_TRUE(code && name && target && *target) << (code ? code : "<no code>");
+        if (std::string(code) == "01" && std::string(target) == "SHIndexQuote")
+            hasShanghaiIndex = true;
     }
-    EXPECT_GT(rows, 20);
+    EXPECT_GT(rows, 10);
     EXPECT_TRUE(hasShanghaiIndex);
     sqlite3_finalize(statement);
     sqlite3_close(db);

@@ -11,6 +11,7 @@
 
 #include "ConfigFixture.h"
 #include "config/ZkSysConfig.h"
+#include "config/ZkURLUtil.h"
 #include "frame/ZkMessageCenter.h"
 #include "platform/base/Files.h"
 #include "platform/base/Text.h"
@@ -20,6 +21,8 @@
 #include "platform/ui/testing/ControlsDriver.h"
 #include "platform/ui/testing/UiDriver.h"
 #include "quote/ZkCodeInfo.h"
+#include "sim/fixture/Market.h"
+#include "support/HotKeyRootRecorder.h"
 #include "support/MessageRecorder.h"
 #include "support/ScopedManualClock.h"
 
@@ -67,22 +70,7 @@ std::vector<std::string> pCodes(int from, int to) {
     return codes;
 }
 
-// What the root controller's steps were asked to do.
-class RootRecorder : public ZkHotKeyRootActions {
-public:
-    void hotKeyGoHome() override { calls.push_back("home"); }
-    void hotKeyPopUpComponent(const std::string& component, pf::Rect rect) override {
-        calls.push_back(pf::text::format("pop %s %g %g %g %g", component.c_str(), rect.x(),
-                                         rect.y(), rect.width(), rect.height()));
-    }
-    void hotKeyShowMarketComponent(const std::string& component,
-                                   const pf::Value::Dictionary& params,
-                                   int32_t marketType) override {
-        calls.push_back(pf::text::format("market %s %s %d", component.c_str(),
-                                         pf::Value(params).dump().c_str(), marketType));
-    }
-    std::vector<std::string> calls;
-};
+using RootRecorder = zktest::HotKeyRootRecorder;
 
 using Receiver = zktest::MessageRecorder;
 
@@ -372,6 +360,46 @@ TEST_F(ZkHotKeyTest, EveryTargetTheShippedRowsNameHasAnAction) {
             EXPECT_NE(ZkHotKeyActions::actionOfTarget(fields[2]), nullptr) << line;
         }
     }
+}
+
+// Every row of the database the build ships, read as the search reads it, is a command that
+// opens something, and the rows that open a security carry its name in the simulator's code
+// table; no row's code is a security's code under another name.
+TEST(ZkShippedHotKeys, EveryRowOpensSomethingAndNamesSecuritiesAsTheCodeTableDoes) {
+    pf::files::setBundleDir("");
+    ZkSysConfig::resetForTesting();
+    const std::string path = ZkURLUtil::appPathWithFileName(ZkHotKeyDatabase::kFileName);
+    ASSERT_TRUE(pf::files::exists(path)) << path;
+    ZkSysConfig::setDatabasePathForTesting(path);
+    auto rows = ZkSysConfig::queryHotkeyWithCondition_limit("", 0);
+    ASSERT_TRUE(rows);
+    EXPECT_FALSE(rows->empty());
+
+    sim::Market market(1);
+    const auto master = market.securities();
+    for (const auto& row : *rows) {
+        const std::string code = row->code.value_or("<none>");
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(row->name && !row->name->empty());
+        ASSERT_TRUE(row->target) << "a row without a target opens nothing";
+        const ZkHotKeyAction* action = ZkHotKeyActions::actionOfTarget(*row->target);
+        ASSERT_TRUE(action) << *row->target << " runs nothing";
+        // Only the actions whose pages the component registry ships.
+        EXPECT_TRUE(action->kind != ZkHotKeyActionKind::MarketPage ||
+                    std::string_view(action->component) == "rankingpage")
+            << *row->target;
+        EXPECT_NE(action->kind, ZkHotKeyActionKind::Alert) << *row->target;
+        for (const auto& security : master) {
+            EXPECT_FALSE(security.code == code && security.name != *row->name)
+                << "the code table names " << code << " " << security.name;
+        }
+        if (auto opened = ZkHotKeyActions::securityOfTarget(row->target)) {
+            auto found = market.find(static_cast<int16_t>(opened->second), opened->first);
+            ASSERT_TRUE(found) << opened->first << " is not in the code table";
+            EXPECT_EQ(found->name, *row->name);
+        }
+    }
+    ZkSysConfig::resetForTesting();
 }
 
 // --- Text helpers --------------------------------------------------------------------------------

@@ -778,6 +778,30 @@ TEST_F(ClientExecutableTest, MyStocksDeletedInOneRunStayDeletedInTheNext) {
         runScript({}, "tap 行情\ntap 自选\nexpect 上证指数\nwait 1\nexpect-none 浦江银行\n")));
 }
 
+// The search as the user works it, with the shipped hot keys and the simulator's code table: a
+// code typed into the search field and 确定 at once open that security's quote page under the
+// simulator's name (never a name of the hot keys'), and a command's key opens its page.
+TEST_F(ClientExecutableTest, TheSearchsEnterKeyOpensTheFirstRowAsTheCodeTableNamesIt) {
+    ASSERT_TRUE(startSimulator());
+    // The panel first stands in its pop-over; then the typing and 确定 come at once, before the
+    // answer to the whole code is in.
+    const Ran security =
+        runScript({},
+                  "patience 30\nexpect 行情\ntap 首拼字母或代码\nwait 1\ntype 600036\ntap 确定\n"
+                  "expect-none 确定\nexpect 招远银行\nexpect-none 招商银行\nwait 1\ndump\n");
+    ASSERT_TRUE(passed(security));
+    EXPECT_TRUE(holds(security.out, "ZkQuotePage"));
+    EXPECT_TRUE(holds(security.out, "600036"));
+
+    const Ran command = runScript(
+        {},
+        "patience 30\nexpect 行情\ntap 首拼字母或代码\nwait 1\ntype 60\nexpect 沪深A股排名\n"
+        "tap 确定\nexpect-none 确定\nwait 1\ndump\n");
+    ASSERT_TRUE(passed(command));
+    EXPECT_TRUE(holds(command.out, "ZkRankingPage"));
+    EXPECT_TRUE(holds(command.out, "沪深A股"));
+}
+
 // The shortcuts chosen on the home page's settings page in one run are the shortcut bar of the
 // next.
 TEST_F(ClientExecutableTest, ShortcutsChosenInOneRunAreOnTheHomePageInTheNext) {

@@ -71,7 +71,7 @@ TEST_F(CodeSearchServiceTest, PinyinAndNameFindTheSecurityToo) {
         std::vector<std::string> codes;
     };
     const Case cases[] = {
-        {"zyyh", {"600036", "03968"}},  // pinyin initials, any case
+        {"zyyh", {"600036", "03968"}},            // pinyin initials, any case
         {"招远", {"600036", "03968", "580101"}},  // part of the name: the bank and its warrant
         {"nothing-like-it", {}},
     };
@@ -157,17 +157,30 @@ TEST_F(CodeSearchServiceTest, HotKeysComeFirstOnlyWhenAsked) {
     for (bool withHotKeys : {false, true}) {
         recorder->lists.clear();
         service->setHaveHotKeyResult(withHotKeys);
-        service->searchWithText("600000");
+        service->searchWithText("60");
         ASSERT_TRUE(waitForList());
         const auto& rows = recorder->lists[0];
         ASSERT_FALSE(rows.empty());
         auto hotKey = std::dynamic_pointer_cast<ZkHotKey>(rows.front());
         EXPECT_EQ(hotKey != nullptr, withHotKeys);
         if (hotKey) {
-            EXPECT_EQ(hotKey->code.value_or(""), "600000");
+            EXPECT_EQ(hotKey->code.value_or(""), "60");
+            EXPECT_EQ(hotKey->target.value_or(""), "HSAStocks");
         }
-        EXPECT_EQ(codesOf(rows), (std::vector<std::string>{"600000"}));
+        EXPECT_EQ(codesOf(rows).front(), "600000");
     }
+}
+
+// Without a connection no answer comes: the delegate hears at once of the hot keys it asked for.
+TEST_F(CodeSearchServiceTest, WithoutAConnectionTheHotKeysAskedForStillCome) {
+    service->setHaveHotKeyResult(true);
+    service->searchWithText("HOME");
+    ASSERT_TRUE(waitForList());
+    ASSERT_EQ(recorder->lists[0].size(), 1u);
+    auto hotKey = std::dynamic_pointer_cast<ZkHotKey>(recorder->lists[0][0]);
+    ASSERT_TRUE(hotKey);
+    EXPECT_EQ(hotKey->name.value_or(""), "首页");
+    EXPECT_EQ(service->lastAnswerError().value_or(""), "code query not sent: no connection");
 }
 
 TEST_F(CodeSearchServiceTest, ReleasedDelegateIsNeverCalled) {
@@ -249,6 +262,74 @@ TEST_F(CodeSearchServiceTest, StockExQueryOfTypeOneAnswersFuturesContractsWithTh
         EXPECT_EQ(contracts->getExchangeType(), expected) << contracts->getStockCode();
     }
     EXPECT_EQ(codes, (std::vector<std::string>{"i2505", "TA505", "T2503"}));
+}
+
+// The merge of the local rows and the server's: every row opens what it shows, and a security
+// shows once, named as the code table (the server's answer) names it.
+TEST(CodeSearchServiceMerge, EveryRowOpensSomethingAndNoSecurityShowsTwice) {
+    auto code = [](const char* c, const char* name, int32_t type) {
+        auto info = std::make_shared<ZkSearchCodeInfo>();
+        info->setCode(c);
+        info->setName(name);
+        info->setType(type);
+        return std::static_pointer_cast<pf::Object>(info);
+    };
+    auto hot = [](const char* c, const char* name, std::optional<std::string> target) {
+        auto key = std::make_shared<ZkHotKey>();
+        key->code = c;
+        key->name = name;
+        key->target = std::move(target);
+        return std::static_pointer_cast<pf::Object>(key);
+    };
+    auto shown = [](const ZkSearchResults& rows) {
+        std::vector<std::string> out;
+        for (const auto& row : rows) {
+            if (auto info = std::dynamic_pointer_cast<ZkSearchCodeInfo>(row)) {
+                out.push_back(std::to_string(info->type()) + "-" + info->code() + " " +
+                              info->name());
+            } else if (auto key = std::dynamic_pointer_cast<ZkHotKey>(row)) {
+                out.push_back("key " + key->code.value_or("") + " " + key->name.value_or(""));
+            }
+        }
+        return out;
+    };
+    struct Case {
+        const char* what;
+        ZkSearchResults hotKeys, codeRows;
+        std::vector<std::string> merged;
+    };
+    const Case cases[] = {
+        {"commands first, then the securities",
+         {hot("60", "沪深A股排名", "HSAStocks")},
+         {code("600000", "浦江银行", 4353)},
+         {"key 60 沪深A股排名", "4353-600000 浦江银行"}},
+        {"a row that runs nothing is not shown",
+         {hot("600036", "招商银行", std::nullopt), hot("X", "未知", "noSuchAction"),
+          hot("Y", "空", "")},
+         {code("600036", "招远银行", 4353)},
+         {"4353-600036 招远银行"}},
+        {"a hot key opening a listed security gives its place to the server's row",
+         {hot("HOME", "首页", "home"), hot("SZZS", "上证综指", "SHIndexQuote")},
+         {code("600000", "浦江银行", 4353), code("1A0001", "上证指数", 4352)},
+         {"key HOME 首页", "4352-1A0001 上证指数", "4353-600000 浦江银行"}},
+        {"two hot keys opening one security show once",
+         {hot("01", "上证指数", "SHIndexQuote"), hot("SZZS", "上证指数", "SHIndexQuote")},
+         {},
+         {"key 01 上证指数"}},
+        {"the same security twice in the answer shows once",
+         {},
+         {code("600036", "招远银行", 4353), code("03968", "招远银行", 8449),
+          code("600036", "招远银行", 4353)},
+         {"4353-600036 招远银行", "8449-03968 招远银行"}},
+        {"the same code in two markets is two securities",
+         {hot("03", "深证成指", "SZIndexQuote")},
+         {code("2A01", "深证成指", 4608), code("2A01", "别的", 4352)},
+         {"4608-2A01 深证成指", "4352-2A01 别的"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(shown(ZkCodeSearchService::mergeResults(c.hotKeys, c.codeRows)), c.merged)
+            << c.what;
+    }
 }
 
 TEST(CodeSearchServiceJson, CodeResultsBecomeTextMembers) {

@@ -1,6 +1,7 @@
 // The search panel against the simulator's code query, driven through its keypads as the root
 // controller's search field drives it.
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "frame/ZkSearchView.h"
 #include "quote/ZkCodeInfo.h"
 #include "quote/ZkStockBasicInfo.h"
+#include "sim/fixture/Market.h"
+#include "support/HotKeyRootRecorder.h"
 #include "widgets/ZkKeyboardTransView.h"
 
 namespace zksearchtest {
@@ -148,7 +151,8 @@ TEST_F(CodeSearchViewTest, TypedCodeReachesItsRowAndTheEnterKeyShowsIt) {
 TEST_F(CodeSearchViewTest, SelectedRowClosesThePanelBeforeItOpens) {
     panel->searchForString("招远");
     ASSERT_TRUE(waitForRows());
-    ASSERT_EQ(codesOf(panel->resultArray()), (std::vector<std::string>{"600036", "03968", "580101"}));
+    ASSERT_EQ(codesOf(panel->resultArray()),
+              (std::vector<std::string>{"600036", "03968", "580101"}));
     panel->tableView_didSelectRowAtIndexPath(*panel->tableView(), pf::IndexPath{0, 1});
     auto message = shown();
     ASSERT_TRUE(message);
@@ -157,13 +161,13 @@ TEST_F(CodeSearchViewTest, SelectedRowClosesThePanelBeforeItOpens) {
 }
 
 TEST_F(CodeSearchViewTest, HotKeysLeadAndShowNeitherAddButtonNorAddedText) {
-    panel->searchForString("600036");
+    panel->searchForString("60");
     ASSERT_TRUE(waitForRows());
     driver.runUntilIdle();
     const auto& rows = panel->resultArray();
     ASSERT_GE(rows.size(), 2u);
     EXPECT_TRUE(std::dynamic_pointer_cast<ZkHotKey>(rows[0]));
-    EXPECT_EQ(codesOf(rows), (std::vector<std::string>{"600036"}));
+    EXPECT_EQ(codesOf(rows).front(), "600000");
 
     auto cells = driver.findByClass("ZkSearchStockCell");
     ASSERT_GE(cells.size(), 2u);
@@ -179,6 +183,115 @@ TEST_F(CodeSearchViewTest, HotKeysLeadAndShowNeitherAddButtonNorAddedText) {
             EXPECT_TRUE(buttonShown);
         }
     }
+}
+
+using RootRecorder = zktest::HotKeyRootRecorder;
+
+// A typed text, the first row the panel shows for it (with the shipped hot keys and the
+// simulator's code table), and what the enter key opens: the security of a code row (message
+// 2029), the browsed list with an index first (message 2019), a root controller step, or the
+// warning that nothing was found. The enter key is pressed at once, before the typed text's
+// answer is in, and again once the rows are shown; both open the same.
+TEST_F(CodeSearchViewTest, TheFirstRowOfATypedTextIsWhatTheEnterKeyOpens) {
+    auto root = std::make_shared<RootRecorder>();
+    ZkHotKeyActions::setRootActions(root);
+    sim::Market market(1);
+    struct Case {
+        const char* typed;
+        const char* code;  // the first row's, "" for no rows
+        const char* name;
+        // Opened: "security TYPE-CODE NAME", "browsed TYPE-CODE", a root call, or "no result".
+        std::string opened;
+    };
+    const Case cases[] = {
+        {"600036", "600036", "招远银行", "security 4353-600036 招远银行"},
+        {"000001", "000001", "平和银行", "security 4609-000001 平和银行"},
+        {"ZYYH", "600036", "招远银行", "security 4353-600036 招远银行"},
+        {"zyyh", "600036", "招远银行", "security 4353-600036 招远银行"},
+        {"1A0001", "1A0001", "上证指数", "security 4352-1A0001 上证指数"},
+        {"00700", "00700", "腾达控股", "security 8449-00700 腾达控股"},
+        {"IF2503", "IF2503", "沪深300股指2503", "security 17665-IF2503 沪深300股指2503"},
+        {"510050", "510050", "上证五十ETF", "security 4356-510050 上证五十ETF"},
+        {"159915", "159915", "创业板ETF", "security 4612-159915 创业板ETF"},
+        {"01", "01", "上证指数", "browsed 4352-1A0001"},
+        {"03", "03", "深证成指", "browsed 4608-2A01"},
+        {"HOME", "HOME", "首页", "home"},
+        {"BZ", "BZ", "帮助", "pop helppage 200 100 600 580"},
+        {"60", "60", "沪深A股排名", R"(market rankingpage {"sortmartkettype": "60"} 2)"},
+        {"31", "31", "创业板排名", R"(market rankingpage {"sortmartkettype": "31"} 2)"},
+        {"ZSYH", "", "", "no result"},
+        {"999999", "", "", "no result"},
+    };
+    auto opened = [&]() -> std::string {
+        std::string what;
+        pumpUntil([&] {
+            if (!root->calls.empty()) {
+                what = root->calls.front();
+            } else if (auto alert = pf::AlertView::visibleAlert()) {
+                what = alert->message() == ZkSearchView::kTextNoResult ? "no result"
+                                                                       : alert->message();
+            }
+            for (const auto& m : receiver->messages) {
+                if (m->number == ZkSearchView::kMsgShowSecurity) {
+                    auto basic = basicInfoOf(*m);
+                    what = basic ? "security " + std::to_string(basic->type()) + "-" +
+                                       basic->code() + " " + basic->name()
+                                 : "security without its record";
+                } else if (m->number == ZkSysConfig::kMsgShowLastBrowse) {
+                    auto browsed = ZkSysConfig::lastBrowseStocks();
+                    what = browsed.empty() ? "browsed nothing"
+                                           : "browsed " + ZkSysConfig::keyOfCodeInfo(*browsed[0]);
+                }
+            }
+            return !what.empty();
+        });
+        root->calls.clear();
+        receiver->messages.clear();
+        pf::AlertView::discardAllForTesting();
+        return what.empty() ? "nothing" : what;
+    };
+    auto enter = keyOfType(ZkKeyTypeReturn);
+    ASSERT_TRUE(enter);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        // The rows shown for the text.
+        host->field = c.typed;
+        panel->searchForString(c.typed);
+        ASSERT_TRUE(pumpUntil([this] { return !panel->answerAwaited(); }));
+        const auto rows = panel->resultArray();
+        if (*c.code) {
+            ASSERT_FALSE(rows.empty());
+            driver.runUntilIdle();
+            auto cell = std::dynamic_pointer_cast<ZkSearchStockCell>(
+                panel->tableView_cellForRowAtIndexPath(*panel->tableView(), pf::IndexPath{0, 0}));
+            ASSERT_TRUE(cell);
+            EXPECT_EQ(cell->codeLabel()->text(), c.code);
+            EXPECT_EQ(cell->nameLabel()->text(), c.name);
+        } else {
+            EXPECT_TRUE(rows.empty());
+        }
+        // Each security once, named as the code table names it.
+        std::set<std::string> securities;
+        for (const auto& row : rows) {
+            auto info = std::dynamic_pointer_cast<ZkSearchCodeInfo>(row);
+            if (!info) continue;
+            EXPECT_TRUE(securities.insert(std::to_string(info->type()) + "-" + info->code()).second)
+                << info->code() << " twice";
+            auto listed = market.find(static_cast<int16_t>(info->type()), info->code());
+            ASSERT_TRUE(listed) << info->code();
+            EXPECT_EQ(info->name(), listed->name);
+        }
+        driver.tap(enter);
+        EXPECT_EQ(opened(), c.opened) << "once the rows are shown";
+
+        // At once after typing: the answer to the whole text is what opens.
+        host->field = c.typed;
+        panel->searchForString(c.typed);
+        driver.tap(enter);
+        EXPECT_EQ(opened(), c.opened) << "before the answer";
+        EXPECT_TRUE(panel->resultArray().empty());
+    }
+    ZkHotKeyActions::setRootActions({});
 }
 
 TEST_F(CodeSearchViewTest, AddButtonAddsToMyStocksAndClearsTheField) {

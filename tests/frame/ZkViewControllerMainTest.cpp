@@ -810,6 +810,20 @@ TEST_F(ZkViewControllerMainTest, TheSearchFieldTakesThePanelsKeys) {
     EXPECT_EQ(field->text(), "");
     EXPECT_FALSE(root->framePopover()->isPopoverVisible());
     EXPECT_FALSE(field->isEditing());
+
+    // Without a connection the shipped hot keys still answer: the enter key on "60" opens the
+    // ranking of all A shares and closes the panel.
+    registerProbes({"rankingpage"});
+    driver->tap(field);
+    driver->runUntilIdle();
+    root->keyTapWithType_inputText(0, "60");
+    root->keyTapWithType_inputText(4, "");
+    driver->runUntilIdle();
+    auto ranking = probeNamed("rankingpage");
+    ASSERT_TRUE(ranking);
+    EXPECT_EQ(ranking->param.dump(), R"({"sortmartkettype": "60"})");
+    EXPECT_EQ(field->text(), "");
+    EXPECT_FALSE(root->framePopover()->isPopoverVisible());
 }
 
 TEST_F(ZkViewControllerMainTest, TheModalAndBlockingViewsGoOnTopAndTheBlockSwallowsTouches) {

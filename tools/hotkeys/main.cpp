@@ -1,11 +1,11 @@
 // zk-hotkeys: builds the shipped hot-key database from its plain rows file.
 //
-// Rows file: UTF-8 text, one row a line, five fields separated by tabs:
+// Rows file: UTF-8 text, one row a line, three fields separated by tabs:
 //   code    what the user types against (no blanks)
-//   name    the text shown in the result list
-//   target  the store action the row runs (an operation name), or empty for none
-//   market  "SH", "SZ" or empty
-//   spell   the name's spelling initials, or empty
+//   name    the text shown in the result list: what the row opens
+//   target  the store action the row runs (an operation name)
+// Every row is a command: a row without a target would be shown and then open nothing when
+// chosen, so it is refused. Securities have no rows here; the server's code search finds them.
 // Empty lines and lines starting with "#" are skipped. The client reads the first three columns
 // of `hotkey_table` in table order, so their order here is fixed.
 #include <sqlite3.h>
@@ -27,10 +27,10 @@ constexpr const char* kUsage =
     "Builds OUT.sqlite (table hotkey_table) from the tab-separated rows file. A malformed row is\n"
     "reported with its line number and nothing is written (status 1).\n";
 
-constexpr size_t kFieldCount = 5;
+constexpr size_t kFieldCount = 3;
 
 struct Row {
-    std::string code, name, target, market, spell;
+    std::string code, name, target;
 };
 
 std::vector<std::string> splitTabs(std::string_view line) {
@@ -82,11 +82,11 @@ bool parseRows(const std::string& path, const std::string& text, std::vector<Row
         std::vector<std::string> fields = splitTabs(line);
         if (fields.size() != kFieldCount) {
             error = where() + "expected " + std::to_string(kFieldCount) +
-                    " tab-separated fields (code, name, target, market, spell), found " +
+                    " tab-separated fields (code, name, target), found " +
                     std::to_string(fields.size());
             return false;
         }
-        Row row{fields[0], fields[1], fields[2], fields[3], fields[4]};
+        Row row{fields[0], fields[1], fields[2]};
         if (row.code.empty() || hasBlank(row.code)) {
             error = where() + "the code is empty or holds blanks";
             return false;
@@ -95,16 +95,12 @@ bool parseRows(const std::string& path, const std::string& text, std::vector<Row
             error = where() + "the name of \"" + row.code + "\" is empty";
             return false;
         }
-        if (!row.target.empty() && !isOperationName(row.target)) {
+        if (row.target.empty()) {
+            error = where() + "\"" + row.code + "\" has no target: chosen, it would open nothing";
+            return false;
+        }
+        if (!isOperationName(row.target)) {
             error = where() + "the target \"" + row.target + "\" is not an operation name";
-            return false;
-        }
-        if (!row.market.empty() && row.market != "SH" && row.market != "SZ") {
-            error = where() + "the market \"" + row.market + "\" is not SH, SZ or empty";
-            return false;
-        }
-        if (hasBlank(row.spell)) {
-            error = where() + "the spelling \"" + row.spell + "\" holds blanks";
             return false;
         }
         if (!codes.insert(row.code).second) {
@@ -139,23 +135,20 @@ public:
     bool insert(const std::vector<Row>& rows) {
         sqlite3_stmt* statement = nullptr;
         const char* sql =
-            "INSERT INTO hotkey_table (hotkey_code, hotkey_name, hotkey_target, hotkey_market, "
-            "hotkey_spell) VALUES (?1, ?2, ?3, ?4, ?5)";
+            "INSERT INTO hotkey_table (hotkey_code, hotkey_name, hotkey_target) VALUES (?1, ?2, "
+            "?3)";
         if (sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) != SQLITE_OK) {
             error_ = sqlite3_errmsg(db_);
             return false;
         }
         bool ok = true;
         for (const Row& row : rows) {
-            // Empty optional fields are stored as no value: a row without a target runs nothing.
             auto bind = [&](int index, const std::string& text) {
-                if (text.empty()) return sqlite3_bind_null(statement, index);
                 return sqlite3_bind_text(statement, index, text.data(),
                                          static_cast<int>(text.size()), SQLITE_TRANSIENT);
             };
             if (bind(1, row.code) != SQLITE_OK || bind(2, row.name) != SQLITE_OK ||
-                bind(3, row.target) != SQLITE_OK || bind(4, row.market) != SQLITE_OK ||
-                bind(5, row.spell) != SQLITE_OK || sqlite3_step(statement) != SQLITE_DONE) {
+                bind(3, row.target) != SQLITE_OK || sqlite3_step(statement) != SQLITE_DONE) {
                 error_ = sqlite3_errmsg(db_);
                 ok = false;
                 break;
@@ -213,8 +206,7 @@ int main(int argc, char** argv) {
         bool ok = db.open(temporary) &&
                   db.exec(
                       "CREATE TABLE hotkey_table (hotkey_code TEXT PRIMARY KEY NOT NULL, "
-                      "hotkey_name TEXT NOT NULL, hotkey_target TEXT, hotkey_market TEXT, "
-                      "hotkey_spell TEXT)") &&
+                      "hotkey_name TEXT NOT NULL, hotkey_target TEXT NOT NULL)") &&
                   db.exec("BEGIN") && db.insert(rows) && db.exec("COMMIT") && db.close();
         if (!ok) {
             std::string message = temporary + ": " + db.error();
