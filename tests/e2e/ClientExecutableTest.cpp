@@ -1059,9 +1059,9 @@ int differingPoints(const std::string& a, const std::string& b, const pf::Rect& 
     return points;
 }
 
-// The settings pop-up open over the home page while the advert strip beneath it (at 290, 100,
-// 724 x 81) turns to its next picture every five seconds, sliding or fading: the pop-up, from
-// (200, 120) on the screen, shows the same in every frame, through the turns, while the strip
+// The settings pop-up open over the home page while the advert strip beneath it (at 290, 181 on
+// the screen, 724 x 81) turns to its next picture every five seconds, sliding or fading: the
+// pop-up, from (200, 120), shows the same in every frame, through the turns, while the strip
 // beside it goes on turning.
 TEST_F(ClientExecutableTest, APopUpOverTheHomePageStaysWholeWhileTheAdvertBeneathItTurns) {
     ASSERT_TRUE(startSimulator());
@@ -1074,7 +1074,7 @@ TEST_F(ClientExecutableTest, APopUpOverTheHomePageStaysWholeWhileTheAdvertBeneat
     }
     ASSERT_TRUE(passed(runScript({}, script)));
     const pf::Rect popUp{204, 124, 592, 572};
-    const pf::Rect stripBeside{804, 102, 206, 76};
+    const pf::Rect stripBeside{804, 184, 206, 74};
     std::vector<size_t> looks;  // the frames with a strip unlike any before
     for (size_t i = 0; i < shots.size(); ++i) {
         SCOPED_TRACE(shots[i]);
