@@ -1066,8 +1066,9 @@ int differingPoints(const std::string& a, const std::string& b, const pf::Rect& 
 TEST_F(ClientExecutableTest, APopUpOverTheHomePageStaysWholeWhileTheAdvertBeneathItTurns) {
     ASSERT_TRUE(startSimulator());
     std::vector<std::string> shots;
-    std::string script = "expect 行情\ntap-id settings\nexpect 重置程序中的数据\nwait 1\n";
-    // Two turns of the strip, in frames closer together than a turn's 0.75 seconds.
+    // The strip's first turn shows its first picture again; the frames, closer together than a
+    // turn's 0.75 seconds, take in the second turn, to the next picture, ten seconds in.
+    std::string script = "expect 行情\ntap-id settings\nexpect 重置程序中的数据\nwait 7\n";
     for (int i = 0; i < 40; ++i) {
         shots.push_back(dir.path("frame" + std::to_string(i) + ".png"));
         script += "screenshot " + shots.back() + "\nwait 0.15\n";
