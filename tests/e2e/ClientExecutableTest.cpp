@@ -1066,12 +1066,13 @@ int differingPoints(const std::string& a, const std::string& b, const pf::Rect& 
 TEST_F(ClientExecutableTest, APopUpOverTheHomePageStaysWholeWhileTheAdvertBeneathItTurns) {
     ASSERT_TRUE(startSimulator());
     std::vector<std::string> shots;
-    // The strip's first turn shows its first picture again; the frames, closer together than a
-    // turn's 0.75 seconds, take in the second turn, to the next picture, ten seconds in.
+    // The strip's first turn shows its first picture again; the frames, as close together as
+    // the client takes them, take in the turns to the next pictures from ten seconds in, a few
+    // of them during a turn's 0.75 seconds.
     std::string script = "expect 行情\ntap-id settings\nexpect 重置程序中的数据\nwait 7\n";
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 60; ++i) {
         shots.push_back(dir.path("frame" + std::to_string(i) + ".png"));
-        script += "screenshot " + shots.back() + "\nwait 0.15\n";
+        script += "screenshot " + shots.back() + "\nwait 0.05\n";
     }
     ASSERT_TRUE(passed(runScript({}, script)));
     const pf::Rect popUp{204, 124, 592, 572};
