@@ -151,6 +151,81 @@ std::string cleanText(std::string_view text, bool oneLine) {
     return s;
 }
 
+// Chinese line breaking: no line begins with closing punctuation (。，、；：？！）」』”’》 and the
+// like, or a unit such as %), none ends with opening punctuation (（「『“‘《), and a dash of two
+// (——) stays whole. Pango's character wrapping breaks between any two characters, and its word
+// wrapping leaves some of these pairs open too.
+bool beginsNoLine(gunichar c) {
+    switch (g_unichar_break_type(c)) {
+        case G_UNICODE_BREAK_CLOSE_PUNCTUATION:
+        case G_UNICODE_BREAK_CLOSE_PARENTHESIS:
+        case G_UNICODE_BREAK_EXCLAMATION:
+        case G_UNICODE_BREAK_INFIX_SEPARATOR:
+        case G_UNICODE_BREAK_NON_STARTER:
+        case G_UNICODE_BREAK_INSEPARABLE:
+        case G_UNICODE_BREAK_POSTFIX:
+            return true;
+        default:
+            break;
+    }
+    GUnicodeType t = g_unichar_type(c);
+    return t == G_UNICODE_CLOSE_PUNCTUATION || t == G_UNICODE_FINAL_PUNCTUATION;
+}
+
+bool endsNoLine(gunichar c) {
+    if (g_unichar_break_type(c) == G_UNICODE_BREAK_OPEN_PUNCTUATION) return true;
+    GUnicodeType t = g_unichar_type(c);
+    return t == G_UNICODE_OPEN_PUNCTUATION || t == G_UNICODE_INITIAL_PUNCTUATION;
+}
+
+bool endsLine(gunichar c) {
+    switch (g_unichar_break_type(c)) {
+        case G_UNICODE_BREAK_MANDATORY:
+        case G_UNICODE_BREAK_CARRIAGE_RETURN:
+        case G_UNICODE_BREAK_LINE_FEED:
+        case G_UNICODE_BREAK_NEXT_LINE:
+        case G_UNICODE_BREAK_ZERO_WIDTH_SPACE:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool keptTogether(gunichar before, gunichar after) {
+    if (endsLine(before) || endsLine(after)) return false;
+    if (beginsNoLine(after) || endsNoLine(before)) return true;
+    return g_unichar_break_type(before) == G_UNICODE_BREAK_BEFORE_AND_AFTER &&
+           g_unichar_break_type(after) == G_UNICODE_BREAK_BEFORE_AND_AFTER;
+}
+
+// The stretches of valid UTF-8 text that a line break must not split, as Pango attributes; none
+// when nothing is to be kept together.
+PangoAttrList* unbreakableStretches(const std::string& text) {
+    PangoAttrList* list = nullptr;
+    PangoAttribute* open = nullptr;  // the stretch being extended
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    const char* previous = nullptr;
+    for (const char* p = begin; p < end; p = g_utf8_next_char(p)) {
+        if (previous && keptTogether(g_utf8_get_char(previous), g_utf8_get_char(p))) {
+            const auto from = static_cast<guint>(previous - begin);
+            const auto to = static_cast<guint>(g_utf8_next_char(p) - begin);
+            if (open && open->end_index == static_cast<guint>(p - begin)) {
+                open->end_index = to;
+            } else {
+                if (open) pango_attr_list_insert(list, open);
+                if (!list) list = pango_attr_list_new();
+                open = pango_attr_allow_breaks_new(FALSE);
+                open->start_index = from;
+                open->end_index = to;
+            }
+        }
+        previous = p;
+    }
+    if (open) pango_attr_list_insert(list, open);
+    return list;
+}
+
 class TextSystem {
 public:
     TextSystem() {
@@ -293,15 +368,7 @@ private:
         int y, height, width, start;
     };
 
-    void makeBox(Block& b, const Request& r, const std::string& text) {
-        PangoLayout* layout = b.main.get();
-        if (r.width > 0) {
-            pango_layout_set_width(layout, units(r.width));
-            pango_layout_set_wrap(
-                layout, r.mode == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
-        }
-        pango_layout_set_alignment(layout, pangoAlignment(r.alignment));
-
+    static std::vector<Line> linesOf(PangoLayout* layout) {
         std::vector<Line> lines;
         PangoLayoutIter* it = pango_layout_get_iter(layout);
         do {
@@ -311,6 +378,32 @@ private:
             lines.push_back({logical.y, logical.height, logical.width, line->start_index});
         } while (pango_layout_iter_next_line(it));
         pango_layout_iter_free(it);
+        return lines;
+    }
+
+    void makeBox(Block& b, const Request& r, const std::string& text) {
+        PangoLayout* layout = b.main.get();
+        bool kept = false;
+        if (r.width > 0) {
+            pango_layout_set_width(layout, units(r.width));
+            pango_layout_set_wrap(
+                layout, r.mode == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+            if (PangoAttrList* stretches = unbreakableStretches(text)) {
+                pango_layout_set_attributes(layout, stretches);
+                pango_attr_list_unref(stretches);
+                kept = true;
+            }
+        }
+        pango_layout_set_alignment(layout, pangoAlignment(r.alignment));
+
+        std::vector<Line> lines = linesOf(layout);
+        // A stretch kept together that is wider than the box would stick out of it: then the
+        // text breaks where Pango alone would break it.
+        if (kept && std::any_of(lines.begin(), lines.end(),
+                                [&](const Line& l) { return l.width > units(r.width); })) {
+            pango_layout_set_attributes(layout, nullptr);
+            lines = linesOf(layout);
+        }
 
         // Only lines that fit entirely are drawn.
         size_t fit = lines.size();
@@ -399,6 +492,23 @@ Size layOut(const Request& request, void* cairoContext, Point p) {
     const Block& b = s.block(request);
     if (cairoContext) draw(static_cast<cairo_t*>(cairoContext), b, p);
     return b.size;
+}
+
+std::vector<std::string> wrappedLines(std::string_view text, const Font& font, double width,
+                                      LineBreakMode mode) {
+    std::vector<std::string> out;
+    if (text.empty() || !(font.pointSize() > 0)) return out;
+    TextSystem& s = textSystem();
+    std::lock_guard lock(s.mutex);
+    const Block& b =
+        s.block({.text = text, .font = font, .kind = Kind::Box, .width = width, .mode = mode});
+    if (!b.main) return out;
+    const char* all = pango_layout_get_text(b.main.get());
+    for (GSList* l = pango_layout_get_lines_readonly(b.main.get()); l; l = l->next) {
+        auto* line = static_cast<PangoLayoutLine*>(l->data);
+        out.emplace_back(all + line->start_index, static_cast<size_t>(line->length));
+    }
+    return out;
 }
 
 double fittingFontSize(std::string_view text, const Font& font, double width, double minFontSize) {

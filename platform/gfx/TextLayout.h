@@ -34,6 +34,11 @@ struct Request {
 // covers nothing. With a cairo_t*, also draws it there in the current source, its top left at p.
 Size layOut(const Request& request, void* cairoContext = nullptr, Point p = {});
 
+// The lines a box of that width (no height limit) wraps the text into, each line's text as laid
+// out (a paragraph's line end left out), for checking where lines break.
+std::vector<std::string> wrappedLines(std::string_view text, const Font& font, double width,
+                                      LineBreakMode mode);
+
 // The largest size, down from font's in steps of 0.5 and not below minFontSize, at which one
 // line of text fits width.
 double fittingFontSize(std::string_view text, const Font& font, double width, double minFontSize);

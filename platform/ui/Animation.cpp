@@ -12,7 +12,6 @@
 #include "platform/gfx/Image.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
-#include "platform/ui/Window.h"
 
 namespace pf {
 
@@ -227,6 +226,8 @@ struct Animator {
     std::unordered_map<const View*, std::vector<std::shared_ptr<Running>>> byView;
     std::shared_ptr<Timer> ticker;
     bool enabled = true;
+    // Running transitions: while there are none, drawing a view asks nothing more.
+    size_t transitions = 0;
 };
 
 Animator& animator() {
@@ -340,7 +341,10 @@ void finish(const std::shared_ptr<Running>& r) {
     if (it == list.end()) return;  // already finished (a callback ended it again)
     list.erase(it);
     unfile(r);
-    if (r->isTransition) markContainer(*r);
+    if (r->isTransition) {
+        --animator().transitions;
+        markContainer(*r);
+    }
     stopTickerIfIdle();
     callWillStart(*r);
     callBack(r->settings, r->finished);
@@ -447,7 +451,8 @@ void tick() {
     scheduleNextTick();
 }
 
-// What a view draws, as an image of its bounds.
+// What a view draws, as an image of its bounds: without its own alpha, shadow and transition,
+// which apply where the look is drawn.
 std::shared_ptr<Image> renderLook(View& v) {
     Size size = v.bounds().size;
     if (size.width <= 0 || size.height <= 0) return nullptr;
@@ -456,7 +461,7 @@ std::shared_ptr<Image> renderLook(View& v) {
     {
         Graphics g(bitmap);
         g.translate(-v.bounds().x(), -v.bounds().y());
-        v.renderInto(g);
+        v.renderLookInto(g);
     }
     // A copy of its own at the bitmap's scale, so the image outlives the bitmap's pixels.
     return bitmap.makeImage();
@@ -628,49 +633,57 @@ void Animation::transition(View* container, TransitionType type, TransitionSubty
     r->startWall = now();
     r->started = true;
     animator().running.push_back(r);
+    ++animator().transitions;
     file(r);
     ensureTicker(*r);
 }
 
-void Animation::drawTransitions(Graphics& g, const Window& window) {
-    for (const auto& r : animator().running) {
-        if (!r->isTransition) continue;
-        auto container = r->container.lock();
-        if (!container || container->window().get() != &window) continue;
-        // The new look is taken once the changes after the transition call have been made.
-        if (!r->newLook && r->type != TransitionType::Fade && r->type != TransitionType::Reveal) {
-            r->newLook = renderLook(*container);
+void Animation::drawTransition(Graphics& g, View& container) {
+    if (animator().transitions == 0) return;
+    auto filed = animator().byView.find(&container);
+    if (filed == animator().byView.end()) return;
+    std::shared_ptr<Running> r;
+    for (const auto& candidate : filed->second) {
+        // The address of a container gone may have been taken by a new view.
+        if (candidate->isTransition && candidate->containerKey == &container &&
+            candidate->container.lock().get() == &container) {
+            r = candidate;
         }
-        Rect area = container->convertRect_toView(container->bounds(), nullptr);
-        Offsets at = offsetsAt(*r, area.size, r->progress);
-        g.saveGState();
-        g.clipToRect(area);
-        auto draw = [&](const std::shared_ptr<Image>& look, Point offset, double alpha) {
-            if (!look) return;
-            Rect place = area.offsetBy(offset.x, offset.y);
-            if (alpha < 1) g.beginTransparencyLayer(alpha);
-            g.drawImage(*look, place);
-            if (alpha < 1) g.endTransparencyLayer();
-        };
-        switch (r->type) {
-            case TransitionType::Fade:
-                draw(r->oldLook, {}, 1 - r->progress);
-                break;
-            case TransitionType::Reveal:
-                draw(r->oldLook, at.oldLook, 1);
-                break;
-            case TransitionType::MoveIn:
-                draw(r->oldLook, {}, 1);
-                draw(r->newLook, at.newLook, 1);
-                break;
-            case TransitionType::Push:
-                // The live content underneath is covered by both looks while they travel.
-                draw(r->oldLook, at.oldLook, 1);
-                draw(r->newLook, at.newLook, 1);
-                break;
-        }
-        g.restoreGState();
     }
+    if (!r) return;
+    // The new look is taken once the changes after the transition call have been made.
+    if (!r->newLook && r->type != TransitionType::Fade && r->type != TransitionType::Reveal) {
+        r->newLook = renderLook(container);
+    }
+    const Rect area = container.bounds();
+    Offsets at = offsetsAt(*r, area.size, r->progress);
+    g.saveGState();
+    g.clipToRect(area);
+    auto draw = [&](const std::shared_ptr<Image>& look, Point offset, double alpha) {
+        if (!look) return;
+        Rect place = area.offsetBy(offset.x, offset.y);
+        if (alpha < 1) g.beginTransparencyLayer(alpha);
+        g.drawImage(*look, place);
+        if (alpha < 1) g.endTransparencyLayer();
+    };
+    switch (r->type) {
+        case TransitionType::Fade:
+            draw(r->oldLook, {}, 1 - r->progress);
+            break;
+        case TransitionType::Reveal:
+            draw(r->oldLook, at.oldLook, 1);
+            break;
+        case TransitionType::MoveIn:
+            draw(r->oldLook, {}, 1);
+            draw(r->newLook, at.newLook, 1);
+            break;
+        case TransitionType::Push:
+            // The live content underneath is covered by both looks while they travel.
+            draw(r->oldLook, at.oldLook, 1);
+            draw(r->newLook, at.newLook, 1);
+            break;
+    }
+    g.restoreGState();
 }
 
 // ---- Views ----
@@ -716,6 +729,7 @@ void Animation::discardAll() {
     a.blocks.clear();
     a.running.clear();
     a.byView.clear();
+    a.transitions = 0;
     stopTickerIfIdle();
 }
 

@@ -13,7 +13,6 @@ namespace pf {
 
 class Graphics;
 class View;
-class Window;
 
 enum class AnimationCurve { EaseInOut, EaseIn, EaseOut, Linear };
 enum class TransitionType { MoveIn, Push, Reveal, Fade };
@@ -73,13 +72,15 @@ public:
     // A transition of the container's content: what it shows now gives way to what it shows
     // after the changes that follow in this pass of the loop (a view added, an image set), moving
     // in, pushing, revealing or fading. The views hold their new state at once; the old look is
-    // drawn over them by drawTransitions() until the duration has passed, then completion runs.
+    // drawn over them by drawTransition() until the duration has passed, then completion runs.
     static void transition(View* container, TransitionType type, TransitionSubtype subtype,
                            double duration = kDefaultTransitionDuration, Completion completion = {},
                            AnimationCurve curve = AnimationCurve::EaseInOut);
-    // Draws the running transitions of views in the window over its rendered tree (g in the
-    // window's coordinates).
-    static void drawTransitions(Graphics& g, const Window& window);
+    // Draws the container's running transition, if any, over what the container has drawn of
+    // itself and its subviews (g in its bounds coordinates). The container's drawing calls it in
+    // its own place in the tree, inside its layer and its ancestors' clips, so that whatever is
+    // drawn after the container (a pop-up above it) still covers the transition.
+    static void drawTransition(Graphics& g, View& container);
 
     // A view about to change an animatable property: recorded before the change when inside an
     // animation block.

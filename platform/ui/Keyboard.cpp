@@ -34,9 +34,14 @@ double unitsOf(const std::string& name) {
     return 1;
 }
 
+// What a key shows: the client's screens are in Chinese, and so are the keyboard's own keys (the
+// names stay what tests and scripts press).
 std::string labelOf(const std::string& name) {
     // The tablet keyboard's own key that puts it away, so a form it covers can be reached.
     if (name == "dismiss") return "收起键盘";
+    if (name == "delete") return "删除";
+    if (name == "return") return "换行";
+    if (name == "space") return "空格";
     return name;
 }
 

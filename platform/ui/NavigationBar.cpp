@@ -259,7 +259,7 @@ bool NavigationBar::isShowingBackButton() const {
 
 void NavigationBar::updateBackButton() {
     auto back = backItem();
-    std::string title = "Back";
+    std::string title = "返回";
     if (back && back->backBarButtonItem() && !back->backBarButtonItem()->title().empty())
         title = back->backBarButtonItem()->title();
     else if (back && !back->title().empty())

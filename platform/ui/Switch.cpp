@@ -47,7 +47,7 @@ void Switch::drawRect(Graphics& g, const Rect&) {
     g.strokePath();
 
     Font font = Font::boldSystemFontOfSize(15);
-    const char* text = on_ ? "ON" : "OFF";
+    const char* text = on_ ? "开" : "关";
     Size ts = textmetrics::sizeWithFont(text, font);
     double half = b.width() - b.height();
     double tx = on_ ? b.x() + (half - ts.width) / 2 : b.x() + b.height() + (half - ts.width) / 2;

@@ -235,7 +235,7 @@ public:
     // The row whose delete button a swipe showed, if any.
     std::optional<IndexPath> indexPathForDeleteConfirmation() const { return swipedRow_; }
 
-    static constexpr const char* kDefaultDeleteTitle = "Delete";
+    static constexpr const char* kDefaultDeleteTitle = "删除";
 
     void setFrame(const Rect& frame) override;
     void layoutSubviews() override;

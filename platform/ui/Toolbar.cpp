@@ -15,13 +15,13 @@ constexpr double kItemPadding = 10;
 std::string systemTitle(BarButtonSystemItem item) {
     switch (item) {
         case BarButtonSystemItem::Done:
-            return "Done";
+            return "完成";
         case BarButtonSystemItem::Cancel:
-            return "Cancel";
+            return "取消";
         case BarButtonSystemItem::Edit:
-            return "Edit";
+            return "编辑";
         case BarButtonSystemItem::Save:
-            return "Save";
+            return "保存";
         case BarButtonSystemItem::Add:
             return "+";
         case BarButtonSystemItem::Refresh:
@@ -29,11 +29,11 @@ std::string systemTitle(BarButtonSystemItem item) {
         case BarButtonSystemItem::Stop:
             return "\u00d7";
         case BarButtonSystemItem::Trash:
-            return "Delete";
+            return "删除";
         case BarButtonSystemItem::Undo:
-            return "Undo";
+            return "撤销";
         case BarButtonSystemItem::Redo:
-            return "Redo";
+            return "重做";
         default:
             return "";
     }

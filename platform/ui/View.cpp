@@ -456,6 +456,13 @@ void View::renderInto(Graphics& g) {
     renderTree(g);
 }
 
+void View::renderLookInto(Graphics& g) {
+    PF_ASSERT_MAIN_THREAD();
+    layoutIfNeeded();
+    std::vector<Rect> covers;
+    renderTree(g, covers, true);
+}
+
 bool View::coversItsBounds() const {
     return !hidden_ && alpha_ >= 1 && !backgroundColor_.pattern && backgroundColor_.alpha >= 1 &&
            layer_.cornerRadius <= 0 && transform_.isIdentity();
@@ -466,14 +473,17 @@ void View::renderTree(Graphics& g) {
     renderTree(g, covers);
 }
 
-void View::renderTree(Graphics& g, std::vector<Rect>& covers) {
+void View::renderTree(Graphics& g, std::vector<Rect>& covers, bool asLook) {
     needsDisplay_ = false;
-    if (hidden_ || alpha_ < kInvisibleAlpha) return;
+    if (hidden_) return;
+    const double alpha = asLook ? 1 : alpha_;
+    if (alpha < kInvisibleAlpha) return;
     const Rect b = bounds_;
     const bool clips = clipsToBounds();
-    const bool faded = alpha_ < 1;
+    const bool faded = alpha < 1;
     // A layer that clips cuts its own shadow away.
-    const bool shadowed = layer_.shadowOpacity > 0 && !layer_.shadowColor.isClear() && !clips;
+    const bool shadowed =
+        !asLook && layer_.shadowOpacity > 0 && !layer_.shadowColor.isClear() && !clips;
 
     // What a view draws itself stays inside its bounds, and so do its subviews when it clips or
     // has none: without a shadow such a view shows nothing outside them. Off the area being
@@ -501,7 +511,7 @@ void View::renderTree(Graphics& g, std::vector<Rect>& covers) {
     // The layer of a confined view is only as large as the view.
     const bool layered = faded || shadowed;
     if (layered && confined) g.clipToRect(b);
-    if (layered) g.beginTransparencyLayer(alpha_);
+    if (layered) g.beginTransparencyLayer(alpha);
 
     // The subviews that hide all of their bounds: where they lie the background need not be
     // painted, and nothing drawn before them shows.
@@ -599,6 +609,10 @@ void View::renderTree(Graphics& g, std::vector<Rect>& covers) {
         g.strokePath();
         g.restoreGState();
     }
+
+    // A transition of this view's content lies over the content here, under everything drawn
+    // after the view; the look it shows is taken without it.
+    if (ownVisible && !asLook) Animation::drawTransition(g, *this);
 
     if (layered) g.endTransparencyLayer();
     g.restoreGState();

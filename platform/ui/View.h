@@ -192,6 +192,10 @@ public:
     // view's bounds coordinates: shadow, background, drawRect, subviews, border; clipped to the
     // bounds (rounded by the corner radius) only when the view clips; alpha below 1 as one layer.
     void renderInto(Graphics& g);
+    // The same, as the view's own picture of its content: without its alpha, its shadow and its
+    // running transition, which belong to where that picture is shown (a transition takes its
+    // looks this way).
+    void renderLookInto(Graphics& g);
 
     // From this view's bounds coordinates into its superview's.
     AffineTransform transformToSuperview() const;
@@ -220,8 +224,9 @@ private:
     // Tells the window that it must be drawn again.
     void markDirty() const;
     void renderTree(Graphics& g);
-    // covers: rectangles of the picture (in its points) that opaque views drawn later hide.
-    void renderTree(Graphics& g, std::vector<Rect>& covers);
+    // covers: rectangles of the picture (in its points) that opaque views drawn later hide;
+    // asLook: as renderLookInto draws the view.
+    void renderTree(Graphics& g, std::vector<Rect>& covers, bool asLook = false);
 
     Rect frame_;
     Rect bounds_;

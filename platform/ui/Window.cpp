@@ -6,7 +6,6 @@
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/gfx/Graphics.h"
-#include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/MenuController.h"
@@ -306,8 +305,6 @@ std::unique_ptr<Bitmap> Window::draw(std::unique_ptr<Bitmap> reuse) {
     // An opaque window paints every pixel of the picture again.
     if (reused && !coversItsBounds()) g.clearRect(bounds());
     renderTree(g);
-    // Transitions draw the old look over the new tree until they end.
-    Animation::drawTransitions(g, *this);
     return bitmap;
 }
 

@@ -1212,6 +1212,37 @@ int differingPoints(const std::string& a, const std::string& b, const pf::Rect& 
     return points;
 }
 
+// The settings pop-up open over the home page while the advert strip beneath it (at 290, 181 on
+// the screen, 724 x 81) turns to its next picture every five seconds, sliding or fading: the
+// pop-up, from (200, 120), shows the same in every frame, through the turns, while the strip
+// beside it goes on turning.
+TEST_F(ClientExecutableTest, APopUpOverTheHomePageStaysWholeWhileTheAdvertBeneathItTurns) {
+    ASSERT_TRUE(startSimulator());
+    std::vector<std::string> shots;
+    // The strip's first turn shows its first picture again; the frames, as close together as
+    // the client takes them, take in the turns to the next pictures from ten seconds in, a few
+    // of them during a turn's 0.75 seconds.
+    std::string script = "expect 行情\ntap-id settings\nexpect 重置程序中的数据\nwait 7\n";
+    for (int i = 0; i < 60; ++i) {
+        shots.push_back(dir.path("frame" + std::to_string(i) + ".png"));
+        script += "screenshot " + shots.back() + "\nwait 0.05\n";
+    }
+    ASSERT_TRUE(passed(runScript({}, script)));
+    const pf::Rect popUp{204, 124, 592, 572};
+    const pf::Rect stripBeside{804, 184, 206, 74};
+    std::vector<size_t> looks;  // the frames with a strip unlike any before
+    for (size_t i = 0; i < shots.size(); ++i) {
+        SCOPED_TRACE(shots[i]);
+        EXPECT_EQ(differingPoints(shots[0], shots[i], popUp), 0);
+        bool seen = false;
+        for (size_t look : looks)
+            seen = seen || differingPoints(shots[look], shots[i], stripBeside) == 0;
+        if (!seen) looks.push_back(i);
+    }
+    // The strip's first picture, its next, and at least one frame during a turn between.
+    EXPECT_GE(looks.size(), 3u);
+}
+
 // The ranking beside the quote page, against the simulator with its own pushes every three
 // seconds: its rows change between two frames long before its refresh timer asks again.
 TEST_F(ClientExecutableTest, TheRankingsRowsMoveWithTheSimulatorsPushesBetweenItsRefreshes) {

@@ -12,6 +12,7 @@
 #include "platform/gfx/Graphics.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
+#include "support/Pixels.h"
 #include "support/ScopedManualClock.h"
 
 namespace {
@@ -34,9 +35,7 @@ struct Stop {
 
 class AnimationTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        window->addSubview(view);
-    }
+    void SetUp() override { window->addSubview(view); }
     void TearDown() override { Animation::discardAll(); }
 
     void advance(double seconds) {
@@ -427,6 +426,186 @@ TEST_F(AnimationTest, PushMovesBothLooksAcross) {
     // A quarter of the way: the old look, moved a quarter to the left, still covers up to 150.
     EXPECT_NEAR(picture->colorAt({140, 50}).red, 1, 0.01);
     EXPECT_NEAR(picture->colorAt({160, 50}).blue, 1, 0.01);
+}
+
+// ---- Transitions in their place in the tree ----
+
+// A view that counts its drawing.
+class CountingView : public View {
+public:
+    using View::View;
+    void drawRect(pf::Graphics& g, const Rect& rect) override {
+        ++draws;
+        View::drawRect(g, rect);
+    }
+    int draws = 0;
+};
+
+struct TransitionKind {
+    pf::TransitionType type;
+    pf::TransitionSubtype subtype;
+    const char* name;
+};
+const TransitionKind kKinds[] = {
+    {pf::TransitionType::MoveIn, pf::TransitionSubtype::FromLeft, "move in"},
+    {pf::TransitionType::Push, pf::TransitionSubtype::FromRight, "push"},
+    {pf::TransitionType::Reveal, pf::TransitionSubtype::FromRight, "reveal"},
+    {pf::TransitionType::Fade, pf::TransitionSubtype::None, "fade"},
+};
+
+// Containers whose look changes from red to blue through a transition (linear, one second), in a
+// white window.
+class TransitionPlaceTest : public AnimationTest {
+protected:
+    void SetUp() override { window->setBackgroundColor(Color::white(1)); }
+
+    std::shared_ptr<CountingView> makeContainer(View& parent, const Rect& frame) {
+        auto c = std::make_shared<CountingView>(frame);
+        c->setBackgroundColor(Color::rgba(1, 0, 0));
+        parent.addSubview(c);
+        return c;
+    }
+    // Starts the transition and makes its change; the clock stands a quarter of the way.
+    void start(View& container, const TransitionKind& kind) {
+        Animation::transition(&container, kind.type, kind.subtype, 1, {}, AnimationCurve::Linear);
+        container.setBackgroundColor(Color::rgba(0, 0, 1));
+        advance(0.25);
+    }
+    void finishAll() { advance(1); }
+
+    // Pixels of area (sampled at pixel centres) where the two pictures differ.
+    static int differing(const pf::Bitmap& a, const pf::Bitmap& b, const Rect& area) {
+        int n = 0;
+        for (double y = area.minY() + 0.5; y < area.maxY(); ++y) {
+            for (double x = area.minX() + 0.5; x < area.maxX(); ++x) {
+                Color p = a.colorAt({x, y}), q = b.colorAt({x, y});
+                if (std::fabs(p.red - q.red) > 0.01 || std::fabs(p.green - q.green) > 0.01 ||
+                    std::fabs(p.blue - q.blue) > 0.01 || std::fabs(p.alpha - q.alpha) > 0.01) {
+                    ++n;
+                }
+            }
+        }
+        return n;
+    }
+};
+
+TEST_F(TransitionPlaceTest, APopUpAboveTheContainerCoversItsTransition) {
+    // The pop-up as a later sibling, and as a box on a translucent dimming layer over everything
+    // (where the root controller shows its pop-up pages).
+    struct Arrangement {
+        bool onDimmingLayer;
+        const char* name;
+    };
+    const Arrangement arrangements[] = {{false, "sibling"}, {true, "dimming layer"}};
+    const Rect container{0, 0, 300, 100};
+    const Rect popUp{60, 20, 120, 60};
+    for (const auto& kind : kKinds) {
+        for (const auto& arrangement : arrangements) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + arrangement.name);
+            auto stack = makeContainer(*window, container);
+            auto box = View::withFrame(popUp);
+            box->setBackgroundColor(Color::rgba(0, 0.6, 0));
+            box->layer().borderWidth = 2;
+            box->layer().borderColor = Color::rgba(1, 1, 0);
+            auto layer = View::withFrame(window->bounds());
+            layer->setBackgroundColor(Color::rgba(0.5, 0.5, 0.5, 0.2));
+            if (arrangement.onDimmingLayer) {
+                window->addSubview(layer);
+                layer->addSubview(box);
+            } else {
+                window->addSubview(box);
+            }
+            start(*stack, kind);
+            auto during = window->snapshot();
+            finishAll();
+            auto after = window->snapshot();
+            EXPECT_EQ(differing(*during, *after, popUp), 0);
+            // Beside the pop-up the transition still shows.
+            EXPECT_GT(differing(*during, *after, {0, 0, 60, 100}) +
+                          differing(*during, *after, {180, 0, 120, 100}),
+                      0);
+            box->removeFromSuperview();
+            layer->removeFromSuperview();
+            stack->removeFromSuperview();
+        }
+    }
+}
+
+TEST_F(TransitionPlaceTest, ATransitionIsClippedAndFadedWithItsAncestors) {
+    for (const auto& kind : kKinds) {
+        SCOPED_TRACE(kind.name);
+        // A clipping ancestor half as wide as the container: nothing shows beyond it.
+        auto clip = View::withFrame({0, 0, 100, 100});
+        clip->setClipsToBounds(true);
+        window->addSubview(clip);
+        auto stack = makeContainer(*clip, {0, 0, 200, 100});
+        start(*stack, kind);
+        auto during = window->snapshot();
+        finishAll();
+        auto after = window->snapshot();
+        EXPECT_EQ(differing(*during, *after, {100, 0, 100, 100}), 0);
+        EXPECT_GT(differing(*during, *after, {0, 0, 100, 100}), 0);
+        clip->removeFromSuperview();
+    }
+    // A fade halfway under a half-transparent ancestor, or of a half-transparent container:
+    // half red, half blue, then half of that over the white window.
+    struct Alphas {
+        double ancestor;
+        double container;
+    };
+    for (const Alphas& alphas : {Alphas{0.5, 1}, Alphas{1, 0.5}}) {
+        SCOPED_TRACE(testing::Message() << alphas.ancestor << " " << alphas.container);
+        auto faded = View::withFrame({0, 0, 200, 100});
+        faded->setAlpha(alphas.ancestor);
+        window->addSubview(faded);
+        auto stack = makeContainer(*faded, {0, 0, 200, 100});
+        stack->setAlpha(alphas.container);
+        Animation::transition(stack.get(), pf::TransitionType::Fade, pf::TransitionSubtype::None, 1,
+                              {}, AnimationCurve::Linear);
+        stack->setBackgroundColor(Color::rgba(0, 0, 1));
+        advance(0.5);
+        EXPECT_TRUE(pf::gfxtest::pixelIs(*window->snapshot(), {100, 50},
+                                         Color::rgba(0.75, 0.5, 0.75), 0.02));
+        finishAll();
+        faded->removeFromSuperview();
+    }
+}
+
+TEST_F(TransitionPlaceTest, AContainerHiddenOrCoveredShowsNoTransition) {
+    for (const auto& kind : kKinds) {
+        SCOPED_TRACE(kind.name);
+        auto stack = makeContainer(*window, {0, 0, 200, 100});
+        auto cover = View::withFrame({0, 0, 200, 100});
+        cover->setBackgroundColor(Color::rgba(0, 0.6, 0));
+        window->addSubview(cover);
+        start(*stack, kind);
+        stack->draws = 0;
+        auto during = window->snapshot();
+        // Wholly under an opaque view, the container is not drawn, nor a look of it taken.
+        EXPECT_EQ(stack->draws, 0);
+        EXPECT_TRUE(pf::gfxtest::pixelIs(*during, {100, 50}, Color::rgba(0, 0.6, 0)));
+        cover->removeFromSuperview();
+        stack->setHidden(true);
+        EXPECT_TRUE(pf::gfxtest::pixelIs(*window->snapshot(), {100, 50}, Color::white(1)));
+        finishAll();
+        stack->removeFromSuperview();
+    }
+}
+
+TEST_F(TransitionPlaceTest, ALookTakenDuringAnotherTransitionShowsIt) {
+    // A page stack fading while the carousel inside it moves: the stack's old look holds the
+    // carousel as it showed, its transition included.
+    auto stack = View::withFrame({0, 0, 200, 100});
+    window->addSubview(stack);
+    auto carousel = makeContainer(*stack, {0, 0, 200, 100});
+    start(*carousel, kKinds[1]);  // push: old red at the left three quarters, new blue after
+    auto before = window->snapshot();
+    Animation::transition(stack.get(), pf::TransitionType::Fade, pf::TransitionSubtype::None, 1, {},
+                          AnimationCurve::Linear);
+    stack->setBackgroundColor(Color::rgba(0, 1, 0));
+    auto during = window->snapshot();
+    EXPECT_EQ(differing(*before, *during, {0, 0, 200, 100}), 0);
+    finishAll();
 }
 
 }  // namespace
