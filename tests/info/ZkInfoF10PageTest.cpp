@@ -48,6 +48,20 @@ protected:
     std::shared_ptr<ZkInfoF10Page> f10() {
         return std::dynamic_pointer_cast<ZkInfoF10Page>(root->rightPresentedPage());
     }
+    // From now on every chapter holds one title, article 901002.
+    void answerChaptersOfOneTitle() {
+        answer(100, 20526, [](const sim::Request& r) {
+            auto table = std::make_shared<ZkBusinessTable>(r.subSystemNo, r.functionId);
+            for (const char* c : {"vc_title", "l_send_date", "l_serial_no", "vc_position_str"})
+                table->addStringColumn(c);
+            table->appendRow();
+            table->setStringValue_String("vc_title", "唯一一篇");
+            table->setStringValue_String("l_send_date", "20261215");
+            table->setStringValue_String("l_serial_no", "901002");
+            table->setStringValue_String("vc_position_str", "2");
+            return sim::Answer::withTable(table);
+        });
+    }
     std::string chapterText(const std::string& code, int chapter) {
         return news()
             .f10Content(code, "f10/" + code + ".dat", chapter * 4096, 4096)
@@ -171,17 +185,7 @@ TEST_F(ZkInfoF10PageTest, AWidePageLaysTheTabsOutWideAndAOneTitleChapterShowsIts
 
     // The information path with a chapter of one title: its article at once, no list.
     ZkConfigration::writeRtMemoryWithKey_WithValue("f10_source_from_database", "true");
-    answer(100, 20526, [](const sim::Request& r) {
-        auto table = std::make_shared<ZkBusinessTable>(r.subSystemNo, r.functionId);
-        for (const char* c : {"vc_title", "l_send_date", "l_serial_no", "vc_position_str"})
-            table->addStringColumn(c);
-        table->appendRow();
-        table->setStringValue_String("vc_title", "唯一一篇");
-        table->setStringValue_String("l_send_date", "20261215");
-        table->setStringValue_String("l_serial_no", "901002");
-        table->setStringValue_String("vc_position_str", "2");
-        return sim::Answer::withTable(table);
-    });
+    answerChaptersOfOneTitle();
     enterMain();
     tapTab(1);
     auto shown = openF10();
@@ -227,17 +231,7 @@ TEST_F(ZkInfoF10PageTest, OnTheInformationPathEachRequestCarriesTheEventIdOfItsK
     ASSERT_TRUE(page);
     ASSERT_TRUE(pumpUntil([&] { return page->tableView()->itemArray().size() == 13; }));
     // A chapter of one title next: its article is asked for at once.
-    answer(100, 20526, [](const sim::Request& r) {
-        auto table = std::make_shared<ZkBusinessTable>(r.subSystemNo, r.functionId);
-        for (const char* c : {"vc_title", "l_send_date", "l_serial_no", "vc_position_str"})
-            table->addStringColumn(c);
-        table->appendRow();
-        table->setStringValue_String("vc_title", "唯一一篇");
-        table->setStringValue_String("l_send_date", "20261215");
-        table->setStringValue_String("l_serial_no", "901002");
-        table->setStringValue_String("vc_position_str", "2");
-        return sim::Answer::withTable(table);
-    });
+    answerChaptersOfOneTitle();
     driver->tap(page->secondMenu()->menuItemArray()[1]);
     ASSERT_TRUE(pumpUntil([&] { return page->content() == news().article(901002); }));
     const auto categories = eventIdsOf(100, 20018);
