@@ -203,6 +203,11 @@ void ZkFlexibleMenuBar::setSelectedIndex_action(int index, bool action) {
     if (action) sendEventToParent(*item);
 }
 
+void ZkFlexibleMenuBar::clearSelection() {
+    selectMenuItem(nullptr);
+    ctrlItem_->setSelected(false);
+}
+
 void ZkFlexibleMenuBar::rebuildMoreList() {
     auto list = std::make_shared<pf::View>(
         pf::Rect(0, 0, kMoreListWidth, popover_->popoverContentSize().height));
@@ -406,6 +411,15 @@ void ZkMenuBar::setSplitOffset(double offset) {
 void ZkMenuBar::selectItemWithType(int type) {
     const int index = leftMenuBar_->indexOfMenuType(type);
     if (index >= 0) leftMenuBar_->setSelectedIndex_action(index, false);
+}
+
+void ZkMenuBar::markItemWithType(int type) {
+    const int index = leftMenuBar_->indexOfMenuType(type);
+    if (index >= 0) {
+        leftMenuBar_->setSelectedIndex_action(index, false);
+    } else {
+        leftMenuBar_->clearSelection();
+    }
 }
 
 int ZkMenuBar::selectedType() const {

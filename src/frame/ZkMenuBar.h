@@ -110,6 +110,8 @@ public:
     void clearMenuBar() override;
     void menuItemClicked(ZkMenuItem& item) override;
     void setSelectedIndex_action(int index, bool action);
+    // Leaves no item selected, the "more" item neither.
+    void clearSelection();
     // The "more" item's tap: shows the "more" list when items overflow.
     void moreCtrlPressed_withEvent(const pf::TouchEvent* event);
     // A row of the "more" list was chosen.
@@ -171,6 +173,9 @@ public:
     void setSplitOffset(double offset);
     // Selects the left bar's first item of the type, without an event.
     void selectItemWithType(int type);
+    // Marks the left bar's first item of the type, without an event; with no item of the type,
+    // none, so that the bar never marks a page other than the one shown.
+    void markItemWithType(int type);
     // The tag of the left bar's selected item; 0 when none.
     int selectedType() const;
     void setSelectedIndex_action(int index, bool action);

@@ -10,6 +10,7 @@
 #include "widgets/ZkBarItem.h"
 
 // One main tab: a bar item in the "maintab" colours, its badge over the top right of its image.
+// Its image stands beside its title, or over it when the bar says so.
 class ZkTabBarItem : public ZkBarItem {
 public:
     explicit ZkTabBarItem(const pf::Rect& frame = {});
@@ -17,7 +18,19 @@ public:
 
     std::string className() const override { return "ZkTabBarItem"; }
 
+    bool imageAboveTitle() const { return imageAboveTitle_; }
+    void setImageAboveTitle(bool above);
+    // The title's size in points; the bar gives every item the same one.
+    void setTitleFontSize(double size);
+    // The room the image and the title need beside each other, and the title's width, at the
+    // title's present size.
+    double widthBeside() const;
+    double titleWidth() const;
+
     void layoutSubviews() override;
+
+private:
+    bool imageAboveTitle_ = false;
 };
 
 class ZkTabBar;
@@ -43,8 +56,9 @@ public:
     }
 };
 
-// The row of main tabs, 93 x 33 points each (narrower when more than the bar holds), kept by
-// their tags (the tab numbers). Main thread only.
+// The row of main tabs, kept by their tags (the tab numbers): 93 x 33 points each, image beside
+// title, while every item fits so at the titles' full size; otherwise the items share the bar's
+// width, as high as the bar, each image over its title, every title at one size. Main thread only.
 class ZkTabBar : public pf::View {
 public:
     // The items by their tag in decimal.
@@ -52,6 +66,9 @@ public:
 
     static constexpr double kItemWidth = 93;
     static constexpr double kItemHeight = 33;
+    static constexpr double kTitleFontSize = 15;
+    // Above and below the items that stand as high as the bar.
+    static constexpr double kTallItemMargin = 2;
 
     explicit ZkTabBar(const pf::Rect& frame = {});
     static std::shared_ptr<ZkTabBar> initWithFrame(const pf::Rect& frame);

@@ -586,7 +586,7 @@ void ZkViewController::switchToMarketPage_withType(const std::shared_ptr<ZkPage>
         // Only the layout: a page already on the right stays there.
         assignItemsForMarket();
     }
-    if (menuBar_) menuBar_->selectItemWithType(type);
+    if (menuBar_) menuBar_->markItemWithType(type);
     addPageToTop(page);
 }
 
@@ -994,6 +994,8 @@ void ZkViewController::defaultMarketActionForType(int32_t type,
     } else if (market->marketName) {
         param = pf::Value::Dictionary{{"marketName", market->marketName}};
     }
+    // Whoever asked for it (a menu item, a tab, a message), the bar marks the page shown.
+    if (menuBar_) menuBar_->markItemWithType(type);
     // An unknown name gives no page; placing none takes the current page away.
     addPageToTop(createPage(market->name, param));
 }

@@ -132,8 +132,8 @@ void ZkInfoF10Page::submit() {
     }
 }
 
-bool ZkInfoF10Page::send(const std::shared_ptr<ZkNetEvent>& event, int32_t& eventId) {
-    eventId = event->getEventID();
+bool ZkInfoF10Page::send(const std::shared_ptr<ZkNetEvent>& event, int32_t eventId) {
+    event->setEventID(eventId);
     return sendRequest_Delegate(event);
 }
 
@@ -146,14 +146,16 @@ std::string ZkInfoF10Page::serviceSiteForType(int32_t type) {
 void ZkInfoF10Page::getIndex() {
     auto packet = ZkOrvoInfoF10IndexPacket::init();
     packet->setCode(stockModel_->code());
-    send(ZkNetEvent::initWithPacketObject(packet.get()), indexEventId_);
+    send(ZkNetEvent::initWithPacketObject(packet.get()), kEventIndex);
 }
 
 void ZkInfoF10Page::getCategories() {
     auto packet = ZkInfoCategory::init();
     packet->setServiceSite(serviceSiteForType(stockModel_->type()));
     packet->setQueryType("1");
-    send(ZkNetEvent::initWithPacketObject(packet.get()), getSecondMenuItemsEventId_);
+    auto event = ZkNetEvent::initWithPacketObject(packet.get());
+    getSecondMenuItemsEventId_ = event->getEventID();
+    sendRequest_Delegate(event);
 }
 
 void ZkInfoF10Page::tabsDone() {
@@ -226,7 +228,7 @@ void ZkInfoF10Page::openIndexEntry(const ZkF10IndexItem& item) {
     packet->setFilePath(item.indexFilePath);
     packet->setOffset(item.indexOffset);
     packet->setLength(item.indexLength);
-    send(ZkNetEvent::initWithPacketObject(packet.get()), chapterEventId_);
+    send(ZkNetEvent::initWithPacketObject(packet.get()), kEventChapter);
 }
 
 void ZkInfoF10Page::openChapter(const ZkInformationMenuItem& item) {
@@ -238,7 +240,7 @@ void ZkInfoF10Page::openChapter(const ZkInformationMenuItem& item) {
     packet->setCodes(stockModel_->code());
     packet->setPosition("0");
     packet->setRequestNum("14");
-    send(ZkNetEvent::initWithPacketObject(packet.get()), titleEventId_);
+    send(ZkNetEvent::initWithPacketObject(packet.get()), kEventTitles);
 }
 
 void ZkInfoF10Page::getInformaitionTitles() {
@@ -249,13 +251,13 @@ void ZkInfoF10Page::getInformaitionTitles() {
     if (tableView_->positonInfo()) packet->setPosition(*tableView_->positonInfo());
     packet->setRequestNum("14");
     packet->setQueryType("1");
-    send(ZkNetEvent::initWithPacketObject(packet.get()), titleEventId_);
+    send(ZkNetEvent::initWithPacketObject(packet.get()), kEventTitles);
 }
 
 void ZkInfoF10Page::getArticle(const std::string& serialNO) {
     auto packet = ZkInfoSerialNoContent::init();
     packet->setSerialNO(pf::text::intValue(serialNO));
-    send(ZkNetEvent::initWithPacketObject(packet.get()), articleEventId_);
+    send(ZkNetEvent::initWithPacketObject(packet.get()), kEventArticle);
 }
 
 void ZkInfoF10Page::showText(const std::string& text) {
@@ -311,25 +313,31 @@ bool ZkInfoF10Page::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
     if (!event) return false;
     const int32_t id = event->getEventID();
     if (id == 0) return false;
-    const bool ours = id == indexEventId_ || id == chapterEventId_ || id == titleEventId_ ||
-                      id == articleEventId_ || id == getSecondMenuItemsEventId_;
+    const bool ours = id == kEventIndex || id == kEventChapter || id == kEventTitles ||
+                      id == kEventArticle || id == getSecondMenuItemsEventId_;
     if (!ours) return false;
     if (event->getErrorNO() != 0) {
         detailWidget_->CleanF10DetailPageConent();
         // A failed page turn ends the pull's load.
-        if (id == titleEventId_) tableView_->cancelPageTurn();
+        if (id == kEventTitles) tableView_->cancelPageTurn();
         return true;
     }
-    if (id == indexEventId_) {
-        receiveIndex(event);
-    } else if (id == chapterEventId_) {
-        receiveChapterText(event);
-    } else if (id == titleEventId_) {
-        receiveTitles(event);
-    } else if (id == articleEventId_) {
-        receiveArticle(event);
-    } else {
-        receiveCategories(event);
+    switch (id) {
+        case kEventIndex:
+            receiveIndex(event);
+            break;
+        case kEventChapter:
+            receiveChapterText(event);
+            break;
+        case kEventTitles:
+            receiveTitles(event);
+            break;
+        case kEventArticle:
+            receiveArticle(event);
+            break;
+        default:
+            receiveCategories(event);
+            break;
     }
     return true;
 }

@@ -44,6 +44,12 @@ public:
     static constexpr uint32_t kMenuKline = 4097;
     static constexpr uint32_t kMenuBuy = 4098;
     static constexpr uint32_t kMenuSell = 4099;
+    // The event ids the page's requests carry and its answers are told apart by; the category
+    // request keeps the id it is numbered with.
+    static constexpr int32_t kEventIndex = 100;
+    static constexpr int32_t kEventChapter = 101;
+    static constexpr int32_t kEventTitles = 201;
+    static constexpr int32_t kEventArticle = 202;
 
     ZkInfoF10Page();
     ~ZkInfoF10Page() override;
@@ -98,7 +104,8 @@ private:
     void showText(const std::string& text);
     void tabsDone();
     bool wide() const { return frame().width() > 750; }
-    bool send(const std::shared_ptr<ZkNetEvent>& event, int32_t& eventId);
+    // Sends under the fixed event id.
+    bool send(const std::shared_ptr<ZkNetEvent>& event, int32_t eventId);
     void postQuote(int32_t target);
     void quickOrder(int32_t type);
 
@@ -110,10 +117,6 @@ private:
     std::vector<std::shared_ptr<pf::Object>> secondMenuItemArray_;
     std::string serverNO_;
     int32_t getSecondMenuItemsEventId_ = 0;
-    int32_t indexEventId_ = 0;
-    int32_t chapterEventId_ = 0;
-    int32_t titleEventId_ = 0;
-    int32_t articleEventId_ = 0;
     bool firstIntoPage_ = true;
     std::string serialNO_, date_, contentTitle_, source_, content_;
 };

@@ -155,8 +155,8 @@ void ZkInformationPage::submit() {
     getInfoCategoryWithServiceSite(kServiceSite);
 }
 
-bool ZkInformationPage::send(const std::shared_ptr<ZkNetEvent>& event, int32_t& eventId) {
-    eventId = event->getEventID();
+bool ZkInformationPage::send(const std::shared_ptr<ZkNetEvent>& event, int32_t eventId) {
+    event->setEventID(eventId);
     return sendRequest_Delegate(event);
 }
 
@@ -164,7 +164,7 @@ void ZkInformationPage::getInfoCategoryWithServiceSite(const std::string& site) 
     auto packet = ZkInfoCategory::init();
     packet->setServiceSite(site);
     packet->setQueryType("1");
-    send(ZkNetEvent::initWithPacketObject(packet.get()), categoryEventId_);
+    send(ZkNetEvent::initWithPacketObject(packet.get()), kEventCategories);
 }
 
 void ZkInformationPage::sendTitles(const std::string& serviceNO,
@@ -174,7 +174,7 @@ void ZkInformationPage::sendTitles(const std::string& serviceNO,
     packet->setVCServiceNO(serviceNO);
     if (position) packet->setPosition(*position);
     packet->setRequestNum(kRequestRows);
-    send(ZkNetEvent::initWithPacketObject(packet.get()), titleEventId_);
+    send(ZkNetEvent::initWithPacketObject(packet.get()), kEventTitles);
 }
 
 void ZkInformationPage::getInfoTitle(const std::string& serviceNO) {
@@ -193,24 +193,23 @@ void ZkInformationPage::getInformaitionTitles() {
 void ZkInformationPage::getInfoDetailContent(const std::string& serialNO) {
     auto packet = ZkInfoSerialNoContent::init();
     packet->setSerialNO(pf::text::intValue(serialNO));
-    send(ZkNetEvent::initWithPacketObject(packet.get()), contentEventId_);
+    send(ZkNetEvent::initWithPacketObject(packet.get()), kEventContent);
 }
 
 bool ZkInformationPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
     if (!event) return false;
     const int32_t id = event->getEventID();
-    const bool ours =
-        id != 0 && (id == categoryEventId_ || id == titleEventId_ || id == contentEventId_);
+    const bool ours = id == kEventCategories || id == kEventTitles || id == kEventContent;
     if (!ours) return true;
     if (event->getErrorNO() != 0) {
         ZkConfigration::MessageBox(event->getErrorInfo());
         // A failed page turn goes back to the page shown, so that the next pull starts again.
-        if (id == titleEventId_ && pageTurn_) containerView_->cancelPageTurn();
+        if (id == kEventTitles && pageTurn_) containerView_->cancelPageTurn();
         return false;
     }
-    if (id == categoryEventId_) {
+    if (id == kEventCategories) {
         receiveCategories(event);
-    } else if (id == titleEventId_) {
+    } else if (id == kEventTitles) {
         receiveTitles(event);
     } else {
         receiveContent(event);

@@ -74,6 +74,10 @@ public:
     static constexpr const char* kNoNetwork = "无网络可用！";
     static constexpr const char* kRequestRows = "14";
     static constexpr double kSelectDelay = 0.1;
+    // The event ids the page's requests carry and its answers are told apart by.
+    static constexpr int32_t kEventCategories = 100;
+    static constexpr int32_t kEventTitles = 101;
+    static constexpr int32_t kEventContent = 102;
 
     ZkInformationPage();
     ~ZkInformationPage() override;
@@ -118,7 +122,8 @@ private:
     void receiveContent(const std::shared_ptr<ZkNetEvent>& event);
     void sendTitles(const std::string& serviceNO, const std::optional<std::string>& position);
     void scheduleSelection();
-    bool send(const std::shared_ptr<ZkNetEvent>& event, int32_t& eventId);
+    // Sends under the fixed event id.
+    bool send(const std::shared_ptr<ZkNetEvent>& event, int32_t eventId);
 
     std::shared_ptr<ZkInformationMenuTreeView> treeView_;
     std::shared_ptr<ZkTitleBar> titleBar_;
@@ -131,9 +136,6 @@ private:
     int32_t level_ = 0;
     std::shared_ptr<ZkDetailPageData> detailData_ = ZkDetailPageData::create();
     std::string serverNO_;
-    int32_t categoryEventId_ = 0;
-    int32_t titleEventId_ = 0;
-    int32_t contentEventId_ = 0;
     bool pageTurn_ = false;
     std::vector<std::shared_ptr<pf::Timer>> timers_;
 };

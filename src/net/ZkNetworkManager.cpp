@@ -375,6 +375,8 @@ void ZkNetworkManager::postEvent_Delegate(const std::shared_ptr<ZkNetEvent>& eve
     }
     entry.eventId = event->getEventID();
     entry.senderId = event->getSenderId();
+    entry.subSystemNo = event->getSubSystemNo();
+    entry.functionId = event->getFunctionId();
     entry.sendTime = wholeSecondsNow();
     entry.timeOut = event->getTimeOut() / 1000;
     {
@@ -516,10 +518,21 @@ void ZkNetworkManager::compactBuffer() {
     bufferOffset_ = 0;
 }
 
-std::optional<ZkNetworkManager::InnerListener> ZkNetworkManager::takePending(int32_t eventId,
-                                                                             bool authentication) {
+std::optional<ZkNetworkManager::InnerListener> ZkNetworkManager::takePending(
+    const ZkNetEvent& answer, bool authentication) {
+    const int32_t eventId = answer.getEventID();
+    const int32_t subSystemNo = answer.getSubSystemNo();
+    const int32_t functionId = answer.getFunctionId();
+    auto agrees = [](int32_t asked, int32_t answered) {
+        return asked == 0 || answered == 0 || asked == answered;
+    };
     std::lock_guard guard(pendingLock_);
-    auto match = [&](const InnerListener& e) { return e.eventId == eventId; };
+    auto match = [&](const InnerListener& e) {
+        if (e.eventId != eventId) return false;
+        // The connection's authentication is paired by its id alone, from the oldest entry.
+        if (authentication) return true;
+        return agrees(e.subSystemNo, subSystemNo) && agrees(e.functionId, functionId);
+    };
     if (authentication) {
         auto it = std::find_if(pending_.begin(), pending_.end(), match);
         if (it == pending_.end()) return std::nullopt;
@@ -546,7 +559,7 @@ void ZkNetworkManager::failAnswer(const ZkNetEvent& spoilt) {
     bool authentication = functionId == kFunctionAuthentication;
     // A spoilt push answers nobody's request: the push listeners only ever see whole ones.
     if (eventId == 0 && !authentication) return;
-    auto entry = takePending(eventId, authentication);
+    auto entry = takePending(spoilt, authentication);
     if (!entry) return;
     auto listener = entry->listener();
     if (!listener) return;
@@ -562,7 +575,7 @@ void ZkNetworkManager::dispatch(const std::shared_ptr<ZkNetEvent>& event) {
     }
     int32_t eventId = event->getEventID();
     if (functionId == kFunctionAuthentication || eventId != 0) {
-        auto entry = takePending(eventId, functionId == kFunctionAuthentication);
+        auto entry = takePending(*event, functionId == kFunctionAuthentication);
         if (!entry) return;
         if (auto listener = entry->listener()) listener->onNetResponse(event);
         return;

@@ -152,6 +152,10 @@ private:
         std::shared_ptr<ZkNetworkListener> strong;  // set when the manager retains listeners
         int32_t eventId = 0;
         int32_t senderId = 0;  // the request's; 0 when it had none
+        // The request's, which its answer carries back: pages may number requests of different
+        // functions with the same fixed event id.
+        int32_t subSystemNo = 0;
+        int32_t functionId = 0;
         int64_t sendTime = 0;  // whole seconds since 1970
         int16_t backCount = 0;
         double timeOut = 0;  // seconds; 0 means the manager's
@@ -178,8 +182,9 @@ private:
     void availabilityChanged(int status);
     void dispatch(const std::shared_ptr<ZkNetEvent>& event);
     // Takes the pending entry an answer belongs to out of the table: an authentication answer's
-    // from the oldest entry, any other from the newest.
-    std::optional<InnerListener> takePending(int32_t eventId, bool authentication);
+    // from the oldest entry by its id alone, any other from the newest whose sub-system and
+    // function agree with those the answer names (0: not named).
+    std::optional<InnerListener> takePending(const ZkNetEvent& answer, bool authentication);
     void failAnswer(const ZkNetEvent& spoilt);
     void compactBuffer();
     bool handleBadData();

@@ -1,14 +1,19 @@
 #include "widgets/ZkTableTopView.h"
 
+#include <algorithm>
+#include <cmath>
 #include <numbers>
 
 #include "config/ZkConfigration.h"
+#include "platform/gfx/Font.h"
 #include "platform/ui/Animation.h"
 
 namespace {
 
-const pf::Rect kArrowFrame{80, 2, 16, 16};
-const pf::Rect kSpinnerFrame{300, 2, 16, 16};
+constexpr double kMarkSize = 16;
+constexpr double kMarkY = 2;
+// Between the arrow or spinner and the first character of the text.
+constexpr double kMarkGap = 6;
 constexpr double kLabelHeight = 20;
 
 }  // namespace
@@ -22,31 +27,54 @@ ZkTablePullHintView::ZkTablePullHintView(const pf::Rect& frame, const Look& look
     label_->setBackgroundColor(pf::Color::clear());
     addSubview(label_);
 
-    imageView_ = pf::ImageView::withFrame(kArrowFrame);
+    imageView_ = pf::ImageView::withFrame({0, kMarkY, kMarkSize, kMarkSize});
     imageView_->setImage(ZkConfigration::getImgFile("blueArrow"));
 
-    waitingView_ = pf::ActivityIndicatorView::withActivityIndicatorStyle(
-        pf::ActivityIndicatorViewStyle::White);
-    waitingView_->setFrame(kSpinnerFrame);
+    // In the text's colour, which shows on every list that holds a hint; a white wheel was lost
+    // on the light ones.
+    waitingView_ =
+        pf::ActivityIndicatorView::withActivityIndicatorStyle(pf::ActivityIndicatorViewStyle::Gray);
+    waitingView_->setColor(ZkConfigration::uiColorFromString(kTextColor));
+    waitingView_->setFrame({0, kMarkY, kMarkSize, kMarkSize});
+    placeMarks();
 }
 
 void ZkTablePullHintView::setFrame(const pf::Rect& frame) {
     pf::View::setFrame(frame);
     if (label_) label_->setFrame({0, look_.labelY, frame.width(), kLabelHeight});
+    placeMarks();
+}
+
+void ZkTablePullHintView::placeMarks() {
+    if (!label_ || !imageView_ || !waitingView_) return;
+    // The text stands centred in the label: the arrow and the spinner go just before its first
+    // character at whatever width the list has.
+    const double textWidth =
+        label_->text().empty()
+            ? 0
+            : pf::textmetrics::sizeWithFont(label_->text(), label_->font()).width;
+    const double textLeft = std::floor((label_->bounds().width() - textWidth) / 2);
+    const pf::Rect mark(std::max(0.0, textLeft - kMarkGap - kMarkSize), kMarkY, kMarkSize,
+                        kMarkSize);
+    imageView_->setFrame(mark);
+    waitingView_->setFrame(mark);
 }
 
 void ZkTablePullHintView::displayNotification(int state) {
     switch (state) {
         case kStatePulling:
             label_->setText(look_.pullText);
+            placeMarks();
             showArrow(look_.arrowTurnedWhilePulling);
             break;
         case kStateRelease:
             label_->setText(kReleaseText);
+            placeMarks();
             showArrow(!look_.arrowTurnedWhilePulling);
             break;
         case kStateLoading:
             label_->setText(kLoadingText);
+            placeMarks();
             showSpinner();
             break;
         case kStateNoPage:

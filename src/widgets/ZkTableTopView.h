@@ -57,6 +57,8 @@ protected:
     ZkTablePullHintView(const pf::Rect& frame, const Look& look);
 
 private:
+    // Puts the arrow and the spinner before the text as the label draws it now.
+    void placeMarks();
     void showArrow(bool turned);
     void showSpinner();
     void hideArrowAndSpinner();

@@ -82,45 +82,88 @@ TEST_F(ZkTabBarTest, MoreItemsThanTheBarHoldsShareItsWidth) {
     main->setItems_animated(five, false);
     EXPECT_EQ(five[4]->frame(), pf::Rect(372, 13, 93, 33));  // five still fit at their width
 
+    // Six share the bar's width; short titles without images still stand in one row.
     auto six = itemsWithTags({0, 1, 2, 3, 4, 5});
     main->setItems_animated(six, false);
-    for (size_t i = 0; i < six.size(); ++i)
+    for (size_t i = 0; i < six.size(); ++i) {
         EXPECT_EQ(six[i]->frame(), pf::Rect(80.0 * static_cast<double>(i), 13, 80, 33));
+        EXPECT_FALSE(six[i]->imageAboveTitle());
+    }
+    // With their images and four-character titles they no longer fit so: each stands as high as
+    // the bar less a margin, its image over its title.
+    for (auto& item : six) {
+        item->setImage(pf::Image::blank({30, 30}));
+        item->setTitle("操盘必读");
+    }
+    main->setItems_animated(six, false);
+    for (size_t i = 0; i < six.size(); ++i) {
+        EXPECT_EQ(six[i]->frame(), pf::Rect(80.0 * static_cast<double>(i), 2, 80, 56));
+        EXPECT_TRUE(six[i]->imageAboveTitle());
+    }
 }
 
-// The main menu's six tabs, with their 30-point images, in the bar's 480 points: every title
-// stands whole beside its image, the short ones at the full size.
-TEST_F(ZkTabBarTest, EveryTitleOfTheMainTabsStandsWholeBesideItsImage) {
+// Where the title label draws its text: centred in the label, at its measured width.
+pf::Rect drawnTitle(const ZkTabBarItem& item, const pf::View& in) {
+    const auto& label = item.titleLabel();
+    const double w = pf::textmetrics::sizeWithFont(label->text(),
+                                                   label->font().withSize(label->actualFontSize()))
+                         .width;
+    const pf::Rect local((label->bounds().width() - w) / 2, 0, w, label->bounds().height());
+    return label->convertRect_toView(local, &in);
+}
+
+// The main menu's tabs, with their 30-point images, in the bar's 480 points: every title is drawn
+// whole at one size, each image over its own title, clear of the titles beside it.
+TEST_F(ZkTabBarTest, EveryTitleOfTheMainTabsStandsWholeAtOneSizeUnderItsOwnImage) {
     auto main = ZkTabBar::initWithFrame({280, 0, 480, 60});
     window->addSubview(main);
     struct Case {
-        const char* title;
-        bool fullSize;
+        std::vector<const char*> titles;
     };
-    const Case cases[] = {{"首页", true}, {"行情", true},      {"交易", true},
-                          {"资讯", true}, {"操盘必读", false}, {"研究报告", false}};
-    std::vector<std::shared_ptr<ZkTabBarItem>> items;
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        auto item = ZkTabBarItem::initWithFrame({});
-        item->setTag(static_cast<int>(i));
-        item->setTitle(cases[i].title);
-        item->setImage(pf::Image::blank({30, 30}));
-        items.push_back(item);
-    }
-    main->setItems_animated(items, false);
-    window->layoutIfNeeded();
-    for (size_t i = 0; i < items.size(); ++i) {
-        SCOPED_TRACE(cases[i].title);
-        const auto& label = items[i]->titleLabel();
-        const double size = label->actualFontSize();
-        EXPECT_LE(pf::textmetrics::sizeWithFont(cases[i].title, label->font().withSize(size)).width,
-                  label->frame().width());
-        EXPECT_GE(label->frame().x(), items[i]->imageView()->frame().maxX());
-        EXPECT_LE(label->frame().maxX(), items[i]->bounds().width());
-        if (cases[i].fullSize) {
-            EXPECT_EQ(size, label->font().pointSize());
+    const Case cases[] = {
+        {{"首页", "行情", "交易", "资讯", "操盘必读"}},
+        {{"首页", "行情", "交易", "资讯", "操盘必读", "研究报告"}},
+        {{"首页", "行情", "交易", "资讯", "操盘必读", "研究报告", "外盘"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.titles.size());
+        std::vector<std::shared_ptr<ZkTabBarItem>> items;
+        for (size_t i = 0; i < c.titles.size(); ++i) {
+            auto item = ZkTabBarItem::initWithFrame({});
+            item->setTag(static_cast<int>(i));
+            item->setTitle(c.titles[i]);
+            item->setImage(pf::Image::blank({30, 30}));
+            items.push_back(item);
         }
-        EXPECT_GE(size, 10);
+        main->setItems_animated(items, false);
+        window->layoutIfNeeded();
+        const double size = items[0]->titleLabel()->actualFontSize();
+        EXPECT_EQ(size, ZkTabBar::kTitleFontSize);
+        for (size_t i = 0; i < items.size(); ++i) {
+            SCOPED_TRACE(c.titles[i]);
+            const auto& item = *items[i];
+            const auto& label = item.titleLabel();
+            EXPECT_EQ(label->actualFontSize(), size);
+            const pf::Rect title = drawnTitle(item, *main);
+            // Whole: inside its label and its item.
+            EXPECT_EQ(label->convertRect_toView(label->bounds(), main.get()).intersection(title),
+                      title);
+            EXPECT_EQ(item.frame().intersection(title), title);
+            const pf::Rect image =
+                item.imageView()->convertRect_toView(item.imageView()->bounds(), main.get());
+            EXPECT_EQ(item.frame().intersection(image), image);
+            // Its own title under it, centred.
+            EXPECT_LE(image.maxY(), title.minY());
+            EXPECT_NEAR(image.midX(), title.midX(), 1);
+            for (size_t j = 0; j < items.size(); ++j) {
+                if (j == i) continue;
+                const pf::Rect other = drawnTitle(*items[j], *main);
+                EXPECT_FALSE(image.intersects(other)) << c.titles[j];
+                if (j == i + 1) {
+                    EXPECT_GE(other.minX() - title.maxX(), 8) << c.titles[j];
+                }
+            }
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "frame/ZkPopPageView.h"
 #include "frame/ZkSearchView.h"
 #include "frame/ZkViewController.h"
+#include "hybrid/ZkHybridControl.h"
 #include "platform/base/Files.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Animation.h"
@@ -488,6 +490,71 @@ TEST_F(ZkViewControllerMainTest, TheMarketMenuOpensTheMarketPagesByType) {
     root->handleMessage(message(2022));
     EXPECT_EQ(root->menuBar()->selectedType(), 2);
     EXPECT_EQ(root->leftPresentedPage(), page("rankingpage"));
+}
+
+// However the left page changes, the bar marks the page shown, so that every other item still
+// opens its page at a tap.
+TEST_F(ZkViewControllerMainTest, TheMenuBarMarksTheLeftPageWhicheverWayItCame) {
+    registerProbes(kPageNames);
+    enterMain();
+    auto info = ZkStockBasicInfo::initWithCode_andType("600000", 0x1101);
+    ASSERT_TRUE(info);
+    const std::function<void()> trendLink = [] {
+        // A web page's link to a security's trend chart, without a composite page to open.
+        ZkHybridControl::zkpageDecision(
+            "zkpage://open?operation=trend&code=600000&markettype=4353");
+    };
+    struct Case {
+        const char* what;
+        int markedBefore;  // the type the bar marks before, on the market tab
+        std::function<void()> go;
+        const char* left;
+        int marked;
+    };
+    const Case cases[] = {
+        {"2015 from home", 9000,
+         [&] {
+             ZkMessageCenter::sendMessage(
+                 message(2015, {{"basicInfo", std::static_pointer_cast<pf::Object>(info)}}));
+         },
+         "lastbrowsepage", 9001},
+        {"2016 from home", 9000, [&] { ZkMessageCenter::sendMessage(message(2016)); },
+         "lastbrowsepage", 9001},
+        {"a trend link from home", 9000, trendLink, "lastbrowsepage", 9001},
+        {"2029 from home", 2, [&] { ZkMessageCenter::sendMessage(message(2029)); }, "mystockpage",
+         9000},
+        {"2011 with a type", 9000,
+         [&] {
+             ZkMessageCenter::sendMessage(message(2011, {{"marketpagetype", 3}}));
+         },
+         "blockpage", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tapTab(1);
+        root->menuBar()->markItemWithType(c.markedBefore);
+        ASSERT_EQ(root->menuBar()->selectedType(), c.markedBefore);
+        tapTab(0);
+        c.go();
+        driver->runUntilIdle();
+        EXPECT_EQ(root->selectedTabTag(), 1);
+        EXPECT_EQ(root->leftPresentedPage(), page(c.left));
+        EXPECT_EQ(root->menuBar()->selectedType(), c.marked);
+
+        // 自选 at a tap shows its list and is marked.
+        std::shared_ptr<ZkMenuItem> mine;
+        for (const auto& item : root->menuBar()->leftMenuBar()->menuItems()) {
+            if (item->tag() == 9000) mine = item;
+        }
+        ASSERT_TRUE(mine);
+        if (c.marked != 9000) {
+            driver->tap(mine);
+            driver->runUntilIdle();
+        }
+        EXPECT_EQ(root->leftPresentedPage(), page("mystockpage"));
+        EXPECT_EQ(root->menuBar()->selectedType(), 9000);
+        EXPECT_TRUE(mine->isSelected());
+    }
 }
 
 TEST_F(ZkViewControllerMainTest, PopUpsReplaceEachOtherAndCloseOnTheLayerAndOn2003) {

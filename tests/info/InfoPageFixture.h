@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "frame/ZkComponentFactory.h"
 #include "frame/ZkMessageCenter.h"
@@ -22,6 +23,7 @@
 #include "quote/ZkStockInfoDataImpl.h"
 #include "quotelist/QuoteListPageFixture.h"
 #include "sim/fixture/News.h"
+#include "support/ThreadList.h"
 
 namespace zktest {
 
@@ -96,6 +98,31 @@ protected:
         driver->runUntilIdle();
     }
 
+    // From now on the simulator's log lines are kept, for eventIdsOf.
+    void recordRequests() {
+        server->log().setSink([this](const std::string& line) { requestLines.add(line); });
+    }
+    // The event ids of the requests of one function that the simulator took, in order. Other
+    // parts of the main screen (the news ticker) ask some of the same functions under numbered
+    // ids.
+    std::vector<int32_t> eventIdsOf(int32_t subSystemNo, int32_t functionId) {
+        const std::string route =
+            " " + std::to_string(subSystemNo) + "/" + std::to_string(functionId) + " event=";
+        std::vector<int32_t> ids;
+        for (const auto& line : requestLines.all()) {
+            const size_t at = line.find(route);
+            if (at == std::string::npos) continue;
+            ids.push_back(std::atoi(line.c_str() + at + route.size()));
+        }
+        return ids;
+    }
+    // Those of them below the numbered ones: the fixed ids.
+    std::vector<int32_t> fixedEventIdsOf(int32_t subSystemNo, int32_t functionId) {
+        std::vector<int32_t> ids = eventIdsOf(subSystemNo, functionId);
+        std::erase_if(ids, [](int32_t id) { return id >= ZkNetEvent::kFirstEventId; });
+        return ids;
+    }
+
     const sim::NewsFixture& news() const { return sim::NewsFixture::shared(); }
     std::string fixtureTitle(const std::string& service, int index) const {
         auto rows = news().titles(service, std::to_string(index), 1, "");
@@ -104,6 +131,7 @@ protected:
 
     // Takes the place of the quote list fixture's recorder.
     std::shared_ptr<ForwardingRecorder> messages = std::make_shared<ForwardingRecorder>();
+    zktest::ThreadList<std::string> requestLines;
 };
 
 }  // namespace zktest

@@ -48,6 +48,20 @@ protected:
     std::shared_ptr<ZkInfoF10Page> f10() {
         return std::dynamic_pointer_cast<ZkInfoF10Page>(root->rightPresentedPage());
     }
+    // From now on every chapter holds one title, article 901002.
+    void answerChaptersOfOneTitle() {
+        answer(100, 20526, [](const sim::Request& r) {
+            auto table = std::make_shared<ZkBusinessTable>(r.subSystemNo, r.functionId);
+            for (const char* c : {"vc_title", "l_send_date", "l_serial_no", "vc_position_str"})
+                table->addStringColumn(c);
+            table->appendRow();
+            table->setStringValue_String("vc_title", "唯一一篇");
+            table->setStringValue_String("l_send_date", "20261215");
+            table->setStringValue_String("l_serial_no", "901002");
+            table->setStringValue_String("vc_position_str", "2");
+            return sim::Answer::withTable(table);
+        });
+    }
     std::string chapterText(const std::string& code, int chapter) {
         return news()
             .f10Content(code, "f10/" + code + ".dat", chapter * 4096, 4096)
@@ -171,17 +185,7 @@ TEST_F(ZkInfoF10PageTest, AWidePageLaysTheTabsOutWideAndAOneTitleChapterShowsIts
 
     // The information path with a chapter of one title: its article at once, no list.
     ZkConfigration::writeRtMemoryWithKey_WithValue("f10_source_from_database", "true");
-    answer(100, 20526, [](const sim::Request& r) {
-        auto table = std::make_shared<ZkBusinessTable>(r.subSystemNo, r.functionId);
-        for (const char* c : {"vc_title", "l_send_date", "l_serial_no", "vc_position_str"})
-            table->addStringColumn(c);
-        table->appendRow();
-        table->setStringValue_String("vc_title", "唯一一篇");
-        table->setStringValue_String("l_send_date", "20261215");
-        table->setStringValue_String("l_serial_no", "901002");
-        table->setStringValue_String("vc_position_str", "2");
-        return sim::Answer::withTable(table);
-    });
+    answerChaptersOfOneTitle();
     enterMain();
     tapTab(1);
     auto shown = openF10();
@@ -190,6 +194,51 @@ TEST_F(ZkInfoF10PageTest, AWidePageLaysTheTabsOutWideAndAOneTitleChapterShowsIts
     EXPECT_TRUE(shown->tableView()->isHidden());
     EXPECT_FALSE(shown->detailWidget()->isHidden());
     EXPECT_EQ(shown->detailWidget()->content(), news().article(901002));
+}
+
+// The F10 page numbers its requests by kind, and its answers still reach it: on the access
+// path the index and its chapters; on the information path the chapters, a chapter's titles and
+// the article of a chapter of one title (the chapters' request keeps the id it was numbered with).
+TEST_F(ZkInfoF10PageTest, EachRequestCarriesTheEventIdOfItsKind) {
+    recordRequests();
+    enterMain();
+    tapTab(1);
+    auto page = openF10();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(pumpUntil([&] { return page->secondMenu()->menuItemArray().size() == 16; }));
+    driver->tap(page->secondMenu()->menuItemArray()[2]);
+    ASSERT_TRUE(pumpUntil(
+        [&] { return page->detailWidget()->content().value_or("") == chapterText("600000", 2); }));
+    struct Case {
+        int32_t subSystemNo, functionId;
+        int32_t eventId;
+        size_t count;
+    };
+    const Case access[] = {{104, 501, 100, 1}, {104, 502, 101, 2}};
+    for (const Case& c : access) {
+        SCOPED_TRACE(c.functionId);
+        EXPECT_EQ(eventIdsOf(c.subSystemNo, c.functionId),
+                  std::vector<int32_t>(c.count, c.eventId));
+    }
+}
+
+TEST_F(ZkInfoF10PageTest, OnTheInformationPathEachRequestCarriesTheEventIdOfItsKind) {
+    recordRequests();
+    ZkConfigration::writeRtMemoryWithKey_WithValue("f10_source_from_database", "true");
+    enterMain();
+    tapTab(1);
+    auto page = openF10();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(pumpUntil([&] { return page->tableView()->itemArray().size() == 13; }));
+    // A chapter of one title next: its article is asked for at once.
+    answerChaptersOfOneTitle();
+    driver->tap(page->secondMenu()->menuItemArray()[1]);
+    ASSERT_TRUE(pumpUntil([&] { return page->content() == news().article(901002); }));
+    const auto categories = eventIdsOf(100, 20018);
+    ASSERT_EQ(categories.size(), 1u);
+    EXPECT_GE(categories[0], ZkNetEvent::kFirstEventId);
+    EXPECT_EQ(fixedEventIdsOf(100, 20526), (std::vector<int32_t>{201, 201}));
+    EXPECT_EQ(fixedEventIdsOf(100, 20524), (std::vector<int32_t>{202}));
 }
 
 // Both pages load at once: each gets its own answers, though both ask the same kinds of thing.

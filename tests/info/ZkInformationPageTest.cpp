@@ -105,6 +105,32 @@ TEST_F(ZkInformationPageTest, PullsTurnThePagesForwardAndBackWithTheirPositionsK
     EXPECT_FALSE(list->willScrollToPrePage());
 }
 
+// The centre numbers its requests by kind, and its answers, told apart by those numbers, still
+// reach it: the columns, a page of titles, the next page, an article.
+TEST_F(ZkInformationPageTest, EachRequestCarriesTheEventIdOfItsKind) {
+    recordRequests();
+    auto page = openCentre();
+    ASSERT_TRUE(page);
+    auto list = page->containerView();
+    const pf::Point middle = list->superview()->convertPoint_toView(list->center(), nullptr);
+    pull(middle, -420);
+    ASSERT_TRUE(pumpUntil([&] { return list->currentPage() == 1 && !list->gettingData(); }));
+    EXPECT_EQ(firstTitle(*page), fixtureTitle("101", 13));
+    ASSERT_TRUE(pumpUntil([&] { return page->detailWidget()->content().has_value(); }));
+    struct Case {
+        int32_t functionId;
+        int32_t eventId;
+        size_t atLeast;
+    };
+    const Case cases[] = {{20018, 100, 1}, {20526, 101, 2}, {20524, 102, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.functionId);
+        const auto ids = fixedEventIdsOf(100, c.functionId);
+        EXPECT_GE(ids.size(), c.atLeast);
+        for (int32_t id : ids) EXPECT_EQ(id, c.eventId);
+    }
+}
+
 TEST_F(ZkInformationPageTest, ThePullHintsSpanTheListAndSayWhatAReleaseDoes) {
     auto page = openCentre();
     ASSERT_TRUE(page);

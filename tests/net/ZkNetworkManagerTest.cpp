@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -414,6 +415,62 @@ TEST_F(ZkNetworkManagerTest, AnAnswerThatDoesNotReadFailsOnlyItsOwnRequest) {
     EXPECT_TRUE(waiting->events.empty());
     EXPECT_EQ(manager->pendingCountForTesting(), 1u);
     EXPECT_TRUE(manager->isConnected());
+}
+
+// Pages may number their requests with fixed event ids, so that two requests in flight can share
+// one: an answer goes to the request of its own sub-system and function, whichever was sent last.
+TEST_F(ZkNetworkManagerTest, RequestsSharingAFixedEventIdEachGetTheirOwnAnswer) {
+    auto fixedRequest = [](int32_t subSystemNo, int32_t functionId) {
+        auto event = ZkNetEvent::initWithData_FuncId_DataBuf(
+            subSystemNo, functionId,
+            std::make_shared<ZkByteData>(ZkByteData::initWith_Length("q")));
+        event->setEventID(100);
+        return event;
+    };
+    auto fixedAnswer = [](int32_t subSystemNo, int32_t functionId, const std::string& body) {
+        auto event = ZkNetEvent::initWithData_FuncId_DataBuf(
+            subSystemNo, functionId,
+            std::make_shared<ZkByteData>(ZkByteData::initWith_Length(body)));
+        event->setEventID(100);
+        return event;
+    };
+    struct Case {
+        const char* what;
+        int32_t answerSub, answerFunction;  // of the first answer; 0: not named
+        std::vector<std::string> categories, index;
+    };
+    const Case cases[] = {
+        {"older request answered first", 100, 20018, {"categories"}, {"index"}},
+        // The newest request takes it, as before; the index answer then finds no request of its
+        // function under the id and is dropped.
+        {"answer naming no function goes by the id alone", 0, 0, {}, {"categories"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto categories = std::make_shared<Recorder>();
+        auto index = std::make_shared<Recorder>();
+        manager->postEvent_Delegate(fixedRequest(100, 20018), categories);
+        manager->postEvent_Delegate(fixedRequest(104, 501), index);
+        manager->onNetRecv_withHead(
+            frameOf(fixedAnswer(c.answerSub, c.answerFunction, "categories")), 1);
+        manager->onNetRecv_withHead(frameOf(fixedAnswer(104, 501, "index")), 1);
+        EXPECT_EQ(categories->bodies, c.categories);
+        EXPECT_EQ(index->bodies, c.index);
+        manager->removeNetResponseListener(categories.get());
+        EXPECT_EQ(manager->pendingCountForTesting(), 0u);
+    }
+    // An answer of a function no request with its id asked for is nobody's.
+    auto waiting = std::make_shared<Recorder>();
+    manager->postEvent_Delegate(fixedRequest(100, 20526), waiting);
+    manager->onNetRecv_withHead(frameOf(fixedAnswer(100, 20524, "article")), 1);
+    EXPECT_TRUE(waiting->events.empty());
+    EXPECT_EQ(manager->pendingCountForTesting(), 1u);
+    // Two of one function under one id, from one page: both answers reach it.
+    manager->postEvent_Delegate(fixedRequest(100, 20526), waiting);
+    manager->onNetRecv_withHead(frameOf(fixedAnswer(100, 20526, "first")), 1);
+    manager->onNetRecv_withHead(frameOf(fixedAnswer(100, 20526, "second")), 1);
+    EXPECT_EQ(waiting->bodies, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(manager->pendingCountForTesting(), 0u);
 }
 
 TEST_F(ZkNetworkManagerTest, APushReachesEveryPushListenerFromTheStartOfItsBody) {
