@@ -501,8 +501,8 @@ TEST_F(ZkViewControllerMainTest, TheMenuBarMarksTheLeftPageWhicheverWayItCame) {
     ASSERT_TRUE(info);
     const std::function<void()> trendLink = [] {
         // A web page's link to a security's trend chart, without a composite page to open.
-        ZkHybridControl::zkpageDecision(
-            "zkpage://open?operation=trend&code=600000&markettype=4353");
+        ZkHybridControl::zkpageDecision("zkpage://open?operation=trend&code=600000&markettype=4353",
+                                        true);
     };
     struct Case {
         const char* what;
