@@ -189,6 +189,10 @@ std::optional<int64_t> orderHoldPrice(const Security& sec, const std::string& pr
     return sec.quote.limitUp > 0 ? sec.quote.limitUp : sec.quote.latest * 2;
 }
 
+std::string offTickText(const Security& sec) {
+    return "委托价格不是最小价位" + moneyText(sec.tick) + "元的整数倍";
+}
+
 Answer answerPlaced(CounterService& s, const Request& r, const Order& o) {
     return s.row(r, {{"entrust_no", std::to_string(o.entrustNo)},
                      {"init_date", dateText(o.date)},
@@ -935,7 +939,7 @@ CounterService::Placed CounterService::placeOrder(FundAccount& account, const Or
         if (!p || *p <= 0) return fail(kCounterBadPrice, "委托价格不正确");
         price = *p;
         if (security->tick > 0 && price % security->tick != 0) {
-            return fail(kCounterBadPrice, "委托价格不是最小价位的整数倍");
+            return fail(kCounterBadPrice, offTickText(*security));
         }
         if ((q.limitUp > 0 && price > q.limitUp) || (q.limitDown > 0 && price < q.limitDown)) {
             return fail(kCounterBadPrice, "委托价格超出涨跌停限制(" + moneyText(q.limitDown) + "-" +

@@ -342,6 +342,8 @@ OrderTicket orderTicketOf(const Request& r);
 // market order the day's upper limit.
 std::optional<int64_t> orderHoldPrice(const Security& sec, const std::string& prop,
                                       const std::string& price);
+// The refusal of a price off the security's tick, naming the tick in yuan.
+std::string offTickText(const Security& sec);
 // The answer to a placed order: its number and date.
 Answer answerPlaced(CounterService& s, const Request& r, const Order& o);
 // Cancels the order entrust_no names (in the market exchange_type names, when sent) and answers

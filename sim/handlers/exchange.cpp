@@ -307,7 +307,9 @@ std::optional<Answer> boardTrade(CounterService& s, const Request& r, FundAccoun
                             "可卖数量不足(可卖" + std::to_string(enable) + ")");
         }
         if (amount % kThirdBoardLot != 0 && amount != enable) {
-            return s.refuse(r, kCounterBadAmount, "卖出数量必须是100的整数倍，零股须一次卖出");
+            return s.refuse(
+                r, kCounterBadAmount,
+                "卖出数量必须是" + std::to_string(kThirdBoardLot) + "的整数倍，零股须一次卖出");
         }
         p->cost -= p->current > 0 ? p->cost / p->current * amount : 0;
         p->current -= amount;
@@ -334,9 +336,9 @@ Answer answerThirdBoardOrder(CounterService& s, const Request& r, Caller& c, boo
     const std::string bs = field(r, "entrust_bs");
     if (bs != "1" && bs != "2") return s.refuse(r, kCounterBadRequest, "买卖方向不正确");
     auto price = parseMoney(field(r, "entrust_price"));
-    if (!price || *price <= 0 || *price % sec->tick != 0) {
-        return s.refuse(r, kCounterBadPrice, "委托价格不正确");
-    }
+    if (!price || *price <= 0) return s.refuse(r, kCounterBadPrice, "委托价格不正确");
+    if (sec->tick > 0 && *price % sec->tick != 0)
+        return s.refuse(r, kCounterBadPrice, offTickText(*sec));
     auto amount = parseQuantity(field(r, "entrust_amount"));
     if (!amount || *amount <= 0 || *amount > 100000000) {
         return s.refuse(r, kCounterBadAmount, "委托数量不正确");

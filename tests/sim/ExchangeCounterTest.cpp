@@ -217,4 +217,71 @@ TEST_F(ExchangeCounterTest, ConfirmationsFillOnlyAgainstTheMatchingIntention) {
     EXPECT_EQ(odd.errorNo(), std::to_string(sim::kCounterBadAmount));
 }
 
+// After a day of business on the board (a fixed-price buy, an intention, a confirmation), the
+// next day's orders are judged as the board judges them: a price off the tick and a quantity off
+// the lots are refused with texts that say so, and leave the money and the holding as they were.
+TEST_F(ExchangeCounterTest, AfterADayOfBusinessTheBoardRefusesPricesOffTheTickAndOddLots) {
+    const sim::IntentionQuote& sell = sim::seededIntentions()[0];
+    auto order = [&](const std::string& code, const std::string& bs, const std::string& prop,
+                     const std::string& price, const std::string& amount) {
+        Columns columns = {{"exchange_type", "9"},   {"stock_code", code},
+                           {"entrust_bs", bs},       {"entrust_prop", prop},
+                           {"entrust_price", price}, {"entrust_amount", amount}};
+        if (prop == "c") {
+            columns.push_back({"oppo_seatno", sell.seat});
+            columns.push_back({"confer_no", sell.agreement});
+        }
+        return ask(332, columns);
+    };
+    const std::string intentionPrice = sim::moneyText(sell.price);
+    ASSERT_TRUE(order("830809", "1", "b", "8.70", "300").ok());
+    ASSERT_TRUE(order("830809", "2", "a", "8.90", "200").ok());
+    ASSERT_TRUE(order(sell.code, "1", "c", intentionPrice, "1000").ok());
+    {
+        sim::Market& m = server->market();
+        uint32_t day = m.date() + 1;
+        while (!sim::Market::validDate(day)) ++day;
+        m.beginDay(day);
+    }
+    const int64_t money = enableBalance();
+    const std::string held = heldOf("830809");
+    ASSERT_EQ(held, "300");
+
+    const struct {
+        const char* name;
+        const char* code;
+        const char* bs;
+        const char* prop;
+        std::string price;
+        const char* amount;
+        int32_t errorNo;
+        const char* info;
+    } cases[] = {
+        {"a fixed-price buy off the tick", "830809", "1", "b", "8.705", "100",
+         sim::kCounterBadPrice, "委托价格不是最小价位0.01元的整数倍"},
+        {"a fixed-price buy off the lots", "830809", "1", "b", "8.70", "150",
+         sim::kCounterBadAmount, "买入数量必须是100的整数倍"},
+        {"a sell of part of an odd lot", "830809", "2", "b", "8.70", "150", sim::kCounterBadAmount,
+         "卖出数量必须是100的整数倍，零股须一次卖出"},
+        {"an intention off the tick", "830809", "2", "a", "8.905", "100", sim::kCounterBadPrice,
+         "委托价格不是最小价位0.01元的整数倍"},
+        {"an intention off the lots", "830809", "1", "a", "8.50", "50", sim::kCounterBadAmount,
+         "意向申报数量必须是100的整数倍"},
+        {"a confirmation off the lots", sell.code.c_str(), "1", "c", intentionPrice, "150",
+         sim::kCounterBadAmount, "买入数量必须是100的整数倍"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reply refused = order(c.code, c.bs, c.prop, c.price, c.amount);
+        EXPECT_EQ(refused.errorNo(), std::to_string(c.errorNo));
+        EXPECT_EQ(refused.get("error_info"), c.info);
+        EXPECT_EQ(enableBalance(), money);
+        EXPECT_EQ(heldOf("830809"), held);
+    }
+    // The same orders on the tick and in whole lots go through.
+    Reply whole = order("830809", "2", "b", "8.70", "300");
+    EXPECT_TRUE(whole.ok()) << whole.get("error_info");
+    EXPECT_EQ(heldOf("830809"), "0");
+}
+
 }  // namespace

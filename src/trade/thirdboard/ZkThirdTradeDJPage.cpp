@@ -1,5 +1,6 @@
 #include "trade/thirdboard/ZkThirdTradeDJPage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +45,25 @@ long long wholeOf(double v) {
 
 std::string text(const ZkText& t) {
     return t.value_or("");
+}
+
+bool isWholeNumber(const std::string& s) {
+    return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// Digits with at most one decimal point ("5.", as the keypad leaves it, included).
+bool isDecimalNumber(const std::string& s) {
+    const size_t dot = s.find('.');
+    const std::string digits = dot == std::string::npos ? s : s.substr(0, dot) + s.substr(dot + 1);
+    return isWholeNumber(digits);
+}
+
+// The confirmation's note of the checks that failed: the order still goes if confirmed.
+std::string invalidWarning(bool priceValid, bool volumeValid) {
+    if (priceValid && volumeValid) return "";
+    const std::string what =
+        std::string(priceValid ? "" : "价格") + std::string(volumeValid ? "" : "数量");
+    return "\n" + what + "不合法，\n交易可能不成功";
 }
 
 }  // namespace
@@ -171,7 +191,11 @@ void ZkThirdTradeDJPage::buttonClickedWithRow_atRow_keyValues(
 
 bool ZkThirdTradeDJPage::checkPriceValid() {
     const long long p = wholeOf(valueOf(_priceField->text()) * 1000 + 0.01);
-    bool ok = p > 0;
+    // The security's price steps by its last decimal: a pasted finer price lies off the tick.
+    long long tick = 1;
+    for (int decimals = std::clamp<int>(decimalsOfSecurity(), 0, 3); decimals < 3; ++decimals)
+        tick *= 10;
+    bool ok = p > 0 && p % tick == 0;
     if (ok && _downLimitPrice < _upLimitPrice) ok = _downLimitPrice <= p && p <= _upLimitPrice;
     if (!ok) _priceField->setTextColor(pf::Color::rgba(1, 0, 0));
     return ok;
@@ -224,22 +248,30 @@ void ZkThirdTradeDJPage::_submit() {
         ZkConfigration::MessageBox(kTextZero);
         return;
     }
+    // A pasted figure with letters in it is no figure: the counter would read something else.
+    const struct {
+        bool parses;
+        const std::shared_ptr<pf::TextField>& field;
+        const char* message;
+    } figures[] = {
+        {isWholeNumber(_volumeField->text()), _volumeField, kTextBadVolumeValue},
+        {isDecimalNumber(_priceField->text()), _priceField, kTextBadPriceValue},
+    };
+    for (const auto& figure : figures) {
+        if (figure.parses) continue;
+        focus(figure.field);
+        ZkConfigration::MessageBox(figure.message);
+        return;
+    }
     if (!passesOwnChecks()) return;
-    // A price outside the limits or a quantity off the lots would only be refused.
-    if (!checkPriceValid()) {
-        focus(_priceField);
-        ZkConfigration::MessageBox(kTextBadPriceValue);
-        return;
-    }
-    if (!checkVolumeValid()) {
-        _volumeField->setTextColor(pf::Color::rgba(1, 0, 0));
-        focus(_volumeField);
-        ZkConfigration::MessageBox(kTextBadVolumeValue);
-        return;
-    }
+    // The price and lot checks only colour what the counter may refuse: the counter decides.
+    const bool priceValid = checkPriceValid();
+    const bool volumeValid = checkVolumeValid();
+    if (!volumeValid) _volumeField->setTextColor(pf::Color::rgba(1, 0, 0));
     confirmed_ = orderOfForm();
     auto alert = pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
-        "交易确认", confirmationMessage(*confirmed_), alertRelay(), "", {"确定", "取消"});
+        "交易确认", confirmationMessage(*confirmed_) + invalidWarning(priceValid, volumeValid),
+        alertRelay(), "", {"确定", "取消"});
     alert->setTag(kTagThirdConfirm);
     confirming_ = true;
     alert->show();
@@ -306,8 +338,9 @@ void ZkThirdTradeDJPage::sendAvailableRequest(bool report) {
         sendAvailableSellRequest(report);
 }
 
+// The amount known stays until an answer replaces it: an order confirmed meanwhile is checked
+// against it, not against nothing. A new security starts without one (the form's reset).
 void ZkThirdTradeDJPage::sendAvailableBuyRequest(bool report) {
-    _availableVolume = 0;
     if (valueOf(_priceField->text()) <= 0) return;
     auto packet = stamped<ZkEntrustPricePacket>();
     packet->setEntrustPrice(_priceField->text());
@@ -322,7 +355,6 @@ void ZkThirdTradeDJPage::sendAvailableBuyRequest(bool report) {
 }
 
 void ZkThirdTradeDJPage::sendAvailableSellRequest(bool report) {
-    _availableVolume = 0;
     auto packet = stamped<ZkStockPositionQuery>();
     const auto [account, exchange] = accountOfOrder();
     packet->setExchangeType(exchange);
@@ -371,8 +403,7 @@ bool ZkThirdTradeDJPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event)
     if (failed && sender != kSenderAccount) {
         if (sender == kSenderBuyable || sender == kSenderBuyableSilent ||
             sender == kSenderSellable || sender == kSenderSellableSilent) {
-            _availableLabel->setText("--");
-            _availableVolume = 0;
+            // A failed answer says nothing new of the amount: the one known stays, shown.
             std::string message = event->getErrorInfo();
             if (message.empty()) {
                 const bool buy = sender == kSenderBuyable || sender == kSenderBuyableSilent;
@@ -391,7 +422,7 @@ bool ZkThirdTradeDJPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event)
             break;
         case kSenderBuyable:
         case kSenderBuyableSilent:
-            responseForAvailableBuy(event);
+            responseForAvailableBuyOfBoard(event);
             break;
         case kSenderSellable:
         case kSenderSellableSilent:
@@ -416,13 +447,28 @@ bool ZkThirdTradeDJPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event)
     return true;
 }
 
+void ZkThirdTradeDJPage::responseForAvailableBuyOfBoard(const std::shared_ptr<ZkNetEvent>& event) {
+    auto answer = ZkEntrustPricePacket::initWithEvent(*event);
+    const std::string errorNo = text(answer->getErrorNo());
+    if (errorNo.empty() || errorNo == "0") {
+        responseForAvailableBuy(event);
+        return;
+    }
+    // A refusal carries no amount: the one known stays.
+    const std::string info = answer->getErrorInfo();
+    ZkConfigration::MessageBox(info.empty() ? kTextCannotBuy : info);
+}
+
 void ZkThirdTradeDJPage::responseForAvailableSellOfBoard(const std::shared_ptr<ZkNetEvent>& event) {
     auto answer = ZkStockPositionQuery::initWithEvent(*event);
-    long long amount = 0;
-    if (!answer->isFailure()) {
-        answer->locateRow(0);
-        if (answer->nextRow()) amount = wholeOf(valueOf(text(answer->getEnableAmount())));
+    // A refusal carries no amount: the one known stays. No row is no position: none to sell.
+    if (answer->isFailure()) {
+        if (!answer->getErrorInfo().empty()) ZkConfigration::MessageBox(answer->getErrorInfo());
+        return;
     }
+    long long amount = 0;
+    answer->locateRow(0);
+    if (answer->nextRow()) amount = wholeOf(valueOf(text(answer->getEnableAmount())));
     _availableVolume = static_cast<float>(amount);
     _availableLabel->setText(std::to_string(amount));
 }

@@ -13,10 +13,12 @@ class ZkThirdMarketEntrustPacket;
 // The third board's order page for intention (type 0, entrust_prop "a") and fixed-price orders
 // (type 1, "b"), each on a buy or a sell page. It keeps the stock order page's form, keypad,
 // search list and quote panel; the top table lists the board's quotations on buy pages and the
-// positions on sell pages. The account picked drives every request, the price and lot checks
-// stop a confirmation that fails them. One order is out at a time; it is an acceptance only when
-// neither its envelope nor its body says otherwise, and every end of it is told once, also after
-// the page has gone. Main thread only.
+// positions on sell pages. The account picked drives every request. The price and lot checks
+// colour the fields and note themselves in the confirmation, which still shows: the counter's
+// answer decides. The amount available stays the last one answered until another replaces it.
+// One order is out at a time; it is an acceptance only when neither its envelope nor its body
+// says otherwise, and every end of it is told once, also after the page has gone. Main thread
+// only.
 class ZkThirdTradeDJPage : public ZkStockEntrustPage {
 public:
     static constexpr const char* kClassName = "ZkThirdTradeDJPage";
@@ -64,7 +66,8 @@ public:
     void sendEntrustRequest() override;
     bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override;
 
-    // The price within the day's limits, when they apply.
+    // The price on the security's tick and within the day's limits, when they apply; a price
+    // that is not turns red.
     bool checkPriceValid();
     // A buy of whole lots, at least one, not above the amount available; a sell not above it.
     bool checkVolumeValid();
@@ -81,6 +84,9 @@ protected:
     std::optional<std::string> propOfType() const;
     std::string entrustPropText() const override { return propOfType().value_or(""); }
     std::string bsText() const { return _type == 1 ? "2" : "1"; }
+    // A security taken from the search gets its quote's price, also after an order or a press
+    // of the confirm button cleared the fill.
+    void securityTaken(const std::string&) override { autoFillPrice_ = true; }
     int32_t quotePriceField() const override { return _type == 1 ? 52 : 62; }
     std::vector<int32_t> quoteFieldIds() const override { return {1, 2, 49, 46, 72, 52, 62, 4, 5}; }
     uint32_t fractionLot() const override {
@@ -114,6 +120,7 @@ protected:
     // Whether the top table lists the board's quotations (buy pages) or the positions.
     virtual bool listsQuotations() const { return _type == 0; }
 
+    void responseForAvailableBuyOfBoard(const std::shared_ptr<ZkNetEvent>& event);
     void responseForAvailableSellOfBoard(const std::shared_ptr<ZkNetEvent>& event);
     void responseForThirdEntrust(const zkorder::Outcome& outcome);
 

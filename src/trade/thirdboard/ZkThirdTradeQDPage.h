@@ -45,6 +45,8 @@ protected:
     bool listsQuotations() const override { return true; }
     bool notifiesEveryOrder() const override { return true; }
     bool wantsQuotePrice() const override { return _reqPrice && !unNeedAutoPrice_; }
+    // After a row pick the row's price stays.
+    void securityTaken(const std::string&) override { autoFillPrice_ = !unNeedAutoPrice_; }
     std::pair<std::string, std::string> accountOfOrder() const override;
     Confirmed orderOfForm() const override;
     void addOrderColumns(ZkThirdMarketEntrustPacket& packet, const Confirmed& order) const override;

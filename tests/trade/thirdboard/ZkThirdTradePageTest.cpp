@@ -49,12 +49,14 @@ protected:
             *page->accountPicker(),
             {ZkChoiceItem::initWithCaption_value(account->accountKey(), account->stockAccount())});
     }
-    // Focuses the quantity and waits for the amount available.
+    // Focuses the quantity and waits for the amount available, or the counter's refusal of it.
     void askAmount() {
         page->availableLabel()->setText("");
         driver->tap(page->priceField());
         driver->tap(page->volumeField());
-        ASSERT_TRUE(pumpUntil([&] { return !page->availableLabel()->text().empty(); }));
+        ASSERT_TRUE(pumpUntil([&] {
+            return !page->availableLabel()->text().empty() || pf::AlertView::visibleAlert();
+        }));
         settle();
     }
     std::shared_ptr<pf::AlertView> confirmAndAnswer(std::string* confirmation = nullptr) {
@@ -95,6 +97,22 @@ protected:
             {"confirmation", 55, "1-21-8-5", true, "430047", "5.60", "100", "103/6177 "},
         };
     }
+    static BoardPage sellPage() {
+        return {"fixed-price sell", 54, "1-21-8-4", false, "430047", "5.60", "100", "103/403 "};
+    }
+    // Shares of the board's security the customer holds, all sellable today.
+    void holdOnTheBoard(const std::string& code, int64_t amount) {
+        std::lock_guard lock(server->counters().mutex());
+        auto* account = server->counters().state().byFundAccount(kAccount).second;
+        sim::Position held;
+        held.exchangeType = "9";
+        held.stockAccount = account->shareholder("9")->stockAccount;
+        held.code = code;
+        held.name = sim::thirdBoardSecurity(code)->name;
+        held.codeType = sim::kThirdBoardCodeType;
+        held.current = amount;
+        account->positions.push_back(held);
+    }
     std::shared_ptr<ZkThirdTradeDJPage> openBoardPage(const BoardPage& board) {
         if (page) {
             page->componentDidDisappear();
@@ -105,8 +123,10 @@ protected:
         if (board.confirmation) return pageOfEntry<ZkThirdTradeQDPage>(board.type, board.function);
         return pageOfEntry<ZkThirdTradeDJPage>(board.type, board.function);
     }
-    // Fills the page's form for its order and confirms it.
-    void confirmBoardOrder(const BoardPage& board, ZkThirdTradeDJPage& p) {
+    // Fills the page's form for its order: the confirmation page from the quotation list's row
+    // (the price then as given), the others by typing, with the price given or the board's.
+    void fillBoardOrder(const BoardPage& board, ZkThirdTradeDJPage& p,
+                        const char* price = nullptr) {
         if (auto qd = dynamic_cast<ZkThirdTradeQDPage*>(&p)) {
             const sim::IntentionQuote& sell = sim::seededIntentions()[0];
             qd->availableLabel()->setText("");
@@ -119,13 +139,20 @@ protected:
             ASSERT_TRUE(pumpUntil([&] {
                 return qd->stockInfo().code() == sell.code && !qd->availableLabel()->text().empty();
             }));
+            if (price) qd->priceField()->setText(price);
         } else {
             p.resetValues();
             ASSERT_NO_FATAL_FAILURE(typeBoardCode(board.code));
-            p.priceField()->setText(board.price);
+            // The quote fills the price first; the order's is typed over it.
+            ASSERT_TRUE(pumpUntil([&] { return !p.priceField()->text().empty(); }));
+            p.priceField()->setText(price ? price : board.price);
             ASSERT_NO_FATAL_FAILURE(askAmount());
         }
         settle();
+    }
+    // Fills the page's form for its order and confirms it.
+    void confirmBoardOrder(const BoardPage& board, ZkThirdTradeDJPage& p) {
+        ASSERT_NO_FATAL_FAILURE(fillBoardOrder(board, p));
         p.volumeField()->setText(board.volume);
         p.confirmPressed();
         auto confirm = alertShown();
@@ -260,12 +287,16 @@ TEST_F(ThirdTradePageTest, AFixedPriceBuyGoesOutInWholeLotsOnThePickedAccount) {
     p->avlVolumeAdjustPressed(*p->fractionButton(3));
     EXPECT_EQ(std::stoll(p->volumeField()->text()) % 100, 0) << p->volumeField()->text();
 
-    // A quantity off the lots stops at the check.
+    // A quantity off the lots is noted in the confirmation; cancelled, nothing goes.
     p->volumeField()->setText("250");
-    auto refused = confirmAndAnswer();
-    ASSERT_TRUE(refused);
-    EXPECT_EQ(refused->message(), ZkThirdTradeDJPage::kTextBadVolumeValue);
-    tapAlert(0);
+    p->confirmPressed();
+    auto noted = alertShown();
+    ASSERT_TRUE(noted);
+    EXPECT_EQ(noted->title(), "交易确认");
+    EXPECT_NE(noted->message().find("\n数量不合法，\n交易可能不成功"), std::string::npos)
+        << noted->message();
+    tapAlert(1);
+    settle();
     EXPECT_TRUE(requestsOf("103/332").empty());
 
     p->volumeField()->setText("200");
@@ -426,18 +457,7 @@ TEST_F(ThirdTradePageTest, AnOrderOutWhenThePageLeavesIsStillToldOnce) {
 }
 
 TEST_F(ThirdTradePageTest, TheSellPagesQuantityAsksThePositionNotTheBuyAmount) {
-    {
-        std::lock_guard lock(server->counters().mutex());
-        auto* account = server->counters().state().byFundAccount(kAccount).second;
-        sim::Position held;
-        held.exchangeType = "9";
-        held.stockAccount = account->shareholder("9")->stockAccount;
-        held.code = "430047";
-        held.name = sim::thirdBoardSecurity("430047")->name;
-        held.codeType = sim::kThirdBoardCodeType;
-        held.current = 700;
-        account->positions.push_back(held);
-    }
+    holdOnTheBoard("430047", 700);
     auto p = pageOfEntry<ZkThirdTradeDJPage>(54, "1-21-8-4");
     ASSERT_TRUE(p);
     EXPECT_EQ(p->availableHint()->text(), "可卖数量");
@@ -520,6 +540,188 @@ TEST_F(ThirdTradePageTest, AConfirmationFromARowFillsAndAWrongAgreementIsRefused
     ASSERT_TRUE(notice);
     EXPECT_EQ(notice->message(), "未找到对方席位" + sell.seat + "、协议编号999999的意向申报");
     EXPECT_EQ(heldOf(sell.code), 1000);
+}
+
+// The amount available stays the last one answered while a new request is out, and also when
+// the counter refuses that request: an order pressed meanwhile is checked against it, its
+// confirmation shows, and the order carries what was typed.
+TEST_F(ThirdTradePageTest, AnOrderPressedBeforeItsAmountAnswersGoesWithTheLastAmountKnown) {
+    holdOnTheBoard("430047", 700);
+    using zkorderends::Wire;
+    struct Side {
+        BoardPage board;
+        int32_t amountFunction;
+        const char* volume;
+    };
+    const Side sides[] = {
+        {boardPages()[0], 301, "1000"},
+        {sellPage(), 403, "100"},
+    };
+    const struct {
+        const char* name;
+        Wire wire;  // what becomes of the next amount answer (held: it comes after the order)
+    } answers[] = {
+        {"answer held", Wire::LateAfterTimeOut},
+        {"refused in the body", Wire::RefusedInBody},
+        {"refused in the envelope", Wire::RefusedInEnvelope},
+    };
+    for (const Side& side : sides) {
+        for (const auto& answer : answers) {
+            SCOPED_TRACE(std::string(side.board.name) + ", " + answer.name);
+            auto p = openBoardPage(side.board);
+            ASSERT_TRUE(p);
+            ASSERT_NO_FATAL_FAILURE(fillBoardOrder(side.board, *p));
+            const float known = p->availableVolumeOfPage();
+            const std::string shown = p->availableLabel()->text();
+            ASSERT_GE(known, std::stof(side.volume)) << shown;
+            const std::string query = "103/" + std::to_string(side.amountFunction) + " ";
+            const size_t asked = linesOf(query);
+            zkorderends::arm(*server, answer.wire, 103, side.amountFunction);
+            driver->tap(p->priceField());
+            driver->tap(p->volumeField());
+            ASSERT_TRUE(pumpUntil([&] { return linesOf(query) > asked; }));
+            if (answer.wire != Wire::LateAfterTimeOut) {
+                auto told = alertShown();
+                ASSERT_TRUE(told);
+                EXPECT_EQ(told->message(), zkorderends::refusal(answer.wire));
+                tapAlert(0);
+                settle();
+            }
+            EXPECT_EQ(p->availableVolumeOfPage(), known);
+            EXPECT_EQ(p->availableLabel()->text(), shown);
+
+            p->volumeField()->setText(side.volume);
+            const size_t orders = requestsOf("103/332").size();
+            p->confirmPressed();
+            auto confirm = alertShown();
+            ASSERT_TRUE(confirm);
+            ASSERT_EQ(confirm->title(), "交易确认") << confirm->message();
+            EXPECT_EQ(confirm->message().find("不合法"), std::string::npos) << confirm->message();
+            tapAlert(0);
+            ASSERT_TRUE(pumpUntil([&] { return requestsOf("103/332").size() == orders + 1; }));
+            const std::string sent = requestsOf("103/332").back();
+            for (const std::string& column : {"entrust_amount=" + std::string(side.volume),
+                                              "entrust_price=" + std::string(side.board.price)})
+                EXPECT_TRUE(zkordertest::carriesColumn(sent, column)) << column << " in " << sent;
+            auto end = alertShown();
+            ASSERT_TRUE(end);
+            EXPECT_EQ(end->message(),
+                      "委托请求已提交, 委托编号:" + std::to_string(lastEntrustNo()));
+            tapAlert(0);
+            server->releaseHeld();
+            settle();
+            pf::AlertView::discardAllForTesting();
+        }
+    }
+}
+
+// A price off the security's tick, or a quantity off the board's lots, turns its field red and
+// is noted in the confirmation, which still shows; the order goes with the typed figures and the
+// counter's refusal is what the user is told.
+TEST_F(ThirdTradePageTest, AFigureTheBoardRefusesIsColouredAndTheCounterDecides) {
+    const auto red = pf::Color::rgba(1, 0, 0);
+    const struct {
+        const char* name;
+        BoardPage board;
+        const char* price;  // none: the one the form took
+        const char* volume;
+        bool priceRed;
+        bool volumeRed;
+        const char* note;
+        std::string refusal;
+    } cases[] = {
+        {"a price off the tick", boardPages()[0], "5.605", "200", true, false,
+         "\n价格不合法，\n交易可能不成功", "委托价格不是最小价位0.01元的整数倍"},
+        {"a buy off the lots", boardPages()[0], "5.60", "250", false, true,
+         "\n数量不合法，\n交易可能不成功", "买入数量必须是100的整数倍"},
+        {"both", boardPages()[0], "5.605", "250", true, true, "\n价格数量不合法，\n交易可能不成功",
+         "委托价格不是最小价位0.01元的整数倍"},
+        {"an intention off the lots", boardPages()[1], "8.50", "250", false, true,
+         "\n数量不合法，\n交易可能不成功", "意向申报数量必须是100的整数倍"},
+        {"a confirmation off the lots", boardPages()[2], nullptr, "150", false, true,
+         "\n数量不合法，\n交易可能不成功", "买入数量必须是100的整数倍"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto p = openBoardPage(c.board);
+        ASSERT_TRUE(p);
+        ASSERT_NO_FATAL_FAILURE(fillBoardOrder(c.board, *p, c.price));
+        const std::string price = p->priceField()->text();
+        p->volumeField()->setText(c.volume);
+        const size_t orders = requestsOf("103/332").size();
+        p->confirmPressed();
+        auto confirm = alertShown();
+        ASSERT_TRUE(confirm);
+        ASSERT_EQ(confirm->title(), "交易确认") << confirm->message();
+        const std::string message = confirm->message();
+        ASSERT_GE(message.size(), std::string(c.note).size());
+        EXPECT_EQ(message.substr(message.size() - std::string(c.note).size()), c.note) << message;
+        EXPECT_EQ(p->priceField()->textColor() == red, c.priceRed);
+        EXPECT_EQ(p->volumeField()->textColor() == red, c.volumeRed);
+        tapAlert(0);
+        ASSERT_TRUE(pumpUntil([&] { return requestsOf("103/332").size() == orders + 1; }));
+        const std::string sent = requestsOf("103/332").back();
+        const auto lines = zkordertest::confirmationLines(message);
+        for (const auto& [caption, column] :
+             {std::pair{"委托价格", "entrust_price"}, std::pair{"委托数量", "entrust_amount"}}) {
+            ASSERT_TRUE(lines.count(caption)) << message;
+            EXPECT_EQ(zkordertest::requestColumn(sent, column).value_or("<none>"),
+                      lines.at(caption))
+                << sent;
+        }
+        EXPECT_EQ(lines.at("委托价格"), price);
+        EXPECT_EQ(lines.at("委托数量"), c.volume);
+        auto end = alertShown();
+        ASSERT_TRUE(end);
+        EXPECT_EQ(end->message(), c.refusal);
+        tapAlert(0);
+        settle();
+    }
+}
+
+// What still stops before the confirmation is an order no counter could read: no code, no or a
+// zero quantity or price, letters in a figure, and on the confirmation page no seat or agreement.
+TEST_F(ThirdTradePageTest, OnlyAnOrderNoCounterCouldReadStopsBeforeItsConfirmation) {
+    using Page = ZkThirdTradeDJPage;
+    const struct {
+        const char* name;
+        BoardPage board;
+        std::function<void(ZkThirdTradeDJPage&)> spoil;
+        const char* told;
+    } cases[] = {
+        {"no code", boardPages()[0], [](Page& p) { p.codeField()->setText(""); },
+         Page::kTextNoCode},
+        {"no quantity", boardPages()[0], [](Page& p) { p.volumeField()->setText(""); },
+         Page::kTextZero},
+        {"a zero price", boardPages()[1], [](Page& p) { p.priceField()->setText("0.00"); },
+         Page::kTextZero},
+        {"letters in the quantity", boardPages()[0],
+         [](Page& p) { p.volumeField()->setText("1O0"); }, Page::kTextBadVolumeValue},
+        {"letters in the price", boardPages()[0], [](Page& p) { p.priceField()->setText("5.6O"); },
+         Page::kTextBadPriceValue},
+        {"no seat", boardPages()[2],
+         [](Page& p) { dynamic_cast<ZkThirdTradeQDPage&>(p).seatField()->setText(""); },
+         ZkThirdTradeQDPage::kTextNoSeat},
+        {"no agreement", boardPages()[2],
+         [](Page& p) { dynamic_cast<ZkThirdTradeQDPage&>(p).protNoField()->setText(""); },
+         ZkThirdTradeQDPage::kTextNoAgreement},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto p = openBoardPage(c.board);
+        ASSERT_TRUE(p);
+        ASSERT_NO_FATAL_FAILURE(fillBoardOrder(c.board, *p));
+        p->volumeField()->setText(c.board.volume);
+        c.spoil(*p);
+        p->confirmPressed();
+        auto told = alertShown();
+        ASSERT_TRUE(told);
+        EXPECT_EQ(told->message(), c.told);
+        tapAlert(0);
+        settle();
+        EXPECT_EQ(pf::AlertView::visibleAlert(), nullptr) << "no confirmation";
+        EXPECT_TRUE(requestsOf("103/332").empty()) << "nothing goes";
+    }
 }
 
 }  // namespace
