@@ -181,15 +181,16 @@ bool sends(R r, const char* column) {
     return r.table && r.table->findColumn(column) >= 0;
 }
 
-// The dates of a change: "yyyyMMdd", or the long-term mark; none when a date sent is neither.
+// A date column of a change, when sent, kept in the counter's form ("yyyyMMdd" or the long-term
+// mark); false when a date sent is no date. A column not sent leaves its date as it was.
 bool takeDate(R r, const char* column, json& contract, std::string* bad) {
     if (!sends(r, column)) return true;
-    const std::string date = field(r, column);
-    if (!isCounterDate(date)) {
+    const auto date = counterDay(field(r, column));
+    if (!date) {
         *bad = column;
         return false;
     }
-    contract[column] = date;
+    contract[column] = *date;
     return true;
 }
 
@@ -204,14 +205,12 @@ Answer change(S& s, R r, C c, bool& changed) {
         if (!validStatus(status)) return s.refuse(r, kCounterBadRequest, "产品状态不正确");
         updated["ofcash_status"] = status;
     }
+    // The agreement's end (expiry_date) and the pause's end (pause_expiry_date) change only when
+    // sent: a pause without a date leaves the agreement's end where it was.
     std::string bad;
     if (!takeDate(r, "expiry_date", updated, &bad) ||
         !takeDate(r, "pause_expiry_date", updated, &bad))
         return s.refuse(r, kCounterBadRequest, "日期格式不正确(" + bad + ")");
-    // A status set without its end date ("长期有效") holds without end: a running agreement's end
-    // is its pause end, a paused one's its expiry.
-    const char* ownDate = status == "0" ? "pause_expiry_date" : "expiry_date";
-    if (!status.empty() && !sends(r, ownDate)) updated[ownDate] = kLongTerm;
     std::optional<int64_t> amount;
     if (sends(r, "ofcash_balance")) {
         amount = parseCashAmount(field(r, "ofcash_balance"));
@@ -280,8 +279,6 @@ Answer setRetained(S& s, R r, C c, bool& changed) {
         std::string bad;
         if (!takeDate(r, "expiry_date", updated, &bad))
             return s.refuse(r, kCounterBadRequest, "日期格式不正确(" + bad + ")");
-        // Set without an end date ("长期有效"), the amount holds without end.
-        if (!sends(r, "expiry_date")) updated["expiry_date"] = kLongTerm;
         *contract = updated;
     }
     cashState(a)["retained"] = *amount;
@@ -322,24 +319,24 @@ json::iterator booking(FundAccount& a, const std::string& code, const std::strin
     return list.end();
 }
 
-// The checks a booking, change or cancel share: the agreement's product and a day in the
-// counter's own form, without separators.
-bool checkBooking(S& s, R r, FundAccount& a, Answer* refusal) {
+// The checks a booking, change or cancel share: the agreement's product and a day, written with
+// or without hyphens; the day in the counter's own form ("yyyyMMdd"), none with the refusal.
+std::optional<std::string> checkBooking(S& s, R r, FundAccount& a, Answer* refusal) {
     json* contract = contractOf(a);
     if (!contract) {
         *refusal = s.refuse(r, kCounterNoRight, "尚未签约现金理财产品");
-        return false;
+        return std::nullopt;
     }
     if (field(r, "stock_code") != storedText(*contract, "fund_code")) {
         *refusal = s.refuse(r, kCounterBadRequest, "产品代码与签约产品不符");
-        return false;
+        return std::nullopt;
     }
-    const std::string day = field(r, "valid_date");
-    if (day.size() != 8 || !isCounterDate(day) || day == kLongTerm) {
-        *refusal = s.refuse(r, kCounterBadRequest, "取款日期格式不正确: " + day);
-        return false;
+    const auto day = counterDay(field(r, "valid_date"));
+    if (!day || *day == kLongTerm) {
+        *refusal = s.refuse(r, kCounterBadRequest, "取款日期格式不正确: " + field(r, "valid_date"));
+        return std::nullopt;
     }
-    return true;
+    return day;
 }
 
 Answer withdrawals(S& s, R r, C c) {
@@ -363,8 +360,9 @@ Answer withdrawals(S& s, R r, C c) {
 Answer book(S& s, R r, C c, bool& changed) {
     FundAccount& a = *c.account;
     Answer refusal;
-    if (!checkBooking(s, r, a, &refusal)) return refusal;
-    const std::string day = field(r, "valid_date");
+    const auto checked = checkBooking(s, r, a, &refusal);
+    if (!checked) return refusal;
+    const std::string day = *checked;
     const auto dates = bookableDates(s, a);
     if (std::find(dates.begin(), dates.end(), day) == dates.end())
         return s.refuse(r, kCounterBadRequest, "该日期不可预约取款");
@@ -384,8 +382,9 @@ Answer book(S& s, R r, C c, bool& changed) {
 // The booked withdrawal a change or a cancel names (stock_code, valid_date), or none with the
 // refusal.
 std::optional<json::iterator> namedBooking(S& s, R r, FundAccount& a, Answer* refusal) {
-    if (!checkBooking(s, r, a, refusal)) return std::nullopt;
-    auto it = booking(a, field(r, "stock_code"), field(r, "valid_date"));
+    const auto day = checkBooking(s, r, a, refusal);
+    if (!day) return std::nullopt;
+    auto it = booking(a, field(r, "stock_code"), *day);
     if (it == cashState(a)["reserved"].end()) {
         *refusal = s.refuse(r, kCounterUnknownOrder, "预约取款记录不存在");
         return std::nullopt;
@@ -509,8 +508,13 @@ std::optional<CashHolding> cashHolding(FundAccount& a) {
 }
 
 std::optional<int64_t> parseCashAmount(const std::string& text) {
-    auto v = parseMoney(text);
-    if (!v || *v < 0 || *v % 10 != 0 || text[0] == '-') return std::nullopt;
+    // A point with no digits on one side stands for zero there ("1." is 1, ".5" is 0.5); a point
+    // alone is no amount.
+    std::string amount = text;
+    if (amount.size() > 1 && amount.back() == '.') amount.pop_back();
+    if (amount.size() > 1 && amount.front() == '.') amount.insert(0, "0");
+    auto v = parseMoney(amount);
+    if (!v || *v < 0 || *v % 10 != 0 || amount[0] == '-') return std::nullopt;
     return v;
 }
 
@@ -525,6 +529,14 @@ bool isCounterDate(const std::string& text) {
     const unsigned m = static_cast<unsigned>(std::stoi(text.substr(4, 2)));
     const unsigned d = static_cast<unsigned>(std::stoi(text.substr(6, 2)));
     return year_month_day{year{y}, month{m}, day{d}}.ok();
+}
+
+std::optional<std::string> counterDay(const std::string& text) {
+    std::string day = text;
+    if (day.size() == 10 && day[4] == '-' && day[7] == '-')
+        day = day.substr(0, 4) + day.substr(5, 2) + day.substr(8);
+    if (!isCounterDate(day)) return std::nullopt;
+    return day;
 }
 
 std::vector<int32_t> cashProductFunctionIds() {

@@ -33,9 +33,13 @@ struct CashHolding {
 };
 std::optional<CashHolding> cashHolding(FundAccount& a);
 
-// A counter amount: digits with at most two decimals, never negative; thousandths.
+// A counter amount: digits with at most two decimals, never negative, a point at either end
+// taken as a counter does ("1.", ".5"); thousandths.
 std::optional<int64_t> parseCashAmount(const std::string& text);
 // Whether a text is a date "yyyyMMdd" or the long-term mark "00000000".
 bool isCounterDate(const std::string& text);
+// A date as the cash requests may write it, "yyyyMMdd" or "yyyy-MM-dd" (as the withdrawal list
+// answers it), in the counter's own form "yyyyMMdd"; the long-term mark stays; none for no date.
+std::optional<std::string> counterDay(const std::string& text);
 
 }  // namespace sim

@@ -2,6 +2,7 @@
 
 #include "net/ZkNetEvent.h"
 #include "trade/packets/ZkCashProductPackets.h"
+#include "trade/session/ZkTradeSessionStamp.h"
 
 void ZkCashContractPage::buildValidityRows() {
     _cashLongValid = _generateHintLabel("长期有效");
@@ -24,7 +25,7 @@ void ZkCashContractPage::onCheckBoxClick(ZkCheckBoxWidgets& checkBox) {
 }
 
 void ZkCashContractPage::sendCashProductRegQuery() {
-    auto query = ZkCashProductRegQuery::init();
+    auto query = zktrade::stamped<ZkCashProductRegQuery>();
     sendPacket(*query, kSenderContract);
 }
 
@@ -32,10 +33,6 @@ std::optional<std::string> ZkCashContractPage::endDate() const {
     if (_cashLongValidChkBox->isChecked()) return std::nullopt;
     if (_chooseDate->DatetimeIsNUll()) return std::string();
     return _chooseDate->shownDateStringByFormat("yyyyMMdd");
-}
-
-bool ZkCashContractPage::lacksDate() const {
-    return !_cashLongValidChkBox->isChecked() && _chooseDate->DatetimeIsNUll();
 }
 
 std::string ZkCashContractPage::validityLine() const {

@@ -18,8 +18,7 @@ class ZkCashContractPage : public ZkCashPageSkeleton, public ZkCheckBoxWidgetsDe
 public:
     static constexpr int32_t kSenderContract = 201;
     static constexpr const char* kLongTerm = "00000000";
-    static constexpr const char* kNoContract = "尚未查询到签约的现金理财产品";
-    static constexpr const char* kNoDate = "请设定期限日期";
+    static constexpr const char* kNoContract = zkcash::kNoAgreement;
 
     void componentWillDisplay() override { sendCashProductRegQuery(); }
     void onCheckBoxClick(ZkCheckBoxWidgets& checkBox) override;
@@ -39,8 +38,6 @@ protected:
     // The date column the request carries: none while the box is checked, else the day shown,
     // or empty text when no day is shown.
     std::optional<std::string> endDate() const;
-    // Whether the box is unchecked and no day is shown.
-    bool lacksDate() const;
     // The line of the confirmation that says the validity.
     std::string validityLine() const;
     // The agreement of the answer; the subclass shows it.

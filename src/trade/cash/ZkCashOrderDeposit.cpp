@@ -10,6 +10,7 @@
 #include "platform/ui/TableViewCell.h"
 #include "trade/packets/ZkCashProductPackets.h"
 #include "trade/packets/ZkCashReservedPackets.h"
+#include "trade/session/ZkTradeSessionStamp.h"
 #include "widgets/ZkChoiceItem.h"
 
 namespace {
@@ -99,7 +100,7 @@ void ZkCashOrderDeposit::layoutTable() {
 }
 
 bool ZkCashOrderDeposit::sendPacket(ZkTablePacket& packet, int32_t senderId) {
-    return zkcash::sendStamped(packet, senderId, [this](const std::shared_ptr<ZkNetEvent>& e) {
+    return zkcash::sendPacket(packet, senderId, [this](const std::shared_ptr<ZkNetEvent>& e) {
         return sendRequest_Delegate(e);
     });
 }
@@ -151,17 +152,17 @@ void ZkCashOrderDeposit::businessEnded(int32_t senderId, const zkorder::Outcome&
 }
 
 void ZkCashOrderDeposit::sendRequestForTableList() {
-    auto query = ZkCashReservedQuery::init();
+    auto query = zktrade::stamped<ZkCashReservedQuery>();
     sendPacket(*query, kSenderList);
 }
 
 void ZkCashOrderDeposit::sendRequestForFundCode() {
-    auto query = ZkCashProductRegQuery::init();
+    auto query = zktrade::stamped<ZkCashProductRegQuery>();
     sendPacket(*query, kSenderFundCode);
 }
 
 void ZkCashOrderDeposit::sendRequestForDateList() {
-    auto query = ZkCashReservedDateQuery::init();
+    auto query = zktrade::stamped<ZkCashReservedDateQuery>();
     query->setStockCode(fundCode_);
     sendPacket(*query, kSenderDates);
 }
@@ -169,16 +170,17 @@ void ZkCashOrderDeposit::sendRequestForDateList() {
 void ZkCashOrderDeposit::sendSetRequestChange() {
     if (!pressed_) return;
     const std::string amount = form_->cashRetainShareField()->text();
-    auto packet = ZkCashReservedEditPacket::init();
+    auto packet = zktrade::stamped<ZkCashReservedEditPacket>();
     packet->setStockCode(pressed_->stockCode);
-    packet->setValidDate(zkcash::withoutDashes(pressed_->validDate));
+    // The day goes as the list gave it; only a cancel writes it without its hyphens.
+    packet->setValidDate(pressed_->validDate);
     packet->setReserveBalance(amount);
     sendBusiness(*packet, kSenderChange, "预约变更 " + pressed_->validDate + " " + amount);
 }
 
 void ZkCashOrderDeposit::sendSetRequestCancel() {
     if (!cancelling_) return;
-    auto packet = ZkCashReservedCancelPacket::init();
+    auto packet = zktrade::stamped<ZkCashReservedCancelPacket>();
     packet->setStockCode(cancelling_->stockCode);
     packet->setValidDate(zkcash::withoutDashes(cancelling_->validDate));
     sendBusiness(*packet, kSenderCancel, "预约取消 " + cancelling_->validDate);
@@ -187,10 +189,10 @@ void ZkCashOrderDeposit::sendSetRequestCancel() {
 void ZkCashOrderDeposit::sendSetRequestApply() {
     const std::string amount = form_->cashRetainShareField()->text();
     const std::string day = form_->cashSetDateField()->text();
-    auto packet = ZkCashReservedRegPacket::init();
+    auto packet = zktrade::stamped<ZkCashReservedRegPacket>();
     packet->setStockCode(fundCode_);
     packet->setReserveBalance(amount);
-    packet->setValidDate(zkcash::withoutDashes(day));
+    packet->setValidDate(day);
     sendBusiness(*packet, kSenderApply, "预约申请 " + day + " " + amount);
 }
 
@@ -220,19 +222,12 @@ void ZkCashOrderDeposit::_btnEvent(pf::Button& button) {
     } else if (title == kConfirmTitle) {
         // The form stays open while an earlier business is out.
         if (desk_.busy()) return;
-        const std::string amount = form_->cashRetainShareField()->text();
+        // The day and the amount go as entered and the counter judges them; only a booking
+        // without the product, whose code would go empty, is stopped.
         const bool change =
             form_->cashSetDate()->text() == ZkCashOrderDepositPopView::kChangeCaption;
-        const char* problem = nullptr;
-        if (amount.empty()) {
-            problem = kEmptyAmount;
-        } else if (!zkcash::isCompleteAmount(amount)) {
-            problem = zkcash::kBadAmount;
-        } else if (!change && form_->cashSetDateField()->text().empty()) {
-            problem = kNoDate;
-        }
-        if (problem) {
-            ZkConfigration::MessageBox(problem);
+        if (!change && fundCode_.empty()) {
+            ZkConfigration::MessageBox(kNoProduct);
             return;
         }
         if (change) {

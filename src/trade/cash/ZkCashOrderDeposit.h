@@ -15,9 +15,9 @@
 // The scheduled withdrawals from the cash-management product: the list of booked ones, each
 // with "变更" (a new amount) and "取消", and "预约申请" for a new one on a day the counter offers.
 // The record a change or cancel is for is the one whose button was pressed, kept from the press,
-// so that a list that refreshes meanwhile cannot swap it; the day goes to the counter in its own
-// form, without separators, for both. One booking, change or cancel is out at a time, and each is
-// told once, by a notice naming it when the page has gone meanwhile. Created by class name
+// so that a list that refreshes meanwhile cannot swap it; a change sends the day as the list
+// gave it, a cancel without its hyphens. One booking, change or cancel is out at a time, and each
+// is told once, by a notice naming it when the page has gone meanwhile. Created by class name
 // ("ZkCashOrderDeposit", "createPage").
 class ZkCashOrderDeposit : public ZkViewPage,
                            public pf::TableViewDataSource,
@@ -31,8 +31,7 @@ public:
     static constexpr int32_t kSenderFundCode = 204;
     static constexpr int32_t kSenderDates = 205;
     static constexpr int32_t kEmptyList = -501;
-    static constexpr const char* kEmptyAmount = "预约金额不能为空！";
-    static constexpr const char* kNoDate = "请选择预约取款日";
+    static constexpr const char* kNoProduct = zkcash::kNoAgreement;
 
     struct Record {
         std::string stockCode, validDate, reserveBalance, initDate;

@@ -61,11 +61,8 @@ std::optional<std::string> failureOf(const ZkNetEvent& answer) {
     return info;
 }
 
-bool sendStamped(ZkTablePacket& packet, int32_t senderId,
-                 const std::function<bool(const std::shared_ptr<ZkNetEvent>&)>& send) {
-    if (auto model = ZkTradeConfigration::sharedManager()->usermodels()) {
-        model->setLoginInfoToPacket(packet);
-    }
+bool sendPacket(ZkTablePacket& packet, int32_t senderId,
+                const std::function<bool(const std::shared_ptr<ZkNetEvent>&)>& send) {
     auto event = ZkNetEvent::initWithPacketObject(&packet);
     event->setSenderId(senderId);
     if (send(event)) return true;
@@ -78,7 +75,7 @@ void sendOnDesk(zkorder::OrderDesk& desk, ZkTablePacket& packet, int32_t senderI
     zkorder::OrderDesk::Order how;
     how.title = title;
     how.ended = std::move(ended);
-    sendStamped(packet, senderId, [&](const std::shared_ptr<ZkNetEvent>& e) {
+    sendPacket(packet, senderId, [&](const std::shared_ptr<ZkNetEvent>& e) {
         desk.send(e, std::move(how));
         return true;
     });

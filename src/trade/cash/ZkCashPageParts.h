@@ -28,6 +28,8 @@ inline constexpr const char* kConfirmTitle = "确定";
 inline constexpr const char* kCancelTitle = "取消";
 inline constexpr const char* kBadAmount = "请输入正确的金额";
 inline constexpr const char* kNotSent = "网络未连接，请求未发送";
+// No agreement is known, so a request would go without its product.
+inline constexpr const char* kNoAgreement = "尚未查询到签约的现金理财产品";
 
 // The text of an amount field as it may stand while the user types it: digits, at most one
 // point, at most nine decimals ("", "12.", ".5" included).
@@ -51,14 +53,14 @@ bool takesTypedCode(pf::TextField& field);
 // anything but empty or zero, with the counter's text; none for a success.
 std::optional<std::string> failureOf(const ZkNetEvent& answer);
 
-// Stamps the logged-in account into the packet, wraps it with the sender id and sends it with
-// the listener; false, with the user told, when it could not be sent.
-bool sendStamped(ZkTablePacket& packet, int32_t senderId,
-                 const std::function<bool(const std::shared_ptr<ZkNetEvent>&)>& send);
+// Wraps a packet (made by zktrade::stamped, so that its login columns stand first) with the
+// sender id and sends it with the listener; false, with the user told, when it could not be sent.
+bool sendPacket(ZkTablePacket& packet, int32_t senderId,
+                const std::function<bool(const std::shared_ptr<ZkNetEvent>&)>& send);
 
-// Sends a business of a page, stamped, through the page's order desk: its end goes to `ended`
-// while the page is shown, else to a notice named by `title`; one that cannot go out is told by
-// the desk.
+// Sends a business of a page (made by zktrade::stamped) through the page's order desk: its end
+// goes to `ended` while the page is shown, else to a notice named by `title`; one that cannot go
+// out is told by the desk.
 void sendOnDesk(zkorder::OrderDesk& desk, ZkTablePacket& packet, int32_t senderId,
                 const std::string& title, std::function<void(const zkorder::Outcome&)> ended);
 

@@ -7,6 +7,7 @@
 #include "platform/ui/NotificationCenter.h"
 #include "trade/frame/ZkTradeFormWidgets.h"
 #include "trade/packets/ZkFundQueryPackets.h"
+#include "trade/session/ZkTradeSessionStamp.h"
 
 ZkCashPageSkeleton::~ZkCashPageSkeleton() {
     pf::NotificationCenter::defaultCenter().removeObserver(this);
@@ -155,7 +156,7 @@ std::shared_ptr<pf::TextField> ZkCashPageSkeleton::_generateCodeField() {
 }
 
 bool ZkCashPageSkeleton::sendPacket(ZkTablePacket& packet, int32_t senderId) {
-    return zkcash::sendStamped(packet, senderId, [this](const std::shared_ptr<ZkNetEvent>& e) {
+    return zkcash::sendPacket(packet, senderId, [this](const std::shared_ptr<ZkNetEvent>& e) {
         return sendRequest_Delegate(e);
     });
 }
@@ -192,12 +193,12 @@ void ZkCashPageSkeleton::businessEnded(int32_t senderId, const zkorder::Outcome&
 }
 
 bool ZkCashPageSkeleton::sendFundQuote(const std::string& code, int32_t senderId) {
-    auto query = ZkFundQuoteQuery::init();
+    auto query = zktrade::stamped<ZkFundQuoteQuery>();
     query->setFundCode(code);
     int32_t eventId = 0;
     // Awaited before it goes: a failure told while it is handed over ends the wait.
     const bool sent =
-        zkcash::sendStamped(*query, senderId, [&](const std::shared_ptr<ZkNetEvent>& e) {
+        zkcash::sendPacket(*query, senderId, [&](const std::shared_ptr<ZkNetEvent>& e) {
             eventId = e->getEventID();
             fundQuotesOut_.insert(eventId);
             return sendRequest_Delegate(e);

@@ -5,6 +5,7 @@
 #include "platform/base/RunLoop.h"
 #include "platform/base/Text.h"
 #include "trade/packets/ZkCashProductPackets.h"
+#include "trade/session/ZkTradeSessionStamp.h"
 #include "widgets/ZkChoiceGroup.h"
 #include "widgets/ZkChoiceItem.h"
 
@@ -124,14 +125,8 @@ void ZkCashProtocolStatusMaintain::showContract(const std::string& dateSource) {
 }
 
 bool ZkCashProtocolStatusMaintain::checkInput() {
-    const char* problem = nullptr;
-    if (codeStr_.empty()) {
-        problem = kNoContract;
-    } else if (lacksDate()) {
-        problem = kNoDate;
-    }
-    if (!problem) return true;
-    ZkConfigration::MessageBox(problem);
+    if (!codeStr_.empty()) return true;
+    ZkConfigration::MessageBox(kNoContract);
     return false;
 }
 
@@ -152,27 +147,21 @@ void ZkCashProtocolStatusMaintain::sendConfirmed() {
     }
 }
 
-void ZkCashProtocolStatusMaintain::sendChange(const std::string& status, const char* dateColumn,
-                                              int32_t senderId) {
-    auto packet = ZkCashProductInfoEditPacket::init();
-    packet->setFundCode(codeStr_);
-    packet->setOfcashStatus(status);
-    if (const auto& date = confirmedValidity_.endDate) {
-        if (std::string(dateColumn) == "pause_expiry_date") {
-            packet->setPauseExpiryDate(*date);
-        } else {
-            packet->setExpiryDate(*date);
-        }
-    }
-    sendBusiness(*packet, senderId, "协议状态 " + confirmedState_);
-}
-
 void ZkCashProtocolStatusMaintain::sendSetRequestNormal() {
-    sendChange("0", "pause_expiry_date", kSenderNormal);
+    auto packet = zktrade::stamped<ZkCashProductInfoEditPacket>();
+    packet->setFundCode(codeStr_);
+    packet->setOfcashStatus(std::string("0"));
+    if (const auto& date = confirmedValidity_.endDate) packet->setPauseExpiryDate(*date);
+    sendBusiness(*packet, kSenderNormal, "协议状态 " + confirmedState_);
 }
 
 void ZkCashProtocolStatusMaintain::sendSetRequestPause() {
-    sendChange("1", "expiry_date", kSenderPause);
+    // A pause carries no date: expiry_date is the agreement's own end, which a pause must not
+    // move.
+    auto packet = zktrade::stamped<ZkCashProductInfoEditPacket>();
+    packet->setFundCode(codeStr_);
+    packet->setOfcashStatus(std::string("1"));
+    sendBusiness(*packet, kSenderPause, "协议状态 " + confirmedState_);
 }
 
 void ZkCashProtocolStatusMaintain::handleChangeAnswer(int32_t senderId) {

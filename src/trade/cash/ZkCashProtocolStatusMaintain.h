@@ -7,11 +7,10 @@
 #include "trade/cash/ZkCashContractPage.h"
 #include "widgets/ZkDataPicker.h"
 
-// Keeps the customer's cash-product agreement running ("正常") or pauses it ("暂停"), without
-// end ("长期有效") or up to a day. Both statuses send the day the page shows: a running agreement
-// as its pause end (pause_expiry_date), a paused one as its end (expiry_date), and no date when
-// the box is checked. Created by class name ("ZkCashProtocolStatusMaintain",
-// "initWithNibName:bundle:").
+// Keeps the customer's cash-product agreement running ("正常") or pauses it ("暂停"). A running
+// agreement goes with the day the page shows as its pause end (pause_expiry_date, empty text when
+// no day is shown), or with no date when the box ("长期有效") is checked; a pause carries no date
+// at all. Created by class name ("ZkCashProtocolStatusMaintain", "initWithNibName:bundle:").
 class ZkCashProtocolStatusMaintain : public ZkCashContractPage, public ZkDataPickerDelegate {
 public:
     static constexpr int32_t kSenderNormal = 200;
@@ -50,8 +49,6 @@ protected:
     void handleChangeAnswer(int32_t senderId) override;
 
 private:
-    void sendChange(const std::string& status, const char* dateColumn, int32_t senderId);
-
     std::shared_ptr<pf::Label> _processStateHint;
     std::shared_ptr<pf::TextField> _processStateField;
     std::shared_ptr<pf::Button> _processStateButton;

@@ -4,6 +4,7 @@
 #include "frame/ZkComponentFactory.h"
 #include "net/ZkNetEvent.h"
 #include "trade/packets/ZkCashProductPackets.h"
+#include "trade/session/ZkTradeSessionStamp.h"
 
 namespace {
 
@@ -78,14 +79,14 @@ void ZkCashRedeemPage::sendFundInfoRequest() {
 }
 
 void ZkCashRedeemPage::sendRequestEnableRedeem() {
-    auto query = ZkCashRedeemableQuery::init();
+    auto query = zktrade::stamped<ZkCashRedeemableQuery>();
     query->setFundCode(_productCodeField->text());
     query->setFundCompany(fundCompanyStr_);
     if (sendPacket(*query, kSenderRedeemable)) askedCode_ = _productCodeField->text();
 }
 
 void ZkCashRedeemPage::sendRedeemRequest() {
-    auto packet = ZkCashProductRedeemPacket::init();
+    auto packet = zktrade::stamped<ZkCashProductRedeemPacket>();
     packet->setFundCode(confirmed_.code);
     packet->setFundCompany(confirmed_.company);
     packet->setEntrustAmount(confirmed_.amount);
@@ -141,8 +142,6 @@ bool ZkCashRedeemPage::checkInput() {
         problem = kAwaitingProduct;
     } else if (_redeemAmountField->text().empty()) {
         problem = kEmptyAmount;
-    } else if (!zkcash::isCompleteAmount(_redeemAmountField->text())) {
-        problem = zkcash::kBadAmount;
     }
     if (!problem) return true;
     ZkConfigration::MessageBox(problem);

@@ -7,6 +7,7 @@
 #include "trade/packets/ZkCashProductPackets.h"
 #include "trade/session/ZkTradeConfigration.h"
 #include "trade/session/ZkTradeQueryPacket.h"
+#include "trade/session/ZkTradeSessionStamp.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
 
 namespace {
@@ -143,7 +144,7 @@ void ZkCashRegisterPage::sendFundInfoRequest() {
 }
 
 void ZkCashRegisterPage::sendSetRequest(const std::string& ofcashStatus) {
-    auto packet = ZkCashProductRegPacket::init();
+    auto packet = zktrade::stamped<ZkCashProductRegPacket>();
     packet->setFundCompany(confirmed_.company);
     packet->setFundCode(confirmed_.code);
     packet->setOfcashBalance(confirmed_.balance);
@@ -208,13 +209,8 @@ bool ZkCashRegisterPage::checkInput() {
         problem = kAwaitingProduct;
     } else if (_cashRetainShareField->text().empty()) {
         problem = "保留金额不能为空！";
-    } else if (!zkcash::isCompleteAmount(_cashRetainShareField->text())) {
-        problem = zkcash::kBadAmount;
     } else if (status.empty()) {
         problem = "产品状态不能为空！";
-    } else if (status != kStatusNormal && status != kStatusPaused) {
-        // A fund's own status name is no agreement status: the user picks one of the two.
-        problem = "请选择产品状态：正常开放或暂停";
     }
     if (!problem) return true;
     ZkConfigration::MessageBox(problem);

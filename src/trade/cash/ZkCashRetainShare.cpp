@@ -3,6 +3,7 @@
 #include "config/ZkConfigration.h"
 #include "frame/ZkComponentFactory.h"
 #include "trade/packets/ZkCashReservedPackets.h"
+#include "trade/session/ZkTradeSessionStamp.h"
 
 namespace {
 
@@ -47,19 +48,10 @@ void ZkCashRetainShare::showContract(const std::string& dateSource) {
 }
 
 bool ZkCashRetainShare::checkInput() {
-    const char* problem = nullptr;
-    const std::string amount = _cashRetainShareField->text();
-    if (codeStr_.empty()) {
-        problem = kNoContract;
-    } else if (amount.empty()) {
-        problem = kEmptyAmount;
-    } else if (!zkcash::isCompleteAmount(amount)) {
-        problem = zkcash::kBadAmount;
-    } else if (lacksDate()) {
-        problem = kNoDate;
-    }
-    if (!problem) return true;
-    ZkConfigration::MessageBox(problem);
+    // Only a request without the product is stopped; the amount and the date go as they stand and
+    // the counter judges them.
+    if (!codeStr_.empty()) return true;
+    ZkConfigration::MessageBox(kNoContract);
     return false;
 }
 
@@ -74,7 +66,7 @@ std::string ZkCashRetainShare::confirmationMessage() {
 }
 
 void ZkCashRetainShare::sendSetRequest() {
-    auto packet = ZkCashProductWithdrawPacket::init();
+    auto packet = zktrade::stamped<ZkCashProductWithdrawPacket>();
     packet->setOfcashBalance(sentAmount_);
     packet->setFundCode(codeStr_);
     if (sentValidity_.endDate) packet->setExpiryDate(*sentValidity_.endDate);

@@ -7,13 +7,12 @@
 #include "trade/cash/ZkCashContractPage.h"
 
 // Changes the amount of cash that stays out of the customer's cash-management product, without
-// end ("长期有效", sent without a date) or up to a day. The amount must be whole before it
-// is confirmed, and the change carries what its confirmation showed. Created by class name
-// ("ZkCashRetainShare", "initWithNibName:bundle:").
+// end ("长期有效", sent without a date) or up to a day. The amount goes as typed, an empty one
+// too, and the counter judges it; the change carries what its confirmation showed. Created by
+// class name ("ZkCashRetainShare", "initWithNibName:bundle:").
 class ZkCashRetainShare : public ZkCashContractPage {
 public:
     static constexpr int32_t kSenderSet = 200;
-    static constexpr const char* kEmptyAmount = "保留金额不能为空！";
 
     ZkCashRetainShare() = default;
     std::string className() const override { return "ZkCashRetainShare"; }

@@ -11,6 +11,7 @@
 #include "platform/base/Text.h"
 #include "trade/packets/ZkCashReservedPackets.h"
 #include "trade/session/ZkTradeConfigration.h"
+#include "trade/session/ZkTradeSessionStamp.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
 
 namespace {
@@ -157,16 +158,16 @@ void ZkPreserveFundSettingPage::componentDidDisappear() {
 }
 
 bool ZkPreserveFundSettingPage::sendPacket(ZkTablePacket& packet, int32_t senderId, bool titled) {
-    return zkcash::sendStamped(packet, senderId,
-                               [this, titled](const std::shared_ptr<ZkNetEvent>& event) {
-                                   if (titled)
-                                       event->setResveredData_forKey(std::string("true"), "qt");
-                                   return sendRequest_Delegate(event);
-                               });
+    return zkcash::sendPacket(packet, senderId,
+                              [this, titled](const std::shared_ptr<ZkNetEvent>& event) {
+                                  if (titled)
+                                      event->setResveredData_forKey(std::string("true"), "qt");
+                                  return sendRequest_Delegate(event);
+                              });
 }
 
 void ZkPreserveFundSettingPage::sendRequestForPreserveFund() {
-    auto query = ZkCashProductWithdrawQuery::init();
+    auto query = zktrade::stamped<ZkCashProductWithdrawQuery>();
     sendPacket(*query, kSenderQuery, true);
 }
 
@@ -177,12 +178,8 @@ void ZkPreserveFundSettingPage::_confirm() {
         ZkConfigration::MessageBox(kEmptyAmount);
         return;
     }
-    if (!zkcash::isCompleteAmount(amount)) {
-        ZkConfigration::MessageBox(zkcash::kBadAmount);
-        return;
-    }
     // The amount goes with every counter type: without it the request sets nothing.
-    auto packet = ZkCashProductWithdrawPacket::init();
+    auto packet = zktrade::stamped<ZkCashProductWithdrawPacket>();
     packet->setOfcashBalance(amount);
     std::weak_ptr<ZkPreserveFundSettingPage> weak =
         std::static_pointer_cast<ZkPreserveFundSettingPage>(shared_from_this());
@@ -191,7 +188,7 @@ void ZkPreserveFundSettingPage::_confirm() {
     how.ended = [weak](const zkorder::Outcome& outcome) {
         if (auto page = weak.lock()) page->settingEnded(outcome);
     };
-    zkcash::sendStamped(*packet, kSenderSet, [&](const std::shared_ptr<ZkNetEvent>& e) {
+    zkcash::sendPacket(*packet, kSenderSet, [&](const std::shared_ptr<ZkNetEvent>& e) {
         desk_.send(e, std::move(how));
         // The desk tells a setting that could not go out itself.
         return true;

@@ -253,7 +253,7 @@ void ZkMarginDirectMoneyPage::componentDidDisappear() {
 // --- Requests ------------------------------------------------------------------------------------
 
 bool ZkMarginDirectMoneyPage::send(ZkTablePacket& packet, int32_t senderId) {
-    if (auto model = session()) model->setLoginInfoToPacket(packet);
+    // The packet was stamped when it was made; its login columns stand first.
     auto event = ZkNetEvent::initWithPacketObject(&packet);
     event->setSenderId(senderId);
     // A refused send (connection down) is dropped silently: no answer will come.

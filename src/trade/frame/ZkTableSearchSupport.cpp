@@ -499,11 +499,11 @@ bool ZkTableSearchSupport::fundWithdraw_fundCode(const std::string& entrustNo,
 
 bool ZkTableSearchSupport::sendEtfSubcribeRedeemQueryRevoke(const ZkTableRowColumns& row) {
     auto packet = ZkShEtfInternalCancellationPacket::init();
+    if (auto account = currentAccount()) account->setLoginInfoToPacket(*packet);
     packet->setExchangeType(columnOf(row, "exchange_type"));
     packet->setEntrustNo(columnOf(row, "entrust_no"));
     packet->setStockCode(columnOf(row, "stock_code"));
     packet->setEtfcodeType(columnOf(row, "etfcode_type"));
-    if (auto account = currentAccount()) account->setLoginInfoToPacket(*packet);
     if (send(ZkNetEvent::initWithPacketObject(packet.get()), kSenderEtfRevoke)) return true;
     ZkConfigration::MessageBox(kNotSent);
     return false;

@@ -12,6 +12,7 @@
 #include "trade/packets/ZkFundRiskPackets.h"
 #include "trade/packets/ZkFundTradePackets.h"
 #include "trade/session/ZkTradeConfigration.h"
+#include "trade/session/ZkTradeSessionStamp.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
 
 namespace {
@@ -104,8 +105,6 @@ std::vector<std::string> ZkFundBusinessSupport::processTitleStyle(
 
 void ZkFundBusinessSupport::send(Kind kind, const std::shared_ptr<ZkTablePacket>& packet) {
     followSession();
-    auto session = currentSession();
-    if (session) session->setLoginInfoToPacket(*packet);
     auto event = ZkNetEvent::initWithPacketObject(packet.get());
     eventIds_[kind] = event->getEventID();
     ZkNetworkController::sendRequest_Delegate(
@@ -117,7 +116,7 @@ void ZkFundBusinessSupport::cancleNetworkListener() {
 }
 
 void ZkFundBusinessSupport::sendFundRiskLevelQuery() {
-    send(Kind::RiskLevel, ZkFundCustomerRiskLevelQuery::init());
+    send(Kind::RiskLevel, zktrade::stamped<ZkFundCustomerRiskLevelQuery>());
 }
 
 void ZkFundBusinessSupport::sendFundRiskSetting() {
@@ -132,14 +131,14 @@ void ZkFundBusinessSupport::sendFundRiskSetting() {
         record->setClientRisklevel(parts[0]);
         record->setClientRisklevelName(parts[1]);
     }
-    auto packet = ZkFundRiskLevelPacket::init();
+    auto packet = zktrade::stamped<ZkFundRiskLevelPacket>();
     packet->setClientRisklevel(text(record->clientRisklevel()));
     send(Kind::RiskSetting, packet);
 }
 
 void ZkFundBusinessSupport::sendFundTradeRisk_businessFlag(const std::string& fundCode,
                                                            const std::string& businessFlag) {
-    auto packet = ZkFundTradeRiskPacket::init();
+    auto packet = zktrade::stamped<ZkFundTradeRiskPacket>();
     followSession();
     packet->setBusinessFlag(businessFlag);
     packet->setFundCode(fundCode);
@@ -148,19 +147,19 @@ void ZkFundBusinessSupport::sendFundTradeRisk_businessFlag(const std::string& fu
 }
 
 void ZkFundBusinessSupport::searchFundCodeInfo(const std::string& fundCode) {
-    auto packet = ZkFundQuoteQuery::init();
+    auto packet = zktrade::stamped<ZkFundQuoteQuery>();
     packet->setFundCode(fundCode);
     send(Kind::FundQuote, packet);
 }
 
 void ZkFundBusinessSupport::searchFundStockAccount(const std::string& fundCompany) {
-    auto packet = ZkTradeFundAccountinfoQuery::init();
+    auto packet = zktrade::stamped<ZkTradeFundAccountinfoQuery>();
     packet->setFundCompany(fundCompany);
     send(Kind::FundAccount, packet);
 }
 
 void ZkFundBusinessSupport::searchFundShare(const std::string& fundCode) {
-    auto packet = ZkTradeFundlotQuery::init();
+    auto packet = zktrade::stamped<ZkTradeFundlotQuery>();
     followSession();
     packet->setFundCompany(fundCompany_);
     packet->setFundCode(fundCode);
@@ -169,7 +168,7 @@ void ZkFundBusinessSupport::searchFundShare(const std::string& fundCode) {
 }
 
 void ZkFundBusinessSupport::fundAccountQuery() {
-    auto packet = ZkBankCapitalQuery::init();
+    auto packet = zktrade::stamped<ZkBankCapitalQuery>();
     packet->setMoneyType(std::string("0"));
     send(Kind::Capital, packet);
 }
@@ -180,7 +179,7 @@ template <class Packet>
 std::shared_ptr<Packet> fundOrder(const std::string& code, const std::string& company,
                                   const std::string& money, const std::string& riskFlag,
                                   const std::string& chargeType, const std::string& dividend) {
-    auto packet = Packet::init();
+    auto packet = zktrade::stamped<Packet>();
     packet->setFundCode(code);
     packet->setFundCompany(company);
     packet->setBalance(money);
@@ -210,7 +209,7 @@ void ZkFundBusinessSupport::fundPurchase_money_dividendFlag(const std::string& f
 
 void ZkFundBusinessSupport::fundRedemption_redeemNum(const std::string& fundCode,
                                                      const std::string& shares) {
-    auto packet = ZkFundRedemptionPacket::init();
+    auto packet = zktrade::stamped<ZkFundRedemptionPacket>();
     followSession();
     packet->setFundCompany(fundCompany_);
     packet->setFundCode(fundCode);
@@ -221,7 +220,7 @@ void ZkFundBusinessSupport::fundRedemption_redeemNum(const std::string& fundCode
 
 void ZkFundBusinessSupport::fundDividends_dividendFlag(const std::string& fundCode,
                                                        const std::string& dividendFlag) {
-    auto packet = ZkTradeDividendForFund::init();
+    auto packet = zktrade::stamped<ZkTradeDividendForFund>();
     followSession();
     packet->setFundCompany(fundCompany_);
     packet->setFundCode(fundCode);
@@ -414,7 +413,7 @@ void ZkFundBusinessSupport::responseFundRiskSetting(const std::shared_ptr<ZkNetE
                                    ? std::string(kSettingSubmitted)
                                    : std::string(kSettingSubmitted) + ", 流水号:" + serial);
     // The level is whatever the counter set: read it back.
-    send(Kind::RiskReadBack, ZkFundCustomerRiskLevelQuery::init());
+    send(Kind::RiskReadBack, zktrade::stamped<ZkFundCustomerRiskLevelQuery>());
 }
 
 void ZkFundBusinessSupport::responseTradeRiskLevel(const std::shared_ptr<ZkNetEvent>& event) {

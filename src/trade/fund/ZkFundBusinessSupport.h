@@ -115,6 +115,7 @@ private:
         RiskSetting
     };
 
+    // Sends a packet made by zktrade::stamped, so that its login columns stand first.
     void send(Kind kind, const std::shared_ptr<ZkTablePacket>& packet);
     // Drops what an earlier session left.
     void followSession();

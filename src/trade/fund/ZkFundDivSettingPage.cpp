@@ -12,6 +12,7 @@
 #include "trade/packets/ZkFundConvertPackets.h"
 #include "trade/packets/ZkFundTradePackets.h"
 #include "trade/session/ZkTradeConfigration.h"
+#include "trade/session/ZkTradeSessionStamp.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
 
 namespace {
@@ -76,13 +77,13 @@ void ZkFundDivSettingPage::layoutForm(const pf::Rect& frame) {
 // --- Requests ------------------------------------------------------------------------------------
 
 void ZkFundDivSettingPage::searchFundStockAccount(const std::string& fundCompany) {
-    auto packet = ZkFundAccountInfoQuery::init();
+    auto packet = zktrade::stamped<ZkFundAccountInfoQuery>();
     packet->setFundCompany(fundCompany);
     sendWithSender(packet, kSenderFundAccount);
 }
 
 void ZkFundDivSettingPage::fundDividends() {
-    auto packet = ZkFundDividendSetPacket::init();
+    auto packet = zktrade::stamped<ZkFundDividendSetPacket>();
     // The company, charge type and accounts go only with the code they were answered for.
     const bool known = !confirmed_.code.empty() && fundCode_ == confirmed_.code;
     packet->setFundCompany(known ? fundCompany_ : std::string());

@@ -16,6 +16,7 @@
 #include "trade/frame/ZkTradeFormWidgets.h"
 #include "trade/packets/ZkFundTradePackets.h"
 #include "trade/session/ZkTradeConfigration.h"
+#include "trade/session/ZkTradeSessionStamp.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
 #include "widgets/ZkChoiceGroup.h"
 #include "widgets/ZkChoiceItem.h"
@@ -272,8 +273,6 @@ bool ZkFundHoldingsFormPage::sendWithSender(const std::shared_ptr<ZkTablePacket>
 bool ZkFundHoldingsFormPage::sendOrderOnDesk(const std::shared_ptr<ZkTablePacket>& packet,
                                              int32_t sender, zkorder::OrderDesk::Order how) {
     if (!packet) return false;
-    if (auto model = ZkTradeConfigration::sharedManager()->usermodels())
-        model->setLoginInfoToPacket(*packet);
     auto event = ZkNetEvent::initWithPacketObject(packet.get());
     event->setSenderId(sender);
     return desk_.send(event, std::move(how));
@@ -372,7 +371,7 @@ double ZkFundCodeFormPage::layoutFundCodeRows(double fieldWidth) {
 
 void ZkFundCodeFormPage::searchFundCodeInfo(const std::string& code) {
     fundCode_ = code;
-    auto packet = ZkTradeFundQuoteinfoQuery::init();
+    auto packet = zktrade::stamped<ZkTradeFundQuoteinfoQuery>();
     packet->setFundCode(code);
     sendWithSender(packet, kSenderFundInfo);
 }

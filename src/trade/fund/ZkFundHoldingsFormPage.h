@@ -144,10 +144,10 @@ protected:
     // Drops the awaited answers of every sender but keep.
     void dropAnswersBut(int32_t keep);
     void dropAnswersOf(int32_t sender);
-    // Sends an order's packet, the session's login columns on it, under sender's id on the
-    // page's desk: one order out at a time, its end told through how.ended while the page is
-    // shown and by a notice naming how.title once it has left. False when it could not go (its
-    // end, told, has run).
+    // Sends an order's packet (made by zktrade::stamped, its login columns first) under sender's
+    // id on the page's desk: one order out at a time, its end told through how.ended while the
+    // page is shown and by a notice naming how.title once it has left. False when it could not go
+    // (its end, told, has run).
     bool sendOrderOnDesk(const std::shared_ptr<ZkTablePacket>& packet, int32_t sender,
                          zkorder::OrderDesk::Order how);
 

@@ -9,6 +9,7 @@
 #include "platform/base/RunLoop.h"
 #include "trade/packets/ZkFundAccountPackets.h"
 #include "trade/session/ZkTradeConfigration.h"
+#include "trade/session/ZkTradeSessionStamp.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
 #include "widgets/ZkChoiceGroup.h"
 #include "widgets/ZkChoiceItem.h"
@@ -127,11 +128,11 @@ bool ZkFundOpenAccountPage::sendWithSender(const std::shared_ptr<ZkTablePacket>&
 }
 
 void ZkFundOpenAccountPage::sendFundCompanyInfoQuery() {
-    sendWithSender(ZkFundCompanyQuery::init(), kSenderCompanies);
+    sendWithSender(zktrade::stamped<ZkFundCompanyQuery>(), kSenderCompanies);
 }
 
 void ZkFundOpenAccountPage::sendFundAccountInfoQuery() {
-    sendWithSender(ZkFundAccountInfoQuery::init(), kSenderAccounts);
+    sendWithSender(zktrade::stamped<ZkFundAccountInfoQuery>(), kSenderAccounts);
 }
 
 void ZkFundOpenAccountPage::sendFundAuthorizeOpenAccount() {
@@ -141,9 +142,7 @@ void ZkFundOpenAccountPage::sendFundAuthorizeOpenAccount() {
     if (code.empty()) return;
     for (const auto& [id, sender] : awaited_)
         if (sender == kSenderOpen) return;
-    auto packet = ZkFundOpenAccountPakcet::init();
-    if (auto model = ZkTradeConfigration::sharedManager()->usermodels())
-        model->setLoginInfoToPacket(*packet);
+    auto packet = zktrade::stamped<ZkFundOpenAccountPakcet>();
     packet->insertValue_ColumnName("", "action_in");
     packet->setFundCompany(code);
     if (!sendWithSender(packet, kSenderOpen))

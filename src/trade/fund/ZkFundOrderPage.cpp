@@ -226,7 +226,7 @@ void ZkFundOrderPage::dropFundAnswers() {
 void ZkFundOrderPage::lookUpFund(const std::string& code) {
     fundCode_ = code;
     fundInfo_ = FundInfo::Asking;
-    auto packet = ZkFundQuoteQuery::init();
+    auto packet = zktrade::stamped<ZkFundQuoteQuery>();
     packet->setFundCode(code);
     sendWithSender(packet, kSenderFundInfo);
     _fundDetailView->setFundCode(code);
@@ -281,7 +281,7 @@ void ZkFundOrderPage::sendOrder(const std::shared_ptr<ZkTablePacket>& packet) {
 }
 
 void ZkFundOrderPage::askCapital() {
-    auto packet = ZkBankCapitalQuery::init();
+    auto packet = zktrade::stamped<ZkBankCapitalQuery>();
     packet->setMoneyType(std::string("0"));
     sendWithSender(packet, kSenderCapital);
 }
@@ -376,7 +376,7 @@ void ZkFundOrderPage::responseFundInfo(const std::shared_ptr<ZkNetEvent>& event)
     if (!bonus.empty()) _divsetFlag = pf::text::intValue(bonus);
     if (_showDivSetting) _divsetField->setText(_divsetFlag == 1 ? kCash : kUnits);
     fundInfo_ = FundInfo::Known;
-    auto packet = ZkTradeFundAccountinfoQuery::init();
+    auto packet = zktrade::stamped<ZkTradeFundAccountinfoQuery>();
     packet->setFundCompany(fundCompany_);
     sendWithSender(packet, kSenderFundAccount);
 }

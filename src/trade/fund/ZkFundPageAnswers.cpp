@@ -40,8 +40,6 @@ bool sendAwaitedRequest(std::map<int32_t, int32_t>& awaited,
                         const std::shared_ptr<ZkTablePacket>& packet, int32_t sender,
                         bool replacing,
                         const std::function<bool(const std::shared_ptr<ZkNetEvent>&)>& send) {
-    if (auto model = ZkTradeConfigration::sharedManager()->usermodels())
-        model->setLoginInfoToPacket(*packet);
     auto event = ZkNetEvent::initWithPacketObject(packet.get());
     event->setSenderId(sender);
     if (replacing) {

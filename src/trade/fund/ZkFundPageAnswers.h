@@ -39,10 +39,10 @@ std::optional<int32_t> takeAwaitedAnswer(std::map<int32_t, int32_t>& awaited,
                                          const std::shared_ptr<ZkNetEvent>& event);
 // Tells the failure of an answer the network layer refused; whether it failed.
 bool showAnswerEventFailure(const ZkNetEvent& event);
-// Sends packet with the session's login columns as sender's request through send (the page's
-// own sending), awaited (event id -> sender) from before it goes and not once it could not go. A
-// request sent again replaces the awaited one of its sender (its answer is stale) unless replacing
-// is false. Whether it went.
+// Sends packet (made by zktrade::stamped, so that its login columns stand first) as sender's
+// request through send (the page's own sending), awaited (event id -> sender) from before it goes
+// and not once it could not go. A request sent again replaces the awaited one of its sender (its
+// answer is stale) unless replacing is false. Whether it went.
 bool sendAwaitedRequest(std::map<int32_t, int32_t>& awaited,
                         const std::shared_ptr<ZkTablePacket>& packet, int32_t sender,
                         bool replacing,

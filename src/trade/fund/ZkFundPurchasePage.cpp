@@ -2,6 +2,7 @@
 
 #include "frame/ZkComponentFactory.h"
 #include "trade/packets/ZkFundOrderPackets.h"
+#include "trade/session/ZkTradeSessionStamp.h"
 
 namespace {
 
@@ -26,5 +27,5 @@ std::shared_ptr<pf::Object> ZkFundPurchasePage::createPage(const pf::Value&) {
 
 void ZkFundPurchasePage::fundPurchase() {
     // Function 7402: the packet classes are named the other way round.
-    sendOrder(ZkFundSubscribePacket::init());
+    sendOrder(zktrade::stamped<ZkFundSubscribePacket>());
 }

@@ -13,6 +13,7 @@
 #include "trade/packets/ZkFundOrderPackets.h"
 #include "trade/packets/ZkFundTradePackets.h"
 #include "trade/session/ZkTradeConfigration.h"
+#include "trade/session/ZkTradeSessionStamp.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
 
 namespace {
@@ -101,13 +102,13 @@ void ZkFundRedeemPage::setEntrustInfo(const std::shared_ptr<ZkEntrustInfo>& info
 // --- Requests ------------------------------------------------------------------------------------
 
 void ZkFundRedeemPage::searchFundStockAccount(const std::string& fundCompany) {
-    auto packet = ZkTradeFundAccountinfoQuery::init();
+    auto packet = zktrade::stamped<ZkTradeFundAccountinfoQuery>();
     packet->setFundCompany(fundCompany);
     sendWithSender(packet, kSenderFundAccount);
 }
 
 void ZkFundRedeemPage::searchFundShare(const std::string& code) {
-    auto packet = ZkTradeFundlotQuery::init();
+    auto packet = zktrade::stamped<ZkTradeFundlotQuery>();
     packet->setFundCompany(fundCompany_);
     packet->setFundCode(code);
     packet->setChargeType(chargeType_);
@@ -115,7 +116,7 @@ void ZkFundRedeemPage::searchFundShare(const std::string& code) {
 }
 
 void ZkFundRedeemPage::fundRedemption() {
-    auto packet = ZkFundRedemptionPacket::init();
+    auto packet = zktrade::stamped<ZkFundRedemptionPacket>();
     packet->setFundCompany(confirmed_.company);
     packet->setFundCode(confirmed_.code);
     packet->setChargeType(confirmed_.chargeType);

@@ -2,6 +2,7 @@
 
 #include "frame/ZkComponentFactory.h"
 #include "trade/packets/ZkFundOrderPackets.h"
+#include "trade/session/ZkTradeSessionStamp.h"
 
 namespace {
 
@@ -26,5 +27,5 @@ std::shared_ptr<pf::Object> ZkFundSubscribePage::createPage(const pf::Value&) {
 
 void ZkFundSubscribePage::fundSubscribe() {
     // Function 7401: the packet classes are named the other way round.
-    sendOrder(ZkFundPurchasePacket::init());
+    sendOrder(zktrade::stamped<ZkFundPurchasePacket>());
 }

@@ -15,6 +15,7 @@
 #include "trade/packets/ZkFundQueryPackets.h"
 #include "trade/packets/ZkFundTradePackets.h"
 #include "trade/session/ZkTradeConfigration.h"
+#include "trade/session/ZkTradeSessionStamp.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
 
 namespace {
@@ -154,14 +155,14 @@ void ZkFundTransferPage::componentDidDisappear() {
 // --- Requests ------------------------------------------------------------------------------------
 
 void ZkFundTransferPage::_sendCodeRequest(const std::string& code) {
-    auto packet = ZkFundQuoteQuery::init();
+    auto packet = zktrade::stamped<ZkFundQuoteQuery>();
     packet->setFundCode(code);
     // The fund lookups of the two codes stand side by side, told apart by the code they answer.
     sendWithSender(packet, kSenderFundInfo, false);
 }
 
 void ZkFundTransferPage::_sendFundTransferNumberQuery() {
-    auto packet = ZkFundQuotaQuery::init();
+    auto packet = zktrade::stamped<ZkFundQuotaQuery>();
     packet->setFundCode(_codeOutField->text());
     sendWithSender(packet, kSenderShares);
 }
@@ -175,8 +176,7 @@ void ZkFundTransferPage::_sendFundTransferRequest() {
     }
     const Order o = *confirmed_;
     confirmed_.reset();
-    auto packet = ZkFundConvertPacket::init();
-    if (auto model = session()) model->setLoginInfoToPacket(*packet);
+    auto packet = zktrade::stamped<ZkFundConvertPacket>();
     packet->setFundCode(o.outCode);
     packet->setTransCode(o.inCode);
     packet->setTransAmount(o.shares);

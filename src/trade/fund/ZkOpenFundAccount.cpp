@@ -217,18 +217,17 @@ void ZkOpenFundAccount::sendStockAccountRequest() {
 }
 
 void ZkOpenFundAccount::sendUserInfoRequest() {
-    sendWithSender(ZkUserInfoQuery::init(), kSenderUserInfo);
+    sendWithSender(zktrade::stamped<ZkUserInfoQuery>(), kSenderUserInfo);
 }
 
 void ZkOpenFundAccount::sendFundAccountInfoRequest() {
-    sendWithSender(ZkFundAccountInfoQuery::init(), kSenderFundAccount);
+    sendWithSender(zktrade::stamped<ZkFundAccountInfoQuery>(), kSenderFundAccount);
 }
 
 void ZkOpenFundAccount::sendOpenFundAccountRequest() {
     for (const auto& [id, sender] : awaited_)
         if (sender == kSenderOpen) return;
-    auto packet = ZkFundPeripheryOpenAccount::init();
-    if (auto model = session()) model->setLoginInfoToPacket(*packet);
+    auto packet = zktrade::stamped<ZkFundPeripheryOpenAccount>();
     packet->setPhonecode(_telephoneField->text());
     packet->setIdKind(idKind);
     packet->setIdNo(idNo);

@@ -15,6 +15,7 @@
 #include "trade/session/ZkStockAccountModel.h"
 #include "trade/session/ZkTradeConfigration.h"
 #include "trade/session/ZkTradeQueryPacket.h"
+#include "trade/session/ZkTradeSessionStamp.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
 
 namespace {
@@ -274,7 +275,7 @@ void ZkBjhgEntrustPage::componentDidDisappear() {
 }
 
 bool ZkBjhgEntrustPage::sendPacket(ZkTablePacket& packet, int32_t senderId) {
-    return zkcash::sendStamped(packet, senderId, [this](const std::shared_ptr<ZkNetEvent>& e) {
+    return zkcash::sendPacket(packet, senderId, [this](const std::shared_ptr<ZkNetEvent>& e) {
         return sendRequest_Delegate(e);
     });
 }
@@ -292,7 +293,7 @@ void ZkBjhgEntrustPage::sendCodesRequest() {
 
 void ZkBjhgEntrustPage::sendBalanceRequest() {
     if (!codeModel_) return;
-    auto query = ZkBjhgEnableBalanceQuery::init();
+    auto query = zktrade::stamped<ZkBjhgEnableBalanceQuery>();
     query->setStockAccount(accountModel_ ? accountModel_->stockAccount() : "");
     query->setMoneyType(std::string("0"));
     query->setExchangeType(codeModel_->exchangeType());
@@ -303,7 +304,7 @@ void ZkBjhgEntrustPage::sendBalanceRequest() {
 void ZkBjhgEntrustPage::sendEntrustRequest() {
     if (!ticket_ || desk_.busy()) return;
     const Ticket& t = *ticket_;
-    auto packet = ZkBjhgCommitPacket::init();
+    auto packet = zktrade::stamped<ZkBjhgCommitPacket>();
     packet->setStockAccount(t.stockAccount);
     packet->setExchangeType(t.exchangeType);
     packet->setStockCode(t.code);
@@ -315,8 +316,6 @@ void ZkBjhgEntrustPage::sendEntrustRequest() {
     }
     packet->setPostponeFlag(std::string(t.renewal ? "1" : "0"));
     if (t.endDate.size() > 7) packet->setEndDate(t.endDate);
-    if (auto model = ZkTradeConfigration::sharedManager()->usermodels())
-        model->setLoginInfoToPacket(*packet);
     auto event = ZkNetEvent::initWithPacketObject(packet.get());
     if (!event) return;
     event->setSenderId(kSenderEntrust);

@@ -12,6 +12,7 @@
 #include "trade/packets/ZkAgreementPackets.h"
 #include "trade/packets/ZkFundRiskPackets.h"
 #include "trade/session/ZkTradeConfigration.h"
+#include "trade/session/ZkTradeSessionStamp.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
 
 namespace {
@@ -179,12 +180,12 @@ bool ZkElectronicContractSignPage::sendWithSender(const std::shared_ptr<ZkTableP
 }
 
 void ZkElectronicContractSignPage::sendElectornicContractsQuery() {
-    sendWithSender(ZkTradeEContractsQuery::init(), kSenderContracts);
+    sendWithSender(zktrade::stamped<ZkTradeEContractsQuery>(), kSenderContracts);
 }
 
 void ZkElectronicContractSignPage::FundTradeRiskQuery_businessFlag(const std::string& code,
                                                                    const std::string& flag) {
-    auto packet = ZkFundTradeRiskPacket::init();
+    auto packet = zktrade::stamped<ZkFundTradeRiskPacket>();
     packet->setBusinessFlag(flag);
     packet->setFundCode(code);
     packet->setFundCompany(_fundCompany);
@@ -196,7 +197,7 @@ void ZkElectronicContractSignPage::sendAgree() {
     // One signing at a time.
     for (const auto& [id, sender] : awaited_)
         if (sender == kSenderSign) return;
-    auto packet = ZkTradeEContractsSignPacket::init();
+    auto packet = zktrade::stamped<ZkTradeEContractsSignPacket>();
     packet->setFundCompany(_fundCompany);
     packet->setFundCode(_fundCode);
     packet->setSignRiskNotice(std::string("1"));

@@ -5,6 +5,7 @@
 #include "net/ZkNetEvent.h"
 #include "trade/packets/ZkSuitabilityPackets.h"
 #include "trade/session/ZkTradeConfigration.h"
+#include "trade/session/ZkTradeSessionStamp.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
 
 namespace {
@@ -47,8 +48,6 @@ std::shared_ptr<pf::Object> ZkFundEvalueteTableView::createPage(const pf::Value&
 }
 
 void ZkFundEvalueteTableView::send(const std::shared_ptr<ZkTablePacket>& packet, int32_t sender) {
-    if (auto model = ZkTradeConfigration::sharedManager()->usermodels())
-        model->setLoginInfoToPacket(*packet);
     auto event = ZkNetEvent::initWithPacketObject(packet.get());
     event->setSenderId(sender);
     sendRequest_Delegate(event);
@@ -60,7 +59,7 @@ void ZkFundEvalueteTableView::componentWillDisplay() {
 }
 
 void ZkFundEvalueteTableView::sendExercisesSet() {
-    auto packet = ZkFundRiskQuery::init();
+    auto packet = zktrade::stamped<ZkFundRiskQuery>();
     packet->setOrganFlag(std::string("0"));
     packet->setClientType(std::string("0"));
     send(packet, kSenderQuery);
@@ -133,7 +132,7 @@ void ZkFundEvalueteTableView::sendAnswer() {
         ZkConfigration::MessageBox(kUnfinished);
         return;
     }
-    auto packet = ZkFundSetRiskPacket::init();
+    auto packet = zktrade::stamped<ZkFundSetRiskPacket>();
     packet->setOrganFlag(std::string("0"));
     packet->setCommBatchEntrustInfo(*encoded);
     send(packet, kSenderAnswer);

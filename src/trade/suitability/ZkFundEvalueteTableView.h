@@ -41,6 +41,7 @@ public:
 private:
     void responseForExercisesSet(const std::shared_ptr<ZkNetEvent>& event);
     void responseForAnswer(const std::shared_ptr<ZkNetEvent>& event);
+    // Sends a packet made by zktrade::stamped, so that its login columns stand first.
     void send(const std::shared_ptr<class ZkTablePacket>& packet, int32_t sender);
 
     std::string riskLevel_;

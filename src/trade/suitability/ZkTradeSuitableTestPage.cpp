@@ -8,6 +8,7 @@
 #include "trade/bank/ZkBankAlertRelay.h"
 #include "trade/packets/ZkSuitabilityPackets.h"
 #include "trade/session/ZkTradeConfigration.h"
+#include "trade/session/ZkTradeSessionStamp.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
 
 namespace {
@@ -57,8 +58,6 @@ std::string ZkTradeSuitableTestPage::levelName(const std::string& code) {
 }
 
 void ZkTradeSuitableTestPage::send(const std::shared_ptr<ZkTablePacket>& packet, int32_t sender) {
-    if (auto model = ZkTradeConfigration::sharedManager()->usermodels())
-        model->setLoginInfoToPacket(*packet);
     auto event = ZkNetEvent::initWithPacketObject(packet.get());
     event->setSenderId(sender);
     sendRequest_Delegate(event);
@@ -69,7 +68,7 @@ void ZkTradeSuitableTestPage::componentDidDisplay() {
 }
 
 void ZkTradeSuitableTestPage::sendSuitableQuery() {
-    auto packet = ZkTradeSuitableQuesQuery::init();
+    auto packet = zktrade::stamped<ZkTradeSuitableQuesQuery>();
     packet->setOrganFlag(std::string("0"));
     send(packet, kSenderQuery);
 }
@@ -160,7 +159,7 @@ void ZkTradeSuitableTestPage::sendSuitableSubmit() {
         ZkConfigration::MessageBox(kUnfinished);
         return;
     }
-    auto packet = ZkTradeSuitableSubmitPacket::init();
+    auto packet = zktrade::stamped<ZkTradeSuitableSubmitPacket>();
     packet->setBatchEntrustInfo(*encoded);
     send(packet, kSenderSubmit);
 }
@@ -222,7 +221,7 @@ void ZkTradeSuitableTestPage::loadRiskSetContext() {
 void ZkTradeSuitableTestPage::sendSetSuitablLevel() {
     if (riskLevel_.empty()) return;
     _step *= 4;
-    auto packet = ZkTradeSuitableLevelSetPacket::init();
+    auto packet = zktrade::stamped<ZkTradeSuitableLevelSetPacket>();
     packet->setCorpRiskLevel(riskLevel_);
     send(packet, kSenderSetLevel);
 }

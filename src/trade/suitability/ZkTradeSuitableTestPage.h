@@ -56,6 +56,7 @@ private:
     void responseForSuitableQuery(const std::shared_ptr<ZkNetEvent>& event);
     void responseForSuitableSubmit(const std::shared_ptr<ZkNetEvent>& event);
     void responseForSetSuitablLevel(const std::shared_ptr<ZkNetEvent>& event);
+    // Sends a packet made by zktrade::stamped, so that its login columns stand first.
     void send(const std::shared_ptr<class ZkTablePacket>& packet, int32_t sender);
 
     int32_t _step = 0;

@@ -7,16 +7,37 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "trade/bank/BankPageFixture.h"
 #include "trade/cash/ZkCashPageParts.h"
+#include "trade/packets/ZkCashProductPackets.h"
 #include "trade/session/ZkStockAccountModel.h"
+#include "trade/session/ZkTradeSessionStamp.h"
 
 namespace zkcashtest {
 
 inline constexpr const char* kDemoStockAccount = "310001001";
+
+// The columns of a request as the simulator got it, in order.
+inline std::vector<std::string> columnsOf(const sim::Request& r) {
+    std::vector<std::string> names;
+    for (int32_t i = 0; r.table && i < r.table->getColumnCount(); ++i)
+        names.push_back(r.table->getColumnName(i));
+    return names;
+}
+
+// The columns a request of the logged-in session stands with: the login columns the session
+// stamps into a fresh packet, first, then the business columns in the order given.
+inline std::vector<std::string> loginThen(const std::vector<std::string>& business) {
+    auto probe = zktrade::stamped<ZkCashProductRegQuery>();
+    std::vector<std::string> names = probe->getTableHeadNames();
+    EXPECT_FALSE(names.empty()) << "no session to stamp with";
+    names.insert(names.end(), business.begin(), business.end());
+    return names;
+}
 
 class CashPageFixture : public zkbanktest::BankPageFixture {
 protected:

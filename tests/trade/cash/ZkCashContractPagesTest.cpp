@@ -22,38 +22,75 @@ protected:
     }
 };
 
-TEST_F(ZkCashContractPagesTest, PausingUntilADaySendsTheDayAndTheDayReadsBack) {
+TEST_F(ZkCashContractPagesTest, APauseSendsNoDateAndAResumeSendsItsPauseEnd) {
     recordAndPass(103, 7471);
     signedAgreement("0");
+    using zkcashtest::loginThen;
+    struct Case {
+        const char* caption;
+        const char* date;  // the day the unchecked box shows, "" for none
+        const char* message;
+        std::vector<std::string> columns;
+        const char* pauseEnd;  // sent as pause_expiry_date, when sent
+        const char* answer;
+        // The agreement afterwards.
+        const char* status;
+        const char* expiry;
+        const char* pauseExpiry;
+    } cases[] = {
+        {"暂停", "20270131", "处理状态:暂停\r设定日期:20270131",
+         loginThen({"fund_code", "ofcash_status"}), nullptr, "设置成功!", "1", "00000000",
+         "00000000"},
+        {"正常", "20270228", "处理状态:正常\r设定日期:20270228",
+         loginThen({"fund_code", "ofcash_status", "pause_expiry_date"}), "20270228", "设置成功!",
+         "0", "00000000", "20270228"},
+        {"暂停", "", "处理状态:暂停\r设定日期:", loginThen({"fund_code", "ofcash_status"}), nullptr,
+         "设置成功!", "1", "00000000", "20270228"},
+        // No day shown: the resume goes with an empty pause end, and the counter judges it.
+        {"正常", "",
+         "处理状态:正常\r设定日期:", loginThen({"fund_code", "ofcash_status", "pause_expiry_date"}),
+         "", "日期格式不正确(pause_expiry_date)", "1", "00000000", "20270228"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.caption) + " " + c.date);
+        auto page = readyPage<ZkCashProtocolStatusMaintain>();
+        if (page->longValidCheckBox()->isChecked()) tap(page->longValidCheckBox());
+        ASSERT_FALSE(page->chooseDate()->isHidden());
+        page->chooseDate()->setDate(c.date);
+        page->processStateField()->setText(c.caption);
+        const size_t before = requestsOf(103, 7471).size();
+        tap(page->confirmButton());
+        EXPECT_EQ(confirmAlert(), c.message);
+        EXPECT_EQ(takeAlert(), c.answer);
+        const auto sent = requestsOf(103, 7471);
+        ASSERT_EQ(sent.size(), before + 1);
+        EXPECT_EQ(zkcashtest::columnsOf(sent.back()), c.columns);
+        EXPECT_EQ(zkbanktest::column(sent.back(), "fund_code"), "970001");
+        EXPECT_EQ(zkbanktest::column(sent.back(), "ofcash_status"),
+                  std::string(c.caption) == "正常" ? "0" : "1");
+        if (c.pauseEnd) {
+            EXPECT_EQ(zkbanktest::column(sent.back(), "pause_expiry_date"), c.pauseEnd);
+        }
+        EXPECT_EQ(contract("ofcash_status"), c.status);
+        EXPECT_EQ(contract("expiry_date"), c.expiry) << "the agreement's end never moves";
+        EXPECT_EQ(contract("pause_expiry_date"), c.pauseExpiry);
+    }
+    // The page reads back the running agreement's pause end.
     auto page = readyPage<ZkCashProtocolStatusMaintain>();
+    EXPECT_EQ(page->processStateField()->text(), "暂停");
+    signedAgreement("0", "00000000", "20270228");
+    page = readyPage<ZkCashProtocolStatusMaintain>();
     EXPECT_EQ(page->processStateField()->text(), "正常");
-    EXPECT_TRUE(page->longValidCheckBox()->isChecked());
-    EXPECT_TRUE(page->chooseDate()->isHidden());
-    tap(page->longValidCheckBox());
-    ASSERT_FALSE(page->chooseDate()->isHidden());
-    ASSERT_TRUE(page->chooseDate()->setDate("20270131"));
-    page->processStateField()->setText("暂停");
-    tap(page->confirmButton());
-    EXPECT_EQ(confirmAlert(), "处理状态:暂停\r设定日期:20270131");
-    EXPECT_EQ(takeAlert(), "设置成功!");
-    ASSERT_EQ(requestsOf(103, 7471).size(), 1u);
-    EXPECT_EQ(zkbanktest::column(requestsOf(103, 7471)[0], "ofcash_status"), "1");
-    EXPECT_EQ(contract("ofcash_status"), "1");
-    EXPECT_EQ(contract("expiry_date"), "20270131");
-
-    auto again = readyPage<ZkCashProtocolStatusMaintain>();
-    EXPECT_EQ(again->processStateField()->text(), "暂停");
-    EXPECT_FALSE(again->longValidCheckBox()->isChecked());
-    EXPECT_EQ(again->chooseDate()->shownDateStringByFormat("yyyyMMdd"), "20270131");
+    EXPECT_FALSE(page->longValidCheckBox()->isChecked());
+    EXPECT_EQ(page->chooseDate()->shownDateStringByFormat("yyyyMMdd"), "20270228");
 }
 
-TEST_F(ZkCashContractPagesTest, LongTermSendsNoDateAndLiftsAnEndDateOfEitherStatus) {
+TEST_F(ZkCashContractPagesTest, LongTermSendsNoDateAndLeavesTheDatesAsTheyWere) {
     recordAndPass(103, 7471);
     struct Case {
         const char* status;
         const char* caption;
-        const char* column;
-    } cases[] = {{"1", "暂停", "expiry_date"}, {"0", "正常", "pause_expiry_date"}};
+    } cases[] = {{"1", "暂停"}, {"0", "正常"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
         signedAgreement(c.status, "20270131", "20270131");
@@ -65,10 +102,12 @@ TEST_F(ZkCashContractPagesTest, LongTermSendsNoDateAndLiftsAnEndDateOfEitherStat
         EXPECT_EQ(takeAlert(), "设置成功!");
         const auto sent = requestsOf(103, 7471);
         ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(zkcashtest::columnsOf(sent.back()),
+                  zkcashtest::loginThen({"fund_code", "ofcash_status"}));
         EXPECT_EQ(zkbanktest::column(sent.back(), "ofcash_status"), c.status);
-        EXPECT_FALSE(zkbanktest::hasColumn(sent.back(), "expiry_date"));
-        EXPECT_FALSE(zkbanktest::hasColumn(sent.back(), "pause_expiry_date"));
-        EXPECT_EQ(contract(c.column), "00000000");
+        // The counter changes what it was sent, nothing else.
+        EXPECT_EQ(contract("expiry_date"), "20270131");
+        EXPECT_EQ(contract("pause_expiry_date"), "20270131");
         EXPECT_EQ(contract("ofcash_status"), c.status);
     }
 }
@@ -108,17 +147,53 @@ TEST_F(ZkCashContractPagesTest, TheRetainedAmountChangesToTheWholeAmountTyped) {
     EXPECT_EQ(cashState()["retained"], 1500);
     const auto sent = requestsOf(103, 28503);
     ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(zkcashtest::columnsOf(sent[0]),
+              zkcashtest::loginThen({"ofcash_balance", "fund_code"}));
     EXPECT_EQ(zkbanktest::column(sent[0], "ofcash_balance"), "1.5");
     EXPECT_EQ(zkbanktest::column(sent[0], "fund_code"), "970001");
-    EXPECT_FALSE(zkbanktest::hasColumn(sent[0], "expiry_date"));
-    EXPECT_EQ(contract("expiry_date"), "00000000") << "without a date the amount holds without end";
+    EXPECT_EQ(contract("expiry_date"), "20270131") << "a date not sent stays as it was";
+}
+
+TEST_F(ZkCashContractPagesTest, TheRetainedAmountGoesAsTypedWithTheDayShownAndTheCounterJudges) {
+    recordAndPass(103, 28503);
+    signedAgreement("0", "20270131");
+    struct Case {
+        const char* amount;
+        const char* day;  // the unchecked box's day, "" for none
+        const char* answer;
+        int64_t retained;  // thousandths afterwards
+        const char* expiry;
+    } cases[] = {
+        {"", "20270331", "保留金额格式不正确", 1000000, "20270131"},
+        {"7.", "20270331", "设置成功!", 7000, "20270331"},
+        {"8", "", "日期格式不正确(expiry_date)", 7000, "20270331"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.amount) + " " + c.day);
+        auto page = readyPage<ZkCashRetainShare>();
+        ASSERT_FALSE(page->longValidCheckBox()->isChecked());
+        page->chooseDate()->setDate(c.day);
+        page->retainField()->setText(c.amount);
+        const size_t before = requestsOf(103, 28503).size();
+        const std::string shown = page->curShareValue()->text();
+        tap(page->confirmButton());
+        EXPECT_EQ(confirmAlert(),
+                  "现有资金保:" + shown + "\r资金保留额度:" + c.amount + "\r设定日期:" + c.day);
+        EXPECT_EQ(takeAlert(), c.answer);
+        const auto sent = requestsOf(103, 28503);
+        ASSERT_EQ(sent.size(), before + 1);
+        EXPECT_EQ(zkcashtest::columnsOf(sent.back()),
+                  zkcashtest::loginThen({"ofcash_balance", "fund_code", "expiry_date"}));
+        EXPECT_EQ(zkbanktest::column(sent.back(), "ofcash_balance"), c.amount);
+        EXPECT_EQ(zkbanktest::column(sent.back(), "expiry_date"), c.day);
+        EXPECT_EQ(cashState()["retained"], c.retained);
+        EXPECT_EQ(contract("expiry_date"), c.expiry);
+    }
 }
 
 TEST_F(ZkCashContractPagesTest, ARefusedChangeShowsTheCountersTextAndKeepsTheOldAmount) {
     signedAgreement();
     auto page = readyPage<ZkCashRetainShare>();
-    tap(page->confirmButton());
-    EXPECT_EQ(takeAlert(), ZkCashRetainShare::kEmptyAmount);
     server->counters().faults().set(103, 28503, {sim::CounterFault::Kind::CounterError, 1});
     typeKeys(page->retainField(), "20");
     tap(page->confirmButton());

@@ -57,7 +57,11 @@ TEST_F(ZkCashOrderDepositTest, ABookingIsListedChangedAndCancelled) {
     submit(*page, page->rowButton(0, "变更"), "450");
     EXPECT_EQ(takeAlert(), "更改成功!");
     ASSERT_EQ(requestsOf(103, 28412).size(), 1u);
-    EXPECT_EQ(zkbanktest::column(requestsOf(103, 28412)[0], "valid_date"), day);
+    // The change writes the day as the list gave it, the cancel without its hyphens.
+    EXPECT_EQ(zkcashtest::columnsOf(requestsOf(103, 28412)[0]),
+              zkcashtest::loginThen({"stock_code", "valid_date", "reserve_balance"}));
+    EXPECT_EQ(zkbanktest::column(requestsOf(103, 28412)[0], "valid_date"),
+              day.substr(0, 4) + "-" + day.substr(4, 2) + "-" + day.substr(6));
     EXPECT_EQ(cashState()["reserved"][0]["reserve_balance"], 450000);
 
     refreshed(*page, 1);
@@ -68,6 +72,8 @@ TEST_F(ZkCashOrderDepositTest, ABookingIsListedChangedAndCancelled) {
     EXPECT_EQ(confirmAlert(), "确定取消");
     EXPECT_EQ(takeAlert(), "取消成功!");
     ASSERT_EQ(requestsOf(103, 512).size(), 1u);
+    EXPECT_EQ(zkcashtest::columnsOf(requestsOf(103, 512)[0]),
+              zkcashtest::loginThen({"stock_code", "valid_date"}));
     EXPECT_EQ(zkbanktest::column(requestsOf(103, 512)[0], "valid_date"), day);
     EXPECT_EQ(bookings(), 0u);
     EXPECT_TRUE(pumpUntil([&] { return page->dateArray().size() == 5; }));
@@ -94,17 +100,35 @@ TEST_F(ZkCashOrderDepositTest, TheCancelIsForThePressedRecordEvenAfterTheListRef
     EXPECT_EQ(bookings(), 0u) << "the booking of " << second << " stayed";
 }
 
-TEST_F(ZkCashOrderDepositTest, AnEmptyAmountIsNotSentAndARefusalIsNoSuccess) {
+TEST_F(ZkCashOrderDepositTest, TheAmountGoesAsEnteredAndOnlyTheCountersRefusalSaysNo) {
     recordAndPass(103, 511);
+    recordAndPass(103, 28412);
     auto page = readyPage();
-    submit(*page, page->applyButton(), "");
-    EXPECT_EQ(takeAlert(), ZkCashOrderDeposit::kEmptyAmount);
-    EXPECT_TRUE(requestsOf(103, 511).empty());
-    page->form()->cashRetainShareField()->setText("0");
-    tap(page->form()->confirmButton());
+    const std::string day = page->dateArray().front();
+    struct Case {
+        const char* amount;
+        const char* answer;
+        size_t bookings;
+    } cases[] = {{"", "预约金额不正确", 0}, {"0", "预约金额不正确", 0}, {"5.", "预约成功!", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        submit(*page, page->applyButton(), c.amount);
+        EXPECT_EQ(takeAlert(), c.answer);
+        EXPECT_TRUE(noAlert());
+        ASSERT_FALSE(requestsOf(103, 511).empty());
+        EXPECT_EQ(zkcashtest::columnsOf(requestsOf(103, 511).back()),
+                  zkcashtest::loginThen({"stock_code", "reserve_balance", "valid_date"}));
+        EXPECT_EQ(zkbanktest::column(requestsOf(103, 511).back(), "reserve_balance"), c.amount);
+        EXPECT_EQ(zkbanktest::column(requestsOf(103, 511).back(), "valid_date"), day);
+        EXPECT_EQ(bookings(), c.bookings);
+    }
+    refreshed(*page, 1);
+    // A change with no amount goes too, and the booking keeps its amount.
+    submit(*page, page->rowButton(0, "变更"), "");
     EXPECT_EQ(takeAlert(), "预约金额不正确");
-    EXPECT_TRUE(noAlert());
-    EXPECT_EQ(bookings(), 0u);
+    ASSERT_EQ(requestsOf(103, 28412).size(), 1u);
+    EXPECT_EQ(zkbanktest::column(requestsOf(103, 28412)[0], "reserve_balance"), "");
+    EXPECT_EQ(cashState()["reserved"][0]["reserve_balance"], 5000);
 }
 
 TEST_F(ZkCashOrderDepositTest, AnEmptyListRefusalPutsTheApplyButtonOnTopWithoutAWord) {

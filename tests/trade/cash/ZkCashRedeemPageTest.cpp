@@ -62,16 +62,24 @@ TEST_F(ZkCashRedeemPageTest, ARefusedRedemptionShowsTheCountersTextOnly) {
     EXPECT_EQ(page->redeemAmountField()->text(), "30000");
 }
 
-TEST_F(ZkCashRedeemPageTest, AnEmptyOrUnfinishedQuantityIsNeverSent) {
+TEST_F(ZkCashRedeemPageTest, AnEmptyQuantityIsNeverSentAndAnUnfinishedOneGoesAsTyped) {
     recordAndPass(103, 7473);
     auto page = pageWithProduct();
-    for (const char* quantity : {"", "7."}) {
-        SCOPED_TRACE(quantity);
-        page->redeemAmountField()->setText(quantity);
-        tap(page->confirmButton());
-        EXPECT_EQ(takeAlert(), *quantity ? zkcash::kBadAmount : ZkCashRedeemPage::kEmptyAmount);
-    }
+    page->redeemAmountField()->setText("");
+    tap(page->confirmButton());
+    EXPECT_EQ(takeAlert(), ZkCashRedeemPage::kEmptyAmount);
     EXPECT_TRUE(requestsOf(103, 7473).empty());
+    typeKeys(page->redeemAmountField(), "7.");
+    tap(page->confirmButton());
+    EXPECT_EQ(confirmAlert(),
+              "产品代码:970001\r产品名称:天天现金宝\r赎回数量:7.\r产品状态:正常开放");
+    EXPECT_EQ(takeAlert(), "委托成功!");
+    const auto sent = requestsOf(103, 7473);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(zkcashtest::columnsOf(sent[0]),
+              zkcashtest::loginThen({"fund_code", "fund_company", "entrust_amount"}));
+    EXPECT_EQ(zkbanktest::column(sent[0], "entrust_amount"), "7.");
+    EXPECT_EQ(shares(), 20000000 - 7000);
 }
 
 TEST_F(ZkCashRedeemPageTest, ATappedAgreementFillsTheFormAndAsksOnlyTheRedeemableQuantity) {

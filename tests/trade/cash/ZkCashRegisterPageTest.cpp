@@ -75,40 +75,49 @@ TEST_F(ZkCashRegisterPageTest, TheCompanyOfAnEarlierCodeIsNeverSent) {
     EXPECT_EQ(zkbanktest::column(requestsOf(103, 7475)[0], "fund_company"), "");
 }
 
-TEST_F(ZkCashRegisterPageTest, OnlyTheTwoAgreementStatusesRegisterAndEachSendsItsOwnValue) {
+TEST_F(ZkCashRegisterPageTest, AFundStatusNameRegistersThePaidProductAsPaused) {
     recordAndPass(103, 7475);
     auto page = readyPage();
-    // The second product's own status is a fund status, not an agreement status.
+    // The second product's own status is a fund status, which registers as "1".
     enterCode(*page, "970002");
     EXPECT_EQ(page->productStatusField()->text(), "暂停申购");
     typeKeys(page->retainField(), "50");
     tap(page->confirmButton());
-    EXPECT_EQ(takeAlert(), "请选择产品状态：正常开放或暂停");
-    EXPECT_TRUE(requestsOf(103, 7475).empty());
-    tap(page->productStatusButton());
-    ASSERT_NO_FATAL_FAILURE(pickFrom(page->picker(), 1));
-    EXPECT_EQ(page->productStatusField()->text(), "暂停");
-    tap(page->confirmButton());
-    confirmAlert();
+    EXPECT_EQ(confirmAlert(),
+              "产品代码:970002\r产品名称:周周现金宝\r保留金额:50\r产品状态:暂停申购");
     EXPECT_EQ(takeAlert(), "设置成功!");
-    ASSERT_EQ(requestsOf(103, 7475).size(), 1u);
-    EXPECT_EQ(zkbanktest::column(requestsOf(103, 7475)[0], "ofcash_status"), "1");
-    EXPECT_EQ(zkbanktest::column(requestsOf(103, 7475)[0], "fund_company"), "97");
+    const auto sent = requestsOf(103, 7475);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(
+        zkcashtest::columnsOf(sent[0]),
+        zkcashtest::loginThen({"fund_company", "fund_code", "ofcash_balance", "ofcash_status"}));
+    EXPECT_EQ(zkbanktest::column(sent[0], "ofcash_status"), "1");
+    EXPECT_EQ(zkbanktest::column(sent[0], "fund_company"), "97");
+    EXPECT_EQ(cashState()["contract"]["fund_code"], "970002");
+    EXPECT_EQ(cashState()["contract"]["ofcash_status"], "1");
 }
 
-TEST_F(ZkCashRegisterPageTest, AnIncompleteAmountIsRefusedBeforeAnythingIsSent) {
+TEST_F(ZkCashRegisterPageTest, AnAmountGoesAsTypedAndTheCounterJudgesIt) {
     recordAndPass(103, 7475);
     auto page = readyPage();
-    enterCode(*page, "970001");
-    for (const char* amount : {"12.", ".5"}) {
-        SCOPED_TRACE(amount);
-        page->retainField()->setText("");
-        typeKeys(page->retainField(), amount);
-        EXPECT_EQ(page->retainField()->text(), amount);
+    struct Case {
+        const char* amount;
+        const char* answer;
+    } cases[] = {{".", "保留金额格式不正确"}, {"1.234", "保留金额格式不正确"}, {"1.", "设置成功!"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        enterCode(*page, "970001");
+        typeKeys(page->retainField(), c.amount);
+        ASSERT_EQ(page->retainField()->text(), c.amount);
+        page->productStatusField()->setText("正常开放");
         tap(page->confirmButton());
-        EXPECT_EQ(takeAlert(), zkcash::kBadAmount);
+        confirmAlert();
+        EXPECT_EQ(takeAlert(), c.answer);
+        ASSERT_FALSE(requestsOf(103, 7475).empty());
+        EXPECT_EQ(zkbanktest::column(requestsOf(103, 7475).back(), "ofcash_balance"), c.amount);
     }
-    EXPECT_TRUE(requestsOf(103, 7475).empty());
+    EXPECT_EQ(requestsOf(103, 7475).size(), 3u);
+    EXPECT_EQ(cashState()["retained"], 1000);
 }
 
 }  // namespace

@@ -85,16 +85,19 @@ protected:
         server->registry().on(subSystem, function,
                               [this, handler = *original](const sim::Request& r) {
                                   std::map<std::string, std::string> columns;
+                                  std::vector<std::string> names;
                                   if (r.table && r.table->getRowCount() >= 2) {
                                       r.table->locateRow(1);
                                       for (int32_t i = 0; i < r.table->getColumnCount(); ++i) {
                                           const std::string name = r.table->getColumnName(i);
                                           columns[name] = r.table->getString(name);
+                                          names.push_back(name);
                                       }
                                   }
                                   {
                                       std::lock_guard lock(recordedMutex_);
                                       recorded_[r.functionId].push_back(columns);
+                                      recordedNames_[r.functionId].push_back(names);
                                   }
                                   return handler(r);
                               });
@@ -102,6 +105,11 @@ protected:
     std::vector<std::map<std::string, std::string>> recorded(int32_t function) {
         std::lock_guard lock(recordedMutex_);
         return recorded_[function];
+    }
+    // The column names of every recorded request of the function, in the order they came.
+    std::vector<std::vector<std::string>> recordedNames(int32_t function) {
+        std::lock_guard lock(recordedMutex_);
+        return recordedNames_[function];
     }
     // The next answer of the function comes late and fails in its envelope; the counter answers
     // as it does after that.
@@ -177,6 +185,7 @@ protected:
 private:
     std::mutex recordedMutex_;
     std::map<int32_t, std::vector<std::map<std::string, std::string>>> recorded_;
+    std::map<int32_t, std::vector<std::vector<std::string>>> recordedNames_;
 };
 
 }  // namespace zkfundtest

@@ -7,6 +7,8 @@
 
 #include "trade/fund/FundPageFixture.h"
 #include "trade/fund/ZkFundPurchasePage.h"
+#include "trade/packets/ZkFundAccountPackets.h"
+#include "trade/session/ZkTradeSessionStamp.h"
 #include "widgets/ZkChoiceItem.h"
 
 namespace {
@@ -55,6 +57,7 @@ protected:
 // shows it for the fund afterwards.
 TEST_F(FundDivSettingPageTest, TheModeSetIsTheHoldingsOnThePurchasePage) {
     recordColumns(103, 7406);
+    recordColumns(103, 7414);
     open();
     auto fund = sim::findFund(server->market(), kHeldFund);
     ASSERT_TRUE(fund);
@@ -80,6 +83,20 @@ TEST_F(FundDivSettingPageTest, TheModeSetIsTheHoldingsOnThePurchasePage) {
     EXPECT_EQ(sent[0]["stock_account"], account->stockAccount);
     EXPECT_EQ(sent[0]["trans_account"], account->transAccount);
     EXPECT_EQ(sent[0]["charge_type"], fund->chargeType);
+    // The login columns stand first, the page's own after them, in the account query and in the
+    // setting alike.
+    const std::vector<std::string> login =
+        zktrade::stamped<ZkFundAccountInfoQuery>()->getTableHeadNames();
+    ASSERT_FALSE(login.empty());
+    for (int32_t function : {7414, 7406}) {
+        SCOPED_TRACE(function);
+        const auto names = recordedNames(function);
+        ASSERT_FALSE(names.empty());
+        ASSERT_GT(names.back().size(), login.size());
+        EXPECT_EQ(
+            std::vector<std::string>(names.back().begin(), names.back().begin() + login.size()),
+            login);
+    }
 
     divset->componentDidDisappear();
     divset->removeFromSuperview();

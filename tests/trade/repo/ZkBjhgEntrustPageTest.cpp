@@ -68,7 +68,9 @@ TEST_F(ZkBjhgEntrustPageTest, AProductWithRenewalAndAnEndDateIsBoughtWithThePick
 
 TEST_F(ZkBjhgEntrustPageTest, EachRenewalStateSendsItsOwnFlagAndEndDate) {
     recordAndPass(103, 7702);
+    recordAndPass(103, 7701);
     auto page = readyPage();
+    const auto login = zkcashtest::loginThen({});
     struct Case {
         int row;
         bool switchOn;
@@ -90,6 +92,15 @@ TEST_F(ZkBjhgEntrustPageTest, EachRenewalStateSendsItsOwnFlagAndEndDate) {
         takeAlert();
         ASSERT_EQ(requestsOf(103, 7702).size(), before + 1);
         const auto sent = requestsOf(103, 7702).back();
+        // The login columns stand first, then the order's own.
+        const auto names = zkcashtest::columnsOf(sent);
+        ASSERT_GT(names.size(), login.size());
+        EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + login.size()), login);
+        EXPECT_EQ(names[login.size()], "stock_account");
+        ASSERT_FALSE(requestsOf(103, 7701).empty());
+        EXPECT_EQ(
+            zkcashtest::columnsOf(requestsOf(103, 7701).back()),
+            zkcashtest::loginThen({"stock_account", "money_type", "exchange_type", "stock_code"}));
         EXPECT_EQ(zkbanktest::column(sent, "postpone_flag"), c.postpone);
         EXPECT_EQ(zkbanktest::hasColumn(sent, "end_date"), *c.endDate != 0);
         if (*c.endDate) {
