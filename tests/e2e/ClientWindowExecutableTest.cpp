@@ -1,0 +1,265 @@
+// The real client in a window: these tests run under a virtual display (CTest's
+// ClientWindowUnderXvfb) and are skipped without one, so that the plain run leaves them out.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "e2e/ClientRun.h"
+#include "platform/gfx/Graphics.h"
+#include "platform/gfx/Image.h"
+
+namespace {
+
+using namespace zktest;
+
+class ClientWindowExecutableTest : public ClientRun {};
+
+TEST_F(ClientWindowExecutableTest, OnADisplayTheWindowQuitsCleanlyWithItsScreenshot) {
+    // Runs under a virtual display (CTest's ClientWindowUnderXvfb); skipped without one.
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    const std::string shot = dir.path("window.png");
+    Child run({ZK_CLIENT_EXE, "--window", "--data-dir", dir.path("data"), "--set",
+               "zk_e2e_marker=window", "--screenshot", shot, "--quit-after", "1"});
+    ASSERT_EQ(run.wait(60), 0) << run.err();
+    EXPECT_FALSE(crashed(run.err())) << run.err();
+    EXPECT_TRUE(pngSize(shot));
+    EXPECT_EQ(settings()["zk-e2e-marker"].asText(), "window");
+}
+
+// On a display a screenshot changes nothing the user did: taken between the password and the
+// login's confirm, while the keyboard comes up and the form moves, the confirm still goes out
+// (told to enter the verification code where the login asks for one, logged in where not).
+TEST_F(ClientWindowExecutableTest, OnADisplayAScreenshotBeforeTheLoginsConfirmChangesNothing) {
+    // Runs under a virtual display (CTest's ClientWindowUnderXvfb); skipped without one.
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    ASSERT_TRUE(startSimulator());
+    const std::string shot = dir.path("login.png");
+    const std::string typed =
+        "expect 行情\ntap 交易\nexpect 请输入账号\ntap 请输入账号\ntype "
+        "310001001\ntap 请输入密码\ntype 135790\nscreenshot " +
+        shot + "\ntap 确定\n";
+    struct Case {
+        std::vector<std::string> settings;
+        const char* then;
+    };
+    const Case cases[] = {
+        {{}, "expect 请输入验证码!\n"},
+        {{"trade_secu_safety=0"}, "expect 证券交易\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.then);
+        std::vector<std::string> args{ZK_CLIENT_EXE, "--window", "--data-dir", dir.path("data")};
+        for (const auto& setting : onTheSimulator(c.settings)) args.push_back(setting);
+        args.push_back("--script");
+        args.push_back(writeScript(dir, "script.txt", typed + c.then));
+        Child run(args, {"TZ=Asia/Shanghai"});
+        EXPECT_EQ(run.wait(90), 0) << run.err();
+        EXPECT_FALSE(crashed(run.err())) << run.err();
+        EXPECT_TRUE(pngSize(shot));
+    }
+}
+
+// On a display the web home page runs on the web engine: a tap on an index of its content page
+// follows the page's trend link, which opens that index's quote page.
+TEST_F(ClientWindowExecutableTest, OnADisplayATrendLinkOfTheWebHomeOpensTheQuotePage) {
+    // Runs under a virtual display (CTest's ClientWindowUnderXvfb); skipped without one.
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    ASSERT_TRUE(startSimulator());
+    // The second index row of the content page (280, 80 under the 80-point bars) lies at
+    // (320, 273) in the window.
+    Child run({ZK_CLIENT_EXE, "--window", "--data-dir", dir.path("data"), "--set",
+               "site_current=" + sim->site(), "--set", "splash_out_time=2", "--set",
+               "ssl-trust-file=" + sim->ca, "--set", "show_type_home=1", "--script",
+               writeScript(dir, "script.txt",
+                           "expect 深证成指\nexpect-none 添加自选\nwait 3\ntap-at 320 273\n"
+                           "expect 添加自选\nexpect-none 沪深三百\n")});
+    EXPECT_EQ(run.wait(90), 0) << run.err();
+    EXPECT_FALSE(crashed(run.err())) << run.err();
+}
+
+// On a display, in web mode: 操盘必读 fills its tab; a bundle page and the broker's campaign page
+// opened from it go back to it, by 返回 and by the tab touched again; the web 资讯 tab's 投资日历
+// pops up whole inside its box and closes with 关闭.
+TEST_F(ClientWindowExecutableTest, OnADisplayAPageOpenedFromTheTraderTabGoesBackToIt) {
+    // Runs under a virtual display (CTest's ClientWindowUnderXvfb); skipped without one.
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    ASSERT_TRUE(startSimulator());
+    std::vector<std::string> args{ZK_CLIENT_EXE, "--window", "--data-dir", dir.path("data")};
+    for (const auto& setting : onTheSimulator({"show_type_home=1", "show_type_info=1"}))
+        args.push_back(setting);
+    // The pages' link row lies 58 points under the 80-point bars: 104-point links 8 apart from
+    // x 12 (交易规则 third, 活动详情 fourth on 操盘必读; 投资日历 third on 资讯).
+    args.push_back("--script");
+    args.push_back(writeScript(dir, "script.txt",
+                               "patience 40\nexpect 行情\nwait 2\ntap 操盘必读\nwait 3\ndump\n"
+                               "tap-at 288 138\nexpect 返回\nexpect 浏览\nwait 2\ndump\n"
+                               "tap 返回\nexpect-none 返回\nwait 2\ndump\n"
+                               "tap-at 400 138\nexpect 返回\nexpect 浏览\n"
+                               "tap 操盘必读\nexpect-none 返回\nexpect-none 浏览\n"
+                               "tap 资讯\nwait 3\ntap-at 288 138\nexpect 关闭\nwait 2\ndump\n"
+                               "tap 关闭\nexpect-none 关闭\n"));
+    Child run(args, {"TZ=Asia/Shanghai"});
+    ASSERT_EQ(run.wait(120), 0) << run.err() << run.out();
+    EXPECT_FALSE(crashed(run.err())) << run.err();
+    // The view tree at each dump.
+    std::vector<std::string> dumps;
+    const std::string out = run.out();
+    for (size_t at = out.find("Window frame="); at != std::string::npos;) {
+        size_t next = out.find("Window frame=", at + 1);
+        dumps.push_back(out.substr(at, next == std::string::npos ? std::string::npos : next - at));
+        at = next;
+    }
+    ASSERT_EQ(dumps.size(), 4u) << out;
+    struct Case {
+        const char* what;
+        std::vector<std::string> holds;
+    };
+    const Case cases[] = {
+        {"the trader tab",
+         {"ZkHybirdSubPage #hybrid-trader frame=(0, 0, 1024, 688)",
+          "WebView frame=(0, 0, 1024, 688) texts=[\"操盘必读"}},
+        {"the rules over it",
+         {"ZkHybirdSubPage #hybrid-common frame=(0, 44, 1024, 644)",
+          "WebView frame=(0, 0, 1024, 644) texts=[\"交易规则"}},
+        {"back on the trader tab",
+         {"ZkHybirdSubPage #hybrid-trader frame=(0, 0, 1024, 688)",
+          "WebView frame=(0, 0, 1024, 688) texts=[\"操盘必读"}},
+        {"the calendar's pop-up",
+         {"ZkPopPageView frame=(230, 50, 600, 573)", "Button #hybrid-close",
+          "ZkHybirdSubPage #hybrid-common frame=(0, 44, 600, 529)",
+          "WebView frame=(0, 0, 600, 529) texts=[\"投资日历"}},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+        for (const auto& part : cases[i].holds)
+            EXPECT_NE(dumps[i].find(part), std::string::npos) << cases[i].what << ": " << part;
+    EXPECT_EQ(dumps[2].find("#hybrid-common"), std::string::npos);
+}
+
+// On a display the announcement of the day, turned on in the settings, pops up with the
+// simulator's page (its red heading band), and a tap on the home page's advert opens the
+// campaign page (its red banner) titled from the settings.
+TEST_F(ClientWindowExecutableTest, OnADisplayTheAnnouncementAndTheAdvertShowTheSimulatorsPages) {
+    // Runs under a virtual display (CTest's ClientWindowUnderXvfb); skipped without one.
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    ASSERT_TRUE(startSimulator());
+    const std::string affiche = dir.path("affiche.png");
+    const std::string advert = dir.path("advert.png");
+    std::vector<std::string> args{"--window", "--data-dir", dir.path("data")};
+    for (const auto& setting : onTheSimulator({"sys_showAffiche=1"})) args.push_back(setting);
+    args.push_back("--script");
+    // The advert strip lies at 290, 100 under the 80-point bars.
+    args.push_back(writeScript(dir, "script.txt",
+                               "expect 首页公告\nexpect 此公告下次不显示\nwait 3\nscreenshot " +
+                                   affiche + "\ntap 关闭\nexpect-none 首页公告\ntap-at 650 220\n" +
+                                   "expect 活动详情\nwait 3\nscreenshot " + advert + "\n"));
+    args.insert(args.begin(), ZK_CLIENT_EXE);
+    Child run(args, {"TZ=Asia/Shanghai"});
+    ASSERT_EQ(run.wait(90), 0) << run.err() << run.out();
+    EXPECT_FALSE(crashed(run.err())) << run.err();
+    struct Case {
+        std::string shot;
+        pf::Point where;
+    } cases[] = {
+        {affiche, {340, 300}},  // the heading band in the pop-up's web view
+        {advert, {100, 140}},   // the banner under the page's title bar, above its text
+    };
+    for (const Case& c : cases) {
+        pf::Color red = screenColorAt(c.shot, c.where);
+        EXPECT_GT(red.red, 0.6) << c.shot << " " << red;
+        EXPECT_LT(red.green, 0.3) << c.shot << " " << red;
+        EXPECT_LT(red.blue, 0.3) << c.shot << " " << red;
+    }
+    // The do-not-show caption is light text on the dark bottom bar, clear of the box beside it:
+    // the bar stays dark between the box and the caption (the pop-up stands at 319, 225 in the
+    // root view, under the 20-point status bar).
+    auto image = pf::Image::imageWithContentsOfFile(affiche);
+    ASSERT_TRUE(image);
+    pf::Bitmap shot({1024, 768});
+    {
+        pf::Graphics g(shot);
+        g.drawImage(*image, {0, 0, 1024, 768});
+    }
+    int light = 0;
+    for (double y = 245 + 242 + 0.5; y < 245 + 289; y += 1)
+        for (double x = 319 + 42 + 0.5; x < 319 + 200; x += 1) {
+            const pf::Color ink = shot.colorAt({x, y});
+            if (ink.red > 0.8 && ink.green > 0.8 && ink.blue > 0.8) ++light;
+        }
+    EXPECT_GT(light, 40);
+    for (double y = 245 + 250 + 0.5; y < 245 + 282; y += 1) {
+        const pf::Color gap = shot.colorAt({319 + 37.5, y});
+        EXPECT_LT(gap.red + gap.green + gap.blue, 1.0) << y << " " << gap;
+    }
+}
+
+// On a display, the Hong Kong index's price of three decimals stands whole in the top-right
+// corner (inked up to near the window's edge, never cut by it), and the trend page's overlay
+// pop-up shows its choices as white captions on its dark picture, not on white cells.
+TEST_F(ClientWindowExecutableTest, OnADisplayTheIndexPriceStandsWholeAndTheOverlayChoicesRead) {
+    // Runs under a virtual display (CTest's ClientWindowUnderXvfb); skipped without one.
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    ASSERT_TRUE(startSimulator());
+    const std::string index = dir.path("index.png");
+    const std::string overlay = dir.path("overlay.png");
+    std::vector<std::string> args{"--window", "--data-dir", dir.path("data")};
+    for (const auto& setting : onTheSimulator({})) args.push_back(setting);
+    args.push_back("--script");
+    args.push_back(writeScript(
+        dir, "script.txt",
+        "patience 40\nexpect 行情\nwait 3\ntap 行情\nwait 1\ntap 大盘\nexpect 恒生指数\nwait 1\n"
+        "tap 恒生指数\nwait 4\nscreenshot " +
+            index +
+            "\ntap 首拼字母或代码\nwait 1\ntype 600000\nexpect 浦江银行\nwait 1\n"
+            "tap 浦江银行\nwait 4\ntap 叠加\nexpect 取消叠加\nwait 1\nscreenshot " +
+            overlay + "\n"));
+    args.insert(args.begin(), ZK_CLIENT_EXE);
+    Child run(args, {"TZ=Asia/Shanghai"});
+    ASSERT_EQ(run.wait(120), 0) << run.err() << run.out();
+    EXPECT_FALSE(crashed(run.err())) << run.err();
+
+    auto shot = [](const std::string& path) {
+        auto bitmap = std::make_unique<pf::Bitmap>(pf::Size{1024, 768});
+        if (auto image = pf::Image::imageWithContentsOfFile(path)) {
+            pf::Graphics g(*bitmap);
+            g.drawImage(*image, {0, 0, 1024, 768});
+        }
+        return bitmap;
+    };
+    // The big price's band (the page's top-right corner, right of its side bar): its ink, bright
+    // on the dark page in any of the three colours, ends before the window's edge.
+    auto price = shot(index);
+    auto inked = [&](double x) {
+        for (double y = 84.5; y < 130; y += 1) {
+            pf::Color c = price->colorAt({x, y});
+            if (std::max({c.red, c.green, c.blue}) > 0.45) return true;
+        }
+        return false;
+    };
+    double last = -1;
+    for (double x = 840.5; x < 1024; x += 1)
+        if (inked(x)) last = x;
+    EXPECT_GT(last, 990) << "no price drawn";
+    EXPECT_LT(last, 1022) << "the price runs into the window's edge";
+
+    // The pop-up lies at (195, 217) of the page below the 80-point bar, its three choices'
+    // captions at x 75 of its rows from 33 + 7 down: right of the short captions, the cells show
+    // the dark picture; the captions themselves are white.
+    auto popup = shot(overlay);
+    auto luminance = [](const pf::Color& c) {
+        return 0.2126 * c.red + 0.7152 * c.green + 0.0722 * c.blue;
+    };
+    for (int row = 0; row < 3; ++row) {
+        const double y = 80 + 217 + 33 + 30 * row + 14;
+        SCOPED_TRACE(row);
+        EXPECT_LT(luminance(popup->colorAt({280 + 195 + 158, y})), 0.4);
+        double brightest = 0;
+        for (double x = 280 + 195 + 75; x < 280 + 195 + 140; x += 1)
+            brightest = std::max(brightest, luminance(popup->colorAt({x, y})));
+        EXPECT_GT(brightest, 0.8);
+    }
+}
+
+}  // namespace
