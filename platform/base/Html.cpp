@@ -93,7 +93,8 @@ std::string decodedValue(std::string_view raw) {
                 continue;
             }
         }
-        out += raw[i++];
+        if (raw[i] != '\0') out += raw[i];
+        ++i;
     }
     return out;
 }
@@ -121,29 +122,6 @@ bool harmless(const std::string& name, const std::string& value) {
         if (s.find(bad) != std::string::npos) return false;
     }
     return true;
-}
-
-void appendEscapedValue(std::string& out, const std::string& value) {
-    for (char c : value) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '\0':
-                break;
-            default:
-                out += c;
-        }
-    }
 }
 
 // --- Tags ---------------------------------------------------------------------------------------
@@ -214,9 +192,7 @@ void appendStartTag(std::string& out, const Tag& tag) {
     for (const auto& [name, value] : tag.attributes) {
         out += ' ';
         out += name;
-        out += "=\"";
-        appendEscapedValue(out, value);
-        out += '"';
+        out += "=\"" + text::escapeHtml(value) + "\"";
     }
     out += '>';
 }

@@ -36,6 +36,19 @@
 
 namespace {
 
+// The columns the futures login side sets itself on a request of a login not yet in the session
+// (it is stamped by no current account): the entrust way, then the login's account record, its
+// password only where the counter checks it.
+template <class Packet>
+void setLoginSideColumns(Packet& packet, const ZkUserTradeInfoModels& login, bool withPassword) {
+    packet.setEntrustWay(std::string("7"));
+    packet.setBranchNo(login.branchNo());
+    packet.setFundAccount(login.account());
+    if (withPassword) packet.setPassword(login.password());
+    packet.setOpStation(login.telphone());
+    packet.setClientId(login.clientID());
+}
+
 const ZkComponentClassRegistrar kRegistrar(ZkTradeLoginPage::kClassName, ZkTradeLoginPage::kCreator,
                                            &ZkTradeLoginPage::createTradeLoginPage);
 
@@ -1547,12 +1560,7 @@ void ZkTradeLoginPage::endBillConfirmWait() {
 void ZkTradeLoginPage::onBillConfirm(ZkFutsBillWidgets& view) {
     if (billConfirmPending_ || &view != billView_.get()) return;
     auto confirm = ZkFutsClientBillConfirmPacket::init();
-    confirm->setEntrustWay(std::string("7"));
-    confirm->setBranchNo(usermodel_->branchNo());
-    confirm->setFundAccount(usermodel_->account());
-    confirm->setPassword(usermodel_->password());
-    confirm->setOpStation(usermodel_->telphone());
-    confirm->setClientId(usermodel_->clientID());
+    setLoginSideColumns(*confirm, *usermodel_, true);
     confirm->setCheckDate(usermodel_->currentDate());
     auto event = ZkNetEvent::initWithPacketObject(confirm.get());
     event->setSenderId(kSenderBillConfirm);
@@ -1578,11 +1586,7 @@ void ZkTradeLoginPage::onBillExit(ZkFutsBillWidgets&) {
 void ZkTradeLoginPage::_abandonFutureLogin() {
     if (!usermodel_->account()) return;
     auto logout = ZkFutsLogoutPacket::init();
-    logout->setEntrustWay(std::string("7"));
-    logout->setBranchNo(usermodel_->branchNo());
-    logout->setFundAccount(usermodel_->account());
-    logout->setOpStation(usermodel_->telphone());
-    logout->setClientId(usermodel_->clientID());
+    setLoginSideColumns(*logout, *usermodel_, false);
     logout->setSessionNo(usermodel_->sessionNo());
     auto event = ZkNetEvent::initWithPacketObject(logout.get());
     event->setSenderId(kSenderFutureLogout);

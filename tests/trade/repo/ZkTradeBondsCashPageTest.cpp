@@ -75,8 +75,8 @@ protected:
     static std::string submittedText(bool variant) {
         return variant ? "交易委托请求已提交,委托编号：" : "委托请求已提交, 委托编号:";
     }
-    // Fills the form for a thousand at 2.5 and confirms it.
-    void confirmOrder() {
+    // Fills the form for a thousand at 2.5 and presses 委托; the confirmation shown.
+    void askToConfirm(std::shared_ptr<pf::AlertView>* shown) {
         if (page->codeField()->text() != kRepoCode) {
             page->codeField()->setText("");
             ASSERT_NO_FATAL_FAILURE(typeRepoCode());
@@ -84,9 +84,14 @@ protected:
         settle();
         fill("2.5", "1000");
         page->confirmPressed();
-        auto confirm = alertShown();
-        ASSERT_TRUE(confirm);
-        ASSERT_EQ(confirm->title(), "交易确认") << confirm->message();
+        *shown = alertShown();
+        ASSERT_TRUE(*shown);
+        ASSERT_EQ((*shown)->title(), "交易确认") << (*shown)->message();
+    }
+    // The same, confirmed.
+    void confirmOrder() {
+        std::shared_ptr<pf::AlertView> confirm;
+        ASSERT_NO_FATAL_FAILURE(askToConfirm(&confirm));
         tapAlert(0);
     }
     // Runs every end of an order through the page, and an order after each.
@@ -254,13 +259,8 @@ TEST_F(BondsCashPageTest, EachRepoConfirmationReadsAsItsPagesFormat) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.variant ? "variant " : "page ") + std::to_string(c.kind));
         ASSERT_TRUE(freshRepoPage(c.variant, c.kind));
-        ASSERT_NO_FATAL_FAILURE(typeRepoCode());
-        settle();
-        fill("2.5", "1000");
-        page->confirmPressed();
-        auto confirm = alertShown();
-        ASSERT_TRUE(confirm);
-        EXPECT_EQ(confirm->title(), "交易确认");
+        std::shared_ptr<pf::AlertView> confirm;
+        ASSERT_NO_FATAL_FAILURE(askToConfirm(&confirm));
         EXPECT_EQ(confirm->message(), std::string(c.head) +
                                           "股东账号:A123456781\n证券代码:204001\n证券名称:" + name +
                                           "\n融券价格:2.5\n" + c.quantityLine);
