@@ -133,8 +133,13 @@ struct Tag {
     size_t end = 0;                                               // just past the ">"
 };
 
+// A longer tag is no formatting; the bound keeps a run of "<" that never close from being read
+// to the end again and again.
+constexpr size_t kMaxTagLength = 512;
+
 // The tag at s[i] == '<'; none when no tag starts there or it never ends.
 std::optional<Tag> readTag(std::string_view s, size_t i) {
+    s = s.substr(0, std::min(s.size(), i + kMaxTagLength));
     Tag tag;
     size_t p = i + 1;
     if (p < s.size() && s[p] == '/') {

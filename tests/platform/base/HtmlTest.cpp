@@ -96,6 +96,12 @@ TEST(HtmlTest, BrokenAndUnclosedTagsComeOutWellFormed) {
         {"empty", "", ""},
     };
     expectSanitized(cases);
+    // A tag too long for formatting is text; many that never close are read in a bounded time.
+    const std::string longTag = "<font color=\"" + std::string(600, 'r') + "\">x</font>";
+    EXPECT_EQ(pf::html::sanitize(longTag).rfind("&lt;font", 0), 0u);
+    std::string unclosed;
+    for (int i = 0; i < 5000; ++i) unclosed += "<a b='";
+    EXPECT_EQ(pf::html::sanitize(unclosed).size(), 5000u * 9);
     // Nesting beyond any formatting stops adding elements, and every one opened is closed.
     std::string deep;
     for (int i = 0; i < 500; ++i) deep += "<span>";
