@@ -13,6 +13,7 @@
 
 #include "platform/backend/DesktopWindow.h"
 #include "platform/base/Files.h"
+#include "platform/base/Html.h"
 #include "platform/base/Json.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/StringEncoding.h"
@@ -35,48 +36,6 @@ std::string scheme(const std::string& url) {
         }
     }
     return text::toLower(std::string_view(url).substr(0, colon));
-}
-
-// Entity numbers outside Unicode, surrogates and NUL show as the replacement character.
-void appendUtf8(std::string& out, unsigned long cp) {
-    if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-    text::appendUtf8(out, static_cast<char32_t>(cp));
-}
-
-// The named entities the servers' pages use.
-struct NamedEntity {
-    const char* name;
-    unsigned long codePoint;
-};
-constexpr NamedEntity kEntities[] = {
-    {"amp", '&'},       {"lt", '<'},       {"gt", '>'},       {"quot", '"'},
-    {"apos", '\''},     {"nbsp", ' '},     {"copy", 0xA9},    {"reg", 0xAE},
-    {"yen", 0xA5},      {"middot", 0xB7},  {"mdash", 0x2014}, {"ndash", 0x2013},
-    {"hellip", 0x2026}, {"ldquo", 0x201C}, {"rdquo", 0x201D}, {"times", 0xD7},
-};
-
-// Decodes the entity at text[i] == '&' into out; returns how many bytes it took, 0 for none.
-size_t decodeEntity(std::string_view text, size_t i, std::string& out) {
-    auto semi = text.find(';', i);
-    if (semi == std::string_view::npos || semi - i > 10) return 0;
-    std::string_view body = text.substr(i + 1, semi - i - 1);
-    if (body.size() >= 2 && body[0] == '#') {
-        bool hex = body[1] == 'x' || body[1] == 'X';
-        std::string digits(body.substr(hex ? 2 : 1));
-        if (digits.empty()) return 0;
-        char* end = nullptr;
-        unsigned long cp = std::strtoul(digits.c_str(), &end, hex ? 16 : 10);
-        if (*end != '\0') return 0;
-        appendUtf8(out, cp);
-        return semi - i + 1;
-    }
-    for (const auto& e : kEntities) {
-        if (body == e.name) {
-            appendUtf8(out, e.codePoint);
-            return semi - i + 1;
-        }
-    }
-    return 0;
 }
 
 bool isBlockTag(const std::string& name) {
@@ -173,7 +132,7 @@ std::string WebView::plainTextOfHTML(std::string_view html) {
         }
         if (c == '&') {
             std::string decoded;
-            if (size_t used = decodeEntity(html, i, decoded)) {
+            if (size_t used = html::decodeEntity(html, i, decoded)) {
                 put(decoded);
                 i += used;
                 continue;

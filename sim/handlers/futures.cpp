@@ -300,24 +300,29 @@ Answer futuresLogin(CounterService& s, const Request& r, bool& changed) {
     return a;
 }
 
-// The bill of the last trading day, one line a row. Its notice carries markup characters, as
-// the counters' bills do, which a client shows as text.
+// The bill of the last trading day, one line a row, with the formatting markup the counters'
+// bills carry (bold headings, coloured sides); its notice also holds a bare "&" and ">=", which
+// are text.
 Answer bill(CounterService& s, const Request& r, Caller& c) {
     FundAccount& a = *c.account;
     const uint32_t day = Market::previousTradingDay(s.today());
     std::vector<std::string> lines;
-    lines.push_back("模拟期货结算单  交易日期: " + std::to_string(day));
-    lines.push_back("客户号: " + c.customer->clientId + "  客户名称: " + c.customer->name +
-                    "  资金账号: " + a.fundAccount);
-    lines.push_back("当前权益: " + moneyText(a.currentBalance) +
-                    "  保证金占用: " + moneyText(bail(a)) + "  可用资金: " + moneyText(enable(a)));
-    lines.push_back("持仓明细:");
+    lines.push_back("<b><font size=\"4\">模拟期货结算单</font></b>  交易日期: " +
+                    std::to_string(day));
+    lines.push_back("<b>客户号:</b> " + c.customer->clientId + "  <b>客户名称:</b> " +
+                    c.customer->name + "  <b>资金账号:</b> " + a.fundAccount);
+    lines.push_back("<b>当前权益:</b> " + moneyText(a.currentBalance) + "  <b>保证金占用:</b> " +
+                    moneyText(bail(a)) + "  <b>可用资金:</b> <font color=\"#c00000\">" +
+                    moneyText(enable(a)) + "</font>");
+    lines.push_back("<u>持仓明细:</u>");
     for (const auto& p : positions(a)) {
         if (storedNumber(p, "amount") == 0) continue;
-        lines.push_back("  " + storedText(p, "code") + " " +
-                        (storedText(p, "side") == "1" ? "买" : "卖") + " " +
-                        std::to_string(storedNumber(p, "amount")) + "手 均价 " +
-                        moneyText(storedNumber(p, "cost") / storedNumber(p, "amount")));
+        const bool long_ = storedText(p, "side") == "1";
+        lines.push_back(
+            "  " + storedText(p, "code") + " " +
+            (long_ ? "<font color=\"#c00000\">买</font>" : "<font color=\"#008000\">卖</font>") +
+            " " + std::to_string(storedNumber(p, "amount")) + "手 均价 " +
+            moneyText(storedNumber(p, "cost") / storedNumber(p, "amount")));
     }
     lines.push_back(kBillNotice);
     std::vector<CounterRow> rows;
@@ -336,6 +341,14 @@ Answer confirmBill(CounterService& s, const Request& r, Caller& c, bool& changed
     }
     c.account->extra["bill_confirmed"] = billDate(s.today());
     changed = true;
+    return s.row(r, {});
+}
+
+// The end of the futures login of the session: later requests of it to this counter are refused
+// as of a session no longer valid, while its logins on other counters stay.
+Answer logout(CounterService& s, const Request& r, Caller& c, bool&) {
+    c.session->fundAccounts.erase(kFuturesCounter);
+    c.session->sessionNos.erase(kFuturesCounter);
     return s.row(r, {});
 }
 
@@ -680,6 +693,8 @@ const std::vector<Function>& functions() {
          counterColumns({"entrust_no", "request_num", "position_str", "query_direction",
                          "action_in", "start_date", "end_date", "bank_no", "bank_password"}),
          [](S& s, R r, C c, bool&) { return answerTransferRecords(s, r, c, true); }, "转账流水"},
+        // Last, so that a walk through every function ends with it.
+        {28019, counterColumns({}), logout, "退出登录"},
     };
     return list;
 }

@@ -29,9 +29,9 @@ TEST_F(ClientFuturesTradeExecutableTest, AFuturesLoginOpensTheFuturesFrameAndIts
             "expect-none 银期转账\nexpect 我的自选\n")));
 }
 
-// A futures order on the real client: the settlement bill shows the counter's notice as text and
-// is confirmed, the order page takes a typed contract with its quote, and a buy to open comes
-// back with its entrust number.
+// A futures order on the real client: the settlement bill shows the counter's notice with its
+// formatting taken as formatting and is confirmed, the order page takes a typed contract with its
+// quote, and a buy to open comes back with its entrust number.
 TEST_F(ClientFuturesTradeExecutableTest, AFuturesBuyToOpenAfterTheBillIsConfirmedAndPlaced) {
     ASSERT_TRUE(startSimulator());
     const Ran ran = runScript(
@@ -41,7 +41,8 @@ TEST_F(ClientFuturesTradeExecutableTest, AFuturesBuyToOpenAfterTheBillIsConfirme
                            "wait 2\ntap-id futures-volume\ntype 1\ntap 买入开仓\nexpect 交易确认\n"
                            "tap 确定\nwait 2\ndump\n");
     ASSERT_TRUE(passed(ran));
-    EXPECT_TRUE(holds(ran.out, "<b>风险提示</b>"));
+    EXPECT_TRUE(holds(ran.out, "风险提示: 风险度"));
+    EXPECT_EQ(ran.out.find("<b>风险提示"), std::string::npos) << "no tag is shown as text";
     EXPECT_TRUE(holds(ran.out, "委托请求已提交，委托编号:"));
 }
 

@@ -117,7 +117,7 @@ TEST_F(ClientStockTradeExecutableTest, AReverseRepoAndAListedFundBuyFromTheTrade
                          "expect 基金申购已提交,委托号:1002\n");
     ASSERT_TRUE(passed(ran));
     EXPECT_TRUE(holds(ran.out, "债券逆回购\n股东账号:A123456781\n证券代码:204001"));
-    EXPECT_TRUE(holds(ran.out, "融券数量:1000"));
+    EXPECT_TRUE(holds(ran.out, "可逆数量:1000"));
 }
 
 // A cash-product registration in the real client: the cash menu opens the registration form, the

@@ -277,6 +277,36 @@ TEST_F(FuturesCounterTest, AStaleSessionOrAnotherCustomersAccountIsRefused) {
     EXPECT_TRUE(call(111, 1503, stamped({{"futures_account", "310001003"}}), first).ok());
 }
 
+// The logout of a login the client does not take up names the login's session number; it closes
+// that login alone, and the next login opens anew.
+TEST_F(FuturesCounterTest, ALogoutClosesTheFuturesLoginOfItsSession) {
+    ASSERT_TRUE(login("310001003").ok());
+    auto logout = [&](const std::string& number) {
+        return call(111, 28019,
+                    {{"entrust_way", "7"},
+                     {"branch_no", "1001"},
+                     {"fund_account", fundAccount},
+                     {"op_station", "13800138000"},
+                     {"client_id", clientId},
+                     {"session_no", number}},
+                    token);
+    };
+    Reply stale = logout("1");
+    EXPECT_EQ(stale.envelopeError, sim::kSessionInvalid) << "another login's number closes nothing";
+    ASSERT_TRUE(ask(1508).ok());
+    Reply out = logout(sessionNo);
+    ASSERT_TRUE(out.ok()) << out.get("error_info");
+    for (int32_t function : {1508, 1503, 1521}) {
+        SCOPED_TRACE(function);
+        Reply after = ask(function);
+        EXPECT_EQ(after.envelopeError, sim::kSessionInvalid);
+        EXPECT_EQ(after.errorNo(), std::to_string(sim::kSessionInvalid));
+    }
+    EXPECT_EQ(logout(sessionNo).envelopeError, sim::kSessionInvalid) << "once";
+    ASSERT_TRUE(login("310001003").ok());
+    EXPECT_TRUE(ask(1508).ok());
+}
+
 TEST_F(FuturesCounterTest, PositionsAndTheConfirmedBillOutliveARestart) {
     ASSERT_TRUE(login("310001003").ok());
     ASSERT_TRUE(confirm().ok());
@@ -342,6 +372,8 @@ TEST_F(FuturesCounterTest, EveryFunctionOfTheCounterAnswersAndTheBankSideWorks) 
     ASSERT_TRUE(login("310001003").ok());
     ASSERT_NO_FATAL_FAILURE(countertest::expectEveryFunctionAnswers(
         sim::futuresCounterFunctions(), [&](int32_t functionId) { return ask(functionId); }));
+    // The walk ends with the logout: the bank side runs on a login of its own.
+    ASSERT_TRUE(login("310001003").ok());
     // A transfer in names itself by serial number; the balance is looked up by its number.
     Reply in = ask(1011, {{"bank_no", "2"},
                           {"money_type", "0"},

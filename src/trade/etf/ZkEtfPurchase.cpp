@@ -558,16 +558,17 @@ void ZkEtfPurchase::_sumbit() {
     auto accountText = [](const std::shared_ptr<ZkStockAccountModel>& m) {
         return m ? m->stockAccount() : std::string();
     };
-    std::string message = "股东账户:" + accountText(t.account) + "\r认购代码:" + t.offerCode +
-                          "\r认购名称:" + offerNameLabel_->text();
+    // The account line is the account field's: the paying one by cash, the component's by
+    // stocks (the ETF's receiving account goes with the order unnamed).
+    std::string message = "股东账户:" + accountText(cash ? t.account : t.componentAccount) +
+                          "\r认购代码:" + t.offerCode + "\r认购名称:" + offerNameLabel_->text();
     if (cash) {
         message += "\r认购上限:" + upperLabel_->text() + "\r认购下限:" + lowerLabel_->text() +
                    "\r" + availableCaption_->text() + ":" + availableLabel_->text() + "\r" +
                    caption + ":" + t.volume + warning + "\n";
     } else {
-        message += "\r股票代码:" + t.componentCode + "\r股票名称:" + stockInfo_->name() +
-                   "\r成份股账户:" + accountText(t.componentAccount) + "\r" + caption + ":" +
-                   t.volume + warning + "\n";
+        message += "\r股票代码:" + t.componentCode + "\r股票名称:" + stockInfo_->name() + "\r" +
+                   caption + ":" + t.volume + warning + "\n";
     }
     auto alert = pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
         "委托确认", message, alertRelay_, "", {"确定", "取消"});

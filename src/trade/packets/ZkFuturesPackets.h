@@ -1,7 +1,7 @@
 #pragma once
 
-// The futures counter: login, settlement bill and its confirmation, password change, contract
-// check, order, cancel, positions and funds.
+// The futures counter: login, settlement bill and its confirmation, logout, password change,
+// contract check, order, cancel, positions and funds.
 
 #include <string>
 
@@ -69,6 +69,18 @@ class ZkFutsClientBillConfirmPacket : public ZkFutsTradePacket, public ZkEntrust
     ZK_DEVICE_SAFETY_COLUMNS()
     ZK_SET(setCheckDate, "check_date")
     ZK_SET(setCheckTime, "check_time")
+
+    ZK_GET_ERROR_INFO()
+    ZK_GET_ERROR_NO()
+};
+
+// Ends the counter's session of a login that the client does not take up (its bill left
+// unconfirmed): the account and the login's session number say which.
+class ZkFutsLogoutPacket : public ZkFutsTradePacket, public ZkEntrustWayPacket {
+    ZK_COUNTER_PACKET(ZkFutsLogoutPacket, ZkFutsTradePacket, 28019)
+    ZK_ACCOUNT_COLUMNS()
+    ZK_FUTURES_SESSION_COLUMNS()
+    ZK_DEVICE_SAFETY_COLUMNS()
 
     ZK_GET_ERROR_INFO()
     ZK_GET_ERROR_NO()

@@ -93,12 +93,13 @@ void ZkTradeBondsCashPage::updatePressed(pf::Control*) {
 // --- Confirmation --------------------------------------------------------------------------------
 
 std::string ZkTradeBondsCashPage::confirmationMessage() const {
-    // The last line is the order's quantity, under the form's own label for it.
+    // The last line is the order's quantity under the kind's caption of its amount ("可融数量"
+    // or "可逆数量"), as the form's amount row shows it.
     return std::string(_type == ZkBondsCashRequests::kKindReverseRepo ? kTextReverseRepo
                                                                       : kTextRepo) +
            "\n股东账号:" + confirmed_.stockAccount.value_or("") + "\n证券代码:" + confirmed_.code +
-           "\n证券名称:" + _nameLabel->text() + "\n融券价格:" + confirmed_.price +
-           "\n融券数量:" + confirmed_.amount;
+           "\n证券名称:" + _nameLabel->text() + "\n融券价格:" + confirmed_.price + "\n" +
+           _availableHint->text() + ":" + confirmed_.amount;
 }
 
 void ZkTradeBondsCashPage::_submit() {

@@ -23,7 +23,7 @@ public:
 
 // The settlement bill for confirmation, full screen: a bar titled "客户账单确认", the bill page in
 // a web view based in the bundle, and the buttons "确认" and "取消". The page is made by the login
-// page, which escapes the counter's texts, so nothing of the bill is read as markup. Main thread
+// page, which keeps the counter's formatting and drops whatever could run or load. Main thread
 // only.
 class ZkFutsBillWidgets : public pf::View {
 public:

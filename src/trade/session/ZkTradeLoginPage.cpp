@@ -15,6 +15,7 @@
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
 #include "net/ZkNetworkStatusView.h"
+#include "platform/base/Html.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Text.h"
 #include "platform/ui/Button.h"
@@ -34,6 +35,19 @@
 #include "widgets/ZkChoiceItem.h"
 
 namespace {
+
+// The columns the futures login side sets itself on a request of a login not yet in the session
+// (it is stamped by no current account): the entrust way, then the login's account record, its
+// password only where the counter checks it.
+template <class Packet>
+void setLoginSideColumns(Packet& packet, const ZkUserTradeInfoModels& login, bool withPassword) {
+    packet.setEntrustWay(std::string("7"));
+    packet.setBranchNo(login.branchNo());
+    packet.setFundAccount(login.account());
+    if (withPassword) packet.setPassword(login.password());
+    packet.setOpStation(login.telphone());
+    packet.setClientId(login.clientID());
+}
 
 const ZkComponentClassRegistrar kRegistrar(ZkTradeLoginPage::kClassName, ZkTradeLoginPage::kCreator,
                                            &ZkTradeLoginPage::createTradeLoginPage);
@@ -1247,9 +1261,13 @@ void ZkTradeLoginPage::_endAuthentication(bool passed, bool answered) {
 
 bool ZkTradeLoginPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
     if (!event) return true;
+    // The user was told the login ended; how the counter took its logout changes nothing.
+    if (event->getSenderId() == kSenderFutureLogout) return true;
     if (event->getErrorNO() != 0 || event->getReturnCode() != 0) {
         // A lost confirmation leaves the bill up, to be confirmed again or left.
         if (event->getSenderId() == kSenderBillConfirm) endBillConfirmWait();
+        // Without its bill the login goes no further: the counter's session is closed.
+        if (event->getSenderId() == kSenderBillQuery) _abandonFutureLogin();
         if (event->getSenderId() == kSenderLogin) {
             SentLogin sent = takeSentLogin(*event);
             wipeText(sent.password);
@@ -1480,7 +1498,11 @@ void ZkTradeLoginPage::_receiveFutureData(const std::shared_ptr<ZkNetEvent>& eve
     // with one the client does not know, the login goes no further and the form stays as typed.
     const auto flag = answer->getTabconfirmFlag();
     const int64_t confirm = flag ? pf::text::longLongValue(*flag) : -1;
-    if (confirm != 0 && confirm != 1) return;
+    if (confirm != 0 && confirm != 1) {
+        // The counter holds a session the page will not use.
+        _abandonFutureLogin();
+        return;
+    }
     reset();
     if (confirm == 0) {
         _futureLoginSuccess();
@@ -1505,7 +1527,7 @@ void ZkTradeLoginPage::_receiveBill(const std::shared_ptr<ZkNetEvent>& event) {
     auto answer = ZkFutsClientBillQuery::initWithEvent(*event);
     if (answer->isFailure()) {
         ZkConfigration::MessageBox(answer->getErrorInfo());
-        usermodel_->clearData();
+        _abandonFutureLogin();
         return;
     }
     std::vector<std::string> rows;
@@ -1523,9 +1545,10 @@ void ZkTradeLoginPage::_receiveBill(const std::shared_ptr<ZkNetEvent>& event) {
 }
 
 std::string ZkTradeLoginPage::billPageOfRows(const std::vector<std::string>& rows) {
-    // The counter's texts are text: a "<" or "&" in them is shown, never read as markup.
+    // A row's markup is the counter's formatting: it is shown as formatting once nothing of it
+    // can run, load or end the row's line (each row is sanitised, and so closed, on its own).
     std::string body;
-    for (const auto& row : rows) body += "<nobr>" + pf::text::escapeHtml(row) + "</nobr><br></br>";
+    for (const auto& row : rows) body += "<nobr>" + pf::html::sanitize(row) + "</nobr><br></br>";
     return std::string("<html><head><style ></style></head><body>") + body + "</body></html>";
 }
 
@@ -1537,12 +1560,7 @@ void ZkTradeLoginPage::endBillConfirmWait() {
 void ZkTradeLoginPage::onBillConfirm(ZkFutsBillWidgets& view) {
     if (billConfirmPending_ || &view != billView_.get()) return;
     auto confirm = ZkFutsClientBillConfirmPacket::init();
-    confirm->setEntrustWay(std::string("7"));
-    confirm->setBranchNo(usermodel_->branchNo());
-    confirm->setFundAccount(usermodel_->account());
-    confirm->setPassword(usermodel_->password());
-    confirm->setOpStation(usermodel_->telphone());
-    confirm->setClientId(usermodel_->clientID());
+    setLoginSideColumns(*confirm, *usermodel_, true);
     confirm->setCheckDate(usermodel_->currentDate());
     auto event = ZkNetEvent::initWithPacketObject(confirm.get());
     event->setSenderId(kSenderBillConfirm);
@@ -1558,10 +1576,22 @@ void ZkTradeLoginPage::onBillConfirm(ZkFutsBillWidgets& view) {
 
 void ZkTradeLoginPage::onBillExit(ZkFutsBillWidgets&) {
     if (billConfirmPending_) return;
-    // Trading waits for the bill: leaving it without confirming ends the login.
+    // Trading waits for the bill: leaving it without confirming ends the login, at the counter
+    // too.
     _endBill();
-    usermodel_->clearData();
+    _abandonFutureLogin();
     ZkConfigration::MessageBox(kBillDeclined);
+}
+
+void ZkTradeLoginPage::_abandonFutureLogin() {
+    if (!usermodel_->account()) return;
+    auto logout = ZkFutsLogoutPacket::init();
+    setLoginSideColumns(*logout, *usermodel_, false);
+    logout->setSessionNo(usermodel_->sessionNo());
+    auto event = ZkNetEvent::initWithPacketObject(logout.get());
+    event->setSenderId(kSenderFutureLogout);
+    sendRequest_Delegate(event);
+    usermodel_->clearData();
 }
 
 void ZkTradeLoginPage::_endBill() {

@@ -59,6 +59,7 @@ public:
     static constexpr int32_t kSenderBranch = 200;
     static constexpr int32_t kSenderBillQuery = 1100;
     static constexpr int32_t kSenderBillConfirm = 1200;
+    static constexpr int32_t kSenderFutureLogout = 1300;
 
     static constexpr int kTagConfirm = 1001;
     static constexpr int kTagReset = 1002;
@@ -141,7 +142,7 @@ public:
     const std::shared_ptr<ZkFutsBillWidgets>& billView() const { return billView_; }
     // A bill confirmation is out and its answer not yet in.
     bool billConfirmPending() const { return billConfirmPending_; }
-    // The bill page of the answer's rows, each row's text escaped and kept on one line.
+    // The bill page of the answer's rows, each row's markup sanitised and kept on one line.
     static std::string billPageOfRows(const std::vector<std::string>& rows);
 
     // --- Steps of the login ---------------------------------------------------------------------
@@ -271,6 +272,9 @@ protected:
     void _futureLoginSuccess();
     void _endBill();
     void endBillConfirmWait();
+    // A futures login the page does not take up (its bill left or not to be had): the counter
+    // closes the session it opened, and the pending account record is forgotten.
+    void _abandonFutureLogin();
     void _popPicker(ZkDataPicker& picker, int row, const std::string& focus);
     std::string _text(const std::shared_ptr<pf::TextField>& field) const;
     // Forgets what was typed that must not outlive the login.

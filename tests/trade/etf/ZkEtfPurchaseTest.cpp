@@ -143,6 +143,55 @@ TEST_F(EtfPurchaseTest, SubscriptionsByCashAndByAComponentAreFrozenAndRevokedBac
     EXPECT_EQ(heldOf("600000"), std::make_pair(int64_t{2500}, int64_t{0}));
 }
 
+// Each mode's confirmation, line by line: by cash the limits and the funds, by stocks the
+// component and nothing else; the account line is the account field's in both.
+TEST_F(EtfPurchaseTest, EachModesConfirmationReadsLineByLine) {
+    hold("600000", {{kOwnSeat, 2500}});
+    struct Case {
+        int32_t entity;
+        const char* stockCode;
+        const char* volume;
+        std::string expected;  // with the funds shown by cash at "%s"
+    };
+    const Case cases[] = {
+        {213, nullptr, "10000",
+         std::string("股东账户:") + kShanghaiAccount +
+             "\r认购代码:510881\r认购名称:东岳红利ETF\r认购上限:500000.00\r认购下限:1000.00"
+             "\r可用资金:%s\r认购金额:10000\n"},
+        {212, "600000", "2000",
+         std::string("股东账户:") + kShanghaiAccount +
+             "\r认购代码:510881\r认购名称:东岳红利ETF\r股票代码:600000\r股票名称:浦江银行"
+             "\r委托数量:2000\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entity);
+        ASSERT_TRUE(purchasePage(c.entity));
+        typeOffer();
+        if (c.stockCode) {
+            type(purchase->stockCodeField(), c.stockCode);
+            ASSERT_TRUE(pumpUntil([&] { return purchase->availableLabel()->text() == "2500"; }));
+        }
+        type(purchase->volumeField(), c.volume);
+        driver->tap(purchase->confirmButton());
+        auto confirm = alertShown();
+        ASSERT_TRUE(confirm);
+        EXPECT_EQ(confirm->title(), "委托确认");
+        std::string expected = c.expected;
+        if (auto at = expected.find("%s"); at != std::string::npos)
+            expected.replace(at, 2, purchase->availableLabel()->text());
+        EXPECT_EQ(confirm->message(), expected);
+        EXPECT_EQ(confirm->message().find("成份股账户"), std::string::npos);
+        tapAlert(1);
+        settle();
+        purchase->componentDidDisappear();
+        purchase->removeFromSuperview();
+        purchase.reset();
+        pf::AlertView::discardAllForTesting();
+    }
+    EXPECT_TRUE(requestsOf("103/9835").empty()) << "取消 sends nothing";
+    EXPECT_TRUE(requestsOf("103/9837").empty());
+}
+
 TEST_F(EtfPurchaseTest, TheFormsChecksRefuseWhatNoCounterShouldGet) {
     struct Case {
         int32_t entity;

@@ -79,6 +79,24 @@ TEST_F(ZkFuturesPacketsTest, RequestsAndAnswers) {
                       {"op_station", "13800000000"},
                       {"client_id", "c9"},
                       {"check_date", "20261215"}})},
+        {"logout of a login not taken up: its session, no password",
+         [] {
+             auto p = ZkFutsLogoutPacket::init();
+             p->setEntrustWay("7");
+             p->setBranchNo("8");
+             p->setFundAccount("3001");
+             p->setOpStation("13800000000");
+             p->setClientId("c9");
+             p->setSessionNo("123456789");
+             return p;
+         },
+         111, 28019,
+         textColumns({{"entrust_way", "7"},
+                      {"branch_no", "8"},
+                      {"fund_account", "3001"},
+                      {"op_station", "13800000000"},
+                      {"client_id", "c9"},
+                      {"session_no", "123456789"}})},
         {"password change: the typed password twice",
          [&] {
              auto p = stamped<ZkFutsModifyClientPasswdPacket>(kFutures);

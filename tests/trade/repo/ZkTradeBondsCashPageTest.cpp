@@ -49,8 +49,8 @@ protected:
     }
     // The message shown after 确定 on the confirmation.
     std::shared_ptr<pf::AlertView> confirmAndAnswer() { return answerOfConfirmation(); }
-    // A reverse repo page of the kind, shown in place of the one before.
-    std::shared_ptr<ZkStockEntrustPage> reverseRepoPage(bool variant) {
+    // A repo page of the kind, shown in place of the one before.
+    std::shared_ptr<ZkStockEntrustPage> freshRepoPage(bool variant, int32_t kind) {
         if (page) {
             page->componentDidDisappear();
             page->removeFromSuperview();
@@ -59,8 +59,11 @@ protected:
         pf::AlertView::discardAllForTesting();
         if (variant)
             return shown(ZkTradeBondsCashPageEx::initWithFrame(ZkTradeFuncPageMaker::detailFrame()),
-                         ZkBondsCashRequests::kKindReverseRepo);
-        return repoPage(ZkBondsCashRequests::kKindReverseRepo);
+                         kind);
+        return repoPage(kind);
+    }
+    std::shared_ptr<ZkStockEntrustPage> reverseRepoPage(bool variant) {
+        return freshRepoPage(variant, ZkBondsCashRequests::kKindReverseRepo);
     }
     bool inFlight() {
         if (auto p = std::dynamic_pointer_cast<ZkTradeBondsCashPage>(page))
@@ -72,8 +75,8 @@ protected:
     static std::string submittedText(bool variant) {
         return variant ? "交易委托请求已提交,委托编号：" : "委托请求已提交, 委托编号:";
     }
-    // Fills the form for a thousand at 2.5 and confirms it.
-    void confirmOrder() {
+    // Fills the form for a thousand at 2.5 and presses 委托; the confirmation shown.
+    void askToConfirm(std::shared_ptr<pf::AlertView>* shown) {
         if (page->codeField()->text() != kRepoCode) {
             page->codeField()->setText("");
             ASSERT_NO_FATAL_FAILURE(typeRepoCode());
@@ -81,9 +84,14 @@ protected:
         settle();
         fill("2.5", "1000");
         page->confirmPressed();
-        auto confirm = alertShown();
-        ASSERT_TRUE(confirm);
-        ASSERT_EQ(confirm->title(), "交易确认") << confirm->message();
+        *shown = alertShown();
+        ASSERT_TRUE(*shown);
+        ASSERT_EQ((*shown)->title(), "交易确认") << (*shown)->message();
+    }
+    // The same, confirmed.
+    void confirmOrder() {
+        std::shared_ptr<pf::AlertView> confirm;
+        ASSERT_NO_FATAL_FAILURE(askToConfirm(&confirm));
         tapAlert(0);
     }
     // Runs every end of an order through the page, and an order after each.
@@ -215,7 +223,7 @@ TEST_F(BondsCashPageTest, AReverseRepoOfAThousandAtTwoAndAHalfLendsAndReportsIts
     EXPECT_EQ(confirm->title(), "交易确认");
     EXPECT_EQ(confirm->message(), "债券逆回购\n股东账号:A123456781\n证券代码:204001\n证券名称:" +
                                       server->market().findCode(kRepoCode)->name +
-                                      "\n融券价格:2.5\n融券数量:1000");
+                                      "\n融券价格:2.5\n可逆数量:1000");
     auto notice = confirmAndAnswer();
     ASSERT_TRUE(notice);
     auto orders = repoOrders();
@@ -229,6 +237,37 @@ TEST_F(BondsCashPageTest, AReverseRepoOfAThousandAtTwoAndAHalfLendsAndReportsIts
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_NE(sent[0].find("stock_account=A123456781"), std::string::npos) << sent[0];
     EXPECT_TRUE(page->codeField()->text().empty()) << "the form is cleared once sent";
+}
+
+// The confirmation of each page and kind: the repo page opens with the kind and names the
+// quantity under the kind's caption of its amount; the variant has no kind line and names it
+// "委托数量".
+TEST_F(BondsCashPageTest, EachRepoConfirmationReadsAsItsPagesFormat) {
+    struct Case {
+        bool variant;
+        int32_t kind;
+        const char* head;
+        const char* quantityLine;
+    };
+    const Case cases[] = {
+        {false, ZkBondsCashRequests::kKindRepo, "债券回购\n", "可融数量:1000"},
+        {false, ZkBondsCashRequests::kKindReverseRepo, "债券逆回购\n", "可逆数量:1000"},
+        {true, ZkBondsCashRequests::kKindRepo, "", "委托数量:1000"},
+        {true, ZkBondsCashRequests::kKindReverseRepo, "", "委托数量:1000"},
+    };
+    const std::string name = server->market().findCode(kRepoCode)->name;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.variant ? "variant " : "page ") + std::to_string(c.kind));
+        ASSERT_TRUE(freshRepoPage(c.variant, c.kind));
+        std::shared_ptr<pf::AlertView> confirm;
+        ASSERT_NO_FATAL_FAILURE(askToConfirm(&confirm));
+        EXPECT_EQ(confirm->message(), std::string(c.head) +
+                                          "股东账号:A123456781\n证券代码:204001\n证券名称:" + name +
+                                          "\n融券价格:2.5\n" + c.quantityLine);
+        tapAlert(1);
+        settle();
+        EXPECT_TRUE(requestsOf("103/302").empty()) << "取消 sends nothing";
+    }
 }
 
 // Every end of an order is told once, one order goes on the wire for it, and the page orders

@@ -124,7 +124,7 @@ TEST_F(TradeLoginCountersTest, AFuturesLoginAsksForTheBillAndConfirmingItLogsIn)
     ASSERT_TRUE(pumpUntil([&] { return page->billView() != nullptr; })) << driver->dumpTree();
     EXPECT_FALSE(ZkTradeConfigration::loginstatus()) << "no trading before the bill";
     auto bill = page->billView();
-    EXPECT_NE(bill->pageText().find("<nobr>模拟期货结算单"), std::string::npos);
+    EXPECT_NE(bill->pageText().find("<nobr><b><font size=\"4\">模拟期货结算单"), std::string::npos);
     driver->tap(driver->theByText(ZkFutsBillWidgets::kConfirm));
     ASSERT_TRUE(pumpUntil([&] { return ZkTradeConfigration::loginstatus(); }));
     EXPECT_EQ(session()->currentAccount(), kFutures + "-310001003");
@@ -133,7 +133,8 @@ TEST_F(TradeLoginCountersTest, AFuturesLoginAsksForTheBillAndConfirmingItLogsIn)
 }
 
 // The counter's bill flag is read by its leading integer, an empty one as 0. Without a flag, or
-// with one the client does not know, nothing is sent and the form keeps what was typed.
+// with one the client does not know, no bill is asked, the counter's session is closed and the
+// form keeps what was typed; a bill asked and left closes it too.
 TEST_F(TradeLoginCountersTest, TheFuturesBillFlagIsReadByItsLeadingInteger) {
     enum class Then { LogsIn, AsksTheBill, Stays };
     struct Case {
@@ -178,6 +179,10 @@ TEST_F(TradeLoginCountersTest, TheFuturesBillFlagIsReadByItsLeadingInteger) {
             driver->tap(driver->theByText(ZkFutsBillWidgets::kCancel));
             settle();
         }
+        size_t logouts = 0;
+        for (size_t i = before; i < requests.all().size(); ++i)
+            if (requests.all()[i].find("/28019 ") != std::string::npos) ++logouts;
+        EXPECT_EQ(logouts, c.then == Then::LogsIn ? 0u : 1u);
         if (c.then == Then::Stays) {
             EXPECT_TRUE(driver->findByClass("AlertView").empty()) << pf::alertMessage(*driver);
             EXPECT_EQ(page->accountField()->text(), account);
