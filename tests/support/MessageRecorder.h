@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -19,6 +20,23 @@ public:
     }
     std::vector<std::shared_ptr<ZkMessage>> messages;
     std::vector<uint32_t> numbers;
+};
+
+// Counts the notifications of one number while it lives.
+class NotifiedCount {
+public:
+    explicit NotifiedCount(uint32_t number) : number_(number) {
+        ZkMessageCenter::registerListener_withEvent(recorder_, number_);
+    }
+    ~NotifiedCount() { ZkMessageCenter::cancelListener_withEvent(recorder_, number_); }
+    NotifiedCount(const NotifiedCount&) = delete;
+    NotifiedCount& operator=(const NotifiedCount&) = delete;
+
+    size_t count() const { return recorder_->numbers.size(); }
+
+private:
+    uint32_t number_;
+    std::shared_ptr<MessageRecorder> recorder_ = std::make_shared<MessageRecorder>();
 };
 
 }  // namespace zktest

@@ -4,7 +4,6 @@
 
 #include "config/ZkConfigration.h"
 #include "frame/ZkComponentFactory.h"
-#include "frame/ZkMessageCenter.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
 #include "platform/base/Text.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "trade/bank/ZkBankPageParts.h"
+#include "trade/bank/ZkBankTransferAnswer.h"
 #include "trade/session/ZkTradeConfigration.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
 
@@ -267,16 +267,8 @@ void ZkBankTransferPageT<Kind>::transferEnded(const zkorder::Outcome& outcome) {
         case zkorder::End::Accepted:
         case zkorder::End::Refused: {
             // The counter's own reading of its answer: the futures counter numbers by serial.
-            auto answer = Kind::Transfer::initWithEvent(*outcome.answer);
-            if (outcome.end == zkorder::End::Refused || answer->getErrorNO() != 0) {
-                std::string info = answer->getErrorInfo();
-                if (info.empty()) info = outcome.info;
-                ZkConfigration::MessageBox(info.empty() ? std::string(zkorder::kTextRefused)
-                                                        : info);
-                return;
-            }
-            // The money moved: the frame's balance bar asks again, as after an order.
-            ZkMessageCenter::notifyMessage_withSender_parameters(4005, {}, {});
+            auto answer = zkbank::acceptedTransfer<typename Kind::Transfer>(outcome);
+            if (!answer) return;
             const std::string number = Kind::numberOf(*answer).value_or("");
             ZkConfigration::MessageBox(
                 number.empty() ? std::string("转账请求已提交")
@@ -285,7 +277,7 @@ void ZkBankTransferPageT<Kind>::transferEnded(const zkorder::Outcome& outcome) {
         }
         case zkorder::End::Unknown:
             // The money may have moved: the balance bar asks again.
-            ZkMessageCenter::notifyMessage_withSender_parameters(4005, {}, {});
+            zkorder::notifyOrderPlaced(outcome);
             zkorder::showOutcomeUnknown();
             return;
         case zkorder::End::NotSent:

@@ -11,6 +11,7 @@
 #include "platform/ui/ScrollView.h"
 #include "trade/bank/ZkBankAlertRelay.h"
 #include "trade/bank/ZkBankRule.h"
+#include "trade/bank/ZkBankTransferAnswer.h"
 #include "trade/bank/ZkMultiBankParts.h"
 #include "trade/packets/ZkBankMultiAccountPackets.h"
 #include "trade/session/ZkTradeConfigration.h"
@@ -288,15 +289,9 @@ void ZkMultiBankToMainBankPage::partEnded(const zkorder::Outcome& outcome) {
     switch (outcome.end) {
         case zkorder::End::Accepted:
         case zkorder::End::Refused: {
-            auto answer = ZkBankMultiAccountTransferPacket::initWithEvent(*outcome.answer);
             // Every transfer of a collection is read: a refused one shows the counter's text,
             // and the next account is collected all the same.
-            if (outcome.end == zkorder::End::Refused || answer->getErrorNO() != 0) {
-                std::string info = answer->getErrorInfo();
-                if (info.empty()) info = outcome.info;
-                ZkConfigration::MessageBox(info.empty() ? std::string(zkorder::kTextRefused)
-                                                        : info);
-            } else {
+            if (auto answer = zkbank::acceptedTransfer<ZkBankMultiAccountTransferPacket>(outcome)) {
                 anyDone_ = true;
                 const std::string serial = answer->getSerialNo().value_or("");
                 if (!serial.empty()) lastSerial_ = serial;
@@ -308,6 +303,7 @@ void ZkMultiBankToMainBankPage::partEnded(const zkorder::Outcome& outcome) {
             // Not known whether this one moved: the rest wait for the user, who sees the list
             // as the counter has it now.
             queue_.clear();
+            zkorder::notifyOrderPlaced(outcome);
             zkorder::showOutcomeUnknown(notSent > 0
                                             ? pf::text::format("资金归集：其余%d笔未发出", notSent)
                                             : std::string());

@@ -14,6 +14,7 @@
 #include "platform/ui/Label.h"
 #include "trade/bank/ZkBankAlertRelay.h"
 #include "trade/bank/ZkBankRule.h"
+#include "trade/bank/ZkBankTransferAnswer.h"
 #include "trade/bank/ZkMultiBankParts.h"
 #include "trade/packets/ZkBankMultiAccountPackets.h"
 #include "trade/packets/ZkBankTransferPackets.h"
@@ -466,21 +467,17 @@ void ZkMultiBankToStockPage::transferEnded(const zkorder::Outcome& outcome) {
     switch (outcome.end) {
         case zkorder::End::Accepted:
         case zkorder::End::Refused: {
-            auto answer = ZkBankTransferPacket::initWithEvent(*outcome.answer);
             // A refusal in the answer's own columns is a failure, not a submitted request.
-            if (outcome.end == zkorder::End::Refused || answer->getErrorNO() != 0) {
-                std::string info = answer->getErrorInfo();
-                if (info.empty()) info = outcome.info;
-                ZkConfigration::MessageBox(info.empty() ? std::string(zkorder::kTextRefused)
-                                                        : info);
-                return;
-            }
+            auto answer = zkbank::acceptedTransfer<ZkBankTransferPacket>(outcome);
+            if (!answer) return;
             const std::string number = answer->getEntrustNo().value_or("");
             ZkConfigration::MessageBox(number.empty() ? std::string("委托请求已提交")
                                                       : "委托请求已提交, 委托编号:" + number);
             return;
         }
         case zkorder::End::Unknown:
+            // The money may have moved: the balance bar asks again.
+            zkorder::notifyOrderPlaced(outcome);
             zkorder::showOutcomeUnknown();
             return;
         case zkorder::End::NotSent:

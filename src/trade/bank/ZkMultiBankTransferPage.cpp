@@ -8,6 +8,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "trade/bank/ZkBankRule.h"
+#include "trade/bank/ZkBankTransferAnswer.h"
 #include "trade/bank/ZkMultiBankParts.h"
 #include "trade/packets/ZkBankMultiAccountPackets.h"
 #include "trade/session/ZkTradeConfigration.h"
@@ -289,16 +290,10 @@ void ZkMultiBankTransferPage::transferEnded(const zkorder::Outcome& outcome) {
     switch (outcome.end) {
         case zkorder::End::Accepted:
         case zkorder::End::Refused: {
-            auto answer = ZkBankMultiAccountTransferPacket::initWithEvent(*outcome.answer);
             // A refusal in the answer's own columns is a failure: the form keeps its accounts
             // and amount.
-            if (outcome.end == zkorder::End::Refused || answer->getErrorNO() != 0) {
-                std::string info = answer->getErrorInfo();
-                if (info.empty()) info = outcome.info;
-                ZkConfigration::MessageBox(info.empty() ? std::string(zkorder::kTextRefused)
-                                                        : info);
-                return;
-            }
+            auto answer = zkbank::acceptedTransfer<ZkBankMultiAccountTransferPacket>(outcome);
+            if (!answer) return;
             const std::string serial = answer->getSerialNo().value_or("");
             ZkConfigration::MessageBox(serial.empty() ? std::string("资金划转请求已提交")
                                                       : "资金划转请求已提交, 流水号:" + serial);
@@ -309,6 +304,7 @@ void ZkMultiBankTransferPage::transferEnded(const zkorder::Outcome& outcome) {
             // Whether the money moved is not known: a retry is typed again, and the balances
             // are asked for again.
             changeTransferMoney();
+            zkorder::notifyOrderPlaced(outcome);
             zkorder::showOutcomeUnknown();
             requestFundInfo();
             return;

@@ -74,7 +74,10 @@ void sendOnDesk(zkorder::OrderDesk& desk, ZkTablePacket& packet, int32_t senderI
                 const std::string& title, std::function<void(const zkorder::Outcome&)> ended) {
     zkorder::OrderDesk::Order how;
     how.title = title;
-    how.ended = std::move(ended);
+    how.ended = [ended = std::move(ended)](const zkorder::Outcome& outcome) {
+        zkorder::notifyOrderPlaced(outcome);
+        ended(outcome);
+    };
     sendPacket(packet, senderId, [&](const std::shared_ptr<ZkNetEvent>& e) {
         desk.send(e, std::move(how));
         return true;

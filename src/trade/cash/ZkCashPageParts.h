@@ -60,7 +60,8 @@ bool sendPacket(ZkTablePacket& packet, int32_t senderId,
 
 // Sends a business of a page (made by zktrade::stamped) through the page's order desk: its end
 // goes to `ended` while the page is shown, else to a notice named by `title`; one that cannot go
-// out is told by the desk.
+// out is told by the desk. A business that may have changed the account tells the trade frames
+// first (zkorder::notifyOrderPlaced), whether the page is shown or not.
 void sendOnDesk(zkorder::OrderDesk& desk, ZkTablePacket& packet, int32_t senderId,
                 const std::string& title, std::function<void(const zkorder::Outcome&)> ended);
 

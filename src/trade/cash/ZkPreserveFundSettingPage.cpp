@@ -183,16 +183,10 @@ void ZkPreserveFundSettingPage::_confirm() {
     packet->setOfcashBalance(amount);
     std::weak_ptr<ZkPreserveFundSettingPage> weak =
         std::static_pointer_cast<ZkPreserveFundSettingPage>(shared_from_this());
-    zkorder::OrderDesk::Order how;
-    how.title = "预留资金 " + amount;
-    how.ended = [weak](const zkorder::Outcome& outcome) {
-        if (auto page = weak.lock()) page->settingEnded(outcome);
-    };
-    zkcash::sendPacket(*packet, kSenderSet, [&](const std::shared_ptr<ZkNetEvent>& e) {
-        desk_.send(e, std::move(how));
-        // The desk tells a setting that could not go out itself.
-        return true;
-    });
+    zkcash::sendOnDesk(desk_, *packet, kSenderSet, "预留资金 " + amount,
+                       [weak](const zkorder::Outcome& outcome) {
+                           if (auto page = weak.lock()) page->settingEnded(outcome);
+                       });
 }
 
 void ZkPreserveFundSettingPage::settingEnded(const zkorder::Outcome& outcome) {

@@ -1,6 +1,5 @@
 #include "trade/collateral/ZkCollateralTransferService.h"
 
-#include "frame/ZkMessageCenter.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
 #include "net/ZkNetworkManager.h"
@@ -57,7 +56,7 @@ void ZkCollateralTransferService::abandon() {
             zkcollateral::showOutcomeUnknown(told);
         else
             zkcollateral::notice(told);
-        if (accepted) ZkMessageCenter::notifyMessage(ZkMessage::create(kOrderPlacedMessage));
+        if (accepted) zkorder::notifyOrderPlaced();
     };
     engine_->abandon();
 }

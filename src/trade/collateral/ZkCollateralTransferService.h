@@ -62,14 +62,13 @@ bool handOverAnswer(Owner& owner, const std::shared_ptr<ZkNetEvent>& event,
 class ZkCollateralTransferService : public pf::Object, public ZkNetworkListener {
 public:
     using Report = zkcollateral::TransferEngine::Report;
-    static constexpr uint32_t kOrderPlacedMessage = 4005;
 
     static std::shared_ptr<ZkCollateralTransferService> create(Report report);
 
     // Starts the transfer; false while one is under way or when the first request cannot go.
     bool start(const zkcollateral::TransferOrder& order, bool freezeFirst);
     // The page is gone: nothing is reported to it any more, frozen shares are still released, and
-    // the outcome is told in a notice of its own (an accepted transfer notifies 4005 too).
+    // the outcome is told in a notice of its own (an accepted transfer tells the trade frames too).
     void abandon();
     bool busy() const { return engine_ && engine_->busy(); }
     bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override;

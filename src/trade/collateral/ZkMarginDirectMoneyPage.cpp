@@ -5,7 +5,6 @@
 
 #include "config/ZkConfigration.h"
 #include "frame/ZkComponentFactory.h"
-#include "frame/ZkMessageCenter.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
 #include "platform/base/RunLoop.h"
@@ -28,7 +27,6 @@ const ZkComponentClassRegistrar kRegistrar(ZkMarginDirectMoneyPage::kClassName, 
                                                    ZkMarginDirectMoneyPage::createPage());
                                            });
 
-constexpr uint32_t kOrderPlacedMessage = 4005;
 constexpr double kFormHeight = 287;
 constexpr double kButtonWidth = 115;
 constexpr double kButtonHeight = 38;
@@ -315,13 +313,13 @@ void ZkMarginDirectMoneyPage::requestDirectPayMoney() {
 
 void ZkMarginDirectMoneyPage::repaymentEnded(const zkorder::Outcome& outcome) {
     _confirmButton->setEnabled(true);
+    zkorder::notifyOrderPlaced(outcome);
     switch (outcome.end) {
         case zkorder::End::Accepted:
             ZkConfigration::MessageBox(ZkConfigration::formatEntrustString_withEntrustNo(
                 std::string("现金还款委托请求已提交!"), outcome.entrustNo));
             _returnMoneyField->setText("");
             refreshFigures();
-            ZkMessageCenter::notifyMessage(ZkMessage::create(kOrderPlacedMessage));
             break;
         case zkorder::End::Refused:
             // The amount stays for another try.

@@ -4,7 +4,6 @@
 
 #include "config/ZkConfigration.h"
 #include "frame/ZkCodeSearchService.h"
-#include "frame/ZkMessageCenter.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
 #include "net/ZkOrvoQueryPackets.h"
@@ -863,8 +862,7 @@ void ZkMarginSecuCreditPage::takeTransferOutcome(bool accepted, const std::strin
         _selectedNormalStockAccountModelIndex = 0;
         _normalStockAccountModels.clear();
     }
-    ZkMessageCenter::notifyMessage(
-        ZkMessage::create(ZkCollateralTransferService::kOrderPlacedMessage));
+    zkorder::notifyOrderPlaced();
     refreshPositions();
 }
 

@@ -6,7 +6,6 @@
 #include "config/ZkConfigration.h"
 #include "frame/ZkCodeSearchService.h"
 #include "frame/ZkComponentFactory.h"
-#include "frame/ZkMessageCenter.h"
 #include "frame/ZkViewController.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
@@ -22,7 +21,6 @@
 #include "trade/etf/ZkEtfFormText.h"
 #include "trade/etf/ZkEtfPageParts.h"
 #include "trade/frame/ZkTradeFormWidgets.h"
-#include "trade/frame/ZkTradeFrameParts.h"
 #include "trade/packets/ZkBankTransferPackets.h"
 #include "trade/packets/ZkEtfPackets.h"
 #include "trade/packets/ZkStockOrderPackets.h"
@@ -640,6 +638,7 @@ bool ZkEtfEntrustPage::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
 }
 
 void ZkEtfEntrustPage::responseForETFEntrust(const zkorder::Outcome& outcome) {
+    zkorder::notifyOrderPlaced(outcome);
     switch (outcome.end) {
         case zkorder::End::Accepted:
             ZkConfigration::MessageBox(outcome.entrustNo.empty()
@@ -667,8 +666,6 @@ void ZkEtfEntrustPage::orderOutcomeUnknown() {
     zkorder::showOutcomeUnknown();
     positionTable_->componentDidDisplay();
     if (entrustType_ != 2) sendFundsQuery();
-    ZkMessageCenter::notifyMessage_withSender_parameters(
-        ZkTradeFrameParts::kOrderPlacedMessage, static_cast<pf::View*>(this)->weak_from_this(), {});
 }
 
 void ZkEtfEntrustPage::responseForLookup(const std::shared_ptr<ZkNetEvent>& event) {

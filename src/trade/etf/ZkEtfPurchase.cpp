@@ -9,7 +9,6 @@
 #include "config/ZkConfigration.h"
 #include "config/ZkRequirementsConfig.h"
 #include "frame/ZkComponentFactory.h"
-#include "frame/ZkMessageCenter.h"
 #include "frame/ZkViewController.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
@@ -38,8 +37,6 @@ namespace {
 const ZkComponentClassRegistrar kRegistrar(ZkEtfPurchase::kClassName,
                                            ZkTradeFuncPageMaker::kInitSelector,
                                            &ZkEtfPurchase::createPage);
-
-constexpr uint32_t kOrderPlacedMessage = 4005;
 
 using zktrade::session;
 using zktrade::stamped;
@@ -850,6 +847,7 @@ void ZkEtfPurchase::responseForAvailableSell(const std::shared_ptr<ZkNetEvent>& 
 
 void ZkEtfPurchase::responseForPurchase(const zkorder::Outcome& outcome) {
     volumeField_->setText("");
+    zkorder::notifyOrderPlaced(outcome);
     switch (outcome.end) {
         case zkorder::End::Accepted:
             break;
@@ -862,7 +860,6 @@ void ZkEtfPurchase::responseForPurchase(const zkorder::Outcome& outcome) {
             zkorder::showOutcomeUnknown();
             _refresh();
             positionTable_->componentDidDisplay();
-            ZkMessageCenter::notifyMessage(ZkMessage::create(kOrderPlacedMessage));
             return;
         case zkorder::End::NotSent:
         case zkorder::End::SessionEnded:
@@ -871,7 +868,6 @@ void ZkEtfPurchase::responseForPurchase(const zkorder::Outcome& outcome) {
     }
     _refresh();
     positionTable_->componentDidDisplay();
-    ZkMessageCenter::notifyMessage(ZkMessage::create(kOrderPlacedMessage));
     const std::string& number = outcome.entrustNo;
     const std::string text =
         number.empty() ? std::string("交易委托请求已提交") : "委托请求已提交,委托编号:" + number;

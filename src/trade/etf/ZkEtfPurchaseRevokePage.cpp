@@ -4,7 +4,6 @@
 
 #include "config/ZkConfigration.h"
 #include "frame/ZkComponentFactory.h"
-#include "frame/ZkMessageCenter.h"
 #include "frame/ZkViewController.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
@@ -125,6 +124,8 @@ void ZkEtfPurchaseRevokePage::sendCancel(const std::shared_ptr<ZkNetEvent>& canc
 
 void ZkEtfPurchaseRevokePage::cancelEnded(const zkorder::Outcome& outcome) {
     if (auto root = ZkViewController::sharedManager()) root->dismissBlockView();
+    // A refused cancel changed nothing: only the list is asked again.
+    zkorder::notifyOrderPlaced(outcome);
     switch (outcome.end) {
         case zkorder::End::Accepted: {
             auto alert =
@@ -152,8 +153,6 @@ void ZkEtfPurchaseRevokePage::cancelEnded(const zkorder::Outcome& outcome) {
             return;
     }
     refreshTableDate();
-    ZkMessageCenter::notifyMessage_withSender_parameters(
-        kOrderPlacedMessage, static_cast<pf::View*>(this)->weak_from_this(), {});
 }
 
 void ZkEtfPurchaseRevokePage::componentDidDisappear() {

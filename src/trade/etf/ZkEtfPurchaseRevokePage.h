@@ -25,7 +25,6 @@ public:
     static constexpr const char* kCancelTitle = "撤单";
     static constexpr const char* kConfirmText = "是否撤单？";
     static constexpr int kTagConfirm = 1;
-    static constexpr uint32_t kOrderPlacedMessage = 4005;
 
     explicit ZkEtfPurchaseRevokePage(const pf::Rect& frame) : ZkTradeCommonTableView(frame) {}
     ~ZkEtfPurchaseRevokePage() override;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "config/ZkConfigration.h"
+#include "frame/ZkMessageCenter.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
 #include "net/ZkNetworkListener.h"
@@ -99,6 +100,16 @@ void tell(const Outcome& outcome, const std::string& title) {
     }
 }
 
+void notifyOrderPlaced(const std::weak_ptr<pf::Object>& sender) {
+    ZkMessageCenter::notifyMessage_withSender_parameters(kOrderPlacedMessage, sender, {});
+}
+
+bool notifyOrderPlaced(const Outcome& outcome, const std::weak_ptr<pf::Object>& sender) {
+    if (outcome.end != End::Accepted && outcome.end != End::Unknown) return false;
+    notifyOrderPlaced(sender);
+    return true;
+}
+
 // ---- The desk -----------------------------------------------------------------------------------
 
 namespace {
@@ -173,6 +184,7 @@ private:
         if (desk && !left_ && how_.ended) {
             how_.ended(outcome);
         } else {
+            notifyOrderPlaced(outcome);
             tell(outcome, left_ || !desk ? how_.title : std::string());
         }
     }

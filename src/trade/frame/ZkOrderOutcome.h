@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/base/Object.h"
+
 class ZkNetEvent;
 
 namespace zkorder {
@@ -63,11 +65,26 @@ Outcome outcomeOf(const std::shared_ptr<ZkNetEvent>& answer,
 // (the business and the security) leads the text when the order's page is gone.
 void tell(const Outcome& outcome, const std::string& title = {});
 
+// The message that tells the trade frames on screen that the account has changed, so that their
+// balance bars ask the counter again.
+inline constexpr uint32_t kOrderPlacedMessage = 4005;
+
+// Tells the trade frames that the account has changed: an order, a cancel, a transfer, a cash or
+// fund product's business or setting. Every page that changes the account tells it through here.
+void notifyOrderPlaced(const std::weak_ptr<pf::Object>& sender = {});
+
+// notifyOrderPlaced after an end that may have changed the account: accepted, or not known (the
+// counter may hold it, and the balance bar then shows what it holds); never after a refusal, a
+// business that never went out or an ended session. Whether it told. A page whose answer reads
+// as a success only with more than the outcome (its row, say) tells it itself where it decides.
+bool notifyOrderPlaced(const Outcome& outcome, const std::weak_ptr<pf::Object>& sender = {});
+
 // The one order of a page that is out, from its sending to its end. A member of its page, so
 // that its callbacks may use the page: they are called only while the desk lives and its page
 // has not left. An order whose page left (or whose desk went) still ends: its listener stays
 // until the answer, the time-out or the connection's end, and tells the user with `tell`, the
-// order's title leading.
+// order's title leading, and the trade frames with notifyOrderPlaced (whoever tells an end tells
+// the frames too).
 class OrderDesk {
 public:
     struct Order {

@@ -7,13 +7,13 @@
 #include "config/IdentifierAddition.h"
 #include "config/ZkConfigration.h"
 #include "config/ZkSysConfig.h"
-#include "frame/ZkMessageCenter.h"
 #include "frame/ZkViewController.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
 #include "net/ZkOrvoQueryPackets.h"
 #include "platform/base/Text.h"
 #include "platform/base/UserDefaults.h"
+#include "trade/frame/ZkOrderOutcome.h"
 #include "trade/packets/ZkEtfPackets.h"
 #include "trade/packets/ZkFundOrderPackets.h"
 #include "trade/packets/ZkFuturesPackets.h"
@@ -31,7 +31,6 @@ namespace {
 std::mutex gLock;
 std::shared_ptr<ZkTableSearchSupport> gShared;
 
-constexpr uint32_t kMsgAccountChanged = 4005;
 constexpr const char* kSignTitle = "签署";
 constexpr const char* kOperationTitle = "操作";
 constexpr const char* kContractStatusKey = "codeAndStatueDicInMemory";
@@ -588,9 +587,8 @@ bool ZkTableSearchSupport::sendEntrustRequest_stockAccount_exchangeType_balance_
 
 void ZkTableSearchSupport::responseTradeEntrust(const std::shared_ptr<ZkNetEvent>& event) {
     auto answer = ZkEntrustConfirmPacket::initWithEvent(*event);
-    const std::string error = answer->getErrorNo().value_or("");
     std::string message;
-    if (error.empty() || error == "0") {
+    if (!answer->isFailure()) {
         const std::string number = answer->getEntrustNo().value_or("");
         message =
             number.empty() ? std::string("委托请求已提交") : "委托请求已提交，委托编号:" + number;
@@ -664,5 +662,5 @@ void ZkTableSearchSupport::cancleNetworkListener() {
 }
 
 void ZkTableSearchSupport::refreshFundStatus() {
-    ZkMessageCenter::notifyMessage_withSender_parameters(kMsgAccountChanged, weak_from_this(), {});
+    zkorder::notifyOrderPlaced(weak_from_this());
 }

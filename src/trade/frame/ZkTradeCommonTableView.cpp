@@ -5,11 +5,9 @@
 
 #include "config/ZkConfigration.h"
 #include "frame/ZkComponentFactory.h"
-#include "frame/ZkMessageCenter.h"
+#include "trade/frame/ZkOrderOutcome.h"
 
 namespace {
-
-constexpr uint32_t kMsgAccountChanged = 4005;
 
 int64_t integerOf(const pf::Value::Dictionary& params, const char* key) {
     auto it = params.find(key);
@@ -169,9 +167,8 @@ void ZkTradeCommonTableView::componentDidDisplay() {
     } else {
         service->sendTableListQuery(_params);
     }
-    if (fn == 405)
-        ZkMessageCenter::notifyMessage_withSender_parameters(kMsgAccountChanged, weak_from_this(),
-                                                             {});
+    // The capital table shows what the balance bar shows: both are asked together.
+    if (fn == 405) zkorder::notifyOrderPlaced(weak_from_this());
 }
 
 void ZkTradeCommonTableView::componentDidDisappear() {

@@ -11,6 +11,7 @@
 #include "frame/ZkMenuBar.h"
 #include "frame/ZkViewPage.h"
 #include "platform/base/Value.h"
+#include "trade/frame/ZkOrderOutcome.h"
 #include "trade/frame/ZkTradeFrameParts.h"
 #include "widgets/ZkTradeListTable.h"
 
@@ -35,7 +36,7 @@ class ZkTradeFramePage : public ZkViewPage, public ZkMenuBarDelegate, public ZkT
 public:
     using EntityList = ZkTradeFrameParts::EntityList;
 
-    static constexpr uint32_t kOrderPlacedMessage = ZkTradeFrameParts::kOrderPlacedMessage;
+    static constexpr uint32_t kOrderPlacedMessage = zkorder::kOrderPlacedMessage;
     static constexpr uint32_t kLogoutMenuID = ZkTradeFrameParts::kLogoutMenuID;
     static inline const pf::Rect kDetailFrame = ZkTradeFrameParts::kDetailFrame;
 

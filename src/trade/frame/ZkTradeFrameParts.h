@@ -25,7 +25,6 @@ class ZkTradeFrameParts {
 public:
     using EntityList = std::vector<std::shared_ptr<ZkTradeMainFuncEntity>>;
 
-    static constexpr uint32_t kOrderPlacedMessage = 4005;
     static constexpr uint32_t kLogoutMenuID = 512;
     static constexpr const char* kLogoutTitle = "提示";
     static constexpr const char* kLogoutQuestion = "确认注销?";

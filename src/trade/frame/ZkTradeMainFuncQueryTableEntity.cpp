@@ -6,9 +6,9 @@
 
 #include "config/ZkConfigration.h"
 #include "config/ZkFunctionConfig.h"
-#include "frame/ZkMessageCenter.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Text.h"
+#include "trade/frame/ZkOrderOutcome.h"
 #include "trade/frame/ZkTradeFuncPage.h"
 
 namespace {
@@ -281,7 +281,8 @@ std::shared_ptr<pf::Object> ZkTradeMainFuncQueryTableEntity::createComponent() {
     if (type() == 215) {
         if (auto setup = std::dynamic_pointer_cast<ZkTradeFuncPage>(page)) setup->setType(1);
     }
-    if (type() == 185) ZkMessageCenter::notifyMessage(ZkMessage::create(kMessageEntrusted));
+    // The futures funds table shows what the balance bar shows: both are asked together.
+    if (type() == 185) zkorder::notifyOrderPlaced();
     return page;
 }
 

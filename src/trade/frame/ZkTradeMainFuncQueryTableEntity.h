@@ -15,7 +15,6 @@ class ZkTradeMainFuncQueryTableEntity : public ZkTradeMainFuncEntity {
 public:
     static constexpr const char* kCommonPage = "ZkTradeCommonTableViewPage";
     static constexpr const char* kDatedPage = "ZkTradeQueryWithDataView";
-    static constexpr uint32_t kMessageEntrusted = 4005;
 
     static std::shared_ptr<ZkTradeMainFuncQueryTableEntity> init() {
         return std::make_shared<ZkTradeMainFuncQueryTableEntity>();

@@ -6,6 +6,7 @@
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
 #include "platform/base/Text.h"
+#include "trade/frame/ZkOrderOutcome.h"
 #include "trade/packets/ZkBankTransferPackets.h"
 #include "trade/packets/ZkFundOrderPackets.h"
 #include "trade/packets/ZkFundQueryPackets.h"
@@ -235,6 +236,7 @@ void ZkFundBusinessSupport::alertView_didDismissWithButtonIndex(int buttonIndex)
 }
 
 void ZkFundBusinessSupport::responseFundOrder(const std::shared_ptr<ZkNetEvent>& event, Kind kind) {
+    zkorder::notifyOrderPlaced(zkorder::outcomeOf(event));
     ZkFundSubscribePacket answer(*event);
     if (answer.isFailure()) {
         ZkConfigration::MessageBox(answer.getErrorInfo());

@@ -264,7 +264,6 @@ void ZkFundDiskPage::responseForNumber(const std::shared_ptr<ZkNetEvent>& event)
 
 void ZkFundDiskPage::orderPlaced(const std::string& entrustNo) {
     _refresh();
-    notifyOrderPlaced();
     const std::string done = isMerge() ? "基金合并请求已提交" : "基金拆分请求已提交";
     ZkConfigration::MessageBox(entrustNo.empty() ? done : done + ", 委托编号:" + entrustNo);
 }

@@ -8,6 +8,7 @@
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
 #include "platform/base/Text.h"
+#include "trade/frame/ZkOrderOutcome.h"
 #include "trade/packets/ZkFundAccountPackets.h"
 #include "trade/packets/ZkFundConvertPackets.h"
 #include "trade/packets/ZkFundTradePackets.h"
@@ -109,6 +110,7 @@ void ZkFundDivSettingPage::settingEnded(const zkorder::Outcome& outcome) {
             break;
         case zkorder::End::Unknown:
             // The counter may have changed the mode: the holdings show what it holds now.
+            zkorder::notifyOrderPlaced(outcome);
             zkorder::showOutcomeUnknown();
             _tableView->componentDidDisplay();
             break;
@@ -167,6 +169,7 @@ void ZkFundDivSettingPage::responseForEntrust(const std::shared_ptr<ZkNetEvent>&
     const std::string message = serial.empty() ? std::string("分红设置\r基金分红设置已提交 ")
                                                : "分红设置\r基金分红设置已提交,委托号:" + serial;
     _tableView->componentDidDisplay();
+    zkorder::notifyOrderPlaced();
     ZkConfigration::MessageBox(message);
 }
 

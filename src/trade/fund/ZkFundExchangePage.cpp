@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "config/ZkConfigration.h"
-#include "frame/ZkMessageCenter.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
 #include "platform/ui/AlertView.h"
@@ -164,6 +163,7 @@ void ZkFundExchangePage::orderEnded(const zkorder::Outcome& outcome) {
         _volumeField->setText("");
         _refresh();
     };
+    zkorder::notifyOrderPlaced(outcome);
     switch (outcome.end) {
         case zkorder::End::Accepted:
             if (ZkTradePacket(*outcome.answer).getRowCount() < 1) return unknown();

@@ -283,7 +283,6 @@ void ZkFundLofEntrustPage::orderPlaced(const std::string& entrustNo) {
         std::string(_type == kPurchase ? "基金申购已提交,委托号:" : "基金赎回已提交,委托号:") +
         entrustNo;
     _refresh();
-    notifyOrderPlaced();
     ZkConfigration::MessageBox(message);
 }
 

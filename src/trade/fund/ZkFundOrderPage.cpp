@@ -7,7 +7,6 @@
 
 #include "config/ZkConfigration.h"
 #include "config/ZkRequirementsConfig.h"
-#include "frame/ZkMessageCenter.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
 #include "platform/base/RunLoop.h"
@@ -27,7 +26,6 @@
 
 namespace {
 
-constexpr uint32_t kOrderPlacedMessage = 4005;
 constexpr const char* kDividendChoices = "份额分红:0,现金分红:1";
 
 using zktrade::session;
@@ -298,6 +296,7 @@ void ZkFundOrderPage::orderEnded(const zkorder::Outcome& outcome) {
         case zkorder::End::Unknown:
             // The counter may hold the order: a retry is a new order, typed again, and the
             // capital and the funds show what the counter holds now.
+            zkorder::notifyOrderPlaced(outcome);
             zkorder::showOutcomeUnknown();
             _volumeField->setText("");
             askCapital();
@@ -400,8 +399,7 @@ void ZkFundOrderPage::responseOrder(const std::shared_ptr<ZkNetEvent>& event) {
                                  : word("%W\r基金%W请求已提交, 流水号:") + serial;
     }
     askCapital();
-    ZkMessageCenter::notifyMessage_withSender_parameters(
-        kOrderPlacedMessage, static_cast<pf::View*>(this)->weak_from_this(), {});
+    zkorder::notifyOrderPlaced();
     ZkConfigration::MessageBox(message);
 }
 

@@ -6,10 +6,10 @@
 #include "config/ZkConfigration.h"
 #include "config/ZkRequirementsConfig.h"
 #include "frame/ZkComponentFactory.h"
-#include "frame/ZkMessageCenter.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
 #include "platform/base/Text.h"
+#include "trade/frame/ZkOrderOutcome.h"
 #include "trade/packets/ZkFundOrderPackets.h"
 #include "trade/packets/ZkFundTradePackets.h"
 #include "trade/session/ZkTradeConfigration.h"
@@ -17,8 +17,6 @@
 #include "trade/session/ZkUserTradeInfoModels.h"
 
 namespace {
-
-constexpr uint32_t kOrderPlacedMessage = 4005;
 
 const ZkComponentClassRegistrar kRegistrar(ZkFundRedeemPage::kClassName,
                                            ZkTradeFuncPageMaker::kInitSelector,
@@ -140,6 +138,7 @@ void ZkFundRedeemPage::redemptionEnded(const zkorder::Outcome& outcome) {
         case zkorder::End::Unknown:
             // The counter may hold the redemption: a retry is a new one, typed again, and the
             // holdings show what the counter holds now.
+            zkorder::notifyOrderPlaced(outcome);
             zkorder::showOutcomeUnknown();
             _volumeField->setText("");
             _tableView->componentDidDisplay();
@@ -219,8 +218,7 @@ void ZkFundRedeemPage::responseForEntrust(const std::shared_ptr<ZkNetEvent>& eve
     answer->locateRow(1);
     const std::string message = "赎回\r基金赎回已提交,委托号:" + text(answer->getSerialNo());
     _tableView->componentDidDisplay();
-    ZkMessageCenter::notifyMessage_withSender_parameters(
-        kOrderPlacedMessage, static_cast<pf::View*>(this)->weak_from_this(), {});
+    zkorder::notifyOrderPlaced();
     ZkConfigration::MessageBox(message);
 }
 

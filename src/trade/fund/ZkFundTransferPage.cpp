@@ -9,6 +9,7 @@
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
 #include "platform/base/Text.h"
+#include "trade/frame/ZkOrderOutcome.h"
 #include "trade/fund/ZkFundBusinessSupport.h"
 #include "trade/fund/ZkFundOrderPage.h"
 #include "trade/packets/ZkFundConvertPackets.h"
@@ -203,6 +204,7 @@ void ZkFundTransferPage::conversionEnded(const zkorder::Outcome& outcome) {
                 return;
             }
             answer->locateRow(1);
+            zkorder::notifyOrderPlaced();
             const std::string serial = text(answer->getSerialNo());
             ZkConfigration::MessageBox(serial.empty() ? std::string("转换\r基金转换请求已提交")
                                                       : "基金转换请求已提交，合同号:" + serial);
@@ -216,6 +218,7 @@ void ZkFundTransferPage::conversionEnded(const zkorder::Outcome& outcome) {
         case zkorder::End::Unknown:
             // The counter may hold the conversion: a retry is a new one, typed again, and the
             // holdings and the shares show what the counter holds now.
+            zkorder::notifyOrderPlaced(outcome);
             zkorder::showOutcomeUnknown();
             _volumeField->setText("");
             _tableView->componentDidDisplay();

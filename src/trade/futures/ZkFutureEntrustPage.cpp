@@ -8,7 +8,6 @@
 #include "config/ZkConfigration.h"
 #include "frame/ZkCodeSearchService.h"
 #include "frame/ZkComponentFactory.h"
-#include "frame/ZkMessageCenter.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
 #include "net/ZkNetworkManager.h"
@@ -503,12 +502,7 @@ void ZkFutureEntrustPage::sendRequest() {
         sendPositionRequest();
     }
     sendClientFundRequest();
-    notifyOrderPlaced();
-}
-
-void ZkFutureEntrustPage::notifyOrderPlaced() {
-    ZkMessageCenter::notifyMessage_withSender_parameters(
-        kOrderPlacedMessage, static_cast<pf::View*>(this)->weak_from_this(), {});
+    zkorder::notifyOrderPlaced();
 }
 
 void ZkFutureEntrustPage::componentDidDisplay() {
@@ -747,7 +741,7 @@ void ZkFutureEntrustPage::alertView_didDismissWithButtonIndex(pf::AlertView& ale
         sendEntrustRequest();
     } else if (alert.tag() == kTagAccepted) {
         sendClientFundRequest();
-        notifyOrderPlaced();
+        zkorder::notifyOrderPlaced();
     }
 }
 
@@ -893,7 +887,7 @@ void ZkFutureEntrustPage::responseForEntrust(const zkorder::Outcome& outcome) {
             sendPositionRequest();
             sendClientFundRequest();
             _topTableView->componentDidDisplay();
-            notifyOrderPlaced();
+            zkorder::notifyOrderPlaced();
             return;
         case zkorder::End::Refused:
         case zkorder::End::NotSent:

@@ -61,8 +61,6 @@ public:
     static constexpr int kTagConfirm = 1100;
     static constexpr int kTagAccepted = 1101;
 
-    static constexpr uint32_t kOrderPlacedMessage = 4005;
-
     static constexpr const char* kTextBadContract = "合约代码不正确,";
     static constexpr const char* kTextNoExchange = "合约交易所未知,";
     static constexpr const char* kTextBadPriceChars = "价格里包含非法字符,";
@@ -219,7 +217,6 @@ private:
     void colourPrice(size_t index, int32_t price);
     int16_t decimals() const;
     void _reset();
-    void notifyOrderPlaced();
     void showAlert(const std::string& title, const std::string& message,
                    const std::vector<std::string>& others, int tag);
 

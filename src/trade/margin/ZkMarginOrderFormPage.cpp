@@ -6,7 +6,6 @@
 
 #include "config/ZkConfigration.h"
 #include "config/ZkSysConfig.h"
-#include "frame/ZkMessageCenter.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
 #include "net/ZkNetworkManager.h"
@@ -1128,10 +1127,10 @@ void ZkMarginOrderFormPage::responseForAvailableSell(const std::shared_ptr<ZkNet
 }
 
 void ZkMarginOrderFormPage::orderEnded(const zkorder::Outcome& outcome) {
+    zkorder::notifyOrderPlaced(outcome);
     switch (outcome.end) {
         case zkorder::End::Accepted: {
             _volumeField->setText("");
-            notifyOrderPlaced();
             refreshTables();
             _autoFillPrice = false;
             resetValues();

@@ -5,7 +5,6 @@
 
 #include "config/ZkConfigration.h"
 #include "frame/ZkComponentFactory.h"
-#include "frame/ZkMessageCenter.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
 #include "platform/base/Clock.h"
@@ -23,7 +22,6 @@ namespace {
 const ZkComponentClassRegistrar kRegistrar("ZkBjhgEntrustPage",
                                            "createPage:", &ZkBjhgEntrustPage::createPage);
 
-constexpr uint32_t kOrderAccepted = 4005;
 constexpr double kFormX = 220, kFormY = 265, kFormWidth = 270;
 
 std::string percent(const std::string& rate) {
@@ -418,10 +416,9 @@ void ZkBjhgEntrustPage::showFailure(const std::string& text) {
 
 void ZkBjhgEntrustPage::responseForEntrust(const zkorder::Outcome& outcome) {
     entryField_->setText("");
+    zkorder::notifyOrderPlaced(outcome);
     switch (outcome.end) {
         case zkorder::End::Accepted: {
-            ZkMessageCenter::notifyMessage_withSender_parameters(kOrderAccepted, weak_from_this(),
-                                                                 {});
             const std::string& no = outcome.entrustNo;
             auto alert =
                 pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
@@ -436,8 +433,6 @@ void ZkBjhgEntrustPage::responseForEntrust(const zkorder::Outcome& outcome) {
             // The counter may hold the order: the user is told so, and the lists and the quota
             // are asked again, so that whatever it took shows.
             zkorder::showOutcomeUnknown();
-            ZkMessageCenter::notifyMessage_withSender_parameters(kOrderAccepted, weak_from_this(),
-                                                                 {});
             sendBalanceRequest();
             return;
         case zkorder::End::Refused:

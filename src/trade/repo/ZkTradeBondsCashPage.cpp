@@ -5,7 +5,6 @@
 
 #include "config/ZkConfigration.h"
 #include "frame/ZkComponentFactory.h"
-#include "frame/ZkMessageCenter.h"
 #include "net/ZkNetEvent.h"
 #include "platform/ui/AlertView.h"
 #include "trade/frame/ZkOrderOutcome.h"
@@ -233,17 +232,16 @@ void ZkTradeBondsCashPage::responseForRepoOrder(const zkorder::Outcome& outcome)
     if (end == zkorder::End::Accepted && outcome.answer &&
         ZkEntrustConfirmPacket::initWithEvent(*outcome.answer)->getRowCount() < 1)
         end = zkorder::End::Unknown;
+    zkorder::notifyOrderPlaced(outcome);
     switch (end) {
         case zkorder::End::Accepted:
             _refresh();
-            notifyOrderPlaced();
             tellOrderSubmitted(outcome.entrustNo);
             return;
         case zkorder::End::Unknown:
             // The counter may hold the order: the lists are asked again so that it shows.
             showOrderOutcomeUnknown();
             _refresh();
-            notifyOrderPlaced();
             return;
         case zkorder::End::Refused:
             tellOrderRefused(outcome.info);

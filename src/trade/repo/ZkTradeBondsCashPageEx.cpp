@@ -72,6 +72,7 @@ void ZkTradeBondsCashPageEx::sendEntrustRequest() {
 
 void ZkTradeBondsCashPageEx::responseForRepoOrder(const zkorder::Outcome& outcome) {
     _volumeField->setText("");
+    zkorder::notifyOrderPlaced(outcome);
     switch (outcome.end) {
         case zkorder::End::Accepted:
             ZkConfigration::MessageBox(outcome.entrustNo.empty()
@@ -79,13 +80,11 @@ void ZkTradeBondsCashPageEx::responseForRepoOrder(const zkorder::Outcome& outcom
                                            : std::string("交易委托请求已提交,委托编号：") +
                                                  outcome.entrustNo + " ");
             afterCompletedOrder();
-            notifyOrderPlaced();
             return;
         case zkorder::End::Unknown:
             // The counter may hold the order: the lists are asked again so that it shows.
             showOrderOutcomeUnknown();
             _refresh();
-            notifyOrderPlaced();
             return;
         case zkorder::End::Refused:
         case zkorder::End::NotSent:

@@ -269,7 +269,8 @@ bool ZkTradeNetReqSupport::onNetResponse(const std::shared_ptr<ZkNetEvent>& even
             return false;
         }
         if (zkorder::outcomeUnknown(*event)) {
-            // The counter may have done it: the table shows what it holds now.
+            // The counter may have done it: the table and the balance bar show what it holds.
+            zkorder::notifyOrderPlaced();
             zkorder::showOutcomeUnknown();
             refreshTable();
             closePop();
@@ -299,6 +300,7 @@ bool ZkTradeNetReqSupport::onNetResponse(const std::shared_ptr<ZkNetEvent>& even
         }
         return false;
     }
+    zkorder::notifyOrderPlaced();
     std::string text = pending.successText;
     if (sender == kSenderReservation && text.empty()) {
         const std::string serial =

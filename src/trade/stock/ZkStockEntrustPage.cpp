@@ -9,7 +9,6 @@
 #include "config/ZkRequirementsConfig.h"
 #include "frame/ZkCodeSearchService.h"
 #include "frame/ZkComponentFactory.h"
-#include "frame/ZkMessageCenter.h"
 #include "frame/ZkViewController.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
@@ -44,7 +43,6 @@ const ZkComponentClassRegistrar kRegistrar(ZkStockEntrustPage::kClassName,
                                            &ZkStockEntrustPage::createPage);
 
 constexpr const char* kDigits = "0123456789";
-constexpr uint32_t kOrderPlacedMessage = 4005;
 
 std::string text(const ZkText& t) {
     return t.value_or("");
@@ -120,11 +118,6 @@ void showAlert(const std::string& title, const std::string& message,
 }  // namespace
 
 // --- Construction --------------------------------------------------------------------------------
-
-void ZkStockEntrustPage::notifyOrderPlaced() {
-    ZkMessageCenter::notifyMessage_withSender_parameters(
-        kOrderPlacedMessage, static_cast<pf::View*>(this)->weak_from_this(), {});
-}
 
 void ZkStockEntrustPage::showOrderOutcomeUnknown() {
     zkorder::showOutcomeUnknown();
@@ -1836,7 +1829,7 @@ void ZkStockEntrustPage::orderEnded(const zkorder::Outcome& outcome) {
                           ZkNetworkController::kTimeOutButton, {}, 0);
             finishOrder();
             _refresh();
-            notifyOrderPlaced();
+            zkorder::notifyOrderPlaced();
             return;
         case zkorder::End::NotSent:
             showOrderOutcome(_entrustArray.empty()
@@ -1856,7 +1849,7 @@ void ZkStockEntrustPage::orderEnded(const zkorder::Outcome& outcome) {
             ZkConfigration::MessageBox(message + placed);
             const bool placedSome = !_entrustArray.empty();
             finishOrder();
-            if (placedSome) notifyOrderPlaced();
+            if (placedSome) zkorder::notifyOrderPlaced();
             return;
         }
         case zkorder::End::Accepted:
@@ -1878,7 +1871,7 @@ void ZkStockEntrustPage::orderEnded(const zkorder::Outcome& outcome) {
     ZkConfigration::MessageBox(message);
     afterCompletedOrder();
     finishOrder();
-    notifyOrderPlaced();
+    zkorder::notifyOrderPlaced();
 }
 
 void ZkStockEntrustPage::afterCompletedOrder() {

@@ -236,8 +236,6 @@ public:
     virtual void _submit();
 
 protected:
-    // Tells the trade pages that an order reached the counter (their lists refresh).
-    void notifyOrderPlaced();
     // The alert of an order whose outcome is not known: no answer in time.
     static void showOrderOutcomeUnknown();
     // The counter refused the order: its text, or "委托失败" without one.

@@ -6,12 +6,12 @@
 #include "config/ZkConfigration.h"
 #include "frame/ZkCodeSearchService.h"
 #include "frame/ZkComponentFactory.h"
-#include "frame/ZkMessageCenter.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
 #include "net/ZkOrvoQueryPackets.h"
 #include "platform/ui/AlertView.h"
 #include "quote/ZkStockBasicInfo.h"
+#include "trade/frame/ZkOrderOutcome.h"
 #include "trade/packets/ZkBankTransferPackets.h"
 #include "trade/packets/ZkStockOrderPackets.h"
 #include "trade/session/ZkStockAccountModel.h"
@@ -294,13 +294,13 @@ void ZkWarrantExercisePage::responseForWarrantLookup(const std::shared_ptr<ZkNet
 
 void ZkWarrantExercisePage::responseForExercise(const zkorder::Outcome& outcome) {
     _volumeField->setText("");
+    zkorder::notifyOrderPlaced(outcome);
     switch (outcome.end) {
         case zkorder::End::Unknown:
             // Whether the counter took the order is not known: the user is sent to the order
             // query, and the funds and positions are asked again.
             showOrderOutcomeUnknown();
             _refresh();
-            notifyOrderPlaced();
             return;
         case zkorder::End::Refused:
             tellOrderRefused(outcome.info);
@@ -313,6 +313,5 @@ void ZkWarrantExercisePage::responseForExercise(const zkorder::Outcome& outcome)
             break;
     }
     _refresh();
-    notifyOrderPlaced();
     tellOrderSubmitted(outcome.entrustNo);
 }

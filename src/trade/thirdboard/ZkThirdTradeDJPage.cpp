@@ -9,7 +9,6 @@
 #include "config/ZkConfigration.h"
 #include "config/ZkSysConfig.h"
 #include "frame/ZkComponentFactory.h"
-#include "frame/ZkMessageCenter.h"
 #include "net/ZkNetEvent.h"
 #include "platform/ui/AlertView.h"
 #include "trade/packets/ZkStockOrderPackets.h"
@@ -485,14 +484,14 @@ void ZkThirdTradeDJPage::responseForThirdEntrust(const zkorder::Outcome& outcome
             autoFillPrice_ = false;
             resetStockQuote();
             _refresh();
-            if (notifiesEveryOrder()) notifyOrderPlaced();
+            if (notifiesEveryOrder()) zkorder::notifyOrderPlaced();
             tellOrderSubmitted(outcome.entrustNo);
             return;
         case zkorder::End::Unknown:
             // The counter may hold the order: the lists are asked again so that it shows.
             showOrderOutcomeUnknown();
             _refresh();
-            notifyOrderPlaced();
+            zkorder::notifyOrderPlaced();
             return;
         case zkorder::End::Refused:
             tellOrderRefused(outcome.info);

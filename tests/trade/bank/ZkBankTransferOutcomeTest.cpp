@@ -1,7 +1,8 @@
 // Every end of a bank transfer told once, on every transfer page: accepted, refused in the body or
 // in the envelope, the server's time-out, no answer in time, an answer after the time-out and a
 // closed connection; a press while a transfer is out, and a page left while one is out. After each
-// the page sends the next transfer, which is answered.
+// the page sends the next transfer, which is answered. The trade frames hear of every transfer
+// whose money moved or may have (their balance bars ask again), and of no refused one.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,6 +13,7 @@
 #include "net/ZkNetworkController.h"
 #include "net/ZkNetworkManager.h"
 #include "sim/server/Faults.h"
+#include "support/MessageRecorder.h"
 #include "trade/bank/ZkBankBalancePage.h"
 #include "trade/bank/ZkBankTransferPage.h"
 #include "trade/bank/ZkMultiBankToMainBankPage.h"
@@ -132,6 +134,8 @@ protected:
     void runTable(const Transfer& t) {
         for (const Case& c : kCases) {
             SCOPED_TRACE(c.name);
+            // Message 4005: the trade frames' balance bars ask again.
+            zktest::NotifiedCount frames(zkorder::kOrderPlacedMessage);
             const size_t before = sent(t);
             if (c.spoil) c.spoil(*server, t.sub, t.function);
             t.order();
@@ -166,6 +170,8 @@ protected:
             }
             EXPECT_FALSE(t.out());
             EXPECT_EQ(sent(t), before + 1) << "one transfer on the wire";
+            const size_t framesTold = c.told == Told::Refused ? 0 : 1;
+            EXPECT_EQ(frames.count(), framesTold) << "the trade frames told";
             if (c.reconnect) {
                 // What the page asked for over the dead connection is lost with it: shown again
                 // on the new connection, the page asks again.
@@ -180,6 +186,7 @@ protected:
                 t.comeBack();
             }
             ASSERT_NO_FATAL_FAILURE(ordersAgain(t));
+            EXPECT_EQ(frames.count(), framesTold + 1) << "the next transfer told too";
         }
     }
 
@@ -204,6 +211,7 @@ protected:
     // The page goes while its transfer is out: the end is told by a notice naming the transfer,
     // once.
     void leaveWhileOut(const Transfer& t, const std::string& title) {
+        zktest::NotifiedCount frames(zkorder::kOrderPlacedMessage);
         const size_t before = sent(t);
         server->faults().set(t.sub, t.function, sim::Fault::hold().once());
         t.order();
@@ -215,6 +223,7 @@ protected:
         EXPECT_EQ(text.rfind(title + "\n" + zkorder::kTextSubmitted, 0), 0u) << text;
         EXPECT_TRUE(noAlert()) << "told once";
         EXPECT_EQ(zkorder::OrderDesk::ordersOutForTesting(), 0u);
+        EXPECT_EQ(frames.count(), 1u) << "the trade frames told, the page gone";
         t.comeBack();
         ASSERT_NO_FATAL_FAILURE(ordersAgain(t));
     }
@@ -422,6 +431,7 @@ protected:
 };
 
 TEST_F(ZkMultiBankCollectionOutcomeTest, ARefusedPartIsToldAndTheNextAccountIsStillCollected) {
+    zktest::NotifiedCount frames(zkorder::kOrderPlacedMessage);
     counterFault(*server, 103, 9603, sim::CounterFault::Kind::CounterError);
     ASSERT_NO_FATAL_FAILURE(collectAll());
     EXPECT_EQ(takeAwaited(), "柜台繁忙，请稍后再试");
@@ -431,9 +441,11 @@ TEST_F(ZkMultiBankCollectionOutcomeTest, ARefusedPartIsToldAndTheNextAccountIsSt
     ASSERT_EQ(collections(), 2u);
     EXPECT_EQ(column(requestsOf(103, 9603)[1], "fund_account_s"), kSecondSecondary);
     EXPECT_FALSE(page->collecting());
+    EXPECT_EQ(frames.count(), 1u) << "the trade frames hear of the collected part alone";
 }
 
 TEST_F(ZkMultiBankCollectionOutcomeTest, AnUnknownPartStopsTheCollectionAndNamesWhatWasNotSent) {
+    zktest::NotifiedCount frames(zkorder::kOrderPlacedMessage);
     server->faults().set(103, 9603, sim::Fault::drop().once());
     ASSERT_NO_FATAL_FAILURE(collectAll());
     ASSERT_TRUE(pumpUntil([&] { return collections() == 1; }));
@@ -448,6 +460,7 @@ TEST_F(ZkMultiBankCollectionOutcomeTest, AnUnknownPartStopsTheCollectionAndNames
     EXPECT_TRUE(noAlert());
     EXPECT_EQ(collections(), 1u) << "the second account is not sent";
     EXPECT_FALSE(page->collecting());
+    EXPECT_EQ(frames.count(), 1u) << "the money may have moved";
 
     // The list is asked again and shows what the counter did with the first account; the next
     // collection is a new one, of what is left, and is answered.

@@ -1,6 +1,7 @@
 // Every end of a business of the cash-management pages, as the user is told it and as it goes on
 // the wire: one out at a time, each end told once, also after the page has gone, and the page
-// able to send again afterwards.
+// able to send again afterwards; the trade frames hear of every business that may have changed
+// the account (their balance bars ask again), and of no refused one.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,6 +12,7 @@
 #include "net/ZkNetworkController.h"
 #include "net/ZkNetworkManager.h"
 #include "sim/server/Faults.h"
+#include "support/MessageRecorder.h"
 #include "trade/cash/ZkCashOrderDeposit.h"
 #include "trade/cash/ZkCashProtocolStatusMaintain.h"
 #include "trade/cash/ZkCashRedeemPage.h"
@@ -280,6 +282,8 @@ TEST_F(CashOrderEndsTest, EveryEndOfABusinessIsToldOnceAndThePageSendsAgain) {
                     server->faults().set(103, fn, sim::Fault::close().once());
                     break;
             }
+            // Message 4005: the trade frames' balance bars ask again.
+            zktest::NotifiedCount frames(zkorder::kOrderPlacedMessage);
             const size_t before = sent(p);
             ASSERT_NO_FATAL_FAILURE(place());
             ASSERT_TRUE(pumpUntil([&] { return sent(p) == before + 1; }));
@@ -309,8 +313,11 @@ TEST_F(CashOrderEndsTest, EveryEndOfABusinessIsToldOnceAndThePageSendsAgain) {
             EXPECT_TRUE(nothingMoreTold()) << "told once";
             EXPECT_EQ(sent(p), before + 1) << "one business on the wire";
             EXPECT_EQ(zkorder::OrderDesk::ordersOutForTesting(), 0u);
+            const size_t framesTold = c.told == Told::Refused ? 0 : 1;
+            EXPECT_EQ(frames.count(), framesTold) << "the trade frames told";
             server->faults().clear(103, fn);
             ASSERT_NO_FATAL_FAILURE(sendsAgain(p));
+            EXPECT_EQ(frames.count(), framesTold + 1) << "the next business told too";
             leave();
         }
     }
@@ -356,6 +363,7 @@ TEST_F(CashOrderEndsTest, ABusinessOutWhenThePageGoesIsStillToldOnce) {
         for (const Case& c : {Case{"answered", true}, Case{"never answered", false}}) {
             SCOPED_TRACE(std::string(p.name) + ": " + c.what);
             ASSERT_NO_FATAL_FAILURE(open(p));
+            zktest::NotifiedCount frames(zkorder::kOrderPlacedMessage);
             server->faults().set(
                 103, p.functionId,
                 c.answered ? sim::Fault::hold().once() : sim::Fault::drop().once());
@@ -383,6 +391,8 @@ TEST_F(CashOrderEndsTest, ABusinessOutWhenThePageGoesIsStillToldOnce) {
             tapAlert(0);
             EXPECT_TRUE(nothingMoreTold());
             EXPECT_EQ(zkorder::OrderDesk::ordersOutForTesting(), 0u);
+            // The business may have changed the account: the trade frames still hear of it.
+            EXPECT_EQ(frames.count(), 1u);
             ASSERT_NO_FATAL_FAILURE(open(p));
             ASSERT_NO_FATAL_FAILURE(sendsAgain(p));
             leave();

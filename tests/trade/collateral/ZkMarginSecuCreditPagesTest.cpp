@@ -570,7 +570,7 @@ TEST_F(MarginSecuCreditPagesTest, AFailedReleaseIsToldAndClearsTheForm) {
 // A transfer whose page went away in the middle still tells how it ended: an accepted one with
 // its notice and message 4005, a release that fails with the shares said to be frozen.
 TEST_F(MarginSecuCreditPagesTest, AfterThePageWentAwayTheOutcomeIsStillTold) {
-    const uint32_t placed = ZkCollateralTransferService::kOrderPlacedMessage;
+    const uint32_t placed = zkorder::kOrderPlacedMessage;
     auto orders = std::make_shared<zktest::MessageRecorder>();
     ZkMessageCenter::registerListener_withEvent(orders, placed);
     const auto release = server->registry().find(103, 718);

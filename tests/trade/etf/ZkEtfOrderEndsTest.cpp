@@ -1,6 +1,7 @@
 // Every end of an order of the ETF pages, as the user is told it and as it goes on the wire: one
 // order out at a time, each end told once, also after the page has gone, and the page able to
-// order again afterwards.
+// order again afterwards; the trade frames hear of every order that may have changed the account
+// (their balance bars ask again), and of no refused one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "net/ZkNetworkManager.h"
 #include "platform/ui/PopoverController.h"
 #include "sim/server/Faults.h"
+#include "support/MessageRecorder.h"
 #include "support/NetRecorder.h"
 #include "trade/etf/EtfPageFixture.h"
 #include "trade/etf/ZkEtfEntrustPage.h"
@@ -308,6 +310,8 @@ TEST_F(EtfOrderEndsTest, EveryEndOfAnOrderIsToldOnceAndThePageOrdersAgain) {
                     server->faults().set(103, fn, sim::Fault::close().once());
                     break;
             }
+            // Message 4005: the trade frames' balance bars ask again.
+            zktest::NotifiedCount frames(zkorder::kOrderPlacedMessage);
             const size_t before = requestsOf(function(p)).size();
             ASSERT_NO_FATAL_FAILURE(place());
             ASSERT_TRUE(pumpUntil([&] { return requestsOf(function(p)).size() == before + 1; }));
@@ -337,8 +341,11 @@ TEST_F(EtfOrderEndsTest, EveryEndOfAnOrderIsToldOnceAndThePageOrdersAgain) {
             EXPECT_TRUE(nothingMoreTold()) << "told once";
             EXPECT_EQ(requestsOf(function(p)).size(), before + 1) << "one order on the wire";
             EXPECT_EQ(zkorder::OrderDesk::ordersOutForTesting(), 0u);
+            const size_t framesTold = c.told == Told::Refused ? 0 : 1;
+            EXPECT_EQ(frames.count(), framesTold) << "the trade frames told";
             server->faults().clear(103, fn);
             ASSERT_NO_FATAL_FAILURE(ordersAgain(p));
+            EXPECT_EQ(frames.count(), framesTold + 1) << "the next order told too";
             leave();
         }
     }

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "net/ZkNetworkController.h"
+#include "support/MessageRecorder.h"
 #include "support/NetRecorder.h"
 #include "trade/etf/EtfPageFixture.h"
+#include "trade/frame/ZkOrderOutcome.h"
 #include "trade/frame/ZkTradeMainFuncQueryTableEntity.h"
 #include "trade/frame/ZkTradeTableViewEx.h"
 #include "trade/packets/ZkEtfPackets.h"
@@ -109,6 +111,7 @@ TEST_F(EtfPurchaseRevokePageTest, EachSubscriptionIsRevokedFromItsTableAndReleas
         ASSERT_TRUE(revokePage(c.entity, 2));
         EXPECT_EQ(revoke->type(), c.entity == 215 ? 1 : 0);
         EXPECT_EQ(operationOf(1), "撤单");
+        zktest::NotifiedCount frames(zkorder::kOrderPlacedMessage);
         // The cancels take the next two numbers after the two subscriptions.
         EXPECT_EQ(cancelRow(1),
                   "撤单已提交，委托编号:" + std::to_string(std::stoll(c.entrustNo) + 2));
@@ -118,6 +121,7 @@ TEST_F(EtfPurchaseRevokePageTest, EachSubscriptionIsRevokedFromItsTableAndReleas
         EXPECT_NE(sent[0].find("entrust_no=" + c.entrustNo), std::string::npos) << sent[0];
         EXPECT_EQ(sent[0].find("component_code=600000") != std::string::npos, c.withComponent)
             << sent[0];
+        EXPECT_EQ(frames.count(), 1u) << "the trade frames told: the freeze is released";
         // The refresh leaves the revoked row out.
         ASSERT_TRUE(pumpUntil([&] { return gridRows().size() == 1; }));
         EXPECT_EQ(nextMessage(), "没有记录！");
@@ -155,8 +159,10 @@ TEST_F(EtfPurchaseRevokePageTest, ACounterRefusalShowsItsTextAndStillRefreshes) 
         return server->counters().refuse(r, 5, "认购撤单暂停");
     });
     const size_t queries = requestsOf("103/9836").size();
+    zktest::NotifiedCount frames(zkorder::kOrderPlacedMessage);
     EXPECT_EQ(cancelRow(1), "认购撤单暂停");
     ASSERT_TRUE(pumpUntil([&] { return requestsOf("103/9836").size() > queries; }));
+    EXPECT_EQ(frames.count(), 0u) << "a refused cancel changed nothing";
     EXPECT_EQ(moneyOfTheCounter(true), 1000 * 1000);
     EXPECT_FALSE(no.empty());
 }

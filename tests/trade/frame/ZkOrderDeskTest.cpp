@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "net/PacketWire.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
 #include "platform/ui/AlertView.h"
 #include "sim/handlers/counter.h"
+#include "support/MessageRecorder.h"
 #include "trade/frame/OrderOutcomeAlert.h"
 #include "trade/frame/ZkOrderOutcome.h"
 #include "trade/packets/ZkStockOrderPackets.h"
@@ -167,13 +169,15 @@ TEST_F(ZkOrderDeskTest, AnOrderWhosePageLeftOrWentIsStillToldOnceByItsTitle) {
         std::function<void()> arrange;
         bool timesOut;
         std::function<void(const std::shared_ptr<pf::AlertView>&)> expect;
+        bool framesTold;  // message 4005: the account changed, or may have
     } cases[] = {
         {"accepted after the page left", false, [] {}, false,
          [](const std::shared_ptr<pf::AlertView>& notice) {
              EXPECT_EQ(
                  notice->message().rfind("卖出 600000 已报100股\n委托请求已提交，委托编号:", 0), 0u)
                  << notice->message();
-         }},
+         },
+         true},
         {"refused after the page went", true,
          [this] {
              server->counters().faults().set(103, 302, {sim::CounterFault::Kind::CounterError, 1});
@@ -181,17 +185,20 @@ TEST_F(ZkOrderDeskTest, AnOrderWhosePageLeftOrWentIsStillToldOnceByItsTitle) {
          false,
          [](const std::shared_ptr<pf::AlertView>& notice) {
              EXPECT_EQ(notice->message(), "卖出 600000 已报100股\n柜台繁忙，请稍后再试");
-         }},
+         },
+         false},
         {"lost after the page left", false,
          [this] { server->faults().set(103, 302, sim::Fault::drop().once()); }, true,
          [](const std::shared_ptr<pf::AlertView>& notice) {
              EXPECT_EQ(notice->title(), "温馨提示");
              EXPECT_EQ(notice->message(),
                        "卖出 600000 已报100股\n委托超时，请去查询页面查看是否委托成功");
-         }},
+         },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        zktest::NotifiedCount frames(zkorder::kOrderPlacedMessage);
         auto desk = std::make_unique<zkorder::OrderDesk>();
         std::vector<zkorder::Outcome> ends;
         sentBefore = requestsOf("302").size();
@@ -212,6 +219,8 @@ TEST_F(ZkOrderDeskTest, AnOrderWhosePageLeftOrWentIsStillToldOnceByItsTitle) {
         ASSERT_TRUE(notice);
         c.expect(notice);
         EXPECT_TRUE(ends.empty());  // the page is never called once it left
+        // Whoever tells the end tells the trade frames: here the desk.
+        EXPECT_EQ(frames.count(), c.framesTold ? 1u : 0u);
         pf::AlertView::discardAllForTesting();
         settle(0.5);
         EXPECT_EQ(pf::AlertView::visibleAlert(), nullptr);  // told once
@@ -280,6 +289,53 @@ TEST(ZkOrderOutcomeTest, AnswersReadAsTheirEnd) {
         event->setErrorNO(c.errorNo);
         event->setErrorInfo(c.errorInfo);
         EXPECT_EQ(zkorder::outcomeOf(event).end, c.end);
+    }
+}
+
+// An answer tells the trade frames that the account changed when nothing in it says that the
+// counter refused it or never had it: a success of any spelling, and an end not known (the counter
+// may hold the business); never a refusal in the envelope or the body, an ended session or a
+// business that never went out.
+TEST(ZkOrderOutcomeTest, OnlyAnAnswerThatMayHaveChangedTheAccountTellsTheTradeFrames) {
+    using zktest::answer;
+    struct Case {
+        const char* what;
+        std::shared_ptr<ZkByteData> body;
+        int32_t returnCode;
+        int32_t errorNo;
+        std::string errorInfo;
+        bool told;
+    };
+    auto withErrorNo = [](const std::string& errorNo) {
+        return answer({{"error_no", zkcol::T}, {"error_info", zkcol::T}, {"entrust_no", zkcol::T}},
+                      {{errorNo, errorNo == "0" || errorNo.empty() ? "" : "资金不足", "1001"}});
+    };
+    const Case cases[] = {
+        {"error_no 0", withErrorNo("0"), 0, 0, "", true},
+        {"error_no empty", withErrorNo(""), 0, 0, "", true},
+        {"error_no with blanks", withErrorNo(" 0 "), 0, 0, "", true},
+        {"no error_no at all", answer({{"serial_no", zkcol::T}}, {{"7"}}), 0, 0, "", true},
+        {"refused in the body", withErrorNo("-51"), 0, 0, "", false},
+        {"refused in the body, positive", withErrorNo("5"), 0, 0, "", false},
+        {"refused in the envelope over a clean body", withErrorNo("0"), 1, -7, "资金不足", false},
+        {"a return code over a clean body", withErrorNo("0"), 3, 0, "业务拒绝", false},
+        {"the ended session", nullptr, 1, -20121012, "会话失效", false},
+        {"no network", nullptr, 1, -104, "手机网络不可用", false},
+        {"the client's time-out", nullptr, 1, -102, "无法连接到服务器，请检查网络是否畅通", true},
+        {"the server's time-out", nullptr, 1, -1, "网络超时", true},
+        {"an error_no that is no number", withErrorNo("x"), 0, 0, "", true},
+        {"no body", nullptr, 0, 0, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zktest::NotifiedCount frames(zkorder::kOrderPlacedMessage);
+        auto event = ZkNetEvent::init();
+        if (c.body) event->setMessageBody_charSet(c.body, pf::kEncodingUtf8);
+        event->setRetunCode(c.returnCode);
+        event->setErrorNO(c.errorNo);
+        event->setErrorInfo(c.errorInfo);
+        EXPECT_EQ(zkorder::notifyOrderPlaced(zkorder::outcomeOf(event)), c.told);
+        EXPECT_EQ(frames.count(), c.told ? 1u : 0u);
     }
 }
 

@@ -1,5 +1,6 @@
 // The ends an order of a fund page can come to, run over the pages of the fund business: what the
-// user is told, what went on the wire, and that the page orders again afterwards.
+// user is told, what went on the wire, that the trade frames hear of every order that may have
+// changed the account (and of no refused one), and that the page orders again afterwards.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "platform/ui/AlertView.h"
 #include "sim/handlers/counter.h"
 #include "sim/server/Faults.h"
+#include "support/MessageRecorder.h"
 #include "trade/frame/OrderOutcomeAlert.h"
 #include "trade/frame/ZkOrderOutcome.h"
 #include "trade/session/TradeOrderFixture.h"
@@ -138,6 +140,8 @@ protected:
         const std::string function = functionOf(page);
         const size_t before = sent(function);
         const size_t listed = sent(page.list);
+        // Message 4005: the trade frames' balance bars ask again.
+        zktest::NotifiedCount frames(zkorder::kOrderPlacedMessage);
         arm(page, end.fault);
         ASSERT_NO_FATAL_FAILURE(confirmOrder(page));
         ASSERT_TRUE(this->pumpUntil([&] { return sent(function) == before + 1; }))
@@ -213,6 +217,8 @@ protected:
         }
         EXPECT_EQ(sent(function), before + 1) << "one order on the wire";
         EXPECT_EQ(zkorder::OrderDesk::ordersOutForTesting(), 0u);
+        const size_t framesTold = end.told == Told::Refused ? 0 : 1;
+        EXPECT_EQ(frames.count(), framesTold) << "the trade frames told";
         // The lists and the next order wait for a connection opened again.
         if (end.fault == Fault::Close) return;
 
@@ -222,6 +228,7 @@ protected:
             << "the next order on the wire";
         ASSERT_NO_FATAL_FAILURE(expectAccepted(page, this->alertShown()));
         ASSERT_NO_FATAL_FAILURE(expectToldOnce());
+        EXPECT_EQ(frames.count(), framesTold + 1) << "the next order told too";
     }
 };
 

@@ -1,9 +1,11 @@
 // The repurchase operation table, its pop-up and the request service against the simulator:
 // each operation on a contract, with the text of the operation performed, and the cash-product
-// agreement's edit.
+// agreement's edit; the trade frames hear of every operation that may have changed the account.
 #include <gtest/gtest.h>
 
+#include "support/MessageRecorder.h"
 #include "trade/cash/CashPageFixture.h"
+#include "trade/frame/ZkOrderOutcome.h"
 #include "trade/packets/ZkBondRepurchasePackets.h"
 #include "trade/repo/OrderEndRows.h"
 #include "trade/repo/ZkBJhgTableView.h"
@@ -266,6 +268,8 @@ TEST_F(ZkBJhgTableViewTest, EveryEndOfAnOperationIsToldOnce) {
             return n;
         };
         const size_t listed = listings();
+        // Message 4005: the trade frames' balance bars ask again.
+        zktest::NotifiedCount frames(zkorder::kOrderPlacedMessage);
         press(*early, 1);
         EXPECT_EQ(confirmAlert(), "您确定要立即购回么");
         ASSERT_TRUE(pumpUntil([&] { return requestsOf(103, 7704).size() == sent + 1; }));
@@ -299,6 +303,8 @@ TEST_F(ZkBJhgTableViewTest, EveryEndOfAnOperationIsToldOnce) {
             takeAlert();
         EXPECT_TRUE(noAlert()) << "told once";
         EXPECT_EQ(requestsOf(103, 7704).size(), sent + 1);
+        const bool refused = row.wire == Wire::RefusedInBody || row.wire == Wire::RefusedInEnvelope;
+        EXPECT_EQ(frames.count(), refused ? 0u : 1u) << "the trade frames told";
         pf::AlertView::discardAllForTesting();
         hide(early);
     }
