@@ -184,7 +184,7 @@ private:
         if (desk && !left_ && how_.ended) {
             how_.ended(outcome);
         } else {
-            notifyOrderPlaced(outcome);
+            if (how_.changesAccount) notifyOrderPlaced(outcome);
             tell(outcome, left_ || !desk ? how_.title : std::string());
         }
     }

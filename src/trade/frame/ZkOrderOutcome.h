@@ -97,6 +97,9 @@ public:
         // so the page may send the next order (the next part of a split) from here. Without
         // one, the desk tells the end itself (`tell`).
         std::function<void(const Outcome&)> ended;
+        // Whether the business may change the account, so that the trade frames hear of its end
+        // when the desk tells it (a fund's conversion or dividend mode does not).
+        bool changesAccount = true;
     };
 
     OrderDesk();

@@ -8,7 +8,6 @@
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
 #include "platform/base/Text.h"
-#include "trade/frame/ZkOrderOutcome.h"
 #include "trade/packets/ZkFundAccountPackets.h"
 #include "trade/packets/ZkFundConvertPackets.h"
 #include "trade/packets/ZkFundTradePackets.h"
@@ -97,6 +96,7 @@ void ZkFundDivSettingPage::fundDividends() {
     how.title = "分红设置 " + confirmed_.code + " " + confirmed_.mode;
     how.numberColumn = "serial_no";
     how.ended = [this](const zkorder::Outcome& outcome) { settingEnded(outcome); };
+    how.changesAccount = false;
     sendOrderOnDesk(packet, kSenderOrder, std::move(how));
 }
 
@@ -110,7 +110,6 @@ void ZkFundDivSettingPage::settingEnded(const zkorder::Outcome& outcome) {
             break;
         case zkorder::End::Unknown:
             // The counter may have changed the mode: the holdings show what it holds now.
-            zkorder::notifyOrderPlaced(outcome);
             zkorder::showOutcomeUnknown();
             _tableView->componentDidDisplay();
             break;
@@ -169,7 +168,6 @@ void ZkFundDivSettingPage::responseForEntrust(const std::shared_ptr<ZkNetEvent>&
     const std::string message = serial.empty() ? std::string("分红设置\r基金分红设置已提交 ")
                                                : "分红设置\r基金分红设置已提交,委托号:" + serial;
     _tableView->componentDidDisplay();
-    zkorder::notifyOrderPlaced();
     ZkConfigration::MessageBox(message);
 }
 

@@ -9,7 +9,6 @@
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
 #include "platform/base/Text.h"
-#include "trade/frame/ZkOrderOutcome.h"
 #include "trade/fund/ZkFundBusinessSupport.h"
 #include "trade/fund/ZkFundOrderPage.h"
 #include "trade/packets/ZkFundConvertPackets.h"
@@ -191,6 +190,7 @@ void ZkFundTransferPage::_sendFundTransferRequest() {
     how.title = "基金转换 " + o.outCode + "转" + o.inCode + " " + o.shares + "份";
     how.numberColumn = "serial_no";
     how.ended = [this](const zkorder::Outcome& outcome) { conversionEnded(outcome); };
+    how.changesAccount = false;
     sendOrderOnDesk(packet, kSenderOrder, std::move(how));
 }
 
@@ -204,7 +204,6 @@ void ZkFundTransferPage::conversionEnded(const zkorder::Outcome& outcome) {
                 return;
             }
             answer->locateRow(1);
-            zkorder::notifyOrderPlaced();
             const std::string serial = text(answer->getSerialNo());
             ZkConfigration::MessageBox(serial.empty() ? std::string("转换\r基金转换请求已提交")
                                                       : "基金转换请求已提交，合同号:" + serial);
@@ -218,7 +217,6 @@ void ZkFundTransferPage::conversionEnded(const zkorder::Outcome& outcome) {
         case zkorder::End::Unknown:
             // The counter may hold the conversion: a retry is a new one, typed again, and the
             // holdings and the shares show what the counter holds now.
-            zkorder::notifyOrderPlaced(outcome);
             zkorder::showOutcomeUnknown();
             _volumeField->setText("");
             _tableView->componentDidDisplay();

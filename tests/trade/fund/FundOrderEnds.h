@@ -66,6 +66,7 @@ struct Page {
     const char* list;      // a list the page asks again when the outcome is not known
     const char* accepted;  // how the page tells an accepted order
     const char* title;     // how a notice names the order once the page has left
+    bool tellsFrames = true;  // whether the page tells the trade frames of an order (4005)
 };
 
 // Runs every end over a page of the fixture: Base is the page's fixture, which tells how to
@@ -217,7 +218,7 @@ protected:
         }
         EXPECT_EQ(sent(function), before + 1) << "one order on the wire";
         EXPECT_EQ(zkorder::OrderDesk::ordersOutForTesting(), 0u);
-        const size_t framesTold = end.told == Told::Refused ? 0 : 1;
+        const size_t framesTold = !page.tellsFrames || end.told == Told::Refused ? 0 : 1;
         EXPECT_EQ(frames.count(), framesTold) << "the trade frames told";
         // The lists and the next order wait for a connection opened again.
         if (end.fault == Fault::Close) return;
@@ -228,7 +229,8 @@ protected:
             << "the next order on the wire";
         ASSERT_NO_FATAL_FAILURE(expectAccepted(page, this->alertShown()));
         ASSERT_NO_FATAL_FAILURE(expectToldOnce());
-        EXPECT_EQ(frames.count(), framesTold + 1) << "the next order told too";
+        EXPECT_EQ(frames.count(), framesTold + (page.tellsFrames ? 1 : 0))
+            << "the next order told too";
     }
 };
 

@@ -33,9 +33,10 @@ const Page kPages[] = {
     {Redemption, "redemption", 7403, "103/7411",
      "赎回\r基金赎回已提交,委托号:", "基金赎回 510050 10份"},
     {Conversion, "conversion", 7405, "103/7411",
-     "基金转换请求已提交，合同号:", "基金转换 510050转501018 10份"},
+     "基金转换请求已提交，合同号:", "基金转换 510050转501018 10份",
+     false},
     {Dividend, "dividend mode", 7406, "103/7411",
-     "分红设置\r基金分红设置已提交,委托号:", "分红设置 510050 现金分红"},
+     "分红设置\r基金分红设置已提交,委托号:", "分红设置 510050 现金分红", false},
 };
 
 class FundOrderEndsTest : public zkfundorderends::OrderEndsTest<FundPageFixture> {
