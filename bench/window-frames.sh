@@ -10,7 +10,7 @@
 # settle, then the frames it draws (its ZK_FRAME_LOG) and the CPU it uses (/proc/PID/stat) are
 # counted over N seconds (60 unless told). One line a case:
 #
-#   page push scale frames/s cpu% draw-ms(median) draw-ms(max)
+#   page push scale frames/s cpu% draw-ms(median) draw-ms(max) drawn(share of the window)
 #
 # Loopback only: the simulator listens on 127.0.0.1, the client is pointed at it.
 set -euo pipefail
@@ -44,8 +44,8 @@ steps_for() {
         index) printf 'tap 行情\nwait 1\ntap 大盘\nexpect 恒生指数\n' ;;
         ranking) printf 'tap 行情\nwait 1\ntap 排名\nexpect 沪深A股-涨幅\n' ;;
         mystocks) printf 'tap 行情\nwait 1\ntap 自选\nwait 1\n' ;;
-        quote) printf 'tap 行情\nwait 1\ntap 大盘\nexpect 恒生指数\nwait 1\ntap 上证指数\nwait 1\n' ;;
-        kline) printf 'tap 行情\nwait 1\ntap 大盘\nexpect 恒生指数\nwait 1\ntap 上证指数\nwait 1\ntap 日K\nwait 1\n' ;;
+        quote) printf 'tap 行情\nwait 1\ntap 大盘\nexpect 恒生指数\nwait 1\ntap 恒生指数\nwait 1\n' ;;
+        kline) printf 'tap 行情\nwait 1\ntap 大盘\nexpect 恒生指数\nwait 1\ntap 恒生指数\nwait 1\ntap K线\nexpect 分时\n' ;;
         news) printf 'tap 资讯\nwait 1\n' ;;
         *) echo "window-frames: no page $1" >&2; return 1 ;;
     esac
@@ -114,20 +114,26 @@ run_case() {  # page push scale work-folder display-number
     wait "$runner" 2>/dev/null || true
     kill "$sim" 2>/dev/null || true
     wait "$sim" 2>/dev/null || true
-    local stats
+    local stats share
     stats=$(sed -n "$((f0 + 1)),${f1}p" "$dir/frames" | awk '{print $2}' | sort -n |
         awk '{a[NR] = $1} END {if (NR == 0) print "- -"; else print a[int((NR + 1) / 2)], a[NR]}')
+    # The share of the window drawn again, on average (logged by the client since it draws only
+    # what changed; a whole window before).
+    share=$(sed -n "$((f0 + 1)),${f1}p" "$dir/frames" |
+        awk '{n++; if (NF >= 3) s += $3; else s += 1024 * 768}
+             END {if (n == 0) print "-"; else printf "%.3f", s / n / (1024 * 768)}')
     awk -v page="$page" -v push="$push" -v scale="$scale" -v f=$((f1 - f0)) -v c=$((c1 - c0)) \
-        -v hz="$hz" -v t0="$t0" -v t1="$t1" -v stats="$stats" 'BEGIN {
+        -v hz="$hz" -v t0="$t0" -v t1="$t1" -v stats="$stats" -v share="$share" 'BEGIN {
             split(stats, s, " ")
-            printf "%-9s %-4s %s %7.1f %6.1f %8s %8s\n", page, push, scale, f / (t1 - t0),
-                100 * c / hz / (t1 - t0), s[1], s[2]
+            printf "%-9s %-4s %s %7.1f %6.1f %8s %8s %6s\n", page, push, scale, f / (t1 - t0),
+                100 * c / hz / (t1 - t0), s[1], s[2], share
         }'
 }
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-echo "page      push scale frames/s  cpu%  draw-ms  max-ms   (${seconds} s a case)"
+# ZK_KEEP=1 keeps the cases' folders (logs, scripts, the settled screenshots).
+[ -n "${ZK_KEEP:-}" ] || trap 'rm -rf "$work"' EXIT
+echo "page      push scale frames/s  cpu%  draw-ms  max-ms  drawn   (${seconds} s a case)"
 n=0
 for scale in $scales; do
     for c in "${cases[@]}"; do

@@ -84,34 +84,35 @@ void TableView::setDelegate(std::weak_ptr<TableViewDelegate> delegate) {
 }
 
 void TableView::setRowHeight(double h) {
-    rowHeight_ = h;
+    if (!assignIfChanged(rowHeight_, h)) return;
     measured_ = false;
     setNeedsLayout();
 }
 
 void TableView::setSectionHeaderHeight(double h) {
-    sectionHeaderHeight_ = h;
+    if (!assignIfChanged(sectionHeaderHeight_, h)) return;
     measured_ = false;
     setNeedsLayout();
 }
 
 void TableView::setSectionFooterHeight(double h) {
-    sectionFooterHeight_ = h;
+    if (!assignIfChanged(sectionFooterHeight_, h)) return;
     measured_ = false;
     setNeedsLayout();
 }
 
 void TableView::setSeparatorStyle(TableViewCellSeparatorStyle s) {
-    separatorStyle_ = s;
+    if (!assignIfChanged(separatorStyle_, s)) return;
     for (auto& [path, cell] : visible_) cell->setSeparator(separatorStyle_, separatorColor_);
 }
 
 void TableView::setSeparatorColor(const Color& c) {
-    separatorColor_ = c;
+    if (!assignIfChanged(separatorColor_, c)) return;
     for (auto& [path, cell] : visible_) cell->setSeparator(separatorStyle_, separatorColor_);
 }
 
 void TableView::setBackgroundView(std::shared_ptr<View> view) {
+    if (view == backgroundView_) return;
     if (backgroundView_) backgroundView_->removeFromSuperview();
     backgroundView_ = std::move(view);
     if (backgroundView_) {
@@ -121,6 +122,7 @@ void TableView::setBackgroundView(std::shared_ptr<View> view) {
 }
 
 void TableView::setTableHeaderView(std::shared_ptr<View> view) {
+    if (view == tableHeaderView_) return;
     if (tableHeaderView_) tableHeaderView_->removeFromSuperview();
     tableHeaderView_ = std::move(view);
     if (tableHeaderView_) addSubview(tableHeaderView_);
@@ -129,6 +131,7 @@ void TableView::setTableHeaderView(std::shared_ptr<View> view) {
 }
 
 void TableView::setTableFooterView(std::shared_ptr<View> view) {
+    if (view == tableFooterView_) return;
     if (tableFooterView_) tableFooterView_->removeFromSuperview();
     tableFooterView_ = std::move(view);
     if (tableFooterView_) addSubview(tableFooterView_);
@@ -412,6 +415,7 @@ void TableView::contentOffsetDidChange() {
 }
 
 void TableView::setFrame(const Rect& frame) {
+    if (frame == this->frame()) return;
     double oldWidth = bounds().width();
     ScrollView::setFrame(frame);
     if (bounds().width() != oldWidth) measured_ = false;
