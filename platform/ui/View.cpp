@@ -8,15 +8,16 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Keyboard.h"
-#include "platform/ui/RectMath.h"
+#include "platform/ui/ViewDrawing.h"
 #include "platform/ui/Window.h"
 
 namespace pf {
 
 namespace {
 
-using rectmath::boxThrough;
-using rectmath::within;
+using drawing::boxThrough;
+using drawing::castsShadow;
+using drawing::within;
 
 // Views this transparent are neither drawn nor touched.
 constexpr double kInvisibleAlpha = 0.01;
@@ -416,7 +417,7 @@ Rect View::extent() const {
             r = r.unionWith(boxThrough(sub->transformToSuperview(), sub->extent()));
         }
         // The shadow of all of it, as far as the blur reaches, with a point to spare.
-        if (layer_.shadowOpacity > 0 && !layer_.shadowColor.isClear()) {
+        if (castsShadow(*this)) {
             const double reach = 2 * layer_.shadowRadius + 1;
             r = r.unionWith(r.offsetBy(layer_.shadowOffset.width, layer_.shadowOffset.height)
                                 .insetBy(-reach, -reach));
@@ -512,9 +513,7 @@ void View::renderTree(Graphics& g, std::vector<Rect>& covers, bool asLook) {
     const Rect b = bounds_;
     const bool clips = clipsToBounds();
     const bool faded = alpha < 1;
-    // A layer that clips cuts its own shadow away.
-    const bool shadowed =
-        !asLook && layer_.shadowOpacity > 0 && !layer_.shadowColor.isClear() && !clips;
+    const bool shadowed = !asLook && castsShadow(*this);
 
     // What a view draws itself stays inside its bounds, and so do its subviews when it clips or
     // has none: without a shadow such a view shows nothing outside them. Off the area being
@@ -623,6 +622,11 @@ void View::renderTree(Graphics& g, std::vector<Rect>& covers, bool asLook) {
         }
         auto sub = subviews_[i];
         if (sub->hidden_ || sub->alpha_ < kInvisibleAlpha) continue;
+        // A subview that draws nothing outside its frame is passed over whole when the frame
+        // lies off the area being drawn (most of the tree, when a little of it changed).
+        if (!castsShadow(*sub) && (sub->clipsToBounds() || sub->subviews_.empty()) &&
+            !sub->frame_.intersects(area))
+            continue;
         g.saveGState();
         g.concat(sub->transformToSuperview());
         sub->renderTree(g, covers);

@@ -10,9 +10,9 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/MenuController.h"
-#include "platform/ui/RectMath.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/ViewDrawing.h"
 
 namespace pf {
 
@@ -324,9 +324,9 @@ void Window::addDamage(const Rect& r) {
     const Rect d = r.integral().intersection(bounds());
     if (d.isEmpty()) return;
     for (const Rect& held : damage_) {
-        if (rectmath::within(d, held)) return;
+        if (drawing::within(d, held)) return;
     }
-    std::erase_if(damage_, [&](const Rect& held) { return rectmath::within(held, d); });
+    std::erase_if(damage_, [&](const Rect& held) { return drawing::within(held, d); });
     damage_.push_back(d);
     // Many small changes (a list's pushed rows) are kept as a few rectangles.
     constexpr size_t kMostKept = 64;
@@ -335,15 +335,14 @@ void Window::addDamage(const Rect& r) {
 
 void Window::wholeShadows(std::vector<Rect>& rects) const {
     std::vector<Rect> shadowed;
-    std::function<void(const View&, const AffineTransform&)> walk = [&](const View& v,
-                                                                        const AffineTransform& t) {
+    std::function<void(const View&)> walk = [&](const View& v) {
         if (v.isHidden()) return;
-        const Layer& l = v.layer();
-        if (l.shadowOpacity > 0 && !l.shadowColor.isClear() && !v.clipsToBounds())
-            shadowed.push_back(rectmath::boxThrough(t, v.extent()).integral());
-        for (const auto& sub : v.subviews()) walk(*sub, sub->transformToSuperview().concat(t));
+        if (drawing::castsShadow(v))
+            shadowed.push_back(
+                drawing::boxThrough(v.transformToRoot(nullptr), v.extent()).integral());
+        for (const auto& sub : v.subviews()) walk(*sub);
     };
-    walk(*this, {});
+    walk(*this);
     if (shadowed.empty()) return;
     for (bool grown = true; grown;) {
         grown = false;
@@ -351,7 +350,7 @@ void Window::wholeShadows(std::vector<Rect>& rects) const {
             const bool touched = std::any_of(rects.begin(), rects.end(),
                                              [&](const Rect& r) { return r.intersects(s); });
             const bool whole = std::any_of(rects.begin(), rects.end(),
-                                           [&](const Rect& r) { return rectmath::within(s, r); });
+                                           [&](const Rect& r) { return drawing::within(s, r); });
             if (touched && !whole) {
                 rects.push_back(s.intersection(bounds()));
                 mergeRects(rects, kMostDrawnRects);

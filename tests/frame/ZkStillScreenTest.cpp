@@ -13,7 +13,9 @@
 #include "config/ZkRequirementsConfig.h"
 #include "config/ZkSysConfig.h"
 #include "frame/ZkComponentFactory.h"
+#include "frame/ZkMenuBar.h"
 #include "frame/ZkViewController.h"
+#include "home/ZkIndexMarqueeView.h"
 #include "net/ZkAutoPushManager.h"
 #include "net/ZkNetworkControllerFixture.h"
 #include "net/ZkNetworkListener.h"
@@ -166,6 +168,11 @@ TEST_F(ZkStillScreenTest, AShownPageLeftAloneAsksForNoLayoutAndNoDrawing) {
         SCOPED_TRACE(c.page);
         for (const char* text : c.taps) ASSERT_NO_FATAL_FAILURE(tapText(text));
         ASSERT_TRUE(pumpUntil([&] { return !driver->findByText(c.shown).empty(); }));
+        // The menu bar's index ticker rolls by design, two lines every four seconds: stopped,
+        // so that what is left is what must stand still.
+        if (auto ticker =
+                std::dynamic_pointer_cast<ZkIndexMarqueeView>(root->menuBar()->marqeeView()))
+            ticker->endRoll();
         settle();
         EXPECT_FALSE(window->isDirty()) << whoAsks(*window, *window);
         // A second of the clock, as the screen would look at it sixty times.
@@ -174,8 +181,11 @@ TEST_F(ZkStillScreenTest, AShownPageLeftAloneAsksForNoLayoutAndNoDrawing) {
             allAnswered();
             driver->runUntilIdle();
             window->layoutIfNeeded();
-            ASSERT_FALSE(window->isDirty()) << "after " << t + kStep << " s\n"
-                                            << whoAsks(*window, *window);
+            if (window->isDirty()) {
+                ADD_FAILURE() << "asked to be drawn after " << t + kStep << " s\n"
+                              << whoAsks(*window, *window);
+                break;
+            }
         }
         // Back to where the next case starts.
         ASSERT_NO_FATAL_FAILURE(tapText("首页"));

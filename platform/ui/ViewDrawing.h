@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "platform/gfx/Geometry.h"
+#include "platform/ui/View.h"
 
-// Rectangles taken through transforms and compared, for laying views out and drawing them.
-namespace pf::rectmath {
+// What laying views out, drawing them and finding where they draw share: rectangles taken
+// through transforms and compared, and whether a view casts a shadow.
+namespace pf::drawing {
 
 // The bounding box of a rectangle taken through a transform.
 inline Rect boxThrough(const AffineTransform& t, const Rect& r) {
@@ -26,4 +28,10 @@ inline bool within(const Rect& r, const Rect& outer) {
            r.maxX() <= outer.maxX() + kSlack && r.maxY() <= outer.maxY() + kSlack;
 }
 
-}  // namespace pf::rectmath
+// A layer that clips cuts its own shadow away.
+inline bool castsShadow(const View& v) {
+    const Layer& l = v.layer();
+    return l.shadowOpacity > 0 && !l.shadowColor.isClear() && !v.clipsToBounds();
+}
+
+}  // namespace pf::drawing
