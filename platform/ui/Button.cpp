@@ -74,15 +74,6 @@ std::vector<std::string> Button::accessibleTexts() const {
     return {t};
 }
 
-// Sets a state's value; false when the state held that value already.
-template <typename T, typename U>
-bool Button::assignForState(std::map<unsigned, T>& m, ControlState state, U&& value) {
-    auto it = m.find(state);
-    if (it != m.end() && it->second == value) return false;
-    m[state] = std::forward<U>(value);
-    return true;
-}
-
 template <typename T>
 const T* Button::lookup(const std::map<unsigned, T>& m, ControlState state) {
     auto it = m.find(state);
@@ -91,19 +82,24 @@ const T* Button::lookup(const std::map<unsigned, T>& m, ControlState state) {
 }
 
 void Button::setTitle_forState(const std::string& title, ControlState state) {
-    if (assignForState(titles_, state, title)) updateContent();
+    titles_[state] = title;
+    updateContent();
 }
 void Button::setTitleColor_forState(const Color& color, ControlState state) {
-    if (assignForState(titleColors_, state, color)) updateContent();
+    titleColors_[state] = color;
+    updateContent();
 }
 void Button::setTitleShadowColor_forState(const Color& color, ControlState state) {
-    if (assignForState(titleShadowColors_, state, color)) updateContent();
+    titleShadowColors_[state] = color;
+    updateContent();
 }
 void Button::setImage_forState(std::shared_ptr<Image> image, ControlState state) {
-    if (assignForState(images_, state, std::move(image))) updateContent();
+    images_[state] = std::move(image);
+    updateContent();
 }
 void Button::setBackgroundImage_forState(std::shared_ptr<Image> image, ControlState state) {
-    if (assignForState(backgroundImages_, state, std::move(image))) updateContent();
+    backgroundImages_[state] = std::move(image);
+    updateContent();
 }
 
 std::string Button::titleForState(ControlState state) const {
@@ -128,15 +124,15 @@ std::shared_ptr<Image> Button::backgroundImageForState(ControlState state) const
 }
 
 void Button::setContentEdgeInsets(EdgeInsets e) {
-    if (!assignIfChanged(contentInsets_, e)) return;
+    contentInsets_ = e;
     setNeedsLayout();
 }
 void Button::setTitleEdgeInsets(EdgeInsets e) {
-    if (!assignIfChanged(titleInsets_, e)) return;
+    titleInsets_ = e;
     setNeedsLayout();
 }
 void Button::setImageEdgeInsets(EdgeInsets e) {
-    if (!assignIfChanged(imageInsets_, e)) return;
+    imageInsets_ = e;
     setNeedsLayout();
 }
 

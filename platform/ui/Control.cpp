@@ -73,13 +73,13 @@ ControlState Control::state() const {
 }
 
 void Control::setContentHorizontalAlignment(ControlContentHorizontalAlignment a) {
-    if (!assignIfChanged(hAlign_, a)) return;
+    hAlign_ = a;
     setNeedsLayout();
     setNeedsDisplay();
 }
 
 void Control::setContentVerticalAlignment(ControlContentVerticalAlignment a) {
-    if (!assignIfChanged(vAlign_, a)) return;
+    vAlign_ = a;
     setNeedsLayout();
     setNeedsDisplay();
 }

@@ -20,12 +20,12 @@ std::shared_ptr<ImageView> ImageView::withImage(std::shared_ptr<Image> image) {
 }
 
 void ImageView::setImage(std::shared_ptr<Image> image) {
-    if (!assignIfChanged(image_, std::move(image))) return;
+    image_ = std::move(image);
     setNeedsDisplay();
 }
 
 void ImageView::setHighlightedImage(std::shared_ptr<Image> image) {
-    if (!assignIfChanged(highlightedImage_, std::move(image))) return;
+    highlightedImage_ = std::move(image);
     setNeedsDisplay();
 }
 

@@ -35,8 +35,6 @@ void Label::setText(const std::string& text) {
     changed();
 }
 void Label::setFont(const Font& font) {
-    // The name too: it reads back, though two names may draw with one family.
-    if (font_ == font && font_.fontName() == font.fontName()) return;
     font_ = font;
     changed();
 }
@@ -62,28 +60,36 @@ void Label::setEnabled(bool e) {
     changed();
 }
 void Label::setTextAlignment(TextAlignment a) {
-    if (assignIfChanged(alignment_, a)) changed();
+    alignment_ = a;
+    changed();
 }
 void Label::setNumberOfLines(int n) {
-    if (assignIfChanged(numberOfLines_, std::max(0, n))) changed();
+    numberOfLines_ = std::max(0, n);
+    changed();
 }
 void Label::setLineBreakMode(LineBreakMode m) {
-    if (assignIfChanged(lineBreakMode_, m)) changed();
+    lineBreakMode_ = m;
+    changed();
 }
 void Label::setAdjustsFontSizeToFitWidth(bool a) {
-    if (assignIfChanged(adjustsFontSize_, a)) changed();
+    adjustsFontSize_ = a;
+    changed();
 }
 void Label::setMinimumFontSize(double s) {
-    if (assignIfChanged(minimumFontSize_, s)) changed();
+    minimumFontSize_ = s;
+    changed();
 }
 void Label::setBaselineAdjustment(BaselineAdjustment b) {
-    if (assignIfChanged(baselineAdjustment_, b)) changed();
+    baselineAdjustment_ = b;
+    changed();
 }
 void Label::setShadowColor(const Color& c) {
-    if (assignIfChanged(shadowColor_, c)) changed();
+    shadowColor_ = c;
+    changed();
 }
 void Label::setShadowOffset(Size s) {
-    if (assignIfChanged(shadowOffset_, s)) changed();
+    shadowOffset_ = s;
+    changed();
 }
 
 double Label::actualFontSize() const {

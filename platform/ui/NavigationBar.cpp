@@ -15,11 +15,11 @@ void NavigationItem::changed() {
 }
 
 void NavigationItem::setTitle(const std::string& title) {
-    if (!assignIfChanged(title_, title)) return;
+    title_ = title;
     changed();
 }
 void NavigationItem::setTitleView(std::shared_ptr<View> view) {
-    if (!assignIfChanged(titleView_, std::move(view))) return;
+    titleView_ = std::move(view);
     changed();
 }
 void NavigationItem::update(const std::function<void()>& change, bool animated) {
@@ -38,7 +38,7 @@ void NavigationItem::setRightBarButtonItem_animated(std::shared_ptr<BarButtonIte
     update([&] { right_ = std::move(item); }, animated);
 }
 void NavigationItem::setBackBarButtonItem(std::shared_ptr<BarButtonItem> item) {
-    if (!assignIfChanged(back_, std::move(item))) return;
+    back_ = std::move(item);
     changed();
 }
 void NavigationItem::setHidesBackButton_animated(bool h, bool animated) {
@@ -243,12 +243,12 @@ void NavigationBar::backTapped() {
 }
 
 void NavigationBar::setTintColor(const Color& c) {
-    if (!assignIfChanged(tint_, c)) return;
+    tint_ = c;
     setNeedsDisplay();
 }
 
 void NavigationBar::setBackgroundImage(std::shared_ptr<Image> image) {
-    if (!assignIfChanged(backgroundImage_, std::move(image))) return;
+    backgroundImage_ = std::move(image);
     setNeedsDisplay();
 }
 
@@ -326,12 +326,12 @@ void NavigationBar::layoutSubviews() {
 }
 
 void NavigationBar::setBarStyle(BarStyle style) {
-    if (!assignIfChanged(barStyle_, style)) return;
+    barStyle_ = style;
     setNeedsDisplay();
 }
 
 void NavigationBar::setTranslucent(bool t) {
-    if (!assignIfChanged(translucent_, t)) return;
+    translucent_ = t;
     setNeedsDisplay();
 }
 

@@ -14,7 +14,6 @@ PageControl::PageControl(const Rect& frame) : Control(frame) {
 }
 
 void PageControl::setNumberOfPages(int n) {
-    if (std::max(0, n) == numberOfPages_) return;
     numberOfPages_ = std::max(0, n);
     while (static_cast<int>(dotViews_.size()) > numberOfPages_) {
         dotViews_.back()->removeFromSuperview();
@@ -31,8 +30,7 @@ void PageControl::setNumberOfPages(int n) {
 }
 
 void PageControl::setCurrentPage(int page) {
-    if (!assignIfChanged(currentPage_, std::clamp(page, 0, std::max(0, numberOfPages_ - 1))))
-        return;
+    currentPage_ = std::clamp(page, 0, std::max(0, numberOfPages_ - 1));
     updateDotViews();
     setNeedsDisplay();
 }
@@ -56,30 +54,30 @@ void PageControl::layoutSubviews() {
 }
 
 void PageControl::setHidesForSinglePage(bool h) {
-    if (!assignIfChanged(hidesForSinglePage_, h)) return;
+    hidesForSinglePage_ = h;
     setNeedsLayout();
     setNeedsDisplay();
 }
 
 void PageControl::setDotImage(std::shared_ptr<Image> image) {
-    if (!assignIfChanged(dotImage_, std::move(image))) return;
+    dotImage_ = std::move(image);
     updateDotViews();
     setNeedsDisplay();
 }
 
 void PageControl::setCurrentDotImage(std::shared_ptr<Image> image) {
-    if (!assignIfChanged(currentDotImage_, std::move(image))) return;
+    currentDotImage_ = std::move(image);
     updateDotViews();
     setNeedsDisplay();
 }
 
 void PageControl::setPageIndicatorTintColor(const Color& c) {
-    if (!assignIfChanged(dotColor_, c)) return;
+    dotColor_ = c;
     setNeedsDisplay();
 }
 
 void PageControl::setCurrentPageIndicatorTintColor(const Color& c) {
-    if (!assignIfChanged(currentDotColor_, c)) return;
+    currentDotColor_ = c;
     setNeedsDisplay();
 }
 

@@ -47,7 +47,6 @@ constexpr double kCornerRadius = 8;
 }  // namespace
 
 void PopoverView::setArrowDirection(unsigned arrow, double arrowOffset) {
-    if (arrow == arrow_ && arrowOffset == arrowOffset_) return;
     arrow_ = arrow;
     arrowOffset_ = arrowOffset;
     setNeedsDisplay();

@@ -57,7 +57,7 @@ void ScrollView::setup() {
 }
 
 void ScrollView::setContentSize(Size size) {
-    if (!assignIfChanged(contentSize_, size)) return;
+    contentSize_ = size;
     setNeedsLayout();
     setNeedsDisplay();
 }
@@ -73,7 +73,7 @@ void ScrollView::setCanCancelContentTouches(bool c) {
 }
 
 void ScrollView::setIndicatorStyle(ScrollViewIndicatorStyle style) {
-    if (!assignIfChanged(indicatorStyle_, style)) return;
+    indicatorStyle_ = style;
     setNeedsDisplay();
 }
 

@@ -31,22 +31,22 @@ std::vector<std::string> SegmentedControl::accessibleTexts() const {
 }
 
 void SegmentedControl::setSelectedSegmentIndex(int index) {
-    if (!assignIfChanged(selected_, valid(index) ? index : kNoSegment)) return;
+    selected_ = valid(index) ? index : kNoSegment;
     setNeedsDisplay();
 }
 
 void SegmentedControl::setSegmentedControlStyle(SegmentedControlStyle style) {
-    if (!assignIfChanged(style_, style)) return;
+    style_ = style;
     setNeedsDisplay();
 }
 
 void SegmentedControl::setTintColor(const Color& c) {
-    if (!assignIfChanged(tint_, c)) return;
+    tint_ = c;
     setNeedsDisplay();
 }
 
 void SegmentedControl::setTitle_forSegmentAtIndex(const std::string& title, int index) {
-    if (!valid(index) || (segments_[index].title == title && !segments_[index].image)) return;
+    if (!valid(index)) return;
     segments_[index].title = title;
     segments_[index].image.reset();
     setNeedsDisplay();
@@ -57,8 +57,7 @@ std::string SegmentedControl::titleForSegmentAtIndex(int index) const {
 }
 
 void SegmentedControl::setImage_forSegmentAtIndex(std::shared_ptr<Image> image, int index) {
-    if (!valid(index) || (segments_[index].image == image && segments_[index].title.empty()))
-        return;
+    if (!valid(index)) return;
     segments_[index].image = std::move(image);
     segments_[index].title.clear();
     setNeedsDisplay();
@@ -69,7 +68,8 @@ std::shared_ptr<Image> SegmentedControl::imageForSegmentAtIndex(int index) const
 }
 
 void SegmentedControl::setEnabled_forSegmentAtIndex(bool enabled, int index) {
-    if (!valid(index) || !assignIfChanged(segments_[index].enabled, enabled)) return;
+    if (!valid(index)) return;
+    segments_[index].enabled = enabled;
     setNeedsDisplay();
 }
 
@@ -78,7 +78,8 @@ bool SegmentedControl::isEnabledForSegmentAtIndex(int index) const {
 }
 
 void SegmentedControl::setWidth_forSegmentAtIndex(double width, int index) {
-    if (!valid(index) || !assignIfChanged(segments_[index].width, std::max(0.0, width))) return;
+    if (!valid(index)) return;
+    segments_[index].width = std::max(0.0, width);
     setNeedsDisplay();
 }
 

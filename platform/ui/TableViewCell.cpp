@@ -202,13 +202,12 @@ void TableViewCell::prepareForReuse() {
 }
 
 void TableViewCell::setAccessoryType(TableViewCellAccessoryType type) {
-    if (!assignIfChanged(accessoryType_, type)) return;
+    accessoryType_ = type;
     setNeedsLayout();
     setNeedsDisplay();
 }
 
 void TableViewCell::setAccessoryView(std::shared_ptr<View> view) {
-    if (view == accessoryView_) return;
     if (accessoryView_) accessoryView_->removeFromSuperview();
     accessoryView_ = std::move(view);
     if (accessoryView_) addSubview(accessoryView_);
@@ -216,12 +215,11 @@ void TableViewCell::setAccessoryView(std::shared_ptr<View> view) {
 }
 
 void TableViewCell::setSelectionStyle(TableViewCellSelectionStyle s) {
-    if (!assignIfChanged(selectionStyle_, s)) return;
+    selectionStyle_ = s;
     updateHighlight();
 }
 
 void TableViewCell::setBackgroundView(std::shared_ptr<View> view) {
-    if (view == backgroundView_) return;
     if (backgroundView_) backgroundView_->removeFromSuperview();
     backgroundView_ = std::move(view);
     if (backgroundView_) insertSubview_atIndex(backgroundView_, 0);
@@ -229,7 +227,6 @@ void TableViewCell::setBackgroundView(std::shared_ptr<View> view) {
 }
 
 void TableViewCell::setSelectedBackgroundView(std::shared_ptr<View> view) {
-    if (view == selectedBackgroundView_) return;
     if (selectedBackgroundView_) selectedBackgroundView_->removeFromSuperview();
     selectedBackgroundView_ = std::move(view);
     if (selectedBackgroundView_) {
@@ -240,12 +237,12 @@ void TableViewCell::setSelectedBackgroundView(std::shared_ptr<View> view) {
 }
 
 void TableViewCell::setIndentationLevel(int level) {
-    if (!assignIfChanged(indentationLevel_, level)) return;
+    indentationLevel_ = level;
     setNeedsLayout();
 }
 
 void TableViewCell::setIndentationWidth(double width) {
-    if (!assignIfChanged(indentationWidth_, width)) return;
+    indentationWidth_ = width;
     setNeedsLayout();
 }
 
@@ -260,7 +257,7 @@ void TableViewCell::setSelected_animated(bool selected, bool animated) {
 }
 
 void TableViewCell::setHighlighted_animated(bool highlighted, bool /*animated*/) {
-    if (!assignIfChanged(highlighted_, highlighted)) return;
+    highlighted_ = highlighted;
     updateHighlight();
 }
 
@@ -305,13 +302,13 @@ void TableViewCell::setEditing_animated(bool editing, bool animated) {
 }
 
 void TableViewCell::setEditingStyle(TableViewCellEditingStyle s) {
-    if (!assignIfChanged(editingStyle_, s)) return;
+    editingStyle_ = s;
     static_cast<EditControl&>(*editControl_).setStyle(s);
     updateEditingControls();
 }
 
 void TableViewCell::setShowsReorderControl(bool shows) {
-    if (!assignIfChanged(showsReorderControl_, shows)) return;
+    showsReorderControl_ = shows;
     updateEditingControls();
     setNeedsLayout();
     setNeedsDisplay();
@@ -371,7 +368,6 @@ void TableViewCell::takeTableBackgroundColor(const Color& c) {
 }
 
 void TableViewCell::setSeparator(TableViewCellSeparatorStyle style, const Color& color) {
-    if (style == separatorStyle_ && color == separatorColor_) return;
     separatorStyle_ = style;
     separatorColor_ = color;
     setNeedsDisplay();

@@ -132,43 +132,43 @@ void TextField::setText(const std::string& text) {
 }
 
 void TextField::setPlaceholder(const std::string& placeholder) {
-    if (!assignIfChanged(placeholder_, placeholder)) return;
+    placeholder_ = placeholder;
     setNeedsDisplay();
 }
 
 void TextField::setFont(const Font& font) {
-    if (!assignIfChanged(font_, font)) return;
+    font_ = font;
     setNeedsDisplay();
 }
 
 void TextField::setTextColor(const Color& color) {
-    if (!assignIfChanged(textColor_, color)) return;
+    textColor_ = color;
     setNeedsDisplay();
 }
 
 void TextField::setTextAlignment(TextAlignment alignment) {
-    if (!assignIfChanged(textAlignment_, alignment)) return;
+    textAlignment_ = alignment;
     setNeedsDisplay();
 }
 
 void TextField::setBorderStyle(TextBorderStyle style) {
-    if (!assignIfChanged(borderStyle_, style)) return;
+    borderStyle_ = style;
     setNeedsLayout();
     setNeedsDisplay();
 }
 
 void TextField::setBackground(std::shared_ptr<Image> image) {
-    if (!assignIfChanged(background_, std::move(image))) return;
+    background_ = std::move(image);
     setNeedsDisplay();
 }
 
 void TextField::setAdjustsFontSizeToFitWidth(bool adjusts) {
-    if (!assignIfChanged(adjustsFontSizeToFitWidth_, adjusts)) return;
+    adjustsFontSizeToFitWidth_ = adjusts;
     setNeedsDisplay();
 }
 
 void TextField::setMinimumFontSize(double size) {
-    if (!assignIfChanged(minimumFontSize_, size)) return;
+    minimumFontSize_ = size;
     setNeedsDisplay();
 }
 
@@ -182,17 +182,16 @@ double TextField::fittedFontSize() const {
 }
 
 void TextField::setSecureTextEntry(bool secure) {
-    if (!assignIfChanged(secureTextEntry_, secure)) return;
+    secureTextEntry_ = secure;
     setNeedsDisplay();
 }
 
 void TextField::setClearButtonMode(TextFieldViewMode mode) {
-    if (!assignIfChanged(clearButtonMode_, mode)) return;
+    clearButtonMode_ = mode;
     updateSideViews();
 }
 
 void TextField::setLeftView(std::shared_ptr<View> view) {
-    if (view == leftView_) return;
     if (leftView_) leftView_->removeFromSuperview();
     leftView_ = std::move(view);
     if (leftView_) addSubview(leftView_);
@@ -200,12 +199,11 @@ void TextField::setLeftView(std::shared_ptr<View> view) {
 }
 
 void TextField::setLeftViewMode(TextFieldViewMode mode) {
-    if (!assignIfChanged(leftViewMode_, mode)) return;
+    leftViewMode_ = mode;
     updateSideViews();
 }
 
 void TextField::setRightView(std::shared_ptr<View> view) {
-    if (view == rightView_) return;
     if (rightView_) rightView_->removeFromSuperview();
     rightView_ = std::move(view);
     if (rightView_) addSubview(rightView_);
@@ -213,7 +211,7 @@ void TextField::setRightView(std::shared_ptr<View> view) {
 }
 
 void TextField::setRightViewMode(TextFieldViewMode mode) {
-    if (!assignIfChanged(rightViewMode_, mode)) return;
+    rightViewMode_ = mode;
     updateSideViews();
 }
 

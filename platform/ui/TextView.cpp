@@ -18,23 +18,23 @@ TextView::TextView(const Rect& frame) : TextInputView(frame) {
 
 void TextView::setText(const std::string& text) {
     PF_ASSERT_MAIN_THREAD();
-    if (!assignIfChanged(text_, text)) return;
+    text_ = text;
     setContentOffset(contentOffset_);
     setNeedsDisplay();
 }
 
 void TextView::setFont(const Font& font) {
-    if (!assignIfChanged(font_, font)) return;
+    font_ = font;
     setNeedsDisplay();
 }
 
 void TextView::setTextColor(const Color& color) {
-    if (!assignIfChanged(textColor_, color)) return;
+    textColor_ = color;
     setNeedsDisplay();
 }
 
 void TextView::setTextAlignment(TextAlignment alignment) {
-    if (!assignIfChanged(textAlignment_, alignment)) return;
+    textAlignment_ = alignment;
     setNeedsDisplay();
 }
 

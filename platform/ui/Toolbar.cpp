@@ -128,29 +128,28 @@ void BarButtonItem::changed() {
 }
 
 void BarButtonItem::setTitle(const std::string& title) {
-    if (!assignIfChanged(title_, title)) return;
+    title_ = title;
     changed();
 }
 void BarButtonItem::setImage(std::shared_ptr<Image> image) {
-    if (!assignIfChanged(image_, std::move(image))) return;
+    image_ = std::move(image);
     changed();
 }
 void BarButtonItem::setStyle(BarButtonItemStyle style) {
-    if (!assignIfChanged(style_, style)) return;
+    style_ = style;
     changed();
 }
 void BarButtonItem::setCustomView(std::shared_ptr<View> view) {
-    if (view == customView_) return;
     customView_ = std::move(view);
     kind_ = customView_ ? Kind::Custom : Kind::Button;
     changed();
 }
 void BarButtonItem::setWidth(double w) {
-    if (!assignIfChanged(width_, w)) return;
+    width_ = w;
     changed();
 }
 void BarButtonItem::setEnabled(bool e) {
-    if (!assignIfChanged(enabled_, e)) return;
+    enabled_ = e;
     changed();
 }
 
@@ -212,19 +211,19 @@ Toolbar::Toolbar() : Toolbar(Rect()) {}
 Toolbar::Toolbar(const Rect& frame) : View(frame) {}
 
 void Toolbar::setItems_animated(const std::vector<std::shared_ptr<BarButtonItem>>& items, bool) {
-    const bool changed = assignIfChanged(items_, items);
+    items_ = items;
     std::weak_ptr<View> self = std::static_pointer_cast<View>(weak_from_this().lock());
     for (const auto& item : items_) item->setBar(self);
-    if (changed) setNeedsLayout();
+    setNeedsLayout();
 }
 
 void Toolbar::setTintColor(const Color& c) {
-    if (!assignIfChanged(tint_, c)) return;
+    tint_ = c;
     setNeedsDisplay();
 }
 
 void Toolbar::setBackgroundImage(std::shared_ptr<Image> image) {
-    if (!assignIfChanged(backgroundImage_, std::move(image))) return;
+    backgroundImage_ = std::move(image);
     setNeedsDisplay();
 }
 
@@ -264,12 +263,12 @@ void Toolbar::layoutSubviews() {
 }
 
 void Toolbar::setBarStyle(BarStyle style) {
-    if (!assignIfChanged(barStyle_, style)) return;
+    barStyle_ = style;
     setNeedsDisplay();
 }
 
 void Toolbar::setTranslucent(bool t) {
-    if (!assignIfChanged(translucent_, t)) return;
+    translucent_ = t;
     setNeedsDisplay();
 }
 
