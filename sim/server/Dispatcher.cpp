@@ -170,6 +170,29 @@ std::string Dispatcher::answerFrame(const Request& request, const Answer& answer
     return std::string(e.pack().view());
 }
 
+std::vector<WithheldRequest> Dispatcher::withheld() const {
+    std::lock_guard guard(withheldLock_);
+    return withheld_;
+}
+
+void Dispatcher::heldReleased() {
+    std::lock_guard guard(withheldLock_);
+    std::erase_if(withheld_, [](const WithheldRequest& w) { return w.held; });
+}
+
+void Dispatcher::connectionClosed(uint64_t connection) {
+    std::lock_guard guard(withheldLock_);
+    auto it = spoilt_.find(connection);
+    if (it == spoilt_.end()) return;
+    withheld_.insert(withheld_.end(), it->second.begin(), it->second.end());
+    spoilt_.erase(it);
+}
+
+void Dispatcher::keepBack(const Request& request, bool held) {
+    std::lock_guard guard(withheldLock_);
+    withheld_.push_back({request.subSystemNo, request.functionId, request.eventId, held});
+}
+
 Dispatcher::Result Dispatcher::handle(std::string_view frame, Transport transport,
                                       uint64_t connection, const std::string& where) {
     Result result;
@@ -203,6 +226,7 @@ Dispatcher::Result Dispatcher::handle(std::string_view frame, Transport transpor
         }
     }
     if (answer.silent) {
+        keepBack(*request, false);
         log_.write(line + "no answer");
         return result;
     }
@@ -212,8 +236,26 @@ Dispatcher::Result Dispatcher::handle(std::string_view frame, Transport transpor
     result.frame = answerFrame(*request, answer);
     if (result.frame.empty()) {
         result.kind = Result::Kind::Silent;
+        keepBack(*request, false);
         log_.write(line + "answer too long to frame");
         return result;
+    }
+    if (result.fault) {
+        const Fault::Kind kind = result.fault->kind;
+        // Over HTTP a held answer goes out at once: one body per request.
+        const bool streamed = transport == Transport::Tcp || transport == Transport::Tls;
+        // A header announcing more than follows: the rest never comes either.
+        if (kind == Fault::Kind::Drop || kind == Fault::Kind::Close ||
+            (kind == Fault::Kind::LongHeader && streamed)) {
+            keepBack(*request, false);
+        } else if (kind == Fault::Kind::Hold && streamed) {
+            keepBack(*request, true);
+        } else if (streamed) {
+            // Late or in pieces, the answer is lost when its connection closes first.
+            std::lock_guard guard(withheldLock_);
+            spoilt_[connection].push_back(
+                {request->subSystemNo, request->functionId, request->eventId, false});
+        }
     }
     line += answer.frame ? "frame" : "rc=" + std::to_string(answer.returnCode);
     if (answer.errorNo != 0) {

@@ -2,9 +2,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sim/server/Faults.h"
 #include "sim/server/HandlerRegistry.h"
@@ -43,6 +46,16 @@ public:
     // Whether a request without a handler goes unanswered instead of failing at once.
     void setSilentUnknown(bool on) { silentUnknown_ = on; }
 
+    // The requests kept back so far: those left without a whole answer (a silent answer, a
+    // drop, a close instead of the answer, a header announcing more than follows) and those whose
+    // answer a hold keeps. Any thread.
+    std::vector<WithheldRequest> withheld() const;
+    // The held answers went out: their requests are kept back no longer. Any thread.
+    void heldReleased();
+    // A TCP or TLS connection closed: an answer a fault delays or cuts up may be lost with it,
+    // so its request counts as kept back. Any thread.
+    void connectionClosed(uint64_t connection);
+
     // The frame of an answer to the request.
     static std::string answerFrame(const Request& request, const Answer& answer);
     // A body as a zlib stream; none when it does not compress.
@@ -59,6 +72,12 @@ private:
     Faults& faults_;
     RequestLog& log_;
     std::atomic<bool> silentUnknown_{false};
+    mutable std::mutex withheldLock_;
+    std::vector<WithheldRequest> withheld_;
+    // By open TCP or TLS connection, the requests whose answer a fault delays or cuts up.
+    std::map<uint64_t, std::vector<WithheldRequest>> spoilt_;
+
+    void keepBack(const Request& request, bool held);
 };
 
 }  // namespace sim

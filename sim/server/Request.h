@@ -41,6 +41,14 @@ struct Request {
     }
 };
 
+// A request the server keeps back on purpose, named as its answer would name it.
+struct WithheldRequest {
+    int32_t subSystemNo = 0;
+    int32_t functionId = 0;
+    int32_t eventId = 0;
+    bool held = false;  // its answer waits for Server::releaseHeld
+};
+
 // What a handler gives back. An answer echoes the request's sub-system, function id, event id
 // and sender id; it carries a table or a binary body, an envelope error (return code, error
 // number and text), reserved pairs, or, for the few answers that are no envelope at all, a frame

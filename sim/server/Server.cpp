@@ -827,6 +827,7 @@ GSource* Server::Impl::connectionTimer(const std::shared_ptr<Connection>& c, dou
 void Server::Impl::close(const std::shared_ptr<Connection>& c) {
     if (c->closed) return;
     c->closed = true;
+    dispatcher.connectionClosed(c->id);
     if (!c->stream) {
         connections.erase(c->id);
         quote->forget(c->id);
@@ -1186,12 +1187,17 @@ void Server::pushNow() {
 
 void Server::releaseHeld() {
     impl_->runOnServer([this] {
+        impl_->dispatcher.heldReleased();
         for (const auto& [id, c] : impl_->connections) {
             auto frames = std::move(c->withheld);
             c->withheld.clear();
             for (auto& frame : frames) impl_->send(c, std::move(frame));
         }
     });
+}
+
+std::vector<WithheldRequest> Server::withheld() const {
+    return impl_->dispatcher.withheld();
 }
 
 std::map<uint64_t, PushSubscription> Server::pushSubscriptions() {

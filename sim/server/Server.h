@@ -109,6 +109,11 @@ public:
     // Sends the answers that hold faults kept, each connection's in the order they were kept.
     // Any thread; returns when they are queued.
     void releaseHeld();
+    // The requests the server kept back on purpose so far, oldest first: no whole answer went
+    // out for them (a silent answer, a drop, a close, a header announcing more than follows), a
+    // hold keeps it, or a fault delayed or cut up its answer on a connection that has closed
+    // since. A released answer's request leaves the list. Any thread.
+    std::vector<WithheldRequest> withheld() const;
     // The push subscriptions by connection number, read on the server's thread. A connection is
     // listed from its first subscription until it unsubscribes both kinds or closes. Any thread.
     std::map<uint64_t, PushSubscription> pushSubscriptions();

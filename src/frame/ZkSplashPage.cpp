@@ -242,10 +242,26 @@ void ZkSplashPage::signal(Flag flag) {
 bool ZkSplashPage::waitFor(Sync& sync, Flag flag, float timeOut) {
     const double deadline = pf::now() + timeOut;
     bool& done = flagOf(sync, flag);
+    sync.parked.push_back({&done, deadline});
+    --sync.atWork;
     while (!done && !sync.cancelled) {
         if (!sync.condition.waitUntil(deadline) && pf::now() >= deadline) break;
     }
+    ++sync.atWork;
+    std::erase_if(sync.parked,
+                  [&](const Sync::Parked& p) { return p.done == &done && p.deadline == deadline; });
     return done;
+}
+
+bool ZkSplashPage::workerAtWorkForTesting() const {
+    Sync& sync = *sync_;
+    // A worker holding the lock is at work.
+    if (!sync.condition.try_lock()) return true;
+    bool busy = sync.atWork > 0;
+    for (const auto& p : sync.parked)
+        busy = busy || *p.done || sync.cancelled || pf::now() >= p.deadline;
+    sync.condition.unlock();
+    return busy;
 }
 
 void ZkSplashPage::onMain(const std::weak_ptr<ZkSplashPage>& weak, uint64_t run,
@@ -273,8 +289,10 @@ void ZkSplashPage::startThread(std::function<void()> fn) {
     }
     std::erase_if(threads_, [](const Worker& worker) { return !worker.thread.joinable(); });
     auto done = std::make_shared<std::atomic<bool>>(false);
-    threads_.push_back(Worker{std::thread([fn = std::move(fn), done] {
+    ++sync_->atWork;
+    threads_.push_back(Worker{std::thread([fn = std::move(fn), done, sync = sync_] {
                                   fn();
+                                  --sync->atWork;
                                   *done = true;
                               }),
                               done});

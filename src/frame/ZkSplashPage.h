@@ -129,6 +129,9 @@ public:
     // --- State, for tests -----------------------------------------------------------------------
 
     Stage stage() const { return stage_; }
+    // For tests: whether a worker is at work rather than waiting on the clock for an answer, so
+    // that a test moves the clock only once the workers took their deadlines.
+    bool workerAtWorkForTesting() const;
     float dataTimeOut() const { return dataTimeOut_; }
     // Whether the last authentication attempt was answered.
     bool authentication() const { return authentication_; }
@@ -155,6 +158,15 @@ private:
         bool initAnswered = false;
         std::string deviceId;  // the identifier of this run, for the activation's answer
         std::atomic<bool> cancelled = false;
+        // Workers running and not parked in a wait for an answer on the clock.
+        std::atomic<int> atWork = 0;
+        // The waits workers are parked in, under the condition's lock: one that is over (its
+        // flag set, cancelled or past its deadline) has a worker about to wake.
+        struct Parked {
+            const bool* done;
+            double deadline;
+        };
+        std::vector<Parked> parked;
     };
     enum class Flag { Authentication, Device, Registration, Init };
 

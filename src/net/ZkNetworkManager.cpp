@@ -132,6 +132,17 @@ size_t ZkNetworkManager::pendingCountForTesting() const {
     return pending_.size();
 }
 
+std::vector<ZkNetworkManager::PendingRequest> ZkNetworkManager::pendingRequestsForTesting() const {
+    // Due only once the check's turn has come: until the clock reaches it, it waits too.
+    const bool checkDue = pf::Clock::current().now() >= nextCheck_;
+    const int64_t now = wholeSecondsNow();
+    std::lock_guard guard(pendingLock_);
+    std::vector<PendingRequest> out;
+    for (const InnerListener& e : pending_)
+        out.push_back({e.subSystemNo, e.functionId, e.eventId, checkDue && expired(e, now)});
+    return out;
+}
+
 bool ZkNetworkManager::watchesFrameForTesting() const {
     std::lock_guard guard(deadlineLock_);
     return frameDeadline_ != nullptr;
@@ -416,6 +427,7 @@ void ZkNetworkManager::startTimerThread() {
     // The deadlines step on the clock from here, so a clock moved before the thread first waits
     // still counts.
     double next = pf::Clock::current().now() + 0.1;
+    nextCheck_ = next;
     timerThread_ = std::thread([this, next]() mutable {
         for (;;) {
             {
@@ -427,19 +439,22 @@ void ZkNetworkManager::startTimerThread() {
             double now = pf::Clock::current().now();
             next = std::max(next + 0.1, now);
             checkTimeOuts();
+            nextCheck_ = next;
         }
     });
 }
 
+bool ZkNetworkManager::expired(const InnerListener& entry, int64_t now) const {
+    int64_t elapsed = now - entry.sendTime;
+    return entry.timeOut > 0 ? elapsed >= entry.timeOut : elapsed >= timeOut_ / 1000;
+}
+
 void ZkNetworkManager::checkTimeOuts() {
     int64_t now = wholeSecondsNow();
-    int64_t managerLimit = timeOut_ / 1000;
     std::lock_guard guard(pendingLock_);
     for (auto it = pending_.end(); it != pending_.begin();) {
         --it;
-        int64_t elapsed = now - it->sendTime;
-        bool expired = it->timeOut > 0 ? elapsed >= it->timeOut : elapsed >= managerLimit;
-        if (!expired) continue;
+        if (!expired(*it, now)) continue;
         auto event = errorEvent(kErrorTimeOut, kTextNoAnswer, it->eventId, it->senderId);
         // A listener that is not retained is handed over weakly: released meanwhile, it is skipped.
         std::shared_ptr<ZkNetworkListener> strong = it->strong;

@@ -138,6 +138,16 @@ public:
     std::shared_ptr<ZkNetworkConnection> connection() const;
     void setConnectionForTesting(std::shared_ptr<ZkNetworkConnection> connection);
     size_t pendingCountForTesting() const;
+    // What names each waiting request, oldest first, and whether its time is up with the time-out
+    // check's turn come, so that the check hands it over without the clock moving: tests tell an
+    // answer still on its way from one the server keeps back on purpose.
+    struct PendingRequest {
+        int32_t subSystemNo = 0;
+        int32_t functionId = 0;
+        int32_t eventId = 0;
+        bool expired = false;
+    };
+    std::vector<PendingRequest> pendingRequestsForTesting() const;
     // The bytes the reassembly buffer holds, those of frames already taken included. The
     // connection's thread only.
     size_t bufferedSizeForTesting() const { return buffer_.size(); }
@@ -174,6 +184,7 @@ private:
     std::shared_ptr<ZkNetworkManager> self();
     void startTimerThread();
     void checkTimeOuts();
+    bool expired(const InnerListener& entry, int64_t now) const;
     // The listener, when there is one, hears of a request that cannot go out, named by the event.
     bool preSendJudgement(const std::shared_ptr<ZkNetworkListener>& listener,
                           const ZkNetEvent* event);
@@ -243,4 +254,6 @@ private:
     pf::Condition timerCondition_;
     bool stopTimer_ = false;
     std::thread timerThread_;
+    // When the time-out check looks next (clock seconds); moved on once it has looked.
+    std::atomic<double> nextCheck_ = 0;
 };

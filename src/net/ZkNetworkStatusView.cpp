@@ -55,6 +55,11 @@ struct ZkNetworkStatusView::Attempt : public ZkNetworkListener {
     bool answered = false;        // under the condition's lock
     bool authentication = false;  // under the condition's lock
     std::atomic<bool> cancelled = false;
+    std::atomic<bool> ended = false;
+    // Under the condition's lock: the deadline of the wait the thread is parked in, none while
+    // it runs.
+    std::optional<double> parkedUntil;
+    bool parkedForAnswer = false;
 
     bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override {
         if (!event) return true;
@@ -70,9 +75,19 @@ struct ZkNetworkStatusView::Attempt : public ZkNetworkListener {
 
     // Waits with the lock held until answered (when untilAnswered), cancelled or the deadline.
     void waitUntil(double deadline, bool untilAnswered) {
+        parkedUntil = deadline;
+        parkedForAnswer = untilAnswered;
         while (!cancelled && !(untilAnswered && answered) && now() < deadline) {
             if (!conditon.waitUntil(deadline) && now() >= deadline) break;
         }
+        parkedUntil.reset();
+    }
+    // Whether the thread runs, or is about to: parked in a wait that is over.
+    bool atWork() {
+        if (ended) return false;
+        std::unique_lock lock(conditon, std::try_to_lock);
+        if (!lock.owns_lock() || !parkedUntil) return true;
+        return cancelled || (parkedForAnswer && answered) || now() >= *parkedUntil;
     }
     void cancel() {
         cancelled = true;
@@ -353,13 +368,19 @@ void ZkNetworkStatusView::startAuthentication(int type) {
             std::lock_guard guard(attempt->conditon);
             attempt->waitUntil(now() + kFailurePause, false);
         }
-        if (attempt->cancelled) return;
-        pf::RunLoop::main().post([weak, attempt, success, type] {
-            auto v = weak.lock();
-            if (!v || v->attempt_ != attempt) return;
-            v->attemptEnded(success, type);
-        });
+        if (!attempt->cancelled) {
+            pf::RunLoop::main().post([weak, attempt, success, type] {
+                auto v = weak.lock();
+                if (!v || v->attempt_ != attempt) return;
+                v->attemptEnded(success, type);
+            });
+        }
+        attempt->ended = true;
     });
+}
+
+bool ZkNetworkStatusView::attemptAtWorkForTesting() const {
+    return attempt_ && attempt_->atWork();
 }
 
 void ZkNetworkStatusView::attemptEnded(bool success, int type) {

@@ -104,6 +104,9 @@ public:
     int32_t networkType() const { return networkType_; }
     // Whether an attempt is waiting for its delay, the network or its authentication.
     bool attemptRunning() const { return phase_ != Phase::Idle; }
+    // For tests: whether the attempt's thread is at work rather than waiting on the clock, so
+    // that a test moves the clock only once the thread took its deadline.
+    bool attemptAtWorkForTesting() const;
     // The delay before the next automatic repair of a loss now, in seconds; none when the view
     // would give up instead.
     std::optional<double> nextRepairDelay(int32_t type) const;

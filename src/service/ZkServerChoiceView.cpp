@@ -1,6 +1,8 @@
 #include "service/ZkServerChoiceView.h"
 
 #include <algorithm>
+#include <mutex>
+#include <set>
 #include <thread>
 #include <utility>
 
@@ -25,6 +27,16 @@ constexpr double kStartFontSize = 14;
 std::atomic<int>& runningThreads() {
     static std::atomic<int> count{0};
     return count;
+}
+
+// Of those, the deadlines of the ones waiting on the clock for their answer.
+struct ClockWaits {
+    std::mutex lock;
+    std::multiset<double> until;
+};
+ClockWaits& clockWaits() {
+    static ClockWaits waits;
+    return waits;
 }
 
 std::string textSetting(const char* key) {
@@ -298,8 +310,20 @@ void ZkServerChoiceView::threadDuringConnection(std::shared_ptr<ZkServerChoiceCe
             cell->sengRequest(*manager, testId);
             // The connection receives on this thread's loop; once the answer is in, nothing is
             // left to wait for.
-            pf::RunLoop::current().runUntil([&] { return cell->hasResultOfTest(testId); },
-                                            kThreadSeconds);
+            const double deadline = pf::Clock::current().now() + kThreadSeconds;
+            {
+                std::lock_guard guard(clockWaits().lock);
+                clockWaits().until.insert(deadline);
+            }
+            pf::RunLoop::current().runUntil(
+                [&] {
+                    return cell->hasResultOfTest(testId) || pf::Clock::current().now() >= deadline;
+                },
+                kThreadSeconds);
+            {
+                std::lock_guard guard(clockWaits().lock);
+                clockWaits().until.erase(clockWaits().until.find(deadline));
+            }
         } else {
             cell->connectionFailed(testId);
         }
@@ -312,6 +336,14 @@ void ZkServerChoiceView::threadDuringConnection(std::shared_ptr<ZkServerChoiceCe
 
 int ZkServerChoiceView::runningSpeedTestThreads() {
     return runningThreads();
+}
+
+bool ZkServerChoiceView::speedTestAtWorkForTesting() {
+    std::lock_guard guard(clockWaits().lock);
+    const auto& waits = clockWaits().until;
+    // A wait past its deadline has a thread about to wake.
+    return runningThreads() > static_cast<int>(waits.size()) ||
+           (!waits.empty() && *waits.begin() <= pf::Clock::current().now());
 }
 
 void ZkServerChoiceView::setSpeedBtnStatus() {

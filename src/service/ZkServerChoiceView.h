@@ -143,6 +143,9 @@ public:
     void setSpeedBtnStatus();
     // Test threads of every view still running (they end by themselves within 8 s of the clock).
     static int runningSpeedTestThreads();
+    // For tests: whether a test thread is at work rather than waiting on the clock for its
+    // answer, so that a test moves the clock only once the threads took their deadlines.
+    static bool speedTestAtWorkForTesting();
     // Starts the test thread of one row (the settings page's site tab runs its tests so too).
     static void startSpeedTestThread(const std::shared_ptr<ZkServerChoiceCell>& row,
                                      uint64_t testId);

@@ -225,12 +225,14 @@ TEST_F(ZkV2ConfigConverterTest, TheWaitForLookUpsIsBoundedOnTheClock) {
     auto converter = start();
     const double started = pf::monotonicNow();
     std::atomic<bool> done = false;
-    // Small steps, so that the converter's thread being held up for a while on a loaded machine
-    // does not carry the clock far past the bound.
+    // Small steps, each once the converter's wait has turned the main loop since the last, so
+    // that a converter held up on a loaded machine never sees the clock run ahead of it.
     std::thread ticker([&] {
         while (!done) {
-            clock->advance(0.05);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            auto turned = std::make_shared<std::atomic<bool>>(false);
+            pf::RunLoop::main().post([turned] { *turned = true; });
+            while (!*turned && !done) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (!done) clock->advance(0.05);
         }
     });
     converter->convert();

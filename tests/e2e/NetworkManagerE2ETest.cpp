@@ -26,6 +26,7 @@
 #include "support/Pump.h"
 #include "support/ScopedManualClock.h"
 #include "support/TempDir.h"
+#include "support/Withheld.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ TEST_F(NetworkManagerE2ETest, TheOpenFailsWhenTheServerSpeaksFirst) {
     });
     server->faults().setSpeakFirst(true);
     auto untilSpoken = [&] {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!spoke && std::chrono::steady_clock::now() < end) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -155,8 +156,8 @@ TEST_F(NetworkManagerE2ETest, AnUnansweredRequestTimesOutAndAWrongCheckByteReset
     ASSERT_TRUE(manager->establishConnect_host_port(0, "127.0.0.1", port(server->ports().tcp)));
     server->faults().set(103, 302, sim::Fault::drop().once());
     manager->postEvent_Delegate(request(), listener);
-    zktest::pumpMainLoop([] { return false; }, 0.1);
-    clock->advance(10);
+    zktest::advanceUntil(*clock, nullptr, 10, 10,
+                         [&] { return zktest::onlyWithheldWaiting({manager}, {server.get()}); });
     ASSERT_TRUE(zktest::pumpMainLoop([&] { return !listener->events.empty(); }));
     EXPECT_EQ(listener->events[0]->getErrorNO(), -102);
 
@@ -230,11 +231,13 @@ TEST_F(NetworkManagerE2ETest, TheHttpTransportPostsFramesToTheSimulator) {
     }
 }
 
-// Counts the opens the manager reports.
+// Counts the opens and the closes the manager reports (a close on a thread of its own).
 class OpenCounter : public ZkNetworkStatus {
 public:
     void onConnect_sender(bool, ZkNetworkManager&) override { ++opens; }
+    void onClose(ZkNetworkManager&) override { ++closes; }
     int opens = 0;
+    std::atomic<int> closes = 0;
 };
 
 // A server that falls silent in the middle of an answer, leaves the keep-alive unanswered or
@@ -325,7 +328,9 @@ TEST_F(NetworkManagerE2ETest, AServerThatFallsSilentIsLeftForANewConnection) {
                 }));
                 // A closed connection is told without the clock moving; a silent one at the limit.
                 if (c.fault->kind != sim::Fault::Kind::Close) {
-                    zktest::pumpMainLoop([] { return false; }, 0.1);
+                    // The limit runs from the frame's first bytes in.
+                    ASSERT_TRUE(
+                        zktest::pumpMainLoop([&] { return fresh->watchesFrameForTesting(); }));
                     EXPECT_TRUE(waiting->events.empty());
                     clock->advance(kLimit);
                 }
@@ -347,7 +352,11 @@ TEST_F(NetworkManagerE2ETest, AServerThatFallsSilentIsLeftForANewConnection) {
             const std::string after =
                 connectionOf("event=" + std::to_string(again->getEventID()) + " ");
             EXPECT_EQ(after != before, c.resets) << before << " then " << after;
+            const int closed = counter->closes;
             fresh->terminateConnect();
+            // The close runs on a thread of its own: a connection still open would send its
+            // keep-alive at the next case's idle minutes and take that case's fault.
+            ASSERT_TRUE(zktest::pumpMainLoop([&] { return counter->closes > closed; }));
         }
     }
 }

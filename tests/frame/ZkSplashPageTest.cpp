@@ -165,22 +165,9 @@ protected:
     bool waitForStage(ZkSplashPage::Stage stage) {
         return pumpUntil([&] { return page->stage() == stage; });
     }
-    // Moves the clock a second at a time, letting answers and hand-overs in between, until done
-    // holds; false when it did not within the seconds given.
-    bool advanceUntil(const std::function<bool()>& done, int seconds) {
-        for (int i = 0; i <= seconds; ++i) {
-            // An answer on its way is let in before the clock moves, however slow the machine:
-            // only a request the server never answers sees its time pass.
-            zktest::pumpMainLoop([&] { return done() || nothingPending(); }, 1);
-            if (zktest::pumpMainLoop(done, 0.05)) return true;
-            clock->advance(1);
-        }
-        return done();
-    }
-    static bool nothingPending() {
-        auto controller = ZkNetworkController::getInstance();
-        return controller->managerTCP()->pendingCountForTesting() == 0 &&
-               controller->managerSSL()->pendingCountForTesting() == 0;
+    // The page's workers wait on the clock too.
+    bool quiet() override {
+        return ControllerFixture::quiet() && !(page && page->workerAtWorkForTesting());
     }
     std::shared_ptr<pf::TextField> field(const std::string& id) {
         return std::dynamic_pointer_cast<pf::TextField>(driver.theByIdentifier(id));
@@ -414,7 +401,7 @@ TEST_F(ZkSplashPageTest, MarketInitialisationThatNeverComesShowsTheSiteChoice) {
     ASSERT_TRUE(pumpUntil([&] { return sawRequest("main:109/5006"); }));
     EXPECT_EQ(page->stage(), ZkSplashPage::Stage::Worker);
     // The wait is 8 seconds: nothing changes before.
-    clock->advance(7);
+    advanceUntil(nullptr, 7);
     settle();
     EXPECT_EQ(page->stage(), ZkSplashPage::Stage::Worker);
     ASSERT_TRUE(
@@ -439,6 +426,7 @@ TEST_F(ZkSplashPageTest, AServerParameterTimeOutFailsOverToTheNextSite) {
     second = std::make_unique<sim::Server>(options);
     second->log().setSink([](const std::string&) {});
     ASSERT_TRUE(second->start());
+    watchServer(*second);
     record(*second, 104, 300, "second");
     // Both servers' certificates are made by their own authorities; only TCP is used here.
     set("site_current", siteText());
@@ -461,6 +449,7 @@ TEST_F(ZkSplashPageTest, EachAuthenticationAttemptStartsUnauthenticated) {
     second = std::make_unique<sim::Server>(options);
     second->log().setSink([](const std::string&) {});
     ASSERT_TRUE(second->start());
+    watchServer(*second);
     record(*second, 0, 32, "second");
     second->faults().setForAll(sim::Fault::drop());
     set("site_current", siteText());

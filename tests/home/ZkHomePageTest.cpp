@@ -189,7 +189,7 @@ TEST_F(ZkHomePageTest, TheMarqueeKeepsItsTitlesWhenTheirAnswerDoesNotCome) {
     hide(page);
     show(page);
     settle();
-    driver->advance(16);
+    advanceAnswered(*driver, 16);
     ASSERT_TRUE(pumpUntil([] { return noRequestWaiting(); }));
     settle();
     ASSERT_EQ(marquee->itemArray().size(), 5u);
@@ -228,18 +228,18 @@ TEST_F(ZkHomePageTest, TheIndexStripSaysWhatBecameOfAMissedAnswerAndAsksAgainUnt
         SCOPED_TRACE(c.text);
         server->faults().set(109, 5000, c.fault);
         if (!shown.empty()) page->sendRequest();
-        driver->advance(c.wait);
+        advanceAnswered(*driver, c.wait);
         ASSERT_TRUE(pumpUntil([&] { return strip->missedAnswers() >= 1; }));
         EXPECT_EQ(strip->noAnswerText(), c.text);
         EXPECT_EQ(tileOf(*page, 0)->exponentName()->text(), shown);
         ASSERT_TRUE(strip->askAgainTimer());
         const int32_t asked = strip->sendEventID();
-        driver->advance(ZkAnswerRetry::pauseAfter(1));
+        advanceAnswered(*driver, ZkAnswerRetry::pauseAfter(1));
         ASSERT_TRUE(pumpUntil([&] { return strip->sendEventID() != asked; }));
 
         // Good again: the next ask fills the tiles and the line goes.
         server->faults().clear(109, 5000);
-        driver->advance(ZkAnswerRetry::kLongestPause + c.wait);
+        advanceAnswered(*driver, ZkAnswerRetry::kLongestPause + c.wait);
         ASSERT_TRUE(pumpUntil([&] { return strip->missedAnswers() == 0; }));
         EXPECT_EQ(strip->noAnswerText(), "");
         shown = nameOf("1A0001");

@@ -308,15 +308,22 @@ TEST_F(ZkHybridControlEngineTest, AReloadStillLoadingAfterTwentySecondsIsStopped
     control->setPageInfo_path({}, "html/slow.html");
     control->setHybridControlFrame({0, 0, 280, 660});
     auto web = control->getBridgeMainViewController()->webView();
-    zktest::pumpMainLoop([] { return false; }, 0.5);
+    // The first document is in and carries a mark the reloaded one lacks.
+    ASSERT_TRUE(zktest::pumpMainLoop([&] {
+        return web->stringByEvaluatingJavaScriptFromString("window.mark = 'old'") == "old";
+    }));
     control->reloadWebPage();
-    zktest::pumpMainLoop([] { return false; }, 1);
-    EXPECT_TRUE(web->isLoading());
+    // The reload is under way, its document in, before its time runs: the first load's end is
+    // behind it.
+    ASSERT_TRUE(zktest::pumpMainLoop([&] {
+        return web->isLoading() &&
+               web->stringByEvaluatingJavaScriptFromString("typeof window.mark") == "undefined";
+    }));
     clock->advance(19);
     zktest::pumpMainLoop([] { return false; }, 0.2);
     EXPECT_TRUE(web->isLoading());
     clock->advance(1.5);
-    EXPECT_TRUE(zktest::pumpMainLoop([&] { return !web->isLoading(); }, 5));
+    EXPECT_TRUE(zktest::pumpMainLoop([&] { return !web->isLoading(); }));
     ::close(listener);
 }
 

@@ -69,11 +69,9 @@ protected:
             return done();
         });
     }
+    // `seconds` of the clock in tenths, the answers on their way in before each.
     void settleUi(double seconds = 0.3) {
-        for (int i = 0; i < 10; ++i) {
-            driver->advance(seconds / 10);
-            zktest::pumpMainLoop([] { return false; }, 0.02);
-        }
+        advanceAnswered(*driver, seconds, seconds / 10);
         window->layoutIfNeeded();
     }
     // ZK_GALLERY_OUT=<folder> keeps a picture of the screen there under the name.

@@ -160,7 +160,7 @@ TEST_F(ZkFundQuotePageTest, ACompanyWithoutFundsOrWhoseFundsDoNotComeShowsNoOthe
     server->faults().set(104, 651, sim::Fault::drop().once());
     driver->tap(driver->theByText(companies[1].name));
     settle();
-    driver->advance(16);
+    advanceAnswered(*driver, 16);
     ASSERT_TRUE(pumpUntil([] { return noRequestWaiting(); }));
     settle();
     EXPECT_TRUE(right->tableItemArray().empty());

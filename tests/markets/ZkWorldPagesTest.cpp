@@ -105,7 +105,7 @@ TEST_F(ZkGlobalIndexPageTest, AnAnswerThatNeverComesLeavesTheRowsShown) {
     page->didPageDownInTableView(*table);
     settle();
     // The request times out.
-    driver->advance(16);
+    advanceAnswered(*driver, 16);
     ASSERT_TRUE(pumpUntil([] { return noRequestWaiting(); }));
     settle();
     EXPECT_EQ(namesOf(*page), expected(0, 16));

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -28,6 +29,7 @@
 #include "support/ScopedManualClock.h"
 #include "support/TempDir.h"
 #include "support/ThreadList.h"
+#include "support/Withheld.h"
 
 namespace zknettest {
 
@@ -90,7 +92,58 @@ protected:
     // Until every request sent so far is answered and handed over (push subscriptions stay on
     // the push manager, not here).
     bool allAnswered() { return zktest::pumpMainLoop(noRequestWaiting); }
-    // Long enough for an answer that is not coming to have come.
+
+    // The requests still waiting whose answer is on its way or whose time-out is due: not
+    // those a watched simulator will not answer.
+    std::vector<ZkNetworkManager::PendingRequest> answersAwaited() const {
+        auto controller = ZkNetworkController::getInstance();
+        return zktest::answersAwaited({controller->managerTCP(), controller->managerSSL()},
+                                      watchedServers());
+    }
+    bool onlyWithheldWaiting() const { return answersAwaited().empty(); }
+    // The client learns of a closed connection only when it next writes: writes every 50 ms
+    // until `noticed` holds, for as long as a slow machine may need.
+    bool writeUntil(const std::function<bool()>& noticed) {
+        const auto end =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(zktest::kRealWait);
+        while (!zktest::pumpMainLoop(noticed, 0.05)) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            ZkNetworkController::sendRequest(request(109, 7001));
+        }
+        return true;
+    }
+    // Another simulator whose kept-back requests count as such (the fixture's own always does).
+    void watchServer(sim::Server& other) { extraServers_.push_back(&other); }
+    // Whether the real work in flight is done, so that the clock may move: here the answers;
+    // a fixture whose client runs threads of its own that wait on the clock adds those.
+    virtual bool quiet() { return onlyWithheldWaiting(); }
+    // Until the answers on their way are in and handed over.
+    bool awaitAnswers() {
+        return zktest::waitUntilQuiet([this] { return quiet(); }, inFlight());
+    }
+    // Moves the clock (the fixture's, or a UI driver's) `step` at a time until done holds,
+    // `seconds` at most, letting every answer on its way in before each step; false when done
+    // did not hold by then.
+    template <zktest::MovesTheClock Clock>
+    bool advanceUntil(Clock& on, const std::function<bool()>& done, double seconds,
+                      double step = 1) {
+        return zktest::advanceUntil(
+            on, done, seconds, step, [this] { return quiet(); }, inFlight());
+    }
+    bool advanceUntil(const std::function<bool()>& done, double seconds, double step = 1) {
+        return advanceUntil(*clock, done, seconds, step);
+    }
+    // The same for the whole `seconds`: a time-out of a request the server keeps back passes,
+    // while every other answer comes in first.
+    template <zktest::MovesTheClock Clock>
+    void advanceAnswered(Clock& on, double seconds, double step = 1) {
+        advanceUntil(on, nullptr, seconds, step);
+    }
+    void advanceAnswered(double seconds, double step = 1) {
+        advanceAnswered(*clock, seconds, step);
+    }
+    // Long enough for something that should not come (a second alert, a request not to be
+    // sent) to have come; an answer a fault delays may still be out.
     void settle() {
         zktest::pumpMainLoop([] { return false; }, 0.2);
     }
@@ -99,6 +152,18 @@ protected:
     zktest::TempDir dir;
     std::unique_ptr<sim::Server> server;
     Seen seen;
+
+private:
+    std::vector<sim::Server*> watchedServers() const {
+        std::vector<sim::Server*> all = extraServers_;
+        if (server) all.push_back(server.get());
+        return all;
+    }
+    // What a failed wait for quiet names.
+    std::function<std::string()> inFlight() const {
+        return [this] { return "answers awaited: " + zktest::describe(answersAwaited()); };
+    }
+    std::vector<sim::Server*> extraServers_;
 };
 
 }  // namespace zknettest

@@ -264,10 +264,7 @@ TEST_F(ZkNetworkControllerStatusTest, TheServerGoingAwayIsReportedOnceStartUpIsD
     status->numbers.clear();
     server->stop();
     // The client learns of it when it next writes.
-    for (int tries = 0; tries < 40 && status->numbers.empty(); ++tries) {
-        ZkNetworkController::sendRequest(request(109, 7001));
-        zktest::pumpMainLoop([&] { return !status->numbers.empty(); }, 0.05);
-    }
+    EXPECT_TRUE(writeUntil([&] { return !status->numbers.empty(); }));
     EXPECT_EQ(status->numbers, std::vector<uint32_t>{5602});
     EXPECT_FALSE(ZkNetworkController::isNetWorkAvailable());
 }

@@ -123,12 +123,7 @@ protected:
         ASSERT_TRUE(pumpUntil([&] { return seen.all().size() > before; }));
         // An answer leaves the pending table in the same turn of the main loop that hands it
         // over; what the interceptor posts (the alert) runs a turn later.
-        auto controller = ZkNetworkController::getInstance();
-        ASSERT_TRUE(pumpUntil([&] {
-            return controller->managerTCP()->pendingCountForTesting() == 0 &&
-                   controller->managerSSL()->pendingCountForTesting() == 0;
-        }));
-        zktest::pumpMainLoop([] { return false; }, 0.02);
+        ASSERT_TRUE(zktest::waitUntilQuiet(noRequestWaiting));
     }
 
     std::shared_ptr<pf::Window> window = pf::Window::create();
@@ -408,7 +403,7 @@ TEST_F(ZkNetworkControllerTradeTest, ALocalTimeOutNeverWarns) {
     auto page = std::make_shared<TradePage>();
     ASSERT_TRUE(ZkNetworkController::sendRequest_Delegate(request(103, 302), page));
     ASSERT_TRUE(pumpUntil([&] { return seen.any(); }));
-    clock->advance(16);
+    advanceAnswered(16);
     ASSERT_TRUE(pumpUntil([&] { return !page->log->empty(); }));
     EXPECT_EQ(page->log->at(0)->getErrorNO(), ZkNetworkManager::kErrorTimeOut);
     settle();
@@ -500,7 +495,7 @@ TEST_F(ZkNetworkControllerTradeTest, ReleasedAndRemovedListenersAreNeverCalled) 
     zktest::pumpMainLoop([] { return false; }, 0.3);
     EXPECT_TRUE(log->empty());
     // Its time-outs do not come either.
-    clock->advance(20);
+    advanceAnswered(20);
     zktest::pumpMainLoop([] { return false; }, 0.3);
     EXPECT_TRUE(log->empty());
 }

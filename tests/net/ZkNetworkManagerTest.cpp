@@ -111,11 +111,17 @@ protected:
     }
     void TearDown() override { Reach::setForcedStatusForTesting(std::nullopt); }
 
-    // Lets the time-out thread look at the moved clock and hand its events over: the main loop
-    // runs for a few real milliseconds (the manual clock stands still meanwhile).
+    // Moves the clock once the time-out thread has handed over every request already due, then
+    // lets it look at the moved clock for a few real milliseconds (the manual clock stands still
+    // meanwhile), for the checks that nothing comes too early.
     void advance(double seconds) {
-        clock->advance(seconds);
+        zktest::advanceUntil(*clock, nullptr, seconds, seconds, [this] { return noneDue(); });
         zktest::pumpMainLoop([] { return false; }, 0.03);
+    }
+    bool noneDue() const {
+        for (const auto& p : manager->pendingRequestsForTesting())
+            if (p.expired) return false;
+        return true;
     }
 
     zktest::ScopedManualClock clock;
@@ -133,7 +139,7 @@ TEST_F(ZkNetworkManagerTest,
     advance(9.5);
     EXPECT_TRUE(listener->events.empty());
     advance(0.5);
-    zktest::pumpMainLoop([&] { return !listener->events.empty(); }, 1);
+    zktest::pumpMainLoop([&] { return !listener->events.empty(); });
     ASSERT_EQ(listener->events.size(), 1u);
     EXPECT_EQ(listener->events[0]->getRetunCode(), 1);
     EXPECT_EQ(listener->events[0]->getErrorNO(), -102);
@@ -176,7 +182,7 @@ TEST_F(ZkNetworkManagerTest, EveryEventStandingInForAnAnswerNamesItsRequest) {
         event->setSenderId(1008);
         manager->postEvent_Delegate(event, fresh);
         c.lose();
-        zktest::pumpMainLoop([&] { return !fresh->events.empty(); }, 1);
+        zktest::pumpMainLoop([&] { return !fresh->events.empty(); });
         ASSERT_EQ(fresh->events.size(), 1u);
         EXPECT_EQ(fresh->events[0]->getEventID(), event->getEventID());
         EXPECT_EQ(fresh->events[0]->getSenderId(), 1008);
@@ -206,7 +212,7 @@ TEST_F(ZkNetworkManagerTest, TimeOutsCountWholeSecondsOfTheManagersSetting) {
         advance(c.notYet);
         EXPECT_TRUE(fresh->events.empty()) << c.timeOut;
         advance(c.due - c.notYet);
-        zktest::pumpMainLoop([&] { return !fresh->events.empty(); }, 1);
+        zktest::pumpMainLoop([&] { return !fresh->events.empty(); });
         EXPECT_EQ(fresh->events.size(), 1u) << c.timeOut;
     }
 }
@@ -261,7 +267,7 @@ TEST_F(ZkNetworkManagerTest, BadDataFailsEveryPendingRequestClosesAndReconnects)
     // streams (one that ran before the reopen was in its place). Only the close asked for after
     // the last open reaches those streams.
     manager->terminateConnect();
-    zktest::pumpMainLoop([&] { return connection->closesSinceOpen > 0; }, 1);
+    zktest::pumpMainLoop([&] { return connection->closesSinceOpen > 0; });
     EXPECT_EQ(connection->closesSinceOpen, 1);
     EXPECT_FALSE(manager->isConnected());
 }
@@ -531,7 +537,7 @@ TEST_F(ZkNetworkManagerTest, TheHundredAndSecondPushListenerIsRefused) {
 TEST_F(ZkNetworkManagerTest, AnUnreachableHostFailsTheSenderAtOnceAndNothingGoesOut) {
     manager->postEvent_Delegate(request(), listener);  // pending while connected
     Reach::setForcedStatusForTesting(Reach::NotReachable);
-    zktest::pumpMainLoop([&] { return manager->statusConnect() == 0; }, 1);
+    zktest::pumpMainLoop([&] { return manager->statusConnect() == 0; });
     ASSERT_EQ(manager->statusConnect(), 0);
     EXPECT_EQ(status->statuses.back(), 0);
 
@@ -554,7 +560,7 @@ TEST_F(ZkNetworkManagerTest, UnreachableWhileStillConnectedFailsPendingAndTheNew
     Reach::setForcedStatusForTesting(Reach::NotReachable);
     auto late = std::make_shared<Recorder>();
     manager->postEvent_Delegate(request(), late);
-    zktest::pumpMainLoop([&] { return !listener->events.empty(); }, 1);
+    zktest::pumpMainLoop([&] { return !listener->events.empty(); });
     ASSERT_EQ(listener->events.size(), 1u);
     EXPECT_EQ(listener->events[0]->getErrorNO(), -104);
     ASSERT_EQ(late->events.size(), 1u);
@@ -580,7 +586,7 @@ TEST_F(ZkNetworkManagerTest, AListenerMaySendAgainFromItsErrorWithoutBlocking) {
     };
     manager->postEvent_Delegate(request(), listener);
     advance(10);
-    zktest::pumpMainLoop([&] { return !listener->events.empty(); }, 1);
+    zktest::pumpMainLoop([&] { return !listener->events.empty(); });
     EXPECT_EQ(manager->pendingCountForTesting(), 1u);
 }
 

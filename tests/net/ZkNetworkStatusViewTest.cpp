@@ -70,29 +70,22 @@ protected:
     void dropTCPUntilAnAttemptIsDue() {
         server->faults().set(104, 203, sim::Fault::close().once());
         ZkNetworkController::sendRequest(request(104, 203));
-        for (int tries = 0; tries < 40 && !view->attemptRunning(); ++tries) {
-            zktest::pumpMainLoop([&] { return view->attemptRunning(); }, 0.05);
-            if (!view->attemptRunning()) ZkNetworkController::sendRequest(request(109, 7001));
-        }
+        EXPECT_TRUE(writeUntil([&] { return view->attemptRunning(); }));
     }
-    // The client learns of a closed connection when it next writes.
+    // The client learns of a closed connection when it next writes: an attempt starts, or, when
+    // its pause has passed already, its waiting indicator shows.
     void noticeLoss() {
         const int before = host->presentations;
-        for (int tries = 0; tries < 40 && host->presentations == before; ++tries) {
-            zktest::pumpMainLoop([&] { return host->presentations > before; }, 0.05);
-            if (host->presentations == before) {
-                ZkNetworkController::sendRequest(request(109, 7001));
-            }
-        }
+        EXPECT_TRUE(
+            writeUntil([&] { return host->presentations > before || view->attemptRunning(); }));
     }
-    // Moves the clock on in small steps until done holds: the waits run on a thread of their
-    // own, which may take its deadline a moment after the test looked.
+    // The attempt's thread runs its waits on the clock itself.
+    bool quiet() override {
+        return ControllerFixture::quiet() && !(view && view->attemptAtWorkForTesting());
+    }
+    // Moves the clock on in half seconds until done holds.
     bool advanceUntil(const std::function<bool()>& done, double limit = 20) {
-        for (double moved = 0; moved < limit; moved += 0.5) {
-            if (zktest::pumpMainLoop(done, 0.02)) return true;
-            clock->advance(0.5);
-        }
-        return zktest::pumpMainLoop(done, 0.2);
+        return ControllerFixture::advanceUntil(done, limit, 0.5);
     }
     bool reconnected() {
         return pumpUntil([this] { return count(2008) > 0; });

@@ -98,21 +98,21 @@ TEST_F(QuoteListAnswerFaultsTest, EveryStepOfEveryListKeepsItsRowsSaysWhyAndFill
                 server->faults().set(109, fn, f.fault);
                 page->sendRequest();
                 ASSERT_TRUE(pumpUntil([&] { return asked >= 1; }));
-                driver->advance(f.wait);
+                advanceAnswered(*driver, f.wait);
                 ASSERT_TRUE(pumpUntil([&] { return page->missedAnswers() >= 1; }));
                 EXPECT_EQ(page->noAnswerText(), f.text);
                 EXPECT_EQ(codesOf(*page), rows);
                 const int before = asked;
-                driver->advance(ZkAnswerRetry::pauseAfter(1));
+                advanceAnswered(*driver, ZkAnswerRetry::pauseAfter(1));
                 ASSERT_TRUE(pumpUntil([&] { return asked > before; }));
-                driver->advance(f.wait);
+                advanceAnswered(*driver, f.wait);
                 ASSERT_TRUE(pumpUntil([&] { return page->missedAnswers() >= 2; }));
                 EXPECT_EQ(page->noAnswerText(), f.text);
                 EXPECT_EQ(codesOf(*page), rows);
 
                 // Good again: the next ask fills the list without a touch, and the line goes.
                 server->faults().clear(109, fn);
-                driver->advance(ZkAnswerRetry::kLongestPause + f.wait);
+                advanceAnswered(*driver, ZkAnswerRetry::kLongestPause + f.wait);
                 ASSERT_TRUE(pumpUntil([&] { return page->missedAnswers() == 0; }));
                 EXPECT_EQ(page->noAnswerText(), "");
                 EXPECT_FALSE(page->tableDataSource().empty());

@@ -124,7 +124,7 @@ TEST_F(ZkMarketIndexPageTest, AMissedAnswerIsToldAndAskedForAgainEachLaterWhileT
     // long as the one before, up to the bound, and the asking does not give up.
     for (int n = 1; n <= 7; ++n) {
         SCOPED_TRACE(n);
-        driver->advance(13);
+        advanceAnswered(*driver, 13);
         ASSERT_TRUE(pumpUntil([&] { return page->missedAnswers() == n; }));
         EXPECT_EQ(page->noAnswerText(), "连接超时");
         // The time-out comes within the last two seconds of the 13, so the ask is due a pause after
@@ -146,9 +146,9 @@ TEST_F(ZkMarketIndexPageTest, AMissedAnswerIsToldAndAskedForAgainEachLaterWhileT
     // The server answers again: the ask after the last lost one fills the list by itself, and
     // the line goes.
     server->faults().clear(109, 5000);
-    driver->advance(13);
+    advanceAnswered(*driver, 13);
     ASSERT_TRUE(pumpUntil([&] { return page->missedAnswers() == 8; }));
-    driver->advance(ZkAnswerRetry::pauseAfter(8));
+    advanceAnswered(*driver, ZkAnswerRetry::pauseAfter(8));
     ASSERT_TRUE(pumpUntil([&] { return page->tableDataSource().size() == 1; }));
     EXPECT_EQ(page->noAnswerText(), "");
     EXPECT_EQ(page->missedAnswers(), 0);
@@ -157,7 +157,7 @@ TEST_F(ZkMarketIndexPageTest, AMissedAnswerIsToldAndAskedForAgainEachLaterWhileT
     // A missed answer now keeps the rows shown, with the line along the bottom under them.
     server->faults().set(109, 5000, sim::Fault::drop());
     page->sendRequest();
-    driver->advance(13);
+    advanceAnswered(*driver, 13);
     ASSERT_TRUE(pumpUntil([&] { return page->missedAnswers() == 1; }));
     EXPECT_EQ(codesOf(*page), std::vector<std::string>{"1B0300"});
     EXPECT_EQ(page->noAnswerText(), "连接超时");

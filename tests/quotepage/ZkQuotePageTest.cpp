@@ -188,7 +188,7 @@ TEST_F(ZkQuotePageTest, ThePeriodsAnswerTapsAgainWhenTheirKlineRequestGetsNoAnsw
         driver->tap(bar->objectArray()[++tab]);
         if (c.wait > 0) {
             EXPECT_FALSE(bar->isUserInteractionEnabled());
-            driver->advance(c.wait);
+            advanceAnswered(*driver, c.wait);
         }
         EXPECT_TRUE(pumpUntil([&] { return bar->isUserInteractionEnabled(); }));
         server->faults().clear(109, 1026);
@@ -211,7 +211,7 @@ TEST_F(ZkQuotePageTest, AskedAgainWithoutAnswersThePageKeepsItsNewsTicksAndPrice
     server->faults().setForAll(sim::Fault::drop());
     page->componentWillDisplay();
     driver->runUntilIdle();
-    driver->advance(ZkNetworkController::kDefaultTCPTimeOut / 1000.0 + 1);
+    advanceAnswered(*driver, ZkNetworkController::kDefaultTCPTimeOut / 1000.0 + 1);
     settle();
     EXPECT_EQ(news->titleList()->objectArray().size(), titles) << "the titles stay";
     EXPECT_EQ(page->detailView()->count(), ticks);

@@ -399,7 +399,7 @@ TEST_F(ZkRegristerSupportFlowTest, ARequestWithoutAnAnswerEndsInTheTimeOutNotice
     button("loginButton")->setEnabled(true);
     driver.tap(button("loginButton"));
     ASSERT_TRUE(waitForRequests(1));
-    driver.advance(13);
+    advanceAnswered(driver, 13);
     ASSERT_TRUE(pumpUntil([] { return pf::AlertView::visibleAlert() != nullptr; }));
     EXPECT_EQ(alertMessage(), "无法连接到服务器，请检查网络是否畅通");
     EXPECT_EQ(alertTitle(), "登录提示");

@@ -58,9 +58,11 @@ protected:
     bool waitFor(const std::function<bool()>& done, double seconds = 30) {
         return zktest::pumpMainLoop(done, seconds);
     }
-    // Moves the clock, then gives the threads that watch it a moment to act.
+    // Moves the clock once every test thread waits on it (or has ended), then gives the threads
+    // the move wakes a moment, for the checks that nothing came too early.
     void advance(double seconds) {
-        clock->advance(seconds);
+        zktest::advanceUntil(*clock, nullptr, seconds, seconds,
+                             [] { return !ZkServerChoiceView::speedTestAtWorkForTesting(); });
         zktest::pumpMainLoop([] { return false; }, 0.05);
     }
     bool endsWithMs(size_t row) const {

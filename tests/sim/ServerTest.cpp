@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "SimWire.h"
@@ -334,6 +336,65 @@ TEST_F(SimServerTest, AHeldAnswerWaitsForTheReleaseWhileLaterOnesGoOut) {
     EXPECT_EQ(read(*late)->getEventID(), held);
     server().releaseHeld();
     EXPECT_FALSE(c.receiveFrame(0.1)) << "a release sends a held answer once";
+}
+
+// What a test may let the clock pass for: the requests left without a whole answer, those a
+// hold keeps until the release, and those whose late answer a closed connection loses.
+TEST_F(SimServerTest, TheRequestsKeptBackAreListed) {
+    // Whether the request is listed, and then whether a hold keeps it.
+    auto listed = [&](int32_t eventId) -> std::optional<bool> {
+        for (const auto& w : server().withheld())
+            if (w.eventId == eventId) return w.held;
+        return std::nullopt;
+    };
+    // The log line comes once the request is dealt with.
+    auto dealtWith = [&](int32_t eventId) {
+        return log_.waitFor("event=" + std::to_string(eventId) + " ").has_value();
+    };
+    struct Case {
+        const char* name;
+        std::optional<Fault> fault;
+        int32_t function;          // 999 has no handler, and goes unanswered
+        std::optional<bool> held;  // none: not listed
+    };
+    const Case cases[] = {
+        {"answered", std::nullopt, 302, std::nullopt},
+        {"answered in pieces", Fault::split(3, 0.01), 302, std::nullopt},
+        {"no answer", std::nullopt, 999, false},
+        {"dropped", Fault::drop(), 302, false},
+        {"closed instead of answered", Fault::close(), 302, false},
+        {"a header announcing more than follows", Fault::longHeader(), 302, false},
+        {"held", Fault::hold(), 302, true},
+    };
+    server().setSilentUnknown(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server().faults().clearAll();
+        if (c.fault) server().faults().set(104, 302, c.fault->once());
+        ProbeClient probe;
+        connect(probe);
+        auto r = request({104, c.function, 7, {}, {}});
+        ASSERT_TRUE(probe.send(r.frame));
+        ASSERT_TRUE(dealtWith(r.eventId));
+        EXPECT_EQ(listed(r.eventId), c.held);
+        if (c.held == std::optional<bool>(true)) {
+            server().releaseHeld();
+            EXPECT_TRUE(probe.receiveFrame(2));
+            EXPECT_EQ(listed(r.eventId), std::nullopt) << "released";
+        }
+    }
+
+    server().faults().set(104, 302, Fault::delay(5).once());
+    ProbeClient probe;
+    connect(probe);
+    const int32_t late = ask(probe);
+    ASSERT_TRUE(dealtWith(late));
+    EXPECT_EQ(listed(late), std::nullopt) << "still on its way";
+    probe.close();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!listed(late) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(listed(late), false) << "lost with its connection";
 }
 
 TEST_F(SimServerTest, FaultsForOneFunctionOrForAll) {

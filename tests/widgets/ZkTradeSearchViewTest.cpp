@@ -202,10 +202,7 @@ TEST_F(ZkTradeSearchViewTest, AFailedQueryListsNothingNewAndSaysWhy) {
     // No answer in time: the time-out is an answer without securities.
     server->faults().set(104, 217, sim::Fault::drop());
     view->searchForString("6000");
-    for (int second = 0; second < 120 && delegate->lists.size() < 3; ++second) {
-        clock->advance(1);
-        zktest::pumpMainLoop([&] { return delegate->lists.size() >= 3; }, 0.02);
-    }
+    advanceUntil([&] { return delegate->lists.size() >= 3; }, 120);
     ASSERT_EQ(delegate->lists.size(), 3u);
     EXPECT_TRUE(delegate->lists[2].empty());
     EXPECT_EQ(shownRows(), before);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <mutex>
 #include <thread>
 
 #include "config/IdentifierAddition.h"
@@ -15,6 +16,7 @@
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
 #include "net/ZkNetworkStatusView.h"
+#include "platform/base/Clock.h"
 #include "platform/base/Html.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Text.h"
@@ -153,6 +155,10 @@ struct ZkTradeLoginPage::AuthWait {
     bool underWay = false;
     // The login to send once the authentication passes: the last one asked.
     std::shared_ptr<ZkNetEvent> waiting;
+    // From the worker's start until its verdict is handed over.
+    std::atomic<bool> working{false};
+    // Under the condition's lock: the deadline of the wait the worker is parked in.
+    std::optional<double> parkedUntil;
     // A display asked for it: passing marks the session's TLS connection up.
     bool forDisplay = false;
 
@@ -1223,6 +1229,7 @@ void ZkTradeLoginPage::_startAuthentication() {
     std::weak_ptr<ZkTradeLoginPage> weak = self();
     std::shared_ptr<ZkNetworkListener> listener = self();
     auto wait = auth_;
+    wait->working = true;
     // Short-lived: it sends the authentication, waits for its answer at most the limit and hands
     // the verdict back to the main thread.
     std::thread([wait, weak, listener]() mutable {
@@ -1230,7 +1237,11 @@ void ZkTradeLoginPage::_startAuthentication() {
         ZkNetworkController::sendConnectAuthentication_type(listener, 2);
         // The page is let go on the main thread, never here.
         pf::RunLoop::performOnMain([page = std::move(listener)] {});
-        if (!wait->authentication && !wait->refused) wait->condition.waitFor(kAuthenticationWait);
+        if (!wait->authentication && !wait->refused) {
+            wait->parkedUntil = pf::now() + kAuthenticationWait;
+            wait->condition.waitUntil(*wait->parkedUntil);
+            wait->parkedUntil.reset();
+        }
         wait->condition.unlock();
         const bool passed = wait->authentication;
         const bool answered = passed || wait->refused;
@@ -1239,7 +1250,16 @@ void ZkTradeLoginPage::_startAuthentication() {
             if (!passed) ZkTradeConfigration::sharedManager()->setConnetctSSL(false);
             if (auto page = weak.lock()) page->_endAuthentication(passed, answered);
         });
+        wait->working = false;
     }).detach();
+}
+
+bool ZkTradeLoginPage::authenticationAtWorkForTesting() const {
+    if (!auth_ || !auth_->working) return false;
+    std::unique_lock lock(auth_->condition, std::try_to_lock);
+    if (!lock.owns_lock() || !auth_->parkedUntil) return true;
+    // Parked, it is about to wake once answered or past its deadline.
+    return auth_->authentication || auth_->refused || pf::now() >= *auth_->parkedUntil;
 }
 
 void ZkTradeLoginPage::_endAuthentication(bool passed, bool answered) {

@@ -142,6 +142,9 @@ public:
     const std::shared_ptr<ZkFutsBillWidgets>& billView() const { return billView_; }
     // A bill confirmation is out and its answer not yet in.
     bool billConfirmPending() const { return billConfirmPending_; }
+    // For tests: whether the authentication's worker is at work rather than waiting on the clock,
+    // so that a test moves the clock only once the worker took its deadline.
+    bool authenticationAtWorkForTesting() const;
     // The bill page of the answer's rows, each row's markup sanitised and kept on one line.
     static std::string billPageOfRows(const std::vector<std::string>& rows);
 

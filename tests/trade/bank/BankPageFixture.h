@@ -212,9 +212,9 @@ protected:
             },
             seconds);
     }
-    // The alert on screen, waited for.
+    // The alert on screen, waited for as long as an answer on a loaded machine may take.
     std::string alertText() {
-        pumpUntil([] { return pf::AlertView::visibleAlert() != nullptr; }, 3);
+        pumpUntil([] { return pf::AlertView::visibleAlert() != nullptr; });
         auto alert = pf::AlertView::visibleAlert();
         return alert ? alert->message() : std::string();
     }

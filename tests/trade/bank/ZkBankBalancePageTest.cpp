@@ -38,7 +38,7 @@ protected:
     }
     // Runs what comes due on the manual clock: the look-up 0.05 s after a balance answer.
     void passTime(double seconds) {
-        clock->advance(seconds);
+        advanceAnswered(seconds, seconds);
         settle(0.05);
     }
     template <class Page>

@@ -120,7 +120,9 @@ protected:
     size_t sent(const Transfer& t) { return requestsOf(t.sub, t.function).size(); }
     // Runs the clock past the trade connection's time-out, once the transfer has reached the
     // server.
-    void passTimeOut() { driver->advance(ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1); }
+    void passTimeOut() {
+        advanceAnswered(*driver, ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
+    }
     // The page sends its next transfer and it is answered.
     void ordersAgain(const Transfer& t) {
         const size_t before = sent(t);

@@ -222,7 +222,7 @@ TEST_F(ZkBankTransferPageTest, OneTransferIsOutAtATimeUntilItsAnswerOrItsTimeOut
 
     // The answer never comes: the network's time-out frees the page, and whether the money
     // moved is not known.
-    driver->advance(ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
+    advanceAnswered(*driver, ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
     ASSERT_TRUE(pumpUntil([&] { return !page->transferInFlight(); }));
     EXPECT_TRUE(zkordertest::isOutcomeUnknownAlert(pf::AlertView::visibleAlert()));
     takeAlert();

@@ -289,7 +289,7 @@ TEST_F(CashOrderEndsTest, EveryEndOfABusinessIsToldOnceAndThePageSendsAgain) {
             ASSERT_TRUE(pumpUntil([&] { return sent(p) == before + 1; }));
             // A closed connection leaves the business pending until its time-out.
             if (c.fault == Fault::Drop || c.fault == Fault::Late || c.fault == Fault::Closed)
-                driver->advance(ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
+                advanceAnswered(*driver, ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
             auto alert = alertShown(30);
             switch (c.told) {
                 case Told::Accepted:
@@ -375,7 +375,7 @@ TEST_F(CashOrderEndsTest, ABusinessOutWhenThePageGoesIsStillToldOnce) {
             if (c.answered)
                 server->releaseHeld();
             else
-                driver->advance(ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
+                advanceAnswered(*driver, ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
             auto alert = alertShown(30);
             ASSERT_TRUE(alert);
             if (c.answered) {
@@ -437,7 +437,7 @@ TEST_F(CashOrderEndsTest, AFundQuoteThatFailsEndsTheWaitForIt) {
                 // Confirmed before the answer, the form waits for the product's company.
                 press();
                 EXPECT_EQ(told(), ZkCashPageSkeleton::kAwaitingProduct);
-                driver->advance(ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
+                advanceAnswered(*driver, ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
             }
             EXPECT_EQ(told(), c.text);
             press();

@@ -161,7 +161,8 @@ TEST_F(ZkCashRedeemPageTest, ARedemptionWithoutAnAnswerIsReportedAsUnknownAndAsk
         tap(page->confirmButton());
         const size_t agreements = requestsOf(103, 7470).size();
         confirmAlert();
-        if (!c.serverTimeOut) driver->advance(ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
+        if (!c.serverTimeOut)
+            advanceAnswered(*driver, ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
         alertText();
         EXPECT_TRUE(zkordertest::isOutcomeUnknownAlert(pf::AlertView::visibleAlert()));
         takeAlert();

@@ -88,7 +88,7 @@ TEST_F(CollateralTransferServiceTest, SharesMoveInAndALostTransferKeepsItsFreeze
     ASSERT_TRUE(service->start(order("300"), true));
     ASSERT_TRUE(pumpUntil([&] { return ordinaryHolding().second == 300; })) << "frozen";
     ASSERT_TRUE(pumpUntil([&] { return requestsOf("112/712").size() == 2; }));
-    driver->advance(ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
+    advanceAnswered(*driver, ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
     ASSERT_TRUE(pumpUntil([&] { return !reports.empty(); })) << [&] {
         std::string all;
         for (const auto& line : requestsOf("112/712")) all += line.substr(0, 40) + "\n";

@@ -144,7 +144,7 @@ TEST_F(MarginDirectMoneyPageTest, OneRepaymentAtATimeAndAFailureKeepsTheAmount) 
     page->requestDirectPayMoney();
     settle(0.2);
     EXPECT_EQ(requestsOf("112/707").size(), 1u) << "nothing is sent twice";
-    driver->advance(ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
+    advanceAnswered(*driver, ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
     EXPECT_FALSE(nextAlertText().empty()) << "the lost answer is reported";
     EXPECT_TRUE(page->confirmButton()->isEnabled());
     server->faults().clear(112, 707);
@@ -276,7 +276,7 @@ TEST_F(MarginDirectMoneyPageTest, EveryEndOfARepaymentIsToldOnceAndThePageRepays
         if (e.timesOut) {
             EXPECT_TRUE(page->repaymentUnderWay());
             EXPECT_FALSE(page->confirmButton()->isEnabled()) << "while it is out";
-            driver->advance(ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
+            advanceAnswered(*driver, ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
         }
         auto alert = alertShown();
         ASSERT_TRUE(alert);

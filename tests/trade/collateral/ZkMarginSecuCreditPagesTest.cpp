@@ -213,7 +213,8 @@ TEST_F(MarginSecuCreditPagesTest, EveryEndOfATransferIsToldOnceAndThePageTransfe
                 ASSERT_NO_FATAL_FAILURE(expectToldToWait(
                     [&] { driver->tap(page->confirmButton()); }, zkorder::kTextBusy));
             }
-            if (e.timesOut) driver->advance(ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
+            if (e.timesOut)
+                advanceAnswered(*driver, ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
             std::shared_ptr<pf::AlertView> alert;
             ASSERT_TRUE(pumpUntil([&] {
                 alert = pf::AlertView::visibleAlert();

@@ -72,7 +72,7 @@ TEST_F(TradeAccountFundTableViewTest, ARefusalOrALostAnswerShowsItsTextOverTheHe
     server->registry().on(112, 705, [](const sim::Request&) { return sim::Answer::none(); });
     auto lost = ZkTradeAccountFundTableView::initWithFrame({0, 0, 744, 200});
     settle(0.2);
-    driver->advance(ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
+    advanceAnswered(*driver, ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
     alert = alertShown();
     ASSERT_TRUE(alert);
     EXPECT_FALSE(alert->message().empty());

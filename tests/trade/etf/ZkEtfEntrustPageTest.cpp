@@ -316,7 +316,7 @@ TEST_F(EtfEntrustPageTest, AnOrderWithoutAnAnswerIsReportedAsUnknownAndAskedAgai
     settle();
     const size_t positions = requestsOf("103/403").size();
     const size_t funds = requestsOf("103/405").size();
-    driver->advance(ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
+    advanceAnswered(*driver, ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
     EXPECT_TRUE(zkordertest::isOutcomeUnknownAlert(alertShown()));
     tapAlert(0);
     settle();

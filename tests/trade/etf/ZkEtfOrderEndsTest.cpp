@@ -317,7 +317,7 @@ TEST_F(EtfOrderEndsTest, EveryEndOfAnOrderIsToldOnceAndThePageOrdersAgain) {
             ASSERT_TRUE(pumpUntil([&] { return requestsOf(function(p)).size() == before + 1; }));
             // A closed connection leaves the order pending until its time-out.
             if (c.fault == Fault::Drop || c.fault == Fault::Late || c.fault == Fault::Closed)
-                driver->advance(ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
+                advanceAnswered(*driver, ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
             auto alert = alertShown();
             switch (c.told) {
                 case Told::Accepted:
@@ -394,7 +394,7 @@ TEST_F(EtfOrderEndsTest, AnOrderOutWhenThePageGoesIsStillToldOnce) {
             if (c.answered)
                 server->releaseHeld();
             else
-                driver->advance(ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
+                advanceAnswered(*driver, ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
             auto alert = alertShown();
             ASSERT_TRUE(alert);
             if (c.answered) {

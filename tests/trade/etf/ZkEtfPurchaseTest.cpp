@@ -407,7 +407,8 @@ TEST_F(EtfPurchaseTest, ASubscriptionWithoutAnAnswerIsReportedAsUnknownAndAskedA
         const size_t positions = requestsOf("103/403").size();
         const size_t funds = requestsOf("103/405").size();
         tapAlert(0);
-        if (!c.serverTimeOut) driver->advance(ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
+        if (!c.serverTimeOut)
+            advanceAnswered(*driver, ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
         EXPECT_TRUE(zkordertest::isOutcomeUnknownAlert(alertShown()));
         tapAlert(0);
         settle();

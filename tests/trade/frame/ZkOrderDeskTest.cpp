@@ -65,10 +65,7 @@ protected:
     // The desk's orders end on the main loop; a lost answer ends at the TLS time-out.
     void waitForTheEnd(zkorder::OrderDesk& desk, bool timesOut) {
         pumpUntil([&] { return requestsOf("302").size() > sentBefore; });
-        if (timesOut) {
-            settle(0.2);
-            driver->advance(16);
-        }
+        if (timesOut) advanceAnswered(*driver, 16);
         EXPECT_TRUE(pumpUntil([&] { return !desk.pending(); })) << "the order ended";
         settle(0.1);
     }
@@ -211,10 +208,7 @@ TEST_F(ZkOrderDeskTest, AnOrderWhosePageLeftOrWentIsStillToldOnceByItsTitle) {
         EXPECT_TRUE(desk->pending());  // still busy: the next order waits for this one's end
         if (c.deskGoes) desk.reset();
         pumpUntil([&] { return requestsOf("302").size() > sentBefore; });
-        if (c.timesOut) {
-            settle(0.2);
-            driver->advance(16);
-        }
+        if (c.timesOut) advanceAnswered(*driver, 16);
         auto notice = alertShown();
         ASSERT_TRUE(notice);
         c.expect(notice);

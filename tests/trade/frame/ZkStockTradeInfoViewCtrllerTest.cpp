@@ -250,7 +250,7 @@ TEST_F(ZkStockTradeInfoViewCtrllerTest, ANewSecurityDropsTheOldOnesPushAndItsLat
     panel->codeChange_AndType("600000", kShanghaiA);
     panel->codeChange_AndType("600004", kShanghaiA);
     ASSERT_TRUE(pumpUntil([&] { return showsPrices(); }));
-    zktest::pumpMainLoop([] { return false; }, 0.5);
+    awaitAnswers();  // the late answer is in, and dropped
     EXPECT_EQ(shown(), expected(security("600004")));
 
     // The pushes that follow are the new security's.
@@ -268,7 +268,7 @@ TEST_F(ZkStockTradeInfoViewCtrllerTest, AResetShowsDashesAndALateAnswerDoesNotFi
     panel->updateWithStockBasicInfo(ZkStockBasicInfo::initWithCode_andType("600000", kShanghaiA));
     panel->updateWithStockBasicInfo(nullptr);
     EXPECT_EQ(shown(), dashes());
-    zktest::pumpMainLoop([] { return false; }, 0.6);
+    awaitAnswers();  // the late answer is in, and dropped
     EXPECT_EQ(shown(), dashes());
     EXPECT_TRUE(subscribed().empty());
     server->pushNow();
@@ -286,7 +286,7 @@ TEST_F(ZkStockTradeInfoViewCtrllerTest, MadeWithACodeItAsksAtOnceAndOnceGoneHear
     server->faults().set(109, 5000, sim::Fault::delay(0.2).once());
     other->codeChange_AndType("600000", kShanghaiA);
     other.reset();
-    zktest::pumpMainLoop([] { return false; }, 0.5);
+    awaitAnswers();  // the late answer is in, and dropped
     server->pushNow();
     settle();
     EXPECT_TRUE(subscribed().empty());
@@ -340,8 +340,7 @@ TEST_P(ZkStockTradeInfoBadAnswerTest, ShowsDashesAndNoStaleFigures) {
     // The same security asked again.
     panel->updateWithStockBasicInfo(ZkStockBasicInfo::initWithCode_andType("600000", kShanghaiA));
     if (kind == Kind::TimeOut) {
-        settle();
-        clock->advance(ZkNetworkController::kDefaultTCPTimeOut / 1000.0 + 1);
+        advanceAnswered(ZkNetworkController::kDefaultTCPTimeOut / 1000.0 + 1);
     } else {
         ASSERT_TRUE(pumpUntil([&] { return seen.any(); }));
     }

@@ -83,8 +83,9 @@ protected:
     static pf::Value::Dictionary query(int64_t functionId) {
         return {{"subSysNo", pf::Value(int64_t{kSub})}, {"functionId", pf::Value(functionId)}};
     }
+    // The alert on screen, waited for as long as an answer on a loaded machine may take.
     std::string alertText() {
-        zktest::pumpMainLoop([] { return pf::AlertView::visibleAlert() != nullptr; }, 1);
+        zktest::pumpMainLoop([] { return pf::AlertView::visibleAlert() != nullptr; });
         auto alert = pf::AlertView::visibleAlert();
         return alert ? alert->message() : std::string();
     }

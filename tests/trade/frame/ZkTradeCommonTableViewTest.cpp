@@ -356,7 +356,7 @@ TEST_F(TradeQueryTableTest, AFailedPageDoesNotFreezePagingAndTheNextPullAsksAgai
     server->faults().set(103, 401, sim::Fault::drop());
     pullForNextPage(*grid);
     EXPECT_TRUE(grid->inControl());
-    driver->advance(61);
+    advanceAnswered(*driver, 61);
     ASSERT_TRUE(pumpUntil([&] { return !grid->inControl(); })) << "so does a time-out";
     server->faults().clearAll();
     pf::AlertView::discardAllForTesting();

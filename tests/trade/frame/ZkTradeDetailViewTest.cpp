@@ -198,7 +198,7 @@ TEST_F(ZkTradeFundDetailViewTest, AnUnknownFundARefusalOrATimeOutShowNoInformati
     const size_t asked = seen.all().size();
     panel->setFundCode("510050");
     ASSERT_TRUE(pumpUntil([&] { return seen.all().size() > asked; }));
-    clock->advance(16);
+    advanceAnswered(16);
     ASSERT_TRUE(pumpUntil([&] { return panel->detailView() != before; }));
     EXPECT_EQ(panel->titleLabel()->text(), ZkTradeFundDetailView::kNoInformation);
     EXPECT_EQ(panel->subTitleLabel()->text(), "");
@@ -233,8 +233,7 @@ TEST_F(ZkTradeFundDetailViewTest, ALateAnswerForACodeAskedBeforeIsNotShown) {
     ASSERT_NO_FATAL_FAILURE(show("510300"));
     EXPECT_EQ(panel->subTitleLabel()->text(), "510300");
     auto shown = panel->detailView();
-    // Long enough for the slow answer to have come.
-    zktest::pumpMainLoop([] { return false; }, 0.8);
+    awaitAnswers();  // the slow answer is in
     EXPECT_EQ(panel->detailView(), shown);
     EXPECT_EQ(panel->subTitleLabel()->text(), "510300");
     EXPECT_EQ(requestsTo("103/7413").size(), 2u);

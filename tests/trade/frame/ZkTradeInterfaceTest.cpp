@@ -222,7 +222,7 @@ TEST_F(ZkTradeInterfaceTest, ALoginWithoutAnswerEndsOnTheNetworkTimeOut) {
     answer(103, 200, [](const sim::Request&) { return sim::Answer::none(); });
     auto a = account(demo.stockAccount);
     // The network layer gives up after its 15 seconds on the clock.
-    whileWaiting([this] { clock->advance(16); });
+    whileWaiting([this] { advanceAnswered(16); });
     EXPECT_EQ(ZkTradeInterface::login(a), -102);
     EXPECT_FALSE(ZkAccountInfo::isAccountLogining());
     EXPECT_EQ(session()->usermodels(), nullptr);
@@ -237,12 +237,12 @@ TEST_F(ZkTradeInterfaceTest, ALoginWaitsNoLongerThanItsOwnLimit) {
     ASSERT_TRUE(ZkNetworkController::connectSSL());
     answer(103, 200, [](const sim::Request&) { return sim::Answer::none(); });
     auto a = account(demo.stockAccount);
-    whileWaiting([this] { clock->advance(ZkTradeInterface::kLoginWaitSeconds + 1); });
+    whileWaiting([this] { advanceAnswered(ZkTradeInterface::kLoginWaitSeconds + 1); });
     EXPECT_EQ(ZkTradeInterface::login(a), ZkAccountInfo::kErrorTimeOut);
     EXPECT_EQ(a->errorInfo(), ZkAccountInfo::kTextTimeOut);
     EXPECT_FALSE(ZkAccountInfo::isAccountLogining());
     // The next login may start (and ends the same way).
-    whileWaiting([this] { clock->advance(ZkTradeInterface::kLoginWaitSeconds + 1); });
+    whileWaiting([this] { advanceAnswered(ZkTradeInterface::kLoginWaitSeconds + 1); });
     EXPECT_EQ(ZkTradeInterface::login(account(demo.stockAccount)), ZkAccountInfo::kErrorTimeOut);
 }
 

@@ -190,7 +190,7 @@ TEST_F(WithdrawTableTest, ACancelWhoseAnswerNeverComesUnblocksTheScreenWithTheFa
     driver->tap(cancelButton());
     confirm("确定");
     EXPECT_TRUE(blocked());
-    driver->advance(61);
+    advanceAnswered(*driver, 61);
     ASSERT_TRUE(pumpUntil([&] { return !blocked(); })) << "the time-out ends the block";
     ASSERT_TRUE(pumpUntil([&] { return pf::AlertView::visibleAlert() != nullptr; }));
     EXPECT_FALSE(pf::alertMessage(*driver).empty());

@@ -118,7 +118,7 @@ protected:
         }
     }
     void passTheClientTimeOut() {
-        this->driver->advance(ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
+        this->advanceAnswered(*this->driver, ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
         this->settle();
     }
     // The alert shown now is the only one, and nothing follows once it is tapped.

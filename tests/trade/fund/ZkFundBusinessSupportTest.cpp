@@ -76,7 +76,7 @@ TEST_F(FundBusinessSupportTest, TheTradeRiskCheckGoesOnlyOnAClearYes) {
         helper->sendFundTradeRisk_businessFlag(c.fund, "36");
         if (c.fault == 1) {
             ASSERT_TRUE(pumpUntil([&] { return requestsOf("103/7423") > 0; }));
-            driver->advance(ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
+            advanceAnswered(*driver, ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
         }
         ASSERT_TRUE(pumpUntil([&] { return !recorder->said.empty(); }, 10));
         EXPECT_EQ(recorder->said, std::vector<std::string>{c.expected});

@@ -180,7 +180,7 @@ TEST_F(FundOrderPageTest, ARiskCheckWithoutAClearYesSendsNoOrder) {
         ASSERT_NO_FATAL_FAILURE(orderAmount("2000"));
         if (c.drop) {
             ASSERT_TRUE(pumpUntil([&] { return requestsOf("103/7423") > 0; }));
-            driver->advance(ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
+            advanceAnswered(*driver, ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
         }
         auto alert = alertShown(10);
         ASSERT_TRUE(alert);
@@ -400,7 +400,8 @@ TEST_F(FundOrderPageTest, AFailedFundAnswerIsToldAndTheOrderStillGoes) {
         page->_resetAll();
         typeInto(page->codeField(), kLowFund);
         ASSERT_TRUE(pumpUntil([&] { return requestsOf(function) > asked; }));
-        if (c.timesOut) driver->advance(ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
+        if (c.timesOut)
+            advanceAnswered(*driver, ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
         // The failure is told (the fund detail may tell its own too).
         auto told = alertShown();
         ASSERT_TRUE(told);

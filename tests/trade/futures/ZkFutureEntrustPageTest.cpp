@@ -161,7 +161,7 @@ TEST_F(FutureEntrustPageTest, EveryEndOfAnOrderIsToldOnceAndThePageOrdersAgain) 
             settle();
             EXPECT_EQ(pf::AlertView::visibleAlert(), nullptr) << "nothing told before the time-out";
             EXPECT_TRUE(page->orderPending());
-            driver->advance(zkorderends::kPastTheTimeOut);
+            advanceAnswered(*driver, zkorderends::kPastTheTimeOut);
         }
         const Told end = told();
         if (row.wire == Wire::LateAfterTimeOut) server->releaseHeld();
@@ -197,7 +197,8 @@ TEST_F(FutureEntrustPageTest, EveryEndOfAnOrderIsToldOnceAndThePageOrdersAgain) 
         if (zkorderends::connectionGone(row.wire)) {
             // Handed to the dead connection, it ends at the time-out instead.
             settle();
-            if (!pf::AlertView::visibleAlert()) driver->advance(zkorderends::kPastTheTimeOut);
+            if (!pf::AlertView::visibleAlert())
+                advanceAnswered(*driver, zkorderends::kPastTheTimeOut);
         }
         const Told again = told();
         if (zkorderends::connectionGone(row.wire)) {
@@ -257,7 +258,7 @@ TEST_F(FutureEntrustPageTest, AnOrderOutWhenThePageLeavesIsStillToldOnce) {
         ASSERT_EQ(told().title, ZkFutureEntrustPage::kConfirmTitle);
         ASSERT_TRUE(pumpUntil([&] { return linesOf("111/1004 ") == orders + 1; }));
         page->componentDidDisappear();
-        if (c.wire == zkorderends::Wire::LateAfterTimeOut) driver->advance(35);
+        if (c.wire == zkorderends::Wire::LateAfterTimeOut) advanceAnswered(*driver, 35);
         server->releaseHeld();
         const Told end = told();
         EXPECT_EQ(end.message.rfind("买入开仓 rb2505 1手\n", 0), 0u) << end.message;

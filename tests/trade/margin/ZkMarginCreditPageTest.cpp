@@ -228,7 +228,7 @@ TEST_F(MarginCreditPageTest, AnswersFailByTheEnvelopeOrTheBodyAndATimeOutGivesTh
     server->faults().set(112, 407, sim::Fault::drop());
     page->resetValues();
     EXPECT_FALSE(page->confirmButton()->isEnabled()) << "the accounts are asked";
-    driver->advance(ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
+    advanceAnswered(*driver, ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
     ASSERT_TRUE(pumpUntil([&] { return page->confirmButton()->isEnabled(); }))
         << "the time-out gives the button back";
     EXPECT_TRUE(alertShown()) << "with the failure shown";
@@ -260,7 +260,7 @@ TEST_F(MarginCreditPageTest, AFailedAmountAlertsOnceAndALostOrderIsReportedUnkno
     typeInto(page->volumeField(), "100");
     server->faults().set(112, 704, sim::Fault::drop());
     confirmOrder(*page);
-    driver->advance(ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
+    advanceAnswered(*driver, ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
     auto lost = alertTitled(ZkNetworkController::kTimeOutTitle);
     ASSERT_TRUE(lost);
     EXPECT_EQ(lost->message(), ZkNetworkController::kTimeOutMessage);

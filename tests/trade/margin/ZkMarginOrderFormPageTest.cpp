@@ -210,7 +210,7 @@ TEST_F(MarginOrderFormPageTest, EveryEndOfAnOrderIsToldOnceAndThePageOrdersAgain
             ASSERT_FALSE(confirmOrder(*page, p.function).empty());
             if (e.timesOut) {
                 EXPECT_TRUE(page->orderUnderWay());
-                driver->advance(ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
+                advanceAnswered(*driver, ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
             }
             const auto [title, message] = told();
             switch (e.told) {

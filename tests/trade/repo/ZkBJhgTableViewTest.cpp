@@ -275,7 +275,7 @@ TEST_F(ZkBJhgTableViewTest, EveryEndOfAnOperationIsToldOnce) {
         ASSERT_TRUE(pumpUntil([&] { return requestsOf(103, 7704).size() == sent + 1; }));
         if (zkorderends::waitsForTheTimeOut(row.wire)) {
             EXPECT_TRUE(noAlert()) << "nothing before the time-out";
-            driver->advance(zkorderends::kPastTheTimeOut);
+            advanceAnswered(*driver, zkorderends::kPastTheTimeOut);
         }
         alertText();
         auto end = pf::AlertView::visibleAlert();

@@ -185,7 +185,7 @@ TEST_F(ZkBjhgEntrustPageTest, AnOrderWithoutAnAnswerIsReportedAsUnknownAndAskedA
     buy(*page, "2000");
     confirmAlert();
     const size_t quota = requestsOf(103, 7701).size();
-    driver->advance(ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
+    advanceAnswered(*driver, ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
     alertText();
     EXPECT_TRUE(zkordertest::isOutcomeUnknownAlert(pf::AlertView::visibleAlert()));
     takeAlert();
@@ -215,7 +215,7 @@ TEST_F(ZkBjhgEntrustPageTest, EveryEndOfAnOrderIsToldOnceAndThePageOrdersAgain) 
         if (zkorderends::waitsForTheTimeOut(row.wire)) {
             EXPECT_TRUE(noAlert()) << "nothing before the time-out";
             EXPECT_TRUE(page->orderPending());
-            driver->advance(zkorderends::kPastTheTimeOut);
+            advanceAnswered(*driver, zkorderends::kPastTheTimeOut);
         }
         alertText();
         auto end = pf::AlertView::visibleAlert();
@@ -253,7 +253,7 @@ TEST_F(ZkBjhgEntrustPageTest, EveryEndOfAnOrderIsToldOnceAndThePageOrdersAgain) 
         confirmAlert();
         if (zkorderends::connectionGone(row.wire)) {
             // Handed to the dead connection, it ends at the time-out instead.
-            if (noAlert()) driver->advance(zkorderends::kPastTheTimeOut);
+            if (noAlert()) advanceAnswered(*driver, zkorderends::kPastTheTimeOut);
             const std::string told = takeAlert();
             EXPECT_TRUE(told == zkorder::kTextNotSent || told == zkorderends::unknownMessage())
                 << told;
@@ -306,7 +306,7 @@ TEST_F(ZkBjhgEntrustPageTest, AnOrderOutWhenThePageLeavesIsStillToldOnce) {
         confirmAlert();
         ASSERT_TRUE(pumpUntil([&] { return requestsOf(103, 7702).size() == orders + 1; }));
         page->componentDidDisappear();
-        if (c.late) driver->advance(zkorderends::kPastTheTimeOut);
+        if (c.late) advanceAnswered(*driver, zkorderends::kPastTheTimeOut);
         server->releaseHeld();
         const std::string told = takeAlert();
         EXPECT_EQ(told.rfind("报价回购 207001 2000\n", 0), 0u) << told;

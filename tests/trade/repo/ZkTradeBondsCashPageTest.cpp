@@ -109,7 +109,7 @@ protected:
                 settle();
                 EXPECT_EQ(pf::AlertView::visibleAlert(), nullptr) << "nothing before the time-out";
                 EXPECT_TRUE(inFlight());
-                driver->advance(zkorderends::kPastTheTimeOut);
+                advanceAnswered(*driver, zkorderends::kPastTheTimeOut);
             }
             auto end = alertShown();
             ASSERT_TRUE(end);
@@ -326,7 +326,7 @@ TEST_F(BondsCashPageTest, AnOrderOutWhenThePageLeavesIsStillToldOnce) {
         ASSERT_NO_FATAL_FAILURE(confirmOrder());
         ASSERT_TRUE(pumpUntil([&] { return requestsOf("103/302").size() == orders + 1; }));
         page->componentDidDisappear();
-        if (c.late) driver->advance(zkorderends::kPastTheTimeOut);
+        if (c.late) advanceAnswered(*driver, zkorderends::kPastTheTimeOut);
         server->releaseHeld();
         auto end = alertShown();
         ASSERT_TRUE(end);

@@ -344,7 +344,7 @@ TEST_F(TradeQueryWithDataViewTest, AFailedOrEmptyAnswerSaysSoAndLeavesNoRowsOfTh
         driver->tap(page->dataWidget()->searchBtn());
         if (std::string(c.name) == "no answer comes") {
             settle();
-            driver->advance(61);
+            advanceAnswered(*driver, 61);
         }
         ASSERT_TRUE(pumpUntil([&] { return !alertShown().empty(); }));
         EXPECT_EQ(pf::alertTitle(*driver), c.title);

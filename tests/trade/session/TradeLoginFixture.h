@@ -56,7 +56,7 @@ protected:
     }
     void TearDown() override {
         // The authentication waits end within their limit; let them.
-        driver->advance(ZkTradeLoginPage::kAuthenticationWait + 1);
+        if (driver) advanceAnswered(*driver, ZkTradeLoginPage::kAuthenticationWait + 1);
         settle(0.1);
         driver.reset();
         pf::Application::shared().resetForTesting();
@@ -88,6 +88,11 @@ protected:
                 return done();
             },
             seconds);
+    }
+    // The login page's authentication runs on a worker that waits on the clock.
+    bool quiet() override {
+        auto page = root ? loginPage() : nullptr;
+        return ControllerFixture::quiet() && !(page && page->authenticationAtWorkForTesting());
     }
     void settle(double seconds = 0.2) {
         zktest::pumpMainLoop(

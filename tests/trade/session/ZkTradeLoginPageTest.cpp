@@ -227,7 +227,7 @@ TEST_F(TradeLoginCountersTest, ASilentAuthenticationEndsAfterSixSecondsAndTheFor
     auto page = loginPage();
     ASSERT_TRUE(page);
     settle();
-    driver->advance(ZkTradeLoginPage::kAuthenticationWait - 0.5);
+    advanceAnswered(*driver, ZkTradeLoginPage::kAuthenticationWait - 0.5);
     settle();
     EXPECT_TRUE(driver->findByClass("AlertView").empty()) << "nothing before the limit";
     driver->advance(1);
@@ -243,7 +243,7 @@ TEST_F(TradeLoginCountersTest, ASilentAuthenticationEndsAfterSixSecondsAndTheFor
     fillForm(*page, "310001001", kPassword);
     pressConfirm();
     settle();
-    driver->advance(ZkTradeLoginPage::kAuthenticationWait + 0.5);
+    advanceAnswered(*driver, ZkTradeLoginPage::kAuthenticationWait + 0.5);
     ASSERT_TRUE(pumpUntil([&] { return !driver->findByClass("AlertView").empty(); }));
     EXPECT_EQ(pf::alertMessage(*driver), ZkTradeLoginPage::kAuthenticationFailed);
     EXPECT_FALSE(ZkTradeConfigration::loginstatus());
@@ -291,7 +291,7 @@ TEST_F(TradeLoginAuthenticationTest, ALoginPressedBeforeTheAnswerGoesOnceTheAuth
     server->releaseHeld();
     ASSERT_TRUE(pumpUntil([] { return ZkTradeConfigration::loginstatus(); })) << driver->dumpTree();
     // Past the authentication's limit, the logged-in connection stays.
-    driver->advance(ZkTradeLoginPage::kAuthenticationWait + 1);
+    advanceAnswered(*driver, ZkTradeLoginPage::kAuthenticationWait + 1);
     settle();
     EXPECT_EQ(alerts(), 0u) << driver->dumpTree();
     EXPECT_EQ(tlsRequests("0/32"), 1u);
@@ -355,9 +355,9 @@ TEST_P(TradeLoginFailedAuthenticationTest, OneAlertAndNoLogin) {
     auto page = pressedDuringTheAuthentication();
     ASSERT_TRUE(page);
     server->releaseHeld();
-    driver->advance(ZkTradeLoginPage::kAuthenticationWait + 1);
+    advanceAnswered(*driver, ZkTradeLoginPage::kAuthenticationWait + 1);
     ASSERT_TRUE(pumpUntil([] { return alerts() > 0; }));
-    driver->advance(ZkTradeLoginPage::kAuthenticationWait + 1);
+    advanceAnswered(*driver, ZkTradeLoginPage::kAuthenticationWait + 1);
     settle();
     EXPECT_EQ(alerts(), 1u);
     EXPECT_EQ(pf::alertMessage(*driver), k.alert);
@@ -422,11 +422,11 @@ TEST_F(TradeLoginSessionTest, TheIdleLimitLogsOutAndTheStatusTimerThenDropsTheTl
     ASSERT_TRUE(ZkNetworkController::isSSLNetWorkAvailableLocal());
     auto delegate = std::make_shared<ZkAppDelegate>();
     delegate->applicationWillResignActive(pf::Application::shared());
-    driver->advance(299);
+    advanceAnswered(*driver, 299);
     delegate->applicationDidBecomeActive(pf::Application::shared());
     EXPECT_TRUE(ZkTradeConfigration::loginstatus()) << "within the limit";
     delegate->applicationWillResignActive(pf::Application::shared());
-    driver->advance(300);
+    advanceAnswered(*driver, 300);
     delegate->applicationDidBecomeActive(pf::Application::shared());
     driver->runUntilIdle();
     EXPECT_FALSE(ZkTradeConfigration::loginstatus());
@@ -438,9 +438,9 @@ TEST_F(TradeLoginSessionTest, TheIdleLimitLogsOutAndTheStatusTimerThenDropsTheTl
     ZkTradeConfigration::tradeLogout();
     ASSERT_TRUE(session()->isSSLStatusTimerRunning());
     EXPECT_TRUE(session()->isSSLConneted());
-    driver->advance(ZkTradeConfigration::kSSLStatusInterval - 1);
+    advanceAnswered(*driver, ZkTradeConfigration::kSSLStatusInterval - 1);
     EXPECT_TRUE(session()->isSSLConneted());
-    driver->advance(2);
+    advanceAnswered(*driver, 2);
     EXPECT_FALSE(session()->isSSLConneted());
     EXPECT_TRUE(pumpUntil([] { return !ZkNetworkController::isSSLNetWorkAvailableLocal(); }));
 }

@@ -151,7 +151,8 @@ protected:
         // time-out like an unanswered one.
         if (c.end == End::ClientTimeOut || c.end == End::LateAnswer ||
             c.end == End::ConnectionClosed)
-            this->driver->advance(ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
+            this->advanceAnswered(*this->driver,
+                                  ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
         auto told = notice();
         ASSERT_TRUE(told);
         if (c.end == End::Accepted) {

@@ -249,10 +249,10 @@ protected:
         auto event = ZkAgreementSigning::requestWithTag(tag, "1", stockAccount);
         EXPECT_EQ(event->getSenderId(), tag == 103 ? 1012 : 1011);
         EXPECT_TRUE(ZkNetworkController::sendRequest_Delegate(event, listener));
-        if (!pumpUntil([&] { return !listener->events.empty(); }, 2)) {
-            driver->advance(ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
-            pumpUntil([&] { return !listener->events.empty(); }, 2);
-        }
+        // An answer the counter keeps back ends at the time-out.
+        const auto told = [&] { return !listener->events.empty(); };
+        advanceUntil(*driver, told, ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
+        pumpUntil(told);
         if (listener->events.empty()) return {false, "<no answer>"};
         return ZkAgreementSigning::judge(*listener->events.front());
     }

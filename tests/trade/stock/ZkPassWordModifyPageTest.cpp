@@ -268,7 +268,7 @@ TEST_F(PassWordModifyPageTest, ATimeOutShowsItsTextAndEmptiesTheFields) {
     fill(kPassword, kFresh, kFresh);
     driver->tap(page->confirmButton());
     settle();
-    driver->advance(ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
+    advanceAnswered(*driver, ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
     // The event's own text of a request that got no answer.
     EXPECT_EQ(answerShown(), ZkNetworkManager::kTextNoAnswer);
     EXPECT_EQ(page->oldPwdField()->text(), "");

@@ -204,7 +204,7 @@ TEST_F(TradePwdPageTest, ATimeOutShowsItsTextAndEmptiesTheFields) {
     fill(kPassword, kFresh, kFresh);
     driver->tap(page->confirmButton());
     settle();
-    driver->advance(ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
+    advanceAnswered(*driver, ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
     EXPECT_EQ(answerShown(), titled(ZkNetworkManager::kTextNoAnswer));
     EXPECT_EQ(page->oldPwd()->text(), "");
     EXPECT_EQ(page->checkPwd()->text(), "");

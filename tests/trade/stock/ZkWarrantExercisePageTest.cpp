@@ -277,7 +277,7 @@ TEST_F(WarrantExercisePageTest, AnExerciseWhoseAnswerTimesOutIsReportedAsUnknown
     ASSERT_TRUE(alertShown());
     tapAlert(0);
     ASSERT_TRUE(pumpUntil([&] { return !requestsOf("103/302").empty(); }));
-    driver->advance(ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
+    advanceAnswered(*driver, ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
     std::shared_ptr<pf::AlertView> alert;
     ASSERT_TRUE(pumpUntil([&] {
         alert = pf::AlertView::visibleAlert();

@@ -239,7 +239,7 @@ TEST_F(SuitabilityPagesTest, ALostAnswerIsToldTheQuestionsStayAndTheStepIsSentAg
         server->faults().set(103, function, sim::Fault::drop().once());
         c.press();
         ASSERT_TRUE(pumpUntil([&] { return requestsOf(c.function) == sent + 1; }));
-        driver->advance(ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
+        advanceAnswered(*driver, ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
         auto lost = alertShown();
         ASSERT_TRUE(lost);
         EXPECT_EQ(lost->message(), ZkNetworkManager::kTextNoAnswer);

@@ -176,7 +176,7 @@ protected:
                 settle();
                 EXPECT_EQ(pf::AlertView::visibleAlert(), nullptr) << "nothing before the time-out";
                 EXPECT_TRUE(p->orderInFlight());
-                driver->advance(zkorderends::kPastTheTimeOut);
+                advanceAnswered(*driver, zkorderends::kPastTheTimeOut);
             }
             auto end = alertShown();
             ASSERT_TRUE(end);
@@ -441,7 +441,7 @@ TEST_F(ThirdTradePageTest, AnOrderOutWhenThePageLeavesIsStillToldOnce) {
             ASSERT_NO_FATAL_FAILURE(confirmBoardOrder(board, *p));
             ASSERT_TRUE(pumpUntil([&] { return requestsOf("103/332").size() == orders + 1; }));
             p->componentDidDisappear();
-            if (c.late) driver->advance(zkorderends::kPastTheTimeOut);
+            if (c.late) advanceAnswered(*driver, zkorderends::kPastTheTimeOut);
             server->releaseHeld();
             auto end = alertShown();
             ASSERT_TRUE(end);
