@@ -337,9 +337,14 @@ void Window::wholeShadows(std::vector<Rect>& rects) const {
     std::vector<Rect> shadowed;
     std::function<void(const View&)> walk = [&](const View& v) {
         if (v.isHidden()) return;
-        if (drawing::castsShadow(v))
-            shadowed.push_back(
-                drawing::boxThrough(v.transformToRoot(nullptr), v.extent()).integral());
+        // Only what lies in the window is drawn: a shadow partly outside it (a sheet sliding
+        // in) counts by its part inside, or it could never be whole in what is drawn.
+        if (drawing::castsShadow(v)) {
+            const Rect s = drawing::boxThrough(v.transformToRoot(nullptr), v.extent())
+                               .integral()
+                               .intersection(bounds());
+            if (!s.isEmpty()) shadowed.push_back(s);
+        }
         for (const auto& sub : v.subviews()) walk(*sub);
     };
     walk(*this);
@@ -352,7 +357,7 @@ void Window::wholeShadows(std::vector<Rect>& rects) const {
             const bool whole = std::any_of(rects.begin(), rects.end(),
                                            [&](const Rect& r) { return drawing::within(s, r); });
             if (touched && !whole) {
-                rects.push_back(s.intersection(bounds()));
+                rects.push_back(s);
                 mergeRects(rects, kMostDrawnRects);
                 grown = true;
             }

@@ -555,6 +555,11 @@ TEST_F(RenderTest, APartialRedrawGivesThePixelsOfAWholeOne) {
         auto inside = box({80, 10, 60, 20}, kWhite);
         clipper->addSubview(inside);
         window_->addSubview(clipper);
+        // A shadowed sheet sliding in over the bottom edge: its shadow lies partly outside.
+        auto sheet = box({250, 215, 60, 60}, kWhite);
+        sheet->layer().shadowOpacity = 0.8;
+        sheet->layer().shadowRadius = 4;
+        window_->addSubview(sheet);
         window_->makeKeyAndVisible();
         pf::HeadlessScreen screen;
         ASSERT_TRUE(screen.render());
@@ -580,6 +585,7 @@ TEST_F(RenderTest, APartialRedrawGivesThePixelsOfAWholeOne) {
              },
              0.2},
             {"a view hidden", [&] { flash->setHidden(true); }, 0.4},
+            {"a sheet sliding in over the edge", [&] { sheet->setCenter({280, 235}); }, 0.2},
             {"a view added over two",
              [&] {
                  window_->addSubview(box({150, 60, 80, 40}, kBlue));
