@@ -2,8 +2,11 @@
 
 #include <gtk/gtk.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/ui/Animation.h"
@@ -38,8 +41,22 @@ struct DesktopWindow::Impl {
     bool buttonDown = false;
     bool running = false;
     double scale = 1;
+    // With ZK_FRAME_LOG naming a file, a line for each picture shown (the benchmarks count
+    // frames and their cost from it): the monotonic time, the milliseconds spent drawing and
+    // the square points drawn again.
+    FILE* frameLog = nullptr;
 
-    ~Impl() { close(); }
+    ~Impl() {
+        close();
+        if (frameLog) std::fclose(frameLog);
+    }
+
+    void openFrameLog() {
+        const char* path = std::getenv("ZK_FRAME_LOG");
+        if (frameLog || !path || !*path) return;
+        frameLog = std::fopen(path, "a");
+        if (frameLog) std::setvbuf(frameLog, nullptr, _IOLBF, 0);
+    }
 
     std::shared_ptr<Window> target() const {
         if (fixedWindow) return window.lock();
@@ -49,10 +66,30 @@ struct DesktopWindow::Impl {
     bool render() {
         auto w = target();
         if (!w) return false;
+        const double start = monotonicNow();
+        // The picture of another window is drawn over whole.
+        if (drawn.lock() != w) picture.reset();
         picture = w->snapshot(std::move(picture));
         drawn = w;
         ++redraws;
-        if (area) gtk_widget_queue_draw(area);
+        double points = 0;
+        for (const Rect& r : w->drawnRects()) {
+            points += r.width() * r.height();
+            // Only what was drawn again goes to the desktop.
+            if (area) {
+                const Point o = w->bounds().origin;
+                const Rect px{(r.x() - o.x) * scale, (r.y() - o.y) * scale, r.width() * scale,
+                              r.height() * scale};
+                const Rect whole = px.integral();
+                gtk_widget_queue_draw_area(
+                    area, static_cast<int>(whole.x()), static_cast<int>(whole.y()),
+                    static_cast<int>(whole.width()), static_cast<int>(whole.height()));
+            }
+        }
+        if (frameLog) {
+            const double end = monotonicNow();
+            std::fprintf(frameLog, "%.6f %.3f %.0f\n", end, (end - start) * 1000, points);
+        }
         return true;
     }
 
@@ -314,6 +351,7 @@ bool DesktopWindow::show() {
     if (!available()) return false;
     Impl* self = impl_.get();
     self->scale = Screen::main().scale();
+    self->openFrameLog();
     const int width = static_cast<int>(Screen::kWidth * self->scale);
     const int height = static_cast<int>(Screen::kHeight * self->scale);
 

@@ -27,6 +27,8 @@ bool HeadlessScreen::render() {
     auto w = window();
     if (!w) return false;
     if (bitmap_ && drawn_.lock() == w && !w->isDirty()) return false;
+    // The picture of another window is drawn over whole.
+    if (drawn_.lock() != w) bitmap_.reset();
     bitmap_ = w->snapshot(std::move(bitmap_));
     drawn_ = w;
     return true;

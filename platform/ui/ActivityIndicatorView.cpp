@@ -34,7 +34,7 @@ void ActivityIndicatorView::setActivityIndicatorViewStyle(ActivityIndicatorViewS
 }
 
 void ActivityIndicatorView::setColor(const Color& c) {
-    color_ = c;
+    if (!assignIfChanged(color_, c)) return;
     setNeedsDisplay();
 }
 

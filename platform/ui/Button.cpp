@@ -74,6 +74,15 @@ std::vector<std::string> Button::accessibleTexts() const {
     return {t};
 }
 
+// Sets a state's value; false when the state held that value already.
+template <typename T, typename U>
+bool Button::assignForState(std::map<unsigned, T>& m, ControlState state, U&& value) {
+    auto it = m.find(state);
+    if (it != m.end() && it->second == value) return false;
+    m[state] = std::forward<U>(value);
+    return true;
+}
+
 template <typename T>
 const T* Button::lookup(const std::map<unsigned, T>& m, ControlState state) {
     auto it = m.find(state);
@@ -82,24 +91,19 @@ const T* Button::lookup(const std::map<unsigned, T>& m, ControlState state) {
 }
 
 void Button::setTitle_forState(const std::string& title, ControlState state) {
-    titles_[state] = title;
-    updateContent();
+    if (assignForState(titles_, state, title)) updateContent();
 }
 void Button::setTitleColor_forState(const Color& color, ControlState state) {
-    titleColors_[state] = color;
-    updateContent();
+    if (assignForState(titleColors_, state, color)) updateContent();
 }
 void Button::setTitleShadowColor_forState(const Color& color, ControlState state) {
-    titleShadowColors_[state] = color;
-    updateContent();
+    if (assignForState(titleShadowColors_, state, color)) updateContent();
 }
 void Button::setImage_forState(std::shared_ptr<Image> image, ControlState state) {
-    images_[state] = std::move(image);
-    updateContent();
+    if (assignForState(images_, state, std::move(image))) updateContent();
 }
 void Button::setBackgroundImage_forState(std::shared_ptr<Image> image, ControlState state) {
-    backgroundImages_[state] = std::move(image);
-    updateContent();
+    if (assignForState(backgroundImages_, state, std::move(image))) updateContent();
 }
 
 std::string Button::titleForState(ControlState state) const {
@@ -124,15 +128,15 @@ std::shared_ptr<Image> Button::backgroundImageForState(ControlState state) const
 }
 
 void Button::setContentEdgeInsets(EdgeInsets e) {
-    contentInsets_ = e;
+    if (!assignIfChanged(contentInsets_, e)) return;
     setNeedsLayout();
 }
 void Button::setTitleEdgeInsets(EdgeInsets e) {
-    titleInsets_ = e;
+    if (!assignIfChanged(titleInsets_, e)) return;
     setNeedsLayout();
 }
 void Button::setImageEdgeInsets(EdgeInsets e) {
-    imageInsets_ = e;
+    if (!assignIfChanged(imageInsets_, e)) return;
     setNeedsLayout();
 }
 

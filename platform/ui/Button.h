@@ -80,6 +80,8 @@ protected:
 private:
     template <typename T>
     static const T* lookup(const std::map<unsigned, T>& m, ControlState state);
+    template <typename T, typename U>
+    static bool assignForState(std::map<unsigned, T>& m, ControlState state, U&& value);
     void attachSubviews();
     void updateContent();
     Size titleSize() const;

@@ -73,13 +73,13 @@ ControlState Control::state() const {
 }
 
 void Control::setContentHorizontalAlignment(ControlContentHorizontalAlignment a) {
-    hAlign_ = a;
+    if (!assignIfChanged(hAlign_, a)) return;
     setNeedsLayout();
     setNeedsDisplay();
 }
 
 void Control::setContentVerticalAlignment(ControlContentVerticalAlignment a) {
-    vAlign_ = a;
+    if (!assignIfChanged(vAlign_, a)) return;
     setNeedsLayout();
     setNeedsDisplay();
 }

@@ -20,12 +20,12 @@ std::shared_ptr<ImageView> ImageView::withImage(std::shared_ptr<Image> image) {
 }
 
 void ImageView::setImage(std::shared_ptr<Image> image) {
-    image_ = std::move(image);
+    if (!assignIfChanged(image_, std::move(image))) return;
     setNeedsDisplay();
 }
 
 void ImageView::setHighlightedImage(std::shared_ptr<Image> image) {
-    highlightedImage_ = std::move(image);
+    if (!assignIfChanged(highlightedImage_, std::move(image))) return;
     setNeedsDisplay();
 }
 

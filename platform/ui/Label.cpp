@@ -35,6 +35,8 @@ void Label::setText(const std::string& text) {
     changed();
 }
 void Label::setFont(const Font& font) {
+    // The name too: it reads back, though two names may draw with one family.
+    if (font_ == font && font_.fontName() == font.fontName()) return;
     font_ = font;
     changed();
 }
@@ -60,36 +62,28 @@ void Label::setEnabled(bool e) {
     changed();
 }
 void Label::setTextAlignment(TextAlignment a) {
-    alignment_ = a;
-    changed();
+    if (assignIfChanged(alignment_, a)) changed();
 }
 void Label::setNumberOfLines(int n) {
-    numberOfLines_ = std::max(0, n);
-    changed();
+    if (assignIfChanged(numberOfLines_, std::max(0, n))) changed();
 }
 void Label::setLineBreakMode(LineBreakMode m) {
-    lineBreakMode_ = m;
-    changed();
+    if (assignIfChanged(lineBreakMode_, m)) changed();
 }
 void Label::setAdjustsFontSizeToFitWidth(bool a) {
-    adjustsFontSize_ = a;
-    changed();
+    if (assignIfChanged(adjustsFontSize_, a)) changed();
 }
 void Label::setMinimumFontSize(double s) {
-    minimumFontSize_ = s;
-    changed();
+    if (assignIfChanged(minimumFontSize_, s)) changed();
 }
 void Label::setBaselineAdjustment(BaselineAdjustment b) {
-    baselineAdjustment_ = b;
-    changed();
+    if (assignIfChanged(baselineAdjustment_, b)) changed();
 }
 void Label::setShadowColor(const Color& c) {
-    shadowColor_ = c;
-    changed();
+    if (assignIfChanged(shadowColor_, c)) changed();
 }
 void Label::setShadowOffset(Size s) {
-    shadowOffset_ = s;
-    changed();
+    if (assignIfChanged(shadowOffset_, s)) changed();
 }
 
 double Label::actualFontSize() const {

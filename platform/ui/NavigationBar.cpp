@@ -15,11 +15,11 @@ void NavigationItem::changed() {
 }
 
 void NavigationItem::setTitle(const std::string& title) {
-    title_ = title;
+    if (!assignIfChanged(title_, title)) return;
     changed();
 }
 void NavigationItem::setTitleView(std::shared_ptr<View> view) {
-    titleView_ = std::move(view);
+    if (!assignIfChanged(titleView_, std::move(view))) return;
     changed();
 }
 void NavigationItem::update(const std::function<void()>& change, bool animated) {
@@ -38,7 +38,7 @@ void NavigationItem::setRightBarButtonItem_animated(std::shared_ptr<BarButtonIte
     update([&] { right_ = std::move(item); }, animated);
 }
 void NavigationItem::setBackBarButtonItem(std::shared_ptr<BarButtonItem> item) {
-    back_ = std::move(item);
+    if (!assignIfChanged(back_, std::move(item))) return;
     changed();
 }
 void NavigationItem::setHidesBackButton_animated(bool h, bool animated) {
@@ -243,12 +243,12 @@ void NavigationBar::backTapped() {
 }
 
 void NavigationBar::setTintColor(const Color& c) {
-    tint_ = c;
+    if (!assignIfChanged(tint_, c)) return;
     setNeedsDisplay();
 }
 
 void NavigationBar::setBackgroundImage(std::shared_ptr<Image> image) {
-    backgroundImage_ = std::move(image);
+    if (!assignIfChanged(backgroundImage_, std::move(image))) return;
     setNeedsDisplay();
 }
 
@@ -326,12 +326,12 @@ void NavigationBar::layoutSubviews() {
 }
 
 void NavigationBar::setBarStyle(BarStyle style) {
-    barStyle_ = style;
+    if (!assignIfChanged(barStyle_, style)) return;
     setNeedsDisplay();
 }
 
 void NavigationBar::setTranslucent(bool t) {
-    translucent_ = t;
+    if (!assignIfChanged(translucent_, t)) return;
     setNeedsDisplay();
 }
 

@@ -14,6 +14,7 @@ PageControl::PageControl(const Rect& frame) : Control(frame) {
 }
 
 void PageControl::setNumberOfPages(int n) {
+    if (std::max(0, n) == numberOfPages_) return;
     numberOfPages_ = std::max(0, n);
     while (static_cast<int>(dotViews_.size()) > numberOfPages_) {
         dotViews_.back()->removeFromSuperview();
@@ -30,7 +31,8 @@ void PageControl::setNumberOfPages(int n) {
 }
 
 void PageControl::setCurrentPage(int page) {
-    currentPage_ = std::clamp(page, 0, std::max(0, numberOfPages_ - 1));
+    if (!assignIfChanged(currentPage_, std::clamp(page, 0, std::max(0, numberOfPages_ - 1))))
+        return;
     updateDotViews();
     setNeedsDisplay();
 }
@@ -54,30 +56,30 @@ void PageControl::layoutSubviews() {
 }
 
 void PageControl::setHidesForSinglePage(bool h) {
-    hidesForSinglePage_ = h;
+    if (!assignIfChanged(hidesForSinglePage_, h)) return;
     setNeedsLayout();
     setNeedsDisplay();
 }
 
 void PageControl::setDotImage(std::shared_ptr<Image> image) {
-    dotImage_ = std::move(image);
+    if (!assignIfChanged(dotImage_, std::move(image))) return;
     updateDotViews();
     setNeedsDisplay();
 }
 
 void PageControl::setCurrentDotImage(std::shared_ptr<Image> image) {
-    currentDotImage_ = std::move(image);
+    if (!assignIfChanged(currentDotImage_, std::move(image))) return;
     updateDotViews();
     setNeedsDisplay();
 }
 
 void PageControl::setPageIndicatorTintColor(const Color& c) {
-    dotColor_ = c;
+    if (!assignIfChanged(dotColor_, c)) return;
     setNeedsDisplay();
 }
 
 void PageControl::setCurrentPageIndicatorTintColor(const Color& c) {
-    currentDotColor_ = c;
+    if (!assignIfChanged(currentDotColor_, c)) return;
     setNeedsDisplay();
 }
 

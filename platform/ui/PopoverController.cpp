@@ -47,6 +47,7 @@ constexpr double kCornerRadius = 8;
 }  // namespace
 
 void PopoverView::setArrowDirection(unsigned arrow, double arrowOffset) {
+    if (arrow == arrow_ && arrowOffset == arrowOffset_) return;
     arrow_ = arrow;
     arrowOffset_ = arrowOffset;
     setNeedsDisplay();

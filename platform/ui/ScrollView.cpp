@@ -57,7 +57,7 @@ void ScrollView::setup() {
 }
 
 void ScrollView::setContentSize(Size size) {
-    contentSize_ = size;
+    if (!assignIfChanged(contentSize_, size)) return;
     setNeedsLayout();
     setNeedsDisplay();
 }
@@ -73,7 +73,7 @@ void ScrollView::setCanCancelContentTouches(bool c) {
 }
 
 void ScrollView::setIndicatorStyle(ScrollViewIndicatorStyle style) {
-    indicatorStyle_ = style;
+    if (!assignIfChanged(indicatorStyle_, style)) return;
     setNeedsDisplay();
 }
 

@@ -31,22 +31,22 @@ std::vector<std::string> SegmentedControl::accessibleTexts() const {
 }
 
 void SegmentedControl::setSelectedSegmentIndex(int index) {
-    selected_ = valid(index) ? index : kNoSegment;
+    if (!assignIfChanged(selected_, valid(index) ? index : kNoSegment)) return;
     setNeedsDisplay();
 }
 
 void SegmentedControl::setSegmentedControlStyle(SegmentedControlStyle style) {
-    style_ = style;
+    if (!assignIfChanged(style_, style)) return;
     setNeedsDisplay();
 }
 
 void SegmentedControl::setTintColor(const Color& c) {
-    tint_ = c;
+    if (!assignIfChanged(tint_, c)) return;
     setNeedsDisplay();
 }
 
 void SegmentedControl::setTitle_forSegmentAtIndex(const std::string& title, int index) {
-    if (!valid(index)) return;
+    if (!valid(index) || (segments_[index].title == title && !segments_[index].image)) return;
     segments_[index].title = title;
     segments_[index].image.reset();
     setNeedsDisplay();
@@ -57,7 +57,8 @@ std::string SegmentedControl::titleForSegmentAtIndex(int index) const {
 }
 
 void SegmentedControl::setImage_forSegmentAtIndex(std::shared_ptr<Image> image, int index) {
-    if (!valid(index)) return;
+    if (!valid(index) || (segments_[index].image == image && segments_[index].title.empty()))
+        return;
     segments_[index].image = std::move(image);
     segments_[index].title.clear();
     setNeedsDisplay();
@@ -68,8 +69,7 @@ std::shared_ptr<Image> SegmentedControl::imageForSegmentAtIndex(int index) const
 }
 
 void SegmentedControl::setEnabled_forSegmentAtIndex(bool enabled, int index) {
-    if (!valid(index)) return;
-    segments_[index].enabled = enabled;
+    if (!valid(index) || !assignIfChanged(segments_[index].enabled, enabled)) return;
     setNeedsDisplay();
 }
 
@@ -78,8 +78,7 @@ bool SegmentedControl::isEnabledForSegmentAtIndex(int index) const {
 }
 
 void SegmentedControl::setWidth_forSegmentAtIndex(double width, int index) {
-    if (!valid(index)) return;
-    segments_[index].width = std::max(0.0, width);
+    if (!valid(index) || !assignIfChanged(segments_[index].width, std::max(0.0, width))) return;
     setNeedsDisplay();
 }
 

@@ -22,7 +22,7 @@ void Switch::setOn_animated(bool on, bool) {
 }
 
 void Switch::setOnTintColor(const Color& c) {
-    onTint_ = c;
+    if (!assignIfChanged(onTint_, c)) return;
     setNeedsDisplay();
 }
 

@@ -84,34 +84,35 @@ void TableView::setDelegate(std::weak_ptr<TableViewDelegate> delegate) {
 }
 
 void TableView::setRowHeight(double h) {
-    rowHeight_ = h;
+    if (!assignIfChanged(rowHeight_, h)) return;
     measured_ = false;
     setNeedsLayout();
 }
 
 void TableView::setSectionHeaderHeight(double h) {
-    sectionHeaderHeight_ = h;
+    if (!assignIfChanged(sectionHeaderHeight_, h)) return;
     measured_ = false;
     setNeedsLayout();
 }
 
 void TableView::setSectionFooterHeight(double h) {
-    sectionFooterHeight_ = h;
+    if (!assignIfChanged(sectionFooterHeight_, h)) return;
     measured_ = false;
     setNeedsLayout();
 }
 
 void TableView::setSeparatorStyle(TableViewCellSeparatorStyle s) {
-    separatorStyle_ = s;
+    if (!assignIfChanged(separatorStyle_, s)) return;
     for (auto& [path, cell] : visible_) cell->setSeparator(separatorStyle_, separatorColor_);
 }
 
 void TableView::setSeparatorColor(const Color& c) {
-    separatorColor_ = c;
+    if (!assignIfChanged(separatorColor_, c)) return;
     for (auto& [path, cell] : visible_) cell->setSeparator(separatorStyle_, separatorColor_);
 }
 
 void TableView::setBackgroundView(std::shared_ptr<View> view) {
+    if (view == backgroundView_) return;
     if (backgroundView_) backgroundView_->removeFromSuperview();
     backgroundView_ = std::move(view);
     if (backgroundView_) {
@@ -121,6 +122,7 @@ void TableView::setBackgroundView(std::shared_ptr<View> view) {
 }
 
 void TableView::setTableHeaderView(std::shared_ptr<View> view) {
+    if (view == tableHeaderView_) return;
     if (tableHeaderView_) tableHeaderView_->removeFromSuperview();
     tableHeaderView_ = std::move(view);
     if (tableHeaderView_) addSubview(tableHeaderView_);
@@ -129,6 +131,7 @@ void TableView::setTableHeaderView(std::shared_ptr<View> view) {
 }
 
 void TableView::setTableFooterView(std::shared_ptr<View> view) {
+    if (view == tableFooterView_) return;
     if (tableFooterView_) tableFooterView_->removeFromSuperview();
     tableFooterView_ = std::move(view);
     if (tableFooterView_) addSubview(tableFooterView_);
@@ -330,9 +333,12 @@ std::shared_ptr<TableViewCell> TableView::makeCell(const IndexPath& path) {
     if (auto d = tableDelegate_.lock()) {
         d->tableView_willDisplayCell_forRowAtIndexPath(*this, *cell, path);
     }
-    // Cells stay behind the headers and footers; the background view stays at the back.
-    size_t index = backgroundView_ && backgroundView_->superview().get() == this ? 1 : 0;
-    insertSubview_atIndex(cell, index);
+    // Cells stay behind the headers and footers; the background view stays at the back. A cell
+    // a reload gave back is already there.
+    if (cell->superview().get() != this) {
+        size_t index = backgroundView_ && backgroundView_->superview().get() == this ? 1 : 0;
+        insertSubview_atIndex(cell, index);
+    }
     return cell;
 }
 
@@ -412,6 +418,7 @@ void TableView::contentOffsetDidChange() {
 }
 
 void TableView::setFrame(const Rect& frame) {
+    if (frame == this->frame()) return;
     double oldWidth = bounds().width();
     ScrollView::setFrame(frame);
     if (bounds().width() != oldWidth) measured_ = false;
@@ -426,7 +433,18 @@ void TableView::layoutSubviews() {
 void TableView::reloadData() {
     // A reload forgets the selection; a page that keeps one selects it again.
     hideDeleteConfirmation();
-    recycleAllCells();
+    // The shown cells go to the pool but stay where they are until the rows are made again: a
+    // row given back the cell it had, showing what it showed, draws nothing new. Pooled last
+    // row first, so that the rows, made first row first, take their own cells back.
+    const std::map<IndexPath, std::shared_ptr<TableViewCell>> shown = std::move(visible_);
+    visible_.clear();
+    swipedRow_.reset();
+    touchedRow_.reset();
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+        const auto& cell = it->second;
+        cell->hideDeleteConfirmation();
+        if (!cell->reuseIdentifier().empty()) reusePool_[cell->reuseIdentifier()].push_back(cell);
+    }
     insertedRows_.clear();
     deletedRows_.clear();
     insertedSections_.clear();
@@ -435,6 +453,15 @@ void TableView::reloadData() {
     measured_ = false;
     measure();
     tile();
+    auto isShown = [&](const std::shared_ptr<TableViewCell>& cell) {
+        return std::any_of(visible_.begin(), visible_.end(),
+                           [&](const auto& row) { return row.second == cell; });
+    };
+    // A shown cell is in no pool, whether it was taken from one or not; one not shown leaves.
+    for (auto& [identifier, pool] : reusePool_) std::erase_if(pool, isShown);
+    for (const auto& [path, cell] : shown) {
+        if (!isShown(cell)) cell->removeFromSuperview();
+    }
 }
 
 void TableView::reloadRowsAtIndexPaths_withRowAnimation(const std::vector<IndexPath>& paths,

@@ -202,12 +202,13 @@ void TableViewCell::prepareForReuse() {
 }
 
 void TableViewCell::setAccessoryType(TableViewCellAccessoryType type) {
-    accessoryType_ = type;
+    if (!assignIfChanged(accessoryType_, type)) return;
     setNeedsLayout();
     setNeedsDisplay();
 }
 
 void TableViewCell::setAccessoryView(std::shared_ptr<View> view) {
+    if (view == accessoryView_) return;
     if (accessoryView_) accessoryView_->removeFromSuperview();
     accessoryView_ = std::move(view);
     if (accessoryView_) addSubview(accessoryView_);
@@ -215,11 +216,12 @@ void TableViewCell::setAccessoryView(std::shared_ptr<View> view) {
 }
 
 void TableViewCell::setSelectionStyle(TableViewCellSelectionStyle s) {
-    selectionStyle_ = s;
+    if (!assignIfChanged(selectionStyle_, s)) return;
     updateHighlight();
 }
 
 void TableViewCell::setBackgroundView(std::shared_ptr<View> view) {
+    if (view == backgroundView_) return;
     if (backgroundView_) backgroundView_->removeFromSuperview();
     backgroundView_ = std::move(view);
     if (backgroundView_) insertSubview_atIndex(backgroundView_, 0);
@@ -227,6 +229,7 @@ void TableViewCell::setBackgroundView(std::shared_ptr<View> view) {
 }
 
 void TableViewCell::setSelectedBackgroundView(std::shared_ptr<View> view) {
+    if (view == selectedBackgroundView_) return;
     if (selectedBackgroundView_) selectedBackgroundView_->removeFromSuperview();
     selectedBackgroundView_ = std::move(view);
     if (selectedBackgroundView_) {
@@ -237,12 +240,12 @@ void TableViewCell::setSelectedBackgroundView(std::shared_ptr<View> view) {
 }
 
 void TableViewCell::setIndentationLevel(int level) {
-    indentationLevel_ = level;
+    if (!assignIfChanged(indentationLevel_, level)) return;
     setNeedsLayout();
 }
 
 void TableViewCell::setIndentationWidth(double width) {
-    indentationWidth_ = width;
+    if (!assignIfChanged(indentationWidth_, width)) return;
     setNeedsLayout();
 }
 
@@ -257,7 +260,7 @@ void TableViewCell::setSelected_animated(bool selected, bool animated) {
 }
 
 void TableViewCell::setHighlighted_animated(bool highlighted, bool /*animated*/) {
-    highlighted_ = highlighted;
+    if (!assignIfChanged(highlighted_, highlighted)) return;
     updateHighlight();
 }
 
@@ -302,13 +305,13 @@ void TableViewCell::setEditing_animated(bool editing, bool animated) {
 }
 
 void TableViewCell::setEditingStyle(TableViewCellEditingStyle s) {
-    editingStyle_ = s;
+    if (!assignIfChanged(editingStyle_, s)) return;
     static_cast<EditControl&>(*editControl_).setStyle(s);
     updateEditingControls();
 }
 
 void TableViewCell::setShowsReorderControl(bool shows) {
-    showsReorderControl_ = shows;
+    if (!assignIfChanged(showsReorderControl_, shows)) return;
     updateEditingControls();
     setNeedsLayout();
     setNeedsDisplay();
@@ -368,6 +371,7 @@ void TableViewCell::takeTableBackgroundColor(const Color& c) {
 }
 
 void TableViewCell::setSeparator(TableViewCellSeparatorStyle style, const Color& color) {
+    if (style == separatorStyle_ && color == separatorColor_) return;
     separatorStyle_ = style;
     separatorColor_ = color;
     setNeedsDisplay();

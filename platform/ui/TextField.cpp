@@ -132,43 +132,43 @@ void TextField::setText(const std::string& text) {
 }
 
 void TextField::setPlaceholder(const std::string& placeholder) {
-    placeholder_ = placeholder;
+    if (!assignIfChanged(placeholder_, placeholder)) return;
     setNeedsDisplay();
 }
 
 void TextField::setFont(const Font& font) {
-    font_ = font;
+    if (!assignIfChanged(font_, font)) return;
     setNeedsDisplay();
 }
 
 void TextField::setTextColor(const Color& color) {
-    textColor_ = color;
+    if (!assignIfChanged(textColor_, color)) return;
     setNeedsDisplay();
 }
 
 void TextField::setTextAlignment(TextAlignment alignment) {
-    textAlignment_ = alignment;
+    if (!assignIfChanged(textAlignment_, alignment)) return;
     setNeedsDisplay();
 }
 
 void TextField::setBorderStyle(TextBorderStyle style) {
-    borderStyle_ = style;
+    if (!assignIfChanged(borderStyle_, style)) return;
     setNeedsLayout();
     setNeedsDisplay();
 }
 
 void TextField::setBackground(std::shared_ptr<Image> image) {
-    background_ = std::move(image);
+    if (!assignIfChanged(background_, std::move(image))) return;
     setNeedsDisplay();
 }
 
 void TextField::setAdjustsFontSizeToFitWidth(bool adjusts) {
-    adjustsFontSizeToFitWidth_ = adjusts;
+    if (!assignIfChanged(adjustsFontSizeToFitWidth_, adjusts)) return;
     setNeedsDisplay();
 }
 
 void TextField::setMinimumFontSize(double size) {
-    minimumFontSize_ = size;
+    if (!assignIfChanged(minimumFontSize_, size)) return;
     setNeedsDisplay();
 }
 
@@ -182,16 +182,17 @@ double TextField::fittedFontSize() const {
 }
 
 void TextField::setSecureTextEntry(bool secure) {
-    secureTextEntry_ = secure;
+    if (!assignIfChanged(secureTextEntry_, secure)) return;
     setNeedsDisplay();
 }
 
 void TextField::setClearButtonMode(TextFieldViewMode mode) {
-    clearButtonMode_ = mode;
+    if (!assignIfChanged(clearButtonMode_, mode)) return;
     updateSideViews();
 }
 
 void TextField::setLeftView(std::shared_ptr<View> view) {
+    if (view == leftView_) return;
     if (leftView_) leftView_->removeFromSuperview();
     leftView_ = std::move(view);
     if (leftView_) addSubview(leftView_);
@@ -199,11 +200,12 @@ void TextField::setLeftView(std::shared_ptr<View> view) {
 }
 
 void TextField::setLeftViewMode(TextFieldViewMode mode) {
-    leftViewMode_ = mode;
+    if (!assignIfChanged(leftViewMode_, mode)) return;
     updateSideViews();
 }
 
 void TextField::setRightView(std::shared_ptr<View> view) {
+    if (view == rightView_) return;
     if (rightView_) rightView_->removeFromSuperview();
     rightView_ = std::move(view);
     if (rightView_) addSubview(rightView_);
@@ -211,7 +213,7 @@ void TextField::setRightView(std::shared_ptr<View> view) {
 }
 
 void TextField::setRightViewMode(TextFieldViewMode mode) {
-    rightViewMode_ = mode;
+    if (!assignIfChanged(rightViewMode_, mode)) return;
     updateSideViews();
 }
 

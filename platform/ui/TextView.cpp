@@ -18,23 +18,23 @@ TextView::TextView(const Rect& frame) : TextInputView(frame) {
 
 void TextView::setText(const std::string& text) {
     PF_ASSERT_MAIN_THREAD();
-    text_ = text;
+    if (!assignIfChanged(text_, text)) return;
     setContentOffset(contentOffset_);
     setNeedsDisplay();
 }
 
 void TextView::setFont(const Font& font) {
-    font_ = font;
+    if (!assignIfChanged(font_, font)) return;
     setNeedsDisplay();
 }
 
 void TextView::setTextColor(const Color& color) {
-    textColor_ = color;
+    if (!assignIfChanged(textColor_, color)) return;
     setNeedsDisplay();
 }
 
 void TextView::setTextAlignment(TextAlignment alignment) {
-    textAlignment_ = alignment;
+    if (!assignIfChanged(textAlignment_, alignment)) return;
     setNeedsDisplay();
 }
 

@@ -128,28 +128,29 @@ void BarButtonItem::changed() {
 }
 
 void BarButtonItem::setTitle(const std::string& title) {
-    title_ = title;
+    if (!assignIfChanged(title_, title)) return;
     changed();
 }
 void BarButtonItem::setImage(std::shared_ptr<Image> image) {
-    image_ = std::move(image);
+    if (!assignIfChanged(image_, std::move(image))) return;
     changed();
 }
 void BarButtonItem::setStyle(BarButtonItemStyle style) {
-    style_ = style;
+    if (!assignIfChanged(style_, style)) return;
     changed();
 }
 void BarButtonItem::setCustomView(std::shared_ptr<View> view) {
+    if (view == customView_) return;
     customView_ = std::move(view);
     kind_ = customView_ ? Kind::Custom : Kind::Button;
     changed();
 }
 void BarButtonItem::setWidth(double w) {
-    width_ = w;
+    if (!assignIfChanged(width_, w)) return;
     changed();
 }
 void BarButtonItem::setEnabled(bool e) {
-    enabled_ = e;
+    if (!assignIfChanged(enabled_, e)) return;
     changed();
 }
 
@@ -211,19 +212,19 @@ Toolbar::Toolbar() : Toolbar(Rect()) {}
 Toolbar::Toolbar(const Rect& frame) : View(frame) {}
 
 void Toolbar::setItems_animated(const std::vector<std::shared_ptr<BarButtonItem>>& items, bool) {
-    items_ = items;
+    const bool changed = assignIfChanged(items_, items);
     std::weak_ptr<View> self = std::static_pointer_cast<View>(weak_from_this().lock());
     for (const auto& item : items_) item->setBar(self);
-    setNeedsLayout();
+    if (changed) setNeedsLayout();
 }
 
 void Toolbar::setTintColor(const Color& c) {
-    tint_ = c;
+    if (!assignIfChanged(tint_, c)) return;
     setNeedsDisplay();
 }
 
 void Toolbar::setBackgroundImage(std::shared_ptr<Image> image) {
-    backgroundImage_ = std::move(image);
+    if (!assignIfChanged(backgroundImage_, std::move(image))) return;
     setNeedsDisplay();
 }
 
@@ -263,12 +264,12 @@ void Toolbar::layoutSubviews() {
 }
 
 void Toolbar::setBarStyle(BarStyle style) {
-    barStyle_ = style;
+    if (!assignIfChanged(barStyle_, style)) return;
     setNeedsDisplay();
 }
 
 void Toolbar::setTranslucent(bool t) {
-    translucent_ = t;
+    if (!assignIfChanged(translucent_, t)) return;
     setNeedsDisplay();
 }
 

@@ -8,11 +8,16 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/ViewDrawing.h"
 #include "platform/ui/Window.h"
 
 namespace pf {
 
 namespace {
+
+using drawing::boxThrough;
+using drawing::castsShadow;
+using drawing::within;
 
 // Views this transparent are neither drawn nor touched.
 constexpr double kInvisibleAlpha = 0.01;
@@ -20,17 +25,6 @@ constexpr double kInvisibleAlpha = 0.01;
 std::shared_ptr<View> sharedOf(const View* view) {
     auto object = view->weak_from_this().lock();
     return std::const_pointer_cast<View>(std::static_pointer_cast<const View>(object));
-}
-
-Rect boundingBox(const AffineTransform& t, const Rect& r) {
-    const Point corners[] = {t.apply({r.minX(), r.minY()}), t.apply({r.maxX(), r.minY()}),
-                             t.apply({r.minX(), r.maxY()}), t.apply({r.maxX(), r.maxY()})};
-    double x0 = corners[0].x, x1 = corners[0].x, y0 = corners[0].y, y1 = corners[0].y;
-    for (const Point& p : corners) {
-        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
-        y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 // One axis of autoresizing: the change of the superview's length is shared among the flexible
@@ -64,20 +58,6 @@ void addLayerShape(Graphics& g, const Rect& bounds, double cornerRadius) {
     }
 }
 
-// The bounding box of a rectangle taken through a transform.
-Rect boxThrough(const AffineTransform& t, const Rect& r) {
-    const Point corners[] = {t.apply({r.minX(), r.minY()}), t.apply({r.maxX(), r.minY()}),
-                             t.apply({r.minX(), r.maxY()}), t.apply({r.maxX(), r.maxY()})};
-    double x0 = corners[0].x, y0 = corners[0].y, x1 = x0, y1 = y0;
-    for (const Point& c : corners) {
-        x0 = std::min(x0, c.x);
-        y0 = std::min(y0, c.y);
-        x1 = std::max(x1, c.x);
-        y1 = std::max(y1, c.y);
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
 // The part of a rectangle of the picture made of whole points, so that the pixels it covers are
 // covered wholly (screens have whole scales).
 Rect wholePointsWithin(const Rect& r) {
@@ -86,12 +66,6 @@ Rect wholePointsWithin(const Rect& r) {
     const double x1 = std::floor(r.maxX() + kSlack), y1 = std::floor(r.maxY() + kSlack);
     if (x1 <= x0 || y1 <= y0) return {};
     return {x0, y0, x1 - x0, y1 - y0};
-}
-
-bool inside(const Rect& r, const Rect& cover) {
-    constexpr double kSlack = 1e-6;
-    return r.minX() >= cover.minX() - kSlack && r.minY() >= cover.minY() - kSlack &&
-           r.maxX() <= cover.maxX() + kSlack && r.maxY() <= cover.maxY() + kSlack;
 }
 
 // What is left of a rectangle once the holes are taken out, as rectangles.
@@ -140,6 +114,8 @@ void View::setFrame(const Rect& frame) {
     PF_ASSERT_MAIN_THREAD();
     if (frame == frame_) return;
     Animation::viewWillChange(*this);
+    // Where it was and where it goes.
+    damageExtent();
     const Size oldSize = bounds_.size;
     center_ = frame.center();
     if (transform_.isIdentity()) {
@@ -150,7 +126,7 @@ void View::setFrame(const Rect& frame) {
         // Under a transform the frame only places the view; its size is the bounds'.
         updateFrame();
     }
-    markDirty();
+    damageExtent();
     if (bounds_.size != oldSize) sizeChanged(oldSize);
 }
 
@@ -158,10 +134,11 @@ void View::setBounds(const Rect& bounds) {
     PF_ASSERT_MAIN_THREAD();
     if (bounds == bounds_) return;
     Animation::viewWillChange(*this);
+    damageExtent();
     const Rect old = bounds_;
     bounds_ = bounds;
     updateFrame();
-    markDirty();
+    damageExtent();
     if (bounds.size != old.size) {
         sizeChanged(old.size);
     } else {
@@ -174,18 +151,20 @@ void View::setCenter(Point c) {
     PF_ASSERT_MAIN_THREAD();
     if (c == center_) return;
     Animation::viewWillChange(*this);
+    damageExtent();
     center_ = c;
     updateFrame();
-    markDirty();
+    damageExtent();
 }
 
 void View::setTransform(const AffineTransform& t) {
     PF_ASSERT_MAIN_THREAD();
     if (t == transform_) return;
     Animation::viewWillChange(*this);
+    damageExtent();
     transform_ = t;
     updateFrame();
-    markDirty();
+    damageExtent();
 }
 
 void View::updateFrame() {
@@ -194,7 +173,7 @@ void View::updateFrame() {
     if (transform_.isIdentity()) {
         frame_ = local.offsetBy(center_.x, center_.y);
     } else {
-        frame_ = boundingBox(transform_, local).offsetBy(center_.x, center_.y);
+        frame_ = boxThrough(transform_, local).offsetBy(center_.x, center_.y);
     }
 }
 
@@ -267,7 +246,7 @@ void View::insertSubview(const std::shared_ptr<View>& view, size_t index) {
     if (oldSuperview == this) {
         std::erase(subviews_, view);
         subviews_.insert(subviews_.begin() + std::min(index, subviews_.size()), view);
-        markDirty();
+        view->damageExtent();
         return;
     }
 
@@ -278,6 +257,7 @@ void View::insertSubview(const std::shared_ptr<View>& view, size_t index) {
     view->willMoveToSuperview(this);
     if (windowChanges) view->notifyWillMoveToWindow(newWindow);
     if (oldSuperview) {
+        view->damageExtent();
         oldSuperview->willRemoveSubview(view.get());
         std::erase(oldSuperview->subviews_, view);
         oldSuperview->setNeedsLayout();
@@ -287,6 +267,7 @@ void View::insertSubview(const std::shared_ptr<View>& view, size_t index) {
     if (windowChanges) view->notifyDidMoveToWindow();
     view->didMoveToSuperview();
     didAddSubview(view.get());
+    view->damageExtent();
     view->setNeedsLayout();
     setNeedsLayout();
 }
@@ -299,6 +280,7 @@ void View::removeFromSuperview() {
     const std::shared_ptr<View> keep = sharedOf(this);
     Window* oldWindow = windowOfTree();
     if (oldWindow) oldWindow->subtreeWillLeave(this);
+    damageExtent();
     willMoveToSuperview(nullptr);
     if (oldWindow) notifyWillMoveToWindow(nullptr);
     superview->willRemoveSubview(this);
@@ -314,8 +296,8 @@ void View::bringSubviewToFront(const View* view) {
     auto it = std::find_if(subviews_.begin(), subviews_.end(),
                            [&](const std::shared_ptr<View>& s) { return s.get() == view; });
     if (it == subviews_.end()) return;
+    (*it)->damageExtent();
     std::rotate(it, it + 1, subviews_.end());
-    markDirty();
 }
 
 void View::sendSubviewToBack(const View* view) {
@@ -323,8 +305,8 @@ void View::sendSubviewToBack(const View* view) {
     auto it = std::find_if(subviews_.begin(), subviews_.end(),
                            [&](const std::shared_ptr<View>& s) { return s.get() == view; });
     if (it == subviews_.end()) return;
+    (*it)->damageExtent();
     std::rotate(subviews_.begin(), it, it + 1);
-    markDirty();
 }
 
 void View::notifyWillMoveToWindow(Window* window) {
@@ -393,8 +375,10 @@ std::shared_ptr<View> View::viewWithTag(int tag) {
 
 void View::setHidden(bool hidden) {
     if (hidden == hidden_) return;
+    // Shown, then hidden: what it drew goes; hidden, then shown: it draws.
+    if (hidden) damageExtent();
     hidden_ = hidden;
-    markDirty();
+    if (!hidden) damageExtent();
 }
 
 void View::setAlpha(double alpha) {
@@ -402,23 +386,71 @@ void View::setAlpha(double alpha) {
     if (alpha == alpha_) return;
     Animation::viewWillChange(*this);
     alpha_ = alpha;
-    markDirty();
+    damageExtent();
 }
 
 void View::setBackgroundColor(const Color& c) {
     if (c == backgroundColor_) return;
     Animation::viewWillChange(*this);
     backgroundColor_ = c;
-    markDirty();
+    damageBounds();
 }
 
 void View::setClipsToBounds(bool clips) {
+    if (clips == clipsToBounds_) return;
+    // What stuck out goes, or comes.
+    damageExtent();
     clipsToBounds_ = clips;
-    markDirty();
+    damageExtent();
 }
 
 void View::markDirty() const {
     if (Window* w = windowOfTree()) w->dirty_ = true;
+}
+
+Rect View::extent() const {
+    if (hidden_) return {};
+    Rect r = bounds_;
+    if (!clipsToBounds()) {
+        for (const auto& sub : subviews_) {
+            if (sub->hidden_) continue;
+            r = r.unionWith(boxThrough(sub->transformToSuperview(), sub->extent()));
+        }
+        // The shadow of all of it, as far as the blur reaches, with a point to spare.
+        if (castsShadow(*this)) {
+            const double reach = 2 * layer_.shadowRadius + 1;
+            r = r.unionWith(r.offsetBy(layer_.shadowOffset.width, layer_.shadowOffset.height)
+                                .insetBy(-reach, -reach));
+        }
+    }
+    return r;
+}
+
+void View::damage(const Rect& rect) const {
+    if (rect.isEmpty()) return;
+    Rect r = rect;
+    const View* v = this;
+    while (const View* up = v->liveSuperview()) {
+        // A view inside a hidden one shows nothing, and none shows outside a superview that
+        // clips it (a marquee's item sliding in).
+        if (up->hidden_) return;
+        r = boxThrough(v->transformToSuperview(), r);
+        if (up->clipsToBounds()) r = r.intersection(up->bounds_);
+        if (r.isEmpty()) return;
+        v = up;
+    }
+    auto* w = dynamic_cast<Window*>(const_cast<View*>(v));
+    if (!w) return;
+    w->dirty_ = true;
+    w->addDamage(r);
+}
+
+void View::damageBounds() const {
+    if (!hidden_) damage(bounds_);
+}
+
+void View::damageExtent() const {
+    damage(extent());
 }
 
 // ---- Layout and drawing ----
@@ -442,7 +474,7 @@ void View::layoutIfNeeded() {
 
 void View::setNeedsDisplay() {
     needsDisplay_ = true;
-    markDirty();
+    damageBounds();
 }
 
 void View::sizeToFit() {
@@ -481,9 +513,7 @@ void View::renderTree(Graphics& g, std::vector<Rect>& covers, bool asLook) {
     const Rect b = bounds_;
     const bool clips = clipsToBounds();
     const bool faded = alpha < 1;
-    // A layer that clips cuts its own shadow away.
-    const bool shadowed =
-        !asLook && layer_.shadowOpacity > 0 && !layer_.shadowColor.isClear() && !clips;
+    const bool shadowed = !asLook && castsShadow(*this);
 
     // What a view draws itself stays inside its bounds, and so do its subviews when it clips or
     // has none: without a shadow such a view shows nothing outside them. Off the area being
@@ -497,7 +527,7 @@ void View::renderTree(Graphics& g, std::vector<Rect>& covers, bool asLook) {
     const bool ownVisible =
         shadowed ||
         (area.intersects(b) && std::none_of(covers.begin(), covers.end(), [&](const Rect& cover) {
-             return inside(onPicture, cover);
+             return within(onPicture, cover);
          }));
     if (confined && !ownVisible) return;
 
@@ -592,6 +622,11 @@ void View::renderTree(Graphics& g, std::vector<Rect>& covers, bool asLook) {
         }
         auto sub = subviews_[i];
         if (sub->hidden_ || sub->alpha_ < kInvisibleAlpha) continue;
+        // A subview that draws nothing outside its frame is passed over whole when the frame
+        // lies off the area being drawn (most of the tree, when a little of it changed).
+        if (!castsShadow(*sub) && (sub->clipsToBounds() || sub->subviews_.empty()) &&
+            !sub->frame_.intersects(area))
+            continue;
         g.saveGState();
         g.concat(sub->transformToSuperview());
         sub->renderTree(g, covers);
@@ -761,12 +796,12 @@ Point View::convertPoint_fromView(Point p, const View* view) const {
 Rect View::convertRect_toView(const Rect& r, const View* view) const {
     AffineTransform t = transformToRoot(nullptr);
     if (view) t = t.concat(view->transformToRoot(nullptr).inverted());
-    return boundingBox(t, r);
+    return boxThrough(t, r);
 }
 
 Rect View::convertRect_fromView(const Rect& r, const View* view) const {
     if (view) return view->convertRect_toView(r, this);
-    return boundingBox(transformToRoot(nullptr).inverted(), r);
+    return boxThrough(transformToRoot(nullptr).inverted(), r);
 }
 
 }  // namespace pf

@@ -27,6 +27,16 @@ enum AutoresizingMask : unsigned {
     AutoresizingFlexibleBottomMargin = 1 << 5,
 };
 
+// Stores a property's new value; false, leaving it as it was, when the value is the one held. A
+// setter given what it already has returns on false without asking for layout or drawing: a
+// layout that sets the same font or frame again must not make the window draw again.
+template <typename T, typename U>
+bool assignIfChanged(T& field, U&& value) {
+    if (field == value) return false;
+    field = std::forward<U>(value);
+    return true;
+}
+
 // What a view's layer adds to its drawing.
 struct Layer {
     double cornerRadius = 0;
@@ -221,8 +231,17 @@ private:
     AffineTransform transformToRoot(const View** root) const;
     // The window at the root of this view's tree, or none.
     Window* windowOfTree() const;
-    // Tells the window that it must be drawn again.
+    // Tells the window that it must be laid out and drawn again.
     void markDirty() const;
+    // All the view draws, in its bounds coordinates: its bounds, and unless it clips, what its
+    // shown subviews draw and its shadow. Empty when hidden.
+    Rect extent() const;
+    // Tells the window that it must be drawn again over a rectangle of this view's bounds
+    // coordinates; nothing when the view is in no window or inside a hidden view.
+    void damage(const Rect& rect) const;
+    void damageBounds() const;
+    // Where the view draws; called before and after a change of where that is.
+    void damageExtent() const;
     void renderTree(Graphics& g);
     // covers: rectangles of the picture (in its points) that opaque views drawn later hide;
     // asLook: as renderLookInto draws the view.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/MenuController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/ViewDrawing.h"
 
 namespace pf {
 
@@ -278,33 +280,137 @@ void Window::cancelTouchesInViews() {
 
 // ---- Drawing ----
 
+namespace {
+
+double area(const Rect& r) {
+    return r.isEmpty() ? 0 : r.width() * r.height();
+}
+
+// Merges rectangles that overlap or touch (their union costs no more than the two), then the
+// pairs whose union adds the least, until at most `most` are left.
+void mergeRects(std::vector<Rect>& rects, size_t most) {
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < rects.size() && !merged; ++i) {
+            for (size_t j = i + 1; j < rects.size() && !merged; ++j) {
+                const Rect u = rects[i].unionWith(rects[j]);
+                if (area(u) <= area(rects[i]) + area(rects[j])) {
+                    rects[i] = u;
+                    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+                    merged = true;
+                }
+            }
+        }
+    }
+    while (rects.size() > most) {
+        size_t bi = 0, bj = 1;
+        double best = -1;
+        for (size_t i = 0; i < rects.size(); ++i) {
+            for (size_t j = i + 1; j < rects.size(); ++j) {
+                const double added =
+                    area(rects[i].unionWith(rects[j])) - area(rects[i]) - area(rects[j]);
+                if (best < 0 || added < best) best = added, bi = i, bj = j;
+            }
+        }
+        rects[bi] = rects[bi].unionWith(rects[bj]);
+        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bj));
+    }
+}
+
+}  // namespace
+
+void Window::addDamage(const Rect& r) {
+    // On whole points, so that the pixels drawn again are drawn whole at any scale.
+    const Rect d = r.integral().intersection(bounds());
+    if (d.isEmpty()) return;
+    for (const Rect& held : damage_) {
+        if (drawing::within(d, held)) return;
+    }
+    std::erase_if(damage_, [&](const Rect& held) { return drawing::within(held, d); });
+    damage_.push_back(d);
+    // Many small changes (a list's pushed rows) are kept as a few rectangles.
+    constexpr size_t kMostKept = 64;
+    if (damage_.size() > kMostKept) mergeRects(damage_, 4 * kMostDrawnRects);
+}
+
+void Window::wholeShadows(std::vector<Rect>& rects) const {
+    std::vector<Rect> shadowed;
+    std::function<void(const View&)> walk = [&](const View& v) {
+        if (v.isHidden()) return;
+        // Only what lies in the window is drawn: a shadow partly outside it (a sheet sliding
+        // in) counts by its part inside, or it could never be whole in what is drawn.
+        if (drawing::castsShadow(v)) {
+            const Rect s = drawing::boxThrough(v.transformToRoot(nullptr), v.extent())
+                               .integral()
+                               .intersection(bounds());
+            if (!s.isEmpty()) shadowed.push_back(s);
+        }
+        for (const auto& sub : v.subviews()) walk(*sub);
+    };
+    walk(*this);
+    if (shadowed.empty()) return;
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (const Rect& s : shadowed) {
+            const bool touched = std::any_of(rects.begin(), rects.end(),
+                                             [&](const Rect& r) { return r.intersects(s); });
+            const bool whole = std::any_of(rects.begin(), rects.end(),
+                                           [&](const Rect& r) { return drawing::within(s, r); });
+            if (touched && !whole) {
+                rects.push_back(s);
+                mergeRects(rects, kMostDrawnRects);
+                grown = true;
+            }
+        }
+    }
+}
+
 std::unique_ptr<Bitmap> Window::snapshot(std::unique_ptr<Bitmap> reuse) {
     PF_ASSERT_MAIN_THREAD();
     layoutIfNeeded();
     // Cleared before drawing, so that a view asking to be drawn again while it draws is heard.
     dirty_ = false;
-    return draw(std::move(reuse));
+    std::vector<Rect> rects = std::move(damage_);
+    damage_.clear();
+    // Another picture than the last one holds none of the changes since: drawn whole.
+    if (reuse && reuse.get() != lastPicture_) rects = {bounds()};
+    auto bitmap = draw(std::move(reuse), std::move(rects), &drawn_);
+    lastPicture_ = bitmap.get();
+    return bitmap;
 }
 
 std::unique_ptr<Bitmap> Window::picture() {
     PF_ASSERT_MAIN_THREAD();
     const bool dirty = dirty_;
     layoutIfNeeded();
-    auto bitmap = draw(nullptr);
+    auto bitmap = draw(nullptr, {}, nullptr);
     dirty_ = dirty_ || dirty;
     return bitmap;
 }
 
-std::unique_ptr<Bitmap> Window::draw(std::unique_ptr<Bitmap> reuse) {
+std::unique_ptr<Bitmap> Window::draw(std::unique_ptr<Bitmap> reuse, std::vector<Rect> rects,
+                                     std::vector<Rect>* drawn) {
     const Size size = bounds().size;
     const double scale = Screen::main().scale();
     const bool reused = reuse && reuse->size() == size && reuse->scale() == scale;
     auto bitmap = reused ? std::move(reuse) : std::make_unique<Bitmap>(size, scale);
+    if (!reused) rects = {bounds()};
+    mergeRects(rects, kMostDrawnRects);
+    if (reused) wholeShadows(rects);
+    if (drawn) *drawn = rects;
+    if (rects.empty()) return bitmap;
     Graphics g(*bitmap);
     g.translate(-bounds().x(), -bounds().y());
-    // An opaque window paints every pixel of the picture again.
-    if (reused && !coversItsBounds()) g.clearRect(bounds());
-    renderTree(g);
+    // Each rectangle in a pass of its own, so that views between them are not drawn; a pixel
+    // in two of them comes out the same from each.
+    for (const Rect& r : rects) {
+        g.saveGState();
+        g.clipToRect(r);
+        // An opaque window paints every pixel of the picture again.
+        if (reused && !coversItsBounds()) g.clearRect(r);
+        renderTree(g);
+        g.restoreGState();
+    }
     return bitmap;
 }
 

@@ -71,16 +71,34 @@ public:
 
     // Whether a view of the tree asked to be laid out or drawn again since the last snapshot.
     bool isDirty() const { return dirty_; }
+    // Where views asked to be drawn again since the last snapshot (their bounds when they asked
+    // to be drawn, where they were and where they are when they moved, came, went or changed
+    // their looks), in the window's bounds coordinates, on whole points.
+    const std::vector<Rect>& damagedRects() const { return damage_; }
     // Lays the tree out and draws it at the screen's scale: into `reuse` when that is of the
-    // window's size and scale (the picture a screen drew before, handed back), else into a new
-    // bitmap.
+    // window's size and scale (the picture a screen drew before, handed back), again only where
+    // it was damaged when it is the picture of the last snapshot; else all of it, into a new
+    // bitmap when none fits.
     std::unique_ptr<Bitmap> snapshot(std::unique_ptr<Bitmap> reuse = nullptr);
+    // What the last snapshot drew again, in the window's bounds coordinates: all of its bounds
+    // when it drew a new picture, none when nothing had changed.
+    const std::vector<Rect>& drawnRects() const { return drawn_; }
     // The same picture taken aside (a screenshot): the screen still draws what changed since it
     // last drew, as if no picture had been taken.
     std::unique_ptr<Bitmap> picture();
 
+    // At most this many rectangles are drawn again in a snapshot, each in a pass over the tree;
+    // damage beyond them is merged.
+    static constexpr size_t kMostDrawnRects = 8;
+
 private:
-    std::unique_ptr<Bitmap> draw(std::unique_ptr<Bitmap> reuse);
+    // Draws the tree into the bitmap over the rectangles, or all of it when it is new.
+    std::unique_ptr<Bitmap> draw(std::unique_ptr<Bitmap> reuse, std::vector<Rect> rects,
+                                 std::vector<Rect>* drawn);
+    void addDamage(const Rect& r);
+    // A shadowed view partly damaged is drawn again whole, since its shadow is blurred from
+    // all of it.
+    void wholeShadows(std::vector<Rect>& rects) const;
 
     friend class View;
     struct TrackedTouch;
@@ -101,6 +119,10 @@ private:
     Point lastTapLocation_;
     int lastTapCount_ = 0;
     bool dirty_ = true;
+    std::vector<Rect> damage_;
+    std::vector<Rect> drawn_;
+    // The picture the last snapshot drew into: the damage is what changed since it.
+    const Bitmap* lastPicture_ = nullptr;
 };
 
 }  // namespace pf

@@ -288,10 +288,34 @@ void ZkQuoteListPage::reloadRows() {
     reloadTables();
 }
 
+namespace {
+
+// Everything a row shows: its code, each column's text and colour.
+std::string shownTextsOf(const ZkStockTableDataModel& row) {
+    std::string texts = row.codeInfo() ? row.codeInfo()->getCode() : std::string();
+    for (const auto& name : ZkStockTableDataModel::columnNames()) {
+        texts += '\x1f';
+        texts += row.getColumnValueByName(name).value_or("");
+        if (auto c = row.getColumnColorByName(name)) {
+            for (double v : {c->red, c->green, c->blue, c->alpha}) texts += ':' + std::to_string(v);
+        }
+    }
+    return texts;
+}
+
+}  // namespace
+
 void ZkQuoteListPage::reloadTables() {
-    if (stockTableView_ && reloadsRows())
-        stockTableView_->reloadAllTableDataWithCount(
-            static_cast<uint32_t>(tableDataSource_.size()));
+    if (!stockTableView_ || !reloadsRows()) return;
+    std::vector<std::string> texts;
+    texts.reserve(tableDataSource_.size());
+    for (const auto& row : tableDataSource_) texts.push_back(row ? shownTextsOf(*row) : "");
+    const auto& left = stockTableView_->leftTableView();
+    const bool shown = left && left->numberOfSections() > 0 &&
+                       left->numberOfRowsInSection(0) == static_cast<int>(texts.size());
+    if (shown && !texts.empty() && texts == shownRowTexts_) return;
+    shownRowTexts_ = std::move(texts);
+    stockTableView_->reloadAllTableDataWithCount(static_cast<uint32_t>(tableDataSource_.size()));
 }
 
 // --- Push ------------------------------------------------------------------------------------
@@ -346,6 +370,9 @@ void ZkQuoteListPage::showPushedRows(const std::vector<size_t>& rows) {
             if (auto cell = std::dynamic_pointer_cast<ZkStockTableCell>(shown))
                 cell->takePushedRow(tableDataSource_[row]);
         }
+        // The tables show the pushed row now.
+        if (row < shownRowTexts_.size() && tableDataSource_[row])
+            shownRowTexts_[row] = shownTextsOf(*tableDataSource_[row]);
     }
 }
 
@@ -380,10 +407,14 @@ std::vector<size_t> ZkQuoteListPage::mergePushedRecords(
 
 void ZkQuoteListPage::selectItemWithRow(int32_t row) {
     if (!stockTableView_) return;
-    stockTableView_->hideTableSelectionAnimation(true);
-    if (row >= 0 && row < static_cast<int32_t>(tableDataSource_.size()))
-        stockTableView_->selectRowAtIndexPath_animated_scrollPosition(
-            pf::IndexPath::indexPathForRow_inSection(row, 0), false, 0);
+    // The selection moves to a row at once (the row already selected keeps it as it is); it
+    // fades away only when there is no row to take it.
+    if (row < 0 || row >= static_cast<int32_t>(tableDataSource_.size())) {
+        stockTableView_->hideTableSelectionAnimation(true);
+        return;
+    }
+    stockTableView_->selectRowAtIndexPath_animated_scrollPosition(
+        pf::IndexPath::indexPathForRow_inSection(row, 0), false, 0);
 }
 
 bool ZkQuoteListPage::postShowStockForRow(int32_t row, uint32_t messageID) {

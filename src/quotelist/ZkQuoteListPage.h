@@ -239,6 +239,9 @@ protected:
     std::shared_ptr<ZkStockTableView> stockTableView_;
     std::vector<std::shared_ptr<ZkTableHeaderTitleView>> tableHeadDataSource_;
     std::vector<std::shared_ptr<ZkStockTableDataModel>> tableDataSource_;
+    // What the tables last took, row by row: a refresh answering the same rows reloads nothing,
+    // so that a list standing still draws nothing.
+    std::vector<std::string> shownRowTexts_;
     CodeList codeInfoArray_;
     StaticDic basicDataDic_;
     int32_t basicDataNetID_ = 0;

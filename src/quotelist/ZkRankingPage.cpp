@@ -177,15 +177,20 @@ bool ZkRankingPage::onOtherNetResponse(const std::shared_ptr<ZkNetEvent>& event)
 }
 
 void ZkRankingPage::takeRealTimeData(const std::vector<std::shared_ptr<ZkRealtimeData>>& records) {
-    if (stockTableView_) stockTableView_->hideTableSelectionAnimation(false);
+    bool selectionKept = false;
     for (const auto& record : records) {
         if (!record || !record->codeInfo()) continue;
         auto it = basicDataDic_.find(record->codeInfo());
         if (it == basicDataDic_.end()) continue;
         tableDataSource_.push_back(makeRow(it->second, record));
-        if (!_lastSelectStockCode.empty() && record->codeInfo()->getCode() == _lastSelectStockCode)
+        if (!_lastSelectStockCode.empty() &&
+            record->codeInfo()->getCode() == _lastSelectStockCode) {
             selectItemWithRow(static_cast<int32_t>(tableDataSource_.size()) - 1);
+            selectionKept = true;
+        }
     }
+    // The selection follows its security; when the ranking no longer holds it, it goes.
+    if (!selectionKept && stockTableView_) stockTableView_->hideTableSelectionAnimation(false);
     updatePaging();
 }
 

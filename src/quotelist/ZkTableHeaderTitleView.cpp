@@ -84,12 +84,13 @@ const pf::Color& ZkTableHeaderTitleView::colorOfState() const {
 }
 
 void ZkTableHeaderTitleView::setSortState(int32_t state) {
-    sortState_ = state;
+    // A list reloaded with the same order leaves its headers as they are.
+    const bool changed = pf::assignIfChanged(sortState_, state);
     if (state < 0 || state > 2) return;
     captionLabel_->setTextColor(colorOfState());
     ascImageView_->setHidden(state != 1);
     descImageView_->setHidden(state != 2);
-    setNeedsDisplay();
+    if (changed) setNeedsDisplay();
 }
 
 pf::Size ZkTableHeaderTitleView::calcContentSize() {
@@ -142,6 +143,7 @@ std::vector<std::string> ZkLeftTableHeaderTitleView::accessibleTexts() const {
 }
 
 void ZkLeftTableHeaderTitleView::setTitle(const std::string& title) {
+    if (title == captionLabel_->text()) return;
     captionLabel_->setText(title);
     setNeedsLayout();
 }

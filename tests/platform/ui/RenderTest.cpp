@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "platform/backend/HeadlessScreen.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
@@ -327,8 +330,10 @@ TEST_F(RenderTest, WindowIsDirtyUntilItIsDrawnAgain) {
          },
          true},
         {"colour", [&] { v->setBackgroundColor(kBlue); }, true},
-        {"hidden", [&] { v->setHidden(true); }, true},
         {"alpha", [&] { v->setAlpha(0.5); }, true},
+        {"hidden", [&] { v->setHidden(true); }, true},
+        // Nothing of it shows, so nothing is drawn again.
+        {"alpha while hidden", [&] { v->setAlpha(0.7); }, false},
         {"added", [&] { window_->addSubview(loose); }, true},
         {"removed", [&] { loose->removeFromSuperview(); }, true},
     };
@@ -443,6 +448,173 @@ TEST_F(RenderTest, HeadlessScreenRedrawsOnlyWhatChangedAndWritesPng) {
     other->makeKeyAndVisible();
     EXPECT_TRUE(screen.render());
     EXPECT_TRUE(colorNear(screen.bitmap()->colorAt({50, 50}), kBlack));
+}
+
+// Where a change asks the window to be drawn again: the view's bounds when it asks, where it was
+// and where it is when it moves, what it draws beyond its bounds (subviews sticking out, its
+// shadow); nothing from inside a hidden view. Rectangles in window coordinates on whole points.
+TEST_F(RenderTest, AChangeDamagesWhereTheViewShows) {
+    auto parent = box({100, 100, 200, 200}, kRed);
+    auto child = box({10, 10, 20, 20}, kGreen);
+    parent->addSubview(child);
+    window_->addSubview(parent);
+    auto hidden = box({0, 0, 50, 50}, kBlue);
+    hidden->setHidden(true);
+    auto inHidden = box({0, 0, 10, 10}, kRed);
+    hidden->addSubview(inHidden);
+    window_->addSubview(hidden);
+    window_->snapshot();
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::vector<Rect> damaged;
+    };
+    const Case cases[] = {
+        {"drawn again", [&] { child->setNeedsDisplay(); }, {{110, 110, 20, 20}}},
+        {"moved",
+         [&] {
+             child->setFrame({50.5, 10, 20, 20});
+         },
+         {{110, 110, 20, 20}, {150, 110, 21, 20}}},
+        {"a subview sticking out of its parent",
+         [&] {
+             child->setFrame({190, 10, 20, 20});
+         },
+         {{150, 110, 21, 20}, {290, 110, 20, 20}}},
+        {"faded with a subview sticking out",
+         [&] { parent->setAlpha(0.5); },
+         {{100, 100, 210, 200}}},
+        {"shadowed",
+         [&] {
+             parent->setAlpha(1);
+             window_->snapshot();
+             parent->setClipsToBounds(true);
+             window_->snapshot();
+             parent->layer().shadowOpacity = 1;
+             parent->layer().shadowRadius = 2;
+             parent->layer().shadowOffset = {0, 3};
+             parent->setHidden(true);
+         },
+         {{100, 100, 200, 200}}},
+        {"inside a hidden view",
+         [&] {
+             inHidden->setFrame({5, 5, 10, 10});
+         },
+         {}},
+    };
+    for (const auto& c : cases) {
+        c.change();
+        EXPECT_EQ(window_->damagedRects(), c.damaged) << c.name;
+        window_->snapshot();
+    }
+    // A shadowed view unclipped: its shadow's reach too.
+    parent->setClipsToBounds(false);
+    parent->setHidden(false);
+    window_->snapshot();
+    parent->setBackgroundColor(kBlue);
+    EXPECT_EQ(window_->damagedRects(), (std::vector<Rect>{{100, 100, 200, 200}}));
+    window_->snapshot();
+    parent->setAlpha(0.5);
+    EXPECT_EQ(window_->damagedRects(), (std::vector<Rect>{{95, 98, 220, 210}}));
+}
+
+// A screen drawing again only where views changed comes out pixel for pixel as a whole drawing:
+// text, a fading layer, a shadow (blurred from the whole view, also when only a part changed), a
+// turned view, rounded corners, a border, a clipping parent, at both scales; and it draws no
+// more than a small share of the window for a small change.
+TEST_F(RenderTest, APartialRedrawGivesThePixelsOfAWholeOne) {
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        pf::Screen::setScale(scale);
+        window_ = Window::withFrame({0, 0, 320, 240});
+        window_->setBackgroundColor(kWhite);
+        auto panel = box({20, 20, 150, 120}, Color::rgba(0.9, 0.9, 0.6));
+        panel->layer().cornerRadius = 8;
+        panel->layer().borderWidth = 1.5;
+        panel->layer().borderColor = kBlue;
+        panel->layer().shadowOpacity = 0.8;
+        panel->layer().shadowRadius = 4;
+        panel->layer().shadowOffset = {2, 3};
+        auto label = pf::Label::withFrame({10.5, 10, 120, 24});
+        label->setText("浦江银行 12.34");
+        label->setBackgroundColor(Color::clear());
+        panel->addSubview(label);
+        auto flash = box({10, 50, 60, 20}, kRed);
+        panel->addSubview(flash);
+        window_->addSubview(panel);
+        auto fading = box({200, 30, 80, 60}, kGreen);
+        fading->setAlpha(0.6);
+        fading->addSubview(box({-10, 40, 30, 30}, kBlue));
+        window_->addSubview(fading);
+        auto turned = box({200, 140, 60, 30}, kRed);
+        turned->setTransform(pf::AffineTransform::rotation(0.3));
+        window_->addSubview(turned);
+        auto clipper = box({30, 170, 100, 50}, kBlack);
+        clipper->setClipsToBounds(true);
+        auto inside = box({80, 10, 60, 20}, kWhite);
+        clipper->addSubview(inside);
+        window_->addSubview(clipper);
+        // A shadowed sheet sliding in over the bottom edge: its shadow lies partly outside.
+        auto sheet = box({250, 215, 60, 60}, kWhite);
+        sheet->layer().shadowOpacity = 0.8;
+        sheet->layer().shadowRadius = 4;
+        window_->addSubview(sheet);
+        window_->makeKeyAndVisible();
+        pf::HeadlessScreen screen;
+        ASSERT_TRUE(screen.render());
+
+        struct Case {
+            const char* name;
+            std::function<void()> change;
+            double mostShare;  // of the window drawn again
+        };
+        const Case cases[] = {
+            {"a flash", [&] { flash->setBackgroundColor(kGreen); }, 0.4},
+            {"text", [&] { label->setText("浦江银行 12.35"); }, 0.4},
+            {"a fading view moved",
+             [&] {
+                 fading->setCenter({235, 70});
+             },
+             0.3},
+            {"a turned view turned",
+             [&] { turned->setTransform(pf::AffineTransform::rotation(-0.2)); }, 0.3},
+            {"a clipped subview moved",
+             [&] {
+                 inside->setFrame({60, 20, 60, 20});
+             },
+             0.2},
+            {"a view hidden", [&] { flash->setHidden(true); }, 0.4},
+            {"a sheet sliding in over the edge", [&] { sheet->setCenter({280, 235}); }, 0.2},
+            {"a view added over two",
+             [&] {
+                 window_->addSubview(box({150, 60, 80, 40}, kBlue));
+             },
+             0.5},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            c.change();
+            ASSERT_TRUE(screen.render());
+            double drawn = 0;
+            for (const Rect& r : window_->drawnRects()) drawn += r.width() * r.height();
+            EXPECT_LE(drawn, c.mostShare * 320 * 240);
+            auto whole = window_->picture();
+            const pf::Bitmap& part = *screen.bitmap();
+            int differing = 0;
+            const double step = 1 / scale;
+            for (double y = step / 2; y < 240; y += step) {
+                for (double x = step / 2; x < 320; x += step) {
+                    const Color a = part.colorAt({x, y}), b = whole->colorAt({x, y});
+                    if (!(a == b) && differing++ < 3)
+                        ADD_FAILURE() << "at " << Point{x, y} << ": " << a << ", whole " << b;
+                }
+            }
+            EXPECT_EQ(differing, 0);
+        }
+        pf::Application::shared().resetForTesting();
+    }
+    pf::Screen::setScale(1);
 }
 
 }  // namespace
