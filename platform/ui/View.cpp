@@ -405,7 +405,7 @@ void View::setClipsToBounds(bool clips) {
 }
 
 void View::markDirty() const {
-    if (Window* w = windowOfTree()) w->dirty_ = true;
+    if (Window* w = windowOfTree()) w->becomeDirty();
 }
 
 Rect View::extent() const {
@@ -441,8 +441,8 @@ void View::damage(const Rect& rect) const {
     }
     auto* w = dynamic_cast<Window*>(const_cast<View*>(v));
     if (!w) return;
-    w->dirty_ = true;
     w->addDamage(r);
+    w->becomeDirty();
 }
 
 void View::damageBounds() const {
@@ -457,11 +457,20 @@ void View::damageExtent() const {
 
 void View::setNeedsLayout() {
     needsLayout_ = true;
+    subtreeNeedsLayout_ = true;
+    // Up to the first superview that knows already.
+    for (View* up = superview_; up && !up->subtreeNeedsLayout_; up = up->superview_) {
+        up->subtreeNeedsLayout_ = true;
+    }
     markDirty();
 }
 
 void View::layoutIfNeeded() {
     PF_ASSERT_MAIN_THREAD();
+    if (!subtreeNeedsLayout_) return;
+    // Cleared first, so that a view asking while the pass runs is heard: in this pass when it
+    // comes later in it, else in the next.
+    subtreeNeedsLayout_ = false;
     if (needsLayout_) {
         needsLayout_ = false;
         layoutSubviews();

@@ -66,8 +66,49 @@ std::shared_ptr<Window> Window::window() const {
 
 void Window::makeKeyAndVisible() {
     PF_ASSERT_MAIN_THREAD();
+    const bool changes = !isKeyWindow();
     Application::shared().setKeyWindow(window());
     setHidden(false);
+    // The screen shows another tree now, drawn or not.
+    if (changes) tellRedrawObservers();
+}
+
+namespace {
+
+struct RedrawObservers {
+    int lastKey = 0;
+    std::vector<std::pair<int, std::function<void()>>> list;
+};
+
+RedrawObservers& redrawObservers() {
+    static RedrawObservers observers;
+    return observers;
+}
+
+}  // namespace
+
+int Window::addRedrawObserver(std::function<void()> observer) {
+    PF_ASSERT_MAIN_THREAD();
+    auto& o = redrawObservers();
+    o.list.emplace_back(++o.lastKey, std::move(observer));
+    return o.lastKey;
+}
+
+void Window::removeRedrawObserver(int key) {
+    PF_ASSERT_MAIN_THREAD();
+    std::erase_if(redrawObservers().list, [key](const auto& entry) { return entry.first == key; });
+}
+
+void Window::tellRedrawObservers() {
+    // A copy: an observer may add or remove one.
+    const auto list = redrawObservers().list;
+    for (const auto& [key, observer] : list) observer();
+}
+
+void Window::becomeDirty() {
+    if (dirty_) return;
+    dirty_ = true;
+    tellRedrawObservers();
 }
 
 bool Window::isKeyWindow() const {
@@ -333,21 +374,22 @@ void Window::addDamage(const Rect& r) {
     if (damage_.size() > kMostKept) mergeRects(damage_, 4 * kMostDrawnRects);
 }
 
+// Only what lies in the window is drawn, so a shadow partly outside it (a sheet sliding in)
+// counts by its part inside, or it could never be whole in what is drawn.
+void Window::collectShadows(const View& v, const Rect& window, std::vector<Rect>& out) {
+    if (v.isHidden()) return;
+    if (drawing::castsShadow(v)) {
+        const Rect s = drawing::boxThrough(v.transformToRoot(nullptr), v.extent())
+                           .integral()
+                           .intersection(window);
+        if (!s.isEmpty()) out.push_back(s);
+    }
+    for (const auto& sub : v.subviews()) collectShadows(*sub, window, out);
+}
+
 void Window::wholeShadows(std::vector<Rect>& rects) const {
     std::vector<Rect> shadowed;
-    std::function<void(const View&)> walk = [&](const View& v) {
-        if (v.isHidden()) return;
-        // Only what lies in the window is drawn: a shadow partly outside it (a sheet sliding
-        // in) counts by its part inside, or it could never be whole in what is drawn.
-        if (drawing::castsShadow(v)) {
-            const Rect s = drawing::boxThrough(v.transformToRoot(nullptr), v.extent())
-                               .integral()
-                               .intersection(bounds());
-            if (!s.isEmpty()) shadowed.push_back(s);
-        }
-        for (const auto& sub : v.subviews()) walk(*sub);
-    };
-    walk(*this);
+    collectShadows(*this, bounds(), shadowed);
     if (shadowed.empty()) return;
     for (bool grown = true; grown;) {
         grown = false;
