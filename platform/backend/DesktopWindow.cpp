@@ -93,8 +93,12 @@ struct DesktopWindow::Impl {
             }
         }
         if (frameLog) {
+            // From whole microseconds: whole numbers format at a fraction of the cost of doubles.
             const double end = monotonicNow();
-            std::fprintf(frameLog, "%.6f %.3f %.0f\n", end, (end - start) * 1000, points);
+            const auto at = static_cast<long long>(std::llround(end * 1e6));
+            const auto took = static_cast<long long>(std::llround((end - start) * 1e6));
+            std::fprintf(frameLog, "%lld.%06lld %lld.%03lld %lld\n", at / 1000000, at % 1000000,
+                         took / 1000, took % 1000, static_cast<long long>(std::llround(points)));
         }
         return true;
     }
@@ -147,7 +151,23 @@ struct DesktopWindow::Impl {
         // opaque), and a copy costs a fraction of a blend.
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         cairo_set_source_surface(cr, surface, 0, 0);
-        cairo_paint(cr);
+        // Piece by piece where the desktop asks for several: a copy clipped to a single
+        // rectangle goes straight to the screen, while one clipped to many pieces far apart (the
+        // ticker and a few fading prices) works over the whole box around them.
+        cairo_rectangle_list_t* pieces = cairo_copy_clip_rectangle_list(cr);
+        if (pieces->status == CAIRO_STATUS_SUCCESS && pieces->num_rectangles > 1) {
+            for (int i = 0; i < pieces->num_rectangles; ++i) {
+                const cairo_rectangle_t& r = pieces->rectangles[i];
+                cairo_save(cr);
+                cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+                cairo_clip(cr);
+                cairo_paint(cr);
+                cairo_restore(cr);
+            }
+        } else {
+            cairo_paint(cr);
+        }
+        cairo_rectangle_list_destroy(pieces);
         return TRUE;
     }
 

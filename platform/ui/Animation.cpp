@@ -488,23 +488,28 @@ bool underAPixel(Property p, const Values& shown, const Values& next, double pix
     return false;
 }
 
+// The tracks of an animation step together, and only when one of them shows a change: lines
+// rolling by different distances move in the same frames, not each in frames of its own.
 void stepTracks(Running& r, double progress) {
-    const double pixel = 1 / Screen::main().scale();
-    std::erase_if(r.tracks, [&](Track& t) {
+    // Other code set a property meanwhile: its value stands.
+    std::erase_if(r.tracks, [](const Track& t) {
         auto view = t.view.lock();
-        if (!view) return true;
-        // Other code set the property meanwhile: its value stands.
-        if (!shows(t.property, *view, t.last)) return true;
-        if (progress >= 1) {
-            apply(t.property, *view, t.to);
-        } else {
-            const Values next = between(t.property, t.from, t.to, progress);
-            if (underAPixel(t.property, t.last, next, pixel)) return false;
-            apply(t.property, *view, next);
-        }
-        take(t.property, *view, t.last);
-        return false;
+        return !view || !shows(t.property, *view, t.last);
     });
+    auto at = [&](const Track& t) {
+        return progress >= 1 ? t.to : between(t.property, t.from, t.to, progress);
+    };
+    const double pixel = 1 / Screen::main().scale();
+    const bool shown =
+        progress >= 1 || std::any_of(r.tracks.begin(), r.tracks.end(), [&](const Track& t) {
+            return !underAPixel(t.property, t.last, at(t), pixel);
+        });
+    if (!shown) return;
+    for (Track& t : r.tracks) {
+        auto view = t.view.lock();
+        apply(t.property, *view, at(t));
+        take(t.property, *view, t.last);
+    }
 }
 
 void tick() {

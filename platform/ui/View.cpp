@@ -17,6 +17,7 @@ namespace {
 
 using drawing::boxThrough;
 using drawing::castsShadow;
+using drawing::meetsDrawnAreas;
 using drawing::within;
 
 // Views this transparent are neither drawn nor touched.
@@ -509,6 +510,31 @@ bool View::coversItsBounds() const {
            layer_.cornerRadius <= 0 && transform_.isIdentity();
 }
 
+namespace {
+
+struct DrawnAreas {
+    const Graphics* graphics = nullptr;
+    const std::vector<Rect>* areas = nullptr;
+};
+
+DrawnAreas& drawnAreas() {
+    static DrawnAreas d;
+    return d;
+}
+
+}  // namespace
+
+void drawing::setDrawnAreas(const Graphics* g, const std::vector<Rect>* areas) {
+    drawnAreas() = {g, areas};
+}
+
+bool drawing::meetsDrawnAreas(const Graphics& g, const Rect& onPicture) {
+    const DrawnAreas& d = drawnAreas();
+    if (d.graphics != &g || !d.areas) return true;
+    return std::any_of(d.areas->begin(), d.areas->end(),
+                       [&](const Rect& a) { return a.intersects(onPicture); });
+}
+
 void View::renderTree(Graphics& g) {
     std::vector<Rect> covers;
     renderTree(g, covers);
@@ -534,10 +560,9 @@ void View::renderTree(Graphics& g, std::vector<Rect>& covers, bool asLook) {
     const Rect onPicture = boxThrough(ctm, b);
     const bool confined = !shadowed && (clips || subviews_.empty());
     const bool ownVisible =
-        shadowed ||
-        (area.intersects(b) && std::none_of(covers.begin(), covers.end(), [&](const Rect& cover) {
-             return within(onPicture, cover);
-         }));
+        shadowed || (area.intersects(b) && meetsDrawnAreas(g, onPicture) &&
+                     std::none_of(covers.begin(), covers.end(),
+                                  [&](const Rect& cover) { return within(onPicture, cover); }));
     if (confined && !ownVisible) return;
 
     g.saveGState();
@@ -634,7 +659,7 @@ void View::renderTree(Graphics& g, std::vector<Rect>& covers, bool asLook) {
         // A subview that draws nothing outside its frame is passed over whole when the frame
         // lies off the area being drawn (most of the tree, when a little of it changed).
         if (!castsShadow(*sub) && (sub->clipsToBounds() || sub->subviews_.empty()) &&
-            !sub->frame_.intersects(area))
+            (!sub->frame_.intersects(area) || !meetsDrawnAreas(g, boxThrough(ctm, sub->frame_))))
             continue;
         g.saveGState();
         g.concat(sub->transformToSuperview());

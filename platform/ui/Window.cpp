@@ -371,7 +371,7 @@ void Window::addDamage(const Rect& r) {
     damage_.push_back(d);
     // Many small changes (a list's pushed rows) are kept as a few rectangles.
     constexpr size_t kMostKept = 64;
-    if (damage_.size() > kMostKept) mergeRects(damage_, 4 * kMostDrawnRects);
+    if (damage_.size() > kMostKept) mergeRects(damage_, kMostDrawnRects);
 }
 
 // Only what lies in the window is drawn, so a shadow partly outside it (a sheet sliding in)
@@ -443,16 +443,22 @@ std::unique_ptr<Bitmap> Window::draw(std::unique_ptr<Bitmap> reuse, std::vector<
     if (rects.empty()) return bitmap;
     Graphics g(*bitmap);
     g.translate(-bounds().x(), -bounds().y());
-    // Each rectangle in a pass of its own, so that views between them are not drawn; a pixel
-    // in two of them comes out the same from each.
+    // All the rectangles in one pass, clipped to them together; a view is drawn only where it
+    // meets one of them, so that the views between them (most of a list whose prices fade here
+    // and there) are passed over.
+    std::vector<Rect> areas;
     for (const Rect& r : rects) {
-        g.saveGState();
-        g.clipToRect(r);
-        // An opaque window paints every pixel of the picture again.
-        if (reused && !coversItsBounds()) g.clearRect(r);
-        renderTree(g);
-        g.restoreGState();
+        areas.push_back(drawing::boxThrough(g.currentTransform(), r));
+        g.addRect(r);
     }
+    g.clip();
+    // An opaque window paints every pixel of the picture again.
+    if (reused && !coversItsBounds()) {
+        for (const Rect& r : rects) g.clearRect(r);
+    }
+    drawing::setDrawnAreas(&g, &areas);
+    renderTree(g);
+    drawing::setDrawnAreas(nullptr, nullptr);
     return bitmap;
 }
 

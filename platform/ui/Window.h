@@ -93,9 +93,9 @@ public:
     // last drew, as if no picture had been taken.
     std::unique_ptr<Bitmap> picture();
 
-    // At most this many rectangles are drawn again in a snapshot, each in a pass over the tree;
-    // damage beyond them is merged.
-    static constexpr size_t kMostDrawnRects = 8;
+    // At most this many rectangles are drawn again in a snapshot, all in one pass over the tree
+    // (each view where it meets one of them); damage beyond them is merged.
+    static constexpr size_t kMostDrawnRects = 32;
 
 private:
     // Draws the tree into the bitmap over the rectangles, or all of it when it is new.

@@ -99,7 +99,8 @@ TEST_F(AnimationTest, FrameIsHalfwayAtHalfTimeAndExactlyTheTargetAtTheEnd) {
 
 // A slow move shows a new place only once it has moved by a whole pixel of the screen, so that
 // a roll of a few points draws as many frames as it has pixels to move, not one at every tick;
-// it never lags by a pixel, and ends exactly where it was sent. A fade steps at every tick.
+// it never lags by a pixel, and ends exactly where it was sent. A fade steps at every tick, and
+// so does a move animated with it.
 TEST_F(AnimationTest, ASlowMoveStepsByWholePixelsAndAFadeAtEveryTick) {
     for (double scale : {1.0, 2.0}) {
         SCOPED_TRACE(scale);
@@ -110,9 +111,10 @@ TEST_F(AnimationTest, ASlowMoveStepsByWholePixelsAndAFadeAtEveryTick) {
             1,
             [&] {
                 view->setFrame({3, 0, 100, 100});
-                view->setAlpha(0.5);
             },
             {}, 0, AnimationCurve::Linear);
+        Animation::animate(
+            1, [&] { view->setAlpha(0.5); }, {}, 0, AnimationCurve::Linear);
         std::vector<double> places;
         int fadeSteps = 0;
         double lastAlpha = 1;
@@ -138,6 +140,24 @@ TEST_F(AnimationTest, ASlowMoveStepsByWholePixelsAndAFadeAtEveryTick) {
         EXPECT_GE(fadeSteps, ticks * 9 / 10);
     }
     pf::Screen::setScale(1);
+    view->setFrame({0, 0, 100, 100});
+    view->setAlpha(1);
+    int steps = 0;
+    Animation::animate(
+        1,
+        [&] {
+            view->setFrame({3, 0, 100, 100});
+            view->setAlpha(0.5);
+        },
+        {}, 0, AnimationCurve::Linear);
+    double x = 0;
+    for (int i = 0; i < 120 && x < 3; ++i) {
+        advance(1.0 / 60);
+        if (view->frame().x() != x) ++steps;
+        x = view->frame().x();
+    }
+    EXPECT_EQ(x, 3);
+    EXPECT_GE(steps, 50);
 }
 
 TEST_F(AnimationTest, EachAnimatablePropertyInterpolates) {
