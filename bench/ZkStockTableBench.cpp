@@ -12,6 +12,7 @@
 // the window.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -502,11 +503,13 @@ void BM_RankingFadeFrames(benchmark::State& state) {
             ++bursts;
             state.ResumeTiming();
             for (int tick = 0; tick < 120 && anyFlashes(); ++tick) {
-                const double t0 = pf::monotonicNow();
+                // Real time: the client's clock is the manual one here.
+                const auto t0 = std::chrono::steady_clock::now();
                 clock->advance(1.0 / 60);
                 runLoop();
                 const bool drew = screen.render();
-                frameTime += pf::monotonicNow() - t0;
+                frameTime +=
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
                 if (!drew) continue;
                 ++frames;
                 for (const pf::Rect& r : window->drawnRects()) drawn += r.width() * r.height();
