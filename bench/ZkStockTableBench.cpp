@@ -12,6 +12,7 @@
 // the window.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -431,5 +432,97 @@ BENCHMARK(BM_PushesIntoShownRanking)
     ->Arg(167)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+
+// The shown ranking's window drawn whole at scale 2 into a new picture, as when a page opens:
+// the ceiling of any frame.
+void BM_RankingPageDrawnWhole(benchmark::State& state) {
+    ShownRanking ranking;
+    if (!ranking.error.empty()) {
+        state.SkipWithError(ranking.error.c_str());
+        return;
+    }
+    auto& window = ranking.frame->window();
+    window.snapshot();
+    for (auto _ : state) {
+        auto bitmap = window.snapshot();
+        benchmark::DoNotOptimize(bitmap.get());
+    }
+    state.SetItemsProcessed(state.iterations());  // pictures
+}
+BENCHMARK(BM_RankingPageDrawnWhole)->Unit(benchmark::kMillisecond);
+
+// A push for every row of the shown ranking, as a push a second brings, then the frames of the
+// flashes it starts, on a manual clock moved a frame (1/60 s) at a time until no row flashes,
+// each drawn where it changed as the screen draws it. What is timed is a fade frame: the
+// animations' tick, the layout and the drawing; the counters give the frames a push brings and
+// the share of the window a fade frame draws.
+void BM_RankingFadeFrames(benchmark::State& state) {
+    auto clock = std::make_shared<pf::ManualClock>(pf::now());
+    pf::Clock::install(clock);
+    {
+        constexpr size_t kPushesPerRow = 8;
+        ShownRanking ranking;
+        if (!ranking.error.empty()) {
+            state.SkipWithError(ranking.error.c_str());
+            pf::Clock::install(nullptr);
+            return;
+        }
+        const auto& page = ranking.page;
+        const auto pushes = pushesForRows(ranking.quotes, *page, kPushesPerRow);
+        if (pushes.empty()) {
+            state.SkipWithError("the simulator changed some rows too seldom");
+            pf::Clock::install(nullptr);
+            return;
+        }
+        auto pushManager = ZkAutoPushManager::shareInstance();
+        const auto tcp = ZkNetworkController::getInstance()->managerTCP();
+        auto window = ranking.frame->windowPointer();
+        pf::HeadlessScreen screen(window);
+        screen.render();
+        auto runLoop = [] {
+            while (pf::RunLoop::main().runOnce()) {
+            }
+        };
+        auto anyFlashes = [&] {
+            for (size_t row = 0; row < kShowCount; ++row)
+                if (rowFlashes(*page->stockTableView(), row)) return true;
+            return false;
+        };
+        size_t next = 0;
+        int64_t bursts = 0, frames = 0;
+        double frameTime = 0, drawn = 0;
+        for (auto _ : state) {
+            state.PauseTiming();
+            for (size_t row = 0; row < kShowCount; ++row) {
+                tcp->onNetRecv_withHead(pushes[next].frame, 1);
+                next = (next + 1) % pushes.size();
+            }
+            pushManager->waitUntilHandedOverForTesting();
+            runLoop();
+            screen.render();
+            ++bursts;
+            state.ResumeTiming();
+            for (int tick = 0; tick < 120 && anyFlashes(); ++tick) {
+                // Real time: the client's clock is the manual one here.
+                const auto t0 = std::chrono::steady_clock::now();
+                clock->advance(1.0 / 60);
+                runLoop();
+                const bool drew = screen.render();
+                frameTime +=
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+                if (!drew) continue;
+                ++frames;
+                for (const pf::Rect& r : window->drawnRects()) drawn += r.width() * r.height();
+            }
+        }
+        const double n = static_cast<double>(frames);
+        state.counters["frames_per_push"] = bursts > 0 ? n / static_cast<double>(bursts) : 0;
+        state.counters["frame_ms"] = n > 0 ? frameTime / n * 1e3 : 0;
+        state.counters["drawn_share"] =
+            n > 0 ? drawn / n / (pf::Screen::kWidth * pf::Screen::kHeight) : 0;
+    }
+    pf::Clock::install(nullptr);
+}
+BENCHMARK(BM_RankingFadeFrames)->Unit(benchmark::kMillisecond);
 
 }  // namespace

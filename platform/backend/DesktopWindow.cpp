@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,7 +36,10 @@ struct DesktopWindow::Impl {
     GtkWidget* toplevel = nullptr;
     GtkWidget* area = nullptr;
     GtkIMContext* im = nullptr;
+    // The redraw asked for by the tree, pending; none while nothing changed.
     guint redrawSource = 0;
+    int redrawObserver = 0;
+    double lastRender = 0;
     std::unique_ptr<Bitmap> picture;
     std::weak_ptr<Window> drawn;
     int redraws = 0;
@@ -67,6 +72,7 @@ struct DesktopWindow::Impl {
         auto w = target();
         if (!w) return false;
         const double start = monotonicNow();
+        lastRender = start;
         // The picture of another window is drawn over whole.
         if (drawn.lock() != w) picture.reset();
         picture = w->snapshot(std::move(picture));
@@ -87,8 +93,12 @@ struct DesktopWindow::Impl {
             }
         }
         if (frameLog) {
+            // From whole microseconds: whole numbers format at a fraction of the cost of doubles.
             const double end = monotonicNow();
-            std::fprintf(frameLog, "%.6f %.3f %.0f\n", end, (end - start) * 1000, points);
+            const auto at = static_cast<long long>(std::llround(end * 1e6));
+            const auto took = static_cast<long long>(std::llround((end - start) * 1e6));
+            std::fprintf(frameLog, "%lld.%06lld %lld.%03lld %lld\n", at / 1000000, at % 1000000,
+                         took / 1000, took % 1000, static_cast<long long>(std::llround(points)));
         }
         return true;
     }
@@ -100,9 +110,19 @@ struct DesktopWindow::Impl {
         return render();
     }
 
+    // A picture once the tree has changed, a frame after the last one at the soonest.
+    void scheduleRedraw() {
+        if (redrawSource || !toplevel) return;
+        const double since = (monotonicNow() - lastRender) * 1000;
+        const double wait = std::clamp(kFrameMilliseconds - since, 0.0, double(kFrameMilliseconds));
+        redrawSource = g_timeout_add(static_cast<guint>(std::ceil(wait)), onRedraw, this);
+    }
+
     void close() {
         if (redrawSource) g_source_remove(redrawSource);
         redrawSource = 0;
+        if (redrawObserver) Window::removeRedrawObserver(redrawObserver);
+        redrawObserver = 0;
         if (im) {
             gtk_im_context_set_client_window(im, nullptr);
             g_object_unref(im);
@@ -127,8 +147,27 @@ struct DesktopWindow::Impl {
         }
         auto* surface = static_cast<cairo_surface_t*>(self->picture->nativeSurface());
         cairo_surface_flush(surface);
+        // Copied, not blended: the window paints every pixel of its picture (its background is
+        // opaque), and a copy costs a fraction of a blend.
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         cairo_set_source_surface(cr, surface, 0, 0);
-        cairo_paint(cr);
+        // Piece by piece where the desktop asks for several: a copy clipped to a single
+        // rectangle goes straight to the screen, while one clipped to many pieces far apart (the
+        // ticker and a few fading prices) works over the whole box around them.
+        cairo_rectangle_list_t* pieces = cairo_copy_clip_rectangle_list(cr);
+        if (pieces->status == CAIRO_STATUS_SUCCESS && pieces->num_rectangles > 1) {
+            for (int i = 0; i < pieces->num_rectangles; ++i) {
+                const cairo_rectangle_t& r = pieces->rectangles[i];
+                cairo_save(cr);
+                cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+                cairo_clip(cr);
+                cairo_paint(cr);
+                cairo_restore(cr);
+            }
+        } else {
+            cairo_paint(cr);
+        }
+        cairo_rectangle_list_destroy(pieces);
         return TRUE;
     }
 
@@ -269,9 +308,11 @@ struct DesktopWindow::Impl {
         return TRUE;
     }
 
-    static gboolean onRedrawCheck(gpointer data) {
-        static_cast<Impl*>(data)->redrawIfDirty();
-        return G_SOURCE_CONTINUE;
+    static gboolean onRedraw(gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        self->redrawSource = 0;
+        self->redrawIfDirty();
+        return G_SOURCE_REMOVE;
     }
 };
 
@@ -343,6 +384,7 @@ void DesktopWindow::setWindow(std::shared_ptr<Window> window) {
     impl_->fixedWindow = window != nullptr;
     impl_->window = window;
     impl_->picture.reset();
+    impl_->scheduleRedraw();
 }
 
 bool DesktopWindow::show() {
@@ -382,8 +424,8 @@ bool DesktopWindow::show() {
     g_signal_connect(self->toplevel, "focus-out-event", G_CALLBACK(Impl::onFocusOut), self);
     g_signal_connect(self->toplevel, "delete-event", G_CALLBACK(Impl::onDelete), self);
 
-    // On the default context, which is the main run loop's.
-    self->redrawSource = g_timeout_add(kRedrawCheckMilliseconds, Impl::onRedrawCheck, self);
+    // Redraws go on the default context, which is the main run loop's.
+    self->redrawObserver = Window::addRedrawObserver([self] { self->scheduleRedraw(); });
     self->render();
     gtk_widget_show_all(self->toplevel);
     gtk_widget_grab_focus(self->area);

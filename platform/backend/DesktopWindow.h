@@ -32,8 +32,9 @@ public:
     static constexpr double kWheelDragDistance = 40;
     // The finger the wheel drags with, apart from the mouse's.
     static constexpr int kWheelFinger = 9;
-    // How often the window checks whether the tree needs drawing, in milliseconds.
-    static constexpr unsigned kRedrawCheckMilliseconds = 16;
+    // The least time between two pictures, in milliseconds: a tree that changes more often (a
+    // list pushed many times a second) is drawn at most this often.
+    static constexpr unsigned kFrameMilliseconds = 16;
 
     // Whether a display can be opened; tried once per process.
     static bool available();

@@ -11,6 +11,10 @@ namespace {
 // Bounds each real sleep, so that a clock moved between the deadline check and the sleep (or a
 // clock installed meanwhile) is noticed soon.
 constexpr auto kSlice = std::chrono::milliseconds(20);
+// On the system clock only an installed clock can cut a wait short, which is rare: a thread
+// waiting there (a network manager's time-out check, ten times a second) wakes only for its
+// deadline, or at the latest after this.
+constexpr auto kSystemClockSlice = std::chrono::milliseconds(100);
 }  // namespace
 
 Condition::Condition() {
@@ -53,9 +57,10 @@ bool Condition::waitImpl(double deadline, bool timed) {
         if (remaining <= 0) break;
         auto slice = kSlice;
         if (!clock.isManual()) {
-            auto wanted = std::chrono::duration_cast<std::chrono::milliseconds>(
+            // Rounded up: a sleep a hair short of the deadline would only wake to sleep again.
+            auto wanted = std::chrono::ceil<std::chrono::milliseconds>(
                 std::chrono::duration<double>(remaining));
-            slice = std::clamp(wanted, std::chrono::milliseconds(1), kSlice);
+            slice = std::clamp(wanted, std::chrono::milliseconds(1), kSystemClockSlice);
         }
         cv_.wait_for(held, slice);
     }

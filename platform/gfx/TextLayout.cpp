@@ -313,10 +313,16 @@ private:
         double height = r.kind == Kind::Box ? r.height : 0;
         int mode = r.kind == Kind::Line ? 0 : static_cast<int>(r.mode) + 1;
         int alignment = r.kind == Kind::Box ? static_cast<int>(r.alignment) : 0;
-        char head[160];
-        std::snprintf(head, sizeof head, "%d|%a|%d|%a|%a|%d|%d|", static_cast<int>(r.kind),
-                      r.font.pointSize(), r.font.isBold() ? 1 : 0, width, height, mode, alignment);
-        std::string k = head;
+        // The numbers as their bytes, a head of fixed length: a label asks for its blocks at
+        // every frame it draws, and formatting them as text cost more than the look-up.
+        struct Head {
+            int kind, bold, mode, alignment;
+            double size, width, height;
+        };
+        static_assert(sizeof(Head) == 4 * sizeof(int) + 3 * sizeof(double), "no padding");
+        const Head head{static_cast<int>(r.kind), r.font.isBold() ? 1 : 0, mode, alignment,
+                        r.font.pointSize(), width, height};
+        std::string k(reinterpret_cast<const char*>(&head), sizeof head);
         k += r.font.family();
         k += '|';
         k += r.text;

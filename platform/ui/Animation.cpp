@@ -61,6 +61,52 @@ bool same(Property p, const Values& x, const Values& y) {
     return true;
 }
 
+// Whether the view still shows one property as the values hold it, and the values taking what it
+// shows now: a tick reads only what it moves (a table of fading labels runs hundreds of tracks).
+bool shows(Property p, const View& v, const Values& x) {
+    switch (p) {
+        case Property::Frame:
+            return v.frame() == x.frame;
+        case Property::Center:
+            return v.center() == x.center;
+        case Property::BoundsSize:
+            return v.bounds().size == x.bounds.size;
+        case Property::BoundsOrigin:
+            return v.bounds().origin == x.bounds.origin;
+        case Property::Transform:
+            return v.transform() == x.transform;
+        case Property::Alpha:
+            return v.alpha() == x.alpha;
+        case Property::BackgroundColor:
+            return v.backgroundColor() == x.backgroundColor;
+    }
+    return true;
+}
+
+void take(Property p, const View& v, Values& x) {
+    switch (p) {
+        case Property::Frame:
+        case Property::Center:
+        case Property::BoundsSize:
+        case Property::BoundsOrigin:
+            // A move of one changes the others.
+            x.frame = v.frame();
+            x.center = v.center();
+            x.bounds = v.bounds();
+            break;
+        case Property::Transform:
+            x.transform = v.transform();
+            x.frame = v.frame();
+            break;
+        case Property::Alpha:
+            x.alpha = v.alpha();
+            break;
+        case Property::BackgroundColor:
+            x.backgroundColor = v.backgroundColor();
+            break;
+    }
+}
+
 // The properties that changed between two readings of a view.
 std::vector<Property> changed(const Values& before, const Values& after) {
     std::vector<Property> out;
@@ -417,17 +463,53 @@ void commit(Block block) {
     }
 }
 
+// Whether a step of a view's place or size moves nothing by a whole pixel of the screen: such a
+// step shows nothing the eye would miss, and is not taken (a slow roll draws a frame only when
+// its lines have moved by a pixel, not at every tick).
+bool underAPixel(Property p, const Values& shown, const Values& next, double pixel) {
+    auto small = [pixel](double a, double b) { return std::abs(a - b) < pixel; };
+    auto smallRect = [&](const Rect& a, const Rect& b) {
+        return small(a.x(), b.x()) && small(a.y(), b.y()) && small(a.width(), b.width()) &&
+               small(a.height(), b.height());
+    };
+    switch (p) {
+        case Property::Frame:
+            return smallRect(shown.frame, next.frame);
+        case Property::Center:
+            return small(shown.center.x, next.center.x) && small(shown.center.y, next.center.y);
+        case Property::BoundsSize:
+        case Property::BoundsOrigin:
+            return smallRect(shown.bounds, next.bounds);
+        case Property::Transform:
+        case Property::Alpha:
+        case Property::BackgroundColor:
+            return false;
+    }
+    return false;
+}
+
+// The tracks of an animation step together, and only when one of them shows a change: lines
+// rolling by different distances move in the same frames, not each in frames of its own.
 void stepTracks(Running& r, double progress) {
-    std::erase_if(r.tracks, [&](Track& t) {
+    // Other code set a property meanwhile: its value stands.
+    std::erase_if(r.tracks, [](const Track& t) {
         auto view = t.view.lock();
-        if (!view) return true;
-        // Other code set the property meanwhile: its value stands.
-        if (!same(t.property, read(*view), t.last)) return true;
-        apply(t.property, *view,
-              progress >= 1 ? t.to : between(t.property, t.from, t.to, progress));
-        t.last = read(*view);
-        return false;
+        return !view || !shows(t.property, *view, t.last);
     });
+    auto at = [&](const Track& t) {
+        return progress >= 1 ? t.to : between(t.property, t.from, t.to, progress);
+    };
+    const double pixel = 1 / Screen::main().scale();
+    const bool shown =
+        progress >= 1 || std::any_of(r.tracks.begin(), r.tracks.end(), [&](const Track& t) {
+            return !underAPixel(t.property, t.last, at(t), pixel);
+        });
+    if (!shown) return;
+    for (Track& t : r.tracks) {
+        auto view = t.view.lock();
+        apply(t.property, *view, at(t));
+        take(t.property, *view, t.last);
+    }
 }
 
 void tick() {

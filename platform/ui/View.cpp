@@ -17,6 +17,7 @@ namespace {
 
 using drawing::boxThrough;
 using drawing::castsShadow;
+using drawing::meetsDrawnAreas;
 using drawing::within;
 
 // Views this transparent are neither drawn nor touched.
@@ -405,7 +406,7 @@ void View::setClipsToBounds(bool clips) {
 }
 
 void View::markDirty() const {
-    if (Window* w = windowOfTree()) w->dirty_ = true;
+    if (Window* w = windowOfTree()) w->becomeDirty();
 }
 
 Rect View::extent() const {
@@ -441,8 +442,8 @@ void View::damage(const Rect& rect) const {
     }
     auto* w = dynamic_cast<Window*>(const_cast<View*>(v));
     if (!w) return;
-    w->dirty_ = true;
     w->addDamage(r);
+    w->becomeDirty();
 }
 
 void View::damageBounds() const {
@@ -457,11 +458,20 @@ void View::damageExtent() const {
 
 void View::setNeedsLayout() {
     needsLayout_ = true;
+    subtreeNeedsLayout_ = true;
+    // Up to the first superview that knows already.
+    for (View* up = superview_; up && !up->subtreeNeedsLayout_; up = up->superview_) {
+        up->subtreeNeedsLayout_ = true;
+    }
     markDirty();
 }
 
 void View::layoutIfNeeded() {
     PF_ASSERT_MAIN_THREAD();
+    if (!subtreeNeedsLayout_) return;
+    // Cleared first, so that a view asking while the pass runs is heard: in this pass when it
+    // comes later in it, else in the next.
+    subtreeNeedsLayout_ = false;
     if (needsLayout_) {
         needsLayout_ = false;
         layoutSubviews();
@@ -500,6 +510,31 @@ bool View::coversItsBounds() const {
            layer_.cornerRadius <= 0 && transform_.isIdentity();
 }
 
+namespace {
+
+struct DrawnAreas {
+    const Graphics* graphics = nullptr;
+    const std::vector<Rect>* areas = nullptr;
+};
+
+DrawnAreas& drawnAreas() {
+    static DrawnAreas d;
+    return d;
+}
+
+}  // namespace
+
+void drawing::setDrawnAreas(const Graphics* g, const std::vector<Rect>* areas) {
+    drawnAreas() = {g, areas};
+}
+
+bool drawing::meetsDrawnAreas(const Graphics& g, const Rect& onPicture) {
+    const DrawnAreas& d = drawnAreas();
+    if (d.graphics != &g || !d.areas) return true;
+    return std::any_of(d.areas->begin(), d.areas->end(),
+                       [&](const Rect& a) { return a.intersects(onPicture); });
+}
+
 void View::renderTree(Graphics& g) {
     std::vector<Rect> covers;
     renderTree(g, covers);
@@ -525,10 +560,9 @@ void View::renderTree(Graphics& g, std::vector<Rect>& covers, bool asLook) {
     const Rect onPicture = boxThrough(ctm, b);
     const bool confined = !shadowed && (clips || subviews_.empty());
     const bool ownVisible =
-        shadowed ||
-        (area.intersects(b) && std::none_of(covers.begin(), covers.end(), [&](const Rect& cover) {
-             return within(onPicture, cover);
-         }));
+        shadowed || (area.intersects(b) && meetsDrawnAreas(g, onPicture) &&
+                     std::none_of(covers.begin(), covers.end(),
+                                  [&](const Rect& cover) { return within(onPicture, cover); }));
     if (confined && !ownVisible) return;
 
     g.saveGState();
@@ -625,7 +659,7 @@ void View::renderTree(Graphics& g, std::vector<Rect>& covers, bool asLook) {
         // A subview that draws nothing outside its frame is passed over whole when the frame
         // lies off the area being drawn (most of the tree, when a little of it changed).
         if (!castsShadow(*sub) && (sub->clipsToBounds() || sub->subviews_.empty()) &&
-            !sub->frame_.intersects(area))
+            (!sub->frame_.intersects(area) || !meetsDrawnAreas(g, boxThrough(ctm, sub->frame_))))
             continue;
         g.saveGState();
         g.concat(sub->transformToSuperview());

@@ -266,6 +266,8 @@ private:
     unsigned autoresizingMask_ = AutoresizingNone;
     bool autoresizesSubviews_ = true;
     bool needsLayout_ = true;
+    // This view or one inside it needs layout: a layout pass passes over subtrees without.
+    bool subtreeNeedsLayout_ = true;
     bool needsDisplay_ = true;
     bool userInteractionEnabled_ = true;
     bool multipleTouchEnabled_ = false;

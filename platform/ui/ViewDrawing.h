@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/gfx/Geometry.h"
 #include "platform/ui/View.h"
@@ -27,6 +28,14 @@ inline bool within(const Rect& r, const Rect& outer) {
     return r.minX() >= outer.minX() - kSlack && r.minY() >= outer.minY() - kSlack &&
            r.maxX() <= outer.maxX() + kSlack && r.maxY() <= outer.maxY() + kSlack;
 }
+
+// The pieces of a picture drawn again in one pass (a window drawing where its tree changed), in
+// the picture's pixels, for the drawing into g: a view is drawn only where it meets one. Outside
+// such a pass (none set, or another Graphics: a look taken meanwhile) every view the clip lets
+// through is drawn. Main thread only.
+void setDrawnAreas(const Graphics* g, const std::vector<Rect>* areas);
+// Whether a box in the picture's pixels meets a piece being drawn into g.
+bool meetsDrawnAreas(const Graphics& g, const Rect& onPicture);
 
 // A layer that clips cuts its own shadow away.
 inline bool castsShadow(const View& v) {

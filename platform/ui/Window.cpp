@@ -66,8 +66,49 @@ std::shared_ptr<Window> Window::window() const {
 
 void Window::makeKeyAndVisible() {
     PF_ASSERT_MAIN_THREAD();
+    const bool changes = !isKeyWindow();
     Application::shared().setKeyWindow(window());
     setHidden(false);
+    // The screen shows another tree now, drawn or not.
+    if (changes) tellRedrawObservers();
+}
+
+namespace {
+
+struct RedrawObservers {
+    int lastKey = 0;
+    std::vector<std::pair<int, std::function<void()>>> list;
+};
+
+RedrawObservers& redrawObservers() {
+    static RedrawObservers observers;
+    return observers;
+}
+
+}  // namespace
+
+int Window::addRedrawObserver(std::function<void()> observer) {
+    PF_ASSERT_MAIN_THREAD();
+    auto& o = redrawObservers();
+    o.list.emplace_back(++o.lastKey, std::move(observer));
+    return o.lastKey;
+}
+
+void Window::removeRedrawObserver(int key) {
+    PF_ASSERT_MAIN_THREAD();
+    std::erase_if(redrawObservers().list, [key](const auto& entry) { return entry.first == key; });
+}
+
+void Window::tellRedrawObservers() {
+    // A copy: an observer may add or remove one.
+    const auto list = redrawObservers().list;
+    for (const auto& [key, observer] : list) observer();
+}
+
+void Window::becomeDirty() {
+    if (dirty_) return;
+    dirty_ = true;
+    tellRedrawObservers();
 }
 
 bool Window::isKeyWindow() const {
@@ -330,24 +371,25 @@ void Window::addDamage(const Rect& r) {
     damage_.push_back(d);
     // Many small changes (a list's pushed rows) are kept as a few rectangles.
     constexpr size_t kMostKept = 64;
-    if (damage_.size() > kMostKept) mergeRects(damage_, 4 * kMostDrawnRects);
+    if (damage_.size() > kMostKept) mergeRects(damage_, kMostDrawnRects);
+}
+
+// Only what lies in the window is drawn, so a shadow partly outside it (a sheet sliding in)
+// counts by its part inside, or it could never be whole in what is drawn.
+void Window::collectShadows(const View& v, const Rect& window, std::vector<Rect>& out) {
+    if (v.isHidden()) return;
+    if (drawing::castsShadow(v)) {
+        const Rect s = drawing::boxThrough(v.transformToRoot(nullptr), v.extent())
+                           .integral()
+                           .intersection(window);
+        if (!s.isEmpty()) out.push_back(s);
+    }
+    for (const auto& sub : v.subviews()) collectShadows(*sub, window, out);
 }
 
 void Window::wholeShadows(std::vector<Rect>& rects) const {
     std::vector<Rect> shadowed;
-    std::function<void(const View&)> walk = [&](const View& v) {
-        if (v.isHidden()) return;
-        // Only what lies in the window is drawn: a shadow partly outside it (a sheet sliding
-        // in) counts by its part inside, or it could never be whole in what is drawn.
-        if (drawing::castsShadow(v)) {
-            const Rect s = drawing::boxThrough(v.transformToRoot(nullptr), v.extent())
-                               .integral()
-                               .intersection(bounds());
-            if (!s.isEmpty()) shadowed.push_back(s);
-        }
-        for (const auto& sub : v.subviews()) walk(*sub);
-    };
-    walk(*this);
+    collectShadows(*this, bounds(), shadowed);
     if (shadowed.empty()) return;
     for (bool grown = true; grown;) {
         grown = false;
@@ -401,16 +443,22 @@ std::unique_ptr<Bitmap> Window::draw(std::unique_ptr<Bitmap> reuse, std::vector<
     if (rects.empty()) return bitmap;
     Graphics g(*bitmap);
     g.translate(-bounds().x(), -bounds().y());
-    // Each rectangle in a pass of its own, so that views between them are not drawn; a pixel
-    // in two of them comes out the same from each.
+    // All the rectangles in one pass, clipped to them together; a view is drawn only where it
+    // meets one of them, so that the views between them (most of a list whose prices fade here
+    // and there) are passed over.
+    std::vector<Rect> areas;
     for (const Rect& r : rects) {
-        g.saveGState();
-        g.clipToRect(r);
-        // An opaque window paints every pixel of the picture again.
-        if (reused && !coversItsBounds()) g.clearRect(r);
-        renderTree(g);
-        g.restoreGState();
+        areas.push_back(drawing::boxThrough(g.currentTransform(), r));
+        g.addRect(r);
     }
+    g.clip();
+    // An opaque window paints every pixel of the picture again.
+    if (reused && !coversItsBounds()) {
+        for (const Rect& r : rects) g.clearRect(r);
+    }
+    drawing::setDrawnAreas(&g, &areas);
+    renderTree(g);
+    drawing::setDrawnAreas(nullptr, nullptr);
     return bitmap;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,6 +72,11 @@ public:
 
     // Whether a view of the tree asked to be laid out or drawn again since the last snapshot.
     bool isDirty() const { return dirty_; }
+    // Called when a window's tree first asks to be laid out or drawn again after its last
+    // snapshot, and when a window becomes the key window: a screen draws then, rather than
+    // asking over and over whether it must. The key removes the observer again.
+    static int addRedrawObserver(std::function<void()> observer);
+    static void removeRedrawObserver(int key);
     // Where views asked to be drawn again since the last snapshot (their bounds when they asked
     // to be drawn, where they were and where they are when they moved, came, went or changed
     // their looks), in the window's bounds coordinates, on whole points.
@@ -87,18 +93,24 @@ public:
     // last drew, as if no picture had been taken.
     std::unique_ptr<Bitmap> picture();
 
-    // At most this many rectangles are drawn again in a snapshot, each in a pass over the tree;
-    // damage beyond them is merged.
-    static constexpr size_t kMostDrawnRects = 8;
+    // At most this many rectangles are drawn again in a snapshot, all in one pass over the tree
+    // (each view where it meets one of them); damage beyond them is merged.
+    static constexpr size_t kMostDrawnRects = 32;
 
 private:
     // Draws the tree into the bitmap over the rectangles, or all of it when it is new.
     std::unique_ptr<Bitmap> draw(std::unique_ptr<Bitmap> reuse, std::vector<Rect> rects,
                                  std::vector<Rect>* drawn);
     void addDamage(const Rect& r);
+    // The tree asks to be drawn again: the observers hear of it when it was clean.
+    void becomeDirty();
+    static void tellRedrawObservers();
     // A shadowed view partly damaged is drawn again whole, since its shadow is blurred from
     // all of it.
     void wholeShadows(std::vector<Rect>& rects) const;
+    // Where the shown views of a subtree that cast a shadow draw, in the window's coordinates,
+    // cut to its bounds: a plain walk, since it runs over the whole tree at every frame.
+    static void collectShadows(const View& v, const Rect& window, std::vector<Rect>& out);
 
     friend class View;
     struct TrackedTouch;

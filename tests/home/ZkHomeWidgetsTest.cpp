@@ -3,6 +3,10 @@
 // page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include "config/ZkRequirementsConfig.h"
 #include "home/HomePageFixture.h"
 #include "home/ZkColumnBar.h"
@@ -12,7 +16,9 @@
 #include "home/ZkSelfStockTableView.h"
 #include "home/ZkTableStockCell.h"
 #include "home/ZkWebPage.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/IndexPath.h"
+#include "platform/ui/Screen.h"
 #include "quote/ZkFuturesMarketModels.h"
 
 namespace {
@@ -249,6 +255,62 @@ TEST_F(ZkHomeWidgetsTest, TheIndexTickerRollsTwoLinesAtATimeWithPushedPrices) {
     driver->advance(8.02);
     EXPECT_EQ(ticker->focusIndex(), 2);
     ticker->removeFromSuperview();
+}
+
+// A roll slides its lines by 48 points in two seconds: drawn a frame at a time, the ticker is
+// drawn again only where it stands, and only when its lines have moved by a pixel, which at
+// either scale is fewer frames than the animation's ticks; the lines stand exactly in place
+// after it.
+TEST_F(ZkHomeWidgetsTest, TheIndexTickerRollDrawsOnlyItselfAndOnlyForAPixelMoved) {
+    const pf::Rect place{854, 0, 170, 48};
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        pf::Screen::setScale(scale);
+        auto ticker = ZkIndexMarqueeView::initWithFrame(place);
+        window->addSubview(ticker);
+        ASSERT_GE(ticker->itemArray().size(), 4u);
+        ticker->beginRoll();
+        driver->advance(ZkIndexMarqueeView::kRollPeriod - 0.5);
+        window->snapshot();
+        driver->advance(0.5);
+        const auto third = ticker->itemArray()[2], fourth = ticker->itemArray()[3];
+        const std::vector<std::shared_ptr<ZkIndexMarqueeItemView>> lines(
+            ticker->itemArray().begin(), ticker->itemArray().begin() + 4);
+        auto places = [&] {
+            std::vector<double> ys;
+            for (const auto& line : lines) ys.push_back(line->frame().y());
+            return ys;
+        };
+        int frames = 0;
+        std::vector<double> drawn = places();
+        constexpr int kTicks = 60;
+        for (int i = 0; i < kTicks * ZkIndexMarqueeView::kAnimationDuration + 6; ++i) {
+            driver->advance(1.0 / kTicks);
+            if (!window->isDirty()) continue;
+            for (const pf::Rect& r : window->damagedRects()) {
+                EXPECT_EQ(r.intersection(place), r) << r;
+            }
+            window->snapshot();
+            ++frames;
+            // Each frame after the first shows a line a pixel further on, or the lines in place.
+            const std::vector<double> now = places();
+            double moved = 0;
+            for (size_t k = 0; k < now.size(); ++k) moved = std::max(moved, drawn[k] - now[k]);
+            if (i > 0 && pf::Animation::isAnimating(*third)) {
+                EXPECT_GE(moved, 1 / scale - 1e-9) << i;
+            }
+            drawn = now;
+        }
+        EXPECT_EQ(third->frame(), pf::Rect(0, 2, place.width(), 24));
+        EXPECT_EQ(fourth->frame(), pf::Rect(0, 22, place.width(), 24));
+        EXPECT_EQ(ticker->focusIndex(), 2);
+        EXPECT_LE(frames, static_cast<int>(48 * scale) + 2);
+        EXPECT_LT(frames, kTicks * ZkIndexMarqueeView::kAnimationDuration);
+        ticker->endRoll();
+        ticker->removeFromSuperview();
+        window->snapshot();
+    }
+    pf::Screen::setScale(1);
 }
 
 TEST_F(ZkHomeWidgetsTest, TheWebPageLoadsOnceAndAgainOnlyForANewAddress) {

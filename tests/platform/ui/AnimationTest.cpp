@@ -10,6 +10,7 @@
 
 #include "platform/base/RunLoop.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 #include "support/Pixels.h"
@@ -94,6 +95,69 @@ TEST_F(AnimationTest, FrameIsHalfwayAtHalfTimeAndExactlyTheTargetAtTheEnd) {
     EXPECT_FALSE(Animation::isAnimating(*view));
     advance(1);
     EXPECT_EQ(stops.size(), 1u);
+}
+
+// A slow move shows a new place only once it has moved by a whole pixel of the screen, so that
+// a roll of a few points draws as many frames as it has pixels to move, not one at every tick;
+// it never lags by a pixel, and ends exactly where it was sent. A fade steps at every tick, and
+// so does a move animated with it.
+TEST_F(AnimationTest, ASlowMoveStepsByWholePixelsAndAFadeAtEveryTick) {
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        pf::Screen::setScale(scale);
+        view->setFrame({0, 0, 100, 100});
+        view->setAlpha(1);
+        Animation::animate(
+            1,
+            [&] {
+                view->setFrame({3, 0, 100, 100});
+            },
+            {}, 0, AnimationCurve::Linear);
+        Animation::animate(
+            1, [&] { view->setAlpha(0.5); }, {}, 0, AnimationCurve::Linear);
+        std::vector<double> places;
+        int fadeSteps = 0;
+        double lastAlpha = 1;
+        const int ticks = 60;
+        for (int i = 1; i <= ticks; ++i) {
+            advance(1.0 / ticks);
+            const double x = view->frame().x();
+            if (places.empty() ? x != 0 : x != places.back()) places.push_back(x);
+            if (view->alpha() != lastAlpha) ++fadeSteps;
+            lastAlpha = view->alpha();
+            if (i < ticks) {
+                EXPECT_LT(std::abs(x - 3.0 * i / ticks), 1 / scale) << i;
+            }
+        }
+        ASSERT_FALSE(places.empty());
+        EXPECT_GE(places.front(), 1 / scale - 1e-9);
+        EXPECT_EQ(places.back(), 3);
+        EXPECT_EQ(view->alpha(), 0.5);
+        EXPECT_LE(places.size(), static_cast<size_t>(3 * scale) + 1);
+        for (size_t i = 1; i + 1 < places.size(); ++i) {
+            EXPECT_GE(places[i] - places[i - 1], 1 / scale - 1e-9) << i;
+        }
+        EXPECT_GE(fadeSteps, ticks * 9 / 10);
+    }
+    pf::Screen::setScale(1);
+    view->setFrame({0, 0, 100, 100});
+    view->setAlpha(1);
+    int steps = 0;
+    Animation::animate(
+        1,
+        [&] {
+            view->setFrame({3, 0, 100, 100});
+            view->setAlpha(0.5);
+        },
+        {}, 0, AnimationCurve::Linear);
+    double x = 0;
+    for (int i = 0; i < 120 && x < 3; ++i) {
+        advance(1.0 / 60);
+        if (view->frame().x() != x) ++steps;
+        x = view->frame().x();
+    }
+    EXPECT_EQ(x, 3);
+    EXPECT_GE(steps, 50);
 }
 
 TEST_F(AnimationTest, EachAnimatablePropertyInterpolates) {

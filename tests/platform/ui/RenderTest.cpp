@@ -337,11 +337,29 @@ TEST_F(RenderTest, WindowIsDirtyUntilItIsDrawnAgain) {
         {"added", [&] { window_->addSubview(loose); }, true},
         {"removed", [&] { loose->removeFromSuperview(); }, true},
     };
+    // The screen hears of it once, when the window turns dirty, and not of a second change
+    // before it draws.
+    int told = 0;
+    const int observer = Window::addRedrawObserver([&] { ++told; });
     for (const auto& c : cases) {
+        told = 0;
         c.change();
         EXPECT_EQ(window_->isDirty(), c.dirty) << c.name;
+        EXPECT_EQ(told, c.dirty ? 1 : 0) << c.name;
+        window_->setNeedsLayout();
+        EXPECT_EQ(told, 1) << c.name;
         window_->snapshot();
     }
+    // Another window shown is another picture, however clean its tree.
+    told = 0;
+    window_->makeKeyAndVisible();
+    EXPECT_EQ(told, 1);
+    window_->makeKeyAndVisible();
+    EXPECT_EQ(told, 1);
+    Window::removeRedrawObserver(observer);
+    v->setNeedsDisplay();
+    EXPECT_EQ(told, 1);
+    window_->snapshot();
 
     // A picture taken aside leaves the screen to draw what changed: the change is still due.
     v->setHidden(false);

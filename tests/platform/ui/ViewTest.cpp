@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -349,6 +350,62 @@ TEST(ViewLayoutTest, LayoutRunsOnDemandAfterSizeChangesAndTopDown) {
     parent->setNeedsLayout();
     parent->layoutIfNeeded();
     EXPECT_EQ(log, (std::vector<std::string>{"parent: layoutSubviews", "child: layoutSubviews"}));
+}
+
+// A pass passes over what asked for nothing, so each way of asking must reach it: deep in the
+// tree, from a subtree laid out while it was out of any tree, and from inside a pass.
+TEST(ViewLayoutTest, APassReachesEveryViewThatAsked) {
+    class AskingView : public LoggingView {
+    public:
+        using LoggingView::LoggingView;
+        void layoutSubviews() override {
+            LoggingView::layoutSubviews();
+            if (onLayout) onLayout();
+        }
+        std::function<void()> onLayout;
+    };
+    std::vector<std::string> log;
+    auto make = [&](const char* name) { return std::make_shared<AskingView>(name, log); };
+    auto root = make("root"), a = make("a"), b = make("b"), c = make("c"), s = make("s");
+    root->addSubview(a);
+    a->addSubview(b);
+    b->addSubview(c);
+    root->addSubview(s);
+    auto pass = [&] {
+        log.clear();
+        root->layoutIfNeeded();
+        std::vector<std::string> laidOut;
+        for (const auto& line : log) {
+            const auto colon = line.find(": layoutSubviews");
+            if (colon != std::string::npos) laidOut.push_back(line.substr(0, colon));
+        }
+        return laidOut;
+    };
+    using Names = std::vector<std::string>;
+    pass();
+    EXPECT_EQ(pass(), Names{});
+
+    c->setNeedsLayout();
+    EXPECT_EQ(pass(), Names{"c"});
+
+    // Laid out alone, then asking again before it joins the tree.
+    auto x = make("x"), y = make("y");
+    x->addSubview(y);
+    x->layoutIfNeeded();
+    y->setNeedsLayout();
+    s->addSubview(x);
+    EXPECT_EQ(pass(), (Names{"s", "x", "y"}));
+
+    // Asked while the pass runs: a view later in it is laid out in it, one before it at the next.
+    b->onLayout = [&] {
+        s->setNeedsLayout();
+        a->setNeedsLayout();
+    };
+    b->setNeedsLayout();
+    EXPECT_EQ(pass(), (Names{"b", "s"}));
+    b->onLayout = nullptr;
+    EXPECT_EQ(pass(), Names{"a"});
+    EXPECT_EQ(pass(), Names{});
 }
 
 // ---- Hit testing ----
