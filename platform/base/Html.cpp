@@ -191,14 +191,15 @@ std::optional<Tag> readTag(std::string_view s, size_t i) {
     }
 }
 
+// Escaping can lengthen a value several times over; an attribute that would make the tag longer
+// than a tag that is read is left out, so the markup given out reads back as the same markup.
 void appendStartTag(std::string& out, const Tag& tag) {
-    out += '<';
-    out += tag.name;
+    std::string start = "<" + tag.name;
     for (const auto& [name, value] : tag.attributes) {
-        out += ' ';
-        out += name;
-        out += "=\"" + text::escapeHtml(value) + "\"";
+        const std::string attribute = " " + name + "=\"" + text::escapeHtml(value) + "\"";
+        if (start.size() + attribute.size() + 1 <= kMaxTagLength) start += attribute;
     }
+    out += start;
     out += '>';
 }
 

@@ -99,6 +99,11 @@ TEST(HtmlTest, BrokenAndUnclosedTagsComeOutWellFormed) {
     // A tag too long for formatting is text; many that never close are read in a bounded time.
     const std::string longTag = "<font color=\"" + std::string(600, 'r') + "\">x</font>";
     EXPECT_EQ(pf::html::sanitize(longTag).rfind("&lt;font", 0), 0u);
+    // A value that escaping makes too long for a tag is left out, and the tag read back is the same.
+    const std::string escapedLong = "<font color=\"" + std::string(200, '&') + "\" size=\"2\">x";
+    const std::string once = pf::html::sanitize(escapedLong);
+    EXPECT_EQ(once, "<font size=\"2\">x</font>");
+    EXPECT_EQ(pf::html::sanitize(once), once);
     std::string unclosed;
     for (int i = 0; i < 5000; ++i) unclosed += "<a b='";
     EXPECT_EQ(pf::html::sanitize(unclosed).size(), 5000u * 9);
