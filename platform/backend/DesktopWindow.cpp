@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
@@ -50,6 +51,7 @@ struct DesktopWindow::Impl {
     // frames and their cost from it): the monotonic time, the milliseconds spent drawing and
     // the square points drawn again.
     FILE* frameLog = nullptr;
+    double lastLogFlush = 0;
 
     ~Impl() {
         close();
@@ -60,7 +62,7 @@ struct DesktopWindow::Impl {
         const char* path = std::getenv("ZK_FRAME_LOG");
         if (frameLog || !path || !*path) return;
         frameLog = std::fopen(path, "a");
-        if (frameLog) std::setvbuf(frameLog, nullptr, _IOLBF, 0);
+        if (frameLog) std::setvbuf(frameLog, nullptr, _IOFBF, 1 << 16);
     }
 
     std::shared_ptr<Window> target() const {
@@ -79,19 +81,16 @@ struct DesktopWindow::Impl {
         drawn = w;
         ++redraws;
         double points = 0;
+        std::vector<Rect> pieces;
         for (const Rect& r : w->drawnRects()) {
             points += r.width() * r.height();
-            // Only what was drawn again goes to the desktop.
-            if (area) {
-                const Point o = w->bounds().origin;
-                const Rect px{(r.x() - o.x) * scale, (r.y() - o.y) * scale, r.width() * scale,
-                              r.height() * scale};
-                const Rect whole = px.integral();
-                gtk_widget_queue_draw_area(
-                    area, static_cast<int>(whole.x()), static_cast<int>(whole.y()),
-                    static_cast<int>(whole.width()), static_cast<int>(whole.height()));
-            }
+            const Point o = w->bounds().origin;
+            const Rect px{(r.x() - o.x) * scale, (r.y() - o.y) * scale, r.width() * scale,
+                          r.height() * scale};
+            pieces.push_back(px.integral());
         }
+        // Only what was drawn again goes to the desktop.
+        if (area) show(pieces);
         if (frameLog) {
             // From whole microseconds: whole numbers format at a fraction of the cost of doubles.
             const double end = monotonicNow();
@@ -99,8 +98,66 @@ struct DesktopWindow::Impl {
             const auto took = static_cast<long long>(std::llround((end - start) * 1e6));
             std::fprintf(frameLog, "%lld.%06lld %lld.%03lld %lld\n", at / 1000000, at % 1000000,
                          took / 1000, took % 1000, static_cast<long long>(std::llround(points)));
+            // Written out once a second rather than at every line: a write a frame cost the
+            // client more than some of what the log measures.
+            if (end - lastLogFlush >= 1) {
+                std::fflush(frameLog);
+                lastLogFlush = end;
+            }
         }
         return true;
+    }
+
+    // Where the desktop lets a window be painted at any time (X11), the pieces are copied to it
+    // at once: through the toolkit's frame cycle each picture paid for a buffer of its own, a
+    // background painted under it and a question to the display server, more than drawing it.
+    // Elsewhere they are asked to be painted in the toolkit's next frame.
+    void show(const std::vector<Rect>& pieces) {
+        if (pieces.empty()) return;
+        GdkWindow* gw = gtk_widget_get_window(area);
+        if (paintsAtOnce(gw)) {
+            G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+            cairo_t* cr = gdk_cairo_create(gw);
+            G_GNUC_END_IGNORE_DEPRECATIONS
+            for (const Rect& r : pieces) {
+                cairo_save(cr);
+                cairo_rectangle(cr, r.x(), r.y(), r.width(), r.height());
+                cairo_clip(cr);
+                paintPicture(cr);
+                cairo_restore(cr);
+            }
+            cairo_destroy(cr);
+            return;
+        }
+        for (const Rect& r : pieces) {
+            gtk_widget_queue_draw_area(area, static_cast<int>(r.x()), static_cast<int>(r.y()),
+                                       static_cast<int>(r.width()), static_cast<int>(r.height()));
+        }
+    }
+
+    // By the display's type name: the X11 header's macros clash with the tree's names.
+    bool paintsAtOnce(GdkWindow* gw) const {
+        if (!gw || !picture || !gtk_widget_get_mapped(area) || !gdk_window_is_viewable(gw))
+            return false;
+        static const bool x11 =
+            std::strcmp(G_OBJECT_TYPE_NAME(gdk_window_get_display(gw)), "GdkX11Display") == 0;
+        return x11;
+    }
+
+    // The picture copied, not blended: the window paints every pixel of its picture (its
+    // background is opaque), and a copy costs a fraction of a blend. Pixel for pixel: the
+    // picture's surface counts in points (its device scale), the desktop's in pixels, so at a
+    // scale of 2 the picture set plainly would show at half its size.
+    void paintPicture(cairo_t* cr) {
+        auto* surface = static_cast<cairo_surface_t*>(picture->nativeSurface());
+        cairo_surface_flush(surface);
+        double sx = 1, sy = 1;
+        cairo_surface_get_device_scale(surface, &sx, &sy);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_scale(cr, sx, sy);
+        cairo_set_source_surface(cr, surface, 0, 0);
+        cairo_scale(cr, 1 / sx, 1 / sy);
+        cairo_paint(cr);
     }
 
     bool redrawIfDirty() {
@@ -145,12 +202,6 @@ struct DesktopWindow::Impl {
             cairo_paint(cr);
             return TRUE;
         }
-        auto* surface = static_cast<cairo_surface_t*>(self->picture->nativeSurface());
-        cairo_surface_flush(surface);
-        // Copied, not blended: the window paints every pixel of its picture (its background is
-        // opaque), and a copy costs a fraction of a blend.
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_surface(cr, surface, 0, 0);
         // Piece by piece where the desktop asks for several: a copy clipped to a single
         // rectangle goes straight to the screen, while one clipped to many pieces far apart (the
         // ticker and a few fading prices) works over the whole box around them.
@@ -161,11 +212,11 @@ struct DesktopWindow::Impl {
                 cairo_save(cr);
                 cairo_rectangle(cr, r.x, r.y, r.width, r.height);
                 cairo_clip(cr);
-                cairo_paint(cr);
+                self->paintPicture(cr);
                 cairo_restore(cr);
             }
         } else {
-            cairo_paint(cr);
+            self->paintPicture(cr);
         }
         cairo_rectangle_list_destroy(pieces);
         return TRUE;

@@ -232,6 +232,7 @@ struct Running {
     bool started = false;
     bool finished = true;  // false once a property was taken over or removed
     std::vector<Track> tracks;
+    double lastStep = -1;  // monotonic seconds of the last step shown; none yet
 
     // Transitions.
     bool isTransition = false;
@@ -488,9 +489,14 @@ bool underAPixel(Property p, const Values& shown, const Values& next, double pix
     return false;
 }
 
+bool fades(Property p) {
+    return p == Property::Alpha || p == Property::BackgroundColor;
+}
+
 // The tracks of an animation step together, and only when one of them shows a change: lines
-// rolling by different distances move in the same frames, not each in frames of its own.
-void stepTracks(Running& r, double progress) {
+// rolling by different distances move in the same frames, not each in frames of its own. An
+// animation that only fades steps at most every fade step (its end always shows).
+void stepTracks(Running& r, double progress, double now) {
     // Other code set a property meanwhile: its value stands.
     std::erase_if(r.tracks, [](const Track& t) {
         auto view = t.view.lock();
@@ -505,6 +511,13 @@ void stepTracks(Running& r, double progress) {
             return !underAPixel(t.property, t.last, at(t), pixel);
         });
     if (!shown) return;
+    const bool onlyFades = std::all_of(r.tracks.begin(), r.tracks.end(),
+                                       [](const Track& t) { return fades(t.property); });
+    // Half a tick early is in time: ticks come a little late or early.
+    if (onlyFades && progress < 1 && r.lastStep >= 0 &&
+        now - r.lastStep < Animation::kFadeStepInterval - Animation::kTickInterval / 2)
+        return;
+    r.lastStep = now;
     for (Track& t : r.tracks) {
         auto view = t.view.lock();
         apply(t.property, *view, at(t));
@@ -526,7 +539,7 @@ void tick() {
             r->progress = progress;
             markContainer(*r);
         } else {
-            stepTracks(*r, progress);
+            stepTracks(*r, progress, now);
         }
         if (done) finish(r);
     }

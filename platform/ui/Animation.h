@@ -39,6 +39,10 @@ public:
     static constexpr double kDefaultDuration = 0.2;
     static constexpr double kDefaultTransitionDuration = 0.25;
     static constexpr double kTickInterval = 1.0 / 60;
+    // A change of brightness or colour looks smooth at half the steps a movement needs: an
+    // animation that only fades (alpha, background colour) steps at most this often. A pushed
+    // list's prices flash by fading, and every step is a frame drawn.
+    static constexpr double kFadeStepInterval = 1.0 / 30;
 
     // The begin/commit form; blocks nest, each commit animates what changed since its begin.
     static void beginAnimations(std::string id = {}, Value context = {});

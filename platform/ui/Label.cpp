@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/gfx/Graphics.h"
 #include "platform/ui/FontFloor.h"
+#include "platform/ui/ViewDrawing.h"
 
 namespace pf {
 
@@ -131,9 +133,27 @@ Rect Label::textRectForBounds(const Rect& b) const {
     return {x, y, s.width, s.height};
 }
 
+// Whether the text laid out in r may reach into what is being drawn: its lines, or a line
+// centred in the bounds, with room for glyphs standing out of their lines and for the text's
+// shadow.
+bool Label::textMeets(const Graphics& g, const Rect& r) const {
+    const double line = font_.lineHeight();
+    const Rect centred{bounds().x(), bounds().y() + (bounds().height() - line) / 2,
+                       bounds().width(), line};
+    const Rect text{bounds().x(), r.y(), bounds().width(), r.height()};
+    const double margin =
+        line / 4 + std::abs(shadowOffset_.width) + std::abs(shadowOffset_.height);
+    const Rect box = text.unionWith(centred).insetBy(-margin, -margin);
+    return g.clipBoundingBox().intersects(box) &&
+           drawing::meetsDrawnAreas(g, drawing::boxThrough(g.currentTransform(), box));
+}
+
 void Label::drawRect(Graphics& g, const Rect&) {
     if (text_.empty()) return;
     Rect r = textRectForBounds(bounds());
+    // Drawn again only for a piece off its text (a fading mark under a price), it leaves the
+    // text alone: laying glyphs out costs more than the piece.
+    if (!textMeets(g, r)) return;
     g.saveGState();
     Color color = highlighted_ && highlightedTextColor_ ? *highlightedTextColor_ : textColor_;
     if (!enabled_) color = color.withAlpha(color.alpha * 0.45);

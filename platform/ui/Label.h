@@ -71,6 +71,8 @@ protected:
     void changed();
 
 private:
+    bool textMeets(const Graphics& g, const Rect& r) const;
+
     std::string text_;
     Font font_ = Font::systemFontOfSize(17);
     Color textColor_ = Color::black();

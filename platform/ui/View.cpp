@@ -241,6 +241,7 @@ void View::insertSubview(const std::shared_ptr<View>& view, size_t index) {
     PF_ASSERT_MAIN_THREAD();
     // A view cannot hold itself or one of its superviews.
     if (!view || isDescendantOfView(view.get())) return;
+    ++shadowGeneration_;
     const std::shared_ptr<View> keep = view;
     View* oldSuperview = view->liveSuperview();
     const std::shared_ptr<View> keepOldSuperview = view->superview();
@@ -277,6 +278,7 @@ void View::removeFromSuperview() {
     PF_ASSERT_MAIN_THREAD();
     View* superview = liveSuperview();
     if (!superview) return;
+    ++shadowGeneration_;
     const std::shared_ptr<View> keepSuperview = sharedOf(superview);
     const std::shared_ptr<View> keep = sharedOf(this);
     Window* oldWindow = windowOfTree();
@@ -376,6 +378,7 @@ std::shared_ptr<View> View::viewWithTag(int tag) {
 
 void View::setHidden(bool hidden) {
     if (hidden == hidden_) return;
+    ++shadowGeneration_;
     // Shown, then hidden: what it drew goes; hidden, then shown: it draws.
     if (hidden) damageExtent();
     hidden_ = hidden;
@@ -399,6 +402,7 @@ void View::setBackgroundColor(const Color& c) {
 
 void View::setClipsToBounds(bool clips) {
     if (clips == clipsToBounds_) return;
+    ++shadowGeneration_;
     // What stuck out goes, or comes.
     damageExtent();
     clipsToBounds_ = clips;

@@ -112,8 +112,15 @@ public:
     void setOpaque(bool o) { opaque_ = o; }
     bool clipsToBounds() const { return clipsToBounds_ || layer_.masksToBounds; }
     void setClipsToBounds(bool clips);
-    Layer& layer() { return layer_; }  // change, then setNeedsDisplay()
+    Layer& layer() {  // change, then setNeedsDisplay()
+        ++shadowGeneration_;
+        return layer_;
+    }
     const Layer& layer() const { return layer_; }
+    // Moves on whenever a view of any tree may begin or cease to cast a shadow that shows: a
+    // subview added or removed, a view hidden or shown, its clipping or its layer changed. A
+    // window keeps the views casting shadows in its tree while this stays where it was.
+    static unsigned long shadowGeneration() { return shadowGeneration_; }
     int tag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
     // For tests and the view-tree dump.
@@ -218,6 +225,7 @@ protected:
     virtual void forceResignFirstResponder();
 
 private:
+    static inline unsigned long shadowGeneration_ = 0;
     friend class Window;
 
     void insertSubview(const std::shared_ptr<View>& view, size_t index);

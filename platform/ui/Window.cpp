@@ -374,23 +374,29 @@ void Window::addDamage(const Rect& r) {
     if (damage_.size() > kMostKept) mergeRects(damage_, kMostDrawnRects);
 }
 
-// Only what lies in the window is drawn, so a shadow partly outside it (a sheet sliding in)
-// counts by its part inside, or it could never be whole in what is drawn.
-void Window::collectShadows(const View& v, const Rect& window, std::vector<Rect>& out) {
+void Window::collectShadows(const View& v, std::vector<const View*>& out) {
     if (v.isHidden()) return;
-    if (drawing::castsShadow(v)) {
-        const Rect s = drawing::boxThrough(v.transformToRoot(nullptr), v.extent())
-                           .integral()
-                           .intersection(window);
-        if (!s.isEmpty()) out.push_back(s);
-    }
-    for (const auto& sub : v.subviews()) collectShadows(*sub, window, out);
+    if (drawing::castsShadow(v)) out.push_back(&v);
+    for (const auto& sub : v.subviews()) collectShadows(*sub, out);
 }
 
 void Window::wholeShadows(std::vector<Rect>& rects) const {
+    if (shadowedGeneration_ != shadowGeneration()) {
+        shadowed_.clear();
+        collectShadows(*this, shadowed_);
+        shadowedGeneration_ = shadowGeneration();
+    }
+    if (shadowed_.empty()) return;
+    // Where they draw now, since they move without changing the tree. Only what lies in the
+    // window is drawn, so a shadow partly outside it (a sheet sliding in) counts by its part
+    // inside, or it could never be whole in what is drawn.
     std::vector<Rect> shadowed;
-    collectShadows(*this, bounds(), shadowed);
-    if (shadowed.empty()) return;
+    for (const View* v : shadowed_) {
+        const Rect s = drawing::boxThrough(v->transformToRoot(nullptr), v->extent())
+                           .integral()
+                           .intersection(bounds());
+        if (!s.isEmpty()) shadowed.push_back(s);
+    }
     for (bool grown = true; grown;) {
         grown = false;
         for (const Rect& s : shadowed) {

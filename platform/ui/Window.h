@@ -108,9 +108,8 @@ private:
     // A shadowed view partly damaged is drawn again whole, since its shadow is blurred from
     // all of it.
     void wholeShadows(std::vector<Rect>& rects) const;
-    // Where the shown views of a subtree that cast a shadow draw, in the window's coordinates,
-    // cut to its bounds: a plain walk, since it runs over the whole tree at every frame.
-    static void collectShadows(const View& v, const Rect& window, std::vector<Rect>& out);
+    // The shown views of a subtree that cast a shadow.
+    static void collectShadows(const View& v, std::vector<const View*>& out);
 
     friend class View;
     struct TrackedTouch;
@@ -135,6 +134,11 @@ private:
     std::vector<Rect> drawn_;
     // The picture the last snapshot drew into: the damage is what changed since it.
     const Bitmap* lastPicture_ = nullptr;
+    // The views of the tree casting a shadow, found again only when a tree has changed in a way
+    // that could add or take one away: walking a list's thousand views at every frame of a fade
+    // cost more than drawing the fade.
+    mutable std::vector<const View*> shadowed_;
+    mutable unsigned long shadowedGeneration_ = ~0UL;
 };
 
 }  // namespace pf

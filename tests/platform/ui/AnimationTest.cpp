@@ -99,9 +99,10 @@ TEST_F(AnimationTest, FrameIsHalfwayAtHalfTimeAndExactlyTheTargetAtTheEnd) {
 
 // A slow move shows a new place only once it has moved by a whole pixel of the screen, so that
 // a roll of a few points draws as many frames as it has pixels to move, not one at every tick;
-// it never lags by a pixel, and ends exactly where it was sent. A fade steps at every tick, and
-// so does a move animated with it.
-TEST_F(AnimationTest, ASlowMoveStepsByWholePixelsAndAFadeAtEveryTick) {
+// it never lags by a pixel, and ends exactly where it was sent. A fade alone steps at every other
+// tick (30 times a second) and ends exactly at its value; a move animated with it steps at every
+// tick, the fade with it.
+TEST_F(AnimationTest, ASlowMoveStepsByWholePixelsAndAFadeAtEveryOtherTick) {
     for (double scale : {1.0, 2.0}) {
         SCOPED_TRACE(scale);
         pf::Screen::setScale(scale);
@@ -116,14 +117,14 @@ TEST_F(AnimationTest, ASlowMoveStepsByWholePixelsAndAFadeAtEveryTick) {
         Animation::animate(
             1, [&] { view->setAlpha(0.5); }, {}, 0, AnimationCurve::Linear);
         std::vector<double> places;
-        int fadeSteps = 0;
+        std::vector<int> fadeSteps;  // the ticks at which the alpha changed
         double lastAlpha = 1;
         const int ticks = 60;
         for (int i = 1; i <= ticks; ++i) {
             advance(1.0 / ticks);
             const double x = view->frame().x();
             if (places.empty() ? x != 0 : x != places.back()) places.push_back(x);
-            if (view->alpha() != lastAlpha) ++fadeSteps;
+            if (view->alpha() != lastAlpha) fadeSteps.push_back(i);
             lastAlpha = view->alpha();
             if (i < ticks) {
                 EXPECT_LT(std::abs(x - 3.0 * i / ticks), 1 / scale) << i;
@@ -137,7 +138,13 @@ TEST_F(AnimationTest, ASlowMoveStepsByWholePixelsAndAFadeAtEveryTick) {
         for (size_t i = 1; i + 1 < places.size(); ++i) {
             EXPECT_GE(places[i] - places[i - 1], 1 / scale - 1e-9) << i;
         }
-        EXPECT_GE(fadeSteps, ticks * 9 / 10);
+        EXPECT_GE(fadeSteps.size(), static_cast<size_t>(ticks / 2 - 2));
+        EXPECT_LE(fadeSteps.size(), static_cast<size_t>(ticks / 2 + 1));
+        EXPECT_EQ(fadeSteps.front(), 1);
+        EXPECT_EQ(fadeSteps.back(), ticks);
+        for (size_t i = 1; i + 1 < fadeSteps.size(); ++i) {
+            EXPECT_GE(fadeSteps[i] - fadeSteps[i - 1], 2) << i;
+        }
     }
     pf::Screen::setScale(1);
     view->setFrame({0, 0, 100, 100});

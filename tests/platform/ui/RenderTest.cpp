@@ -578,6 +578,21 @@ TEST_F(RenderTest, APartialRedrawGivesThePixelsOfAWholeOne) {
         sheet->layer().shadowOpacity = 0.8;
         sheet->layer().shadowRadius = 4;
         window_->addSubview(sheet);
+        // A price whose marks fade: one under its text, one over it; another mark far off, so
+        // that what is drawn spans the text without touching it.
+        auto price = pf::Label::withFrame({190, 102, 120, 28});
+        price->setText("浦江银行 12.34");
+        price->setBackgroundColor(Color::clear());
+        auto under = box({45, 24, 60, 4}, kRed);
+        under->setAlpha(0);
+        price->addSubview(under);
+        auto over = box({20, 12, 60, 4}, kBlue);
+        over->setAlpha(0);
+        price->addSubview(over);
+        window_->addSubview(price);
+        auto far = box({160, 5, 60, 4}, kRed);
+        far->setAlpha(0);
+        window_->addSubview(far);
         window_->makeKeyAndVisible();
         pf::HeadlessScreen screen;
         ASSERT_TRUE(screen.render());
@@ -604,6 +619,23 @@ TEST_F(RenderTest, APartialRedrawGivesThePixelsOfAWholeOne) {
              0.2},
             {"a view hidden", [&] { flash->setHidden(true); }, 0.4},
             {"a sheet sliding in over the edge", [&] { sheet->setCenter({280, 235}); }, 0.2},
+            {"marks fading under a price and far from it",
+             [&] {
+                 under->setAlpha(0.5);
+                 far->setAlpha(0.5);
+             },
+             0.05},
+            {"a mark fading over a price's text", [&] { over->setAlpha(0.7); }, 0.05},
+            // A shadow given after the first picture is found, and blurred from all the view
+            // when a part of it changes.
+            {"a view given a shadow",
+             [&] {
+                 fading->layer().shadowOpacity = 0.8;
+                 fading->setNeedsDisplay();
+             },
+             0.5},
+            {"a part of the newly shadowed view changed",
+             [&] { fading->subviews().front()->setBackgroundColor(kRed); }, 0.5},
             {"a view added over two",
              [&] {
                  window_->addSubview(box({150, 60, 80, 40}, kBlue));
