@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -254,6 +255,65 @@ TEST(DesktopWindowScaleTest, AtScaleTwoAClickLandsOnTheSamePoint) {
         input.button(false);
         EXPECT_TRUE(pf::RunLoop::main().runUntil([&] { return field->phases.size() >= 2; }, 5));
         EXPECT_EQ(field->lastLocation, (Point{150, 80}));
+    }
+    pf::Screen::setScale(1);
+}
+
+// What the desktop shows is the window's picture pixel for pixel, at scale 1 and at scale 2,
+// also once a change has been drawn in pieces (a view moved, another fading).
+TEST(DesktopWindowScaleTest, TheDesktopShowsThePicturePixelForPixel) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
+    if (!DesktopWindow::available()) GTEST_SKIP() << "no usable display";
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        pf::Screen::setScale(scale);
+        auto window = pf::Window::create();
+        window->setBackgroundColor(pf::Color::white(1));
+        auto moved = pf::View::withFrame({100, 100, 300, 200});
+        moved->setBackgroundColor(pf::Color::rgba(0.8, 0.1, 0.1));
+        window->addSubview(moved);
+        auto fading = pf::View::withFrame({600, 400, 120, 40});
+        fading->setBackgroundColor(pf::Color::rgba(0.1, 0.2, 0.9));
+        window->addSubview(fading);
+        DesktopWindow desktop(window);
+        ASSERT_TRUE(desktop.show());
+        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return desktop.isMapped(); }, 30));
+        pf::RunLoop::main().runFor(0.2);
+        const int before = desktop.redrawCount();
+        moved->setCenter({420, 300});
+        fading->setAlpha(0.4);
+        ASSERT_TRUE(
+            pf::RunLoop::main().runUntil([&] { return desktop.redrawCount() > before; }, 30));
+        pf::RunLoop::main().runFor(0.2);
+        gdk_display_sync(gdk_display_get_default());
+
+        const auto picture = window->picture();
+        const Point origin = desktop.screenOrigin();
+        const int width = static_cast<int>(1024 * scale), height = static_cast<int>(768 * scale);
+        GdkPixbuf* shown =
+            gdk_pixbuf_get_from_window(gdk_get_default_root_window(), static_cast<int>(origin.x),
+                                       static_cast<int>(origin.y), width, height);
+        ASSERT_NE(shown, nullptr);
+        const int stride = gdk_pixbuf_get_rowstride(shown);
+        const int channels = gdk_pixbuf_get_n_channels(shown);
+        const guchar* pixels = gdk_pixbuf_read_pixels(shown);
+        int differing = 0;
+        for (int y = 1; y < height; y += 5) {
+            for (int x = 1; x < width; x += 5) {
+                const guchar* p = pixels + y * stride + x * channels;
+                const pf::Color c = picture->colorAt({(x + 0.5) / scale, (y + 0.5) / scale});
+                const double r = p[0] / 255.0, g = p[1] / 255.0, b = p[2] / 255.0;
+                if (std::abs(r - c.red) > 0.02 || std::abs(g - c.green) > 0.02 ||
+                    std::abs(b - c.blue) > 0.02) {
+                    if (differing++ < 3)
+                        ADD_FAILURE() << "at " << x << "," << y << ": shown " << r << " " << g
+                                      << " " << b << ", picture " << c.red << " " << c.green << " " << c.blue;
+                }
+            }
+        }
+        EXPECT_EQ(differing, 0);
+        g_object_unref(shown);
     }
     pf::Screen::setScale(1);
 }
