@@ -51,11 +51,19 @@ struct DesktopWindow::Impl {
     // frames and their cost from it): the monotonic time, the milliseconds spent drawing and
     // the square points drawn again.
     FILE* frameLog = nullptr;
-    double lastLogFlush = 0;
+    guint logFlushSource = 0;
 
     ~Impl() {
         close();
+        if (logFlushSource) g_source_remove(logFlushSource);
         if (frameLog) std::fclose(frameLog);
+    }
+
+    static gboolean onFlushFrameLog(gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        self->logFlushSource = 0;
+        std::fflush(self->frameLog);
+        return G_SOURCE_REMOVE;
     }
 
     void openFrameLog() {
@@ -98,12 +106,9 @@ struct DesktopWindow::Impl {
             const auto took = static_cast<long long>(std::llround((end - start) * 1e6));
             std::fprintf(frameLog, "%lld.%06lld %lld.%03lld %lld\n", at / 1000000, at % 1000000,
                          took / 1000, took % 1000, static_cast<long long>(std::llround(points)));
-            // Written out once a second rather than at every line: a write a frame cost the
-            // client more than some of what the log measures.
-            if (end - lastLogFlush >= 1) {
-                std::fflush(frameLog);
-                lastLogFlush = end;
-            }
+            // Written out a second after its first line rather than at every line: a write a
+            // frame cost the client more than some of what the log measures.
+            if (!logFlushSource) logFlushSource = g_timeout_add(1000, onFlushFrameLog, this);
         }
         return true;
     }
