@@ -124,13 +124,7 @@ struct DesktopWindow::Impl {
             G_GNUC_BEGIN_IGNORE_DEPRECATIONS
             cairo_t* cr = gdk_cairo_create(gw);
             G_GNUC_END_IGNORE_DEPRECATIONS
-            for (const Rect& r : pieces) {
-                cairo_save(cr);
-                cairo_rectangle(cr, r.x(), r.y(), r.width(), r.height());
-                cairo_clip(cr);
-                paintPicture(cr);
-                cairo_restore(cr);
-            }
+            for (const Rect& r : pieces) paintPiece(cr, r.x(), r.y(), r.width(), r.height());
             cairo_destroy(cr);
             return;
         }
@@ -163,6 +157,15 @@ struct DesktopWindow::Impl {
         cairo_set_source_surface(cr, surface, 0, 0);
         cairo_scale(cr, 1 / sx, 1 / sy);
         cairo_paint(cr);
+    }
+
+    // One piece of the picture, in the desktop's pixels.
+    void paintPiece(cairo_t* cr, double x, double y, double width, double height) {
+        cairo_save(cr);
+        cairo_rectangle(cr, x, y, width, height);
+        cairo_clip(cr);
+        paintPicture(cr);
+        cairo_restore(cr);
     }
 
     bool redrawIfDirty() {
@@ -214,11 +217,7 @@ struct DesktopWindow::Impl {
         if (pieces->status == CAIRO_STATUS_SUCCESS && pieces->num_rectangles > 1) {
             for (int i = 0; i < pieces->num_rectangles; ++i) {
                 const cairo_rectangle_t& r = pieces->rectangles[i];
-                cairo_save(cr);
-                cairo_rectangle(cr, r.x, r.y, r.width, r.height);
-                cairo_clip(cr);
-                self->paintPicture(cr);
-                cairo_restore(cr);
+                self->paintPiece(cr, r.x, r.y, r.width, r.height);
             }
         } else {
             self->paintPicture(cr);

@@ -374,11 +374,16 @@ void Window::addDamage(const Rect& r) {
     if (damage_.size() > kMostKept) mergeRects(damage_, kMostDrawnRects);
 }
 
-void Window::collectShadows(const View& v, std::vector<const View*>& out) {
+namespace {
+
+// The shown views of a subtree that cast a shadow.
+void collectShadows(const View& v, std::vector<const View*>& out) {
     if (v.isHidden()) return;
     if (drawing::castsShadow(v)) out.push_back(&v);
     for (const auto& sub : v.subviews()) collectShadows(*sub, out);
 }
+
+}  // namespace
 
 void Window::wholeShadows(std::vector<Rect>& rects) const {
     if (shadowedGeneration_ != shadowGeneration()) {

@@ -108,8 +108,6 @@ private:
     // A shadowed view partly damaged is drawn again whole, since its shadow is blurred from
     // all of it.
     void wholeShadows(std::vector<Rect>& rects) const;
-    // The shown views of a subtree that cast a shadow.
-    static void collectShadows(const View& v, std::vector<const View*>& out);
 
     friend class View;
     struct TrackedTouch;
