@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <unordered_map>
 
@@ -232,7 +233,8 @@ struct Running {
     bool started = false;
     bool finished = true;  // false once a property was taken over or removed
     std::vector<Track> tracks;
-    double lastStep = -1;  // monotonic seconds of the last step shown; none yet
+    double lastStep = -std::numeric_limits<double>::infinity();  // monotonic; none yet
+    bool paced = false;    // steps only in the animator's paced ticks (see Animation.h)
 
     // Transitions.
     bool isTransition = false;
@@ -275,6 +277,8 @@ struct Animator {
     bool enabled = true;
     // Running transitions: while there are none, drawing a view asks nothing more.
     size_t transitions = 0;
+    // Monotonic seconds of the last tick in which paced animations stepped.
+    double lastPacedStep = -std::numeric_limits<double>::infinity();
 };
 
 Animator& animator() {
@@ -312,13 +316,26 @@ std::vector<std::shared_ptr<Running>> filedUnder(const View* key) {
 
 void tick();
 
-// The next tick comes a frame from now, or sooner where an animation starts or ends, so that a
-// test moving the clock to the very end sees the end values and the callback.
+// The seconds to the next tick that has something to step: a frame, or the next paced step
+// where every animation that runs is paced and has shown its first step.
+double untilNextStep() {
+    const auto& a = animator();
+    for (const auto& r : a.running) {
+        if (!r->paced || r->lastStep < 0) return Animation::kTickInterval;
+    }
+    // A quarter of a tick early, so that the tick finds the step due.
+    const double paced = a.lastPacedStep + Animation::kPacedStepInterval -
+                         Animation::kTickInterval / 4 - monotonicNow();
+    return std::clamp(paced, Animation::kTickInterval, Animation::kPacedStepInterval);
+}
+
+// The next tick comes when something steps, or sooner where an animation starts or ends, so
+// that a test moving the clock to the very end sees the end values and the callback.
 void scheduleNextTick() {
     auto& a = animator();
     if (!a.ticker) return;
     double wallNow = now();
-    double next = wallNow + Animation::kTickInterval;
+    double next = wallNow + untilNextStep();
     for (const auto& r : a.running) {
         double begins = r->startWall + r->settings.delay;
         double ends = begins + r->settings.duration;
@@ -493,15 +510,31 @@ bool fades(Property p) {
     return p == Property::Alpha || p == Property::BackgroundColor;
 }
 
+// Whether a paced step is due at this time after the last: a paced step interval later, half a
+// tick early being in time (ticks come a little late or early). A last step in the future was
+// taken on another clock (a test's clock replaced).
+bool pacedStepDue(double now, double last) {
+    const double since = now - last;
+    return since < 0 || since >= Animation::kPacedStepInterval - Animation::kTickInterval / 2;
+}
+
 // The tracks of an animation step together, and only when one of them shows a change: lines
-// rolling by different distances move in the same frames, not each in frames of its own. An
-// animation that only fades steps at most every fade step (its end always shows).
-void stepTracks(Running& r, double progress, double now) {
+// rolling by different distances move in the same frames, not each in frames of its own. A paced
+// animation steps only in the animator's paced ticks, a paced step interval after its own last
+// (its end always shows): prices flashing after a push start in the ticks of those already
+// flashing. Whether it stepped paced, so that the tick counts as a paced one.
+bool stepTracks(Running& r, double progress, double now, bool pacedDue) {
+    // Checked before anything else: a table of flashing prices keeps hundreds of fades running,
+    // and a tick between paced steps costs them nothing.
+    if (r.paced && !pacedDue && progress < 1) return false;
     // Other code set a property meanwhile: its value stands.
     std::erase_if(r.tracks, [](const Track& t) {
         auto view = t.view.lock();
         return !view || !shows(t.property, *view, t.last);
     });
+    r.paced = r.settings.duration > Animation::kAmbientDuration ||
+              std::all_of(r.tracks.begin(), r.tracks.end(),
+                          [](const Track& t) { return fades(t.property); });
     auto at = [&](const Track& t) {
         return progress >= 1 ? t.to : between(t.property, t.from, t.to, progress);
     };
@@ -510,24 +543,23 @@ void stepTracks(Running& r, double progress, double now) {
         progress >= 1 || std::any_of(r.tracks.begin(), r.tracks.end(), [&](const Track& t) {
             return !underAPixel(t.property, t.last, at(t), pixel);
         });
-    if (!shown) return;
-    const bool onlyFades = std::all_of(r.tracks.begin(), r.tracks.end(),
-                                       [](const Track& t) { return fades(t.property); });
-    // Half a tick early is in time: ticks come a little late or early.
-    if (onlyFades && progress < 1 && r.lastStep >= 0 &&
-        now - r.lastStep < Animation::kFadeStepInterval - Animation::kTickInterval / 2)
-        return;
+    if (!shown) return false;
+    if (r.paced && progress < 1 && (!pacedDue || !pacedStepDue(now, r.lastStep))) return false;
     r.lastStep = now;
     for (Track& t : r.tracks) {
         auto view = t.view.lock();
         apply(t.property, *view, at(t));
         take(t.property, *view, t.last);
     }
+    return r.paced;
 }
 
 void tick() {
+    auto& a = animator();
     double now = monotonicNow();
-    auto list = animator().running;
+    const bool pacedDue = pacedStepDue(now, a.lastPacedStep);
+    bool pacedStepped = false;
+    auto list = a.running;
     for (const auto& r : list) {
         double elapsed = now - r->start - r->settings.delay;
         if (elapsed < -kTimeEpsilon) continue;
@@ -538,11 +570,12 @@ void tick() {
         if (r->isTransition) {
             r->progress = progress;
             markContainer(*r);
-        } else {
-            stepTracks(*r, progress, now);
+        } else if (stepTracks(*r, progress, now, pacedDue) && pacedDue) {
+            pacedStepped = true;
         }
         if (done) finish(r);
     }
+    if (pacedStepped) a.lastPacedStep = now;
     scheduleNextTick();
 }
 
@@ -825,6 +858,7 @@ void Animation::discardAll() {
     a.running.clear();
     a.byView.clear();
     a.transitions = 0;
+    a.lastPacedStep = -std::numeric_limits<double>::infinity();
     stopTickerIfIdle();
 }
 

@@ -39,10 +39,14 @@ public:
     static constexpr double kDefaultDuration = 0.2;
     static constexpr double kDefaultTransitionDuration = 0.25;
     static constexpr double kTickInterval = 1.0 / 60;
-    // A change of brightness or colour looks smooth at half the steps a movement needs: an
-    // animation that only fades (alpha, background colour) steps at most this often. A pushed
-    // list's prices flash by fading, and every step is a frame drawn.
-    static constexpr double kFadeStepInterval = 1.0 / 30;
+    // A change of brightness or colour looks smooth at half the steps a movement needs, and so
+    // does the screen's own slow motion (a ticker's roll, a marquee), which no touch follows: an
+    // animation that only fades (alpha, background colour) or lasts longer than
+    // kAmbientDuration is paced, stepping at most this often, and all paced animations step in
+    // the same ticks. A pushed list's prices flash by fading, the menu bar's ticker rolls for
+    // two seconds in four, and every step is a frame drawn.
+    static constexpr double kPacedStepInterval = 1.0 / 30;
+    static constexpr double kAmbientDuration = 1.0;
 
     // The begin/commit form; blocks nest, each commit animates what changed since its begin.
     static void beginAnimations(std::string id = {}, Value context = {});

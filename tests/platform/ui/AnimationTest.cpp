@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -140,7 +141,7 @@ TEST_F(AnimationTest, ASlowMoveStepsByWholePixelsAndAFadeAtEveryOtherTick) {
         }
         EXPECT_GE(fadeSteps.size(), static_cast<size_t>(ticks / 2 - 2));
         EXPECT_LE(fadeSteps.size(), static_cast<size_t>(ticks / 2 + 1));
-        EXPECT_EQ(fadeSteps.front(), 1);
+        EXPECT_LE(fadeSteps.front(), 2);
         EXPECT_EQ(fadeSteps.back(), ticks);
         for (size_t i = 1; i + 1 < fadeSteps.size(); ++i) {
             EXPECT_GE(fadeSteps[i] - fadeSteps[i - 1], 2) << i;
@@ -165,6 +166,72 @@ TEST_F(AnimationTest, ASlowMoveStepsByWholePixelsAndAFadeAtEveryOtherTick) {
     }
     EXPECT_EQ(x, 3);
     EXPECT_GE(steps, 50);
+}
+
+// The screen's own slow motion (a roll of two seconds) and fades started at another time step
+// in the same ticks, at most 30 times a second, and between those ticks the ticker sleeps; a
+// short move beside them steps at every tick.
+TEST_F(AnimationTest, PacedAnimationsStepTogetherAtMostThirtyTimesASecond) {
+    pf::Screen::setScale(2);
+    auto fading = View::withFrame({0, 200, 10, 10});
+    auto quick = View::withFrame({0, 300, 10, 10});
+    window->addSubview(fading);
+    window->addSubview(quick);
+    // 96 pixels a second: without pacing it would show a new place at every tick.
+    Animation::animate(
+        2, [&] { view->setFrame({0, 96, 100, 100}); }, {}, 0, AnimationCurve::Linear);
+    std::vector<int> rollSteps, fadeSteps, quickSteps;
+    double y = 0, alpha = 1, x = 0;
+    for (int i = 1; i <= 150; ++i) {
+        if (i == 7) {
+            Animation::animate(
+                0.6, [&] { fading->setAlpha(0); }, {}, 0, AnimationCurve::Linear);
+        }
+        if (i == 41) {
+            Animation::animate(
+                0.3, [&] { quick->setFrame({60, 300, 10, 10}); }, {}, 0, AnimationCurve::Linear);
+        }
+        advance(1.0 / 60);
+        if (view->frame().y() != y) rollSteps.push_back(i);
+        if (fading->alpha() != alpha) fadeSteps.push_back(i);
+        if (quick->frame().x() != x) quickSteps.push_back(i);
+        y = view->frame().y(), alpha = fading->alpha(), x = quick->frame().x();
+    }
+    pf::Screen::setScale(1);
+    EXPECT_EQ(view->frame().y(), 96);
+    EXPECT_EQ(fading->alpha(), 0);
+    // Two seconds of roll at most 30 steps a second, each after the last by two ticks or more
+    // (the end shows when it comes).
+    ASSERT_FALSE(rollSteps.empty());
+    EXPECT_GE(rollSteps.size(), 55u);
+    EXPECT_LE(rollSteps.size(), 62u);
+    for (size_t i = 1; i + 1 < rollSteps.size(); ++i) {
+        EXPECT_GE(rollSteps[i] - rollSteps[i - 1], 2) << i;
+    }
+    // The fade steps first when it starts, then only in the roll's ticks, and ends on time.
+    ASSERT_GE(fadeSteps.size(), 3u);
+    EXPECT_EQ(fadeSteps.front(), 7);
+    EXPECT_EQ(fadeSteps.back(), 6 + 36);
+    for (size_t i = 1; i + 1 < fadeSteps.size(); ++i) {
+        EXPECT_TRUE(std::find(rollSteps.begin(), rollSteps.end(), fadeSteps[i]) != rollSteps.end())
+            << fadeSteps[i];
+    }
+    // The short move is not paced: 18 ticks, a new place at (nearly) each; paced, it would have
+    // ten at most.
+    EXPECT_GE(quickSteps.size(), 15u) << testing::PrintToString(quickSteps);
+    // Once only paced animations run, the ticker wakes for their steps alone.
+    int ticks = 0;
+    Animation::animate(
+        2, [&] { view->setFrame({0, 0, 100, 100}); }, {}, 0, AnimationCurve::Linear);
+    advance(1.0 / 60);
+    const double start = view->frame().y();
+    for (int i = 0; i < 60; ++i) {
+        clock->advance(1.0 / 120);
+        if (pf::RunLoop::main().runOnce()) ++ticks;
+        runLoop();
+    }
+    EXPECT_LT(view->frame().y(), start);
+    EXPECT_LE(ticks, 17);
 }
 
 TEST_F(AnimationTest, EachAnimatablePropertyInterpolates) {
