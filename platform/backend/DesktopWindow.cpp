@@ -40,6 +40,7 @@ struct DesktopWindow::Impl {
     // The redraw asked for by the tree, pending; none while nothing changed.
     guint redrawSource = 0;
     int redrawObserver = 0;
+    uint64_t afterPass = 0;
     double lastRender = 0;
     std::unique_ptr<Bitmap> picture;
     std::weak_ptr<Window> drawn;
@@ -183,11 +184,22 @@ struct DesktopWindow::Impl {
         redrawSource = g_timeout_add(static_cast<guint>(std::ceil(wait)), onRedraw, this);
     }
 
+    // A picture the pass asked for is drawn in that pass, once a frame has gone by since the
+    // last, rather than in a pass of its own when the loop has woken again.
+    void renderIfDue() {
+        if (!redrawSource || (monotonicNow() - lastRender) * 1000 < kFrameMilliseconds) return;
+        g_source_remove(redrawSource);
+        redrawSource = 0;
+        redrawIfDirty();
+    }
+
     void close() {
         if (redrawSource) g_source_remove(redrawSource);
         redrawSource = 0;
         if (redrawObserver) Window::removeRedrawObserver(redrawObserver);
         redrawObserver = 0;
+        if (afterPass) RunLoop::main().removeAfterPass(afterPass);
+        afterPass = 0;
         if (im) {
             gtk_im_context_set_client_window(im, nullptr);
             g_object_unref(im);
@@ -481,6 +493,7 @@ bool DesktopWindow::show() {
 
     // Redraws go on the default context, which is the main run loop's.
     self->redrawObserver = Window::addRedrawObserver([self] { self->scheduleRedraw(); });
+    self->afterPass = RunLoop::main().addAfterPass([self] { self->renderIfDue(); });
     self->render();
     gtk_widget_show_all(self->toplevel);
     gtk_widget_grab_focus(self->area);

@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <deque>
@@ -273,8 +274,31 @@ void RunLoop::iterateUntil(double deadline) {
     // written per pass.
     double enclosing = detail::clockSourceFireDate(wait_);
     detail::clockSourceSetFireDateOnOwnThread(wait_, deadline);
-    g_main_context_iteration(ctx(context_), TRUE);
+    pass();
     detail::clockSourceSetFireDateOnOwnThread(wait_, enclosing);
+}
+
+void RunLoop::pass() {
+    if (!g_main_context_iteration(ctx(context_), TRUE) || afterPass_.empty()) return;
+    // By key, copied: the work may add or remove work, and work removed is not run.
+    std::vector<uint64_t> keys;
+    for (const auto& entry : afterPass_) keys.push_back(entry.first);
+    for (uint64_t key : keys) {
+        auto it = std::find_if(afterPass_.begin(), afterPass_.end(),
+                               [key](const auto& entry) { return entry.first == key; });
+        if (it == afterPass_.end()) continue;
+        auto fn = it->second;
+        fn();
+    }
+}
+
+uint64_t RunLoop::addAfterPass(std::function<void()> fn) {
+    afterPass_.emplace_back(++lastAfterPassKey_, std::move(fn));
+    return lastAfterPassKey_;
+}
+
+void RunLoop::removeAfterPass(uint64_t key) {
+    std::erase_if(afterPass_, [key](const auto& entry) { return entry.first == key; });
 }
 
 void RunLoop::runFor(double seconds) {
@@ -294,7 +318,7 @@ bool RunLoop::runUntil(const std::function<bool()>& predicate, double timeoutSec
 void RunLoop::run() {
     bool saved = quitRequested_;
     quitRequested_ = false;
-    while (!quitRequested_) g_main_context_iteration(ctx(context_), TRUE);
+    while (!quitRequested_) pass();
     quitRequested_ = saved;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace pf {
 
@@ -40,6 +43,11 @@ public:
     // Runs until quit() (the application's main loop).
     void run();
     void quit();
+    // Runs fn on the loop's thread after every pass of a wait (run, runFor, runUntil) that ran
+    // something, before the loop waits again: work that gathers what a pass changed (a window's
+    // picture) is done in that pass rather than in one of its own. The key removes it.
+    uint64_t addAfterPass(std::function<void()> fn);
+    void removeAfterPass(uint64_t key);
 
     // The GMainContext*, for the platform's own GLib-based classes.
     void* nativeContext() const { return context_; }
@@ -53,6 +61,8 @@ private:
     explicit RunLoop(bool isMain);
     // One blocking iteration that wakes at the latest at the deadline (clock seconds).
     void iterateUntil(double deadline);
+    // One blocking iteration, then the after-pass work if it ran something.
+    void pass();
 
     void* context_ = nullptr;
     detail::PostSource* posts_ = nullptr;
@@ -61,6 +71,8 @@ private:
     bool isMain_ = false;
     bool quitRequested_ = false;
     uint64_t clockToken_ = 0;
+    std::vector<std::pair<uint64_t, std::function<void()>>> afterPass_;
+    uint64_t lastAfterPassKey_ = 0;
 };
 
 }  // namespace pf

@@ -233,6 +233,22 @@ TEST_F(DesktopWindowTest, ShowsTheTreeAndDrawsAgainWhenItChanges) {
     ASSERT_TRUE(waitFor([&] { return desktop.redrawCount() > before; }));
 }
 
+// A change made in a pass of the loop a frame or more after the last picture is shown in that
+// same pass, not in one of its own after the loop has woken again.
+TEST_F(DesktopWindowTest, AChangeIsShownInThePassThatMadeIt) {
+    auto& loop = pf::RunLoop::main();
+    loop.runFor(0.1);
+    const int before = desktop.redrawCount();
+    bool changed = false;
+    loop.post([&] {
+        field->setBackgroundColor(pf::Color::rgba(0, 0, 1));
+        changed = true;
+    });
+    ASSERT_TRUE(loop.runUntil([&] { return changed; }, 30));
+    EXPECT_EQ(desktop.redrawCount(), before + 1);
+    EXPECT_FALSE(desktop.redrawIfDirty());
+}
+
 // At scale 2 the window has twice the pixels, and a click still lands on the same point.
 TEST(DesktopWindowScaleTest, AtScaleTwoAClickLandsOnTheSamePoint) {
     const char* display = std::getenv("DISPLAY");

@@ -128,6 +128,33 @@ TEST(RunLoopTest, RunForOnAManualClockMovedByAnotherThread) {
     EXPECT_GE(pf::now() - start, 1.2 - 1e-9);
 }
 
+// Work after a pass runs once a pass of a wait ran something, in the order it was added; work
+// removed by other work in the same pass does not run, nor does work after a single runOnce.
+TEST(RunLoopTest, WorkAfterAPassRunsOnceThePassRanSomething) {
+    zktest::ScopedManualClock clock;
+    auto& loop = pf::RunLoop::main();
+    std::vector<std::string> order;
+    int rounds = 0;
+    uint64_t second = 0;
+    const uint64_t first = loop.addAfterPass([&] {
+        order.push_back("first");
+        if (++rounds == 2) loop.removeAfterPass(second);
+    });
+    second = loop.addAfterPass([&] { order.push_back("second"); });
+    loop.post([&] { order.push_back("posted"); });
+    EXPECT_TRUE(loop.runUntil([&] { return !order.empty(); }, 1));
+    EXPECT_EQ(order, (std::vector<std::string>{"posted", "first", "second"}));
+    order.clear();
+    loop.post([] {});
+    EXPECT_TRUE(loop.runUntil([&] { return !order.empty(); }, 1));
+    EXPECT_EQ(order, (std::vector<std::string>{"first"}));
+    order.clear();
+    loop.post([&] { order.push_back("posted"); });
+    drain();
+    EXPECT_EQ(order, (std::vector<std::string>{"posted"}));
+    loop.removeAfterPass(first);
+}
+
 TEST(RunLoopTest, QuitEndsRun) {
     auto& loop = pf::RunLoop::main();
     int ran = 0;
