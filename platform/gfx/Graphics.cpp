@@ -265,20 +265,146 @@ struct Graphics::Impl {
         return (std::round((v * k + o) * scale) / scale - o) / k;
     }
 
-    void drawWholeImage(const Image& image, const Rect& r) {
-        cairo_pattern_t* p = cairo_pattern_create_for_surface(surfaceOf(image));
+    // How pixels of an image drawn over a rectangle of user space are sampled along each axis:
+    // one to one on whole device pixels, or not changing along it (flat). A smooth sample of
+    // such pixels is what the nearest sample gives, many times cheaper; a bar stretched from a
+    // strip, and a nine-part image's edges and middle, are drawn at every frame that touches
+    // them.
+    struct Sampling {
+        bool oneToOneX = false, oneToOneY = false, flatX = false, flatY = false, opaque = false;
+        bool nearestIsExact() const { return (oneToOneX || flatX) && (oneToOneY || flatY); }
+    };
+
+    Sampling samplingOf(cairo_surface_t* s, int sx, int sy, int sw, int sh, const Rect& to) const {
+        Sampling k;
         cairo_matrix_t m;
-        cairo_matrix_init_scale(&m, image.pixelWidth() / r.width(),
-                                image.pixelHeight() / r.height());
-        cairo_matrix_translate(&m, -r.x(), -r.y());
+        cairo_get_matrix(cr, &m);
+        if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || !(m.yy > 0)) return k;
+        auto oneToOne = [&](double origin, double length, double f, double o, int pixels) {
+            const double first = (origin * f + o) * scale, extent = length * f * scale;
+            return std::abs(extent - pixels) < 1e-6 && std::abs(first - std::round(first)) < 1e-6;
+        };
+        k.oneToOneX = oneToOne(to.x(), to.width(), m.xx, m.x0, sw);
+        k.oneToOneY = oneToOne(to.y(), to.height(), m.yy, m.y0, sh);
+        if (k.oneToOneX && k.oneToOneY) return k;
+        constexpr long kMostPixelsCompared = 4096;
+        const cairo_format_t format = cairo_image_surface_get_format(s);
+        if (static_cast<long>(sw) * sh > kMostPixelsCompared ||
+            cairo_surface_get_type(s) != CAIRO_SURFACE_TYPE_IMAGE ||
+            (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24)) {
+            return k;
+        }
+        cairo_surface_flush(s);
+        const unsigned char* data = cairo_image_surface_get_data(s);
+        const int stride = cairo_image_surface_get_stride(s);
+        if (!data) return k;
+        const uint32_t mask = format == CAIRO_FORMAT_RGB24 ? 0x00ffffffu : 0xffffffffu;
+        auto pixel = [&](int x, int y) {
+            uint32_t v;
+            std::memcpy(&v, data + static_cast<ptrdiff_t>(sy + y) * stride + (sx + x) * 4, 4);
+            return v & mask;
+        };
+        k.flatX = k.flatY = k.opaque = true;
+        for (int y = 0; y < sh; ++y) {
+            for (int x = 0; x < sw; ++x) {
+                const uint32_t v = pixel(x, y);
+                if (k.flatX && v != pixel(0, y)) k.flatX = false;
+                if (k.flatY && v != pixel(x, 0)) k.flatY = false;
+                if (format == CAIRO_FORMAT_ARGB32 && (v >> 24) != 0xff) k.opaque = false;
+            }
+        }
+        return k;
+    }
+
+    // Pixels sx, sy, sw × sh of an image's surface stretched over a rectangle of user space,
+    // edge pixels staying edge pixels instead of fading into the outside.
+    void drawPixels(cairo_surface_t* surface, int sx, int sy, int sw, int sh, const Rect& to) {
+        const bool whole = sx == 0 && sy == 0 && sw == cairo_image_surface_get_width(surface) &&
+                           sh == cairo_image_surface_get_height(surface);
+        cairo_surface_t* part =
+            whole ? cairo_surface_reference(surface)
+                  : cairo_surface_create_for_rectangle(surface, sx, sy, sw, sh);
+        cairo_pattern_t* p = cairo_pattern_create_for_surface(part);
+        cairo_matrix_t m;
+        cairo_matrix_init_scale(&m, sw / to.width(), sh / to.height());
+        cairo_matrix_translate(&m, -to.x(), -to.y());
         cairo_pattern_set_matrix(p, &m);
-        // Edge pixels stay edge pixels when scaled, instead of fading into the outside.
         cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
-        cairo_pattern_set_filter(p, CAIRO_FILTER_GOOD);
+        const Sampling k = samplingOf(surface, sx, sy, sw, sh, to);
+        if (k.nearestIsExact()) {
+            cairo_pattern_set_filter(p, CAIRO_FILTER_NEAREST);
+        } else {
+            cairo_pattern_set_filter(p, CAIRO_FILTER_GOOD);
+            // Flat one way, smooth the other: sampled smoothly once along a line of the
+            // target's pixels, then that line stretched the flat way by the nearest pixel.
+            if (k.flatX || k.flatY) {
+                if (cairo_pattern_t* line = smoothLine(p, k, to)) {
+                    cairo_pattern_destroy(p);
+                    p = line;
+                }
+            }
+        }
         cairo_set_source(cr, p);
-        cairo_rectangle(cr, r.x(), r.y(), r.width(), r.height());
+        cairo_rectangle(cr, to.x(), to.y(), to.width(), to.height());
         cairo_fill(cr);
         cairo_pattern_destroy(p);
+        cairo_surface_destroy(part);
+    }
+
+    // The smooth pattern p sampled along one line of device pixels across the rectangle (a
+    // column where the pixels are flat along x, a row where flat along y), as a pattern of that
+    // line the nearest pixel stretches over it; null where the line would be too long.
+    cairo_pattern_t* smoothLine(cairo_pattern_t* p, const Sampling& k, const Rect& to) const {
+        cairo_matrix_t m;
+        cairo_get_matrix(cr, &m);
+        const bool column = k.flatX;
+        const double f = column ? m.yy : m.xx, o = column ? m.y0 : m.x0;
+        const double from = ((column ? to.y() : to.x()) * f + o) * scale;
+        const double until = ((column ? to.maxY() : to.maxX()) * f + o) * scale;
+        const double first = std::floor(from);
+        const int length = static_cast<int>(std::ceil(until) - first);
+        constexpr int kLongestLine = 16384;
+        if (!std::isfinite(from) || !std::isfinite(until) || length <= 0 || length > kLongestLine)
+            return nullptr;
+        cairo_surface_t* line = cairo_image_surface_create(
+            k.opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, column ? 1 : length,
+            column ? length : 1);
+        {
+            // The line's pixels are the target's: its device space is the target's moved by
+            // the line's first pixel.
+            cairo_t* l = cairo_create(line);
+            if (column) {
+                cairo_translate(l, 0, -first);
+            } else {
+                cairo_translate(l, -first, 0);
+            }
+            cairo_scale(l, scale, scale);
+            cairo_transform(l, &m);
+            cairo_set_operator(l, CAIRO_OPERATOR_SOURCE);
+            cairo_set_source(l, p);
+            cairo_paint(l);
+            cairo_destroy(l);
+        }
+        cairo_pattern_t* stretched = cairo_pattern_create_for_surface(line);
+        cairo_surface_destroy(line);
+        // User space to the line's pixels: along it as on the target, across it onto its one
+        // pixel.
+        cairo_matrix_t toLine;
+        if (column) {
+            cairo_matrix_init(&toLine, 0.5 / to.width(), 0, 0, f * scale, -to.x() * 0.5 / to.width(),
+                              o * scale - first);
+        } else {
+            cairo_matrix_init(&toLine, f * scale, 0, 0, 0.5 / to.height(), o * scale - first,
+                              -to.y() * 0.5 / to.height());
+        }
+        cairo_pattern_set_matrix(stretched, &toLine);
+        cairo_pattern_set_extend(stretched, CAIRO_EXTEND_PAD);
+        cairo_pattern_set_filter(stretched, CAIRO_FILTER_NEAREST);
+        return stretched;
+    }
+
+    void drawWholeImage(const Image& image, const Rect& r) {
+        drawPixels(surfaceOf(image), 0, 0, image.pixelWidth(), image.pixelHeight(), r);
     }
 
     // Corners unscaled, edges stretched along themselves, the centre both ways. Each part is
@@ -318,20 +444,7 @@ struct Graphics::Impl {
                 int sw = sx[i + 1] - sx[i], sh = sy[j + 1] - sy[j];
                 double dw = dx[i + 1] - dx[i], dh = dy[j + 1] - dy[j];
                 if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) continue;
-                cairo_surface_t* part =
-                    cairo_surface_create_for_rectangle(surface, sx[i], sy[j], sw, sh);
-                cairo_pattern_t* p = cairo_pattern_create_for_surface(part);
-                cairo_matrix_t m;
-                cairo_matrix_init_scale(&m, sw / dw, sh / dh);
-                cairo_matrix_translate(&m, -dx[i], -dy[j]);
-                cairo_pattern_set_matrix(p, &m);
-                cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
-                cairo_pattern_set_filter(p, CAIRO_FILTER_GOOD);
-                cairo_set_source(cr, p);
-                cairo_rectangle(cr, dx[i], dy[j], dw, dh);
-                cairo_fill(cr);
-                cairo_pattern_destroy(p);
-                cairo_surface_destroy(part);
+                drawPixels(surface, sx[i], sy[j], sw, sh, {dx[i], dy[j], dw, dh});
             }
         }
     }

@@ -215,6 +215,104 @@ TEST_F(ImageTest, ImageIsScaledIntoItsRectangle) {
     EXPECT_TRUE(pixelIs(b, {35, 10}, Color::clear()));
 }
 
+// A strip of rows stretched along them shows each row's own colour exactly, translucent rows
+// too, at scales 1 and 2; drawn half a pixel off its rows, or stretched across colours that
+// change, it is still sampled smoothly (the colours in between are blended).
+TEST_F(ImageTest, AStripStretchedAlongItsRowsKeepsTheirColoursAndBlendsWhereTheyChange) {
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        const int rows = 6;
+        Bitmap source({4 / scale, rows / scale}, scale);
+        {
+            Graphics g(source);
+            for (int y = 0; y < rows; ++y) {
+                g.setFillColor(Color::rgba(0.15 * y, 0.9 - 0.1 * y, 0.3, y == 4 ? 0.5 : 1));
+                g.fillRect({0, y / scale, 4 / scale, 1 / scale});
+            }
+        }
+        auto strip = source.makeImage();
+        auto rowColour = [&](int y) { return source.colorAt({0.5 / scale, (y + 0.5) / scale}); };
+        Bitmap b({100, 20}, scale);
+        {
+            Graphics g(b);
+            g.drawImage(*strip, {0, 0, 100, rows / scale});
+            g.translate(0, 0.5 / scale);  // half a pixel lower
+            g.drawImage(*strip, {0, 10, 100, rows / scale});
+        }
+        for (int y = 0; y < rows; ++y) {
+            for (double x : {0.25, 37.0, 99.75}) {
+                EXPECT_EQ(b.colorAt({x, (y + 0.5) / scale}), rowColour(y)) << x << "," << y;
+            }
+        }
+        // Half a pixel off its rows: each pixel blends two of them.
+        const Color blended = b.colorAt({50, 10 + 2.5 / scale});
+        EXPECT_NE(blended, rowColour(1));
+        EXPECT_NE(blended, rowColour(2));
+        EXPECT_TRUE(gfxtest::near(blended, rowColour(1), 0.2));
+    }
+    // Stretched across columns of two colours, the middle blends them.
+    Bitmap halves({2, 1});
+    {
+        Graphics g(halves);
+        g.setFillColor(kRed);
+        g.fillRect({0, 0, 1, 1});
+        g.setFillColor(kBlue);
+        g.fillRect({1, 0, 1, 1});
+    }
+    Bitmap b({40, 1});
+    Graphics g(b);
+    g.drawImage(*halves.makeImage(), {0, 0, 40, 1});
+    const Color middle = b.colorAt({20, 0.5});
+    EXPECT_GT(middle.red, 0.2);
+    EXPECT_GT(middle.blue, 0.2);
+}
+
+// A nine-part image whose middle rows differ (a panel shaded from top to bottom) stretches its
+// middle into a ramp from the one row to the other, the same across every column, and a piece
+// of it drawn alone (clipped, as a frame draws what changed) has the very pixels of the whole.
+TEST_F(ImageTest, ANinePartMiddleOfTwoRowsStretchesIntoTheSameRampWholeOrInPieces) {
+    const double scale = 2;
+    Bitmap source({8, 8}, scale);
+    {
+        Graphics g(source);
+        for (int y = 0; y < 16; ++y) {
+            g.setFillColor(Color::rgba(1 - y / 15.0, 0.2, y / 15.0, 1));
+            g.fillRect({0, y / scale, 8, 1 / scale});
+        }
+    }
+    auto panel = source.makeImage()->stretchableImageWithLeftCapWidth_topCapHeight(4, 4);
+    const Rect where{3, 2, 300, 200};
+    Bitmap whole({320, 220}, scale), piece({320, 220}, scale);
+    {
+        Graphics g(whole);
+        g.drawImage(*panel, where);
+    }
+    {
+        Graphics g(piece);
+        g.clipToRect({101.5, 61, 40, 90});
+        g.drawImage(*panel, where);
+    }
+    const Color top = source.colorAt({4, 4.25}), bottom = source.colorAt({4, 4.75});
+    double lastRed = 2;
+    for (double y = 10; y < 200; y += 20) {
+        const Color c = whole.colorAt({150, y});
+        for (double x : {10.0, 77.0, 290.0}) EXPECT_EQ(whole.colorAt({x, y}), c) << x << "," << y;
+        EXPECT_LE(c.red, lastRed) << y;
+        EXPECT_LE(c.red, top.red + 0.005);
+        EXPECT_GE(c.red, bottom.red - 0.005);
+        lastRed = c.red;
+    }
+    // The ramp lies between the rows' middles (beyond them each row's own colour stands).
+    EXPECT_GT(whole.colorAt({150, 80}).red, whole.colorAt({150, 100}).red);
+    EXPECT_GT(whole.colorAt({150, 100}).red, whole.colorAt({150, 120}).red);
+    EXPECT_GT(whole.colorAt({150, 20}).red - whole.colorAt({150, 180}).red, 0.03);
+    for (double y = 61.25; y < 151; y += 0.5) {
+        for (double x = 101.75; x < 141.5; x += 0.5) {
+            ASSERT_EQ(piece.colorAt({x, y}), whole.colorAt({x, y})) << x << "," << y;
+        }
+    }
+}
+
 TEST_F(ImageTest, TiledImageRepeatsFromItsOrigin) {
     Bitmap tile({2, 1});
     {
