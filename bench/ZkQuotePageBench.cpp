@@ -23,6 +23,7 @@
 #include "net/ZkNetEvent.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Files.h"
+#include "platform/base/RunLoop.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Screen.h"
@@ -111,6 +112,12 @@ struct ShownPage {
                                       ZkQuotePage::kSenderKline));
         page->onNetResponse(
             answerFor(4, ZkQuoteLimitTick::kFunctionId, *tickBody, ZkQuotePage::kSenderDetail));
+        // The page settled as a user sees it: the transition that brought it in has ended (a
+        // transition left running would be drawn at every redraw instead of the page).
+        if (!pf::RunLoop::main().runUntil([] { return pf::Animation::runningCount() == 0; }, 30)) {
+            error = "the page's animations did not end";
+            return;
+        }
         window->snapshot();
     }
     ~ShownPage() {
@@ -148,9 +155,14 @@ void BM_QuotePageRedraw(benchmark::State& state) {
         state.SkipWithError(shown.error.c_str());
         return;
     }
+    // Into pictures handed back, as a screen hands back the one it shows, two in turn so that
+    // each is drawn whole: a picture other than the last one holds none of the changes since.
+    std::unique_ptr<pf::Bitmap> pictures[2];
+    size_t turn = 0;
     for (auto _ : state) {
-        auto bitmap = shown.frame->window->snapshot();
-        benchmark::DoNotOptimize(bitmap.get());
+        auto& picture = pictures[turn++ % 2];
+        picture = shown.frame->window->snapshot(std::move(picture));
+        benchmark::DoNotOptimize(picture.get());
     }
     state.SetItemsProcessed(state.iterations());
 }
