@@ -288,12 +288,12 @@ struct Graphics::Impl {
         k.oneToOneY = oneToOne(to.y(), to.height(), m.yy, m.y0, sh);
         if (k.oneToOneX && k.oneToOneY) return k;
         constexpr long kMostPixelsCompared = 4096;
-        const cairo_format_t format = cairo_image_surface_get_format(s);
         if (static_cast<long>(sw) * sh > kMostPixelsCompared ||
-            cairo_surface_get_type(s) != CAIRO_SURFACE_TYPE_IMAGE ||
-            (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24)) {
+            cairo_surface_get_type(s) != CAIRO_SURFACE_TYPE_IMAGE) {
             return k;
         }
+        const cairo_format_t format = cairo_image_surface_get_format(s);
+        if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) return k;
         cairo_surface_flush(s);
         const unsigned char* data = cairo_image_surface_get_data(s);
         const int stride = cairo_image_surface_get_stride(s);
@@ -319,7 +319,8 @@ struct Graphics::Impl {
     // Pixels sx, sy, sw × sh of an image's surface stretched over a rectangle of user space,
     // edge pixels staying edge pixels instead of fading into the outside.
     void drawPixels(cairo_surface_t* surface, int sx, int sy, int sw, int sh, const Rect& to) {
-        const bool whole = sx == 0 && sy == 0 && sw == cairo_image_surface_get_width(surface) &&
+        const bool whole = cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE &&
+                           sx == 0 && sy == 0 && sw == cairo_image_surface_get_width(surface) &&
                            sh == cairo_image_surface_get_height(surface);
         cairo_surface_t* part =
             whole ? cairo_surface_reference(surface)
