@@ -491,6 +491,11 @@ void View::setNeedsDisplay() {
     damageBounds();
 }
 
+void View::setNeedsDisplayInRect(const Rect& rect) {
+    needsDisplay_ = true;
+    if (!hidden_) damage(rect.intersection(bounds_));
+}
+
 void View::sizeToFit() {
     const Size s = sizeThatFits(bounds_.size);
     setFrame({frame_.origin, s});

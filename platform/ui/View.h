@@ -144,6 +144,8 @@ public:
     void layoutIfNeeded();
     virtual void layoutSubviews() {}
     void setNeedsDisplay();
+    // Only a part of the bounds changed its look: drawn again there, the rest stays.
+    void setNeedsDisplayInRect(const Rect& rect);
     bool needsDisplay() const { return needsDisplay_; }
     // Draws the view's own content in its bounds (after the background colour).
     virtual void drawRect(Graphics& /*g*/, const Rect& /*rect*/) {}

@@ -341,6 +341,68 @@ void ZkTrendView::updateWithLeadTrendDatas(const std::vector<ZkStockLeadData>& i
     dataPack_->updateWithLeadTrendDatas(items);
 }
 
+namespace {
+
+// What every point is drawn by: while it stays, a point that stays is drawn the same.
+struct Scales {
+    float canvas, data, data2;
+    int32_t maxVolume, base;
+    bool common;
+    int canvasTotal, dataTotal;
+    bool operator==(const Scales&) const = default;
+};
+
+Scales scalesOf(const ZkTrendDataPacket& p) {
+    return {p.canvasScaleFactor(), p.dataScaleFactor(), p.dataScaleFactor2(), p.maxVolume(),
+            p.basePrice(),         p.commonAxisInUse(), p.canvasTotalTime(), p.dataTotalTime()};
+}
+
+bool samePoint(const ZkTrendSTDPoint& a, const ZkTrendSTDPoint& b) {
+    return a.time() == b.time() && a.newPrice() == b.newPrice() && a.volume() == b.volume() &&
+           a.trend() == b.trend() && a.avgPrice() == b.avgPrice();
+}
+
+// Beyond a minute's x: the width of its lines and joins, and of a volume bar.
+constexpr double kMinuteMargin = 4;
+// The minute's figures above the chart, from their top at 3 points: room for three lines.
+constexpr double kFiguresHeight = 48;
+
+}  // namespace
+
+bool ZkTrendView::updateWithRealTimeData_andOtherData(const ZkBaseRealtimeData* record,
+                                                      const ZkStockOtherData* other) {
+    const Scales before = scalesOf(*dataPack_);
+    const std::vector<ZkTrendSTDPoint> points = dataPack_->points();
+    if (!dataPack_->updateWithRealTimeData_andOtherData(record, other)) return false;
+    calcScaleFator();
+    const auto& now = dataPack_->points();
+    size_t first = 0;
+    while (first < points.size() && first < now.size() && samePoint(points[first], now[first]))
+        ++first;
+    const bool sameLength = points.size() == now.size();
+    if (first == now.size() && sameLength && scalesOf(*dataPack_) == before) return true;
+    // A cross-hair shows its own minute's figures; a new scale moves every point.
+    if (activeView_->focusIndex() >= 0 || !(scalesOf(*dataPack_) == before) || now.empty()) {
+        setNeedsDisplay();
+        return true;
+    }
+    const double w = std::trunc(bounds().width());
+    const auto chartWidth = static_cast<float>(w - 59);
+    const int from = std::max(0, static_cast<int>(first) - 1);
+    const int to = static_cast<int>(now.size()) - 1;
+    const double left = kChartLeft + dataPack_->locOffsetOfIndex_inWidth(from, chartWidth);
+    const double right = kChartLeft + dataPack_->locOffsetOfIndex_inWidth(to, chartWidth);
+    const pf::Rect minutes{left - kMinuteMargin, 0, right - left + 2 * kMinuteMargin,
+                           bounds().height()};
+    // The last minute's figures above the chart.
+    const pf::Rect figures{0, 0, w, kFiguresHeight};
+    pf::View::setNeedsDisplayInRect(minutes);
+    pf::View::setNeedsDisplayInRect(figures);
+    activeView_->setNeedsDisplayInRect(minutes);
+    activeView_->setNeedsDisplayInRect(figures);
+    return true;
+}
+
 void ZkTrendView::clearFocus() {
     activeView_->setFocusIndex(-1);
 }

@@ -96,6 +96,12 @@ public:
 
     void updateWithAnsTrendDatas(const std::vector<ZkPricevolItme>& items);
     void updateWithLeadTrendDatas(const std::vector<ZkStockLeadData>& items);
+    // A pushed record merged into the packet (false when it cannot be), the scale shared again
+    // and the chart drawn again where the push changed it: where the scales and axes stay, the
+    // minutes from the one before the first changed to the last and the minute's figures above
+    // the chart; all of it otherwise.
+    bool updateWithRealTimeData_andOtherData(const ZkBaseRealtimeData* record,
+                                             const ZkStockOtherData* other);
     void clearFocus();
 
     void drawStaticText(pf::Graphics& g);

@@ -1041,10 +1041,8 @@ void ZkQuotePage::onAutoPushDataArrived(const ZkAutoPushRecords& records) {
             if (data)
                 _latestPriceView->updatePrice_with_andDictionary(data->getNewPrice(), info,
                                                                  *_colorDictonary);
-            if (_trendView->dataPack()->updateWithRealTimeData_andOtherData(
-                    data.get(), record->getOtherData().get())) {
-                _trendView->calcScaleFator();
-                _trendView->setNeedsDisplay();
+            if (_trendView->updateWithRealTimeData_andOtherData(data.get(),
+                                                                record->getOtherData().get())) {
                 _lastTrendTime = nowSeconds();
             } else if (nowSeconds() - _lastTrendTime > kTrendReloadSeconds) {
                 sendTrendRequest();

@@ -15,12 +15,15 @@
 #include "config/ZkConfigration.h"
 #include "config/ZkRequirementsConfig.h"
 #include "config/ZkSysConfig.h"
+#include "platform/backend/HeadlessScreen.h"
 #include "platform/base/Files.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/UiDriver.h"
 #include "quote/ZkStockInfoDataImpl.h"
+#include "quote/ZkStockOtherData.h"
+#include "quote/ZkStockRealtimeData.h"
 #include "support/Pixels.h"
 #include "support/ScopedManualClock.h"
 #include "support/TempDir.h"
@@ -216,6 +219,72 @@ TEST_F(ZkTrendViewTest, VolumesShowInHandsAsThePaneShowsThem) {
         auto texts = active().accessibleTexts();
         ASSERT_EQ(texts.size(), 5u);
         EXPECT_EQ(texts[4], c.minute);
+    }
+}
+
+// A push that leaves the scales alone draws again only the minutes it changed and the minute's
+// figures above the chart, pixel for pixel what the whole chart drawn again shows; one that moves
+// the scale draws it all.
+TEST_F(ZkTrendViewTest, APushDrawsAgainOnlyTheMinutesItChangedUntilTheScaleMoves) {
+    chart->dataPack()->setStockInfo(zktest::stockWithClose(10000));
+    const auto day = zktest::madeUpDay(120);
+    chart->updateWithAnsTrendDatas(day);
+    chart->dataPack()->refreshData();
+    chart->calcScaleFator();
+    chart->setNeedsDisplay();
+    pf::HeadlessScreen screen(window);
+    driver.runUntilIdle();
+    screen.render();
+    const int32_t last = day.back().getNewPrice();
+    int32_t total = day.back().getTotal();
+    struct Case {
+        const char* what;
+        int minute;
+        int32_t price;
+        double mostShare;  // of the chart's area drawn again
+    };
+    const Case cases[] = {
+        {"the last minute again", 119, last + 3, 0.12},
+        {"the next minute", 120, last - 2, 0.12},
+        {"the same minute again", 120, last + 1, 0.12},
+        {"a price off the scale", 121, 13000, 1.0},
+        {"then a price inside it", 121, 12000, 0.12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZkStockRealtimeData record;
+        record.setNewPrice(c.price);
+        record.setTotal(total += 500);
+        ZkStockOtherData other;
+        other.setTime(static_cast<int16_t>(c.minute));
+        ASSERT_TRUE(chart->updateWithRealTimeData_andOtherData(&record, &other));
+        ASSERT_TRUE(screen.render());
+        double drawn = 0;
+        for (const pf::Rect& r : window->drawnRects()) drawn += r.width() * r.height();
+        EXPECT_LE(drawn, c.mostShare * 600 * 600);
+        if (c.mostShare < 1) {
+            EXPECT_GT(drawn, 0);
+        }
+        // The same pixels as the whole chart drawn again; a line crossing the edge of a piece
+        // drawn again may be smoothed there by a few levels otherwise (the rasteriser cuts
+        // strokes at the clip), so only there a pixel may differ, and only by that.
+        auto whole = window->picture();
+        auto nearAnEdge = [&](double x) {
+            for (const pf::Rect& r : window->drawnRects()) {
+                if (std::abs(x - r.minX()) < 3 || std::abs(x - r.maxX()) < 3) return true;
+            }
+            return false;
+        };
+        int differing = 0;
+        for (double y = 0.5; y < 600; y += 1) {
+            for (double x = 0.5; x < 600; x += 1) {
+                const Color a = screen.bitmap()->colorAt({x, y}), b = whole->colorAt({x, y});
+                if (a == b || (nearAnEdge(x) && pf::gfxtest::near(a, b, 16 / 255.0))) continue;
+                if (differing++ < 3)
+                    ADD_FAILURE() << "at " << pf::Point{x, y} << ": " << a << ", whole " << b;
+            }
+        }
+        EXPECT_EQ(differing, 0);
     }
 }
 
