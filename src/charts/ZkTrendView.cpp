@@ -389,7 +389,8 @@ bool ZkTrendView::updateWithRealTimeData_andOtherData(const ZkBaseRealtimeData* 
     const double w = std::trunc(bounds().width());
     const auto chartWidth = static_cast<float>(w - 59);
     const int from = std::max(0, static_cast<int>(first) - 1);
-    const int to = static_cast<int>(now.size()) - 1;
+    // Up to the last minute shown before as well, should the push have taken minutes away.
+    const int to = static_cast<int>(std::max(now.size(), points.size())) - 1;
     const double left = kChartLeft + dataPack_->locOffsetOfIndex_inWidth(from, chartWidth);
     const double right = kChartLeft + dataPack_->locOffsetOfIndex_inWidth(to, chartWidth);
     const pf::Rect minutes{left - kMinuteMargin, 0, right - left + 2 * kMinuteMargin,
