@@ -194,16 +194,21 @@ TEST_F(ImageTest, StretchableMiddlePixelStretchesFlat) {
     }
 }
 
-TEST_F(ImageTest, ImageIsScaledIntoItsRectangle) {
-    Bitmap halves({2, 2});
+// Two pixels wide and `height` high: a red column, then a blue one.
+std::shared_ptr<Image> redThenBlue(double height) {
+    Bitmap halves({2, height});
     {
         Graphics g(halves);
         g.setFillColor(kRed);
-        g.fillRect({0, 0, 1, 2});
+        g.fillRect({0, 0, 1, height});
         g.setFillColor(kBlue);
-        g.fillRect({1, 0, 1, 2});
+        g.fillRect({1, 0, 1, height});
     }
-    auto image = halves.makeImage();
+    return halves.makeImage();
+}
+
+TEST_F(ImageTest, ImageIsScaledIntoItsRectangle) {
+    auto image = redThenBlue(2);
     Bitmap b({40, 20});
     Graphics g(b);
     g.drawImage(*image, {10, 0, 20, 20});
@@ -251,17 +256,9 @@ TEST_F(ImageTest, AStripStretchedAlongItsRowsKeepsTheirColoursAndBlendsWhereThey
         EXPECT_TRUE(gfxtest::near(blended, rowColour(1), 0.2));
     }
     // Stretched across columns of two colours, the middle blends them.
-    Bitmap halves({2, 1});
-    {
-        Graphics g(halves);
-        g.setFillColor(kRed);
-        g.fillRect({0, 0, 1, 1});
-        g.setFillColor(kBlue);
-        g.fillRect({1, 0, 1, 1});
-    }
     Bitmap b({40, 1});
     Graphics g(b);
-    g.drawImage(*halves.makeImage(), {0, 0, 40, 1});
+    g.drawImage(*redThenBlue(1), {0, 0, 40, 1});
     const Color middle = b.colorAt({20, 0.5});
     EXPECT_GT(middle.red, 0.2);
     EXPECT_GT(middle.blue, 0.2);
