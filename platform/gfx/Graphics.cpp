@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 #include "platform/gfx/TextLayout.h"
@@ -258,11 +260,29 @@ struct Graphics::Impl {
     // Device pixel edges for the seams of a nine-part image, so that neighbouring parts meet
     // without a half-covered pixel between them. Only when the transform keeps axes.
     double snap(double v, bool horizontal) const {
+        if (!keepsAxes()) return v;
+        const Axis a = axisOf(horizontal);
+        return a.user(std::round(a.pixel(v)));
+    }
+
+    // Whether the transform maps the axes onto the device's axes.
+    bool keepsAxes() const {
         cairo_matrix_t m;
         cairo_get_matrix(cr, &m);
-        if (m.xy != 0 || m.yx != 0) return v;
-        double k = horizontal ? m.xx : m.yy, o = horizontal ? m.x0 : m.y0;
-        return (std::round((v * k + o) * scale) / scale - o) / k;
+        return m.xy == 0 && m.yx == 0;
+    }
+
+    // One axis of user space on the device's pixels, where the transform keeps axes.
+    struct Axis {
+        double k, o, scale;
+        double pixel(double v) const { return (v * k + o) * scale; }
+        double user(double px) const { return (px / scale - o) / k; }
+    };
+
+    Axis axisOf(bool horizontal) const {
+        cairo_matrix_t m;
+        cairo_get_matrix(cr, &m);
+        return horizontal ? Axis{m.xx, m.x0, scale} : Axis{m.yy, m.y0, scale};
     }
 
     // How pixels of an image drawn over a rectangle of user space are sampled along each axis:
@@ -277,41 +297,19 @@ struct Graphics::Impl {
 
     Sampling samplingOf(cairo_surface_t* s, int sx, int sy, int sw, int sh, const Rect& to) const {
         Sampling k;
-        cairo_matrix_t m;
-        cairo_get_matrix(cr, &m);
-        if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || !(m.yy > 0)) return k;
-        auto oneToOne = [&](double origin, double length, double f, double o, int pixels) {
-            const double first = (origin * f + o) * scale, extent = length * f * scale;
+        const Axis x = axisOf(true), y = axisOf(false);
+        if (!keepsAxes() || !(x.k > 0) || !(y.k > 0)) return k;
+        auto oneToOne = [](const Axis& a, double origin, double length, int pixels) {
+            const double first = a.pixel(origin), extent = length * a.k * a.scale;
             return std::abs(extent - pixels) < 1e-6 && std::abs(first - std::round(first)) < 1e-6;
         };
-        k.oneToOneX = oneToOne(to.x(), to.width(), m.xx, m.x0, sw);
-        k.oneToOneY = oneToOne(to.y(), to.height(), m.yy, m.y0, sh);
+        k.oneToOneX = oneToOne(x, to.x(), to.width(), sw);
+        k.oneToOneY = oneToOne(y, to.y(), to.height(), sh);
         if (k.oneToOneX && k.oneToOneY) return k;
-        constexpr long kMostPixelsCompared = 4096;
-        if (static_cast<long>(sw) * sh > kMostPixelsCompared ||
-            cairo_surface_get_type(s) != CAIRO_SURFACE_TYPE_IMAGE) {
-            return k;
-        }
-        const cairo_format_t format = cairo_image_surface_get_format(s);
-        if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) return k;
-        cairo_surface_flush(s);
-        const unsigned char* data = cairo_image_surface_get_data(s);
-        const int stride = cairo_image_surface_get_stride(s);
-        if (!data) return k;
-        const uint32_t mask = format == CAIRO_FORMAT_RGB24 ? 0x00ffffffu : 0xffffffffu;
-        auto pixel = [&](int x, int y) {
-            uint32_t v;
-            std::memcpy(&v, data + static_cast<ptrdiff_t>(sy + y) * stride + (sx + x) * 4, 4);
-            return v & mask;
-        };
-        k.flatX = k.flatY = k.opaque = true;
-        for (int y = 0; y < sh; ++y) {
-            for (int x = 0; x < sw; ++x) {
-                const uint32_t v = pixel(x, y);
-                if (k.flatX && v != pixel(0, y)) k.flatX = false;
-                if (k.flatY && v != pixel(x, 0)) k.flatY = false;
-                if (format == CAIRO_FORMAT_ARGB32 && (v >> 24) != 0xff) k.opaque = false;
-            }
+        if (const auto flat = flatnessOf(s, sx, sy, sw, sh)) {
+            k.flatX = flat->flatX;
+            k.flatY = flat->flatY;
+            k.opaque = flat->opaque;
         }
         return k;
     }
@@ -359,9 +357,9 @@ struct Graphics::Impl {
         cairo_matrix_t m;
         cairo_get_matrix(cr, &m);
         const bool column = k.flatX;
-        const double f = column ? m.yy : m.xx, o = column ? m.y0 : m.x0;
-        const double from = ((column ? to.y() : to.x()) * f + o) * scale;
-        const double until = ((column ? to.maxY() : to.maxX()) * f + o) * scale;
+        const Axis along = axisOf(!column);
+        const double from = along.pixel(column ? to.y() : to.x());
+        const double until = along.pixel(column ? to.maxY() : to.maxX());
         const double first = std::floor(from);
         const int length = static_cast<int>(std::ceil(until) - first);
         constexpr int kLongestLine = 16384;
@@ -391,17 +389,77 @@ struct Graphics::Impl {
         // User space to the line's pixels: along it as on the target, across it onto its one
         // pixel.
         cairo_matrix_t toLine;
+        const double step = along.k * scale, shift = along.o * scale - first;
         if (column) {
-            cairo_matrix_init(&toLine, 0.5 / to.width(), 0, 0, f * scale, -to.x() * 0.5 / to.width(),
-                              o * scale - first);
+            cairo_matrix_init(&toLine, 0.5 / to.width(), 0, 0, step, -to.x() * 0.5 / to.width(),
+                              shift);
         } else {
-            cairo_matrix_init(&toLine, f * scale, 0, 0, 0.5 / to.height(), o * scale - first,
+            cairo_matrix_init(&toLine, step, 0, 0, 0.5 / to.height(), shift,
                               -to.y() * 0.5 / to.height());
         }
         cairo_pattern_set_matrix(stretched, &toLine);
         cairo_pattern_set_extend(stretched, CAIRO_EXTEND_PAD);
         cairo_pattern_set_filter(stretched, CAIRO_FILTER_NEAREST);
         return stretched;
+    }
+
+    // What a scan of a piece of an image found, kept with the image's surface: an image's
+    // pixels never change, and the same pieces are drawn at every frame that touches them.
+    struct Flatness {
+        int sx, sy, sw, sh;
+        bool flatX, flatY, opaque;
+    };
+
+    static std::optional<Flatness> flatnessOf(cairo_surface_t* s, int sx, int sy, int sw,
+                                              int sh) {
+        constexpr long kMostPixelsCompared = 4096;
+        constexpr size_t kMostPiecesKept = 16;
+        static const cairo_user_data_key_t kKey{};
+        static std::mutex mutex;  // an image may be drawn on more than one thread
+        if (static_cast<long>(sw) * sh > kMostPixelsCompared ||
+            cairo_surface_get_type(s) != CAIRO_SURFACE_TYPE_IMAGE) {
+            return std::nullopt;
+        }
+        const cairo_format_t format = cairo_image_surface_get_format(s);
+        if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) return std::nullopt;
+        std::lock_guard lock(mutex);
+        auto* kept = static_cast<std::vector<Flatness>*>(cairo_surface_get_user_data(s, &kKey));
+        if (kept) {
+            for (const Flatness& f : *kept) {
+                if (f.sx == sx && f.sy == sy && f.sw == sw && f.sh == sh) return f;
+            }
+        }
+        cairo_surface_flush(s);
+        const unsigned char* data = cairo_image_surface_get_data(s);
+        const int stride = cairo_image_surface_get_stride(s);
+        if (!data) return std::nullopt;
+        const uint32_t mask = format == CAIRO_FORMAT_RGB24 ? 0x00ffffffu : 0xffffffffu;
+        auto pixel = [&](int x, int y) {
+            uint32_t v;
+            std::memcpy(&v, data + static_cast<ptrdiff_t>(sy + y) * stride + (sx + x) * 4, 4);
+            return v & mask;
+        };
+        Flatness f{sx, sy, sw, sh, true, true, true};
+        for (int y = 0; y < sh; ++y) {
+            for (int x = 0; x < sw; ++x) {
+                const uint32_t v = pixel(x, y);
+                if (f.flatX && v != pixel(0, y)) f.flatX = false;
+                if (f.flatY && v != pixel(x, 0)) f.flatY = false;
+                if (format == CAIRO_FORMAT_ARGB32 && (v >> 24) != 0xff) f.opaque = false;
+            }
+        }
+        if (!kept) {
+            kept = new std::vector<Flatness>;
+            if (cairo_surface_set_user_data(s, &kKey, kept, [](void* p) {
+                    delete static_cast<std::vector<Flatness>*>(p);
+                }) != CAIRO_STATUS_SUCCESS) {
+                delete kept;
+                return f;
+            }
+        }
+        if (kept->size() >= kMostPiecesKept) kept->clear();
+        kept->push_back(f);
+        return f;
     }
 
     void drawWholeImage(const Image& image, const Rect& r) {

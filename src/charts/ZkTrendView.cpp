@@ -240,6 +240,11 @@ void ZkTrendView::setNeedsDisplay() {
     activeView_->pf::View::setNeedsDisplay();
 }
 
+void ZkTrendView::setNeedsDisplayInRect(const pf::Rect& rect) {
+    pf::View::setNeedsDisplayInRect(rect);
+    activeView_->pf::View::setNeedsDisplayInRect(rect);
+}
+
 void ZkTrendView::setDelegate(std::weak_ptr<ZkChartDelegate> delegate) {
     activeView_->setDelegate(std::move(delegate));
 }
@@ -379,10 +384,10 @@ bool ZkTrendView::updateWithRealTimeData_andOtherData(const ZkBaseRealtimeData* 
     size_t first = 0;
     while (first < points.size() && first < now.size() && samePoint(points[first], now[first]))
         ++first;
-    const bool sameLength = points.size() == now.size();
-    if (first == now.size() && sameLength && scalesOf(*dataPack_) == before) return true;
+    const bool sameScales = scalesOf(*dataPack_) == before;
+    if (first == now.size() && points.size() == now.size() && sameScales) return true;
     // A cross-hair shows its own minute's figures; a new scale moves every point.
-    if (activeView_->focusIndex() >= 0 || !(scalesOf(*dataPack_) == before) || now.empty()) {
+    if (activeView_->focusIndex() >= 0 || !sameScales || now.empty()) {
         setNeedsDisplay();
         return true;
     }
@@ -397,10 +402,8 @@ bool ZkTrendView::updateWithRealTimeData_andOtherData(const ZkBaseRealtimeData* 
                            bounds().height()};
     // The last minute's figures above the chart.
     const pf::Rect figures{0, 0, w, kFiguresHeight};
-    pf::View::setNeedsDisplayInRect(minutes);
-    pf::View::setNeedsDisplayInRect(figures);
-    activeView_->setNeedsDisplayInRect(minutes);
-    activeView_->setNeedsDisplayInRect(figures);
+    setNeedsDisplayInRect(minutes);
+    setNeedsDisplayInRect(figures);
     return true;
 }
 

@@ -75,8 +75,9 @@ public:
     std::string className() const override { return "ZkTrendView"; }
 
     void setFrame(const pf::Rect& frame) override;
-    // Marks the touch layer as well.
+    // Marks the touch layer as well (it covers the chart).
     void setNeedsDisplay();
+    void setNeedsDisplayInRect(const pf::Rect& rect);
     void setDelegate(std::weak_ptr<ZkChartDelegate> delegate);
 
     const std::shared_ptr<ZkTrendDataPacket>& dataPack() const { return dataPack_; }
