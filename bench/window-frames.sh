@@ -106,7 +106,13 @@ run_case() {  # page push scale work-folder display-number
     t0=$(date +%s.%N)
     c0=$(cpu_ticks "$pid")
     f0=$(wc -l <"$dir/frames")
-    sleep "$seconds"
+    if [ -n "${ZK_PERF:-}" ]; then
+        # Where the time goes: perf's samples of the client over the case, into $ZK_PERF.PAGE.
+        perf record -q -F 499 --call-graph dwarf,32768 -p "$pid" -o "$ZK_PERF.$page" \
+            -- sleep "$seconds" >/dev/null 2>&1
+    else
+        sleep "$seconds"
+    fi
     t1=$(date +%s.%N)
     c1=$(cpu_ticks "$pid")
     f1=$(wc -l <"$dir/frames")
@@ -131,7 +137,8 @@ run_case() {  # page push scale work-folder display-number
 }
 
 work=$(mktemp -d)
-# ZK_KEEP=1 keeps the cases' folders (logs, scripts, the settled screenshots).
+# ZK_KEEP=1 keeps the cases' folders (logs, scripts, the settled screenshots); ZK_PERF=FILE
+# records perf's samples of the client over each case into FILE.PAGE.
 [ -n "${ZK_KEEP:-}" ] || trap 'rm -rf "$work"' EXIT
 echo "page      push scale frames/s  cpu%  draw-ms  max-ms  drawn   (${seconds} s a case)"
 n=0

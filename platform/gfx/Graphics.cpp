@@ -315,8 +315,9 @@ struct Graphics::Impl {
     }
 
     // Pixels sx, sy, sw × sh of an image's surface stretched over a rectangle of user space,
-    // edge pixels staying edge pixels instead of fading into the outside.
-    void drawPixels(cairo_surface_t* surface, int sx, int sy, int sw, int sh, const Rect& to) {
+    // edge pixels staying edge pixels instead of fading into the outside; faded by alpha.
+    void drawPixels(cairo_surface_t* surface, int sx, int sy, int sw, int sh, const Rect& to,
+                    double alpha = 1) {
         const bool whole = cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE &&
                            sx == 0 && sy == 0 && sw == cairo_image_surface_get_width(surface) &&
                            sh == cairo_image_surface_get_height(surface);
@@ -345,62 +346,158 @@ struct Graphics::Impl {
         }
         cairo_set_source(cr, p);
         cairo_rectangle(cr, to.x(), to.y(), to.width(), to.height());
-        cairo_fill(cr);
+        if (alpha < 1) {
+            cairo_save(cr);
+            cairo_clip(cr);
+            cairo_paint_with_alpha(cr, alpha);
+            cairo_restore(cr);
+        } else {
+            cairo_fill(cr);
+        }
         cairo_pattern_destroy(p);
         cairo_surface_destroy(part);
     }
 
     // The smooth pattern p sampled along one line of device pixels across the rectangle (a
     // column where the pixels are flat along x, a row where flat along y), as a pattern of that
-    // line the nearest pixel stretches over it; null where the line would be too long.
+    // line repeated over it; null where the line would be too long.
     cairo_pattern_t* smoothLine(cairo_pattern_t* p, const Sampling& k, const Rect& to) const {
-        cairo_matrix_t m;
-        cairo_get_matrix(cr, &m);
         const bool column = k.flatX;
         const Axis along = axisOf(!column);
-        const double from = along.pixel(column ? to.y() : to.x());
-        const double until = along.pixel(column ? to.maxY() : to.maxX());
-        const double first = std::floor(from);
-        const int length = static_cast<int>(std::ceil(until) - first);
-        constexpr int kLongestLine = 16384;
-        if (!std::isfinite(from) || !std::isfinite(until) || length <= 0 || length > kLongestLine)
-            return nullptr;
-        cairo_surface_t* line = cairo_image_surface_create(
-            k.opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, column ? 1 : length,
-            column ? length : 1);
-        {
-            // The line's pixels are the target's: its device space is the target's moved by
-            // the line's first pixel.
-            cairo_t* l = cairo_create(line);
-            if (column) {
-                cairo_translate(l, 0, -first);
-            } else {
-                cairo_translate(l, -first, 0);
-            }
-            cairo_scale(l, scale, scale);
-            cairo_transform(l, &m);
-            cairo_set_operator(l, CAIRO_OPERATOR_SOURCE);
-            cairo_set_source(l, p);
-            cairo_paint(l);
-            cairo_destroy(l);
-        }
-        cairo_pattern_t* stretched = cairo_pattern_create_for_surface(line);
+        const auto span = pixelsOf(along, column ? to.y() : to.x(), column ? to.maxY() : to.maxX());
+        if (!span) return nullptr;
+        cairo_surface_t* line = lineOf(p, column, span->first, span->length, k.opaque);
+        cairo_pattern_t* repeated = repeatedLine(line, column, span->first);
         cairo_surface_destroy(line);
-        // User space to the line's pixels: along it as on the target, across it onto its one
-        // pixel.
-        cairo_matrix_t toLine;
-        const double step = along.k * scale, shift = along.o * scale - first;
+        return repeated;
+    }
+
+    // Whole device pixels from..until along one axis, where they are few enough for a line.
+    struct Pixels {
+        int first, length;
+    };
+    static constexpr int kLongestLine = 16384;
+
+    static std::optional<Pixels> pixelsOf(const Axis& along, double from, double until) {
+        double a = along.pixel(from), b = along.pixel(until);
+        if (!std::isfinite(a) || !std::isfinite(b)) return std::nullopt;
+        if (a > b) std::swap(a, b);
+        const double first = std::floor(a), length = std::ceil(b) - first;
+        if (!(length > 0) || length > kLongestLine || std::abs(first) > 1e9) return std::nullopt;
+        return Pixels{static_cast<int>(first), static_cast<int>(length)};
+    }
+
+    // Pattern p as the target's pixels first..first + length along one line show it: a column
+    // of those rows, or a row of those columns.
+    cairo_surface_t* lineOf(cairo_pattern_t* p, bool column, int first, int length,
+                            bool opaque) const {
+        cairo_matrix_t m;
+        cairo_get_matrix(cr, &m);
+        cairo_surface_t* line =
+            cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32,
+                                       column ? 1 : length, column ? length : 1);
+        // The line's device space is the target's moved by the line's first pixel.
+        cairo_t* l = cairo_create(line);
         if (column) {
-            cairo_matrix_init(&toLine, 0.5 / to.width(), 0, 0, step, -to.x() * 0.5 / to.width(),
-                              shift);
+            cairo_translate(l, 0, -first);
         } else {
-            cairo_matrix_init(&toLine, step, 0, 0, 0.5 / to.height(), shift,
-                              -to.y() * 0.5 / to.height());
+            cairo_translate(l, -first, 0);
         }
-        cairo_pattern_set_matrix(stretched, &toLine);
-        cairo_pattern_set_extend(stretched, CAIRO_EXTEND_PAD);
-        cairo_pattern_set_filter(stretched, CAIRO_FILTER_NEAREST);
-        return stretched;
+        cairo_scale(l, scale, scale);
+        cairo_transform(l, &m);
+        cairo_set_operator(l, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source(l, p);
+        cairo_paint(l);
+        cairo_destroy(l);
+        return line;
+    }
+
+    // A line of the target's pixels starting at pixel first, repeated across its axis: pixels
+    // one to one at whole offsets, so they are copied and blended as they are, never sampled.
+    cairo_pattern_t* repeatedLine(cairo_surface_t* line, bool column, int first) const {
+        cairo_matrix_t m;
+        cairo_get_matrix(cr, &m);
+        cairo_pattern_t* repeated = cairo_pattern_create_for_surface(line);
+        // User space to the line's pixels: the target's device pixels, moved by its first.
+        cairo_matrix_t toLine;
+        cairo_matrix_init(&toLine, m.xx * scale, 0, 0, m.yy * scale,
+                          m.x0 * scale - (column ? 0 : first), m.y0 * scale - (column ? first : 0));
+        cairo_pattern_set_matrix(repeated, &toLine);
+        cairo_pattern_set_extend(repeated, CAIRO_EXTEND_REPEAT);
+        cairo_pattern_set_filter(repeated, CAIRO_FILTER_NEAREST);
+        return repeated;
+    }
+
+    // A gradient p from start to end that runs along the device's y axis has one colour across
+    // each row of pixels: painted from a column of those rows, kept between frames, it is
+    // blended as plain pixels rather than worked out again at every pixel (the trend chart's
+    // area under its price line is a gradient over most of the chart). Null where the gradient
+    // is not such, or the rows too many.
+    cairo_pattern_t* verticalGradient(cairo_pattern_t* p, Point start, Point end) const {
+        if (!keepsAxes() || start.x != end.x || start.y == end.y) return nullptr;
+        const Axis y = axisOf(false);
+        double x1, y1, x2, y2;
+        cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+        const auto clip = pixelsOf(y, y1, y2);
+        const auto along = pixelsOf(y, start.y, end.y);
+        if (!clip || !along) return nullptr;
+        const int first = std::min(clip->first, along->first);
+        const auto rows = Pixels{first, std::max(clip->first + clip->length,
+                                                 along->first + along->length) - first};
+        if (rows.length > kLongestLine) return nullptr;
+        GradientKey key{{}, y.pixel(start.y) - first, y.pixel(end.y) - first, rows.length};
+        int stops = 0;
+        cairo_pattern_get_color_stop_count(p, &stops);
+        for (int i = 0; i < stops; ++i) {
+            double at, r, g, b, a;
+            cairo_pattern_get_color_stop_rgba(p, i, &at, &r, &g, &b, &a);
+            key.stops.insert(key.stops.end(), {at, r, g, b, a});
+        }
+        cairo_surface_t* column = keptGradient(key, [&] {
+            return lineOf(p, true, rows.first, rows.length, false);
+        });
+        cairo_pattern_t* repeated = repeatedLine(column, true, rows.first);
+        cairo_surface_destroy(column);
+        return repeated;
+    }
+
+    // A gradient's column of pixels: its stops, and where it starts and ends on the column.
+    struct GradientKey {
+        std::vector<double> stops;
+        double from, until;
+        int length;
+        bool operator==(const GradientKey&) const = default;
+    };
+
+    // The column of a gradient kept from an earlier draw, or made; a new reference.
+    template <typename Make>
+    static cairo_surface_t* keptGradient(const GradientKey& key, Make&& make) {
+        constexpr size_t kMostKept = 8;
+        struct Kept {
+            GradientKey key;
+            cairo_surface_t* column;
+        };
+        struct Columns {
+            std::mutex mutex;  // drawn on more than one thread
+            std::vector<Kept> kept;  // the most recently drawn last
+            ~Columns() {
+                for (Kept& k : kept) cairo_surface_destroy(k.column);
+            }
+        };
+        static Columns columns;
+        std::lock_guard lock(columns.mutex);
+        auto& kept = columns.kept;
+        auto it = std::find_if(kept.begin(), kept.end(), [&](const Kept& k) { return k.key == key; });
+        if (it == kept.end()) {
+            if (kept.size() >= kMostKept) {
+                cairo_surface_destroy(kept.front().column);
+                kept.erase(kept.begin());
+            }
+            kept.push_back({key, make()});
+        } else {
+            std::rotate(it, it + 1, kept.end());
+        }
+        return cairo_surface_reference(kept.back().column);
     }
 
     // What a scan of a piece of an image found, kept with the image's surface: an image's
@@ -462,8 +559,8 @@ struct Graphics::Impl {
         return f;
     }
 
-    void drawWholeImage(const Image& image, const Rect& r) {
-        drawPixels(surfaceOf(image), 0, 0, image.pixelWidth(), image.pixelHeight(), r);
+    void drawWholeImage(const Image& image, const Rect& r, double alpha = 1) {
+        drawPixels(surfaceOf(image), 0, 0, image.pixelWidth(), image.pixelHeight(), r, alpha);
     }
 
     // Corners unscaled, edges stretched along themselves, the centre both ways. Each part is
@@ -777,24 +874,34 @@ void Graphics::drawLinearGradient(const std::vector<Color>& colors,
     }
     cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
     impl_->shadowed([&] {
-        cairo_set_source(impl_->cr, p);
+        cairo_pattern_t* column = impl_->verticalGradient(p, start, end);
+        cairo_set_source(impl_->cr, column ? column : p);
         cairo_paint(impl_->cr);
+        if (column) cairo_pattern_destroy(column);
     });
     cairo_pattern_destroy(p);
 }
 
-void Graphics::drawImage(const Image& image, const Rect& rect) {
+void Graphics::drawImage(const Image& image, const Rect& rect, double alpha) {
     Rect r = normalized(rect);
     if (!impl_->canDraw() || r.isEmpty() || !finite(r.origin) || !std::isfinite(r.width()) ||
-        !std::isfinite(r.height()) || image.pixelWidth() <= 0 || image.pixelHeight() <= 0) {
+        !std::isfinite(r.height()) || image.pixelWidth() <= 0 || image.pixelHeight() <= 0 ||
+        !(alpha > 0)) {
         return;
     }
+    alpha = std::min(alpha, 1.0);
     PathKeeper keep(impl_->cr);
     impl_->shadowed([&] {
-        if (image.isStretchable()) {
+        if (!image.isStretchable()) {
+            impl_->drawWholeImage(image, r, alpha);
+        } else if (alpha < 1) {
+            // Its parts fade as one, not each where they meet.
+            cairo_push_group(impl_->cr);
             impl_->drawNinePart(image, r);
+            cairo_pop_group_to_source(impl_->cr);
+            cairo_paint_with_alpha(impl_->cr, alpha);
         } else {
-            impl_->drawWholeImage(image, r);
+            impl_->drawNinePart(image, r);
         }
     });
 }

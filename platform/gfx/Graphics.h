@@ -101,8 +101,8 @@ public:
     void drawLinearGradient(const std::vector<Color>& colors, const std::vector<double>& locations,
                             Point start, Point end);
 
-    // Scaled into the rectangle; a stretchable image keeps its caps.
-    void drawImage(const Image& image, const Rect& r);
+    // Scaled into the rectangle; a stretchable image keeps its caps. Faded by alpha (0..1).
+    void drawImage(const Image& image, const Rect& r, double alpha = 1);
     // Tiles the image from the given origin over the rectangle.
     void drawTiledImage(const Image& image, const Rect& r, Point origin);
 

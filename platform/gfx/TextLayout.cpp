@@ -268,6 +268,12 @@ public:
     // The block for a request; valid until the next call (the cache may drop it then). Called
     // with the mutex held.
     const Block& block(const Request& r) {
+        // A line that fits its width is the line itself: one layout serves the label that
+        // measures it, sizes it to its width and draws it (a price changing at every push).
+        if (r.kind == Kind::LineForWidth && r.width > 0) {
+            const Block& line = block({.text = r.text, .font = r.font});
+            if (units(line.size.width) <= units(r.width)) return line;
+        }
         std::string k = key(r);
         auto found = index_.find(k);
         if (found != index_.end()) {

@@ -766,10 +766,13 @@ void Animation::transition(View* container, TransitionType type, TransitionSubty
     ensureTicker(*r);
 }
 
-void Animation::drawTransition(Graphics& g, View& container) {
-    if (animator().transitions == 0) return;
+namespace {
+
+// The transition running over the container's content, if any (the last begun).
+std::shared_ptr<Running> transitionOf(const View& container) {
+    if (animator().transitions == 0) return nullptr;
     auto filed = animator().byView.find(&container);
-    if (filed == animator().byView.end()) return;
+    if (filed == animator().byView.end()) return nullptr;
     std::shared_ptr<Running> r;
     for (const auto& candidate : filed->second) {
         // The address of a container gone may have been taken by a new view.
@@ -778,6 +781,17 @@ void Animation::drawTransition(Graphics& g, View& container) {
             r = candidate;
         }
     }
+    return r;
+}
+
+}  // namespace
+
+bool Animation::hasTransition(const View& container) {
+    return transitionOf(container) != nullptr;
+}
+
+void Animation::drawTransition(Graphics& g, View& container) {
+    const std::shared_ptr<Running> r = transitionOf(container);
     if (!r) return;
     // The new look is taken once the changes after the transition call have been made.
     if (!r->newLook && r->type != TransitionType::Fade && r->type != TransitionType::Reveal) {
@@ -789,10 +803,7 @@ void Animation::drawTransition(Graphics& g, View& container) {
     g.clipToRect(area);
     auto draw = [&](const std::shared_ptr<Image>& look, Point offset, double alpha) {
         if (!look) return;
-        Rect place = area.offsetBy(offset.x, offset.y);
-        if (alpha < 1) g.beginTransparencyLayer(alpha);
-        g.drawImage(*look, place);
-        if (alpha < 1) g.endTransparencyLayer();
+        g.drawImage(*look, area.offsetBy(offset.x, offset.y), alpha);
     };
     switch (r->type) {
         case TransitionType::Fade:

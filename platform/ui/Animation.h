@@ -89,6 +89,8 @@ public:
     // its own place in the tree, inside its layer and its ancestors' clips, so that whatever is
     // drawn after the container (a pop-up above it) still covers the transition.
     static void drawTransition(Graphics& g, View& container);
+    // Whether a transition of the container's content is running.
+    static bool hasTransition(const View& container);
 
     // A view about to change an animatable property: recorded before the change when inside an
     // animation block.

@@ -49,4 +49,9 @@ void ImageView::drawRect(Graphics& g, const Rect&) {
     if (auto img = shownImage()) g.drawImage(*img, bounds());
 }
 
+bool ImageView::drawRectFaded(Graphics& g, const Rect&, double alpha) {
+    if (auto img = shownImage()) g.drawImage(*img, bounds(), alpha);
+    return true;
+}
+
 }  // namespace pf

@@ -32,6 +32,8 @@ public:
 
     Size sizeThatFits(Size size) const override;
     void drawRect(Graphics& g, const Rect& rect) override;
+    // The image alone: a subclass that draws more overrides this too.
+    bool drawRectFaded(Graphics& g, const Rect& rect, double alpha) override;
 
 private:
     std::shared_ptr<Image> image_;

@@ -581,8 +581,12 @@ void View::renderTree(Graphics& g, std::vector<Rect>& covers, bool asLook) {
         g.setShadow(layer_.shadowOffset, layer_.shadowRadius, c);
     }
     // One layer for the whole view: it fades as one and casts one shadow, of everything in it.
-    // The layer of a confined view is only as large as the view.
-    const bool layered = faded || shadowed;
+    // The layer of a confined view is only as large as the view. A faded view that is its own
+    // content alone, one paint (a pushed price's mark), is painted faded instead.
+    const bool fadedAlone = faded && !shadowed && subviews_.empty() &&
+                            backgroundColor_.isClear() && !bordered() &&
+                            !Animation::hasTransition(*this);
+    const bool layered = (faded && !fadedAlone) || shadowed;
     if (layered && confined) g.clipToRect(b);
     if (layered) g.beginTransparencyLayer(alpha);
 
@@ -645,7 +649,13 @@ void View::renderTree(Graphics& g, std::vector<Rect>& covers, bool asLook) {
     if (ownVisible) {
         g.saveGState();
         g.clipToRect(b);
-        drawRect(g, b);
+        if (!fadedAlone) {
+            drawRect(g, b);
+        } else if (!drawRectFaded(g, b, alpha)) {
+            g.beginTransparencyLayer(alpha);
+            drawRect(g, b);
+            g.endTransparencyLayer();
+        }
         g.restoreGState();
     }
 
@@ -678,7 +688,7 @@ void View::renderTree(Graphics& g, std::vector<Rect>& covers, bool asLook) {
     covers.resize(outerCovers);
 
     // The border lies over the content and the subviews, inside the bounds.
-    if (ownVisible && layer_.borderWidth > 0 && !layer_.borderColor.isClear()) {
+    if (ownVisible && bordered()) {
         const double w = layer_.borderWidth;
         g.saveGState();
         g.setStrokeColor(layer_.borderColor);

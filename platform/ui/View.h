@@ -149,6 +149,13 @@ public:
     bool needsDisplay() const { return needsDisplay_; }
     // Draws the view's own content in its bounds (after the background colour).
     virtual void drawRect(Graphics& /*g*/, const Rect& /*rect*/) {}
+    // Draws the content faded by alpha where it is one paint (an image), and says so: a faded
+    // view that is nothing but that content is then drawn without a layer of its own, which a
+    // fade would otherwise make and blend at each of its steps. False, drawing nothing, where
+    // the content is more than one paint.
+    virtual bool drawRectFaded(Graphics& /*g*/, const Rect& /*rect*/, double /*alpha*/) {
+        return false;
+    }
     virtual Size sizeThatFits(Size /*size*/) const { return frame_.size; }
     void sizeToFit();
 
@@ -222,6 +229,8 @@ public:
 protected:
     // Its background hides all of its bounds: opaque, solid, square and upright.
     bool coversItsBounds() const;
+    // Its layer draws a border over its content.
+    bool bordered() const { return layer_.borderWidth > 0 && !layer_.borderColor.isClear(); }
     // Gives up the first responder without asking anybody (endEditing with force); views that
     // edit end their editing here and report it as they would for a resign.
     virtual void forceResignFirstResponder();

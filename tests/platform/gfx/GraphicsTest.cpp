@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "support/Pixels.h"
 
@@ -230,6 +232,62 @@ TEST(GraphicsTest, LinearGradientLocationsAndClip) {
     EXPECT_TRUE(pixelIs(c, {10, 5}, kRed));
     EXPECT_TRUE(pixelIs(c, {30, 5}, Color::rgba(0.5, 0, 0.5), 0.03));
     EXPECT_TRUE(pixelIs(c, {60, 5}, kBlue));
+}
+
+// A gradient down the device's rows (the trend chart's area under its price line) is painted
+// from a column of its colours kept between draws. It must show what the gradient worked out
+// at each pixel shows (here one a billionth off the vertical, which is worked out so): through
+// a curved clip, over a background, past its ends, at both scales, moved by part of a pixel,
+// for two gradients in turn, and for a piece drawn again alone.
+TEST(GraphicsTest, AGradientDownTheRowsShowsWhatItShowsWorkedOutAtEachPixel) {
+    auto premultiplied = [](const Color& c) {
+        return std::array{c.red * c.alpha, c.green * c.alpha, c.blue * c.alpha, c.alpha};
+    };
+    const std::vector<Color> gradients[] = {
+        {Color::rgba(1, 0.2, 0.1, 0.8), Color::rgba(0.1, 0.3, 1, 0.1)},
+        {Color::rgba(0.2, 0.9, 0.4, 1), Color::rgba(0.9, 0.1, 0.6, 0.5)},
+    };
+    for (double scale : {1.0, 2.0}) {
+        for (double dy : {0.0, 0.3}) {
+            for (const auto& colors : gradients) {
+                SCOPED_TRACE(testing::Message() << "scale " << scale << ", moved " << dy);
+                auto draw = [&](Bitmap& b, double endX, const Rect& piece) {
+                    Graphics g(b);
+                    g.setFillColor(Color::rgba(0.3, 0.3, 0.3, 1));
+                    g.fillRect({0, 0, 120, 80});
+                    g.clipToRect(piece);
+                    g.translate(0, dy);
+                    g.beginPath();
+                    g.moveTo({2, 75});
+                    g.addCurveTo({30, -20}, {70, 90}, {118, 5});
+                    g.addLineTo({118, 75});
+                    g.closePath();
+                    g.clip();
+                    g.drawLinearGradient(colors, {0, 1}, {60, 20}, {endX, 50});
+                };
+                const Rect whole{0, 0, 120, 80}, piece{30, 20, 40, 30};
+                Bitmap fast({120, 80}, scale), worked({120, 80}, scale), part({120, 80}, scale);
+                draw(fast, 60, whole);
+                draw(worked, 60 + 1e-9, whole);
+                draw(part, 60, piece);
+                int differing = 0;
+                for (int y = 0; y < fast.pixelHeight(); ++y) {
+                    for (int x = 0; x < fast.pixelWidth(); ++x) {
+                        const Point at{(x + 0.5) / scale, (y + 0.5) / scale};
+                        const auto a = premultiplied(fast.colorAt(at));
+                        const auto b = premultiplied(worked.colorAt(at));
+                        for (size_t i = 0; i < a.size(); ++i) {
+                            if (std::abs(a[i] - b[i]) > 1.5 / 255) ++differing;
+                        }
+                        if (piece.contains(at)) {
+                            EXPECT_EQ(part.colorAt(at), fast.colorAt(at)) << x << "," << y;
+                        }
+                    }
+                }
+                EXPECT_EQ(differing, 0);
+            }
+        }
+    }
 }
 
 TEST(GraphicsTest, QuarterArcDirection) {

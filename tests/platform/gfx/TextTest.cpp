@@ -373,6 +373,31 @@ TEST(TextTest, AGridOfLabelsIsLaidOutOnceAndThenComesFromTheCache) {
     EXPECT_GE(second.capacity, 4096u);
 }
 
+// A price that changes is measured by its label, fitted to the label's width and drawn: where it
+// fits, one layout serves all three and every width; where it does not, the width has its own.
+TEST(TextTest, ALineThatFitsItsWidthIsLaidOutOnceForEveryWidth) {
+    textlayout::clearCache();
+    Bitmap b({300, 30});
+    Graphics g(b);
+    const std::string price = "12.34";
+    const Size natural = textmetrics::sizeWithFont(price, kSystem14);
+    EXPECT_EQ(textmetrics::sizeWithFont_forWidth(price, kSystem14, 80, LineBreakMode::TruncateTail),
+              natural);
+    EXPECT_EQ(g.drawTextAtPoint_forWidth(price, {0, 0}, 76, kSystem14, LineBreakMode::Clip),
+              natural);
+    EXPECT_EQ(textlayout::cacheStatistics().misses, 1u);
+    EXPECT_GT(inkedPixels(b, {0, 0, 300, 30}), 10);
+
+    // Too narrow: truncated in a layout of its own, its natural line still the one kept.
+    const Size narrow =
+        textmetrics::sizeWithFont_forWidth(price, kSystem14, natural.width / 2,
+                                           LineBreakMode::TruncateTail);
+    EXPECT_LT(narrow.width, natural.width);
+    EXPECT_EQ(textlayout::cacheStatistics().misses, 2u);
+    EXPECT_EQ(textmetrics::sizeWithFont(price, kSystem14), natural);
+    EXPECT_EQ(textlayout::cacheStatistics().misses, 2u);
+}
+
 TEST(TextTest, CacheIsBounded) {
     textlayout::clearCache();
     const size_t capacity = textlayout::cacheStatistics().capacity;

@@ -9,6 +9,7 @@
 #include "platform/backend/HeadlessScreen.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
@@ -139,6 +140,47 @@ TEST_F(RenderTest, HalfTransparentChildBlendsWithTheParentAsOneLayer) {
         {{130, 160}, Color::white(0.5)},
         {{20, 120}, kWhite},
     });
+}
+
+// A faded image view with nothing else to it is painted with its alpha rather than in a layer:
+// it shows what the layer showed, its image faded as a whole, plain or stretched from parts, and
+// with a subview it still fades as one layer (the overlap no darker than the rest).
+TEST_F(RenderTest, AFadedImageViewShowsItsImageFadedAsAWhole) {
+    pf::Bitmap halves({20, 20});
+    {
+        pf::Graphics g(halves);
+        g.setFillColor(kRed);
+        g.fillRect({0, 0, 10, 20});
+        g.setFillColor(Color::rgba(0, 0, 1, 0.5));
+        g.fillRect({10, 0, 10, 20});
+    }
+    const auto image = halves.makeImage();
+    const auto parts = image->stretchableImageWithLeftCapWidth_topCapHeight(10, 10);
+    const Color red = Color::rgba(1, 0.5, 0.5), blue = Color::rgba(0.75, 0.75, 1);
+    struct Case {
+        const char* name;
+        std::shared_ptr<pf::Image> image;
+        bool withSubview;
+        std::vector<Sample> samples;
+    };
+    const Case cases[] = {
+        {"plain", image, false, {{{105, 130}, red}, {{155, 130}, blue}, {{95, 130}, kWhite}}},
+        {"from parts", parts, false,
+         {{{102, 130}, red}, {{108, 130}, red}, {{130, 130}, blue}, {{198, 158}, blue}}},
+        {"with a subview", image, true,
+         {{{105, 110}, red}, {{120, 130}, Color::rgba(0.5, 1, 0.5)}, {{155, 110}, blue}}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        auto parent = box({0, 0, 400, 300}, kWhite);
+        auto faded = pf::ImageView::withImage(c.image);
+        faded->setFrame({100, 100, c.image->isStretchable() ? 100.0 : 60.0, 60});
+        if (c.withSubview) faded->addSubview(box({10, 20, 40, 20}, kGreen));
+        faded->setAlpha(0.5);
+        window_->addSubview(parent);
+        parent->addSubview(faded);
+        expectSamples(c.samples, c.name);
+    }
 }
 
 TEST_F(RenderTest, CornerRadiusRoundsTheBackgroundAndClipsWhenMasking) {
