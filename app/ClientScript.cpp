@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -199,13 +200,27 @@ void ClientScript::start(std::function<void(const std::string& failure)> done) {
     done_ = std::move(done);
     next_ = 0;
     stepStart_ = pf::Clock::current().monotonic();
+    scheduleTick(kTickMilliseconds);
+}
+
+void ClientScript::scheduleTick(guint milliseconds) {
     g_timeout_add(
-        kTickMilliseconds,
-        [](gpointer self) -> gboolean {
-            static_cast<ClientScript*>(self)->tick();
-            return static_cast<ClientScript*>(self)->done_ ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+        milliseconds,
+        [](gpointer data) -> gboolean {
+            auto* self = static_cast<ClientScript*>(data);
+            self->tick();
+            if (self->done_) self->scheduleTick(self->untilNextTick());
+            return G_SOURCE_REMOVE;
         },
         this);
+}
+
+// A wait sleeps until its end: a script that woke the client every tick of a long wait would
+// be counted in what the client is measured to cost while it waits.
+guint ClientScript::untilNextTick() const {
+    if (next_ >= steps_.size() || steps_[next_].kind != Step::Kind::Wait) return kTickMilliseconds;
+    const double left = steps_[next_].seconds - (pf::Clock::current().monotonic() - stepStart_);
+    return static_cast<guint>(std::clamp(std::ceil(left * 1000), double(kTickMilliseconds), 3.6e6));
 }
 
 void ClientScript::tick() {

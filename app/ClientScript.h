@@ -72,6 +72,8 @@ private:
     bool attempt(pf::Window& window, double now);
     bool scrollTo(pf::Window& window, const Step& step, bool patient, const std::string& where);
     void tick();
+    void scheduleTick(unsigned milliseconds);
+    unsigned untilNextTick() const;
 
     // The drag the script's finger is making: one move a tick, on real time, then a rest at
     // the end before it lifts, so that the list stops where the finger left it.
