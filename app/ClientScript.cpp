@@ -215,12 +215,14 @@ void ClientScript::scheduleTick(guint milliseconds) {
         this);
 }
 
-// A wait sleeps until its end: a script that woke the client every tick of a long wait would
-// be counted in what the client is measured to cost while it waits.
+// A wait sleeps until its end (an hour at a time at most): a script that woke the client every
+// tick of a long wait would be counted in what the client is measured to cost while it waits.
 guint ClientScript::untilNextTick() const {
     if (next_ >= steps_.size() || steps_[next_].kind != Step::Kind::Wait) return kTickMilliseconds;
+    constexpr double kLongestSleep = 3600 * 1000.0;
     const double left = steps_[next_].seconds - (pf::Clock::current().monotonic() - stepStart_);
-    return static_cast<guint>(std::clamp(std::ceil(left * 1000), double(kTickMilliseconds), 3.6e6));
+    return static_cast<guint>(
+        std::clamp(std::ceil(left * 1000), double(kTickMilliseconds), kLongestSleep));
 }
 
 void ClientScript::tick() {

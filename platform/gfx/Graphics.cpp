@@ -442,8 +442,8 @@ struct Graphics::Impl {
         const auto along = pixelsOf(y, start.y, end.y);
         if (!clip || !along) return nullptr;
         const int first = std::min(clip->first, along->first);
-        const auto rows = Pixels{first, std::max(clip->first + clip->length,
-                                                 along->first + along->length) - first};
+        const auto rows = Pixels{
+            first, std::max(clip->first + clip->length, along->first + along->length) - first};
         if (rows.length > kLongestLine) return nullptr;
         GradientKey key{{}, y.pixel(start.y) - first, y.pixel(end.y) - first, rows.length};
         int stops = 0;
@@ -453,9 +453,8 @@ struct Graphics::Impl {
             cairo_pattern_get_color_stop_rgba(p, i, &at, &r, &g, &b, &a);
             key.stops.insert(key.stops.end(), {at, r, g, b, a});
         }
-        cairo_surface_t* column = keptGradient(key, [&] {
-            return lineOf(p, true, rows.first, rows.length, false);
-        });
+        cairo_surface_t* column =
+            keptGradient(key, [&] { return lineOf(p, true, rows.first, rows.length, false); });
         cairo_pattern_t* repeated = repeatedLine(column, true, rows.first);
         cairo_surface_destroy(column);
         return repeated;
@@ -478,7 +477,7 @@ struct Graphics::Impl {
             cairo_surface_t* column;
         };
         struct Columns {
-            std::mutex mutex;  // drawn on more than one thread
+            std::mutex mutex;        // drawn on more than one thread
             std::vector<Kept> kept;  // the most recently drawn last
             ~Columns() {
                 for (Kept& k : kept) cairo_surface_destroy(k.column);
@@ -487,7 +486,8 @@ struct Graphics::Impl {
         static Columns columns;
         std::lock_guard lock(columns.mutex);
         auto& kept = columns.kept;
-        auto it = std::find_if(kept.begin(), kept.end(), [&](const Kept& k) { return k.key == key; });
+        auto it =
+            std::find_if(kept.begin(), kept.end(), [&](const Kept& k) { return k.key == key; });
         if (it == kept.end()) {
             if (kept.size() >= kMostKept) {
                 cairo_surface_destroy(kept.front().column);

@@ -583,9 +583,8 @@ void View::renderTree(Graphics& g, std::vector<Rect>& covers, bool asLook) {
     // One layer for the whole view: it fades as one and casts one shadow, of everything in it.
     // The layer of a confined view is only as large as the view. A faded view that is its own
     // content alone, one paint (a pushed price's mark), is painted faded instead.
-    const bool fadedAlone = faded && !shadowed && subviews_.empty() &&
-                            backgroundColor_.isClear() && !bordered() &&
-                            !Animation::hasTransition(*this);
+    const bool fadedAlone = faded && !shadowed && subviews_.empty() && backgroundColor_.isClear() &&
+                            !bordered() && !Animation::hasTransition(*this);
     const bool layered = (faded && !fadedAlone) || shadowed;
     if (layered && confined) g.clipToRect(b);
     if (layered) g.beginTransparencyLayer(alpha);

@@ -389,9 +389,8 @@ TEST(TextTest, ALineThatFitsItsWidthIsLaidOutOnceForEveryWidth) {
     EXPECT_GT(inkedPixels(b, {0, 0, 300, 30}), 10);
 
     // Too narrow: truncated in a layout of its own, its natural line still the one kept.
-    const Size narrow =
-        textmetrics::sizeWithFont_forWidth(price, kSystem14, natural.width / 2,
-                                           LineBreakMode::TruncateTail);
+    const Size narrow = textmetrics::sizeWithFont_forWidth(price, kSystem14, natural.width / 2,
+                                                           LineBreakMode::TruncateTail);
     EXPECT_LT(narrow.width, natural.width);
     EXPECT_EQ(textlayout::cacheStatistics().misses, 2u);
     EXPECT_EQ(textmetrics::sizeWithFont(price, kSystem14), natural);

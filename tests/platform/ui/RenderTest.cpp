@@ -165,9 +165,13 @@ TEST_F(RenderTest, AFadedImageViewShowsItsImageFadedAsAWhole) {
     };
     const Case cases[] = {
         {"plain", image, false, {{{105, 130}, red}, {{155, 130}, blue}, {{95, 130}, kWhite}}},
-        {"from parts", parts, false,
+        {"from parts",
+         parts,
+         false,
          {{{102, 130}, red}, {{108, 130}, red}, {{130, 130}, blue}, {{198, 158}, blue}}},
-        {"with a subview", image, true,
+        {"with a subview",
+         image,
+         true,
          {{{105, 110}, red}, {{120, 130}, Color::rgba(0.5, 1, 0.5)}, {{155, 110}, blue}}},
     };
     for (const Case& c : cases) {
