@@ -479,11 +479,9 @@ struct Graphics::Impl {
         struct Columns {
             std::mutex mutex;        // drawn on more than one thread
             std::vector<Kept> kept;  // the most recently drawn last
-            ~Columns() {
-                for (Kept& k : kept) cairo_surface_destroy(k.column);
-            }
         };
-        static Columns columns;
+        // Never torn down, so that nothing drawing late in exit finds it gone.
+        static Columns& columns = *new Columns;
         std::lock_guard lock(columns.mutex);
         auto& kept = columns.kept;
         auto it =
