@@ -1,6 +1,7 @@
 #include "config/ZkConfigration.h"
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 #include "config/ZkCssProc.h"
@@ -55,6 +56,13 @@ std::string ZkConfigration::encodeKey(std::string_view key) {
     std::string encoded(key);
     std::replace(encoded.begin(), encoded.end(), '_', '-');
     return encoded;
+}
+
+bool ZkConfigration::isKeptFromServers(std::string_view key) {
+    static const std::set<std::string> kept = {"ssl-trust-file", "ssl-cert-password",
+                                               "site-current", "last-server"};
+    // Keys are read as they are written; a differently cased one is refused all the same.
+    return kept.count(pf::text::toLower(encodeKey(key))) > 0;
 }
 
 std::optional<pf::Value> ZkConfigration::readConfigWithKey(std::string_view key) {

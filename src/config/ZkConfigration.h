@@ -61,6 +61,11 @@ public:
     // Takes the key out of the run-time layer, so that the layers below answer for it again.
     static void removeRtMemoryWithKey(std::string_view key);
     static std::string encodeKey(std::string_view key);
+    // What decides whom the client trusts and where it connects belongs to the user and the
+    // deployment, never to a server's answer: the extra trust roots, the client certificate's
+    // password, the site in use and the site that last answered (which becomes the site in use
+    // when the user makes no choice). The site lists themselves may come from a server.
+    static bool isKeptFromServers(std::string_view key);
     // The text of a server item's entry; empty when it is missing or not a text.
     static std::string itemText(const Dictionary& item, const char* key);
     // "id&type" of a server item; a missing type is the empty text.

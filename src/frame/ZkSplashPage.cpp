@@ -1,6 +1,8 @@
 #include "frame/ZkSplashPage.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <set>
 #include <utility>
 
 #include "config/IdentifierAddition.h"
@@ -100,6 +102,17 @@ bool connectSite(const std::string& site) {
     ZkNetworkController::setAddress(address);
     ZkNetworkController::setNetworkStep(0);
     return ZkNetworkController::connectTCP();
+}
+
+// A server parameter that would decide whom the client trusts or where it connects: not stored,
+// and said once a run, however often the start-up asks again.
+void refuseServerParam(const std::string& key) {
+    static std::set<std::string> told;
+    if (!told.insert(ZkConfigration::encodeKey(key)).second) return;
+    std::fprintf(stderr,
+                 "server parameter %s refused: whom the client trusts and where it connects are "
+                 "not the server's to set\n",
+                 key.c_str());
 }
 
 std::shared_ptr<ZkNetEvent> eventOf(ZkIBizPacket& packet, int32_t senderId) {
@@ -477,6 +490,8 @@ void ZkSplashPage::_updateServerParams(const std::shared_ptr<ZkNetEvent>& event)
                                        {"type", pf::Value(packet->getType())}};
             ZkRequirementsConfig::sharedManager()->enableRequireItem(item);
             requireItems.push_back(pf::Value(item));
+        } else if (ZkConfigration::isKeptFromServers(key)) {
+            refuseServerParam(key);
         } else {
             ZkConfigration::writeConfigWithKey_WithValue(key, pf::Value(value));
         }

@@ -70,6 +70,41 @@ TEST_F(ClientTradeLoginExecutableTest, EveryLoginTapAfterARefusedTradeHandshakeE
                                  {"--set", "ssl-trust-file=" + other.ca})));
 }
 
+// The quote connection's start-up answer is no one's to trust: a server that names its own
+// authority as the trust file, another site as the one in use, or a certificate password, changes
+// none of them. The trade connection then meets a server the client does not trust and ends in the
+// alert; the settings file keeps what the user set, and each refused key is said once.
+TEST_F(ClientTradeLoginExecutableTest, AServerParameterCannotChooseWhomTheTradeLoginTrusts) {
+    const std::string elsewhere = "127.0.0.1:1:" + std::to_string(deadPort()) + ":1:1:Elsewhere";
+    // The simulator's own authority, written into its data folder when it starts.
+    ASSERT_TRUE(startSimulator({"--server-param", "ssl_trust_file=" + dir.path("sim") + "/ca.pem",
+                                "--server-param", "ssl_cert_password=000000", "--server-param",
+                                "site_current=" + elsewhere, "--server-param",
+                                "last_server=" + elsewhere}));
+    ASSERT_EQ(sim->ca, dir.path("sim") + "/ca.pem");
+    // The user trusts another authority, which did not sign this server's certificate.
+    Simulator trusted(dir.path("trusted"));
+    ASSERT_TRUE(trusted.ok());
+    const Ran ran = runScript({"trade_secu_safety=0"},
+                              "expect 行情\ntap 交易\nexpect 网络交易连接创建失败，请稍候重试\n"
+                              "tap 确认\n",
+                              {"--set", "ssl-trust-file=" + trusted.ca});
+    EXPECT_TRUE(passed(ran));
+    auto saved = settings();
+    const auto text = [&](const char* key) {
+        return saved.contains(key) && saved[key].isText() ? saved[key].asText() : "<none>";
+    };
+    EXPECT_EQ(text("ssl-trust-file"), trusted.ca);
+    EXPECT_EQ(text("site-current"), sim->site());
+    EXPECT_EQ(text("last-server"), sim->site());
+    EXPECT_EQ(text("ssl-cert-password"), "<none>");
+    for (const char* key : {"ssl_trust_file", "ssl_cert_password", "site_current", "last_server"}) {
+        const std::string said = std::string("server parameter ") + key + " refused";
+        EXPECT_TRUE(holds(ran.err, said));
+        EXPECT_EQ(ran.err.find(said), ran.err.rfind(said)) << "said more than once\n" << ran.err;
+    }
+}
+
 // A trade login in the real client, from the trade tab, lands in the securities trade frame; what
 // it leaves in the settings file is
 // the form's choices and the saved account, which the next start offers again, and no secret.

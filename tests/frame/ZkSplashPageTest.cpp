@@ -532,6 +532,58 @@ TEST_F(ZkSplashPageTest, UpdateAlertsForNewerVersions) {
     }
 }
 
+// Server parameters overwrite settings, but not those that decide whom the client trusts or
+// where it connects: those keep what the user and the deployment set, whatever the server says.
+TEST_F(ZkSplashPageTest, ServerParametersNeverChangeTrustOrTheSiteInUse) {
+    struct Case {
+        const char* key;
+        const char* sent;
+        bool stored;  // false: what was there before stays
+    };
+    const char* elsewhere = "10.0.0.9:1:2:3:4:Elsewhere";
+    const Case cases[] = {
+        {"ssl_trust_file", "/tmp/other-roots.pem", false},
+        {"ssl-trust-file", "data.plist", false},
+        {"SSL_TRUST_FILE", "data.plist", false},
+        {"ssl_cert_password", "000000", false},
+        {"site_current", elsewhere, false},
+        {"last_server", elsewhere, false},
+        // The site lists and the start pages stay the server's to give; a start page is only
+        // ever looked up inside the web folder.
+        {"site_cm", elsewhere, true},
+        {"web_url_research_pad", "./html/research/index.html", true},
+        {"zk_note", "a note", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const bool siteInUse = std::string(c.key) == "site_current";
+        const bool lastServer = std::string(c.key) == "last_server";
+        // The sequence itself writes the site it reached, on the site the test gives it.
+        const std::string before = siteInUse || lastServer ? siteText() : "before";
+        page.reset();
+        messages->numbers.clear();
+        set(c.key, before);
+        set("site_current", siteText());
+        auto rows = sim::defaultServerParams();
+        rows.push_back({c.key, c.sent, 0, "", "", ""});
+        server->registry().on(
+            104, 300, [rows](const sim::Request& r) { return sim::serverParamsAnswer(r, rows); });
+        start();
+        ASSERT_TRUE(pumpUntil([&] { return reached2002(); }));
+        const std::string expected = c.stored ? c.sent : before;
+        // What the settings file layer holds, and what the file saved holds.
+        auto layer = ZkConfigration::sharedManager()->fileConfDic();
+        ASSERT_TRUE(layer.count(ZkConfigration::encodeKey(c.key)));
+        EXPECT_EQ(layer[ZkConfigration::encodeKey(c.key)].asText(), expected);
+        auto saved = pf::plist::readDictionary(ZkConfigration::sharedManager()->settingsFilePath());
+        ASSERT_TRUE(saved);
+        auto it = saved->find(ZkConfigration::encodeKey(c.key));
+        ASSERT_NE(it, saved->end());
+        EXPECT_EQ(it->second.asText(), expected);
+        if (!siteInUse) set(c.key, "");
+    }
+}
+
 TEST_F(ZkSplashPageTest, AStartThatAsksForRegistrationShowsThePanelRegistersAndContinues) {
     auto rows = sim::defaultServerParams();
     for (auto& row : rows)
