@@ -68,11 +68,18 @@ std::shared_ptr<WebPlugin> WebContainerViewController::pluginNamed(
     return it == plugins_.end() ? nullptr : it->second;
 }
 
-std::string WebContainerViewController::wwwFolderURL() const {
+namespace {
+// A folder of the bundle with its links and ".." resolved; empty when it cannot be.
+std::filesystem::path bundleFolder(const std::string& folder) {
     std::error_code ec;
     auto dir = std::filesystem::weakly_canonical(
-        std::filesystem::absolute(files::join(files::bundleDir(), wwwFolderName_)), ec);
-    std::string path = dir.string();
+        std::filesystem::absolute(files::join(files::bundleDir(), folder)), ec);
+    return ec ? std::filesystem::path() : dir;
+}
+}  // namespace
+
+std::string WebContainerViewController::wwwFolderURL() const {
+    std::string path = bundleFolder(wwwFolderName_).string();
     if (path.empty() || path.back() != '/') path += '/';
     return "file://" + path;
 }
@@ -105,15 +112,26 @@ bool WebContainerViewController::frameMayUsePlugins(const std::string& frameURL)
 }
 
 std::string WebContainerViewController::startPageURL() const {
-    std::string file = startPage_.substr(0, startPage_.find('?'));
-    std::string query = startPage_.find('?') == std::string::npos
-                            ? std::string()
-                            : startPage_.substr(startPage_.find('?'));
-    std::string path = files::join(files::join(files::bundleDir(), wwwFolderName_), file);
-    if (!files::exists(path)) return {};
+    return pageURLInFolder(wwwFolderName_, startPage_).value_or("");
+}
+
+std::optional<std::string> WebContainerViewController::pageURLInFolder(const std::string& folder,
+                                                                       const std::string& page) {
+    const auto q = page.find('?');
+    const std::string file = page.substr(0, q);
+    const std::string query = q == std::string::npos ? std::string() : page.substr(q + 1);
+    if (file.empty() || file.front() == '/') return std::nullopt;
+    // Compared once links and ".." are resolved, so that no spelling of a path leads out.
+    const auto root = bundleFolder(folder);
+    if (root.empty()) return std::nullopt;
     std::error_code ec;
-    return "file://" +
-           std::filesystem::weakly_canonical(std::filesystem::absolute(path), ec).string() + query;
+    const auto found = std::filesystem::weakly_canonical(root / file, ec);
+    if (ec) return std::nullopt;
+    const std::string rootText = root.string() + "/";
+    const std::string path = found.string();
+    if (path.compare(0, rootText.size(), rootText) != 0) return std::nullopt;
+    if (!files::exists(path) || files::isDirectory(path)) return std::nullopt;
+    return "file://" + path + (query.empty() ? std::string() : "?" + query);
 }
 
 void WebContainerViewController::loadStartPage() {

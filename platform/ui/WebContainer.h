@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,12 @@ public:
     std::string wwwFolderURL() const;
     // The start page's file URL, or empty when the file is not in the web folder.
     std::string startPageURL() const;
+    // The file URL of a page in a folder of the bundle: the page's path (before any "?") taken
+    // inside the folder, its query kept. Nothing outside the folder is ever answered: an absolute
+    // path, a way out by "..", or a link that leads elsewhere gives none, as does a page that is
+    // no file there.
+    static std::optional<std::string> pageURLInFolder(const std::string& folder,
+                                                      const std::string& page);
     void loadStartPage();
 
     // A property list of the bundle by name (".plist" added); empty when missing or unreadable.

@@ -15,12 +15,12 @@
 #include "frame/ZkPage.h"
 #include "frame/ZkViewController.h"
 #include "frame/ZkViewPage.h"
-#include "platform/base/Files.h"
 #include "platform/base/Json.h"
 #include "platform/base/Text.h"
 #include "platform/base/Timer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/View.h"
+#include "platform/ui/WebContainer.h"
 #include "quote/ZkCodeInfo.h"
 #include "quote/ZkStockBasicInfo.h"
 #include "quote/ZkStockInfoDataImpl.h"
@@ -181,23 +181,7 @@ void ZkHybridControl::setPageInfo_path(std::weak_ptr<ZkHybridBoundPage> page,
 
 std::optional<std::string> ZkHybridControl::pathForResource_folderName(const std::string& path,
                                                                        const std::string& folder) {
-    auto q = path.find('?');
-    std::string file = q == std::string::npos ? path : path.substr(0, q);
-    std::string query = q == std::string::npos ? std::string() : path.substr(q + 1);
-    auto slash = file.rfind('/');
-    std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
-    std::string sub = slash == std::string::npos ? std::string() : file.substr(0, slash);
-    std::string dir = sub.empty() ? folder : folder + "/" + sub;
-    if (name.empty()) return std::nullopt;
-    // Only files inside the bundle's web folder: no way out of it by "..".
-    for (const auto& piece : pf::text::split(dir, "/")) {
-        if (piece == "..") return std::nullopt;
-    }
-    std::string full = pf::files::join(pf::files::join(pf::files::bundleDir(), dir), name);
-    if (!pf::files::exists(full) || pf::files::isDirectory(full)) return std::nullopt;
-    std::string url = "file://" + full;
-    if (!query.empty()) url += "?" + query;
-    return url;
+    return pf::WebContainerViewController::pageURLInFolder(folder, path);
 }
 
 void ZkHybridControl::reloadWebPage() {

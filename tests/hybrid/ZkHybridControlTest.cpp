@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -25,6 +26,7 @@
 #include "platform/base/Json.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/View.h"
+#include "platform/ui/WebContainer.h"
 #include "platform/ui/Window.h"
 #include "quote/ZkAnsSimpleSecuInit.h"
 #include "quote/ZkStockBasicInfo.h"
@@ -68,16 +70,42 @@ protected:
 };
 
 TEST_F(ZkHybridControlBundleTest, StartPagesResolveInsideTheWebFolderOnly) {
+    const std::string trader = "file://" + dir.path("www/html/trader/trader_a.html");
     EXPECT_EQ(ZkHybridControl::pathForResource_folderName(
                   "./html/trader/trader_a.html?id=1001&modelId=10", "www"),
-              "file://" + dir.path("www/./html/trader/trader_a.html?id=1001&modelId=10"));
+              trader + "?id=1001&modelId=10");
     EXPECT_EQ(ZkHybridControl::pathForResource_folderName("html/trader/trader_a.html", "www"),
-              "file://" + dir.path("www/html/trader/trader_a.html"));
-    for (const char* missing : {"html/none.html", "../outside.html", "html/../../outside.html",
-                                "html/trader", "", "?x=1"}) {
+              trader);
+    // A way back in after a step out stays inside.
+    EXPECT_EQ(
+        ZkHybridControl::pathForResource_folderName("html/../html/trader/trader_a.html?", "www"),
+        trader);
+    // A link inside the folder that leads out of it.
+    std::filesystem::create_symlink(dir.path("outside.html"), dir.path("www/html/link.html"));
+    for (const std::string& missing :
+         {std::string("html/none.html"), std::string("../outside.html"),
+          std::string("html/../../outside.html"), std::string("./html/../../outside.html?x=1"),
+          dir.path("outside.html"), "/" + dir.path("www/html/trader/trader_a.html"),
+          std::string("http://127.0.0.1:1/outside.html"), std::string("html/link.html"),
+          std::string("html/trader"), std::string(""), std::string("?x=1")}) {
         EXPECT_EQ(ZkHybridControl::pathForResource_folderName(missing, "www"), std::nullopt)
             << missing;
     }
+}
+
+// The container's own start page goes through the same rule: a start page from the settings that
+// leads out of the web folder loads nothing from outside it.
+TEST_F(ZkHybridControlBundleTest, AStartPageOutsideTheWebFolderIsNotLoaded) {
+    pf::WebContainerViewController container;
+    for (const std::string& page :
+         {std::string("../../../../elsewhere/evil.html"), std::string("../outside.html"),
+          dir.path("outside.html"), std::string("http://127.0.0.1:1/outside.html")}) {
+        container.setStartPage(page);
+        EXPECT_EQ(container.startPageURL(), "") << page;
+    }
+    container.setStartPage("./html/trader/trader_a.html?id=1");
+    EXPECT_EQ(container.startPageURL(),
+              "file://" + dir.path("www/html/trader/trader_a.html") + "?id=1");
 }
 
 TEST_F(ZkHybridControlBundleTest, PagesWriteOnlyTheirOwnSettingsAndOnlyFromAnArray) {
