@@ -80,10 +80,35 @@ bool readFile(const std::string& path, std::string* out, std::string* error) {
     return true;
 }
 
+// The length of the private value in a key's DER form (SEQUENCE { INTEGER 1, OCTET STRING ... }),
+// or 0 when the form is not that.
+size_t privateValueLength(const gnutls_datum_t& der) {
+    const unsigned char* p = der.data;
+    size_t at = 2;
+    if (der.size < 2) return 0;
+    if (p[1] & 0x80) at += p[1] & 0x7f;
+    if (der.size < at + 5 || p[at] != 0x02 || p[at + 1] != 0x01 || p[at + 3] != 0x04) return 0;
+    return p[at + 4];
+}
+
+// A P-256 key whose private value is written at its fixed 32 bytes. The library writes the value
+// as a number: with a leading zero byte when its top bit is set, shorter when it starts with
+// zeros, which strict readers refuse; such keys are drawn again.
 bool generateKey(Key& key, std::string* error) {
-    int rc = gnutls_x509_privkey_generate(key.k, GNUTLS_PK_ECDSA,
-                                          GNUTLS_CURVE_TO_BITS(GNUTLS_ECC_CURVE_SECP256R1), 0);
-    return rc < 0 ? fail(error, "cannot generate a key", rc) : true;
+    constexpr size_t kValueBytes = 32;
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        int rc = gnutls_x509_privkey_generate(key.k, GNUTLS_PK_ECDSA,
+                                              GNUTLS_CURVE_TO_BITS(GNUTLS_ECC_CURVE_SECP256R1), 0);
+        if (rc < 0) return fail(error, "cannot generate a key", rc);
+        Datum der;
+        rc = gnutls_x509_privkey_export2(key.k, GNUTLS_X509_FMT_DER, &der.d);
+        if (rc < 0) return fail(error, "cannot export a key", rc);
+        if (privateValueLength(der.d) == kValueBytes) return true;
+        gnutls_x509_privkey_deinit(key.k);
+        gnutls_x509_privkey_init(&key.k);
+    }
+    if (error) *error = "cannot generate a key written at its full length";
+    return false;
 }
 
 // A random positive serial of 16 bytes.
