@@ -22,8 +22,11 @@
 #include "platform/base/PropertyList.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/WebView.h"
+#include "platform/ui/Window.h"
 
 namespace {
 
@@ -44,11 +47,19 @@ const char* kUsage =
     "                        expect TEXT, expect-none TEXT, wait SECONDS, patience SECONDS,\n"
     "                        dump, screenshot FILE); a step that fails quits with status 1\n"
     "  --help                this text\n"
-    "SIGINT and SIGTERM quit cleanly, saving the settings file and the user defaults.\n";
+    "SIGINT and SIGTERM quit cleanly, saving the settings file and the user defaults.\n"
+    "A data folder in use by another zk-client is left alone: the client says so and quits\n"
+    "with status 1.\n";
 
 const char* const kUnwritableDataNotice = "数据目录无法写入，本次的设置和数据将不会保存";
 const char* const kSaveFailedNotice = "设置和数据保存失败，请检查存储空间";
 const char* const kSettingsResetNotice = "设置文件已损坏无法读取，已恢复默认设置（原文件已另存）";
+const char* const kFolderInUseTitle = "数据文件夹正在使用";
+const char* const kQuitTitle = "退出";
+
+std::string folderInUseText(const std::string& folder) {
+    return "另一个客户端正在使用数据文件夹 " + folder + "。请先退出那个客户端再启动。";
+}
 
 struct Options {
     std::optional<std::string> bundle;
@@ -184,6 +195,72 @@ gboolean quitOnTimer(gpointer) {
     return G_SOURCE_REMOVE;
 }
 
+// The notice of a refused start: the title, the text and a button that quits, on a dimmed screen.
+std::shared_ptr<pf::Window> folderInUseWindow(const std::string& folder) {
+    auto window = pf::Window::create();
+    window->setBackgroundColor(pf::Color::white(0.25));
+    const double width = 560, height = 250;
+    auto box = pf::View::withFrame({(window->bounds().width() - width) / 2,
+                                    (window->bounds().height() - height) / 2, width, height});
+    box->setBackgroundColor(pf::Color::white(1));
+    box->layer().cornerRadius = 10;
+    box->layer().masksToBounds = true;
+    window->addSubview(box);
+
+    auto title = pf::Label::withFrame({24, 24, width - 48, 32});
+    title->setText(kFolderInUseTitle);
+    title->setFont(pf::Font::boldSystemFontOfSize(22));
+    title->setTextAlignment(pf::TextAlignment::Center);
+    title->setBackgroundColor(pf::Color::clear());
+    box->addSubview(title);
+
+    // A long folder path wraps inside it rather than running off the box.
+    auto text = pf::Label::withFrame({32, 70, width - 64, 100});
+    text->setText(folderInUseText(folder));
+    text->setFont(pf::Font::systemFontOfSize(17));
+    text->setTextColor(pf::Color::white(0.15));
+    text->setNumberOfLines(0);
+    text->setLineBreakMode(pf::LineBreakMode::CharWrap);
+    text->setBackgroundColor(pf::Color::clear());
+    box->addSubview(text);
+
+    auto quit = pf::Button::buttonWithType(pf::ButtonType::RoundedRect);
+    quit->setFrame({(width - 140) / 2, height - 68, 140, 44});
+    quit->setTitle_forState(kQuitTitle, pf::ControlStateNormal);
+    quit->titleLabel()->setFont(pf::Font::boldSystemFontOfSize(17));
+    quit->addTarget_action_forControlEvents(
+        [](pf::Control&, const pf::TouchEvent*) { pf::RunLoop::main().quit(); },
+        pf::ControlEventTouchUpInside);
+    box->addSubview(quit);
+    return window;
+}
+
+// Every save rewrites its whole file from memory, so a second client on a folder in use would
+// lose the first one's changes or its own: it says so and quits before it reads or writes
+// anything there. In a window the user sees why until the window is closed or 退出 is touched.
+[[noreturn]] void refuseFolderInUse(const std::string& folder, pf::Backend backend,
+                                    const Options& options) {
+    std::fprintf(stderr,
+                 "zk-client: the data folder %s is in use by another zk-client; quitting without "
+                 "touching it\n",
+                 folder.c_str());
+    if (backend != pf::Backend::Desktop) finish(1);
+    auto window = folderInUseWindow(folder);
+    if (options.quitAfter) {
+        g_timeout_add(static_cast<guint>(std::lround(*options.quitAfter * 1000)), quitOnTimer,
+                      nullptr);
+    }
+    pf::HeadlessScreen screen(window);
+    pf::DesktopWindow desktop(window);
+    if (!desktop.show()) finish(fail(pf::DesktopWindow::kNoDisplayMessage));
+    desktop.run();
+    desktop.close();
+    if (options.screenshot && !screen.writePng(*options.screenshot)) {
+        fail("cannot write the screenshot " + *options.screenshot);
+    }
+    finish(1);
+}
+
 // Kept to the end of the process: its timer refers to it.
 std::unique_ptr<ClientScript> script;
 std::string scriptFailure;
@@ -239,8 +316,22 @@ int main(int argc, char** argv) {
     // that; it does not end the client.
     std::signal(SIGXFSZ, SIG_IGN);
 
+    // Held to the end of the process, taken before the write probe or anything else touches the
+    // folder. A folder that cannot be locked for another reason is used as before: the client
+    // copes with one it cannot write into, and says that below.
+    const std::string dataDir = pf::files::dataDir();
+    const auto dataLock = pf::files::FolderLock::tryLock(dataDir, &why);
+    if (dataLock.state() == pf::files::FolderLock::State::InUse) {
+        refuseFolderInUse(dataDir, backend.backend, options);
+    }
+    if (!dataLock.held()) {
+        std::fprintf(stderr, "zk-client: %s; going on without keeping other zk-clients out\n",
+                     why.c_str());
+        std::fflush(stderr);
+    }
+
     // Nothing the user changes could be saved: said before anything is lost, not at quit.
-    const bool dataWritable = pf::files::canWriteInto(pf::files::dataDir(), &why);
+    const bool dataWritable = pf::files::canWriteInto(dataDir, &why);
     if (!dataWritable) {
         std::fprintf(stderr, "zk-client: %s; settings and saved data are lost at quit\n",
                      why.c_str());

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <glib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <mutex>
 #include <system_error>
+#include <utility>
 
 namespace pf::files {
 
@@ -358,6 +360,46 @@ bool writeAtomically(const std::string& path, std::string_view data, std::string
 void setWriteFailureObserver(std::function<void(const std::string&)> observer) {
     std::lock_guard lock(folders().mutex);
     folders().writeFailed = std::move(observer);
+}
+
+FolderLock FolderLock::tryLock(const std::string& folder, std::string* error) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        setError(error, "cannot open the folder " + folder + ": " + errnoText(errno));
+        return FolderLock(State::CannotOpen);
+    }
+    int result;
+    do {
+        result = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        const int code = errno;
+        ::close(fd);
+        if (code == EWOULDBLOCK) {
+            setError(error, "the folder " + folder + " is held by another taker");
+            return FolderLock(State::InUse);
+        }
+        setError(error, "cannot lock the folder " + folder + ": " + errnoText(code));
+        return FolderLock(State::CannotLock);
+    }
+    return FolderLock(State::Held, fd);
+}
+
+FolderLock::FolderLock(FolderLock&& other) noexcept
+    : state_(other.state_), fd_(std::exchange(other.fd_, -1)) {}
+
+FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        state_ = other.state_;
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+FolderLock::~FolderLock() {
+    // Closing the only descriptor of the open folder lets the hold go.
+    if (fd_ >= 0) ::close(fd_);
 }
 
 void setBeforeRenameHookForTesting(std::function<bool()> hook) {

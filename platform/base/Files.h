@@ -78,6 +78,39 @@ bool writeAtomically(const std::string& path, std::string_view data, std::string
 // wrote; an empty function stops it.
 void setWriteFailureObserver(std::function<void(const std::string&)> observer);
 
+// An exclusive hold on a folder for as long as the object lives, so that two processes never
+// share one: flock(2) on the folder itself, so that no lock file is left behind, a read-only
+// folder can be held, and the system lets go however the process ends. Only takers that ask are
+// refused. The hold belongs to the open folder, not to the process: a second tryLock() in the
+// same process is refused as well, and a forked child shares its parent's hold.
+class FolderLock {
+public:
+    enum class State {
+        Held,
+        InUse,       // another holder has it
+        CannotOpen,  // missing, not a folder, or not readable
+        CannotLock,  // the file system refused the lock itself
+    };
+
+    // Never waits; unless it holds, *error (when given) says why, naming the folder.
+    static FolderLock tryLock(const std::string& folder, std::string* error = nullptr);
+
+    FolderLock(FolderLock&& other) noexcept;
+    FolderLock& operator=(FolderLock&& other) noexcept;
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    ~FolderLock();
+
+    State state() const { return state_; }
+    bool held() const { return state_ == State::Held; }
+
+private:
+    explicit FolderLock(State state, int fd = -1) : state_(state), fd_(fd) {}
+
+    State state_ = State::CannotOpen;
+    int fd_ = -1;
+};
+
 // Called by writeAtomically() between writing the temporary file and renaming it; returning false
 // fails the write there, as if the process had died (the temporary file is then removed). An
 // empty function removes the hook.

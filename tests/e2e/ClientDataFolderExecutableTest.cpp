@@ -1,5 +1,6 @@
 // The zk-client executable's data folder: quitting cleanly writes the screen and the settings,
-// starts keep the folder private, and a damaged, unwritable or full one is said and loses nothing.
+// starts keep the folder private, a damaged, unwritable or full one is said and loses nothing, and
+// a second client on a folder in use leaves it alone.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -156,15 +157,20 @@ TEST_F(ClientDataFolderExecutableTest,
         const char* what;
         std::vector<std::string> args;
         std::vector<std::string> env;
+        // A folder that cannot even be opened cannot be locked either: said, and the run goes on.
+        bool lockable;
     };
     std::vector<Case> cases{
-        {"the default data folder under a file", {}, {"XDG_DATA_HOME=" + dir.path("plain/share")}},
+        {"the default data folder under a file",
+         {},
+         {"XDG_DATA_HOME=" + dir.path("plain/share")},
+         false},
     };
     const std::string readOnly = dir.path("read-only");
     ASSERT_TRUE(pf::files::makeDirectories(readOnly));
     ::chmod(readOnly.c_str(), 0500);
     if (::access(readOnly.c_str(), W_OK) != 0) {
-        cases.push_back({"a read-only data folder", {"--data-dir", readOnly}, {}});
+        cases.push_back({"a read-only data folder", {"--data-dir", readOnly}, {}, true});
     } else {
         std::printf("(a read-only data folder is not tried: this user writes into it anyway)\n");
     }
@@ -181,6 +187,8 @@ TEST_F(ClientDataFolderExecutableTest,
         ASSERT_EQ(run.wait(90), 0) << run.err() << run.out();
         EXPECT_FALSE(crashed(run.err())) << run.err();
         EXPECT_TRUE(holds(run.err(), "settings and saved data are lost at quit"));
+        const bool unlocked = holds(run.err(), "going on without keeping other zk-clients out");
+        EXPECT_EQ(unlocked, !c.lockable) << run.err();
     }
     ::chmod(readOnly.c_str(), 0700);
 }
@@ -209,6 +217,54 @@ TEST_F(ClientDataFolderExecutableTest, AFullDiskIsSaidAtStartAndTheSettingsOnDis
         EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
         EXPECT_EQ(name.find(".write-test"), std::string::npos) << name;
     }
+}
+
+// Every save rewrites whole files from memory: a second client on a folder in use quits at once,
+// touching nothing there, and the first one's changes are what the folder keeps.
+TEST_F(ClientDataFolderExecutableTest, ASecondClientOnAFolderInUseQuitsTouchingNothing) {
+    ASSERT_TRUE(startSimulator());
+    const std::string data = dir.path("data");
+    const std::string file = pf::files::join(data, "data.plist");
+    // The first client settles on the main screen and tells it with a dump; then, after the
+    // second one has come and gone, adds 000001 to my stocks.
+    std::vector<std::string> args = onTheSimulator({"zk_e2e_marker=first"});
+    args.insert(args.end(),
+                {"--script", writeScript(dir, "first.txt",
+                                         "patience 30\nexpect 行情\nwait 1\ndump\nwait 4\n"
+                                         "tap 首拼字母或代码\nwait 1\ntype 000001\n"
+                                         "expect 平和银行\nwait 1\ntap 平和银行\n"
+                                         "expect 添加自选\ntap 添加自选\n"
+                                         "expect 平和银行 添加成功\ntap 确定\n")});
+    Child first(client(args), {"TZ=Asia/Shanghai"});
+    const auto end = Clock::now() + std::chrono::seconds(60);
+    while (first.out().find("Window frame=") == std::string::npos && Clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_NE(first.out().find("Window frame="), std::string::npos) << first.err();
+    const auto before = pf::files::readAll(file);
+    ASSERT_TRUE(before);
+    const auto names = pf::files::list(data);
+
+    Child second(client({"--set", "zk_e2e_marker=second", "--quit-after", "20"}));
+    ASSERT_EQ(second.wait(30), 1) << second.err();
+    EXPECT_FALSE(crashed(second.err())) << second.err();
+    EXPECT_TRUE(holds(second.err(), "the data folder " + data + " is in use by another zk-client"));
+    EXPECT_EQ(pf::files::readAll(file), before) << "the second client wrote the settings file";
+    EXPECT_EQ(pf::files::list(data), names);
+
+    ASSERT_EQ(first.wait(90), 0) << first.err() << first.out();
+    EXPECT_FALSE(crashed(first.err())) << first.err();
+    auto saved = settings();
+    EXPECT_EQ(saved["zk-e2e-marker"].asText(), "first");
+    EXPECT_TRUE(holds(saved["my-stocks"].asText(), "000001"));
+
+    // The folder is free again once the first client has gone.
+    Child third(client({"--set", "zk_e2e_marker=third", "--quit-after", "0.5"}));
+    ASSERT_EQ(third.wait(30), 0) << third.err();
+    EXPECT_FALSE(holds(third.err(), "in use")) << third.err();
+    saved = settings();
+    EXPECT_EQ(saved["zk-e2e-marker"].asText(), "third");
+    EXPECT_TRUE(holds(saved["my-stocks"].asText(), "000001"));
 }
 
 }  // namespace

@@ -2,12 +2,18 @@
 // ClientWindowUnderXvfb) and are skipped without one, so that the plain run leaves them out.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "e2e/ClientRun.h"
+#include "platform/base/Files.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/Image.h"
 
@@ -27,6 +33,59 @@ TEST_F(ClientWindowExecutableTest, OnADisplayTheWindowQuitsCleanlyWithItsScreens
     EXPECT_FALSE(crashed(run.err())) << run.err();
     EXPECT_TRUE(pngSize(shot));
     EXPECT_EQ(settings()["zk-e2e-marker"].asText(), "window");
+}
+
+// On a display a second client on a data folder in use says so in its window, not only on
+// stderr, and quits with status 1 leaving the folder to the first.
+TEST_F(ClientWindowExecutableTest, OnADisplayASecondClientOnAFolderInUseSaysSoInItsWindow) {
+    // Runs under a virtual display (CTest's ClientWindowUnderXvfb); skipped without one.
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    const std::string data = dir.path("data");
+    const std::string file = pf::files::join(data, "data.plist");
+    Child first(client({"--set", "zk_e2e_marker=first", "--quit-after", "60"}));
+    // The setting is written at start, with the folder already held.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!pf::files::exists(file) && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(pf::files::exists(file)) << first.err();
+
+    const std::string shot = dir.path("in-use.png");
+    Child second({ZK_CLIENT_EXE, "--window", "--data-dir", data, "--set", "zk_e2e_marker=second",
+                  "--screenshot", shot, "--quit-after", "1"});
+    ASSERT_EQ(second.wait(60), 1) << second.err();
+    EXPECT_FALSE(crashed(second.err())) << second.err();
+    EXPECT_TRUE(holds(second.err(), "the data folder " + data + " is in use by another zk-client"));
+    ASSERT_EQ(pngSize(shot), std::make_pair(1024u, 768u));
+
+    // The white box of the notice on the dimmed screen, with dark text on it: the title in its
+    // top band, the folder's message below.
+    auto image = pf::Image::imageWithContentsOfFile(shot);
+    ASSERT_TRUE(image);
+    pf::Bitmap screen({1024, 768});
+    {
+        pf::Graphics g(screen);
+        g.drawImage(*image, {0, 0, 1024, 768});
+    }
+    const pf::Color outside = screen.colorAt({100.5, 100.5});
+    EXPECT_LT(outside.red + outside.green + outside.blue, 1.5) << outside;
+    auto inked = [&](double top, double bottom) {
+        int dark = 0;
+        for (double y = top + 0.5; y < bottom; y += 1)
+            for (double x = 232 + 24.5; x < 232 + 536; x += 1) {
+                const pf::Color c = screen.colorAt({x, y});
+                if (c.red + c.green + c.blue < 1.2) ++dark;
+            }
+        return dark;
+    };
+    const pf::Color box = screen.colorAt({232 + 10.5, 259 + 200.5});
+    EXPECT_GT(box.red + box.green + box.blue, 2.8) << box;
+    EXPECT_GT(inked(259 + 24, 259 + 56), 100) << "no title";
+    EXPECT_GT(inked(259 + 70, 259 + 170), 300) << "no message";
+
+    first.signal(SIGTERM);
+    ASSERT_EQ(first.wait(30), 0) << first.err();
+    EXPECT_EQ(settings()["zk-e2e-marker"].asText(), "first");
 }
 
 // On a display a screenshot changes nothing the user did: taken between the password and the

@@ -3,15 +3,21 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace pf::files {
@@ -392,6 +398,137 @@ TEST_F(FilesTest, WriteAtomicallyFailsCleanlyWhereItCannotWrite) {
     EXPECT_FALSE(exists(path("missing")));
     EXPECT_EQ(list(dir_), std::vector<std::string>{"occupied"});
     EXPECT_TRUE(list(path("occupied")).empty());
+}
+
+// The exit status of a child, or -1 when it did not exit by itself within 30 s (it is killed then).
+int exitStatusOf(pid_t pid) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > end) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The lock as another process asks for it. The child makes only system calls, since the test
+// process has threads and a forked copy of it may not allocate.
+enum Taken { kTook = 0, kRefused = 1, kNotOpened = 2 };
+
+int takenByAnotherProcess(const std::string& folder) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) ::_exit(kNotOpened);
+        ::_exit(::flock(fd, LOCK_EX | LOCK_NB) == 0 ? kTook : kRefused);
+    }
+    return pid < 0 ? -1 : exitStatusOf(pid);
+}
+
+// Another process that takes a folder's lock and holds it until it is killed.
+class OtherHolder {
+public:
+    explicit OtherHolder(const std::string& folder) {
+        int told[2];
+        if (::pipe(told) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(told[0]);
+            const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            const char took = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
+            (void)!::write(told[1], &took, 1);
+            for (;;) ::pause();
+        }
+        ::close(told[1]);
+        pollfd answer{told[0], POLLIN, 0};
+        char took = 'n';
+        if (pid_ > 0 && ::poll(&answer, 1, 30000) == 1) (void)!::read(told[0], &took, 1);
+        ::close(told[0]);
+        holds_ = took == 'y';
+    }
+    ~OtherHolder() { kill(); }
+
+    bool holds() const { return holds_; }
+    // Ends the process as a crash would, with no chance to let go by itself.
+    void kill() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool holds_ = false;
+};
+
+TEST_F(FilesTest, AFolderLockKeepsOtherTakersOutForItsLifeAndLeavesNoFile) {
+    const std::string readOnly = path("read-only");
+    ASSERT_TRUE(makeDirectories(readOnly));
+    ::chmod(readOnly.c_str(), 0500);
+    struct Case {
+        const char* what;
+        std::string folder;
+    };
+    const Case cases[] = {{"writable", dir_}, {"read-only", readOnly}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            std::string error;
+            FolderLock lock = FolderLock::tryLock(c.folder, &error);
+            ASSERT_TRUE(lock.held()) << error;
+            EXPECT_EQ(takenByAnotherProcess(c.folder), kRefused);
+            // A second open of the folder is a second taker, even in this process.
+            std::string why;
+            FolderLock again = FolderLock::tryLock(c.folder, &why);
+            EXPECT_EQ(again.state(), FolderLock::State::InUse);
+            EXPECT_NE(why.find(c.folder), std::string::npos) << why;
+            // A lock moved on is still the one hold.
+            FolderLock moved = std::move(lock);
+            EXPECT_EQ(takenByAnotherProcess(c.folder), kRefused);
+        }
+        EXPECT_EQ(takenByAnotherProcess(c.folder), kTook) << "let go with the object";
+        EXPECT_TRUE(FolderLock::tryLock(c.folder).held());
+    }
+    ::chmod(readOnly.c_str(), 0700);
+    EXPECT_EQ(list(dir_), std::vector<std::string>{"read-only"});
+    EXPECT_TRUE(list(readOnly).empty());
+}
+
+TEST_F(FilesTest, AFolderHeldByAnotherProcessIsInUseUntilThatProcessDies) {
+    OtherHolder other(dir_);
+    ASSERT_TRUE(other.holds());
+    std::string error;
+    EXPECT_EQ(FolderLock::tryLock(dir_, &error).state(), FolderLock::State::InUse);
+    EXPECT_NE(error.find(dir_), std::string::npos) << error;
+    other.kill();
+    EXPECT_TRUE(FolderLock::tryLock(dir_).held()) << "the system lets go of a killed holder's lock";
+}
+
+TEST_F(FilesTest, AFolderLockTellsAFolderItCannotOpen) {
+    put("plain", "x");
+    struct Case {
+        std::string folder;
+        const char* why;
+    };
+    const Case cases[] = {
+        {path("missing"), "No such file or directory"},
+        {path("plain"), "Not a directory"},
+        {path("plain/data"), "Not a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        std::string error;
+        EXPECT_EQ(FolderLock::tryLock(c.folder, &error).state(), FolderLock::State::CannotOpen);
+        EXPECT_NE(error.find(c.folder), std::string::npos) << error;
+        EXPECT_NE(error.find(c.why), std::string::npos) << error;
+    }
+    EXPECT_EQ(list(dir_), std::vector<std::string>{"plain"}) << "nothing made on the way";
 }
 
 }  // namespace
