@@ -38,12 +38,17 @@ const char* kUsage =
     "                          tree's keys/pushkey.hex); without it the push paths answer 503\n"
     "  --require-client-cert   the TLS port takes only clients with a certificate from the\n"
     "                          run's authority\n"
+    "  --tls-tickets N         after each handshake the TLS port sends N TLS 1.3 session\n"
+    "                          tickets (0 to 8), as common servers do (default: none)\n"
+    "  --tls-version 1.2       the TLS port speaks TLS 1.2 only (default: 1.2 and 1.3)\n"
     "  --silent-unknown        requests without a handler get no answer (default: return\n"
     "                          code 1 naming the sub-system and function)\n"
     "  --fault SPEC            misbehave, repeatable: delay:SECONDS, drop, bad-check,\n"
-    "                          split[:PIECES], merge[:FRAMES], close, spoil-body,\n"
-    "                          short-body, long-header[:BYTES], long-list[:ROWS],\n"
-    "                          inflate-bomb, speak-first; add\n"
+    "                          split[:PIECES], merge[:FRAMES], close (instead of the\n"
+    "                          answer), close:SECONDS (answer, close that much later),\n"
+    "                          reset, reset:SECONDS (the same with a reset, RST),\n"
+    "                          spoil-body, short-body, long-header[:BYTES],\n"
+    "                          long-list[:ROWS], inflate-bomb, speak-first; add\n"
     "                          @SUB/FN to limit it to one function (delay:0.5@104/302),\n"
     "                          #TIMES to its first answers (long-header@109/5000#1)\n"
     "  --server-param KEY=VALUE\n"
@@ -134,6 +139,16 @@ int main(int argc, char** argv) {
             options.requireClientCert = true;
         } else if (arg == "--silent-unknown") {
             options.silentUnknown = true;
+        } else if (arg == "--tls-tickets") {
+            char* end = nullptr;
+            const long n = value(&v) && !v.empty() ? std::strtol(v.c_str(), &end, 10) : -1;
+            if (!end || *end != '\0' || n < 0 || n > 8) {
+                return usageError("--tls-tickets needs a number from 0 to 8");
+            }
+            options.tlsTickets = static_cast<int>(n);
+        } else if (arg == "--tls-version") {
+            if (!value(&v) || v != "1.2") return usageError("--tls-version takes 1.2");
+            options.tls12Only = true;
         } else if (arg == "--demo-holdings") {
             options.demoHoldings = true;
         } else if (arg == "--host") {

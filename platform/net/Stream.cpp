@@ -4,10 +4,12 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "platform/base/RunLoop.h"
 #include "platform/net/GioSupport.h"
@@ -187,38 +189,36 @@ public:
     long read(uint8_t* buffer, size_t maxLength) {
         if (phase_ == Phase::Failed) return -1;
         if (phase_ != Phase::Ready || in_.closed || in_.ended || maxLength == 0) return 0;
-        GError* error = nullptr;
-        gssize n = g_pollable_input_stream_read_nonblocking(pollableInput(), buffer, maxLength,
-                                                            nullptr, &error);
-        in_.mayHoldMore = n > 0;
-        // A socket gives less than asked only when it has no more: the read that would find
-        // none is spared (with TLS, decrypted bytes may still wait, so it is not).
-        in_.drained = !tls_ && n >= 0 && static_cast<size_t>(n) < maxLength;
-        if (n > 0) {
-            if (in_.drained) in_.mayHoldMore = false;
+        if (!heldBack_.empty()) {
+            size_t n = std::min(maxLength, heldBack_.size());
+            std::memcpy(buffer, heldBack_.data(), n);
+            heldBack_.erase(heldBack_.begin(), heldBack_.begin() + static_cast<std::ptrdiff_t>(n));
             arm(true);
             return static_cast<long>(n);
         }
-        if (n == 0) {
-            in_.ended = true;
-            later(true, kStreamEventEndEncountered);
-            return 0;
+        size_t n = 0;
+        switch (readNow(buffer, maxLength, &n)) {
+            case Got::Bytes:
+                arm(true);
+                return static_cast<long>(n);
+            case Got::Nothing:
+                arm(true);
+                return 0;
+            case Got::End:
+                later(true, kStreamEventEndEncountered);
+                return 0;
+            case Got::Error:
+                later(true, kStreamEventErrorOccurred);
+                return -1;
         }
-        if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK)) {
-            g_error_free(error);
-            in_.drained = !tls_;
-            arm(true);
-            return 0;
-        }
-        in_.error = errorFrom(error, "cannot read from " + where());
-        g_error_free(error);
-        later(true, kStreamEventErrorOccurred);
         return -1;
     }
 
     bool hasBytesAvailable() {
-        return phase_ == Phase::Ready && !in_.closed && !in_.ended && !in_.drained &&
-               (in_.mayHoldMore || g_pollable_input_stream_is_readable(pollableInput()));
+        if (phase_ != Phase::Ready || in_.closed) return false;
+        return !heldBack_.empty() ||
+               (!in_.ended && !in_.drained &&
+                (in_.mayHoldMore || g_pollable_input_stream_is_readable(pollableInput())));
     }
 
     long write(const uint8_t* bytes, size_t length) {
@@ -256,6 +256,49 @@ public:
 
 private:
     enum class Phase { Idle, Connecting, Connected, Handshaking, Ready, Failed, Closed };
+    enum class Got { Bytes, Nothing, End, Error };
+
+    // One read of the connection; the input's state follows what it found (the end, the error),
+    // and the caller tells of it.
+    Got readNow(uint8_t* buffer, size_t maxLength, size_t* count) {
+        GError* error = nullptr;
+        gssize n = g_pollable_input_stream_read_nonblocking(pollableInput(), buffer, maxLength,
+                                                            nullptr, &error);
+        in_.mayHoldMore = n > 0;
+        // A socket gives less than asked only when it has no more: the read that would find
+        // none is spared (with TLS, decrypted bytes may still wait, so it is not).
+        in_.drained = !tls_ && n >= 0 && static_cast<size_t>(n) < maxLength;
+        if (n > 0) {
+            if (in_.drained) in_.mayHoldMore = false;
+            *count = static_cast<size_t>(n);
+            return Got::Bytes;
+        }
+        if (n == 0) {
+            in_.ended = true;
+            return Got::End;
+        }
+        if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK)) {
+            g_error_free(error);
+            in_.drained = !tls_;
+            return Got::Nothing;
+        }
+        in_.error = errorFrom(error, "cannot read from " + where());
+        g_error_free(error);
+        return Got::Error;
+    }
+
+    // Whether the server has spoken before the client said anything. The input is readable also
+    // for TLS records that hold no bytes (the session tickets a server sends after the
+    // handshake), which a read consumes without giving any: only bytes read count, and they are
+    // held back for the owner's first read.
+    Got lookForBytes() {
+        if (!g_pollable_input_stream_is_readable(pollableInput())) return Got::Nothing;
+        uint8_t buffer[kHeldBackBytes];
+        size_t n = 0;
+        Got got = readNow(buffer, sizeof buffer, &n);
+        if (got == Got::Bytes) heldBack_.assign(buffer, buffer + n);
+        return got;
+    }
 
     std::string where() const { return host_ + ":" + std::to_string(port_); }
 
@@ -452,13 +495,28 @@ private:
             return;
         }
         bool bytesTold = false;
-        if (!spaceTold_ && side(true).opened && !side(true).closed &&
-            g_pollable_input_stream_is_readable(pollableInput())) {
+        if (!spaceTold_ && side(true).opened && !side(true).closed) {
             // Bytes waiting before the client has said anything: a server that speaks first is
-            // told as such, its bytes before the space.
-            deliver(true, kStreamEventHasBytesAvailable);
-            bytesTold = true;
-            if (phase_ != Phase::Ready) return;
+            // told as such, its bytes (or the end or error its look met) before the space.
+            int told = kStreamEventNone;
+            switch (lookForBytes()) {
+                case Got::Bytes:
+                    told = kStreamEventHasBytesAvailable;
+                    break;
+                case Got::End:
+                    told = kStreamEventEndEncountered;
+                    break;
+                case Got::Error:
+                    told = kStreamEventErrorOccurred;
+                    break;
+                case Got::Nothing:
+                    break;
+            }
+            if (told != kStreamEventNone) {
+                deliver(true, told);
+                bytesTold = true;
+                if (phase_ != Phase::Ready) return;
+            }
         }
         deliver(false, kStreamEventHasSpaceAvailable);
         if (!spaceTold_) {
@@ -642,6 +700,9 @@ private:
     Phase phase_ = Phase::Idle;
     StreamError failure_;
     bool spaceTold_ = false;
+    // What the look for a server that speaks first read, handed out before the connection's.
+    static constexpr size_t kHeldBackBytes = 64;
+    std::vector<uint8_t> heldBack_;
     SocketWatch* socketWatch_ = nullptr;
     GMainContext* socketWatchContext_ = nullptr;
     GMainContext* context_ = nullptr;

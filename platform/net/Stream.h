@@ -68,7 +68,9 @@ struct TlsSettings {
 // when it takes bytes (after the handshake with TLS), and again, after a write that could not take
 // all it was given (or none), once more fits; 2 on the input when bytes wait, again after a read
 // once more arrived; 8 on an error; 16 at the end. An event caused by a read or write is told from
-// the run loop, never from inside the call.
+// the run loop, never from inside the call. Bytes that wait when the output first tells of space
+// (a server that speaks first) are told on the input before it; TLS records that carry none, such
+// as session tickets, are not bytes.
 class Stream : public Object {
 public:
     virtual void setDelegate(std::weak_ptr<StreamDelegate> delegate) = 0;

@@ -245,9 +245,11 @@ Dispatcher::Result Dispatcher::handle(std::string_view frame, Transport transpor
         // Over HTTP a held answer goes out at once: one body per request.
         const bool streamed = transport == Transport::Tcp || transport == Transport::Tls;
         // A header announcing more than follows: the rest never comes either.
-        if (kind == Fault::Kind::Drop || kind == Fault::Kind::Close ||
+        if (kind == Fault::Kind::Drop || kind == Fault::Kind::Close || kind == Fault::Kind::Reset ||
             (kind == Fault::Kind::LongHeader && streamed)) {
             keepBack(*request, false);
+        } else if (kind == Fault::Kind::CloseLater || kind == Fault::Kind::ResetLater) {
+            // Answered whole and at once: only the connection goes, later.
         } else if (kind == Fault::Kind::Hold && streamed) {
             keepBack(*request, true);
         } else if (streamed) {

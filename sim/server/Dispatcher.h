@@ -47,8 +47,8 @@ public:
     void setSilentUnknown(bool on) { silentUnknown_ = on; }
 
     // The requests kept back so far: those left without a whole answer (a silent answer, a
-    // drop, a close instead of the answer, a header announcing more than follows) and those whose
-    // answer a hold keeps. Any thread.
+    // drop, a close or a reset instead of the answer, a header announcing more than follows) and
+    // those whose answer a hold keeps. Any thread.
     std::vector<WithheldRequest> withheld() const;
     // The held answers went out: their requests are kept back no longer. Any thread.
     void heldReleased();

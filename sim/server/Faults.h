@@ -18,15 +18,18 @@ struct Fault {
         Split,      // write the answer in `count` pieces, `seconds` apart
         Merge,      // hold answers until `count` of them go out in one write
         Close,      // close the connection instead of answering
+        Reset,      // reset the connection (RST) instead of answering
         Hold,       // keep the answer until Server::releaseHeld (TCP and TLS; HTTP answers at once)
         SpoilBody,  // the envelope kept, every byte of its body made noise
         ShortBody,  // the envelope kept, its body cut to half: its counts promise what it lacks
         LongHeader,   // the frame header announces `count` bytes, the ordinary answer follows
         LongList,     // a table answer's first row repeated to `count` rows, sent compressed
         InflateBomb,  // the body made a small compressed one that inflates to 64 MiB of zeros
+        CloseLater,   // answer, then close the connection `seconds` later
+        ResetLater,   // answer, then reset the connection `seconds` later
     };
     Kind kind = Kind::Drop;
-    double seconds = 0;  // Delay: the delay; Split: the pause between pieces
+    double seconds = 0;  // Delay: the delay; Split: the pause between pieces; *Later: the wait
     int32_t count = 0;   // Split: pieces; Merge: frames per write; LongHeader: bytes announced
     int32_t times = 0;   // how many answers it spoils; 0: every one
 
@@ -39,6 +42,9 @@ struct Fault {
     }
     static Fault merge(int32_t frames = 2) { return {Kind::Merge, 0, frames, 0}; }
     static Fault close() { return {Kind::Close, 0, 0, 0}; }
+    static Fault reset() { return {Kind::Reset, 0, 0, 0}; }
+    static Fault closeLater(double seconds) { return {Kind::CloseLater, seconds, 0, 0}; }
+    static Fault resetLater(double seconds) { return {Kind::ResetLater, seconds, 0, 0}; }
     static Fault hold() { return {Kind::Hold, 0, 0, 0}; }
     static Fault spoilBody() { return {Kind::SpoilBody, 0, 0, 0}; }
     static Fault shortBody() { return {Kind::ShortBody, 0, 0, 0}; }
@@ -77,8 +83,9 @@ public:
     std::optional<Fault> take(int32_t subSystemNo, int32_t functionId);
 
     // Reads a command-line fault: KIND[:VALUE][@SUB/FN][#TIMES], KIND one of delay:SECONDS,
-    // drop, bad-check, split[:PIECES], merge[:FRAMES], close, spoil-body, short-body,
-    // long-header[:BYTES]; "@SUB/FN" limits it to one function, "#TIMES" to its first answers.
+    // drop, bad-check, split[:PIECES], merge[:FRAMES], close, close:SECONDS, reset,
+    // reset:SECONDS, spoil-body, short-body, long-header[:BYTES]; "@SUB/FN" limits it to one
+    // function, "#TIMES" to its first answers.
     // "speak-first" switches speak-first on. False, with *error set, for anything else.
     bool addSpec(const std::string& spec, std::string* error);
 

@@ -124,7 +124,10 @@ ProbeClient::ReadResult ProbeClient::readSome(double deadline) {
         }
         if (n == 0) return ReadResult::Closed;
         bool wouldBlock = g_error_matches(e, G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK);
+        // A read meets a closed connection only as a reset (a write would meet a broken pipe).
+        bool reset = g_error_matches(e, G_IO_ERROR, G_IO_ERROR_CONNECTION_CLOSED);
         g_error_free(e);
+        if (reset) return ReadResult::Reset;
         if (!wouldBlock) return ReadResult::Closed;
         double left = deadline - now();
         if (left <= 0) return ReadResult::Timeout;
@@ -167,13 +170,19 @@ std::optional<std::string> ProbeClient::receiveFrame(double seconds) {
 }
 
 bool ProbeClient::waitClosed(double seconds) {
+    return waitEnded(seconds).has_value();
+}
+
+std::optional<ProbeClient::Ending> ProbeClient::waitEnded(double seconds) {
     double deadline = now() + seconds;
     for (;;) {
         switch (readSome(deadline)) {
             case ReadResult::Closed:
-                return true;
+                return Ending::Orderly;
+            case ReadResult::Reset:
+                return Ending::Reset;
             case ReadResult::Timeout:
-                return false;
+                return std::nullopt;
             case ReadResult::Data:
                 break;
         }

@@ -35,11 +35,14 @@ public:
     // True when the server ends the connection within the time. Bytes that come first are kept
     // for receive().
     bool waitClosed(double seconds);
+    // How the server ended the connection, if it did within the time: in order, or with a reset.
+    enum class Ending { Orderly, Reset };
+    std::optional<Ending> waitEnded(double seconds);
     void close();
     bool isOpen() const { return stream_ != nullptr; }
 
 private:
-    enum class ReadResult { Data, Timeout, Closed };
+    enum class ReadResult { Data, Timeout, Closed, Reset };
     ReadResult readSome(double deadline);
 
     void* client_ = nullptr;  // GSocketClient

@@ -2,13 +2,17 @@
 
 #include "platform/net/Reachability.h"
 
+#include <fcntl.h>
 #include <gio/gio.h>
 #include <glib.h>
 #include <libsoup/soup.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -17,6 +21,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "net/ZkNetEvent.h"
@@ -39,6 +44,7 @@
 #include "sim/server/Dispatcher.h"
 #include "sim/server/FrameCutter.h"
 #include "sim/server/Handlers.h"
+#include "sim/server/TlsFront.h"
 
 namespace sim {
 
@@ -110,6 +116,31 @@ std::string keepAliveFrame() {
     return std::string(ZkCMPPacket().pack().view());
 }
 
+// The socket under a connection's stream, through any TLS layers; nullptr when there is none.
+GSocket* socketOf(GIOStream* stream) {
+    if (G_IS_SOCKET_CONNECTION(stream)) {
+        return g_socket_connection_get_socket(G_SOCKET_CONNECTION(stream));
+    }
+    if (!G_IS_TLS_CONNECTION(stream)) return nullptr;
+    GIOStream* base = nullptr;
+    g_object_get(stream, "base-io-stream", &base, nullptr);
+    if (!base) return nullptr;
+    GSocket* socket = socketOf(base);
+    g_object_unref(base);  // the TLS layer keeps its own reference
+    return socket;
+}
+
+// Closes the socket under the stream with a zero linger time, so that the peer gets a reset
+// instead of an orderly end (and, with TLS, no closing alert first). False without a socket.
+bool resetSocket(GIOStream* stream) {
+    GSocket* socket = socketOf(stream);
+    if (!socket) return false;
+    linger hard{1, 0};
+    ::setsockopt(g_socket_get_fd(socket), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    g_socket_close(socket, nullptr);
+    return true;
+}
+
 }  // namespace
 
 struct Connection;
@@ -158,6 +189,8 @@ struct Server::Impl {
 
     // Socket side.
     void accept(GSocketConnection* connection, Transport transport);
+    void handOverToFront(const std::shared_ptr<Connection>& c, GSocket* socket);
+    void handshakenByFront(uint64_t id, int plaintext, const std::string& why);
     void opened(const std::shared_ptr<Connection>& c);
     void read(const std::shared_ptr<Connection>& c);
     void watchSocket(const std::shared_ptr<Connection>& c);
@@ -169,6 +202,8 @@ struct Server::Impl {
     void send(const std::shared_ptr<Connection>& c, std::string frame);
     void queue(const std::shared_ptr<Connection>& c, std::string bytes, double pause = 0,
                bool closeAfter = false);
+    // Closes (or resets) the connection once what is queued before has gone out.
+    void endAfterWrites(const std::shared_ptr<Connection>& c, bool reset);
     void pump(const std::shared_ptr<Connection>& c);
     void close(const std::shared_ptr<Connection>& c);
     GSource* connectionTimer(const std::shared_ptr<Connection>& c, double seconds,
@@ -204,6 +239,8 @@ struct Server::Impl {
     GSocketService* tlsService = nullptr;
     GTlsCertificate* certificate = nullptr;
     GTlsDatabase* authority = nullptr;
+    // Handshakes of the TLS port when GIO's TLS cannot make them as asked (tickets, a version).
+    std::unique_ptr<TlsFront> tlsFront;
     SoupServer* soup = nullptr;
     std::vector<GSource*> httpTimers;
     std::shared_ptr<QuoteService> quote;
@@ -230,6 +267,7 @@ struct Connection {
         std::string bytes;
         double pause = 0;  // real seconds to wait before writing
         bool closeAfter = false;
+        bool reset = false;  // with closeAfter: the connection is reset, not closed in order
     };
 
     Server::Impl* server = nullptr;
@@ -390,6 +428,14 @@ bool Server::Impl::listen(std::string* error) {
     if (!certificate) return fail("server certificate: " + takeMessage(e));
     authority = g_tls_file_database_new((dataDir + "/ca.pem").c_str(), &e);
     if (!authority) return fail("authority: " + takeMessage(e));
+    if (options.tlsTickets || options.tls12Only) {
+        TlsFrontOptions front{certPath, keyPath,
+                              options.requireClientCert ? dataDir + "/ca.pem" : std::string(),
+                              options.tlsTickets.value_or(0), options.tls12Only};
+        tlsFront = std::make_unique<TlsFront>(front);
+        std::string why;
+        if (!tlsFront->start(&why)) return fail("TLS port: " + why);
+    }
 
     std::string host = options.host == "localhost" ? "127.0.0.1" : options.host;
     auto service = [&](uint16_t port, uint16_t* bound) -> GSocketService* {
@@ -472,6 +518,8 @@ void Server::Impl::teardown() {
         g_object_unref(s);
     }
     tcpService = tlsService = nullptr;
+    // Its threads end before the connections: what they still hand over finds none.
+    if (tlsFront) tlsFront->stop();
     if (pushTimer) dropTimer(pushTimer);
     pushTimer = nullptr;
     for (GSource* t : httpTimers) dropTimer(t);
@@ -494,6 +542,7 @@ void Server::Impl::teardown() {
     if (authority) g_object_unref(authority);
     certificate = nullptr;
     authority = nullptr;
+    tlsFront.reset();
 }
 
 // ---- socket connections
@@ -510,6 +559,10 @@ void Server::Impl::accept(GSocketConnection* socketConnection, Transport transpo
     if (transport == Transport::Tcp) {
         c->stream = G_IO_STREAM(g_object_ref(socketConnection));
         opened(c);
+        return;
+    }
+    if (tlsFront) {
+        handOverToFront(c, socket);
         return;
     }
     GError* e = nullptr;
@@ -547,6 +600,63 @@ void Server::Impl::accept(GSocketConnection* socketConnection, Transport transpo
             hold->c->server->opened(hold->c);
         },
         Hold::make(c));
+}
+
+// The front takes a copy of the socket's descriptor (GIO's connection goes when the signal
+// returns) and hands back the plaintext end of its relay, which is then the connection's stream.
+void Server::Impl::handOverToFront(const std::shared_ptr<Connection>& c, GSocket* socket) {
+    int fd = ::fcntl(g_socket_get_fd(socket), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
+        log.write(c->where + " refused: " + g_strerror(errno));
+        connections.erase(c->id);
+        return;
+    }
+    struct Handshaken {
+        Impl* server;
+        uint64_t id;
+        int plaintext;
+        std::string why;
+    };
+    tlsFront->take(fd, [this, id = c->id](int plaintext, const std::string& why) {
+        // A handover the server never runs (it stopped) closes its end when it goes.
+        g_main_context_invoke_full(
+            context, G_PRIORITY_DEFAULT,
+            [](gpointer data) -> gboolean {
+                auto* h = static_cast<Handshaken*>(data);
+                h->server->handshakenByFront(h->id, std::exchange(h->plaintext, -1), h->why);
+                return G_SOURCE_REMOVE;
+            },
+            new Handshaken{this, id, plaintext, why},
+            [](gpointer data) {
+                std::unique_ptr<Handshaken> h(static_cast<Handshaken*>(data));
+                if (h->plaintext >= 0) ::close(h->plaintext);
+            });
+    });
+}
+
+void Server::Impl::handshakenByFront(uint64_t id, int plaintext, const std::string& why) {
+    auto it = connections.find(id);
+    if (it == connections.end() || it->second->closed || !tlsService) {
+        if (plaintext >= 0) ::close(plaintext);
+        return;
+    }
+    std::shared_ptr<Connection> c = it->second;
+    if (plaintext < 0) {
+        log.write(c->where + " refused: handshake: " + why);
+        close(c);
+        return;
+    }
+    GError* e = nullptr;
+    GSocket* socket = g_socket_new_from_fd(plaintext, &e);
+    if (!socket) {
+        ::close(plaintext);
+        log.write(c->where + " refused: " + takeMessage(e));
+        close(c);
+        return;
+    }
+    c->stream = G_IO_STREAM(g_socket_connection_factory_create_connection(socket));
+    g_object_unref(socket);
+    opened(c);
 }
 
 void Server::Impl::opened(const std::shared_ptr<Connection>& c) {
@@ -693,8 +803,18 @@ void Server::Impl::deliver(const std::shared_ptr<Connection>& c, std::string fra
             send(c, std::move(frame));
             return;
         case Fault::Kind::Close:
-            queue(c, std::string(), 0, true);
+        case Fault::Kind::Reset:
+            endAfterWrites(c, fault->kind == Fault::Kind::Reset);
             return;
+        case Fault::Kind::CloseLater:
+        case Fault::Kind::ResetLater: {
+            send(c, std::move(frame));
+            const bool reset = fault->kind == Fault::Kind::ResetLater;
+            connectionTimer(c, fault->seconds, [this, c, reset] {
+                if (!c->closed) endAfterWrites(c, reset);
+            });
+            return;
+        }
         case Fault::Kind::Hold:
             c->withheld.push_back(std::move(frame));
             return;
@@ -734,6 +854,12 @@ void Server::Impl::queue(const std::shared_ptr<Connection>& c, std::string bytes
     pump(c);
 }
 
+void Server::Impl::endAfterWrites(const std::shared_ptr<Connection>& c, bool reset) {
+    if (c->closed) return;
+    c->writes.push_back({std::string(), 0, true, reset});
+    pump(c);
+}
+
 void Server::Impl::pump(const std::shared_ptr<Connection>& c) {
     if (c->closed || c->writing || c->writes.empty()) return;
     Connection::Write& next = c->writes.front();
@@ -748,8 +874,14 @@ void Server::Impl::pump(const std::shared_ptr<Connection>& c) {
     }
     if (next.bytes.empty()) {
         bool closeAfter = next.closeAfter;
+        bool reset = next.reset;
         c->writes.pop_front();
-        if (closeAfter) {
+        if (closeAfter && reset) {
+            // The socket goes before the stream's own close, which would end it in order.
+            bool done = resetSocket(c->stream);
+            log.write(c->where + (done ? " reset by a fault" : " closed by a fault (no socket)"));
+            close(c);
+        } else if (closeAfter) {
             log.write(c->where + " closed by a fault");
             close(c);
         } else {
@@ -1016,6 +1148,7 @@ void Server::Impl::http(SoupServerMessage* msg, const char* path) {
     double delay = 0;
     bool drop = false;
     bool closeIt = false;
+    bool resetIt = false;
     bool any = false;
     for (;;) {
         std::string frame;
@@ -1057,6 +1190,9 @@ void Server::Impl::http(SoupServerMessage* msg, const char* path) {
                 case Fault::Kind::Close:
                     closeIt = true;
                     break;
+                case Fault::Kind::Reset:
+                    closeIt = resetIt = true;
+                    break;
                 case Fault::Kind::LongHeader:
                     announceLength(result.frame, result.fault->count);
                     break;
@@ -1067,6 +1203,9 @@ void Server::Impl::http(SoupServerMessage* msg, const char* path) {
                 case Fault::Kind::Split:
                 case Fault::Kind::Merge:
                 case Fault::Kind::Hold:
+                // The exchange ends with its answer anyway.
+                case Fault::Kind::CloseLater:
+                case Fault::Kind::ResetLater:
                     break;
             }
         }
@@ -1075,6 +1214,7 @@ void Server::Impl::http(SoupServerMessage* msg, const char* path) {
     if (closeIt) {
         GIOStream* stream = soup_server_message_steal_connection(msg);
         if (stream) {
+            if (resetIt) resetSocket(stream);
             g_io_stream_close(stream, nullptr, nullptr);
             g_object_unref(stream);
         }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +40,11 @@ struct ServerOptions {
     std::string certificateName;
     // The TLS port then takes only clients with a certificate from the run's authority.
     bool requireClientCert = false;
+    // When set, the TLS port sends that many TLS 1.3 session tickets (0 to 8) right after each
+    // handshake, as common servers do (GIO's TLS server sends none).
+    std::optional<int> tlsTickets;
+    // The TLS port speaks TLS 1.2 only.
+    bool tls12Only = false;
     // Requests without a handler then get no answer at all.
     bool silentUnknown = false;
     // The push server's scrambler key as twelve hexadecimal digits: the value the client's build

@@ -70,6 +70,7 @@ bool ZkNetworkConnectionSocket::openConnection_host_port(int type, const std::st
         notify(kEventOpenFailed);
         return false;
     }
+    established_ = true;
     timeCMMPacketCreate();
     notify(kEventOpened);
     return true;
@@ -145,6 +146,7 @@ void ZkNetworkConnectionSocket::closeStreams() {
     input_.reset();
     output_.reset();
     pending_.clear();
+    established_ = false;
 }
 
 void ZkNetworkConnectionSocket::stream_handleEvent(pf::net::Stream& stream, int event) {
@@ -179,8 +181,13 @@ void ZkNetworkConnectionSocket::stream_handleEvent(pf::net::Stream& stream, int 
                 // The server closed the connection: it is lost now, not at the next write.
                 notify(kEventNotConnected);
                 break;
+            case pf::net::kStreamEventErrorOccurred:
+                // A reset loses the connection as an end does, and the writes that would find
+                // out may be minutes away. During the open, waitForOpen judges the error.
+                if (established_) notify(kEventNotConnected);
+                break;
             default:
-                break;  // input errors end the connection through the output side
+                break;
         }
     }
 }

@@ -82,6 +82,8 @@ private:
     std::shared_ptr<pf::net::OutputStream> output_;
     int inputLastEvent_ = pf::net::kStreamEventNone;
     int outputLastEvent_ = pf::net::kStreamEventNone;
+    // The streams' open succeeded: from then on an input error is a lost connection.
+    bool established_ = false;
     std::string host_;
     pf::Bytes pending_;
     // Senders on other threads set it too.

@@ -298,14 +298,28 @@ size_t requestsLogged(const std::string& log, const std::string& function) {
     return count;
 }
 
-size_t connectionsOpened(const std::string& log) {
+namespace {
+
+// The connections ("tcp#3", "tls#4") a simulator's log names under the prefix.
+size_t connectionsNamed(const std::string& log, const std::string& prefix) {
     std::set<std::string> seen;
-    for (size_t at = log.find("tcp#"); at != std::string::npos; at = log.find("tcp#", at + 4)) {
-        size_t end = at + 4;
+    for (size_t at = log.find(prefix); at != std::string::npos;
+         at = log.find(prefix, at + prefix.size())) {
+        size_t end = at + prefix.size();
         while (end < log.size() && std::isdigit(static_cast<unsigned char>(log[end]))) ++end;
         seen.insert(log.substr(at, end - at));
     }
     return seen.size();
+}
+
+}  // namespace
+
+size_t connectionsOpened(const std::string& log) {
+    return connectionsNamed(log, "tcp#");
+}
+
+size_t tlsConnectionsOpened(const std::string& log) {
+    return connectionsNamed(log, "tls#");
 }
 
 std::set<std::string> connectionsAsking(const std::string& log, const std::string& request) {

@@ -163,6 +163,8 @@ std::string fieldOf(const std::string& line, const std::string& name);
 size_t requestsLogged(const std::string& log, const std::string& function);
 // The TCP connections a simulator's log shows opened.
 size_t connectionsOpened(const std::string& log);
+// The TLS connections a simulator's log shows opened.
+size_t tlsConnectionsOpened(const std::string& log);
 // The quote connections ("tcp#3") on which the simulator logged a request holding the text.
 std::set<std::string> connectionsAsking(const std::string& log, const std::string& request);
 

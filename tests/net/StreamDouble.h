@@ -24,6 +24,9 @@ struct StreamScript {
     pf::Bytes speaksFirst;
     // The most one write takes; after a write the output has no space until its next event 4.
     size_t takePerWrite = SIZE_MAX;
+    // The input fails (event 8, the peer reset the connection) after both opened, before the
+    // output reports space.
+    bool inputFailsAtOpen = false;
 };
 
 // An in-memory stream pair, scripted by the test. Events reach the delegate through the run loop
@@ -70,6 +73,11 @@ public:
         outputError_ = {kind, 0, "scripted failure"};
         deliverToOutput(pf::net::kStreamEventErrorOccurred);
     }
+    // A read error, as a reset by the peer shows on the input.
+    void failInput(pf::net::StreamErrorKind kind) {
+        inputError_ = {kind, 0, "scripted failure"};
+        deliverToInput(pf::net::kStreamEventErrorOccurred);
+    }
 
     class Input : public pf::net::InputStream {
     public:
@@ -87,7 +95,10 @@ public:
         void close() override {
             if (auto p = pair_.lock()) p->closeFromClient();
         }
-        pf::net::StreamError streamError() const override { return {}; }
+        pf::net::StreamError streamError() const override {
+            auto p = pair_.lock();
+            return p ? p->inputError_ : pf::net::StreamError{};
+        }
         void setTlsSettings(const pf::net::TlsSettings& s) override {
             if (auto p = pair_.lock()) p->tls_.push_back(s);
         }
@@ -164,6 +175,10 @@ private:
         deliverToInput(pf::net::kStreamEventOpenCompleted);
         deliverToOutput(pf::net::kStreamEventOpenCompleted);
         if (!script_.speaksFirst.empty()) feed(script_.speaksFirst);
+        if (script_.inputFailsAtOpen) {
+            failInput(pf::net::StreamErrorKind::Other);
+            return;
+        }
         deliverToOutput(pf::net::kStreamEventHasSpaceAvailable);
     }
     void closeFromClient() {
@@ -202,6 +217,7 @@ private:
     std::deque<uint8_t> incoming_;
     size_t largestReadAsked_ = 0;
     pf::net::StreamError outputError_;
+    pf::net::StreamError inputError_;
     std::vector<pf::net::TlsSettings> tls_;
     std::vector<std::thread::id> touchingThreads_;
 };

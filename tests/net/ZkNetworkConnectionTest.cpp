@@ -1,7 +1,14 @@
 #include "net/ZkNetworkConnection.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <thread>
@@ -16,6 +23,8 @@
 #include "net/ZkNetworkConnectionSocket.h"
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
+#include "sim/server/Server.h"
+#include "support/Pump.h"
 #include "support/ScopedManualClock.h"
 
 namespace {
@@ -257,6 +266,44 @@ TEST_F(ZkNetworkConnectionTest, OutputErrorsAreReportedByKindAndPassingOnesIgnor
     }
 }
 
+// An input that fails (a reset shows so) loses an opened connection at once, of whatever kind the
+// error is, without waiting for a write to find out; during the open it fails the open, and only
+// that is told.
+TEST_F(ZkNetworkConnectionTest, AnInputErrorLosesAnOpenedConnectionAndFailsAnOpenInProgress) {
+    struct Case {
+        const char* name;
+        bool atOpen;
+        StreamErrorKind kind;
+        std::vector<int> events;
+    } cases[] = {
+        {"reset after the open",
+         false,
+         StreamErrorKind::Other,
+         {ZkNetworkConnection::kEventOpened, ZkNetworkConnection::kEventNotConnected}},
+        {"not connected after the open",
+         false,
+         StreamErrorKind::NotConnected,
+         {ZkNetworkConnection::kEventOpened, ZkNetworkConnection::kEventNotConnected}},
+        {"reset during the open",
+         true,
+         StreamErrorKind::Other,
+         {ZkNetworkConnection::kEventOpenFailed}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        delegate->events.clear();
+        streams.script.inputFailsAtOpen = c.atOpen;
+        auto connection = make(ZkNetworkConnection::kTypeSocket);
+        EXPECT_EQ(connection->openConnection_host_port(0, "127.0.0.1", "8000"), !c.atOpen);
+        if (!c.atOpen) streams.last().failInput(c.kind);
+        drain();
+        EXPECT_EQ(delegate->events, c.events);
+        EXPECT_TRUE(streams.last().written().empty()) << "told without a write";
+        connection->closeConnection();
+        drain();
+    }
+}
+
 TEST_F(ZkNetworkConnectionTest, ReceivedBytesComeAsOneBlockPerEventReadInChunksOf1024) {
     auto connection = opened();
     pf::Bytes incoming = pattern(3000);
@@ -366,6 +413,176 @@ TEST_F(ZkNetworkConnectionTest, ACertificateThatDoesNotImportLeavesNoIdentity) {
     EXPECT_FALSE(connection->setCertificateFromResource_ofType_withPassWrod("missing", "", ""));
     EXPECT_FALSE(connection->setCertificateFilePath_withPassWord(bundle.path("none.p12"), ""));
     EXPECT_EQ(connection->identity(), nullptr);
+}
+
+// ---- On loopback --------------------------------------------------------------------------------
+
+// The connection on real streams, against the simulator in this process over TCP and TLS. Losses
+// must be told from what arrives: nothing is written after the request and the clock stands still.
+class ZkNetworkConnectionLoopbackTest : public zktest::ConfigFixture {
+protected:
+    static constexpr int32_t kSubSystem = 900;
+    static constexpr int32_t kFunction = 1;
+
+    void SetUp() override {
+        ConfigFixture::SetUp();
+        sim::ServerOptions options;
+        options.dataDir = data.path("sim");
+        server = std::make_unique<sim::Server>(options);
+        server->log().setSink([](const std::string&) {});
+        std::string why;
+        ASSERT_TRUE(server->start(&why)) << why;
+        server->registry().on(kSubSystem, kFunction,
+                              [](const sim::Request&) { return sim::Answer::ok(); });
+        ZkConfigration::writeRtMemoryWithKey_WithValue(ZkNetworkConnection::kExtraTrustFileKey,
+                                                       server->caPath());
+    }
+    void TearDown() override {
+        server->stop();
+        ConfigFixture::TearDown();
+    }
+
+    std::shared_ptr<ZkNetworkConnection> make(int type) {
+        auto connection =
+            ZkNetworkConnectionManager::connectionManager()->getConnectionWithType(type);
+        connection->setDelegate(delegate);
+        return connection;
+    }
+    int portOf(int type) const {
+        return type == ZkNetworkConnection::kTypeSSL ? server->ports().tls : server->ports().tcp;
+    }
+    static pf::Bytes request() {
+        ZkByteData frame = ZkNetEvent::initWithData_FuncId_DataBuf(
+                               kSubSystem, kFunction,
+                               std::make_shared<ZkByteData>(ZkByteData::initWith_Length("q")))
+                               ->pack();
+        return pf::Bytes(frame.data(), frame.data() + frame.getDatalen());
+    }
+    size_t bytesReceived() const {
+        return std::accumulate(delegate->blocks.begin(), delegate->blocks.end(), size_t{0},
+                               [](size_t sum, const pf::Bytes& b) { return sum + b.size(); });
+    }
+    bool told(int event) const {
+        return std::find(delegate->events.begin(), delegate->events.end(), event) !=
+               delegate->events.end();
+    }
+    // Drains the loop once the connection is gone, so that nothing of it runs in the next case.
+    static void close(ZkNetworkConnection& connection) {
+        connection.closeConnection();
+        zktest::pumpMainLoop([] { return false; }, 0.05);
+    }
+
+    zktest::ScopedManualClock clock;
+    std::unique_ptr<sim::Server> server;
+    std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+};
+
+// A server that resets an opened connection, instead of an answer or while the connection is
+// idle after one, loses it at once, as a server that closes it does: once, over either transport.
+TEST_F(ZkNetworkConnectionLoopbackTest, AResetOfAnOpenedConnectionIsToldAtOnceLikeAClose) {
+    struct Case {
+        const char* name;
+        int type;
+        sim::Fault fault;
+        bool answered;  // the answer arrives before the loss
+    } cases[] = {
+        {"TCP: reset instead of the answer", ZkNetworkConnection::kTypeSocket, sim::Fault::reset(),
+         false},
+        {"TCP: reset while idle", ZkNetworkConnection::kTypeSocket, sim::Fault::resetLater(0.05),
+         true},
+        {"TCP: closed while idle", ZkNetworkConnection::kTypeSocket, sim::Fault::closeLater(0.05),
+         true},
+        {"TLS: reset instead of the answer", ZkNetworkConnection::kTypeSSL, sim::Fault::reset(),
+         false},
+        {"TLS: reset while idle", ZkNetworkConnection::kTypeSSL, sim::Fault::resetLater(0.05),
+         true},
+        {"TLS: closed while idle", ZkNetworkConnection::kTypeSSL, sim::Fault::closeLater(0.05),
+         true},
+    };
+    const std::vector<int> lost = {ZkNetworkConnection::kEventOpened,
+                                   ZkNetworkConnection::kEventNotConnected};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        delegate->events.clear();
+        delegate->blocks.clear();
+        server->faults().set(kSubSystem, kFunction, c.fault.once());
+        auto connection = make(c.type);
+        ASSERT_TRUE(connection->openConnection_host_port(c.type, "127.0.0.1",
+                                                         std::to_string(portOf(c.type))));
+        const pf::Bytes frame = request();
+        connection->send_length(frame.data(), frame.size());
+        EXPECT_TRUE(zktest::pumpMainLoop([&] {
+            return told(ZkNetworkConnection::kEventNotConnected);
+        })) << ::testing::PrintToString(delegate->events);
+        // Told once: nothing more comes of the same loss.
+        zktest::pumpMainLoop([] { return false; }, 0.2);
+        EXPECT_EQ(delegate->events, lost);
+        EXPECT_EQ(bytesReceived() > 0, c.answered);
+        close(*connection);
+    }
+}
+
+// A server that takes the connection and resets it before the open is done: over TLS once the
+// client's handshake has begun, which then cannot finish, and the open fails, told as a failed
+// open and never as a lost connection; over TCP at once, and the open may complete before the
+// reset comes, the loss then following at once.
+TEST_F(ZkNetworkConnectionLoopbackTest, AResetDuringTheOpenFailsTheOpenOrLosesTheConnectionAtOnce) {
+    struct Case {
+        const char* name;
+        int type;
+        bool mayOpen;
+    } cases[] = {
+        {"TCP", ZkNetworkConnection::kTypeSocket, true},
+        {"TLS", ZkNetworkConnection::kTypeSSL, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        delegate->events.clear();
+        int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(listener, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
+        ASSERT_EQ(::listen(listener, 1), 0);
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+        std::thread resetter([listener, tls = c.type == ZkNetworkConnection::kTypeSSL] {
+            int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0) return;
+            if (tls) {
+                // The first bytes of the client's handshake.
+                timeval patience{30, 0};
+                ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+                char hello[16];
+                (void)::recv(fd, hello, sizeof hello, 0);
+            }
+            linger hard{1, 0};
+            ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+            ::close(fd);
+        });
+        auto connection = make(c.type);
+        const bool opened = connection->openConnection_host_port(
+            c.type, "127.0.0.1", std::to_string(ntohs(address.sin_port)));
+        ::shutdown(listener, SHUT_RDWR);  // a resetter still waiting gives up
+        resetter.join();
+        ::close(listener);
+        if (opened) {
+            EXPECT_TRUE(c.mayOpen);
+            EXPECT_TRUE(zktest::pumpMainLoop([&] {
+                return told(ZkNetworkConnection::kEventNotConnected);
+            })) << ::testing::PrintToString(delegate->events);
+            EXPECT_EQ(delegate->events,
+                      (std::vector<int>{ZkNetworkConnection::kEventOpened,
+                                        ZkNetworkConnection::kEventNotConnected}));
+        } else {
+            ASSERT_FALSE(delegate->events.empty());
+            EXPECT_EQ(delegate->events.back(), ZkNetworkConnection::kEventOpenFailed);
+            EXPECT_FALSE(told(ZkNetworkConnection::kEventOpened));
+            EXPECT_FALSE(told(ZkNetworkConnection::kEventNotConnected));
+        }
+        close(*connection);
+    }
 }
 
 }  // namespace

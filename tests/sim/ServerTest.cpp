@@ -303,6 +303,50 @@ TEST_F(SimServerTest, FaultsShowOnTheWire) {
     }
 }
 
+// A close or a reset ends the connection instead of the answer, or follows the answer after
+// its seconds, on either port; the client tells a reset from an orderly end.
+TEST_F(SimServerTest, ConnectionsEndInOrderOrWithAResetInsteadOfOrAfterTheAnswer) {
+    using Ending = ProbeClient::Ending;
+    struct Case {
+        const char* name;
+        Fault fault;
+        bool tls;
+        bool answered;  // the answer comes before the end
+        Ending ending;
+    };
+    const Case cases[] = {
+        {"close instead", Fault::close(), false, false, Ending::Orderly},
+        {"reset instead", Fault::reset(), false, false, Ending::Reset},
+        {"close later", Fault::closeLater(0.3), false, true, Ending::Orderly},
+        {"reset later", Fault::resetLater(0.3), false, true, Ending::Reset},
+        {"TLS: close later", Fault::closeLater(0.3), true, true, Ending::Orderly},
+        {"TLS: reset instead", Fault::reset(), true, false, Ending::Reset},
+        {"TLS: reset later", Fault::resetLater(0.3), true, true, Ending::Reset},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        ProbeClient c;
+        if (k.tls) {
+            std::string why;
+            ASSERT_TRUE(c.connectTls(kHost, server().ports().tls, server().caPath(), {}, {}, &why))
+                << why;
+        } else {
+            connect(c);
+        }
+        server().faults().set(104, 302, k.fault.once());
+        auto start = std::chrono::steady_clock::now();
+        int32_t id = ask(c);
+        if (k.answered) {
+            auto frame = c.receiveFrame(30);
+            ASSERT_TRUE(frame);
+            EXPECT_EQ(read(*frame)->getEventID(), id);
+        }
+        EXPECT_EQ(c.waitEnded(30), k.ending);
+        EXPECT_GE(since(start), k.fault.seconds * 0.9);
+        EXPECT_EQ(c.receive(0), "") << "nothing but the answer";
+    }
+}
+
 TEST_F(SimServerTest, MergedAnswersComeInOneWrite) {
     ProbeClient c;
     connect(c);

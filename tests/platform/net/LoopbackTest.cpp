@@ -1,7 +1,9 @@
 #include <arpa/inet.h>
 #include <gnutls/gnutls.h>
 #include <gtest/gtest.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -45,6 +48,8 @@ public:
     struct Tls {
         std::string certFile, keyFile;
         std::string clientRoots;  // when set, a client certificate from these roots is required
+        int tickets = 0;          // TLS 1.3 session tickets sent right after the handshake
+        bool tls12Only = false;
     };
 
     class Connection {
@@ -77,6 +82,18 @@ public:
             ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
         }
 
+        // Waits until the client has acknowledged everything sent so far: it is in the client's
+        // socket then, where the client's next look finds it.
+        bool landed() {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            int unacknowledged = 0;
+            while (::ioctl(fd_, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged > 0) {
+                if (std::chrono::steady_clock::now() > end) return false;
+                std::this_thread::yield();
+            }
+            return true;
+        }
+
     private:
         int fd_;
         gnutls_session_t session_;
@@ -94,6 +111,11 @@ public:
     explicit LoopbackServer(Handler handler = echo, std::optional<Tls> tls = std::nullopt)
         : handler_(std::move(handler)) {
         if (tls) {
+            tickets_ = tls->tickets;
+            tls12Only_ = tls->tls12Only;
+            if (tickets_ > 0) {
+                EXPECT_EQ(gnutls_session_ticket_key_generate(&ticketKey_), 0);
+            }
             gnutls_certificate_allocate_credentials(&credentials_);
             EXPECT_GE(
                 gnutls_certificate_set_x509_key_file(credentials_, tls->certFile.c_str(),
@@ -129,6 +151,7 @@ public:
         for (auto& worker : workers_) worker.join();
         ::close(listener_);
         if (credentials_) gnutls_certificate_free_credentials(credentials_);
+        if (ticketKey_.data) gnutls_free(ticketKey_.data);
     }
 
     int port() const { return port_; }
@@ -136,6 +159,8 @@ public:
     std::atomic<int> handshakesDone{0};
     std::atomic<int> handshakesFailed{0};
     std::atomic<int> closed{0};  // connections the server has closed
+    std::atomic<int> ticketsSent{0};
+    std::atomic<int> version{GNUTLS_VERSION_UNKNOWN};  // of the last handshake
 
 private:
     void acceptLoop() {
@@ -158,8 +183,13 @@ private:
         gnutls_session_t session = nullptr;
         bool ok = true;
         if (credentials_) {
-            gnutls_init(&session, GNUTLS_SERVER);
-            gnutls_set_default_priority(session);
+            gnutls_init(&session, GNUTLS_SERVER | (tickets_ > 0 ? GNUTLS_NO_AUTO_SEND_TICKET : 0));
+            if (tls12Only_) {
+                gnutls_priority_set_direct(session, "NORMAL:-VERS-ALL:+VERS-TLS1.2", nullptr);
+            } else {
+                gnutls_set_default_priority(session);
+            }
+            if (tickets_ > 0) gnutls_session_ticket_enable_server(session, &ticketKey_);
             gnutls_credentials_set(session, GNUTLS_CRD_CERTIFICATE, credentials_);
             if (requireClient_) {
                 gnutls_certificate_server_set_request(session, GNUTLS_CERT_REQUIRE);
@@ -171,6 +201,13 @@ private:
                 rc = gnutls_handshake(session);
             } while (rc < 0 && !gnutls_error_is_fatal(rc));
             ok = rc >= 0;
+            if (ok) version = gnutls_protocol_get_version(session);
+            if (ok && tickets_ > 0 && version == GNUTLS_TLS1_3) {
+                do {
+                    rc = gnutls_session_ticket_send(session, static_cast<unsigned>(tickets_), 0);
+                } while (rc == GNUTLS_E_AGAIN || rc == GNUTLS_E_INTERRUPTED);
+                if (rc == 0) ticketsSent += tickets_;
+            }
             ++(ok ? handshakesDone : handshakesFailed);
             RunLoop::main().post([] {});
         }
@@ -188,6 +225,9 @@ private:
     Handler handler_;
     gnutls_certificate_credentials_t credentials_ = nullptr;
     bool requireClient_ = false;
+    int tickets_ = 0;
+    bool tls12Only_ = false;
+    gnutls_datum_t ticketKey_{nullptr, 0};
     int listener_ = -1;
     int port_ = 0;
     std::thread acceptor_;
@@ -534,6 +574,34 @@ TEST_F(TlsStreamTest, TheAuthorityKeepsItsKeysToTheOwnerAndSaysWhatIsMissing) {
     EXPECT_NE(error.find("no/such/folder"), std::string::npos) << error;
 }
 
+// Every key the authority writes holds its private value at the curve's fixed 32 bytes, as strict
+// readers demand (the value is random: written as a plain number it is one byte longer half of
+// the time, and shorter now and then).
+TEST_F(TlsStreamTest, TheAuthorityWritesItsKeysAtTheirFullLength) {
+    for (int run = 0; run < 12; ++run) {
+        zktest::TempDir fresh;
+        std::string error;
+        ASSERT_TRUE(sim::makeAuthority(fresh.path(), &error)) << error;
+        for (const char* name : {"ca-key.pem", "server-key.pem"}) {
+            SCOPED_TRACE(std::string(name) + " of run " + std::to_string(run));
+            auto pem = pf::files::readText(fresh.path(name));
+            ASSERT_TRUE(pem);
+            gnutls_datum_t text{reinterpret_cast<unsigned char*>(pem->data()),
+                                static_cast<unsigned>(pem->size())};
+            gnutls_datum_t der{nullptr, 0};
+            ASSERT_EQ(gnutls_pem_base64_decode2("EC PRIVATE KEY", &text, &der), 0);
+            // SEQUENCE { INTEGER 1, OCTET STRING value, ... }, all short lengths for this curve.
+            ASSERT_GT(der.size, 7u);
+            EXPECT_EQ(der.data[0], 0x30);
+            EXPECT_EQ(der.data[2], 0x02);
+            EXPECT_EQ(der.data[3], 0x01);
+            EXPECT_EQ(der.data[5], 0x04);
+            EXPECT_EQ(der.data[6], 32);
+            gnutls_free(der.data);
+        }
+    }
+}
+
 TEST_F(TlsStreamTest, TheServerIsValidatedAgainstTheExtraRootsAndItsName) {
     struct Case {
         const char* what;
@@ -680,6 +748,92 @@ TEST_F(TlsStreamTest, AServerThatRequiresAClientCertificateAcceptsOnlyTheIdentit
     anonymous->send({'n', 'o'});
     EXPECT_TRUE(runUntil([&] { return anonymous->failed() && server.handshakesFailed == 1; }));
     EXPECT_TRUE(anonymous->received.empty());
+}
+
+// A pair to the server, as the transport opens it, whose first look for bytes (when the output
+// first tells of space) comes only once what the server sent right after the handshake is in the
+// client's socket: the loop stops as soon as the handshake is done, the space not told yet, until
+// the server says that it landed.
+std::shared_ptr<Client> connectOnceLanded(int port, const TlsSettings& settings,
+                                          const std::atomic<bool>& landed) {
+    auto client = Client::connect("127.0.0.1", port, settings);
+    EXPECT_TRUE(
+        runUntil([&] { return client->pair.output->hasSpaceAvailable() || client->failed(); }));
+    EXPECT_EQ(client->outputEvents, std::vector<int>{kStreamEventOpenCompleted});
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!landed && std::chrono::steady_clock::now() < end) std::this_thread::yield();
+    EXPECT_TRUE(landed);
+    EXPECT_TRUE(runUntil([&] { return client->ready() || client->failed(); }));
+    return client;
+}
+
+// Right after the handshake a TLS 1.3 server may send records that hold no bytes for the client
+// (session tickets; common servers send two), and the input is readable for them when the output
+// first tells of space. They are no server speaking first: with or without them, and over TLS 1.2,
+// the pair opens with the space and no bytes told, and serves a request.
+TEST_F(TlsStreamTest, SessionTicketsAfterTheHandshakeAreNoServerSpeakingFirst) {
+    struct Case {
+        const char* what;
+        int tickets;
+        bool tls12Only;
+        int version;
+    };
+    const Case cases[] = {
+        {"no ticket", 0, false, GNUTLS_TLS1_3},
+        {"one ticket", 1, false, GNUTLS_TLS1_3},
+        {"two tickets", 2, false, GNUTLS_TLS1_3},
+        {"TLS 1.2", 0, true, GNUTLS_TLS1_2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::atomic<bool> landed = false;
+        LoopbackServer server(
+            [&](LoopbackServer::Connection& connection) {
+                landed = connection.landed();
+                LoopbackServer::echo(connection);
+            },
+            LoopbackServer::Tls{path("server.pem"), path("server-key.pem"), "", c.tickets,
+                                c.tls12Only});
+        auto client =
+            connectOnceLanded(server.port(), {nullptr, "127.0.0.1", path("ca.pem")}, landed);
+        EXPECT_EQ(server.version, c.version);
+        EXPECT_EQ(server.ticketsSent, c.tickets);
+        EXPECT_EQ(client->inputEvents, std::vector<int>{kStreamEventOpenCompleted});
+        EXPECT_EQ(client->outputEvents,
+                  (std::vector<int>{kStreamEventOpenCompleted, kStreamEventHasSpaceAvailable}));
+        client->send({'p', 'i', 'n', 'g'});
+        ASSERT_TRUE(runUntil([&] { return client->received.size() >= 4 || client->failed(); }));
+        EXPECT_EQ(client->received, (Bytes{'p', 'i', 'n', 'g'}));
+        EXPECT_FALSE(client->failed());
+    }
+}
+
+// Bytes sent right after the handshake, before the client said anything, are a server that speaks
+// first, tickets before them or not: told before the space, and handed out whole by the reads.
+TEST_F(TlsStreamTest, BytesRightAfterTheHandshakeAreToldBeforeTheSpace) {
+    for (int tickets : {0, 2}) {
+        SCOPED_TRACE(tickets);
+        std::atomic<bool> landed = false;
+        LoopbackServer server(
+            [&](LoopbackServer::Connection& connection) {
+                connection.send("hello", 5);
+                landed = connection.landed();
+                LoopbackServer::echo(connection);
+            },
+            LoopbackServer::Tls{path("server.pem"), path("server-key.pem"), "", tickets});
+        auto client =
+            connectOnceLanded(server.port(), {nullptr, "127.0.0.1", path("ca.pem")}, landed);
+        EXPECT_EQ(server.ticketsSent, tickets);
+        EXPECT_EQ(client->inputEvents,
+                  (std::vector<int>{kStreamEventOpenCompleted, kStreamEventHasBytesAvailable}));
+        EXPECT_EQ(client->outputEvents,
+                  (std::vector<int>{kStreamEventOpenCompleted, kStreamEventHasSpaceAvailable}));
+        EXPECT_EQ(client->received, (Bytes{'h', 'e', 'l', 'l', 'o'}));
+        // What follows comes through the input as ever.
+        client->send({'p', 'i', 'n', 'g'});
+        ASSERT_TRUE(runUntil([&] { return client->received.size() >= 9 || client->failed(); }));
+        EXPECT_EQ(client->received, (Bytes{'h', 'e', 'l', 'l', 'o', 'p', 'i', 'n', 'g'}));
+    }
 }
 
 TEST_F(TlsStreamTest, ImportFailuresSayWhyWithoutThePassword) {
