@@ -24,6 +24,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
 #include "sim/server/Server.h"
+#include "support/LoopbackListener.h"
 #include "support/Pump.h"
 #include "support/ScopedManualClock.h"
 
@@ -538,15 +539,9 @@ TEST_F(ZkNetworkConnectionLoopbackTest, AResetDuringTheOpenFailsTheOpenOrLosesTh
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         delegate->events.clear();
-        int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        uint16_t port = 0;
+        int listener = zktest::listenOnLoopback(1, &port);
         ASSERT_GE(listener, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
-        ASSERT_EQ(::listen(listener, 1), 0);
-        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
         std::thread resetter([listener, tls = c.type == ZkNetworkConnection::kTypeSSL] {
             int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
             if (fd < 0) return;
@@ -562,8 +557,8 @@ TEST_F(ZkNetworkConnectionLoopbackTest, AResetDuringTheOpenFailsTheOpenOrLosesTh
             ::close(fd);
         });
         auto connection = make(c.type);
-        const bool opened = connection->openConnection_host_port(
-            c.type, "127.0.0.1", std::to_string(ntohs(address.sin_port)));
+        const bool opened =
+            connection->openConnection_host_port(c.type, "127.0.0.1", std::to_string(port));
         ::shutdown(listener, SHUT_RDWR);  // a resetter still waiting gives up
         resetter.join();
         ::close(listener);

@@ -30,6 +30,7 @@
 #include "platform/net/TlsIdentity.h"
 #include "platform/net/UrlLoader.h"
 #include "sim/server/CertificateAuthority.h"
+#include "support/LoopbackListener.h"
 #include "support/ScopedManualClock.h"
 #include "support/TempDir.h"
 
@@ -128,15 +129,10 @@ public:
                           0);
             }
         }
-        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        EXPECT_EQ(::bind(listener_, reinterpret_cast<sockaddr*>(&address), length), 0);
-        EXPECT_EQ(::listen(listener_, 8), 0);
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
+        uint16_t port = 0;
+        listener_ = zktest::listenOnLoopback(8, &port);
+        EXPECT_GE(listener_, 0);
+        port_ = port;
         acceptor_ = std::thread([this] { acceptLoop(); });
     }
 
