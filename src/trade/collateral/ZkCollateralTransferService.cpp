@@ -86,6 +86,13 @@ std::optional<int32_t> ZkCollateralTransferService::send(TransferEngine::Request
 
 bool ZkCollateralTransferService::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
     if (!event) return true;
+    // Refused because the trade session ended: told as every business is then, over the login
+    // page the network controller brings back, not in the counter's words.
+    if (zkorder::outcomeOf(event).end == zkorder::End::SessionEnded) {
+        engine_->answer(event->getEventID(), zkcollateral::Answer::failure(
+                                                 event->getErrorNO(), zkorder::kTextSessionEnded));
+        return true;
+    }
     engine_->answer(event->getEventID(), zkcollateral::answerOfEvent(*event));
     return true;
 }

@@ -93,6 +93,11 @@ std::string resultLine(const std::string& seat, int64_t shares) {
     return "席位号：" + seat + "\n卖出数量:" + amountText(shares);
 }
 
+// The shares of a split sell that never went to the counter.
+std::string notSentLine(int64_t shares) {
+    return "\n未发出数量: " + std::to_string(shares) + "股";
+}
+
 // Writes a text column of a counter request on its data row.
 void put(ZkTablePacket& packet, const char* column, const std::string& value) {
     packet.insertValue_ColumnName(value, column);
@@ -961,13 +966,12 @@ std::string ZkStockEntrustPage::businessName() const {
 
 std::string ZkStockEntrustPage::orderTitle() const {
     std::string title = businessName() + " " + _ticket.code + " " + _ticket.quantity + "股";
-    if (_ticket.seats.size() < 2 && placedParts_.empty()) return title;
+    if (!splitSell_) return title;
     for (const PlacedPart& part : placedParts_)
         title += "\n已委托: 席位号" + part.seat + " " + std::to_string(part.shares) + "股" +
                  (part.entrustNo.empty() ? std::string() : " 委托编号" + part.entrustNo);
     title += "\n本笔: 席位号" + partOut_.seat + " " + std::to_string(partOut_.shares) + "股";
-    title += "\n未发出数量: " + std::to_string(_remainVolume) + "股";
-    return title;
+    return title + notSentLine(_remainVolume);
 }
 
 ZkStockEntrustPage::OrderTicket ZkStockEntrustPage::ticketOfForm() const {
@@ -1039,7 +1043,8 @@ void ZkStockEntrustPage::startOrder(OrderTicket ticket) {
     _ticket = std::move(ticket);
     _remainVolume = _ticket.shares;
     // A split sell sends at most one packet per seat holding the security; any other order one.
-    _packetsLeft = _ticket.seats.size() >= 2 ? static_cast<int32_t>(_ticket.seats.size()) : 1;
+    splitSell_ = _ticket.seats.size() >= 2;
+    _packetsLeft = splitSell_ ? static_cast<int32_t>(_ticket.seats.size()) : 1;
     _alertArray.clear();
     _entrustArray.clear();
     placedParts_.clear();
@@ -1796,6 +1801,7 @@ void ZkStockEntrustPage::finishOrder() {
     orderUnderWay_ = false;
     _remainVolume = 0;
     _ticket.seats.clear();
+    splitSell_ = false;
     _packetsLeft = 0;
     _alertArray.clear();
     _entrustArray.clear();
@@ -1817,36 +1823,39 @@ void ZkStockEntrustPage::orderEnded(const zkorder::Outcome& outcome) {
     };
     const std::string placed =
         _entrustArray.empty() ? std::string() : "\n已提交的委托编号：" + numbers();
+    // A split that stops here names the shares that never went; the part out went unless it
+    // could not be sent.
+    const std::string notSent =
+        !splitSell_ ? std::string()
+                    : notSentLine(_remainVolume +
+                                  (outcome.end == zkorder::End::NotSent ? partOut_.shares : 0));
     switch (outcome.end) {
         case zkorder::End::Unknown:
             // Whether the counter took the order is not known: the user is sent to the order
-            // query, and the rest of a split order is not sent.
-            if (placed.empty())
-                zkorder::showOutcomeUnknown();
-            else
-                showAlert(ZkNetworkController::kTimeOutTitle,
-                          std::string(ZkNetworkController::kTimeOutMessage) + placed, {},
-                          ZkNetworkController::kTimeOutButton, {}, 0);
+            // query, and the rest of a split order is not sent. A split part is told as the
+            // notice of a page gone tells it: the parts placed, the part out, what never went.
+            zkorder::showOutcomeUnknown(splitSell_ ? orderTitle() : std::string());
             finishOrder();
             _refresh();
             zkorder::notifyOrderPlaced();
             return;
         case zkorder::End::NotSent:
-            showOrderOutcome(_entrustArray.empty()
-                                 ? outcome.info
-                                 : "委托未能全部发出，已提交的委托编号：" + numbers(),
-                             "提示");
+            showOrderOutcome(
+                (_entrustArray.empty() ? outcome.info
+                                       : "委托未能全部发出，已提交的委托编号：" + numbers()) +
+                    notSent,
+                "提示");
             finishOrder();
             return;
         case zkorder::End::SessionEnded: {
-            ZkConfigration::MessageBox(zkorder::kTextSessionEnded + placed);
+            ZkConfigration::MessageBox(zkorder::kTextSessionEnded + placed + notSent);
             finishOrder();
             return;
         }
         case zkorder::End::Refused: {
             const std::string& info = outcome.info;
             std::string message = _alertArray.empty() ? info : _alertArray.back() + "," + info;
-            ZkConfigration::MessageBox(message + placed);
+            ZkConfigration::MessageBox(message + placed + notSent);
             const bool placedSome = !_entrustArray.empty();
             finishOrder();
             if (placedSome) zkorder::notifyOrderPlaced();

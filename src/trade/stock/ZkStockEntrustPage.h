@@ -339,6 +339,7 @@ protected:
     virtual std::string businessName() const;
     // What the notice of the order out names once the page is gone: the business, the security
     // and the quantity, and for a split sell its placed parts, the part out and what is not sent.
+    // A split's part of unknown outcome is told under it on a shown page too.
     std::string orderTitle() const;
     // The end of an order packet, from the desk or (for a page that sends its orders itself) from
     // its answer: the page's texts, the next part of a split, or the order's end.
@@ -526,6 +527,9 @@ private:
     };
     std::optional<Confirmation> confirmation_;
     bool orderUnderWay_ = false;
+    // Whether the order on its way is a sell split over the seats, decided as it starts: the
+    // seats it drains go from the ticket as their parts go.
+    bool splitSell_ = false;
     // The parts of a split sell the counter took, for the notice of a page gone.
     struct PlacedPart {
         std::string seat;

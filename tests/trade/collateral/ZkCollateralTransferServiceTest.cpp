@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "sim/handlers/counter.h"
 #include "trade/collateral/CollateralFixture.h"
+#include "trade/frame/ZkOrderOutcome.h"
 #include "trade/session/ZkTradeConfigration.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
 
@@ -107,5 +110,51 @@ TEST_F(CollateralTransferServiceTest, SharesMoveInAndALostTransferKeepsItsFreeze
     for (const auto& line : requests.all())
         EXPECT_EQ(line.find(zktradelogintest::kPassword), std::string::npos) << line;
 }
+
+// A business the counter refuses because the trade session ended says what every order says
+// then, not the counter's words, and the login page comes back; nothing moves. Refused at the
+// freeze, nothing else goes; refused at a transfer without a freeze, nothing is released.
+struct SessionEndedCase {
+    const char* name;
+    bool freezeFirst;
+    int32_t subSystem;
+    int32_t functionId;
+};
+
+void PrintTo(const SessionEndedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CollateralSessionEndedTest : public CollateralTransferServiceTest,
+                                   public ::testing::WithParamInterface<SessionEndedCase> {};
+
+TEST_P(CollateralSessionEndedTest, IsToldInTheSharedWordsOverTheLoginPage) {
+    const SessionEndedCase& c = GetParam();
+    server->counters().faults().set(c.subSystem, c.functionId,
+                                    {sim::CounterFault::Kind::SessionInvalid, 1});
+    auto service =
+        ZkCollateralTransferService::create([this](bool accepted, const std::string& text) {
+            reports.push_back({accepted, text});
+        });
+    ASSERT_TRUE(service->start(order("200"), c.freezeFirst));
+    ASSERT_TRUE(pumpUntil([&] { return !reports.empty() && loginPage(); }))
+        << (reports.empty() ? std::string("no end") : reports.back().second);
+    settle();
+    ASSERT_EQ(reports.size(), 1u) << "told once";
+    EXPECT_EQ(reports.back(), std::make_pair(false, std::string(zkorder::kTextSessionEnded)));
+    EXPECT_FALSE(service->busy());
+    EXPECT_FALSE(service->engine().outcomeUnknown());
+    EXPECT_EQ(requestsOf("112/712").size(), c.freezeFirst ? 0u : 1u);
+    EXPECT_TRUE(requestsOf("103/718").empty()) << "nothing was frozen, nothing to release";
+    EXPECT_EQ(ordinaryHolding(), std::make_pair(int64_t{1000}, int64_t{0}));
+    EXPECT_EQ(collateral(), 0);
+    server->counters().faults().clearAll();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, CollateralSessionEndedTest,
+    ::testing::Values(SessionEndedCase{"AtTheFreeze", true, 103, 711},
+                      SessionEndedCase{"AtATransferWithoutAFreeze", false, 112, 712}),
+    [](const ::testing::TestParamInfo<SessionEndedCase>& info) { return info.param.name; });
 
 }  // namespace

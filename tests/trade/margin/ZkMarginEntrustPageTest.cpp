@@ -8,6 +8,7 @@
 #include "trade/margin/MarginOrderFixture.h"
 #include "trade/session/ZkStockAccountModel.h"
 #include "trade/stock/OrderEndsFixture.h"
+#include "trade/stock/SplitSellFixture.h"
 #include "trade/stock/ZkAgreementDisplayView.h"
 
 namespace {
@@ -386,6 +387,24 @@ TEST_F(MarginOrderEndsTest, ACreditOrderOutWhenThePageIsLeftIsToldOnceByANoticeN
 
 TEST_F(MarginOrderEndsTest, ACreditOrderRefusedForTheEndedSessionIsToldOverTheLoginPage) {
     ASSERT_NO_FATAL_FAILURE(runSessionEnded(creditBuy()));
+}
+
+using MarginSplitSellTest = zksplitselltest::SplitSell<MarginEntrustPageTest>;
+
+// The credit-account sell splits as the stock sell does, and tells a part ending after the page
+// left, or of unknown outcome, alike: the parts placed, the part out, the shares never sent.
+TEST_F(MarginSplitSellTest, APartEndingAfterThePageLeftOrUnknownNamesWhatWasPlacedAndNotSent) {
+    ZkConfigration::writeRtMemoryWithKey_WithValue(ZkStockEntrustPage::kKeyMoreSeat, "true");
+    for (const auto& c : zksplitselltest::kSplitCases) {
+        ASSERT_NO_FATAL_FAILURE(
+            runSplit(c, kMarginAccount, 112, [this]() -> std::shared_ptr<ZkStockEntrustPage> {
+                auto p = page(ZkMarginEntrustPage::kEntitySell);
+                typeCode(*p, kCode);
+                if (HasFatalFailure()) return nullptr;
+                typeInto(p->priceField(), money(quoteOf(kCode).limitDown));
+                return p;
+            }));
+    }
 }
 
 // A holding beyond single precision is shown, split into fractions and bounded share by share.

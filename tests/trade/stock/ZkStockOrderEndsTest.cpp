@@ -7,6 +7,7 @@
 #include <string>
 
 #include "trade/stock/OrderEndsFixture.h"
+#include "trade/stock/SplitSellFixture.h"
 #include "trade/stock/StockOrderFixture.h"
 #include "trade/stock/ZkStockMarketEntrustPage.h"
 #include "trade/stock/ZkWarrantExercisePage.h"
@@ -207,6 +208,24 @@ TEST_F(StockOrderEndsTest, ASplitSellLeftHalfwaySendsNoFurtherPartAndNamesWhatWa
     ASSERT_EQ(sent.size(), 2u) << "no part after the page left";
     EXPECT_EQ(columnsOf(sent[1])["seat_no"], kThirdSeat);
     EXPECT_EQ(zkorder::OrderDesk::ordersOutForTesting(), 0u);
+}
+
+using StockSplitSellTest = zksplitselltest::SplitSell<StockEntrustPageTest>;
+
+// A split sell whose part ends after the page left, or whose part's outcome is not known: one
+// notice names the parts placed with their numbers, the part out and the shares never sent, and
+// no part goes after the one out.
+TEST_F(StockSplitSellTest, APartEndingAfterThePageLeftOrUnknownNamesWhatWasPlacedAndNotSent) {
+    ZkConfigration::writeRtMemoryWithKey_WithValue(ZkStockEntrustPage::kKeyMoreSeat,
+                                                   pf::Value("true"));
+    for (const auto& c : zksplitselltest::kSplitCases) {
+        ASSERT_NO_FATAL_FAILURE(runSplit(c, kAccount, 103, [this] {
+            page = ownPage(1);
+            typeCode(kCode);
+            return page;
+        }));
+        page.reset();
+    }
 }
 
 // A code that names no security is refused before any confirmation, on every form.
