@@ -167,7 +167,7 @@ TEST_F(ZkMarketIndexPageTest, AMissedAnswerIsToldAndAskedForAgainEachLaterWhileT
     const int before = asked;
     root->addPageToTop(nullptr);
     settle();
-    driver->advance(600);
+    advanceAnswered(*driver, 600);
     settle();
     EXPECT_EQ(asked, before);
     root->addPageToTop(page);
