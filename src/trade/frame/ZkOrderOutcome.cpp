@@ -7,6 +7,7 @@
 
 #include "config/ZkConfigration.h"
 #include "frame/ZkMessageCenter.h"
+#include "frame/ZkViewController.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
 #include "net/ZkNetworkListener.h"
@@ -76,12 +77,15 @@ Outcome outcomeOf(const std::shared_ptr<ZkNetEvent>& answer, const std::string& 
     return outcome;
 }
 
-void tell(const Outcome& outcome, const std::string& title) {
+std::string acceptedText(const Outcome& outcome, const Texts& texts) {
+    return outcome.entrustNo.empty() ? std::string(texts.submitted)
+                                     : texts.submittedNo + outcome.entrustNo;
+}
+
+void tell(const Outcome& outcome, const std::string& title, const Texts& texts) {
     switch (outcome.end) {
         case End::Accepted:
-            ZkConfigration::MessageBox(led(title, outcome.entrustNo.empty()
-                                                      ? std::string(kTextSubmitted)
-                                                      : kTextSubmittedNo + outcome.entrustNo));
+            ZkConfigration::MessageBox(led(title, acceptedText(outcome, texts)));
             break;
         case End::Refused:
             ZkConfigration::MessageBox(
@@ -89,7 +93,7 @@ void tell(const Outcome& outcome, const std::string& title) {
             break;
         case End::NotSent:
             ZkConfigration::MessageBox(
-                led(title, outcome.info.empty() ? std::string(kTextNotSent) : outcome.info));
+                led(title, outcome.info.empty() ? std::string(texts.notSent) : outcome.info));
             break;
         case End::SessionEnded:
             ZkConfigration::MessageBox(led(title, kTextSessionEnded));
@@ -149,6 +153,10 @@ public:
 
     bool send(const std::shared_ptr<ZkNetEvent>& order) {
         eventId_ = order->getEventID();
+        if (how_.blocksScreen) {
+            if (auto root = ZkViewController::sharedManager()) root->presentBlockView();
+            blocking_ = true;
+        }
         sending_ = true;
         const bool sent = ZkNetworkController::sendRequest_Delegate(order, sharedThis());
         sending_ = false;
@@ -156,7 +164,10 @@ public:
         return !notSent_;
     }
 
-    void leave() { left_ = true; }
+    void leave() {
+        left_ = true;
+        unblock();
+    }
     void retitle(const std::string& title) { how_.title = title; }
     int32_t eventId() const { return eventId_; }
     bool ended() const { return ended_; }
@@ -165,16 +176,23 @@ private:
     std::shared_ptr<Call> sharedThis() {
         return std::static_pointer_cast<Call>(shared_from_this());
     }
-    static Outcome notSent(const std::shared_ptr<ZkNetEvent>& event) {
+    Outcome notSent(const std::shared_ptr<ZkNetEvent>& event) const {
         Outcome outcome;
         outcome.end = End::NotSent;
         outcome.answer = event;
         outcome.info = event && !event->getErrorInfo().empty() ? event->getErrorInfo()
-                                                               : std::string(kTextNotSent);
+                                                               : std::string(how_.texts.notSent);
         return outcome;
+    }
+    // Only the block this order raised, and only once: a later one is another's.
+    void unblock() {
+        if (!blocking_) return;
+        blocking_ = false;
+        if (auto root = ZkViewController::sharedManager()) root->dismissBlockView();
     }
     void end(const Outcome& outcome) {
         ended_ = true;
+        unblock();
         notSent_ = outcome.end == End::NotSent;
         auto self = sharedThis();  // kept through the telling
         auto& orders = ordersOut();
@@ -185,7 +203,7 @@ private:
             how_.ended(outcome);
         } else {
             if (how_.changesAccount) notifyOrderPlaced(outcome);
-            tell(outcome, left_ || !desk ? how_.title : std::string());
+            tell(outcome, left_ || !desk ? how_.title : std::string(), how_.texts);
         }
     }
 
@@ -193,6 +211,7 @@ private:
     OrderDesk::Order how_;
     int32_t eventId_ = 0;
     bool sending_ = false;
+    bool blocking_ = false;
     bool ended_ = false;
     bool notSent_ = false;
     bool left_ = false;

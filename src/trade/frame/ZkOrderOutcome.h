@@ -3,6 +3,13 @@
 // One lifecycle for every order a page sends: one order of a page out at a time, its answer read
 // the same way everywhere, and every end told once, also after its page is gone. Main thread
 // only.
+//
+// A cancel (of an order, a transfer, a subscription, a repo contract) is an order of its own and
+// goes through the same desk, one per cancel table: one cancel of a table out at a time; the end
+// read as an order's (the counter's number or text, the outcome not known on a time-out, a closed
+// connection or the server's "网络超时", the ended session), told once in the cancel's words
+// (kCancelTexts), and the table's list asked again; the screen a cancel blocks is given back at
+// its end, or when its table leaves, whose cancel still tells its end by a notice that names it.
 
 #include <cstdint>
 #include <functional>
@@ -25,6 +32,19 @@ inline constexpr const char* kTextSessionEnded =
 inline constexpr const char* kTextSubmitted = "委托请求已提交";
 inline constexpr const char* kTextSubmittedNo = "委托请求已提交，委托编号:";
 inline constexpr const char* kTextRefused = "委托失败";
+
+// How a business names its accepted and its unsent ends; an order's by default.
+struct Texts {
+    const char* submitted = kTextSubmitted;
+    const char* submittedNo = kTextSubmittedNo;
+    const char* notSent = kTextNotSent;
+};
+inline constexpr Texts kOrderTexts{};
+inline constexpr Texts kCancelTexts{"撤单请求已提交",
+                                    "撤单请求已提交, 委托编号:", "网络未连接，请求未发送"};
+// The ETF revoke names its number so.
+inline constexpr Texts kRevokeTexts{"撤单请求已提交",
+                                    "撤单已提交，委托编号:", "网络未连接，请求未发送"};
 
 // The answer names no outcome of the order: none came in time (or it came spoilt), the server
 // reports a time-out of its own, or the envelope failed without a word. The counter may hold
@@ -60,10 +80,13 @@ struct Outcome {
 Outcome outcomeOf(const std::shared_ptr<ZkNetEvent>& answer,
                   const std::string& numberColumn = "entrust_no");
 
+// What an accepted end says: its number when the counter gave one.
+std::string acceptedText(const Outcome& outcome, const Texts& texts = kOrderTexts);
+
 // Tells an end as every order page does when it has nothing of its own to say: the number of an
 // accepted order, the counter's text of a refused one, the alert of an unknown outcome. A title
 // (the business and the security) leads the text when the order's page is gone.
-void tell(const Outcome& outcome, const std::string& title = {});
+void tell(const Outcome& outcome, const std::string& title = {}, const Texts& texts = kOrderTexts);
 
 // The message that tells the trade frames on screen that the account has changed, so that their
 // balance bars ask the counter again.
@@ -100,6 +123,11 @@ public:
         // Whether the business may change the account, so that the trade frames hear of its end
         // when the desk tells it (a fund's conversion or dividend mode does not).
         bool changesAccount = true;
+        // How the end is told when the desk tells it.
+        Texts texts;
+        // Whether the screen is blocked from the sending until the end, or until the page
+        // leaves (the page shown next is not held by it).
+        bool blocksScreen = false;
     };
 
     OrderDesk();
@@ -120,8 +148,8 @@ public:
     // What a notice names the order out by, once its page is gone (a split names its placed
     // parts here as it goes).
     void retitle(const std::string& title);
-    // The page leaves: the order out is no longer the page's; its end is told by a notice. The
-    // desk stays busy until that order ends.
+    // The page leaves: the order out is no longer the page's; its end is told by a notice, and
+    // the screen it blocked is given back. The desk stays busy until that order ends.
     void leave();
 
     // For tests: orders out, with or without a page.

@@ -7,7 +7,6 @@
 #include "config/IdentifierAddition.h"
 #include "config/ZkConfigration.h"
 #include "config/ZkSysConfig.h"
-#include "frame/ZkViewController.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
 #include "net/ZkOrvoQueryPackets.h"
@@ -103,30 +102,6 @@ std::map<std::string, std::string> contractStatuses() {
     if (!value || !value->isDictionary()) return out;
     for (const auto& [code, status] : value->asDictionary()) out[code] = valueText(status);
     return out;
-}
-
-// The cancels whose table blocks the screen until their answer (all but the ETF revoke).
-bool blocksTheScreen(int32_t senderId) {
-    switch (senderId) {
-        case ZkTableSearchSupport::kSenderStockWithdraw:
-        case ZkTableSearchSupport::kSenderMarginWithdraw:
-        case ZkTableSearchSupport::kSenderFutureWithdraw:
-        case ZkTableSearchSupport::kSenderThirdMarketWithdraw:
-        case ZkTableSearchSupport::kSenderMarginSecurityWithdraw:
-        case ZkTableSearchSupport::kSenderFundWithdraw:
-            return true;
-        default:
-            return false;
-    }
-}
-
-template <class Packet>
-void readWithdraw(const ZkNetEvent& event, int32_t& errorNo, std::string& errorInfo,
-                  std::string& number) {
-    auto answer = Packet::initWithEvent(event);
-    errorNo = answer->getErrorNO();
-    errorInfo = answer->getErrorInfo();
-    number = answer->getEntrustNo().value_or("");
 }
 
 }  // namespace
@@ -405,12 +380,11 @@ void ZkTableSearchSupport::reponseEContractsQueryRequest(const std::shared_ptr<Z
 
 // --- Cancels -------------------------------------------------------------------------------------
 
-bool ZkTableSearchSupport::sendCancel(ZkTablePacket& packet, int32_t senderId) {
-    if (send(ZkNetEvent::initWithPacketObject(&packet), senderId)) return true;
-    // No answer will ever end the block: end it here and say why.
-    ZkViewController::sharedManager()->dismissBlockView();
-    ZkConfigration::MessageBox(kNotSent);
-    return false;
+bool ZkTableSearchSupport::sendCancel(ZkTablePacket& packet, int32_t senderId,
+                                      zkorder::OrderDesk& desk, zkorder::OrderDesk::Order how) {
+    auto event = ZkNetEvent::initWithPacketObject(&packet);
+    event->setSenderId(senderId);
+    return desk.send(event, std::move(how));
 }
 
 namespace {
@@ -441,25 +415,30 @@ std::shared_ptr<Packet> orderCancel(const std::string& entrustNo, const std::str
 
 bool ZkTableSearchSupport::stockWithdrawByEntrustNo_exchangeType(const std::string& entrustNo,
                                                                  const std::string& exchangeType,
-                                                                 const ZkTableRowColumns& row) {
+                                                                 const ZkTableRowColumns& row,
+                                                                 zkorder::OrderDesk& desk,
+                                                                 zkorder::OrderDesk::Order how) {
     auto packet = orderCancel<ZkCancelEntrustPacket>(entrustNo, exchangeType, row);
-    return sendCancel(*packet, kSenderStockWithdraw);
+    return sendCancel(*packet, kSenderStockWithdraw, desk, std::move(how));
 }
 
 bool ZkTableSearchSupport::marginStockWithdrawByEntrustNo_exchangeType(
-    const std::string& entrustNo, const std::string& exchangeType, const ZkTableRowColumns& row) {
+    const std::string& entrustNo, const std::string& exchangeType, const ZkTableRowColumns& row,
+    zkorder::OrderDesk& desk, zkorder::OrderDesk::Order how) {
     auto packet = orderCancel<ZkMarginCancelEntrustPacket>(entrustNo, exchangeType, row);
-    return sendCancel(*packet, kSenderMarginWithdraw);
+    return sendCancel(*packet, kSenderMarginWithdraw, desk, std::move(how));
 }
 
 bool ZkTableSearchSupport::thirdMarketWithdrawByEntrustNo_exchangeType(
-    const std::string& entrustNo, const std::string& exchangeType, const ZkTableRowColumns& row) {
+    const std::string& entrustNo, const std::string& exchangeType, const ZkTableRowColumns& row,
+    zkorder::OrderDesk& desk, zkorder::OrderDesk::Order how) {
     auto packet = orderCancel<ZkThirdMarketCancelEntrustPacket>(entrustNo, exchangeType, row);
-    return sendCancel(*packet, kSenderThirdMarketWithdraw);
+    return sendCancel(*packet, kSenderThirdMarketWithdraw, desk, std::move(how));
 }
 
 bool ZkTableSearchSupport::futureStockWithdrawByEntrustNo_exchangeType(
-    const std::string& entrustNo, const std::string& futuExchType, const ZkTableRowColumns& row) {
+    const std::string& entrustNo, const std::string& futuExchType, const ZkTableRowColumns& row,
+    zkorder::OrderDesk& desk, zkorder::OrderDesk::Order how) {
     auto packet = ZkFutsEntrustCancelPacket::init();
     auto account = currentAccount();
     if (account) account->setLoginInfoToPacket(*packet);
@@ -468,12 +447,12 @@ bool ZkTableSearchSupport::futureStockWithdrawByEntrustNo_exchangeType(
     packet->setPassword(account ? account->password() : std::nullopt);
     packet->setEntrustNo(entrustNo);
     packet->setBranchNo(account ? account->branchNo() : std::nullopt);
-    return sendCancel(*packet, kSenderFutureWithdraw);
+    return sendCancel(*packet, kSenderFutureWithdraw, desk, std::move(how));
 }
 
 bool ZkTableSearchSupport::marginSeucWithdrawByEntrustNo_stockCode_exchangeType(
     const std::string& entrustNo, const std::string&, const std::string& exchangeType,
-    const ZkTableRowColumns& row) {
+    const ZkTableRowColumns& row, zkorder::OrderDesk& desk, zkorder::OrderDesk::Order how) {
     auto packet = ZkMarginCollateralSubmitOrBackWithDrawPacket::init();
     auto account = currentAccount();
     if (account) account->setLoginInfoToPacket(*packet);
@@ -483,123 +462,34 @@ bool ZkTableSearchSupport::marginSeucWithdrawByEntrustNo_stockCode_exchangeType(
     packet->setExchangeType(exchangeType);
     packet->setEntrustNo(entrustNo);
     packet->setBatchFlag(std::string("0"));
-    return sendCancel(*packet, kSenderMarginSecurityWithdraw);
+    return sendCancel(*packet, kSenderMarginSecurityWithdraw, desk, std::move(how));
 }
 
 bool ZkTableSearchSupport::fundWithdraw_fundCode(const std::string& entrustNo,
                                                  const std::string& fundCode,
-                                                 const ZkTableRowColumns&) {
+                                                 const ZkTableRowColumns&, zkorder::OrderDesk& desk,
+                                                 zkorder::OrderDesk::Order how) {
     auto packet = ZkFundCancelEntrustPacket::init();
     if (auto account = currentAccount()) account->setLoginInfoToPacket(*packet);
     packet->setEntrustNo(entrustNo);
     packet->setFundCode(fundCode);
-    return sendCancel(*packet, kSenderFundWithdraw);
+    how.numberColumn = "serial_no";
+    return sendCancel(*packet, kSenderFundWithdraw, desk, std::move(how));
 }
 
-bool ZkTableSearchSupport::sendEtfSubcribeRedeemQueryRevoke(const ZkTableRowColumns& row) {
+bool ZkTableSearchSupport::sendEtfSubcribeRedeemQueryRevoke(const ZkTableRowColumns& row,
+                                                            zkorder::OrderDesk& desk,
+                                                            zkorder::OrderDesk::Order how) {
     auto packet = ZkShEtfInternalCancellationPacket::init();
     if (auto account = currentAccount()) account->setLoginInfoToPacket(*packet);
     packet->setExchangeType(columnOf(row, "exchange_type"));
     packet->setEntrustNo(columnOf(row, "entrust_no"));
     packet->setStockCode(columnOf(row, "stock_code"));
     packet->setEtfcodeType(columnOf(row, "etfcode_type"));
-    if (send(ZkNetEvent::initWithPacketObject(packet.get()), kSenderEtfRevoke)) return true;
-    ZkConfigration::MessageBox(kNotSent);
-    return false;
+    return sendCancel(*packet, kSenderEtfRevoke, desk, std::move(how));
 }
 
-void ZkTableSearchSupport::responseWithdraw(const std::shared_ptr<ZkNetEvent>& event,
-                                            int32_t senderId) {
-    int32_t errorNo = 0;
-    std::string errorInfo;
-    std::string number;
-    switch (senderId) {
-        case kSenderStockWithdraw:
-            readWithdraw<ZkCancelEntrustPacket>(*event, errorNo, errorInfo, number);
-            break;
-        case kSenderMarginWithdraw:
-            readWithdraw<ZkMarginCancelEntrustPacket>(*event, errorNo, errorInfo, number);
-            break;
-        case kSenderFutureWithdraw:
-            readWithdraw<ZkFutsEntrustCancelPacket>(*event, errorNo, errorInfo, number);
-            break;
-        case kSenderThirdMarketWithdraw:
-            readWithdraw<ZkThirdMarketCancelEntrustPacket>(*event, errorNo, errorInfo, number);
-            break;
-        case kSenderMarginSecurityWithdraw:
-            readWithdraw<ZkMarginCollateralSubmitOrBackWithDrawPacket>(*event, errorNo, errorInfo,
-                                                                       number);
-            break;
-        case kSenderFundWithdraw: {
-            auto answer = ZkFundCancelEntrustPacket::initWithEvent(*event);
-            errorNo = answer->getErrorNO();
-            errorInfo = answer->getErrorInfo();
-            number = answer->getSerialNo().value_or("");
-            break;
-        }
-        case kSenderEtfRevoke:
-            readWithdraw<ZkShEtfInternalCancellationPacket>(*event, errorNo, errorInfo, number);
-            break;
-        default:
-            return;
-    }
-    if (errorNo != 0) {
-        ZkConfigration::MessageBox(errorInfo);
-    } else {
-        const char* prefix =
-            senderId == kSenderEtfRevoke ? "撤单已提交，委托编号:" : "撤单请求已提交, 委托编号:";
-        const std::string message = number.empty() ? std::string(kCancelAccepted) : prefix + number;
-        auto alert =
-            pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
-                "提示", message,
-                std::static_pointer_cast<pf::AlertViewDelegate>(shared_from_this()), "确定", {});
-        alert->show();
-    }
-    if (senderId != kSenderEtfRevoke) ZkViewController::sharedManager()->dismissBlockView();
-}
-
-void ZkTableSearchSupport::alertView_didDismissWithButtonIndex(pf::AlertView&, int buttonIndex) {
-    if (buttonIndex != 0) return;
-    auto delegate = _delegate.lock();
-    if (!delegate || !delegate->answersRefreshTableDate()) return;
-    delegate->refreshTableDate();
-    refreshFundStatus();
-}
-
-// --- Orders and lookups --------------------------------------------------------------------------
-
-bool ZkTableSearchSupport::sendEntrustRequest_stockAccount_exchangeType_balance_etstBs_etstProp(
-    const std::string& stockCode, const std::string& stockAccount, const std::string& exchangeType,
-    const std::string& amount, const std::string& bs, const std::string& prop) {
-    auto packet = ZkEntrustConfirmPacket::init();
-    if (auto account = currentAccount()) account->setLoginInfoToPacket(*packet);
-    packet->setStockAccount(stockAccount);
-    packet->setStockCode(stockCode);
-    packet->setEntrustPrice(std::string("1"));
-    packet->setEntrustProp(prop);
-    packet->setExchangeType(exchangeType);
-    packet->setEntrustBs(bs);
-    packet->setEntrustAmount(amount);
-    if (send(ZkNetEvent::initWithPacketObject(packet.get()), kSenderEntrust)) return true;
-    ZkConfigration::MessageBox(kNotSent);
-    return false;
-}
-
-void ZkTableSearchSupport::responseTradeEntrust(const std::shared_ptr<ZkNetEvent>& event) {
-    auto answer = ZkEntrustConfirmPacket::initWithEvent(*event);
-    std::string message;
-    if (!answer->isFailure()) {
-        const std::string number = answer->getEntrustNo().value_or("");
-        message =
-            number.empty() ? std::string("委托请求已提交") : "委托请求已提交，委托编号:" + number;
-        refreshFundStatus();
-        auto delegate = _delegate.lock();
-        if (delegate && delegate->answersRefreshTableDate()) delegate->refreshTableDate();
-    } else {
-        message = answer->getErrorInfo();
-    }
-    ZkConfigration::MessageBox(message);
-}
+// --- Lookups -------------------------------------------------------------------------------------
 
 bool ZkTableSearchSupport::sendCodeSearchRequest(const std::string& code) {
     auto packet = ZkOrvoStockExQuery::init();
@@ -614,7 +504,6 @@ bool ZkTableSearchSupport::sendCodeSearchRequest(const std::string& code) {
 bool ZkTableSearchSupport::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
     const int32_t senderId = senderOf(*event);
     if (event->getReturnCode() != 0 || event->getErrorNO() != 0) {
-        ZkViewController::sharedManager()->dismissBlockView();
         ZkConfigration::MessageBox(event->getErrorInfo());
         if (senderId == kSenderTableQuery && _isFirstSearchRequest) {
             if (auto delegate = _delegate.lock())
@@ -632,18 +521,6 @@ bool ZkTableSearchSupport::onNetResponse(const std::shared_ptr<ZkNetEvent>& even
         case kSenderEContracts:
             reponseEContractsQueryRequest(event);
             return true;
-        case kSenderEntrust:
-            responseTradeEntrust(event);
-            return true;
-        case kSenderStockWithdraw:
-        case kSenderMarginWithdraw:
-        case kSenderFutureWithdraw:
-        case kSenderThirdMarketWithdraw:
-        case kSenderMarginSecurityWithdraw:
-        case kSenderFundWithdraw:
-        case kSenderEtfRevoke:
-            responseWithdraw(event, senderId);
-            return true;
         default:
             return true;
     }
@@ -651,13 +528,6 @@ bool ZkTableSearchSupport::onNetResponse(const std::shared_ptr<ZkNetEvent>& even
 
 void ZkTableSearchSupport::cancleNetworkListener() {
     ZkNetworkController::removeNetworkListener(this);
-    // A cancel whose answer is dropped here would leave its block up for good.
-    for (const auto& [eventId, senderId] : pendingSenders_) {
-        if (blocksTheScreen(senderId)) {
-            ZkViewController::sharedManager()->dismissBlockView();
-            break;
-        }
-    }
     pendingSenders_.clear();
 }
 

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "net/ZkNetworkListener.h"
+#include "platform/base/Object.h"
 #include "platform/base/Value.h"
-#include "platform/ui/AlertView.h"
+#include "trade/frame/ZkOrderOutcome.h"
 #include "trade/frame/ZkTradeTableCellData.h"
 
 class ZkNetEvent;
@@ -45,12 +46,12 @@ public:
 };
 
 // The one service behind every trade query table: builds the titled table queries from a table's
-// parameters, sends the cancels of every business, turns the answers into grid rows and column
+// parameters, builds the cancels of every business, turns the answers into grid rows and column
 // lists, and hands them to its one delegate, the table on screen. Main thread only.
 //
 // The login columns, the trade password among them, go only into requests of the trade counters
 // (103, 111, 112), which travel over TLS; a query of any other sub-system carries none.
-class ZkTableSearchSupport : public pf::AlertViewDelegate, public ZkNetworkListener {
+class ZkTableSearchSupport : public pf::Object, public ZkNetworkListener {
 public:
     static constexpr int32_t kSenderTableQuery = 99;
     static constexpr int32_t kSenderTableQueryWithOP = 98;
@@ -63,12 +64,10 @@ public:
     static constexpr int32_t kSenderMarginSecurityWithdraw = 1107;
     static constexpr int32_t kSenderFundWithdraw = 1110;
     static constexpr int32_t kSenderEtfRevoke = 1004;
-    static constexpr int32_t kSenderEntrust = 1002;
     static constexpr int32_t kSenderCodeSearch = 1005;
     static constexpr const char* kNoRecord = "没有记录！";
     static constexpr const char* kErrorTitle = "提示信息";
-    static constexpr const char* kCancelAccepted = "撤单请求已提交";
-    static constexpr const char* kNotSent = "网络未连接，请求未发送";
+    static constexpr const char* kNotSent = zkorder::kCancelTexts.notSent;
 
     static std::shared_ptr<ZkTableSearchSupport> sharedManager();
     static void resetForTesting();
@@ -91,44 +90,49 @@ public:
     std::shared_ptr<ZkNetEvent> tableQueryEvent(const pf::Value::Dictionary& params,
                                                 int32_t senderId);
 
-    // The cancels. `row` is the cancelled record's columns: its own shareholder and fund
-    // accounts go out in place of the session's. Nothing of an earlier cancel is kept. False
-    // when nothing was sent (the block is then removed and the user told).
+    // The cancels, each an order of its own sent through the desk of the table that asks (see
+    // ZkOrderOutcome.h), which tells its end. `row` is the cancelled record's columns: its own
+    // shareholder and fund accounts go out in place of the session's. False when nothing went
+    // out (the desk has then told it).
     bool stockWithdrawByEntrustNo_exchangeType(const std::string& entrustNo,
                                                const std::string& exchangeType,
-                                               const ZkTableRowColumns& row = {});
+                                               const ZkTableRowColumns& row,
+                                               zkorder::OrderDesk& desk,
+                                               zkorder::OrderDesk::Order how);
     bool marginStockWithdrawByEntrustNo_exchangeType(const std::string& entrustNo,
                                                      const std::string& exchangeType,
-                                                     const ZkTableRowColumns& row = {});
+                                                     const ZkTableRowColumns& row,
+                                                     zkorder::OrderDesk& desk,
+                                                     zkorder::OrderDesk::Order how);
     bool futureStockWithdrawByEntrustNo_exchangeType(const std::string& entrustNo,
                                                      const std::string& futuExchType,
-                                                     const ZkTableRowColumns& row = {});
+                                                     const ZkTableRowColumns& row,
+                                                     zkorder::OrderDesk& desk,
+                                                     zkorder::OrderDesk::Order how);
     bool thirdMarketWithdrawByEntrustNo_exchangeType(const std::string& entrustNo,
                                                      const std::string& exchangeType,
-                                                     const ZkTableRowColumns& row = {});
+                                                     const ZkTableRowColumns& row,
+                                                     zkorder::OrderDesk& desk,
+                                                     zkorder::OrderDesk::Order how);
     // The stock code is not sent.
-    bool marginSeucWithdrawByEntrustNo_stockCode_exchangeType(const std::string& entrustNo,
-                                                              const std::string& stockCode,
-                                                              const std::string& exchangeType,
-                                                              const ZkTableRowColumns& row = {});
+    bool marginSeucWithdrawByEntrustNo_stockCode_exchangeType(
+        const std::string& entrustNo, const std::string& stockCode, const std::string& exchangeType,
+        const ZkTableRowColumns& row, zkorder::OrderDesk& desk, zkorder::OrderDesk::Order how);
+    // The fund's answer carries its number as "serial_no".
     bool fundWithdraw_fundCode(const std::string& entrustNo, const std::string& fundCode,
-                               const ZkTableRowColumns& row = {});
-    bool sendEtfSubcribeRedeemQueryRevoke(const ZkTableRowColumns& row);
+                               const ZkTableRowColumns& row, zkorder::OrderDesk& desk,
+                               zkorder::OrderDesk::Order how);
+    bool sendEtfSubcribeRedeemQueryRevoke(const ZkTableRowColumns& row, zkorder::OrderDesk& desk,
+                                          zkorder::OrderDesk::Order how);
 
-    // A stock order at the price "1" (no page sends it); its answer is reported and the
-    // account's figures are asked again.
-    bool sendEntrustRequest_stockAccount_exchangeType_balance_etstBs_etstProp(
-        const std::string& stockCode, const std::string& stockAccount,
-        const std::string& exchangeType, const std::string& amount, const std::string& bs,
-        const std::string& prop);
     // The securities lookup by code (no page sends it; its answer is taken and not read).
     bool sendCodeSearchRequest(const std::string& code);
 
+    // Drops the pending queries; a cancel out is its desk's and goes on.
     void cancleNetworkListener();
     void refreshFundStatus();
 
     bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override;
-    void alertView_didDismissWithButtonIndex(pf::AlertView& alert, int buttonIndex) override;
 
     // One cell record per text, in order, each of the type with the text as its title.
     static ZkTradeTableRow adapterCellDatas_withType(const std::vector<std::string>& texts,
@@ -144,11 +148,10 @@ private:
     bool send(const std::shared_ptr<ZkNetEvent>& event, int32_t senderId);
     // The sender id of an answer: a time-out event carries only the request's event id.
     int32_t senderOf(const ZkNetEvent& event);
-    bool sendCancel(ZkTablePacket& packet, int32_t senderId);
+    bool sendCancel(ZkTablePacket& packet, int32_t senderId, zkorder::OrderDesk& desk,
+                    zkorder::OrderDesk::Order how);
     void reponseTradeTableSearch(const std::shared_ptr<ZkNetEvent>& event, int32_t senderId);
     void reponseEContractsQueryRequest(const std::shared_ptr<ZkNetEvent>& event);
-    void responseTradeEntrust(const std::shared_ptr<ZkNetEvent>& event);
-    void responseWithdraw(const std::shared_ptr<ZkNetEvent>& event, int32_t senderId);
     void tellFailure(int32_t senderId);
 
     std::weak_ptr<TableArrayDataDelegate> _delegate;

@@ -4,7 +4,6 @@
 
 #include "config/ZkConfigration.h"
 #include "frame/ZkComponentFactory.h"
-#include "frame/ZkViewController.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Text.h"
 
@@ -29,6 +28,23 @@ private:
     std::weak_ptr<ZkWithdrawTableView> table_;
 };
 
+// The notice of an accepted cancel: its closing asks the table's list and the account again.
+class ZkWithdrawNotice : public pf::AlertViewDelegate {
+public:
+    explicit ZkWithdrawNotice(std::weak_ptr<ZkWithdrawTableView> table)
+        : table_(std::move(table)) {}
+    void alertView_didDismissWithButtonIndex(pf::AlertView&, int buttonIndex) override {
+        if (buttonIndex != 0) return;
+        auto table = table_.lock();
+        if (!table) return;
+        table->refreshTableDate();
+        zkorder::notifyOrderPlaced(table_);
+    }
+
+private:
+    std::weak_ptr<ZkWithdrawTableView> table_;
+};
+
 namespace {
 
 using Business = ZkWithdrawTableView::Business;
@@ -42,16 +58,19 @@ std::string columnOf(const ZkTableRowColumns& row, const char* name) {
 // The plain cancel of the stock, margin and third-board tables: the row's entrust number and
 // exchange type (an empty one going out as "0") to `send`.
 using SendByEntrustNo = bool (ZkTableSearchSupport::*)(const std::string&, const std::string&,
-                                                       const ZkTableRowColumns&);
+                                                       const ZkTableRowColumns&,
+                                                       zkorder::OrderDesk&,
+                                                       zkorder::OrderDesk::Order);
 Business byEntrustNo(const char* className, SendByEntrustNo send) {
     return Business{className,
                     {"entrust_no", "exchange_type"},
                     false,
                     true,
                     Confirmation::Plain,
-                    [send](ZkTableSearchSupport& s, const ZkTableRowColumns& row) {
+                    [send](ZkTableSearchSupport& s, const ZkTableRowColumns& row,
+                           zkorder::OrderDesk& desk, zkorder::OrderDesk::Order how) {
                         return (s.*send)(columnOf(row, "entrust_no"),
-                                         columnOf(row, "exchange_type"), row);
+                                         columnOf(row, "exchange_type"), row, desk, std::move(how));
                     }};
 }
 
@@ -100,12 +119,13 @@ const Business& ZkFutureWithdrawTableView::kBusiness() {
                             true,
                             true,
                             Confirmation::Plain,
-                            [](ZkTableSearchSupport& s, const ZkTableRowColumns& row) {
+                            [](ZkTableSearchSupport& s, const ZkTableRowColumns& row,
+                               zkorder::OrderDesk& desk, zkorder::OrderDesk::Order how) {
                                 std::string exchange = columnOf(row, "futu_exch_type");
                                 if (exchange.empty()) exchange = columnOf(row, "exchange_type");
                                 return s.futureStockWithdrawByEntrustNo_exchangeType(
                                     columnOf(row, "entrust_no"), exchange.empty() ? "0" : exchange,
-                                    row);
+                                    row, desk, std::move(how));
                             },
                             true,
                             false,
@@ -119,10 +139,11 @@ const Business& ZkMarginSeucWithdtrawTableView::kBusiness() {
                             true,
                             false,
                             Confirmation::Plain,
-                            [](ZkTableSearchSupport& s, const ZkTableRowColumns& row) {
+                            [](ZkTableSearchSupport& s, const ZkTableRowColumns& row,
+                               zkorder::OrderDesk& desk, zkorder::OrderDesk::Order how) {
                                 return s.marginSeucWithdrawByEntrustNo_stockCode_exchangeType(
                                     columnOf(row, "entrust_no"), columnOf(row, "stock_code"),
-                                    columnOf(row, "exchange_type"), row);
+                                    columnOf(row, "exchange_type"), row, desk, std::move(how));
                             },
                             true,
                             true};
@@ -135,9 +156,11 @@ const Business& ZkFundWithdrawTableView::kBusiness() {
                             false,
                             false,
                             Confirmation::Fund,
-                            [](ZkTableSearchSupport& s, const ZkTableRowColumns& row) {
+                            [](ZkTableSearchSupport& s, const ZkTableRowColumns& row,
+                               zkorder::OrderDesk& desk, zkorder::OrderDesk::Order how) {
                                 return s.fundWithdraw_fundCode(columnOf(row, "entrust_no"),
-                                                               columnOf(row, "fund_code"), row);
+                                                               columnOf(row, "fund_code"), row,
+                                                               desk, std::move(how));
                             }};
     return b;
 }
@@ -148,10 +171,15 @@ const Business& ZkEtfWithdrawTableView::kBusiness() {
                             false,
                             false,
                             Confirmation::Etf,
-                            [](ZkTableSearchSupport& s, const ZkTableRowColumns& row) {
-                                return s.sendEtfSubcribeRedeemQueryRevoke(row);
+                            [](ZkTableSearchSupport& s, const ZkTableRowColumns& row,
+                               zkorder::OrderDesk& desk, zkorder::OrderDesk::Order how) {
+                                return s.sendEtfSubcribeRedeemQueryRevoke(row, desk,
+                                                                          std::move(how));
                             },
-                            false};
+                            false,
+                            false,
+                            false,
+                            zkorder::kRevokeTexts};
     return b;
 }
 
@@ -171,6 +199,7 @@ void ZkWithdrawTableView::setUpWithdraw(const std::optional<pf::Value::Dictionar
     std::weak_ptr<ZkWithdrawTableView> weak =
         std::static_pointer_cast<ZkWithdrawTableView>(shared_from_this());
     confirmation_ = std::make_shared<ZkWithdrawConfirmation>(weak);
+    notice_ = std::make_shared<ZkWithdrawNotice>(weak);
 }
 
 void ZkWithdrawTableView::layoutSubviews() {
@@ -196,6 +225,8 @@ void ZkWithdrawTableView::tradeTableView_button_clickedWithRow_andColumn(pf::Vie
                                                                          int row, int) {
     // Nothing of an earlier tap may reach this cancel: the row's own columns, or nothing.
     tapped_.clear();
+    // One cancel of the table at a time; a tap meanwhile is told to wait.
+    if (desk_.busy()) return;
     const std::optional<size_t> tapped = tappedRecord(row, business_.byRealRow);
     if (!tapped) return;
     const size_t record = *tapped;
@@ -226,12 +257,63 @@ void ZkWithdrawTableView::tradeTableView_button_clickedWithRow_andColumn(pf::Vie
 void ZkWithdrawTableView::alertView_didDismissWithButtonIndex(pf::AlertView&, int buttonIndex) {
     ZkTableRowColumns row = std::move(tapped_);
     tapped_.clear();
-    if (buttonIndex != 0) return;
+    if (buttonIndex != 0 || desk_.pending()) return;
     if (business_.blocks && columnOf(row, "entrust_no").empty()) return;
     if (business_.zeroExchangeType && columnOf(row, "exchange_type").empty())
         row["exchange_type"] = "0";
-    if (business_.blocks) ZkViewController::sharedManager()->presentBlockView();
-    business_.cancel(*ZkTableSearchSupport::sharedManager(), row);
+    zkorder::OrderDesk::Order how;
+    how.title = cancelTitle(row);
+    how.texts = business_.texts;
+    how.blocksScreen = business_.blocks;
+    std::weak_ptr<ZkWithdrawTableView> weak =
+        std::static_pointer_cast<ZkWithdrawTableView>(shared_from_this());
+    how.ended = [weak](const zkorder::Outcome& outcome) {
+        if (auto table = weak.lock()) table->cancelEnded(outcome);
+    };
+    business_.cancel(*ZkTableSearchSupport::sharedManager(), row, desk_, std::move(how));
+}
+
+std::string ZkWithdrawTableView::cancelTitle(const ZkTableRowColumns& row) const {
+    std::string title = kCancelTitle;
+    for (const char* column : {"stock_code", "fund_code"}) {
+        const std::string code = columnOf(row, column);
+        if (!code.empty()) {
+            title += " " + code;
+            break;
+        }
+    }
+    const std::string no = columnOf(row, "entrust_no");
+    if (!no.empty()) title += " " + no;
+    return title;
+}
+
+void ZkWithdrawTableView::cancelEnded(const zkorder::Outcome& outcome) {
+    switch (outcome.end) {
+        case zkorder::End::Accepted:
+            // The list and the account are asked again once the user has read the number.
+            pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
+                "提示", zkorder::acceptedText(outcome, business_.texts), notice_, "确定", {})
+                ->show();
+            return;
+        case zkorder::End::NotSent:
+        case zkorder::End::SessionEnded:
+            // Nothing reached the counter; the ended session brings the login page.
+            zkorder::tell(outcome, {}, business_.texts);
+            return;
+        case zkorder::End::Refused:
+        case zkorder::End::Unknown:
+            // The row may have moved on at the counter (filled, or cancelled all the same): the
+            // list shows what it holds now.
+            zkorder::notifyOrderPlaced(outcome, weak_from_this());
+            zkorder::tell(outcome, {}, business_.texts);
+            refreshTableDate();
+            return;
+    }
+}
+
+void ZkWithdrawTableView::componentDidDisappear() {
+    desk_.leave();
+    ZkTradeCommonTableView::componentDidDisappear();
 }
 
 void ZkWithdrawTableView::refreshTableDate() {

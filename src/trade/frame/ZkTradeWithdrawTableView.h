@@ -8,14 +8,18 @@
 #include <vector>
 
 #include "platform/ui/AlertView.h"
+#include "trade/frame/ZkOrderOutcome.h"
 #include "trade/frame/ZkTradeCommonTableView.h"
 
 class ZkWithdrawConfirmation;
+class ZkWithdrawNotice;
 
 // The cancel tables: a query table of one business's orders with a column "操作", locked at the
 // grid's right edge, holding a "撤单" button in every row that can still be cancelled. A tap asks
-// the user to confirm; the confirmation blocks the screen (all but the ETF table) and sends the
-// business's cancel through the table service with the tapped row's own columns. Each business
+// the user to confirm; the confirmation sends the business's cancel, built by the table service
+// with the tapped row's own columns, through the table's order desk: one cancel of the table out
+// at a time, the screen blocked until its end (all but the ETF table), every end told once in
+// the cancel's words and the list asked again (see ZkOrderOutcome.h). Each business
 // is a row of data (its class name, the columns it reads, its confirmation, its cancel); the seven
 // classes below only name theirs. Main thread only.
 class ZkWithdrawTableView : public ZkTradeCommonTableView {
@@ -30,14 +34,18 @@ public:
         // Whether an empty exchange type goes out as "0".
         bool zeroExchangeType = false;
         Confirmation confirmation = Confirmation::Plain;
-        // Sends the cancel of the row's columns; false when nothing went out.
-        std::function<bool(ZkTableSearchSupport&, const ZkTableRowColumns&)> cancel;
+        // Sends the cancel of the row's columns through the desk; false when nothing went out.
+        std::function<bool(ZkTableSearchSupport&, const ZkTableRowColumns&, zkorder::OrderDesk&,
+                           zkorder::OrderDesk::Order)>
+            cancel;
         // The ETF revoke neither blocks the screen nor needs an entrust number.
         bool blocks = true;
         // Today's date range in the query (the collateral table).
         bool todaysRange = false;
         // Refreshed with the filtered query (the futures table).
         bool filteredRefresh = false;
+        // How its ends are told.
+        zkorder::Texts texts = zkorder::kCancelTexts;
     };
     static constexpr const char* kOperationTitle = "操作";
     static constexpr const char* kCancelTitle = "撤单";
@@ -57,7 +65,11 @@ public:
                                                         int column) override;
     void alertView_didDismissWithButtonIndex(pf::AlertView& alert, int buttonIndex);
     void refreshTableDate() override;
+    // The cancel out is no longer the table's: its end is told by a notice that names it.
+    void componentDidDisappear() override;
 
+    // Whether a cancel of this table is out.
+    bool cancelUnderWay() const { return desk_.pending(); }
     // The tapped row's columns, kept until the confirmation closes.
     const ZkTableRowColumns& tappedRow() const { return tapped_; }
     const Business& business() const { return business_; }
@@ -73,9 +85,16 @@ protected:
     void setUpWithdraw(const std::optional<pf::Value::Dictionary>& params);
 
 private:
+    // The end of the table's cancel, while the table is shown.
+    void cancelEnded(const zkorder::Outcome& outcome);
+    // What a notice names the cancel by once its table is gone.
+    std::string cancelTitle(const ZkTableRowColumns& row) const;
+
     const Business& business_;
     ZkTableRowColumns tapped_;
     std::shared_ptr<ZkWithdrawConfirmation> confirmation_;
+    std::shared_ptr<ZkWithdrawNotice> notice_;
+    zkorder::OrderDesk desk_;
 };
 
 #define ZK_WITHDRAW_TABLE(Class)                                                           \

@@ -67,9 +67,14 @@ void ZkBJhgTableView::componentDidDisplay() {
 
 void ZkBJhgTableView::componentDidDisappear() {
     if (_popView) _popView->closePopover();
+    // A table shown meanwhile owns the services now: their delegate slots and the pending query
+    // are not this table's to drop.
     auto search = ZkTableSearchSupport::sharedManager();
+    auto operations = ZkTradeNetReqSupport::sharedManager();
+    if (operations->delegate().lock().get() == static_cast<BjhgTableRefreshDelegate*>(this))
+        operations->setDelegate({});
+    if (search->delegate().lock().get() != static_cast<TableArrayDataDelegate*>(this)) return;
     search->setDelegate({});
-    ZkTradeNetReqSupport::sharedManager()->setDelegate({});
     search->cancleNetworkListener();
 }
 

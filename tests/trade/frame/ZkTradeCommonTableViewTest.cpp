@@ -545,22 +545,6 @@ TEST_F(TradeQueryTableTest, ATableThatGoesAfterTheNextWasShownLeavesTheNextItsAn
               static_cast<TableArrayDataDelegate*>(second->detailView().get()));
 }
 
-TEST_F(TradeQueryTableTest, TheServicesOrderAtThePriceOneReportsTheCountersAnswer) {
-    auto service = ZkTableSearchSupport::sharedManager();
-    const std::string holder =
-        *session()->usermodels()->stockAccountWithExchangeType(std::string("1"));
-    ASSERT_TRUE(service->sendEntrustRequest_stockAccount_exchangeType_balance_etstBs_etstProp(
-        "600000", holder, "1", "100", "1", "0"));
-    ASSERT_TRUE(pumpUntil([&] { return pf::AlertView::visibleAlert() != nullptr; }));
-    const std::string text = pf::alertMessage(*driver);
-    EXPECT_FALSE(text.empty());
-    EXPECT_EQ(text.find("委托请求已提交"), std::string::npos) << "1.00 is outside the day's limits";
-    const auto sent = lines("103/302");
-    ASSERT_FALSE(sent.empty());
-    EXPECT_NE(sent.back().find("entrust_price=1,"), std::string::npos) << sent.back();
-    EXPECT_NE(sent.back().find("sender=1002"), std::string::npos);
-}
-
 // Every query table the trade menus open on the stock and the margin counter, with its fixed
 // parameters, gets a titled answer from the counter.
 TEST_F(TradeQueryTableTest, EveryMenuQueryOfTheCountersGetsATitledAnswer) {

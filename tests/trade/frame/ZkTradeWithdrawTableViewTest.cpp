@@ -14,6 +14,7 @@
 
 #include "frame/ZkComponentFactory.h"
 #include "frame/ZkViewController.h"
+#include "net/ZkNetworkController.h"
 #include "platform/ui/testing/ControlsDriver.h"
 #include "sim/fixture/Market.h"
 #include "sim/handlers/counter.h"
@@ -208,6 +209,13 @@ TEST_F(WithdrawTableTest, LeavingTheTableWhileItsCancelRunsEndsTheBlock) {
     // Its answer can no longer reach anybody, so nothing else would end the block.
     table->componentDidDisappear();
     EXPECT_FALSE(blocked());
+    // The cancel out still ends, told by a notice that names it.
+    advanceAnswered(*driver, 61);
+    ASSERT_TRUE(pumpUntil([&] { return pf::AlertView::visibleAlert() != nullptr; }));
+    const std::string told = pf::alertMessage(*driver);
+    EXPECT_EQ(told.rfind("撤单 600000 ", 0), 0u) << told;
+    EXPECT_NE(told.find(ZkNetworkController::kTimeOutMessage), std::string::npos) << told;
+    EXPECT_FALSE(table->cancelUnderWay());
 }
 
 TEST_F(WithdrawTableTest, DecliningSendsNothingAndATapsColumnsDoNotReachTheNextCancel) {

@@ -1,0 +1,423 @@
+// Every way a cancel of a cancel table can end, for every business, run through the table against
+// the simulator: the screen is given back, the user is told once, one cancel went on the wire, the
+// list is asked again, and the table cancels again afterwards.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame/ZkComponentFactory.h"
+#include "frame/ZkViewController.h"
+#include "net/ZkNetworkController.h"
+#include "net/ZkNetworkManager.h"
+#include "platform/ui/AlertView.h"
+#include "sim/fixture/FundCatalogue.h"
+#include "sim/fixture/Market.h"
+#include "sim/handlers/counter.h"
+#include "sim/handlers/funds.h"
+#include "sim/server/Faults.h"
+#include "support/NetRecorder.h"
+#include "trade/frame/OrderOutcomeAlert.h"
+#include "trade/frame/ZkOrderOutcome.h"
+#include "trade/frame/ZkTradeTableViewEx.h"
+#include "trade/frame/ZkTradeWithdrawTableView.h"
+#include "trade/packets/ZkEtfPackets.h"
+#include "trade/session/TradeOrderFixture.h"
+
+namespace {
+
+constexpr const char* kStockAccount = "310001001";
+constexpr const char* kCreditAccount = "310001002";
+constexpr const char* kStockShanghaiAccount = "A123456781";
+constexpr const char* kOwnSeat = "210001";
+
+// How the counter or the connection ends a cancel.
+enum class End {
+    Accepted,
+    RefusedInBody,
+    RefusedInEnvelope,
+    ServerTimeOut,
+    ClientTimeOut,
+    LateAnswer,
+    ConnectionClosed,
+    SessionEnded,
+    LeftWhileOut,
+};
+
+struct EndCase {
+    End end;
+    const char* name;
+    // What the notice says; none: the alert of an outcome not known, or the accepted notice.
+    const char* told;
+};
+
+const EndCase kEnds[] = {
+    {End::Accepted, "accepted", nullptr},
+    {End::RefusedInBody, "refused in the body", "柜台繁忙，请稍后再试"},
+    {End::RefusedInEnvelope, "refused in the envelope", "柜台系统忙，业务拒绝"},
+    {End::ServerTimeOut, "the server's time-out", nullptr},
+    {End::ClientTimeOut, "no answer in time", nullptr},
+    {End::LateAnswer, "an answer after the time-out", nullptr},
+    {End::LeftWhileOut, "the table left while the cancel is out", nullptr},
+    {End::SessionEnded, "the session ended", zkorder::kTextSessionEnded},
+    {End::ConnectionClosed, "the connection closed", nullptr},
+};
+
+class CancelEndsTest;
+
+// One cancel business: its table, the counter function of its cancel and of its list, and how a
+// record that can be cancelled is made on the counter.
+struct Member {
+    const char* name;
+    const char* login;  // the fund account the table trades on
+    const char* tableClass;
+    int32_t subSystem;
+    int32_t cancelFunction;
+    int32_t listFunction;
+    zkorder::Texts texts;
+    // A new record on the counter that the cancel can take: its answer columns.
+    std::function<ZkTableRowColumns(CancelEndsTest&)> seed;
+};
+
+class CancelEndsTest : public zktradelogintest::TradeOrderFixture {
+public:
+    CancelEndsTest() : TradeOrderFixture(kStockAccount, kStockShanghaiAccount) {}
+
+    // An open buy of 600000 on the account's Shanghai shareholder account, at the day's lower
+    // limit so that it stays open.
+    ZkTableRowColumns openOrder(const char* fundAccount) {
+        auto& counters = server->counters();
+        auto sec = counters.market().findCode("600000");
+        std::lock_guard lock(counters.mutex());
+        auto [customer, account] = counters.state().byFundAccount(fundAccount);
+        sim::OrderTicket t;
+        t.exchangeType = "1";
+        t.stockAccount = account->shareholder("1")->stockAccount;
+        t.code = sec->code;
+        t.bs = "1";
+        t.price = sim::moneyText(sec->quote.limitDown);
+        t.amount = "100";
+        auto placed = counters.placeOrder(*account, t);
+        EXPECT_TRUE(placed.order) << placed.errorInfo;
+        if (!placed.order) return {};
+        return {{"entrust_no", std::to_string(placed.order->entrustNo)},
+                {"exchange_type", "1"},
+                {"stock_account", t.stockAccount},
+                {"stock_code", t.code},
+                {"cancel_flag", "1"}};
+    }
+
+    // A creation of one unit of 510050 from its basket, as the ETF order page sends it.
+    ZkTableRowColumns etfCreation() {
+        hold("600000", {{kOwnSeat, 100}});
+        hold("601398", {{kOwnSeat, 200}});
+        auto packet = ZkShEtfPurchasePacket::init();
+        session()->usermodels()->setLoginInfoToPacket(*packet);
+        packet->setStockCode(std::string("510050"));
+        packet->setExchangeType(std::string("1"));
+        packet->setStockAccount(std::string(kStockShanghaiAccount));
+        packet->setEntrustAmount(std::string("1000"));
+        auto listener = std::make_shared<zktest::NetRecorder>();
+        ZkNetworkController::sendRequest_Delegate(ZkNetEvent::initWithPacketObject(packet.get()),
+                                                  listener);
+        if (!pumpUntil([&] { return !listener->events.empty(); })) return {};
+        auto answer = ZkShEtfPurchasePacket::initWithEvent(*listener->events[0]);
+        EXPECT_FALSE(answer->isFailure()) << answer->getErrorInfo();
+        return {{"entrust_no", answer->getEntrustNo().value_or("")},
+                {"exchange_type", "1"},
+                {"stock_code", "510050"},
+                {"etfcode_type", "1"}};
+    }
+    // An open purchase of the fund 510050, booked on the counter.
+    ZkTableRowColumns fundPurchase() {
+        auto& counters = server->counters();
+        std::lock_guard lock(counters.mutex());
+        auto [customer, account] = counters.state().byFundAccount(kStockAccount);
+        sim::FundOrderTicket t;
+        t.kind = sim::kFundPurchase;
+        t.fund = *sim::findFund(counters.market(), "510050");
+        const int64_t no = sim::bookFundOrder(counters, *account, t);
+        return {{"entrust_no", std::to_string(no)},
+                {"fund_code", t.fund.code},
+                {"fund_name", t.fund.name},
+                {"balance", "0"},
+                {"shares", "0"}};
+    }
+
+protected:
+    void TearDown() override {
+        closeTable();
+        TradeOrderFixture::TearDown();
+    }
+
+    void openTable(const Member& m) {
+        const ZkComponentCreator* creator =
+            ZkComponentClassTable::creatorOf(m.tableClass, "initPageWithParams:params:");
+        ASSERT_TRUE(creator);
+        pf::Value::Dictionary params = {{"subSysNo", pf::Value(int64_t{m.subSystem})},
+                                        {"functionId", pf::Value(int64_t{m.listFunction})},
+                                        {"showDateFlag", pf::Value(int64_t{0})},
+                                        {"TradeQueryViewType", pf::Value(std::string("withdraw"))}};
+        table = std::dynamic_pointer_cast<ZkWithdrawTableView>((*creator)(pf::Value(params)));
+        ASSERT_TRUE(table);
+        table->setFrame({280, 36, 744, 603});
+        root->view()->addSubview(table);
+        window->layoutIfNeeded();
+        table->componentDidDisplay();
+        ASSERT_TRUE(pumpUntil([&] { return !requestsOf(listOf(m)).empty(); }));
+        // The records are shown as a list would bring them (showRecord); the counter's own list
+        // of the business may hold none, and its "没有记录！" is not the cancel's to tell.
+        ZkTableSearchSupport::sharedManager()->setShowErrorLog(false);
+        settle();
+        while (auto alert = pf::AlertView::visibleAlert()) {
+            ASSERT_EQ(alert->message(), ZkTableSearchSupport::kNoRecord);
+            tapAlert(0);
+        }
+    }
+    void closeTable() {
+        if (!table) return;
+        table->componentDidDisappear();
+        table->removeFromSuperview();
+        table.reset();
+    }
+    static std::string cancelOf(const Member& m) {
+        return std::to_string(m.subSystem) + "/" + std::to_string(m.cancelFunction);
+    }
+    static std::string listOf(const Member& m) {
+        return std::to_string(m.subSystem) + "/" + std::to_string(m.listFunction);
+    }
+    // Shows the record as the table's one row, as its list brings it.
+    void showRecord(const ZkTableRowColumns& record) {
+        ZkTableKeyValues data;
+        ZkTradeTableRow titles, row;
+        for (const auto& [column, text] : record) {
+            data[1][column] = {text};
+            titles.emplace_back(
+                ZkTradeTableCellData::withType_title(ZkTradeTableCellData::kTypeHeader, column));
+            row.emplace_back(
+                ZkTradeTableCellData::withType_title(ZkTradeTableCellData::kTypeText, text));
+        }
+        std::get<std::shared_ptr<ZkTradeTableCellData>>(row.front())
+            ->setParams({{"realRow", pf::Value(std::string("1"))}});
+        table->arrayDataCallBack_keyValues(ZkTradeTableRows{titles, row}, data);
+    }
+    // Taps the row's "撤单" and takes the confirmation; the cancel is then on the wire.
+    void cancelRow(const Member& m) {
+        const size_t before = requestsOf(cancelOf(m)).size();
+        pf::Button button;
+        table->tradeTableView_button_clickedWithRow_andColumn(*table->tableViewEx(), button, 1, 0);
+        auto confirm = alertShown();
+        ASSERT_TRUE(confirm);
+        ASSERT_TRUE(confirm->message() == ZkWithdrawTableView::kConfirmText ||
+                    confirm->title() == "撤单确认")
+            << confirm->title() << ": " << confirm->message();
+        tapAlert(0);
+        ASSERT_TRUE(pumpUntil([&] { return requestsOf(cancelOf(m)).size() == before + 1; }))
+            << "the cancel goes out";
+    }
+    bool blocked() const {
+        auto block = root->blockView();
+        return block && block->superview() != nullptr;
+    }
+    static bool saysAccepted(const std::string& text, const zkorder::Texts& texts,
+                             const std::string& title = {}) {
+        const std::string lead = title.empty() ? std::string() : title + "\n";
+        return text.rfind(lead + texts.submittedNo, 0) == 0 || text == lead + texts.submitted;
+    }
+    // That nothing more is told: the one notice was the end's only one.
+    void expectToldOnce() {
+        settle(0.5);
+        auto more = pf::AlertView::visibleAlert();
+        EXPECT_FALSE(more) << (more ? more->title() + ": " + more->message() : std::string());
+    }
+    void spoil(const Member& m, End end) {
+        using Kind = sim::CounterFault::Kind;
+        auto counter = [&](Kind kind) {
+            server->counters().faults().set(m.subSystem, m.cancelFunction, {kind, 1});
+        };
+        auto wire = [&](sim::Fault fault) {
+            server->faults().set(m.subSystem, m.cancelFunction, fault.once());
+        };
+        switch (end) {
+            case End::Accepted:
+                break;
+            case End::RefusedInBody:
+                counter(Kind::CounterError);
+                break;
+            case End::RefusedInEnvelope:
+                counter(Kind::EnvelopeError);
+                break;
+            case End::ServerTimeOut:
+                counter(Kind::OrderTimeout);
+                break;
+            case End::ClientTimeOut:
+                wire(sim::Fault::drop());
+                break;
+            case End::LateAnswer:
+            case End::LeftWhileOut:
+                wire(sim::Fault::hold());
+                break;
+            case End::ConnectionClosed:
+                wire(sim::Fault::close());
+                break;
+            case End::SessionEnded:
+                counter(Kind::SessionInvalid);
+                break;
+        }
+    }
+    void unspoil(const Member& m) {
+        server->faults().clear(m.subSystem, m.cancelFunction);
+        server->counters().faults().clearAll();
+    }
+    // The table cancels a new record and the counter takes it.
+    void expectCancelsAgain(const Member& m) {
+        showRecord(m.seed(*this));
+        ASSERT_NO_FATAL_FAILURE(cancelRow(m));
+        auto told = alertShown();
+        ASSERT_TRUE(told);
+        EXPECT_TRUE(saysAccepted(told->message(), m.texts)) << told->message();
+        tapAlert(0);
+        expectToldOnce();
+        EXPECT_FALSE(blocked());
+        EXPECT_FALSE(table->cancelUnderWay());
+    }
+
+    // One row: the cancel ends so; the screen is free, the user told once, one cancel on the
+    // wire, the list asked again, and the table cancels again.
+    void runEnd(const Member& m, const EndCase& c) {
+        SCOPED_TRACE(std::string(m.name) + ": " + c.name);
+        const std::string fn = cancelOf(m);
+        const size_t before = requestsOf(fn).size();
+        const size_t out = zkorder::OrderDesk::ordersOutForTesting();
+        const ZkTableRowColumns record = m.seed(*this);
+        ASSERT_FALSE(record.empty());
+        showRecord(record);
+        spoil(m, c.end);
+        const size_t listed = requestsOf(listOf(m)).size();
+        ASSERT_NO_FATAL_FAILURE(cancelRow(m));
+        if (c.end == End::LeftWhileOut) {
+            table->componentDidDisappear();
+            EXPECT_FALSE(blocked()) << "the screen is given back with the table";
+            EXPECT_TRUE(table->cancelUnderWay()) << "the cancel out is not forgotten";
+            server->releaseHeld();
+        }
+        if (c.end == End::ClientTimeOut || c.end == End::LateAnswer ||
+            c.end == End::ConnectionClosed)
+            advanceAnswered(*driver, ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
+        std::shared_ptr<pf::AlertView> told;
+        if (c.end == End::SessionEnded) {
+            ASSERT_TRUE(pumpUntil([&] {
+                told = pf::AlertView::visibleAlert();
+                return loginPage() && told;
+            }));
+        } else {
+            told = alertShown();
+        }
+        ASSERT_TRUE(told);
+        EXPECT_FALSE(blocked()) << "the end gives the screen back";
+        switch (c.end) {
+            case End::Accepted:
+                EXPECT_TRUE(saysAccepted(told->message(), m.texts)) << told->message();
+                break;
+            case End::LeftWhileOut:
+                EXPECT_NE(told->message().find("撤单 "), std::string::npos) << "named by its title";
+                EXPECT_NE(told->message().find(record.at("entrust_no")), std::string::npos);
+                EXPECT_TRUE(
+                    saysAccepted(told->message().substr(told->message().find('\n') + 1), m.texts))
+                    << told->message();
+                break;
+            default:
+                if (c.told) {
+                    EXPECT_NE(told->message().find(c.told), std::string::npos) << told->message();
+                    EXPECT_EQ(told->message().find("已提交"), std::string::npos);
+                } else {
+                    EXPECT_TRUE(zkordertest::isOutcomeUnknownAlert(told));
+                }
+        }
+        tapAlert(0);
+        if (c.end == End::LateAnswer) server->releaseHeld();
+        // The list's query that was out on the closed connection tells its own failure.
+        while (c.end == End::ConnectionClosed && pf::AlertView::visibleAlert() &&
+               pf::AlertView::visibleAlert()->message() == ZkNetworkManager::kTextNoAnswer)
+            tapAlert(0);
+        expectToldOnce();
+        EXPECT_EQ(requestsOf(fn).size(), before + 1) << "one cancel on the wire";
+        EXPECT_FALSE(table->cancelUnderWay());
+        EXPECT_EQ(zkorder::OrderDesk::ordersOutForTesting(), out) << "the cancel ended";
+        unspoil(m);
+        switch (c.end) {
+            case End::ConnectionClosed:
+                // Over the connection that closed neither the list nor another cancel can go
+                // (the trade connection stays down once closed: the last row).
+                EXPECT_FALSE(blocked());
+                return;
+            case End::SessionEnded:
+                // The login page is back: the table is asked for again after the login.
+                closeTable();
+                ASSERT_NO_FATAL_FAILURE(logIn(m));
+                ASSERT_NO_FATAL_FAILURE(openTable(m));
+                break;
+            case End::LeftWhileOut:
+                table->componentDidDisplay();
+                break;
+            default:
+                EXPECT_TRUE(pumpUntil([&] { return requestsOf(listOf(m)).size() > listed; }))
+                    << "the list is asked again";
+        }
+        settle();
+        ASSERT_NO_FATAL_FAILURE(expectCancelsAgain(m));
+    }
+
+    void logIn(const Member& m) {
+        ASSERT_NO_FATAL_FAILURE(logInThroughTheForm(m.login == std::string(kCreditAccount)
+                                                        ? ZkTradeConfigration::kTradeTypeNameMargin
+                                                        : ZkTradeConfigration::kTradeTypeNameStock,
+                                                    m.login, true));
+    }
+
+    std::shared_ptr<ZkWithdrawTableView> table;
+
+public:
+    static const std::vector<Member>& members();
+};
+
+const std::vector<Member>& CancelEndsTest::members() {
+    static const std::vector<Member> all = {
+        {"stock", kStockAccount, "ZkTradeWithdrawTableView", 103, 304, 401, zkorder::kCancelTexts,
+         [](CancelEndsTest& t) { return t.openOrder(kStockAccount); }},
+        {"third board", kStockAccount, "ZkThirdMarketWithdrawTableView", 103, 334, 333,
+         zkorder::kCancelTexts, [](CancelEndsTest& t) { return t.openOrder(kStockAccount); }},
+        {"fund", kStockAccount, "ZkFundWithdrawTableView", 103, 7404, 7410, zkorder::kCancelTexts,
+         [](CancelEndsTest& t) { return t.fundPurchase(); }},
+        {"ETF", kStockAccount, "ZkEtfWithdrawTableView", 103, 7711, 7723, zkorder::kRevokeTexts,
+         [](CancelEndsTest& t) { return t.etfCreation(); }},
+        {"credit", kCreditAccount, "ZkMarginStockWithdrawTableView", 112, 304, 401,
+         zkorder::kCancelTexts, [](CancelEndsTest& t) { return t.openOrder(kCreditAccount); }},
+    };
+    return all;
+}
+
+// Each business on a fixture of its own: the trade connection stays down once closed.
+class CancelEndsOfEveryBusiness : public CancelEndsTest,
+                                  public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(CancelEndsOfEveryBusiness, EveryEndIsToldOnceAndTheTableCancelsAgain) {
+    const Member& m = members()[GetParam()];
+    SCOPED_TRACE(m.name);
+    ASSERT_NO_FATAL_FAILURE(logIn(m));
+    ASSERT_NO_FATAL_FAILURE(openTable(m));
+    for (const EndCase& c : kEnds) ASSERT_NO_FATAL_FAILURE(runEnd(m, c));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cancels, CancelEndsOfEveryBusiness,
+                         ::testing::Range(size_t{0}, CancelEndsTest::members().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             std::string name = CancelEndsTest::members()[info.param].name;
+                             for (char& ch : name)
+                                 if (ch == ' ') ch = '_';
+                             return name;
+                         });
+
+}  // namespace
