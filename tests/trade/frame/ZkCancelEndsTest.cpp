@@ -20,6 +20,7 @@
 #include "sim/server/Faults.h"
 #include "support/NetRecorder.h"
 #include "trade/frame/OrderOutcomeAlert.h"
+#include "trade/frame/RestingBuy.h"
 #include "trade/frame/ZkOrderOutcome.h"
 #include "trade/frame/ZkTradeTableViewEx.h"
 #include "trade/frame/ZkTradeWithdrawTableView.h"
@@ -88,24 +89,12 @@ public:
     // An open buy of 600000 on the account's Shanghai shareholder account, at the day's lower
     // limit so that it stays open.
     ZkTableRowColumns openOrder(const char* fundAccount) {
-        auto& counters = server->counters();
-        auto sec = counters.market().findCode("600000");
-        std::lock_guard lock(counters.mutex());
-        auto [customer, account] = counters.state().byFundAccount(fundAccount);
-        sim::OrderTicket t;
-        t.exchangeType = "1";
-        t.stockAccount = account->shareholder("1")->stockAccount;
-        t.code = sec->code;
-        t.bs = "1";
-        t.price = sim::moneyText(sec->quote.limitDown);
-        t.amount = "100";
-        auto placed = counters.placeOrder(*account, t);
-        EXPECT_TRUE(placed.order) << placed.errorInfo;
-        if (!placed.order) return {};
-        return {{"entrust_no", std::to_string(placed.order->entrustNo)},
+        const zktest::RestingBuy order = zktest::placeRestingBuy(server->counters(), fundAccount);
+        if (!order.entrustNo) return {};
+        return {{"entrust_no", std::to_string(order.entrustNo)},
                 {"exchange_type", "1"},
-                {"stock_account", t.stockAccount},
-                {"stock_code", t.code},
+                {"stock_account", order.stockAccount},
+                {"stock_code", order.code},
                 {"cancel_flag", "1"}};
     }
 

@@ -19,6 +19,7 @@
 #include "sim/fixture/Market.h"
 #include "sim/handlers/counter.h"
 #include "support/ScopedManualClock.h"
+#include "trade/frame/RestingBuy.h"
 #include "trade/frame/TradeTableFixture.h"
 
 namespace {
@@ -53,21 +54,7 @@ protected:
     // An open buy on the account's main Shanghai shareholder account, at the day's lower limit so
     // that it stays open.
     int64_t placeOpenOrder() {
-        auto& counters = server->counters();
-        auto sec = counters.market().findCode("600000");
-        EXPECT_TRUE(sec);
-        std::lock_guard lock(counters.mutex());
-        auto [customer, account] = counters.state().byFundAccount(kAccount);
-        sim::OrderTicket t;
-        t.exchangeType = "1";
-        t.stockAccount = account->shareholder("1")->stockAccount;
-        t.code = sec->code;
-        t.bs = "1";
-        t.price = sim::moneyText(sec->quote.limitDown);
-        t.amount = "100";
-        auto placed = counters.placeOrder(*account, t);
-        EXPECT_TRUE(placed.order) << placed.errorInfo;
-        return placed.order ? placed.order->entrustNo : 0;
+        return zktest::placeRestingBuy(server->counters(), kAccount).entrustNo;
     }
     sim::Order orderOf(int64_t no) {
         std::lock_guard lock(server->counters().mutex());
