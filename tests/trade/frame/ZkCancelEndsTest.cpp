@@ -19,8 +19,8 @@
 #include "sim/handlers/funds.h"
 #include "sim/server/Faults.h"
 #include "support/NetRecorder.h"
+#include "trade/frame/CancelTables.h"
 #include "trade/frame/OrderOutcomeAlert.h"
-#include "trade/frame/RestingBuy.h"
 #include "trade/frame/ZkOrderOutcome.h"
 #include "trade/frame/ZkTradeTableViewEx.h"
 #include "trade/frame/ZkTradeWithdrawTableView.h"
@@ -142,19 +142,9 @@ protected:
     }
 
     void openTable(const Member& m) {
-        const ZkComponentCreator* creator =
-            ZkComponentClassTable::creatorOf(m.tableClass, "initPageWithParams:params:");
-        ASSERT_TRUE(creator);
-        pf::Value::Dictionary params = {{"subSysNo", pf::Value(int64_t{m.subSystem})},
-                                        {"functionId", pf::Value(int64_t{m.listFunction})},
-                                        {"showDateFlag", pf::Value(int64_t{0})},
-                                        {"TradeQueryViewType", pf::Value(std::string("withdraw"))}};
-        table = std::dynamic_pointer_cast<ZkWithdrawTableView>((*creator)(pf::Value(params)));
+        table = zktest::showCancelTable(m.tableClass, m.subSystem, m.listFunction, {},
+                                        *root->view(), *window);
         ASSERT_TRUE(table);
-        table->setFrame({280, 36, 744, 603});
-        root->view()->addSubview(table);
-        window->layoutIfNeeded();
-        table->componentDidDisplay();
         ASSERT_TRUE(pumpUntil([&] { return !requestsOf(listOf(m)).empty(); }));
         // The records are shown as a list would bring them (showRecord); the counter's own list
         // of the business may hold none, and its "没有记录！" is not the cancel's to tell.

@@ -19,7 +19,7 @@
 #include "sim/fixture/Market.h"
 #include "sim/handlers/counter.h"
 #include "support/ScopedManualClock.h"
-#include "trade/frame/RestingBuy.h"
+#include "trade/frame/CancelTables.h"
 #include "trade/frame/TradeTableFixture.h"
 
 namespace {
@@ -80,20 +80,10 @@ protected:
         ASSERT_EQ(model->stockAccountWithExchangeType(std::string("1")), "A99999999");
     }
     void openStockCancelTable() {
-        const ZkComponentCreator* creator = ZkComponentClassTable::creatorOf(
-            "ZkTradeWithdrawTableView", "initPageWithParams:params:");
-        ASSERT_TRUE(creator);
-        pf::Value::Dictionary params = {{"subSysNo", pf::Value(int64_t{103})},
-                                        {"functionId", pf::Value(int64_t{401})},
-                                        {"showDateFlag", pf::Value(int64_t{0})},
-                                        {"TradeQueryViewType", pf::Value(std::string("withdraw"))},
-                                        {"action_in", pf::Value(std::string("1"))}};
-        table = std::dynamic_pointer_cast<ZkWithdrawTableView>((*creator)(pf::Value(params)));
+        table = zktest::showCancelTable("ZkTradeWithdrawTableView", 103, 401,
+                                        {{"action_in", pf::Value(std::string("1"))}}, *root->view(),
+                                        *window);
         ASSERT_TRUE(table);
-        table->setFrame({280, 36, 744, 603});
-        root->view()->addSubview(table);
-        window->layoutIfNeeded();
-        table->componentDidDisplay();
         ASSERT_TRUE(pumpUntil([&] { return rowsShown() >= 1; }));
         window->layoutIfNeeded();
         driver->runUntilIdle();
