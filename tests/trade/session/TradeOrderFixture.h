@@ -90,6 +90,8 @@ protected:
     // opened (at the latest when the test ends).
     class AnswerGate {
     public:
+        // Opened whatever happens, so that the server's thread is never left waiting.
+        ~AnswerGate() { open(); }
         void open() {
             std::lock_guard lock(mutex_);
             open_ = true;

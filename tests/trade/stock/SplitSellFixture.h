@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -86,27 +85,6 @@ inline Holding holdingOf(Seats seats) {
 template <class Fixture>
 class SplitSell : public Fixture {
 protected:
-    // Holds the answer of one part back until the page has gone; opened whatever happens, so
-    // that the server's thread is never left waiting.
-    class Gate {
-    public:
-        ~Gate() { open(); }
-        void open() {
-            std::lock_guard lock(mutex_);
-            open_ = true;
-            opened_.notify_all();
-        }
-        void pass() {
-            std::unique_lock lock(mutex_);
-            opened_.wait_for(lock, std::chrono::seconds(60), [this] { return open_; });
-        }
-
-    private:
-        std::mutex mutex_;
-        std::condition_variable opened_;
-        bool open_ = false;
-    };
-
     // The account holds the code on the seats only, whatever rows before it left.
     void holdOnly(const std::string& fundAccount, const Holding& holding) {
         {
@@ -130,7 +108,8 @@ protected:
         const std::string fn = std::to_string(subSystem) + "/302";
         auto place = this->server->registry().find(subSystem, 302);
         ASSERT_TRUE(place);
-        auto gate = std::make_shared<Gate>();
+        // Holds the part out back until the page has gone.
+        auto gate = std::make_shared<typename Fixture::AnswerGate>();
         auto packets = std::make_shared<std::atomic<int>>(0);
         auto arrived = std::make_shared<std::atomic<bool>>(false);
         this->server->registry().on(subSystem, 302, [=, this](const sim::Request& r) {
