@@ -71,8 +71,11 @@ void ZkBJhgTableView::componentDidDisappear() {
     // are not this table's to drop.
     auto search = ZkTableSearchSupport::sharedManager();
     auto operations = ZkTradeNetReqSupport::sharedManager();
-    if (operations->delegate().lock().get() == static_cast<BjhgTableRefreshDelegate*>(this))
+    if (operations->delegate().lock().get() == static_cast<BjhgTableRefreshDelegate*>(this)) {
         operations->setDelegate({});
+        // An operation still out is told by a notice that names it.
+        operations->cancleNetworkListener();
+    }
     if (search->delegate().lock().get() != static_cast<TableArrayDataDelegate*>(this)) return;
     search->setDelegate({});
     search->cancleNetworkListener();

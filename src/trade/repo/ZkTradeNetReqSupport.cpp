@@ -37,6 +37,13 @@ void copyAll(ZkTablePacket& packet, const ZkTradeNetReqSupport::Params& params) 
     for (const auto& [key, value] : params) putColumn(packet, key, value);
 }
 
+// What a notice names an operation by once its table is gone: the business and the security.
+std::string titled(const char* business, const ZkTradeNetReqSupport::Params& params,
+                   const char* codeKey = "stock_code") {
+    const std::string* code = find(params, codeKey);
+    return code && !code->empty() ? std::string(business) + " " + *code : business;
+}
+
 void accountColumns(ZkTablePacket& packet) {
     auto model = ZkTradeConfigration::sharedManager()->usermodels();
     if (!model) return;
@@ -46,13 +53,6 @@ void accountColumns(ZkTablePacket& packet) {
 }
 
 }  // namespace
-
-ZkTradeNetReqSupport::Pending ZkTradeNetReqSupport::plain(int32_t sender, std::string text) {
-    Pending pending;
-    pending.sender = sender;
-    pending.successText = std::move(text);
-    return pending;
-}
 
 std::shared_ptr<ZkTradeNetReqSupport> ZkTradeNetReqSupport::sharedManager() {
     std::lock_guard lock(gLock);
@@ -68,50 +68,81 @@ void ZkTradeNetReqSupport::resetForTesting() {
     }
     if (old) {
         ZkNetworkController::removeNetworkListener(old.get());
-        old->forgetPending();
+        old->forgetDateChecks();
         if (old->successAlert_) old->successAlert_->setDelegate({});
     }
 }
 
-std::optional<int32_t> ZkTradeNetReqSupport::send(ZkTablePacket& packet, Pending pending) {
-    // One operation on the counter at a time: a second would be an order the customer may not
-    // mean, while the first one's outcome is still to be told.
-    if (pending.sender != kSenderDateCheck && operationOut()) {
-        ZkConfigration::MessageBox(zkorder::kTextBusy);
-        return std::nullopt;
-    }
-    auto event = ZkNetEvent::initWithPacketObject(&packet);
-    event->setSenderId(pending.sender);
-    const int32_t id = event->getEventID();
-    auto self = sharedManager();
-    if (!ZkNetworkController::sendRequest_Delegate(event, self)) {
-        ZkConfigration::MessageBox(zkcash::kNotSent);
-        if (pending.done) pending.done(false);
-        return std::nullopt;
-    }
-    pending_[id] = std::move(pending);
-    return id;
+ZkTradeNetReqSupport::Operation ZkTradeNetReqSupport::plain(int32_t sender, std::string title,
+                                                            const char* text) {
+    Operation operation;
+    operation.sender = sender;
+    operation.title = std::move(title);
+    operation.texts = {text, text, zkcash::kNotSent};
+    return operation;
 }
 
-bool ZkTradeNetReqSupport::operationOut() const {
-    return std::any_of(pending_.begin(), pending_.end(),
-                       [](const auto& entry) { return entry.second.sender != kSenderDateCheck; });
+void ZkTradeNetReqSupport::sendOperation(ZkTablePacket& packet, Operation operation) {
+    // One operation on the counter at a time: a second would be an order the customer may not
+    // mean, while the first one's outcome is still to be told.
+    if (desk_.busy()) return;
+    auto event = ZkNetEvent::initWithPacketObject(&packet);
+    event->setSenderId(operation.sender);
+    zkorder::OrderDesk::Order how;
+    how.title = operation.title;
+    how.texts = operation.texts;
+    how.numberColumn = operation.numberColumn;
+    // Called only while the desk, and so this service, lives.
+    how.ended = [this, operation](const zkorder::Outcome& outcome) {
+        operationEnded(operation, outcome);
+    };
+    desk_.send(event, std::move(how));
+}
+
+void ZkTradeNetReqSupport::operationEnded(const Operation& operation,
+                                          const zkorder::Outcome& outcome) {
+    zkorder::notifyOrderPlaced(outcome);
+    const int32_t sender = operation.sender;
+    if (sender == kSenderProductCancel || sender == kSenderProductModify) closePop();
+    switch (outcome.end) {
+        case zkorder::End::Accepted:
+            showSuccess(zkorder::acceptedText(outcome, operation.texts));
+            return;
+        case zkorder::End::Unknown:
+            // The counter may have done it: the table and the balance bar show what it holds.
+            zkorder::showOutcomeUnknown();
+            refreshTable();
+            closePop();
+            return;
+        case zkorder::End::Refused:
+            ZkConfigration::MessageBox(outcome.info);
+            if (sender == kSenderRenewal && outcome.answer &&
+                (outcome.answer->getReturnCode() != 0 || outcome.answer->getErrorNO() != 0)) {
+                refreshTable();
+                closePop();
+            }
+            return;
+        case zkorder::End::NotSent:
+        case zkorder::End::SessionEnded:
+            ZkConfigration::MessageBox(outcome.info);
+            return;
+    }
 }
 
 void ZkTradeNetReqSupport::giveUpDateCheck(int32_t eventId) {
-    auto it = pending_.find(eventId);
-    if (it == pending_.end()) return;
-    Pending pending = std::move(it->second);
+    auto it = dateChecks_.find(eventId);
+    if (it == dateChecks_.end()) return;
+    DateCheck check = std::move(it->second);
     // A late answer finds nothing to answer.
-    pending_.erase(it);
-    if (pending.done && !pending.owner.expired()) pending.done(false);
+    dateChecks_.erase(it);
+    if (check.done && !check.owner.expired()) check.done(false);
 }
 
-void ZkTradeNetReqSupport::forgetPending() {
-    for (auto& [id, pending] : pending_) {
-        if (pending.deadline) pending.deadline->invalidate();
+void ZkTradeNetReqSupport::forgetDateChecks() {
+    for (auto& [id, check] : dateChecks_) {
+        if (check.deadline) check.deadline->invalidate();
     }
-    pending_.clear();
+    dateChecks_.clear();
 }
 
 void ZkTradeNetReqSupport::sendAheadCommitRequest(const Params& params) {
@@ -120,7 +151,7 @@ void ZkTradeNetReqSupport::sendAheadCommitRequest(const Params& params) {
         model->setLoginInfoToPacket(*packet);
     copyAll(*packet, params);
     accountColumns(*packet);
-    send(*packet, plain(kSenderAheadCommit, "立即购回成功"));
+    sendOperation(*packet, plain(kSenderAheadCommit, titled("立即购回", params), "立即购回成功"));
 }
 
 void ZkTradeNetReqSupport::sendReservationAheadCommitRequest(const Params& params) {
@@ -135,7 +166,17 @@ void ZkTradeNetReqSupport::sendReservationAheadCommitRequest(const Params& param
     putColumn(*packet, "pre_date", preDate ? zkcash::withoutDashes(*preDate) : "");
     // A withdrawal of a reservation says so; a reservation tells its serial number.
     const bool withdraw = type && *type == "1";
-    send(*packet, plain(kSenderReservation, withdraw ? "取消预约成功" : ""));
+    if (withdraw) {
+        sendOperation(*packet,
+                      plain(kSenderReservation, titled("取消预约", params), "取消预约成功"));
+        return;
+    }
+    Operation reservation;
+    reservation.sender = kSenderReservation;
+    reservation.title = titled("预约购回", params);
+    reservation.texts = {"预约购回请求已提交", "预约购回请求已提交, 委托编号:", zkcash::kNotSent};
+    reservation.numberColumn = "serial_no";
+    sendOperation(*packet, std::move(reservation));
 }
 
 void ZkTradeNetReqSupport::sendRenewalChangeRequest(const Params& params) {
@@ -159,11 +200,13 @@ void ZkTradeNetReqSupport::sendRenewalChangeRequest(const Params& params) {
     }
     const std::string* change = find(params, "qrp_change_type");
     const std::string kind = change ? *change : "0";
-    std::string text;
-    if (kind == "0") text = "续约展期成功!";
-    if (kind == "1") text = "取消展期成功!";
-    if (kind == "2") text = "变更成功!";
-    send(*packet, plain(kSenderRenewal, text));
+    if (kind == "0") {
+        sendOperation(*packet, plain(kSenderRenewal, titled("续约展期", params), "续约展期成功!"));
+    } else if (kind == "1") {
+        sendOperation(*packet, plain(kSenderRenewal, titled("取消展期", params), "取消展期成功!"));
+    } else {
+        sendOperation(*packet, plain(kSenderRenewal, titled("续约变更", params), "变更成功!"));
+    }
 }
 
 void ZkTradeNetReqSupport::sendCancelEntrustRequest(const Params& params) {
@@ -172,7 +215,12 @@ void ZkTradeNetReqSupport::sendCancelEntrustRequest(const Params& params) {
         model->setLoginInfoToPacket(*packet);
     copyAll(*packet, params);
     accountColumns(*packet);
-    send(*packet, plain(kSenderCancelEntrust, ""));
+    Operation cancel;
+    cancel.sender = kSenderCancelEntrust;
+    cancel.title = titled("撤单", params);
+    cancel.texts = zkorder::kCancelTexts;
+    cancel.numberColumn = "entrust_no";
+    sendOperation(*packet, std::move(cancel));
 }
 
 void ZkTradeNetReqSupport::showApptermDateInput(const Params& params,
@@ -188,19 +236,24 @@ void ZkTradeNetReqSupport::showApptermDateInput(const Params& params,
     query->setExchangeType(exchange ? *exchange : "");
     const std::string* tag = find(params, "buttonTag");
     const bool appterm = tag && (*tag == "861" || *tag == "869" || *tag == "870");
-    Pending pending = plain(kSenderDateCheck, "");
-    pending.useAppterm = appterm;
-    pending.owner = std::move(owner);
-    pending.done = std::move(done);
-    const auto id = send(*query, std::move(pending));
-    auto entry = id ? pending_.find(*id) : pending_.end();
-    if (entry == pending_.end()) return;
+    auto event = ZkNetEvent::initWithPacketObject(query.get());
+    event->setSenderId(kSenderDateCheck);
+    const int32_t id = event->getEventID();
+    if (!ZkNetworkController::sendRequest_Delegate(event, sharedManager())) {
+        ZkConfigration::MessageBox(zkcash::kNotSent);
+        if (done) done(false);
+        return;
+    }
+    DateCheck& check = dateChecks_[id];
+    check.useAppterm = appterm;
+    check.owner = std::move(owner);
+    check.done = std::move(done);
     // The check waits until the whole-second time has moved on by more than 4 from its start,
     // 4 to 5 seconds, well before the network's own time-out; the pop-up stays usable meanwhile.
     const double start = pf::now();
     const double wait = std::floor(start) + kDateCheckSeconds + 1 - start;
     std::weak_ptr<ZkTradeNetReqSupport> weak = sharedManager();
-    entry->second.deadline = pf::Timer::scheduled(wait, false, [weak, id = *id](pf::Timer&) {
+    check.deadline = pf::Timer::scheduled(wait, false, [weak, id](pf::Timer&) {
         if (auto self = weak.lock()) self->giveUpDateCheck(id);
     });
 }
@@ -219,7 +272,8 @@ void ZkTradeNetReqSupport::sendRequestProductModify(const Params& params) {
     put("trans_account", &ZkCashProductInfoEditPacket::setTransAccount);
     put("ofcash_balance", &ZkCashProductInfoEditPacket::setOfcashBalance);
     put("ofcash_status", &ZkCashProductInfoEditPacket::setOfcashStatus);
-    send(*packet, plain(kSenderProductModify, "修改成功!"));
+    sendOperation(*packet, plain(kSenderProductModify, titled("修改", params, "fund_code"),
+                                 "修改成功!"));
 }
 
 void ZkTradeNetReqSupport::sendRequestProductCancel(const Params& params) {
@@ -234,7 +288,8 @@ void ZkTradeNetReqSupport::sendRequestProductCancel(const Params& params) {
     put("fund_code", &ZkCashProductCancelPacket::setFundCode);
     put("stock_account", &ZkCashProductCancelPacket::setStockAccount);
     put("trans_account", &ZkCashProductCancelPacket::setTransAccount);
-    send(*packet, plain(kSenderProductCancel, "注销成功!"));
+    sendOperation(*packet, plain(kSenderProductCancel, titled("注销", params, "fund_code"),
+                                 "注销成功!"));
 }
 
 void ZkTradeNetReqSupport::closePop() {
@@ -256,65 +311,23 @@ void ZkTradeNetReqSupport::showSuccess(const std::string& text) {
 
 bool ZkTradeNetReqSupport::onNetResponse(const std::shared_ptr<ZkNetEvent>& event) {
     if (!event) return true;
-    auto it = pending_.find(event->getEventID());
-    if (it == pending_.end()) return true;
-    Pending pending = std::move(it->second);
-    pending_.erase(it);
-    if (pending.deadline) pending.deadline->invalidate();
-    const int32_t sender = pending.sender;
-    if (sender == kSenderProductCancel || sender == kSenderProductModify) closePop();
-    if (sender != kSenderDateCheck) {
-        if (event->getErrorNO() == ZkNetworkController::kErrorSessionInvalid) {
-            ZkConfigration::MessageBox(zkorder::kTextSessionEnded);
-            return false;
-        }
-        if (zkorder::outcomeUnknown(*event)) {
-            // The counter may have done it: the table and the balance bar show what it holds.
-            zkorder::notifyOrderPlaced();
-            zkorder::showOutcomeUnknown();
-            refreshTable();
-            closePop();
-            return false;
-        }
-    }
+    auto it = dateChecks_.find(event->getEventID());
+    if (it == dateChecks_.end()) return true;
+    DateCheck check = std::move(it->second);
+    dateChecks_.erase(it);
+    if (check.deadline) check.deadline->invalidate();
     const auto failure = zkcash::failureOf(*event);
-    if (sender == kSenderDateCheck) {
-        bool ask = false;
-        if (failure) {
-            ZkConfigration::MessageBox(*failure);
-        } else {
-            auto answer = ZkBjhgCodeQuery::initWithEvent(*event);
-            const auto flag =
-                pending.useAppterm ? answer->getApptermDateFlag() : answer->getEndDateFlag();
-            ask = flag.value_or("") == "1";
-        }
-        if (pending.done && !pending.owner.expired()) pending.done(ask);
-        return !failure;
-    }
+    bool ask = false;
     if (failure) {
         ZkConfigration::MessageBox(*failure);
-        const bool envelope = event->getReturnCode() != 0 || event->getErrorNO() != 0;
-        if (sender == kSenderRenewal && envelope) {
-            refreshTable();
-            closePop();
-        }
-        return false;
+    } else {
+        auto answer = ZkBjhgCodeQuery::initWithEvent(*event);
+        const auto flag =
+            check.useAppterm ? answer->getApptermDateFlag() : answer->getEndDateFlag();
+        ask = flag.value_or("") == "1";
     }
-    zkorder::notifyOrderPlaced();
-    std::string text = pending.successText;
-    if (sender == kSenderReservation && text.empty()) {
-        const std::string serial =
-            ZkBjhgReservationAheadCommitPacket::initWithEvent(*event)->getSerialNo().value_or("");
-        text = serial.empty() ? "预约购回请求已提交" : "预约购回请求已提交, 委托编号:" + serial;
-    }
-    if (sender == kSenderCancelEntrust) {
-        const std::string no =
-            ZkBjhgCancelEntrustPacket::initWithEvent(*event)->getEntrustNo().value_or("");
-        text = no.empty() ? "撤单请求已提交" : "撤单请求已提交, 委托编号:" + no;
-    }
-    if (text.empty()) return true;
-    showSuccess(text);
-    return true;
+    if (check.done && !check.owner.expired()) check.done(ask);
+    return !failure;
 }
 
 void ZkTradeNetReqSupport::alertView_didDismissWithButtonIndex(pf::AlertView& alert,
@@ -329,5 +342,6 @@ void ZkTradeNetReqSupport::alertView_didDismissWithButtonIndex(pf::AlertView& al
 
 void ZkTradeNetReqSupport::cancleNetworkListener() {
     ZkNetworkController::removeNetworkListener(this);
-    forgetPending();
+    forgetDateChecks();
+    desk_.leave();
 }

@@ -10,6 +10,7 @@
 #include "net/ZkNetworkListener.h"
 #include "platform/base/Timer.h"
 #include "platform/ui/AlertView.h"
+#include "trade/frame/ZkOrderOutcome.h"
 
 class ZkTablePacket;
 
@@ -29,12 +30,13 @@ public:
 
 // The one sender of the operations on repurchase contracts and cash-product agreements: early
 // repurchase (7704), reservation and its withdrawal (7705), renewal change (7706), order cancel
-// (7703), the date check (7700) and the agreement's change and cancel (7471, 7476). Each request
-// remembers what it was, so that its answer shows the text of the operation performed; any
-// failure, in the envelope or in the body, shows the counter's text. The date check answers
-// through a callback matched to its own request and dropped once its owner is gone. An operation
-// whose answer names no outcome (none came, it came spoilt, or the server timed out) is told as
-// of unknown outcome, and the table is asked again. Main thread only.
+// (7703), the date check (7700) and the agreement's change and cancel (7471, 7476). The
+// operations are orders, one out at a time on the order desk: each shows the text of the
+// operation performed, a refusal the counter's text, an answer that names no outcome (none came,
+// it came spoilt, the connection closed, or the server timed out) the unknown outcome with the
+// table asked again, the ended session the shared text. An operation still out when its table
+// leaves is told by a notice that names it. The date check is a query: it answers through a
+// callback matched to its own request and dropped once its owner is gone. Main thread only.
 class ZkTradeNetReqSupport : public pf::AlertViewDelegate, public ZkNetworkListener {
 public:
     using Params = std::map<std::string, std::string>;
@@ -75,38 +77,45 @@ public:
     void sendRequestProductModify(const Params& params);
     void sendRequestProductCancel(const Params& params);
 
+    // The date checks' answers.
     bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override;
-    // The operations are orders: their server time-outs and ended sessions come here too.
-    bool tellsOrderOutcome() const override { return true; }
     void alertView_didDismissWithButtonIndex(pf::AlertView& alert, int buttonIndex) override;
+    // The table leaves: the date checks are dropped, and the operation out is no longer its
+    // table's (its end is told by a notice that names it).
     void cancleNetworkListener();
 
     // The success alert on screen, while there is one.
     const std::shared_ptr<pf::AlertView>& successAlert() const { return successAlert_; }
 
 private:
-    struct Pending {
+    // What an operation is: how its accepted end reads and what a notice names it by.
+    struct Operation {
         int32_t sender = 0;
-        std::string successText;
+        std::string title;
+        zkorder::Texts texts;
+        // The answer column that carries the number the accepted text names; none: no number.
+        std::string numberColumn;
+    };
+    struct DateCheck {
         bool useAppterm = false;
         std::weak_ptr<const void> owner;
         std::function<void(bool)> done;
-        std::shared_ptr<pf::Timer> deadline;  // the date check's end of waiting
+        std::shared_ptr<pf::Timer> deadline;  // the end of waiting
     };
-    static Pending plain(int32_t sender, std::string text);
-    // The event id of the request, waiting for its answer; none when it could not be sent.
-    std::optional<int32_t> send(ZkTablePacket& packet, Pending pending);
-    // Whether an operation (not a date check) is waiting for its answer.
-    bool operationOut() const;
+    // An operation whose accepted end says `text` and names no number.
+    static Operation plain(int32_t sender, std::string title, const char* text);
+    void sendOperation(ZkTablePacket& packet, Operation operation);
+    void operationEnded(const Operation& operation, const zkorder::Outcome& outcome);
     // Ends the date check of that event without its answer.
     void giveUpDateCheck(int32_t eventId);
-    void forgetPending();
+    void forgetDateChecks();
     void closePop();
     void refreshTable();
     void showSuccess(const std::string& text);
 
     std::weak_ptr<BjhgTableRefreshDelegate> delegate_;
     std::weak_ptr<getBjhgOperatePopViewDelegate> popViewDelegate_;
-    std::map<int32_t, Pending> pending_;  // by event id
+    zkorder::OrderDesk desk_;
+    std::map<int32_t, DateCheck> dateChecks_;  // by event id
     std::shared_ptr<pf::AlertView> successAlert_;
 };

@@ -3,6 +3,10 @@
 // agreement's edit; the trade frames hear of every operation that may have changed the account.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+
 #include "support/MessageRecorder.h"
 #include "trade/cash/CashPageFixture.h"
 #include "trade/frame/ZkOrderOutcome.h"
@@ -209,9 +213,6 @@ TEST_F(ZkBJhgTableViewTest, ARefusedOperationShowsTheCountersTextAndNoSuccess) {
     EXPECT_EQ(contract(0, "status"), "active");
 }
 
-// Every end of an early repurchase is told once: done, the counter's text of a refusal, or,
-// when its answer names no outcome (it may still have been done), the unknown outcome with the
-// table asked again.
 // A second operation while one is out is told to wait and goes nowhere; the first one's end is
 // told, and the next operation goes again.
 TEST_F(ZkBJhgTableViewTest, ASecondOperationWhileOneIsOutIsToldToWait) {
@@ -245,34 +246,85 @@ TEST_F(ZkBJhgTableViewTest, ASecondOperationWhileOneIsOutIsToldToWait) {
     hide(early);
 }
 
-TEST_F(ZkBJhgTableViewTest, EveryEndOfAnOperationIsToldOnce) {
-    using zkorderends::Wire;
-    recordAndPass(103, 7704);
-    auto active = [&] {
+// An operation on a repurchase contract: the list it is pressed in and how it reads when done.
+struct Operation {
+    const char* name;
+    int32_t function;
+    int64_t listFunction;
+    const char* businessType;
+    const char* confirmation;
+    // The accepted text, or how it starts when it names a number.
+    const char* accepted;
+    // The bit of a listed row's flag that says the operation can take it; 0: any row.
+    int rowBit;
+    int popUpButton;  // 0: the row's button sends it at once
+};
+
+const Operation kOperations[] = {
+    {"early repurchase", 7704, 7721, "1", "您确定要立即购回么", "立即购回成功", 0, 0},
+    {"cancel", 7703, 7720, "4", "您确定要撤单么", "撤单请求已提交, 委托编号:", 8, 866},
+};
+
+class OperationEndsTest : public ZkBJhgTableViewTest,
+                          public ::testing::WithParamInterface<size_t> {
+protected:
+    const Operation& op() const { return kOperations[GetParam()]; }
+    size_t listed() {
+        const std::string fn = "103/" + std::to_string(op().listFunction) + " ";
         size_t n = 0;
-        for (const auto& c : repoContracts())
-            if (c["status"] == "active") ++n;
+        for (const auto& line : requestLog.all())
+            if (line.find(fn) != std::string::npos) ++n;
         return n;
-    };
+    }
+    // A new order for the operation to take, the table that lists it, and the operation pressed
+    // and confirmed: it is then on the wire.
+    std::shared_ptr<ZkBJhgTableView> pressOnANewOrder() {
+        placeOrder("207014", "1000");
+        size_t rows = 0;
+        for (const auto& c : repoContracts())
+            if (op().function == 7703 || c["status"] == "active") ++rows;
+        auto view = table(op().listFunction, op().businessType, rows);
+        int row = 1;
+        if (op().rowBit) {
+            const auto flags = view->buttonShowFlags();
+            auto it = std::find_if(flags.begin(), flags.end(), [&](const std::string& flag) {
+                return (std::atoi(flag.c_str()) & op().rowBit) != 0;
+            });
+            EXPECT_NE(it, flags.end()) << "no row to take";
+            row = static_cast<int>(it - flags.begin()) + 1;
+        }
+        const size_t sent = requestsOf(103, op().function).size();
+        press(*view, row);
+        if (op().popUpButton) {
+            auto pop = view->popView();
+            EXPECT_TRUE(pop);
+            if (pop) pop->onButtonPressed(op().popUpButton);
+        }
+        EXPECT_EQ(confirmAlert(), op().confirmation);
+        EXPECT_TRUE(pumpUntil([&] { return requestsOf(103, op().function).size() == sent + 1; }));
+        return view;
+    }
+    bool saysAccepted(const std::string& text) const {
+        return text.rfind(op().accepted, 0) == 0;
+    }
+};
+
+// Every end of an operation is told once: done, the counter's text of a refusal, or, when its
+// answer names no outcome (it may still have been done), the unknown outcome with the table
+// asked again.
+TEST_P(OperationEndsTest, EveryEndIsToldOnce) {
+    using zkorderends::Wire;
+    recordAndPass(103, op().function);
     for (const auto& row : zkorderends::kRows) {
         SCOPED_TRACE(row.name);
-        // A contract of its own: an operation whose outcome is unknown may have ended it.
-        ASSERT_NO_FATAL_FAILURE(placeOrder("207014", "1000"));
-        auto early = table(7721, "1", active());
-        zkorderends::arm(*server, row.wire, 103, 7704);
-        const size_t sent = requestsOf(103, 7704).size();
-        auto listings = [&] {
-            size_t n = 0;
-            for (const auto& line : requestLog.all())
-                if (line.find("103/7721 ") != std::string::npos) ++n;
-            return n;
-        };
-        const size_t listed = listings();
+        zkorderends::arm(*server, row.wire, 103, op().function);
+        const size_t sent = requestsOf(103, op().function).size();
         // Message 4005: the trade frames' balance bars ask again.
         zktest::NotifiedCount frames(zkorder::kOrderPlacedMessage);
-        press(*early, 1);
-        EXPECT_EQ(confirmAlert(), "您确定要立即购回么");
-        ASSERT_TRUE(pumpUntil([&] { return requestsOf(103, 7704).size() == sent + 1; }));
+        auto view = pressOnANewOrder();
+        if (HasFatalFailure()) return;
+        const size_t sentNow = requestsOf(103, op().function).size();
+        const size_t before = listed();
         if (zkorderends::waitsForTheTimeOut(row.wire)) {
             EXPECT_TRUE(noAlert()) << "nothing before the time-out";
             advanceAnswered(*driver, zkorderends::kPastTheTimeOut);
@@ -286,12 +338,12 @@ TEST_F(ZkBJhgTableViewTest, EveryEndOfAnOperationIsToldOnce) {
         settle();
         zkorderends::dismissLostQueries();
         if (row.wire == Wire::Answered) {
-            EXPECT_EQ(message, "立即购回成功");
+            EXPECT_TRUE(saysAccepted(message)) << message;
         } else if (zkorderends::outcomeUnknown(row.wire)) {
             EXPECT_EQ(title, zkorderends::unknownTitle());
             EXPECT_EQ(message, zkorderends::unknownMessage());
             if (!zkorderends::connectionGone(row.wire)) {
-                EXPECT_TRUE(pumpUntil([&] { return listings() > listed; }))
+                EXPECT_TRUE(pumpUntil([&] { return listed() > before; }))
                     << "the table is asked again";
             }
         } else {
@@ -302,13 +354,66 @@ TEST_F(ZkBJhgTableViewTest, EveryEndOfAnOperationIsToldOnce) {
                pf::AlertView::visibleAlert()->message() == "没有记录！")
             takeAlert();
         EXPECT_TRUE(noAlert()) << "told once";
-        EXPECT_EQ(requestsOf(103, 7704).size(), sent + 1);
+        EXPECT_EQ(sentNow, sent + 1);
+        EXPECT_EQ(requestsOf(103, op().function).size(), sent + 1);
         const bool refused = row.wire == Wire::RefusedInBody || row.wire == Wire::RefusedInEnvelope;
         EXPECT_EQ(frames.count(), refused ? 0u : 1u) << "the trade frames told";
         pf::AlertView::discardAllForTesting();
-        hide(early);
+        hide(view);
     }
 }
+
+// An operation refused because the trade session ended says it was not placed, once.
+TEST_P(OperationEndsTest, TheEndedSessionSaysTheOperationWasNotPlaced) {
+    recordAndPass(103, op().function);
+    server->counters().faults().set(103, op().function,
+                                    {sim::CounterFault::Kind::SessionInvalid, 1});
+    auto view = pressOnANewOrder();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(takeAlert(), zkorder::kTextSessionEnded);
+    settle(0.5);
+    while (pf::AlertView::visibleAlert() &&
+           pf::AlertView::visibleAlert()->message() == "没有记录！")
+        takeAlert();
+    EXPECT_TRUE(noAlert()) << "told once";
+    pf::AlertView::discardAllForTesting();
+    hide(view);
+}
+
+// An operation still out when its table leaves is told by a notice that names it; the next
+// table's operation waits for it, and goes once it is told.
+TEST_P(OperationEndsTest, AnOperationOutWhenItsTableLeavesIsStillTold) {
+    recordAndPass(103, op().function);
+    server->faults().set(103, op().function, sim::Fault::hold().once());
+    auto view = pressOnANewOrder();
+    if (HasFatalFailure()) return;
+    hide(view);
+    EXPECT_EQ(zkorder::OrderDesk::ordersOutForTesting(), 1u) << "the operation is not forgotten";
+    server->releaseHeld();
+    const std::string told = takeAlert();
+    EXPECT_EQ(told.rfind(std::string(op().function == 7703 ? "撤单" : "立即购回") + " 207014\n", 0),
+              0u)
+        << told;
+    EXPECT_TRUE(saysAccepted(told.substr(told.find('\n') + 1))) << told;
+    settle(0.5);
+    EXPECT_TRUE(noAlert()) << "told once";
+    EXPECT_EQ(zkorder::OrderDesk::ordersOutForTesting(), 0u);
+
+    auto again = pressOnANewOrder();
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(saysAccepted(takeAlert())) << "the next operation goes";
+    pf::AlertView::discardAllForTesting();
+    hide(again);
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, OperationEndsTest,
+                         ::testing::Range(size_t{0}, std::size(kOperations)),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             std::string name = kOperations[info.param].name;
+                             for (char& ch : name)
+                                 if (ch == ' ') ch = '_';
+                             return name;
+                         });
 
 TEST_F(ZkBJhgTableViewTest, OverlappingDateChecksEachGetTheirOwnAnswer) {
     auto service = ZkTradeNetReqSupport::sharedManager();
