@@ -272,8 +272,8 @@ void ZkTradeNetReqSupport::sendRequestProductModify(const Params& params) {
     put("trans_account", &ZkCashProductInfoEditPacket::setTransAccount);
     put("ofcash_balance", &ZkCashProductInfoEditPacket::setOfcashBalance);
     put("ofcash_status", &ZkCashProductInfoEditPacket::setOfcashStatus);
-    sendOperation(*packet, plain(kSenderProductModify, titled("修改", params, "fund_code"),
-                                 "修改成功!"));
+    sendOperation(*packet,
+                  plain(kSenderProductModify, titled("修改", params, "fund_code"), "修改成功!"));
 }
 
 void ZkTradeNetReqSupport::sendRequestProductCancel(const Params& params) {
@@ -288,8 +288,8 @@ void ZkTradeNetReqSupport::sendRequestProductCancel(const Params& params) {
     put("fund_code", &ZkCashProductCancelPacket::setFundCode);
     put("stock_account", &ZkCashProductCancelPacket::setStockAccount);
     put("trans_account", &ZkCashProductCancelPacket::setTransAccount);
-    sendOperation(*packet, plain(kSenderProductCancel, titled("注销", params, "fund_code"),
-                                 "注销成功!"));
+    sendOperation(*packet,
+                  plain(kSenderProductCancel, titled("注销", params, "fund_code"), "注销成功!"));
 }
 
 void ZkTradeNetReqSupport::closePop() {

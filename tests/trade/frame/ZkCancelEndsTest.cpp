@@ -3,6 +3,8 @@
 // list is asked again, and the table cancels again afterwards.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +19,7 @@
 #include "sim/fixture/Market.h"
 #include "sim/handlers/counter.h"
 #include "sim/handlers/funds.h"
+#include "sim/handlers/futurescodes.h"
 #include "sim/server/Faults.h"
 #include "support/NetRecorder.h"
 #include "trade/frame/CancelTables.h"
@@ -26,11 +29,13 @@
 #include "trade/frame/ZkTradeWithdrawTableView.h"
 #include "trade/packets/ZkEtfPackets.h"
 #include "trade/session/TradeOrderFixture.h"
+#include "trade/session/ZkFutsBillWidgets.h"
 
 namespace {
 
 constexpr const char* kStockAccount = "310001001";
 constexpr const char* kCreditAccount = "310001002";
+constexpr const char* kFuturesAccount = "310001003";
 constexpr const char* kStockShanghaiAccount = "A123456781";
 constexpr const char* kOwnSeat = "210001";
 
@@ -73,6 +78,7 @@ class CancelEndsTest;
 struct Member {
     const char* name;
     const char* login;  // the fund account the table trades on
+    const char* tradeType;
     const char* tableClass;
     int32_t subSystem;
     int32_t cancelFunction;
@@ -98,6 +104,76 @@ public:
                 {"cancel_flag", "1"}};
     }
 
+    // An open buy of one contract of cu2505 at the day's lower limit, booked on the futures
+    // counter.
+    ZkTableRowColumns futuresOrder() {
+        auto& counters = server->counters();
+        auto sec = counters.market().findCode("cu2505");
+        if (!sec) return {};
+        std::lock_guard lock(counters.mutex());
+        auto [customer, account] = counters.state().byFundAccount(kFuturesAccount);
+        sim::Order o;
+        o.entrustNo = counters.state().nextEntrustNo++;
+        o.date = counters.today();
+        o.time = counters.nowTime();
+        o.exchangeType = sim::futuresExchangeOf(sec->codeType);
+        o.code = sec->code;
+        o.name = sec->name;
+        o.codeType = sec->codeType;
+        o.bs = "1";
+        o.prop = "1";  // opens
+        o.seat = "0";  // speculation
+        o.price = sec->quote.limitDown;
+        o.amount = 1;
+        account->orders.push_back(o);
+        return {{"entrust_no", std::to_string(o.entrustNo)},
+                {"futu_exch_type", o.exchangeType},
+                {"futures_code", o.code}};
+    }
+    // A transfer of today of 100 shares of 600000 from the ordinary account into the credit
+    // account as collateral, booked on the credit counter.
+    ZkTableRowColumns collateralTransfer() {
+        auto& counters = server->counters();
+        auto sec = counters.market().findCode("600000");
+        if (!sec) return {};
+        std::lock_guard lock(counters.mutex());
+        auto [customer, credit] = counters.state().byFundAccount(kCreditAccount);
+        auto [owner, ordinary] = counters.state().byFundAccount(kStockAccount);
+        const sim::ShareholderAccount* to = credit->shareholder("1");
+        const sim::ShareholderAccount* from = ordinary->shareholder("1");
+        // The shares are where the transfer put them; one holding per security.
+        sim::Position* held = credit->position(to->stockAccount, sec->code);
+        if (!held) {
+            sim::Position p;
+            p.exchangeType = "1";
+            p.stockAccount = to->stockAccount;
+            p.code = sec->code;
+            p.name = sec->name;
+            p.codeType = sec->codeType;
+            p.seat = to->seatNo;
+            credit->positions.push_back(p);
+            held = &credit->positions.back();
+        }
+        held->current += 100;
+        held->cost += 100 * sec->quote.latest;
+        const int64_t no = counters.state().nextEntrustNo++;
+        nlohmann::json& transfers = credit->extra["collateral_transfers"];
+        if (!transfers.is_array()) transfers = nlohmann::json::array();
+        transfers.push_back({{"entrust_no", no},
+                             {"init_date", counters.today()},
+                             {"time", counters.nowTime()},
+                             {"gh_type", "1"},
+                             {"exchange_type", "1"},
+                             {"stock_account", to->stockAccount},
+                             {"stock_account_comm", from->stockAccount},
+                             {"stock_code", sec->code},
+                             {"stock_name", sec->name},
+                             {"amount", 100},
+                             {"from_freeze", false},
+                             {"status", sim::order_status::kFilled}});
+        return {
+            {"entrust_no", std::to_string(no)}, {"stock_code", sec->code}, {"exchange_type", "1"}};
+    }
     // A creation of one unit of 510050 from its basket, as the ETF order page sends it.
     ZkTableRowColumns etfCreation() {
         hold("600000", {{kOwnSeat, 100}});
@@ -350,10 +426,22 @@ protected:
     }
 
     void logIn(const Member& m) {
-        ASSERT_NO_FATAL_FAILURE(logInThroughTheForm(m.login == std::string(kCreditAccount)
-                                                        ? ZkTradeConfigration::kTradeTypeNameMargin
-                                                        : ZkTradeConfigration::kTradeTypeNameStock,
-                                                    m.login, true));
+        if (m.tradeType != std::string(ZkTradeConfigration::kTradeTypeNameFutures)) {
+            ASSERT_NO_FATAL_FAILURE(logInThroughTheForm(m.tradeType, m.login, true));
+            return;
+        }
+        // The futures login ends with the settlement bill confirmed, once a day.
+        const std::string key = std::string(m.tradeType) + "-" + m.login;
+        requestTradePage(ZkTradeConfigration::kMsgLoginAgain, key);
+        auto page = shownLoginPage();
+        ASSERT_TRUE(page);
+        fillForm(*page, m.login, zktradelogintest::kPassword);
+        pressConfirm();
+        ASSERT_TRUE(pumpUntil(
+            [&] { return page->billView() != nullptr || session()->currentAccount() == key; }));
+        if (page->billView()) driver->tap(driver->theByText(ZkFutsBillWidgets::kConfirm));
+        ASSERT_TRUE(pumpUntil([&] { return session()->currentAccount() == key; }));
+        settle();
     }
 
     std::shared_ptr<ZkWithdrawTableView> table;
@@ -363,17 +451,25 @@ public:
 };
 
 const std::vector<Member>& CancelEndsTest::members() {
+    using T = ZkTradeConfigration;
     static const std::vector<Member> all = {
-        {"stock", kStockAccount, "ZkTradeWithdrawTableView", 103, 304, 401, zkorder::kCancelTexts,
-         [](CancelEndsTest& t) { return t.openOrder(kStockAccount); }},
-        {"third board", kStockAccount, "ZkThirdMarketWithdrawTableView", 103, 334, 333,
+        {"stock", kStockAccount, T::kTradeTypeNameStock, "ZkTradeWithdrawTableView", 103, 304, 401,
          zkorder::kCancelTexts, [](CancelEndsTest& t) { return t.openOrder(kStockAccount); }},
-        {"fund", kStockAccount, "ZkFundWithdrawTableView", 103, 7404, 7410, zkorder::kCancelTexts,
-         [](CancelEndsTest& t) { return t.fundPurchase(); }},
-        {"ETF", kStockAccount, "ZkEtfWithdrawTableView", 103, 7711, 7723, zkorder::kRevokeTexts,
-         [](CancelEndsTest& t) { return t.etfCreation(); }},
-        {"credit", kCreditAccount, "ZkMarginStockWithdrawTableView", 112, 304, 401,
-         zkorder::kCancelTexts, [](CancelEndsTest& t) { return t.openOrder(kCreditAccount); }},
+        {"third board", kStockAccount, T::kTradeTypeNameStock, "ZkThirdMarketWithdrawTableView",
+         103, 334, 333, zkorder::kCancelTexts,
+         [](CancelEndsTest& t) { return t.openOrder(kStockAccount); }},
+        {"fund", kStockAccount, T::kTradeTypeNameStock, "ZkFundWithdrawTableView", 103, 7404, 7410,
+         zkorder::kCancelTexts, [](CancelEndsTest& t) { return t.fundPurchase(); }},
+        {"ETF", kStockAccount, T::kTradeTypeNameStock, "ZkEtfWithdrawTableView", 103, 7711, 7723,
+         zkorder::kRevokeTexts, [](CancelEndsTest& t) { return t.etfCreation(); }},
+        {"credit", kCreditAccount, T::kTradeTypeNameMargin, "ZkMarginStockWithdrawTableView", 112,
+         304, 401, zkorder::kCancelTexts,
+         [](CancelEndsTest& t) { return t.openOrder(kCreditAccount); }},
+        {"collateral", kCreditAccount, T::kTradeTypeNameMargin, "ZkMarginSeucWithdtrawTableView",
+         112, 719, 713, zkorder::kCancelTexts,
+         [](CancelEndsTest& t) { return t.collateralTransfer(); }},
+        {"futures", kFuturesAccount, T::kTradeTypeNameFutures, "ZkFutureWithdrawTableView", 111,
+         1005, 1504, zkorder::kCancelTexts, [](CancelEndsTest& t) { return t.futuresOrder(); }},
     };
     return all;
 }

@@ -265,8 +265,7 @@ const Operation kOperations[] = {
     {"cancel", 7703, 7720, "4", "您确定要撤单么", "撤单请求已提交, 委托编号:", 8, 866},
 };
 
-class OperationEndsTest : public ZkBJhgTableViewTest,
-                          public ::testing::WithParamInterface<size_t> {
+class OperationEndsTest : public ZkBJhgTableViewTest, public ::testing::WithParamInterface<size_t> {
 protected:
     const Operation& op() const { return kOperations[GetParam()]; }
     size_t listed() {
@@ -304,9 +303,7 @@ protected:
         EXPECT_TRUE(pumpUntil([&] { return requestsOf(103, op().function).size() == sent + 1; }));
         return view;
     }
-    bool saysAccepted(const std::string& text) const {
-        return text.rfind(op().accepted, 0) == 0;
-    }
+    bool saysAccepted(const std::string& text) const { return text.rfind(op().accepted, 0) == 0; }
 };
 
 // Every end of an operation is told once: done, the counter's text of a refusal, or, when its
