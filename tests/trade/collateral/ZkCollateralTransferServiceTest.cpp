@@ -113,7 +113,9 @@ TEST_F(CollateralTransferServiceTest, SharesMoveInAndALostTransferKeepsItsFreeze
 
 // A business the counter refuses because the trade session ended says what every order says
 // then, not the counter's words, and the login page comes back; nothing moves. Refused at the
-// freeze, nothing else goes; refused at a transfer without a freeze, nothing is released.
+// freeze, nothing else goes; refused at a transfer without a freeze, nothing is released; refused
+// at a transfer after a freeze, the freeze is released on the ordinary counter, whose session
+// the credit counter's refusal does not end.
 struct SessionEndedCase {
     const char* name;
     bool freezeFirst;
@@ -144,8 +146,9 @@ TEST_P(CollateralSessionEndedTest, IsToldInTheSharedWordsOverTheLoginPage) {
     EXPECT_EQ(reports.back(), std::make_pair(false, std::string(zkorder::kTextSessionEnded)));
     EXPECT_FALSE(service->busy());
     EXPECT_FALSE(service->engine().outcomeUnknown());
-    EXPECT_EQ(requestsOf("112/712").size(), c.freezeFirst ? 0u : 1u);
-    EXPECT_TRUE(requestsOf("103/718").empty()) << "nothing was frozen, nothing to release";
+    const bool froze = c.freezeFirst && c.subSystem == 112;
+    EXPECT_EQ(requestsOf("112/712").size(), c.freezeFirst && !froze ? 0u : 1u);
+    EXPECT_EQ(requestsOf("103/718").size(), froze ? 1u : 0u) << "what was frozen is released";
     EXPECT_EQ(ordinaryHolding(), std::make_pair(int64_t{1000}, int64_t{0}));
     EXPECT_EQ(collateral(), 0);
     server->counters().faults().clearAll();
@@ -154,7 +157,8 @@ TEST_P(CollateralSessionEndedTest, IsToldInTheSharedWordsOverTheLoginPage) {
 INSTANTIATE_TEST_SUITE_P(
     Refusals, CollateralSessionEndedTest,
     ::testing::Values(SessionEndedCase{"AtTheFreeze", true, 103, 711},
-                      SessionEndedCase{"AtATransferWithoutAFreeze", false, 112, 712}),
+                      SessionEndedCase{"AtATransferWithoutAFreeze", false, 112, 712},
+                      SessionEndedCase{"AtATransferAfterAFreeze", true, 112, 712}),
     [](const ::testing::TestParamInfo<SessionEndedCase>& info) { return info.param.name; });
 
 }  // namespace

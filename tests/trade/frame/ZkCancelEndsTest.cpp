@@ -28,6 +28,7 @@
 #include "trade/frame/ZkTradeTableViewEx.h"
 #include "trade/frame/ZkTradeWithdrawTableView.h"
 #include "trade/packets/ZkEtfPackets.h"
+#include "trade/repo/OrderEndRows.h"
 #include "trade/session/TradeOrderFixture.h"
 #include "trade/session/ZkFutsBillWidgets.h"
 
@@ -54,21 +55,24 @@ enum class End {
 
 struct EndCase {
     End end;
+    zkorderends::Wire wire;  // how the simulator makes it
     const char* name;
     // What the notice says; none: the alert of an outcome not known, or the accepted notice.
     const char* told;
 };
 
+using Wire = zkorderends::Wire;
 const EndCase kEnds[] = {
-    {End::Accepted, "accepted", nullptr},
-    {End::RefusedInBody, "refused in the body", "柜台繁忙，请稍后再试"},
-    {End::RefusedInEnvelope, "refused in the envelope", "柜台系统忙，业务拒绝"},
-    {End::ServerTimeOut, "the server's time-out", nullptr},
-    {End::ClientTimeOut, "no answer in time", nullptr},
-    {End::LateAnswer, "an answer after the time-out", nullptr},
-    {End::LeftWhileOut, "the table left while the cancel is out", nullptr},
-    {End::SessionEnded, "the session ended", zkorder::kTextSessionEnded},
-    {End::ConnectionClosed, "the connection closed", nullptr},
+    {End::Accepted, Wire::Answered, "accepted", nullptr},
+    {End::RefusedInBody, Wire::RefusedInBody, "refused in the body", zkorderends::kBodyRefusal},
+    {End::RefusedInEnvelope, Wire::RefusedInEnvelope, "refused in the envelope",
+     zkorderends::kEnvelopeRefusal},
+    {End::ServerTimeOut, Wire::ServerTimeOut, "the server's time-out", nullptr},
+    {End::ClientTimeOut, Wire::Dropped, "no answer in time", nullptr},
+    {End::LateAnswer, Wire::LateAfterTimeOut, "an answer after the time-out", nullptr},
+    {End::LeftWhileOut, Wire::LateAfterTimeOut, "the table left while the cancel is out", nullptr},
+    {End::SessionEnded, Wire::SessionEnded, "the session ended", zkorder::kTextSessionEnded},
+    {End::ConnectionClosed, Wire::Closed, "the connection closed", nullptr},
 };
 
 class CancelEndsTest;
@@ -287,40 +291,8 @@ protected:
         auto more = pf::AlertView::visibleAlert();
         EXPECT_FALSE(more) << (more ? more->title() + ": " + more->message() : std::string());
     }
-    void spoil(const Member& m, End end) {
-        using Kind = sim::CounterFault::Kind;
-        auto counter = [&](Kind kind) {
-            server->counters().faults().set(m.subSystem, m.cancelFunction, {kind, 1});
-        };
-        auto wire = [&](sim::Fault fault) {
-            server->faults().set(m.subSystem, m.cancelFunction, fault.once());
-        };
-        switch (end) {
-            case End::Accepted:
-                break;
-            case End::RefusedInBody:
-                counter(Kind::CounterError);
-                break;
-            case End::RefusedInEnvelope:
-                counter(Kind::EnvelopeError);
-                break;
-            case End::ServerTimeOut:
-                counter(Kind::OrderTimeout);
-                break;
-            case End::ClientTimeOut:
-                wire(sim::Fault::drop());
-                break;
-            case End::LateAnswer:
-            case End::LeftWhileOut:
-                wire(sim::Fault::hold());
-                break;
-            case End::ConnectionClosed:
-                wire(sim::Fault::close());
-                break;
-            case End::SessionEnded:
-                counter(Kind::SessionInvalid);
-                break;
-        }
+    void spoil(const Member& m, const EndCase& c) {
+        zkorderends::arm(*server, c.wire, m.subSystem, m.cancelFunction);
     }
     void unspoil(const Member& m) {
         server->faults().clear(m.subSystem, m.cancelFunction);
@@ -349,7 +321,7 @@ protected:
         const ZkTableRowColumns record = m.seed(*this);
         ASSERT_FALSE(record.empty());
         showRecord(record);
-        spoil(m, c.end);
+        spoil(m, c);
         const size_t listed = requestsOf(listOf(m)).size();
         ASSERT_NO_FATAL_FAILURE(cancelRow(m));
         if (c.end == End::LeftWhileOut) {

@@ -23,6 +23,7 @@ enum class Wire {
     Dropped,            // no answer: the client's own time-out
     LateAfterTimeOut,   // the answer comes after the client's time-out
     Closed,             // the connection closes instead of answering
+    SessionEnded,       // refused because the trade session ended (not a row of kRows)
 };
 
 struct Row {
@@ -72,6 +73,10 @@ inline void arm(sim::Server& server, Wire wire, int32_t subSystem, int32_t funct
             return;
         case Wire::Closed:
             server.faults().set(subSystem, function, sim::Fault::close().once());
+            return;
+        case Wire::SessionEnded:
+            server.counters().faults().set(subSystem, function,
+                                           {sim::CounterFault::Kind::SessionInvalid, 1});
             return;
     }
 }

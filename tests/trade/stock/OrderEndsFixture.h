@@ -14,6 +14,7 @@
 #include "sim/server/Faults.h"
 #include "trade/frame/OrderOutcomeAlert.h"
 #include "trade/frame/ZkOrderOutcome.h"
+#include "trade/repo/OrderEndRows.h"
 #include "trade/stock/ZkStockEntrustPage.h"
 
 namespace zkorderends {
@@ -31,23 +32,25 @@ enum class End {
 
 struct EndCase {
     End end;
+    Wire wire;  // how the simulator makes it
     const char* name;
     // What the notice says; none: the alert of an outcome not known.
     const char* told;
 };
 
 inline const EndCase kEnds[] = {
-    {End::Accepted, "accepted", nullptr},
-    {End::RefusedInBody, "refused in the body", "柜台繁忙，请稍后再试"},
-    {End::RefusedInEnvelope, "refused in the envelope", "柜台系统忙，业务拒绝"},
-    {End::ServerTimeOut, "the server's time-out", nullptr},
-    {End::ClientTimeOut, "no answer in time", nullptr},
-    {End::LateAnswer, "an answer after the time-out", nullptr},
+    {End::Accepted, Wire::Answered, "accepted", nullptr},
+    {End::RefusedInBody, Wire::RefusedInBody, "refused in the body", kBodyRefusal},
+    {End::RefusedInEnvelope, Wire::RefusedInEnvelope, "refused in the envelope", kEnvelopeRefusal},
+    {End::ServerTimeOut, Wire::ServerTimeOut, "the server's time-out", nullptr},
+    {End::ClientTimeOut, Wire::Dropped, "no answer in time", nullptr},
+    {End::LateAnswer, Wire::LateAfterTimeOut, "an answer after the time-out", nullptr},
 };
 
 // The server closes the connection instead of answering; the client notices at its next write,
 // and until it has its connection back nothing reaches the counter.
-inline const EndCase kClosed = {End::ConnectionClosed, "the connection closed", nullptr};
+inline const EndCase kClosed = {End::ConnectionClosed, Wire::Closed, "the connection closed",
+                                nullptr};
 
 // A page of the family as the rows drive it.
 struct Subject {
@@ -67,34 +70,7 @@ protected:
     std::string orderFunction(const Subject& s) const {
         return std::to_string(s.subSystem) + "/302";
     }
-    void spoil(const Subject& s, End end) {
-        using Kind = sim::CounterFault::Kind;
-        auto counter = [&](Kind kind) {
-            this->server->counters().faults().set(s.subSystem, 302, {kind, 1});
-        };
-        switch (end) {
-            case End::Accepted:
-                break;
-            case End::RefusedInBody:
-                counter(Kind::CounterError);
-                break;
-            case End::RefusedInEnvelope:
-                counter(Kind::EnvelopeError);
-                break;
-            case End::ServerTimeOut:
-                counter(Kind::OrderTimeout);
-                break;
-            case End::ClientTimeOut:
-                this->server->faults().set(s.subSystem, 302, sim::Fault::drop().once());
-                break;
-            case End::LateAnswer:
-                this->server->faults().set(s.subSystem, 302, sim::Fault::hold().once());
-                break;
-            case End::ConnectionClosed:
-                this->server->faults().set(s.subSystem, 302, sim::Fault::close().once());
-                break;
-        }
-    }
+    void spoil(const Subject& s, const EndCase& c) { arm(*this->server, c.wire, s.subSystem, 302); }
     void unspoil(const Subject& s) {
         this->server->faults().clear(s.subSystem, 302);
         this->server->counters().faults().clearAll();
@@ -144,7 +120,7 @@ protected:
         const std::string fn = orderFunction(s);
         const std::string positions = std::to_string(s.subSystem) + "/403";
         const size_t before = this->requestsOf(fn).size();
-        spoil(s, c.end);
+        spoil(s, c);
         size_t positionQueries = 0;
         ASSERT_NO_FATAL_FAILURE(placeOrder(s, &positionQueries));
         // A connection the server closed is noticed at the next write: its order ends by the
