@@ -46,4 +46,31 @@ TEST_F(ClientCancelExecutableTest, ACancelAnsweredWithTheServersTimeOutLeavesThe
     EXPECT_FALSE(holds(ran.out, "\n    Control frame=(0, 0, 1024, 768)")) << "no block left";
 }
 
+// The same on the futures counter: a buy to open of rb2505 at the form's price rests, its cancel
+// is answered "网络超时" though the counter cancelled it, and the frame takes taps again.
+TEST_F(ClientCancelExecutableTest,
+       AFuturesCancelAnsweredWithTheServersTimeOutLeavesTheScreenUsable) {
+    ASSERT_TRUE(startSimulator({"--counter-fault", "order-timeout@111/1005"}));
+    const std::string script =
+        kFuturesLogin +
+        "expect 客户账单确认\ntap 确认\nexpect 期货下单\nexpect 可用\n"
+        "tap-id futures-contract\ntype rb2505\nwait 2\ntap-id futures-volume\ntype 1\n"
+        "tap 买入开仓\nexpect 交易确认\ntap 确定\nexpect 提示\ntap 确定\n"
+        // The row's "撤单" in the locked column at the grid's right edge.
+        "tap 期货撤单\nwait 3\ntap-at 972 192\nexpect 是否撤单？\ntap 确定\n"
+        "expect " +
+        std::string(ZkNetworkController::kTimeOutMessage) + "\ntap " +
+        ZkNetworkController::kTimeOutButton +
+        "\n"
+        // The list asked again holds the order no more.
+        "expect 没有记录！\ntap 确认\n"
+        "tap 当日委托\nwait 3\ndump\n";
+    const Ran ran = runScript(kFuturesTrade, script);
+    ASSERT_TRUE(passed(ran));
+    const std::string log = sim->child.err();
+    EXPECT_EQ(requestsLogged(log, "111/1005"), 1u) << "one cancel on the wire";
+    EXPECT_GE(requestsLogged(log, "111/1504"), 2u) << "the orders were asked for again";
+    EXPECT_FALSE(holds(ran.out, "\n    Control frame=(0, 0, 1024, 768)")) << "no block left";
+}
+
 }  // namespace
