@@ -554,13 +554,25 @@ bool ZkSysConfig::isRegActive() {
 bool ZkSysConfig::isRegActiveIn(std::optional<int64_t> regMode, std::string_view telephone,
                                 std::string_view certificate) {
     if (regMode == 1) return !certificate.empty() && certificate != kUnknown;
-    if (regMode == 2) return telephone != kUnknown && pf::text::utf16Length(telephone) == 11;
-    return false;
+    return telephone != kUnknown && pf::text::utf16Length(telephone) == 11;
 }
 
 bool ZkSysConfig::isRegActiveWith(bool accessServiceMode, std::string_view telephone,
                                   std::string_view certificate) {
-    return isRegActiveIn(accessServiceMode ? 1 : 2, telephone, certificate);
+    return isRegActiveIn(accessServiceMode ? std::optional<int64_t>(1) : std::nullopt, telephone,
+                         certificate);
+}
+
+bool ZkSysConfig::isRegOffered() {
+    for (const char* key : {"reg_support_show", "regsupport_show"}) {
+        auto value = ZkConfigration::readConfigTextWithKey(key);
+        if (value && !value->empty()) return *value != "false";
+    }
+    return true;
+}
+
+bool ZkSysConfig::isRegDue() {
+    return isRegOffered() && !isRegActive();
 }
 
 bool ZkSysConfig::isAccessServiceRegMode() {

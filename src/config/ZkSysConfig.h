@@ -156,18 +156,25 @@ public:
     static bool checkIPAddress(std::string_view entry);
     // Why an entry fails that test; none when it passes.
     static std::optional<std::string> siteEntryError(std::string_view entry);
-    // Whether the device is registered, the one rule for the splash and the user action records:
-    // "reg_mode" 1 with a "reg_certificate" that is neither empty nor "unknown", or "reg_mode" 2
-    // with a "user_telephone" of exactly 11 characters. Any other mode, none included, is not
-    // registered, whatever the number or the certificate.
+    // Whether the device is registered, the one rule for the splash, the registration panel, the
+    // trade pages' gate and the user action records: in the access-service mode ("reg_mode" 1) a
+    // "reg_certificate" that is neither empty nor "unknown"; in the management-service mode (any
+    // other value, or none, the mode the panel then registers in) a "user_telephone" of exactly
+    // 11 characters that is not "unknown".
     static bool isRegActive();
     // The same rule for a mode (none when unset or not a whole number) and its proofs.
     static bool isRegActiveIn(std::optional<int64_t> regMode, std::string_view telephone,
                               std::string_view certificate);
-    // The same rule for a registration the panel has just made through the access service (as
-    // mode 1) or through the management service (as mode 2).
+    // The same rule for a registration the panel has just made through the access service or
+    // through the management service.
     static bool isRegActiveWith(bool accessServiceMode, std::string_view telephone,
                                 std::string_view certificate);
+    // Whether the registration is offered: "reg_support_show" (or its older spelling
+    // "regsupport_show", when the first is unset or empty) is anything but "false"; offered when
+    // neither is set.
+    static bool isRegOffered();
+    // Whether the user is to register before going on: offered and not registered.
+    static bool isRegDue();
     // "reg_mode" 1: registration through the access service (with a certificate).
     static bool isAccessServiceRegMode();
     // 2 for "custumer_type_flag" "founder", else 1; read once.

@@ -49,10 +49,7 @@ constexpr const char* kKeyUpdateText = "c_update_str";
 constexpr const char* kKeyAppId = "apple_id";
 constexpr const char* kKeyV2Cert = "systemp-v2cert";
 constexpr const char* kKeyTelephone = ZkSysConfig::kKeyUserTelephone;
-constexpr const char* kKeyRegMode = ZkSysConfig::kKeyRegMode;
 constexpr const char* kKeyCertificate = ZkSysConfig::kKeyRegCertificate;
-constexpr const char* kKeyRegSupportShow = "reg_support_show";
-constexpr const char* kKeyRegSupportShowOld = "regsupport_show";
 constexpr const char* kKeyLocalRequire = "localRequireParam";
 constexpr const char* kKeyLocalSystem = "localSystemParam";
 constexpr const char* kUnknown = ZkSysConfig::kUnknown;
@@ -223,10 +220,7 @@ bool ZkSplashPage::isNewerVersion(std::string_view version, std::string_view cli
 }
 
 bool ZkSplashPage::registrationDue() {
-    std::string show = settingOr(kKeyRegSupportShow, settingOr(kKeyRegSupportShowOld, "true"));
-    if (show == "false") return false;
-    // The same rule as the user action records; only modes 1 and 2 can say it is registered.
-    return !ZkSysConfig::isRegActive();
+    return ZkSysConfig::isRegDue();
 }
 
 // ---- Threads and waits -------------------------------------------------------------------------
@@ -608,7 +602,7 @@ void ZkSplashPage::threadDuringConnection(std::weak_ptr<ZkSplashPage> weak,
         const std::string clientVersion =
             settingText(ZkNetworkController::kKeyClientVersion).value_or("");
         std::shared_ptr<ZkNetEvent> event;
-        if (settingText(kKeyRegMode).value_or("") == "1") {
+        if (ZkSysConfig::isAccessServiceRegMode()) {
             auto packet = ZkOrvoRegOrActivePacket::init();
             packet->setActionIn(kActionQueryState);
             packet->setMobileTel(telephone);

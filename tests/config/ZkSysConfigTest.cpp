@@ -519,13 +519,16 @@ TEST_F(ZkSysConfigTest, RegistrationIsActiveByModeAndItsProof) {
         const char* telephone;
         bool active;
     } cases[] = {
-        {pf::Value(), "CERT", k11, false},
-        {pf::Value(), "", k11, false},
-        {pf::Value(""), "CERT", k11, false},
-        {pf::Value("0"), "CERT", k11, false},
-        {pf::Value(0), "", k11, false},
-        {pf::Value("3"), "CERT", k11, false},
-        {pf::Value(3), "", k11, false},
+        // Any mode but 1, none included, is the management service's: the number registers.
+        {pf::Value(), "CERT", k11, true},
+        {pf::Value(), "", k11, true},
+        {pf::Value(), "CERT", k10, false},
+        {pf::Value(), "CERT", "unknown", false},
+        {pf::Value(""), "", k11, true},
+        {pf::Value("0"), "CERT", k11, true},
+        {pf::Value(0), "", k12, false},
+        {pf::Value("3"), "CERT", "", false},
+        {pf::Value(3), "", k11, true},
         {pf::Value("1"), "CERT", "", true},
         {pf::Value(1), "CERT", k10, true},
         {pf::Value("1"), "CERT", "unknown", true},

@@ -127,8 +127,8 @@ TEST_F(ZkUserActionRecorderTest, EachActionKindSendsItsRecordWithTheColumnsInOrd
     EXPECT_EQ(errors(), std::vector<int64_t>(n, 0));
 }
 
-// Registered by the same rule as the splash reads: mode 1 with a certificate, mode 2 with an
-// 11-character number; any other mode reports no number.
+// Registered by the same rule as the splash reads: mode 1 with a certificate, any other mode (none
+// included) with an 11-character number.
 TEST_F(ZkUserActionRecorderTest, ARegisteredUserIsReportedWithTheirNumber) {
     struct Case {
         const char* mode;
@@ -138,8 +138,8 @@ TEST_F(ZkUserActionRecorderTest, ARegisteredUserIsReportedWithTheirNumber) {
     } cases[] = {
         {"2", "", "13800138000", "13800138000"},     {"2", "CERT", "unknown", "00000000000"},
         {"2", "CERT", "1380013", "00000000000"},     {"1", "CERT", "13800138000", "13800138000"},
-        {"1", "", "13800138000", "00000000000"},     {"", "CERT", "13800138000", "00000000000"},
-        {"0", "CERT", "13800138000", "00000000000"},
+        {"1", "", "13800138000", "00000000000"},     {"", "CERT", "13800138000", "13800138000"},
+        {"0", "CERT", "13800138000", "13800138000"}, {"", "CERT", "unknown", "00000000000"},
     };
     size_t n = 0;
     for (const auto& c : cases) {

@@ -698,9 +698,11 @@ TEST_F(ZkSplashPageTest, TheRegistrationPanelIsDueUnlessTheModeSaysTheDeviceIsRe
         {"", "", "1", kNumber, "cert", false},
         {"", "", "1", kNumber, "unknown", true},
         {"", "", "1", kNumber, "", true},
-        // Without a known mode neither a number nor a certificate counts.
-        {"", "", "", kNumber, "cert", true},
-        {"", "", "3", kNumber, "cert", true},
+        // Any mode but 1, none included, is the management service's: its number counts.
+        {"", "", "", kNumber, "cert", false},
+        {"", "", "", "unknown", "cert", true},
+        {"", "", "3", kNumber, "", false},
+        {"", "", "3", "", "cert", true},
         {"false", "", "", "", "", false},
         {"", "false", "", "", "", false},
         {"true", "false", "", "", "", true},

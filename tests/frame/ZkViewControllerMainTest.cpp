@@ -361,6 +361,8 @@ TEST_F(ZkViewControllerMainTest, TheTradeTabWithoutALoginOpensTheLoginSlotInstea
 }
 
 TEST_F(ZkViewControllerMainTest, Message5206EndsAtTheLoginPopUp) {
+    // No phone registration is offered, so the login comes at once.
+    ZkConfigration::writeRtMemoryWithKey_WithValue("reg_support_show", pf::Value("false"));
     registerProbes(kPageNames);
     enterMain();
     auto target = std::make_shared<ProbePage>();

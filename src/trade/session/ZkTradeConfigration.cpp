@@ -34,12 +34,6 @@ pf::SharedInstance<ZkTradeConfigration>& slot() {
     return instance;
 }
 
-// A registration value that counts as given: present and not "unknown".
-bool registrationGiven(const char* key) {
-    auto value = ZkConfigration::readConfigTextWithKey(key);
-    return value && *value != ZkSysConfig::kUnknown;
-}
-
 std::optional<std::string> textParam(const pf::Value::Dictionary& params, const char* key) {
     auto it = params.find(key);
     if (it == params.end() || !it->second.isText()) return std::nullopt;
@@ -696,10 +690,7 @@ void ZkTradeConfigration::fastFundEnturstWithParams(
 // --- Trade page routing --------------------------------------------------------------------------
 
 bool ZkTradeConfigration::displayAvtiveUser() const {
-    auto mode = ZkConfigration::readConfigIntegerWithKey(ZkSysConfig::kKeyRegMode);
-    if (mode == 2) return !registrationGiven(ZkSysConfig::kKeyUserTelephone);
-    if (mode == 1) return !registrationGiven(ZkSysConfig::kKeyRegCertificate);
-    return false;
+    return ZkSysConfig::isRegDue();
 }
 
 void ZkTradeConfigration::addTradePage(const std::optional<std::string>& componentId) {

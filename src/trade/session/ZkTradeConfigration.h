@@ -212,7 +212,8 @@ public:
 
     // --- Trade page routing ---------------------------------------------------------------------
 
-    // Whether the phone registration is due.
+    // Whether the phone registration is due (ZkSysConfig::isRegDue): the trade pages open the
+    // registration first.
     bool displayAvtiveUser() const;
     void activeAndLogin(const std::shared_ptr<ZkMessage>& message);
     void addTradePage(const std::optional<std::string>& componentId);

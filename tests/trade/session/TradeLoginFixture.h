@@ -47,6 +47,8 @@ protected:
         ZkSysConfig::resetForTesting();
         ZkRequirementsConfig::resetForTesting();
         ZkTradeConfigration::resetForTesting();
+        // As the simulator announces by default: no phone registration before the trade login.
+        ZkConfigration::writeRtMemoryWithKey_WithValue("reg_support_show", pf::Value("false"));
         zktest::openFrame(root, window, driver);
         if (HasFatalFailure()) return;
         ZkTradeConfigration::loadMultiTradeAccountInfo();

@@ -369,15 +369,21 @@ protected:
         ZkComponentFactory::registerComponent_withClassName_selector(
             "userloginpage", "ZkTestUserLoginPage", "create:");
         TestPopUpPage::created().clear();
+        registrationNotOffered();
     }
+    // The broker offers no phone registration: the trade pages open at once.
+    static void registrationNotOffered() { setting("reg_support_show", "false"); }
     static std::shared_ptr<ZkMessage> message(uint32_t number,
                                               const pf::Value::Dictionary& params) {
         auto m = ZkMessage::create(number);
         m->params() = params;
         return m;
     }
-    // Phone registration due.
-    static void registrationDue() { setting("reg_mode", "2"); }
+    // Phone registration offered and not made.
+    static void registrationDue() {
+        setting("reg_support_show", "true");
+        setting("reg_mode", "2");
+    }
 };
 
 TEST_F(TradeSessionRoutingTest, LoginAgainBecomesAnOpenRequestBehindTheLoginPage) {
@@ -404,24 +410,38 @@ TEST_F(TradeSessionRoutingTest, LoginAgainWhileTheRegistrationIsDueShowsTheActiv
     EXPECT_EQ(TestPopUpPage::created()[0].second, pf::Value(pf::Value::Dictionary{}));
 }
 
+// Registration is due while it is offered and not made: in the access-service mode ("reg_mode" 1)
+// until a certificate is known, in any other mode (none included) until an 11-character number is.
 TEST_F(TradeSessionRoutingTest, RegistrationIsDueUntilItsValueIsKnown) {
     struct Case {
+        const char* show;
         const char* mode;
         const char* telephone;
         const char* certificate;
         bool due;
     };
     const Case cases[] = {
-        {nullptr, nullptr, nullptr, false},  {"2", nullptr, nullptr, true},
-        {"2", "unknown", nullptr, true},     {"2", "13800000000", nullptr, false},
-        {"1", "13800000000", nullptr, true}, {"1", nullptr, "unknown", true},
-        {"1", nullptr, "cert", false},       {"0", nullptr, nullptr, false},
+        {nullptr, nullptr, nullptr, nullptr, true},
+        {nullptr, nullptr, "13800000000", nullptr, false},
+        {"false", nullptr, nullptr, nullptr, false},
+        {"false", "2", nullptr, nullptr, false},
+        {"true", "2", nullptr, nullptr, true},
+        {"true", "2", "unknown", nullptr, true},
+        {"true", "2", "1380000000", nullptr, true},
+        {"true", "2", "13800000000", nullptr, false},
+        {"true", "1", "13800000000", nullptr, true},
+        {"true", "1", nullptr, "unknown", true},
+        {"true", "1", nullptr, "cert", false},
+        {"true", "0", "13800000000", nullptr, false},
+        {"true", "0", nullptr, "cert", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message()
-                     << (c.mode ? c.mode : "-") << " " << (c.telephone ? c.telephone : "-") << " "
+                     << (c.show ? c.show : "-") << " " << (c.mode ? c.mode : "-") << " "
+                     << (c.telephone ? c.telephone : "-") << " "
                      << (c.certificate ? c.certificate : "-"));
         freshStart();
+        if (c.show) setting("reg_support_show", c.show);
         if (c.mode) setting("reg_mode", c.mode);
         if (c.telephone) setting("user_telephone", c.telephone);
         if (c.certificate) setting("reg_certificate", c.certificate);
@@ -519,7 +539,11 @@ TEST_F(TradeSessionRoutingTest, LoginPromptCreatesTheNamedPageWithTheCallersPara
         ZkConfigration::resetForTesting();
         TestPopUpPage::created().clear();
         if (c.perfectUserInfo) setting("perfect_user_info", c.perfectUserInfo);
-        if (c.registrationDue) registrationDue();
+        if (c.registrationDue) {
+            registrationDue();
+        } else {
+            registrationNotOffered();
+        }
 
         ZkTradeConfigration::showLoginWithParams(c.params);
         ASSERT_EQ(TestPopUpPage::created().size(), 1u);
