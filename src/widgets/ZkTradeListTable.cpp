@@ -94,17 +94,30 @@ void ZkTradeListTable::reloadData() {
         }
     }
     tableView_->reloadData();
+    // Another menu's rows start at their top, not at the offset the earlier menu was left at.
+    if (replaced_) {
+        replaced_ = false;
+        tableView_->setContentOffset(tableView_->minimumContentOffset());
+    }
     _reselectItem();
 }
 
-bool ZkTradeListTable::_reselectItem() {
-    if (!selectedItem_) return false;
+std::optional<int> ZkTradeListTable::_reselectItem() {
+    if (!selectedItem_) return std::nullopt;
     auto found = std::find(objectArray_.begin(), objectArray_.end(), selectedItem_);
-    if (found == objectArray_.end()) return false;
+    if (found == objectArray_.end()) return std::nullopt;
     int row = static_cast<int>(found - objectArray_.begin());
     tableView_->selectRowAtIndexPath_animated_scrollPosition(
         pf::IndexPath::indexPathForRow_inSection(row, 0), false, pf::TableViewScrollPosition::None);
-    return true;
+    return row;
+}
+
+void ZkTradeListTable::scrollSelectedIntoSight() {
+    auto row = _reselectItem();
+    if (!row) return;
+    tableView_->scrollToRowAtIndexPath_atScrollPosition_animated(
+        pf::IndexPath::indexPathForRow_inSection(*row, 0), pf::TableViewScrollPosition::None,
+        false);
 }
 
 bool ZkTradeListTable::selectItemWithType(int32_t type) {
@@ -116,12 +129,14 @@ bool ZkTradeListTable::selectItemWithType(int32_t type) {
                     selectedItem_ = sub;
                     item->setOpen(true);
                     reloadData();
+                    scrollSelectedIntoSight();
                     return true;
                 }
             }
         } else if (item->type() == type) {
             selectedItem_ = item;
             reloadData();
+            scrollSelectedIntoSight();
             return true;
         }
     }

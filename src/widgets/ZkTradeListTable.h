@@ -74,7 +74,9 @@ public:
     const std::vector<std::shared_ptr<ZkTradeListItem>>& allItemArray() const {
         return allItemArray_;
     }
+    // Another menu's items: the next reload shows them from their first row.
     void setAllItemArray(std::vector<std::shared_ptr<ZkTradeListItem>> items) {
+        if (items != allItemArray_) replaced_ = true;
         allItemArray_ = std::move(items);
     }
     const std::shared_ptr<ZkTradeListItem>& selectedItem() const { return selectedItem_; }
@@ -85,11 +87,12 @@ public:
     }
 
     // Rebuilds the visible rows (each top-level item, then its functions when it is open),
-    // reloads the table and selects the selected item again when it is visible.
+    // reloads the table (from its top after the items were replaced) and selects the selected
+    // item again when it is visible.
     void reloadData();
     // Makes the first function of the type (searched in list order, a group's functions before
-    // later top-level items) the selected one, opening its group, and reloads. False, and
-    // nothing changed, when no item has the type.
+    // later top-level items) the selected one, opening its group, reloads and scrolls its row
+    // into sight. False, and nothing changed, when no item has the type.
     bool selectItemWithType(int32_t type);
 
     const std::vector<std::shared_ptr<ZkTradeListItem>>& objectArray() const {
@@ -106,7 +109,9 @@ public:
 
 private:
     void attachTable();
-    bool _reselectItem();
+    // The row of the selected item, selected again; none when it is not shown.
+    std::optional<int> _reselectItem();
+    void scrollSelectedIntoSight();
     void applyLook(pf::TableViewCell& cell, const ZkTradeListItem& item) const;
     static std::shared_ptr<pf::View> accessoryFor(bool open);
     void toggleGroup(int row, const std::shared_ptr<ZkTradeListItem>& group);
@@ -117,4 +122,5 @@ private:
     std::weak_ptr<ZkTradeListDelegate> delegate_;
     std::shared_ptr<ZkTradeListItem> selectedItem_;
     bool attached_ = false;
+    bool replaced_ = false;  // the items changed since the last reload
 };

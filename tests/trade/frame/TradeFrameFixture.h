@@ -11,12 +11,15 @@
 #include <vector>
 
 #include "config/ZkFunctionConfig.h"
+#include "frame/ZkMenuBar.h"
+#include "frame/ZkMenuItemInfo.h"
 #include "frame/ZkMessageCenter.h"
 #include "frame/ZkPage.h"
 #include "platform/ui/AlertView.h"
 #include "sim/handlers/counter.h"
 #include "trade/frame/ZkFundStatusViewCtrller.h"
 #include "trade/session/TradeLoginFixture.h"
+#include "widgets/ZkTradeListTable.h"
 
 namespace zktest {
 
@@ -71,6 +74,58 @@ protected:
             }
         }
         FAIL() << "no menu " << title;
+    }
+    // Every ordered pair of the frame's menus that list functions, shown as a tap on the bar
+    // shows them: the first scrolled to its end, the second shows its first rows and its chosen
+    // row in sight.
+    void expectEveryMenuShowsItsFirstRows(Frame& page) {
+        std::vector<std::shared_ptr<ZkMenuItemInfoEx>> menus;
+        for (const auto& tab : page.mainMenuArray()) {
+            auto list = page.mainPageMenuFuncDic().find(tab->menuID());
+            if (list != page.mainPageMenuFuncDic().end() && !list->second.empty())
+                menus.push_back(tab);
+        }
+        ASSERT_GE(menus.size(), 2u);
+        auto show = [&](const ZkMenuItemInfoEx& menu) {
+            auto item = ZkMenuItem::initWithFrame({});
+            item->setMenuID(menu.menuID());
+            item->setTag(menu.type());
+            item->setTitle(menu.title());
+            page.menuBar_clickedWithMenuItem(page.menuBar().get(), *item);
+            if (auto alert = pf::AlertView::visibleAlert())
+                alert->dismissWithClickedButtonIndex_animated(0, false);
+            driver->runUntilIdle();
+        };
+        auto& list = *page.tradeMainFuncListView();
+        auto& table = *list.tableView();
+        size_t scrolled = 0;
+        for (const auto& first : menus) {
+            for (const auto& second : menus) {
+                if (first == second) continue;
+                SCOPED_TRACE(first->title() + " then " + second->title());
+                show(*first);
+                table.setContentOffset(table.maximumContentOffset());
+                if (table.contentOffset().y > table.minimumContentOffset().y) ++scrolled;
+                show(*second);
+                const double top = table.contentOffset().y;
+                const double height = table.bounds().height();
+                auto selected = table.indexPathForSelectedRow();
+                if (selected && table.rectForRowAtIndexPath(*selected).maxY() > height) {
+                    const pf::Rect row = table.rectForRowAtIndexPath(*selected);
+                    EXPECT_GE(row.minY(), top) << "the chosen row in sight";
+                    EXPECT_LE(row.maxY(), top + height) << "the chosen row in sight";
+                } else {
+                    EXPECT_EQ(top, table.minimumContentOffset().y) << "the first rows shown";
+                }
+                ASSERT_FALSE(list.objectArray().empty());
+                EXPECT_LT(
+                    table.rectForRowAtIndexPath(pf::IndexPath::indexPathForRow_inSection(0, 0))
+                        .minY(),
+                    top + height)
+                    << "rows in sight";
+            }
+        }
+        EXPECT_GT(scrolled, 0u) << "a menu longer than its list";
     }
     static int32_t selectedType(Frame& page) {
         auto item = page.tradeMainFuncListView()->selectedItem();

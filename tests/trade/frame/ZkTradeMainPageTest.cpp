@@ -14,6 +14,7 @@
 #include "platform/ui/Label.h"
 #include "quote/ZkCodeInfo.h"
 #include "sim/handlers/counter.h"
+#include "trade/frame/TradeFrameFixture.h"
 #include "trade/frame/TradeFuncFixture.h"
 #include "trade/frame/ZkAccountInfoView.h"
 #include "trade/frame/ZkFundStatusView.h"
@@ -317,6 +318,22 @@ TEST_F(TradeMainPageCountersTest, ConfirmingTheLogoutLogsTheAccountOut) {
     driver->tap(alert->buttons()[0]);
     driver->runUntilIdle();
     EXPECT_FALSE(session()->currentAccountLoginstatus());
+}
+
+// The securities frame's menus, as the shipped settings offer them after a real login.
+class TradeMainPageMenusTest : public zktest::TradeFrameFixture<ZkTradeMainPage> {
+protected:
+    TradeMainPageMenusTest() : TradeFrameFixture("310001001") {}
+    void logIn() override {
+        ASSERT_NO_FATAL_FAILURE(
+            logInThroughTheForm(ZkTradeConfigration::kTradeTypeNameStock, "310001001"));
+    }
+};
+
+TEST_F(TradeMainPageMenusTest, EveryMenuShowsItsFirstRowsWhicheverWasScrolledBefore) {
+    auto page = loggedInFrame();
+    ASSERT_TRUE(page);
+    expectEveryMenuShowsItsFirstRows(*page);
 }
 
 }  // namespace

@@ -222,6 +222,13 @@ TEST_F(TradeMarginPageTest, EachMenuListsItsFunctionsInOrderAndOpensTheFirst) {
     EXPECT_FALSE(page->mainPageMenuFuncDic().contains(512));
 }
 
+TEST_F(TradeMarginPageTest, EveryMenuShowsItsFirstRowsWhicheverWasScrolledBefore) {
+    auto page = loggedInFrame();
+    ASSERT_TRUE(page);
+    if (auto notice = ZkNoticeWidget::shownNotice()) notice->onCloseWidget(nullptr);
+    expectEveryMenuShowsItsFirstRows(*page);
+}
+
 TEST_F(TradeMarginPageTest, ASwitchedOffFunctionIsNotOffered) {
     struct Case {
         const char* switchID;
