@@ -770,12 +770,22 @@ void ZkNetworkController::sessionInvalid() {
         std::lock_guard guard(hooksLock());
         hooks = testHooks() ? *testHooks() : defaultHooks();
     }
+    // The login comes back on the counter whose session ended: its type is read before the
+    // logout, which resets it.
+    const int32_t type = hooks.currentTradeType();
     hooks.tradeLogoutAllAccount();
+    const char* target = kTargetStockHome;
+    const char* account = kAccountStock;
+    if (type == ZkTradeConfigration::kTradeTypeMargin) {
+        target = kTargetMarginHome;
+        account = kAccountMargin;
+    } else if (type == ZkTradeConfigration::kTradeTypeFutures) {
+        target = kTargetFuturesHome;
+        account = kAccountFutures;
+    }
     auto message = ZkMessage::create(ZkTradeConfigration::kMsgLoginAgain);
-    bool margin = hooks.currentTradeType() == 2;
-    auto page =
-        hooks.createTargetPage(margin ? kTargetMarginHome : kTargetStockHome, kTargetComponentId);
+    auto page = hooks.createTargetPage(target, kTargetComponentId);
     if (page) message->params()["targetpage"] = pf::Value(page);
-    message->params()["tradeaccount"] = margin ? kAccountMargin : kAccountStock;
+    message->params()["tradeaccount"] = account;
     hooks.distributeTradeMessage(message);
 }

@@ -64,8 +64,10 @@ public:
     static constexpr const char* kKeySiteCurrent = "site_current";
     static constexpr const char* kTargetMarginHome = "marginhome";
     static constexpr const char* kTargetStockHome = "stocktradehome";
+    static constexpr const char* kTargetFuturesHome = "futurestradehome";
     static constexpr const char* kAccountMargin = "融资融券-null";
     static constexpr const char* kAccountStock = "普通交易-null";
+    static constexpr const char* kAccountFutures = "期货-null";
     static constexpr const char* kTargetComponentId = "tradehome";
 
     static constexpr const char* kTextTimeOut = "网络超时";

@@ -90,7 +90,11 @@ protected:
         ZkTradeConfigration::resetForTesting();
         window->makeKeyAndVisible();
         ZkNetworkController::TradeSessionHooks hooks;
-        hooks.tradeLogoutAllAccount = [this] { calls.push_back("logout"); };
+        // As the session's logout does, it forgets the trade type.
+        hooks.tradeLogoutAllAccount = [this] {
+            calls.push_back("logout");
+            tradeType = 0;
+        };
         hooks.currentTradeType = [this] { return tradeType; };
         hooks.createTargetPage = [this](const std::string& name, const std::string& id) {
             calls.push_back("create " + name + " " + id);
@@ -292,8 +296,8 @@ TEST_F(ZkNetworkControllerTradeTest, SessionInvalidLogsOutAndHandsMessage5206ToT
         std::string account;
     } cases[] = {
         {0, 103, 302, "stocktradehome", "普通交易-null"},
-        {1, 112, 9999, "stocktradehome", "普通交易-null"},  // a query answer too
-        {2, 111, 7001, "marginhome", "融资融券-null"},
+        {1, 111, 1504, "futurestradehome", "期货-null"},  // a query answer too
+        {2, 112, 7001, "marginhome", "融资融券-null"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tradeType);
