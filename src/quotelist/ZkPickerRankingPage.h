@@ -44,6 +44,8 @@ public:
     bool timerRunning() const { return _timer && _timer->isValid(); }
     // The refresh timer asks again after a missed answer.
     bool asksAgainItself() const override { return timerRunning(); }
+    // The column of the ranking chosen, when the rows show it.
+    std::optional<std::string> orderingColumn() const override;
 
     // The ranking items of "id-caption-order" entries separated by ",".
     static Items rankingItemsOfText(const std::string& text);

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string_view>
+#include <utility>
 
 #include "frame/ZkMessageCenter.h"
 #include "frame/ZkViewController.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
 #include "net/ZkNetworkManager.h"
+#include "platform/base/Text.h"
 #include "platform/base/Timer.h"
 #include "platform/gfx/Font.h"
 #include "platform/ui/Button.h"
@@ -283,6 +287,18 @@ bool ZkQuoteListPage::askAgain() {
 
 void ZkQuoteListPage::reloadRows() {
     retry_.answered();
+    reorderAsked_ = false;
+    answeredDescending_.reset();
+    const auto figures = orderingFigures();
+    std::optional<double> last;
+    for (const auto& figure : figures) {
+        if (!figure) continue;
+        if (last && *figure != *last) {
+            answeredDescending_ = *figure < *last;
+            break;
+        }
+        last = figure;
+    }
     if (noAnswerLabel_) noAnswerLabel_->setHidden(true);
     followShownRows();
     reloadTables();
@@ -351,7 +367,62 @@ void ZkQuoteListPage::componentWillDisappear() {
 }
 
 void ZkQuoteListPage::onAutoPushDataArrived(const ZkAutoPushRecords& records) {
-    showPushedRows(mergePushedRecords(tableDataSource_, records, keepsPriceWithoutQuote()));
+    const auto changed = mergePushedRecords(tableDataSource_, records, keepsPriceWithoutQuote());
+    showPushedRows(changed);
+    // A ranking is an order: rows a push moved past their neighbours are asked for again.
+    if (changed.empty() || reorderAsked_ || gone_ || !superview()) return;
+    if (figuresInOrder(orderingFigures(), answeredDescending_)) return;
+    reorderAsked_ = true;
+    sendRequest();
+}
+
+std::vector<std::optional<double>> ZkQuoteListPage::orderingFigures() const {
+    std::vector<std::optional<double>> figures;
+    const auto column = orderingColumn();
+    if (!column) return figures;
+    for (const auto& row : tableDataSource_) {
+        auto text = row ? row->getColumnValueByName(*column) : std::nullopt;
+        figures.push_back(text ? figureOfText(*text) : std::nullopt);
+    }
+    return figures;
+}
+
+std::optional<double> ZkQuoteListPage::figureOfText(const std::string& text) {
+    std::string t = pf::text::trim(text);
+    double scale = 1;
+    auto endsWith = [&](std::string_view tail) {
+        return t.size() >= tail.size() && t.compare(t.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    for (const auto& [tail, factor] :
+         {std::pair<std::string_view, double>{"%", 1}, {"万", 1e4}, {"亿", 1e8}}) {
+        if (endsWith(tail)) {
+            t.resize(t.size() - tail.size());
+            scale = factor;
+            break;
+        }
+    }
+    if (!t.empty() && t.front() == '+') t.erase(0, 1);
+    if (t.empty()) return std::nullopt;
+    char* end = nullptr;
+    const double value = std::strtod(t.c_str(), &end);
+    if (end != t.c_str() + t.size() || !std::isfinite(value)) return std::nullopt;
+    return value * scale;
+}
+
+bool ZkQuoteListPage::figuresInOrder(const std::vector<std::optional<double>>& figures,
+                                     std::optional<bool> descending) {
+    bool up = true, down = true;
+    std::optional<double> last;
+    for (const auto& figure : figures) {
+        if (!figure) continue;
+        if (last) {
+            if (*figure > *last) down = false;
+            if (*figure < *last) up = false;
+        }
+        last = figure;
+    }
+    if (!descending) return up || down;
+    return *descending ? down : up;
 }
 
 void ZkQuoteListPage::showPushedRows(const std::vector<size_t>& rows) {

@@ -58,6 +58,14 @@ public:
     static constexpr double kNoAnswerLineHeight = 30;
     // The fields of the basic-data request, in the order they are asked for.
     static const std::vector<int32_t>& basicDataFields();
+    // The figure of a column's text as a row shows it ("+1.25%", "3.2万", "1.05亿"); none for a
+    // text without one ("--", empty).
+    static std::optional<double> figureOfText(const std::string& text);
+    // Whether the rows' figures of the column stand in one order: the order the rows were
+    // answered in when that order is known, else either order. Rows without a figure are left
+    // out.
+    static bool figuresInOrder(const std::vector<std::optional<double>>& figures,
+                               std::optional<bool> descending);
 
     // One column: the row model's column name, the title and the short title of its title view.
     struct Column {
@@ -169,6 +177,11 @@ protected:
     virtual void didLoadRows() {}
     // Whether the page follows the pushes of its rows whenever rows come.
     virtual bool subscribesToPush() const { return true; }
+    // The column whose figure orders the rows, as the server ranked them; none when the rows keep
+    // an order of their own. A push round that moves a row past its neighbour asks for the rows
+    // again (sendRequest), once until they come, so that the rows shown stay in the ranking's
+    // order and still flash as they change.
+    virtual std::optional<std::string> orderingColumn() const { return std::nullopt; }
     // Whether a pushed record without quote data leaves a row's latest price as it is (rows
     // built from a sort answer's own fields), rather than setting it 0.
     virtual bool keepsPriceWithoutQuote() const { return false; }
@@ -254,7 +267,14 @@ private:
     void showNoAnswerLine(const char* text);
     void reloadTables();
 
+    // The rows' figures of the ordering column, in row order.
+    std::vector<std::optional<double>> orderingFigures() const;
+
     int16_t businessType_;
+    // The order the rows came in (descending or not), when their figures tell it.
+    std::optional<bool> answeredDescending_;
+    // The rows were asked for again because a push put them out of order; until they come.
+    bool reorderAsked_ = false;
     // Between componentWillDisappear and the next componentWillDisplay: answers still coming
     // show their rows, but subscribe nothing.
     bool gone_ = false;

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "QuoteListPageFixture.h"
@@ -247,6 +249,69 @@ TEST_F(ZkRankingPageTest, TheRowsShownFollowTheirPushesOnEveryPageOrderAndMarket
     EXPECT_TRUE(pumpUntil([&] { return server->pushSubscriptions().empty(); }));
     root->addPageToTop(page);
     EXPECT_TRUE(followsItsRows(*page));
+}
+
+// A ranking is an order: after each push round the rows shown stand in the ranking's order,
+// those a push moved past their neighbours asked for anew, and the rest of the time no more is
+// asked than the pushes. The timer is far off, so only a push can reorder the rows.
+TEST_F(ZkRankingPageTest, AfterEachPushRoundTheRowsShownStandInTheRankingsOrder) {
+    configure("refresh_time", "600");
+    auto page = showShanghaiA();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(rowsAre(*page, expected(true, 0, 16)));
+    ASSERT_TRUE(followsItsRows(*page));
+    // Where the server ranks each code now.
+    auto ranks = [&] {
+        std::map<std::string, size_t> at;
+        const auto all = expected(true, 0, 0);
+        for (size_t i = 0; i < all.size(); ++i) at[all[i]] = i;
+        return at;
+    };
+    auto inRankingOrder = [&](const std::vector<std::string>& codes) {
+        const auto at = ranks();
+        for (size_t i = 1; i < codes.size(); ++i)
+            if (at.at(codes[i - 1]) > at.at(codes[i])) return false;
+        return true;
+    };
+    size_t moved = 0;
+    for (int round = 0; round < 12 && moved < 3; ++round) {
+        SCOPED_TRACE(round);
+        server->market().advance(20);
+        const auto before = codesOf(*page);
+        const bool outOfOrder = !inRankingOrder(before);
+        ASSERT_TRUE(pumpUntil([&] { return !server->pushSubscriptions().empty(); }));
+        server->pushNow();
+        ASSERT_TRUE(pumpUntil([&] {
+            for (const auto& row : page->tableDataSource())
+                if (row->animated()) return true;
+            return false;
+        }));
+        if (!outOfOrder) continue;
+        ++moved;
+        EXPECT_TRUE(pumpUntil([&] {
+            const auto now = codesOf(*page);
+            return now != before && inRankingOrder(now);
+        })) << "the rows are asked for again and come in order";
+        EXPECT_TRUE(followsItsRows(*page));
+    }
+    EXPECT_GT(moved, 0u) << "no push moved a row past its neighbour";
+}
+
+// What the rows' texts say as figures, and when figures stand in one order.
+TEST(ZkQuoteListOrder, FiguresOfTextsAndTheirOrder) {
+    const std::pair<const char*, std::optional<double>> texts[] = {
+        {"+1.25%", 1.25},   {"-0.30%", -0.3},     {"3.2万", 32000},   {"1.05亿", 1.05e8},
+        {" 12.34 ", 12.34}, {"--", std::nullopt}, {"", std::nullopt}, {"1.2.3", std::nullopt},
+    };
+    for (const auto& [text, figure] : texts)
+        EXPECT_EQ(ZkQuoteListPage::figureOfText(text), figure) << text;
+    using F = std::vector<std::optional<double>>;
+    EXPECT_TRUE(ZkQuoteListPage::figuresInOrder(F{3, 2, std::nullopt, 2, 1}, true));
+    EXPECT_FALSE(ZkQuoteListPage::figuresInOrder(F{3, 2, 2.5, 1}, true));
+    EXPECT_FALSE(ZkQuoteListPage::figuresInOrder(F{1, 2, 3}, true)) << "the answered order holds";
+    EXPECT_TRUE(ZkQuoteListPage::figuresInOrder(F{1, 2, 3}, false));
+    EXPECT_TRUE(ZkQuoteListPage::figuresInOrder(F{1, 2, 3}, std::nullopt));
+    EXPECT_FALSE(ZkQuoteListPage::figuresInOrder(F{1, 3, 2}, std::nullopt));
 }
 
 TEST_F(ZkRankingPageTest, TappingTheCaptionReversesTheOrderAndTheArrowFollowsIt) {
