@@ -68,6 +68,10 @@ public:
     const std::shared_ptr<ZkDataPicker>& pickerView() const { return _pickerView; }
     int16_t marketType() const { return _marketType; }
     int32_t sortType() const { return _sortType; }
+    // The column of the list's sort (volume or rise), which the rows show.
+    std::optional<std::string> orderingColumn() const override {
+        return columnOfSortType(_sortType);
+    }
     int16_t orderType() const { return _orderType; }
     int32_t beginPosition() const { return _beginPosition; }
     int32_t direction() const { return _direction; }

@@ -63,6 +63,10 @@ protected:
     // Its rows are built from the sort answer's own fields: a pushed record without quote data
     // leaves their price.
     bool keepsPriceWithoutQuote() const override { return true; }
+    // The column of the request's sort, when the rows show it.
+    std::optional<std::string> orderingColumn() const override {
+        return _sortDataRequest ? columnOfSortType(_sortDataRequest->sortType()) : std::nullopt;
+    }
     // A page up (-1) or down (+1), asked at once.
     void turnPageAndSend(int32_t step);
 

@@ -1,7 +1,5 @@
 #include "quotelist/ZkPickerRankingPage.h"
 
-#include <map>
-
 #include "platform/base/Text.h"
 #include "widgets/ZkChoiceGroup.h"
 #include "widgets/ZkChoiceItem.h"
@@ -168,12 +166,5 @@ void ZkPickerRankingPage::didSwitchToHelfScreen(ZkStockTableView&) {
 }
 
 std::optional<std::string> ZkPickerRankingPage::orderingColumn() const {
-    // The server's ranking columns by their code, as the rows name them.
-    static const std::map<int32_t, const char*> columns = {
-        {10057, "涨跌幅"},  {10049, "现价"},   {10051, "总金额"},  {10171, "总量"},
-        {10061, "换手率"},  {10060, "振幅"},   {10062, "量比"},    {10063, "委比"},
-        {11000, "当日DDX"}, {11001, "3日DDX"}, {11002, "10日DDX"}, {11003, "主力净流入"}};
-    auto found = columns.find(_sortType);
-    if (found == columns.end()) return std::nullopt;
-    return std::string(found->second);
+    return columnOfSortType(_sortType);
 }

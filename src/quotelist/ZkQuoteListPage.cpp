@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <string_view>
 #include <utility>
 
@@ -385,6 +386,16 @@ std::vector<std::optional<double>> ZkQuoteListPage::orderingFigures() const {
         figures.push_back(text ? figureOfText(*text) : std::nullopt);
     }
     return figures;
+}
+
+std::optional<std::string> ZkQuoteListPage::columnOfSortType(int32_t sortType) {
+    static const std::map<int32_t, const char*> columns = {
+        {10057, "涨跌幅"},  {10049, "现价"},   {10051, "总金额"},  {10171, "总量"},
+        {10061, "换手率"},  {10060, "振幅"},   {10062, "量比"},    {10063, "委比"},
+        {11000, "当日DDX"}, {11001, "3日DDX"}, {11002, "10日DDX"}, {11003, "主力净流入"}};
+    auto found = columns.find(sortType);
+    if (found == columns.end()) return std::nullopt;
+    return std::string(found->second);
 }
 
 std::optional<double> ZkQuoteListPage::figureOfText(const std::string& text) {

@@ -182,6 +182,9 @@ protected:
     // again (sendRequest), once until they come, so that the rows shown stay in the ranking's
     // order and still flash as they change.
     virtual std::optional<std::string> orderingColumn() const { return std::nullopt; }
+    // The column a server's ranking code orders by, as the rows name it; none for a code the
+    // rows show no figure of (a ranking by code, by the rise speed).
+    static std::optional<std::string> columnOfSortType(int32_t sortType);
     // Whether a pushed record without quote data leaves a row's latest price as it is (rows
     // built from a sort answer's own fields), rather than setting it 0.
     virtual bool keepsPriceWithoutQuote() const { return false; }

@@ -204,6 +204,23 @@ TEST_F(ZkFutureListPageTest, ListsTheRankingRefreshesOnItsTimerOnlyWhileShownAnd
     EXPECT_EQ(shownStocks()[1]->name(), name);
 }
 
+// Ranked by their rise, the contracts stay in that order as pushes move them.
+TEST_F(ZkFutureListPageTest, AfterEachPushRoundTheRowsShownStandInTheRankingsOrder) {
+    ZkConfigration::writeRtMemoryWithKey_WithValue("refresh_time", pf::Value("600"));
+    auto page = show("大连期货");
+    ASSERT_TRUE(page);
+    auto picker = page->pickerView();
+    auto rise = picker->choiceGroupArray()[1]->itemArray()[2];
+    ASSERT_EQ(rise->caption(), "涨幅");
+    page->dataPicker_didSelectWithItems(*picker,
+                                        {picker->choiceGroupArray()[0]->itemArray()[0], rise});
+    ASSERT_EQ(page->sortType(), 10057);
+    const int16_t market = page->marketType();
+    ASSERT_TRUE(rowsAre(*page, ranked(market, 10057, true, 0, 16)));
+    ASSERT_TRUE(followsItsRows(*page));
+    expectPushRoundsKeepTheOrder(*page, [&] { return ranked(market, 10057, true, 0, 0); });
+}
+
 TEST_F(ZkFutureListPageTest, PagesByRunningPositionAndSendsNothingAboveTheTop) {
     auto page = show("大连期货");
     ASSERT_TRUE(page);

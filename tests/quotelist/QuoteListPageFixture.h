@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -111,6 +112,42 @@ protected:
                 server->market().find(row->codeInfo()->getCodeType(), row->codeInfo()->getCode());
             EXPECT_EQ(row->newPrice(), s->quote.latest) << row->codeInfo()->getCode();
         }
+    }
+    // A list ordered by a pushed figure stays in order: round after round the market moves and
+    // pushes; a round that puts the rows shown out of the server's order (`ranking`, every code
+    // in order) brings them again, in order. At least one round must have done so.
+    void expectPushRoundsKeepTheOrder(const ZkQuoteListPage& page,
+                                      const std::function<std::vector<std::string>()>& ranking) {
+        auto inOrder = [&](const std::vector<std::string>& codes) {
+            const auto all = ranking();
+            std::map<std::string, size_t> at;
+            for (size_t i = 0; i < all.size(); ++i) at[all[i]] = i;
+            for (size_t i = 1; i < codes.size(); ++i)
+                if (at.at(codes[i - 1]) > at.at(codes[i])) return false;
+            return true;
+        };
+        size_t moved = 0;
+        for (int round = 0; round < 12 && moved < 3; ++round) {
+            SCOPED_TRACE(round);
+            server->market().advance(20);
+            const auto before = codesOf(page);
+            const bool outOfOrder = !inOrder(before);
+            ASSERT_TRUE(pumpUntil([&] { return !server->pushSubscriptions().empty(); }));
+            server->pushNow();
+            ASSERT_TRUE(pumpUntil([&] {
+                for (const auto& row : page.tableDataSource())
+                    if (row->animated()) return true;
+                return false;
+            }));
+            if (!outOfOrder) continue;
+            ++moved;
+            EXPECT_TRUE(pumpUntil([&] {
+                const auto now = codesOf(page);
+                return now != before && inOrder(now);
+            })) << "the rows are asked for again and come in order";
+            EXPECT_TRUE(followsItsRows(page));
+        }
+        EXPECT_GT(moved, 0u) << "no push moved a row past its neighbour";
     }
     // The real-time push subscription of every connection, as the server took it, sorted.
     std::vector<std::string> subscribedCodes() {

@@ -260,41 +260,7 @@ TEST_F(ZkRankingPageTest, AfterEachPushRoundTheRowsShownStandInTheRankingsOrder)
     ASSERT_TRUE(page);
     ASSERT_TRUE(rowsAre(*page, expected(true, 0, 16)));
     ASSERT_TRUE(followsItsRows(*page));
-    // Where the server ranks each code now.
-    auto ranks = [&] {
-        std::map<std::string, size_t> at;
-        const auto all = expected(true, 0, 0);
-        for (size_t i = 0; i < all.size(); ++i) at[all[i]] = i;
-        return at;
-    };
-    auto inRankingOrder = [&](const std::vector<std::string>& codes) {
-        const auto at = ranks();
-        for (size_t i = 1; i < codes.size(); ++i)
-            if (at.at(codes[i - 1]) > at.at(codes[i])) return false;
-        return true;
-    };
-    size_t moved = 0;
-    for (int round = 0; round < 12 && moved < 3; ++round) {
-        SCOPED_TRACE(round);
-        server->market().advance(20);
-        const auto before = codesOf(*page);
-        const bool outOfOrder = !inRankingOrder(before);
-        ASSERT_TRUE(pumpUntil([&] { return !server->pushSubscriptions().empty(); }));
-        server->pushNow();
-        ASSERT_TRUE(pumpUntil([&] {
-            for (const auto& row : page->tableDataSource())
-                if (row->animated()) return true;
-            return false;
-        }));
-        if (!outOfOrder) continue;
-        ++moved;
-        EXPECT_TRUE(pumpUntil([&] {
-            const auto now = codesOf(*page);
-            return now != before && inRankingOrder(now);
-        })) << "the rows are asked for again and come in order";
-        EXPECT_TRUE(followsItsRows(*page));
-    }
-    EXPECT_GT(moved, 0u) << "no push moved a row past its neighbour";
+    expectPushRoundsKeepTheOrder(*page, [&] { return expected(true, 0, 0); });
 }
 
 // What the rows' texts say as figures, and when figures stand in one order.
