@@ -251,7 +251,7 @@ TEST_F(ZkHomePageTest, TheIndexStripSaysWhatBecameOfAMissedAnswerAndAsksAgainUnt
     hide(page);
     EXPECT_FALSE(strip->askAgainTimer());
     const int32_t asked = strip->sendEventID();
-    driver->advance(600);
+    advanceAnswered(*driver, 600);
     settle();
     EXPECT_EQ(strip->sendEventID(), asked);
 }
