@@ -12,8 +12,12 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
+
+#include <nlohmann/json.hpp>
 
 #include "net/ZkBusinessTable.h"
+#include "sim/fixture/StateFile.h"
 #include "sim/server/Handlers.h"
 #include "sim/server/Server.h"
 
@@ -39,10 +43,30 @@ uint64_t mix(uint64_t seed, const std::string& text, const char* salt) {
 }
 
 // What one server knows of the numbers: the codes sent and the numbers registered (with the
-// certificate given, empty on the management service). The handlers run on the server's thread;
-// the lock keeps the book safe wherever a copy of a handler is called.
+// certificate given, empty on the management service). The registered numbers are kept in a
+// file of the data folder when the server was given one, so that a customer registered before a
+// restart stays registered. The handlers run on the server's thread; the lock keeps the book
+// safe wherever a copy of a handler is called.
 class RegistrationBook {
 public:
+    explicit RegistrationBook(std::string file) : file_(std::move(file)) {
+        if (file_.empty()) return;
+        bool missing = false;
+        std::string why;
+        const auto bytes = readStateFile(file_, &missing, &why);
+        if (!bytes) {
+            if (!missing) std::fprintf(stderr, "zk-sim: %s\n", why.c_str());
+            return;
+        }
+        const auto json = nlohmann::json::parse(*bytes, nullptr, false);
+        if (!json.is_object()) {
+            std::fprintf(stderr, "zk-sim: %s does not read; no number is registered\n",
+                         file_.c_str());
+            return;
+        }
+        for (const auto& [mobile, certificate] : json.items())
+            if (certificate.is_string()) registered_[mobile] = certificate.get<std::string>();
+    }
     void codeSent(const std::string& mobile, const std::string& code) {
         std::lock_guard lock(mutex_);
         codes_[mobile] = code;
@@ -57,6 +81,10 @@ public:
         std::lock_guard lock(mutex_);
         registered_[mobile] = certificate;
         codes_.erase(mobile);
+        if (file_.empty()) return;
+        std::string why;
+        if (!replaceStateFile(file_, nlohmann::json(registered_).dump(1) + "\n", &why))
+            std::fprintf(stderr, "zk-sim: the registrations are not kept: %s\n", why.c_str());
     }
     std::optional<std::string> certificateOf(const std::string& mobile) {
         std::lock_guard lock(mutex_);
@@ -66,6 +94,7 @@ public:
     }
 
 private:
+    const std::string file_;
     std::mutex mutex_;
     std::map<std::string, std::string> codes_;
     std::map<std::string, std::string> registered_;
@@ -148,8 +177,11 @@ std::string registrationCertificateFor(uint64_t seed, const std::string& mobile)
 void registerRegistrationHandlers(HandlerRegistry& registry, const ServerOptions& options) {
     const uint64_t seed = options.seed;
     const bool show = options.showTextMessages;
-    auto access = std::make_shared<RegistrationBook>();
-    auto management = std::make_shared<RegistrationBook>();
+    auto fileOf = [&](const char* name) {
+        return options.dataDir.empty() ? std::string() : options.dataDir + "/" + name;
+    };
+    auto access = std::make_shared<RegistrationBook>(fileOf("registrations-access.json"));
+    auto management = std::make_shared<RegistrationBook>(fileOf("registrations-management.json"));
     registry.on(kAccessService, kAccessRegistration, [access, seed, show](const Request& r) {
         return registration(r, *access, seed, true, show);
     });

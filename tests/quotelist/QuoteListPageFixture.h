@@ -96,9 +96,8 @@ protected:
         EXPECT_TRUE(page->timerRunning());
         EXPECT_NE(page->generalSortNetID(), before);
     }
-    // Once the page follows pushes, a push of new prices reaches the rows it names: they take the
-    // new latest price and are marked to flash.
-    void expectAPushMovesItsRows(const ZkQuoteListPage& page) {
+    // Once the page follows pushes, a push of the prices now; back once a row took it.
+    void pushToTheRows(const ZkQuoteListPage& page) {
         ASSERT_TRUE(pumpUntil([&] { return !server->pushSubscriptions().empty(); }));
         server->pushNow();
         ASSERT_TRUE(pumpUntil([&] {
@@ -106,6 +105,11 @@ protected:
                 if (row->animated()) return true;
             return false;
         }));
+    }
+    // Once the page follows pushes, a push of new prices reaches the rows it names: they take the
+    // new latest price and are marked to flash.
+    void expectAPushMovesItsRows(const ZkQuoteListPage& page) {
+        ASSERT_NO_FATAL_FAILURE(pushToTheRows(page));
         for (const auto& row : page.tableDataSource()) {
             if (!row->animated()) continue;
             auto s =
@@ -132,13 +136,7 @@ protected:
             server->market().advance(20);
             const auto before = codesOf(page);
             const bool outOfOrder = !inOrder(before);
-            ASSERT_TRUE(pumpUntil([&] { return !server->pushSubscriptions().empty(); }));
-            server->pushNow();
-            ASSERT_TRUE(pumpUntil([&] {
-                for (const auto& row : page.tableDataSource())
-                    if (row->animated()) return true;
-                return false;
-            }));
+            ASSERT_NO_FATAL_FAILURE(pushToTheRows(page));
             if (!outOfOrder) continue;
             ++moved;
             EXPECT_TRUE(pumpUntil([&] {

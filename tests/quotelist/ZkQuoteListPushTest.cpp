@@ -22,6 +22,7 @@
 #include "quotelist/ZkStockTableDataModel.h"
 #include "quotelist/ZkValueLabel.h"
 #include "sim/fixture/Market.h"
+#include "sim/server/Faults.h"
 
 namespace {
 
@@ -38,11 +39,16 @@ protected:
         ASSERT_TRUE(pumpUntil([&] { return page->tableDataSource().size() == 16; }));
         // The ranking subscribes the rows it shows, as the index list does.
         ASSERT_TRUE(followsItsRows(*page));
+        // A push that moves a row past its neighbour asks for the ranking again; its answer is
+        // held back here, so that the rows stand where they were drawn and only the push changes
+        // them.
+        server->faults().set(109, 5003, sim::Fault::drop());
         screen = std::make_unique<pf::HeadlessScreen>(window);
         ASSERT_TRUE(screen->render());
         for (int row = 0; row < 16; ++row) shown.push_back(cellsOf(row));
     }
     void TearDown() override {
+        server->faults().clear(109, 5003);
         screen.reset();
         page.reset();
         QuoteListPageFixture::TearDown();

@@ -4,12 +4,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "WireServer.h"
 #include "net/ZkBusinessTable.h"
 #include "sim/handlers/registration.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -22,6 +24,18 @@ struct Reply {
 
 class SimRegistrationTest : public simtest::WireServerTest {
 protected:
+    // The server again, on the data folder given, and the client connected to it.
+    void restartOn(const std::string& dataDir) {
+        server.reset();
+        sim::ServerOptions options;
+        options.seed = 42;
+        options.dataDir = dataDir;
+        server = std::make_unique<sim::Server>(options);
+        server->log().setSink(log.sink());
+        std::string why;
+        ASSERT_TRUE(server->start(&why)) << why;
+        ASSERT_TRUE(client.connect("127.0.0.1", server->ports().tcp, &why)) << why;
+    }
     Reply ask(int32_t sub, int32_t function,
               std::vector<std::pair<std::string, std::string>> columns) {
         Reply reply;
@@ -117,6 +131,33 @@ TEST_F(SimRegistrationTest, ActivationWithoutACodeRegistersTheNumber) {
     // Each service keeps its own book.
     EXPECT_EQ(ask(101, 51210, {{"l_action_in", "3"}, {"vc_mobile_tel", kNumber}}).errorNo,
               sim::kRegistrationNotRegistered);
+}
+
+// A number registered on a server with a data folder is still registered after a restart on the
+// same folder, on both services; a server on another folder knows nothing of it.
+TEST_F(SimRegistrationTest, ARegisteredNumberOutlivesARestartOnTheSameDataFolder) {
+    zktest::TempDir dir;
+    const std::string code = sim::registrationCodeFor(42, kNumber);
+    for (const auto& [sub, function, certificate] :
+         {std::tuple<int32_t, int32_t, bool>{104, 210, true}, {101, 51210, false}}) {
+        SCOPED_TRACE(function);
+        ASSERT_NO_FATAL_FAILURE(restartOn(dir.path("data")));
+        EXPECT_EQ(ask(sub, function, {{"l_action_in", "1"}, {"vc_mobile_tel", kNumber}}).errorNo,
+                  0);
+        const Reply login = ask(
+            sub, function, {{"l_action_in", "2"}, {"vc_pwd", code}, {"vc_mobile_tel", kNumber}});
+        ASSERT_EQ(login.errorNo, 0);
+        ASSERT_NO_FATAL_FAILURE(restartOn(dir.path("data")));
+        EXPECT_EQ(ask(sub, function,
+                      {{"l_action_in", "3"},
+                       {"vc_mobile_tel", kNumber},
+                       {"vc_certificate", certificate ? login.certificate : ""}})
+                      .errorNo,
+                  0);
+        ASSERT_NO_FATAL_FAILURE(restartOn(dir.path("other")));
+        EXPECT_EQ(ask(sub, function, {{"l_action_in", "3"}, {"vc_mobile_tel", kNumber}}).errorNo,
+                  sim::kRegistrationNotRegistered);
+    }
 }
 
 }  // namespace
