@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <map>
 #include <string>
 
@@ -29,6 +31,34 @@ TEST(MarketTest, SameSeedRepeatsTheWalkAndAnotherSeedDoesNot) {
     const auto barsB = b.kline(0x1101, "600000", ZkReqDayData::kPeriodMinute5, 100);
     ASSERT_EQ(barsA.size(), barsB.size());
     for (size_t i = 0; i < barsA.size(); ++i) EXPECT_EQ(barsA[i].close, barsB[i].close);
+}
+
+// The price limits are set as an exchange sets them: the previous close (the previous
+// settlement of a futures contract) moved by the board's percentage, rounded half up to the
+// nearest tick, e.g. 46.29 at 10 % gives 50.92 and 41.66.
+TEST(MarketTest, PriceLimitsAreThePreviousCloseMovedByTheBoardsPercentageRoundedToTheTick) {
+    sim::Market market(42);
+    size_t limited = 0;
+    for (const auto& s : market.securities()) {
+        const auto& q = s.quote;
+        if (q.limitUp == 0) continue;
+        SCOPED_TRACE(s.code);
+        ++limited;
+        const bool futures = (static_cast<uint16_t>(s.codeType) & 0xF000) == 0x4000;
+        const int64_t base = futures ? q.preSettlement : q.preClose;
+        const int64_t tick = s.tick;
+        auto rounded = [&](int64_t percent) {
+            return (base * percent + 50 * tick) / (100 * tick) * tick;
+        };
+        bool matched = false;
+        for (int64_t percent : {2, 3, 4, 5, 6, 7, 8, 10, 20, 30}) {
+            if (q.limitUp == rounded(100 + percent) &&
+                q.limitDown == std::max<int64_t>(tick, rounded(100 - percent)))
+                matched = true;
+        }
+        EXPECT_TRUE(matched) << q.limitDown << " - " << q.limitUp << " around " << base;
+    }
+    EXPECT_GT(limited, 0u);
 }
 
 TEST(MarketTest, QuotesStayConsistentOverAThousandSteps) {
