@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <map>
 #include <string_view>
 #include <utility>
@@ -412,12 +411,14 @@ std::optional<double> ZkQuoteListPage::figureOfText(const std::string& text) {
             break;
         }
     }
-    if (!t.empty() && t.front() == '+') t.erase(0, 1);
-    if (t.empty()) return std::nullopt;
-    char* end = nullptr;
-    const double value = std::strtod(t.c_str(), &end);
-    if (end != t.c_str() + t.size() || !std::isfinite(value)) return std::nullopt;
-    return value * scale;
+    if (!t.empty() && (t.front() == '+' || t.front() == '-')) t.erase(0, 1);
+    // A plain decimal only, read whatever the process's locale says of the decimal point.
+    const bool decimal =
+        !t.empty() && std::count(t.begin(), t.end(), '.') <= 1 &&
+        std::all_of(t.begin(), t.end(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); });
+    if (!decimal || t == ".") return std::nullopt;
+    const bool negative = pf::text::trim(text).front() == '-';
+    return (negative ? -1 : 1) * pf::text::doubleValue(t) * scale;
 }
 
 bool ZkQuoteListPage::figuresInOrder(const std::vector<std::optional<double>>& figures,

@@ -19,38 +19,25 @@
 
 namespace zkorderends {
 
-// How the counter or the connection ends an order.
-enum class End {
-    Accepted,
-    RefusedInBody,
-    RefusedInEnvelope,
-    ServerTimeOut,
-    ClientTimeOut,
-    LateAnswer,
-    ConnectionClosed,
-};
-
 struct EndCase {
-    End end;
-    Wire wire;  // how the simulator makes it
+    Wire wire;  // how the counter or the connection ends the order
     const char* name;
     // What the notice says; none: the alert of an outcome not known.
     const char* told;
 };
 
 inline const EndCase kEnds[] = {
-    {End::Accepted, Wire::Answered, "accepted", nullptr},
-    {End::RefusedInBody, Wire::RefusedInBody, "refused in the body", kBodyRefusal},
-    {End::RefusedInEnvelope, Wire::RefusedInEnvelope, "refused in the envelope", kEnvelopeRefusal},
-    {End::ServerTimeOut, Wire::ServerTimeOut, "the server's time-out", nullptr},
-    {End::ClientTimeOut, Wire::Dropped, "no answer in time", nullptr},
-    {End::LateAnswer, Wire::LateAfterTimeOut, "an answer after the time-out", nullptr},
+    {Wire::Answered, "accepted", nullptr},
+    {Wire::RefusedInBody, "refused in the body", kBodyRefusal},
+    {Wire::RefusedInEnvelope, "refused in the envelope", kEnvelopeRefusal},
+    {Wire::ServerTimeOut, "the server's time-out", nullptr},
+    {Wire::Dropped, "no answer in time", nullptr},
+    {Wire::LateAfterTimeOut, "an answer after the time-out", nullptr},
 };
 
 // The server closes the connection instead of answering; the client notices at its next write,
 // and until it has its connection back nothing reaches the counter.
-inline const EndCase kClosed = {End::ConnectionClosed, Wire::Closed, "the connection closed",
-                                nullptr};
+inline const EndCase kClosed = {Wire::Closed, "the connection closed", nullptr};
 
 // A page of the family as the rows drive it.
 struct Subject {
@@ -125,13 +112,12 @@ protected:
         ASSERT_NO_FATAL_FAILURE(placeOrder(s, &positionQueries));
         // A connection the server closed is noticed at the next write: its order ends by the
         // time-out like an unanswered one.
-        if (c.end == End::ClientTimeOut || c.end == End::LateAnswer ||
-            c.end == End::ConnectionClosed)
+        if (c.wire == Wire::Dropped || c.wire == Wire::LateAfterTimeOut || c.wire == Wire::Closed)
             this->advanceAnswered(*this->driver,
                                   ZkNetworkController::kDefaultSSLTimeOut / 1000.0 + 1);
         auto told = notice();
         ASSERT_TRUE(told);
-        if (c.end == End::Accepted) {
+        if (c.wire == Wire::Answered) {
             expectAccepted(told, s);
         } else if (c.told) {
             EXPECT_NE(told->message().find(c.told), std::string::npos) << told->message();
@@ -139,14 +125,14 @@ protected:
         } else {
             EXPECT_TRUE(zkordertest::isOutcomeUnknownAlert(told));
             // Over a connection the server closed nothing reaches it until the client notices.
-            if (c.end != End::ConnectionClosed) {
+            if (c.wire != Wire::Closed) {
                 EXPECT_TRUE(this->pumpUntil([&] {
                     return this->requestsOf(positions).size() > positionQueries;
                 })) << "the positions are asked again";
             }
         }
         this->tapAlert(0);
-        if (c.end == End::LateAnswer) this->server->releaseHeld();
+        if (c.wire == Wire::LateAfterTimeOut) this->server->releaseHeld();
         expectToldOnce();
         EXPECT_EQ(this->requestsOf(fn).size(), before + 1) << "one order on the wire";
         EXPECT_EQ(s.page->volumeField()->text(), "") << "a retry is an order typed anew";
@@ -154,7 +140,7 @@ protected:
         unspoil(s);
         // Free again; whether the next order reaches the counter is the connection's to recover.
         EXPECT_EQ(zkorder::OrderDesk::ordersOutForTesting(), 0u);
-        if (c.end == End::ConnectionClosed) return;
+        if (c.wire == Wire::Closed) return;
         ASSERT_NO_FATAL_FAILURE(expectOrdersAgain(s));
     }
 
