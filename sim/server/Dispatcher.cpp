@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <exception>
+#include <optional>
 #include <vector>
 
 #include "net/ZkCommonBizPacket.h"
@@ -225,9 +226,11 @@ Dispatcher::Result Dispatcher::handle(std::string_view frame, Transport transpor
                                            "handler for " + route + " failed: " + e.what());
         }
     }
+    // Each request is logged before it is kept back: whoever sees it withheld (a test letting its
+    // clock move) then finds its line in the log too.
     if (answer.silent) {
-        keepBack(*request, false);
         log_.write(line + "no answer");
+        keepBack(*request, false);
         return result;
     }
     result.kind = Result::Kind::Answer;
@@ -236,10 +239,11 @@ Dispatcher::Result Dispatcher::handle(std::string_view frame, Transport transpor
     result.frame = answerFrame(*request, answer);
     if (result.frame.empty()) {
         result.kind = Result::Kind::Silent;
-        keepBack(*request, false);
         log_.write(line + "answer too long to frame");
+        keepBack(*request, false);
         return result;
     }
+    std::optional<bool> keptBack;  // whether held, when the answer is kept back
     if (result.fault) {
         const Fault::Kind kind = result.fault->kind;
         // Over HTTP a held answer goes out at once: one body per request.
@@ -247,11 +251,11 @@ Dispatcher::Result Dispatcher::handle(std::string_view frame, Transport transpor
         // A header announcing more than follows: the rest never comes either.
         if (kind == Fault::Kind::Drop || kind == Fault::Kind::Close || kind == Fault::Kind::Reset ||
             (kind == Fault::Kind::LongHeader && streamed)) {
-            keepBack(*request, false);
+            keptBack = false;
         } else if (kind == Fault::Kind::CloseLater || kind == Fault::Kind::ResetLater) {
             // Answered whole and at once: only the connection goes, later.
         } else if (kind == Fault::Kind::Hold && streamed) {
-            keepBack(*request, true);
+            keptBack = true;
         } else if (streamed) {
             // Late or in pieces, the answer is lost when its connection closes first.
             std::lock_guard guard(withheldLock_);
@@ -265,6 +269,7 @@ Dispatcher::Result Dispatcher::handle(std::string_view frame, Transport transpor
     }
     if (result.fault) line += std::string(" (fault: ") + faultName(result.fault->kind) + ")";
     log_.write(line);
+    if (keptBack) keepBack(*request, *keptBack);
     return result;
 }
 

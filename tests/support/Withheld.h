@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "net/ZkNetEvent.h"
 #include "net/ZkNetworkManager.h"
 #include "sim/server/Server.h"
 
@@ -17,6 +18,8 @@ using Managers = std::initializer_list<std::shared_ptr<ZkNetworkManager>>;
 // their way, which a moved clock would time out, and requests due for their time-out, which the
 // check's thread has yet to hand over. A request the simulators will not answer (kept back on
 // purpose, or come in on a connection that has closed) and that is not yet due is not listed.
+// A keep-alive sent counts as a request (0/33, event 0): its late answer would reset the
+// connection once the clock passes its deadline.
 inline std::vector<ZkNetworkManager::PendingRequest> answersAwaited(
     Managers managers, const std::vector<sim::Server*>& servers) {
     std::vector<sim::WithheldRequest> kept;
@@ -27,7 +30,10 @@ inline std::vector<ZkNetworkManager::PendingRequest> answersAwaited(
     std::vector<ZkNetworkManager::PendingRequest> out;
     for (const auto& manager : managers) {
         if (!manager) continue;
-        for (const auto& p : manager->pendingRequestsForTesting()) {
+        auto pending = manager->pendingRequestsForTesting();
+        if (manager->awaitsKeepAliveForTesting())
+            pending.push_back({0, ZkCMPPacket::kFunctionId, 0});
+        for (const auto& p : pending) {
             auto it = std::find_if(kept.begin(), kept.end(), [&](const sim::WithheldRequest& k) {
                 return k.subSystemNo == p.subSystemNo && k.functionId == p.functionId &&
                        k.eventId == p.eventId;
