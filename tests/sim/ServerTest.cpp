@@ -420,6 +420,10 @@ TEST_F(SimServerTest, TheRequestsKeptBackAreListed) {
         auto r = request({104, c.function, 7, {}, {}});
         ASSERT_TRUE(probe.send(r.frame));
         ASSERT_TRUE(dealtWith(r.eventId));
+        // A request is logged before it is listed: the listing may follow a moment later.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (c.held && listed(r.eventId) != c.held && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         EXPECT_EQ(listed(r.eventId), c.held);
         if (c.held == std::optional<bool>(true)) {
             server().releaseHeld();
