@@ -190,7 +190,7 @@ std::optional<int64_t> orderHoldPrice(const Security& sec, const std::string& pr
 }
 
 std::string offTickText(const Security& sec) {
-    return "委托价格不是最小价位" + moneyText(sec.tick) + "元的整数倍";
+    return "委托价格不是最小价位" + priceText(sec.tick) + "元的整数倍";
 }
 
 Answer answerPlaced(CounterService& s, const Request& r, const Order& o) {
@@ -942,8 +942,8 @@ CounterService::Placed CounterService::placeOrder(FundAccount& account, const Or
             return fail(kCounterBadPrice, offTickText(*security));
         }
         if ((q.limitUp > 0 && price > q.limitUp) || (q.limitDown > 0 && price < q.limitDown)) {
-            return fail(kCounterBadPrice, "委托价格超出涨跌停限制(" + moneyText(q.limitDown) + "-" +
-                                              moneyText(q.limitUp) + ")");
+            return fail(kCounterBadPrice, "委托价格超出涨跌停限制(" + priceText(q.limitDown) + "-" +
+                                              priceText(q.limitUp) + ")");
         }
     } else if (t.prop == "Q" || t.prop == "S") {
         // A limit at the best price of the other side (Q) or of the order's own side (S).

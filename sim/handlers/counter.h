@@ -18,6 +18,7 @@ class ZkBusinessTable;
 
 namespace sim {
 
+class CounterService;
 class Market;
 struct Security;
 
@@ -157,6 +158,23 @@ struct DayTrades {
     int64_t sellBalance = 0;
 };
 DayTrades dayTrades(const FundAccount& account, const Position& held, uint32_t date);
+// What an account holds, each kind at its worth of the moment: the assets every capital answer
+// gives are their sum, so that they agree with each holdings list.
+struct AccountAssets {
+    int64_t cash = 0;         // the balance
+    int64_t securities = 0;   // listed holdings at the latest price
+    int64_t repo = 0;         // money lent by reverse repo, until it comes back
+    int64_t funds = 0;        // open-end fund shares at their net value
+    int64_t cashProduct = 0;  // the cash product's shares
+    int64_t total() const { return cash + securities + repo + funds + cashProduct; }
+};
+AccountAssets assetsOf(CounterService& s, FundAccount& a);
+// The latest price of a holding (a new share won stands at what it was paid for until it lists),
+// and what the holding is worth at it, to the fen.
+int64_t latestPriceOf(CounterService& s, const Position& p);
+int64_t holdingWorth(CounterService& s, const Position& p);
+// The holdings' worth together, reverse repos left out.
+int64_t securitiesWorth(CounterService& s, const FundAccount& a);
 // Which deals a deal list shows: today's (402), those of a date range (411), or those of a date
 // range as settlement records with the money each moved (308).
 enum class DealList { Today, History, Settlement };

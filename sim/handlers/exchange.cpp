@@ -198,7 +198,7 @@ nlohmann::json& classShares(FundAccount& a, const FundGroup& g) {
 int64_t fundGroupClassShares(const FundAccount& a, const FundGroup& g, bool classA) {
     auto all = a.extra.find("fund_groups");
     if (all == a.extra.end() || !all->is_object() || !all->contains(g.parentCode))
-        return g.seededClassShares;
+        return a.counter == kStockCounter ? g.seededClassShares : 0;
     return storedNumber((*all)[g.parentCode], classA ? "a" : "b");
 }
 
@@ -385,7 +385,7 @@ Answer answerThirdBoardOrder(CounterService& s, const Request& r, Caller& c, boo
         if (q.bs == bs) return s.refuse(r, kCounterBadRequest, "成交确认的方向与意向申报相同");
         if (q.price != *price) {
             return s.refuse(r, kCounterBadPrice,
-                            "成交确认价格与意向申报价格(" + moneyText(q.price) + ")不符");
+                            "成交确认价格与意向申报价格(" + priceText(q.price) + ")不符");
         }
         if (*amount > q.amount) {
             return s.refuse(r, kCounterBadAmount,
@@ -414,7 +414,7 @@ Answer answerThirdBoardQuotes(CounterService& s, const Request& r, Caller& c, bo
                         {"stock_name", sec ? sec->name : std::string()},
                         {"yxxwdm", q.seat},
                         {"yxzdydh", q.agreement},
-                        {"yxsbjg", moneyText(q.price)},
+                        {"yxsbjg", priceText(q.price)},
                         {"entrust_amount", std::to_string(q.amount)},
                         {"trans_type", q.bs},
                         {"bs_name", q.bs == "1" ? "意向买入" : "意向卖出"},
@@ -504,7 +504,7 @@ Answer answerRepoContracts(CounterService& s, const Request& r, Caller& c) {
                         {"stock_name", o.name},
                         {"entrust_amount", std::to_string(o.filled)},
                         {"entrust_balance", moneyText(lent)},
-                        {"year_rate", moneyText(o.price)},
+                        {"year_rate", priceText(o.price)},
                         {"repo_days", std::to_string(term)},
                         {"back_date", dateText(Market::dayAfter(o.date, term))},
                         {"interest", moneyText(interest)},

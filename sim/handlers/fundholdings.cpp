@@ -52,7 +52,7 @@ CounterRow holdingRow(const Caller& c, const Holding& h) {
             {"current_share", sharesText(h.shares)},
             {"enable_shares", sharesText(h.shares)},
             {"frozen_share", "0.00"},
-            {"nav", moneyText(h.nav)},
+            {"nav", priceText(h.nav)},
             {"market_value", moneyText(h.worth())},
             {"dividend_name", h.dividendName},
             {"charge_type", h.chargeType},

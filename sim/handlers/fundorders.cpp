@@ -98,7 +98,7 @@ CounterRow dealRow(const json& o) {
             {"fund_code", storedText(o, "fund_code")},
             {"fund_name", storedText(o, "fund_name")},
             {"fund_company", storedText(o, "fund_company")},
-            {"nav", moneyText(storedNumber(o, "nav"))},
+            {"nav", priceText(storedNumber(o, "nav"))},
             {"business_amount", sharesText(storedNumber(o, "shares"))},
             {"business_balance", moneyText(storedNumber(o, buy ? "balance" : "paid"))},
             {"fare", moneyText(storedNumber(o, "fare"))},

@@ -239,7 +239,7 @@ void registerAccessFundList(HandlerRegistry& registry, std::shared_ptr<CounterSe
             rows.push_back({{"fund_code", f.code},
                             {"fund_name", f.name},
                             {"company_name", f.companyName},
-                            {"nav", moneyText(f.nav)},
+                            {"nav", priceText(f.nav)},
                             {"fund_risklevel_name", f.riskName},
                             {"fund_status_name", f.statusName},
                             {"person_invest", moneyText(f.minimum)},

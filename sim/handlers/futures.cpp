@@ -322,7 +322,7 @@ Answer bill(CounterService& s, const Request& r, Caller& c) {
             "  " + storedText(p, "code") + " " +
             (long_ ? "<font color=\"#c00000\">买</font>" : "<font color=\"#008000\">卖</font>") +
             " " + std::to_string(storedNumber(p, "amount")) + "手 均价 " +
-            moneyText(storedNumber(p, "cost") / storedNumber(p, "amount")));
+            priceText(storedNumber(p, "cost") / storedNumber(p, "amount")));
     }
     lines.push_back(kBillNotice);
     std::vector<CounterRow> rows;
@@ -359,7 +359,7 @@ CounterRow contractRow(const Security& sec) {
             {"amount_per_hand", std::to_string(sec.multiplier)},
             {"contract_name", sec.name},
             {"exchange_name", futuresExchangeName(exchange)},
-            {"futu_price_step", moneyText(sec.tick)},
+            {"futu_price_step", priceText(sec.tick)},
             {"price_unit", "1"},
             {"stop_flag", "0"}};
 }
@@ -409,7 +409,7 @@ Answer placeOrder(CounterService& s, const Request& r, Caller& c, bool& changed)
     if ((q.limitUp > 0 && *price > q.limitUp) || (q.limitDown > 0 && *price < q.limitDown)) {
         return s.refuse(
             r, kCounterBadPrice,
-            "委托价格超出涨跌停板(" + moneyText(q.limitDown) + "-" + moneyText(q.limitUp) + ")");
+            "委托价格超出涨跌停板(" + priceText(q.limitDown) + "-" + priceText(q.limitUp) + ")");
     }
     auto amount = parseQuantity(field(r, "entrust_amount"));
     if (!amount || *amount <= 0 || *amount > 10000) {
@@ -523,7 +523,7 @@ Answer futuresOrders(CounterService& s, const Request& r, Caller& c, bool histor
                         {"futures_direction", o.prop},
                         {"direction_name", directionName(o.prop)},
                         {"hedge_name", hedgeName(o.seat)},
-                        {"entrust_price", moneyText(o.price)},
+                        {"entrust_price", priceText(o.price)},
                         {"entrust_amount", std::to_string(o.amount)},
                         {"business_amount", std::to_string(o.filled)},
                         {"withdraw_amount", std::to_string(o.cancelled)},
@@ -549,7 +549,7 @@ Answer futuresDeals(CounterService& s, const Request& r, Caller& c, bool history
                         {"contract_code", d.code},
                         {"contract_name", d.name},
                         {"bs_name", bsName(d.bs)},
-                        {"business_price", moneyText(d.price)},
+                        {"business_price", priceText(d.price)},
                         {"business_amount", std::to_string(d.amount)},
                         {"position_str", std::to_string(d.dealNo)}});
         if (history) rows.back() = dateFirst(std::move(rows.back()), "date");
@@ -581,9 +581,9 @@ Answer holdings(CounterService& s, const Request& r, Caller& c) {
                         {"entrust_bs", storedText(p, "side")},
                         {"hold_direction", storedText(p, "side") == "1" ? "多头" : "空头"},
                         {"exchange_name", futuresExchangeName(storedText(p, "exchange"))},
-                        {"futu_average_price", moneyText(storedNumber(p, "cost") / amount)},
+                        {"futu_average_price", priceText(storedNumber(p, "cost") / amount)},
                         {"futu_exch_type", storedText(p, "exchange")},
-                        {"futu_last_price", moneyText(last)},
+                        {"futu_last_price", priceText(last)},
                         {"hedge_type", storedText(p, "hedge")},
                         {"hedge_name", hedgeName(storedText(p, "hedge"))},
                         {"hold_profit", profit},

@@ -404,12 +404,6 @@ int64_t lastPrice(CounterService& s, int16_t codeType, const std::string& code) 
     return sec ? sec->quote.latest : 0;
 }
 
-int64_t marketValue(CounterService& s, const FundAccount& a) {
-    int64_t sum = 0;
-    for (const auto& p : a.positions) sum += roundFen(p.current * lastPrice(s, p.codeType, p.code));
-    return sum;
-}
-
 // ---- orders
 
 // A plain order of the collateral (302).
@@ -667,7 +661,7 @@ int64_t lentMarketValue(CounterService& s, FundAccount& a) {
 // The assets (cash and market value) and the debts (financing and the lent shares at their
 // latest prices) of the credit account, in thousandths.
 std::pair<int64_t, int64_t> maintenanceOf(CounterService& s, FundAccount& a) {
-    return {a.currentBalance + marketValue(s, a), financeDebt(a) + lentMarketValue(s, a)};
+    return {assetsOf(s, a).total(), financeDebt(a) + lentMarketValue(s, a)};
 }
 
 // Moves shares of a holding to the position of another account's shareholder account; the
@@ -958,10 +952,10 @@ CounterRow securityRow(const Target& t, FundAccount& a) {
             {"stock_type", "0"},
             {"fund_account", a.fundAccount},
             {"money_type", "0"},
-            {"last_price", moneyText(sec.quote.latest)},
-            {"up_price", moneyText(sec.quote.limitUp)},
-            {"down_price", moneyText(sec.quote.limitDown)},
-            {"cost_price", moneyText(p && p->current > 0 ? p->cost / p->current : 0)},
+            {"last_price", priceText(sec.quote.latest)},
+            {"up_price", priceText(sec.quote.limitUp)},
+            {"down_price", priceText(sec.quote.limitDown)},
+            {"cost_price", priceText(p && p->current > 0 ? p->cost / p->current : 0)},
             {"enable_balance", moneyText(a.enableBalance())},
             {"fetch_balance", moneyText(a.enableBalance())},
             {"hand_flag", "0"},
@@ -1095,7 +1089,7 @@ Answer capital(CounterService& s, const Request& r, Caller& c) {
     if (!money.empty() && money != a.moneyType) {
         return s.rows(r, {}, {"money_type", "current_balance", "enable_balance"});
     }
-    const int64_t value = marketValue(s, a);
+    const AccountAssets assets = assetsOf(s, a);
     return s.row(r, {{"money_type", a.moneyType},
                      {"current_balance", moneyText(a.currentBalance)},
                      {"enable_balance", moneyText(a.enableBalance())},
@@ -1103,9 +1097,9 @@ Answer capital(CounterService& s, const Request& r, Caller& c) {
                      {"fetch_cash", moneyText(a.enableBalance())},
                      {"frozen_balance", moneyText(a.frozenBalance)},
                      {"fund_balance", moneyText(a.currentBalance)},
-                     {"market_value", moneyText(value)},
-                     {"opfund_market_value", "0.00"},
-                     {"asset_balance", moneyText(a.currentBalance + value)},
+                     {"market_value", moneyText(assets.securities)},
+                     {"opfund_market_value", moneyText(assets.funds)},
+                     {"asset_balance", moneyText(assets.total() - assets.funds)},
                      {"interest", "0.00"},
                      {"pre_interest", "0.00"}});
 }
@@ -1144,8 +1138,8 @@ std::vector<CounterRow> holdingRows(CounterService& s, const Request& r, Caller&
              {"rzrq_enable_amount", std::to_string(enable)},
              {"frozen_amount", std::to_string(p.frozen)},
              {"entrust_sell_amount", std::to_string(p.frozen)},
-             {"last_price", moneyText(last)},
-             {"cost_price", moneyText(costPrice)},
+             {"last_price", priceText(last)},
+             {"cost_price", priceText(costPrice)},
              {"cost_balance", moneyText(p.cost)},
              {"market_value", moneyText(value)},
              {"income_balance", moneyText(value - p.cost)},
@@ -1159,12 +1153,12 @@ std::vector<CounterRow> holdingRows(CounterService& s, const Request& r, Caller&
              {"position_str", p.stockAccount + "-" + p.code},
              // The same figures under the other names of the holdings answer; no fees, so the
              // diluted and kept costs are the cost.
-             {"av_buy_price", moneyText(p.sumBuyAmount ? p.sumBuyBalance / p.sumBuyAmount : 0)},
+             {"av_buy_price", priceText(p.sumBuyAmount ? p.sumBuyBalance / p.sumBuyAmount : 0)},
              {"av_income_balance", moneyText(value - p.cost)},
-             {"av_position_price", moneyText(costPrice)},
-             {"keep_cost_price", moneyText(costPrice)},
-             {"diluted_cost_price", moneyText(costPrice)},
-             {"diluted_keep_cost_price", moneyText(costPrice)},
+             {"av_position_price", priceText(costPrice)},
+             {"keep_cost_price", priceText(costPrice)},
+             {"diluted_cost_price", priceText(costPrice)},
+             {"diluted_keep_cost_price", priceText(costPrice)},
              {"diluted_income_balance", moneyText(value - p.cost)},
              {"income_balance_nofare", moneyText(value - p.cost)},
              {"sum_income_balance", moneyText(value - p.cost)},
@@ -1264,7 +1258,7 @@ Answer ordersOf(CounterService& s, const Request& r, Caller& c, bool history) {
                         {"entrust_type", creditTypeOf(kind)},
                         {"business_name", businessNameOf(kind, o.bs)},
                         {"entrust_prop", o.prop},
-                        {"entrust_price", moneyText(o.price)},
+                        {"entrust_price", priceText(o.price)},
                         {"entrust_amount", std::to_string(o.amount)},
                         {"business_amount", std::to_string(o.filled)},
                         {"business_balance", moneyText(o.filledBalance)},
@@ -1303,7 +1297,7 @@ Answer dealsOf(CounterService& s, const Request& r, Caller& c, DealList list) {
                           {"bs_name", bsName(d.bs)},
                           {"entrust_type", creditTypeOf(kind)},
                           {"business_name", businessNameOf(kind, d.bs)},
-                          {"business_price", moneyText(d.price)},
+                          {"business_price", priceText(d.price)},
                           {"business_amount", std::to_string(d.amount)},
                           {"business_balance", moneyText(d.balance)},
                           {"position_str", std::to_string(d.dealNo)}};
@@ -1331,12 +1325,13 @@ Answer moneyJournal(CounterService& s, const Request& r, Caller& c) {
 CounterRow summaryRow(CounterService& s, Caller& c) {
     FundAccount& a = *c.account;
     settle(s, a);
-    const int64_t value = marketValue(s, a);
+    const AccountAssets held = assetsOf(s, a);
+    const int64_t value = held.securities;
     const int64_t finDebt = financeDebt(a);
     const int64_t sloBalance = shortDebtBalance(a);
     const int64_t sloMarket = lentMarketValue(s, a);
     const Pending p = pending(a);
-    const int64_t assets = a.currentBalance + value;
+    const int64_t assets = held.total();
     const int64_t debts = finDebt + sloMarket;
     const std::string ratio = percentText(assets, debts);
     const int64_t finQuota = financeAvailable(a);
@@ -1441,7 +1436,7 @@ CounterRow contractRow(CounterService& s, const json& k, Caller& c) {
         {"compact_status", debt > 0 ? "0" : "1"},
         {"entrust_no", std::to_string(storedNumber(k, "entrust_no"))},
         {"report_no", std::to_string(storedNumber(k, "entrust_no"))},
-        {"entrust_price", moneyText(storedNumber(k, "entrust_price"))},
+        {"entrust_price", priceText(storedNumber(k, "entrust_price"))},
         {"entrust_amount", std::to_string(storedNumber(k, "entrust_amount"))},
         {"business_amount", std::to_string(storedNumber(k, "business_amount"))},
         {"business_balance", moneyText(storedNumber(k, "business_balance"))},
@@ -1683,7 +1678,7 @@ Answer financeDebts(CounterService& s, const Request& r, Caller& c) {
                                        {"real_drop_balance", moneyText(x.returnedBalance)},
                                        {"finance_market_value", moneyText(last * x.dealt)}});
         row.push_back({"current_amount", std::to_string(p ? p->current : 0)});
-        row.push_back({"last_price", moneyText(last)});
+        row.push_back({"last_price", priceText(last)});
         row.push_back({"total_debit", moneyText(x.debt + x.interest)});
         row.push_back({"open_date", std::to_string(storedNumber(x.first, "init_date"))});
         rows.push_back(std::move(row));
@@ -1718,11 +1713,11 @@ Answer shortDebts(CounterService& s, const Request& r, Caller& c) {
         row.push_back({"payback_return_amount", due});
         row.push_back({"transfer_return_amount", due});
         row.push_back({"debit_sell_amount", std::to_string(x.dealt)});
-        row.push_back({"last_price", moneyText(last)});
+        row.push_back({"last_price", priceText(last)});
         row.push_back({"market_value", moneyText(last * x.debt)});
         row.push_back({"shortsell_profit", moneyText(x.balance - last * x.debt)});
         row.push_back({"income_balance", moneyText(x.balance - last * x.debt)});
-        row.push_back({"cost_price", moneyText(x.debt > 0 ? x.balance / x.debt : 0)});
+        row.push_back({"cost_price", priceText(x.debt > 0 ? x.balance / x.debt : 0)});
         row.push_back({"debit_current_amount", due});
         row.push_back({"debit_current_balance", moneyText(x.balance)});
         row.push_back({"debit_sell_balance", moneyText(x.dealtBalance)});
@@ -1763,7 +1758,7 @@ Answer targetsOf(CounterService& s, const Request& r, Caller& c, TargetList list
                           {"state_name", "正常"}};
         if (list == TargetList::ShortSellable) {
             const int64_t hand = std::max(1, sec.hand);
-            row.push_back({"last_price", moneyText(sec.quote.latest)});
+            row.push_back({"last_price", priceText(sec.quote.latest)});
             row.push_back(
                 {"enable_amount", std::to_string(lots(available, sec.quote.latest, hand))});
             row.push_back({"enable_balance", moneyText(available)});
@@ -1890,7 +1885,7 @@ Answer creditAssets(CounterService& s, const Request& r, Caller& c) {
                         {"stock_account", p.stockAccount},
                         {"stock_code", p.code},
                         {"current_amount", std::to_string(p.current)},
-                        {"last_price", moneyText(last)},
+                        {"last_price", priceText(last)},
                         {"asset_value", moneyText(last * p.current)},
                         {"assure_ratio", rateText(kAssurePercent)},
                         {"assure_value", moneyText(last * p.current * kAssurePercent / 100)}});
@@ -1968,12 +1963,12 @@ Answer ordinaryHolding(CounterService& s, const Request& r, Caller& c) {
                      {"stock_code", code},
                      {"stock_name", sec ? sec->name : (p ? p->name : "")},
                      {"seat_no", holder->seatNo},
-                     {"cost_price", moneyText(p && current > 0 ? p->cost / current : 0)},
+                     {"cost_price", priceText(p && current > 0 ? p->cost / current : 0)},
                      {"current_amount", std::to_string(current)},
                      {"enable_amount", std::to_string(p ? p->enable(s.today()) : 0)},
                      {"enroute_amount", "0"},
                      {"income_balance", moneyText(p ? last * current - p->cost : 0)},
-                     {"last_price", moneyText(last)},
+                     {"last_price", priceText(last)},
                      {"market_value", moneyText(last * current)}});
 }
 

@@ -98,7 +98,7 @@ std::optional<Answer> answerNewShareOrder(CounterService& s, const Request& r, C
     }
     const int64_t price = issuePrice(s, *offer);
     if (parseMoney(field(r, "entrust_price")) != price) {
-        return s.refuse(r, kCounterBadPrice, "申购价格须为发行价格" + moneyText(price));
+        return s.refuse(r, kCounterBadPrice, "申购价格须为发行价格" + priceText(price));
     }
     const std::string exchange = field(r, "exchange_type");
     const std::string account = field(r, "stock_account");
@@ -177,7 +177,7 @@ Answer answerNewShareWins(CounterService& s, const Request& r, Caller& c) {
         const int64_t price = storedNumber(j, "price");
         CounterRow row = subscriptionRow(j, date);
         row.insert(row.end(), {{"business_amount", std::to_string(won)},
-                               {"business_price", moneyText(price)},
+                               {"business_price", priceText(price)},
                                {"business_balance", moneyText(price * won)},
                                {"giveup_amount", std::to_string(won - storedNumber(j, "paid"))}});
         rows.push_back(std::move(row));

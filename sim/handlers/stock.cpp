@@ -182,29 +182,13 @@ namespace {
 
 // ---- helpers
 
-int64_t latestOf(CounterService& s, const Position& p) {
-    auto sec = s.market().find(p.codeType, p.code);
-    if (sec) return sec->quote.latest;
-    // A share won in a new-share draw stands at what it was paid for until it lists.
-    return p.current > 0 ? p.cost / p.current : 0;
-}
-
-int64_t marketValue(CounterService& s, const FundAccount& a) {
-    int64_t sum = 0;
-    for (const auto& p : a.positions) {
-        if (!isRepoCode(p.exchangeType, p.code)) sum += roundFen(latestOf(s, p) * p.current);
-    }
-    return sum;
-}
-
 // ---- rows
 
 CounterRow positionRow(CounterService& s, const FundAccount& a, const Position& p) {
     const uint32_t today = s.today();
     const DayTrades day = dayTrades(a, p, today);
-    const int64_t latest = latestOf(s, p);
-    // A price of three decimals makes a worth of fen.
-    const int64_t value = roundFen(latest * p.current);
+    const int64_t latest = latestPriceOf(s, p);
+    const int64_t value = holdingWorth(s, p);
     const int64_t cost = p.current > 0 ? p.cost / p.current : 0;
     const std::string pos = p.stockAccount + "-" + p.code;
     return {
@@ -213,10 +197,10 @@ CounterRow positionRow(CounterService& s, const FundAccount& a, const Position& 
         {"stock_account", p.stockAccount},
         {"stock_code", p.code},
         {"stock_name", p.name},
-        {"av_buy_price", moneyText(p.sumBuyAmount ? p.sumBuyBalance / p.sumBuyAmount : 0)},
+        {"av_buy_price", priceText(p.sumBuyAmount ? p.sumBuyBalance / p.sumBuyAmount : 0)},
         {"av_income_balance", moneyText(value - p.cost)},
         {"correct_amount", "0"},
-        {"cost_price", moneyText(cost)},
+        {"cost_price", priceText(cost)},
         {"current_amount", std::to_string(p.current)},
         {"enable_amount", std::to_string(p.enable(today))},
         {"frozen_amount", std::to_string(p.frozen)},
@@ -224,8 +208,8 @@ CounterRow positionRow(CounterService& s, const FundAccount& a, const Position& 
         {"income_balance", moneyText(value - p.cost)},
         {"income_balance_nofare", moneyText(value - p.cost)},
         {"income_balance_ratio", percentText(value - p.cost, p.cost)},
-        {"keep_cost_price", moneyText(cost)},
-        {"last_price", moneyText(latest)},
+        {"keep_cost_price", priceText(cost)},
+        {"last_price", priceText(latest)},
         {"market_value", moneyText(value)},
         {"real_buy_amount", std::to_string(day.buyAmount)},
         {"real_buy_balance", moneyText(day.buyBalance)},
@@ -255,10 +239,10 @@ CounterRow orderRow(const Order& o) {
         {"entrust_bs", o.bs},
         {"bs_name", o.prop == "P" ? "行权" : bsName(o.bs)},
         {"entrust_prop", o.prop},
-        {"entrust_price", moneyText(o.price)},
+        {"entrust_price", priceText(o.price)},
         {"entrust_amount", std::to_string(o.amount)},
         {"business_amount", std::to_string(o.filled)},
-        {"business_price", moneyText(o.filled ? o.filledBalance / o.filled : 0)},
+        {"business_price", priceText(o.filled ? o.filledBalance / o.filled : 0)},
         {"business_balance", moneyText(o.filledBalance)},
         {"withdraw_amount", std::to_string(o.cancelled)},
         {"frozen_balance", moneyText(o.frozenBalance)},
@@ -284,7 +268,7 @@ CounterRow dealRow(const Deal& d) {
         {"stock_name", d.name},
         {"entrust_bs", d.bs},
         {"bs_name", bsName(d.bs)},
-        {"business_price", moneyText(d.price)},
+        {"business_price", priceText(d.price)},
         {"business_amount", std::to_string(d.amount)},
         {"business_balance", moneyText(d.balance)},
         {"real_type", "0"},
@@ -365,8 +349,8 @@ Answer sellable(CounterService& s, const Request& r, Caller& c) {
     const Quote& q = sec->quote;
     return s.row(r, {{"enable_amount", std::to_string(enable)},
                      {"branch_no", c.customer->branchNo},
-                     {"cost_price", moneyText(cost)},
-                     {"down_price", moneyText(q.limitDown)},
+                     {"cost_price", priceText(cost)},
+                     {"down_price", priceText(q.limitDown)},
                      {"enable_balance", moneyText(c.account->enableBalance())},
                      {"exchange_name", CounterService::exchangeName(exchange)},
                      {"exchange_type", exchange},
@@ -375,7 +359,7 @@ Answer sellable(CounterService& s, const Request& r, Caller& c) {
                      {"hand_flag", "0"},
                      {"high_amount", "1000000"},
                      {"income_balance", "0.00"},
-                     {"last_price", moneyText(q.latest)},
+                     {"last_price", priceText(q.latest)},
                      {"low_amount", std::to_string(sec->hand)},
                      {"money_type", c.account->moneyType},
                      {"stock_account", account.empty() && holder ? holder->stockAccount : account},
@@ -384,7 +368,7 @@ Answer sellable(CounterService& s, const Request& r, Caller& c) {
                      {"stock_name", sec->name},
                      {"stock_type", "0"},
                      {"transmit_amount", "0"},
-                     {"up_price", moneyText(q.limitUp)}});
+                     {"up_price", priceText(q.limitUp)}});
 }
 
 Answer positions(CounterService& s, const Request& r, Caller& c) {
@@ -411,10 +395,7 @@ Answer capital(CounterService& s, const Request& r, Caller& c) {
     if (!money.empty() && money != a.moneyType) {
         return s.rows(r, {}, {"money_type", "current_balance", "enable_balance"});
     }
-    const int64_t value = marketValue(s, a);
-    const int64_t funds = fundMarketValue(s, a);
-    // Money lent by reverse repo is still the customer's.
-    const int64_t assets = a.currentBalance + value + repoMoneyOut(a);
+    const AccountAssets assets = assetsOf(s, a);
     return s.row(r, {{"money_type", a.moneyType},
                      {"current_balance", moneyText(a.currentBalance)},
                      {"enable_balance", moneyText(a.enableBalance())},
@@ -422,10 +403,11 @@ Answer capital(CounterService& s, const Request& r, Caller& c) {
                      {"fetch_balance", moneyText(a.enableBalance())},
                      {"fetch_cash", moneyText(a.enableBalance())},
                      {"fund_balance", moneyText(a.currentBalance)},
-                     {"market_value", moneyText(value)},
-                     {"opfund_market_value", moneyText(funds)},
-                     {"asset_balance", moneyText(assets)},
-                     {"total_asset", moneyText(assets + funds)},
+                     {"market_value", moneyText(assets.securities)},
+                     {"opfund_market_value", moneyText(assets.funds)},
+                     // The funds stand beside the assets, which the total adds up.
+                     {"asset_balance", moneyText(assets.total() - assets.funds)},
+                     {"total_asset", moneyText(assets.total())},
                      {"interest", "0.00"},
                      {"pre_interest", "0.00"}});
 }

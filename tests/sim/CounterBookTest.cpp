@@ -136,7 +136,7 @@ TEST(CounterBookTest, RandomOrdersAndCancelsNeverLoseMoneySharesOrAFreeze) {
                                    s.code,
                                    "1",
                                    kProps[pick(std::size(kProps))],
-                                   sim::moneyText(price),
+                                   sim::priceText(price),
                                    std::to_string(amount),
                                    ""};
                 if (service.placeOrder(account, t).order) ++placed;
@@ -158,7 +158,7 @@ TEST(CounterBookTest, RandomOrdersAndCancelsNeverLoseMoneySharesOrAFreeze) {
                                    p.code,
                                    "2",
                                    kProps[pick(std::size(kProps))],
-                                   sim::moneyText(price),
+                                   sim::priceText(price),
                                    std::to_string(amount),
                                    ""};
                 if (service.placeOrder(account, t).order) ++placed;
@@ -287,7 +287,7 @@ TEST(CounterBookTest, ASellOverTwoHoldingsDealsFromEachInTurn) {
         account.positions.push_back(p);
     }
     sim::OrderTicket t{
-        "1", "", s.code, "2", "0", sim::moneyText(q.bids[0].price), std::to_string(first + best),
+        "1", "", s.code, "2", "0", sim::priceText(q.bids[0].price), std::to_string(first + best),
         ""};
     auto placed = service.placeOrder(account, t);
     ASSERT_TRUE(placed.order) << placed.errorInfo;

@@ -240,7 +240,7 @@ TEST_F(CounterPacketsE2ETest, AStockBuyStaysOpenThenFillsIntoADealCapitalAndAPos
     const sim::Security s = share();
     const sim::Quote before = quoteOf(s);
     const int64_t limit = before.asks[0].price - s.tick;
-    const std::string price = sim::moneyText(limit);
+    const std::string price = sim::priceText(limit);
 
     auto buyable = ask<ZkEntrustPricePacket>([&](ZkEntrustPricePacket& p) {
         p.setExchangeType("1");
@@ -332,7 +332,7 @@ TEST_F(CounterPacketsE2ETest, AStockCancelReleasesTheFreezeOfTheSecondOrder) {
         return ask<ZkEntrustConfirmPacket>([&](ZkEntrustConfirmPacket& p) {
             p.setExchangeType("1");
             p.setStockCode(s.code);
-            p.setEntrustPrice(sim::moneyText(price));
+            p.setEntrustPrice(sim::priceText(price));
             p.setEntrustAmount(amount);
             p.setEntrustBs("1");
             p.setEntrustProp("0");
@@ -755,7 +755,7 @@ TEST_F(CounterPacketsE2ETest, AMarginShortSellShowsInBothLendingDebtQueries) {
     auto order = ask<ZkMarginEntrustPacket>([&](ZkMarginEntrustPacket& p) {
         p.setExchangeType("1");
         p.setStockCode(s.code);
-        p.setEntrustPrice(sim::moneyText(std::max<int64_t>(q.limitDown, q.bids[4].price)));
+        p.setEntrustPrice(sim::priceText(std::max<int64_t>(q.limitDown, q.bids[4].price)));
         p.setEntrustAmount("100");
         p.setEntrustBs("2");
         p.setEntrustProp("0");
@@ -816,7 +816,7 @@ TEST_F(CounterPacketsE2ETest,
             p.setEntrustBs("1");
             p.setFuturesDirection("1");
             p.setHedgeType("0");
-            p.setFutuEntrustPrice(sim::moneyText(limit));
+            p.setFutuEntrustPrice(sim::priceText(limit));
             p.setEntrustAmount("2");
         });
     };

@@ -64,7 +64,7 @@ TEST_F(DemoHoldingsSaleTest, TheSellableAmountOverTwoSeatsSellsInOneOrderNamingN
             return call(c.counter, functionId, stamped(columns), token);
         };
         // Resting at the day's upper limit, so that nothing trades meanwhile.
-        const std::string price = sim::moneyText(quoteOf(s).limitUp);
+        const std::string price = sim::priceText(quoteOf(s).limitUp);
         auto sellable = [&] {
             return ask(300, {{"exchange_type", "1"},
                              {"stock_account", c.stockAccount},

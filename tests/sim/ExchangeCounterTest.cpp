@@ -160,7 +160,7 @@ TEST_F(ExchangeCounterTest, ConfirmationsFillOnlyAgainstTheMatchingIntention) {
                          {"oppo_seatno", sell.seat},
                          {"confer_no", agreement}});
     };
-    const std::string price = sim::moneyText(sell.price);
+    const std::string price = sim::priceText(sell.price);
     EXPECT_EQ(confirm("999999", price, "1000").errorNo(),
               std::to_string(sim::kCounterUnknownOrder));
     EXPECT_EQ(confirm(sell.agreement, "5.70", "1000").errorNo(),
@@ -199,7 +199,7 @@ TEST_F(ExchangeCounterTest, ConfirmationsFillOnlyAgainstTheMatchingIntention) {
     Reply held = ask(403, {{"stock_code", "830809"}});
     ASSERT_GT(held.rows(), 0);
     EXPECT_EQ(held.get("last_price"),
-              sim::moneyText(sim::thirdBoardSecurity("830809")->quote.latest));
+              sim::priceText(sim::thirdBoardSecurity("830809")->quote.latest));
     // The board's securities trade through the board's orders alone, not as Shenzhen shares.
     Reply asShenzhen = ask(302, {{"exchange_type", "2"},
                                  {"stock_code", "830809"},
@@ -233,7 +233,7 @@ TEST_F(ExchangeCounterTest, AfterADayOfBusinessTheBoardRefusesPricesOffTheTickAn
         }
         return ask(332, columns);
     };
-    const std::string intentionPrice = sim::moneyText(sell.price);
+    const std::string intentionPrice = sim::priceText(sell.price);
     ASSERT_TRUE(order("830809", "1", "b", "8.70", "300").ok());
     ASSERT_TRUE(order("830809", "2", "a", "8.90", "200").ok());
     ASSERT_TRUE(order(sell.code, "1", "c", intentionPrice, "1000").ok());

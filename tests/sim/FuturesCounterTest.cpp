@@ -65,7 +65,7 @@ protected:
                           {"hedge_type", "0"},
                           {"futu_exch_type", "F3"},
                           {"contract_code", kContract},
-                          {"futu_entrust_price", sim::moneyText(price)},
+                          {"futu_entrust_price", sim::priceText(price)},
                           {"entrust_amount", std::to_string(amount)}});
     }
     sim::Security contract() { return *server->market().findCode(kContract); }
@@ -222,10 +222,10 @@ TEST_F(FuturesCounterTest, OrdersTheCounterMustRefuseHoldNothing) {
         {"unknown direction", {{"futures_direction", "3"}}, sim::kCounterBadRequest},
         {"unknown side", {{"entrust_bs", "0"}}, sim::kCounterBadRequest},
         {"off the tick",
-         {{"futu_entrust_price", sim::moneyText(q.latest + 1)}},
+         {{"futu_entrust_price", sim::priceText(q.latest + 1)}},
          sim::kCounterBadPrice},
         {"above the limit",
-         {{"futu_entrust_price", sim::moneyText(q.limitUp + c.tick)}},
+         {{"futu_entrust_price", sim::priceText(q.limitUp + c.tick)}},
          sim::kCounterBadPrice},
         {"fraction", {{"entrust_amount", "1.5"}}, sim::kCounterBadAmount},
         {"close without a position", {{"futures_direction", "2"}}, sim::kCounterNotEnoughShares},
@@ -238,7 +238,7 @@ TEST_F(FuturesCounterTest, OrdersTheCounterMustRefuseHoldNothing) {
                                                  {"hedge_type", "0"},
                                                  {"futu_exch_type", "F3"},
                                                  {"contract_code", kContract},
-                                                 {"futu_entrust_price", sim::moneyText(q.latest)},
+                                                 {"futu_entrust_price", sim::priceText(q.latest)},
                                                  {"entrust_amount", "1"}},
                                                 k.columns));
         EXPECT_EQ(r.errorNo(), std::to_string(k.error)) << r.get("error_info");

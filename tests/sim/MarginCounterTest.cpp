@@ -51,7 +51,7 @@ protected:
         return ask(704, {{"exchange_type", "1"},
                          {"stock_account", ""},
                          {"stock_code", s.code},
-                         {"entrust_price", sim::moneyText(price)},
+                         {"entrust_price", sim::priceText(price)},
                          {"entrust_amount", std::to_string(amount)},
                          {"entrust_bs", bs},
                          {"entrust_prop", "0"},
@@ -371,7 +371,7 @@ TEST_F(MarginCounterTest, TheCreditLimitBoundsWhatCanBeBorrowedAndACancelGivesIt
     const int64_t low = q.limitDown > 0 ? q.limitDown : q.bids[4].price;
     Reply quota = ask(702, {{"exchange_type", "1"},
                             {"stock_code", s.code},
-                            {"entrust_price", sim::moneyText(low)},
+                            {"entrust_price", sim::priceText(low)},
                             {"entrust_type", "6"}});
     ASSERT_TRUE(quota.ok()) << quota.get("error_info");
     const int64_t most = std::stoll(quota.get("enable_amount"));
@@ -398,7 +398,7 @@ TEST_F(MarginCounterTest, TheCreditLimitBoundsWhatCanBeBorrowedAndACancelGivesIt
     EXPECT_EQ(money(capital.get("frozen_balance")), 0);
     EXPECT_EQ(ask(702, {{"exchange_type", "1"},
                         {"stock_code", s.code},
-                        {"entrust_price", sim::moneyText(low)},
+                        {"entrust_price", sim::priceText(low)},
                         {"entrust_type", "6"}})
                   .get("enable_amount"),
               std::to_string(most));
@@ -407,7 +407,7 @@ TEST_F(MarginCounterTest, TheCreditLimitBoundsWhatCanBeBorrowedAndACancelGivesIt
     // The same for the lending limit.
     Reply shortable = ask(703, {{"exchange_type", "1"},
                                 {"stock_code", s.code},
-                                {"entrust_price", sim::moneyText(q.limitUp)}});
+                                {"entrust_price", sim::priceText(q.limitUp)}});
     const int64_t shortMost = std::stoll(shortable.get("enable_amount"));
     EXPECT_GT(shortMost, 0);
     EXPECT_EQ(credit("7", "2", s, q.limitUp, shortMost + 100).errorNo(),
@@ -430,7 +430,7 @@ TEST_F(MarginCounterTest, OrdersTheCounterMustRefuseFreezeAndBorrowNothing) {
          sim::kCounterNotYourAccount},
         {"odd lot", {{"entrust_amount", "150"}}, sim::kCounterBadAmount},
         {"off the tick",
-         {{"entrust_price", sim::moneyText(q.bids[0].price + 1)}},
+         {{"entrust_price", sim::priceText(q.bids[0].price + 1)}},
          sim::kCounterBadPrice},
         {"sell to repay without a debt", {{"entrust_bs", "2"}}, sim::kCounterNothingDue},
         {"buy to return without a debt", {{"entrust_type", "7"}}, sim::kCounterNothingDue},
@@ -445,7 +445,7 @@ TEST_F(MarginCounterTest, OrdersTheCounterMustRefuseFreezeAndBorrowNothing) {
         Columns order = countertest::merged({{"exchange_type", "1"},
                                              {"stock_account", ""},
                                              {"stock_code", s.code},
-                                             {"entrust_price", sim::moneyText(q.bids[0].price)},
+                                             {"entrust_price", sim::priceText(q.bids[0].price)},
                                              {"entrust_amount", "100"},
                                              {"entrust_bs", "1"},
                                              {"entrust_prop", "0"},
@@ -682,7 +682,7 @@ TEST_F(MarginCounterTest, RandomOrdersCancelsAndRepaymentsNeverLoseAnything) {
                 what = "plain buy";
                 r = ask(302, {{"exchange_type", "1"},
                               {"stock_code", s.code},
-                              {"entrust_price", sim::moneyText(price)},
+                              {"entrust_price", sim::priceText(price)},
                               {"entrust_amount", std::to_string(amount)},
                               {"entrust_bs", "1"},
                               {"entrust_prop", "0"}});
@@ -749,18 +749,18 @@ TEST_F(MarginCounterTest, ASpecialBoardBuyWaitsForItsAgreementWhichTheAccountsTh
     Reply plate = ask(301, {{"exchange_type", "1"},
                             {"stock_code", risk.code},
                             {"entrust_prop", "0"},
-                            {"entrust_price", sim::moneyText(quoteOf(risk).latest)}});
+                            {"entrust_price", sim::priceText(quoteOf(risk).latest)}});
     ASSERT_TRUE(plate.ok()) << plate.get("error_info");
     EXPECT_EQ(plate.get("stock_plate"), "S");
     EXPECT_EQ(ask(301, {{"exchange_type", "1"},
                         {"stock_code", delist.code},
                         {"entrust_prop", "0"},
-                        {"entrust_price", sim::moneyText(quoteOf(delist).latest)}})
+                        {"entrust_price", sim::priceText(quoteOf(delist).latest)}})
                   .get("stock_plate"),
               "Z");
     const Columns buy = {{"exchange_type", "1"},
                          {"stock_code", risk.code},
-                         {"entrust_price", sim::moneyText(quoteOf(risk).latest)},
+                         {"entrust_price", sim::priceText(quoteOf(risk).latest)},
                          {"entrust_amount", "100"},
                          {"entrust_bs", "1"},
                          {"entrust_prop", "0"}};
@@ -785,7 +785,7 @@ TEST_F(MarginCounterTest, ASellNamingASeatSellsTheHoldingThereInWholeShares) {
         return ask(302, {{"exchange_type", "1"},
                          {"stock_account", "E123456781"},
                          {"stock_code", s.code},
-                         {"entrust_price", sim::moneyText(quoteOf(s).limitUp)},
+                         {"entrust_price", sim::priceText(quoteOf(s).limitUp)},
                          {"entrust_amount", amount},
                          {"entrust_bs", "2"},
                          {"entrust_prop", "0"},
@@ -993,7 +993,7 @@ TEST_F(MarginCounterTest, EveryCreditListShowsTheDaysBusinessWithTheSummarysFigu
     ASSERT_EQ(sellable.rows(), 1);
     Reply lending = ask(703, {{"exchange_type", "1"},
                               {"stock_code", slo.code},
-                              {"entrust_price", sim::moneyText(quoteOf(slo).latest)}});
+                              {"entrust_price", sim::priceText(quoteOf(slo).latest)}});
     EXPECT_EQ(sellable.get("enable_amount"), lending.get("enable_amount"));
     // The first page of the targets holds what it asks and goes on after the last one.
     Reply page = ask(715, {{"request_num", "3"}});

@@ -45,7 +45,7 @@ protected:
         return ask(302, {{"exchange_type", "1"},
                          {"stock_account", ""},
                          {"stock_code", s.code},
-                         {"entrust_price", sim::moneyText(price)},
+                         {"entrust_price", sim::priceText(price)},
                          {"entrust_amount", std::to_string(amount)},
                          {"entrust_bs", "1"},
                          {"entrust_prop", "0"}});
@@ -229,7 +229,7 @@ TEST_F(StockCounterTest, SharesBoughtTodaySellOnTheNextTradingDayAtTheBid) {
                     {"entrust_amount", "100"},
                     {"entrust_bs", "2"},
                     {"entrust_prop", "0"}};
-    sell.push_back({"entrust_price", sim::moneyText(q.bids[0].price)});
+    sell.push_back({"entrust_price", sim::priceText(q.bids[0].price)});
     EXPECT_EQ(ask(302, sell).errorNo(), std::to_string(sim::kCounterNotEnoughShares));
 
     // Past the close into the next trading day.
@@ -241,7 +241,7 @@ TEST_F(StockCounterTest, SharesBoughtTodaySellOnTheNextTradingDayAtTheBid) {
     Reply held = ask(403, {{"stock_code", s.code}});
     EXPECT_EQ(held.get("enable_amount"), "200");
     const sim::Quote now = quoteOf(s);
-    sell.back().second = sim::moneyText(now.bids[0].price);
+    sell.back().second = sim::priceText(now.bids[0].price);
     Reply sold = ask(302, sell);
     ASSERT_TRUE(sold.ok()) << sold.get("error_info");
     Reply deals = ask(402);
@@ -385,7 +385,7 @@ TEST_F(StockCounterTest, ASpecialBoardsBuyWaitsForItsAgreementWhichTheBuyableQue
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         const sim::Security s = *server->market().findCode(c.code);
-        const std::string price = sim::moneyText(quoteOf(s).limitDown);
+        const std::string price = sim::priceText(quoteOf(s).limitDown);
         const Columns order = {{"exchange_type", "1"},    {"stock_account", account},
                                {"stock_code", c.code},    {"entrust_price", price},
                                {"entrust_amount", "100"}, {"entrust_bs", "1"},
@@ -457,9 +457,9 @@ TEST_F(StockCounterTest, OrdersTheCounterMustRefuseAreRefusedAndFreezeNothing) {
         {"odd lot", {{"entrust_amount", "150"}}, sim::kCounterBadAmount},
         {"fraction", {{"entrust_amount", "100.5"}}, sim::kCounterBadAmount},
         {"above the limit",
-         {{"entrust_price", sim::moneyText(q.limitUp + s.tick)}},
+         {{"entrust_price", sim::priceText(q.limitUp + s.tick)}},
          sim::kCounterBadPrice},
-        {"off the tick", {{"entrust_price", sim::moneyText(price + 1)}}, sim::kCounterBadPrice},
+        {"off the tick", {{"entrust_price", sim::priceText(price + 1)}}, sim::kCounterBadPrice},
         {"not a price", {{"entrust_price", "1e3"}}, sim::kCounterBadPrice},
         {"more than the money", {{"entrust_amount", "100000000"}}, sim::kCounterNotEnoughMoney},
         {"sell without shares", {{"entrust_bs", "2"}}, sim::kCounterNotEnoughShares},
@@ -468,7 +468,7 @@ TEST_F(StockCounterTest, OrdersTheCounterMustRefuseAreRefusedAndFreezeNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Columns order = {{"exchange_type", "1"},    {"stock_account", ""},
-                         {"stock_code", s.code},    {"entrust_price", sim::moneyText(price)},
+                         {"stock_code", s.code},    {"entrust_price", sim::priceText(price)},
                          {"entrust_amount", "100"}, {"entrust_bs", "1"},
                          {"entrust_prop", "0"}};
         for (const auto& cell : c.columns) {

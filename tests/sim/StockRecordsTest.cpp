@@ -39,7 +39,7 @@ protected:
         return order(offer().subscriptionCode, "1", "0", price, amount);
     }
     static const sim::NewShareOffer& offer() { return sim::newShareOffers().front(); }
-    static std::string issuePrice() { return sim::moneyText(offer().issuePrice * 1000); }
+    static std::string issuePrice() { return sim::priceText(offer().issuePrice * 1000); }
 
     // The next calendar day begins.
     void nextDay() {
@@ -63,9 +63,9 @@ TEST_F(StockRecordsTest, TheDealHistoryListsDealsAndTheOrderHistoryOrders) {
     const sim::Security s = share();
     const sim::Quote q = quoteOf(s);
     // One buy at the ask fills at once; one far below it stays open and is cancelled.
-    Reply filled = order(s.code, "1", "0", sim::moneyText(q.asks[0].price), "100");
+    Reply filled = order(s.code, "1", "0", sim::priceText(q.asks[0].price), "100");
     ASSERT_TRUE(filled.ok()) << filled.get("error_info");
-    Reply open = order(s.code, "1", "0", sim::moneyText(q.limitDown), "100");
+    Reply open = order(s.code, "1", "0", sim::priceText(q.limitDown), "100");
     ASSERT_TRUE(open.ok()) << open.get("error_info");
     ASSERT_TRUE(ask(304, {{"entrust_no", open.get("entrust_no")}}).ok());
 
@@ -201,7 +201,7 @@ TEST_F(StockRecordsTest, AReverseRepoStandsAsAContractUntilItsMoneyComesBack) {
     ASSERT_TRUE(placed.ok()) << placed.get("error_info");
     // An ordinary buy is no contract.
     const sim::Security s = share();
-    ASSERT_TRUE(order(s.code, "1", "0", sim::moneyText(quoteOf(s).limitDown), "100").ok());
+    ASSERT_TRUE(order(s.code, "1", "0", sim::priceText(quoteOf(s).limitDown), "100").ok());
 
     Reply contracts = ask(408);
     ASSERT_EQ(contracts.rows(), 1);
@@ -240,9 +240,9 @@ TEST_F(StockRecordsTest, TheFundJournalListsEveryMovementOfTheMoneyWithTheBalanc
     // subscription; then the next day the repo comes back and the draw is paid.
     const sim::Security s = share();
     const sim::Quote q = quoteOf(s);
-    Reply bought = order(s.code, "1", "0", sim::moneyText(q.asks[0].price), "100");
+    Reply bought = order(s.code, "1", "0", sim::priceText(q.asks[0].price), "100");
     ASSERT_TRUE(bought.ok()) << bought.get("error_info");
-    ASSERT_TRUE(order(s.code, "1", "0", sim::moneyText(q.limitDown), "100").ok());
+    ASSERT_TRUE(order(s.code, "1", "0", sim::priceText(q.limitDown), "100").ok());
     ASSERT_TRUE(order("204001", "2", "4", "2.5", "1000").ok());
     ASSERT_TRUE(subscribe(issuePrice(), std::to_string(offer().limit)).ok());
     const uint32_t firstDay = server->market().date();

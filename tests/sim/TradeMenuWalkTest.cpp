@@ -193,7 +193,7 @@ protected:
         return {{"exchange_type", exchange},
                 {"stock_account", ""},
                 {"stock_code", s.code},
-                {"entrust_price", sim::moneyText(price)},
+                {"entrust_price", sim::priceText(price)},
                 {"entrust_amount", std::to_string(amount)},
                 {"entrust_bs", bs},
                 {"entrust_prop", prop}};
@@ -405,7 +405,7 @@ TEST_F(SimTradeMenuWalkTest, AfterADayOfBusinessEveryFuturesMenuListShowsWhatWas
                     {"hedge_type", "0"},
                     {"futu_exch_type", "F3"},
                     {"contract_code", rebar.code},
-                    {"futu_entrust_price", sim::moneyText(price)},
+                    {"futu_entrust_price", sim::priceText(price)},
                     {"entrust_amount", "2"}});
     };
     Reply dealt = futuresOrder(sweepBuy(rebar));

@@ -62,7 +62,7 @@ inline RestingBuy placeRestingBuy(sim::CounterService& counters, const std::stri
     t.stockAccount = account->shareholder("1")->stockAccount;
     t.code = sec->code;
     t.bs = "1";
-    t.price = sim::moneyText(sec->quote.limitDown);
+    t.price = sim::priceText(sec->quote.limitDown);
     t.amount = "100";
     auto placed = counters.placeOrder(*account, t);
     EXPECT_TRUE(placed.order) << placed.errorInfo;

@@ -44,7 +44,7 @@ TEST_F(TradeTablesGalleryTest, APositionsTableAndAStockCancelTableShowTheirRows)
             t.stockAccount = account->shareholder(t.exchangeType)->stockAccount;
             t.code = sec.code;
             t.bs = "1";
-            t.price = sim::moneyText(sec.quote.limitDown);
+            t.price = sim::priceText(sec.quote.limitDown);
             t.amount = "100";
             ASSERT_TRUE(counters.placeOrder(*account, t).order);
         }

@@ -135,7 +135,7 @@ protected:
                 {ZkTableRowColumns{}, ZkTableRowColumns{{"yxzqdm", sell.code},
                                                         {"yxxwdm", sell.seat},
                                                         {"yxzdydh", sell.agreement},
-                                                        {"yxsbjg", sim::moneyText(sell.price)}}});
+                                                        {"yxsbjg", sim::priceText(sell.price)}}});
             ASSERT_TRUE(pumpUntil([&] {
                 return qd->stockInfo().code() == sell.code && !qd->availableLabel()->text().empty();
             }));
@@ -509,7 +509,7 @@ TEST_F(ThirdTradePageTest, AConfirmationFromARowFillsAndAWrongAgreementIsRefused
             {ZkTableRowColumns{}, ZkTableRowColumns{{"yxzqdm", sell.code},
                                                     {"yxxwdm", sell.seat},
                                                     {"yxzdydh", sell.agreement},
-                                                    {"yxsbjg", sim::moneyText(sell.price)}}});
+                                                    {"yxsbjg", sim::priceText(sell.price)}}});
         ASSERT_TRUE(pumpUntil([&] {
             return p->stockInfo().code() == sell.code && !p->availableLabel()->text().empty();
         }));

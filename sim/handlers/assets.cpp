@@ -1,0 +1,42 @@
+// An account's assets: one sum over every kind of holding, which every capital answer of the
+// stock and the margin counter gives, so that the assets agree with each holdings list.
+#include "sim/fixture/Market.h"
+#include "sim/handlers/cash.h"
+#include "sim/handlers/counter.h"
+#include "sim/handlers/exchange.h"
+#include "sim/handlers/funds.h"
+
+namespace sim {
+
+int64_t latestPriceOf(CounterService& s, const Position& p) {
+    auto sec = s.market().find(p.codeType, p.code);
+    if (sec) return sec->quote.latest;
+    // A share won in a new-share draw stands at what it was paid for until it lists.
+    return p.current > 0 ? p.cost / p.current : 0;
+}
+
+int64_t holdingWorth(CounterService& s, const Position& p) {
+    // A price of three decimals makes a worth of fen.
+    return roundFen(latestPriceOf(s, p) * p.current);
+}
+
+int64_t securitiesWorth(CounterService& s, const FundAccount& a) {
+    int64_t sum = 0;
+    for (const Position& p : a.positions) {
+        // Money lent by reverse repo counts as such, not as a holding.
+        if (!isRepoCode(p.exchangeType, p.code)) sum += holdingWorth(s, p);
+    }
+    return sum;
+}
+
+AccountAssets assetsOf(CounterService& s, FundAccount& a) {
+    AccountAssets out;
+    out.cash = a.currentBalance;
+    out.securities = securitiesWorth(s, a);
+    out.repo = repoMoneyOut(a);
+    out.funds = fundMarketValue(s, a);
+    if (auto held = cashHolding(a)) out.cashProduct = roundFen(held->shares);
+    return out;
+}
+
+}  // namespace sim
