@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "sim/fixture/FundCatalogue.h"
 #include "sim/fixture/FundGroups.h"
 #include "sim/fixture/Market.h"
 #include "sim/fixture/ThirdBoard.h"
@@ -135,7 +136,7 @@ Answer listedFund(CounterService& s, const Request& r, Caller& c, const Security
     const std::string account = field(r, "stock_account");
     const ShareholderAccount* holder = holderOf(a, exchange, account);
     if (!holder) return refuseHolder(s, r, account);
-    const int64_t nav = sec.quote.latest > 0 ? sec.quote.latest : sec.quote.preClose;
+    const int64_t nav = fundNav(sec);
     if (nav <= 0) return s.refuse(r, kCounterBadPrice, "基金净值不可用");
     const std::string bs = field(r, "entrust_bs");
     if (bs == "1") {

@@ -72,7 +72,7 @@ std::vector<Holding> fundHoldings(CounterService& s, const FundAccount& a) {
     }
     for (const FundGroup& g : fundGroups()) {
         auto parent = s.market().findCode(g.parentCode);
-        const int64_t nav = parent ? parent->quote.latest : 0;
+        const int64_t nav = parent ? fundNav(*parent) : 0;
         // The classes are the parent fund's: its company and charge; they pay no dividend of
         // their own, so the parent's mode stands for them.
         auto fund = findFund(s.market(), g.parentCode);

@@ -42,7 +42,7 @@ Answer fundQuoteInfo(CounterService& s, const Request& r, Caller& c) {
                             {"fund_company", fc.code},
                             // This function words the fund company's name in exchange_name.
                             {"exchange_name", fc.name},
-                            {"nav", priceText(sec->quote.latest)},
+                            {"nav", priceText(product->nav)},
                             {"status", fundStatusCode(fund.status)},
                             {"status_name", fund.status},
                             {"person_invest", moneyText(product->minimum)},

@@ -18,6 +18,8 @@ using nlohmann::json;
 
 constexpr const char* kOrdersKey = "fund_orders";
 constexpr const char* kContractsKey = "fund_contract_history";
+// The moments contracts with no record of their signing were first asked about, by fund code.
+constexpr const char* kContractsSeenKey = "fund_contracts_seen";
 
 std::string sharesText(int64_t hundredths) {
     char text[48];
@@ -256,6 +258,22 @@ void recordFundContract(CounterService& s, FundAccount& a, const std::string& co
                                      : fund           ? fund->company
                                                       : ""},
                     {"action", signedNow ? "sign" : "end"}});
+}
+
+ContractMoment fundContractMoment(CounterService& s, FundAccount& a, const std::string& code,
+                                  bool* changed) {
+    const json& records = storedListOf(a, kContractsKey);
+    for (auto it = records.rbegin(); it != records.rend(); ++it) {
+        if (storedText(*it, "fund_code") != code) continue;
+        return {storedDate(*it), static_cast<int32_t>(storedNumber(*it, "time"))};
+    }
+    json& seen = a.extra[kContractsSeenKey];
+    if (!seen.is_object()) seen = json::object();
+    if (!seen.contains(code) || !seen[code].is_object()) {
+        seen[code] = {{"date", s.today()}, {"time", s.nowTime()}};
+        *changed = true;
+    }
+    return {storedDate(seen[code]), static_cast<int32_t>(storedNumber(seen[code], "time"))};
 }
 
 void registerFundOrders(HandlerRegistry& registry, std::shared_ptr<CounterService> service) {

@@ -73,6 +73,16 @@ int64_t bookFundOrder(CounterService& s, FundAccount& a, const FundOrderTicket& 
 // Keeps a fund's electronic contract signed (or ended) today for the contract history.
 void recordFundContract(CounterService& s, FundAccount& a, const std::string& code,
                         const std::string& company, bool signedNow);
+// The moment (date yyyymmdd, time hhmmss) a fund's electronic contract was last signed or ended:
+// the latest such record of the account. A contract the account holds with no record of its
+// signing (one it came with) takes the moment it is first asked about, kept in the state so that
+// every later answer gives the same; *changed then says the state needs writing.
+struct ContractMoment {
+    uint32_t date = 0;
+    int32_t time = 0;
+};
+ContractMoment fundContractMoment(CounterService& s, FundAccount& a, const std::string& code,
+                                  bool* changed);
 
 // The book's lists and the cancel: 7410 today's fund orders (action_in "1": those still open),
 // 7450 the orders and 7452 the deals of the date range, 7453 the contracts signed and ended in

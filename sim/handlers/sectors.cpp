@@ -8,6 +8,7 @@
 
 #include "net/ZkBusinessTable.h"
 #include "platform/base/Text.h"
+#include "sim/fixture/FundCatalogue.h"
 #include "sim/fixture/Market.h"
 #include "sim/fixture/Sectors.h"
 #include "sim/handlers/quote.h"
@@ -168,9 +169,9 @@ Answer companyFunds(const Request& r, QuoteService& service) {
     for (const OpenFund& fund : company->funds) {
         auto s = market.findCode(fund.code);
         if (!s) continue;
-        // The net value is the fund's latest price, so that it agrees with its quote.
+        // The net value of the day, as the counter's fund answers carry it.
         char nav[32];
-        std::snprintf(nav, sizeof nav, "%.3f", s->quote.latest / 1000.0);
+        std::snprintf(nav, sizeof nav, "%.3f", static_cast<double>(fundNav(*s)) / 1000.0);
         appendResultRow(*table);
         table->setStringValue_String("fund_name", s->name);
         table->setStringValue_String("nav", nav);

@@ -786,11 +786,13 @@ Answer userInfo(CounterService& s, const Request& r, Caller& c) {
 }
 
 // Electronic contracts of funds: the contracts signed, by fund code, in the customer's
-// agreements, then every cash fund's, signed ("0") or not ("1").
-Answer contracts(CounterService& s, const Request& r, Caller& c) {
+// agreements, then every cash fund's, signed ("0") or not ("1"); each dated (init_date,
+// curr_time) at the moment it was signed or ended, whenever it is asked for.
+Answer contracts(CounterService& s, const Request& r, Caller& c, bool& changed) {
     std::vector<CounterRow> rows;
     auto add = [&](const std::string& code, const std::string& company,
                    const std::string& companyName, const char* type, const std::string& status) {
+        const ContractMoment signedAt = fundContractMoment(s, *c.account, code, &changed);
         rows.push_back({{"branch_no", c.customer->branchNo},
                         {"fund_account", c.account->fundAccount},
                         {"fund_code", code},
@@ -801,9 +803,9 @@ Answer contracts(CounterService& s, const Request& r, Caller& c) {
                         {"client_type", "0"},
                         {"company_name", companyName},
                         {"curr_date", dateText(s.today())},
-                        {"curr_time", timeText(s.nowTime())},
+                        {"curr_time", timeText(signedAt.time)},
                         {"econtract_no", "EC" + code},
-                        {"init_date", dateText(s.today())},
+                        {"init_date", dateText(signedAt.date)},
                         {"id_kind", c.customer->idKind},
                         {"id_no", c.customer->idNo},
                         {"last_name", c.customer->name},
@@ -975,7 +977,7 @@ std::vector<Function> functions() {
          [](S& s, R r, C c, bool& ch) { return signBoard(s, r, c, ch, "risk", 'y'); },
          "风险警示板协议"},
         {7439, counterColumns({"fund_code", "fund_company", "position_str", "request_num"}),
-         counterQuery(contracts), "电子合同"},
+         contracts, "电子合同"},
         {7437,
          counterColumns(
              {"fund_code", "fund_company", "charge_type", "sign_risk_notice", "address", "postcode",

@@ -7,8 +7,10 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "quote/ZkStockRealtimeData.h"
 #include "sim/fixture/Customers.h"
 #include "sim/fixture/Market.h"
 #include "sim/handlers/counter.h"
@@ -312,6 +314,224 @@ TEST(CounterBookTest, ASellOverTwoHoldingsDealsFromEachInTurn) {
     EXPECT_EQ(holding("210001").frozen, 0);
     EXPECT_EQ(holding("210091").frozen, 0);
     EXPECT_EQ(account.sellable(holder->stockAccount, s.code, market->date()), first);
+}
+
+// A counter over a market of its own, with the stock account of the first demo customer.
+struct BookCounter {
+    explicit BookCounter(uint64_t seed)
+        : market(std::make_shared<sim::Market>(seed)), service(seed, "135790") {
+        std::string why;
+        EXPECT_TRUE(service.open("", &why)) << why;
+        service.setMarket([m = market]() -> sim::Market& { return *m; });
+        account = service.state().customers[0].accountOn(sim::kStockCounter);
+        // Enough money for every order here at any price.
+        account->currentBalance = 100000000 * 1000LL;
+    }
+    sim::Security security(const std::string& code) const { return *market->findCode(code); }
+    sim::OrderTicket ticket(const sim::Security& s, const char* bs, const std::string& price,
+                            int64_t amount) const {
+        return {CounterService::exchangeTypeOf(s.codeType),
+                "",
+                s.code,
+                bs,
+                "0",
+                price,
+                std::to_string(amount),
+                ""};
+    }
+    // Shares of the security held since an earlier day, sellable today.
+    void hold(const sim::Security& s, int64_t shares) {
+        const std::string exchange = CounterService::exchangeTypeOf(s.codeType);
+        sim::Position& p = account->positionOrOpen(
+            exchange, account->shareholder(exchange)->stockAccount,
+            account->shareholder(exchange)->seatNo, s.code, s.name, s.codeType);
+        p.current += shares;
+        p.cost += shares * s.quote.latest;
+    }
+    // The (price, amount) of each deal of an order, in the order dealt.
+    std::vector<std::pair<int64_t, int64_t>> dealsOf(int64_t entrustNo) const {
+        std::vector<std::pair<int64_t, int64_t>> out;
+        for (const auto& d : account->deals)
+            if (d.entrustNo == entrustNo) out.emplace_back(d.price, d.amount);
+        return out;
+    }
+
+    std::shared_ptr<sim::Market> market;
+    CounterService service;
+    FundAccount* account = nullptr;
+};
+
+// The day's limits are the previous close moved by the board's percentage, rounded half up to
+// the security's tick, and an order is taken on them and refused a tick beyond them or off the
+// tick, with the counter's texts: for a share of each board, a fund, a convertible bond and a B
+// share, whose ticks and percentages differ.
+TEST(CounterBookTest, AnOrderPriceIsTakenOnTheLimitsAndRefusedBeyondThemOrOffTheTick) {
+    struct Security {
+        const char* code;
+        int32_t preClose;  // thousandths
+        int32_t tick;
+        int32_t limitDown;
+        int32_t limitUp;
+        const char* range;  // as the refusal words the limits
+    } securities[] = {
+        {"600519", 46290, 10, 41660, 50920, "(41.66-50.92)"},  // 10 %: 41.661 and 50.919
+        {"600519", 10050, 10, 9050, 11060, "(9.05-11.06)"},    // 9.045 and 11.055, both up
+        {"300750", 8880, 10, 7100, 10660, "(7.10-10.66)"},     // the growth board's 20 %
+        {"510050", 2067, 1, 1860, 2274, "(1.86-2.274)"},       // a fund, in thousandths
+        {"127011", 123455, 1, 98764, 148146, "(98.764-148.146)"},
+        {"900901", 555, 1, 500, 611, "(0.50-0.611)"},  // 0.4995 and 0.6105, both up
+    };
+    const std::string beyond = "委托价格超出涨跌停限制";
+    for (const Security& sc : securities) {
+        SCOPED_TRACE(std::string(sc.code) + " after " + std::to_string(sc.preClose));
+        BookCounter c(3);
+        std::lock_guard lock(c.service.mutex());
+        const sim::Security probe = c.security(sc.code);
+        ASSERT_TRUE(c.market->restartDayForTesting(probe.codeType, probe.code, sc.preClose));
+        const sim::Security s = c.security(sc.code);
+        ASSERT_EQ(s.tick, sc.tick);
+        EXPECT_EQ(s.quote.limitDown, sc.limitDown);
+        EXPECT_EQ(s.quote.limitUp, sc.limitUp);
+        const std::string offTick = "委托价格不是最小价位" + sim::moneyText(sc.tick) + "元的整数倍";
+        struct Order {
+            const char* what;
+            const char* bs;
+            std::string price;
+            const std::string* refusal;  // none: taken
+        };
+        const std::string none;
+        const Order orders[] = {
+            {"on the upper limit", "1", sim::moneyText(sc.limitUp), nullptr},
+            {"on the lower limit", "1", sim::moneyText(sc.limitDown), nullptr},
+            {"a tick above", "1", sim::moneyText(sc.limitUp + sc.tick), &beyond},
+            {"a tick below", "1", sim::moneyText(sc.limitDown - sc.tick), &beyond},
+            {"a sell a tick above", "2", sim::moneyText(sc.limitUp + sc.tick), &beyond},
+            {"a sell a tick below", "2", sim::moneyText(sc.limitDown - sc.tick), &beyond},
+            // Half a tick, or a fourth decimal where the tick is a thousandth.
+            {"off the tick", "1",
+             sc.tick > 1 ? sim::moneyText(sc.limitDown + sc.tick / 2)
+                         : std::to_string(sc.limitDown / 1000) + "." +
+                               std::to_string(1000 + sc.limitDown % 1000).substr(1) + "5",
+             &offTick},
+        };
+        for (const Order& o : orders) {
+            SCOPED_TRACE(std::string(o.what) + " " + o.price);
+            const int64_t frozen = c.account->frozenBalance;
+            const size_t count = c.account->orders.size();
+            auto placed = c.service.placeOrder(*c.account, c.ticket(s, o.bs, o.price, s.hand));
+            if (!o.refusal) {
+                ASSERT_TRUE(placed.order) << placed.errorInfo;
+                EXPECT_EQ(sim::moneyText(placed.order->price), o.price);
+                continue;
+            }
+            EXPECT_FALSE(placed.order);
+            EXPECT_EQ(placed.errorNo, sim::kCounterBadPrice);
+            if (o.refusal == &beyond) {
+                EXPECT_EQ(placed.errorInfo, beyond + sc.range);
+            } else if (sc.tick > 1) {
+                EXPECT_EQ(placed.errorInfo, offTick);
+            } else {
+                EXPECT_EQ(placed.errorInfo, "委托价格不正确");
+            }
+            EXPECT_EQ(c.account->frozenBalance, frozen) << "a refusal holds nothing";
+            EXPECT_EQ(c.account->orders.size(), count);
+        }
+    }
+}
+
+// A marketable order trades as an exchange matches it: at the prices of the levels it takes,
+// the best first, as much as each level holds, and what is left rests at its limit holding the
+// money for it; one that does not reach the best price rests whole.
+TEST(CounterBookTest, AMarketableOrderTakesTheLevelsAtTheirPricesBestFirst) {
+    // A level of the book: its index, on the asks or the bids.
+    struct Take {
+        size_t level;
+        int64_t part;  // shares of it taken; 0: all it holds
+    };
+    struct Case {
+        const char* what;
+        const char* bs;
+        size_t limitLevel;   // the limit is this level's price...
+        int32_t limitTicks;  // ...moved this many ticks (up for a buy, down for a sell)
+        std::vector<Take> takes;
+        int64_t restHands;  // hands left resting after the takes
+    } cases[] = {
+        {"a buy above the best ask", "1", 0, 1, {{0, 100}}, 0},
+        {"a buy at the best ask", "1", 0, 0, {{0, 0}}, 0},
+        {"a buy below the best ask", "1", 0, -1, {}, 1},
+        {"a buy through three levels", "1", 2, 0, {{0, 0}, {1, 0}, {2, 0}}, 0},
+        {"a buy part of the third level", "1", 2, 0, {{0, 0}, {1, 0}, {2, 100}}, 0},
+        {"a buy beyond what its limit reaches", "1", 1, 0, {{0, 0}, {1, 0}}, 5},
+        {"a sell below the best bid", "2", 0, 1, {{0, 100}}, 0},
+        {"a sell at the best bid", "2", 0, 0, {{0, 0}}, 0},
+        {"a sell above the best bid", "2", 0, -1, {}, 1},
+        {"a sell through two levels and more", "2", 1, 0, {{0, 0}, {1, 0}}, 3},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.what);
+        BookCounter c(9);
+        std::lock_guard lock(c.service.mutex());
+        // A close in the middle of the limits: five levels a side.
+        const sim::Security probe = c.security("600016");
+        ASSERT_TRUE(c.market->restartDayForTesting(probe.codeType, probe.code, 8230));
+        const sim::Security s = c.security("600016");
+        const bool buy = std::string(tc.bs) == "1";
+        const auto& levels = buy ? s.quote.asks : s.quote.bids;
+        for (const auto& level : levels) ASSERT_GT(level.volume, 0);
+        const int64_t step = buy ? s.tick : -s.tick;
+        const int64_t limit = levels[tc.limitLevel].price + tc.limitTicks * step;
+        std::vector<std::pair<int64_t, int64_t>> expected;
+        int64_t amount = tc.restHands * s.hand;
+        for (const Take& t : tc.takes) {
+            const sim::BookLevel& level = levels[t.level];
+            const int64_t n = t.part ? t.part : level.volume;
+            expected.emplace_back(level.price, n);
+            amount += n;
+        }
+        if (!buy) c.hold(s, amount);
+        auto placed =
+            c.service.placeOrder(*c.account, c.ticket(s, tc.bs, sim::moneyText(limit), amount));
+        ASSERT_TRUE(placed.order) << placed.errorInfo;
+        const sim::Order o = *placed.order;
+        EXPECT_EQ(c.dealsOf(o.entrustNo), expected);
+        EXPECT_EQ(o.remaining(), tc.restHands * s.hand);
+        EXPECT_EQ(o.price, limit) << "what is left rests at its limit";
+        if (buy) {
+            EXPECT_EQ(o.frozenBalance, limit * o.remaining());
+            EXPECT_EQ(c.account->frozenBalance, o.frozenBalance);
+        }
+        // The market has not moved: the rest waits, and trades no more against the same book.
+        c.service.match();
+        EXPECT_EQ(c.dealsOf(o.entrustNo), expected);
+    }
+}
+
+// The book a quote shows at a moment is the one an order of that moment trades against: a buy
+// above the shown 卖一 for what it shows fills there, whole.
+TEST(CounterBookTest, AnOrderTradesAgainstTheBookTheQuoteShowsAtThatMoment) {
+    for (uint64_t seed : {1u, 4u, 8u}) {
+        SCOPED_TRACE(seed);
+        BookCounter c(seed);
+        std::lock_guard lock(c.service.mutex());
+        for (const char* code : {"600016", "000001", "510050"}) {
+            SCOPED_TRACE(code);
+            c.market->advance(3);
+            const sim::Security s = c.security(code);
+            auto record = c.market->realtime(s.codeType, s.code);
+            ASSERT_TRUE(record && record->getData());
+            auto* shown = dynamic_cast<const ZkStockRealtimeData*>(record->getData().get());
+            ASSERT_TRUE(shown);
+            const int64_t ask = shown->getSellPrice1();
+            const int64_t volume = shown->getSellCount1();
+            ASSERT_GT(volume, 0);
+            const int64_t limit = std::min<int64_t>(ask + s.tick, s.quote.limitUp);
+            auto placed =
+                c.service.placeOrder(*c.account, c.ticket(s, "1", sim::moneyText(limit), volume));
+            ASSERT_TRUE(placed.order) << placed.errorInfo;
+            EXPECT_EQ(c.dealsOf(placed.order->entrustNo),
+                      (std::vector<std::pair<int64_t, int64_t>>{{ask, volume}}));
+        }
+    }
 }
 
 }  // namespace

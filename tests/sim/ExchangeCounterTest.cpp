@@ -9,6 +9,7 @@
 
 #include "CounterClient.h"
 #include "sim/fixture/Customers.h"
+#include "sim/fixture/FundCatalogue.h"
 #include "sim/fixture/ThirdBoard.h"
 
 namespace {
@@ -97,7 +98,8 @@ TEST_F(ExchangeCounterTest, AListedFundIsBoughtWithMoneyAndRedeemedInSharesUnder
                              {"entrust_price", "1"},
                              {"entrust_amount", "10000"}});
     ASSERT_TRUE(bought.ok()) << bought.get("error_info");
-    const int64_t shares = 10000 * 1000 / fund->quote.latest;
+    // At the day's net value, whatever the fund's price does meanwhile.
+    const int64_t shares = 10000 * 1000 / sim::fundNav(*fund);
     EXPECT_EQ(heldOf("161005"), std::to_string(shares));
     Reply redeemed = ask(302, {{"exchange_type", "2"},
                                {"stock_code", "161005"},

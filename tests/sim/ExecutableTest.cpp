@@ -303,16 +303,20 @@ TEST(ZkSimExecutableTest, PushesSubscribedCodesOnItsOwn) {
     EXPECT_EQ(pushed.flowDates[0], 20270104);
 }
 
-// Without --date the market's day is the machine's, in Beijing time; --push-interval 0 pushes
-// nothing.
+// Without --date the market's day is the machine's, in Beijing time (on a weekend the Friday
+// before); --push-interval 0 pushes nothing.
 TEST(ZkSimExecutableTest, TradesTodayAndPushesNothingWhenAskedTo) {
-    const auto before = static_cast<int32_t>(sim::Market::dateInBeijing(pf::SystemClock().now()));
+    auto tradingDay = [] {
+        return static_cast<int32_t>(
+            sim::Market::tradingDayOnOrBefore(sim::Market::dateInBeijing(pf::SystemClock().now())));
+    };
+    const auto before = tradingDay();
     Running quick({"--push-interval", "0.2"});
     ASSERT_GT(quick.pid, 0);
     const uint16_t port = tcpPortOf(quick);
     ASSERT_GT(port, 0);
     const Pushed pushed = pushesOf600000(port, 1, 60);
-    const auto after = static_cast<int32_t>(sim::Market::dateInBeijing(pf::SystemClock().now()));
+    const auto after = tradingDay();
     ASSERT_FALSE(pushed.flowDates.empty());
     EXPECT_TRUE(pushed.flowDates[0] == before || pushed.flowDates[0] == after)
         << pushed.flowDates[0] << " is not " << before;

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "CounterClient.h"
 #include "sim/fixture/FundCatalogue.h"
@@ -359,6 +361,129 @@ TEST_F(FundTradingTest, TheFundBookOutlivesARestart) {
     const Reply orders = ask(7410);
     EXPECT_GT(rowOf(orders, bought), 0);
     ASSERT_TRUE(cancel(bought, "510050").ok());
+}
+
+// A fund's net value is one figure on one day in every answer that carries it (the access
+// service's purchase list and company lists, the counter's fund details, the holdings, the
+// purchase's deal), however the fund's price moves during the day: the last trading
+// day's close; the next day it is that day's close.
+TEST_F(FundTradingTest, AFundsNetValueIsOneFigureForTheDayInEveryAnswer) {
+    setRecord(6, "20991231");
+    struct Fund {
+        const char* code;
+        const char* company;
+        bool held;
+    } funds[] = {{"159915", "80000203", false}, {"510050", "", true}};
+    // Each answer's figure for the fund, as text with three decimals.
+    auto figures = [&](const Fund& f) {
+        std::vector<std::pair<std::string, std::string>> out;
+        auto nav = [](const std::string& text) {
+            return text.empty() ? std::string("none") : sim::moneyText(countertest::money(text));
+        };
+        const Reply list = call(104, 652, {{"fund_status", "0"}, {"l_request_num", "500"}}, "");
+        for (int32_t row = 1; row <= list.rows(); ++row)
+            if (list.get("fund_code", row) == f.code)
+                out.push_back({"purchase list", nav(list.get("nav", row))});
+        const Reply info = ask(7413, {{"fund_code", f.code}});
+        out.push_back({"fund details", nav(info.get("nav"))});
+        if (*f.company) {
+            const Reply company = call(104, 651, {{"fund_company", f.company}}, "");
+            for (int32_t row = 1; row <= company.rows(); ++row)
+                if (company.get("fund_code", row) == f.code)
+                    out.push_back({"company list", nav(company.get("nav", row))});
+        }
+        if (f.held) {
+            const Reply held = ask(7411, {{"fund_code", f.code}});
+            out.push_back({"holdings", nav(held.get("nav"))});
+        }
+        return out;
+    };
+    for (const Fund& f : funds) {
+        SCOPED_TRACE(f.code);
+        const sim::Security sec = *server->market().findCode(f.code);
+        const std::string day = sim::moneyText(sec.quote.preClose);
+        const auto first = figures(f);
+        ASSERT_GE(first.size(), 2u);
+        for (const auto& [answer, figure] : first) EXPECT_EQ(figure, day) << answer;
+        // The price moves; the day's figure does not.
+        int32_t moved = 0;
+        for (int step = 0; step < 40 && moved < 3; ++step) {
+            server->market().step();
+            const int32_t latest = server->market().findCode(f.code)->quote.latest;
+            if (sim::moneyText(latest) == day) continue;
+            ++moved;
+            EXPECT_EQ(figures(f), first) << "at " << latest;
+        }
+        EXPECT_EQ(moved, 3) << "the price never moved off the close";
+        // A purchase books the day's figure, and its shares at it.
+        if (!f.held) {
+            const int64_t before = shares(f.code);
+            const Reply bought = order(7402, f.code, "10000");
+            ASSERT_TRUE(bought.ok()) << bought.get("error_info");
+            const Reply deals = ask(7452, todaysRange());
+            const int32_t row = rowOf(deals, bought);
+            ASSERT_GT(row, 0);
+            EXPECT_EQ(sim::moneyText(countertest::money(deals.get("nav", row))), day);
+            const int64_t got = shares(f.code) - before;
+            EXPECT_GT(got, 0);
+            EXPECT_LE(got * sec.quote.preClose, 10000 * 1000LL * 100);
+        }
+    }
+    // The next trading day carries the close of the day before.
+    const uint32_t date = server->market().date();
+    for (int n = 0; server->market().date() == date; ++n) {
+        ASSERT_LT(n, 5000) << "the day never turns";
+        server->market().step();
+    }
+    for (const Fund& f : funds) {
+        SCOPED_TRACE(f.code);
+        const sim::Security sec = *server->market().findCode(f.code);
+        for (const auto& [answer, figure] : figures(f))
+            EXPECT_EQ(figure, sim::moneyText(sec.quote.preClose)) << answer;
+    }
+}
+
+// An electronic contract is dated (发生日期 init_date, 发生时间 curr_time) at the moment it was
+// signed, whenever it is asked for and after a restart: one the customer signs at the moment of
+// the signing, one held since the account opened at the moment the counter first showed it.
+TEST_F(FundTradingTest, AnElectronicContractIsDatedWhenItWasSignedNotWhenAsked) {
+    auto moment = [&] {
+        std::lock_guard lock(server->counters().mutex());
+        return std::pair(sim::dateText(server->counters().today()),
+                         sim::timeText(server->counters().nowTime()));
+    };
+    server->market().advance(20);
+    ASSERT_TRUE(ask(7439).ok());
+    const auto firstShown = moment();
+    server->market().advance(7);
+    ASSERT_TRUE(ask(7437, {{"fund_code", "160706"}, {"sign_risk_notice", "1"}}).ok());
+    const auto signedAt = moment();
+    ASSERT_NE(signedAt, firstShown);
+    const struct {
+        const char* code;
+        std::pair<std::string, std::string> moment;
+    } cases[] = {{"160706", signedAt}, {"000901", firstShown}};
+    auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const Reply list = ask(7439);
+        ASSERT_TRUE(list.ok()) << list.get("error_info");
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.code);
+            int32_t row = 0;
+            for (int32_t i = 1; i <= list.rows(); ++i)
+                if (list.get("fund_code", i) == c.code) row = i;
+            ASSERT_GT(row, 0);
+            EXPECT_EQ(list.get("init_date", row), c.moment.first);
+            EXPECT_EQ(list.get("curr_time", row), c.moment.second);
+        }
+    };
+    check("at once");
+    server->market().advance(9);
+    check("later");
+    // The restarted market stands at an earlier moment of the day than either.
+    restart();
+    ASSERT_TRUE(loginTo(103, "310001001", countertest::kPassword).ok());
+    check("after a restart");
 }
 
 }  // namespace

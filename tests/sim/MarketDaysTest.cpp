@@ -13,24 +13,33 @@
 
 namespace {
 
-// 2026-12-17 10:00 in Beijing, a Thursday: what the machine's clock says for a market without a
-// date of its own.
+// 2026-12-17 10:00 in Beijing, a Thursday, and the Saturday and Sunday after it: what the
+// machine's clock says for a market without a date of its own.
 constexpr double kThursdayTenInBeijing = 1797436800.0 + 10 * 3600;
+constexpr double kSaturdayTenInBeijing = kThursdayTenInBeijing + 2 * 86400;
+constexpr double kSundayTenInBeijing = kThursdayTenInBeijing + 3 * 86400;
 
+// A market trades on weekdays only: on a Saturday or a Sunday, the machine's or one given, it
+// plays the Friday before, and after that close the Monday.
 TEST(SimMarketDaysTest, AfterTheCloseTheNextTradingDayBeginsFromTheClose) {
     struct Case {
+        double now;         // the machine's clock
         uint32_t date;      // as --date gives it; 0 for the machine's day
         uint32_t firstDay;  // the market's day at the start
         uint32_t nextDay;   // the day after the close
     };
     const Case cases[] = {
-        {0, 20261217, 20261218},         // the machine's Thursday, then Friday
-        {20261218, 20261218, 20261221},  // a Friday, then Monday
-        {20270106, 20270106, 20270107},
+        {kThursdayTenInBeijing, 0, 20261217, 20261218},  // the machine's Thursday, then Friday
+        {kSaturdayTenInBeijing, 0, 20261218, 20261221},  // the machine's Saturday: its Friday
+        {kSundayTenInBeijing, 0, 20261218, 20261221},
+        {kThursdayTenInBeijing, 20261218, 20261218, 20261221},  // a Friday, then Monday
+        {kThursdayTenInBeijing, 20261219, 20261218, 20261221},  // a Saturday given
+        {kSaturdayTenInBeijing, 20261220, 20261218, 20261221},  // a Sunday given
+        {kThursdayTenInBeijing, 20270106, 20270106, 20270107},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.date);
-        zktest::ScopedManualClock clock(kThursdayTenInBeijing);
+        SCOPED_TRACE(std::to_string(c.date) + " at " + std::to_string(c.now));
+        zktest::ScopedManualClock clock(c.now);
         simtest::QuoteAnswers quotes(1, c.date);
         sim::Market& market = quotes.market();
         const sim::Security share = *market.find(0x1101, "600000");

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
 #include "quote/ZkReqDayData.h"
 #include "quote/ZkStockInfoDataImpl.h"
@@ -190,8 +191,8 @@ TEST(MarketTest, AMarketKeptToItsDayRestsAtTheCloseUntilTheNextDayBegins) {
 
     market.beginDay(20270101);  // not after today: nothing changes
     EXPECT_EQ(market.date(), 20270106u);
-    market.beginDay(20270109);  // a Saturday, as the machine's calendar may give
-    EXPECT_EQ(market.date(), 20270109u);
+    market.beginDay(20270109);  // a Saturday, as the machine's calendar may give: its Friday
+    EXPECT_EQ(market.date(), 20270108u);
     EXPECT_FALSE(market.dayOver());
     EXPECT_EQ(market.find(0x1101, "600000")->quote.preClose, close.latest);
     EXPECT_TRUE(market.stepWithinDay());
@@ -207,6 +208,27 @@ TEST(MarketTest, DatesInBeijingTimeAndTheirChecks) {
         EXPECT_FALSE(sim::Market::validDate(bad)) << bad;
     }
     EXPECT_EQ(sim::Market::previousTradingDay(20261214u), 20261211u);  // Monday to Friday
+    // The day a calendar day trades: itself on a weekday, else the Friday before.
+    const std::pair<uint32_t, uint32_t> tradingDays[] = {
+        {20261218u, 20261218u}, {20261219u, 20261218u}, {20261220u, 20261218u},
+        {20261221u, 20261221u}, {20270102u, 20270101u}, {20240302u, 20240301u},
+    };
+    for (const auto& [day, trading] : tradingDays)
+        EXPECT_EQ(sim::Market::tradingDayOnOrBefore(day), trading) << day;
+}
+
+// A market asked to begin a weekend day begins the Friday before it, and none at all when that
+// Friday is already its day.
+TEST(MarketTest, AWeekendDayBeginsNoTradingOfItsOwn) {
+    sim::Market market(3, 20261217);
+    market.beginDay(20261219);
+    EXPECT_EQ(market.date(), 20261218u);
+    const int32_t preClose = market.find(0x1101, "600000")->quote.preClose;
+    market.beginDay(20261220);
+    EXPECT_EQ(market.date(), 20261218u);
+    EXPECT_EQ(market.find(0x1101, "600000")->quote.preClose, preClose) << "no day ended";
+    EXPECT_EQ(sim::Market(3, 20261219).date(), 20261218u);
+    EXPECT_EQ(sim::Market(3, 20261213).date(), 20261211u);
 }
 
 TEST(MarketTest, RankingsAreOrderedAndPaged) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "net/ZkBusinessTable.h"
+#include "sim/fixture/FundCatalogue.h"
 #include "sim/fixture/Market.h"
 #include "sim/fixture/Sectors.h"
 #include "sim/handlers/quote.h"
@@ -143,7 +144,7 @@ TEST_F(SimSectorsTest, FundCompaniesComeAPageAtATimeAndTheirFundsWithTheirNetVal
         auto s = service->market().findCode(codes[i]);
         ASSERT_TRUE(s) << codes[i];
         char nav[32];
-        std::snprintf(nav, sizeof nav, "%.3f", s->quote.latest / 1000.0);
+        std::snprintf(nav, sizeof nav, "%.3f", static_cast<double>(sim::fundNav(*s)) / 1000.0);
         EXPECT_EQ(column(funds, "nav")[i], nav);
         EXPECT_EQ(column(funds, "status_name")[i], companies[0].funds[i].status);
     }
