@@ -36,8 +36,8 @@ const char* transferEntrustName(const Transfer& t);
 // counters list them (407).
 Answer answerShareholders(CounterService& s, const Request& r, Caller& c);
 // The cells a transfer record starts with on every counter: the bank, the account, the record's
-// number, amount and time.
-CounterRow transferRecordRow(const Caller& c, const Transfer& t);
+// number, amount, time and date; the date first in a list asked over dates.
+CounterRow transferRecordRow(const Request& r, const Caller& c, const Transfer& t);
 // A record whose bank has not answered yet.
 inline constexpr const char* kTransferPending = "1";
 // Whether the bank answers balance queries only through the record (a "slow bank").

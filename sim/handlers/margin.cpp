@@ -2204,23 +2204,26 @@ Answer answerShareholders(CounterService& s, const Request& r, Caller& c) {
                   {"exchange_type", "stock_account", "seat_no"});
 }
 
-CounterRow transferRecordRow(const Caller& c, const Transfer& t) {
+CounterRow transferRecordRow(const Request& r, const Caller& c, const Transfer& t) {
     const BankAccount* bank = nullptr;
     for (const auto& b : c.account->banks) {
         if (b.bankNo == t.bankNo) bank = &b;
     }
-    return {{"bank_no", t.bankNo},
-            {"bank_name", bank ? bank->bankName : ""},
-            {"branch_no", c.customer->branchNo},
-            {"fund_account", c.account->fundAccount},
-            {"entrust_no", std::to_string(t.serialNo)},
-            {"position_str", std::to_string(t.serialNo)},
-            {"money_type", t.moneyType},
-            {"money_name", moneyName(t.moneyType)},
-            {"occur_balance", moneyText(t.amount)},
-            {"trans_name", transferName(t, c.account->counter)},
-            {"entrust_time", timeText(t.time)},
-            {"cancel_info", ""}};
+    CounterRow row = {{"bank_no", t.bankNo},
+                      {"bank_name", bank ? bank->bankName : ""},
+                      {"branch_no", c.customer->branchNo},
+                      {"fund_account", c.account->fundAccount},
+                      {"entrust_no", std::to_string(t.serialNo)},
+                      {"position_str", std::to_string(t.serialNo)},
+                      {"money_type", t.moneyType},
+                      {"money_name", moneyName(t.moneyType)},
+                      {"occur_balance", moneyText(t.amount)},
+                      {"trans_name", transferName(t, c.account->counter)},
+                      {"entrust_time", timeText(t.time)},
+                      {"cancel_info", ""},
+                      {"init_date", dateText(t.date)}};
+    // The history of transfers is asked over dates, and its table groups by the date.
+    return datedRequest(r) ? dateFirst(std::move(row), "init_date") : row;
 }
 
 // The transfer records, newest first, or the one whose number entrust_no gives.
@@ -2234,7 +2237,7 @@ Answer answerTransferRecords(CounterService& s, const Request& r, Caller& c, boo
             (!bankNo.empty() && t.bankNo != bankNo)) {
             continue;
         }
-        CounterRow row = transferRecordRow(c, t);
+        CounterRow row = transferRecordRow(r, c, t);
         showPendingRecord(t, row);
         if (futures) {
             row.push_back({"bank_entrust_status", t.status});

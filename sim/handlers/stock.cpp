@@ -496,7 +496,7 @@ Answer transferRecords(CounterService& s, const Request& r, Caller& c) {
         if (!serial.empty() && std::to_string(t.serialNo) != serial) continue;
         if (!bankNo.empty() && t.bankNo != bankNo) continue;
         if (!inRequestDateRange(r, t.date)) continue;
-        CounterRow row = transferRecordRow(c, t);
+        CounterRow row = transferRecordRow(r, c, t);
         row.insert(row.end(), {{"entrust_name", transferEntrustName(t)},
                                {"business_type", t.direction},
                                {"entrust_status", t.status},
