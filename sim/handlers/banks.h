@@ -26,9 +26,18 @@ Answer answerBankTransfer(CounterService& s, const Request& r, Caller& c, bool& 
 Answer answerBankBalance(CounterService& s, const Request& r, Caller& c, bool& changed,
                          bool immediate, const char* direction = "3",
                          const char* info = "查询银行余额");
+// What a transfer record did, as the counter's lists name it ("银行转证券", on the futures
+// counter "银行转期货"; "查询银行余额").
+std::string transferName(const Transfer& t, int32_t counter);
+// The kind of entrust a transfer record is, as the counters name it ("银行转存", "银行转取",
+// "余额查询").
+const char* transferEntrustName(const Transfer& t);
+// The account's shareholder accounts (of exchange_type when sent), as the stock and margin
+// counters list them (407).
+Answer answerShareholders(CounterService& s, const Request& r, Caller& c);
 // The cells a transfer record starts with on every counter: the bank, the account, the record's
-// number, amount and time.
-CounterRow transferRecordRow(const Caller& c, const Transfer& t);
+// number, amount, time and date; the date first in a list asked over dates.
+CounterRow transferRecordRow(const Request& r, const Caller& c, const Transfer& t);
 // A record whose bank has not answered yet.
 inline constexpr const char* kTransferPending = "1";
 // Whether the bank answers balance queries only through the record (a "slow bank").

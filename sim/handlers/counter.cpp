@@ -744,6 +744,43 @@ std::string longTermDate(const std::string& date) {
     return date == "00000000" ? "长期有效" : date;
 }
 
+std::string holderKindName(const std::string& kind) {
+    return kind == "0" ? "普通账户" : "其他账户";
+}
+
+// Each right is one character; an account without any may not trade.
+std::string holderRightsName(const std::string& rights) {
+    std::string out;
+    for (char right : rights) {
+        const char* name = right == '0'   ? "普通交易"
+                           : right == 'j' ? "退市整理板"
+                           : right == 'y' ? "风险警示板"
+                                          : "其他权限";
+        if (!out.empty()) out += "、";
+        out += name;
+    }
+    return out.empty() ? "无" : out;
+}
+
+std::string holderStatusName(const std::string& status) {
+    if (status == "0") return "正常";
+    if (status == "1") return "冻结";
+    if (status == "2") return "挂失";
+    if (status == "3") return "销户";
+    return "其他";
+}
+
+std::string agreementName(const std::string& status) {
+    return status == "Y" ? "已签署" : "未签署";
+}
+
+// The fund answers give the charge as a letter, the contract list as a digit.
+std::string chargeTypeName(const std::string& type) {
+    if (type == "A" || type == "0") return "前端收费";
+    if (type == "B" || type == "1") return "后端收费";
+    return "其他";
+}
+
 // Codes a counter's titled table shows by name: the name column goes beside a code that a row
 // carries without it, and the code stays for the pages.
 struct CodeName {
@@ -755,6 +792,15 @@ const CodeName kCodeNames[] = {
     {"money_type", "money_name", [](const std::string& v) { return std::string(moneyName(v)); }},
     {"main_flag", "main_flag_name",
      [](const std::string& v) { return std::string(v == "1" ? "是" : "否"); }},
+    // A shareholder account's kind, rights, state and designation, and its board agreements.
+    {"holder_kind", "holder_kind_name", &holderKindName},
+    {"holder_rights", "holder_rights_name", &holderRightsName},
+    {"holder_status", "holder_status_name", &holderStatusName},
+    {"register", "register_name",
+     [](const std::string& v) { return std::string(v == "1" ? "已指定" : "未指定"); }},
+    {"delist_agreement_status", "delist_agreement_name", &agreementName},
+    {"risk_agreement_status", "risk_agreement_name", &agreementName},
+    {"charge_type", "charge_type_name", &chargeTypeName},
     {"etfcode_type", "etfcode_type_name",
      [](const std::string& v) { return std::string(v == "3" ? "认购" : "申赎"); }},
     {"compact_status", "compact_status_name",
@@ -795,6 +841,12 @@ Answer CounterService::rows(const Request& r, const std::vector<CounterRow>& giv
         columns.clear();
         for (const auto& cell : rows.front()) columns.push_back(cell.column);
     }
+    if (titled) {
+        // A list asked over a range of dates leads with its date.
+        const bool dated = !field(r, "start_date").empty() || !field(r, "begin_date").empty() ||
+                           !field(r, "end_date").empty();
+        columns = shownOrder(columns, dated);
+    }
     auto table = textTable(r, columns);
     // A titled query gets the full titles and then the short ones ahead of the records.
     // A title stands once: a second column of the same title (two spellings of the seat, a code
@@ -806,7 +858,8 @@ Answer CounterService::rows(const Request& r, const std::vector<CounterRow>& giv
         std::set<std::string> shown;
         for (const char* c : columns) {
             if (!named.insert(c).second) continue;
-            ColumnTitles t = columnTitles(c, r.functionId);
+            ColumnTitles t =
+                repeatsAnother(c, columns) ? ColumnTitles{} : columnTitles(c, r.functionId);
             if (!t.full.empty() && !shown.insert(t.full).second) t = {};
             titles.emplace_back(c, std::move(t));
         }

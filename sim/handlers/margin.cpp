@@ -1185,32 +1185,6 @@ Answer holdings(CounterService& s, const Request& r, Caller& c) {
                    "enable_amount", "seat"});
 }
 
-Answer shareholders(CounterService& s, const Request& r, Caller& c) {
-    std::vector<CounterRow> rows;
-    const bool delist = c.customer->agreements.count("delist") > 0;
-    const bool risk = c.customer->agreements.count("risk") > 0;
-    for (const auto& h : c.account->shareholders) {
-        rows.push_back({{"exchange_type", h.exchangeType},
-                        {"exchange_name", CounterService::exchangeName(h.exchangeType)},
-                        {"stock_account", h.stockAccount},
-                        {"seat_no", h.seatNo},
-                        {"seat", h.seatNo},
-                        {"fund_account", c.account->fundAccount},
-                        {"client_name", c.customer->name},
-                        {"main_flag", h.main ? "1" : "0"},
-                        {"holder_kind", "0"},
-                        {"holder_rights", h.holderRights},
-                        {"holder_status", "0"},
-                        {"register", "1"},
-                        {"enable_amount", "0"},
-                        // "N" until the customer signs the board's agreement.
-                        {"delist_agreement_status", delist ? "Y" : "N"},
-                        {"risk_agreement_status", risk ? "Y" : "N"},
-                        {"position_str", h.exchangeType + h.stockAccount}});
-    }
-    return s.rows(r, rows);
-}
-
 // The credit kind of an order ("fin", "repay_sell", "slo", "buy_return"), empty for a plain
 // order of the collateral.
 std::string creditKindOf(FundAccount& a, int64_t entrustNo) {
@@ -2101,11 +2075,18 @@ Answer answerBankAccounts(CounterService& s, const Request& r, Caller& c) {
                   {"bank_no", "money_type", "bank_name"});
 }
 
-// What a transfer record did, as its lists name it.
-std::string transferName(const Transfer& t) {
-    if (t.direction == "1") return "银行转证券";
-    if (t.direction == "2") return "证券转银行";
+std::string transferName(const Transfer& t, int32_t counter) {
+    // The futures counter moves money between the bank and the futures account.
+    const bool futures = counter == kFuturesCounter;
+    if (t.direction == "1") return futures ? "银行转期货" : "银行转证券";
+    if (t.direction == "2") return futures ? "期货转银行" : "证券转银行";
     return "查询银行余额";
+}
+
+const char* transferEntrustName(const Transfer& t) {
+    if (t.direction == "1") return "银行转存";
+    if (t.direction == "2") return "银行转取";
+    return "余额查询";
 }
 
 // A transfer between the bank and the account (500 of the margin counter, 1011 of the futures
@@ -2149,7 +2130,7 @@ Answer answerBankTransfer(CounterService& s, const Request& r, Caller& c, bool& 
     t.direction = direction;
     t.amount = *amount;
     t.info = info ? info : direction == "1" ? "银行转存" : "银行转取";
-    s.moveMoney(a, direction == "1" ? *amount : -*amount, transferName(t));
+    s.moveMoney(a, direction == "1" ? *amount : -*amount, transferName(t, a.counter));
     a.transfers.push_back(t);
     changed = true;
     return s.row(r, {{numberColumn, std::to_string(t.serialNo)}});
@@ -2189,23 +2170,55 @@ Answer answerBankBalance(CounterService& s, const Request& r, Caller& c, bool& c
                      {"bank_name", bank->bankName}});
 }
 
-CounterRow transferRecordRow(const Caller& c, const Transfer& t) {
+Answer answerShareholders(CounterService& s, const Request& r, Caller& c) {
+    const std::string exchange = field(r, "exchange_type");
+    std::vector<CounterRow> rows;
+    for (const auto& h : c.account->shareholders) {
+        if (!exchange.empty() && h.exchangeType != exchange) continue;
+        rows.push_back({
+            {"exchange_type", h.exchangeType},
+            {"exchange_name", CounterService::exchangeName(h.exchangeType)},
+            {"stock_account", h.stockAccount},
+            {"seat_no", h.seatNo},
+            {"fund_account", c.account->fundAccount},
+            // "N" until the customer signs the board's agreement.
+            {"delist_agreement_status", boardAgreementStatus(*c.customer, "delist")},
+            {"risk_agreement_status", boardAgreementStatus(*c.customer, "risk")},
+            {"client_name", c.customer->name},
+            {"enable_amount", "0"},
+            {"holder_kind", "0"},
+            {"holder_rights", h.holderRights},
+            {"holder_status", "0"},
+            {"main_flag", h.main ? "1" : "0"},
+            {"register", "1"},
+            {"seat", h.seatNo},
+            {"position_str", h.exchangeType + "-" + h.stockAccount},
+        });
+    }
+    return s.rows(r, counterPage(r, std::move(rows)),
+                  {"exchange_type", "stock_account", "seat_no"});
+}
+
+CounterRow transferRecordRow(const Request& r, const Caller& c, const Transfer& t) {
     const BankAccount* bank = nullptr;
     for (const auto& b : c.account->banks) {
         if (b.bankNo == t.bankNo) bank = &b;
     }
-    return {{"bank_no", t.bankNo},
-            {"bank_name", bank ? bank->bankName : ""},
-            {"branch_no", c.customer->branchNo},
-            {"fund_account", c.account->fundAccount},
-            {"entrust_no", std::to_string(t.serialNo)},
-            {"position_str", std::to_string(t.serialNo)},
-            {"money_type", t.moneyType},
-            {"money_name", moneyName(t.moneyType)},
-            {"occur_balance", moneyText(t.amount)},
-            {"trans_name", transferName(t)},
-            {"entrust_time", timeText(t.time)},
-            {"cancel_info", ""}};
+    CounterRow row = {{"bank_no", t.bankNo},
+                      {"bank_name", bank ? bank->bankName : ""},
+                      {"branch_no", c.customer->branchNo},
+                      {"fund_account", c.account->fundAccount},
+                      {"entrust_no", std::to_string(t.serialNo)},
+                      {"position_str", std::to_string(t.serialNo)},
+                      {"money_type", t.moneyType},
+                      {"money_name", moneyName(t.moneyType)},
+                      {"occur_balance", moneyText(t.amount)},
+                      {"trans_name", transferName(t, c.account->counter)},
+                      {"entrust_time", timeText(t.time)},
+                      {"cancel_info", ""},
+                      {"init_date", dateText(t.date)}};
+    // The history of transfers is asked over dates, and its table groups by the date.
+    return datedRequest(r) ? dateFirst(std::move(row), "init_date") : row;
 }
 
 // The transfer records, newest first, or the one whose number entrust_no gives.
@@ -2219,7 +2232,7 @@ Answer answerTransferRecords(CounterService& s, const Request& r, Caller& c, boo
             (!bankNo.empty() && t.bankNo != bankNo)) {
             continue;
         }
-        CounterRow row = transferRecordRow(c, t);
+        CounterRow row = transferRecordRow(r, c, t);
         showPendingRecord(t, row);
         if (futures) {
             row.push_back({"bank_entrust_status", t.status});
@@ -2227,8 +2240,7 @@ Answer answerTransferRecords(CounterService& s, const Request& r, Caller& c, boo
             row.push_back({"bank_error_no", "0"});
             row.push_back({"futu_source_flag", "1"});
         } else {
-            row.push_back({"entrust_name", t.info});
-            row.push_back({"trans_name", t.info});
+            row.push_back({"entrust_name", transferEntrustName(t)});
             row.push_back({"business_type", t.direction});
             row.push_back({"entrust_status", t.status});
             row.push_back({"source_flag", "1"});
@@ -2288,7 +2300,7 @@ const std::vector<Function>& functions() {
          cancelOrder, "撤单"},
         {405, anyCounterColumns(), counterQuery(capital), "资金"},
         {403, anyCounterColumns(), counterQuery(holdings), "持仓"},
-        {407, anyCounterColumns(), counterQuery(shareholders), "股东账号"},
+        {407, anyCounterColumns(), counterQuery(answerShareholders), "股东账号"},
         {401, anyCounterColumns(), counterQuery(orders), "当日委托"},
         {402, anyCounterColumns(), counterQuery(deals), "当日成交"},
         {452, counterColumns({"bank_no", "money_type"}), counterQuery(answerBankAccounts),

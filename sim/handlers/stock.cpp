@@ -412,35 +412,6 @@ Answer capital(CounterService& s, const Request& r, Caller& c) {
                      {"pre_interest", "0.00"}});
 }
 
-Answer shareholders(CounterService& s, const Request& r, Caller& c) {
-    const std::string exchange = field(r, "exchange_type");
-    std::vector<CounterRow> rows;
-    for (const auto& h : c.account->shareholders) {
-        if (!exchange.empty() && h.exchangeType != exchange) continue;
-        rows.push_back({
-            {"exchange_type", h.exchangeType},
-            {"stock_account", h.stockAccount},
-            {"seat_no", h.seatNo},
-            {"exchange_name", CounterService::exchangeName(h.exchangeType)},
-            {"fund_account", c.account->fundAccount},
-            // "N" until the customer signs the board's agreement.
-            {"delist_agreement_status", boardAgreementStatus(*c.customer, "delist")},
-            {"risk_agreement_status", boardAgreementStatus(*c.customer, "risk")},
-            {"client_name", c.customer->name},
-            {"enable_amount", "0"},
-            {"holder_kind", "0"},
-            {"holder_rights", h.holderRights},
-            {"holder_status", "0"},
-            {"main_flag", h.main ? "1" : "0"},
-            {"register", "1"},
-            {"seat", h.seatNo},
-            {"position_str", h.exchangeType + "-" + h.stockAccount},
-        });
-    }
-    return s.rows(r, counterPage(r, std::move(rows)),
-                  {"exchange_type", "stock_account", "seat_no"});
-}
-
 // Today's orders (401; "1" in action_in: only those that can still be cancelled), or those of a
 // date range (421).
 Answer orders(CounterService& s, const Request& r, Caller& c, bool history) {
@@ -507,12 +478,8 @@ Answer transferRecords(CounterService& s, const Request& r, Caller& c) {
         if (!serial.empty() && std::to_string(t.serialNo) != serial) continue;
         if (!bankNo.empty() && t.bankNo != bankNo) continue;
         if (!inRequestDateRange(r, t.date)) continue;
-        const char* kind = t.direction == "1"   ? "银行转证券"
-                           : t.direction == "2" ? "证券转银行"
-                                                : "查询银行余额";
-        CounterRow row = transferRecordRow(c, t);
-        row.insert(row.end(), {{"entrust_name", kind},
-                               {"trans_name", kind},
+        CounterRow row = transferRecordRow(r, c, t);
+        row.insert(row.end(), {{"entrust_name", transferEntrustName(t)},
                                {"business_type", t.direction},
                                {"entrust_status", t.status},
                                {"source_flag", "1"},
@@ -895,7 +862,7 @@ std::vector<Function> functions() {
          counterQuery(sellable), "可卖"},
         {403, anyCounterColumns(), counterQuery(positions), "持仓"},
         {405, anyCounterColumns(), counterQuery(capital), "资金"},
-        {407, anyCounterColumns(), counterQuery(shareholders), "股东账号"},
+        {407, anyCounterColumns(), counterQuery(answerShareholders), "股东账号"},
         {401, anyCounterColumns(), [](S& s, R r, C c, bool&) { return orders(s, r, c, false); },
          "当日委托"},
         {402, anyCounterColumns(),

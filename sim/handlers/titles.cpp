@@ -2,6 +2,9 @@
 // reserved pair "qt"): the client's query tables show whatever titled columns an answer carries.
 #include "sim/handlers/titles.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace sim {
 
 namespace {
@@ -76,19 +79,18 @@ const Entry kTitles[] = {
     {"pre_interest", "预计利息", ""},
     {"fund_account", "资金账号", "账号"},
     {"client_name", "客户姓名", "姓名"},
-    {"holder_rights", "股东权限", ""},
-    {"holder_kind", "股东类别", ""},
-    {"holder_status", "股东状态", ""},
+    // The shareholder account's codes read as words (the codes stay for the pages).
+    {"holder_kind_name", "股东类别", ""},
+    {"holder_rights_name", "股东权限", ""},
+    {"holder_status_name", "股东状态", ""},
     {"main_flag_name", "主账号标志", "主账号"},
-    {"register", "指定交易", ""},
-    {"delist_agreement_status", "退市协议", ""},
-    {"risk_agreement_status", "风险警示协议", ""},
-    {"bank_no", "银行代码", ""},
+    {"register_name", "指定交易", ""},
+    {"delist_agreement_name", "退市协议", ""},
+    {"risk_agreement_name", "风险警示协议", ""},
     {"bank_name", "银行名称", "银行"},
     {"bank_account", "银行账号", ""},
     {"occur_balance", "发生金额", "金额"},
     {"remark", "备注", ""},
-    {"trans_name", "业务名称", "业务"},
     {"fund_code", "基金代码", "代码"},
     {"fund_name", "基金名称", "名称"},
     {"fund_company", "基金公司", ""},
@@ -170,7 +172,7 @@ const Entry kTitles[] = {
     {"current_share", "当前份额", "份额"},
     {"enable_shares", "可用份额", "可用"},
     {"dividend_name", "分红方式", "分红"},
-    {"charge_type", "收费方式", ""},
+    {"charge_type_name", "收费方式", ""},
     {"balance", "委托金额", "金额"},
     {"shares", "委托份额", "份额"},
     {"trans_code", "转入基金", ""},
@@ -296,7 +298,64 @@ struct FunctionEntry {
 const FunctionEntry kFunctionTitles[] = {
     {7413, "exchange_name", "基金公司名称", "公司"},
     {7413, "status_name", "基金状态", "状态"},
+    // The company's code beside the company's name.
+    {7413, "fund_company", "", ""},
 };
+
+// Columns that say what another column of the row says (a deal's date twice, its number twice,
+// a company's code beside its name): shown only where the other is not.
+struct Repeat {
+    const char* column;
+    const char* other;
+};
+const Repeat kRepeats[] = {
+    {"init_date", "date"},
+    {"business_no", "serial_no"},
+    {"fund_company", "company_name"},
+};
+
+// The columns a customer reads first, in the order shown. The first three groups say what the
+// row is about: a list with none of them is a list of balances, whose order stays as built.
+const char* const kWhat[] = {
+    // The security (or what stands in its place: a fund, a contract, an asset, the bank).
+    "stock_name", "fund_name", "contract_name", "component_name", "asset_name", "bank_name",
+    "stock_code", "fund_code", "contract_code", "component_code", "yxzqdm",
+    // The business: the direction and what the counter calls it.
+    "bs_name", "business_name", "trans_name", "entrust_name", "direction_name", "hold_direction",
+    "compact_type_name", "hedge_name"};
+const char* const kFigures[] = {
+    // Prices.
+    "entrust_price", "business_price", "yxsbjg", "futu_average_price", "cost_price", "last_price",
+    "futu_last_price", "nav",
+    // Quantities.
+    "entrust_amount", "business_amount", "withdraw_amount", "current_amount", "hold_amount",
+    "real_amount", "enable_amount", "enable_sell_amount", "begin_amount", "today_open_amount",
+    "occur_amount", "shares", "current_share", "enable_shares",
+    // Amounts of money.
+    "business_balance", "entrust_balance", "balance", "occur_balance", "market_value",
+    "income_balance", "hold_profit",
+    // Where the business stands, and when it was done.
+    "status_name", "state_name", "compact_status_name", "repo_status", "econtract_status_name",
+    "bank_entrust_status_name", "entrust_time", "business_time", "occur_time", "curr_time"};
+
+// A column's place among those read first; past the end for bookkeeping.
+size_t rankOf(const char* column) {
+    size_t rank = 0;
+    for (const char* c : kWhat) {
+        if (std::strcmp(c, column) == 0) return rank;
+        ++rank;
+    }
+    for (const char* c : kFigures) {
+        if (std::strcmp(c, column) == 0) return rank;
+        ++rank;
+    }
+    return rank;
+}
+
+bool tellsWhat(const char* column) {
+    return std::any_of(std::begin(kWhat), std::end(kWhat),
+                       [column](const char* c) { return std::strcmp(c, column) == 0; });
+}
 
 }  // namespace
 
@@ -310,6 +369,25 @@ ColumnTitles columnTitles(const std::string& column, int32_t functionId) {
     // A counter titles what it shows: a column without a title is the pages' to read, not the
     // user's, and stays out of the table (still in the answer).
     return {};
+}
+
+bool repeatsAnother(const std::string& column, const std::vector<const char*>& columns) {
+    for (const Repeat& r : kRepeats) {
+        if (column != r.column) continue;
+        for (const char* c : columns) {
+            if (std::strcmp(c, r.other) == 0) return true;
+        }
+    }
+    return false;
+}
+
+std::vector<const char*> shownOrder(const std::vector<const char*>& columns, bool keepFirst) {
+    std::vector<const char*> out = columns;
+    if (!std::any_of(out.begin(), out.end(), tellsWhat)) return out;
+    auto from = out.begin() + (keepFirst && !out.empty() ? 1 : 0);
+    std::stable_sort(from, out.end(),
+                     [](const char* a, const char* b) { return rankOf(a) < rankOf(b); });
+    return out;
 }
 
 bool wantsTitles(const std::map<std::string, std::string>& reserved) {

@@ -45,6 +45,123 @@ protected:
         }
     }
 
+    // The titles the user reads over a titled answer, in the order shown.
+    static std::vector<std::string> shownTitles(const Reply& r) {
+        std::vector<std::string> out;
+        if (!r.table || r.table->getRowCount() < 2) return out;
+        r.table->locateRow(1);
+        for (int32_t i = 0; i < r.table->getColumnCount(); ++i) {
+            const std::string title = r.table->getString(r.table->getColumnName(i));
+            if (!title.empty()) out.push_back(title);
+        }
+        return out;
+    }
+    // The column shown first in a titled answer, empty when none is.
+    static std::string firstShownColumn(const Reply& r) {
+        if (!r.table || r.table->getRowCount() < 2) return "";
+        r.table->locateRow(1);
+        for (int32_t i = 0; i < r.table->getColumnCount(); ++i) {
+            const std::string column = r.table->getColumnName(i);
+            if (!r.table->getString(column).empty()) return column;
+        }
+        return "";
+    }
+
+    // Codes the pages read and the user does not: each has its words in a column of its own (or
+    // a name beside it), and no title of its own.
+    static void expectNoCodeTitled(const Reply& r) {
+        static const char* const kCodes[] = {"holder_kind",
+                                             "holder_rights",
+                                             "holder_status",
+                                             "register",
+                                             "main_flag",
+                                             "delist_agreement_status",
+                                             "risk_agreement_status",
+                                             "charge_type",
+                                             "bank_no",
+                                             "money_type",
+                                             "exchange_type",
+                                             "entrust_bs",
+                                             "entrust_status",
+                                             "entrust_prop",
+                                             "bank_entrust_status",
+                                             "business_type",
+                                             "source_flag",
+                                             "futu_source_flag",
+                                             "etfcode_type",
+                                             "compact_status",
+                                             "compact_type"};
+        if (!r.table || r.table->getRowCount() < 2) return;
+        r.table->locateRow(1);
+        for (const char* code : kCodes) {
+            if (r.table->findColumn(code) < 0) continue;
+            EXPECT_EQ(r.table->getString(code), "") << code << " shows a bare code";
+        }
+    }
+
+    // A dated table groups its rows by the first column: a list asked over dates leads with a
+    // date.
+    static void expectDateFirst(const Reply& r) {
+        const std::string first = firstShownColumn(r);
+        if (first.empty()) return;
+        const bool dated = first == "date" ||
+                           (first.size() > 5 && first.compare(first.size() - 5, 5, "_date") == 0);
+        EXPECT_TRUE(dated) << "a dated list leads with " << first;
+    }
+
+    // The titles each list shows first.
+    using FirstTitles = std::vector<std::pair<int32_t, std::vector<std::string>>>;
+    void expectFirstTitles(const FirstTitles& cases) const {
+        for (const auto& [type, first] : cases) {
+            SCOPED_TRACE("type " + std::to_string(type));
+            ASSERT_TRUE(titled.count(type));
+            const std::vector<std::string> shown = shownTitles(titled.at(type));
+            ASSERT_GE(shown.size(), first.size());
+            EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + first.size()), first);
+        }
+    }
+
+    // A transfer between the first bank and the logged-in account.
+    Reply transfer(int32_t subSystem, int32_t functionId, const char* direction,
+                   const char* amount) {
+        return ask(subSystem, functionId,
+                   {{"bank_no", "1"},
+                    {"money_type", "0"},
+                    {"transfer_direction", direction},
+                    {"occur_balance", amount},
+                    {"bank_password", sim::kDemoBankPassword},
+                    {"fund_password", kPassword}});
+    }
+
+    // Logs in to the futures counter and confirms the day's bill.
+    void loginFutures() {
+        Reply r = call(111, 28017,
+                       {{"op_station", "13800138000"},
+                        {"entrust_way", "7"},
+                        {"account_content", "310001003"},
+                        {"password", kPassword},
+                        {"input_content", "1"}},
+                       "");
+        ASSERT_TRUE(r.ok()) << r.get("error_info");
+        token = r.token;
+        sessionNo = r.get("session_no");
+        fundAccount = r.get("fund_account");
+        clientId = r.get("client_id");
+        Reply bill = call(111, 1008,
+                          {{"entrust_way", "7"},
+                           {"branch_no", "1001"},
+                           {"fund_account", fundAccount},
+                           {"password", kPassword},
+                           {"op_station", "13800138000"},
+                           {"client_id", clientId},
+                           {"check_date", r.get("init_date")}},
+                          token);
+        ASSERT_TRUE(bill.ok()) << bill.get("error_info");
+    }
+
+    // The titled answers of the last walk, by entry type.
+    std::map<int32_t, Reply> titled;
+
     // The columns the entry's page sends: its fixed parameters, today for a dated page, the
     // first page of rows. `sfn` travels outside the columns.
     Columns entryColumns(const zktest::QueryCase& c) const {
@@ -157,8 +274,12 @@ protected:
             EXPECT_TRUE(r.ok()) << r.get("error_info");
             expectMoneyInFen(r);
             // The same query as the entry's table asks it, titled.
-            EXPECT_NO_FATAL_FAILURE(expectTitledAsACounterTitles(
-                call(subSystem, c.functionID, stamped(entryColumns(c)), token, true, sfnOf(c))));
+            Reply t =
+                call(subSystem, c.functionID, stamped(entryColumns(c)), token, true, sfnOf(c));
+            EXPECT_NO_FATAL_FAILURE(expectTitledAsACounterTitles(t));
+            expectNoCodeTitled(t);
+            if (c.showDateFlag) expectDateFirst(t);
+            titled[c.type] = t;
             answers[c.type] = r;
             auto it = expect.find(c.type);
             if (it == expect.end()) continue;
@@ -280,6 +401,31 @@ TEST_F(SimTradeMenuWalkTest, AfterADayOfBusinessEveryStockMenuListShowsWhatWasDo
                  {43, "510050"},                                          // fund deal history
              });
 
+    // Each list opens on the security and the business; its bookkeeping follows. A dated list
+    // leads with its date, which its table groups by; a list of balances stays as built.
+    expectFirstTitles({
+        {28,
+         {"证券名称", "证券代码", "买卖方向", "成交价格", "成交数量", "成交金额", "成交时间",
+          "成交日期", "流水号", "委托编号", "股东账号", "席位号"}},
+        {25,
+         {"证券名称", "证券代码", "买卖方向", "委托价格", "成交价格", "委托数量", "成交数量",
+          "撤单数量", "成交金额", "委托状态", "委托时间", "委托编号"}},
+        {24, {"证券名称", "证券代码", "买卖方向", "委托价格"}},
+        {27,
+         {"证券名称", "证券代码", "成本价", "最新价", "当前数量", "可用数量", "证券市值",
+          "参考盈亏"}},
+        {29, {"委托日期", "证券名称", "证券代码", "买卖方向", "委托价格"}},
+        {30, {"成交日期", "证券名称", "证券代码", "买卖方向", "成交价格"}},
+        {34, {"成交日期", "证券名称", "证券代码", "买卖方向", "成交价格"}},
+        {31, {"发生日期", "证券名称", "证券代码", "业务名称", "发生金额"}},
+        {35, {"银行名称", "转账类型", "委托类别", "发生金额", "委托时间"}},
+        {36, {"发生日期", "银行名称", "转账类型", "委托类别", "发生金额", "委托时间"}},
+        {38, {"基金名称", "基金代码", "业务名称", "委托份额", "委托金额", "委托状态"}},
+        {40, {"基金名称", "基金代码", "基金净值", "基金状态", "基金公司名称"}},
+        {207, {"证券名称", "证券代码", "委托类别", "委托数量", "委托状态", "委托时间"}},
+        {26, {"当前余额", "可用资金", "冻结资金", "可取资金"}},
+    });
+
     // The figures the lists relate add up: the capital's fund value is the fund shares' worth,
     // the holdings' day columns are the day's deals, and a holding from before has its price.
     const Reply& capital = answers.at(26);
@@ -345,6 +491,7 @@ TEST_F(SimTradeMenuWalkTest, AfterADayOfBusinessEveryMarginMenuListShowsWhatWasD
     ASSERT_TRUE(repay.ok()) << repay.get("error_info");
     ASSERT_EQ(ask(112, 720, {{"stock_code", "600036"}}).rows(), 0) << "the first is settled";
 
+    ASSERT_TRUE(transfer(112, 500, "1", "2000").ok());
     const auto answers = walk(112, {
                                        {155, "600036"},    // today's deals
                                        {153, "600036"},    // positions
@@ -370,32 +517,27 @@ TEST_F(SimTradeMenuWalkTest, AfterADayOfBusinessEveryMarginMenuListShowsWhatWasD
         EXPECT_TRUE(shows(answers.at(143), code));
     expectApart(answers, {124, 128, 139, 140, 142, 148});
     expectApart(answers, {137, 138, 143});
+    expectFirstTitles({
+        {155,
+         {"证券名称", "证券代码", "买卖方向", "业务名称", "成交价格", "成交数量", "成交金额",
+          "成交时间"}},
+        {154,
+         {"证券名称", "证券代码", "买卖方向", "业务名称", "委托价格", "委托数量", "成交数量",
+          "撤单数量", "成交金额", "委托状态", "委托时间"}},
+        {153, {"证券名称", "证券代码", "成本价", "最新价", "当前数量"}},
+        {157, {"成交日期", "证券名称", "证券代码", "买卖方向"}},
+        {156, {"发生日期", "证券名称", "证券代码", "买卖方向"}},
+        {145, {"证券名称", "证券代码", "业务名称", "合约类型", "发生数量", "发生金额"}},
+        {159, {"银行名称", "转账类型", "委托类别", "发生金额", "委托时间"}},
+        {160, {"发生日期", "银行名称", "转账类型", "委托类别", "发生金额"}},
+        {149, {"交易市场", "股东账号", "席位号", "资金账号", "客户姓名"}},
+        {142, {"客户编号", "资金账号", "币种"}},
+    });
 }
 
 TEST_F(SimTradeMenuWalkTest, AfterADayOfBusinessEveryFuturesMenuListShowsWhatWasDone) {
-    Reply r = call(111, 28017,
-                   {{"op_station", "13800138000"},
-                    {"entrust_way", "7"},
-                    {"account_content", "310001003"},
-                    {"password", kPassword},
-                    {"input_content", "1"}},
-                   "");
-    ASSERT_TRUE(r.ok()) << r.get("error_info");
-    token = r.token;
-    sessionNo = r.get("session_no");
-    fundAccount = r.get("fund_account");
-    clientId = r.get("client_id");
-    // The day's bill confirmed, then an open that deals and one that stays open.
-    Reply bill = call(111, 1008,
-                      {{"entrust_way", "7"},
-                       {"branch_no", "1001"},
-                       {"fund_account", fundAccount},
-                       {"password", kPassword},
-                       {"op_station", "13800138000"},
-                       {"client_id", clientId},
-                       {"check_date", r.get("init_date")}},
-                      token);
-    ASSERT_TRUE(bill.ok()) << bill.get("error_info");
+    ASSERT_NO_FATAL_FAILURE(loginFutures());
+    ASSERT_TRUE(transfer(111, 1011, "1", "3000").ok());
     const sim::Security rebar = security("rb2505");
     const auto futuresOrder = [&](int64_t price) {
         return ask(111, 1004,
@@ -420,6 +562,86 @@ TEST_F(SimTradeMenuWalkTest, AfterADayOfBusinessEveryFuturesMenuListShowsWhatWas
                                        {186, "多头"},    // the position, long
                                    });
     EXPECT_TRUE(shows(answers.at(183), "已成") && shows(answers.at(183), "已报"));
+    expectFirstTitles({
+        {184, {"合约名称", "合约代码", "买卖方向", "成交价格", "成交数量", "成交时间"}},
+        {183,
+         {"合约名称", "合约代码", "买卖方向", "开平方向", "投机套保", "委托价格", "委托数量",
+          "成交数量", "撤单数量", "委托状态", "委托时间"}},
+        {186,
+         {"合约名称", "合约代码", "持仓方向", "投机套保", "持仓均价", "最新价", "持仓数量",
+          "可用数量"}},
+        {187, {"发生日期", "合约名称", "合约代码", "买卖方向"}},
+        {188, {"成交日期", "合约名称", "合约代码", "买卖方向"}},
+        {189, {"银行名称", "转账类型", "发生金额", "转账状态", "委托时间"}},
+        {185, {"保证金", "风险度(%)", "当前余额"}},
+    });
+}
+
+// The shareholder accounts read in words on both counters that list them: the kind, rights,
+// state, designation and agreements, never their codes.
+TEST_F(SimTradeMenuWalkTest, TheShareholderListsReadInWordsOnBothCounters) {
+    const std::vector<std::pair<int32_t, const char*>> counters = {{103, "310001001"},
+                                                                   {112, "310001002"}};
+    for (const auto& [counter, account] : counters) {
+        SCOPED_TRACE(counter);
+        ASSERT_TRUE(loginTo(counter, account, kPassword).ok());
+        Reply r = call(counter, 407, stamped({{"request_num", "51"}}), token, true);
+        ASSERT_GE(r.rows(), 3);
+        expectNoCodeTitled(r);
+        const std::vector<std::pair<const char*, const char*>> words = {
+            {"holder_kind_name", "普通账户"}, {"holder_rights_name", "普通交易"},
+            {"holder_status_name", "正常"},   {"register_name", "已指定"},
+            {"main_flag_name", "是"},         {"delist_agreement_name", "已签署"},
+            {"risk_agreement_name", "已签署"}};
+        for (const auto& [column, text] : words) EXPECT_EQ(r.get(column, 3), text) << column;
+        // The codes stay for the pages.
+        EXPECT_EQ(r.get("holder_rights", 3), "0");
+        EXPECT_EQ(r.get("register", 3), "1");
+        EXPECT_EQ(shownTitles(r).front(), "交易市场");
+    }
+}
+
+// Each counter names its transfers: the kind of transfer and the kind of entrust are two
+// things, and the futures counter moves money between the bank and the futures account.
+TEST_F(SimTradeMenuWalkTest, TransferRecordsNameTheTransferAsTheirCounterDoes) {
+    struct Case {
+        int32_t counter;
+        const char* account;
+        int32_t transferFunction;
+        int32_t recordsFunction;
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {103, "310001001", 500, 501, "银行转证券", "证券转银行"},
+        {112, "310001002", 500, 501, "银行转证券", "证券转银行"},
+        {111, "310001003", 1011, 1012, "银行转期货", "期货转银行"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.counter);
+        if (c.counter == 111) {
+            ASSERT_NO_FATAL_FAILURE(loginFutures());
+        } else {
+            ASSERT_TRUE(loginTo(c.counter, c.account, kPassword).ok());
+        }
+        ASSERT_TRUE(transfer(c.counter, c.transferFunction, "1", "3000").ok());
+        Reply out = transfer(c.counter, c.transferFunction, "2", "1000");
+        ASSERT_TRUE(out.ok()) << out.get("error_info");
+        Reply r = call(c.counter, c.recordsFunction, stamped({{"request_num", "51"}}), token, true);
+        ASSERT_EQ(r.rows(), 4) << "the titles and the two records";
+        std::set<std::string> names;
+        for (int32_t row = 3; row <= r.rows(); ++row) {
+            names.insert(r.get("trans_name", row));
+            // Where the kind of entrust is given, it says its own thing.
+            if (r.has("entrust_name")) {
+                EXPECT_FALSE(r.get("entrust_name", row).empty());
+                EXPECT_NE(r.get("entrust_name", row), r.get("trans_name", row));
+            }
+        }
+        EXPECT_EQ(names, (std::set<std::string>{c.in, c.out}));
+        EXPECT_EQ(r.get("trans_name", 1), "转账类型");
+        expectNoCodeTitled(r);
+    }
 }
 
 }  // namespace
