@@ -392,7 +392,7 @@ TEST(CounterBookTest, AnOrderPriceIsTakenOnTheLimitsAndRefusedBeyondThemOrOffThe
         ASSERT_EQ(s.tick, sc.tick);
         EXPECT_EQ(s.quote.limitDown, sc.limitDown);
         EXPECT_EQ(s.quote.limitUp, sc.limitUp);
-        const std::string offTick = "委托价格不是最小价位" + sim::moneyText(sc.tick) + "元的整数倍";
+        const std::string offTick = "委托价格不是最小价位" + sim::priceText(sc.tick) + "元的整数倍";
         struct Order {
             const char* what;
             const char* bs;
@@ -401,15 +401,15 @@ TEST(CounterBookTest, AnOrderPriceIsTakenOnTheLimitsAndRefusedBeyondThemOrOffThe
         };
         const std::string none;
         const Order orders[] = {
-            {"on the upper limit", "1", sim::moneyText(sc.limitUp), nullptr},
-            {"on the lower limit", "1", sim::moneyText(sc.limitDown), nullptr},
-            {"a tick above", "1", sim::moneyText(sc.limitUp + sc.tick), &beyond},
-            {"a tick below", "1", sim::moneyText(sc.limitDown - sc.tick), &beyond},
-            {"a sell a tick above", "2", sim::moneyText(sc.limitUp + sc.tick), &beyond},
-            {"a sell a tick below", "2", sim::moneyText(sc.limitDown - sc.tick), &beyond},
+            {"on the upper limit", "1", sim::priceText(sc.limitUp), nullptr},
+            {"on the lower limit", "1", sim::priceText(sc.limitDown), nullptr},
+            {"a tick above", "1", sim::priceText(sc.limitUp + sc.tick), &beyond},
+            {"a tick below", "1", sim::priceText(sc.limitDown - sc.tick), &beyond},
+            {"a sell a tick above", "2", sim::priceText(sc.limitUp + sc.tick), &beyond},
+            {"a sell a tick below", "2", sim::priceText(sc.limitDown - sc.tick), &beyond},
             // Half a tick, or a fourth decimal where the tick is a thousandth.
             {"off the tick", "1",
-             sc.tick > 1 ? sim::moneyText(sc.limitDown + sc.tick / 2)
+             sc.tick > 1 ? sim::priceText(sc.limitDown + sc.tick / 2)
                          : std::to_string(sc.limitDown / 1000) + "." +
                                std::to_string(1000 + sc.limitDown % 1000).substr(1) + "5",
              &offTick},
@@ -421,7 +421,7 @@ TEST(CounterBookTest, AnOrderPriceIsTakenOnTheLimitsAndRefusedBeyondThemOrOffThe
             auto placed = c.service.placeOrder(*c.account, c.ticket(s, o.bs, o.price, s.hand));
             if (!o.refusal) {
                 ASSERT_TRUE(placed.order) << placed.errorInfo;
-                EXPECT_EQ(sim::moneyText(placed.order->price), o.price);
+                EXPECT_EQ(sim::priceText(placed.order->price), o.price);
                 continue;
             }
             EXPECT_FALSE(placed.order);
@@ -490,7 +490,7 @@ TEST(CounterBookTest, AMarketableOrderTakesTheLevelsAtTheirPricesBestFirst) {
         }
         if (!buy) c.hold(s, amount);
         auto placed =
-            c.service.placeOrder(*c.account, c.ticket(s, tc.bs, sim::moneyText(limit), amount));
+            c.service.placeOrder(*c.account, c.ticket(s, tc.bs, sim::priceText(limit), amount));
         ASSERT_TRUE(placed.order) << placed.errorInfo;
         const sim::Order o = *placed.order;
         EXPECT_EQ(c.dealsOf(o.entrustNo), expected);
@@ -526,7 +526,7 @@ TEST(CounterBookTest, AnOrderTradesAgainstTheBookTheQuoteShowsAtThatMoment) {
             ASSERT_GT(volume, 0);
             const int64_t limit = std::min<int64_t>(ask + s.tick, s.quote.limitUp);
             auto placed =
-                c.service.placeOrder(*c.account, c.ticket(s, "1", sim::moneyText(limit), volume));
+                c.service.placeOrder(*c.account, c.ticket(s, "1", sim::priceText(limit), volume));
             ASSERT_TRUE(placed.order) << placed.errorInfo;
             EXPECT_EQ(c.dealsOf(placed.order->entrustNo),
                       (std::vector<std::pair<int64_t, int64_t>>{{ask, volume}}));

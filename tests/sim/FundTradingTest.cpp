@@ -378,7 +378,7 @@ TEST_F(FundTradingTest, AFundsNetValueIsOneFigureForTheDayInEveryAnswer) {
     auto figures = [&](const Fund& f) {
         std::vector<std::pair<std::string, std::string>> out;
         auto nav = [](const std::string& text) {
-            return text.empty() ? std::string("none") : sim::moneyText(countertest::money(text));
+            return text.empty() ? std::string("none") : sim::priceText(countertest::money(text));
         };
         const Reply list = call(104, 652, {{"fund_status", "0"}, {"l_request_num", "500"}}, "");
         for (int32_t row = 1; row <= list.rows(); ++row)
@@ -401,7 +401,7 @@ TEST_F(FundTradingTest, AFundsNetValueIsOneFigureForTheDayInEveryAnswer) {
     for (const Fund& f : funds) {
         SCOPED_TRACE(f.code);
         const sim::Security sec = *server->market().findCode(f.code);
-        const std::string day = sim::moneyText(sec.quote.preClose);
+        const std::string day = sim::priceText(sec.quote.preClose);
         const auto first = figures(f);
         ASSERT_GE(first.size(), 2u);
         for (const auto& [answer, figure] : first) EXPECT_EQ(figure, day) << answer;
@@ -410,7 +410,7 @@ TEST_F(FundTradingTest, AFundsNetValueIsOneFigureForTheDayInEveryAnswer) {
         for (int step = 0; step < 40 && moved < 3; ++step) {
             server->market().step();
             const int32_t latest = server->market().findCode(f.code)->quote.latest;
-            if (sim::moneyText(latest) == day) continue;
+            if (sim::priceText(latest) == day) continue;
             ++moved;
             EXPECT_EQ(figures(f), first) << "at " << latest;
         }
@@ -423,7 +423,7 @@ TEST_F(FundTradingTest, AFundsNetValueIsOneFigureForTheDayInEveryAnswer) {
             const Reply deals = ask(7452, todaysRange());
             const int32_t row = rowOf(deals, bought);
             ASSERT_GT(row, 0);
-            EXPECT_EQ(sim::moneyText(countertest::money(deals.get("nav", row))), day);
+            EXPECT_EQ(sim::priceText(countertest::money(deals.get("nav", row))), day);
             const int64_t got = shares(f.code) - before;
             EXPECT_GT(got, 0);
             EXPECT_LE(got * sec.quote.preClose, 10000 * 1000LL * 100);
@@ -439,7 +439,7 @@ TEST_F(FundTradingTest, AFundsNetValueIsOneFigureForTheDayInEveryAnswer) {
         SCOPED_TRACE(f.code);
         const sim::Security sec = *server->market().findCode(f.code);
         for (const auto& [answer, figure] : figures(f))
-            EXPECT_EQ(figure, sim::moneyText(sec.quote.preClose)) << answer;
+            EXPECT_EQ(figure, sim::priceText(sec.quote.preClose)) << answer;
     }
 }
 
