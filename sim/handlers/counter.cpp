@@ -12,6 +12,7 @@
 #include "platform/base/Files.h"
 #include "sim/fixture/Market.h"
 #include "sim/fixture/StateFile.h"
+#include "sim/fixture/ThirdBoard.h"
 #include "sim/handlers/exchange.h"
 #include "sim/handlers/newshares.h"
 #include "sim/handlers/titles.h"
@@ -134,8 +135,8 @@ void addSettlement(CounterRow& row, const Deal& d) {
 DayTrades dayTrades(const FundAccount& account, const Position& held, uint32_t date) {
     DayTrades sum;
     for (const Deal& d : account.deals) {
-        if (d.date != date || d.stockAccount != held.stockAccount || d.code != held.code ||
-            d.seat != held.seat) {
+        if (d.forLender || d.date != date || d.stockAccount != held.stockAccount ||
+            d.code != held.code || d.seat != held.seat) {
             continue;
         }
         if (d.bs == "1") {
@@ -147,6 +148,46 @@ DayTrades dayTrades(const FundAccount& account, const Position& held, uint32_t d
         }
     }
     return sum;
+}
+
+void addShares(Position& p, int64_t amount, int64_t cost, uint32_t lockedOn, bool bought) {
+    if (amount <= 0) return;
+    cost = roundFen(cost);
+    if (lockedOn != 0) {
+        if (p.boughtDate != lockedOn) {
+            p.boughtDate = lockedOn;
+            p.boughtToday = 0;
+        }
+        p.boughtToday += amount;
+    }
+    p.current += amount;
+    p.cost += cost;
+    if (bought) {
+        p.sumBuyAmount += amount;
+        p.sumBuyBalance += cost;
+    }
+}
+
+SharesOut removeShares(Position& p, int64_t amount, uint32_t today, std::optional<int64_t> soldFor,
+                       bool lockedFirst) {
+    SharesOut out;
+    amount = std::clamp<int64_t>(amount, 0, p.current);
+    if (amount == 0) return out;
+    const int64_t locked = p.boughtDate == today ? std::min(p.boughtToday, p.current) : 0;
+    out.locked = lockedFirst ? std::min(locked, amount)
+                             : std::max<int64_t>(0, amount - (p.current - locked));
+    if (p.boughtDate == today) p.boughtToday = locked - out.locked;
+    out.cost =
+        amount == p.current
+            ? p.cost
+            : roundFen(static_cast<int64_t>(static_cast<__int128>(p.cost) * amount / p.current));
+    p.cost -= out.cost;
+    p.current -= amount;
+    if (soldFor) {
+        p.sumSellAmount += amount;
+        p.sumSellBalance += *soldFor;
+    }
+    return out;
 }
 
 int64_t storedNumber(const nlohmann::json& j, const char* key) {
@@ -191,6 +232,11 @@ std::optional<int64_t> orderHoldPrice(const Security& sec, const std::string& pr
 
 std::string offTickText(const Security& sec) {
     return "委托价格不是最小价位" + priceText(sec.tick) + "元的整数倍";
+}
+
+std::optional<Answer> refuseAfterClose(CounterService& s, const Request& r) {
+    if (!s.closedForDay(field(r, "exchange_type"), field(r, "stock_code"))) return std::nullopt;
+    return s.refuse(r, kCounterMarketClosed, kMarketClosedText);
 }
 
 Answer answerPlaced(CounterService& s, const Request& r, const Order& o) {
@@ -964,8 +1010,7 @@ CounterService::Placed CounterService::placeOrder(FundAccount& account, const Or
         return fail(kCounterUnknownSecurity, "证券代码" + t.code + "不存在");
     }
     // An order its market can no longer trade today would wait for nothing.
-    if (market().closedForDay(security->codeType))
-        return fail(kCounterMarketClosed, kMarketClosedText);
+    if (closedForDay(t.exchangeType, t.code)) return fail(kCounterMarketClosed, kMarketClosedText);
     auto amount = parseQuantity(t.amount);
     if (!amount || *amount <= 0 || *amount > 100000000) {
         return fail(kCounterBadAmount, "委托数量不正确");
@@ -1032,6 +1077,9 @@ CounterService::Placed CounterService::placeOrder(FundAccount& account, const Or
         }
         account.frozenBalance += freeze;
         o.frozenBalance = freeze;
+    } else if (t.forLender) {
+        // Borrowed shares: the lending limit stands for them, no holding does.
+        o.frozenAmount = *amount;
     } else {
         const std::vector<Position*> from =
             sellingHoldings(account, holder->stockAccount, t.code, t.seat);
@@ -1073,6 +1121,7 @@ CounterService::Placed CounterService::placeOrder(FundAccount& account, const Or
     o.prop = t.prop;
     o.price = price;
     o.amount = *amount;
+    o.forLender = t.forLender;
     account.orders.push_back(std::move(o));
     out.order = &account.orders.back();
     // A marketable order trades against the book of this moment at once.
@@ -1103,6 +1152,18 @@ CounterService::Placed CounterService::placeOrder(FundAccount& account, const Or
     return out;
 }
 
+bool CounterService::closedForDay(const std::string& exchangeType, const std::string& code) {
+    if (auto security = market().findCode(code);
+        security && exchangeTypeOf(security->codeType) == exchangeType)
+        return market().closedForDay(security->codeType);
+    if (exchangeType == kThirdBoardExchange) {
+        const Security* listed = thirdBoardSecurity(code);
+        return market().closedForDay(listed ? listed->codeType : kThirdBoardCodeType);
+    }
+    const bool shenzhen = exchangeType == "2" || exchangeType == "H";
+    return market().closedForDay(static_cast<int16_t>(shenzhen ? 0x1200 : 0x1100));
+}
+
 int32_t CounterService::cancelOrder(FundAccount& account, int64_t entrustNo, std::string* why) {
     Order* o = account.order(entrustNo);
     if (!o) {
@@ -1116,14 +1177,14 @@ int32_t CounterService::cancelOrder(FundAccount& account, int64_t entrustNo, std
     o->cancelled = o->remaining();
     account.frozenBalance -= o->frozenBalance;
     o->frozenBalance = 0;
-    if (o->frozenAmount > 0) {
+    if (o->frozenAmount > 0 && !o->forLender) {
         for (Order::SeatShares& part : frozenParts(*o)) {
             if (Position* p = heldAt(account, o->stockAccount, o->code, part.seat))
                 p->frozen -= part.amount;
             part.amount = 0;
         }
-        o->frozenAmount = 0;
     }
+    o->frozenAmount = 0;
     o->status = o->filled > 0 ? order_status::kPartCancelled : order_status::kCancelled;
     return 0;
 }
@@ -1133,8 +1194,8 @@ bool CounterService::fillOrder(FundAccount& account, Order& o, int64_t price, in
     if (o.bs != "1") return fillSell(account, o, price, amount);
     const int64_t balance = roundFen(price * amount);
     const uint32_t date = o.date;
-    Position* p = heldAt(account, o.stockAccount, o.code, o.seat);
-    if (!p)
+    Position* p = o.forLender ? nullptr : heldAt(account, o.stockAccount, o.code, o.seat);
+    if (!p && !o.forLender)
         p = &account.positionOrOpen(o.exchangeType, o.stockAccount, o.seat, o.code, o.name,
                                     o.codeType);
     // The money held at the order's price for these shares goes; what it cost leaves the
@@ -1144,15 +1205,7 @@ bool CounterService::fillOrder(FundAccount& account, Order& o, int64_t price, in
     o.frozenBalance -= release;
     account.frozenBalance -= release;
     moveMoney(account, -balance, "证券买入", o.code, o.name);
-    if (p->boughtDate != date) {
-        p->boughtDate = date;
-        p->boughtToday = 0;
-    }
-    p->boughtToday += amount;
-    p->current += amount;
-    p->cost += balance;
-    p->sumBuyAmount += amount;
-    p->sumBuyBalance += balance;
+    if (p) addShares(*p, amount, balance, date, true);
     o.filled += amount;
     o.filledBalance += balance;
     o.status = o.open() ? order_status::kPartFilled : order_status::kFilled;
@@ -1162,6 +1215,16 @@ bool CounterService::fillOrder(FundAccount& account, Order& o, int64_t price, in
 
 bool CounterService::fillSell(FundAccount& account, Order& o, int64_t price, int64_t amount) {
     if (o.frozenAmount < amount) return false;
+    if (o.forLender) {
+        const int64_t balance = roundFen(price * amount);
+        moveMoney(account, balance, "证券卖出", o.code, o.name);
+        o.frozenAmount -= amount;
+        o.filled += amount;
+        o.filledBalance += balance;
+        o.status = o.open() ? order_status::kPartFilled : order_status::kFilled;
+        bookDeal(account, o, nowTime(), price, amount, balance);
+        return true;
+    }
     // The shares leave the holdings the order froze, in turn: a deal for each holding.
     struct Take {
         Position* position;
@@ -1184,17 +1247,10 @@ bool CounterService::fillSell(FundAccount& account, Order& o, int64_t price, int
         Position& p = *take.position;
         const int64_t n = take.amount;
         const int64_t balance = roundFen(price * n);
-        // The cost of the shares sold, in proportion, without the product of two large
-        // numbers.
-        const int64_t costPart =
-            p.current > 0 ? p.cost / p.current * n + p.cost % p.current * n / p.current : 0;
-        p.cost -= costPart;
-        p.current -= n;
+        removeShares(p, n, o.date, balance);
         p.frozen -= n;
         take.part->amount -= n;
         moveMoney(account, balance, "证券卖出", o.code, o.name);
-        p.sumSellAmount += n;
-        p.sumSellBalance += balance;
         o.frozenAmount -= n;
         o.filled += n;
         o.filledBalance += balance;
@@ -1221,6 +1277,7 @@ void CounterService::bookDeal(FundAccount& account, const Order& o, int32_t time
     d.amount = amount;
     d.balance = balance;
     d.postBalance = account.currentBalance;
+    d.forLender = o.forLender;
     account.deals.push_back(std::move(d));
 }
 

@@ -124,6 +124,9 @@ struct OrderTicket {
     std::string price;
     std::string amount;
     std::string seat;
+    // A short sale or a buy to return: the shares are the lender's (the credit checks are the
+    // margin counter's own).
+    bool forLender = false;
 };
 
 // The text of an answer cell: counters send every value as text.
@@ -175,6 +178,23 @@ int64_t latestPriceOf(CounterService& s, const Position& p);
 int64_t holdingWorth(CounterService& s, const Position& p);
 // The holdings' worth together, reverse repos left out.
 int64_t securitiesWorth(CounterService& s, const FundAccount& a);
+// ---- a holding's ledger: every path that moves shares in or out of a holding goes through
+// these, so that its cost (to the fen), its buy and sell sums and what may be sold today stay one
+// account.
+
+// Shares coming in at `cost` (rounded to the fen): `lockedOn` is the trading day they may not be
+// sold on (bought today), 0 for shares free at once; `bought` counts them in the buy sums.
+void addShares(Position& p, int64_t amount, int64_t cost, uint32_t lockedOn, bool bought);
+// Shares going out with their part of the cost, to the fen (the whole cost with the last share).
+// A sale (`soldFor`, its money) counts in the sell sums. Free shares leave first, unless
+// `lockedFirst` (a basket handed over, which may take today's purchases) so that what stays may
+// still be sold.
+struct SharesOut {
+    int64_t cost = 0;
+    int64_t locked = 0;  // how many of them were today's purchases
+};
+SharesOut removeShares(Position& p, int64_t amount, uint32_t today,
+                       std::optional<int64_t> soldFor = std::nullopt, bool lockedFirst = false);
 // Which deals a deal list shows: today's (402), those of a date range (411), or those of a date
 // range as settlement records with the money each moved (308).
 enum class DealList { Today, History, Settlement };
@@ -272,6 +292,10 @@ public:
         std::string errorInfo;
     };
     Placed placeOrder(FundAccount& account, const OrderTicket& ticket);
+    // Whether the market the code trades in on the exchange has closed for the day: a code the
+    // market does not list (a subscription code) goes by its exchange's shares. Every business
+    // that books a fill asks this first, each by its own market's hours.
+    bool closedForDay(const std::string& exchangeType, const std::string& code);
     // Cancels what is left of an open order and releases its freeze. 0, or the error number
     // with *why.
     int32_t cancelOrder(FundAccount& account, int64_t entrustNo, std::string* why);
@@ -362,6 +386,9 @@ std::optional<int64_t> orderHoldPrice(const Security& sec, const std::string& pr
                                       const std::string& price);
 // The refusal of a price off the security's tick, naming the tick in yuan.
 std::string offTickText(const Security& sec);
+// The refusal of an order, or of any business that trades, once the market of the request's
+// stock_code (in exchange_type) has closed for the day; none while it trades.
+std::optional<Answer> refuseAfterClose(CounterService& s, const Request& r);
 // The answer to a placed order: its number and date.
 Answer answerPlaced(CounterService& s, const Request& r, const Order& o);
 // Cancels the order entrust_no names (in the market exchange_type names, when sent) and answers

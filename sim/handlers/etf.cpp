@@ -62,29 +62,29 @@ int64_t enableOf(const FundAccount& a, const std::string& exchange, const std::s
     return sum;
 }
 
-// Takes the shares out of the positions that may give them, first come first; what they cost
-// goes with them.
-int64_t takeShares(FundAccount& a, const std::string& exchange, const std::string& code,
-                   int64_t amount) {
-    int64_t cost = 0;
+// Takes the shares out of the positions that may give them, first come first, today's purchases
+// first; what they cost goes with them.
+SharesOut takeShares(FundAccount& a, const std::string& exchange, const std::string& code,
+                     int64_t amount, uint32_t today) {
+    SharesOut out;
     for (auto& p : a.positions) {
         if (amount == 0) break;
         if (p.code != code || p.exchangeType != exchange) continue;
         const int64_t take = std::min(amount, basketFree(p));
-        // Shares bought today leave first, so that what stays may still be sold.
-        if (p.boughtDate != 0) p.boughtToday -= std::min(p.boughtToday, take);
         if (take <= 0) continue;
-        const int64_t part = p.current ? p.cost * take / p.current : 0;
-        p.cost -= part;
-        p.current -= take;
-        cost += part;
+        const SharesOut part = removeShares(p, take, today, std::nullopt, true);
+        out.cost += part.cost;
+        out.locked += part.locked;
         amount -= take;
     }
-    return cost;
+    return out;
 }
 
+// Gives shares into the holder's holding: `locked` of them (with their part of the cost) not
+// sellable today, as when they were bought today; `bought` counts them in the buy sums.
 void giveShares(CounterService& s, FundAccount& a, const ShareholderAccount& holder,
-                const std::string& code, int64_t amount, int64_t cost) {
+                const std::string& code, int64_t amount, int64_t cost, bool bought,
+                int64_t locked = 0) {
     Position* p = a.position(holder.stockAccount, code);
     if (!p) {
         Position fresh;
@@ -97,8 +97,10 @@ void giveShares(CounterService& s, FundAccount& a, const ShareholderAccount& hol
         a.positions.push_back(fresh);
         p = &a.positions.back();
     }
-    p->current += amount;
-    p->cost += cost;
+    locked = std::clamp<int64_t>(locked, 0, amount);
+    const int64_t lockedCost = amount > 0 ? cost * locked / amount : 0;
+    addShares(*p, locked, lockedCost, s.today(), bought);
+    addShares(*p, amount - locked, cost - lockedCost, 0, bought);
 }
 
 // The whole units of a creation or redemption, or the refusal's text.
@@ -150,10 +152,14 @@ const ShareholderAccount* componentHolder(const FundAccount& a, const Shareholde
     return exchange == holder.exchangeType ? &holder : a.shareholder(exchange);
 }
 
-// Takes shares and what they cost out of one holding.
-void removeShares(Position& p, int64_t amount, int64_t cost) {
-    p.current -= amount;
+// Takes back shares given, with the cost they came at, out of one holding.
+void takeBack(Position& p, int64_t amount, int64_t cost, bool bought) {
+    p.current -= std::min(amount, p.current);
     p.cost -= std::min(cost, p.cost);
+    if (bought) {
+        p.sumBuyAmount -= std::min(amount, p.sumBuyAmount);
+        p.sumBuyBalance -= std::min(cost, p.sumBuyBalance);
+    }
 }
 
 std::optional<Answer> refusedCreation(CounterService& s, const Request& r, const FundAccount& a,
@@ -182,17 +188,19 @@ void createUnits(CounterService& s, FundAccount& a, const EtfDefinition& etf,
     json parts = json::array();
     for (const EtfComponent& part : etf.basket) {
         const int64_t amount = part.quantity * units;
-        const int64_t partCost = takeShares(a, part.exchangeType, part.code, amount);
+        const SharesOut taken = takeShares(a, part.exchangeType, part.code, amount, s.today());
         const ShareholderAccount* to = componentHolder(a, holder, part.exchangeType);
         parts.push_back({{"code", part.code},
                          {"exchange_type", part.exchangeType},
                          {"stock_account", to ? to->stockAccount : ""},
                          {"amount", amount},
-                         {"cost", partCost}});
-        cost += partCost;
+                         {"cost", taken.cost},
+                         {"locked", taken.locked}});
+        cost += taken.cost;
     }
     s.moveMoney(a, -cash, "ETF申购现金替代", etf.code, etf.name);
-    giveShares(s, a, holder, etf.code, units * etf.unit, cost);
+    // The units come at what the basket and the cash cost: the holding's buy.
+    giveShares(s, a, holder, etf.code, units * etf.unit, cost, true);
     record["parts"] = std::move(parts);
     record["cost"] = cost;
 }
@@ -201,8 +209,7 @@ void createUnits(CounterService& s, FundAccount& a, const EtfDefinition& etf,
 void redeemUnits(CounterService& s, FundAccount& a, const EtfDefinition& etf,
                  const ShareholderAccount& holder, Position& held, int64_t units, json& record) {
     const int64_t shares = units * etf.unit;
-    const int64_t cost = held.current ? held.cost * shares / held.current : 0;
-    removeShares(held, shares, cost);
+    const int64_t cost = removeShares(held, shares, s.today()).cost;
     const int64_t partCost =
         etf.basket.empty() ? 0 : cost / static_cast<int64_t>(etf.basket.size());
     json parts = json::array();
@@ -210,7 +217,7 @@ void redeemUnits(CounterService& s, FundAccount& a, const EtfDefinition& etf,
         const ShareholderAccount* to = componentHolder(a, holder, part.exchangeType);
         if (!to) continue;
         const int64_t amount = part.quantity * units;
-        giveShares(s, a, *to, part.code, amount, partCost);
+        giveShares(s, a, *to, part.code, amount, partCost, true);
         parts.push_back({{"code", part.code},
                          {"exchange_type", part.exchangeType},
                          {"stock_account", to->stockAccount},
@@ -233,6 +240,7 @@ Answer createOrRedeem(CounterService& s, const Request& r, Caller& c, bool& chan
     if (etf->offerOpen) {
         return s.refuse(r, kCounterNoRight, etf->name + "尚在认购期，不能申购赎回");
     }
+    if (auto closed = refuseAfterClose(s, r)) return *closed;
     const ShareholderAccount* holder = holderOf(a, exchange, field(r, "stock_account"));
     if (!holder) return s.refuse(r, kCounterNotYourAccount, "股东账户不正确");
     std::string why;
@@ -338,18 +346,19 @@ void undo(CounterService& s, FundAccount& a, const json& o) {
     const bool created = storedText(o, "kind") == kCreate;
     if (created) {
         if (Position* held = a.position(storedText(o, "stock_account"), code))
-            removeShares(*held, storedNumber(o, "amount"), storedNumber(o, "cost"));
+            takeBack(*held, storedNumber(o, "amount"), storedNumber(o, "cost"), true);
     } else if (holder) {
-        giveShares(s, a, *holder, code, storedNumber(o, "amount"), storedNumber(o, "cost"));
+        giveShares(s, a, *holder, code, storedNumber(o, "amount"), storedNumber(o, "cost"), false);
     }
     for (const json& part : o.at("parts")) {
         const std::string account = storedText(part, "stock_account");
         const ShareholderAccount* to = a.shareholder(storedText(part, "exchange_type"), account);
         if (created && to) {
+            // Today's purchases handed over come back as such: not sellable before tomorrow.
             giveShares(s, a, *to, storedText(part, "code"), storedNumber(part, "amount"),
-                       storedNumber(part, "cost"));
+                       storedNumber(part, "cost"), false, storedNumber(part, "locked"));
         } else if (Position* p = a.position(account, storedText(part, "code"))) {
-            removeShares(*p, storedNumber(part, "amount"), storedNumber(part, "cost"));
+            takeBack(*p, storedNumber(part, "amount"), storedNumber(part, "cost"), true);
         }
     }
     const int64_t cash = storedNumber(o, "cash");
@@ -394,6 +403,10 @@ const EtfDefinition* offerOf(CounterService& s, const Request& r, Answer* refusa
     }
     if (!etf->offerOpen) {
         *refusal = s.refuse(r, kCounterNoRight, etf->name + "不在认购期");
+        return nullptr;
+    }
+    if (auto closed = refuseAfterClose(s, r)) {
+        *refusal = *closed;
         return nullptr;
     }
     return etf;

@@ -155,11 +155,8 @@ Answer listedFund(CounterService& s, const Request& r, Caller& c, const Security
                             "可用资金不足(可用" + moneyText(a.enableBalance()) + ")");
         }
         s.moveMoney(a, -cost, "LOF申购", sec.code, sec.name);
-        Position& p = positionFor(a, *holder, sec);
-        p.current += shares;
-        p.cost += cost;
-        p.sumBuyAmount += shares;
-        p.sumBuyBalance += cost;
+        // Subscribed shares are sellable from the next trading day, as bought ones are.
+        addShares(positionFor(a, *holder, sec), shares, cost, s.today(), true);
         const Order& o = bookFilled(s, a, *holder, sec, "1", kListedFundProp, nav, shares, cost);
         changed = true;
         return answerPlaced(s, r, o);
@@ -174,11 +171,7 @@ Answer listedFund(CounterService& s, const Request& r, Caller& c, const Security
                         "可赎份额不足(可赎" + std::to_string(enable) + ")");
     }
     const int64_t balance = roundFen(*shares * nav);
-    const int64_t costPart = p->cost / p->current * *shares;
-    p->cost -= costPart;
-    p->current -= *shares;
-    p->sumSellAmount += *shares;
-    p->sumSellBalance += balance;
+    removeShares(*p, *shares, s.today(), balance);
     s.moveMoney(a, balance, "LOF赎回", sec.code, sec.name);
     const Order& o = bookFilled(s, a, *holder, sec, "2", kListedFundProp, nav, *shares, balance);
     changed = true;
@@ -296,11 +289,7 @@ std::optional<Answer> boardTrade(CounterService& s, const Request& r, FundAccoun
                             "可用资金不足(可用" + moneyText(a.enableBalance()) + ")");
         }
         s.moveMoney(a, -balance, "转让买入", sec.code, sec.name);
-        Position& held = positionFor(a, holder, sec);
-        held.current += amount;
-        held.cost += balance;
-        held.sumBuyAmount += amount;
-        held.sumBuyBalance += balance;
+        addShares(positionFor(a, holder, sec), amount, balance, s.today(), true);
     } else {
         const int64_t enable = p ? p->enable(s.today()) : 0;
         if (amount > enable) {
@@ -312,10 +301,7 @@ std::optional<Answer> boardTrade(CounterService& s, const Request& r, FundAccoun
                 r, kCounterBadAmount,
                 "卖出数量必须是" + std::to_string(kThirdBoardLot) + "的整数倍，零股须一次卖出");
         }
-        p->cost -= p->current > 0 ? p->cost / p->current * amount : 0;
-        p->current -= amount;
-        p->sumSellAmount += amount;
-        p->sumSellBalance += balance;
+        removeShares(*p, amount, s.today(), balance);
         s.moveMoney(a, balance, "转让卖出", sec.code, sec.name);
     }
     *placed = &bookFilled(s, a, holder, sec, bs, prop, price, amount, balance);
@@ -331,6 +317,7 @@ Answer answerThirdBoardOrder(CounterService& s, const Request& r, Caller& c, boo
     if (field(r, "exchange_type") != kThirdBoardExchange || !sec) {
         return s.refuse(r, kCounterUnknownSecurity, "三板证券代码" + code + "不存在");
     }
+    if (auto closed = refuseAfterClose(s, r)) return *closed;
     const std::string account = field(r, "stock_account");
     const ShareholderAccount* holder = holderOf(a, kThirdBoardExchange, account);
     if (!holder) return refuseHolder(s, r, account);
@@ -540,6 +527,8 @@ Answer answerFundGroupOrder(CounterService& s, const Request& r, Caller& c, bool
                             bool merge) {
     GroupCall call = groupCall(s, r, c);
     if (call.refusal) return *call.refusal;
+    if (s.market().closedForDay(call.security->codeType))
+        return s.refuse(r, kCounterMarketClosed, kMarketClosedText);
     auto amount = parseQuantity(field(r, "amount"));
     if (!amount || *amount <= 0 || *amount % 2 != 0) {
         return s.refuse(r, kCounterBadAmount,
@@ -562,16 +551,14 @@ Answer answerFundGroupOrder(CounterService& s, const Request& r, Caller& c, bool
         // The classes keep no cost of their own: the parent shares stand at what they are worth
         // when merged.
         const Quote& q = call.security->quote;
-        p.cost += *amount * (q.latest > 0 ? q.latest : q.preClose);
-        p.current += *amount;
+        addShares(p, *amount, *amount * (q.latest > 0 ? q.latest : q.preClose), 0, false);
     } else {
         const int64_t enable = p.enable(s.today()) / 2 * 2;
         if (*amount > enable) {
             return s.refuse(r, kCounterNotEnoughShares,
                             "可分拆数量不足(可分拆" + std::to_string(enable) + ")");
         }
-        p.cost -= p.current > 0 ? p.cost / p.current * *amount : 0;
-        p.current -= *amount;
+        removeShares(p, *amount, s.today());
         shares["a"] = classA + half;
         shares["b"] = classB + half;
     }

@@ -271,17 +271,6 @@ int64_t returnShares(CounterService& s, FundAccount& a, const std::string& code,
     return given;
 }
 
-// Takes shares out of a position (returned to the lender, or moved away), with their share of
-// the cost.
-// Takes shares out of a position with their part of its cost, which it answers.
-int64_t takeShares(Position& p, int64_t amount) {
-    const int64_t costPart = p.current > 0 ? p.cost * amount / p.current : 0;
-    p.cost -= costPart;
-    p.current -= amount;
-    p.boughtToday = std::max<int64_t>(0, std::min(p.boughtToday, p.current));
-    return costPart;
-}
-
 // The shares of a security an account holds on every seat, less those held for orders: what a
 // direct return may give back (shares bought today included).
 int64_t returnableShares(FundAccount& a, const std::string& stockAccount, const std::string& code) {
@@ -293,12 +282,13 @@ int64_t returnableShares(FundAccount& a, const std::string& stockAccount, const 
 
 // Takes the shares from the seats in turn, each giving what it holds free.
 void takeReturnedShares(FundAccount& a, const std::string& stockAccount, const std::string& code,
-                        int64_t amount) {
+                        int64_t amount, uint32_t today) {
     for (Position* p : a.holdings(stockAccount, code)) {
         if (amount <= 0) break;
         const int64_t part = std::min(amount, std::max<int64_t>(0, p->current - p->frozen));
         if (part == 0) continue;
-        takeShares(*p, part);
+        // Today's purchases may be returned too: free ones go first.
+        removeShares(*p, part, today);
         amount -= part;
     }
 }
@@ -368,9 +358,7 @@ void settle(CounterService& s, FundAccount& a) {
                 const int64_t paid = repayFinance(s, a, d.balance, serial, "卖券还款", when);
                 s.moveMoneyAt(a, -paid, "卖券还款", o->code, o->name, when.date, when.time);
             } else if (type == "buy_return") {
-                const int64_t given =
-                    returnShares(s, a, o->code, d.amount, serial, "买券还券", when);
-                if (Position* p = a.position(o->stockAccount, o->code)) takeShares(*p, given);
+                returnShares(s, a, o->code, d.amount, serial, "买券还券", when);
             }
         }
         e["seen"] = seen;
@@ -383,12 +371,8 @@ void settle(CounterService& s, FundAccount& a) {
                 advance -= excess;
             }
         } else if (type == "slo") {
-            Position* p = a.position(o->stockAccount, o->code);
-            const int64_t excess = advance - booked - o->frozenAmount;
-            if (excess > 0 && p) {
-                takeShares(*p, excess);
-                advance -= excess;
-            }
+            // What a short sale did not sell is no longer borrowed.
+            advance = std::min(advance, booked + o->frozenAmount);
         }
         e["advance"] = advance;
         if (o->open()) {
@@ -430,7 +414,7 @@ Answer creditOrder(CounterService& s, const Request& r, Caller& c, bool& changed
     FundAccount& a = *c.account;
     settle(s, a);
     changed = true;
-    const OrderTicket t = orderTicketOf(r);
+    OrderTicket t = orderTicketOf(r);
     const std::string type = field(r, "entrust_type");
     const std::string serial = field(r, "serial_no");
     std::string kind;
@@ -439,6 +423,9 @@ Answer creditOrder(CounterService& s, const Request& r, Caller& c, bool& changed
     if (type == "7" && t.bs == "2") kind = "slo";
     if (type == "7" && t.bs == "1") kind = "buy_return";
     if (kind.empty()) return s.refuse(r, kCounterBadRequest, "信用交易类别不正确");
+    // What is sold short is borrowed, and what is bought to return goes back to the lender: the
+    // customer's own holdings never see those shares.
+    t.forLender = kind == "slo" || kind == "buy_return";
     if (!serial.empty() && (kind == "fin" || kind == "slo" ||
                             !contractBySerial(a, kind == "repay_sell" ? "fin" : "slo", serial))) {
         return s.refuse(r, kCounterUnknownOrder, "合约" + serial + "不存在");
@@ -496,32 +483,8 @@ Answer creditOrder(CounterService& s, const Request& r, Caller& c, bool& changed
             return s.refuse(r, kCounterNotEnoughCredit,
                             "融券额度不足(可用" + moneyText(shortSellAvailable(a)) + ")");
         }
-        // The borrowed shares come into the position held for the order alone.
-        Position* pos = a.position(holder->stockAccount, t.code);
-        if (!pos) {
-            Position fresh;
-            fresh.exchangeType = t.exchangeType;
-            fresh.stockAccount = holder->stockAccount;
-            fresh.code = t.code;
-            fresh.name = sec->name;
-            fresh.codeType = sec->codeType;
-            fresh.seat = holder->seatNo;
-            a.positions.push_back(std::move(fresh));
-            pos = &a.positions.back();
-        }
-        // At the average cost of the shares held, so that selling them leaves that cost as it
-        // was.
-        const int64_t cost = pos->current > 0 ? pos->cost * *amount / pos->current : 0;
-        pos->current += *amount;
-        pos->cost += cost;
         p = s.placeOrder(a, t);
-        if (!p.order) {
-            if (Position* back = a.position(holder->stockAccount, t.code)) {
-                back->current -= *amount;
-                back->cost -= cost;
-            }
-            return s.refuse(r, p.errorNo, p.errorInfo);
-        }
+        if (!p.order) return s.refuse(r, p.errorNo, p.errorInfo);
         entry["advance"] = *amount;
     } else if (kind == "repay_sell") {
         if (financeDebt(a) == 0) return s.refuse(r, kCounterNothingDue, "没有需要偿还的融资负债");
@@ -624,7 +587,7 @@ Answer returnStock(CounterService& s, const Request& r, Caller& c, bool& changed
                         "可用数量不足(可用" + std::to_string(free) + ")");
     }
     const int64_t given = returnShares(s, a, code, *amount, serial, "直接还券", nowStamp(s));
-    takeReturnedShares(a, holder->stockAccount, code, given);
+    takeReturnedShares(a, holder->stockAccount, code, given, s.today());
     changed = true;
     return s.row(r, {{"entrust_no", std::to_string(s.state().nextEntrustNo++)}});
 }
@@ -666,12 +629,15 @@ std::pair<int64_t, int64_t> maintenanceOf(CounterService& s, FundAccount& a) {
 
 // Moves shares of a holding to the position of another account's shareholder account; the
 // shares keep what they cost, so that both accounts show the same cost price.
-void moveShares(Position& from, FundAccount& to, const ShareholderAccount& holder, int64_t amount) {
+void moveShares(Position& from, FundAccount& to, const ShareholderAccount& holder, int64_t amount,
+                uint32_t today) {
     const Position like = from;
-    const int64_t cost = takeShares(from, amount);
+    const SharesOut out = removeShares(from, amount, today);
     Position& into = positionFor(to, holder, like);
-    into.current += amount;
-    into.cost += cost;
+    // Today's purchases stay unsellable today wherever they go.
+    const int64_t lockedCost = amount > 0 ? out.cost * out.locked / amount : 0;
+    addShares(into, out.locked, lockedCost, today, false);
+    addShares(into, amount - out.locked, out.cost - lockedCost, 0, false);
 }
 
 // The refusal of shares leaving the credit account when the maintenance ratio would fall below
@@ -744,7 +710,7 @@ Answer moveCollateral(CounterService& s, const Request& r, Caller& c, bool& chan
         } else if (!src || src->enable(s.today()) < *amount) {
             return s.refuse(r, kCounterNotEnoughShares, "可划转数量不足");
         }
-        moveShares(*src, credit, *to, *amount);
+        moveShares(*src, credit, *to, *amount, s.today());
     } else if (gh == "2") {
         if (!serial.empty()) return s.refuse(r, kCounterBadRequest, "担保品返还不带冻结流水");
         Position* src = credit.position(to->stockAccount, code);
@@ -752,7 +718,7 @@ Answer moveCollateral(CounterService& s, const Request& r, Caller& c, bool& chan
             return s.refuse(r, kCounterNotEnoughShares, "可划转数量不足");
         }
         if (auto refusal = ratioRefusal(s, r, credit, *src, *amount)) return *refusal;
-        moveShares(*src, *ordinary, *from, *amount);
+        moveShares(*src, *ordinary, *from, *amount, s.today());
     } else {
         return s.refuse(r, kCounterBadRequest, "划转类别不正确");
     }
@@ -820,9 +786,9 @@ Answer cancelCollateral(CounterService& s, const Request& r, Caller& c, bool& ch
     }
     if (in) {
         if (auto refusal = ratioRefusal(s, r, credit, *src, amount)) return *refusal;
-        moveShares(*src, *ordinary, *ordinaryHolder, amount);
+        moveShares(*src, *ordinary, *ordinaryHolder, amount, s.today());
     } else {
-        moveShares(*src, credit, *creditHolder, amount);
+        moveShares(*src, credit, *creditHolder, amount, s.today());
     }
     (*transfer)["status"] = order_status::kCancelled;
     changed = true;

@@ -211,10 +211,8 @@ bool drawNewShareSubscriptions(CounterService& s, FundAccount& a) {
             Position& p = a.positionOrOpen(storedText(j, "exchange_type"),
                                            storedText(j, "stock_account"), storedText(j, "seat"),
                                            offer->shareCode, offer->shareName, offer->codeType);
-            p.current += paid;
-            p.cost += price * paid;
-            p.sumBuyAmount += paid;
-            p.sumBuyBalance += price * paid;
+            // Won shares list later: by then they are free.
+            addShares(p, paid, price * paid, 0, true);
         }
         j["drawn"] = true;
         j["draw_date"] = today;

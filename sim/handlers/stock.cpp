@@ -290,6 +290,9 @@ const std::vector<const char*>& dealColumns() {
 // ---- orders
 
 Answer placeStockOrder(CounterService& s, const Request& r, Caller& c, bool& changed) {
+    // Every business entered as an order (exercises, repos, listed funds, offers, subscriptions)
+    // trades in its market's hours.
+    if (auto closed = refuseAfterClose(s, r)) return *closed;
     if (auto exercise = answerWarrantExercise(s, r, c, changed)) return *exercise;
     const OrderTicket ticket = orderTicketOf(r);
     // A buy on a special board needs the board's agreement signed first.

@@ -42,10 +42,7 @@ int64_t takeWarrants(FundAccount& a, const std::string& stockAccount, const std:
     for (Position* p : a.holdings(stockAccount, code)) {
         const int64_t n = std::min(amount, p->enable(today));
         if (n <= 0) continue;
-        const int64_t part = p->cost / p->current * n + p->cost % p->current * n / p->current;
-        p->cost -= part;
-        p->current -= n;
-        cost += part;
+        cost += removeShares(*p, n, today).cost;
         amount -= n;
     }
     return cost;
@@ -112,14 +109,8 @@ std::optional<Answer> answerWarrantExercise(CounterService& s, const Request& r,
     s.moveMoney(a, -paid, "权证行权", warrant->code, warrant->name);
     Position& p = a.positionOrOpen(holder->exchangeType, holder->stockAccount, holder->seatNo,
                                    underlying->code, underlying->name, underlying->codeType);
-    if (p.boughtDate != today) {
-        p.boughtDate = today;
-        p.boughtToday = 0;
-    }
     // The delivered shares may be sold from the next trading day, as bought ones.
-    p.boughtToday += shares;
-    p.current += shares;
-    p.cost += paid + warrantCost;
+    addShares(p, shares, paid + warrantCost, today, true);
     // The order's price is what one warrant's exercise pays, so that its figures agree.
     const Order& o = s.bookFilled(a, *holder, *warrant, "1", kExerciseProp, paid / *amount, *amount,
                                   paid, today, s.nowTime());

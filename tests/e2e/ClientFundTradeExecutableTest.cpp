@@ -134,7 +134,7 @@ TEST_F(ClientFundTradeExecutableTest, AnEtfCreationFromTheEtfMenuTakesTheBasketJ
     const Ran ran = runScript(kStockTrade, script);
     ASSERT_TRUE(passed(ran));
     EXPECT_TRUE(holds(ran.out, "委托请求已提交!委托编号:"));
-    EXPECT_TRUE(holds(ran.out, "\"510050\", \"上证五十ETF\""));
+    EXPECT_TRUE(holds(ran.out, "\"上证五十ETF\", \"510050\""));
 }
 
 }  // namespace

@@ -149,12 +149,13 @@ TEST_F(ClientStockTradeExecutableTest, TheOrderHistoryOfTheTradeTabOpensTheDated
                                                   "expect-none 点击查询更多\n")));
 }
 
-// The simulator trades on the machine's day: the demo holdings' buys of the trading day before
-// stand in the order and deal history the real client asks for, dated as the client dates its
-// requests.
+// The simulator trades on the machine's trading day (a weekend's Friday): the demo holdings'
+// buys of the trading day before stand in the order and deal history the real client asks for,
+// dated as the client dates its requests.
 TEST_F(ClientStockTradeExecutableTest, TheHistoryPagesShowTheTradingDayBeforeTodaysRecords) {
     ASSERT_TRUE(startSimulator({"--demo-holdings"}));
-    const uint32_t today = sim::Market::dateInBeijing(pf::SystemClock().now());
+    const uint32_t today =
+        sim::Market::tradingDayOnOrBefore(sim::Market::dateInBeijing(pf::SystemClock().now()));
     const uint32_t before = sim::Market::previousTradingDay(today);
     char heading[16];
     std::snprintf(heading, sizeof heading, "%04u-%02u-%02u", before / 10000, before / 100 % 100,

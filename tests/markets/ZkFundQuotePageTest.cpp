@@ -16,6 +16,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/MenuController.h"
 #include "quotelist/QuoteListPageFixture.h"
+#include "sim/fixture/FundCatalogue.h"
 #include "sim/fixture/Market.h"
 #include "sim/fixture/Sectors.h"
 #include "sim/server/Faults.h"
@@ -102,7 +103,7 @@ TEST_F(ZkFundQuotePageTest, TheCompaniesAndTheFundsOfTheChosenOneAreListed) {
         ASSERT_TRUE(s);
         EXPECT_EQ(fund->fundName, s->name);
         char nav[32];
-        std::snprintf(nav, sizeof nav, "%.3f", s->quote.latest / 1000.0);
+        std::snprintf(nav, sizeof nav, "%.3f", sim::fundNav(*s) / 1000.0);
         EXPECT_EQ(fund->fundPrice, nav);
     }
     EXPECT_FALSE(driver->findByText(companies[0].funds[0].status).empty());

@@ -101,19 +101,26 @@ TEST_F(ExchangeCounterTest, AListedFundIsBoughtWithMoneyAndRedeemedInSharesUnder
     // At the day's net value, whatever the fund's price does meanwhile.
     const int64_t shares = 10000 * 1000 / sim::fundNav(*fund);
     EXPECT_EQ(heldOf("161005"), std::to_string(shares));
-    Reply redeemed = ask(302, {{"exchange_type", "2"},
-                               {"stock_code", "161005"},
-                               {"entrust_bs", "2"},
-                               {"entrust_prop", "L"},
-                               {"entrust_price", "1"},
-                               {"entrust_amount", std::to_string(shares + 1)}});
-    EXPECT_EQ(redeemed.errorNo(), std::to_string(sim::kCounterNotEnoughShares));
-    redeemed = ask(302, {{"exchange_type", "2"},
+    // Subscribed today, the shares may be redeemed from the next trading day.
+    auto redeem = [&](int64_t amount) {
+        return ask(302, {{"exchange_type", "2"},
                          {"stock_code", "161005"},
                          {"entrust_bs", "2"},
                          {"entrust_prop", "L"},
                          {"entrust_price", "1"},
-                         {"entrust_amount", std::to_string(shares)}});
+                         {"entrust_amount", std::to_string(amount)}});
+    };
+    Reply sameDay = redeem(shares);
+    EXPECT_EQ(sameDay.errorNo(), std::to_string(sim::kCounterNotEnoughShares));
+    EXPECT_EQ(sameDay.get("error_info"), "可赎份额不足(可赎0)");
+    {
+        std::lock_guard lock(server->counters().mutex());
+        for (auto& p : server->counters().state().byFundAccount("310001001").second->positions)
+            if (p.code == "161005") p.boughtDate = 20000101;
+    }
+    Reply redeemed = redeem(shares + 1);
+    EXPECT_EQ(redeemed.errorNo(), std::to_string(sim::kCounterNotEnoughShares));
+    redeemed = redeem(shares);
     ASSERT_TRUE(redeemed.ok()) << redeemed.get("error_info");
     EXPECT_EQ(heldOf("161005"), "0");
     // A share that is no listed fund is not bought under "L".

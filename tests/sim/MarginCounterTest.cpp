@@ -611,15 +611,21 @@ TEST_F(MarginCounterTest, RandomOrdersCancelsAndRepaymentsNeverLoseAnything) {
                 EXPECT_EQ(o.frozenAmount, 0);
             }
             heldMoney += o.frozenBalance;
-            heldShares[o.stockAccount + o.code] += o.frozenAmount;
+            // A short sale holds borrowed shares, none of the holding's.
+            if (!o.forLender) heldShares[o.stockAccount + o.code] += o.frozenAmount;
         }
         EXPECT_EQ(a->frozenBalance, heldMoney);
         int64_t cash = kStart;
         std::map<std::string, int64_t> count;
         for (const auto& d : a->deals) {
             cash += d.bs == "1" ? -d.balance : d.balance;
-            count[d.code] += d.bs == "1" ? d.amount : -d.amount;
+            // Shares sold short or bought to return are the lender's.
+            if (!d.forLender) count[d.code] += d.bs == "1" ? d.amount : -d.amount;
         }
+        // A direct return gives the lender shares the customer held.
+        for (const auto& m : a->extra["debt_moves"])
+            if (m.value("business", std::string()) == "直接还券")
+                count[m.value("stock_code", std::string())] += m.value("amount", int64_t{0});
         for (const auto& k : a->extra["contracts"]) {
             const int64_t debt = k.value("debt", int64_t{0});
             EXPECT_GE(debt, 0);
@@ -629,9 +635,6 @@ TEST_F(MarginCounterTest, RandomOrdersCancelsAndRepaymentsNeverLoseAnything) {
                 EXPECT_EQ(debt, k.value("business_balance", int64_t{0}) -
                                     k.value("repaid_balance", int64_t{0}));
             } else {
-                const std::string code = k.value("stock_code", std::string());
-                count[code] +=
-                    k.value("business_amount", int64_t{0}) - k.value("repaid_amount", int64_t{0});
                 EXPECT_EQ(debt, k.value("business_amount", int64_t{0}) -
                                     k.value("repaid_amount", int64_t{0}));
             }
@@ -643,7 +646,6 @@ TEST_F(MarginCounterTest, RandomOrdersCancelsAndRepaymentsNeverLoseAnything) {
             const sim::Order* o = a->order(std::stoll(no));
             ASSERT_TRUE(o) << no;
             if (e.value("type", std::string()) == "fin") cash += left;
-            if (e.value("type", std::string()) == "slo") count[o->code] += left;
         }
         EXPECT_EQ(a->currentBalance, cash);
         for (const auto& p : a->positions) {

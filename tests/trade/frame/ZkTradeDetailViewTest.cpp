@@ -133,7 +133,8 @@ protected:
 };
 
 TEST_F(ZkTradeFundDetailViewTest, AFundsDetailsFromTheCounter) {
-    ASSERT_TRUE(server->market().setLatestForTesting(0x1104, "510050", 1500));
+    // The day's net value is the previous close.
+    ASSERT_TRUE(server->market().restartDayForTesting(0x1104, "510050", 1500));
     ASSERT_NO_FATAL_FAILURE(show("510050"));
     EXPECT_EQ(panel->titleLabel()->text(), "上证五十ETF");
     EXPECT_EQ(panel->subTitleLabel()->text(), "510050");

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "FundExchangeFixture.h"
+#include "sim/fixture/FundCatalogue.h"
 
 namespace {
 
@@ -64,11 +65,16 @@ TEST_F(FundLofEntrustPageTest, AListedFundBoughtWithLIsHeldAndRedeemedWhole) {
         EXPECT_NE(sent[0].find(column), std::string::npos) << column << " in " << sent[0];
     auto held = positionOf(kFundCode);
     ASSERT_TRUE(held);
-    const int64_t nav = server->market().findCode(kFundCode)->quote.latest;
-    EXPECT_EQ(held->current, 10000 * 1000 / nav);
+    EXPECT_EQ(held->current, 10000 * 1000 / sim::fundNav(*server->market().findCode(kFundCode)));
     tapAlert(0);
     buy->componentDidDisappear();
     buy->removeFromSuperview();
+    // Subscribed shares may be redeemed from the next trading day: a day passes.
+    {
+        std::lock_guard lock(server->counters().mutex());
+        for (auto& p : server->counters().state().byFundAccount(kAccount).second->positions)
+            if (p.code == kFundCode) p.boughtDate = 20000101;
+    }
 
     auto sell = pageOfEntry<ZkFundLofEntrustPage>(10, "1-21-4-18");
     ASSERT_TRUE(sell);
@@ -109,7 +115,8 @@ TEST_F(FundLofEntrustPageTest, EachRequestCarriesThePagesSenderIdAndItsAnswerArr
     auto sell = pageOfEntry<ZkFundLofEntrustPage>(10, "1-21-4-18");
     ASSERT_TRUE(sell);
     typeFund();
-    EXPECT_NE(sell->availableLabel()->text(), "0") << "the shares just bought";
+    // Subscribed today, the shares may be redeemed from the next trading day.
+    EXPECT_EQ(sell->availableLabel()->text(), "0") << "the shares just bought";
     // The position table asks 403 for itself; the page's own 403 names the fund.
     const auto redeemable = requestsOf("103/403");
     ASSERT_FALSE(redeemable.empty());
