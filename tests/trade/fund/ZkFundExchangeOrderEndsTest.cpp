@@ -39,7 +39,13 @@ protected:
             case LofPurchase:
                 pageOfEntry<ZkFundLofEntrustPage>(9, "1-21-4-17");
                 break;
-            case LofRedemption:
+            case LofRedemption: {
+                // The shares the purchase case subscribed, a trading day later: redeemable.
+                std::lock_guard lock(server->counters().mutex());
+                for (auto& held :
+                     server->counters().state().byFundAccount(kAccount).second->positions)
+                    if (held.code == kFundCode) held.boughtDate = 20000101;
+            }
                 pageOfEntry<ZkFundLofEntrustPage>(10, "1-21-4-18");
                 break;
             case Merge:
