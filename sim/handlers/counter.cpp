@@ -190,6 +190,14 @@ SharesOut removeShares(Position& p, int64_t amount, uint32_t today, std::optiona
     return out;
 }
 
+void addMovedShares(Position& p, int64_t amount, const SharesOut& moved, uint32_t today,
+                    bool bought) {
+    const int64_t locked = std::clamp<int64_t>(moved.locked, 0, amount);
+    const int64_t lockedCost = amount > 0 ? moved.cost * locked / amount : 0;
+    addShares(p, locked, lockedCost, today, bought);
+    addShares(p, amount - locked, moved.cost - lockedCost, 0, bought);
+}
+
 int64_t storedNumber(const nlohmann::json& j, const char* key) {
     return j.is_object() ? j.value(key, int64_t{0}) : 0;
 }
@@ -234,9 +242,14 @@ std::string offTickText(const Security& sec) {
     return "委托价格不是最小价位" + priceText(sec.tick) + "元的整数倍";
 }
 
-std::optional<Answer> refuseAfterClose(CounterService& s, const Request& r) {
-    if (!s.closedForDay(field(r, "exchange_type"), field(r, "stock_code"))) return std::nullopt;
+std::optional<Answer> refuseAfterClose(CounterService& s, const Request& r,
+                                       const std::string& exchangeType, const std::string& code) {
+    if (!s.closedForDay(exchangeType, code)) return std::nullopt;
     return s.refuse(r, kCounterMarketClosed, kMarketClosedText);
+}
+
+std::optional<Answer> refuseAfterClose(CounterService& s, const Request& r) {
+    return refuseAfterClose(s, r, field(r, "exchange_type"), field(r, "stock_code"));
 }
 
 Answer answerPlaced(CounterService& s, const Request& r, const Order& o) {
@@ -1215,47 +1228,43 @@ bool CounterService::fillOrder(FundAccount& account, Order& o, int64_t price, in
 
 bool CounterService::fillSell(FundAccount& account, Order& o, int64_t price, int64_t amount) {
     if (o.frozenAmount < amount) return false;
-    if (o.forLender) {
-        const int64_t balance = roundFen(price * amount);
-        moveMoney(account, balance, "证券卖出", o.code, o.name);
-        o.frozenAmount -= amount;
-        o.filled += amount;
-        o.filledBalance += balance;
-        o.status = o.open() ? order_status::kPartFilled : order_status::kFilled;
-        bookDeal(account, o, nowTime(), price, amount, balance);
-        return true;
-    }
-    // The shares leave the holdings the order froze, in turn: a deal for each holding.
+    // The shares leave the holdings the order froze, in turn: a deal for each holding. Borrowed
+    // shares come from no holding: one deal at the order's seat.
     struct Take {
         Position* position;
         Order::SeatShares* part;
         int64_t amount;
     };
     std::vector<Take> takes;
-    int64_t left = amount;
-    for (Order::SeatShares& part : frozenParts(o)) {
-        const int64_t n = std::min(left, part.amount);
-        if (n <= 0) continue;
-        Position* p = heldAt(account, o.stockAccount, o.code, part.seat);
-        if (!p || p->current < n) return false;
-        takes.push_back({p, &part, n});
-        left -= n;
+    if (o.forLender) {
+        takes.push_back({nullptr, nullptr, amount});
+    } else {
+        int64_t left = amount;
+        for (Order::SeatShares& part : frozenParts(o)) {
+            const int64_t n = std::min(left, part.amount);
+            if (n <= 0) continue;
+            Position* p = heldAt(account, o.stockAccount, o.code, part.seat);
+            if (!p || p->current < n) return false;
+            takes.push_back({p, &part, n});
+            left -= n;
+        }
+        if (left > 0) return false;
     }
-    if (left > 0) return false;
     const int32_t time = nowTime();
     for (const Take& take : takes) {
-        Position& p = *take.position;
         const int64_t n = take.amount;
         const int64_t balance = roundFen(price * n);
-        removeShares(p, n, o.date, balance);
-        p.frozen -= n;
-        take.part->amount -= n;
+        if (take.position) {
+            removeShares(*take.position, n, o.date, balance);
+            take.position->frozen -= n;
+            take.part->amount -= n;
+        }
         moveMoney(account, balance, "证券卖出", o.code, o.name);
         o.frozenAmount -= n;
         o.filled += n;
         o.filledBalance += balance;
         o.status = o.open() ? order_status::kPartFilled : order_status::kFilled;
-        bookDeal(account, o, time, price, n, balance, take.part->seat);
+        bookDeal(account, o, time, price, n, balance, take.part ? take.part->seat : std::string());
     }
     return true;
 }

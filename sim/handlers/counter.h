@@ -195,6 +195,10 @@ struct SharesOut {
 };
 SharesOut removeShares(Position& p, int64_t amount, uint32_t today,
                        std::optional<int64_t> soldFor = std::nullopt, bool lockedFirst = false);
+// Shares moved in as they left another holding (or are given back): `moved.locked` of them
+// today's purchases, which stay unsellable today, each part with its share of `moved.cost`.
+void addMovedShares(Position& p, int64_t amount, const SharesOut& moved, uint32_t today,
+                    bool bought);
 // Which deals a deal list shows: today's (402), those of a date range (411), or those of a date
 // range as settlement records with the money each moved (308).
 enum class DealList { Today, History, Settlement };
@@ -389,6 +393,9 @@ std::string offTickText(const Security& sec);
 // The refusal of an order, or of any business that trades, once the market of the request's
 // stock_code (in exchange_type) has closed for the day; none while it trades.
 std::optional<Answer> refuseAfterClose(CounterService& s, const Request& r);
+// The same for a security named otherwise than by the request's columns.
+std::optional<Answer> refuseAfterClose(CounterService& s, const Request& r,
+                                       const std::string& exchangeType, const std::string& code);
 // The answer to a placed order: its number and date.
 Answer answerPlaced(CounterService& s, const Request& r, const Order& o);
 // Cancels the order entrust_no names (in the market exchange_type names, when sent) and answers

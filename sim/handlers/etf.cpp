@@ -85,22 +85,10 @@ SharesOut takeShares(FundAccount& a, const std::string& exchange, const std::str
 void giveShares(CounterService& s, FundAccount& a, const ShareholderAccount& holder,
                 const std::string& code, int64_t amount, int64_t cost, bool bought,
                 int64_t locked = 0) {
-    Position* p = a.position(holder.stockAccount, code);
-    if (!p) {
-        Position fresh;
-        fresh.exchangeType = holder.exchangeType;
-        fresh.stockAccount = holder.stockAccount;
-        fresh.code = code;
-        fresh.name = nameOf(s, code);
-        if (auto sec = s.market().findCode(code)) fresh.codeType = sec->codeType;
-        fresh.seat = holder.seatNo;
-        a.positions.push_back(fresh);
-        p = &a.positions.back();
-    }
-    locked = std::clamp<int64_t>(locked, 0, amount);
-    const int64_t lockedCost = amount > 0 ? cost * locked / amount : 0;
-    addShares(*p, locked, lockedCost, s.today(), bought);
-    addShares(*p, amount - locked, cost - lockedCost, 0, bought);
+    auto sec = s.market().findCode(code);
+    Position& p = a.positionOrOpen(holder.exchangeType, holder.stockAccount, holder.seatNo, code,
+                                   nameOf(s, code), sec ? sec->codeType : int16_t{0});
+    addMovedShares(p, amount, {cost, locked}, s.today(), bought);
 }
 
 // The whole units of a creation or redemption, or the refusal's text.

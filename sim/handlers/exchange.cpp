@@ -527,8 +527,8 @@ Answer answerFundGroupOrder(CounterService& s, const Request& r, Caller& c, bool
                             bool merge) {
     GroupCall call = groupCall(s, r, c);
     if (call.refusal) return *call.refusal;
-    if (s.market().closedForDay(call.security->codeType))
-        return s.refuse(r, kCounterMarketClosed, kMarketClosedText);
+    if (auto closed = refuseAfterClose(s, r, call.group->exchangeType, call.security->code))
+        return *closed;
     auto amount = parseQuantity(field(r, "amount"));
     if (!amount || *amount <= 0 || *amount % 2 != 0) {
         return s.refuse(r, kCounterBadAmount,

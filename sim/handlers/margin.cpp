@@ -633,11 +633,7 @@ void moveShares(Position& from, FundAccount& to, const ShareholderAccount& holde
                 uint32_t today) {
     const Position like = from;
     const SharesOut out = removeShares(from, amount, today);
-    Position& into = positionFor(to, holder, like);
-    // Today's purchases stay unsellable today wherever they go.
-    const int64_t lockedCost = amount > 0 ? out.cost * out.locked / amount : 0;
-    addShares(into, out.locked, lockedCost, today, false);
-    addShares(into, amount - out.locked, out.cost - lockedCost, 0, false);
+    addMovedShares(positionFor(to, holder, like), amount, out, today, false);
 }
 
 // The refusal of shares leaving the credit account when the maintenance ratio would fall below
@@ -1819,16 +1815,17 @@ Answer creditAssets(CounterService& s, const Request& r, Caller& c) {
                                      {"assure_value", moneyText(a.currentBalance)}}};
     for (const Position& p : a.positions) {
         if (p.current == 0) continue;
-        const int64_t last = lastPrice(s, p.codeType, p.code);
+        const int64_t last = latestPriceOf(s, p);
+        const int64_t worth = holdingWorth(s, p);
         rows.push_back({{"asset_name", p.name},
                         {"exchange_type", p.exchangeType},
                         {"stock_account", p.stockAccount},
                         {"stock_code", p.code},
                         {"current_amount", std::to_string(p.current)},
                         {"last_price", priceText(last)},
-                        {"asset_value", moneyText(last * p.current)},
+                        {"asset_value", moneyText(worth)},
                         {"assure_ratio", rateText(kAssurePercent)},
-                        {"assure_value", moneyText(last * p.current * kAssurePercent / 100)}});
+                        {"assure_value", moneyText(worth * kAssurePercent / 100)}});
     }
     return s.rows(r, rows);
 }
