@@ -265,6 +265,8 @@ Answer order(S& s, R r, C c, bool& changed) {
     FundAccount& a = *c.account;
     const RepoProduct* p = productOf(field(r, "stock_code"));
     if (!p) return s.refuse(r, kCounterUnknownSecurity, "报价回购产品不存在");
+    // The initial trade is the exchange's: in its hours.
+    if (auto closed = refuseAfterClose(s, r, p->exchangeType, p->code)) return *closed;
     if (field(r, "exchange_type") != p->exchangeType ||
         !a.shareholder(p->exchangeType, field(r, "stock_account")))
         return s.refuse(r, kCounterNotYourAccount, "股东账号不正确");

@@ -85,6 +85,10 @@ void Faults::setForAll(const Fault& fault) {
     set(kAll, kAll, fault);
 }
 
+void Faults::clearForAll() {
+    clear(kAll, kAll);
+}
+
 void Faults::clear(int32_t subSystemNo, int32_t functionId) {
     std::lock_guard lock(mutex_);
     faults_.erase({subSystemNo, functionId});

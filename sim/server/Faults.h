@@ -73,6 +73,8 @@ class Faults {
 public:
     void set(int32_t subSystemNo, int32_t functionId, const Fault& fault);
     void setForAll(const Fault& fault);
+    // Takes back what setForAll set; the per-function faults stay.
+    void clearForAll();
     void clear(int32_t subSystemNo, int32_t functionId);
     void clearAll();
     // Whether every new connection gets bytes from the server before the client says anything.

@@ -99,12 +99,18 @@ protected:
     // Once the page follows pushes, a push of the prices now; back once a row took it.
     void pushToTheRows(const ZkQuoteListPage& page) {
         ASSERT_TRUE(pumpUntil([&] { return !server->pushSubscriptions().empty(); }));
+        // A push that puts a ranking out of order has it asked for again, and that answer's rows
+        // would replace those the push marked: it waits until the push is seen in the rows.
+        server->faults().setForAll(sim::Fault::hold());
         server->pushNow();
-        ASSERT_TRUE(pumpUntil([&] {
+        const bool took = pumpUntil([&] {
             for (const auto& row : page.tableDataSource())
                 if (row->animated()) return true;
             return false;
-        }));
+        });
+        server->faults().clearForAll();
+        server->releaseHeld();
+        ASSERT_TRUE(took);
     }
     // Once the page follows pushes, a push of new prices reaches the rows it names: they take the
     // new latest price and are marked to flash.
