@@ -73,11 +73,13 @@ TEST_F(ClientTradeConnectionLossExecutableTest,
          {"network_ssl_timeout=60"},
          asked,
          "reset by a fault"},
-        // The answer's header promises more than follows.
+        // The answer's header promises more than follows. The query's own time-out and the
+        // silence's deadline run out together: either tells the query it had no answer, each in
+        // its own words, under the one notice title.
         {"silence",
          "long-header@103/401#1",
          {"network_ssl_timeout=3"},
-         asked,
+         "tap 当日委托\npatience 10\nexpect 提示\ntap 确认\n",
          "(fault: long-header)"},
     };
     for (const Loss& c : losses) {
