@@ -123,13 +123,28 @@ CounterRow dateFirst(CounterRow row, const char* column) {
     return row;
 }
 
-void addSettlement(CounterRow& row, const Deal& d) {
+void addSettlement(CounterRow& row, const FundAccount& a, const Deal& d) {
     const bool buy = d.bs == "1";
-    // No fees: what a deal settles is its amount, out for a buy and in for a sell.
+    auto order = std::find_if(a.orders.begin(), a.orders.end(),
+                              [&](const Order& o) { return o.entrustNo == d.entrustNo; });
+    // No fees: what a deal settles is its amount, out for a buy and in for a sell; a reverse
+    // repo is entered as a sell, but lends the money.
+    const bool moneyOut = buy || (order != a.orders.end() && isReverseRepo(*order));
     row.push_back({"fare", "0.00"});
-    row.push_back({"occur_balance", moneyText(buy ? -d.balance : d.balance)});
+    row.push_back({"occur_balance", moneyText(moneyOut ? -d.balance : d.balance)});
     row.push_back({"occur_amount", std::to_string(buy ? d.amount : -d.amount)});
     row.push_back({"post_balance", moneyText(d.postBalance)});
+}
+
+int64_t dealtPrice(const FundAccount& a, const Order& o) {
+    int64_t amount = 0;
+    int64_t value = 0;
+    for (const Deal& d : a.deals) {
+        if (d.entrustNo != o.entrustNo) continue;
+        amount += d.amount;
+        value += d.price * d.amount;
+    }
+    return amount ? value / amount : 0;
 }
 
 DayTrades dayTrades(const FundAccount& account, const Position& held, uint32_t date) {
@@ -275,7 +290,9 @@ Answer answerCancel(CounterService& s, const Request& r, FundAccount& a, bool& c
                         "股东账号" + holder + "与委托" + std::to_string(*no) + "不符");
     }
     std::string why;
-    if (int32_t error = s.cancelOrder(a, *no, &why)) return s.refuse(r, error, why);
+    const int32_t error =
+        o && isEtfOrder(*o) ? cancelEtfOrder(s, a, *no, &why) : s.cancelOrder(a, *no, &why);
+    if (error) return s.refuse(r, error, why);
     changed = true;
     const std::string status = o->status;
     if (cancelled) cancelled();
@@ -526,6 +543,7 @@ void CounterService::seedDemoHoldings() {
             second.main = false;
             a.shareholders.push_back(second);
         }
+        const size_t firstDeal = a.deals.size();
         for (const Holding& held : holdings) {
             auto sec = market().findCode(held.code);
             if (!sec) continue;
@@ -554,6 +572,14 @@ void CounterService::seedDemoHoldings() {
                            Market::previousTradingDay(today()), 100500);
             }
         }
+        // Paid for out of the money the account had then, so that the journal and each
+        // settlement's balance lead to the balance it starts with.
+        for (size_t i = firstDeal; i < a.deals.size(); ++i) a.currentBalance += a.deals[i].balance;
+        for (size_t i = firstDeal; i < a.deals.size(); ++i) {
+            Deal& d = a.deals[i];
+            moveMoneyAt(a, -d.balance, "证券买入", d.code, d.name, d.date, d.time);
+            d.postBalance = a.currentBalance;
+        }
         // And subscribed to the new share on offer, so that its numbers and its draw show.
         if (a.counter == kStockCounter)
             seedDemoSubscription(*this, a, Market::previousTradingDay(today()));
@@ -567,13 +593,13 @@ void CounterService::moveMoney(FundAccount& account, int64_t amount, const std::
 
 void CounterService::moveMoneyAt(FundAccount& account, int64_t amount, const std::string& business,
                                  const std::string& code, const std::string& name, uint32_t date,
-                                 int32_t time) {
+                                 int32_t time, int64_t serialNo) {
     // What a price of three decimals makes of a quantity is settled to the fen.
     amount = roundFen(amount);
     if (amount == 0) return;
     account.currentBalance += amount;
     MoneyMove m;
-    m.serialNo = state_.nextSerialNo++;
+    m.serialNo = serialNo ? serialNo : state_.nextSerialNo++;
     m.date = date;
     m.time = time;
     m.business = business;
@@ -582,6 +608,11 @@ void CounterService::moveMoneyAt(FundAccount& account, int64_t amount, const std
     m.code = code;
     m.name = name;
     account.journal.push_back(std::move(m));
+}
+
+void CounterService::moveMoneyUnder(FundAccount& account, int64_t serialNo, int64_t amount,
+                                    const std::string& business) {
+    moveMoneyAt(account, amount, business, {}, {}, today(), nowTime(), serialNo);
 }
 
 const char* moneyName(const std::string& moneyType) {
@@ -1326,8 +1357,9 @@ bool CounterService::match() {
             // What falls due on a new day: matured repos come back, subscriptions are drawn.
             if (settleMaturedRepos(*this, account)) changed = true;
             if (drawNewShareSubscriptions(*this, account)) changed = true;
+            if (confirmEtfOrders(*this, account)) changed = true;
             for (auto& o : account.orders) {
-                if (!o.open()) continue;
+                if (!o.open() || isEtfOrder(o)) continue;
                 if (o.date != date) {
                     // An order lives for its trading day; what is left at the close is withdrawn.
                     std::string why;

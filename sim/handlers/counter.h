@@ -202,9 +202,12 @@ void addMovedShares(Position& p, int64_t amount, const SharesOut& moved, uint32_
 // Which deals a deal list shows: today's (402), those of a date range (411), or those of a date
 // range as settlement records with the money each moved (308).
 enum class DealList { Today, History, Settlement };
-// A settlement record's cells of a deal (the 交割单): its fee, the money and the shares it moved,
-// and the balance it left.
-void addSettlement(CounterRow& row, const Deal& d);
+// A settlement record's cells of a deal of the account (the 交割单): its fee, the money and the
+// shares it moved, and the balance it left.
+void addSettlement(CounterRow& row, const FundAccount& a, const Deal& d);
+// The price the order dealt at, as its deals have it: their prices averaged by amount (0 before
+// any deal). A reverse repo deals at its rate, whatever the money it lent per unit.
+int64_t dealtPrice(const FundAccount& a, const Order& o);
 // A number or a text of a state object kept in an account's extra, 0 or empty when missing.
 int64_t storedNumber(const nlohmann::json& j, const char* key);
 std::string storedText(const nlohmann::json& j, const char* key);
@@ -336,9 +339,15 @@ public:
     void moveMoney(FundAccount& account, int64_t amount, const std::string& business,
                    const std::string& code = {}, const std::string& name = {});
     // The same, stamped on the date and time given: movements that fell due on an earlier
-    // moment (a repayment settled later, interest of a past day).
+    // moment (a repayment settled later, interest of a past day); under `serialNo` when given, else
+    // the next serial number.
     void moveMoneyAt(FundAccount& account, int64_t amount, const std::string& business,
-                     const std::string& code, const std::string& name, uint32_t date, int32_t time);
+                     const std::string& code, const std::string& name, uint32_t date, int32_t time,
+                     int64_t serialNo = 0);
+    // The movement of a business the counter numbered itself (a bank transfer, a repayment),
+    // journalled under that number, so that the customer finds it under the one number.
+    void moveMoneyUnder(FundAccount& account, int64_t serialNo, int64_t amount,
+                        const std::string& business);
 
     // The market moment as the counters stamp it.
     uint32_t today();
@@ -473,6 +482,15 @@ const std::vector<int32_t>& futuresCounterFunctions();
 void registerEtfFunctions(HandlerRegistry& registry, std::shared_ptr<CounterService> service);
 // The function ids they answer.
 std::vector<int32_t> etfFunctionIds();
+// A creation's or redemption's order among the day's orders: it never trades in the book.
+inline constexpr const char* kEtfOrderProp = "E";
+bool isEtfOrder(const Order& o);
+// Cancels a reported creation or redemption by its entrust number, giving back what it took:
+// 0, or the error number with *why.
+int32_t cancelEtfOrder(CounterService& s, FundAccount& a, int64_t entrustNo, std::string* why);
+// The exchange confirms the account's creations and redemptions reported minutes ago or on an
+// earlier day; each then deals. True when any did.
+bool confirmEtfOrders(CounterService& s, FundAccount& a);
 // An order (302) under an offer's subscription code: the subscription entered as a buy at price
 // 1; none for an order of any other code.
 std::optional<Answer> answerEtfOfferOrder(CounterService& s, const Request& r, Caller& c,

@@ -1,6 +1,8 @@
 // The stock counter's ETF businesses: the funds' information (6304), creation (7709) and
-// redemption (7710) against the creation basket, kept as orders (7723) that the day's cancel
-// (7711) undoes while what they gave is still there, and subscriptions during an offer, in cash
+// redemption (7710) against the creation basket, kept as orders (7723, and among the day's
+// orders) that are reported until the exchange confirms them minutes later; the cancel (7711,
+// or the day's cancel) undoes a reported one while what it gave is still there. Subscriptions
+// during an offer, in cash
 // (9835) or in a component's shares (9837), which freeze what they take and stay revocable
 // (28430, 28431) while the offer runs; the lists of subscriptions (9836, 9838) show them. An
 // offer also takes cash subscriptions entered as orders (302) under its subscription code.
@@ -25,6 +27,9 @@ constexpr const char* kOrders = "etf_orders";
 constexpr const char* kCreate = "create";
 constexpr const char* kCash = "cash";
 constexpr const char* kStock = "stock";
+// How long the exchange takes to confirm a creation or redemption, in seconds of its clock: a
+// customer has the time to cancel one.
+constexpr int32_t kConfirmSeconds = 300;
 
 json& listOf(FundAccount& a, const char* key) {
     json& list = a.extra[key];
@@ -242,7 +247,13 @@ Answer createOrRedeem(CounterService& s, const Request& r, Caller& c, bool& chan
         return s.refuse(r, kCounterNotEnoughShares,
                         "可赎回份额不足，可用" + std::to_string(have) + "份");
     }
-    json record = {{"entrust_no", s.state().nextEntrustNo++},
+    // The order among the day's orders, reported until the exchange confirms it.
+    auto sec = s.market().findCode(etf->code);
+    Order order = s.newOrder(*holder, etf->code, etf->name, sec ? sec->codeType : int16_t{0},
+                             create ? "1" : "2", s.today(), s.nowTime());
+    order.prop = kEtfOrderProp;
+    order.amount = shares;
+    json record = {{"entrust_no", order.entrustNo},
                    {"date", s.today()},
                    {"time", s.nowTime()},
                    {"kind", create ? kCreate : "redeem"},
@@ -258,14 +269,30 @@ Answer createOrRedeem(CounterService& s, const Request& r, Caller& c, bool& chan
         redeemUnits(s, a, *etf, *holder, *held, *units, record);
     }
     const int64_t no = storedNumber(record, "entrust_no");
+    // The money moved now: the settlement's balance is the one it left.
+    record["post_balance"] = a.currentBalance;
+    order.price = shares ? storedNumber(record, "cost") / shares : 0;
+    a.orders.push_back(std::move(order));
     listOf(a, kOrders).push_back(std::move(record));
     changed = true;
     return s.row(r, {{"entrust_no", std::to_string(no)}, {"init_date", dateText(s.today())}});
 }
 
-// A creation or redemption may be cancelled on its day, once.
-bool cancellable(CounterService& s, const json& order) {
-    return order.value("open", false) && storedNumber(order, "date") == s.today();
+// The day's order of a creation or redemption; none in a state kept before they were listed.
+const Order* orderOf(FundAccount& a, const json& record) {
+    return a.order(storedNumber(record, "entrust_no"));
+}
+
+// A creation or redemption may be cancelled on its day, once, before the exchange confirms it.
+bool cancellable(CounterService& s, FundAccount& a, const json& record) {
+    const Order* o = orderOf(a, record);
+    return record.value("open", false) && storedNumber(record, "date") == s.today() &&
+           (!o || o->status == order_status::kReported);
+}
+
+std::string statusName(FundAccount& a, const json& record) {
+    if (const Order* o = orderOf(a, record)) return orderStatusName(o->status);
+    return record.value("open", false) ? "已成" : "已撤";
 }
 
 Answer etfOrders(CounterService& s, const Request& r, Caller& c) {
@@ -278,7 +305,7 @@ Answer etfOrders(CounterService& s, const Request& r, Caller& c) {
     for (const json& o : listOf(*c.account, kOrders)) {
         const auto date = static_cast<uint32_t>(storedNumber(o, "date"));
         if (dated ? !inRequestDateRange(r, date) : date != s.today()) continue;
-        if (onlyCancellable && !cancellable(s, o)) continue;
+        if (onlyCancellable && !cancellable(s, *c.account, o)) continue;
         const EtfDefinition* etf = etfByCode(storedText(o, "stock_code"));
         const std::string orderKind = etf ? etf->etfcodeType : "1";
         if (!kind.empty() && orderKind != kind) continue;
@@ -295,8 +322,8 @@ Answer etfOrders(CounterService& s, const Request& r, Caller& c) {
                         {"entrust_name", created ? "申购" : "赎回"},
                         {"entrust_amount", std::to_string(storedNumber(o, "amount"))},
                         {"cashcomponent", moneyText(storedNumber(o, "cash"))},
-                        {"status_name", o.value("open", false) ? "已成" : "已撤"},
-                        {"cancel_flag", cancellable(s, o) ? "1" : "0"},
+                        {"status_name", statusName(*c.account, o)},
+                        {"cancel_flag", cancellable(s, *c.account, o) ? "1" : "0"},
                         {"position_str", no}});
     }
     return s.rows(r, counterPage(r, std::move(rows)),
@@ -353,13 +380,37 @@ void undo(CounterService& s, FundAccount& a, const json& o) {
     s.moveMoney(a, created ? cash : -cash, "ETF申赎撤单", code, nameOf(s, code));
 }
 
+json* recordOf(FundAccount& a, int64_t entrustNo) {
+    for (json& o : listOf(a, kOrders)) {
+        if (storedNumber(o, "entrust_no") == entrustNo) return &o;
+    }
+    return nullptr;
+}
+
+// Cancels a reported creation or redemption: 0, or the error number with *why.
+int32_t cancelRecord(CounterService& s, FundAccount& a, json& record, std::string* why) {
+    const std::string no = std::to_string(storedNumber(record, "entrust_no"));
+    if (!cancellable(s, a, record)) {
+        *why = "申赎委托" + no + "已成交、已撤单或不是当日委托";
+        return kCounterNotCancellable;
+    }
+    if (auto missing = missingForCancel(s, a, record)) {
+        *why = *missing;
+        return kCounterNotCancellable;
+    }
+    undo(s, a, record);
+    record["open"] = false;
+    if (Order* o = a.order(storedNumber(record, "entrust_no"))) {
+        o->cancelled = o->remaining();
+        o->status = order_status::kCancelled;
+    }
+    return 0;
+}
+
 Answer cancelOrder(CounterService& s, const Request& r, Caller& c, bool& changed) {
     FundAccount& a = *c.account;
     auto no = parseQuantity(field(r, "entrust_no"));
-    json* found = nullptr;
-    for (json& o : listOf(a, kOrders)) {
-        if (no && storedNumber(o, "entrust_no") == *no) found = &o;
-    }
+    json* found = no ? recordOf(a, *no) : nullptr;
     auto differs = [&](const char* column) {
         const std::string sent = field(r, column);
         return !sent.empty() && sent != storedText(*found, column);
@@ -367,14 +418,8 @@ Answer cancelOrder(CounterService& s, const Request& r, Caller& c, bool& changed
     if (!found || differs("stock_code") || differs("exchange_type")) {
         return s.refuse(r, kCounterUnknownOrder, "申赎委托" + field(r, "entrust_no") + "不存在");
     }
-    if (!cancellable(s, *found)) {
-        return s.refuse(r, kCounterNotCancellable,
-                        "申赎委托" + field(r, "entrust_no") + "已撤单或不是当日委托");
-    }
-    if (auto missing = missingForCancel(s, a, *found))
-        return s.refuse(r, kCounterNotCancellable, *missing);
-    undo(s, a, *found);
-    (*found)["open"] = false;
+    std::string why;
+    if (int32_t error = cancelRecord(s, a, *found, &why)) return s.refuse(r, error, why);
     changed = true;
     const int64_t cancel = s.state().nextEntrustNo++;
     return s.row(r, {{"entrust_no", std::to_string(cancel)}, {"init_date", dateText(s.today())}});
@@ -650,6 +695,42 @@ std::optional<Answer> answerEtfOfferOrder(CounterService& s, const Request& r, C
     if (!etf) return std::nullopt;
     if (!etf->offerOpen) return s.refuse(r, kCounterNoRight, etf->name + "不在认购期");
     return subscribeByOrder(s, r, *c.account, *etf, changed);
+}
+
+bool isEtfOrder(const Order& o) {
+    return o.prop == kEtfOrderProp;
+}
+
+int32_t cancelEtfOrder(CounterService& s, FundAccount& a, int64_t entrustNo, std::string* why) {
+    json* record = recordOf(a, entrustNo);
+    if (!record) {
+        *why = "申赎委托" + std::to_string(entrustNo) + "不存在";
+        return kCounterUnknownOrder;
+    }
+    return cancelRecord(s, a, *record, why);
+}
+
+bool confirmEtfOrders(CounterService& s, FundAccount& a) {
+    auto seconds = [](int64_t hhmmss) {
+        return hhmmss / 10000 * 3600 + hhmmss / 100 % 100 * 60 + hhmmss % 100;
+    };
+    const uint32_t today = s.today();
+    const int64_t now = seconds(s.nowTime());
+    bool changed = false;
+    for (json& record : listOf(a, kOrders)) {
+        Order* o = a.order(storedNumber(record, "entrust_no"));
+        if (!o || o->status != order_status::kReported || !record.value("open", false)) continue;
+        if (o->date == today && now - seconds(o->time) < kConfirmSeconds) continue;
+        // The money moved at the entry; the deal records it, with the balance it left then.
+        const int64_t cash = storedNumber(record, "cash");
+        o->filled = o->amount;
+        o->filledBalance = cash;
+        o->status = order_status::kFilled;
+        s.bookDeal(a, *o, o->date == today ? s.nowTime() : o->time, o->price, o->amount, cash);
+        a.deals.back().postBalance = storedNumber(record, "post_balance");
+        changed = true;
+    }
+    return changed;
 }
 
 std::vector<int32_t> etfFunctionIds() {

@@ -18,11 +18,6 @@ bool isListedFund(const Security& sec) {
     return sec.name.find("LOF") != std::string::npos;
 }
 
-// A reverse repo that lent money: a sell under the repo property that went through.
-bool isReverseRepo(const Order& o) {
-    return o.prop == kRepoProp && o.bs == "2" && o.filled > 0;
-}
-
 int64_t repoLent(const Order& o) {
     return o.filled * kRepoUnitValue;
 }
@@ -68,6 +63,10 @@ Order& bookFilled(CounterService& s, FundAccount& a, const ShareholderAccount& h
 }
 
 }  // namespace
+
+bool isReverseRepo(const Order& o) {
+    return o.prop == kRepoProp && o.bs == "2" && o.filled > 0;
+}
 
 int64_t repoMoneyOut(FundAccount& a) {
     int64_t sum = 0;

@@ -544,9 +544,9 @@ Answer payCash(CounterService& s, const Request& r, Caller& c, bool& changed) {
                         "可还资金不足(可用" + moneyText(a.enableBalance()) + ")");
     }
     const int64_t paid = repayFinance(s, a, pay, serial, "直接还款", nowStamp(s));
-    s.moveMoney(a, -paid, "直接还款");
-    changed = true;
     const int64_t no = s.state().nextSerialNo++;
+    s.moveMoneyUnder(a, no, -paid, "直接还款");
+    changed = true;
     return s.row(r, {{"serial_no", std::to_string(no)},
                      {"entrust_no", std::to_string(no)},
                      {"occur_balance", moneyText(paid)}});
@@ -1238,7 +1238,7 @@ Answer dealsOf(CounterService& s, const Request& r, Caller& c, DealList list) {
                           {"business_balance", moneyText(d.balance)},
                           {"position_str", std::to_string(d.dealNo)}};
         if (dated) row = dateFirst(std::move(row), "date");
-        if (list == DealList::Settlement) addSettlement(row, d);
+        if (list == DealList::Settlement) addSettlement(row, a, d);
         rows.push_back(std::move(row));
     }
     if (list == DealList::Settlement)
@@ -2093,7 +2093,8 @@ Answer answerBankTransfer(CounterService& s, const Request& r, Caller& c, bool& 
     t.direction = direction;
     t.amount = *amount;
     t.info = info ? info : direction == "1" ? "银行转存" : "银行转取";
-    s.moveMoney(a, direction == "1" ? *amount : -*amount, transferName(t, a.counter));
+    s.moveMoneyUnder(a, t.serialNo, direction == "1" ? *amount : -*amount,
+                     transferName(t, a.counter));
     a.transfers.push_back(t);
     changed = true;
     return s.row(r, {{numberColumn, std::to_string(t.serialNo)}});

@@ -123,9 +123,9 @@ Answer answerMultiTransfer(CounterService& s, const Request& r, Caller& c, bool&
             r, kCounterNotEnoughMoney,
             "可划资金不足(可划" + moneyText(std::max<int64_t>(0, payer->enableBalance())) + ")");
     }
-    s.moveMoney(*payer, -*amount, "资金调出");
-    s.moveMoney(*payee, *amount, "资金调入");
     const int64_t serial = s.state().nextSerialNo++;
+    s.moveMoneyUnder(*payer, serial, -*amount, "资金调出");
+    s.moveMoneyUnder(*payee, serial, *amount, "资金调入");
     nlohmann::json& kept = fundAccountsOf(c).front()->extra[kFundTransfers];
     if (!kept.is_array()) kept = nlohmann::json::array();
     kept.push_back({{"serial_no", serial},

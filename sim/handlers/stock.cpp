@@ -225,7 +225,7 @@ CounterRow positionRow(CounterService& s, const FundAccount& a, const Position& 
     };
 }
 
-CounterRow orderRow(const Order& o) {
+CounterRow orderRow(const FundAccount& a, const Order& o) {
     return {
         {"entrust_no", std::to_string(o.entrustNo)},
         {"entrust_date", dateText(o.date)},
@@ -237,12 +237,14 @@ CounterRow orderRow(const Order& o) {
         {"stock_code", o.code},
         {"stock_name", o.name},
         {"entrust_bs", o.bs},
-        {"bs_name", o.prop == "P" ? "行权" : bsName(o.bs)},
+        {"bs_name", o.prop == "P"   ? "行权"
+                    : isEtfOrder(o) ? (o.bs == "1" ? "申购" : "赎回")
+                                    : bsName(o.bs)},
         {"entrust_prop", o.prop},
         {"entrust_price", priceText(o.price)},
         {"entrust_amount", std::to_string(o.amount)},
         {"business_amount", std::to_string(o.filled)},
-        {"business_price", priceText(o.filled ? o.filledBalance / o.filled : 0)},
+        {"business_price", priceText(dealtPrice(a, o))},
         {"business_balance", moneyText(o.filledBalance)},
         {"withdraw_amount", std::to_string(o.cancelled)},
         {"frozen_balance", moneyText(o.frozenBalance)},
@@ -278,7 +280,7 @@ CounterRow dealRow(const Deal& d) {
 }
 
 const std::vector<const char*>& orderColumns() {
-    static const std::vector<const char*> c = counterColumnsOf(orderRow(Order{}));
+    static const std::vector<const char*> c = counterColumnsOf(orderRow(FundAccount{}, Order{}));
     return c;
 }
 
@@ -426,7 +428,8 @@ Answer orders(CounterService& s, const Request& r, Caller& c, bool history) {
         if (cancellable && !o.open()) continue;
         const std::string exchange = field(r, "exchange_type");
         if (!exchange.empty() && o.exchangeType != exchange) continue;
-        rows.push_back(history ? dateFirst(orderRow(o), "entrust_date") : orderRow(o));
+        rows.push_back(history ? dateFirst(orderRow(*c.account, o), "entrust_date")
+                               : orderRow(*c.account, o));
     }
     if (!history) return s.rows(r, counterPage(r, std::move(rows)), orderColumns());
     // An empty history keeps the order of a full one: the date first.
@@ -444,7 +447,7 @@ Answer transferOrders(CounterService& s, const Request& r, Caller& c) {
     for (const auto& o : c.account->orders) {
         if (o.date != s.today() || (o.exchangeType != "9" && o.exchangeType != "A")) continue;
         if (cancellable && !o.open()) continue;
-        rows.push_back(orderRow(o));
+        rows.push_back(orderRow(*c.account, o));
     }
     return s.rows(r, counterPage(r, std::move(rows)), orderColumns());
 }
@@ -456,11 +459,11 @@ Answer deals(CounterService& s, const Request& r, Caller& c, DealList list) {
     for (const auto& d : c.account->deals) {
         if (list != DealList::Today ? !inRequestDateRange(r, d.date) : d.date != today) continue;
         rows.push_back(dealRow(d));
-        if (list == DealList::Settlement) addSettlement(rows.back(), d);
+        if (list == DealList::Settlement) addSettlement(rows.back(), *c.account, d);
     }
     if (list == DealList::Settlement) {
         CounterRow columns = dealRow(Deal{});
-        addSettlement(columns, Deal{});
+        addSettlement(columns, FundAccount{}, Deal{});
         return s.rows(r, counterPage(r, std::move(rows)), counterColumnsOf(columns));
     }
     return s.rows(r, counterPage(r, std::move(rows)), dealColumns());

@@ -65,7 +65,7 @@ TEST_F(ClientMarginTradeExecutableTest, AFinancingDebtIsRepaidInCashFromTheFinan
                                     "expect 交易提示\ntap 确定\nwait 1\ntap 直接还款\n"
                                     "expect 可还资金\nwait 1\ntap-id direct-money-amount\ntype 10\n"
                                     "tap-id direct-money-confirm\nexpect 还款确认\ntap 确定\n"
-                                    "expect 现金还款委托请求已提交!委托编号: 9007\n");
+                                    "expect 现金还款委托请求已提交!委托编号: 9006\n");
     ASSERT_TRUE(passed(ran));
 }
 

@@ -223,9 +223,9 @@ TEST_F(EtfCounterTest, AnOfferIsSubscribedByAnOrderAtPriceOneUnderItsSubscriptio
 
 }  // namespace
 
-// A creation and a redemption are the day's orders of the ETF cancel tables, apart from the
-// subscriptions' lists; a cancel gives back exactly what its order took, and only while what the
-// order gave is still there.
+// A creation and a redemption are the day's orders of the ETF cancel tables and of the day's
+// orders, apart from the subscriptions' lists; while reported, a cancel gives back exactly what
+// its order took, and only while what the order gave is still there.
 TEST_F(EtfCounterTest, CreationsAndRedemptionsAreListedAndTheCancelUndoesThem) {
     hold("600000", 100);
     hold("601398", 200);
@@ -259,9 +259,19 @@ TEST_F(EtfCounterTest, CreationsAndRedemptionsAreListedAndTheCancelUndoesThem) {
         EXPECT_EQ(listed.get("entrust_amount", n + 1), "1000");
         EXPECT_EQ(listed.get("cashcomponent", n + 1), sim::moneyText(cash));
         EXPECT_EQ(listed.get("cancel_flag", n + 1), "1");
+        EXPECT_EQ(listed.get("status_name", n + 1), "已报");
         EXPECT_EQ(listed.get("entrust_date", n + 1), created.get("init_date"));
     }
-    for (int32_t other : {9836, 9838, 401}) EXPECT_EQ(ask(other).rows(), 0) << other;
+    for (int32_t other : {9836, 9838}) EXPECT_EQ(ask(other).rows(), 0) << other;
+    Reply day = ask(401);
+    ASSERT_EQ(day.rows(), 2);
+    for (int32_t n = 0; n < 2; ++n) {
+        EXPECT_EQ(day.get("entrust_no", n + 1), rows[n].entrustNo);
+        EXPECT_EQ(day.get("bs_name", n + 1), rows[n].name);
+        EXPECT_EQ(day.get("status_name", n + 1), "已报");
+        EXPECT_EQ(day.get("cancel_flag", n + 1), "1");
+    }
+    EXPECT_EQ(ask(402).rows(), 0) << "no deal before the exchange confirms";
 
     // The units the creation gave went back in the redemption: its cancel must wait.
     const Columns cancelCreated = {{"exchange_type", "1"},
@@ -272,8 +282,8 @@ TEST_F(EtfCounterTest, CreationsAndRedemptionsAreListedAndTheCancelUndoesThem) {
     EXPECT_EQ(early.errorNo(), std::to_string(sim::kCounterNotCancellable));
     EXPECT_NE(early.get("error_info").find("份额"), std::string::npos) << early.get("error_info");
 
-    Reply undone =
-        ask(7711, countertest::merged(cancelCreated, {{"entrust_no", redeemed.get("entrust_no")}}));
+    // The day's cancel undoes it as the ETF cancel does.
+    Reply undone = ask(304, {{"exchange_type", "1"}, {"entrust_no", redeemed.get("entrust_no")}});
     ASSERT_TRUE(undone.ok()) << undone.get("error_info");
     EXPECT_FALSE(undone.get("entrust_no").empty());
     EXPECT_EQ(heldOf("510050"), 1000);
@@ -317,6 +327,46 @@ TEST_F(EtfCounterTest, CreationsAndRedemptionsAreListedAndTheCancelUndoesThem) {
         Reply r = ask(7711, c.columns);
         EXPECT_EQ(r.errorNo(), std::to_string(c.error)) << r.get("error_info");
     }
+}
+
+// Minutes after its entry the exchange confirms a creation: done, no longer cancellable by either
+// cancel, and a deal of the day at the basket's cost, whose settlement leaves the balance the
+// entry did.
+TEST_F(EtfCounterTest, AConfirmedCreationIsDoneAndDealtAndNoLongerCancels) {
+    hold("600000", 100);
+    hold("601398", 200);
+    Reply created = ask(7709, {{"exchange_type", "1"},
+                               {"stock_account", kShanghai},
+                               {"stock_code", "510050"},
+                               {"entrust_amount", "1000"}});
+    ASSERT_TRUE(created.ok()) << created.get("error_info");
+    const std::string balance = ask(405).get("current_balance");
+    server->market().advance(21);
+    Reply listed = ask(7723);
+    ASSERT_EQ(listed.rows(), 1);
+    EXPECT_EQ(listed.get("status_name"), "已成");
+    EXPECT_EQ(listed.get("cancel_flag"), "0");
+    Reply day = ask(401);
+    ASSERT_EQ(day.rows(), 1);
+    EXPECT_EQ(day.get("status_name"), "已成");
+    EXPECT_EQ(day.get("business_amount"), "1000");
+    Reply deals = ask(402);
+    ASSERT_EQ(deals.rows(), 1);
+    EXPECT_EQ(deals.get("entrust_no"), created.get("entrust_no"));
+    EXPECT_EQ(deals.get("business_amount"), "1000");
+    EXPECT_EQ(deals.get("business_price"), day.get("business_price"));
+    const std::string date = created.get("init_date");
+    Reply settled = ask(308, {{"start_date", date}, {"end_date", date}});
+    ASSERT_EQ(settled.rows(), 1);
+    EXPECT_EQ(settled.get("post_balance"), balance);
+    EXPECT_EQ(countertest::money(settled.get("occur_balance")),
+              -sim::etfByCode("510050")->cashComponent);
+    for (int32_t cancel : {7711, 304}) {
+        SCOPED_TRACE(cancel);
+        Reply r = ask(cancel, {{"entrust_no", created.get("entrust_no")}});
+        EXPECT_EQ(r.errorNo(), std::to_string(sim::kCounterNotCancellable)) << r.get("error_info");
+    }
+    EXPECT_EQ(heldOf("510050"), 1000);
 }
 
 // The subscription revoke pages list the session's subscriptions of each kind, and the revoke

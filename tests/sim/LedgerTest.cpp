@@ -133,4 +133,64 @@ TEST_F(LedgerTest, AfterItsMarketsCloseNoBusinessThatTradesIsAccepted) {
     EXPECT_EQ(ask(405).get("current_balance"), balance) << "nothing moved";
 }
 
+// One business reads the same on every list that carries it: the reverse repo's rate on the day's
+// orders and deals, and the money it lent going out on the settlement and in the journal; a bank
+// transfer under its one number; the holdings the account starts with paid for out of the money
+// it had, each settlement leaving the balance the journal shows.
+TEST_F(LedgerTest, OneBusinessReadsTheSameOnEveryListThatCarriesIt) {
+    using countertest::money;
+    server->counters().seedDemoHoldings();
+    const std::string yesterday =
+        sim::dateText(sim::Market::previousTradingDay(server->market().date()));
+    const Columns thatDay = {{"start_date", yesterday}, {"end_date", yesterday}};
+    Reply seeded = ask(308, thatDay);
+    Reply journal = ask(412, thatDay);
+    ASSERT_GT(seeded.rows(), 0);
+    ASSERT_EQ(journal.rows(), seeded.rows());
+    for (int32_t n = 1; n <= seeded.rows(); ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(journal.get("post_balance", n), seeded.get("post_balance", n));
+        EXPECT_EQ(journal.get("occur_balance", n), seeded.get("occur_balance", n));
+        EXPECT_EQ(money(seeded.get("occur_balance", n)), -money(seeded.get("business_balance", n)));
+        if (n > 1) {
+            EXPECT_EQ(
+                money(seeded.get("post_balance", n)),
+                money(seeded.get("post_balance", n - 1)) + money(seeded.get("occur_balance", n)));
+        }
+    }
+
+    Reply repo = ask(302, {{"exchange_type", "1"},
+                           {"stock_code", "204001"},
+                           {"entrust_bs", "2"},
+                           {"entrust_prop", "4"},
+                           {"entrust_price", "2.5"},
+                           {"entrust_amount", "1000"}});
+    ASSERT_TRUE(repo.ok()) << repo.get("error_info");
+    Reply orders = ask(401);
+    Reply deals = ask(402);
+    ASSERT_EQ(orders.rows(), 1);
+    ASSERT_EQ(deals.rows(), 1);
+    EXPECT_EQ(orders.get("business_price"), "2.50");
+    EXPECT_EQ(deals.get("business_price"), "2.50");
+    const std::string today = sim::dateText(server->market().date());
+    const Columns thisDay = {{"start_date", today}, {"end_date", today}};
+    Reply settled = ask(308, thisDay);
+    ASSERT_EQ(settled.rows(), 1);
+    EXPECT_EQ(settled.get("occur_balance"), "-100000.00");
+
+    Reply transfer = ask(500, {{"bank_no", "1"},
+                               {"money_type", "0"},
+                               {"transfer_direction", "1"},
+                               {"occur_balance", "100"},
+                               {"bank_password", "246800"}});
+    ASSERT_TRUE(transfer.ok()) << transfer.get("error_info");
+    journal = ask(412, thisDay);
+    const int32_t last = journal.rows();
+    ASSERT_GE(last, 2);
+    EXPECT_EQ(journal.get("occur_balance", last - 1), "-100000.00");
+    EXPECT_EQ(journal.get("post_balance", last - 1), settled.get("post_balance"));
+    EXPECT_EQ(journal.get("occur_balance", last), "100.00");
+    EXPECT_EQ(journal.get("serial_no", last), transfer.get("entrust_no"));
+}
+
 }  // namespace
