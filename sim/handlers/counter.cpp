@@ -123,15 +123,14 @@ CounterRow dateFirst(CounterRow row, const char* column) {
     return row;
 }
 
-void addSettlement(CounterRow& row, const FundAccount& a, const Deal& d) {
+void addSettlement(CounterRow& row, const Deal& d) {
     const bool buy = d.bs == "1";
-    auto order = std::find_if(a.orders.begin(), a.orders.end(),
-                              [&](const Order& o) { return o.entrustNo == d.entrustNo; });
-    // No fees: what a deal settles is its amount, out for a buy and in for a sell; a reverse
-    // repo is entered as a sell, but lends the money.
-    const bool moneyOut = buy || (order != a.orders.end() && isReverseRepo(*order));
+    // No fees: what a deal settles is its amount, out for a buy and in for a sell, unless its
+    // business settled otherwise.
     row.push_back({"fare", "0.00"});
-    row.push_back({"occur_balance", moneyText(moneyOut ? -d.balance : d.balance)});
+    row.push_back({"occur_balance", moneyText(d.settled ? *d.settled
+                                              : buy     ? -d.balance
+                                                        : d.balance)});
     row.push_back({"occur_amount", std::to_string(buy ? d.amount : -d.amount)});
     row.push_back({"post_balance", moneyText(d.postBalance)});
 }

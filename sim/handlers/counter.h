@@ -202,9 +202,9 @@ void addMovedShares(Position& p, int64_t amount, const SharesOut& moved, uint32_
 // Which deals a deal list shows: today's (402), those of a date range (411), or those of a date
 // range as settlement records with the money each moved (308).
 enum class DealList { Today, History, Settlement };
-// A settlement record's cells of a deal of the account (the 交割单): its fee, the money and the
-// shares it moved, and the balance it left.
-void addSettlement(CounterRow& row, const FundAccount& a, const Deal& d);
+// A settlement record's cells of a deal (the 交割单): its fee, the money and the shares it moved,
+// and the balance it left.
+void addSettlement(CounterRow& row, const Deal& d);
 // The price the order dealt at, as its deals have it: their prices averaged by amount (0 before
 // any deal). A reverse repo deals at its rate, whatever the money it lent per unit.
 int64_t dealtPrice(const FundAccount& a, const Order& o);

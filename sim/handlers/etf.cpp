@@ -721,12 +721,15 @@ bool confirmEtfOrders(CounterService& s, FundAccount& a) {
         Order* o = a.order(storedNumber(record, "entrust_no"));
         if (!o || o->status != order_status::kReported || !record.value("open", false)) continue;
         if (o->date == today && now - seconds(o->time) < kConfirmSeconds) continue;
-        // The money moved at the entry; the deal records it, with the balance it left then.
+        // The deal is worth what the basket and the cash cost; only the cash moved, at the entry,
+        // and the settlement records that, with the balance it left then.
+        const int64_t cost = storedNumber(record, "cost");
         const int64_t cash = storedNumber(record, "cash");
         o->filled = o->amount;
-        o->filledBalance = cash;
+        o->filledBalance = cost;
         o->status = order_status::kFilled;
-        s.bookDeal(a, *o, o->date == today ? s.nowTime() : o->time, o->price, o->amount, cash);
+        s.bookDeal(a, *o, o->date == today ? s.nowTime() : o->time, o->price, o->amount, cost);
+        a.deals.back().settled = o->bs == "1" ? -cash : cash;
         a.deals.back().postBalance = storedNumber(record, "post_balance");
         changed = true;
     }

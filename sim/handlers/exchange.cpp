@@ -14,6 +14,11 @@ namespace {
 constexpr const char* kRepoProp = "4";
 constexpr const char* kListedFundProp = "L";
 
+// A reverse repo that lent money: a sell under the repo property that went through.
+bool isReverseRepo(const Order& o) {
+    return o.prop == kRepoProp && o.bs == "2" && o.filled > 0;
+}
+
 bool isListedFund(const Security& sec) {
     return sec.name.find("LOF") != std::string::npos;
 }
@@ -63,10 +68,6 @@ Order& bookFilled(CounterService& s, FundAccount& a, const ShareholderAccount& h
 }
 
 }  // namespace
-
-bool isReverseRepo(const Order& o) {
-    return o.prop == kRepoProp && o.bs == "2" && o.filled > 0;
-}
 
 int64_t repoMoneyOut(FundAccount& a) {
     int64_t sum = 0;
@@ -124,6 +125,7 @@ Answer reverseRepo(CounterService& s, const Request& r, Caller& c, const Securit
     // The money lent is no security held: it stands in the repo contracts until it comes back.
     s.moveMoney(a, -lent, "国债逆回购", sec.code, sec.name);
     const Order& o = bookFilled(s, a, *holder, sec, "2", kRepoProp, *rate, *amount, lent);
+    a.deals.back().settled = -lent;
     changed = true;
     return answerPlaced(s, r, o);
 }

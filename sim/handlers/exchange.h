@@ -23,9 +23,6 @@ Answer answerRepoContracts(CounterService& s, const Request& r, Caller& c);
 // The money lent by reverse repos that have come to maturity goes back with its interest, at the
 // rate each was placed at, and the repo position goes. True when any came back.
 bool settleMaturedRepos(CounterService& s, FundAccount& a);
-// A reverse repo that lent money: a sell under the repo property that went through, whose
-// money went out.
-bool isReverseRepo(const Order& o);
 // The money the reverse repos not yet come back have lent: the customer's still, though no
 // holding.
 int64_t repoMoneyOut(FundAccount& a);

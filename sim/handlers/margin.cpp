@@ -1238,7 +1238,7 @@ Answer dealsOf(CounterService& s, const Request& r, Caller& c, DealList list) {
                           {"business_balance", moneyText(d.balance)},
                           {"position_str", std::to_string(d.dealNo)}};
         if (dated) row = dateFirst(std::move(row), "date");
-        if (list == DealList::Settlement) addSettlement(row, a, d);
+        if (list == DealList::Settlement) addSettlement(row, d);
         rows.push_back(std::move(row));
     }
     if (list == DealList::Settlement)

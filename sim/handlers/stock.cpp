@@ -459,11 +459,11 @@ Answer deals(CounterService& s, const Request& r, Caller& c, DealList list) {
     for (const auto& d : c.account->deals) {
         if (list != DealList::Today ? !inRequestDateRange(r, d.date) : d.date != today) continue;
         rows.push_back(dealRow(d));
-        if (list == DealList::Settlement) addSettlement(rows.back(), *c.account, d);
+        if (list == DealList::Settlement) addSettlement(rows.back(), d);
     }
     if (list == DealList::Settlement) {
         CounterRow columns = dealRow(Deal{});
-        addSettlement(columns, FundAccount{}, Deal{});
+        addSettlement(columns, Deal{});
         return s.rows(r, counterPage(r, std::move(rows)), counterColumnsOf(columns));
     }
     return s.rows(r, counterPage(r, std::move(rows)), dealColumns());
