@@ -114,7 +114,8 @@ TextField::~TextField() {
 }
 
 void TextField::commonInit() {
-    setContentVerticalAlignment(ControlContentVerticalAlignment::Top);
+    // A tablet's field centres its line in its box; a page that wants it elsewhere says so.
+    setContentVerticalAlignment(ControlContentVerticalAlignment::Center);
     setBackgroundColor(Color::clear());
     setOpaque(false);
     clearButton_ = std::make_shared<TextFieldClearButton>(*this);

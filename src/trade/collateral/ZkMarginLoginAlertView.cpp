@@ -126,7 +126,7 @@ void ZkMarginLoginAlertView::build() {
                                                 pf::ControlStateNormal);
     _confirmButton->setBackgroundImage_forState(ZkConfigration::getImgFile("trade/btn_enter"),
                                                 pf::ControlStateHighlighted);
-    _confirmButton->setTitle_forState("登录", pf::ControlStateNormal);
+    // The picture carries its own "确定": a title would be drawn over it.
     _confirmButton->setIdentifier("margin-login-confirm");
     std::weak_ptr<ZkMarginLoginAlertView> weak = self();
     _confirmButton->addTarget_action_forControlEvents(

@@ -30,6 +30,8 @@ std::string text(const ZkText& t) {
 ZkFundEvalueteTableView::ZkFundEvalueteTableView(const pf::Rect& frame)
     : ZkQuestionnaireView(frame) {
     extraSection_ = true;
+    // On the app's dark background.
+    questionColor_ = pf::Color::white(1);
 }
 
 std::shared_ptr<ZkFundEvalueteTableView> ZkFundEvalueteTableView::initWithFrame(

@@ -150,6 +150,7 @@ std::optional<double> ZkQuestionnaireView::tableView_heightForFooterInSection(in
 std::shared_ptr<pf::View> ZkQuestionnaireView::tableView_viewForHeaderInSection(int section) {
     auto label = pf::Label::withFrame({0, 0, bounds().size.width, 32});
     label->setBackgroundColor(pf::Color::clear());
+    label->setTextColor(questionColor_);
     label->setAdjustsFontSizeToFitWidth(true);
     if (section >= 0 && section < static_cast<int>(_testArray.size()))
         label->setText("      " + _testArray[static_cast<size_t>(section)]->text);

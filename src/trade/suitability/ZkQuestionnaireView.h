@@ -48,6 +48,8 @@ protected:
     // The fund questionnaire ends its table with a section of no rows, whose footer brings the
     // confirm button.
     bool extraSection_ = false;
+    // The questions stand on the table's own background, in a colour that reads on it.
+    pf::Color questionColor_ = pf::Color::black();
     Questions _testArray;
 
 private:

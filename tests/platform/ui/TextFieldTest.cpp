@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -535,13 +536,15 @@ TEST_F(TextFieldTest, AForcedEndOfEditingOverridesTheDelegate) {
     EXPECT_EQ(events, (std::vector<std::string>{"end"}));
 }
 
+// A field centres its text unless told otherwise.
 TEST_F(TextFieldTest, TextStandsWhereTheVerticalAlignmentSays) {
     struct Case {
-        pf::ControlContentVerticalAlignment alignment;
+        std::optional<pf::ControlContentVerticalAlignment> alignment;  // none: the default
         double fromY;
         double toY;
     };
     const std::vector<Case> cases = {
+        {std::nullopt, 30, 70},
         {pf::ControlContentVerticalAlignment::Top, 0, 35},
         {pf::ControlContentVerticalAlignment::Center, 30, 70},
         {pf::ControlContentVerticalAlignment::Bottom, 65, 100},
@@ -552,7 +555,7 @@ TEST_F(TextFieldTest, TextStandsWhereTheVerticalAlignmentSays) {
         auto f = TextField::withFrame(Rect(0, 0, 300, 100));
         f->setFont(pf::Font::systemFontOfSize(24));
         f->setText("HHH");
-        f->setContentVerticalAlignment(c.alignment);
+        if (c.alignment) f->setContentVerticalAlignment(*c.alignment);
         small->addSubview(f);
         auto shot = small->snapshot();
         double top = 1e9, bottom = -1;
@@ -564,8 +567,9 @@ TEST_F(TextFieldTest, TextStandsWhereTheVerticalAlignmentSays) {
                 }
             }
         }
-        EXPECT_GE(top, c.fromY) << int(c.alignment);
-        EXPECT_LE(bottom, c.toY) << int(c.alignment);
+        const int shown = c.alignment ? int(*c.alignment) : -1;
+        EXPECT_GE(top, c.fromY) << shown;
+        EXPECT_LE(bottom, c.toY) << shown;
     }
 }
 

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/ui/Button.h"
+#include "platform/ui/testing/UiDriver.h"
 #include "trade/margin/MarginOrderFixture.h"
 #include "trade/session/ZkTradeConfigration.h"
 #include "trade/session/ZkUserTradeInfoModels.h"
@@ -68,6 +70,16 @@ TEST_F(MarginLoginAlertViewTest, TheOfferedKindsDecideTheVerificationRow) {
             EXPECT_FALSE(view->validateField()->secureTextEntry());
         }
     }
+}
+
+// The confirm button is its picture, which carries its own text: no title is drawn over it.
+TEST_F(MarginLoginAlertViewTest, TheConfirmButtonIsItsPictureAlone) {
+    open();
+    auto confirm =
+        std::dynamic_pointer_cast<pf::Button>(driver->theByIdentifier("margin-login-confirm"));
+    ASSERT_TRUE(confirm);
+    EXPECT_EQ(confirm->currentTitle(), "");
+    EXPECT_TRUE(confirm->currentBackgroundImage());
 }
 
 // The automatic login sends nothing with the credit password: the owner is told to ask, and

@@ -8,6 +8,7 @@
 
 #include "net/ZkNetworkController.h"
 #include "net/ZkNetworkManager.h"
+#include "platform/ui/Label.h"
 #include "sim/server/Faults.h"
 #include "trade/fund/FundPageFixture.h"
 #include "trade/suitability/ZkCheckSectionModel.h"
@@ -286,6 +287,10 @@ TEST_F(SuitabilityPagesTest, TheNativeFundQuestionnaireSetsTheFundRiskLevel) {
     window->layoutIfNeeded();
     EXPECT_EQ(page->numberOfSectionsInTableView(), static_cast<int>(page->testArray().size()) + 1);
     EXPECT_TRUE(page->footerShown());
+    // The questions read in light text on the page's dark background.
+    auto question = std::dynamic_pointer_cast<pf::Label>(page->tableView_viewForHeaderInSection(0));
+    ASSERT_TRUE(question);
+    EXPECT_GT(question->textColor().red, 0.9);
     answerAll(*page, [](size_t) { return 0; });
     page->confirmPressed();
     auto result = alertShown();
