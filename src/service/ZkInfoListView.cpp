@@ -94,13 +94,13 @@ std::shared_ptr<ZkInfoListView> ZkInfoListView::initWithFrame(const pf::Rect& fr
 }
 
 void ZkInfoListView::setFrame(const pf::Rect& frame) {
-    const double oldWidth = this->frame().width();
     const double w = frame.width();
     const double h = frame.height();
     contentScrollView_->setFrame({0, 0, w, h});
     tableView_->setFrame({0, 0, w, h});
-    if (topView_) topView_->setFrame({0, -kHintHeight, oldWidth, kHintHeight});
-    if (bottomView_) bottomView_->setFrame({0, h, oldWidth, kHintHeight});
+    // The hints span the list as it is now: with the old width they stood off its middle.
+    if (topView_) topView_->setFrame({0, -kHintHeight, w, kHintHeight});
+    if (bottomView_) bottomView_->setFrame({0, h, w, kHintHeight});
     pf::View::setFrame(frame);
     fitRows();
 }

@@ -1,15 +1,19 @@
 #include "widgets/ZkTableHintView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "config/ZkConfigration.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/ui/Animation.h"
+#include "widgets/ZkTableTopView.h"
 
 namespace {
 
-const pf::Rect kArrowFrame{0, 2, 16, 16};
+constexpr double kMarkSize = 16;
+constexpr double kMarkY = 2;
+const pf::Rect kArrowFrame{0, kMarkY, kMarkSize, kMarkSize};
 constexpr double kLabelHeight = 20;
 
 // The texts by state, 0 to 5.
@@ -43,11 +47,20 @@ std::string ZkTableHintView::textForState(int state) {
 
 void ZkTableHintView::setFrame(const pf::Rect& frame) {
     pf::View::setFrame(frame);
-    imageView_->setFrame(kArrowFrame);
-    waitingView_->setFrame(kArrowFrame);
-    double x = std::trunc((frame.width() - kTextWidth) / 2);
+    // No wider than the hint, so that on a narrow list the label, its text and its marks stay
+    // inside it.
+    const double width = std::min(frame.width(), kTextWidth);
+    double x = std::trunc((frame.width() - width) / 2);
     double y = type_ == kTypeTop ? std::trunc(frame.height() - 22) : 0;
-    textLabel_->setFrame({x, y + 2, kTextWidth, kLabelHeight});
+    textLabel_->setFrame({x, y + 2, width, kLabelHeight});
+    placeMarks();
+}
+
+void ZkTableHintView::placeMarks() {
+    // The marks live in the label: just before its text, as the table's own hints place them.
+    const pf::Rect mark = pullMarkBeforeText(*textLabel_, kMarkSize, kMarkY);
+    imageView_->setFrame(mark);
+    waitingView_->setFrame(mark);
 }
 
 void ZkTableHintView::drawRect(pf::Graphics& g, const pf::Rect& /*rect*/) {
@@ -76,11 +89,13 @@ void ZkTableHintView::setState(int state) {
         case kStatePullUp:
         case kStateRelease:
             textLabel_->setText(textForState(state));
+            placeMarks();
             // The arrow points the way to pull, and turns once a release would load.
             showArrow(state == kStatePullDown || (state == kStateRelease && type_ != kTypeTop));
             break;
         case kStateLoading:
             textLabel_->setText(textForState(state));
+            placeMarks();
             showSpinner();
             break;
         case kStateFirstPage:

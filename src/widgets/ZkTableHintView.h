@@ -66,6 +66,8 @@ public:
     const std::shared_ptr<pf::ActivityIndicatorView>& waitingView() const { return waitingView_; }
 
 private:
+    // Puts the arrow and the spinner just before the label's text as it reads now.
+    void placeMarks();
     void showArrow(bool turned);
     void showSpinner();
     void hideArrowAndSpinner();

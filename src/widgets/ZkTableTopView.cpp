@@ -18,6 +18,13 @@ constexpr double kLabelHeight = 20;
 
 }  // namespace
 
+pf::Rect pullMarkBeforeText(const pf::Label& label, double size, double y) {
+    const double textWidth =
+        label.text().empty() ? 0 : pf::textmetrics::sizeWithFont(label.text(), label.font()).width;
+    const double textLeft = std::floor((label.bounds().width() - textWidth) / 2);
+    return {std::max(0.0, textLeft - kMarkGap - size), y, size, size};
+}
+
 ZkTablePullHintView::ZkTablePullHintView(const pf::Rect& frame, const Look& look)
     : pf::View(frame), look_(look) {
     label_ = pf::Label::withFrame({0, look_.labelY, frame.width(), kLabelHeight});
@@ -47,15 +54,9 @@ void ZkTablePullHintView::setFrame(const pf::Rect& frame) {
 
 void ZkTablePullHintView::placeMarks() {
     if (!label_ || !imageView_ || !waitingView_) return;
-    // The text stands centred in the label: the arrow and the spinner go just before its first
-    // character at whatever width the list has.
-    const double textWidth =
-        label_->text().empty()
-            ? 0
-            : pf::textmetrics::sizeWithFont(label_->text(), label_->font()).width;
-    const double textLeft = std::floor((label_->bounds().width() - textWidth) / 2);
-    const pf::Rect mark(std::max(0.0, textLeft - kMarkGap - kMarkSize), kMarkY, kMarkSize,
-                        kMarkSize);
+    // The label spans the hint from its left edge, so its coordinates are the hint's: the marks
+    // go just before the text at whatever width the list has.
+    const pf::Rect mark = pullMarkBeforeText(*label_, kMarkSize, kMarkY);
     imageView_->setFrame(mark);
     waitingView_->setFrame(mark);
 }

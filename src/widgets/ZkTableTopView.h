@@ -8,6 +8,10 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 
+// Where a pull hint's arrow or spinner of `size` stands, in the coordinates of the label whose
+// text it leads: just before the first character as the label draws it centred, on line `y`.
+pf::Rect pullMarkBeforeText(const pf::Label& label, double size, double y);
+
 // The hints above the first row and below the last row of a paged table (ZkTableViewOne). The
 // table measures the pull and picks the state; the hint shows its text, a turning arrow or a
 // spinner. Both hints share the state numbers:

@@ -116,6 +116,17 @@ TEST_F(ZkInfoCenterPageTest, PullsTurnThePagesToBothEndsAndBack) {
     ASSERT_TRUE(page);
     ASSERT_TRUE(waitForFirstTitle(page, mine[0].title));
     auto list = page->infoListView();
+    // The hints span the list as it is laid out, their texts inside it, also once it narrows.
+    const pf::Rect laidOut = list->frame();
+    for (double width : {laidOut.width(), 180.0}) {
+        list->setFrame({laidOut.x(), laidOut.y(), width, laidOut.height()});
+        for (const auto& hint : {list->topView(), list->bottomView()}) {
+            EXPECT_EQ(hint->frame().width(), width);
+            EXPECT_GE(hint->textLabel()->frame().x(), 0) << width;
+            EXPECT_LE(hint->textLabel()->frame().maxX(), width) << width;
+        }
+    }
+    list->setFrame(laidOut);
 
     // At the first page a pull down asks for nothing.
     EXPECT_EQ(pull(page, 300).first, "已经是第一页");

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <numbers>
 
 #include "WidgetFixture.h"
+#include "platform/gfx/Font.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/ui/TableView.h"
 #include "support/Pixels.h"
@@ -108,12 +110,22 @@ TEST_F(ZkTableHintViewTest, ANewHintShowsNothingYetAndLaysItsTextOutByType) {
         {Hint::kTypeTop, {0, -44, 320, 44}, {60, 24, 200, 20}},    // hugs the bottom edge
         {Hint::kTypeBottom, {0, 500, 320, 44}, {60, 2, 200, 20}},  // hugs the top edge
         {Hint::kTypeTop, {0, -60, 401, 60}, {100, 40, 200, 20}},
+        {Hint::kTypeTop, {0, -60, 180, 60}, {0, 40, 180, 20}},  // a list narrower than the text box
     };
     for (const Case& c : cases) {
         hint->setType(c.type);
         hint->setFrame(c.frame);
+        hint->setState(Hint::kStatePullDown);
         EXPECT_EQ(hint->textLabel()->frame(), c.text) << c.frame;
-        EXPECT_EQ(hint->imageView()->frame(), (pf::Rect{0, 2, 16, 16}));
+        // The arrow stands in the label just before the first character of its centred text.
+        const auto& label = *hint->textLabel();
+        const double textWidth = pf::textmetrics::sizeWithFont(label.text(), label.font()).width;
+        const double textLeft = std::floor((label.bounds().width() - textWidth) / 2);
+        const pf::Rect arrow = hint->imageView()->frame();
+        EXPECT_EQ(hint->imageView()->superview(), hint->textLabel()) << c.frame;
+        EXPECT_GE(arrow.x(), 0) << c.frame;
+        EXPECT_EQ(arrow.maxX() + 6, textLeft) << c.frame;
+        EXPECT_EQ(arrow.y(), 2) << c.frame;
     }
 }
 
