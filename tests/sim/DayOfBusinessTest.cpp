@@ -425,7 +425,7 @@ TEST_F(DayOfBusinessTest, EveryBusinessOfTheStockCounterKeepsTheBooks) {
          },
          nullptr, 1},
         {"a sale of an earlier holding", 302,
-         [&](Earlier) { return order("1", "601398", "2", "0", sweepSell("601398"), "100"); },
+         [&](Earlier) { return order("1", "601398", "2", "0", sweepSell("601398"), "2100"); },
          "已成", -1, 0, true},
         {"an open-end fund's purchase", 7402,
          [&](Earlier) {
