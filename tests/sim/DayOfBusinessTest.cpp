@@ -164,8 +164,7 @@ protected:
                 for (int32_t col = 0; col < r.table->getColumnCount(); ++col) {
                     const std::string name = r.table->getColumnName(col);
                     // The latest prices (and what they make of the holdings) keep moving.
-                    if (name.find("price") != std::string::npos ||
-                        name.find("value") != std::string::npos ||
+                    if (name == "last_price" || name.find("value") != std::string::npos ||
                         name.find("income") != std::string::npos ||
                         name.find("asset") != std::string::npos)
                         continue;
