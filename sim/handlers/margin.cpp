@@ -393,6 +393,7 @@ int64_t lastPrice(CounterService& s, int16_t codeType, const std::string& code) 
 // A plain order of the collateral (302).
 Answer plainOrder(CounterService& s, const Request& r, Caller& c, bool& changed) {
     settle(s, *c.account);
+    if (auto closed = refuseAfterClose(s, r)) return *closed;
     const OrderTicket t = orderTicketOf(r);
     // A buy on a special board needs the board's agreement signed first.
     if (auto board = boardOf(t.code); board && t.bs == "1") {
@@ -414,6 +415,9 @@ Answer creditOrder(CounterService& s, const Request& r, Caller& c, bool& changed
     FundAccount& a = *c.account;
     settle(s, a);
     changed = true;
+    // Every credit order trades in its market's hours: after the close none borrows, repays or
+    // returns, whatever it would have owed.
+    if (auto closed = refuseAfterClose(s, r)) return *closed;
     OrderTicket t = orderTicketOf(r);
     const std::string type = field(r, "entrust_type");
     const std::string serial = field(r, "serial_no");
@@ -1062,6 +1066,7 @@ Answer capital(CounterService& s, const Request& r, Caller& c) {
                      {"market_value", moneyText(assets.securities)},
                      {"opfund_market_value", moneyText(assets.funds)},
                      {"asset_balance", moneyText(assets.total() - assets.funds)},
+                     {"total_asset", moneyText(assets.total())},
                      {"interest", "0.00"},
                      {"pre_interest", "0.00"}});
 }
@@ -1197,6 +1202,7 @@ Answer ordersOf(CounterService& s, const Request& r, Caller& c, bool history) {
                         {"entrust_price", priceText(o.price)},
                         {"entrust_amount", std::to_string(o.amount)},
                         {"business_amount", std::to_string(o.filled)},
+                        {"business_price", priceText(dealtPrice(a, o))},
                         {"business_balance", moneyText(o.filledBalance)},
                         {"withdraw_amount", std::to_string(o.cancelled)},
                         {"entrust_status", o.status},
