@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -31,12 +32,13 @@ constexpr double kSlack = 0.5;
 constexpr double kOverlapSlack = 1;
 constexpr double kOffCentreSlack = 1;
 constexpr double kRing = 2;
+constexpr double kMajorShare = 0.25;
 constexpr double kHiddenAlpha = 0.01;
 // A text box is sampled on a grid of at most this many points a side.
 constexpr int kMostSamplesASide = 80;
 
 struct Text {
-    const View* view = nullptr;
+    View* view = nullptr;
     // The button whose title this is, else the view.
     const View* owner = nullptr;
     std::string text;
@@ -143,6 +145,21 @@ public:
         ++total_;
     }
     int total() const { return total_; }
+    // Every colour holding at least that share of the samples (both of a striped background),
+    // the commonest first.
+    std::vector<Color> major(double share) const {
+        std::vector<std::pair<int, Color>> out;
+        for (const auto& [key, b] : buckets_) {
+            if (b.n >= share * total_)
+                out.push_back({b.n, Color::rgba(b.r / b.n, b.g / b.n, b.b / b.n, b.a / b.n)});
+        }
+        std::sort(out.begin(), out.end(),
+                  [](const auto& x, const auto& y) { return x.first > y.first; });
+        std::vector<Color> colours;
+        for (const auto& [n, c] : out) colours.push_back(c);
+        if (colours.empty()) colours.push_back(commonest());
+        return colours;
+    }
     Color commonest() const {
         const Bucket* best = nullptr;
         for (const auto& [key, b] : buckets_) {
@@ -311,7 +328,7 @@ std::optional<Rect> auditTextView(Text& t, const TextView& view) {
                 std::min(whole.height, b.height() - 2 * inset)};
 }
 
-void visit(Walk& w, const View& v, Context ctx) {
+void visit(Walk& w, View& v, Context ctx) {
     if (v.isHidden() || v.alpha() <= kHiddenAlpha) return;
     ctx.alpha *= v.alpha();
     const size_t order = w.order++;
@@ -391,6 +408,90 @@ void visit(Walk& w, const View& v, Context ctx) {
     for (const auto& sub : v.subviews()) visit(w, *sub, inner);
 }
 
+// Draws the window's part r (window coordinates) on its own, at one pixel a point.
+std::unique_ptr<Bitmap> renderPart(Window& window, const Rect& r) {
+    auto bitmap = std::make_unique<Bitmap>(r.size, 1);
+    Graphics g(*bitmap);
+    g.translate(-r.x(), -r.y());
+    g.clipToRect(r);
+    window.renderInto(g);
+    return bitmap;
+}
+
+Color probeFor(const Color& c) {
+    return luminance(c) > 0.18 ? Color::black() : Color::white(1);
+}
+
+// Gives the text a colour far from its own, or for a placeholder hides its field; `held` says
+// whether that is still so (a cell's layout may set its colours again while it is drawn), `undo`
+// puts it back. What changes on screen meanwhile is what of the text shows.
+struct Probe {
+    std::function<bool()> held;
+    std::function<void()> undo;
+};
+
+Probe probe(View& v) {
+    if (auto* label = dynamic_cast<Label*>(&v)) {
+        const Color color = label->textColor();
+        const auto highlighted = label->highlightedTextColor();
+        const Color probeColor = probeFor(color);
+        label->setTextColor(probeColor);
+        if (highlighted) label->setHighlightedTextColor(probeFor(*highlighted));
+        return {[label, probeColor] { return label->textColor() == probeColor; },
+                [label, color, highlighted] {
+                    label->setTextColor(color);
+                    label->setHighlightedTextColor(highlighted);
+                }};
+    }
+    if (auto* field = dynamic_cast<TextField*>(&v); field && !field->text().empty()) {
+        const Color color = field->textColor();
+        const Color probeColor = probeFor(color);
+        field->setTextColor(probeColor);
+        return {[field, probeColor] { return field->textColor() == probeColor; },
+                [field, color] { field->setTextColor(color); }};
+    }
+    if (auto* textView = dynamic_cast<TextView*>(&v)) {
+        const Color color = textView->textColor();
+        const Color probeColor = probeFor(color);
+        textView->setTextColor(probeColor);
+        return {[textView, probeColor] { return textView->textColor() == probeColor; },
+                [textView, color] { textView->setTextColor(color); }};
+    }
+    v.setHidden(true);
+    return {[&v] { return v.isHidden(); }, [&v] { v.setHidden(false); }};
+}
+
+// The box of the text's pixels that the screen shows, within its text box; empty when nothing
+// of it shows (under a pop-over that draws its own background). A text box out of the window
+// is left as it is: there is no picture there to read; so is one whose probe did not hold.
+Rect shownInk(Window& window, Text& t) {
+    const Rect part = t.ink.integral().intersection(window.bounds());
+    if (part.isEmpty()) return t.ink;
+    const auto before = renderPart(window, part);
+    const auto p = probe(*t.view);
+    const auto after = renderPart(window, part);
+    const bool held = p.held();
+    p.undo();
+    if (!held) return t.ink;
+    constexpr double kChanged = 0.15;
+    double minX = part.maxX(), minY = part.maxY(), maxX = part.minX(), maxY = part.minY();
+    for (double y = part.minY() + 0.5; y < part.maxY(); y += 1) {
+        for (double x = part.minX() + 0.5; x < part.maxX(); x += 1) {
+            const Point p{x - part.x(), y - part.y()};
+            const Color a = before->colorAt(p), b = after->colorAt(p);
+            if (std::max({std::abs(a.red - b.red), std::abs(a.green - b.green),
+                          std::abs(a.blue - b.blue)}) <= kChanged)
+                continue;
+            minX = std::min(minX, x - 0.5);
+            minY = std::min(minY, y - 0.5);
+            maxX = std::max(maxX, x + 0.5);
+            maxY = std::max(maxY, y + 0.5);
+        }
+    }
+    if (maxX <= minX || maxY <= minY) return {};
+    return Rect{minX, minY, maxX - minX, maxY - minY}.intersection(t.ink);
+}
+
 void markCovered(Walk& w) {
     for (auto& t : w.texts) {
         for (const auto& c : w.covers) {
@@ -399,6 +500,12 @@ void markCovered(Walk& w) {
                 break;
             }
         }
+        if (t.covered) continue;
+        const Rect ink = shownInk(*w.window, t);
+        if (ink.isEmpty())
+            t.covered = true;
+        else
+            t.ink = ink;
     }
 }
 
@@ -450,9 +557,19 @@ void findLowContrast(Walk& w, const Bitmap& picture) {
         for (const Color& c : samples) {
             if (!near(c, guess)) rest.add(c);
         }
-        const Color back = rest.total() > 0 ? rest.commonest() : all.commonest();
-        const Color front = over(t.color, std::min(1.0, alpha), back);
-        const double ratio = contrast(front, back);
+        // A striped background is read against each of its stripes, the worst counting.
+        const auto backs = rest.total() > 0 ? rest.major(kMajorShare) : all.major(kMajorShare);
+        Color back = backs.front();
+        Color front = over(t.color, std::min(1.0, alpha), back);
+        double ratio = contrast(front, back);
+        for (const Color& b : backs) {
+            const Color f = over(t.color, std::min(1.0, alpha), b);
+            if (contrast(f, b) < ratio) {
+                back = b;
+                front = f;
+                ratio = contrast(f, b);
+            }
+        }
         if (ratio >= kMinimumContrast) continue;
         std::ostringstream os;
         os << std::round(ratio * 100) / 100 << ":1, " << hexOf(front) << " on " << hexOf(back)

@@ -14,10 +14,16 @@ class Window;
 // Main thread only; it lays the window out and renders it once, as a screenshot does.
 //
 // Which texts are looked at: those in the window whose view and every view above it are shown
-// (not hidden, alpha above 0.01), of non-zero size, inside the part of every scroll view above
-// them that is in sight (a row scrolled away is not on screen; a row half in sight is read where
-// it shows), and not wholly covered by an opaque background drawn after them (a pop-over over a
-// page).
+// (not hidden, alpha above 0.01), of non-zero size, inside what every scroll view and clipping
+// view above them shows (a row scrolled away, or the columns of a wide table past the panel
+// that shows its first part, draw nothing; a text half in sight is read where it shows), and not
+// wholly under a background drawn after them: an opaque one hides them, a translucent one (a
+// modal layer's dim) leaves them as the page behind what the layer brings forward, which is
+// audited on its own screen. What of a text shows is then read from pixels: its part of the
+// window is drawn again with the text in a far colour (a placeholder's field hidden), and the
+// box of the pixels that change is its shown text box; none changing, it is under something
+// drawn over it (a pop-over's image). Where the page sets the colour back while it is drawn
+// (a cell's layout), the text box stands as measured.
 //
 // The rules, each a kind of finding:
 //   Cut          one line wider than its box at the size it is drawn (truncated or clipped), or
@@ -30,15 +36,21 @@ class Window;
 //                the lines' width by their point size, not the line height, so neighbouring
 //                rows touching by their leading are not findings; a title and the image of its
 //                own button never are, having no text box of the image.
-//   Clipped      the text box reaches out of a superview that clips (a scroll view's own clipping
-//                is scrolling, above), partly or wholly.
-//   OffWindow    the text box reaches out of the window, partly or wholly.
+//   Clipped      the text box reaches partly out of a superview that clips (a scroll view's own
+//                clipping is scrolling, above).
+//   OffWindow    the text box, as far as its clipping views show it, reaches out of the window,
+//                partly or wholly.
 //   LowContrast  below 4.5:1 (relative luminance as WCAG 2 defines it) between the text colour,
 //                laid over what is under it by its alpha and its views' alpha, and the
-//                background: the commonest colour of the rendered pixels in the text box and a
-//                ring of 2 pt around it (inside the view's box), glyphs being the lesser part of
-//                a box. Disabled texts and placeholders are not read for contrast: their grey is
-//                how a platform says "not now" or "type here".
+//                background: the rendered pixels in the box of what shows of the text and a ring
+//                of 2 pt around it (inside the view's shown box), leaving out the pixels within
+//                0.1 a channel of the text's own colour, which bold glyphs may make the most of a
+//                tight box (where every pixel is of the text's colour, white on white, the
+//                background is that); of their colours, counted in steps of 1/16 a channel, each
+//                holding a quarter of them or more (the commonest at least: both of a striped
+//                background) is read, the worst counting. One threshold for every size. Disabled
+//                texts and placeholders are not read for contrast: their grey is how a platform
+//                says "not now" or "type here".
 //   TitleOverTextImage
 //                a button's title drawn over its background image, or over its image where
 //                insets put the two in one place, where that image carries marks of its own

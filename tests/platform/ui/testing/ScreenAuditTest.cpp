@@ -11,6 +11,7 @@
 
 #include "platform/gfx/Graphics.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
@@ -213,6 +214,18 @@ const Case kCases[] = {
          veil->setBackgroundColor(Color::white(0, 0.4));
          veil->addSubview(label({300, 105, 200, 30}, "交易登录"));
          w.addSubview(veil);
+     },
+     {}},
+    {"a page under a pop-over that draws its background from an image",
+     [](View& w) {
+         auto under = label({700, 100, 200, 40}, "3914.63");
+         under->setFont(pf::Font::systemFontOfSize(30));
+         w.addSubview(under);
+         auto popover = View::withFrame({690, 95, 320, 300});
+         auto skin = pf::ImageView::withImage(plainImage({320, 300}));
+         popover->addSubview(skin);
+         popover->addSubview(label({100, 15, 120, 30}, "股票搜索"));
+         w.addSubview(popover);
      },
      {}},
     {"a wide table shown in part by a narrow clipping panel",
