@@ -53,6 +53,18 @@ std::shared_ptr<pf::Image> plainImage(pf::Size size) {
     return bitmap.makeImage();
 }
 
+// Lines of two greys, as the quote lists' rows: two dark to one lighter, and grey text reads on
+// the dark ones only.
+std::shared_ptr<pf::Image> stripes() {
+    pf::Bitmap bitmap({4, 3});
+    pf::Graphics g(bitmap);
+    g.setFillColor(Color::hex(0x1A1A1F));
+    g.fillRect({0, 0, 4, 2});
+    g.setFillColor(Color::hex(0x3A3A3E));
+    g.fillRect({0, 2, 4, 1});
+    return bitmap.makeImage();
+}
+
 std::shared_ptr<pf::Button> titled(const Rect& frame, const std::string& title,
                                    std::shared_ptr<pf::Image> background, const Color& color) {
     auto b = pf::Button::buttonWithType(pf::ButtonType::Custom);
@@ -172,6 +184,19 @@ const Case kCases[] = {
          w.addSubview(panel);
      },
      {"low-contrast 成交量"}},
+    {"grey codes on a striped row, and light names on it",
+     [](View& w) {
+         auto row = View::withFrame({0, 100, 280, 60});
+         row->setBackgroundColor(Color::patternImage(stripes()));
+         auto code = label({10, 30, 100, 20}, "600309");
+         code->setTextColor(Color::hex(0x8A8989));
+         auto name = label({10, 5, 100, 24}, "万泰化学");
+         name->setTextColor(Color::white(0.9));
+         row->addSubview(code);
+         row->addSubview(name);
+         w.addSubview(row);
+     },
+     {"low-contrast 600309"}},
     {"a title over a skin with words of its own, and over a plain one",
      [](View& w) {
          w.addSubview(titled({10, 30, 140, 40}, "确定", captionImage({140, 40}), Color::black()));
