@@ -15,6 +15,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/testing/ScreenAudit.h"
 #include "platform/ui/testing/UiDriver.h"
 
 namespace {
@@ -165,6 +166,9 @@ std::optional<std::vector<ClientScript::Step>> ClientScript::parse(const std::st
             if (rest.empty()) return bad("screenshot needs a file");
             step.kind = Step::Kind::Screenshot;
             step.text = rest;
+        } else if (word == "audit") {
+            step.kind = Step::Kind::Audit;
+            step.text = rest.empty() ? "line " + std::to_string(lineNo) : rest;
         } else if (word == "dump") {
             if (!rest.empty()) return bad("dump takes nothing after it");
             step.kind = Step::Kind::Dump;
@@ -264,6 +268,13 @@ bool ClientScript::attempt(pf::Window& window, double now) {
         case Step::Kind::Screenshot:
             if (!driver.screenshot(step.text)) failure_ = where + "cannot write " + step.text;
             return true;
+        case Step::Kind::Audit: {
+            const auto findings = pf::auditScreen(window, step.text);
+            if (!findings.empty())
+                failure_ = where + std::to_string(findings.size()) + " finding(s) on " + step.text +
+                           ":\n" + pf::auditReport(findings);
+            return true;
+        }
         case Step::Kind::Dump:
             std::fputs(driver.dumpTree().c_str(), stdout);
             std::fflush(stdout);

@@ -17,6 +17,10 @@
 //   wait SECONDS      lets the client run that long
 //   dump              writes the window's view tree to the standard output
 //   screenshot FILE   writes the window as it shows now, as PNG
+//   audit [SCREEN]    fails the script with every text on the window that cannot be read whole
+//                     (cut, shrunk, overlapping, clipped, off the window, low contrast, over an
+//                     image's own words, a field off centre: ScreenAudit.h), under the
+//                     screen's name (the step's line when it names none)
 //   patience SECONDS  how long the steps after it wait before they fail (30 s at first)
 //
 // A step that waits gives up after the script's patience and fails the script.
@@ -50,6 +54,7 @@ public:
             Wait,
             Dump,
             Screenshot,
+            Audit,
             Patience
         };
         Kind kind = Kind::Wait;
