@@ -24,6 +24,10 @@ namespace pf {
 namespace {
 
 constexpr double kMinimumContrast = 4.5;
+// Large text (18 pt, or 14 pt bold) reads at a lower contrast, as the contrast guidelines allow.
+constexpr double kMinimumLargeContrast = 3;
+constexpr double kLargeText = 18;
+constexpr double kLargeBoldText = 14;
 // Against the image's own commonest colour: a mark of a stroke reads as a mark from here on.
 constexpr double kImageInkContrast = 3;
 constexpr double kImageInkShare = 0.04;
@@ -47,7 +51,8 @@ struct Text {
     Rect seen;  // the view's box cut to what scroll views show
     Color color;
     bool readsContrast = true;
-    double alpha = 1;  // the views' alpha, multiplied
+    bool large = false;  // large text, read at the lower contrast
+    double alpha = 1;    // the views' alpha, multiplied
     size_t order = 0;
     bool covered = false;
     // What its own measure and place found, kept until it is known to be seen.
@@ -212,6 +217,10 @@ void note(Walk& w, Text& t, AuditKind kind, std::string detail) {
 }
 
 // A single line at the size it is drawn: wider or taller than its box.
+bool isLarge(const Font& font, double drawnSize) {
+    return drawnSize >= (font.isBold() ? kLargeBoldText : kLargeText);
+}
+
 std::optional<std::string> lineCut(Size needed, double pointSize, Size box) {
     if (needed.width > box.width + kSlack)
         return "needs " + pt(needed.width) + " pt of width, has " + pt(box.width);
@@ -243,6 +252,7 @@ std::optional<Rect> auditLabel(Walk& w, Text& t, const Label& label) {
     }
     const Rect r = label.textRectForBounds(b);
     const Font& font = label.font();
+    t.large = isLarge(font, label.numberOfLines() == 1 ? label.actualFontSize() : font.pointSize());
     if (label.numberOfLines() == 1) {
         const double size = label.actualFontSize();
         const Font drawn = font.withSize(size);
@@ -279,6 +289,7 @@ std::optional<Rect> auditField(Walk& w, Text& t, const TextField& field) {
     const Rect r = field.textRectForBounds(b);
     const double size = empty ? field.font().pointSize() : field.fittedFontSize();
     const Font font = field.font().withSize(size);
+    t.large = isLarge(font, size);
     const Size needed = textmetrics::sizeWithFont(t.text, font);
     // The field draws a little past its text box (the caret's room).
     if (auto cut = lineCut({needed.width - 2, needed.height}, size, r.size))
@@ -318,6 +329,7 @@ std::optional<Rect> auditTextView(Text& t, const TextView& view) {
     t.text = view.text();
     if (t.text.empty()) return std::nullopt;
     t.color = view.textColor();
+    t.large = isLarge(view.font(), view.font().pointSize());
     const double inset = TextView::kInset;
     const double width = b.width() - 2 * inset;
     if (width <= 0) return std::nullopt;
@@ -570,10 +582,11 @@ void findLowContrast(Walk& w, const Bitmap& picture) {
                 ratio = contrast(f, b);
             }
         }
-        if (ratio >= kMinimumContrast) continue;
+        const double needed = t.large ? kMinimumLargeContrast : kMinimumContrast;
+        if (ratio >= needed) continue;
         std::ostringstream os;
         os << std::round(ratio * 100) / 100 << ":1, " << hexOf(front) << " on " << hexOf(back)
-           << " (needs " << kMinimumContrast << ":1)";
+           << " (needs " << needed << ":1)";
         add(w, t, AuditKind::LowContrast, os.str());
     }
 }

@@ -48,7 +48,8 @@ class Window;
 //                tight box (where every pixel is of the text's colour, white on white, the
 //                background is that); of their colours, counted in steps of 1/16 a channel, each
 //                holding a quarter of them or more (the commonest at least: both of a striped
-//                background) is read, the worst counting. One threshold for every size. Disabled
+//                background) is read, the worst counting. Large text (18 pt drawn, or 14 pt bold)
+//                needs 3:1, as the guidelines allow. Disabled
 //                texts and placeholders are not read for contrast: their grey is how a platform
 //                says "not now" or "type here".
 //   TitleOverTextImage

@@ -184,6 +184,21 @@ const Case kCases[] = {
          w.addSubview(panel);
      },
      {"low-contrast 成交量"}},
+    {"red figures on a dark panel, a large one and a small one",
+     [](View& w) {
+         auto panel = View::withFrame({0, 20, 400, 120});
+         panel->setBackgroundColor(Color::hex(0x1E1E1E));
+         auto large = label({10, 10, 200, 40}, "3155.00");
+         large->setFont(pf::Font::systemFontOfSize(30));
+         large->setTextColor(Color::hex(0xE90000));
+         auto small = label({10, 70, 200, 20}, "+0.16");
+         small->setFont(pf::Font::systemFontOfSize(12));
+         small->setTextColor(Color::hex(0xE90000));
+         panel->addSubview(large);
+         panel->addSubview(small);
+         w.addSubview(panel);
+     },
+     {"low-contrast +0.16"}},
     {"grey codes on a striped row, and light names on it",
      [](View& w) {
          auto row = View::withFrame({0, 100, 280, 60});
