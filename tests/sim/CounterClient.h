@@ -19,6 +19,7 @@
 #include "net/ZkNetworkManager.h"
 #include "sim/fixture/Customers.h"
 #include "sim/fixture/Market.h"
+#include "sim/fixture/ThirdBoard.h"
 #include "sim/handlers/counter.h"
 #include "sim/server/Dispatcher.h"
 #include "sim/server/Server.h"
@@ -92,6 +93,18 @@ inline void startSimulator(const std::string& folder, simtest::LogLines& log,
 }
 
 // A share of the Shanghai A market, by its place in the market's list.
+// Plays the market until the shares of both exchanges and the third board have closed for the
+// day; false when it never closes.
+inline ::testing::AssertionResult playPastTheClose(sim::Market& market) {
+    for (int n = 0; !market.closedForDay(0x1101) || !market.closedForDay(0x1201) ||
+                    !market.closedForDay(sim::kThirdBoardCodeType);
+         ++n) {
+        if (n >= 5000 || !market.stepWithinDay())
+            return ::testing::AssertionFailure() << "the markets never close";
+    }
+    return ::testing::AssertionSuccess();
+}
+
 inline sim::Security shareOf(sim::Server& server, size_t index) {
     auto shares = server.market().byType(kShanghaiA);
     EXPECT_GT(shares.size(), index);

@@ -135,13 +135,7 @@ protected:
             if (HasFatalFailure()) return;
         }
 
-        auto& market = server->market();
-        for (int n = 0; !market.closedForDay(0x1101) || !market.closedForDay(0x1201) ||
-                        !market.closedForDay(sim::kThirdBoardCodeType);
-             ++n) {
-            ASSERT_LT(n, 5000) << "the markets never close";
-            ASSERT_TRUE(market.stepWithinDay());
-        }
+        ASSERT_TRUE(countertest::playPastTheClose(server->market()));
         const std::string before = snapshot();
         for (const Business& b : day) {
             if (!b.trades) continue;

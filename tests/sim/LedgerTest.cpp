@@ -68,13 +68,7 @@ TEST_F(LedgerTest, SharesBoughtTodayOnTheThirdBoardAreSellableTomorrow) {
 }
 
 TEST_F(LedgerTest, AfterItsMarketsCloseNoBusinessThatTradesIsAccepted) {
-    auto& market = server->market();
-    for (int n = 0; !market.closedForDay(0x1101) || !market.closedForDay(0x1201) ||
-                    !market.closedForDay(sim::kThirdBoardCodeType);
-         ++n) {
-        ASSERT_LT(n, 5000) << "the markets never close";
-        ASSERT_TRUE(market.stepWithinDay());
-    }
+    ASSERT_TRUE(countertest::playPastTheClose(server->market()));
     const std::string balance = ask(405).get("current_balance");
     struct Case {
         const char* what;
