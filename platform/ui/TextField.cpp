@@ -268,6 +268,19 @@ Rect TextField::clearButtonRectForBounds(const Rect& b) const {
             kClearButtonSize};
 }
 
+double TextField::lineTopInTextRect(const Rect& r, double lineHeight) const {
+    switch (contentVerticalAlignment()) {
+        case ControlContentVerticalAlignment::Top:
+            break;
+        case ControlContentVerticalAlignment::Center:
+        case ControlContentVerticalAlignment::Fill:
+            return r.y() + (r.height() - lineHeight) / 2;
+        case ControlContentVerticalAlignment::Bottom:
+            return r.maxY() - lineHeight;
+    }
+    return r.y();
+}
+
 Rect TextField::textRectForBounds(const Rect& b) const {
     const double pad = paddingOf(borderStyle_);
     double left = b.x() + pad;
@@ -356,18 +369,7 @@ void TextField::drawRect(Graphics& g, const Rect&) {
     const std::string shown = empty ? placeholder_ : displayedText();
     const Font font = empty ? font_ : font_.withSize(fittedFontSize());
     const double lineHeight = font.lineHeight();
-    double y = r.y();
-    switch (contentVerticalAlignment()) {
-        case ControlContentVerticalAlignment::Top:
-            break;
-        case ControlContentVerticalAlignment::Center:
-        case ControlContentVerticalAlignment::Fill:
-            y = r.y() + (r.height() - lineHeight) / 2;
-            break;
-        case ControlContentVerticalAlignment::Bottom:
-            y = r.maxY() - lineHeight;
-            break;
-    }
+    const double y = lineTopInTextRect(r, lineHeight);
     double textWidth = shown.empty() ? 0 : textmetrics::sizeWithFont(shown, font).width;
     textWidth = std::min(textWidth, r.width());
     double x = r.x();

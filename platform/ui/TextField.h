@@ -145,6 +145,8 @@ public:
 
     // Where the text goes, in the bounds: inside the border, beside the side views.
     Rect textRectForBounds(const Rect& bounds) const;
+    // The top of a line `lineHeight` high in a text rect, where the vertical alignment puts it.
+    double lineTopInTextRect(const Rect& textRect, double lineHeight) const;
     Rect placeholderRectForBounds(const Rect& bounds) const { return textRectForBounds(bounds); }
     Rect clearButtonRectForBounds(const Rect& bounds) const;
     Rect leftViewRectForBounds(const Rect& bounds) const;

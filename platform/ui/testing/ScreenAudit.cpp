@@ -300,18 +300,7 @@ std::optional<Rect> auditField(Walk& w, Text& t, const TextField& field) {
             note(w, t, AuditKind::Shrunk, *shrunk);
     }
     const double line = font.lineHeight();
-    double y = r.y();
-    switch (field.contentVerticalAlignment()) {
-        case ControlContentVerticalAlignment::Top:
-            break;
-        case ControlContentVerticalAlignment::Center:
-        case ControlContentVerticalAlignment::Fill:
-            y = r.y() + (r.height() - line) / 2;
-            break;
-        case ControlContentVerticalAlignment::Bottom:
-            y = r.maxY() - line;
-            break;
-    }
+    const double y = field.lineTopInTextRect(r, line);
     const double off = y + line / 2 - b.midY();
     if (std::abs(off) > kOffCentreSlack)
         note(w, t, AuditKind::FieldNotCentred,
