@@ -124,10 +124,12 @@ void ZkInformationPage::build() {
         std::static_pointer_cast<ZkInformationPageContainerDelegaete>(self));
     containerView_->setBackgroundColor(colour("#ececec"));
 
-    detailWidget_ = ZkInformationDetailWidget::initWithFrame({281, 58, 744, 688});
+    // Below the title bar, as tall as the lists beside it: at the page's full height its zoom bar
+    // stood past the bottom of the screen.
+    detailWidget_ = ZkInformationDetailWidget::initWithFrame({281, 58, 744, 630});
     detailWidget_->setBackgroundColor(colour("#ECECEC"));
 
-    verlineImageView_ = pf::ImageView::withFrame({280, 58, 2, 688});
+    verlineImageView_ = pf::ImageView::withFrame({280, 58, 2, 630});
     verlineImageView_->setImage(ZkConfigration::getImgFile("line_zixunlist_gray"));
     addSubview(verlineImageView_);
 

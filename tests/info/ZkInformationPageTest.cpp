@@ -176,6 +176,18 @@ TEST_F(ZkInformationPageTest, ATapOnATitleShowsItsArticleBesideTheList) {
     ASSERT_TRUE(pumpUntil([&] { return page->detailWidget()->content() == article; }));
     EXPECT_EQ(page->detailWidget()->titleLabel()->text(), row->title());
     EXPECT_EQ(page->detailWidget()->date(), row->date());
+    // The article view, its zoom bar with it, stands inside its page and so on the screen.
+    window->layoutIfNeeded();
+    const pf::Rect pageAt = page->convertRect_toView(page->bounds(), nullptr);
+    const pf::Rect view =
+        page->detailWidget()->convertRect_toView(page->detailWidget()->bounds(), nullptr);
+    EXPECT_LE(view.maxY(), pageAt.maxY());
+    for (const char* zoom : {"enlargefont", "reducefont"}) {
+        auto button = driver->theByIdentifier(zoom);
+        const pf::Rect at = button->convertRect_toView(button->bounds(), nullptr);
+        EXPECT_LE(at.maxY(), pageAt.maxY()) << zoom;
+        EXPECT_LE(at.maxY(), window->bounds().maxY()) << zoom;
+    }
 }
 
 TEST_F(ZkInformationPageTest, AColumnWithSubColumnsShowsTheMenuAndOpensArticlesInTheArticlePage) {
