@@ -42,7 +42,8 @@ std::shared_ptr<ZkExponentScrollWidgets> ZkExponentScrollWidgets::initWithCode_c
 
 void ZkExponentScrollWidgets::createShowView() {
     const double w = frame().width(), h = frame().height();
-    exponent_ = makeLabel({10, 15, 140, 40}, 32, pf::TextAlignment::Left);
+    // Ends 6 pt before the arrow: a five-digit index shrunk to 140 pt ran into it.
+    exponent_ = makeLabel({10, 15, 124, 40}, 32, pf::TextAlignment::Left);
     exponentName_ = makeLabel({10, 60, 62, 20}, 16, pf::TextAlignment::Left);
     turnover_ = makeLabel({75, 60, 62, 20}, 16, pf::TextAlignment::Left);
     upDownStuts_ = pf::ImageView::withFrame({140, 25, 24, 25});

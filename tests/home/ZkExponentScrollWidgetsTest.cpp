@@ -129,6 +129,10 @@ TEST(ZkExponentScrollWidgetsTest, LongTextsShrinkAndShowWhole) {
         EXPECT_LE(whole, label->bounds().width());
         EXPECT_NEAR(label->textRectForBounds(label->bounds()).width(), whole, 0.5);
     }
+    // The index's figure, shrunk to fit, ends before its arrow.
+    const auto& figure = *t->exponent();
+    EXPECT_LT(figure.frame().x() + figure.textRectForBounds(figure.bounds()).maxX(),
+              t->upDownStuts()->frame().x());
     EXPECT_LT(t->exponentName()->actualFontSize(), 16);  // "上证指数" is wider than 62 at 16
     EXPECT_LT(t->totalMoney()->actualFontSize(), 16);
 }
