@@ -96,9 +96,10 @@ json* namedContract(S& s, R r, FundAccount& a, Answer* refusal) {
     return c;
 }
 
-// Keeps a business in the history of the product under the next serial number, which it answers.
-std::string record(S& s, FundAccount& a, const std::string& code, const char* business,
-                   int64_t amount) {
+// Keeps a business in the history of the product under the next serial number, which it answers
+// and its money moves under.
+int64_t record(S& s, FundAccount& a, const std::string& code, const char* business,
+               int64_t amount) {
     json& list = cashState(a)["history"];
     if (!list.is_array()) list = json::array();
     const int64_t serial = s.state().nextSerialNo++;
@@ -108,7 +109,7 @@ std::string record(S& s, FundAccount& a, const std::string& code, const char* bu
                     {"fund_code", code},
                     {"business", business},
                     {"amount", amount}});
-    return std::to_string(serial);
+    return serial;
 }
 
 void stampModified(S& s, FundAccount& a) {
@@ -170,11 +171,11 @@ Answer sign(S& s, R r, C c, bool& changed) {
     cash["contract"] = {{"fund_code", p->code},           {"fund_company", p->company},
                         {"ofcash_status", status},        {"expiry_date", kLongTerm},
                         {"pause_expiry_date", kLongTerm}, {"shares", swept}};
-    s.moveMoney(a, -swept, "现金理财签约", p->code, p->name);
+    const int64_t serial = record(s, a, p->code, "签约", swept);
+    s.moveMoneyUnder(a, serial, -swept, "现金理财签约", p->code, p->name);
     stampModified(s, a);
-    const std::string serial = record(s, a, p->code, "签约", swept);
     changed = true;
-    return s.row(r, {{"serial_no", serial}});
+    return s.row(r, {{"serial_no", std::to_string(serial)}});
 }
 
 bool sends(R r, const char* column) {
@@ -219,10 +220,10 @@ Answer change(S& s, R r, C c, bool& changed) {
     *contract = updated;
     if (amount) cashState(a)["retained"] = *amount;
     stampModified(s, a);
-    const std::string serial =
+    const int64_t serial =
         record(s, a, storedText(*contract, "fund_code"), "协议修改", amount.value_or(retained(a)));
     changed = true;
-    return s.row(r, {{"serial_no", serial}});
+    return s.row(r, {{"serial_no", std::to_string(serial)}});
 }
 
 Answer cancel(S& s, R r, C c, bool& changed) {
@@ -232,12 +233,12 @@ Answer cancel(S& s, R r, C c, bool& changed) {
     if (!contract) return refusal;
     // The shares go back to cash.
     const int64_t shares = storedNumber(*contract, "shares");
-    s.moveMoney(a, shares, "现金理财解约", storedText(*contract, "fund_code"));
-    const std::string serial = record(s, a, storedText(*contract, "fund_code"), "解约", shares);
+    const int64_t serial = record(s, a, storedText(*contract, "fund_code"), "解约", shares);
+    s.moveMoneyUnder(a, serial, shares, "现金理财解约", storedText(*contract, "fund_code"));
     cashState(a).erase("contract");
     cashState(a).erase("reserved");
     changed = true;
-    return s.row(r, {{"serial_no", serial}});
+    return s.row(r, {{"serial_no", std::to_string(serial)}});
 }
 
 Answer redeemable(S& s, R r, C c) {
@@ -258,8 +259,8 @@ Answer redeem(S& s, R r, C c, bool& changed) {
     const int64_t shares = storedNumber(*contract, "shares");
     if (*amount > shares) return s.refuse(r, kCounterNotEnoughShares, "可赎回数量不足");
     (*contract)["shares"] = shares - *amount;
-    s.moveMoney(a, *amount, "现金理财赎回", storedText(*contract, "fund_code"));
-    record(s, a, storedText(*contract, "fund_code"), "赎回", *amount);
+    const int64_t serial = record(s, a, storedText(*contract, "fund_code"), "赎回", *amount);
+    s.moveMoneyUnder(a, serial, *amount, "现金理财赎回", storedText(*contract, "fund_code"));
     changed = true;
     return s.row(r, {{"entrust_no", std::to_string(s.state().nextEntrustNo++)}});
 }
@@ -374,9 +375,9 @@ Answer book(S& s, R r, C c, bool& changed) {
                                         {"valid_date", day},
                                         {"reserve_balance", *amount},
                                         {"init_date", dateText(s.today())}});
-    const std::string serial = record(s, a, field(r, "stock_code"), "预约取款登记", *amount);
+    const int64_t serial = record(s, a, field(r, "stock_code"), "预约取款登记", *amount);
     changed = true;
-    return s.row(r, {{"serial_no", serial}});
+    return s.row(r, {{"serial_no", std::to_string(serial)}});
 }
 
 // The booked withdrawal a change or a cancel names (stock_code, valid_date), or none with the

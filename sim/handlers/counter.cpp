@@ -289,9 +289,7 @@ Answer answerCancel(CounterService& s, const Request& r, FundAccount& a, bool& c
                         "股东账号" + holder + "与委托" + std::to_string(*no) + "不符");
     }
     std::string why;
-    const int32_t error =
-        o && isEtfOrder(*o) ? cancelEtfOrder(s, a, *no, &why) : s.cancelOrder(a, *no, &why);
-    if (error) return s.refuse(r, error, why);
+    if (int32_t error = s.cancelOrder(a, *no, &why)) return s.refuse(r, error, why);
     changed = true;
     const std::string status = o->status;
     if (cancelled) cancelled();
@@ -610,8 +608,9 @@ void CounterService::moveMoneyAt(FundAccount& account, int64_t amount, const std
 }
 
 void CounterService::moveMoneyUnder(FundAccount& account, int64_t serialNo, int64_t amount,
-                                    const std::string& business) {
-    moveMoneyAt(account, amount, business, {}, {}, today(), nowTime(), serialNo);
+                                    const std::string& business, const std::string& code,
+                                    const std::string& name) {
+    moveMoneyAt(account, amount, business, code, name, today(), nowTime(), serialNo);
 }
 
 const char* moneyName(const std::string& moneyType) {
@@ -1213,6 +1212,8 @@ int32_t CounterService::cancelOrder(FundAccount& account, int64_t entrustNo, std
         *why = "委托" + std::to_string(entrustNo) + "不存在";
         return kCounterUnknownOrder;
     }
+    // A creation or redemption gives back what it took, as its own cancel does.
+    if (isEtfOrder(*o)) return cancelEtfOrder(*this, account, entrustNo, why);
     if (!o->open()) {
         *why = "委托" + std::to_string(entrustNo) + "已成交或已撤销，不能撤单";
         return kCounterNotCancellable;

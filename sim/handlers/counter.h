@@ -303,8 +303,8 @@ public:
     // market does not list (a subscription code) goes by its exchange's shares. Every business
     // that books a fill asks this first, each by its own market's hours.
     bool closedForDay(const std::string& exchangeType, const std::string& code);
-    // Cancels what is left of an open order and releases its freeze. 0, or the error number
-    // with *why.
+    // Cancels what is left of an open order and releases its freeze (a creation or redemption
+    // is undone). 0, or the error number with *why.
     int32_t cancelOrder(FundAccount& account, int64_t entrustNo, std::string* why);
     // Trades every open order against the market's book of this moment: a buy against the
     // asks at or below its limit, a sell against the bids at or above it, each level's volume
@@ -344,10 +344,12 @@ public:
     void moveMoneyAt(FundAccount& account, int64_t amount, const std::string& business,
                      const std::string& code, const std::string& name, uint32_t date, int32_t time,
                      int64_t serialNo = 0);
-    // The movement of a business the counter numbered itself (a bank transfer, a repayment),
-    // journalled under that number, so that the customer finds it under the one number.
+    // The movement of a business the counter numbered itself (a bank transfer, a repayment, a
+    // fund order, a cash product's business), journalled under that number, so that the customer
+    // finds it under the one number.
     void moveMoneyUnder(FundAccount& account, int64_t serialNo, int64_t amount,
-                        const std::string& business);
+                        const std::string& business, const std::string& code = {},
+                        const std::string& name = {});
 
     // The market moment as the counters stamp it.
     uint32_t today();

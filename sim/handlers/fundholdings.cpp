@@ -149,11 +149,11 @@ Answer redeem(CounterService& s, const Request& r, Caller& c, bool& changed) {
     if (fund->nav <= 0) return s.refuse(r, kFundClosed, "该基金暂无净值");
     const int64_t paid = roundFen(*shares * fund->nav / 100);
     addFundShares(*c.account, fund->code, -*shares);
-    s.moveMoney(*c.account, paid, "基金赎回", fund->code, fund->name);
     FundOrderTicket ticket{kFundRedemption, *fund};
     ticket.paid = paid;
     ticket.shares = *shares;
     const int64_t serial = bookFundOrder(s, *c.account, ticket);
+    s.moveMoneyUnder(*c.account, serial, paid, "基金赎回", fund->code, fund->name);
     changed = true;
     return s.row(r,
                  {{"serial_no", std::to_string(serial)}, {"entrust_no", std::to_string(serial)}});

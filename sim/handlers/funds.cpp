@@ -199,14 +199,14 @@ Answer fundOrder(CounterService& s, const Request& r, Caller& c, bool& changed, 
     const int64_t net = roundFen(*amount * (10000 - fee) / 10000);
     // Shares in hundredths: (net / 1000 yuan) / (nav / 1000 yuan per share) * 100.
     const int64_t shares = net * 100 / fund->nav;
-    s.moveMoney(*c.account, -*amount, subscription ? "基金认购" : "基金申购", fund->code,
-                fund->name);
     addFundShares(*c.account, fund->code, shares);
     FundOrderTicket ticket{subscription ? kFundSubscription : kFundPurchase, *fund};
     ticket.balance = *amount;
     ticket.fare = *amount - net;
     ticket.shares = shares;
     const int64_t serial = bookFundOrder(s, *c.account, ticket);
+    s.moveMoneyUnder(*c.account, serial, -*amount, subscription ? "基金认购" : "基金申购",
+                     fund->code, fund->name);
     changed = true;
     return s.row(r, {{"serial_no", std::to_string(serial)},
                      {"entrust_no", std::to_string(serial)},

@@ -8,6 +8,7 @@
 
 #include "CounterClient.h"
 #include "sim/fixture/Customers.h"
+#include "sim/fixture/FundCatalogue.h"
 #include "sim/fixture/Market.h"
 #include "sim/fixture/ThirdBoard.h"
 #include "sim/handlers/counter.h"
@@ -185,6 +186,43 @@ TEST_F(LedgerTest, OneBusinessReadsTheSameOnEveryListThatCarriesIt) {
     EXPECT_EQ(journal.get("post_balance", last - 1), settled.get("post_balance"));
     EXPECT_EQ(journal.get("occur_balance", last), "100.00");
     EXPECT_EQ(journal.get("serial_no", last), transfer.get("entrust_no"));
+
+    // Every business the counter numbers itself moves its money under that number.
+    auto fund = sim::findFund(server->market(), "510300");
+    ASSERT_TRUE(fund);
+    struct Numbered {
+        const char* what;
+        int32_t functionId;
+        Columns columns;
+        const char* money;  // what the journal shows it moved
+    };
+    const Numbered numbered[] = {
+        {"a fund purchase",
+         7402,
+         {{"fund_code", "510300"},
+          {"fund_company", fund->company},
+          {"balance", "2000"},
+          {"risk_flag", "0"},
+          {"charge_type", "A"}},
+         "-2000.00"},
+        {"a cash product's registration",
+         7475,
+         {{"fund_company", "97"},
+          {"fund_code", "970001"},
+          {"ofcash_balance", "1000"},
+          {"ofcash_status", "0"}},
+         nullptr},
+    };
+    for (const Numbered& n : numbered) {
+        SCOPED_TRACE(n.what);
+        Reply done = ask(n.functionId, n.columns);
+        ASSERT_TRUE(done.ok()) << done.get("error_info");
+        journal = ask(412, thisDay);
+        EXPECT_EQ(journal.get("serial_no", journal.rows()), done.get("serial_no"));
+        if (n.money) {
+            EXPECT_EQ(journal.get("occur_balance", journal.rows()), n.money);
+        }
+    }
 }
 
 }  // namespace
