@@ -279,7 +279,7 @@ Answer createOrRedeem(CounterService& s, const Request& r, Caller& c, bool& chan
 }
 
 // The day's order of a creation or redemption; none in a state kept before they were listed.
-const Order* orderOf(FundAccount& a, const json& record) {
+Order* orderOf(FundAccount& a, const json& record) {
     return a.order(storedNumber(record, "entrust_no"));
 }
 
@@ -400,7 +400,7 @@ int32_t cancelRecord(CounterService& s, FundAccount& a, json& record, std::strin
     }
     undo(s, a, record);
     record["open"] = false;
-    if (Order* o = a.order(storedNumber(record, "entrust_no"))) {
+    if (Order* o = orderOf(a, record)) {
         o->cancelled = o->remaining();
         o->status = order_status::kCancelled;
     }
@@ -718,7 +718,7 @@ bool confirmEtfOrders(CounterService& s, FundAccount& a) {
     const int64_t now = seconds(s.nowTime());
     bool changed = false;
     for (json& record : listOf(a, kOrders)) {
-        Order* o = a.order(storedNumber(record, "entrust_no"));
+        Order* o = orderOf(a, record);
         if (!o || o->status != order_status::kReported || !record.value("open", false)) continue;
         if (o->date == today && now - seconds(o->time) < kConfirmSeconds) continue;
         // The deal is worth what the basket and the cash cost; only the cash moved, at the entry,
