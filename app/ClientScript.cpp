@@ -85,6 +85,12 @@ bool whollyInSight(const pf::View& view, const pf::Window& window) {
            std::abs(seen.height() - whole.height()) < 0.5;
 }
 
+// A strip that scrolls sideways and not up and down (a row of tabs wider than its place).
+bool scrollsAcrossOnly(const pf::ScrollView& scroll) {
+    return scroll.maximumContentOffset().x > scroll.minimumContentOffset().x &&
+           scroll.maximumContentOffset().y <= scroll.minimumContentOffset().y;
+}
+
 // The shown list that can scroll up and down with the largest part in sight.
 std::shared_ptr<pf::ScrollView> largestVerticalList(const pf::UiDriver& driver,
                                                     const pf::Window& window) {
@@ -128,11 +134,12 @@ std::optional<std::vector<ClientScript::Step>> ClientScript::parse(const std::st
         };
         Step step;
         step.line = lineNo;
-        if (word == "tap" || word == "tap-id" || word == "expect" || word == "expect-none" ||
-            word == "expect-focus" || word == "scroll-to") {
+        if (word == "tap" || word == "tap-id" || word == "tap-if" || word == "expect" ||
+            word == "expect-none" || word == "expect-focus" || word == "scroll-to") {
             if (rest.empty()) return bad(word + " needs a text");
             step.kind = word == "tap"            ? Step::Kind::Tap
                         : word == "tap-id"       ? Step::Kind::TapId
+                        : word == "tap-if"       ? Step::Kind::TapIf
                         : word == "expect"       ? Step::Kind::Expect
                         : word == "expect-none"  ? Step::Kind::ExpectNone
                         : word == "expect-focus" ? Step::Kind::ExpectFocus
@@ -241,7 +248,12 @@ void ClientScript::tick() {
     }
     auto done = std::move(done_);
     done_ = nullptr;
-    done(failure_.empty() ? std::string() : "script " + name_ + " " + failure_);
+    std::string failure = failure_;
+    if (findingCount_ > 0) {
+        failure = std::to_string(findingCount_) + " audit finding(s)\n" + findings_ +
+                  (failure.empty() ? "" : failure);
+    }
+    done(failure.empty() ? std::string() : "script " + name_ + " " + failure);
 }
 
 bool ClientScript::attempt(pf::Window& window, double now) {
@@ -270,9 +282,11 @@ bool ClientScript::attempt(pf::Window& window, double now) {
             return true;
         case Step::Kind::Audit: {
             const auto findings = pf::auditScreen(window, step.text);
-            if (!findings.empty())
-                failure_ = where + std::to_string(findings.size()) + " finding(s) on " + step.text +
-                           ":\n" + pf::auditReport(findings);
+            if (!findings.empty()) {
+                findings_ += where + std::to_string(findings.size()) + " finding(s) on " +
+                             step.text + ":\n" + pf::auditReport(findings);
+                findingCount_ += findings.size();
+            }
             return true;
         }
         case Step::Kind::Dump:
@@ -282,6 +296,17 @@ bool ClientScript::attempt(pf::Window& window, double now) {
         case Step::Kind::TapAt:
             driver.tapAt({step.x, step.y});
             return true;
+        case Step::Kind::TapIf: {
+            const auto views = shownWithText(driver, step.text);
+            if (views.size() == 1) {
+                try {
+                    driver.tap(views[0]);
+                } catch (const pf::UiDriverError&) {
+                    // Covered: nothing to close that the user could reach.
+                }
+            }
+            return true;
+        }
         case Step::Kind::Expect:
             if (!shownWithText(driver, step.text).empty()) return true;
             if (patient) return false;
@@ -346,6 +371,7 @@ bool ClientScript::scrollTo(pf::Window& window, const Step& step, bool patient,
     pf::UiDriver driver(window);
     std::shared_ptr<pf::ScrollView> list;
     int way = 0;
+    bool across = false;
     for (const auto& view : shownWithText(driver, step.text)) {
         if (whollyInSight(*view, window)) {
             turns_ = 0;
@@ -356,7 +382,9 @@ bool ClientScript::scrollTo(pf::Window& window, const Step& step, bool patient,
         list = enclosingScrollView(*view);
         if (list) {
             const pf::Rect whole = view->convertRect_toView(view->bounds(), nullptr);
-            way = whole.midY() > visibleRect(*list, window).midY() ? 1 : -1;
+            const pf::Rect seen = visibleRect(*list, window);
+            across = scrollsAcrossOnly(*list);
+            way = (across ? whole.midX() > seen.midX() : whole.midY() > seen.midY()) ? 1 : -1;
         }
     }
     if (!patient) {
@@ -380,11 +408,18 @@ bool ClientScript::scrollTo(pf::Window& window, const Step& step, bool patient,
     }
     if (list->isDecelerating() || list->isDragging()) return false;
     lastOffsetY_ = list->contentOffset().y;
-    // Half the list's height a drag, up to see what lies below.
+    // Half the list's height a drag, up to see what lies below; half its width, to the left, for
+    // a strip that scrolls sideways only.
     const pf::Rect seen = visibleRect(*list, window);
-    const double half = seen.height() / 4;
-    drag_ =
-        Drag{true, seen.midX(), seen.midY() + way * half, seen.midX(), seen.midY() - way * half, 0};
+    if (across) {
+        const double half = seen.width() / 4;
+        drag_ = Drag{true, seen.midX() + way * half, seen.midY(), seen.midX() - way * half,
+                     seen.midY(), 0};
+    } else {
+        const double half = seen.height() / 4;
+        drag_ = Drag{true, seen.midX(), seen.midY() + way * half, seen.midX(),
+                     seen.midY() - way * half, 0};
+    }
     window.touchDown({drag_.fromX, drag_.fromY});
     return false;
 }

@@ -4,6 +4,8 @@
 //
 //   tap TEXT          taps the one shown view with exactly this text (waits for it)
 //   tap-id IDENTIFIER taps the one shown view with this accessibility identifier (waits for it)
+//   tap-if TEXT       taps the one shown view with exactly this text if there is one now, and
+//                     goes on either way (a notice that only some pages bring, closed)
 //   tap-at X Y        taps the window at that point
 //   type TEXT         types the text into the view that has the keyboard focus
 //   expect TEXT       waits until a shown view has exactly this text
@@ -11,16 +13,18 @@
 //   expect-focus IDENTIFIER
 //                     waits until the view with this accessibility identifier has the keyboard
 //                     focus (a form that moves the focus once its look-ups are done shows so)
-//   scroll-to TEXT    drags the list holding TEXT, as a finger would, until a view with this
-//                     text lies wholly in sight (a list whose rows are made as they come into
-//                     sight is dragged toward its end, then back, until the row comes)
+//   scroll-to TEXT    drags the list holding TEXT, as a finger would (sideways for a strip that
+//                     scrolls only so), until a view with this text lies wholly in sight (a
+//                     list whose rows are made as they come into sight is dragged toward its
+//                     end, then back, until the row comes)
 //   wait SECONDS      lets the client run that long
 //   dump              writes the window's view tree to the standard output
 //   screenshot FILE   writes the window as it shows now, as PNG
-//   audit [SCREEN]    fails the script with every text on the window that cannot be read whole
-//                     (cut, shrunk, overlapping, clipped, off the window, low contrast, over an
-//                     image's own words, a field off centre: ScreenAudit.h), under the
-//                     screen's name (the step's line when it names none)
+//   audit [SCREEN]    lists every text on the window that cannot be read whole (cut, shrunk,
+//                     overlapping, clipped, off the window, low contrast, over an image's own
+//                     words, a field off centre: ScreenAudit.h) under the screen's name (the
+//                     step's line when it names none); the script goes on, so that one run
+//                     audits every screen it opens, and fails at its end with every finding
 //   patience SECONDS  how long the steps after it wait before they fail (30 s at first)
 //
 // A step that waits gives up after the script's patience and fails the script.
@@ -45,6 +49,7 @@ public:
         enum class Kind {
             Tap,
             TapId,
+            TapIf,
             TapAt,
             Type,
             Expect,
@@ -101,5 +106,8 @@ private:
     double stepStart_ = 0;
     double patience_ = kPatience;
     std::string failure_;
+    // What the audits found so far, screen after screen.
+    std::string findings_;
+    size_t findingCount_ = 0;
     std::function<void(const std::string&)> done_;
 };

@@ -54,6 +54,9 @@ void ZkInformationContainerCell::build(int32_t lookType) {
     menuItemLabel_ = pf::Label::withFrame({});
     menuItemLabel_->setTextColor(colour(large ? "#898989" : "#373737"));
     menuItemLabel_->setFont(ZkConfigration::systemFontOfSize(large ? 18 : 16));
+    // A title of fifteen characters is wider than the row at 16 pt: it shrinks to stay whole.
+    menuItemLabel_->setAdjustsFontSizeToFitWidth(true);
+    menuItemLabel_->setMinimumFontSize(12);
     menuItemLabel_->setBackgroundColor(pf::Color::clear());
     contentView()->addSubview(menuItemLabel_);
 

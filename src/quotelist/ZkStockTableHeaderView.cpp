@@ -304,7 +304,8 @@ void ZkStockTableHeaderView::setFrame(const pf::Rect& frame) {
     pf::View::setFrame(frame);
     if (!leftHeaderView_) return;
     const double l = leftHeaderView_->width(), w = frame.width(), h = frame.height();
-    rightContainerView_->setFrame({l + 2, 0, w - l, h});
+    // Its columns end where the header does: one scrolled half out of sight is cut there.
+    rightContainerView_->setFrame({l + 2, 0, w - l - 2, h});
     rightContainerView_->setContentSize({rightHeaderView_->width(), h});
     _verticalSplitView->setFrame({l, 0, 2, h});
 }

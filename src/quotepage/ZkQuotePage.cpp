@@ -326,7 +326,9 @@ void ZkQuotePage::_resizeTabs() {
         _idxTabBar->setFrame({2 * h - 56, 558, 1, 30});
     } else {
         _periodTabBar->setFrame({h + 55, 558, 1, 30});
-        _idxTabBar->setFrame({h + 80, 558, h - 135, 30});
+        // The indicators end before the 指标 button, which would hide the last one in sight;
+        // the strip scrolls to the rest.
+        _idxTabBar->setFrame({h + 80, 558, h - 160, 30});
         _quoteBarBackgroundView->setFrame({h + 80, 558, h - 135, 30});
     }
 }

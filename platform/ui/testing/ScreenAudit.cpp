@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/gfx/Graphics.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/FontFloor.h"
 #include "platform/ui/Label.h"
@@ -331,6 +332,9 @@ std::optional<Rect> auditTextView(Text& t, const TextView& view) {
 
 void visit(Walk& w, View& v, Context ctx) {
     if (v.isHidden() || v.alpha() <= kHiddenAlpha) return;
+    // On its way somewhere (a ticker's line rolling through its window, a page sliding in), a
+    // view is between places: it is read where it comes to rest.
+    if (Animation::isAnimating(v)) return;
     ctx.alpha *= v.alpha();
     const size_t order = w.order++;
     const Rect box = inWindow(v, v.bounds());

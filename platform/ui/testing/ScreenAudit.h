@@ -14,8 +14,9 @@ class Window;
 // Main thread only; it lays the window out and renders it once, as a screenshot does.
 //
 // Which texts are looked at: those in the window whose view and every view above it are shown
-// (not hidden, alpha above 0.01), of non-zero size, inside what every scroll view and clipping
-// view above them shows (a row scrolled away, or the columns of a wide table past the panel
+// (not hidden, alpha above 0.01) and at rest (none of them in an animation: a ticker's line
+// rolling through its window is read where it stops), of non-zero size, inside what every
+// scroll view and clipping view above them shows (a row scrolled away, or the columns of a wide table past the panel
 // that shows its first part, draw nothing; a text half in sight is read where it shows), and not
 // wholly under a background drawn after them: an opaque one hides them, a translucent one (a
 // modal layer's dim) leaves them as the page behind what the layer brings forward, which is

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/gfx/Graphics.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -159,6 +160,21 @@ const Case kCases[] = {
          w.addSubview(panel);
      },
      {"clipped 浦发银行"}},
+    {"a label rolling through a clipping ticker, caught mid-roll",
+     [](View& w) {
+         auto ticker = View::withFrame({0, 20, 300, 48});
+         ticker->setClipsToBounds(true);
+         ticker->setBackgroundColor(Color::white(1));
+         auto line = label({0, 24, 120, 24}, "浦发银行");
+         ticker->addSubview(line);
+         w.addSubview(ticker);
+         // Where it rests, it shows whole; on its way there it is between places.
+         pf::Animation::beginAnimations("roll");
+         pf::Animation::setAnimationDuration(1);
+         line->setFrame({0, -12, 120, 24});
+         pf::Animation::commitAnimations();
+     },
+     {}},
     {"a label reaching out of the window",
      [](View& w) {
          w.addSubview(label({990, 100, 120, 30}, "浦发银行"));
@@ -305,6 +321,7 @@ TEST_P(ScreenAuditTest, FindsWhatCannotBeRead) {
     window->setBackgroundColor(Color::white(1));
     GetParam().build(*window);
     const auto findings = pf::auditScreen(*window, "测试");
+    pf::Animation::discardAll();
     EXPECT_EQ(kindsAndTexts(findings), GetParam().expected) << pf::auditReport(findings);
 }
 
