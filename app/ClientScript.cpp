@@ -12,6 +12,7 @@
 
 #include "platform/base/Clock.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
@@ -55,8 +56,11 @@ pf::UiDriver::ViewList shown(const pf::UiDriver::ViewList& views) {
     return out;
 }
 
-pf::UiDriver::ViewList shownWithText(const pf::UiDriver& driver, const std::string& text) {
-    return shown(driver.findByText(text));
+bool isInside(const pf::View& view, const pf::View& outer) {
+    for (const pf::View* v = &view; v; v = v->superview().get()) {
+        if (v == &outer) return true;
+    }
+    return false;
 }
 
 std::shared_ptr<pf::ScrollView> enclosingScrollView(const pf::View& view) {
@@ -176,6 +180,15 @@ std::optional<std::vector<ClientScript::Step>> ClientScript::parse(const std::st
         } else if (word == "audit") {
             step.kind = Step::Kind::Audit;
             step.text = rest.empty() ? "line " + std::to_string(lineNo) : rest;
+        } else if (word == "settle") {
+            if (!rest.empty()) return bad("settle takes nothing after it");
+            step.kind = Step::Kind::Settle;
+        } else if (word == "within") {
+            step.kind = Step::Kind::Within;
+            step.text = rest;
+        } else if (word == "hide-keyboard") {
+            if (!rest.empty()) return bad("hide-keyboard takes nothing after it");
+            step.kind = Step::Kind::HideKeyboard;
         } else if (word == "dump") {
             if (!rest.empty()) return bad("dump takes nothing after it");
             step.kind = Step::Kind::Dump;
@@ -185,6 +198,23 @@ std::optional<std::vector<ClientScript::Step>> ClientScript::parse(const std::st
         steps.push_back(std::move(step));
     }
     return steps;
+}
+
+pf::UiDriver::ViewList ClientScript::shownWithText(const pf::UiDriver& driver,
+                                                   const std::string& text) const {
+    pf::UiDriver::ViewList views = shown(driver.findByText(text));
+    if (within_.empty()) return views;
+    const auto outers = shown(driver.findByIdentifier(within_));
+    pf::UiDriver::ViewList inside;
+    for (const auto& view : views) {
+        for (const auto& outer : outers) {
+            if (isInside(*view, *outer)) {
+                inside.push_back(view);
+                break;
+            }
+        }
+    }
+    return inside;
 }
 
 std::optional<ClientScript> ClientScript::load(const std::string& path, std::string* why) {
@@ -267,8 +297,18 @@ bool ClientScript::attempt(pf::Window& window, double now) {
     switch (step.kind) {
         case Step::Kind::Wait:
             return now - stepStart_ >= step.seconds;
+        case Step::Kind::Settle:
+            if (busy_ && busy_()) {
+                quietSince_.reset();
+                return now - stepStart_ >= patience_;
+            }
+            if (!quietSince_ || *quietSince_ < stepStart_) quietSince_ = now;
+            return now - *quietSince_ >= kQuiet || now - stepStart_ >= patience_;
         case Step::Kind::Patience:
             patience_ = step.seconds;
+            return true;
+        case Step::Kind::Within:
+            within_ = step.text;
             return true;
         case Step::Kind::Type:
             try {
@@ -296,6 +336,15 @@ bool ClientScript::attempt(pf::Window& window, double now) {
         case Step::Kind::TapAt:
             driver.tapAt({step.x, step.y});
             return true;
+        case Step::Kind::HideKeyboard: {
+            auto keyboard = pf::Keyboard::shared();
+            if (keyboard->isVisible() && keyboard->window()) {
+                const pf::Rect key = keyboard->rectOfKey("dismiss");
+                if (!key.isEmpty())
+                    driver.tapAt(keyboard->convertPoint_toView({key.midX(), key.midY()}, nullptr));
+            }
+            return true;
+        }
         case Step::Kind::TapIf: {
             const auto views = shownWithText(driver, step.text);
             if (views.size() == 1) {
@@ -413,12 +462,12 @@ bool ClientScript::scrollTo(pf::Window& window, const Step& step, bool patient,
     const pf::Rect seen = visibleRect(*list, window);
     if (across) {
         const double half = seen.width() / 4;
-        drag_ = Drag{true, seen.midX() + way * half, seen.midY(), seen.midX() - way * half,
-                     seen.midY(), 0};
+        drag_ = Drag{
+            true, seen.midX() + way * half, seen.midY(), seen.midX() - way * half, seen.midY(), 0};
     } else {
         const double half = seen.height() / 4;
-        drag_ = Drag{true, seen.midX(), seen.midY() + way * half, seen.midX(),
-                     seen.midY() - way * half, 0};
+        drag_ = Drag{
+            true, seen.midX(), seen.midY() + way * half, seen.midX(), seen.midY() - way * half, 0};
     }
     window.touchDown({drag_.fromX, drag_.fromY});
     return false;

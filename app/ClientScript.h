@@ -7,6 +7,8 @@
 //   tap-if TEXT       taps the one shown view with exactly this text if there is one now, and
 //                     goes on either way (a notice that only some pages bring, closed)
 //   tap-at X Y        taps the window at that point
+//   hide-keyboard     taps the shown keyboard's 收起键盘 key, as a user puts it away; nothing
+//                     when no keyboard is up
 //   type TEXT         types the text into the view that has the keyboard focus
 //   expect TEXT       waits until a shown view has exactly this text
 //   expect-none TEXT  waits until no shown view has this text
@@ -18,6 +20,9 @@
 //                     list whose rows are made as they come into sight is dragged toward its
 //                     end, then back, until the row comes)
 //   wait SECONDS      lets the client run that long
+//   settle            waits until the client has had no request out for a moment, so that what
+//                     the steps before asked for has come and shown; goes on after the patience
+//                     (a page that keeps asking)
 //   dump              writes the window's view tree to the standard output
 //   screenshot FILE   writes the window as it shows now, as PNG
 //   audit [SCREEN]    lists every text on the window that cannot be read whole (cut, shrunk,
@@ -26,6 +31,9 @@
 //                     step's line when it names none); the script goes on, so that one run
 //                     audits every screen it opens, and fails at its end with every finding
 //   patience SECONDS  how long the steps after it wait before they fail (30 s at first)
+//   within IDENTIFIER the steps after it look for their texts only inside the view with this
+//                     accessibility identifier (a menu whose entries a page beside it also
+//                     shows); `within` alone looks on the whole window again
 //
 // A step that waits gives up after the script's patience and fails the script.
 #pragma once
@@ -37,8 +45,10 @@
 #include <vector>
 
 namespace pf {
+class UiDriver;
+class View;
 class Window;
-}
+}  // namespace pf
 
 class ClientScript {
 public:
@@ -51,16 +61,19 @@ public:
             TapId,
             TapIf,
             TapAt,
+            HideKeyboard,
             Type,
             Expect,
             ExpectNone,
             ExpectFocus,
             ScrollTo,
             Wait,
+            Settle,
             Dump,
             Screenshot,
             Audit,
-            Patience
+            Patience,
+            Within
         };
         Kind kind = Kind::Wait;
         std::string text;
@@ -76,6 +89,11 @@ public:
     // Starts working through the steps on the main run loop; `done` gets the empty text when
     // every step passed, or what failed.
     void start(std::function<void(const std::string& failure)> done);
+    // What tells settle the client is still waiting for answers; without it, settle waits only
+    // its quiet moment.
+    void setBusy(std::function<bool()> busy) { busy_ = std::move(busy); }
+    // How long settle wants the client without a request out, for the answers taken in to show.
+    static constexpr double kQuiet = 0.3;
 
 private:
     // Tries the current step once: true when it is done (or failed, with failure_ set).
@@ -110,4 +128,12 @@ private:
     std::string findings_;
     size_t findingCount_ = 0;
     std::function<void(const std::string&)> done_;
+    std::function<bool()> busy_;
+    // within: the identifier of the view the texts are looked for in; empty, the whole window.
+    std::string within_;
+    // The shown views with this text, inside the view `within` names.
+    std::vector<std::shared_ptr<pf::View>> shownWithText(const pf::UiDriver& driver,
+                                                         const std::string& text) const;
+    // settle: since when the client has had no request out.
+    std::optional<double> quietSince_;
 };

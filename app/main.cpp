@@ -16,6 +16,8 @@
 #include "ClientScript.h"
 #include "config/ZkConfigration.h"
 #include "frame/ZkAppDelegate.h"
+#include "net/ZkNetworkController.h"
+#include "net/ZkNetworkManager.h"
 #include "platform/backend/DesktopWindow.h"
 #include "platform/backend/HeadlessScreen.h"
 #include "platform/base/Files.h"
@@ -366,6 +368,14 @@ int main(int argc, char** argv) {
     }
 
     if (script) {
+        // A request is out while its manager holds it, on either connection.
+        script->setBusy([] {
+            const auto network = ZkNetworkController::getInstance();
+            for (const auto& manager : {network->managerTCP(), network->managerSSL()}) {
+                if (manager && manager->pendingCountForTesting() > 0) return true;
+            }
+            return false;
+        });
         script->start([](const std::string& failure) {
             scriptFailure = failure;
             pf::RunLoop::main().quit();

@@ -170,7 +170,7 @@ TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifi
             break;
         case TableViewCellStyle::Subtitle:
             textLabel_ = makeLabel(Font::boldSystemFontOfSize(18), Color::black());
-            detailTextLabel_ = makeLabel(Font::systemFontOfSize(14), Color::white(0.5));
+            detailTextLabel_ = makeLabel(Font::systemFontOfSize(14), Color::white(0.45));
             break;
         case TableViewCellStyle::Value1:
             textLabel_ = makeLabel(Font::boldSystemFontOfSize(17), Color::black());

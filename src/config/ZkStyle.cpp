@@ -1,5 +1,6 @@
 #include "config/ZkStyle.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 
@@ -73,4 +74,9 @@ pf::Color ZkStyle::uiColorFromString(std::string_view text) {
 
 pf::Font ZkStyle::systemFontOfSize(double size) {
     return pf::Font::fontWithName_size("STHeitiSC-Medium", size);
+}
+
+pf::Font ZkStyle::titleFontOnPicture(const pf::Color& title, double size) {
+    const bool light = 0.2126 * title.red + 0.7152 * title.green + 0.0722 * title.blue > 0.5;
+    return light ? pf::Font::boldSystemFontOfSize(std::max(size, 14.0)) : systemFontOfSize(size);
 }

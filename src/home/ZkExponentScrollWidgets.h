@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "config/ZkStyle.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -17,8 +18,8 @@
 class ZkExponentScrollWidgets : public pf::View {
 public:
     static constexpr uint32_t kMessageLastBrowse = 2019;
-    static constexpr const char* kRiseColor = "#e90000";
-    static constexpr const char* kFallColor = "#0b9a00";
+    static constexpr const char* kRiseColor = ZkTextColour::kTileRise;
+    static constexpr const char* kFallColor = ZkTextColour::kTileFall;
     static constexpr const char* kFlatColor = "#6c6c6c";
 
     explicit ZkExponentScrollWidgets(const pf::Rect& frame) : pf::View(frame) {}

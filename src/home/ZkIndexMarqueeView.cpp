@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "config/ZkConfigration.h"
+#include "config/ZkStyle.h"
 #include "home/ZkHomeFormat.h"
 #include "home/ZkHomeLabel.h"
 #include "home/ZkHomeTimer.h"
@@ -51,9 +52,10 @@ void ZkIndexMarqueeItemView::updateWithNewPrice(int32_t p) {
     price_->setText(basicInfo_->stringOfPrice(p));
     amplitude_->setText(basicInfo_->zhangdiefuOfNewPrice(p));
     const int32_t status = basicInfo_->dataStatusOfPrice(p);
-    const pf::Color color = status == 3   ? pf::Color::rgba(1, 0, 0)
-                            : status == 1 ? pf::Color::rgba(0, 1, 0)
-                                          : pf::Color::white(0.5);
+    const pf::Color color =
+        status == 3   ? ZkConfigration::uiColorFromString(ZkTextColour::kStripRise)
+        : status == 1 ? pf::Color::rgba(0, 1, 0)
+                      : ZkConfigration::uiColorFromString(ZkTextColour::kStripSteady);
     price_->setTextColor(color);
     amplitude_->setTextColor(color);
 }

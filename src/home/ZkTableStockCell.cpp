@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "config/ZkConfigration.h"
+#include "config/ZkStyle.h"
 #include "home/ZkHomeFormat.h"
 #include "home/ZkHomeLabel.h"
 #include "platform/base/Text.h"
@@ -60,7 +61,7 @@ void ZkTableStockCell::setUseDefaultBackground(bool flag) {
         newPriceLabel_->setTextColor(pf::Color::black());
     } else {
         stockNameLabel_->setTextColor(ZkConfigration::uiColorFromString("#c8c8c8"));
-        stockCodeLabel_->setTextColor(ZkConfigration::uiColorFromString("#8a8989"));
+        stockCodeLabel_->setTextColor(ZkConfigration::uiColorFromString(ZkTextColour::kRowCode));
         newPriceLabel_->setTextColor(pf::Color::white(1));
     }
     useDefaultBackground_ = flag;
@@ -93,9 +94,11 @@ void ZkTableStockCell::refresh() {
     upDownRateLabel_->setText(pf::text::format("%.2f%%", diff * 100.0 / double(base)));
     const char* color = nullptr;
     if (useDefaultBackground_) {
-        color = price > base ? "#e90000" : "#0b9a00";
+        color = price > base ? ZkTextColour::kTileRise : ZkTextColour::kTileFall;
     } else {
-        color = price > base ? "#cd2a3c" : price < base ? "#50b550" : "#FFFFFF";
+        color = price > base   ? ZkTextColour::kRowRise
+                : price < base ? ZkTextColour::kRowFall
+                               : "#FFFFFF";
     }
     newPriceLabel_->setTextColor(ZkConfigration::uiColorFromString(color));
 }

@@ -73,10 +73,13 @@ void ZkTitleBar::titleSelected(pf::Button& button) {
         if (auto previous = std::dynamic_pointer_cast<pf::Button>(old)) {
             previous->setBackgroundImage_forState(nullptr, pf::ControlStateHighlighted);
             previous->setBackgroundImage_forState(nullptr, pf::ControlStateNormal);
+            previous->setTitleColor_forState(colour("#d4d4d4"), pf::ControlStateNormal);
         }
     }
     button.setBackgroundImage_forState(ZkConfigration::getImgFile("zixuntop_selected"),
                                        pf::ControlStateNormal);
+    // The grey of the other titles does not read on the selected tab's blue.
+    button.setTitleColor_forState(pf::Color::white(1), pf::ControlStateNormal);
     lastIndex_ = curIndex_;
     curIndex_ = button.tag() - 1;
     if (auto listener = titleClickDelegate_.lock()) listener->titleClicked(button.tag() - 1);

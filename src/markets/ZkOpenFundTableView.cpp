@@ -1,6 +1,7 @@
 #include "markets/ZkOpenFundTableView.h"
 
 #include "config/ZkConfigration.h"
+#include "config/ZkStyle.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -32,7 +33,7 @@ std::shared_ptr<ZkOpenFundCell> ZkOpenFundCell::create(pf::TableViewCellStyle st
 void ZkOpenFundCell::build() {
     setBackgroundColor(pf::Color::clear());
     fundNameLabel = makeLabel(10, pf::TextAlignment::Left, "#c8c8c8");
-    fundCodeLabel = makeLabel(148, pf::TextAlignment::Center, "#8a8989");
+    fundCodeLabel = makeLabel(148, pf::TextAlignment::Center, ZkTextColour::kRowCode);
     fundPriceLabel = makeLabel(296, pf::TextAlignment::Center, "#c8c8c8");
     fundStateLabel = makeLabel(444, pf::TextAlignment::Center, "#c8c8c8");
     for (const auto& label : {fundNameLabel, fundCodeLabel, fundPriceLabel, fundStateLabel})

@@ -26,11 +26,7 @@ void ZkTableGridView::dropCustomView() {
 void ZkTableGridView::showButton(const ZkTradeTableCellData& data, bool enabled, int32_t row,
                                  int32_t col) {
     dropCustomView();
-    auto button = ZkGridButton::button();
-    button->setBackgroundImage_forState(ZkConfigration::getImgFile("btn_b1"),
-                                        pf::ControlStateNormal);
-    button->setTitleColor_forState(pf::Color::white(1), pf::ControlStateNormal);
-    button->titleLabel()->setFont(ZkConfigration::systemFontOfSize(12));
+    auto button = ZkGridButton::onBlue();
     button->setFrame({2, 8, 60, 28});
     button->setEnabled(enabled);
     button->setRow(row);

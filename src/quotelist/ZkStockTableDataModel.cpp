@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "config/ZkConfigration.h"
+#include "config/ZkStyle.h"
 #include "markets/ZkGlobalStockIndexModel.h"
 #include "platform/base/Text.h"
 #include "quote/ZkAnsSimpleAH.h"
@@ -136,10 +137,10 @@ const std::vector<std::string>& ZkStockTableDataModel::columnNames() {
 
 ZkStockTableDataModel::ZkStockTableDataModel()
     : nameColor_(ZkConfigration::uiColorFromString("#c8c8c8")),
-      codeColor_(ZkConfigration::uiColorFromString("#8a8989")),
-      amountColor_(ZkConfigration::uiColorFromString("#e77300")),
-      raiseColor_(ZkConfigration::uiColorFromString("#cd2a3c")),
-      fullColor_(ZkConfigration::uiColorFromString("#50b550")),
+      codeColor_(ZkConfigration::uiColorFromString(ZkTextColour::kRowCode)),
+      amountColor_(ZkConfigration::uiColorFromString(ZkTextColour::kRowAmount)),
+      raiseColor_(ZkConfigration::uiColorFromString(ZkTextColour::kRowRise)),
+      fullColor_(ZkConfigration::uiColorFromString(ZkTextColour::kRowFall)),
       stopColor_(ZkConfigration::uiColorFromString("#ffffff")),
       remainColor_(ZkConfigration::uiColorFromString("#ffffff")),
       highlightedColor_(ZkConfigration::uiColorFromString("#ffffff")),

@@ -14,6 +14,8 @@ std::shared_ptr<pf::ImageView> arrow(const std::shared_ptr<pf::Image>& image) {
     return view;
 }
 
+constexpr double kWidestCaption = 90;
+
 }  // namespace
 
 ZkTableHeaderTitleView::ZkTableHeaderTitleView(const pf::Rect& frame)
@@ -23,6 +25,9 @@ ZkTableHeaderTitleView::ZkTableHeaderTitleView(const pf::Rect& frame)
     captionLabel_ = pf::Label::withFrame({});
     captionLabel_->setBackgroundColor(pf::Color::clear());
     captionLabel_->setTextAlignment(pf::TextAlignment::Center);
+    // A list's full caption ("大连期货-大商所期货") is wider than the 90 points it may take: it
+    // shrinks to stay whole.
+    captionLabel_->setAdjustsFontSizeToFitWidth(true);
     ascImageView_ = arrow(ZkConfigration::getImgFile("headview_sort_asc.png"));
     descImageView_ = arrow(ZkConfigration::getImgFile("headview_sort_desc.png"));
     normalColor_ = pf::Color::white(1);
@@ -98,10 +103,11 @@ pf::Size ZkTableHeaderTitleView::calcContentSize() {
     const pf::Size a = ascImageView_->image() ? ascImageView_->image()->size() : pf::Size{};
     // The measure is a fraction over whole points where Latin letters are mixed in ("当日DDX"):
     // rounded down, the caption would be cut by its last letter.
-    captionLabel_->setFrame({0, 0, std::min(std::ceil(t.width), 90.0), std::trunc(t.height)});
-    const double width = t.width + 4 + a.width;
+    const double shown = std::min(std::ceil(t.width), kWidestCaption);
+    captionLabel_->setFrame({0, 0, shown, std::trunc(t.height)});
+    const double width = shown + 4 + a.width;
     const double height = std::max(t.height + 3, a.height + 4);
-    const pf::Rect arrowFrame{t.width + 2, (height - a.height) / 2, a.width, a.height};
+    const pf::Rect arrowFrame{shown + 2, (height - a.height) / 2, a.width, a.height};
     ascImageView_->setFrame(arrowFrame);
     descImageView_->setFrame(arrowFrame);
     return {std::trunc(width), std::trunc(height)};
@@ -127,6 +133,9 @@ ZkLeftTableHeaderTitleView::ZkLeftTableHeaderTitleView(const pf::Rect& frame)
     captionLabel_ = pf::Label::withFrame({});
     captionLabel_->setBackgroundColor(pf::Color::clear());
     captionLabel_->setTextAlignment(pf::TextAlignment::Center);
+    // A list's full caption ("大连期货-大商所期货") is wider than the 90 points it may take: it
+    // shrinks to stay whole.
+    captionLabel_->setAdjustsFontSizeToFitWidth(true);
     captionLabel_->setTextColor(pf::Color::white(1));
     // A long caption (a market and a ranking) shrinks rather than lose its end.
     captionLabel_->setAdjustsFontSizeToFitWidth(true);

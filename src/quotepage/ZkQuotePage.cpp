@@ -9,6 +9,7 @@
 #include "charts/ZkTrendView.h"
 #include "config/ZkConfigration.h"
 #include "config/ZkRequirementsConfig.h"
+#include "config/ZkStyle.h"
 #include "config/ZkSysConfig.h"
 #include "frame/ZkComponentFactory.h"
 #include "frame/ZkMenuItemInfo.h"
@@ -144,11 +145,14 @@ void ZkQuotePage::build() {
     }
     _backImageView = pf::ImageView::withImage(back);
     addSubview(_backImageView);
-    (*_colorDictonary)["KeyForClrPriceRise"] = ZkDrawToolkit::uiColorFromString("#cd2a3c");
+    (*_colorDictonary)["KeyForClrPriceRise"] =
+        ZkDrawToolkit::uiColorFromString(ZkTextColour::kPaneRise);
     (*_colorDictonary)["KeyForClrPriceStable"] = ZkDrawToolkit::uiColorFromString("#ffffff");
-    (*_colorDictonary)["KeyForClrPriceFall"] = ZkDrawToolkit::uiColorFromString("#50b550");
+    (*_colorDictonary)["KeyForClrPriceFall"] =
+        ZkDrawToolkit::uiColorFromString(ZkTextColour::kPaneFall);
     (*_colorDictonary)["KeyForClrSepLine"] = ZkDrawToolkit::uiColorFromString("#292929");
-    (*_colorDictonary)["KeyForClrValues"] = ZkDrawToolkit::uiColorFromString("#e77300");
+    (*_colorDictonary)["KeyForClrValues"] =
+        ZkDrawToolkit::uiColorFromString(ZkTextColour::kPaneValues);
 
     _titleView = ZkStockTitleView::initWithFrame();
     _titleView->setTextColor(ZkConfigration::uiColorFromString("#c8c8c8"));
@@ -251,6 +255,8 @@ void ZkQuotePage::build() {
         button->setTitle_forState(title, pf::ControlStateNormal);
         button->setTitleColor_forState(ZkConfigration::uiColorFromString("#73b4e5"),
                                        pf::ControlStateNormal);
+        // The selected tab's picture is the blue the normal title is drawn in.
+        button->setTitleColor_forState(pf::Color::white(1), pf::ControlStateSelected);
         button->titleLabel()->setFont(pf::Font::systemFontOfSize(15));
         button->addTarget_action_forControlEvents(
             [weak](pf::Control& sender, const pf::TouchEvent*) {

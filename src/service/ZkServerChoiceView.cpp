@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "config/ZkConfigration.h"
+#include "config/ZkStyle.h"
 #include "config/ZkSysConfig.h"
 #include "frame/ZkNavigationBar.h"
 #include "net/ZkNetworkAddr.h"
@@ -76,8 +77,11 @@ ZkServerChoiceView::ZkServerChoiceView(const pf::Rect& frame) : pf::View(frame) 
     speedBtn_ = pf::Button::buttonWithType(pf::ButtonType::Custom);
     speedBtn_->setFrame({240, 8, 50, 30});
     speedBtn_->setTitle_forState(kTextStart, pf::ControlStateNormal);
-    speedBtn_->setTitleColor_forState(pf::Color::white(1.0), pf::ControlStateNormal);
-    speedBtn_->setTitleColor_forState(pf::Color::white(1.0), pf::ControlStateHighlighted);
+    speedBtn_->setTitleColor_forState(
+        ZkConfigration::uiColorFromString(ZkTextColour::kOnQueryButton), pf::ControlStateNormal);
+    speedBtn_->setTitleColor_forState(
+        ZkConfigration::uiColorFromString(ZkTextColour::kOnQueryButton),
+        pf::ControlStateHighlighted);
     speedBtn_->setBackgroundImage_forState(ZkConfigration::getImgFile("query_btn"),
                                            pf::ControlStateNormal);
     speedBtn_->setBackgroundImage_forState(ZkConfigration::getImgFile("query_btn_high"),

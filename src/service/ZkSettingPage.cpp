@@ -5,6 +5,7 @@
 
 #include "config/ZkConfigration.h"
 #include "config/ZkRequirementsConfig.h"
+#include "config/ZkStyle.h"
 #include "config/ZkSysConfig.h"
 #include "config/ZkXmlNode.h"
 #include "frame/ZkComponentFactory.h"
@@ -430,8 +431,11 @@ void ZkSettingPage::initServerChoiceData() {
     speedBtn_ = pf::Button::buttonWithType(pf::ButtonType::Custom);
     speedBtn_->setFrame({305, 10, 50, 30});
     speedBtn_->setTitle_forState(ZkServerChoiceView::kTextStart, pf::ControlStateNormal);
-    speedBtn_->setTitleColor_forState(pf::Color::white(1), pf::ControlStateNormal);
-    speedBtn_->setTitleColor_forState(pf::Color::white(1), pf::ControlStateHighlighted);
+    speedBtn_->setTitleColor_forState(
+        ZkConfigration::uiColorFromString(ZkTextColour::kOnQueryButton), pf::ControlStateNormal);
+    speedBtn_->setTitleColor_forState(
+        ZkConfigration::uiColorFromString(ZkTextColour::kOnQueryButton),
+        pf::ControlStateHighlighted);
     speedBtn_->setBackgroundImage_forState(ZkConfigration::getImgFile("query_btn"),
                                            pf::ControlStateNormal);
     speedBtn_->setBackgroundImage_forState(ZkConfigration::getImgFile("query_btn_high"),

@@ -17,11 +17,7 @@ pf::Font ZkNewTradeTableCell::gridFont() const {
 std::shared_ptr<ZkGridButton> ZkNewTradeTableCell::makeButton(const ZkTradeTableCellData& data,
                                                               bool enabled, double x, double width,
                                                               int32_t col) {
-    auto button = ZkGridButton::button();
-    button->setBackgroundImage_forState(ZkConfigration::getImgFile("btn_b1"),
-                                        pf::ControlStateNormal);
-    button->setTitleColor_forState(pf::Color::white(1), pf::ControlStateNormal);
-    button->titleLabel()->setFont(ZkConfigration::systemFontOfSize(12));
+    auto button = ZkGridButton::onBlue();
     // Integer division, cut toward zero: a narrow column still gets a whole button, centred.
     const auto offset = (static_cast<int64_t>(width) - static_cast<int64_t>(kButtonWidth)) / 2;
     button->setFrame({x + static_cast<double>(offset), kButtonTop, kButtonWidth, kButtonHeight});

@@ -41,7 +41,7 @@ void ZkSimpleSegmentView::setTitles(const std::vector<std::string>& titles) {
     for (size_t i = 0; i < segments_.size(); ++i) {
         auto& segment = segments_[i];
         segment->setTitle_forState(titles[i], pf::ControlStateNormal);
-        segment->titleLabel()->setFont(ZkConfigration::systemFontOfSize(kTitleFontSize));
+        segment->titleLabel()->setFont(pf::Font::boldSystemFontOfSize(kTitleFontSize));
         segment->titleLabel()->setTextColor(normalColor_);
     }
 }

@@ -91,6 +91,11 @@ TEST_F(ClientCommandLineExecutableTest, AScriptThatIsNoScriptOrFailsAStepIsRepor
         {"tap-at 10\n", 2, "line 1: tap-at needs X Y"},
         {"expect\n", 2, "line 1: expect needs a text"},
         {"scroll-to\n", 2, "line 1: scroll-to needs a text"},
+        {"wait 1\nsettle now\n", 2, "line 2: settle takes nothing after it"},
+        {"hide-keyboard 收起键盘\n", 2, "line 1: hide-keyboard takes nothing after it"},
+        // A text looked for inside a view there is none of is not there.
+        {"patience 1\nwithin no-such-list\nscroll-to 没有这段文字\n", 1,
+         "line 3: no view with the text \"没有这段文字\" could be scrolled into sight"},
         // No site answers: the splash stays, and what the main screen shows never comes.
         {"patience 1\nexpect 没有这段文字\n", 1,
          "line 2: no shown view has the text \"没有这段文字\""},

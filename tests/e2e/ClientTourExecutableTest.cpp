@@ -33,11 +33,9 @@ struct Stop {
 // edge, which a tap by its text would reach.
 const std::string kQuoteMore = "tap-at 252 725\n";
 
-// A tap on a text, then time for its answers and its pushes to show.
-std::string opened(const std::string& text, double seconds = 1.5) {
-    char wait[32];
-    std::snprintf(wait, sizeof wait, "wait %.1f\n", seconds);
-    return "tap " + text + "\n" + wait;
+// A tap on a text, then time for the answers it asks for to come and show.
+std::string opened(const std::string& text) {
+    return "tap " + text + "\nsettle\n";
 }
 
 class ClientTour : public ClientRun, public ::testing::WithParamInterface<int> {
@@ -95,15 +93,21 @@ std::string scaleName(const ::testing::TestParamInfo<int>& info) {
 }
 
 // A list with no records says so in a notice over the page: closed, to audit the page.
-const std::string kNoRecords = "tap-if 确认\nwait 0.5\n";
+const std::string kNoRecords = "tap-if 确认\nsettle\n";
 
-// Stops that open each entry of a trade frame's function list, by its text, dragged into sight
-// first where it lies below the list's fold.
+// A form that takes the focus brings up the keyboard over the function list: put away before
+// the next entry is looked for.
+const std::string kKeyboardAway = "hide-keyboard\n";
+
+// Stops that open each entry of a trade frame's function list, by its text in the list (the
+// pages bear their names too), dragged into sight first where it lies below the list's fold. A
+// notice that came after its page was audited is closed before the next entry is looked for.
 std::vector<Stop> entries(const std::string& frame, const std::vector<std::string>& names) {
     std::vector<Stop> stops;
     for (const std::string& name : names)
-        stops.push_back(
-            {frame + " " + name, "scroll-to " + name + "\n" + opened(name) + kNoRecords});
+        stops.push_back({frame + " " + name,
+                         "tap-if 确认\n" + kKeyboardAway + "within trade-functions\nscroll-to " +
+                             name + "\ntap " + name + "\nwithin\nsettle\n" + kNoRecords});
     return stops;
 }
 
@@ -136,23 +140,22 @@ const std::string kStockDay = stockOrder("", "600000", "浦江银行", "", "100"
                               stockOrder("卖出", "601398", "工商银联", "", "200") +
                               stockOrder("", "600000", "浦江银行", kPriceOf880, "100");
 
-// The home page and its news tabs, the news centre, the settings tabs and the message centre.
+// The home page and its news tabs, the news centre and the settings tabs.
 class ClientTourHomeExecutableTest : public ClientTour {};
 
 TEST_P(ClientTourHomeExecutableTest, EveryScreenReadsWhole) {
     ASSERT_TRUE(startSimulator({"--demo-holdings"}));
-    std::vector<Stop> stops = {{"首页", "wait 2\n"},
+    std::vector<Stop> stops = {{"首页", "settle\n"},
                                {"首页 市场", opened("市场")},
                                {"首页 研究", opened("研究")},
                                {"首页 要闻", opened("要闻")},
-                               {"资讯", opened("资讯", 2)},
+                               {"资讯", opened("资讯")},
                                {"资讯 市场", opened("市场")},
                                {"资讯 研究", opened("研究")},
                                {"资讯 公告", opened("公告")},
-                               {"消息中心", "tap-at 830 42\nwait 2\n"},
-                               {"操盘必读", opened("操盘必读", 2)},
-                               {"研究报告", opened("研究报告", 2)},
-                               {"设置", "tap-at 862 42\nexpect 重置系统\nwait 1\n"}};
+                               {"操盘必读", opened("操盘必读")},
+                               {"研究报告", opened("研究报告")},
+                               {"设置", "tap-at 862 42\nexpect 重置系统\nsettle\n"}};
     for (const char* tab :
          {"站点选择", "流量查询", "公告设置", "快捷键说明", "客服中心", "免责声明", "关  于"})
         stops.push_back({std::string("设置 ") + tab, opened(tab)});
@@ -160,27 +163,29 @@ TEST_P(ClientTourHomeExecutableTest, EveryScreenReadsWhole) {
 }
 
 // The quote side's lists: every entry of its bottom bar and of the pop-over its 更多 opens, each
-// with the quote page of the list's first row beside it.
+// with the quote page of the list's first row beside it; then the message centre.
 class ClientTourQuoteListsExecutableTest : public ClientTour {};
 
 TEST_P(ClientTourQuoteListsExecutableTest, EveryListReadsWhole) {
     ASSERT_TRUE(startSimulator({"--demo-holdings"}));
-    std::vector<Stop> stops = {{"行情 自选", opened("行情", 2)},
-                               {"行情 大盘", opened("大盘", 2)},
-                               {"行情 排名", opened("排名", 2)},
+    std::vector<Stop> stops = {{"行情 自选", opened("行情")},
+                               {"行情 大盘", opened("大盘")},
+                               {"行情 排名", opened("排名")},
                                // A first visit asks which sector to show.
                                {"行情 板块 板块列表", opened("板块")},
                                {"行情 板块 行业板块", opened("行业板块")},
-                               {"行情 板块 银行", opened("银行", 2)},
-                               {"行情 更多", kQuoteMore + "expect 最近浏览\nwait 1\n"}};
+                               {"行情 板块 银行", "tap 银行\nexpect-none 板块列表\nsettle\n"},
+                               {"行情 更多", kQuoteMore + "expect 最近浏览\nsettle\n"}};
     // A full-width list brings every entry onto the bar, and 更多 goes; 外盘 is also a column
     // of the futures list, so it is tapped on the bar by place.
-    stops.push_back({"行情 基金", opened("基金", 2)});
+    stops.push_back({"行情 基金", opened("基金")});
     for (const char* list : {"港股", "期货"})
-        stops.push_back({std::string("行情 ") + list, opened(list, 2)});
-    stops.push_back({"行情 外盘", "tap-at 532 740\nwait 2\n"});
+        stops.push_back({std::string("行情 ") + list, opened(list)});
+    stops.push_back({"行情 外盘", "tap-at 532 740\nsettle\n"});
     for (const char* list : {"外汇", "退市板块", "DDE决策", "最近浏览"})
-        stops.push_back({std::string("行情 ") + list, opened(list, 2)});
+        stops.push_back({std::string("行情 ") + list, opened(list)});
+    // The message centre is a sheet over the page: last.
+    stops.push_back({"消息中心", "tap-at 830 42\nsettle\n"});
     tour("quote-lists", {}, "expect 行情\n", stops);
 }
 
@@ -192,9 +197,9 @@ protected:
         ASSERT_TRUE(startSimulator({"--demo-holdings"}));
         std::vector<Stop> stops = {
             // The search's first row, by place: the name is also on the strips around it.
-            {name + " 分时", "tap 行情\nwait 1\ntap 首拼字母或代码\ntype " + code + "\nexpect " +
-                                 name + "\nwait 1\ntap-at 800 183\nwait 2\n"},
-            {name + " 日线", opened("K线", 2)}};
+            {name + " 分时", "tap 行情\nsettle\ntap 首拼字母或代码\ntype " + code + "\nexpect " +
+                                 name + "\nsettle\ntap-at 800 183\nsettle\n"},
+            {name + " 日线", opened("K线")}};
         for (const char* period : {"周线", "月线", "1分", "5分", "15分", "30分", "60分", "日线"})
             stops.push_back({name + " " + period, opened(period)});
         stops.push_back({name + " 指标", opened("指标")});
@@ -216,29 +221,64 @@ TEST_P(ClientTourIndexQuoteExecutableTest, EveryChartReadsWhole) {
     quotePage("quote-index", "399006", "创业板指");
 }
 
-// The stock frame after the day's business: every entry of its function list.
-class ClientTourStockFrameExecutableTest : public ClientTour {};
-
-TEST_P(ClientTourStockFrameExecutableTest, EveryEntryReadsWhole) {
-    ASSERT_TRUE(startSimulator({"--demo-holdings"}));
-    tour("stock", kStockTrade, kStockLogin + "expect 可买数量\n" + kStockDay,
-         entries("证券交易",
-                 {"买入",     "卖出",     "市价买入", "市价卖出",   "撤单",     "资金查询",
-                  "持仓查询", "当日委托", "当日成交", "历史委托",   "历史成交", "资金流水",
-                  "配号查询", "中签查询", "交割单",   "权证行权",   "LOF申购",  "LOF赎回",
-                  "基金分拆", "基金合并", "质押回购", "国债逆回购", "回购查询"}));
+class ClientTourHongKongQuoteExecutableTest : public ClientTourQuotePageExecutableTest {};
+TEST_P(ClientTourHongKongQuoteExecutableTest, EveryChartReadsWhole) {
+    quotePage("quote-hong-kong", "00700", "腾达控股");
 }
 
-// The stock frame's other menus: those on its bar, then those of its 更多.
-class ClientTourStockMenusExecutableTest : public ClientTour {};
+class ClientTourFutureQuoteExecutableTest : public ClientTourQuotePageExecutableTest {};
+TEST_P(ClientTourFutureQuoteExecutableTest, EveryChartReadsWhole) {
+    quotePage("quote-future", "rb2505", "螺纹2505");
+}
 
-TEST_P(ClientTourStockMenusExecutableTest, EveryEntryReadsWhole) {
+class ClientTourFundQuoteExecutableTest : public ClientTourQuotePageExecutableTest {};
+TEST_P(ClientTourFundQuoteExecutableTest, EveryChartReadsWhole) {
+    quotePage("quote-fund", "510050", "上证五十ETF");
+}
+
+// The stock frame after the day's business: every entry of its function list, the orders and
+// the day's queries in one suite, the rest in the next.
+class ClientTourStockFrameExecutableTest : public ClientTour {
+protected:
+    void stockFrame(const std::string& part, const std::vector<std::string>& names) {
+        ASSERT_TRUE(startSimulator({"--demo-holdings"}));
+        tour(part, kStockTrade, kStockLogin + "expect 可买数量\n" + kStockDay,
+             entries("证券交易", names));
+    }
+};
+
+TEST_P(ClientTourStockFrameExecutableTest, EveryEntryReadsWhole) {
+    stockFrame("stock", {"买入", "卖出", "市价买入", "市价卖出", "撤单", "资金查询", "持仓查询",
+                         "当日委托", "当日成交", "历史委托", "历史成交", "资金流水"});
+}
+
+class ClientTourStockFrameMoreExecutableTest : public ClientTourStockFrameExecutableTest {};
+
+TEST_P(ClientTourStockFrameMoreExecutableTest, EveryEntryReadsWhole) {
+    stockFrame("stock-more-entries",
+               {"配号查询", "中签查询", "交割单", "权证行权", "LOF申购", "LOF赎回", "基金分拆",
+                "基金合并", "质押回购", "国债逆回购", "回购查询"});
+}
+
+// The stock frame's other menus: the funds on its bar, then its cash product and share
+// transfers, then the menus of its 更多.
+class ClientTourStockFundsExecutableTest : public ClientTour {};
+
+TEST_P(ClientTourStockFundsExecutableTest, EveryEntryReadsWhole) {
     ASSERT_TRUE(startSimulator({"--demo-holdings"}));
     std::vector<Stop> stops = {{"开放式基金", opened("开放式基金")}};
     stops = joined(
         stops, entries("开放式基金", {"基金认购", "基金申购", "基金赎回", "分红设置", "基金撤单",
                                       "基金份额", "基金信息", "基金账户", "基金委托",
                                       "基金历史委托", "基金历史成交", "基金转换"}));
+    tour("stock-funds", kStockTrade, kStockLogin + "expect 可买数量\n" + kStockDay, stops);
+}
+
+class ClientTourStockCashExecutableTest : public ClientTour {};
+
+TEST_P(ClientTourStockCashExecutableTest, EveryEntryReadsWhole) {
+    ASSERT_TRUE(startSimulator({"--demo-holdings"}));
+    std::vector<Stop> stops;
     stops.push_back({"现金理财", opened("现金理财")});
     stops = joined(
         stops, entries("现金理财", {"产品信息", "产品份额", "历史查询", "协议状态维护", "预约取款",
@@ -247,48 +287,73 @@ TEST_P(ClientTourStockMenusExecutableTest, EveryEntryReadsWhole) {
     stops = joined(stops,
                    entries("股份转让", {"意向买入", "意向卖出", "定价买入", "定价卖出", "确认买入",
                                         "确认卖出", "转让委托", "转让行情", "转让撤单"}));
-    tour("stock-menus", kStockTrade, kStockLogin + "expect 可买数量\n" + kStockDay, stops);
+    tour("stock-cash", kStockTrade, kStockLogin + "expect 可买数量\n" + kStockDay, stops);
 }
 
-class ClientTourStockMoreExecutableTest : public ClientTour {};
+// The menus of the stock frame's 更多, the entries of each.
+using Menus = std::vector<std::pair<std::string, std::vector<std::string>>>;
+
+class ClientTourStockMoreExecutableTest : public ClientTour {
+protected:
+    void moreMenus(const std::string& part, const Menus& menus) {
+        ASSERT_TRUE(startSimulator({"--demo-holdings"}));
+        std::vector<Stop> stops;
+        for (const auto& [menu, names] : menus) {
+            stops.push_back({"更多 " + menu, "tap 更多\nsettle\n" + opened(menu)});
+            stops = joined(stops, entries(menu, names));
+        }
+        tour(part, kStockTrade, kStockLogin + "expect 可买数量\n" + kStockDay, stops);
+    }
+};
 
 TEST_P(ClientTourStockMoreExecutableTest, EveryEntryReadsWhole) {
-    ASSERT_TRUE(startSimulator({"--demo-holdings"}));
-    const std::vector<std::pair<std::string, std::vector<std::string>>> menus = {
-        {"报价回购",
-         {"报价回购买入", "提前购回", "预约购回", "预约撤销", "续约变更", "未到期回购", "回购产品",
-          "回购委托", "历史回购", "回购流水"}},
-        {"多银行存管",
-         {"多银行资金", "银行转证券", "证券转银行", "银行间调拨", "资金归集", "转账流水",
-          "历史转账", "银行余额"}},
-        {"适当性管理", {"适当性测评", "适当性查询"}},
-        {"ETF交易",
-         {"ETF信息", "单市场ETF认购", "单市场ETF申购", "单市场ETF赎回", "单市场ETF撤单",
-          "跨市场ETF认购", "跨市场ETF申购", "跨市场ETF赎回", "跨市场ETF撤单", "股票认购",
-          "现金认购", "股票认购撤销", "现金认购撤销"}},
-        {"银证转账", {"银行转证券", "证券转银行", "转账流水", "历史转账", "银行余额"}},
-    };
-    std::vector<Stop> stops;
-    for (const auto& [menu, names] : menus) {
-        stops.push_back({"更多 " + menu, "tap 更多\nwait 1\n" + opened(menu)});
-        stops = joined(stops, entries(menu, names));
-    }
-    tour("stock-more", kStockTrade, kStockLogin + "expect 可买数量\n" + kStockDay, stops);
+    moreMenus("stock-more", {{"报价回购",
+                              {"报价回购买入", "提前购回", "预约购回", "预约撤销", "续约变更",
+                               "未到期回购", "回购产品", "回购委托", "历史回购", "回购流水"}},
+                             {"多银行存管",
+                              {"多银行资金", "银行转证券", "证券转银行", "银行间调拨", "资金归集",
+                               "转账流水", "历史转账", "银行余额"}}});
+}
+
+class ClientTourStockEtfExecutableTest : public ClientTourStockMoreExecutableTest {};
+
+TEST_P(ClientTourStockEtfExecutableTest, EveryEntryReadsWhole) {
+    moreMenus("stock-etf",
+              {{"适当性管理", {"适当性测评", "适当性查询"}},
+               {"ETF交易",
+                {"ETF信息", "单市场ETF认购", "单市场ETF申购", "单市场ETF赎回", "单市场ETF撤单",
+                 "跨市场ETF认购", "跨市场ETF申购", "跨市场ETF赎回", "跨市场ETF撤单", "股票认购",
+                 "现金认购", "股票认购撤销", "现金认购撤销"}},
+               {"银证转账", {"银行转证券", "证券转银行", "转账流水", "历史转账", "银行余额"}}});
 }
 
 // The margin frame after a financing buy: the entries of its credit menu with each group opened,
 // its ordinary-trade menu and its transfers.
-class ClientTourMarginFrameExecutableTest : public ClientTour {};
+class ClientTourMarginFrameExecutableTest : public ClientTour {
+protected:
+    void marginFrame(const std::string& part, const std::vector<Stop>& stops) {
+        ASSERT_TRUE(startSimulator({"--demo-holdings"}));
+        tour(part, kMarginTrade,
+             kMarginLogin + "expect 融资买入\n" + kMarginOrderOf600000 +
+                 "expect 交易提示\ntap 确定\nwait 1\n",
+             stops);
+    }
+};
 
 TEST_P(ClientTourMarginFrameExecutableTest, EveryEntryReadsWhole) {
-    ASSERT_TRUE(startSimulator({"--demo-holdings"}));
-    std::vector<Stop> stops = entries(
-        "融资融券",
-        {"融资买入",     "卖券还款", "直接还款", "融资标的",    "融资负债明细", "融资合约",
-         "融资负债",     "融券交易", "融券卖出", "买券还券",    "直接还券",     "融券标的",
-         "融券负债明细", "融券合约", "融券负债", "可融券卖出",  "担保品管理",   "担保品划入",
-         "担保品划出",   "信用负债", "信用额度", "维持担保比例"});
-    stops.push_back({"普通交易", opened("普通交易")});
+    marginFrame("margin",
+                entries("融资融券",
+                        {"融资买入",   "卖券还款",    "直接还款",     "融资标的",   "融资负债明细",
+                         "融资合约",   "融资负债",    "融券交易",     "融券卖出",   "买券还券",
+                         "直接还券",   "融券标的",    "融券负债明细", "融券合约",   "融券负债",
+                         "可融券卖出", "担保品管理",  "担保品划入",   "担保品划出", "信用负债",
+                         "信用额度",   "维持担保比例"}));
+}
+
+class ClientTourMarginOrdinaryExecutableTest : public ClientTourMarginFrameExecutableTest {};
+
+TEST_P(ClientTourMarginOrdinaryExecutableTest, EveryEntryReadsWhole) {
+    std::vector<Stop> stops = {{"普通交易", opened("普通交易")}};
     stops =
         joined(stops, entries("普通交易", {"担保品买入", "担保品卖出", "信用撤单", "信用当日委托",
                                            "信用持仓", "信用当日成交", "信用历史委托",
@@ -296,10 +361,7 @@ TEST_P(ClientTourMarginFrameExecutableTest, EveryEntryReadsWhole) {
     stops.push_back({"银证", opened("银证")});
     stops = joined(
         stops, entries("银证", {"银行转证券", "证券转银行", "转账流水", "历史转账", "银行余额"}));
-    tour("margin", kMarginTrade,
-         kMarginLogin + "expect 融资买入\n" + kMarginOrderOf600000 +
-             "expect 交易提示\ntap 确定\nwait 1\n",
-         stops);
+    marginFrame("margin-ordinary", stops);
 }
 
 // The futures frame after an opening buy: its trade menu, its transfers and its passwords.
@@ -331,10 +393,17 @@ ZK_TOUR_AT_BOTH_SCALES(ClientTourHomeExecutableTest);
 ZK_TOUR_AT_BOTH_SCALES(ClientTourQuoteListsExecutableTest);
 ZK_TOUR_AT_BOTH_SCALES(ClientTourStockQuoteExecutableTest);
 ZK_TOUR_AT_BOTH_SCALES(ClientTourIndexQuoteExecutableTest);
+ZK_TOUR_AT_BOTH_SCALES(ClientTourHongKongQuoteExecutableTest);
+ZK_TOUR_AT_BOTH_SCALES(ClientTourFutureQuoteExecutableTest);
+ZK_TOUR_AT_BOTH_SCALES(ClientTourFundQuoteExecutableTest);
 ZK_TOUR_AT_BOTH_SCALES(ClientTourStockFrameExecutableTest);
-ZK_TOUR_AT_BOTH_SCALES(ClientTourStockMenusExecutableTest);
+ZK_TOUR_AT_BOTH_SCALES(ClientTourStockFrameMoreExecutableTest);
+ZK_TOUR_AT_BOTH_SCALES(ClientTourStockFundsExecutableTest);
+ZK_TOUR_AT_BOTH_SCALES(ClientTourStockCashExecutableTest);
 ZK_TOUR_AT_BOTH_SCALES(ClientTourStockMoreExecutableTest);
+ZK_TOUR_AT_BOTH_SCALES(ClientTourStockEtfExecutableTest);
 ZK_TOUR_AT_BOTH_SCALES(ClientTourMarginFrameExecutableTest);
+ZK_TOUR_AT_BOTH_SCALES(ClientTourMarginOrdinaryExecutableTest);
 ZK_TOUR_AT_BOTH_SCALES(ClientTourFuturesFrameExecutableTest);
 
 }  // namespace

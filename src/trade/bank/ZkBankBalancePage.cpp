@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "config/ZkConfigration.h"
+#include "config/ZkStyle.h"
 #include "frame/ZkComponentFactory.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
@@ -80,7 +81,7 @@ void ZkBankBalancePageT<Kind>::_createBankBalanceView() {
 template <class Kind>
 void ZkBankBalancePageT<Kind>::showHint() {
     _amountLab->setText(kResultHint);
-    _amountLab->setTextColor(ZkConfigration::uiColorFromString("#ababab"));
+    _amountLab->setTextColor(ZkConfigration::uiColorFromString(ZkTextColour::kFormHint));
 }
 
 template <class Kind>

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "config/ZkConfigration.h"
+#include "config/ZkStyle.h"
 #include "frame/ZkComponentFactory.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkTradePacket.h"
@@ -43,9 +44,13 @@ std::shared_ptr<ZkCashOrderDeposit> ZkCashOrderDeposit::createPage(const pf::Val
 std::shared_ptr<pf::Button> ZkCashOrderDeposit::makeButton(const std::string& title,
                                                            const std::string& image) {
     auto button = pf::Button::buttonWithType(pf::ButtonType::Custom);
-    button->setTitleColor_forState(pf::Color::white(1.0), pf::ControlStateNormal);
+    button->setTitleColor_forState(
+        image == "query_btn" ? ZkConfigration::uiColorFromString(ZkTextColour::kOnQueryButton)
+                             : pf::Color::white(1.0),
+        pf::ControlStateNormal);
     button->setBackgroundImage_forState(ZkConfigration::getImgFile(image), pf::ControlStateNormal);
-    button->titleLabel()->setFont(ZkConfigration::systemFontOfSize(16));
+    button->titleLabel()->setFont(
+        ZkStyle::titleFontOnPicture(button->titleColorForState(pf::ControlStateNormal)));
     button->setTitle_forState(title, pf::ControlStateNormal);
     std::weak_ptr<ZkCashOrderDeposit> weak =
         std::static_pointer_cast<ZkCashOrderDeposit>(shared_from_this());

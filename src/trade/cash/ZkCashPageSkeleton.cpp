@@ -1,6 +1,7 @@
 #include "trade/cash/ZkCashPageSkeleton.h"
 
 #include "config/ZkConfigration.h"
+#include "config/ZkStyle.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
 #include "platform/ui/Keyboard.h"
@@ -132,7 +133,8 @@ std::shared_ptr<pf::TextField> ZkCashPageSkeleton::_generateTextField() {
 std::shared_ptr<pf::Button> ZkCashPageSkeleton::_generateFieldButton(
     const std::string& identifier) {
     auto button = pf::Button::buttonWithType(pf::ButtonType::Custom);
-    button->setTitleColor_forState(pf::Color::rgba(1, 0, 0), pf::ControlStateNormal);
+    button->setTitleColor_forState(ZkConfigration::uiColorFromString(ZkTextColour::kFormRise),
+                                   pf::ControlStateNormal);
     button->setBackgroundImage_forState(ZkConfigration::getImgFile("trade/trade_accountbtn"),
                                         pf::ControlStateNormal);
     button->setBackgroundImage_forState(ZkConfigration::getImgFile("trade/trade_accountbtn_high"),

@@ -1,6 +1,7 @@
 #include "trade/cash/ZkCashProtocolStatusMaintain.h"
 
 #include "config/ZkConfigration.h"
+#include "config/ZkStyle.h"
 #include "frame/ZkComponentFactory.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Text.h"
@@ -32,7 +33,8 @@ void ZkCashProtocolStatusMaintain::buildForm() {
     _processStateField->setAdjustsFontSizeToFitWidth(true);
     _processStateField->setIdentifier("cashProcessState");
     _processStateButton = pf::Button::buttonWithType(pf::ButtonType::Custom);
-    _processStateButton->setTitleColor_forState(pf::Color::rgba(1, 0, 0), pf::ControlStateNormal);
+    _processStateButton->setTitleColor_forState(
+        ZkConfigration::uiColorFromString(ZkTextColour::kFormRise), pf::ControlStateNormal);
     _processStateButton->setBackgroundImage_forState(
         ZkConfigration::getImgFile("trade/drop_down_box2"), pf::ControlStateNormal);
     _processStateButton->setBackgroundImage_forState(

@@ -4,6 +4,7 @@
 #include <regex>
 
 #include "config/ZkConfigration.h"
+#include "config/ZkStyle.h"
 #include "frame/ZkComponentFactory.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
@@ -110,7 +111,7 @@ std::shared_ptr<pf::Label> ZkMarginDirectMoneyPage::createHintLabel(const std::s
     auto label = zkform::hintLabel(*_bottomMiddleView, text);
     if (value) {
         label->setFont(pf::Font::systemFontOfSize(14));
-        label->setTextColor(pf::Color::rgba(1, 0, 0));
+        label->setTextColor(ZkConfigration::uiColorFromString(ZkTextColour::kFormRise));
     }
     return label;
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "config/ZkConfigration.h"
+#include "config/ZkStyle.h"
 #include "frame/ZkCodeSearchService.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
@@ -105,7 +106,8 @@ std::shared_ptr<pf::Button> ZkMarginSecuCreditFormView::dropDown(
     const std::shared_ptr<ZkTradeReadOnlyEditor>& field, bool credit) {
     auto button = zkform::dropDownButton();
     button->setFrame({kValueWidth - 30, 0, 30, 29});
-    button->setTitleColor_forState(pf::Color::rgba(1, 0, 0), pf::ControlStateNormal);
+    button->setTitleColor_forState(ZkConfigration::uiColorFromString(ZkTextColour::kFormRise),
+                                   pf::ControlStateNormal);
     std::weak_ptr<ZkMarginSecuCreditFormView> weak = self();
     button->addTarget_action_forControlEvents(
         weak,

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "config/ZkConfigration.h"
+#include "config/ZkStyle.h"
 #include "frame/ZkCodeSearchService.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
@@ -186,8 +187,8 @@ void ZkMarginSecuCreditPage::initBottomMiddleView() {
     } else {
         _fundAccountField->setClearButtonMode(pf::TextFieldViewMode::Never);
         _fundAccountSelector = zkform::dropDownButton();
-        _fundAccountSelector->setTitleColor_forState(pf::Color::rgba(1, 0, 0),
-                                                     pf::ControlStateNormal);
+        _fundAccountSelector->setTitleColor_forState(
+            ZkConfigration::uiColorFromString(ZkTextColour::kFormRise), pf::ControlStateNormal);
         _fundAccountSelector->addTarget_action_forControlEvents(
             weak,
             [weak](pf::Control&, const pf::TouchEvent*) {

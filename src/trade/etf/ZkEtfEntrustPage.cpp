@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "config/ZkConfigration.h"
+#include "config/ZkStyle.h"
 #include "frame/ZkCodeSearchService.h"
 #include "frame/ZkComponentFactory.h"
 #include "frame/ZkViewController.h"
@@ -143,7 +144,7 @@ void ZkEtfEntrustPage::build() {
     volumeField_->setMinimumFontSize(8);
 
     auto button = [&](const pf::Color& color, const char* image) {
-        return zketf::addFormButton(*backgroundView_, ZkConfigration::systemFontOfSize(16), color,
+        return zketf::addFormButton(*backgroundView_, ZkStyle::titleFontOnPicture(color), color,
                                     image);
     };
     confirmButton_ = button(pf::Color::white(1), "trade/btn_buy");

@@ -8,6 +8,7 @@
 
 #include "config/ZkConfigration.h"
 #include "config/ZkRequirementsConfig.h"
+#include "config/ZkStyle.h"
 #include "frame/ZkComponentFactory.h"
 #include "frame/ZkViewController.h"
 #include "net/ZkNetEvent.h"
@@ -230,7 +231,7 @@ void ZkEtfPurchase::buildForm() {
     }
 
     auto button = [&](const std::string& title, const pf::Color& color, const char* image) {
-        auto b = zketf::addFormButton(*mainView_, pf::Font::systemFontOfSize(16), color, image);
+        auto b = zketf::addFormButton(*mainView_, ZkStyle::titleFontOnPicture(color), color, image);
         b->setTitle_forState(title, pf::ControlStateNormal);
         return b;
     };

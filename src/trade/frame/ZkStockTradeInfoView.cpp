@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "config/ZkConfigration.h"
+#include "config/ZkStyle.h"
 #include "platform/base/Text.h"
 #include "platform/gfx/Graphics.h"
 #include "quote/ZkBaseRealtimeData.h"
@@ -67,7 +68,7 @@ std::shared_ptr<pf::Label> rowLabel(pf::TextAlignment alignment) {
 
 std::shared_ptr<pf::Label> captionLabel() {
     auto label = rowLabel(pf::TextAlignment::Left);
-    label->setTextColor(ZkConfigration::uiColorFromString("#8a8989"));
+    label->setTextColor(ZkConfigration::uiColorFromString(ZkTextColour::kFormCaption));
     return label;
 }
 
@@ -152,9 +153,9 @@ ZkStockTradeInfoView::ZkStockTradeInfoView(const pf::Rect& frame)
     : pf::Button(pf::ButtonType::Custom) {
     setFrame(frame);
     _drawDictionary = {
-        {kClrPriceRise, ZkConfigration::uiColorFromString("#ff0000")},
+        {kClrPriceRise, ZkConfigration::uiColorFromString(ZkTextColour::kFormRise)},
         {kClrPriceStable, ZkConfigration::uiColorFromString("#000000")},
-        {kClrPriceFall, ZkConfigration::uiColorFromString("#009900")},
+        {kClrPriceFall, ZkConfigration::uiColorFromString(ZkTextColour::kFormFall)},
         {kClrValues, ZkConfigration::uiColorFromString("#606060")},
     };
     _objectArray.reserve(kPlaceCount);

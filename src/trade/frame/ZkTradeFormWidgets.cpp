@@ -1,6 +1,7 @@
 #include "trade/frame/ZkTradeFormWidgets.h"
 
 #include "config/ZkConfigration.h"
+#include "config/ZkStyle.h"
 #include "widgets/ZkChoiceItem.h"
 #include "widgets/ZkDetailTableView.h"
 
@@ -104,7 +105,7 @@ std::shared_ptr<pf::Button> formButton(pf::View& parent, const std::string& titl
     button->setTitle_forState(title, pf::ControlStateNormal);
     button->setTitleColor_forState(color, pf::ControlStateNormal);
     button->setBackgroundImage_forState(ZkConfigration::getImgFile(image), pf::ControlStateNormal);
-    button->titleLabel()->setFont(ZkConfigration::systemFontOfSize(16));
+    button->titleLabel()->setFont(ZkStyle::titleFontOnPicture(color));
     button->setIdentifier(identifier);
     button->addTarget_action_forControlEvents(
         std::move(owner), [tap = std::move(tap)](pf::Control&, const pf::TouchEvent*) { tap(); },

@@ -63,6 +63,8 @@ void ZkTradeFramePage::_createSimpleTitleView() {
 void ZkTradeFramePage::_createMainFuncListView() {
     _tradeMainFuncListView = ZkTradeListTable::initWithFrame({0, 70, 280, 569});
     _tradeMainFuncListView->setBackgroundColor(ZkConfigration::uiColorFromString("#1b1b1b"));
+    // Its entries' names are also the titles and cells of the pages they open.
+    _tradeMainFuncListView->setIdentifier("trade-functions");
     _tradeMainFuncListView->setDelegate(
         std::static_pointer_cast<ZkTradeFramePage>(shared_from_this()));
     _containerView->addSubview(_tradeMainFuncListView);

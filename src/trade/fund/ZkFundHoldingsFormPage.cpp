@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "config/ZkConfigration.h"
+#include "config/ZkStyle.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
 #include "net/ZkTablePacket.h"
@@ -175,7 +176,7 @@ std::shared_ptr<pf::Button> ZkFundHoldingsFormPage::makeFormButton(const std::st
     auto button = pf::Button::buttonWithType(pf::ButtonType::Custom);
     button->setTitle_forState(title, pf::ControlStateNormal);
     button->setTitleColor_forState(color, pf::ControlStateNormal);
-    button->titleLabel()->setFont(pf::Font::systemFontOfSize(16));
+    button->titleLabel()->setFont(ZkStyle::titleFontOnPicture(color));
     button->setBackgroundImage_forState(ZkConfigration::getImgFile(image), pf::ControlStateNormal);
     mainbackguroundView->addSubview(button);
     return button;

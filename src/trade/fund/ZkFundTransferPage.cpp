@@ -5,6 +5,7 @@
 
 #include "config/ZkConfigration.h"
 #include "config/ZkRequirementsConfig.h"
+#include "config/ZkStyle.h"
 #include "frame/ZkComponentFactory.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
@@ -89,7 +90,8 @@ void ZkFundTransferPage::build() {
     _hugeAmountFlagHint = makeHint("巨额标志");
     _hugeAmountFlagField = makeField("");
     _hugeAmountFlagButton = makeDropDownButton(_hugeAmountFlagField);
-    _hugeAmountFlagButton->setTitleColor_forState(pf::Color::rgba(1, 0, 0), pf::ControlStateNormal);
+    _hugeAmountFlagButton->setTitleColor_forState(
+        ZkConfigration::uiColorFromString(ZkTextColour::kFormRise), pf::ControlStateNormal);
     onTap(_hugeAmountFlagButton, &ZkFundTransferPage::_showDivsetPickerView);
     for (const auto& v : std::initializer_list<std::shared_ptr<pf::View>>{
              _hugeAmountFlagHint, _hugeAmountFlagField, _hugeAmountFlagButton})

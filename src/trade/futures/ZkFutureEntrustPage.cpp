@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "config/ZkConfigration.h"
+#include "config/ZkStyle.h"
 #include "frame/ZkCodeSearchService.h"
 #include "frame/ZkComponentFactory.h"
 #include "net/ZkNetEvent.h"
@@ -140,8 +141,8 @@ void ZkFutureEntrustPage::build() {
     alive_ = std::make_shared<ZkFutureEntrustPage*>(this);
     alertRelay_ = std::make_shared<FutureAlertRelay>(alive_);
     setTitle(kTitle);
-    _riseColor = ZkConfigration::uiColorFromString("#e90000");
-    _fallColor = ZkConfigration::uiColorFromString("#0b9a00");
+    _riseColor = ZkConfigration::uiColorFromString(ZkTextColour::kFormRise);
+    _fallColor = ZkConfigration::uiColorFromString(ZkTextColour::kFormFall);
     _stableColor = ZkConfigration::uiColorFromString("#6c6c6c");
     mainbackguroundView =
         std::make_shared<ZkActionScrollView>(pf::Rect{0, 0, frame().width(), frame().height()});
@@ -217,7 +218,8 @@ void ZkFutureEntrustPage::initBottomLeftView() {
         caption(kAskPrice + 2 * row, {10, y, 56, 30});
         value({66, y, 56, 30});
         value({122, y, 56, 30});
-        _objectArray.back()->setTextColor(ZkConfigration::uiColorFromString("#d8ad00"));
+        _objectArray.back()->setTextColor(
+            ZkConfigration::uiColorFromString(ZkTextColour::kFormAmber));
     }
     for (size_t pair = 0; pair < 4; ++pair) {
         const double y = pair < 2 ? 245 : 285;

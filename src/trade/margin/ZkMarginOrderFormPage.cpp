@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "config/ZkConfigration.h"
+#include "config/ZkStyle.h"
 #include "config/ZkSysConfig.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
@@ -686,7 +687,8 @@ bool ZkMarginOrderFormPage::checkPriceValid() {
     const int64_t p = thousandthsOf(_priceField->text()).value_or(0);
     const bool valid = p >= 1 && (_downLimitPrice >= _upLimitPrice ||
                                   (_downLimitPrice <= p && p <= _upLimitPrice));
-    if (!valid) _priceField->setTextColor(pf::Color::rgba(1, 0, 0));
+    if (!valid)
+        _priceField->setTextColor(ZkConfigration::uiColorFromString(ZkTextColour::kFormRise));
     return valid;
 }
 
@@ -694,7 +696,8 @@ void ZkMarginOrderFormPage::setPriceColor() {
     const int64_t p = thousandthsOf(_priceField->text()).value_or(0);
     const bool valid = p >= 1 && (_downLimitPrice >= _upLimitPrice ||
                                   (_downLimitPrice <= p && p <= _upLimitPrice));
-    _priceField->setTextColor(valid ? pf::Color::black() : pf::Color::rgba(1, 0, 0));
+    _priceField->setTextColor(valid ? pf::Color::black()
+                                    : ZkConfigration::uiColorFromString(ZkTextColour::kFormRise));
 }
 
 bool ZkMarginOrderFormPage::checkVolumeValid() {
@@ -707,7 +710,9 @@ bool ZkMarginOrderFormPage::checkVolumeValid() {
 void ZkMarginOrderFormPage::setVolumeColor() {
     if (!_basicInfo) return;
     const int64_t v = leadingWhole(_volumeField->text());
-    _volumeField->setTextColor(volumeFits(v) ? pf::Color::black() : pf::Color::rgba(1, 0, 0));
+    _volumeField->setTextColor(volumeFits(v)
+                                   ? pf::Color::black()
+                                   : ZkConfigration::uiColorFromString(ZkTextColour::kFormRise));
 }
 
 void ZkMarginOrderFormPage::confirmButtonPressed() {

@@ -7,6 +7,7 @@
 
 #include "config/ZkConfigration.h"
 #include "config/ZkRequirementsConfig.h"
+#include "config/ZkStyle.h"
 #include "frame/ZkCodeSearchService.h"
 #include "frame/ZkComponentFactory.h"
 #include "frame/ZkViewController.h"
@@ -242,8 +243,9 @@ std::shared_ptr<pf::Button> ZkStockEntrustPage::_generatePriceButton(int tag,
     auto button = pf::Button::buttonWithType(pf::ButtonType::Custom);
     button->setTag(tag);
     button->setTitle_forState(title, pf::ControlStateNormal);
-    button->setTitleColor_forState(pf::Color::white(1), pf::ControlStateNormal);
-    button->titleLabel()->setFont(ZkConfigration::systemFontOfSize(14));
+    // Dark and bold: on the light green of the minus picture even bold white does not read.
+    button->setTitleColor_forState(pf::Color::black(), pf::ControlStateNormal);
+    button->titleLabel()->setFont(pf::Font::boldSystemFontOfSize(14));
     button->setBackgroundImage_forState(ZkConfigration::getImgFile(image), pf::ControlStateNormal);
     std::weak_ptr<ZkStockEntrustPage*> alive = alive_;
     button->addTarget_action_forControlEvents(
@@ -339,7 +341,7 @@ void ZkStockEntrustPage::initBottomMiddleView() {
     _button1_1 = fraction(1);
 
     _confirmButton = pf::Button::buttonWithType(pf::ButtonType::Custom);
-    _confirmButton->titleLabel()->setFont(ZkConfigration::systemFontOfSize(16));
+    _confirmButton->titleLabel()->setFont(ZkStyle::titleFontOnPicture(pf::Color::white(1)));
     _confirmButton->setTitleColor_forState(pf::Color::white(1), pf::ControlStateNormal);
     addSubview(_confirmButton);
     onTap(_confirmButton, [](ZkStockEntrustPage& p, pf::Control&) { p.confirmPressed(); });
@@ -938,7 +940,7 @@ bool ZkStockEntrustPage::checkPriceInput() {
         ok = false;
     else if (_downLimitPrice < _upLimitPrice)
         ok = _downLimitPrice <= p && p <= _upLimitPrice;
-    if (!ok) _priceField->setTextColor(pf::Color::rgba(1, 0, 0));
+    if (!ok) _priceField->setTextColor(ZkConfigration::uiColorFromString(ZkTextColour::kFormRise));
     return ok;
 }
 

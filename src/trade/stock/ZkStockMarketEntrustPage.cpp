@@ -4,6 +4,7 @@
 
 #include "config/ZkConfigration.h"
 #include "config/ZkRequirementsConfig.h"
+#include "config/ZkStyle.h"
 #include "frame/ZkComponentFactory.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Text.h"
@@ -66,8 +67,8 @@ void ZkStockMarketEntrustPage::buildMarketForm() {
     _entrustCategoryButton->setBackgroundImage_forState(
         ZkConfigration::getImgFile("trade/drop_down_box2_highlighted"),
         pf::ControlStateHighlighted);
-    _entrustCategoryButton->setTitleColor_forState(pf::Color::rgba(1, 0, 0),
-                                                   pf::ControlStateNormal);
+    _entrustCategoryButton->setTitleColor_forState(
+        ZkConfigration::uiColorFromString(ZkTextColour::kFormRise), pf::ControlStateNormal);
     std::weak_ptr<ZkStockEntrustPage*> alive = aliveToken();
     _entrustCategoryButton->addTarget_action_forControlEvents(
         alive,

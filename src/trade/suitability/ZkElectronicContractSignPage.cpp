@@ -2,6 +2,7 @@
 
 #include "config/ZkConfigration.h"
 #include "config/ZkRequirementsConfig.h"
+#include "config/ZkStyle.h"
 #include "frame/ZkComponentFactory.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
@@ -106,7 +107,8 @@ void ZkElectronicContractSignPage::build() {
         b->setTitleColor_forState(white ? pf::Color::white(1) : pf::Color::black(),
                                   pf::ControlStateNormal);
         b->setBackgroundImage_forState(ZkConfigration::getImgFile(image), pf::ControlStateNormal);
-        b->titleLabel()->setFont(pf::Font::systemFontOfSize(16));
+        b->titleLabel()->setFont(
+            ZkStyle::titleFontOnPicture(white ? pf::Color::white(1) : pf::Color::black()));
         b->addTarget_action_forControlEvents(
             self,
             [weak, fn](pf::Control&, const pf::TouchEvent*) {

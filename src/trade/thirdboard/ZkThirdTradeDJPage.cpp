@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "config/ZkConfigration.h"
+#include "config/ZkStyle.h"
 #include "config/ZkSysConfig.h"
 #include "frame/ZkComponentFactory.h"
 #include "net/ZkNetEvent.h"
@@ -196,7 +197,7 @@ bool ZkThirdTradeDJPage::checkPriceValid() {
         tick *= 10;
     bool ok = p > 0 && p % tick == 0;
     if (ok && _downLimitPrice < _upLimitPrice) ok = _downLimitPrice <= p && p <= _upLimitPrice;
-    if (!ok) _priceField->setTextColor(pf::Color::rgba(1, 0, 0));
+    if (!ok) _priceField->setTextColor(ZkConfigration::uiColorFromString(ZkTextColour::kFormRise));
     return ok;
 }
 
@@ -266,7 +267,8 @@ void ZkThirdTradeDJPage::_submit() {
     // The price and lot checks only colour what the counter may refuse: the counter decides.
     const bool priceValid = checkPriceValid();
     const bool volumeValid = checkVolumeValid();
-    if (!volumeValid) _volumeField->setTextColor(pf::Color::rgba(1, 0, 0));
+    if (!volumeValid)
+        _volumeField->setTextColor(ZkConfigration::uiColorFromString(ZkTextColour::kFormRise));
     confirmed_ = orderOfForm();
     auto alert = pf::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
         "交易确认", confirmationMessage(*confirmed_) + invalidWarning(priceValid, volumeValid),
