@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "config/ZkConfigration.h"
+#include "config/ZkStyle.h"
 #include "home/ZkHomeFormat.h"
 #include "platform/ui/FontFloor.h"
 
@@ -28,11 +29,11 @@ TEST(ZkExponentScrollWidgetsTest, ShowsPriceChangeAndRatioColouredByDirection) {
         const char *value, *change, *ratio, *color, *arrow;
     };
     const Case cases[] = {
-        {3100000, 3000000, "3100.00", "+100.00", "3.33%", "#e90000", "up"},
-        {2950000, 3000000, "2950.00", "-50.00", "-1.67%", "#0b9a00", "down"},
+        {3100000, 3000000, "3100.00", "+100.00", "3.33%", ZkTextColour::kTileRise, "up"},
+        {2950000, 3000000, "2950.00", "-50.00", "-1.67%", ZkTextColour::kTileFall, "down"},
         // Smaller than half a unit of the last decimal still tells the direction.
-        {2999999, 3000000, "3000.00", "-0.00", "-0.00%", "#0b9a00", "down"},
-        {3000001, 3000000, "3000.00", "+0.00", "0.00%", "#e90000", "up"},
+        {2999999, 3000000, "3000.00", "-0.00", "-0.00%", ZkTextColour::kTileFall, "down"},
+        {3000001, 3000000, "3000.00", "+0.00", "0.00%", ZkTextColour::kTileRise, "up"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "config/ZkConfigration.h"
+#include "config/ZkStyle.h"
 #include "quote/ZkQuoteDatahead.h"
 #include "quote/ZkQuoteFieldAnsData.h"
 #include "quote/ZkQuoteFieldBean.h"
@@ -198,7 +200,8 @@ TEST_F(ZkStockTradeInfoViewTest, AResetPutsDashesAndTheFirstColoursBack) {
     EXPECT_EQ(colour(12), key(ZkStockTradeInfoView::kClrValues));
     EXPECT_EQ(colour(13), key(ZkStockTradeInfoView::kClrPriceFall));
     EXPECT_EQ(view->colorForKey("KeyForClrNone"), pf::Color::white(1));
-    EXPECT_EQ(key(ZkStockTradeInfoView::kClrPriceRise), pf::Color::hex(0xff0000));
+    EXPECT_EQ(key(ZkStockTradeInfoView::kClrPriceRise),
+              ZkConfigration::uiColorFromString(ZkTextColour::kFormRise));
 }
 
 TEST_F(ZkStockTradeInfoViewTest, ATapHandsOnThePriceShownOrNothing) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "config/ZkConfigration.h"
+#include "config/ZkStyle.h"
 #include "net/ZkBusinessTable.h"
 #include "platform/ui/testing/ControlsDriver.h"
 #include "quote/ZkCodeInfo.h"
@@ -595,13 +596,16 @@ TEST_F(FutureEntrustPageTest, APushOfTheContractRefillsThePriceAndRecoloursAgain
 
     page->onAutoPushDataArrived({record(kContract, settlement + 50000, settlement)});
     EXPECT_EQ(page->priceField()->text(), info.stringOfPrice(settlement + 50000));
-    EXPECT_EQ(page->objectArray()[8]->textColor(), ZkConfigration::uiColorFromString("#e90000"));
+    EXPECT_EQ(page->objectArray()[8]->textColor(),
+              ZkConfigration::uiColorFromString(ZkTextColour::kFormRise));
     // A new settlement above the latest price turns it to a fall.
     page->onAutoPushDataArrived({record(kContract, settlement + 50000, settlement + 60000)});
     EXPECT_EQ(page->basicInfo()->previousPrice(), settlement + 60000);
-    EXPECT_EQ(page->objectArray()[8]->textColor(), ZkConfigration::uiColorFromString("#0b9a00"));
+    EXPECT_EQ(page->objectArray()[8]->textColor(),
+              ZkConfigration::uiColorFromString(ZkTextColour::kFormFall));
     EXPECT_EQ(page->objectArray()[10]->text(), info.stringOfPrice(settlement + 60000));
-    EXPECT_EQ(page->objectArray()[5]->textColor(), ZkConfigration::uiColorFromString("#d8ad00"));
+    EXPECT_EQ(page->objectArray()[5]->textColor(),
+              ZkConfigration::uiColorFromString(ZkTextColour::kFormAmber));
 
     // Once the user edits the price, pushes leave it alone.
     driver->tap(page->priceField());

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "config/ZkConfigration.h"
 #include "config/ZkFunctionConfig.h"
+#include "config/ZkStyle.h"
 #include "net/ZkNetworkController.h"
 #include "sim/fixture/ThirdBoard.h"
 #include "support/GridHeaders.h"
@@ -619,7 +621,7 @@ TEST_F(ThirdTradePageTest, AnOrderPressedBeforeItsAmountAnswersGoesWithTheLastAm
 // is noted in the confirmation, which still shows; the order goes with the typed figures and the
 // counter's refusal is what the user is told.
 TEST_F(ThirdTradePageTest, AFigureTheBoardRefusesIsColouredAndTheCounterDecides) {
-    const auto red = pf::Color::rgba(1, 0, 0);
+    const auto red = ZkConfigration::uiColorFromString(ZkTextColour::kFormRise);
     const struct {
         const char* name;
         BoardPage board;
