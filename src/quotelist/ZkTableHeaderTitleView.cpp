@@ -133,9 +133,6 @@ ZkLeftTableHeaderTitleView::ZkLeftTableHeaderTitleView(const pf::Rect& frame)
     captionLabel_ = pf::Label::withFrame({});
     captionLabel_->setBackgroundColor(pf::Color::clear());
     captionLabel_->setTextAlignment(pf::TextAlignment::Center);
-    // A list's full caption ("大连期货-大商所期货") is wider than the 90 points it may take: it
-    // shrinks to stay whole.
-    captionLabel_->setAdjustsFontSizeToFitWidth(true);
     captionLabel_->setTextColor(pf::Color::white(1));
     // A long caption (a market and a ranking) shrinks rather than lose its end.
     captionLabel_->setAdjustsFontSizeToFitWidth(true);

@@ -190,16 +190,20 @@ TEST_P(ClientTourQuoteListsExecutableTest, EveryListReadsWhole) {
 }
 
 // One security's quote page, its trend and then its K-line at each period and with each
-// indicator, as the search box opens it.
+// indicator, as the search box opens it. `fromTrend` and `atEnd` are pages of its bar opened from
+// the trend and at the end, each by where its item is (资讯 is also a main tab).
 class ClientTourQuotePageExecutableTest : public ClientTour {
 protected:
-    void quotePage(const std::string& part, const std::string& code, const std::string& name) {
+    void quotePage(const std::string& part, const std::string& code, const std::string& name,
+                   const std::vector<Stop>& fromTrend = {}, const std::vector<Stop>& atEnd = {}) {
         ASSERT_TRUE(startSimulator({"--demo-holdings"}));
         std::vector<Stop> stops = {
             // The search's first row, by place: the name is also on the strips around it.
             {name + " 分时", "tap 行情\nsettle\ntap 首拼字母或代码\ntype " + code + "\nexpect " +
-                                 name + "\nsettle\ntap-at 800 183\nsettle\n"},
-            {name + " 日线", opened("K线")}};
+                                 name + "\nsettle\ntap-at 800 183\nsettle\n"}};
+        for (const Stop& page : fromTrend)
+            stops.push_back({name + " " + page.name, page.steps + "settle\n"});
+        stops.push_back({name + " 日线", opened("K线")});
         for (const char* period : {"周线", "月线", "1分", "5分", "15分", "30分", "60分", "日线"})
             stops.push_back({name + " " + period, opened(period)});
         stops.push_back({name + " 指标", opened("指标")});
@@ -207,13 +211,19 @@ protected:
                                       "DMA", "DMI", "VOL-ZK", "MACD"})
             stops.push_back({name + " " + indicator,
                              "scroll-to " + std::string(indicator) + "\n" + opened(indicator)});
+        for (const Stop& page : atEnd)
+            stops.push_back({name + " " + page.name, page.steps + "settle\n"});
         tour(part, {}, "expect 行情\n", stops);
     }
 };
 
 class ClientTourStockQuoteExecutableTest : public ClientTourQuotePageExecutableTest {};
 TEST_P(ClientTourStockQuoteExecutableTest, EveryChartReadsWhole) {
-    quotePage("quote-stock", "600000", "浦江银行");
+    quotePage("quote-stock", "600000", "浦江银行",
+              // F10's own bar has 分时 where the trend's has F10.
+              {{"F10", "tap-at 452 740\n"}, {"资讯", "tap-at 452 740\nsettle\ntap-at 528 740\n"}},
+              // On the K-line's bar: 闪买 asks for the trade login first.
+              {{"闪买 交易登录", "tap-at 604 740\n"}});
 }
 
 class ClientTourIndexQuoteExecutableTest : public ClientTourQuotePageExecutableTest {};

@@ -167,7 +167,8 @@ void ZkOpenFundAccount::_createOpenAccountView() {
     _confirmBtn = pf::Button::buttonWithType(pf::ButtonType::Custom);
     _confirmBtn->setFrame({0, 252, 635, 40});
     _confirmBtn->setTitle_forState("开  户", pf::ControlStateNormal);
-    _confirmBtn->setTitleColor_forState(pf::Color::black(), pf::ControlStateNormal);
+    // White: black reads on the dark grey picture at 2.5:1.
+    _confirmBtn->setTitleColor_forState(pf::Color::white(1), pf::ControlStateNormal);
     _confirmBtn->setBackgroundImage_forState(ZkConfigration::getImgFile("trade/btn2"),
                                              pf::ControlStateNormal);
     _confirmBtn->setBackgroundImage_forState(ZkConfigration::getImgFile("trade/btn1"),

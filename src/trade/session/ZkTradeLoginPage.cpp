@@ -262,7 +262,8 @@ std::shared_ptr<pf::Label> ZkTradeLoginPage::_generateLabel() {
 std::shared_ptr<pf::Button> ZkTradeLoginPage::_generateButton(const std::string& title, int tag) {
     auto button = pf::Button::buttonWithType(pf::ButtonType::Custom);
     button->setTitle_forState(title, pf::ControlStateNormal);
-    button->setTitleColor_forState(pf::Color::black(), pf::ControlStateNormal);
+    // White: black reads on the dark grey picture at 2.5:1.
+    button->setTitleColor_forState(pf::Color::white(1), pf::ControlStateNormal);
     button->setBackgroundImage_forState(ZkConfigration::getImgFile("trade/btn2"),
                                         pf::ControlStateNormal);
     button->setBackgroundImage_forState(ZkConfigration::getImgFile("trade/btn1"),
