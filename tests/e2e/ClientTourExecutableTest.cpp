@@ -201,8 +201,11 @@ protected:
             // The search's first row, by place: the name is also on the strips around it.
             {name + " 分时", "tap 行情\nsettle\ntap 首拼字母或代码\ntype " + code + "\nexpect " +
                                  name + "\nsettle\ntap-at 800 183\nsettle\n"}};
-        for (const Stop& page : fromTrend)
-            stops.push_back({name + " " + page.name, page.steps + "settle\n"});
+        const auto barPages = [&](const std::vector<Stop>& pages) {
+            for (const Stop& page : pages)
+                stops.push_back({name + " " + page.name, page.steps + "settle\n"});
+        };
+        barPages(fromTrend);
         stops.push_back({name + " 日线", opened("K线")});
         for (const char* period : {"周线", "月线", "1分", "5分", "15分", "30分", "60分", "日线"})
             stops.push_back({name + " " + period, opened(period)});
@@ -211,8 +214,7 @@ protected:
                                       "DMA", "DMI", "VOL-ZK", "MACD"})
             stops.push_back({name + " " + indicator,
                              "scroll-to " + std::string(indicator) + "\n" + opened(indicator)});
-        for (const Stop& page : atEnd)
-            stops.push_back({name + " " + page.name, page.steps + "settle\n"});
+        barPages(atEnd);
         tour(part, {}, "expect 行情\n", stops);
     }
 };

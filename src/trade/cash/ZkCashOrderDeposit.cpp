@@ -44,13 +44,12 @@ std::shared_ptr<ZkCashOrderDeposit> ZkCashOrderDeposit::createPage(const pf::Val
 std::shared_ptr<pf::Button> ZkCashOrderDeposit::makeButton(const std::string& title,
                                                            const std::string& image) {
     auto button = pf::Button::buttonWithType(pf::ButtonType::Custom);
-    button->setTitleColor_forState(
+    const pf::Color titleColor =
         image == "query_btn" ? ZkConfigration::uiColorFromString(ZkTextColour::kOnQueryButton)
-                             : pf::Color::white(1.0),
-        pf::ControlStateNormal);
+                             : pf::Color::white(1.0);
+    button->setTitleColor_forState(titleColor, pf::ControlStateNormal);
     button->setBackgroundImage_forState(ZkConfigration::getImgFile(image), pf::ControlStateNormal);
-    button->titleLabel()->setFont(
-        ZkStyle::titleFontOnPicture(button->titleColorForState(pf::ControlStateNormal)));
+    button->titleLabel()->setFont(ZkStyle::titleFontOnPicture(titleColor));
     button->setTitle_forState(title, pf::ControlStateNormal);
     std::weak_ptr<ZkCashOrderDeposit> weak =
         std::static_pointer_cast<ZkCashOrderDeposit>(shared_from_this());
