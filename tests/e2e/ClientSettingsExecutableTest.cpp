@@ -78,23 +78,19 @@ TEST_F(ClientSettingsExecutableTest, TheWebHomeSettingOpensTheMainScreenOnTheWeb
 }
 
 // The settings page's system reset, done by the user in the real client: what the settings file
-// held is gone when the client quits, and the client is back on its splash page.
+// held is gone when the client quits, and the client is back on its splash page, which starts
+// again from nothing: the simulator's site and its authority were settings too, so it asks for a
+// site.
 TEST_F(ClientSettingsExecutableTest, ASystemResetFromTheSettingsPageEmptiesTheSettingsFile) {
     ASSERT_TRUE(startSimulator());
-    const std::string shot = dir.path("reset.png");
-    // The screen is taken as soon as the main screen is gone: the splash that follows the reset
-    // stands only until the device's activation is answered.
     ASSERT_TRUE(passed(runScript({"my_stocks=4353-600000,", "sys_showAffiche=1"},
                                  "expect 行情\ntap-id settings\ntap 重置程序中的数据\n"
                                  "tap 确定\nexpect 数据重置完成\ntap 确认\n"
-                                 "expect-none 行情\nscreenshot " +
-                                     shot + "\n")));
+                                 "expect-none 行情\nexpect 无法连接服务器，请选择站点\n"
+                                 "expect 站点选择\n")));
     auto saved = settings();
     for (const char* key : {"my-stocks", "sys-showAffiche", "site-current", "ssl-trust-file"})
         EXPECT_FALSE(saved.contains(key)) << key;
-    // The splash's dark grey, where the main screen has its blue navigation bar.
-    pf::Color bar = screenColorAt(shot, {200, 30});
-    EXPECT_LT(bar.blue - bar.red, 0.05) << bar;
 }
 
 // The shipped settings give the customer-service tab of the settings page its demo hot-line, and
