@@ -64,7 +64,13 @@ TEST_F(ZkCashOrderDepositTest, ABookingIsListedChangedAndCancelled) {
               day.substr(0, 4) + "-" + day.substr(4, 2) + "-" + day.substr(6));
     EXPECT_EQ(cashState()["reserved"][0]["reserve_balance"], 450000);
 
+    // The list had its one row before the change too: its answer is known by the new amount, and
+    // until it comes the page takes no other tap.
     refreshed(*page, 1);
+    EXPECT_TRUE(pumpUntil([&] {
+        return !page->source().empty() &&
+               page->source()[0] == page->dataArray()[0].validDate + "  450.00";
+    }));
     tap(page->rowButton(0, "取消"));
     EXPECT_EQ(cancelAlert(), "确定取消");
     EXPECT_TRUE(requestsOf(103, 512).empty());
