@@ -51,6 +51,9 @@ ZkTrendDataPacket::ZkTrendDataPacket() {
         {"KeyForClrFocusLine", hex("#949494")},
         {"KeyForClrGradientTop", pf::Color::rgba(43 / 255.0, 90 / 255.0, 119 / 255.0, 0.9)},
         {"KeyForClrGradientBottom", pf::Color::rgba(43 / 255.0, 90 / 255.0, 119 / 255.0, 0.01)},
+        // The style sheet gives a magenta (#E060E0): its hue lies far from both the average's
+        // yellow and the price line's pale blue, which a yellow overlay could not be told from,
+        // and it stands out at more than 6:1 against the chart's near-black.
         {"KeyForClrOverlayCurve", ZkConfigration::uiColorOfCSS_forKey("qoverlay", "fc")},
     };
     if (auto image = ZkConfigration::getImgFile("btn_d")) {

@@ -29,7 +29,10 @@ struct PriceGeometry {
           middle(tr(r.minY() + 1 + half + 0.1)) {}
     // The y of a price against the base, clamped to the area.
     double y(double value, double base, double scale) const {
-        double v = tr(middle - ((value - base) / base / scale) * half);
+        return clamped(tr(middle - ((value - base) / base / scale) * half));
+    }
+    // Whatever the price area draws stays in it, off the time labels and the volume pane below.
+    double clamped(double v) const {
         if (v > middle + half) v = middle + half;
         if (v < top + 1) v = tr(top + 1 + 0.1);
         return v;
@@ -164,7 +167,9 @@ void ZkTrendDataPacket::drawTrendChartInRect_context(const Rect& r, Graphics& g)
     if (!stockInfo_ || !stockInfo_->isTrendLead() || pointsArray_.empty()) return;
     int total = axisTotal();
     if (total <= 0) return;
-    float factor = commonAxisInUse() ? canvasScaleFactor_ : dataScaleFactor2_;
+    // The bars measure the index's rise and fall trends, not its price: the shared price scale of
+    // a common axis would stretch them far past the area, so they keep their own.
+    float factor = dataScaleFactor2_;
     if (!std::isfinite(factor) || factor < 0.0001f) factor = 0.1f;
     PriceGeometry geo(r);
     g.saveGState();
@@ -172,7 +177,8 @@ void ZkTrendDataPacket::drawTrendChartInRect_context(const Rect& r, Graphics& g)
         const ZkTrendSTDPoint& p = pointsArray_[i];
         g.setStrokeColor(colorForKey(p.trend() > 0 ? "KeyForClrPriceRise" : "KeyForClrPriceFall"));
         double x = tr(tr(r.minX()) + (r.width() - 2) * axisOffsetOfPoint(i) / total) + 0.5;
-        strokeLine(g, {x, geo.middle}, {x, tr(geo.middle - p.trend() / factor * geo.half)});
+        strokeLine(g, {x, geo.middle},
+                   {x, geo.clamped(tr(geo.middle - p.trend() / factor * geo.half))});
     }
     g.restoreGState();
 }

@@ -253,6 +253,14 @@ void ZkTrendView::setDataPack(std::shared_ptr<ZkTrendDataPacket> pack) {
     if (!pack) return;
     dataPack_ = std::move(pack);
     activeView_->setDataPack(dataPack_);
+    dataPack_->setUseCanvaseToDraw(overlayPack_ != nullptr);
+    calcCanvasParams();
+}
+
+void ZkTrendView::setStockInfo(std::shared_ptr<ZkStockBasicInfo> info) {
+    dataPack_->setStockInfo(std::move(info));
+    calcCanvasParams();
+    setNeedsDisplay();
 }
 
 void ZkTrendView::setOverlayPack(std::shared_ptr<ZkTrendDataPacket> pack) {

@@ -81,7 +81,11 @@ public:
     void setDelegate(std::weak_ptr<ZkChartDelegate> delegate);
 
     const std::shared_ptr<ZkTrendDataPacket>& dataPack() const { return dataPack_; }
+    // A new packet takes the overlay's common axis, or its own without an overlay.
     void setDataPack(std::shared_ptr<ZkTrendDataPacket> pack);
+    // The shown security, handed to the packet: its sections change with the security's kind,
+    // so the common axis of an overlay is built again from both; drawn again.
+    void setStockInfo(std::shared_ptr<ZkStockBasicInfo> info);
     const std::shared_ptr<ZkTrendDataPacket>& overlayPack() const { return overlayPack_; }
     // Switches the common time axis on with a packet, off without one.
     void setOverlayPack(std::shared_ptr<ZkTrendDataPacket> pack);

@@ -442,7 +442,13 @@ void ZkQuotePage::setBasicInfo(const std::shared_ptr<ZkStockBasicInfo>& info) {
     _titleView->setCode(info->code());
     _latestPriceView->setBasicInfo(info);
     _latestPriceView->updatePrice_with_andDictionary(0, info, *_colorDictonary);
-    _trendView->dataPack()->setStockInfo(info);
+    // An overlay goes with the kinds that offer none; one kept is laid out again with the new
+    // security's sessions.
+    if (!offersOverlay(*info)) {
+        _trendView->setOverlayPack(nullptr);
+        if (_settingView) _settingView->removeFromSuperview();
+    }
+    _trendView->setStockInfo(info);
     _klineView->dataPack()->setStockInfo(info);
     _infoPane->clearData();
     _infoPane->updateDataFromStaticInfo(_staticInfo);
@@ -634,7 +640,7 @@ void ZkQuotePage::_assignMenu() {
         item(4098, "F10", "mi_f10");
         if (_isTrend) {
             item(4099, "资讯", "mi_caopan");
-            item(4100, "叠加", "mi_fenshidj");
+            if (offersOverlay(*info)) item(4100, "叠加", "mi_fenshidj");
         }
         item(4101, "闪买", "mi_buy");
         item(4102, "闪卖", "mi_sale");
@@ -820,11 +826,17 @@ void ZkQuotePage::sendOverlayTrendRequest() {
     send(ZkNetEvent::initWithPacketObject(packet.get()), kSenderOverlayTrend);
 }
 
+bool ZkQuotePage::offersOverlay(const ZkStockBasicInfo& info) {
+    return info.stock();
+}
+
 std::shared_ptr<ZkStockBasicInfo> ZkQuotePage::basicInfoOfOverlay() {
     return overlayInfo();
 }
 
 void ZkQuotePage::setOverlayWithBasicInfo(const std::shared_ptr<ZkStockBasicInfo>& info) {
+    auto shown = basicInfo();
+    if (info && !(shown && offersOverlay(*shown))) return;
     if (info) {
         auto pack = std::make_shared<ZkTrendDataPacket>();
         pack->setStockInfo(info);
@@ -915,7 +927,7 @@ void ZkQuotePage::responseForField(const ZkNetEvent& event) {
     _staticInfo->setShares(fields->getCapitalizationPassAWidth(c));
     _staticInfo->setTotalShare(fields->getCapitalizationTotal(c));
     _staticInfo->setNetAssert(fields->getFinancePerAssets(c));
-    _trendView->dataPack()->setStockInfo(_staticInfo->basicInfo());
+    _trendView->setStockInfo(_staticInfo->basicInfo());
     _trendView->dataPack()->refreshData();
     _trendView->setNeedsDisplay();
     _latestPriceView->updatePrice_with_andDictionary(fields->getNewPriceWithCode(c),

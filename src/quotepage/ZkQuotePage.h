@@ -125,7 +125,11 @@ public:
     void switchToF10View();
     void showSettingWithType(int32_t type);
     std::shared_ptr<ZkStockBasicInfo> basicInfoOfOverlay() override;
+    // Refused while the shown security offers no overlay.
     void setOverlayWithBasicInfo(const std::shared_ptr<ZkStockBasicInfo>& info) override;
+    // The kinds whose page offers the trend overlay (its 叠加 entry): the stocks, funds and bonds
+    // of the two A-share exchanges. Any other kind drops an overlay it is opened with.
+    static bool offersOverlay(const ZkStockBasicInfo& info);
 
     // Requests and answers.
     void sendRequest() override;

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -9,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "charts/ZkTrendDataPacket.h"
 #include "config/ZkConfigration.h"
 #include "config/ZkFunctionConfig.h"
 #include "config/ZkRequirementsConfig.h"
@@ -163,6 +166,48 @@ TEST_F(BundleTest, EveryStyleBlockAndKeyAskedForIsThere) {
     pf::Color fall = ZkConfigration::uiColorOfCSS_forKey("qfall", "fc");
     EXPECT_GT(rise.red, rise.green);
     EXPECT_GT(fall.green, fall.red);
+}
+
+// Hue in degrees, 0 to 360.
+double hueOf(const pf::Color& c) {
+    const double hi = std::max({c.red, c.green, c.blue});
+    const double lo = std::min({c.red, c.green, c.blue});
+    if (hi - lo < 1e-9) return 0;
+    double h = hi == c.red     ? std::fmod((c.green - c.blue) / (hi - lo), 6.0)
+               : hi == c.green ? (c.blue - c.red) / (hi - lo) + 2
+                               : (c.red - c.green) / (hi - lo) + 4;
+    h *= 60;
+    return h < 0 ? h + 360 : h;
+}
+
+double hueDistance(const pf::Color& a, const pf::Color& b) {
+    const double d = std::fabs(hueOf(a) - hueOf(b));
+    return std::min(d, 360 - d);
+}
+
+// The contrast ratio of two colours by their relative luminance, 1 to 21.
+double contrast(const pf::Color& a, const pf::Color& b) {
+    auto luminance = [](const pf::Color& c) {
+        auto linear = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.red) + 0.7152 * linear(c.green) + 0.0722 * linear(c.blue);
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST_F(BundleTest, TheTrendOverlayLineIsToldApartFromThePriceAndAverageLines) {
+    // The colours the trend chart draws with, the overlay's from the shipped style sheet.
+    ZkTrendDataPacket pack;
+    const pf::Color overlay = pack.colorForKey("KeyForClrOverlayCurve");
+    const pf::Color background = pf::Color::rgba(17 / 255.0, 17 / 255.0, 17 / 255.0);
+    for (const char* line : {"KeyForClrAvgPriceCurve", "KeyForClrNewPriceCurve"}) {
+        SCOPED_TRACE(line);
+        EXPECT_GT(hueDistance(overlay, pack.colorForKey(line)), 60) << overlay;
+    }
+    // Its line and the security's name drawn in it read on the chart's near-black.
+    EXPECT_GT(contrast(overlay, background), 4.5) << overlay;
 }
 
 // The table the bundle's pictures are drawn from, read as the build reads it.

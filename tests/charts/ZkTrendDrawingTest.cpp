@@ -157,18 +157,36 @@ TEST_F(ZkTrendDrawingTest, LeadBarsRiseAndHangFromTheMiddleLineOfTheLeadIndexOnl
     ZkStockLeadData down = up;
     down.setRiseTrend(0);
     down.setFallTrend(400);
-    // Trends of +0.02 and -0.04 against a factor of 0.05: 78 points up, 156 down from y 217.
-    ZkTrendDataPacket index;
-    index.setStockInfo(zktest::stockWithClose(3000000, "上证指数", "1A0001", 0x1100));
-    index.updateWithLeadTrendDatas({up, down});
-    auto bitmap = draw([&](Graphics& g) { index.drawTrendChartInRect_context(kPriceArea, g); });
-    Color rise = index.colorForKey("KeyForClrPriceRise");
-    Color fall = index.colorForKey("KeyForClrPriceFall");
-    EXPECT_TRUE(pixelIs(*bitmap, {58.5, 140.5}, rise));
-    EXPECT_TRUE(pixelIs(*bitmap, {58.5, 137.5}, Color::clear()));
-    EXPECT_TRUE(pixelIs(*bitmap, {58.5, 230.5}, Color::clear()));
-    EXPECT_TRUE(pixelIs(*bitmap, {60.5, 371.5}, fall));
-    EXPECT_TRUE(pixelIs(*bitmap, {60.5, 375.5}, Color::clear()));
+    // On its own axis and on a common one whose shared price scale is far finer than the trends:
+    // the bars keep their own scale and the price area, never reaching the time labels or the
+    // volume pane below it.
+    struct Case {
+        const char* axis;
+        bool common;
+    };
+    const Case cases[] = {{"own", false}, {"common", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.axis);
+        // Trends of +0.02 and -0.04 against a factor of 0.05: 78 points up, 156 down from y 217.
+        ZkTrendDataPacket index;
+        index.setStockInfo(zktest::stockWithClose(3000000, "上证指数", "1A0001", 0x1100));
+        index.updateWithLeadTrendDatas({up, down});
+        if (c.common) {
+            index.setCanvasTimes(index.dataTimes());
+            index.setUseCanvaseToDraw(true);
+            index.setCanvasScaleFactor(0.002f);
+        }
+        auto bitmap = draw([&](Graphics& g) { index.drawTrendChartInRect_context(kPriceArea, g); });
+        Color rise = index.colorForKey("KeyForClrPriceRise");
+        Color fall = index.colorForKey("KeyForClrPriceFall");
+        EXPECT_TRUE(pixelIs(*bitmap, {58.5, 140.5}, rise));
+        EXPECT_TRUE(pixelIs(*bitmap, {58.5, 137.5}, Color::clear()));
+        EXPECT_TRUE(pixelIs(*bitmap, {58.5, 230.5}, Color::clear()));
+        EXPECT_TRUE(pixelIs(*bitmap, {60.5, 371.5}, fall));
+        EXPECT_TRUE(pixelIs(*bitmap, {60.5, 375.5}, Color::clear()));
+        EXPECT_EQ(pf::gfxtest::inkedPixels(*bitmap, {0, 0, 600, kPriceArea.minY() + 1}), 0);
+        EXPECT_EQ(pf::gfxtest::inkedPixels(*bitmap, {0, kPriceArea.maxY(), 600, 200}), 0);
+    }
 
     // The same data for a stock draws no bars.
     pack.updateWithLeadTrendDatas({up, down});

@@ -332,6 +332,84 @@ TEST_F(ZkTrendViewTest, OverlaySharesTheAxisAndTheScale) {
     EXPECT_EQ(chart->dataPack()->indexOfLocOffset_inWidth(270.5f, 541), 120);
 }
 
+// The shown security changes under an overlay: the common axis is the union of the new
+// security's sessions and the overlay's, built again each time, so that every minute of either
+// day stands at its own place; without an overlay the chart keeps its own sessions.
+TEST_F(ZkTrendViewTest, TheCommonAxisIsBuiltAgainWheneverTheShownSecurityChanges) {
+    auto type = [](const char* name, int16_t code, std::vector<ZkSimpleSecuType::Session> s) {
+        return ZkSimpleSecuType::make(name, code, 1000, s, 800);
+    };
+    ZkStockInfoDataImpl::sharedManager()->resolveMarketList({
+        ZkSimpleSecuMarketData::make("上证", 0x1100,
+                                     {type("指数", 0x1100, {{570, 690}, {780, 900}}),
+                                      type("A股", 0x1101, {{570, 690}, {780, 900}})}),
+        ZkSimpleSecuMarketData::make("港股", 0x2100,
+                                     {type("主板", 0x2101, {{570, 720}, {780, 960}})}),
+        ZkSimpleSecuMarketData::make("大商所", 0x4100,
+                                     {type("期货", 0x4101, {{540, 615}, {630, 690}, {810, 900}})}),
+    });
+    const ZkTimeSectionList aShare = sections({{570, 630}, {630, 690}, {780, 840}, {840, 900}});
+    const ZkTimeSectionList hongKong = sections({{570, 630}, {630, 720}, {780, 840}, {840, 960}});
+    struct Case {
+        const char* code;
+        int32_t type;
+        ZkTimeSectionList own;
+        ZkTimeSectionList common;
+        int total;
+    };
+    const Case cases[] = {
+        // Past the A-share lunch and close: 11:30 to 12:00 and 15:00 to 16:00 on the axis too.
+        {"00700", 0x2101, hongKong, hongKong, 331},
+        // 09:00 to 09:30 before the A-share open, the 11:30 stop, the 13:30 start.
+        {"m2505", 0x4101, sections({{540, 615}, {630, 690}, {810, 900}}),
+         sections({{540, 630}, {630, 690}, {780, 900}}), 271},
+        {"1A0001", 0x1100, aShare, aShare, 241},
+        {"600519", 0x1101, aShare, aShare, 241},
+    };
+    auto overlay = std::make_shared<ZkTrendDataPacket>();
+    overlay->setStockInfo(zktest::stockWithClose(3000000, "上证指数", "1A0001", 0x1100));
+    loadDay();
+    chart->setOverlayPack(overlay);
+    auto expectEveryMinuteApart = [](const ZkTrendDataPacket& pack, int total) {
+        float previous = -1;
+        for (int i = 0; i < pack.pointCount(); ++i) {
+            const float x = pack.locOffsetOfIndex_inWidth(i, static_cast<float>(total));
+            EXPECT_GT(x, previous) << "minute " << i;
+            EXPECT_LT(x, total) << "minute " << i;
+            previous = x;
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        chart->setStockInfo(zktest::stockWithClose(10000, c.code, c.code, c.type));
+        chart->updateWithAnsTrendDatas(
+            zktest::madeUpDay(ZkTimeSection::totalTimeOfSections(c.own)));
+        const auto& pack = *chart->dataPack();
+        EXPECT_EQ(pack.dataTimes(), c.own);
+        EXPECT_EQ(pack.canvasTimes(), c.common);
+        EXPECT_EQ(overlay->canvasTimes(), c.common);
+        EXPECT_EQ(pack.canvasTotalTime(), c.total);
+        EXPECT_TRUE(pack.commonAxisInUse());
+        expectEveryMinuteApart(pack, c.total);
+    }
+
+    // Without an overlay a new security is drawn on its own day.
+    chart->setOverlayPack(nullptr);
+    chart->setStockInfo(zktest::stockWithClose(10000, "腾达控股", "00700", 0x2101));
+    chart->updateWithAnsTrendDatas(zktest::madeUpDay(331));
+    EXPECT_EQ(chart->dataPack()->dataTimes(), hongKong);
+    EXPECT_FALSE(chart->dataPack()->commonAxisInUse());
+    expectEveryMinuteApart(*chart->dataPack(), 331);
+    // A packet handed to the chart under an overlay takes the common axis as well.
+    chart->setOverlayPack(overlay);
+    auto fresh = std::make_shared<ZkTrendDataPacket>();
+    fresh->setStockInfo(zktest::stockWithClose(3150, "豆粕2505", "m2505", 0x4101));
+    chart->setDataPack(fresh);
+    EXPECT_TRUE(fresh->commonAxisInUse());
+    EXPECT_EQ(fresh->canvasTotalTime(), 271);
+    EXPECT_EQ(overlay->canvasTotalTime(), 271);
+}
+
 TEST_F(ZkTrendViewTest, PictureOfATradingDay) {
     pf::Screen::setScale(2);
     window = pf::Window::create();

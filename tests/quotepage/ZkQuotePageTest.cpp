@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,7 +28,9 @@
 #include "quote/ZkStockStaticInfo.h"
 #include "quotelist/QuoteListPageFixture.h"
 #include "quotelist/ZkMarketIndexPage.h"
+#include "quotepage/ZkQuoteSettingView.h"
 #include "sim/fixture/Market.h"
+#include "support/Pixels.h"
 
 namespace {
 
@@ -58,6 +61,24 @@ protected:
     static std::string paneValue(const ZkQuotePage& page, size_t item) {
         auto* row = page.infoPane()->twoEnds(item);
         return row ? row->valueLabel()->text() : "<none>";
+    }
+    // The user's 叠加 with the pop-up's first choice, 上证指数, confirmed.
+    void chooseOverlay(ZkQuotePage& page) {
+        page.menuClicked(4100, 0);
+        driver->runUntilIdle();
+        ASSERT_TRUE(page.settingView() && page.settingView()->superview());
+        auto& choices = *page.settingView()->objectArray().front();
+        choices.contentTable()->selectRowAtIndexPath_animated_scrollPosition(
+            pf::IndexPath::indexPathForRow_inSection(0, 0), false,
+            pf::TableViewScrollPosition::None);
+        driver->tap(choices.confirmButton());
+    }
+    static std::vector<uint32_t> menuIds(const ZkQuotePage& page) {
+        std::vector<uint32_t> ids;
+        const auto source = page.menuSource();
+        if (source)
+            for (const auto& item : *source) ids.push_back(item->menuID());
+        return ids;
     }
     bool filled(const ZkQuotePage& page) {
         return page.trendView()->dataPack()->pointCount() > 0 &&
@@ -385,6 +406,97 @@ TEST_F(ZkQuotePageTest, TheCapitalFlowOfTheOverlayIndexIsNotTakenForTheShownStoc
     page->onAutoPushDataArrived({flow("1A0001", 0x1100, 5e9f), flow("600000", 0x1101, 2e6f)});
     EXPECT_FALSE(page->ddeView()->codeIsIndex());
     EXPECT_EQ(page->ddeView()->labelItems()[0]->text(), "200.00");
+}
+
+// 上证指数 chosen over 贵台酒业, then another security opened on the same page: a stock keeps
+// the overlay on the union of both days; a Hong Kong stock, a future and an index offer no 叠加,
+// so the overlay goes, and each is drawn on its own day. Without an overlay every security is
+// drawn on its own day as well. The index's lead bars stay in the price area either way.
+TEST_F(ZkQuotePageTest, AnOverlayStaysOnTheStocksOnTheirCommonDayAndGoesWhereNoneIsOffered) {
+    resolveMarkets({0x1000, 0x2000, 0x4000});
+    auto sections = [](std::initializer_list<std::pair<int, int>> list) {
+        ZkTimeSectionList out;
+        for (auto [a, b] : list) out.push_back(ZkTimeSection::initWithStart_andEnd(a, b));
+        return out;
+    };
+    const ZkTimeSectionList aShare = sections({{570, 630}, {630, 690}, {780, 840}, {840, 900}});
+    struct Case {
+        const char* code;
+        int32_t type;
+        ZkTimeSectionList day;
+        bool offersOverlay;
+    };
+    const Case cases[] = {
+        {"600000", 0x1101, aShare, true},
+        {"00700", 0x2101, sections({{570, 630}, {630, 720}, {780, 840}, {840, 960}}), false},
+        {"m2505", 0x4101, sections({{540, 615}, {630, 690}, {810, 900}}), false},
+        {"1A0001", 0x1100, aShare, false},
+    };
+    // Pixels of a colour in a part of the trend chart as it draws now.
+    auto pixelsOf = [](ZkTrendView& chart, const pf::Rect& part, const pf::Color& color) {
+        pf::Bitmap bitmap(chart.bounds().size, 1);
+        pf::Graphics g(bitmap);
+        chart.renderInto(g);
+        int n = 0;
+        for (double y = part.minY() + 0.5; y < part.maxY(); y += 1)
+            for (double x = part.minX() + 0.5; x < part.maxX(); x += 1)
+                if (pf::gfxtest::near(bitmap.colorAt({x, y}), color, 0.08)) ++n;
+        return n;
+    };
+    for (const bool overlaid : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.code) + (overlaid ? " after an overlay" : " alone"));
+            auto page = openCode("600519", 0x1101);
+            ASSERT_TRUE(page);
+            ASSERT_TRUE(pumpUntil([&] { return filled(*page); }));
+            const auto& chart = page->trendView();
+            if (overlaid) {
+                ASSERT_NO_FATAL_FAILURE(chooseOverlay(*page));
+                ASSERT_TRUE(chart->overlayPack());
+                ASSERT_TRUE(pumpUntil([&] { return chart->overlayPack()->pointCount() > 0; }));
+                // The pop-up left open while another security is opened.
+                page->menuClicked(4100, 0);
+            } else {
+                page->setOverlayWithBasicInfo(nullptr);
+            }
+            ASSERT_EQ(openCode(c.code, c.type), page);
+            ASSERT_TRUE(pumpUntil([&] { return filled(*page); }));
+            const auto& pack = *chart->dataPack();
+            EXPECT_EQ(pack.dataTimes(), c.day);
+            const bool kept = overlaid && c.offersOverlay;
+            // Its choices stay only where they can be taken.
+            EXPECT_EQ(page->settingView() && page->settingView()->superview(), kept);
+            const auto ids = menuIds(*page);
+            EXPECT_EQ(std::count(ids.begin(), ids.end(), 4100u), c.offersOverlay ? 1 : 0);
+            const pf::Color overlayColour = pack.colorForKey("KeyForClrOverlayCurve");
+            const pf::Rect priceArea{58, 21, chart->bounds().width() - 59, 392};
+            if (kept) {
+                ASSERT_TRUE(chart->overlayPack());
+                EXPECT_EQ(chart->overlayPack()->stockInfo()->code(), "1A0001");
+                EXPECT_TRUE(pack.commonAxisInUse());
+                EXPECT_EQ(pack.canvasTimes(),
+                          ZkTrendView::unionOfSections(c.day, chart->overlayPack()->dataTimes()));
+                EXPECT_EQ(page->getAutoPushDataWithPushType(101).size(), 2u);
+                ASSERT_TRUE(pumpUntil([&] { return chart->overlayPack()->pointCount() > 0; }));
+                EXPECT_GT(pixelsOf(*chart, priceArea, overlayColour), 20);
+            } else {
+                EXPECT_FALSE(chart->overlayPack());
+                EXPECT_FALSE(pack.useCanvasToDraw());
+                EXPECT_EQ(page->getAutoPushDataWithPushType(101).size(), 1u);
+                EXPECT_EQ(pixelsOf(*chart, priceArea, overlayColour), 0);
+            }
+            if (!c.offersOverlay) {
+                // A choice still made on the pop-up does not bring the overlay back.
+                page->setOverlayWithBasicInfo(
+                    ZkStockBasicInfo::initWithName_code_andType("上证指数", "1A0001", 0x1100));
+                EXPECT_FALSE(chart->overlayPack());
+            }
+            // Below the price area, the time labels and the volume pane carry no lead bar.
+            const pf::Rect below{58, 413, chart->bounds().width() - 59, 170};
+            EXPECT_EQ(pixelsOf(*chart, below, pack.colorForKey("KeyForClrPriceRise")), 0);
+            EXPECT_EQ(pixelsOf(*chart, below, pack.colorForKey("KeyForClrPriceFall")), 0);
+        }
+    }
 }
 
 TEST_F(ZkQuotePageTest, AnUnmergeablePushReloadsTheTrendAtMostOnceIn30Seconds) {
