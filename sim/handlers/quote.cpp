@@ -249,16 +249,13 @@ ZkAnsInvestData::PointList investPoints(const Market& market, const ZkAskInvestD
     return points;
 }
 
-// DDX values made up from the day's move, so that they follow the market and stay repeatable.
-ZkDDXData ddxOf(const Security& s) {
+// The DDX figures of the security's capital flow, so that they go the way its large orders do.
+ZkDDXData ddxOf(const Security& s, const CapitalFlow& flow) {
     ZkDDXData ddx;
     ddx.setCodeInfo(codeOf(s));
-    double change = s.quote.preClose > 0 ? (s.quote.latest - s.quote.preClose) /
-                                               static_cast<double>(s.quote.preClose)
-                                         : 0.0;
-    ddx.setDdx1(static_cast<float>(change * 10.0));
-    ddx.setDdx3(static_cast<float>(change * 6.0));
-    ddx.setDdx10(static_cast<float>(change * 3.0));
+    ddx.setDdx1(static_cast<float>(flow.ddx1));
+    ddx.setDdx3(static_cast<float>(flow.ddx3));
+    ddx.setDdx10(static_cast<float>(flow.ddx10));
     return ddx;
 }
 
@@ -272,15 +269,16 @@ bool isDdxColumn(int32_t column) {
 }
 
 double ddxColumnValue(const Market& market, const Security& s, int32_t column) {
+    const CapitalFlow flow = market.capitalFlow(s.codeType, s.code);
     switch (column) {
         case 11000:
-            return ddxOf(s).ddx1();
+            return ddxOf(s, flow).ddx1();
         case 11001:
-            return ddxOf(s).ddx3();
+            return ddxOf(s, flow).ddx3();
         case 11002:
-            return ddxOf(s).ddx10();
+            return ddxOf(s, flow).ddx10();
         default:
-            return market.capitalFlow(s.codeType, s.code).mainNet();
+            return flow.mainNet();
     }
 }
 
@@ -400,16 +398,10 @@ ZkQuoteFieldValue fieldValue(const Market& market, const Security& s, int32_t fi
             v = q.inside;
             break;
         case 102:
-            v = ddxOf(s).ddx1();
-            break;
         case 103:
-            v = ddxOf(s).ddx3();
-            break;
         case 104:
-            v = ddxOf(s).ddx10();
-            break;
         case 105:
-            v = market.capitalFlow(s.codeType, s.code).mainNet();
+            v = ddxColumnValue(market, s, kDdxColumnFirst + fieldId - 102);
             break;
         default:
             if (fieldId >= 52 && fieldId <= 71) {
@@ -830,7 +822,7 @@ void registerQuoteHandlers(HandlerRegistry& registry, std::shared_ptr<QuoteServi
         auto s = market.find(req->codeInfo()->getCodeType(), req->codeInfo()->getCode());
         ZkDDXData ddx;
         if (s) {
-            ddx = ddxOf(*s);
+            ddx = ddxOf(*s, market.capitalFlow(s->codeType, s->code));
         } else {
             ddx.setCodeInfo(req->codeInfo());
         }

@@ -4,6 +4,7 @@
 // the quote page by message 2015.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -218,7 +219,22 @@ TEST_F(ZkFutureListPageTest, AfterEachPushRoundTheRowsShownStandInTheRankingsOrd
     const int16_t market = page->marketType();
     ASSERT_TRUE(rowsAre(*page, ranked(market, 10057, true, 0, 16)));
     ASSERT_TRUE(followsItsRows(*page));
-    expectPushRoundsKeepTheOrder(*page, [&] { return ranked(market, 10057, true, 0, 0); });
+    // The exchange's two contracts walk apart more often than past each other: in each round
+    // the one ranked first falls below the other's change.
+    const auto reorder = [&] {
+        const auto codes = ranked(market, 10057, true, 0, 0);
+        ASSERT_GE(codes.size(), 2u);
+        const auto top = server->market().findCode(codes.front());
+        const auto next = server->market().findCode(codes[1]);
+        ASSERT_TRUE(top && next);
+        const double below = static_cast<double>(next->quote.latest) / next->quote.preClose - 0.003;
+        const int32_t price =
+            static_cast<int32_t>(top->quote.preClose * below) / top->tick * top->tick;
+        ASSERT_TRUE(server->market().setLatestForTesting(top->codeType, top->code,
+                                                         std::max(price, top->quote.limitDown)));
+    };
+    expectPushRoundsKeepTheOrder(
+        *page, [&] { return ranked(market, 10057, true, 0, 0); }, reorder);
 }
 
 TEST_F(ZkFutureListPageTest, PagesByRunningPositionAndSendsNothingAboveTheTop) {

@@ -44,10 +44,8 @@ protected:
     std::vector<std::string> byDdx1(int16_t type, bool descending, size_t begin, size_t count) {
         std::vector<std::pair<double, std::string>> valued;
         for (const auto& s : server->market().byType(type)) {
-            const double change = s.quote.preClose > 0 ? (s.quote.latest - s.quote.preClose) /
-                                                             static_cast<double>(s.quote.preClose)
-                                                       : 0.0;
-            valued.emplace_back(static_cast<float>(change * 10.0), s.code);
+            const auto flow = server->market().capitalFlow(s.codeType, s.code);
+            valued.emplace_back(static_cast<float>(flow.ddx1), s.code);
         }
         std::stable_sort(valued.begin(), valued.end(), [&](const auto& a, const auto& b) {
             return descending ? a.first > b.first : a.first < b.first;

@@ -125,9 +125,12 @@ protected:
     }
     // A list ordered by a pushed figure stays in order: round after round the market moves and
     // pushes; a round that puts the rows shown out of the server's order (`ranking`, every code
-    // in order) brings them again, in order. At least one round must have done so.
+    // in order) brings them again, in order. At least one round must have done so. `reorder`,
+    // when given, moves prices further after each round's steps, for a list of a few rows whose
+    // figures seldom pass each other within the rounds.
     void expectPushRoundsKeepTheOrder(const ZkQuoteListPage& page,
-                                      const std::function<std::vector<std::string>()>& ranking) {
+                                      const std::function<std::vector<std::string>()>& ranking,
+                                      const std::function<void()>& reorder = {}) {
         auto inOrder = [&](const std::vector<std::string>& codes) {
             const auto all = ranking();
             std::map<std::string, size_t> at;
@@ -140,6 +143,7 @@ protected:
         for (int round = 0; round < 12 && moved < 3; ++round) {
             SCOPED_TRACE(round);
             server->market().advance(20);
+            if (reorder) reorder();
             const auto before = codesOf(page);
             const bool outOfOrder = !inOrder(before);
             ASSERT_NO_FATAL_FAILURE(pushToTheRows(page));

@@ -112,6 +112,10 @@ TEST(CounterBookTest, RandomOrdersAndCancelsNeverLoseMoneySharesOrAFreeze) {
         service.setMarket([market]() -> sim::Market& { return *market; });
         std::lock_guard lock(service.mutex());
         FundAccount& account = *service.state().customers[0].accountOn(sim::kStockCounter);
+        // Money for the whole run: buys come twice as often as sells and fill as the market
+        // moves, so a smaller account is spent before the run ends (the largest buys are still
+        // refused for money).
+        account.currentBalance = 5000000 * 1000LL;
         const int64_t start = account.currentBalance;
         std::vector<sim::Security> shares = market->byType(0x1101);
         for (const auto& s : market->byType(0x1201)) shares.push_back(s);

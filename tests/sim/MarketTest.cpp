@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <climits>
 #include <map>
 #include <string>
 #include <utility>
@@ -60,6 +60,127 @@ TEST(MarketTest, PriceLimitsAreThePreviousCloseMovedByTheBoardsPercentageRounded
         EXPECT_TRUE(matched) << q.limitDown << " - " << q.limitUp << " around " << base;
     }
     EXPECT_GT(limited, 0u);
+}
+
+// The limits of a table of previous closes, each the nearest tick (half up) to the close moved
+// by the board's percentage; a walk pushed beyond one trades on it, and never beyond either.
+TEST(MarketTest, LimitsAreOnTheNearestTickAndTheWalkTradesWithinThem) {
+    struct Case {
+        const char* code;
+        int16_t type;
+        int32_t preClose;  // thousandths
+        int32_t limitDown;
+        int32_t limitUp;
+    } cases[] = {
+        {"600519", 0x1101, 1635890, 1472300, 1799480},  // 1472.301 and 1799.479
+        {"600016", 0x1101, 3890, 3500, 4280},           // 3.501 and 4.279
+        {"300750", 0x1201, 190270, 152220, 228320},     // the growth board's 20 %
+        {"510050", 0x1104, 2345, 2111, 2580},           // 2.1105 and 2.5795, both up
+        {"900901", 0x1102, 345, 311, 380},              // 0.3105 and 0.3795, both up
+        {"IF2503", 0x4501, 3891400, 3502200, 4280600},  // on the 0.2 point tick
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        for (bool up : {true, false}) {
+            SCOPED_TRACE(up ? "pushed above" : "pushed below");
+            sim::Market market(5);
+            ASSERT_TRUE(market.restartDayForTesting(c.type, c.code, c.preClose));
+            const sim::Security s = *market.find(c.type, c.code);
+            EXPECT_EQ(s.quote.limitDown, c.limitDown);
+            EXPECT_EQ(s.quote.limitUp, c.limitUp);
+            market.step();
+            const int32_t limit = up ? c.limitUp : c.limitDown;
+            const int32_t beyond = (up ? limit + limit / 5 : limit - limit / 5) / s.tick * s.tick;
+            ASSERT_TRUE(market.setLatestForTesting(c.type, c.code, beyond));
+            market.advance(300);  // to 11:15, within the morning
+            const sim::Quote q = market.find(c.type, c.code)->quote;
+            ASSERT_EQ(q.limitUp, c.limitUp);
+            ASSERT_EQ(q.limitDown, c.limitDown);
+            const auto ticks = market.ticks(c.type, c.code);
+            ASSERT_EQ(ticks.size(), 301u);
+            EXPECT_EQ(ticks[1].price, limit);
+            for (const sim::Tick& t : ticks) {
+                ASSERT_GE(t.price, c.limitDown);
+                ASSERT_LE(t.price, c.limitUp);
+            }
+        }
+    }
+}
+
+// Every security whose price walks moves in every session of the day, the low-priced ones
+// included, whose moves of a step are smaller than their tick: the walk goes on from where it
+// stood, not from the price rounded to the tick.
+TEST(MarketTest, EverySecurityThatTradesMovesInEachSessionOfTheDay) {
+    for (uint64_t seed : {1u, 42u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        sim::Market market(seed);
+        // The sessions of each type in trading minutes since the open.
+        std::map<int16_t, std::vector<std::pair<int32_t, int32_t>>> sessions;
+        for (const auto& m : market.initMarkets()) {
+            for (const auto& type : m->secuTypeList()) {
+                int32_t from = 0;
+                for (const auto& time : type->typeTimes()) {
+                    if (!time->isSession()) continue;
+                    const int32_t length = time->closeTime() - time->openTime();
+                    sessions[type->stockType()].emplace_back(from, from + length);
+                    from += length;
+                }
+            }
+        }
+        while (market.stepWithinDay()) {
+        }
+        size_t walking = 0;
+        for (const auto& s : market.securities()) {
+            // The third board's agreed prices and the subscription codes' issue prices stand.
+            if (static_cast<uint16_t>(s.codeType) == 0x1206 || sim::newShareOfferOf(s.code))
+                continue;
+            SCOPED_TRACE(s.code);
+            ++walking;
+            const auto ticks = market.ticks(s.codeType, s.code);
+            ASSERT_FALSE(sessions[s.codeType].empty());
+            for (const auto& [from, to] : sessions[s.codeType]) {
+                int32_t low = INT32_MAX;
+                int32_t high = 0;
+                for (const sim::Tick& t : ticks) {
+                    if (t.minute < from || t.minute >= to) continue;
+                    low = std::min(low, t.price);
+                    high = std::max(high, t.price);
+                }
+                EXPECT_LT(low, high) << "flat from minute " << from << " to " << to;
+            }
+        }
+        EXPECT_GT(walking, 60u);
+    }
+}
+
+// The three- and ten-day DDX add the last trading days' own: on a morning before its first
+// trade, today's is 0 and the three-day one the last two closes' DDX.
+TEST(MarketTest, TheThreeDayDdxAddsTheLastDaysOwn) {
+    const std::pair<int16_t, const char*> securities[] = {{0x1101, "600519"},
+                                                          {0x1101, "600016"},
+                                                          {0x1201, "300750"},
+                                                          {0x2101, "01398"},
+                                                          {0x1100, "1A0001"}};
+    sim::Market market(3, 20270105);  // a Tuesday
+    std::map<std::string, std::vector<double>> closes;
+    for (uint32_t next : {20270106u, 20270107u}) {
+        while (market.stepWithinDay()) {
+        }
+        for (const auto& [type, code] : securities) {
+            closes[code].push_back(market.capitalFlow(type, code).ddx1);
+        }
+        market.beginDay(next);
+    }
+    for (const auto& [type, code] : securities) {
+        SCOPED_TRACE(code);
+        const sim::CapitalFlow f = market.capitalFlow(type, code);
+        EXPECT_EQ(f.ddx1, 0);
+        const auto& days = closes[code];
+        EXPECT_NE(days[0], 0);
+        EXPECT_NE(days[1], 0);
+        EXPECT_DOUBLE_EQ(f.ddx3, days[0] + days[1]);
+        EXPECT_NE(f.ddx10, f.ddx3);
+    }
 }
 
 TEST(MarketTest, QuotesStayConsistentOverAThousandSteps) {

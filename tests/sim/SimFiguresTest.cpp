@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "QuoteAnswers.h"
@@ -524,6 +525,65 @@ TEST_F(SimFiguresTest, CapitalFlowPushesCarryTheDaysFlowsByOrderSize) {
         EXPECT_NEAR(out, all.getAmountOut(), amount * 1e-5);
         EXPECT_EQ(volumeIn, all.getVolumeIn());
         EXPECT_EQ(volumeOut, all.getVolumeOut());
+    }
+}
+
+// DDX goes the way the large orders' money goes: through the day, the DDX answer's and the field
+// answer's have the sign of the net inflow of the large and extra-large orders that the
+// capital-flow push carries, and the capital-flow ranking ranks by it with each row's DDX of the
+// sign of its main net inflow.
+TEST_F(SimFiguresTest, DdxHasTheSignOfTheLargeOrdersNetInflowInEveryAnswer) {
+    struct Case {
+        const char* code;
+        int16_t type;
+    } cases[] = {
+        {"600519", 0x1101}, {"600016", 0x1101}, {"601398", 0x1101}, {"000001", 0x1201},
+        {"300750", 0x1201}, {"510050", 0x1104}, {"00700", 0x2101},  {"01398", 0x2101},
+        {"1A0001", 0x1100}, {"IF2503", 0x4501},
+    };
+    auto sign = [](double v) { return (v > 0) - (v < 0); };
+    auto floatOf = [](const ZkFieldBean& bean, int32_t field) {
+        const ZkQuoteFieldValue v = bean.valueForField(field);
+        const auto* f = std::get_if<float>(&v);
+        return f ? *f : std::nanf("");
+    };
+    for (int32_t steps : {0, 300, 500}) {
+        quotes.market().advance(steps);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.code) + " after " + std::to_string(steps) + " more steps");
+            const sim::Security s = security(c.code, c.type);
+            auto pushed = quotes.push({}, {s});
+            ASSERT_TRUE(pushed.capitalFlow.count(s.code));
+            const auto& flow = *pushed.capitalFlow[s.code];
+            const double large = static_cast<double>(flow.getLargeMFInfo()->getNetAmount()) +
+                                 flow.getSuperMFInfo()->getNetAmount();
+            ASSERT_NE(large, 0);
+            auto ddx = quotes.ddx(s);
+            ASSERT_TRUE(ddx);
+            EXPECT_EQ(sign(ddx->ddx1()), sign(large)) << ddx->ddx1() << " against " << large;
+            auto fields = quotes.fields({s}, {102, 105});
+            EXPECT_EQ(fields->getTodayDDX(s.code), ddx->ddx1());
+            EXPECT_EQ(sign(fields->getFundMainDDX(s.code)), sign(large));
+        }
+        const auto rows = quotes.customSort(0x1000, 11000, {102, 105});
+        ASSERT_GT(rows.size(), 40u);
+        int32_t rising = 0;
+        int32_t falling = 0;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const ZkFieldBean& bean = rows[i].fieldBean();
+            SCOPED_TRACE(bean.codeInfo()->getCode());
+            const float today = floatOf(bean, 102);
+            EXPECT_EQ(sign(today), sign(floatOf(bean, 105)));
+            EXPECT_EQ(rows[i].shortValue(),
+                      static_cast<int32_t>(static_cast<double>(today) * 1000));
+            if (i > 0) {
+                EXPECT_LE(today, floatOf(rows[i - 1].fieldBean(), 102));
+            }
+            rising += today > 0 ? 1 : 0;
+            falling += today < 0 ? 1 : 0;
+        }
+        EXPECT_GT(rising, 0);
+        EXPECT_GT(falling, 0);
     }
 }
 
