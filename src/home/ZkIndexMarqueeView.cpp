@@ -9,6 +9,7 @@
 #include "home/ZkHomeTimer.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
+#include "net/ZkTradingDay.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/Animation.h"
 #include "quote/ZkBaseRealtimeData.h"
@@ -166,6 +167,10 @@ void ZkIndexMarqueeView::onAutoPushDataArrived(const ZkAutoPushRecords& records)
         }
         if (line) line->updateWithNewPrice(record->getData()->getNewPrice());
     }
+}
+
+void ZkIndexMarqueeView::onTradingDayBegan(const ZkAutoPushRecords&) {
+    zktradingday::askAgainIfShown(*this, [this] { sendRequest(); });
 }
 
 void ZkIndexMarqueeView::setTimer(const std::shared_ptr<pf::Timer>& timer) {

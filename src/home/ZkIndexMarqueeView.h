@@ -72,6 +72,8 @@ public:
                                            const pf::Value& context);
     std::vector<std::shared_ptr<ZkCodeInfo>> getAutoPushDataWithPushType(int32_t pushType) override;
     void onAutoPushDataArrived(const ZkAutoPushRecords& records) override;
+    // The lines' previous closes of the new day, asked as after a wrap-around.
+    void onTradingDayBegan(const ZkAutoPushRecords& records) override;
     void setTimer(const std::shared_ptr<pf::Timer>& timer);
     const std::shared_ptr<pf::Timer>& timer() const { return timer_; }
     void _loadIndexesCodes();

@@ -7,6 +7,7 @@
 #include "home/ZkTileStrip.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
+#include "net/ZkTradingDay.h"
 #include "platform/gfx/Font.h"
 #include "platform/ui/Label.h"
 #include "quote/ZkBaseRealtimeData.h"
@@ -208,6 +209,10 @@ void ZkPageSwitchWidgets::onAutoPushDataArrived(const ZkAutoPushRecords& records
             break;
         }
     }
+}
+
+void ZkPageSwitchWidgets::onTradingDayBegan(const ZkAutoPushRecords&) {
+    zktradingday::askAgainIfShown(*this, [this] { sendRequest(); });
 }
 
 void ZkPageSwitchWidgets::takeFailedAnswer(ZkAnswerRetry::Failure failure) {

@@ -63,6 +63,8 @@ public:
     bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override;
     std::vector<std::shared_ptr<ZkCodeInfo>> getAutoPushDataWithPushType(int32_t pushType) override;
     void onAutoPushDataArrived(const ZkAutoPushRecords& records) override;
+    // The tiles' previous closes of the new day, asked as when the page shows the strip.
+    void onTradingDayBegan(const ZkAutoPushRecords& records) override;
     void unSubscribeAllExponentAutoPushListener();
 
     void scrollViewDidEndDragging_willDecelerate(pf::ScrollView& scrollView,

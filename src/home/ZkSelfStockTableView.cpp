@@ -5,6 +5,7 @@
 #include "home/ZkTableStockCell.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
+#include "net/ZkTradingDay.h"
 #include "platform/ui/IndexPath.h"
 #include "quote/ZkBaseRealtimeData.h"
 #include "quote/ZkCodeInfo.h"
@@ -189,6 +190,10 @@ void ZkSelfStockTableView::onAutoPushDataArrived(const ZkAutoPushRecords& record
         }
         if (auto cell = row->cell(); cell && cell->data() == row) cell->refresh();
     }
+}
+
+void ZkSelfStockTableView::onTradingDayBegan(const ZkAutoPushRecords&) {
+    zktradingday::askAgainIfShown(*this, [this] { getTableData(); });
 }
 
 bool ZkSelfStockTableView::handleMessage(const std::shared_ptr<ZkMessage>& message) {

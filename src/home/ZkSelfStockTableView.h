@@ -56,6 +56,8 @@ public:
 
     std::vector<std::shared_ptr<ZkCodeInfo>> getAutoPushDataWithPushType(int32_t pushType) override;
     void onAutoPushDataArrived(const ZkAutoPushRecords& records) override;
+    // The rows' previous closes of the new day, asked as when the home page shows the table.
+    void onTradingDayBegan(const ZkAutoPushRecords& records) override;
     bool handleMessage(const std::shared_ptr<ZkMessage>& message) override;
 
     const std::vector<std::shared_ptr<ZkTableStockCellData>>& tableItemArray() const {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
+#include <utility>
 
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
@@ -157,13 +159,22 @@ bool ZkAutoPushManager::deleteCodeRefs(const ZkCodeInfoSet& codes, const std::st
         auto entry = it->second.find(code);
         if (entry == it->second.end()) continue;
         if (entry->second < 2) {
+            const auto gone = entry->first;
             it->second.erase(entry);
+            forgetIfUnfollowed(*gone);
             changed = true;
         } else {
             --entry->second;
         }
     }
     return changed;
+}
+
+void ZkAutoPushManager::forgetIfUnfollowed(const ZkCodeInfo& code) {
+    const auto key = ZkCodeInfo::initWithCode_AndType(code.getCode(), code.getCodeType());
+    for (const auto& [type, counts] : pushCodesMap_)
+        if (counts.count(key) != 0) return;
+    tradingDays_.forget(code);
 }
 
 bool ZkAutoPushManager::addCodeRefSet_withPushType(const ZkCodeInfoSet& codes,
@@ -293,6 +304,7 @@ void ZkAutoPushManager::removeAllPush() {
         for (const auto& [type, counts] : pushCodesMap_) types.push_back(type);
         pushCodesMap_.clear();
         pushModelsMap_.clear();
+        tradingDays_.clear();
     }
     for (const auto& type : types) cancelAutoPushWithPushType(typeValue(type));
 }
@@ -391,6 +403,7 @@ bool ZkAutoPushManager::dealAutoPushData_pushType(const ZkAutoPushRecords& recor
     std::unordered_map<std::shared_ptr<ZkCodeInfo>, std::shared_ptr<pf::Object>, ZkCodeInfoPtrHash,
                        ZkCodeInfoPtrEqual>
         bySecurity;
+    std::vector<std::pair<std::shared_ptr<ZkCodeInfo>, std::shared_ptr<pf::Object>>> inOrder;
     for (const auto& record : records) {
         std::shared_ptr<ZkCodeInfo> code;
         if (pushType == kPushTypeRealtime) {
@@ -401,7 +414,10 @@ bool ZkAutoPushManager::dealAutoPushData_pushType(const ZkAutoPushRecords& recor
             }
         }
         // The later record of a security wins.
-        if (code) bySecurity[code] = record;
+        if (code) {
+            bySecurity[code] = record;
+            inOrder.emplace_back(code, record);
+        }
     }
 
     const std::string type = typeText(pushType);
@@ -411,10 +427,37 @@ bool ZkAutoPushManager::dealAutoPushData_pushType(const ZkAutoPushRecords& recor
     {
         std::lock_guard guard(lock_);
         pruneReleased(changed);
+        // Every record of a followed security, in the order of the push, tells its day.
+        ZkCodeInfoSet turned;
+        if (auto counts = pushCodesMap_.find(type); counts != pushCodesMap_.end()) {
+            for (const auto& [code, record] : inOrder) {
+                if (counts->second.count(code) != 0 && tradingDays_.take(*record))
+                    turned.insert(code);
+            }
+        }
+        // Every page that follows a security of a new day, by either push type, asks for the new
+        // day's figures before it takes the day's records.
+        if (!turned.empty()) {
+            std::set<const ZkAutoPushDelegate*> told;
+            for (const auto& [modelsType, typeModels] : pushModelsMap_) {
+                for (const auto& model : typeModels) {
+                    auto set = model->dataMap().find(modelsType);
+                    auto page = model->delegate();
+                    if (set == model->dataMap().end() || !page || told.count(page.get())) continue;
+                    ZkAutoPushRecords newDay;
+                    for (const auto& code : set->second) {
+                        if (turned.count(code) != 0) newDay.push_back(bySecurity.at(code));
+                    }
+                    if (newDay.empty()) continue;
+                    told.insert(page.get());
+                    operations.push_back(queueDelivery(page, &ZkAutoPushDelegate::onTradingDayBegan,
+                                                       std::move(newDay), typeValue(modelsType)));
+                }
+            }
+        }
         auto models = pushModelsMap_.find(type);
         anyPage = models != pushModelsMap_.end() && !models->second.empty();
         if (anyPage) {
-            std::weak_ptr<pf::Object> weakSelf = weak_from_this();
             for (const auto& model : models->second) {
                 auto set = model->dataMap().find(type);
                 if (set == model->dataMap().end()) continue;
@@ -426,18 +469,8 @@ bool ZkAutoPushManager::dealAutoPushData_pushType(const ZkAutoPushRecords& recor
                 }
                 auto page = model->delegate();
                 if (list.empty() || !page) continue;
-                auto op = ZkOperation::initWithTarget_selector_object(
-                    page, &ZkAutoPushDelegate::onAutoPushDataArrived, std::move(list));
-                op->setType(pushType);
-                std::lock_guard deliveries(deliveriesLock_);
-                const uint64_t sequence = nextSequence_++;
-                op->setHandOver([weakSelf, sequence] {
-                    if (auto self = std::static_pointer_cast<ZkAutoPushManager>(weakSelf.lock())) {
-                        self->deliverThrough(sequence);
-                    }
-                });
-                deliveries_.emplace(sequence, op);
-                operations.push_back(std::move(op));
+                operations.push_back(queueDelivery(page, &ZkAutoPushDelegate::onAutoPushDataArrived,
+                                                   std::move(list), pushType));
             }
         }
     }
@@ -446,6 +479,23 @@ bool ZkAutoPushManager::dealAutoPushData_pushType(const ZkAutoPushRecords& recor
     for (auto& op : operations) operationQueue_.addOperation(op);
     for (const auto& t : changed) subscribeWithPushType(t);
     return anyPage;
+}
+
+std::shared_ptr<ZkOperation> ZkAutoPushManager::queueDelivery(
+    const std::shared_ptr<ZkAutoPushDelegate>& page, ZkOperation::Selector selector,
+    ZkAutoPushRecords records, int32_t pushType) {
+    auto op = ZkOperation::initWithTarget_selector_object(page, selector, std::move(records));
+    op->setType(pushType);
+    std::weak_ptr<pf::Object> weakSelf = weak_from_this();
+    std::lock_guard deliveries(deliveriesLock_);
+    const uint64_t sequence = nextSequence_++;
+    op->setHandOver([weakSelf, sequence] {
+        if (auto self = std::static_pointer_cast<ZkAutoPushManager>(weakSelf.lock())) {
+            self->deliverThrough(sequence);
+        }
+    });
+    deliveries_.emplace(sequence, op);
+    return op;
 }
 
 void ZkAutoPushManager::cancelDeliveries(const ZkAutoPushDelegate* page,
@@ -498,4 +548,9 @@ size_t ZkAutoPushManager::pendingDeliveries() const {
 std::optional<ZkReadError> ZkAutoPushManager::lastPushError() const {
     std::lock_guard guard(lock_);
     return lastPushError_;
+}
+
+size_t ZkAutoPushManager::watchedDays() const {
+    std::lock_guard guard(lock_);
+    return tradingDays_.size();
 }

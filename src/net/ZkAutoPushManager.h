@@ -14,6 +14,7 @@
 
 #include "net/ZkNetworkListener.h"
 #include "net/ZkReadError.h"
+#include "net/ZkTradingDay.h"
 #include "platform/base/Object.h"
 #include "platform/base/OperationQueue.h"
 #include "quote/ZkCodeInfo.h"
@@ -41,6 +42,11 @@ class ZkAutoPushDelegate {
 public:
     virtual ~ZkAutoPushDelegate() = default;
     virtual void onAutoPushDataArrived(const ZkAutoPushRecords& records) = 0;
+    // A push began a new trading day for some of the page's securities (net/ZkTradingDay.h),
+    // followed by either push type: `records` are the pushed records that began it, real-time or
+    // capital-flow. The records of that push arrive after it. A page that shows figures against
+    // the previous close asks again (zktradingday::askAgainIfShown).
+    virtual void onTradingDayBegan(const ZkAutoPushRecords& records) { (void)records; }
 };
 
 // One registered page and its securities per push type (keyed by the type's decimal text).
@@ -120,7 +126,9 @@ private:
 
 // The quote push manager: one subscription per push type on the quote server for the union of
 // the registered pages' securities (reference counted), and each page handed the pushed records
-// of its own securities on the main thread through an operation queue of 5.
+// of its own securities on the main thread through an operation queue of 5. It watches the
+// trading days of the securities followed, and tells a page whose security a push turns to a new
+// day ahead of that push's records (net/ZkTradingDay.h).
 //
 // Threads: registration, unregistration, re-sending and removal on the main thread; pushes arrive
 // on the thread that drives the TCP connection. The maps have one lock, never held while a
@@ -186,6 +194,8 @@ public:
     size_t pendingDeliveries() const;
     // Why the last pushed body did not read whole (its whole records are still delivered).
     std::optional<ZkReadError> lastPushError() const;
+    // The securities whose trading day is watched.
+    size_t watchedDays() const;
 
     void setSenderForTesting(Sender sender);
     // Waits until the queue has handed every delivery over to the main thread (which has not
@@ -200,12 +210,21 @@ private:
     // subscribed set changed are added to changed.
     void pruneReleased(std::vector<std::string>& changed);
     void cancelDeliveries(const ZkAutoPushDelegate* page, std::optional<int32_t> pushType);
+    // Queues a call of the page for the push type, in the order of the pushes (callers hold
+    // lock_).
+    std::shared_ptr<ZkOperation> queueDelivery(const std::shared_ptr<ZkAutoPushDelegate>& page,
+                                               ZkOperation::Selector selector,
+                                               ZkAutoPushRecords records, int32_t pushType);
+    // The security left every push type's counts: its day is watched no more (callers hold
+    // lock_).
+    void forgetIfUnfollowed(const ZkCodeInfo& code);
     void deliverThrough(uint64_t sequence);
     bool send(const std::shared_ptr<ZkNetEvent>& event);
 
-    mutable std::mutex lock_;  // the two maps and the error
+    mutable std::mutex lock_;  // the two maps, the watch and the error
     std::map<std::string, CountMap> pushCodesMap_;
     std::map<std::string, std::vector<std::shared_ptr<ZkAutoPushModel>>> pushModelsMap_;
+    zktradingday::Watch tradingDays_;
     std::optional<ZkReadError> lastPushError_;
     Sender sender_;
 

@@ -11,6 +11,7 @@
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
 #include "net/ZkNetworkManager.h"
+#include "net/ZkTradingDay.h"
 #include "platform/base/Text.h"
 #include "platform/base/Timer.h"
 #include "platform/gfx/Font.h"
@@ -374,6 +375,11 @@ void ZkQuoteListPage::onAutoPushDataArrived(const ZkAutoPushRecords& records) {
     if (figuresInOrder(orderingFigures(), answeredDescending_)) return;
     reorderAsked_ = true;
     sendRequest();
+}
+
+void ZkQuoteListPage::onTradingDayBegan(const ZkAutoPushRecords&) {
+    if (gone_) return;
+    zktradingday::askAgainIfShown(*this, [this] { sendRequest(); });
 }
 
 std::vector<std::optional<double>> ZkQuoteListPage::orderingFigures() const {

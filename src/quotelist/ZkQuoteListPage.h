@@ -92,6 +92,8 @@ public:
     // Push: the securities of the rows shown.
     std::vector<std::shared_ptr<ZkCodeInfo>> getAutoPushDataWithPushType(int32_t pushType) override;
     void onAutoPushDataArrived(const ZkAutoPushRecords& records) override;
+    // The rows of the new day, asked as when the list is displayed (sendRequest).
+    void onTradingDayBegan(const ZkAutoPushRecords& records) override;
 
     // Choosing a row.
     virtual void selectItemWithRow(int32_t row);

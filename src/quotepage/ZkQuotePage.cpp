@@ -18,6 +18,7 @@
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
 #include "net/ZkNetworkManager.h"
+#include "net/ZkTradingDay.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Text.h"
 #include "platform/ui/AlertView.h"
@@ -928,6 +929,9 @@ void ZkQuotePage::responseForField(const ZkNetEvent& event) {
     _staticInfo->setTotalShare(fields->getCapitalizationTotal(c));
     _staticInfo->setNetAssert(fields->getFinancePerAssets(c));
     _trendView->setStockInfo(_staticInfo->basicInfo());
+    // The same security keeps its base, so a new day's previous close is handed over itself.
+    if (_staticInfo->previousPrice() > 0)
+        _trendView->dataPack()->setBasePrice(_staticInfo->previousPrice());
     _trendView->dataPack()->refreshData();
     _trendView->setNeedsDisplay();
     _latestPriceView->updatePrice_with_andDictionary(fields->getNewPriceWithCode(c),
@@ -1039,6 +1043,10 @@ std::vector<std::shared_ptr<ZkCodeInfo>> ZkQuotePage::getAutoPushDataWithPushTyp
     if (auto overlay = overlayInfo())
         codes.push_back(ZkCodeInfo::initWithCode_AndType(overlay->code(), overlay->type()));
     return codes;
+}
+
+void ZkQuotePage::onTradingDayBegan(const ZkAutoPushRecords&) {
+    zktradingday::askAgainIfShown(*this, [this] { sendRequest(); });
 }
 
 void ZkQuotePage::onAutoPushDataArrived(const ZkAutoPushRecords& records) {

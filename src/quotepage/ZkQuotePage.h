@@ -144,6 +144,8 @@ public:
     bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override;
     std::vector<std::shared_ptr<ZkCodeInfo>> getAutoPushDataWithPushType(int32_t type) override;
     void onAutoPushDataArrived(const ZkAutoPushRecords& records) override;
+    // The new day's fields, trend, K-lines and ticks, asked as when the page is displayed.
+    void onTradingDayBegan(const ZkAutoPushRecords& records) override;
 
     // The widgets, for the frame's tests and tools.
     const std::shared_ptr<ZkStockTitleView>& titleView() const { return _titleView; }

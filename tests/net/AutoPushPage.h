@@ -25,12 +25,21 @@ public:
     void onAutoPushDataArrived(const ZkAutoPushRecords& records) override {
         if (!pf::RunLoop::isMainThread()) offMainThread = true;
         arrivals.push_back(records);
+        calls.push_back("records");
         if (onArrival) onArrival();
     }
+    void onTradingDayBegan(const ZkAutoPushRecords& records) override {
+        if (!pf::RunLoop::isMainThread()) offMainThread = true;
+        newDays.push_back(records);
+        calls.push_back("new day");
+    }
     // The codes of each arrival, sorted, as "600000,600001".
-    std::vector<std::string> arrivedCodes() const {
+    std::vector<std::string> arrivedCodes() const { return codesOf(arrivals); }
+    // The same of each new day told.
+    std::vector<std::string> newDayCodes() const { return codesOf(newDays); }
+    static std::vector<std::string> codesOf(const std::vector<ZkAutoPushRecords>& calls) {
         std::vector<std::string> out;
-        for (const auto& records : arrivals) {
+        for (const auto& records : calls) {
             std::vector<std::string> codes;
             for (const auto& r : records) {
                 if (auto rt = std::dynamic_pointer_cast<ZkRealtimeData>(r)) {
@@ -49,6 +58,9 @@ public:
 
     std::map<int32_t, std::vector<std::shared_ptr<ZkCodeInfo>>> wanted;
     std::vector<ZkAutoPushRecords> arrivals;
+    std::vector<ZkAutoPushRecords> newDays;
+    // "records" and "new day", in the order the page was called.
+    std::vector<std::string> calls;
     bool offMainThread = false;
     std::function<void()> onArrival;
 };

@@ -77,10 +77,19 @@ std::shared_ptr<ZkRealtimeData> realtime(const std::string& text, int32_t price,
                                             market);
 }
 
-std::shared_ptr<ZkCapitalFlowStruct> flow(const std::string& text, int32_t inCount) {
+std::shared_ptr<ZkCapitalFlowStruct> flow(const std::string& text, int32_t inCount,
+                                          int32_t date = 0) {
     auto record = std::make_shared<ZkCapitalFlowStruct>();
     record->setStockCode(code(text));
     record->setAmountInCount(inCount);
+    record->setEndDate(date);
+    return record;
+}
+
+// A record of the trading minute `minute` of its day.
+std::shared_ptr<ZkRealtimeData> atMinute(const std::string& text, int16_t minute) {
+    auto record = realtime(text, 1000 + minute);
+    record->getOtherData()->setTime(minute);
     return record;
 }
 
@@ -430,6 +439,72 @@ TEST_F(ZkAutoPushManagerTest, DeliveriesKeepThePushOrder) {
         auto record = std::dynamic_pointer_cast<ZkRealtimeData>(p->arrivals[i][0]);
         EXPECT_EQ(record->getData()->getNewPrice(), i + 1);
     }
+}
+
+// ---- trading days
+
+TEST_F(ZkAutoPushManagerTest, APushThatTurnsTheDayTellsItsPagesOnceAheadOfItsRecords) {
+    auto both = page(kRealtime, {code("600000"), code("600036")});
+    auto first = page(kRealtime, {code("600000")});
+    auto other = page(kRealtime, {code("600036")});
+    for (const auto& p : {both, first, other}) manager->registerWithDelegate(p);
+    auto push = [&](const std::vector<std::shared_ptr<ZkRealtimeData>>& records) {
+        manager->onNetResponse(pushEvent(101, realtimeBody(records)));
+        deliver();
+    };
+
+    push({atMinute("600000", 239), atMinute("600036", 239), atMinute("601398", 0)});
+    push({atMinute("600000", 240), atMinute("600036", 240)});
+    EXPECT_EQ(manager->watchedDays(), 2u) << "a security no page follows is not watched";
+    // 600000 opens its next day; 600036 still trades its own.
+    push({atMinute("600000", 0), atMinute("600036", 240), atMinute("600000", 0)});
+    push({atMinute("600000", 1), atMinute("600036", 240)});
+
+    const std::vector<std::string> told{"records", "records", "new day", "records", "records"};
+    EXPECT_EQ(both->calls, told);
+    EXPECT_EQ(both->newDayCodes(), (std::vector<std::string>{"600000"}));
+    EXPECT_EQ(first->calls, told);
+    EXPECT_EQ(other->calls, (std::vector<std::string>(4, "records")));
+    EXPECT_FALSE(both->offMainThread);
+
+    // The capital flow of a page registered for it tells the day by its date.
+    auto flows = page(kCapitalFlow, {code("600036")});
+    manager->registerWithDelegate_pushType(flows, kCapitalFlow);
+    for (int32_t date : {20261214, 20261214, 20261211, 20261215, 20261399}) {
+        manager->onNetResponse(pushEvent(105, flowBody({flow("600036", 1, date)})));
+        deliver();
+    }
+    EXPECT_EQ(flows->calls, (std::vector<std::string>{"records", "records", "records", "new day",
+                                                      "records", "records"}));
+    // The page that follows the security by its real-time records is told of its new day too,
+    // once; its next day's minute belongs to the same day.
+    EXPECT_EQ(other->newDayCodes(), (std::vector<std::string>{"600036"}));
+    push({atMinute("600036", 0)});
+    EXPECT_EQ(other->newDays.size(), 1u);
+    EXPECT_EQ(flows->newDays.size(), 1u);
+}
+
+TEST_F(ZkAutoPushManagerTest, ANewDayForAPageThatLeftIsNotToldAndItsSecuritiesStartAfresh) {
+    auto p = page(kRealtime, {code("600000")});
+    manager->registerWithDelegate(p);
+    manager->onNetResponse(pushEvent(101, realtimeBody({atMinute("600000", 240)})));
+    deliver();
+    // The next day's push is queued when the page leaves.
+    manager->onNetResponse(pushEvent(101, realtimeBody({atMinute("600000", 0)})));
+    manager->unregisterWithDelegate(p);
+    deliver();
+    EXPECT_TRUE(p->newDays.empty());
+    EXPECT_EQ(manager->watchedDays(), 0u) << "no page follows the security any more";
+
+    // Shown again, the page asks anyway: the first push after has nothing to turn from.
+    manager->registerWithDelegate(p);
+    manager->onNetResponse(pushEvent(101, realtimeBody({atMinute("600000", 3)})));
+    manager->onNetResponse(pushEvent(101, realtimeBody({atMinute("600000", 240)})));
+    deliver();
+    EXPECT_TRUE(p->newDays.empty());
+    EXPECT_EQ(manager->watchedDays(), 1u);
+    manager->removeAllPush();
+    EXPECT_EQ(manager->watchedDays(), 0u);
 }
 
 // ---- safety: released pages and unregistration

@@ -2,6 +2,7 @@
 
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
+#include "net/ZkTradingDay.h"
 #include "platform/ui/AlertView.h"
 #include "quote/ZkQuoteFieldPacket.h"
 #include "quote/ZkRealtimeData.h"
@@ -138,6 +139,10 @@ std::vector<std::shared_ptr<ZkCodeInfo>> ZkStockTradeInfoViewCtrller::getAutoPus
     int32_t) {
     if (_codeInfo->getCode().empty()) return {};
     return {ZkCodeInfo::initWithCode_AndType(_codeInfo->getCode(), _codeInfo->getCodeType())};
+}
+
+void ZkStockTradeInfoViewCtrller::onTradingDayBegan(const ZkAutoPushRecords&) {
+    if (_tradeInfoView) zktradingday::askAgainIfShown(*_tradeInfoView, [this] { sendRequest(); });
 }
 
 void ZkStockTradeInfoViewCtrller::onAutoPushDataArrived(const ZkAutoPushRecords& records) {

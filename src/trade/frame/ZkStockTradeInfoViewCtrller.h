@@ -78,6 +78,8 @@ public:
     bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override;
     std::vector<std::shared_ptr<ZkCodeInfo>> getAutoPushDataWithPushType(int32_t pushType) override;
     void onAutoPushDataArrived(const ZkAutoPushRecords& records) override;
+    // The new day's previous close and limits, asked as when the security is chosen.
+    void onTradingDayBegan(const ZkAutoPushRecords& records) override;
     bool shouldAutorotateToInterfaceOrientation(int orientation) const override {
         return orientation == 1;
     }

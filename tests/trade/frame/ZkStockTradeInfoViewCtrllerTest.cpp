@@ -204,6 +204,22 @@ TEST_F(ZkStockTradeInfoViewCtrllerTest, APushRenewsTheTenLevelsAndLeavesTheSumma
     EXPECT_EQ(shown(), now);
 }
 
+TEST_F(ZkStockTradeInfoViewCtrllerTest, TheNextTradingDayBringsItsLimitsAndPreviousClose) {
+    panel->codeChange_AndType("600000", kShanghaiA);
+    ASSERT_TRUE(pumpUntil([&] { return showsPrices() && !subscribed().empty(); }));
+    server->pushNow();
+    ASSERT_TRUE(pumpUntil([&] { return shown().volumes == expected(security("600000")).volumes; }));
+    const auto dayBefore = security("600000");
+    // Past the close into the next day, whose first push turns the panel to it.
+    while (server->market().stepWithinDay()) {
+    }
+    server->pushNow();
+    const auto today = security("600000");
+    ASSERT_NE(today.quote.preClose, dayBefore.quote.preClose);
+    ASSERT_TRUE(pumpUntil([&] { return shown() == expected(today); }))
+        << shown() << "\nexpected " << expected(today);
+}
+
 TEST_F(ZkStockTradeInfoViewCtrllerTest, ATappedPriceReachesTheOrderPage) {
     // Nothing to show yet: an empty price.
     tapPlace(4);
