@@ -318,6 +318,12 @@ void ZkStockTableDataModel::setZkSimpleAHData(const ZkSimpleAHData& pair) {
         dataStatus_WithClosePrice(static_cast<float>(newA), static_cast<float>(preA));
     const int statusH =
         dataStatus_WithClosePrice(static_cast<float>(newH), static_cast<float>(preH));
+    // The grid draws these rows on its light cells, where the list rows' colours do not read.
+    auto gridColour = [](int status) {
+        return ZkConfigration::uiColorFromString(status == kStatusRise   ? ZkTextColour::kGridRise
+                                                 : status == kStatusFall ? ZkTextColour::kGridFall
+                                                                         : ZkTextColour::kGridFlat);
+    };
     constexpr int kBlack = -10;
     struct Column {
         const char* name;
@@ -342,11 +348,8 @@ void ZkStockTableDataModel::setZkSimpleAHData(const ZkSimpleAHData& pair) {
         for (const Column& c : columns) {
             if (name != c.name) continue;
             setColumnValue_forName(c.text, name);
-            if (c.status == kBlack) {
-                setColumnColor(name, ZkConfigration::uiColorFromString("#000000"));
-            } else {
-                setColumnColorByName_status(name, c.status);
-            }
+            setColumnColor(name, c.status == kBlack ? ZkConfigration::uiColorFromString("#000000")
+                                                    : gridColour(c.status));
         }
     }
 }
