@@ -46,17 +46,27 @@ std::vector<std::string> averageTexts(const ZkIndicatrixContainer& c, int32_t in
     return texts;
 }
 
-// A figure with its unit on one line, right-aligned in r: wrapped, a value such as "166.28万"
-// would lose its unit to a second line that the row has no room for, so the font shrinks to
-// 10 points first and only what is still too wide is cut.
-void drawFittedRight(pf::Graphics& g, const std::string& text, const pf::Rect& r) {
+// A figure of the chart's header rows, on one line in its box: wrapped, a value such as
+// "166.28万" would lose its unit to a second line that the row has no room for, so the font
+// shrinks to 10 points first and only what is still too wide is cut. The line keeps the middle
+// of a 12-point line.
+void drawHeaderFigure(pf::Graphics& g, const std::string& text, const pf::Rect& r,
+                      pf::TextAlignment alignment) {
     const pf::Font base = font12();
     const pf::Font font =
         base.withSize(pf::textmetrics::fittingFontSize(text, base, r.size.width, 10));
     const double width = std::min(pf::textmetrics::sizeWithFont(text, font).width, r.size.width);
+    const double x = alignment == pf::TextAlignment::Right ? r.maxX() - width : r.minX();
     const double y = r.origin.y + (base.lineHeight() - font.lineHeight()) / 2;
-    g.drawTextAtPoint_forWidth(text, {r.maxX() - width, y}, r.size.width, font,
-                               pf::LineBreakMode::Clip);
+    g.drawTextAtPoint_forWidth(text, {x, y}, r.size.width, font, pf::LineBreakMode::Clip);
+}
+
+// The bar's six figures stand 74 points apart, each after its caption; its 55 points reach the
+// next caption, so a figure that fills them (a price of three decimals, "17832.687") ends a gap
+// short of it rather than read as one with it.
+constexpr double kFigureGap = 3;
+pf::Rect pillarFigureBox(size_t i) {
+    return {44.0 + 74.0 * static_cast<double>(i), 3, 55 - kFigureGap, 22};
 }
 
 double squaredDistance(pf::Point a, pf::Point b) {
@@ -356,16 +366,14 @@ void ZkKlineActiveView::drawPillarInfo_withPreClose_InContext(const ZkStockCompd
                                                               int32_t previousClose,
                                                               pf::Graphics& g) const {
     auto figures = pillarFigures(bar, previousClose);
-    double used = 0;
     for (size_t i = 0; i < figures.size(); ++i) {
         g.setFillColor(figures[i].colour);
-        g.drawTextAtPoint_forWidth_minFontSize(figures[i].text, {44.0 + 74.0 * i, 3}, 55, font12(),
-                                               10, &used, pf::LineBreakMode::WordWrap);
+        drawHeaderFigure(g, figures[i].text, pillarFigureBox(i), pf::TextAlignment::Left);
     }
     g.setFillColor(figures[3].colour);
-    drawFittedRight(g, volumeTextOfBar(bar), pf::Rect(338, 349, 45, 22));
-    drawFittedRight(g, stringOfAmountWithUnit(static_cast<double>(bar.money()) * 1000.0),
-                    pf::Rect(420, 349, 60, 22));
+    drawHeaderFigure(g, volumeTextOfBar(bar), pf::Rect(338, 349, 45, 22), pf::TextAlignment::Right);
+    drawHeaderFigure(g, stringOfAmountWithUnit(static_cast<double>(bar.money()) * 1000.0),
+                     pf::Rect(420, 349, 60, 22), pf::TextAlignment::Right);
 }
 
 // The bars' volumes are shares; shown as the trend and the pane show them, so that one day's

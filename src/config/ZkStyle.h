@@ -50,6 +50,11 @@ inline constexpr const char* kStripRise = "#FF6E6E";
 inline constexpr const char* kStripSteady = "#9C9C9C";
 inline constexpr const char* kTileRise = "#EF4A4A";
 inline constexpr const char* kTileFall = "#109C05";
+// The A/H grid's light cells (#CAD9E1, #D9E0E3; its fixed columns #CCC9C9), where the rows'
+// colours do not read: an unchanged price in the grid's own black.
+inline constexpr const char* kGridRise = "#B00000";
+inline constexpr const char* kGridFall = "#006600";
+inline constexpr const char* kGridFlat = "#000000";
 // A title on the light green "query_btn" picture, where white does not read.
 inline constexpr const char* kOnQueryButton = "#000000";
 // The trade pages and the settings (#E6E6E6 to white).

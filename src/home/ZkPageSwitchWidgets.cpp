@@ -14,6 +14,7 @@
 #include "quote/ZkCodeInfo.h"
 #include "quote/ZkQuoteFieldAnsData.h"
 #include "quote/ZkQuoteFieldPacket.h"
+#include "quote/ZkQuoteUnits.h"
 #include "quote/ZkRealtimeData.h"
 
 // --- The indicator ----------------------------------------------------------------------------
@@ -119,6 +120,16 @@ void ZkPageSwitchWidgets::calcCurPage(pf::ScrollView& scrollView) {
 
 // --- Quotes -----------------------------------------------------------------------------------
 
+namespace {
+
+// A tile's amount format reads hundreds of the currency unit, as a Shanghai or Shenzhen index's
+// amount comes; any other security's is brought to that unit first (ZkQuoteUnits.h).
+float tileAmount(int32_t type, float amount) {
+    return static_cast<float>(ZkQuoteUnits::shownAmount(type, amount) / 100);
+}
+
+}  // namespace
+
 void ZkPageSwitchWidgets::sendRequest() {
     if (views_.empty()) return;
     if (!ZkNetworkController::isNetWorkAvailable()) {
@@ -170,7 +181,7 @@ bool ZkPageSwitchWidgets::onNetResponse(const std::shared_ptr<ZkNetEvent>& event
                 amount = static_cast<float>(fields->getChiCangWithCode(c));
                 previous = fields->getPrevSettlementPrice(c);
             } else {
-                amount = fields->getMoneyWithCode(c);
+                amount = tileAmount(tile->type(), fields->getMoneyWithCode(c));
                 previous = fields->getLastClosePriceWidth(c);
             }
             tile->setTotalmoney(amount);
@@ -203,7 +214,7 @@ void ZkPageSwitchWidgets::onAutoPushDataArrived(const ZkAutoPushRecords& records
                 static_cast<int16_t>(tile->type()) != info.getCodeType())
                 continue;
             if (const auto& data = record->getData()) {
-                tile->setTotalmoney(data->getTotalAmount());
+                tile->setTotalmoney(tileAmount(tile->type(), data->getTotalAmount()));
                 tile->setDataWith_preClose(data->getNewPrice(), -1);
             }
             break;

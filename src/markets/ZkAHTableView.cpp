@@ -187,40 +187,43 @@ void ZkAHTableView::_calcWidthsFromData() {
     }
     if (n == 0) return;
     for (int32_t i = 0; i < _LeftLockedColumn; ++i) _gridWidths.push_back(_leftFixWidth);
-    int64_t total = 0;
-    const pf::Font firstFont = pf::Font::fontWithName_size(kTitleFont, 15);
-    const pf::Font otherFont = ZkConfigration::systemFontOfSize(16);
+    // Each column as wide as its widest text in the font it is drawn in, caption included, and
+    // rounded up: its label is 4 points narrower than the column.
+    const pf::Font titleFont = pf::Font::fontWithName_size(kTitleFont, 15);
+    const pf::Font valueFont = ZkConfigration::systemFontOfSize(16);
+    auto widthOf = [](const std::string& text, const pf::Font& font) {
+        return static_cast<int32_t>(std::ceil(pf::textmetrics::sizeWithFont(text, font).width)) + 4;
+    };
     for (int32_t c = 1; c <= n - 2; ++c) {
-        int32_t widest = 0;
+        int32_t widest = widthOf(_titleArray[static_cast<size_t>(c)], titleFont);
         auto it = _colNameDic.find(c);
         if (it != _colNameDic.end()) {
-            for (int32_t row = 0; row < r; ++row) {
-                const auto value =
-                    _dataArray[static_cast<size_t>(row)]->getColumnValueByName(it->second);
-                if (!value) continue;
-                const pf::Font& font = row == 0 ? firstFont : otherFont;
-                widest =
-                    std::max(widest, whole(pf::textmetrics::sizeWithFont(*value, font).width + 4));
+            for (const auto& row : _dataArray) {
+                if (const auto value = row->getColumnValueByName(it->second))
+                    widest = std::max(widest, widthOf(*value, valueFont));
             }
         }
         _gridWidths.push_back(widest);
-        total += widest;
     }
     for (int32_t i = 0; i < _rightLockedColumn; ++i) _gridWidths.push_back(_rightFixWidth);
-    if (total < W - _rightFixWidth - _leftFixWidth) {
-        // The whole width is shared out over every column, so the blocks always overflow a
-        // little and each scrolls sideways.
-        const int32_t e = whole(W - static_cast<double>(total));
-        const int32_t q = e / n;
-        const int32_t m = e % n;
-        for (int32_t c = 1; c <= n - 2; ++c)
-            _gridWidths[static_cast<size_t>(c)] += q + (c < m ? 1 : 0);
-    }
     const int32_t h = (n - 2) / 2;
-    _leftWidth = 0;
-    _rightWidth = 0;
-    for (int32_t c = 1; c <= h; ++c) _leftWidth += _gridWidths[static_cast<size_t>(c)];
-    for (int32_t c = h + 1; c <= n - 2; ++c) _rightWidth += _gridWidths[static_cast<size_t>(c)];
+    // A block whose columns fit its half takes the rest of the half among them, so that it shows
+    // whole and does not scroll; only a block wider than its half scrolls sideways.
+    auto fill = [this](int32_t first, int32_t last) {
+        int32_t sum = 0;
+        for (int32_t c = first; c <= last; ++c) sum += _gridWidths[static_cast<size_t>(c)];
+        const int32_t count = last - first + 1;
+        const int32_t spare = half() - sum;
+        if (count > 0 && spare > 0) {
+            for (int32_t c = first; c <= last; ++c)
+                _gridWidths[static_cast<size_t>(c)] +=
+                    spare / count + (c - first < spare % count ? 1 : 0);
+            sum += spare;
+        }
+        return sum;
+    };
+    _leftWidth = fill(1, h);
+    _rightWidth = fill(h + 1, n - 2);
     _contentHeight = 44 * r;
     _layoutAllParts();
 }

@@ -52,7 +52,6 @@ std::shared_ptr<ZkStockTableDataModel> ZkCustomSortDataRequest::rowOfFields(
     const uint16_t market = code ? code->getMarket() : 0;
     const uint16_t kind = code ? code->getKind() : 0;
     const bool futures = market == ZkCodeInfo::kMarketFutures;
-    const bool stockIndex = market == ZkCodeInfo::kMarketStock && kind == 0;
 
     auto info = ZkStockStaticInfo::init();
     if (code) {
@@ -71,13 +70,11 @@ std::shared_ptr<ZkStockTableDataModel> ZkCustomSortDataRequest::rowOfFields(
         info->setZongChiCang(intOf(fields, 98));
     }
     info->setPreviousPrice(futures ? intOf(fields, 77) : intOf(fields, 2));
-    // Index volumes and amounts of the mainland exchanges travel in hundreds.
-    int32_t hand = intOf(fields, 72);
-    if (stockIndex) hand = int32OfDouble(static_cast<double>(hand) * 100);
-    double volume = floatOf(fields, 50);
-    if (market != ZkCodeInfo::kMarketHongKong && kind == 0) volume *= 100;
-    double amount = floatOf(fields, 51);
-    if (stockIndex) amount *= 100;
+    // Lot, volume and amount as sent, the units a pushed record brings them in, which replaces
+    // them in the row; the texts convert (ZkQuoteUnits.h).
+    const int32_t hand = intOf(fields, 72);
+    const double volume = floatOf(fields, 50);
+    const double amount = floatOf(fields, 51);
     info->setHand(hand);
     // The volume column of the market lists reads the static record.
     if (listFigures) info->setVolume(int32OfDouble(volume));

@@ -4,6 +4,7 @@
 
 #include "platform/base/Text.h"
 #include "quote/ZkQuoteFormat.h"
+#include "quote/ZkQuoteUnits.h"
 #include "quote/ZkStockInfoDataImpl.h"
 
 namespace {
@@ -118,12 +119,22 @@ std::string ZkStockBasicInfo::stringOfPurePrice(int32_t price) const {
     return stringOfDecimal(price / 1000.0, remain_, false);
 }
 
+double ZkStockBasicInfo::shownVolume(double volume) const {
+    return ZkQuoteUnits::shownVolume(type_, hand(), volume);
+}
+
+double ZkStockBasicInfo::shownAmount(double amount) const {
+    return ZkQuoteUnits::shownAmount(type_, amount);
+}
+
+std::string ZkStockBasicInfo::stringOfAmount(double amount) const {
+    return stringOfAmountWithUnit(shownAmount(amount));
+}
+
 std::string ZkStockBasicInfo::volumeText(double volume, const char* zeroText) {
     if (hand_ == 0) hand_ = 1;
     if (volume == 0) return zeroText;
-    // Hong Kong volumes are shown in shares, the others in hands.
-    if (HKMarket()) return stringOfAmountWithUnit(volume);
-    return stringOfAmountWithUnit(volume / hand_);
+    return stringOfAmountWithUnit(shownVolume(volume));
 }
 
 std::string ZkStockBasicInfo::stringOfVolume(double volume) {
@@ -177,8 +188,7 @@ std::string ZkStockBasicInfo::zhenfuOfMaxPrice_minPrice(int32_t maxPrice, int32_
 
 std::string ZkStockBasicInfo::handsText(int32_t volume) const {
     if (volume <= 0) return kMissing;
-    const float hands = static_cast<float>(volume) / static_cast<float>(hand());
-    return stringOfAmountWithUnit(hands);
+    return stringOfAmountWithUnit(shownVolume(volume));
 }
 
 std::string ZkStockBasicInfo::zongshouOfTotalVol(int32_t volume) const {
@@ -207,5 +217,5 @@ std::string ZkStockBasicInfo::weichaOfweichaVal(int32_t value) {
     if (value == std::numeric_limits<int32_t>::max()) return kMissing;
     if (hand_ == 0) hand_ = 1;
     if (value == 0) return "0";
-    return stringOfAmountWithUnit(static_cast<double>(value) / hand_);
+    return stringOfAmountWithUnit(shownVolume(value));
 }

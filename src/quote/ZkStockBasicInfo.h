@@ -85,6 +85,12 @@ public:
     // The trade counter's exchange code ("1", "2", "D", "H", "8"), or none.
     std::optional<std::string> exchangeType() const;
 
+    // --- Volumes and amounts as sent, in the unit every screen shows (ZkQuoteUnits.h) -----------
+    double shownVolume(double volume) const;
+    double shownAmount(double amount) const;
+    // The amount with its unit (万, 亿, 千亿); "0.00" for 0.
+    std::string stringOfAmount(double amount) const;
+
     // --- Texts ("--" where a value is missing) --------------------------------------------------
     std::string stringOfPrice(int32_t price) const;
     std::string stringOfPurePrice(int32_t price) const;
@@ -128,6 +134,6 @@ private:
     float maincapital_ = 0;
 };
 
-// A volume of an answer (shares) as the quote page shows it beside the pane: through the
-// security's own rule (hands, shares in Hong Kong), or the plain figure when no security is known.
+// A volume of an answer as the quote page shows it beside the pane: in the security's unit
+// (ZkQuoteUnits.h), or the plain figure when no security is known.
 std::string stringOfShownVolume(ZkStockBasicInfo* info, double volume);

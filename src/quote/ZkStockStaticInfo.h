@@ -86,6 +86,9 @@ public:
     }
     std::string stringOfVolume(double volume) { return basicInfo_->stringOfVolume(volume); }
     std::string stringOfPureVolume(double volume) { return basicInfo_->stringOfPureVolume(volume); }
+    double shownVolume(double volume) const { return basicInfo_->shownVolume(volume); }
+    double shownAmount(double amount) const { return basicInfo_->shownAmount(amount); }
+    std::string stringOfAmount(double amount) const { return basicInfo_->stringOfAmount(amount); }
     std::string zhangdieOfNewPrice(int32_t price) const {
         return basicInfo_->zhangdieOfNewPrice(price);
     }

@@ -318,6 +318,12 @@ void ZkStockTableDataModel::setZkSimpleAHData(const ZkSimpleAHData& pair) {
         dataStatus_WithClosePrice(static_cast<float>(newA), static_cast<float>(preA));
     const int statusH =
         dataStatus_WithClosePrice(static_cast<float>(newH), static_cast<float>(preH));
+    // The grid draws these rows on its light cells, where the list rows' colours do not read.
+    auto gridColour = [](int status) {
+        return ZkConfigration::uiColorFromString(status == kStatusRise   ? ZkTextColour::kGridRise
+                                                 : status == kStatusFall ? ZkTextColour::kGridFall
+                                                                         : ZkTextColour::kGridFlat);
+    };
     constexpr int kBlack = -10;
     struct Column {
         const char* name;
@@ -342,11 +348,8 @@ void ZkStockTableDataModel::setZkSimpleAHData(const ZkSimpleAHData& pair) {
         for (const Column& c : columns) {
             if (name != c.name) continue;
             setColumnValue_forName(c.text, name);
-            if (c.status == kBlack) {
-                setColumnColor(name, ZkConfigration::uiColorFromString("#000000"));
-            } else {
-                setColumnColorByName_status(name, c.status);
-            }
+            setColumnColor(name, c.status == kBlack ? ZkConfigration::uiColorFromString("#000000")
+                                                    : gridColour(c.status));
         }
     }
 }
@@ -431,7 +434,8 @@ ZK_STATIC_TEXT(openPrice, s.stringOfPrice(d.open()))
 ZK_STATIC_TEXT(buyPrice, s.stringOfPrice(d.buyPrice1()))
 ZK_STATIC_TEXT(sellPrice, s.stringOfPrice(d.sellPrice1()))
 ZK_STATIC_TEXT(zhenFu, s.zhenfuOfMaxPrice_minPrice(d.maxPrice(), d.minPrice()))
-ZK_STATIC_TEXT(totalMoney, staticData_->stringOfVolume(static_cast<double>(d.totalAmount()) * 100))
+// In currency units, as the quote page's pane shows it beside the list.
+ZK_STATIC_TEXT(totalMoney, d.totalAmount() == 0 ? "--" : s.stringOfAmount(d.totalAmount()))
 ZK_STATIC_TEXT(weiBi, s.weibiOfweibiVal(d.weibi()))
 ZK_STATIC_TEXT(weiCha, staticData_->weichaOfweichaVal(int32OfFloat(d.weicha())))
 ZK_STATIC_TEXT(liangBi, s.liangbiOfTotalVol_andTime(d.total(), d.time()))

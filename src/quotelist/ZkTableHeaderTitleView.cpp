@@ -5,6 +5,7 @@
 
 #include "config/ZkConfigration.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/ui/FontFloor.h"
 
 namespace {
 
@@ -15,6 +16,8 @@ std::shared_ptr<pf::ImageView> arrow(const std::shared_ptr<pf::Image>& image) {
 }
 
 constexpr double kWidestCaption = 90;
+// The header row a caption stands in, the underline's 3 points included.
+constexpr double kCaptionRowHeight = 36;
 
 }  // namespace
 
@@ -26,7 +29,7 @@ ZkTableHeaderTitleView::ZkTableHeaderTitleView(const pf::Rect& frame)
     captionLabel_->setBackgroundColor(pf::Color::clear());
     captionLabel_->setTextAlignment(pf::TextAlignment::Center);
     // A list's full caption ("大连期货-大商所期货") is wider than the 90 points it may take: it
-    // shrinks to stay whole.
+    // shrinks to stay whole (calcContentSize).
     captionLabel_->setAdjustsFontSizeToFitWidth(true);
     ascImageView_ = arrow(ZkConfigration::getImgFile("headview_sort_asc.png"));
     descImageView_ = arrow(ZkConfigration::getImgFile("headview_sort_desc.png"));
@@ -74,6 +77,7 @@ void ZkTableHeaderTitleView::setTitle(const std::string& title) {
 }
 
 void ZkTableHeaderTitleView::setFontSize(double size) {
+    fontSize_ = size;
     captionLabel_->setFont(ZkConfigration::systemFontOfSize(size));
 }
 
@@ -99,12 +103,39 @@ void ZkTableHeaderTitleView::setSortState(int32_t state) {
 }
 
 pf::Size ZkTableHeaderTitleView::calcContentSize() {
-    const pf::Size t = pf::textmetrics::sizeWithFont(captionLabel_->text(), captionLabel_->font());
+    const std::string& text = captionLabel_->text();
+    const pf::Font base = ZkConfigration::systemFontOfSize(fontSize_);
+    pf::Font font = base;
+    pf::Size t = pf::textmetrics::sizeWithFont(text, base);
+    int lines = 1;
+    // Wider than its room, a caption shrinks on its line as it is drawn; one still too wide at the
+    // legible floor (a long market and a long ranking) takes two lines instead, at the largest size
+    // at which both fit the room and the header row, so that it stays whole.
+    const double floor = std::min(fontSize_, pf::kDefaultMinimumFontSize);
+    if (pf::textmetrics::sizeWithFont(text, base.withSize(floor)).width > kWidestCaption) {
+        for (double size = fontSize_; size >= floor; size -= 0.5) {
+            const pf::Font smaller = base.withSize(size);
+            const pf::Size wrapped = pf::textmetrics::sizeWithFont_constrainedToSize(
+                text, smaller, {kWidestCaption, 0}, pf::LineBreakMode::WordWrap);
+            if (wrapped.height <= 2 * smaller.lineHeight() + 0.01 &&
+                wrapped.height + 3 <= kCaptionRowHeight) {
+                font = smaller;
+                t = wrapped;
+                lines = 2;
+                break;
+            }
+        }
+    }
+    captionLabel_->setFont(font);
+    captionLabel_->setNumberOfLines(lines);
+    captionLabel_->setLineBreakMode(lines == 1 ? pf::LineBreakMode::TruncateTail
+                                               : pf::LineBreakMode::WordWrap);
     const pf::Size a = ascImageView_->image() ? ascImageView_->image()->size() : pf::Size{};
     // The measure is a fraction over whole points where Latin letters are mixed in ("当日DDX"):
     // rounded down, the caption would be cut by its last letter.
     const double shown = std::min(std::ceil(t.width), kWidestCaption);
-    captionLabel_->setFrame({0, 0, shown, std::trunc(t.height)});
+    // Two lines keep their whole height: the label draws only lines that fit it.
+    captionLabel_->setFrame({0, 0, shown, lines == 1 ? std::trunc(t.height) : std::ceil(t.height)});
     const double width = shown + 4 + a.width;
     const double height = std::max(t.height + 3, a.height + 4);
     const pf::Rect arrowFrame{shown + 2, (height - a.height) / 2, a.width, a.height};

@@ -61,6 +61,8 @@ private:
     pf::Color descColor_;
     double lineLength_ = 43.0;
     std::string miniTitle_;
+    // The caption's own size; a long caption is drawn smaller (calcContentSize).
+    double fontSize_ = 14;
 };
 
 // The caption of the left header part in half screen: centred white text, 20 points while it

@@ -511,7 +511,7 @@ void ZkInfoPaneView::updateStockFromRealData_withStaticInfo(const ZkStockRealtim
              info.liangbiOfTotalVol_andTime(r.getTotal(), otherData_ ? otherData_->getTime() : 0),
              std::nullopt);
     setValue(13, info.huanshoulvofTotalVol(r.getTotal()), std::nullopt);
-    setValue(20, stringOfAmountWithUnit(r.getTotalAmount()), std::nullopt);
+    setValue(20, info.stringOfAmount(r.getTotalAmount()), std::nullopt);
 }
 
 void ZkInfoPaneView::updateIndexFromRealData_withStaticInfo(const ZkIndexRealtimeData& r,
@@ -529,8 +529,8 @@ void ZkInfoPaneView::updateIndexFromRealData_withStaticInfo(const ZkIndexRealtim
     setValue(13, info.stringOfVolume(r.getSellCount()), v);
     setValue(14, info.stringOfVolume(r.getBuyCount()), v);
     setValue(7, info.zhenfuOfMaxPrice_minPrice(r.getMaxPrice(), r.getMinPrice()), v);
-    setValue(8, stringOfAmountWithUnit(r.getTotal()), v);
-    setValue(9, stringOfAmountWithUnit(static_cast<double>(r.getTotalAmount()) * 100), v);
+    setValue(8, stringOfAmountWithUnit(info.shownVolume(r.getTotal())), v);
+    setValue(9, info.stringOfAmount(r.getTotalAmount()), v);
     setValue(12, info.huanshoulvofTotalVol(r.getTotal()), v);
     setValue(15, pf::text::format("%d", r.getRiseCount()), colorForKey(kRise));
     setValue(17, pf::text::format("%d", r.getFallCount()), colorForKey(kFall));
@@ -551,7 +551,7 @@ void ZkInfoPaneView::updateFutureFromRealData_withStaticInfo(const ZkFuturesReal
     setPriceRuleP(4, info, r.getOpen());
     setPriceRuleP(5, info, r.getPreSettlingPrice());
     const pf::Color v = colorForKey(kValues);
-    setValue(6, stringOfAmountWithUnit(r.getTotal()), v);
+    setValue(6, stringOfAmountWithUnit(info.shownVolume(r.getTotal())), v);
     // The record's average price; none yet before the first trade.
     setPriceRuleP(7, info, r.getTotal() > 0 ? r.getCloseShortPosition() : 0);
     setPriceRuleP(9, info, r.getMaxPrice());
@@ -572,8 +572,8 @@ void ZkInfoPaneView::updateHkStockFromRealData_withStaticInfo(const ZkHongKongRe
     if (type_ != 4 && type_ != 3) return;
     writeBalance(r, info);
     const pf::Color v = colorForKey(kValues);
-    const std::string amount = stringOfAmountWithUnit(r.getTotalAmount());
-    const std::string total = stringOfAmountWithUnit(r.getTotal());
+    const std::string amount = info.stringOfAmount(r.getTotalAmount());
+    const std::string total = stringOfAmountWithUnit(info.shownVolume(r.getTotal()));
     const std::string zhenfu = info.zhenfuOfMaxPrice_minPrice(r.getMaxPrice(), r.getMinPrice());
     if (type_ == 4) {
         writeLevels(sellLevels(r), buyLevels(r), info);

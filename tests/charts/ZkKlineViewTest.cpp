@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/Graphics.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/UiDriver.h"
@@ -277,6 +278,45 @@ TEST_F(ZkKlineViewTest, ScaleAndAverageTextsKeepPricesOfTenThousandAndMore) {
         ASSERT_GE(texts.size(), 3u);
         EXPECT_EQ(std::vector<std::string>(texts.end() - 3, texts.end()), averages);
         chart->removeFromSuperview();
+    }
+}
+
+// A price of three decimals ("17832.687") fills the header's 55 points at 12 points: it shrinks
+// to end a gap short of the next caption rather than read as one with it ("17832.687高:"),
+// the open, high, low and close alike.
+TEST_F(ZkKlineViewTest, HeaderFiguresEndAGapShortOfTheNextCaption) {
+    auto hsi = ZkStockBasicInfo::initWithName_code_andType("恒生指数", "HSI", 0x2300);
+    hsi->setHand(1);
+    view->dataPack()->setStockInfo(hsi);
+    std::vector<ZkStockCompdayDataex> day;
+    for (uint32_t k = 0; k < 40; ++k) {
+        ZkStockCompdayDataex b;
+        b.setDate(1000 + k);
+        b.setOpenPrice(17832687);
+        b.setMaxPrice(17888888);
+        b.setMinPrice(17777777);
+        b.setClosePrice(17832687 + k);
+        b.setTotal(1000);
+        day.push_back(b);
+    }
+    view->updateWithStockCompdayDatas(day);
+    driver.runUntilIdle();
+    const auto texts = view->activeView()->accessibleTexts();
+    ASSERT_GE(texts.size(), 4u);
+    ASSERT_EQ(texts[0], "17832.687");
+    auto shot = window->snapshot();
+    const pf::Color background = shot->colorAt({2.5, 12.5});
+    auto inked = [&](double from, double to) {
+        for (double x = from + 0.5; x < to; x += 1)
+            for (double y = 3.5; y < 20; y += 1)
+                if (shot->colorAt({x, y}) != background) return true;
+        return false;
+    };
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const double figure = 44 + 74 * i, nextCaption = 99 + 74 * i;
+        EXPECT_TRUE(inked(figure, figure + 40));
+        EXPECT_FALSE(inked(nextCaption - 3, nextCaption));
     }
 }
 

@@ -20,6 +20,7 @@
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkManager.h"
 #include "platform/base/Text.h"
+#include "quote/ZkStockBasicInfo.h"
 #include "sim/server/Faults.h"
 #include "sim/server/Request.h"
 
@@ -66,6 +67,30 @@ TEST_F(ZkHomePageTest, ShowsTheConfiguredTilesWithTheFixtureValuesAndAPushRecolo
         EXPECT_TRUE(isColor(tile->exponent()->textColor(), color));
         EXPECT_TRUE(isColor(tile->upDown()->textColor(), color));
         EXPECT_EQ(tile->upDown()->text()[0], offset < 0 ? '-' : '+');
+    }
+}
+
+// A tile's amount reads as the quote page's pane reads the same security's: a Hong Kong index's,
+// sent in currency units, as much as a Shanghai index's, sent in hundreds.
+TEST_F(ZkHomePageTest, ATilesAmountReadsInCurrencyUnitsForEveryMarket) {
+    configure("home_indexs", "8960-HSI,4352-1A0001");
+    auto page = showHome();
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->exponentScorll()->views().size(), 2u);
+    struct Case {
+        size_t tile;
+        int16_t type;
+        const char* code;
+    };
+    for (const Case& c : {Case{0, 0x2300, "HSI"}, Case{1, 0x1100, "1A0001"}}) {
+        SCOPED_TRACE(c.code);
+        auto tile = tileOf(*page, c.tile);
+        ASSERT_TRUE(pumpUntil([&] { return !tile->totalMoney()->text().empty(); }));
+        const auto security = *server->market().find(c.type, c.code);
+        auto info = ZkStockBasicInfo::initWithCode_andType(c.code, c.type);
+        const std::string pane = info->stringOfAmount(sim::Market::quotedAmount(security));
+        EXPECT_NE(pane.find("亿"), std::string::npos) << pane;
+        EXPECT_EQ(tile->totalMoney()->text(), pane);
     }
 }
 

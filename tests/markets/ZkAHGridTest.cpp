@@ -1,6 +1,7 @@
 // The grid row cells and the A/H comparison grid: grids laid side by side and reused, their
 // borders and block colours, buttons that report their row and column, the two blocks scrolling
-// sideways with their titles while the side columns stay, and paging by pulling.
+// sideways with their titles while the side columns stay when they do not fit and standing whole
+// when they do, and paging by pulling.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,7 +13,9 @@
 #include "markets/ZkAHContrastPage.h"
 #include "markets/ZkAHTableView.h"
 #include "markets/ZkTradeTableCellEx.h"
+#include "platform/gfx/Font.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/testing/ScreenAudit.h"
 #include "quote/ZkAnsSimpleAH.h"
 #include "quotelist/ZkStockTableDataModel.h"
 #include "support/ScopedManualClock.h"
@@ -200,7 +203,7 @@ protected:
     std::shared_ptr<ZkAHTableView> grid;
 };
 
-TEST_F(ZkAHTableViewTest, WidthsShareOutTheRestAndTheRowsFillTheHeight) {
+TEST_F(ZkAHTableViewTest, EachBlockFillsItsHalfWithColumnsWideEnoughForTheirTexts) {
     // Ten rows of 44 points are raised to the grid's height below the titles.
     EXPECT_EQ(grid->contentHeight(), 520);
     EXPECT_EQ(grid->contentScrollView()->contentSize(), (pf::Size{1024, 521}));
@@ -208,11 +211,27 @@ TEST_F(ZkAHTableViewTest, WidthsShareOutTheRestAndTheRowsFillTheHeight) {
     ASSERT_EQ(widths.size(), 10u);
     EXPECT_EQ(widths.front(), 100);
     EXPECT_EQ(widths.back(), 100);
-    int32_t middle = 0;
-    for (size_t c = 1; c <= 8; ++c) middle += widths[c];
-    EXPECT_GT(middle, 1024 - 200);
+    // Both blocks fit their 412 points: each takes the rest among its columns and shows whole,
+    // so neither scrolls sideways.
     EXPECT_EQ(grid->leftWidth(), widths[1] + widths[2] + widths[3] + widths[4]);
     EXPECT_EQ(grid->rightWidth(), widths[5] + widths[6] + widths[7] + widths[8]);
+    EXPECT_EQ(grid->leftWidth(), 412);
+    EXPECT_EQ(grid->rightWidth(), 412);
+    EXPECT_EQ(grid->leftContentCtrlScrView()->frame().width(), 412);
+    EXPECT_EQ(grid->rightContentCtrlScrView()->frame().width(), 412);
+    // Every caption and value has its width and the label's 2 points each side, in the font it
+    // is drawn in: captions in the title font, every row's value in the rows' font.
+    const auto descriptors = ZkAHContrastPage::columnDescriptors();
+    const pf::Font title = pf::Font::fontWithName_size("STHeitiSC-Medium", 15);
+    const pf::Font values = ZkConfigration::systemFontOfSize(16);
+    for (size_t c = 1; c <= 8; ++c) {
+        SCOPED_TRACE(descriptors[c]);
+        EXPECT_LE(pf::textmetrics::sizeWithFont(grid->titleArray()[c], title).width + 4, widths[c]);
+        for (int i = 0; i < 10; ++i) {
+            const auto text = pairRow(i)->getColumnValueByName(descriptors[c]).value_or("");
+            EXPECT_LE(pf::textmetrics::sizeWithFont(text, values).width + 4, widths[c]) << text;
+        }
+    }
 }
 
 TEST_F(ZkAHTableViewTest, WithoutAPreviousPageAPullShowsTheFirstPageHintAndAsksNothing) {
@@ -261,13 +280,62 @@ protected:
     }
 };
 
-TEST_F(ZkAHGridOnPageTest, EachBlockScrollsSidewaysWithItsTitlesAndTheSideColumnsStay) {
+// The grid as the page shows it at 1024 points: every caption and figure reads whole, and in
+// the grid's colours on its light cells (an unchanged price too), at rest and after a finger
+// drags each block sideways, which a block that fits does not follow.
+TEST_F(ZkAHGridOnPageTest, EveryColumnReadsWholeAndLegibleAtRestAndAfterADrag) {
     auto page = showPage<ZkAHContrastPage>("AHStockPage");
     ASSERT_TRUE(page);
     ASSERT_TRUE(pumpUntil([&] { return !page->rows().empty(); }));
     driver->advance(1);
     auto grid = page->ahTableView();
+    // An unchanged H share, whose figures read in the grid's flat colour.
+    auto rows = page->rows();
+    ZkSimpleAHData flat;
+    flat.setCodeInfoA(ZkCodeInfo::initWithCode_AndType("600036", 0x1101));
+    flat.setCodeNameA("招商银行");
+    flat.setPreClosePriceA(35000);
+    flat.setNewPriceA(35100);
+    flat.setCodeInfoH(ZkCodeInfo::initWithCode_AndType("03968", 0x2101));
+    flat.setPreClosePriceH(5160);
+    flat.setNewPriceH(5160);
+    auto unchanged = ZkStockTableDataModel::init();
+    unchanged->setZkSimpleAHData(flat);
+    EXPECT_EQ(unchanged->getColumnValueByName("H股-涨跌幅"), "0.00%");
+    rows.insert(rows.begin(), unchanged);
+    pf::Animation::setAnimationsEnabled(false);
+    grid->reloadData(rows);
+    pf::Animation::setAnimationsEnabled(true);
+    driver->runUntilIdle();
+    // Each block within its half: no column runs past what it shows.
+    EXPECT_LE(grid->leftWidth(), grid->leftContentCtrlScrView()->frame().width());
+    EXPECT_LE(grid->rightWidth(), grid->rightContentCtrlScrView()->frame().width());
+    EXPECT_EQ(pf::auditReport(pf::auditScreen(*window, "A/H")), "");
+
+    for (auto block : {grid->leftContentCtrlScrView(), grid->rightContentCtrlScrView()}) {
+        const pf::Point from = centerOf(*block);
+        driver->drag(from, {from.x - 120, from.y}, 12);
+        driver->advance(2);
+        EXPECT_EQ(block->contentOffset().x, 0);
+    }
+    EXPECT_EQ(pf::auditReport(pf::auditScreen(*window, "A/H dragged")), "");
+}
+
+// A grid too narrow for its blocks: each block scrolls sideways with its titles, on its own,
+// while the name and premium columns stay.
+TEST_F(ZkAHGridOnPageTest, ABlockWiderThanItsHalfScrollsSidewaysWithItsTitles) {
+    auto page = showPage<ZkAHContrastPage>("AHStockPage");
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(pumpUntil([&] { return !page->rows().empty(); }));
+    driver->advance(1);
+    auto grid = page->ahTableView();
+    grid->setFrame({0, 0, 520, 600});
+    pf::Animation::setAnimationsEnabled(false);
+    grid->reloadData(page->rows());
+    pf::Animation::setAnimationsEnabled(true);
+    driver->runUntilIdle();
     ASSERT_GT(grid->leftWidth(), grid->leftContentCtrlScrView()->frame().width());
+    ASSERT_GT(grid->rightWidth(), grid->rightContentCtrlScrView()->frame().width());
     const pf::Point leftFix = grid->leftFixContentTbView()->convertPoint_toView({0, 0}, nullptr);
     const pf::Point rightFix = grid->rightFixContentTbView()->convertPoint_toView({0, 0}, nullptr);
 

@@ -1,5 +1,5 @@
 // The custom sort-list request's reading of answers: sixteen rows of seventeen and the page
-// flags, the per-market scaling of lots, volumes and amounts, the futures base price and bid/ask
+// flags, lots, volumes and amounts kept as sent, the futures base price and bid/ask
 // ratio, and pushes that change rows in place.
 #include "markets/ZkCustomSortDataRequest.h"
 
@@ -14,6 +14,9 @@
 #include "quote/ZkAnsCustomSort.h"
 #include "quote/ZkAskCustomSort.h"
 #include "quote/ZkAskData.h"
+#include "quote/ZkFuturesRealtimeData.h"
+#include "quote/ZkHongKongRealtimeData.h"
+#include "quote/ZkIndexRealtimeData.h"
 #include "quote/ZkQuoteDatahead.h"
 #include "quote/ZkQuoteFieldBean.h"
 #include "quote/ZkRealtimeData.h"
@@ -96,31 +99,50 @@ TEST(ZkCustomSortDataRequestTest, SixteenRowsAreShownAndTheFlagsTellOfTheNeighbo
     }
 }
 
-TEST(ZkCustomSortDataRequestTest, LotsVolumesAndAmountsOfIndexesAreScaledByMarket) {
+// A row keeps lot, volume and amount as sent, the units a pushed record brings them in, so that
+// its texts read alike before and after the first push: an index's amount (sent in hundreds) in
+// currency units, a futures contract's volume in contracts.
+TEST(ZkCustomSortDataRequestTest, RowsKeepFiguresAsSentAndReadAlikeAfterAPush) {
     struct Case {
         const char* what;
         int16_t type;
-        int32_t hand;
-        int32_t volume;
-        float amount;
+        std::shared_ptr<ZkBaseRealtimeData> record;
+        const char *volume, *amount;
     };
     const Case cases[] = {
-        {"mainland index", 0x1100, 100, 500, 700},
-        {"Hong Kong index", 0x2300, 1, 5, 7},
-        {"futures of kind 0", 0x4100, 1, 500, 7},
-        {"share", 0x1101, 1, 5, 7},
+        {"mainland index", 0x1100, std::make_shared<ZkIndexRealtimeData>(), "5000", "70.00万"},
+        {"Hong Kong index", 0x2300, std::make_shared<ZkHongKongRealtimeData>(), "5000", "7000"},
+        {"futures of kind 0", 0x4100, std::make_shared<ZkFuturesRealtimeData>(), "5000", "7000"},
+        {"share", 0x1101, std::make_shared<ZkStockRealtimeData>(), "5000", "7000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto request = ZkCustomSortDataRequest::init();
-        auto page = request->readAnswer(body({row("X1", c.type, {{72, 1}, {50, 5}, {51, 7}})}));
+        auto page = request->readAnswer(
+            body({row("X1", c.type, {{49, 1000}, {72, 1}, {50, 5000}, {51, 7000}})}));
         ASSERT_EQ(page->tableDataSource().size(), 1u);
         const auto& model = *page->tableDataSource()[0];
-        EXPECT_EQ(model.dataModel().hand(), c.hand);
-        EXPECT_EQ(model.staticData()->hand(), c.hand);
-        EXPECT_EQ(model.dataModel().total(), c.volume);
-        EXPECT_EQ(model.staticData()->volume(), c.volume);
-        EXPECT_FLOAT_EQ(model.dataModel().totalAmount(), c.amount);
+        EXPECT_EQ(model.dataModel().hand(), 1);
+        EXPECT_EQ(model.staticData()->hand(), 1);
+        EXPECT_EQ(model.dataModel().total(), 5000);
+        EXPECT_EQ(model.staticData()->volume(), 5000);
+        EXPECT_FLOAT_EQ(model.dataModel().totalAmount(), 7000);
+        const auto texts = [&] {
+            return std::vector<std::string>{model.getColumnValueByName("总量").value_or(""),
+                                            model.getColumnValueByName("成交量").value_or(""),
+                                            model.getColumnValueByName("总金额").value_or("")};
+        };
+        const std::vector<std::string> answered{c.volume, c.volume, c.amount};
+        EXPECT_EQ(texts(), answered);
+
+        c.record->setNewPrice(1010);
+        c.record->setTotal(5000);
+        c.record->setTotalAmount(7000);
+        request->onAutoPushDataArrived(
+            {std::make_shared<ZkRealtimeData>(ZkCodeInfo::initWithCode_AndType("X1", c.type),
+                                              std::make_shared<ZkStockOtherData>(), c.record)});
+        EXPECT_EQ(model.newPrice(), 1010);
+        EXPECT_EQ(texts(), answered);
     }
 }
 

@@ -246,7 +246,9 @@ TEST_F(ZkRankingDDEPageTest, WithoutConfiguredMarketsNothingIsChosenAndNoChoiceI
     EXPECT_EQ(page->tableDataSource().size(), 0u);
 }
 
-TEST_F(ZkRankingDDEPageTest, RowRecordsScaleIndexesAndTakeFuturesFromLevelOne) {
+// Rows keep lot, volume and amount as sent, as a pushed record brings them (an index's in hands
+// and hundreds too): the texts convert.
+TEST_F(ZkRankingDDEPageTest, RowRecordsKeepFiguresAsSentAndTakeFuturesFromLevelOne) {
     struct Case {
         int16_t type;
         int32_t hand;
@@ -257,10 +259,10 @@ TEST_F(ZkRankingDDEPageTest, RowRecordsScaleIndexesAndTakeFuturesFromLevelOne) {
     };
     // Bids 100 + 10 * 4 levels, asks 50 + 10 * 4 levels; level one alone: 100 against 50.
     const Case cases[] = {
-        {0x1100, 100, 120000, 5000.0f * 100, 2000, 100.0f * 50 / 150},  // an index
-        {0x2100, 1, 1200, 5000.0f, 2000, 100.0f * 50 / 150},            // kind 0 in Hong Kong
-        {0x1101, 1, 1200, 5000.0f, 2000, 100.0f * 50 / 230},            // a share: five levels
-        {0x4101, 1, 1200, 5000.0f, 1900, 100.0f * 50 / 150},            // futures
+        {0x1100, 1, 1200, 5000.0f, 2000, 100.0f * 50 / 150},  // an index
+        {0x2100, 1, 1200, 5000.0f, 2000, 100.0f * 50 / 150},  // kind 0 in Hong Kong
+        {0x1101, 1, 1200, 5000.0f, 2000, 100.0f * 50 / 230},  // a share: five levels
+        {0x4101, 1, 1200, 5000.0f, 1900, 100.0f * 50 / 150},  // futures
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);

@@ -225,11 +225,38 @@ TEST_F(ZkSecurityRecordsTest, VolumeTexts) {
     EXPECT_EQ(info->zongshouOfTotalVol(12345), "1.23万");
     EXPECT_EQ(info->weichaOfweichaVal(12345), "1.23万");
 
-    // Hong Kong volumes stay in shares, except for the hand texts.
+    // Hong Kong volumes stay in shares, the hand texts' and the bid/ask difference's too: lots
+    // differ from stock to stock there.
     auto hk = ZkStockBasicInfo::initWithCode_andType("00700", 0x2100);
     hk->setHand(500);
     EXPECT_EQ(hk->stringOfVolume(12345), "1.23万");
-    EXPECT_EQ(hk->zongshouOfTotalVol(12345), "25");
+    EXPECT_EQ(hk->stringOfPureVolume(12345), "1.23万");
+    for (auto hands :
+         {&ZkStockBasicInfo::zongshouOfTotalVol, &ZkStockBasicInfo::xianshouOfCurrentVol,
+          &ZkStockBasicInfo::neipanOfInsideVol, &ZkStockBasicInfo::waipanOfOutsideVol}) {
+        EXPECT_EQ(((*hk).*hands)(12345), "1.23万");
+    }
+    EXPECT_EQ(hk->weichaOfweichaVal(-12345), "-1.23万");
+}
+
+// An amount as sent, in currency units: a Shanghai or Shenzhen index's comes in hundreds.
+TEST_F(ZkSecurityRecordsTest, AmountsReadInCurrencyUnits) {
+    struct Case {
+        const char* code;
+        int32_t type;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"600000", 0x1101, "123.46万"}, {"019547", 0x1103, "123.46万"},
+        {"1A0001", 0x1100, "1.23亿"},   {"399006", 0x1200, "1.23亿"},
+        {"00700", 0x2101, "123.46万"},  {"HSI", 0x2300, "123.46万"},
+        {"rb2505", 0x4201, "123.46万"},
+    };
+    for (const Case& c : cases) {
+        auto info = ZkStockBasicInfo::initWithCode_andType(c.code, c.type);
+        info->setHand(100);
+        EXPECT_EQ(info->stringOfAmount(1234567), c.text) << c.code;
+    }
 }
 
 TEST_F(ZkSecurityRecordsTest, OrderImbalanceTexts) {

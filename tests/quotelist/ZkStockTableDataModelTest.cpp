@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "config/ZkConfigration.h"
+#include "config/ZkStyle.h"
 #include "markets/ZkGlobalStockIndexModel.h"
 #include "quote/ZkAnsSimpleAH.h"
 #include "quote/ZkRealtimeData.h"
@@ -282,10 +283,14 @@ TEST_F(ZkStockTableDataModelTest, AHPremiumUsesTheLatestPriceOrThePreviousClose)
     untraded.setPreClosePriceA(8000);
     Model m;
     m.setZkSimpleAHData(untraded);
-    // No trade: the change is minus the close, in the fall colour; no rate.
+    // No trade: the change is minus the close, in the fall colour; no rate. The grid's light
+    // cells take their own rise, fall and flat colours, not the list rows'.
     EXPECT_EQ(text(m, "A股-涨跌"), "-8.00");
     EXPECT_EQ(text(m, "A股-涨跌幅"), "--");
-    EXPECT_TRUE(sameColor(m.getColumnColorByName("A股-涨跌"), m.fullColor()));
+    const pf::Color gridFall = ZkConfigration::uiColorFromString(ZkTextColour::kGridFall);
+    EXPECT_TRUE(sameColor(m.getColumnColorByName("A股-涨跌"), gridFall));
+    EXPECT_TRUE(sameColor(m.getColumnColorByName("H股-现价"),
+                          ZkConfigration::uiColorFromString(ZkTextColour::kGridFlat)));
 }
 
 }  // namespace

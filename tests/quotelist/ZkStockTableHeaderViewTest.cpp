@@ -9,6 +9,7 @@
 
 #include "QuoteListTestSupport.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/testing/ScreenAudit.h"
 #include "widgets/WidgetFixture.h"
 
 namespace {
@@ -207,6 +208,39 @@ TEST_F(ZkStockTableHeaderViewTest, ALongCaptionIsShownSmaller) {
     window->layoutIfNeeded();
     EXPECT_EQ(caption.captionLabel()->font().pointSize(), 12);
     EXPECT_EQ(caption.captionLabel()->frame().width(), 130);
+}
+
+// A switching list's full-screen caption, a market and a ranking, stands in the first column's
+// title, before the drop-down, in at most 90 points: from 90 to 200 points wide at its own size
+// it reads whole, shrunk on its line as far as the legible floor and on two lines beyond, and
+// clear of the next column's title.
+TEST_F(ZkStockTableHeaderViewTest, AFullScreenCaptionOfNinetyToTwoHundredPointsReadsWhole) {
+    struct Case {
+        const char* caption;
+        int lines;
+    };
+    const Case cases[] = {
+        {"港股指数-跌幅", 1},                  // 88.5 points at 14
+        {"沪深A股-当日DDX", 1},                // 110
+        {"大连期货-大商所期货", 1},            // 130.5
+        {"上海期货-上期所贵金属", 1},          // 144.5
+        {"郑州商品交易所-郑商所期货", 2},      // 172.5
+        {"上海国际能源交易中心-原油期货", 2},  // 200.5
+    };
+    setState(0x231);
+    auto& left = *header->leftHeaderView();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        left.setTitle(c.caption);
+        window->layoutIfNeeded();
+        driver.runUntilIdle();
+        const auto& label = *columns->leftTitles[0]->captionLabel();
+        EXPECT_EQ(label.text(), c.caption);
+        EXPECT_EQ(label.numberOfLines(), c.lines);
+        EXPECT_LE(label.frame().width(), 90);
+        EXPECT_FALSE(left.leftBotton()->isHidden());
+        EXPECT_EQ(pf::auditReport(pf::auditScreen(*window, c.caption)), "");
+    }
 }
 
 }  // namespace

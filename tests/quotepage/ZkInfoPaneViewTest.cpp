@@ -11,9 +11,11 @@
 #include "quote/ZkFuturesRealtimeData.h"
 #include "quote/ZkHongKongRealtimeData.h"
 #include "quote/ZkIndexRealtimeData.h"
+#include "quote/ZkRealtimeData.h"
 #include "quote/ZkStockOtherData.h"
 #include "quote/ZkStockRealtimeData.h"
 #include "quote/ZkStockStaticInfo.h"
+#include "quotelist/ZkStockTableDataModel.h"
 #include "trade/session/ZkTradeConfigration.h"
 #include "widgets/WidgetFixture.h"
 
@@ -290,6 +292,92 @@ TEST_F(ZkInfoPaneViewTest, OnlyALevelWithAPriceStartsAQuickOrder) {
     driver.runUntilIdle();
     // Nobody is logged in and the login page is not there yet: the user is told.
     EXPECT_TRUE(pf::AlertView::visibleAlert());
+}
+
+// One figure, one unit: a list's row beside the pane of the same security reads 总金额, 总量 and
+// 现手 as the pane does (where the pane has the figure), for every kind of security: hands in
+// the Shanghai and Shenzhen market, shares in Hong Kong, contracts for futures, an index's
+// amount (sent in hundreds) in currency units.
+TEST_F(ZkInfoPaneViewTest, AListRowReadsItsVolumesAndAmountInThePanesUnit) {
+    enum Record { kStock, kIndex, kFutures, kHongKong };
+    struct Case {
+        const char* what;
+        const char* code;
+        int16_t type;
+        int32_t hand;
+        Record record;
+        int32_t total, current;
+        float amount;
+        // The pane's rows of 总金额, 总量 and 现手 in its layout, -1 where it has none.
+        int amountItem, totalItem, currentItem;
+        const char *amountText, *totalText, *currentText;
+    };
+    const Case cases[] = {
+        {"A share", "600000", 0x1101, 100, kStock, 574300, 4300, 1114000000.0f, 20, 18, 19,
+         "11.14亿", "5743", "43"},
+        {"fund", "510050", 0x1104, 100, kStock, 2871500, 21500, 76093000.0f, 20, 18, 19, "7609万",
+         "2.87万", "215"},
+        {"bond", "019547", 0x1103, 10, kStock, 28700, 430, 28700000.0f, 20, 18, 19, "2870万",
+         "2870", "43"},
+        // Sent in hands, and the amount in hundreds.
+        {"index", "1A0001", 0x1100, 1, kIndex, 18690000, 4300, 589720000.0f, 9, 8, -1, "589.72亿",
+         "1869万", "4300"},
+        {"Hong Kong stock", "00700", 0x2101, 500, kHongKong, 2871500, 21500, 1114000000.0f, 13, 18,
+         12, "11.14亿", "287.15万", "2.15万"},
+        {"Hong Kong index", "HSI", 0x2300, 1, kHongKong, 95000000, 21500, 8835000000.0f, 3, 8, 2,
+         "88.35亿", "9500万", "2.15万"},
+        {"futures", "rb2505", 0x4201, 1, kFutures, 574300, 430, 0, -1, 6, -1, "--", "57.43万",
+         "430"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto info = ZkStockStaticInfo::init();
+        info->setCode(c.code);
+        info->setType(c.type);
+        info->setHand(c.hand);
+        info->setPreviousPrice(10000);
+        std::shared_ptr<ZkBaseRealtimeData> market;
+        switch (c.record) {
+            case kStock:
+                market = std::make_shared<ZkStockRealtimeData>();
+                break;
+            case kIndex:
+                market = std::make_shared<ZkIndexRealtimeData>();
+                break;
+            case kFutures:
+                market = std::make_shared<ZkFuturesRealtimeData>();
+                break;
+            case kHongKong:
+                market = std::make_shared<ZkHongKongRealtimeData>();
+                break;
+        }
+        market->setNewPrice(10100);
+        market->setTotal(c.total);
+        market->setTotalAmount(c.amount);
+        auto other = std::make_shared<ZkStockOtherData>();
+        other->setCurrent(c.current);
+        pane->updateDataFromStaticInfo(info);
+        pane->updateFromRealData_andOtherData_withStaticInfo(market, other, info);
+
+        ZkStockTableDataModel row;
+        row.setStaticData_realTimeData(
+            info, std::make_shared<ZkRealtimeData>(ZkCodeInfo::initWithCode_AndType(c.code, c.type),
+                                                   other, market));
+        const struct {
+            const char* column;
+            int item;
+            const char* text;
+        } figures[] = {{"总金额", c.amountItem, c.amountText},
+                       {"总量", c.totalItem, c.totalText},
+                       {"现手", c.currentItem, c.currentText}};
+        for (const auto& f : figures) {
+            SCOPED_TRACE(f.column);
+            EXPECT_EQ(row.getColumnValueByName(f.column).value_or("<none>"), f.text);
+            if (f.item >= 0) {
+                EXPECT_EQ(value(static_cast<size_t>(f.item)), f.text);
+            }
+        }
+    }
 }
 
 }  // namespace
