@@ -1,5 +1,6 @@
 #include "frame/ZkCacheContentView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -55,10 +56,21 @@ std::shared_ptr<ZkCacheContentView> ZkCacheContentView::initWithFrame(const pf::
 ZkCacheContentView::~ZkCacheContentView() = default;
 
 void ZkCacheContentView::setFrame(const pf::Rect& frame) {
+    const pf::Size before = bounds().size;
     pf::View::setFrame(frame);
     if (navigationBar_) {
         navigationBar_->setFrame({0, 0, frame.size.width, kNavigationBarHeight});
     }
+    // The page follows the stack's size by its autoresizing; from a stack of no width or height
+    // (a hidden right page, a left page the right one covers) that cannot tell the page's share
+    // from its margin's and would give it half, so it takes the whole stack again.
+    if (before.width > 0 && before.height > 0) return;
+    auto view = presentedPage_
+                    ? ZkViewOfComponent(std::static_pointer_cast<ZkComponent>(presentedPage_))
+                    : nullptr;
+    if (!view || view->superview().get() != this) return;
+    const double barHeight = showNavigation() ? kNavigationBarHeight : 0;
+    view->setFrame({0, barHeight, frame.size.width, std::max(frame.size.height - barHeight, 0.0)});
 }
 
 bool ZkCacheContentView::showNavigation() const {

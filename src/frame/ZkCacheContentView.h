@@ -41,7 +41,8 @@ public:
 
     std::string className() const override { return "ZkCacheContentView"; }
 
-    // Also gives the navigation bar the new width.
+    // Also gives the navigation bar the new width; a stack that had no width or height gives
+    // its page the whole stack.
     void setFrame(const pf::Rect& frame) override;
 
     // Shows a page on top; a page of cache type 2 is stacked. None dismisses the presented page.

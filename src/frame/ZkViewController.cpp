@@ -599,9 +599,18 @@ void ZkViewController::hideRightPageAnimated(bool animated) {
 }
 
 void ZkViewController::showRightPageAnimated(bool animated) {
-    (void)animated;
-    // The split stays where it is; the handle comes back so that the user can move it to the
-    // security just opened (the market tab entered from a full-width tab has it hidden).
+    // Only the market tab hides its right page: any other tab is left by the security's message
+    // itself for the market tab, laid out with both stacks at the split, and a move begun here
+    // would only fight that layout. A split the user left showing the right page stays.
+    const bool outOfSight = status_ == kStatusLeftFull || status_ == kStatusMovingRight ||
+                            splitOffset() >= static_cast<int32_t>(kScreenWidth);
+    if (selectedTabTag() == kTabMarket && outOfSight) {
+        const int32_t status = status_;
+        tellTopPages([status](ZkPage& page) { page.pageWillResizeWithStatus(status); });
+        moveSplitTo(kDefaultSplit, "Normal", kStatusMoving, animated);
+    }
+    // The handle comes back with the right page (a full-width page or the market tab entered
+    // from a full-width tab has it hidden).
     if (splitButton_) splitButton_->setHidden(false);
 }
 
@@ -680,7 +689,16 @@ void ZkViewController::splitTouchUp(double x) {
         name = "LeftFull";
         moving = kStatusMovingRight;
     }
+    moveSplitTo(target, name, moving, true);
+}
+
+void ZkViewController::moveSplitTo(double target, const char* name, int32_t moving, bool animated) {
     status_ = moving;
+    if (!animated) {
+        trackingSplitWithOffset(target);
+        splitAnimationDidStop(name);
+        return;
+    }
     std::weak_ptr<ZkViewController> weak = self();
     pf::Animation::beginAnimations(name);
     pf::Animation::setAnimationDelegate(weak);

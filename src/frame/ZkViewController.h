@@ -139,8 +139,11 @@ public:
     void switchToMarketPage_withType(const std::shared_ptr<ZkPage>& page, int32_t type);
     // The split to 1024, status 2, handle hidden; animated by a plain view animation.
     void hideRightPageAnimated(bool animated);
-    // Leaves the split as it is (pages that open a security put it on the right stack already,
-    // and a split the user moved is not taken from them) but shows the split handle again.
+    // A security was just opened on the right stack (ZkOpenSecurity.h): a right page out of
+    // sight on the market tab (a full-width page hid it) comes back at the default split, as a
+    // release of the handle there brings it (status 1, then 0, the top pages told), animated
+    // when asked; a split that shows the right page stays where the user left it. The split
+    // handle shows either way.
     void showRightPageAnimated(bool animated) override;
 
     // Height taken from the page stacks at the bottom: 49 while the menu bar shows, else 0.
@@ -270,6 +273,8 @@ private:
     void assignItemsForFull();
     void assignItemsForMarket();
     void trackingSplitWithOffset(double x);
+    // The split to `target` under the animation's name, status `moving` until it ends there.
+    void moveSplitTo(double target, const char* name, int32_t moving, bool animated);
     void splitAnimationDidStop(const std::string& name);
     void tellTopPages(const std::function<void(ZkPage&)>& call);
     void putBack(const std::shared_ptr<pf::View>& view);

@@ -12,6 +12,7 @@
 #include "config/ZkSysConfig.h"
 #include "frame/ZkComponentFactory.h"
 #include "frame/ZkMessageCenter.h"
+#include "frame/ZkOpenSecurity.h"
 #include "frame/ZkPage.h"
 #include "frame/ZkViewController.h"
 #include "frame/ZkViewPage.h"
@@ -54,7 +55,6 @@ std::string percentDecoded(const std::string& s) {
     return out;
 }
 
-constexpr uint32_t kMessageShowStock = 2015;
 constexpr uint32_t kMessageInfoDetail = 2017;
 
 // The page put on top of the root controller's left stack, over the page that opened it, where
@@ -481,10 +481,8 @@ void ZkHybridControl::openLink(const std::string& url) {
         }
         // Without a composite page in the registry the linked security opens in the quote page.
         if (code.empty()) return;
-        auto message = ZkMessage::create(kMessageShowStock);
-        message->params()["basicInfo"] = pf::Value(std::static_pointer_cast<pf::Object>(
-            ZkStockBasicInfo::initWithName_code_andType("", code, type)));
-        ZkMessageCenter::sendMessage(message);
+        zkopen::openSecurity(ZkStockBasicInfo::initWithName_code_andType("", code, type),
+                             zkopen::kShowStock, {}, zkopen::Delivery::Now);
     } else if (operation == "info_content") {
         if (auto page = ZkComponentFactory::createAndRegComponent_withParam_ID(
                 "stockinformationDetailPageEx", pf::Value(), "stockinformationDetailPageEx")) {

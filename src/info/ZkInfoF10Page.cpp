@@ -3,7 +3,7 @@
 #include "config/ZkConfigration.h"
 #include "frame/ZkComponentFactory.h"
 #include "frame/ZkMenuItemInfo.h"
-#include "frame/ZkMessageCenter.h"
+#include "frame/ZkOpenSecurity.h"
 #include "net/ZkInfoPackets.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
@@ -19,8 +19,6 @@ namespace {
 
 const ZkComponentClassRegistrar kRegistrar(ZkInfoF10Page::kClassName, ZkInfoF10Page::kCreator,
                                            &ZkInfoF10Page::createInfoF10Page);
-
-constexpr uint32_t kMsgShowStockNoRecord = 2016;
 
 std::shared_ptr<ZkStockBasicInfo> stockOf(const pf::Value::Dictionary& params) {
     auto it = params.find("basicInfo");
@@ -347,10 +345,8 @@ void ZkInfoF10Page::tableCellSelectedWithItem(const std::shared_ptr<ZkInfoTitleM
 }
 
 void ZkInfoF10Page::postQuote(int32_t target) {
-    auto message = ZkMessage::create(kMsgShowStockNoRecord);
-    message->params()["basicInfo"] = pf::Value(std::static_pointer_cast<pf::Object>(stockModel_));
-    message->params()["page_target"] = pf::Value(target);
-    ZkMessageCenter::postMessage(message);
+    zkopen::openSecurity(stockModel_, zkopen::kShowStockNoRecord,
+                         {{"page_target", pf::Value(target)}});
 }
 
 void ZkInfoF10Page::quickOrder(int32_t type) {

@@ -16,7 +16,7 @@ class ZkLastBrowsePage : public ZkQuoteListPage {
 public:
     static constexpr const char* kClassName = "ZkLastBrowsePage";
     static constexpr const char* kCreator = "createLastBrowsePage:";
-    static constexpr uint32_t kMessageShowStockNoRecord = 2016;
+    static constexpr uint32_t kMessageShowStockNoRecord = zkopen::kShowStockNoRecord;
 
     ZkLastBrowsePage();
     static std::shared_ptr<ZkLastBrowsePage> init();

@@ -30,7 +30,6 @@ constexpr uint32_t kMsgReplaced = 4003;
 constexpr uint32_t kMsgHomeRow = 4004;
 constexpr uint32_t kMsgHideSplit = 5803;
 constexpr uint32_t kMsgShowSplit = 5804;
-constexpr uint32_t kMsgF10 = 2020;
 
 // Hands the confirmation's answer to the page, which it does not keep alive.
 class TransferAlertDelegate : public pf::AlertViewDelegate {
@@ -297,23 +296,12 @@ void ZkMyStockPage::synchronizeToQuotePageWithIndex(int32_t row) {
     if (row < 0) row = 0;
     // A stock goes to the F10 page while that page is shown on the right; anything else, or any
     // row while another page is shown, opens in the quote page.
-    const auto& model = tableDataSource_[static_cast<size_t>(row)];
+    auto basic = basicInfoOfRow(row);
     auto root = ZkViewController::sharedManager();
-    auto basic = model->codeInfo()
-                     ? ZkStockBasicInfo::initWithName_code_andType(model->stockName().value_or(""),
-                                                                   model->codeInfo()->getCode(),
-                                                                   model->codeInfo()->getCodeType())
-                     : nullptr;
     const bool f10Shown =
         root && std::dynamic_pointer_cast<ZkInfoF10Page>(root->rightPresentedPage()) != nullptr;
-    if (basic && basic->stock() && f10Shown) {
-        auto message = ZkMessage::create(kMsgF10);
-        message->params()["basicInfo"] = pf::Value(std::static_pointer_cast<pf::Object>(basic));
-        ZkMessageCenter::postMessage(message);
-    } else {
-        postShowStockForRow(row);
-    }
-    if (root) root->showRightPageAnimated(true);
+    zkopen::openSecurity(
+        basic, basic && basic->stock() && f10Shown ? zkopen::kShowF10 : zkopen::kShowStock);
 }
 
 void ZkMyStockPage::tableView_didSelectRowAtIndexPath(pf::TableView&, const pf::IndexPath& path) {

@@ -6,7 +6,6 @@
 #include <string_view>
 #include <utility>
 
-#include "frame/ZkMessageCenter.h"
 #include "frame/ZkViewController.h"
 #include "net/ZkNetEvent.h"
 #include "net/ZkNetworkController.h"
@@ -506,27 +505,21 @@ void ZkQuoteListPage::selectItemWithRow(int32_t row) {
         pf::IndexPath::indexPathForRow_inSection(row, 0), false, 0);
 }
 
-bool ZkQuoteListPage::postShowStockForRow(int32_t row, uint32_t messageID) {
-    if (row < 0 || row >= static_cast<int32_t>(tableDataSource_.size())) return false;
+std::shared_ptr<ZkStockBasicInfo> ZkQuoteListPage::basicInfoOfRow(int32_t row) const {
+    if (row < 0 || row >= static_cast<int32_t>(tableDataSource_.size())) return nullptr;
     const auto& model = tableDataSource_[static_cast<size_t>(row)];
-    if (!model->codeInfo()) return false;
-    auto basic = ZkStockBasicInfo::initWithName_code_andType(model->stockName().value_or(""),
-                                                             model->codeInfo()->getCode(),
-                                                             model->codeInfo()->getCodeType());
-    auto message = ZkMessage::create(messageID);
-    message->params()[kParamBasicInfo] = pf::Value(std::static_pointer_cast<pf::Object>(basic));
-    ZkMessageCenter::postMessage(message);
-    return true;
+    if (!model || !model->codeInfo()) return nullptr;
+    return ZkStockBasicInfo::initWithName_code_andType(model->stockName().value_or(""),
+                                                       model->codeInfo()->getCode(),
+                                                       model->codeInfo()->getCodeType());
 }
 
 void ZkQuoteListPage::synchronizeToQuotePageWithIndex(int32_t row) {
-    postShowStockForRow(row);
+    openRowInQuotePage(row);
 }
 
 bool ZkQuoteListPage::openRowInQuotePage(int32_t row, uint32_t message) {
-    if (!postShowStockForRow(row, message)) return false;
-    if (auto root = ZkViewController::sharedManager()) root->showRightPageAnimated(true);
-    return true;
+    return zkopen::openSecurity(basicInfoOfRow(row), message);
 }
 
 void ZkQuoteListPage::takeTappedRow(int32_t row, int32_t& selected) {

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "frame/ZkOpenSecurity.h"
 #include "frame/ZkViewPage.h"
 #include "net/ZkAnswerRetry.h"
 #include "net/ZkAutoPushManager.h"
@@ -22,6 +23,7 @@ class Timer;
 
 class ZkQuoteFieldAnsData;
 class ZkRealtimeData;
+class ZkStockBasicInfo;
 class ZkStockStaticInfo;
 class ZkStockTableDataModel;
 
@@ -51,8 +53,7 @@ public:
     static pf::Rect tableFrame() { return {0, 0, 1024, 639}; }
     static constexpr double kRowHeight = 60;
     static constexpr double kHeaderHeight = 36;
-    static constexpr uint32_t kMessageShowStock = 2015;
-    static constexpr const char* kParamBasicInfo = "basicInfo";
+    static constexpr uint32_t kMessageShowStock = zkopen::kShowStock;
     // The line that says what became of a missed answer: over the first row of an empty list,
     // along the bottom of a list whose rows stay.
     static constexpr double kNoAnswerLineHeight = 30;
@@ -218,8 +219,8 @@ protected:
     // the other rows and the tables stay as they were. Nothing while the tables do not reload
     // (my stocks being edited).
     void showPushedRows(const std::vector<size_t>& rows);
-    // Posts 2015 (or `message`) with the row's security; false for a row that is not there.
-    bool postShowStockForRow(int32_t row, uint32_t message = kMessageShowStock);
+    // The record of the row's security (name, code, type); none for a row that is not there.
+    std::shared_ptr<ZkStockBasicInfo> basicInfoOfRow(int32_t row) const;
     // Sends with the page as listener. A request of the list that cannot go out (the connection
     // is down) is a missed answer at once, unless `ofTheList` is false (an upload). False then.
     bool sendQuoteEvent(const std::shared_ptr<ZkNetEvent>& event, int32_t& netID,
@@ -235,7 +236,8 @@ protected:
     // row of the page then shown: page n begins at row n × pageSize whichever way it is reached,
     // so that every row shows on exactly one page.
     static int32_t turnPage(int32_t& pageNum, int32_t step, int32_t pageSize);
-    // Opens the row's security in the quote page and shows that page; false for no row.
+    // Opens the row's security by 2015 (or `message`) and brings the page it opens into sight
+    // (ZkOpenSecurity.h); false for no row.
     bool openRowInQuotePage(int32_t row, uint32_t message = kMessageShowStock);
     // A row the user tapped: remembered in `selected` and opened.
     void takeTappedRow(int32_t row, int32_t& selected);
