@@ -176,14 +176,18 @@ TEST_P(ClientTourQuoteListsExecutableTest, EveryListReadsWhole) {
                                {"行情 板块 行业板块", opened("行业板块")},
                                {"行情 板块 银行", "tap 银行\nexpect-none 板块列表\nsettle\n"},
                                {"行情 更多", kQuoteMore + "expect 最近浏览\nsettle\n"}};
-    // A full-width list brings every entry onto the bar, and 更多 goes; 外盘 is also a column
-    // of the futures list, so it is tapped on the bar by place.
+    // A full-width list (基金, 外盘, 外汇) brings every entry onto the bar, and 更多 goes; a list
+    // that opens its first row beside it brings the split back, and 更多 with it, and is at rest
+    // once its header shows the half-width button. 外盘 is also a column of the futures list, so
+    // it is tapped in 更多's list by place.
     stops.push_back({"行情 基金", opened("基金")});
-    for (const char* list : {"港股", "期货"})
-        stops.push_back({std::string("行情 ") + list, opened(list)});
-    stops.push_back({"行情 外盘", "tap-at 532 740\nsettle\n"});
-    for (const char* list : {"外汇", "退市板块", "DDE决策", "最近浏览"})
-        stops.push_back({std::string("行情 ") + list, opened(list)});
+    stops.push_back({"行情 港股", opened("港股") + "expect 切换市场\n"});
+    stops.push_back({"行情 期货", kQuoteMore + opened("期货")});
+    stops.push_back({"行情 外盘", kQuoteMore + "expect 最近浏览\ntap-at 253 527\nsettle\n"});
+    stops.push_back({"行情 外汇", opened("外汇")});
+    stops.push_back({"行情 退市板块", opened("退市板块") + "expect 切换板块\n"});
+    for (const char* list : {"DDE决策", "最近浏览"})
+        stops.push_back({std::string("行情 ") + list, kQuoteMore + opened(list)});
     // The message centre is a sheet over the page: last.
     stops.push_back({"消息中心", "tap-at 830 42\nsettle\n"});
     tour("quote-lists", {}, "expect 行情\n", stops);
