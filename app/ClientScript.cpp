@@ -139,12 +139,14 @@ std::optional<std::vector<ClientScript::Step>> ClientScript::parse(const std::st
         Step step;
         step.line = lineNo;
         if (word == "tap" || word == "tap-id" || word == "tap-if" || word == "expect" ||
-            word == "expect-none" || word == "expect-focus" || word == "scroll-to") {
+            word == "expect-part" || word == "expect-none" || word == "expect-focus" ||
+            word == "scroll-to") {
             if (rest.empty()) return bad(word + " needs a text");
             step.kind = word == "tap"            ? Step::Kind::Tap
                         : word == "tap-id"       ? Step::Kind::TapId
                         : word == "tap-if"       ? Step::Kind::TapIf
                         : word == "expect"       ? Step::Kind::Expect
+                        : word == "expect-part"  ? Step::Kind::ExpectPart
                         : word == "expect-none"  ? Step::Kind::ExpectNone
                         : word == "expect-focus" ? Step::Kind::ExpectFocus
                                                  : Step::Kind::ScrollTo;
@@ -202,7 +204,12 @@ std::optional<std::vector<ClientScript::Step>> ClientScript::parse(const std::st
 
 pf::UiDriver::ViewList ClientScript::shownWithText(const pf::UiDriver& driver,
                                                    const std::string& text) const {
-    pf::UiDriver::ViewList views = shown(driver.findByText(text));
+    return shownWithin(driver, driver.findByText(text));
+}
+
+pf::UiDriver::ViewList ClientScript::shownWithin(const pf::UiDriver& driver,
+                                                 const pf::UiDriver::ViewList& found) const {
+    pf::UiDriver::ViewList views = shown(found);
     if (within_.empty()) return views;
     const auto outers = shown(driver.findByIdentifier(within_));
     pf::UiDriver::ViewList inside;
@@ -360,6 +367,11 @@ bool ClientScript::attempt(pf::Window& window, double now) {
             if (!shownWithText(driver, step.text).empty()) return true;
             if (patient) return false;
             failure_ = where + "no shown view has the text \"" + step.text + "\"";
+            return true;
+        case Step::Kind::ExpectPart:
+            if (!shownWithin(driver, driver.findByTextContaining(step.text)).empty()) return true;
+            if (patient) return false;
+            failure_ = where + "no shown view has a text holding \"" + step.text + "\"";
             return true;
         case Step::Kind::ExpectFocus: {
             auto focused = window.firstResponder();

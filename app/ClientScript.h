@@ -11,6 +11,8 @@
 //                     when no keyboard is up
 //   type TEXT         types the text into the view that has the keyboard focus
 //   expect TEXT       waits until a shown view has exactly this text
+//   expect-part TEXT  waits until a shown view has a text holding this one (a web page's
+//                     text, which is the page's whole text, once it has loaded)
 //   expect-none TEXT  waits until no shown view has this text
 //   expect-focus IDENTIFIER
 //                     waits until the view with this accessibility identifier has the keyboard
@@ -64,6 +66,7 @@ public:
             HideKeyboard,
             Type,
             Expect,
+            ExpectPart,
             ExpectNone,
             ExpectFocus,
             ScrollTo,
@@ -134,6 +137,9 @@ private:
     // The shown views with this text, inside the view `within` names.
     std::vector<std::shared_ptr<pf::View>> shownWithText(const pf::UiDriver& driver,
                                                          const std::string& text) const;
+    // Of these views, the shown ones inside the view `within` names.
+    std::vector<std::shared_ptr<pf::View>> shownWithin(
+        const pf::UiDriver& driver, const std::vector<std::shared_ptr<pf::View>>& found) const;
     // settle: since when the client has had no request out.
     std::optional<double> quietSince_;
 };

@@ -101,6 +101,9 @@ TEST_F(ClientCommandLineExecutableTest, AScriptThatIsNoScriptOrFailsAStepIsRepor
          "line 2: no shown view has the text \"没有这段文字\""},
         {"patience 1\nscroll-to 没有这段文字\n", 1,
          "line 2: no view with the text \"没有这段文字\" could be scrolled into sight"},
+        // The splash's own texts hold no such part.
+        {"patience 1\nexpect-part 没有这段\n", 1,
+         "line 2: no shown view has a text holding \"没有这段\""},
         {"patience 1\nexpect-focus no-such-field\n", 1,
          "line 2: the view \"no-such-field\" does not have the keyboard focus"},
     };

@@ -158,7 +158,7 @@ TEST_F(ClientWindowExecutableTest, OnADisplayAPageOpenedFromTheTraderTabGoesBack
                                "tap 返回\nexpect-none 返回\nwait 2\ndump\n"
                                "tap-at 400 138\nexpect 返回\nexpect 浏览\n"
                                "tap 操盘必读\nexpect-none 返回\nexpect-none 浏览\n"
-                               "tap 资讯\nwait 3\ntap-at 288 138\nexpect 关闭\nwait 2\ndump\n"
+                               "tap 资讯\nwait 3\ntap-at 288 138\nexpect 关闭\nexpect-part 投资日历\ndump\n"
                                "tap 关闭\nexpect-none 关闭\n"));
     Child run(args, {"TZ=Asia/Shanghai"});
     ASSERT_EQ(run.wait(120), 0) << run.err() << run.out();
