@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/base/RunLoop.h"
+#include "platform/base/Text.h"
 #include "platform/base/Timer.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/gfx/Graphics.h"
@@ -29,11 +30,30 @@ std::string schemeOf(const std::string& url) {
     return std::isalpha(static_cast<unsigned char>(scheme[0])) ? scheme : std::string();
 }
 
-std::string noticeText(const std::string& url) {
+// What follows a link's scheme, without the "//" a link may carry there ("tel://95555" gives
+// "95555").
+std::string afterScheme(const std::string& url, const std::string& scheme) {
+    std::string rest = url.substr(scheme.size() + 1);
+    if (rest.rfind("//", 0) == 0) rest.erase(0, 2);
+    return rest;
+}
+
+// A notice names what the user can act on by hand: the number to dial as the page showed it, the
+// address to type, not the link the program built.
+std::string noticeText(const std::string& url, const std::string& shownAs) {
     const std::string scheme = schemeOf(url);
     // In the client's own language: every other text on the screen is Chinese.
-    if (scheme == "tel") return "本机不能拨打电话，请手动拨打：" + url;
-    if (scheme == "http" || scheme == "https") return "本机不能打开网页，链接：" + url;
+    if (scheme == "tel")
+        return "本机不能拨打电话，请手动拨打：" +
+               (shownAs.empty() ? afterScheme(url, scheme) : shownAs);
+    if (scheme == "http" || scheme == "https") {
+        std::string address = afterScheme(url, scheme);
+        // A bare host's closing "/" says nothing to the reader.
+        if (!address.empty() && address.back() == '/' &&
+            address.find('/') == address.size() - 1)
+            address.pop_back();
+        return "本机不能打开网页，链接：" + address;
+    }
     return "本机不能打开此链接：" + url;
 }
 
@@ -134,12 +154,27 @@ bool Application::canOpenURL(const std::string& url) const {
     return !schemeOf(url).empty();
 }
 
-bool Application::openURL(const std::string& url) {
+bool Application::openURL(const std::string& url, const std::string& shownAs) {
     PF_ASSERT_MAIN_THREAD();
     if (!canOpenURL(url)) return false;
     openedURLs_.push_back(url);
-    showNotice(noticeText(url));
+    showNotice(noticeText(url, shownAs));
     return true;
+}
+
+bool Application::dialNumber(const std::string& number) {
+    std::string digits;
+    for (size_t i = 0; i < number.size(); ++i) {
+        // The separators a number is written with: blanks, "-" and the full-width "－".
+        if (number[i] == ' ' || number[i] == '-') continue;
+        if (number.compare(i, 3, "\xEF\xBC\x8D") == 0) {
+            i += 2;
+            continue;
+        }
+        digits += number[i];
+    }
+    if (digits.empty()) return false;
+    return openURL("tel://" + digits, pf::text::trim(number));
 }
 
 void Application::showNotice(const std::string& text) {

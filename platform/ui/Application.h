@@ -96,9 +96,15 @@ public:
     std::shared_ptr<Window> keyWindow() const { return keyWindow_; }
 
     // Records the link (telephone "tel:", the app-store page, web links) and shows for
-    // kURLNoticeDuration seconds a notice on the key window saying which link was asked for.
-    // Nothing is launched. False for a text that is not a link (no scheme).
-    bool openURL(const std::string& url);
+    // kURLNoticeDuration seconds a notice on the key window saying what was asked for: the
+    // number to dial (shownAs, the text the page showed for the link, when it gives one), a web
+    // link's address without its scheme, any other link whole. Nothing is launched. False for a
+    // text that is not a link (no scheme).
+    bool openURL(const std::string& url, const std::string& shownAs = {});
+    // A call to a number as a page shows it ("000-0000-0000"): the link is "tel://" and the
+    // number without its separators (blanks, "-", "－"), the notice shows the number as given.
+    // False for a number of separators only.
+    bool dialNumber(const std::string& number);
     bool canOpenURL(const std::string& url) const;
     const std::vector<std::string>& openedURLs() const { return openedURLs_; }
     static constexpr double kURLNoticeDuration = 3;

@@ -83,6 +83,9 @@ public:
     }
     // Asks the page to request its data again (after the connection came back, say).
     virtual void sendRequest() {}
+    // Whether the page shows something else than what it opened with, with no way back of its
+    // own (a web page that followed a link inside itself): its tab touched again starts it over.
+    virtual bool hasLeftItsStart() const { return false; }
 };
 
 // The view to place on screen for a component: a view controller's view, a view itself,

@@ -743,7 +743,7 @@ void ZkViewController::tabBar_didSelectItem(ZkTabBar& tabBar, ZkTabBarItem& item
 void ZkViewController::tabBar_didReselectItem(ZkTabBar& tabBar, ZkTabBarItem& item) {
     if (item.tag() == kTabMarket) return;
     auto shown = leftPresentedPage();
-    if (shown && shown == tabRootPage_.lock()) return;
+    if (shown && shown == tabRootPage_.lock() && !shown->hasLeftItsStart()) return;
     tabBar_didSelectItem(tabBar, item);
 }
 

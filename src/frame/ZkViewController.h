@@ -161,8 +161,8 @@ public:
     std::optional<bool> tabBar_willSelectItem(ZkTabBar& tabBar, ZkTabBarItem& item) override;
     void tabBar_didSelectItem(ZkTabBar& tabBar, ZkTabBarItem& item) override;
     // The selected tab touched again while the left stack shows another page than the one the
-    // tab opened with: the tab starts over on its own page. The market tab keeps its pages (its
-    // menu bar picks them).
+    // tab opened with, or that page has left its start (ZkPage::hasLeftItsStart): the tab starts
+    // over on its own page. The market tab keeps its pages (its menu bar picks them).
     void tabBar_didReselectItem(ZkTabBar& tabBar, ZkTabBarItem& item) override;
     // The tab of that position in the tab array (nothing outside it).
     void selectNaviTabOfIndex(int index);

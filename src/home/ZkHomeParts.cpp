@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <set>
 
 #include "config/ZkConfigration.h"
 #include "frame/ZkMessageCenter.h"
@@ -39,10 +40,13 @@ std::shared_ptr<pf::ImageView> imageView(const char* name, const pf::Rect& frame
 }
 
 void addIndexTiles(ZkPageSwitchWidgets& strip, double tileHeight, const std::string& textColor) {
-    for (const auto& [type, code] : configPairs("home_indexs")) {
-        auto tile = ZkExponentScrollWidgets::initWithCode_code_type(
-            {0, 0, 248, tileHeight}, code,
-            static_cast<int32_t>(std::strtol(type.c_str(), nullptr, 10)));
+    std::set<std::pair<int32_t, std::string>> made;
+    for (const auto& [typeText, code] : configPairs("home_indexs")) {
+        if (made.size() == kMostIndexTiles) break;
+        const auto type = static_cast<int32_t>(std::strtol(typeText.c_str(), nullptr, 10));
+        if (!made.emplace(type, code).second) continue;
+        auto tile = ZkExponentScrollWidgets::initWithCode_code_type({0, 0, 248, tileHeight}, code,
+                                                                    type);
         if (!textColor.empty()) tile->setDefColorString(textColor);
         strip.addUIView(tile);
     }

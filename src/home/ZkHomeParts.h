@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <utility>
@@ -27,8 +28,14 @@ std::vector<std::pair<std::string, std::string>> configPairs(const std::string& 
 // An image view showing a picture of the bundle.
 std::shared_ptr<pf::ImageView> imageView(const char* name, const pf::Rect& frame);
 
+// The most index tiles a home page's strip holds. It shows three a screen and is paged by hand:
+// past four screens a tile is one no one pages to, yet each is asked and pushed all the same.
+constexpr size_t kMostIndexTiles = 12;
+
 // One tile a configured index ("home_indexs", "type-code" entries) in the strip, each tileHeight
-// high; a non-empty textColor replaces the tiles' own. The last tile has no split line.
+// high; a non-empty textColor replaces the tiles' own. The last tile has no split line. Each
+// index gets one tile (a second would only repeat the first), and at most kMostIndexTiles are
+// made: the first entries of a longer list.
 void addIndexTiles(ZkPageSwitchWidgets& strip, double tileHeight,
                    const std::string& textColor = {});
 

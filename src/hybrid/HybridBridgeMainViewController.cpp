@@ -11,7 +11,34 @@ std::shared_ptr<HybridBridgeMainViewController> HybridBridgeMainViewController::
 }
 
 HybridBridgeMainViewController::~HybridBridgeMainViewController() {
+    if (loadTimer_) loadTimer_->invalidate();
     h2cDelegate_.reset();
+}
+
+void HybridBridgeMainViewController::reloadStartPage() {
+    auto web = webView();
+    if (!web) return;
+    auto url = pageURLInFolder(wwwFolderName(), startPage());
+    if (!url) return;
+    web->loadRequest(*url);
+    // A load still under way after the time-out is stopped; its failure is told and logged.
+    if (loadTimer_) loadTimer_->invalidate();
+    std::weak_ptr<pf::WebView> weakWeb = web;
+    loadTimer_ = pf::Timer::scheduled(kReloadTimeout, false, [weakWeb](pf::Timer&) {
+        auto w = weakWeb.lock();
+        if (w && w->isLoading()) w->stopLoading();
+    });
+}
+
+bool HybridBridgeMainViewController::showsStartPage() const {
+    auto web = webView();
+    if (!web) return false;
+    auto withoutFragment = [](const std::string& url) { return url.substr(0, url.find('#')); };
+    const std::string shown = withoutFragment(web->url());
+    // The first load has not told its address yet.
+    if (shown.empty()) return web->isLoading();
+    auto start = pageURLInFolder(wwwFolderName(), startPage());
+    return start && withoutFragment(*start) == shown;
 }
 
 void HybridBridgeMainViewController::setSplashViewWithImage(const std::string& name) {

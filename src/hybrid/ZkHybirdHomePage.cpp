@@ -154,6 +154,14 @@ void ZkHybirdHomePage::sendRequest() {
 
 void ZkHybirdHomePage::componentDidDisplay() {
     sendRequest();
+    for (const auto& part : {leftHybirdView_, rightHybirdView_})
+        if (part) part->componentDidDisplay();
+}
+
+bool ZkHybirdHomePage::hasLeftItsStart() const {
+    for (const auto& part : {leftHybirdView_, rightHybirdView_})
+        if (part && part->hasLeftItsStart()) return true;
+    return false;
 }
 
 void ZkHybirdHomePage::componentDidDisappear() {

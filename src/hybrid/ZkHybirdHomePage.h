@@ -50,8 +50,11 @@ public:
     void marquee_didSelectWithItem(ZkMarqueeView& marquee,
                                    const std::shared_ptr<pf::Object>& item) override;
     void sendRequest() override;
+    // Also shows each web page its start page again when a link took it elsewhere.
     void componentDidDisplay() override;
     void componentDidDisappear() override;
+    // Either web page shows another than its start page.
+    bool hasLeftItsStart() const override;
     bool handleMessage(const std::shared_ptr<ZkMessage>&) override { return false; }
     bool handleChildComponentMessage(const std::shared_ptr<ZkMessage>&) override { return false; }
     void columnItemClicked(ZkColumnItem& item);

@@ -215,6 +215,12 @@ void ZkHybirdSubPage::componentDidDisappear() {
     previous->container()->reloadWebPage();
 }
 
+bool ZkHybirdSubPage::hasLeftItsStart() const {
+    auto c = container();
+    return !showsContainer() || c->startPage() != startPage_ ||
+           !c->getBridgeMainViewController()->showsStartPage();
+}
+
 void ZkHybirdSubPage::showCloseButtonInPopUp() {
     if (navigationStatus() == 1) return;
     bool popped = false;
@@ -224,19 +230,22 @@ void ZkHybirdSubPage::showCloseButtonInPopUp() {
         navigationItem()->setRightBarButtonItem(nullptr);
         return;
     }
+    // A plain title (the bar's 返回 image points back, which 关闭 does not), held clear of the
+    // box's rounded corner beside it.
     auto close = pf::Button::buttonWithType(pf::ButtonType::Custom);
-    close->setFrame({0, 0, 49, 31});
-    close->setBackgroundImage_forState(ZkConfigration::getImgFile("navbtn"),
-                                       pf::ControlStateNormal);
+    close->setFrame({0, 0, kCloseWidth, kCloseHeight});
     close->setTitle_forState("关闭", pf::ControlStateNormal);
+    close->setTitleColor_forState(pf::Color::white(0.75), pf::ControlStateHighlighted);
     close->setIdentifier(kCloseIdentifier);
+    auto holder = pf::View::withFrame({0, 0, kCloseWidth + kCloseInset, kCloseHeight});
+    holder->addSubview(close);
     close->addTarget_action_forControlEvents(
         static_cast<pf::View*>(this)->weak_from_this(),
         [](pf::Control&, const pf::TouchEvent*) {
             ZkViewController::sharedManager()->dismissPopViews();
         },
         pf::ControlEventTouchUpInside);
-    navigationItem()->setRightBarButtonItem(pf::BarButtonItem::withCustomView(close));
+    navigationItem()->setRightBarButtonItem(pf::BarButtonItem::withCustomView(holder));
 }
 
 // ---- The page with a web view of its own ----
@@ -325,6 +334,14 @@ void ZkHybirdBasePage::setStartPage(const std::string& path) {
     view->setFrame({0, 0, frame().size.width, frame().size.height});
     if (auto web = bridge_->webView()) web->setDelegate(webDelegate_);
     addSubview(view);
+}
+
+void ZkHybirdBasePage::componentDidDisplay() {
+    if (hasLeftItsStart()) bridge_->reloadStartPage();
+}
+
+bool ZkHybirdBasePage::hasLeftItsStart() const {
+    return bridge_ && bridge_->isViewLoaded() && !bridge_->showsStartPage();
 }
 
 void ZkHybirdBasePage::updateWithParams(const pf::Value& params) {

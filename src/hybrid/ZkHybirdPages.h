@@ -32,6 +32,11 @@ class ZkHybirdSubPage : public ZkViewPage,
                         public ZkCodeSearchServiceDelegate {
 public:
     static constexpr const char* kCloseIdentifier = "hybrid-close";
+    // The pop-up's 关闭: a title button, and how much further than the bar's own margin it keeps
+    // from the box's right edge (the box's rounded corner).
+    static constexpr double kCloseWidth = 50;
+    static constexpr double kCloseHeight = 30;
+    static constexpr double kCloseInset = 10;
 
     static std::shared_ptr<ZkHybirdSubPage> initWithFrame(const pf::Rect& frame);
     explicit ZkHybirdSubPage(const pf::Rect& frame) : ZkViewPage(frame) {
@@ -64,6 +69,8 @@ public:
     // box the page's bar gets a 关闭 that closes the pop-ups.
     void componentDidDisplay() override;
     void componentDidDisappear() override;
+    // The container shows another page's start, or a link took it away from this page's.
+    bool hasLeftItsStart() const override;
 
 private:
     void takeContainer();
@@ -118,8 +125,11 @@ public:
     void requestData(const pf::Value& value) override;
     void searchResultWithArray(const ZkSearchResults& results) override;
 
-    void componentDidDisplay() override {}
+    // Shown again after a link took its web view elsewhere: its start page again, as the shared
+    // containers' pages reload theirs.
+    void componentDidDisplay() override;
     void componentDidDisappear() override {}
+    bool hasLeftItsStart() const override;
 
 private:
     std::shared_ptr<HybridBridgeMainViewController> bridge_;

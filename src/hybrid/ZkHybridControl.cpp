@@ -16,9 +16,9 @@
 #include "frame/ZkPage.h"
 #include "frame/ZkViewController.h"
 #include "frame/ZkViewPage.h"
+#include "home/ZkHomeParts.h"
 #include "platform/base/Json.h"
 #include "platform/base/Text.h"
-#include "platform/base/Timer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WebContainer.h"
@@ -100,8 +100,10 @@ bool marketKnowsType(int32_t type) {
     return false;
 }
 
-// "type-code" entries separated by ",", as the home pages' index tiles read them.
+// "type-code" entries separated by ",", as the home pages' index tiles read them: no more than
+// the strip holds, each index once.
 std::optional<std::string> indexListProblem(const std::string& text) {
+    std::set<std::pair<long, std::string>> seen;
     for (const auto& piece : pf::text::split(text, ",")) {
         std::string entry = pf::text::trim(piece);
         if (entry.empty()) continue;
@@ -114,6 +116,10 @@ std::optional<std::string> indexListProblem(const std::string& text) {
         if (!std::regex_match(code, kCode)) return "\"" + code + "\" is not a code";
         if (!marketKnowsType(static_cast<int32_t>(std::stol(type))))
             return "the market knows no code type " + type;
+        if (!seen.emplace(std::stol(type), code).second)
+            return "\"" + entry + "\" is listed twice";
+        if (seen.size() > zkhome::kMostIndexTiles)
+            return "more than " + std::to_string(zkhome::kMostIndexTiles) + " indexes";
     }
     return std::nullopt;
 }
@@ -185,18 +191,7 @@ std::optional<std::string> ZkHybridControl::pathForResource_folderName(const std
 }
 
 void ZkHybridControl::reloadWebPage() {
-    auto web = bridge_->webView();
-    if (!web) return;
-    auto url = pathForResource_folderName(bridge_->startPage(), bridge_->wwwFolderName());
-    if (!url) return;
-    web->loadRequest(*url);
-    // A load still under way after the time-out is stopped; its failure is told and logged.
-    if (loadTimer_) loadTimer_->invalidate();
-    std::weak_ptr<pf::WebView> weakWeb = web;
-    loadTimer_ = pf::Timer::scheduled(kReloadTimeout, false, [weakWeb](pf::Timer&) {
-        auto w = weakWeb.lock();
-        if (w && w->isLoading()) w->stopLoading();
-    });
+    bridge_->reloadStartPage();
 }
 
 void ZkHybridControl::evaluateIn(const std::shared_ptr<pf::WebView>& web,

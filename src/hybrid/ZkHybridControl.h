@@ -8,7 +8,6 @@
 #include <string>
 
 #include "hybrid/HybridBridgeMainViewController.h"
-#include "platform/base/Timer.h"
 #include "platform/base/Value.h"
 #include "platform/gfx/Geometry.h"
 #include "platform/ui/WebView.h"
@@ -35,7 +34,6 @@ public:
 // actions and the client's own "zkpage" links.
 class ZkHybridControl : public pf::WebViewDelegate, public HybridH2cDelegate {
 public:
-    static constexpr double kReloadTimeout = 20;
     // The only keys getConfigParam reads and setConfigParam writes: those the bundle's pages
     // keep for themselves. Everything else (certificates, push keys, the data key, the user's
     // telephone) stays out of a page's reach.
@@ -121,7 +119,6 @@ private:
 
     std::shared_ptr<HybridBridgeMainViewController> bridge_;
     std::weak_ptr<ZkHybridBoundPage> page_;
-    std::shared_ptr<pf::Timer> loadTimer_;
 };
 
 // The two shared containers.

@@ -194,9 +194,5 @@ void ZkViewHelpCustomerService::attachActions() {
 }
 
 void ZkViewHelpCustomerService::onClickTel(pf::Button& button) {
-    const std::string number = button.titleForState(pf::ControlStateNormal);
-    if (number.empty()) return;
-    std::string url = "tel://" + number;
-    std::erase(url, '-');
-    pf::Application::shared().openURL(url);
+    pf::Application::shared().dialNumber(button.titleForState(pf::ControlStateNormal));
 }

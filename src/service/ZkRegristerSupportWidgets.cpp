@@ -585,11 +585,8 @@ void ZkRegristerSupportWidgets::unloginButtonPressed() {
 }
 
 void ZkRegristerSupportWidgets::teleButtonPressed() {
-    std::string url =
-        "tel://" + ZkConfigration::readConfigTextWithKey("sercices_telephone").value_or("");
-    url = pf::text::replaceAll(url, "-", "");
-    url = pf::text::replaceAll(url, "－", "");
-    pf::Application::shared().openURL(url);
+    pf::Application::shared().dialNumber(
+        ZkConfigration::readConfigTextWithKey("sercices_telephone").value_or(""));
 }
 
 // --- Carrier SMS -------------------------------------------------------------------------------

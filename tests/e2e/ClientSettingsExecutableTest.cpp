@@ -100,7 +100,7 @@ TEST_F(ClientSettingsExecutableTest, TheCustomerServiceTabDialsTheShippedHotLine
     EXPECT_TRUE(passed(runScript({},
                                  "expect 行情\ntap-id settings\ntap 客服中心\n"
                                  "expect 000-0000-0000\ntap 000-0000-0000\n"
-                                 "expect 本机不能拨打电话，请手动拨打：tel://00000000000\n")));
+                                 "expect 本机不能拨打电话，请手动拨打：000-0000-0000\n")));
 }
 
 }  // namespace

@@ -139,9 +139,11 @@ TEST_F(ClientWindowExecutableTest, OnADisplayATrendLinkOfTheWebHomeOpensTheQuote
     EXPECT_FALSE(crashed(run.err())) << run.err();
 }
 
-// On a display, in web mode: 操盘必读 fills its tab; a bundle page and the broker's campaign page
-// opened from it go back to it, by 返回 and by the tab touched again; the web 资讯 tab's 投资日历
-// pops up whole inside its box and closes with 关闭.
+// On a display, in web mode: the web home's content page, having followed its plain link to the
+// trading rules, is back on its own page when 首页 is touched again; 操盘必读 fills its tab; a
+// bundle page and the broker's campaign page opened from it go back to it, by 返回 and by the tab
+// touched again; the web 资讯 tab's 投资日历 pops up whole inside its box, reads well, and closes
+// with 关闭.
 TEST_F(ClientWindowExecutableTest, OnADisplayAPageOpenedFromTheTraderTabGoesBackToIt) {
     // Runs under a virtual display (CTest's ClientWindowUnderXvfb); skipped without one.
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
@@ -153,12 +155,16 @@ TEST_F(ClientWindowExecutableTest, OnADisplayAPageOpenedFromTheTraderTabGoesBack
     // x 12 (交易规则 third, 活动详情 fourth on 操盘必读; 投资日历 third on 资讯).
     args.push_back("--script");
     args.push_back(writeScript(dir, "script.txt",
-                               "patience 40\nexpect 行情\nwait 2\ntap 操盘必读\nwait 3\ndump\n"
+                               "patience 40\nexpect 行情\nexpect-part 市场概览\nwait 2\n"
+                               "tap-at 986 182\nexpect-part 交易时间\ntap 首页\n"
+                               "expect-part 市场概览\nexpect-none 交易时间\n"
+                               "tap 操盘必读\nwait 3\ndump\n"
                                "tap-at 288 138\nexpect 返回\nexpect 浏览\nwait 2\ndump\n"
                                "tap 返回\nexpect-none 返回\nwait 2\ndump\n"
                                "tap-at 400 138\nexpect 返回\nexpect 浏览\n"
                                "tap 操盘必读\nexpect-none 返回\nexpect-none 浏览\n"
                                "tap 资讯\nwait 3\ntap-at 288 138\nexpect 关闭\nexpect-part 投资日历\ndump\n"
+                               "audit 投资日历弹窗\n"
                                "tap 关闭\nexpect-none 关闭\n"));
     Child run(args, {"TZ=Asia/Shanghai"});
     ASSERT_EQ(run.wait(120), 0) << run.err() << run.out();

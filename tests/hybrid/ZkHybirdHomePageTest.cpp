@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -337,6 +338,78 @@ TEST_F(ZkHybirdHomePageTest, EngineTest_TheContentPageShowsTheSimulatorsDataAndI
     zktest::pumpMainLoop([] { return false; }, 0.5);
     EXPECT_EQ(web->url(), shown);
     EXPECT_EQ(js("document.querySelectorAll('#indexes a').length"), "5");
+}
+
+// On the web engine: a plain link followed inside a tab's own web page leaves that page with no
+// way back of its own; the tab touched again shows the page it started on (the web home's content
+// and navigation pages, the web 资讯 page, and 操盘必读 on its shared container).
+TEST_F(ZkHybirdHomePageTest, EngineTest_ALinkFollowedInATabsWebPageComesBackWithTheTab) {
+    std::string why;
+    if (!pf::WebView::startEngine(&why)) GTEST_SKIP() << "the web engine cannot start: " << why;
+    configure("show_type_info", "1");
+    rootAnswers();
+    auto home = enterHome();
+    ASSERT_TRUE(home);
+    auto shownBase = [&] {
+        auto page = std::dynamic_pointer_cast<ZkHybirdBasePage>(root->leftPresentedPage());
+        return page ? page->bridgeController()->webView() : nullptr;
+    };
+    auto shownSub = [&] {
+        auto page = std::dynamic_pointer_cast<ZkHybirdSubPage>(root->leftPresentedPage());
+        return page ? page->container()->getBridgeMainViewController()->webView() : nullptr;
+    };
+    struct Case {
+        const char* what;
+        int tab;
+        std::function<std::shared_ptr<pf::WebView>()> web;
+        const char* start;  // the start page's address holds it
+        const char* title;
+    };
+    const Case cases[] = {
+        {"the home's content page", 0,
+         [&] { return home->rightHybirdView()->bridgeController()->webView(); },
+         "html/home/index_right.html", "首页"},
+        {"the home's navigation page", 0,
+         [&] { return home->leftHybirdView()->bridgeController()->webView(); },
+         "html/home/index_left.html", "导航"},
+        {"the information page", 3, shownBase, "html/info/info_a.html?id=2005", "资讯"},
+        {"操盘必读", 4, shownSub, "html/trader/trader_a.html?id=1001", "操盘必读"},
+    };
+    auto title = [](const std::shared_ptr<pf::WebView>& web) {
+        return web->stringByEvaluatingJavaScriptFromString("document.title");
+    };
+    auto shows = [&](const std::shared_ptr<pf::WebView>& web, const char* part,
+                     const char* heading) {
+        return web && !web->isLoading() && web->url().find(part) != std::string::npos &&
+               title(web) == heading;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (root->selectedTabTag() != c.tab) tapTab(c.tab);
+        auto web = c.web();
+        ASSERT_TRUE(web);
+        ASSERT_TRUE(pumpUntil([&] { return shows(web, c.start, c.title); }))
+            << web->url() << " " << title(web);
+        auto page = root->leftPresentedPage();
+        EXPECT_FALSE(page->hasLeftItsStart());
+        // Touched again on its own page: the page stays as it is.
+        tapTab(c.tab);
+        EXPECT_EQ(root->leftPresentedPage(), page);
+
+        web->stringByEvaluatingJavaScriptFromString(
+            "var a = document.createElement('a'); a.href = '../trader/rules.html';"
+            "a.textContent = 'rules'; document.body.appendChild(a); a.click();");
+        ASSERT_TRUE(pumpUntil([&] { return shows(web, "html/trader/rules.html", "交易规则"); }))
+            << web->url();
+        EXPECT_TRUE(page->hasLeftItsStart());
+
+        tapTab(c.tab);
+        EXPECT_EQ(root->selectedTabTag(), c.tab);
+        web = c.web();
+        ASSERT_TRUE(web);
+        ASSERT_TRUE(pumpUntil([&] { return shows(web, c.start, c.title); })) << web->url();
+        EXPECT_FALSE(root->leftPresentedPage()->hasLeftItsStart());
+    }
 }
 
 }  // namespace

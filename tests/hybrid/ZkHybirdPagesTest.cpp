@@ -13,8 +13,11 @@
 #include "frame/ZkViewController.h"
 #include "markets/MarketPageFixture.h"
 #include "platform/base/Text.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/testing/ScreenAuditAssert.h"
 #include "support/Pump.h"
 
 namespace {
@@ -499,11 +502,20 @@ TEST_F(ZkHybirdTabsTest, TheWebPopUpShowsItsWholePageInItsBoxAndClosesWithItsBut
         if (v->isDescendantOfView(box.get())) close = v;
     ASSERT_TRUE(close);
     EXPECT_TRUE(shownText("关闭", *box));
-    // Inside the box's bar, clear of its right edge.
+    // A plain title button, not the bar's left-pointing back image.
+    auto closeButton = std::dynamic_pointer_cast<pf::Button>(close);
+    ASSERT_TRUE(closeButton);
+    EXPECT_EQ(closeButton->titleForState(pf::ControlStateNormal), "关闭");
+    EXPECT_FALSE(closeButton->backgroundImageForState(pf::ControlStateNormal));
+    EXPECT_FALSE(closeButton->imageForState(pf::ControlStateNormal));
+    // Inside the box's bar, inset from its right edge by the bar's margin and the extra inset
+    // that keeps it clear of the box's rounded corner.
     const pf::Rect closeInBox = close->convertRect_toView(close->bounds(), box.get());
-    EXPECT_GE(closeInBox.x(), 0);
-    EXPECT_LE(closeInBox.x() + closeInBox.width(), 600);
-    EXPECT_LE(closeInBox.y() + closeInBox.height(), 44);
+    EXPECT_GE(closeInBox.y(), 0);
+    EXPECT_LE(closeInBox.maxY(), 44);
+    EXPECT_DOUBLE_EQ(600 - closeInBox.maxX(),
+                     pf::NavigationBar::kMargin + ZkHybirdSubPage::kCloseInset);
+    EXPECT_TRUE(pf::screenReadsWell(*window, "web pop-up"));
     driver->tap(close);
     driver->runUntilIdle();
     EXPECT_FALSE(root->popLayerView()->superview());

@@ -22,6 +22,7 @@
 #include "frame/ZkComponentFactory.h"
 #include "frame/ZkMessageCenter.h"
 #include "frame/ZkViewController.h"
+#include "home/ZkHomeParts.h"
 #include "platform/base/Files.h"
 #include "platform/base/Json.h"
 #include "platform/ui/Application.h"
@@ -175,6 +176,52 @@ TEST_F(ZkHybridControlBundleTest, APageSettingIsCheckedAgainstItsFormBeforeAnyth
                   c.stored
                       ? (std::string(c.name) == "hybrid_page_state" ? c.value.asText() : "before")
                       : "");
+    }
+    ZkStockInfoDataImpl::resetForTesting();
+}
+
+// The index list a page may store is one the home's strip shows whole: no more entries than it
+// holds, each index once (the same index twice would show it at two prices). A refused list
+// stores nothing and the page hears why.
+TEST_F(ZkHybridControlBundleTest, AnIndexListLongerThanTheStripOrWithAnIndexTwiceIsRefused) {
+    ZkStockInfoDataImpl::resetForTesting();
+    ZkStockInfoDataImpl::sharedManager()->resolveMarketList(
+        {ZkSimpleSecuMarketData::make("上海", 0x1100, {}),
+         ZkSimpleSecuMarketData::make("深圳", 0x1200, {})});
+    auto indexes = [](size_t n) {
+        std::string list;
+        for (size_t i = 0; i < n; ++i)
+            list += (i ? "," : "") + std::string(i % 2 ? "4608-" : "4352-") + "1A00" +
+                    std::to_string(10 + i);
+        return list;
+    };
+    const size_t most = zkhome::kMostIndexTiles;
+    struct Case {
+        std::string list;
+        const char* refusal;  // nullptr: stored
+    };
+    const Case cases[] = {
+        {indexes(1), nullptr},
+        {indexes(most), nullptr},
+        {indexes(most) + ", ,", nullptr},
+        {indexes(most + 1), "more than 12 indexes"},
+        {indexes(3000), "more than 12 indexes"},
+        {"4352-1A0001,4608-1A0001", nullptr},
+        {"4352-1A0001,4608-2A01,4352-1A0001", "\"4352-1A0001\" is listed twice"},
+        {"4352-1A0001, 04352 - 1A0001", "\"04352 - 1A0001\" is listed twice"},
+    };
+    auto control = ZkHybridControl::init();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list.substr(0, 80));
+        ZkConfigration::resetForTesting();
+        ZkConfigration::writeConfigWithKey_WithValue("home_indexs", pf::Value("4352-1A0001"));
+        EXPECT_EQ(ZkHybridControl::pageSettingProblem("home_indexs", pf::Value(c.list)),
+                  c.refusal ? std::optional<std::string>(c.refusal) : std::nullopt);
+        pf::Value::Array list{pf::Value(pf::Value::Dictionary{{"name", pf::Value("home_indexs")},
+                                                              {"value", pf::Value(c.list)}})};
+        control->setConfigParam(pf::Value(pf::json::write(pf::Value(list))));
+        EXPECT_EQ(ZkConfigration::readConfigTextWithKey("home_indexs"),
+                  c.refusal ? std::string("4352-1A0001") : c.list);
     }
     ZkStockInfoDataImpl::resetForTesting();
 }
@@ -429,7 +476,7 @@ TEST_F(ZkHybridActionsTest, OpenHtmlPageByTypeWithHttpPutInFrontUnlessLocalhost)
                                        opened.end()),
               std::vector<std::string>{"http://www.example.com/a"});
     EXPECT_EQ(shownTexts(),
-              std::vector<std::string>{"本机不能打开网页，链接：http://www.example.com/a"});
+              std::vector<std::string>{"本机不能打开网页，链接：www.example.com/a"});
     ASSERT_TRUE(zktest::pumpMainLoop([&] { return !recorder->messages.empty(); }));
     zktest::pumpMainLoop([] { return false; }, 0.1);
     ASSERT_EQ(recorder->numbers, std::vector<uint32_t>{2028});

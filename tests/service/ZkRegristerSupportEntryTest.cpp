@@ -267,6 +267,8 @@ TEST_F(ZkRegristerSupportEntryTest, CancelTellsTheHostAndTheHotlineIsDialled) {
     panel->teleButtonPressed();
     ASSERT_FALSE(pf::Application::shared().openedURLs().empty());
     EXPECT_EQ(pf::Application::shared().openedURLs().back(), "tel://955588");
+    // The notice gives the number as the settings write it, not the link.
+    EXPECT_FALSE(driver.findByText("本机不能拨打电话，请手动拨打：95-55－88").empty());
 
     std::weak_ptr<ZkRegristerSupportWidgets> watch = panel;
     driver.tap(button("cancelButton"));

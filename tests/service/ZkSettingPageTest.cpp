@@ -363,7 +363,7 @@ TEST_F(ZkSettingPageTest, TheShippedHotLineIsDialledFromTheCustomerServiceTab) {
     driver->runUntilIdle();
     EXPECT_EQ(pf::Application::shared().openedURLs(),
               (std::vector<std::string>{"tel://00000000000"}));
-    EXPECT_FALSE(driver->findByText("本机不能拨打电话，请手动拨打：tel://00000000000").empty());
+    EXPECT_FALSE(driver->findByText("本机不能拨打电话，请手动拨打：000-0000-0000").empty());
 }
 
 }  // namespace

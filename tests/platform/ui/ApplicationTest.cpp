@@ -182,21 +182,29 @@ TEST_F(ApplicationTest, OpenURLIsRecordedAndNoticedForThreeSeconds) {
     window->makeKeyAndVisible();
     app().launch(delegate_);
 
+    // The notice names what the user can dial or type by hand: the number as the page showed
+    // it, a web address without its scheme.
     struct Case {
         const char* url;
+        const char* shownAs;
         bool accepted;
         const char* notice;
     };
     const Case cases[] = {
-        {"tel://95555", true, "本机不能拨打电话，请手动拨打：tel://95555"},
-        {"https://example.com/app/id1", true,
-         "本机不能打开网页，链接：https://example.com/app/id1"},
-        {"store-apps://app/id123", true, "本机不能打开此链接：store-apps://app/id123"},
-        {"no link at all", false, nullptr},
+        {"tel://95555", "", true, "本机不能拨打电话，请手动拨打：95555"},
+        {"tel:95555", "", true, "本机不能拨打电话，请手动拨打：95555"},
+        {"tel://00000000000", "000-0000-0000", true, "本机不能拨打电话，请手动拨打：000-0000-0000"},
+        {"TEL://955-88", "", true, "本机不能拨打电话，请手动拨打：955-88"},
+        {"https://example.com/app/id1", "", true, "本机不能打开网页，链接：example.com/app/id1"},
+        {"http://www.example.com/", "", true, "本机不能打开网页，链接：www.example.com"},
+        {"http://www.example.com/a/", "", true, "本机不能打开网页，链接：www.example.com/a/"},
+        {"HTTP://example.com?q=1", "", true, "本机不能打开网页，链接：example.com?q=1"},
+        {"store-apps://app/id123", "", true, "本机不能打开此链接：store-apps://app/id123"},
+        {"no link at all", "", false, nullptr},
     };
     std::vector<std::string> recorded;
     for (const auto& c : cases) {
-        EXPECT_EQ(app().openURL(c.url), c.accepted) << c.url;
+        EXPECT_EQ(app().openURL(c.url, c.shownAs), c.accepted) << c.url;
         if (c.accepted) recorded.push_back(c.url);
         if (c.notice) {
             EXPECT_EQ(notices(*window), (std::vector<std::string>{c.notice}));
@@ -209,6 +217,35 @@ TEST_F(ApplicationTest, OpenURLIsRecordedAndNoticedForThreeSeconds) {
     EXPECT_EQ(notices(*window).size(), 1u);
     advance(0.2);
     EXPECT_TRUE(notices(*window).empty());
+}
+
+TEST_F(ApplicationTest, ANumberIsDialledWithoutItsSeparatorsAndNoticedAsWritten) {
+    auto window = pf::Window::create();
+    window->makeKeyAndVisible();
+    app().launch(delegate_);
+    struct Case {
+        const char* number;
+        const char* url;  // nullptr: no call
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"000-0000-0000", "tel://00000000000", "本机不能拨打电话，请手动拨打：000-0000-0000"},
+        {"955－88 8", "tel://955888", "本机不能拨打电话，请手动拨打：955－88 8"},
+        {" 95555 ", "tel://95555", "本机不能拨打电话，请手动拨打：95555"},
+        {"", nullptr, nullptr},
+        {" - －", nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        const size_t before = app().openedURLs().size();
+        EXPECT_EQ(app().dialNumber(c.number), c.url != nullptr);
+        if (!c.url) {
+            EXPECT_EQ(app().openedURLs().size(), before);
+            continue;
+        }
+        EXPECT_EQ(app().openedURLs().back(), c.url);
+        EXPECT_EQ(notices(*window), (std::vector<std::string>{c.notice}));
+    }
 }
 
 TEST_F(ApplicationTest, NoticeLetsTouchesThrough) {
