@@ -117,8 +117,11 @@ TEST_F(ZkHelpPageTest, TheHelpViewsCutTheirTextsAtBackslashNAndDialTheHotLines) 
     window->addSubview(service);
     driver->tap(service->telButtons()[0]);
     driver->tap(service->telButtons()[2]);
+    // Dialled without the number's separators (a blank among them), noticed as the button shows
+    // the number.
     EXPECT_EQ(pf::Application::shared().openedURLs(),
-              (std::vector<std::string>{"tel://4008201234", "tel:// 0211234"}));
+              (std::vector<std::string>{"tel://4008201234", "tel://0211234"}));
+    EXPECT_FALSE(driver->findByText("本机不能拨打电话，请手动拨打：021-1234").empty());
 
     setRt("version_client", "8.8");
     auto about = ZkViewHelpAbout::initWithFrame({15, 50, 400, 317});
