@@ -152,18 +152,20 @@ TEST_F(ClientWindowExecutableTest, OnADisplayAPageOpenedFromTheTraderTabGoesBack
     for (const auto& setting : onTheSimulator({"show_type_home=1", "show_type_info=1"}))
         args.push_back(setting);
     // The pages' link row lies 58 points under the 80-point bars: 104-point links 8 apart from
-    // x 12 (交易规则 third, 活动详情 fourth on 操盘必读; 投资日历 third on 资讯).
+    // x 12 (交易规则 third, 活动详情 fourth on 操盘必读; 投资日历 third on 资讯). The home's rules
+    // link ends its heading's line, at the content page's right. The calendar is waited for by a
+    // text of its own (本周), as the rules are (涨跌幅限制): the page under each names it too.
     args.push_back("--script");
     args.push_back(writeScript(dir, "script.txt",
                                "patience 40\nexpect 行情\nexpect-part 市场概览\nwait 2\n"
                                "tap-at 986 182\nexpect-part 交易时间\ntap 首页\n"
                                "expect-part 市场概览\nexpect-none 交易时间\n"
                                "tap 操盘必读\nwait 3\ndump\n"
-                               "tap-at 288 138\nexpect 返回\nexpect 浏览\nwait 2\ndump\n"
+                               "tap-at 288 138\nexpect 返回\nexpect 浏览\nexpect-part 涨跌幅限制\ndump\n"
                                "tap 返回\nexpect-none 返回\nwait 2\ndump\n"
                                "tap-at 400 138\nexpect 返回\nexpect 浏览\n"
                                "tap 操盘必读\nexpect-none 返回\nexpect-none 浏览\n"
-                               "tap 资讯\nwait 3\ntap-at 288 138\nexpect 关闭\nexpect-part 投资日历\ndump\n"
+                               "tap 资讯\nwait 3\ntap-at 288 138\nexpect 关闭\nexpect-part 本周\ndump\n"
                                "audit 投资日历弹窗\n"
                                "tap 关闭\nexpect-none 关闭\n"));
     Child run(args, {"TZ=Asia/Shanghai"});
