@@ -391,6 +391,9 @@ bool DesktopWindow::available() {
         // The stand-in offers nothing to assistive tools; without a session bus the bridge
         // would only wait for one and keep what it allocated.
         g_setenv("NO_AT_BRIDGE", "1", FALSE);
+        // The window draws with Cairo alone: GTK's probe for GL would only load a GL driver
+        // (tens of MiB resident) that is never used. A user who sets GDK_GL keeps theirs.
+        g_setenv("GDK_GL", "disable", FALSE);
         return gtk_init_check(nullptr, nullptr) != FALSE;
     }();
     return opened;
