@@ -268,7 +268,8 @@ struct DesktopWindow::Impl {
     static gboolean onMotion(GtkWidget*, GdkEventMotion* e, gpointer data) {
         auto* self = static_cast<Impl*>(data);
         if (!self->buttonDown) return FALSE;
-        if (auto w = self->target()) w->touchMove(toPoints(e->x, e->y, self->unitsPerPoint()), kMouseFinger);
+        if (auto w = self->target())
+            w->touchMove(toPoints(e->x, e->y, self->unitsPerPoint()), kMouseFinger);
         self->redrawIfDirty();
         return TRUE;
     }
@@ -277,7 +278,8 @@ struct DesktopWindow::Impl {
         auto* self = static_cast<Impl*>(data);
         if (e->button != 1 || !self->buttonDown) return FALSE;
         self->buttonDown = false;
-        if (auto w = self->target()) w->touchUp(toPoints(e->x, e->y, self->unitsPerPoint()), kMouseFinger);
+        if (auto w = self->target())
+            w->touchUp(toPoints(e->x, e->y, self->unitsPerPoint()), kMouseFinger);
         self->redrawIfDirty();
         return TRUE;
     }
