@@ -272,7 +272,7 @@ std::vector<Push> pushesForRows(SimQuotes& quotes, const ZkQuoteListPage& page, 
             if (pushes.size() < perRow) return false;
         return true;
     };
-    for (int step = 0; step < 200 * static_cast<int>(perRow) && !full(); ++step) {
+    for (int step = 0; step < 1000 * static_cast<int>(perRow) && !full(); ++step) {
         quotes.service().step();
         for (size_t row = 0; row < codes.size(); ++row) {
             auto& pushes = byRow[row];

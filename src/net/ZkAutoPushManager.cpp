@@ -445,8 +445,8 @@ bool ZkAutoPushManager::dealAutoPushData_pushType(const ZkAutoPushRecords& recor
                     auto page = model->delegate();
                     if (set == model->dataMap().end() || !page || told.count(page.get())) continue;
                     ZkAutoPushRecords newDay;
-                    for (const auto& code : set->second) {
-                        if (turned.count(code) != 0) newDay.push_back(bySecurity.at(code));
+                    for (const auto& code : turned) {
+                        if (set->second.count(code) != 0) newDay.push_back(bySecurity.at(code));
                     }
                     if (newDay.empty()) continue;
                     told.insert(page.get());
@@ -461,10 +461,17 @@ bool ZkAutoPushManager::dealAutoPushData_pushType(const ZkAutoPushRecords& recor
             for (const auto& model : models->second) {
                 auto set = model->dataMap().find(type);
                 if (set == model->dataMap().end()) continue;
+                // Whichever is smaller is walked, the push's securities or the page's, so that
+                // a page following a thousand securities costs a push what a page of ten does.
                 ZkAutoPushRecords list;
-                for (const auto& code : set->second) {
-                    if (auto hit = bySecurity.find(code); hit != bySecurity.end()) {
-                        list.push_back(hit->second);
+                if (bySecurity.size() <= set->second.size()) {
+                    for (const auto& [code, record] : bySecurity) {
+                        if (set->second.count(code) != 0) list.push_back(record);
+                    }
+                } else {
+                    for (const auto& code : set->second) {
+                        if (auto hit = bySecurity.find(code); hit != bySecurity.end())
+                            list.push_back(hit->second);
                     }
                 }
                 auto page = model->delegate();

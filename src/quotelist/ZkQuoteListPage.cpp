@@ -313,7 +313,16 @@ std::string shownTextsOf(const ZkStockTableDataModel& row) {
         texts += '\x1f';
         texts += row.getColumnValueByName(name).value_or("");
         if (auto c = row.getColumnColorByName(name)) {
-            for (double v : {c->red, c->green, c->blue, c->alpha}) texts += ':' + std::to_string(v);
+            // As the eight bits a channel is drawn with: cheap to write, and apart where the
+            // screen shows them apart.
+            static constexpr char kHex[] = "0123456789abcdef";
+            texts += ':';
+            for (double v : {c->red, c->green, c->blue, c->alpha}) {
+                const double channel = std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0;
+                const auto bits = static_cast<unsigned>(std::lround(channel * 255));
+                texts += kHex[bits >> 4];
+                texts += kHex[bits & 15];
+            }
         }
     }
     return texts;

@@ -153,8 +153,9 @@ TEST_F(ClientWindowExecutableTest, OnADisplayAPageOpenedFromTheTraderTabGoesBack
         args.push_back(setting);
     // The pages' link row lies 58 points under the 80-point bars: 104-point links 8 apart from
     // x 12 (交易规则 third, 活动详情 fourth on 操盘必读; 投资日历 third on 资讯). The home's rules
-    // link ends its heading's line, at the content page's right. The calendar is waited for by a
-    // text of its own (本周), as the rules are (涨跌幅限制): the page under each names it too.
+    // link ends its heading's line, at the content page's right. The rules are waited for by a
+    // text of their own (涨跌幅限制), the calendar inside its own page: the page under each names
+    // it too.
     args.push_back("--script");
     args.push_back(writeScript(dir, "script.txt",
                                "patience 40\nexpect 行情\nexpect-part 市场概览\nwait 2\n"
@@ -165,7 +166,8 @@ TEST_F(ClientWindowExecutableTest, OnADisplayAPageOpenedFromTheTraderTabGoesBack
                                "tap 返回\nexpect-none 返回\nwait 2\ndump\n"
                                "tap-at 400 138\nexpect 返回\nexpect 浏览\n"
                                "tap 操盘必读\nexpect-none 返回\nexpect-none 浏览\n"
-                               "tap 资讯\nwait 3\ntap-at 288 138\nexpect 关闭\nexpect-part 本周\ndump\n"
+                               "tap 资讯\nwait 3\ntap-at 288 138\nexpect 关闭\n"
+                               "within hybrid-common\nexpect-part 投资日历\nwithin\ndump\n"
                                "audit 投资日历弹窗\n"
                                "tap 关闭\nexpect-none 关闭\n"));
     Child run(args, {"TZ=Asia/Shanghai"});
@@ -201,7 +203,7 @@ TEST_F(ClientWindowExecutableTest, OnADisplayAPageOpenedFromTheTraderTabGoesBack
     };
     for (size_t i = 0; i < std::size(cases); ++i)
         for (const auto& part : cases[i].holds)
-            EXPECT_NE(dumps[i].find(part), std::string::npos) << cases[i].what << ": " << part;
+            EXPECT_NE(dumps[i].find(part), std::string::npos) << cases[i].what << ": " << part << "\n" << dumps[i];
     EXPECT_EQ(dumps[2].find("#hybrid-common"), std::string::npos);
 }
 
