@@ -49,8 +49,7 @@ std::string noticeText(const std::string& url, const std::string& shownAs) {
     if (scheme == "http" || scheme == "https") {
         std::string address = afterScheme(url, scheme);
         // A bare host's closing "/" says nothing to the reader.
-        if (!address.empty() && address.back() == '/' &&
-            address.find('/') == address.size() - 1)
+        if (!address.empty() && address.back() == '/' && address.find('/') == address.size() - 1)
             address.pop_back();
         return "本机不能打开网页，链接：" + address;
     }

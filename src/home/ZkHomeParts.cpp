@@ -45,8 +45,8 @@ void addIndexTiles(ZkPageSwitchWidgets& strip, double tileHeight, const std::str
         if (made.size() == kMostIndexTiles) break;
         const auto type = static_cast<int32_t>(std::strtol(typeText.c_str(), nullptr, 10));
         if (!made.emplace(type, code).second) continue;
-        auto tile = ZkExponentScrollWidgets::initWithCode_code_type({0, 0, 248, tileHeight}, code,
-                                                                    type);
+        auto tile =
+            ZkExponentScrollWidgets::initWithCode_code_type({0, 0, 248, tileHeight}, code, type);
         if (!textColor.empty()) tile->setDefColorString(textColor);
         strip.addUIView(tile);
     }

@@ -116,8 +116,7 @@ std::optional<std::string> indexListProblem(const std::string& text) {
         if (!std::regex_match(code, kCode)) return "\"" + code + "\" is not a code";
         if (!marketKnowsType(static_cast<int32_t>(std::stol(type))))
             return "the market knows no code type " + type;
-        if (!seen.emplace(std::stol(type), code).second)
-            return "\"" + entry + "\" is listed twice";
+        if (!seen.emplace(std::stol(type), code).second) return "\"" + entry + "\" is listed twice";
         if (seen.size() > zkhome::kMostIndexTiles)
             return "more than " + std::to_string(zkhome::kMostIndexTiles) + " indexes";
     }

@@ -157,19 +157,20 @@ TEST_F(ClientWindowExecutableTest, OnADisplayAPageOpenedFromTheTraderTabGoesBack
     // text of their own (涨跌幅限制), the calendar inside its own page: the page under each names
     // it too.
     args.push_back("--script");
-    args.push_back(writeScript(dir, "script.txt",
-                               "patience 40\nexpect 行情\nexpect-part 市场概览\nwait 2\n"
-                               "tap-at 986 182\nexpect-part 交易时间\ntap 首页\n"
-                               "expect-part 市场概览\nexpect-none 交易时间\n"
-                               "tap 操盘必读\nwait 3\ndump\n"
-                               "tap-at 288 138\nexpect 返回\nexpect 浏览\nexpect-part 涨跌幅限制\ndump\n"
-                               "tap 返回\nexpect-none 返回\nwait 2\ndump\n"
-                               "tap-at 400 138\nexpect 返回\nexpect 浏览\n"
-                               "tap 操盘必读\nexpect-none 返回\nexpect-none 浏览\n"
-                               "tap 资讯\nwait 3\ntap-at 288 138\nexpect 关闭\n"
-                               "within hybrid-common\nexpect-part 投资日历\nwithin\ndump\n"
-                               "audit 投资日历弹窗\n"
-                               "tap 关闭\nexpect-none 关闭\n"));
+    args.push_back(
+        writeScript(dir, "script.txt",
+                    "patience 40\nexpect 行情\nexpect-part 市场概览\nwait 2\n"
+                    "tap-at 986 182\nexpect-part 交易时间\ntap 首页\n"
+                    "expect-part 市场概览\nexpect-none 交易时间\n"
+                    "tap 操盘必读\nwait 3\ndump\n"
+                    "tap-at 288 138\nexpect 返回\nexpect 浏览\nexpect-part 涨跌幅限制\ndump\n"
+                    "tap 返回\nexpect-none 返回\nwait 2\ndump\n"
+                    "tap-at 400 138\nexpect 返回\nexpect 浏览\n"
+                    "tap 操盘必读\nexpect-none 返回\nexpect-none 浏览\n"
+                    "tap 资讯\nwait 3\ntap-at 288 138\nexpect 关闭\n"
+                    "within hybrid-common\nexpect-part 投资日历\nwithin\ndump\n"
+                    "audit 投资日历弹窗\n"
+                    "tap 关闭\nexpect-none 关闭\n"));
     Child run(args, {"TZ=Asia/Shanghai"});
     ASSERT_EQ(run.wait(120), 0) << run.err() << run.out();
     EXPECT_FALSE(crashed(run.err())) << run.err();
@@ -203,7 +204,9 @@ TEST_F(ClientWindowExecutableTest, OnADisplayAPageOpenedFromTheTraderTabGoesBack
     };
     for (size_t i = 0; i < std::size(cases); ++i)
         for (const auto& part : cases[i].holds)
-            EXPECT_NE(dumps[i].find(part), std::string::npos) << cases[i].what << ": " << part << "\n" << dumps[i];
+            EXPECT_NE(dumps[i].find(part), std::string::npos)
+                << cases[i].what << ": " << part << "\n"
+                << dumps[i];
     EXPECT_EQ(dumps[2].find("#hybrid-common"), std::string::npos);
 }
 

@@ -475,8 +475,7 @@ TEST_F(ZkHybridActionsTest, OpenHtmlPageByTypeWithHttpPutInFrontUnlessLocalhost)
     EXPECT_EQ(std::vector<std::string>(opened.begin() + static_cast<ptrdiff_t>(openedBefore),
                                        opened.end()),
               std::vector<std::string>{"http://www.example.com/a"});
-    EXPECT_EQ(shownTexts(),
-              std::vector<std::string>{"本机不能打开网页，链接：www.example.com/a"});
+    EXPECT_EQ(shownTexts(), std::vector<std::string>{"本机不能打开网页，链接：www.example.com/a"});
     ASSERT_TRUE(zktest::pumpMainLoop([&] { return !recorder->messages.empty(); }));
     zktest::pumpMainLoop([] { return false; }, 0.1);
     ASSERT_EQ(recorder->numbers, std::vector<uint32_t>{2028});
