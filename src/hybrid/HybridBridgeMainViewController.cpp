@@ -18,9 +18,9 @@ HybridBridgeMainViewController::~HybridBridgeMainViewController() {
 void HybridBridgeMainViewController::reloadStartPage() {
     auto web = webView();
     if (!web) return;
-    auto url = pageURLInFolder(wwwFolderName(), startPage());
-    if (!url) return;
-    web->loadRequest(*url);
+    const std::string url = startPageURL();
+    if (url.empty()) return;
+    web->loadRequest(url);
     // A load still under way after the time-out is stopped; its failure is told and logged.
     if (loadTimer_) loadTimer_->invalidate();
     std::weak_ptr<pf::WebView> weakWeb = web;
@@ -37,8 +37,8 @@ bool HybridBridgeMainViewController::showsStartPage() const {
     const std::string shown = withoutFragment(web->url());
     // The first load has not told its address yet.
     if (shown.empty()) return web->isLoading();
-    auto start = pageURLInFolder(wwwFolderName(), startPage());
-    return start && withoutFragment(*start) == shown;
+    const std::string start = startPageURL();
+    return !start.empty() && withoutFragment(start) == shown;
 }
 
 void HybridBridgeMainViewController::setSplashViewWithImage(const std::string& name) {
