@@ -251,7 +251,8 @@ constexpr const char* kFocusScript = R"js((function () {
   function keysOf(el) {
     if (!el || el.disabled || el.readOnly) return '';
     var mode = (el.getAttribute('inputmode') || '').toLowerCase();
-    var numeric = mode === 'numeric' || mode === 'tel' ? 'number' : mode === 'decimal' ? 'decimal' : '';
+    var numeric = mode === 'numeric' || mode === 'tel' ? 'number'
+                : mode === 'decimal' ? 'decimal' : '';
     if (el.localName === 'input') {
       var type = (el.getAttribute('type') || 'text').toLowerCase();
       if (!typed.test(type)) return '';

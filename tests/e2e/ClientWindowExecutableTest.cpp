@@ -152,15 +152,14 @@ TEST_F(ClientWindowExecutableTest, OnADisplayAPageOpenedFromTheTraderTabGoesBack
     // The pages' link row lies 58 points under the 80-point bars: 104-point links 8 apart from
     // x 12 (交易规则 third, 活动详情 fourth on 操盘必读; 投资日历 third on 资讯).
     args.push_back("--script");
-    args.push_back(
-        writeScript(dir, "script.txt",
-                    "patience 40\nexpect 行情\nwait 2\ntap 操盘必读\nwait 3\ndump\n"
-                    "tap-at 288 138\nexpect 返回\nexpect 浏览\nwait 2\ndump\n"
-                    "tap 返回\nexpect-none 返回\nwait 2\ndump\n"
-                    "tap-at 400 138\nexpect 返回\nexpect 浏览\n"
-                    "tap 操盘必读\nexpect-none 返回\nexpect-none 浏览\n"
-                    "tap 资讯\nwait 3\ntap-at 288 138\nexpect 关闭\nexpect-part 投资日历\ndump\n"
-                    "tap 关闭\nexpect-none 关闭\n"));
+    args.push_back(writeScript(dir, "script.txt",
+                               "patience 40\nexpect 行情\nwait 2\ntap 操盘必读\nwait 3\ndump\n"
+                               "tap-at 288 138\nexpect 返回\nexpect 浏览\nwait 2\ndump\n"
+                               "tap 返回\nexpect-none 返回\nwait 2\ndump\n"
+                               "tap-at 400 138\nexpect 返回\nexpect 浏览\n"
+                               "tap 操盘必读\nexpect-none 返回\nexpect-none 浏览\n"
+                               "tap 资讯\nwait 3\ntap-at 288 138\nexpect 关闭\nexpect-part 投资日历\ndump\n"
+                               "tap 关闭\nexpect-none 关闭\n"));
     Child run(args, {"TZ=Asia/Shanghai"});
     ASSERT_EQ(run.wait(120), 0) << run.err() << run.out();
     EXPECT_FALSE(crashed(run.err())) << run.err();

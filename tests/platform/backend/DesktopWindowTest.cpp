@@ -353,9 +353,8 @@ TEST(DesktopWindowScaleTest, TheDesktopShowsThePicturePixelForPixel) {
                 if (std::abs(r - c.red) > 0.02 || std::abs(g - c.green) > 0.02 ||
                     std::abs(b - c.blue) > 0.02) {
                     if (differing++ < 3)
-                        ADD_FAILURE()
-                            << "at " << x << "," << y << ": shown " << r << " " << g << " " << b
-                            << ", picture " << c.red << " " << c.green << " " << c.blue;
+                        ADD_FAILURE() << "at " << x << "," << y << ": shown " << r << " " << g
+                                      << " " << b << ", picture " << c.red << " " << c.green << " " << c.blue;
                 }
             }
         }
