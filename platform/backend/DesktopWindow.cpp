@@ -24,12 +24,21 @@ namespace {
 
 constexpr int kMouseFinger = 0;
 
-// The desktop's pixels from the picture's top left, in the tree's points.
-Point toPoints(double x, double y, double scale) {
-    return {x / scale, y / scale};
+// The desktop window's coordinates from the picture's top left, in the tree's points.
+Point toPoints(double x, double y, double unitsPerPoint) {
+    return {x / unitsPerPoint, y / unitsPerPoint};
+}
+
+bool gDisplayOpened = false;
+
+// The desktop's pixels per unit of its windows' coordinates, once the display is open.
+int displayScale() {
+    return gDisplayOpened ? gdk_window_get_scale_factor(gdk_get_default_root_window()) : 1;
 }
 
 }  // namespace
+
+bool setX11WindowScale(GdkDisplay* display, int scale);
 
 struct DesktopWindow::Impl {
     std::weak_ptr<Window> window;
@@ -48,6 +57,8 @@ struct DesktopWindow::Impl {
     bool buttonDown = false;
     bool running = false;
     double scale = 1;
+    // The desktop's pixels per unit of the window's coordinates (the display's scale).
+    double unit = 1;
     // With ZK_FRAME_LOG naming a file, a line for each picture shown (the benchmarks count
     // frames and their cost from it): the monotonic time, the milliseconds spent drawing and
     // the square points drawn again.
@@ -94,9 +105,9 @@ struct DesktopWindow::Impl {
         for (const Rect& r : w->drawnRects()) {
             points += r.width() * r.height();
             const Point o = w->bounds().origin;
-            const Rect px{(r.x() - o.x) * scale, (r.y() - o.y) * scale, r.width() * scale,
-                          r.height() * scale};
-            pieces.push_back(px.integral());
+            const double k = unitsPerPoint();
+            const Rect piece{(r.x() - o.x) * k, (r.y() - o.y) * k, r.width() * k, r.height() * k};
+            pieces.push_back(piece.integral());
         }
         // Only what was drawn again goes to the desktop.
         if (area) show(pieces);
@@ -144,23 +155,26 @@ struct DesktopWindow::Impl {
         return x11;
     }
 
+    // The window's coordinates per point of the tree: the screen's scale over the display's.
+    double unitsPerPoint() const { return scale / unit; }
+
     // The picture copied, not blended: the window paints every pixel of its picture (its
     // background is opaque), and a copy costs a fraction of a blend. Pixel for pixel: the
-    // picture's surface counts in points (its device scale), the desktop's in pixels, so at a
-    // scale of 2 the picture set plainly would show at half its size.
+    // picture's surface counts in points (its device scale), the window's in units of the
+    // display's scale, so where the two differ the picture set plainly would show scaled.
     void paintPicture(cairo_t* cr) {
         auto* surface = static_cast<cairo_surface_t*>(picture->nativeSurface());
         cairo_surface_flush(surface);
         double sx = 1, sy = 1;
         cairo_surface_get_device_scale(surface, &sx, &sy);
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_scale(cr, sx, sy);
+        cairo_scale(cr, sx / unit, sy / unit);
         cairo_set_source_surface(cr, surface, 0, 0);
-        cairo_scale(cr, 1 / sx, 1 / sy);
+        cairo_scale(cr, unit / sx, unit / sy);
         cairo_paint(cr);
     }
 
-    // One piece of the picture, in the desktop's pixels.
+    // One piece of the picture, in the window's coordinates.
     void paintPiece(cairo_t* cr, double x, double y, double width, double height) {
         cairo_save(cr);
         cairo_rectangle(cr, x, y, width, height);
@@ -246,7 +260,7 @@ struct DesktopWindow::Impl {
         auto w = self->target();
         if (!w) return TRUE;
         self->buttonDown = true;
-        w->touchDown(toPoints(e->x, e->y, self->scale), kMouseFinger);
+        w->touchDown(toPoints(e->x, e->y, self->unitsPerPoint()), kMouseFinger);
         self->redrawIfDirty();
         return TRUE;
     }
@@ -254,7 +268,8 @@ struct DesktopWindow::Impl {
     static gboolean onMotion(GtkWidget*, GdkEventMotion* e, gpointer data) {
         auto* self = static_cast<Impl*>(data);
         if (!self->buttonDown) return FALSE;
-        if (auto w = self->target()) w->touchMove(toPoints(e->x, e->y, self->scale), kMouseFinger);
+        if (auto w = self->target())
+            w->touchMove(toPoints(e->x, e->y, self->unitsPerPoint()), kMouseFinger);
         self->redrawIfDirty();
         return TRUE;
     }
@@ -263,7 +278,8 @@ struct DesktopWindow::Impl {
         auto* self = static_cast<Impl*>(data);
         if (e->button != 1 || !self->buttonDown) return FALSE;
         self->buttonDown = false;
-        if (auto w = self->target()) w->touchUp(toPoints(e->x, e->y, self->scale), kMouseFinger);
+        if (auto w = self->target())
+            w->touchUp(toPoints(e->x, e->y, self->unitsPerPoint()), kMouseFinger);
         self->redrawIfDirty();
         return TRUE;
     }
@@ -296,7 +312,7 @@ struct DesktopWindow::Impl {
             }
         }
         if (dx == 0 && dy == 0) return TRUE;
-        Point from = toPoints(e->x, e->y, self->scale);
+        Point from = toPoints(e->x, e->y, self->unitsPerPoint());
         Point to{from.x + dx * kWheelDragDistance, from.y + dy * kWheelDragDistance};
         Point mid{(from.x + to.x) / 2, (from.y + to.y) / 2};
         w->touchDown(from, kWheelFinger);
@@ -391,9 +407,19 @@ bool DesktopWindow::available() {
         // The stand-in offers nothing to assistive tools; without a session bus the bridge
         // would only wait for one and keep what it allocated.
         g_setenv("NO_AT_BRIDGE", "1", FALSE);
-        return gtk_init_check(nullptr, nullptr) != FALSE;
+        // The window draws with Cairo alone: GTK's probe for GL would only load a GL driver
+        // (tens of MiB resident) that is never used. A user who sets GDK_GL keeps theirs.
+        g_setenv("GDK_GL", "disable", FALSE);
+        gDisplayOpened = gtk_init_check(nullptr, nullptr) != FALSE;
+        if (gDisplayOpened) setDisplayScale(Screen::main().scale());
+        return gDisplayOpened;
     }();
     return opened;
+}
+
+void DesktopWindow::setDisplayScale(double scale) {
+    if (!gDisplayOpened) return;
+    setX11WindowScale(gdk_display_get_default(), static_cast<int>(std::lround(scale)));
 }
 
 BackendChoice DesktopWindow::chooseBackend(int& argc, char** argv) {
@@ -460,9 +486,10 @@ bool DesktopWindow::show() {
     if (!available()) return false;
     Impl* self = impl_.get();
     self->scale = Screen::main().scale();
+    self->unit = displayScale();
     self->openFrameLog();
-    const int width = static_cast<int>(Screen::kWidth * self->scale);
-    const int height = static_cast<int>(Screen::kHeight * self->scale);
+    const int width = static_cast<int>(Screen::kWidth * self->unitsPerPoint());
+    const int height = static_cast<int>(Screen::kHeight * self->unitsPerPoint());
 
     self->toplevel = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(self->toplevel), "zk");
@@ -529,7 +556,7 @@ Point DesktopWindow::screenOrigin() const {
     if (!w) return {};
     gint x = 0, y = 0;
     gdk_window_get_origin(w, &x, &y);
-    return {static_cast<double>(x), static_cast<double>(y)};
+    return {x * impl_->unit, y * impl_->unit};
 }
 
 bool DesktopWindow::isMapped() const {

@@ -38,6 +38,10 @@ public:
 
     // Whether a display can be opened; tried once per process.
     static bool available();
+    // The desktop counts in points, as the tablet's screen does: its windows, and the web
+    // engine's off-screen ones, are drawn at this many pixels per unit (the screen's scale, which
+    // follows here). Nothing happens before the display is open, or on a desktop that sets it.
+    static void setDisplayScale(double scale);
     // Reads and removes "--headless" and "--window" from the arguments: --headless draws off
     // screen; --window insists on the desktop and fails without a display; neither takes the
     // desktop when there is a display.

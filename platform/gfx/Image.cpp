@@ -32,8 +32,18 @@ double scaleOfFile(const std::string& path) {
     return files::lastPathComponent(path).find("@2x") != std::string::npos ? 2 : 1;
 }
 
+// The bytes of an image's decoded pixels.
+size_t bytesOf(const Image& image) {
+    auto* surface = surfaceOf(image);
+    return static_cast<size_t>(cairo_image_surface_get_stride(surface)) *
+           static_cast<size_t>(std::max(cairo_image_surface_get_height(surface), 0));
+}
+
 // Loaded images by path, so that a page asking for the same image again does not decode it
-// again. A file that changed on disk (another size or time) is read afresh.
+// again. A file that changed on disk (another size or time) is read afresh. The cache holds at
+// most kBudget bytes of pixels beside what the views hold themselves, the least recently asked
+// for going first; a picture larger than half of it (a screen-sized backdrop, shown once) is not
+// kept at all.
 class ImageCache {
 public:
     std::shared_ptr<Image> load(const std::string& path) {
@@ -49,6 +59,7 @@ public:
                     lru_.splice(lru_.begin(), lru_, found->second);
                     return found->second->image;
                 }
+                bytes_ -= found->second->bytes;
                 lru_.erase(found->second);
                 index_.erase(found);
             }
@@ -57,9 +68,13 @@ public:
         if (!image) return nullptr;
         std::lock_guard lock(mutex_);
         if (index_.count(path)) return image;  // another thread read it meanwhile
-        lru_.push_front({path, stamp, image});
+        const size_t bytes = bytesOf(*image);
+        if (bytes > kBudget / 2) return image;
+        lru_.push_front({path, stamp, image, bytes});
         index_.emplace(path, lru_.begin());
-        while (lru_.size() > kCapacity) {
+        bytes_ += bytes;
+        while (lru_.size() > kCapacity || bytes_ > kBudget) {
+            bytes_ -= lru_.back().bytes;
             index_.erase(lru_.back().path);
             lru_.pop_back();
         }
@@ -77,6 +92,7 @@ public:
 
 private:
     static constexpr size_t kCapacity = 256;
+    static constexpr size_t kBudget = 8 << 20;
     struct Stamp {
         long long size, seconds, nanoseconds;
         friend bool operator==(const Stamp&, const Stamp&) = default;
@@ -85,9 +101,11 @@ private:
         std::string path;
         Stamp stamp;
         std::shared_ptr<Image> image;
+        size_t bytes;
     };
     std::mutex mutex_;
     std::list<Entry> lru_;
+    size_t bytes_ = 0;
     std::unordered_map<std::string, std::list<Entry>::iterator> index_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <numbers>
 
+#include "platform/backend/DesktopWindow.h"
 #include "platform/base/RunLoop.h"
 #include "platform/gfx/Image.h"
 
@@ -18,6 +19,7 @@ void Screen::setScale(double scale) {
     double s = scale >= 1.5 ? 2.0 : 1.0;
     main().scale_ = s;
     setImageScale(s);
+    DesktopWindow::setDisplayScale(s);
 }
 
 Rect Screen::convertRect_toUpright(const Rect& r, int orientation) {

@@ -1000,10 +1000,13 @@ void onSnapshotFinished(GObject* source, GAsyncResult* result, gpointer data) {
 void WebView::acceptSnapshot(void* nativeSurface) {
     auto* surface = static_cast<cairo_surface_t*>(nativeSurface);
     if (surface) {
+        // The engine renders at the display's scale, as the screen's: the picture has that many
+        // pixels per point and is drawn pixel for pixel. Only the last picture is kept.
+        const double scale = gtk_widget_get_scale_factor(GTK_WIDGET(engine_->view));
         engine_->shot = std::make_shared<Image>(
             std::shared_ptr<void>(
                 surface, [](void* s) { cairo_surface_destroy(static_cast<cairo_surface_t*>(s)); }),
-            1.0);
+            scale);
         setNeedsDisplay();
     }
     // The text read by finders and scripts of the UI driver.

@@ -754,6 +754,9 @@ void ZkSplashPage::_entryHomePage() {
     auto keep = self();
     stage_ = Stage::MainScreen;
     ZkMessageCenter::sendMessage(ZkMessage::create(kMsgEnterMainScreen));
+    // The page stays registered after the main screen covers it; its screen-sized picture
+    // (12 MB at scale 2) is not shown again.
+    if (imageView_) imageView_->setImage(nullptr);
 }
 
 // ---- Answers -----------------------------------------------------------------------------------

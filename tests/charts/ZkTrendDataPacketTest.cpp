@@ -13,17 +13,13 @@
 #include "quote/ZkStockInfoDataImpl.h"
 #include "quote/ZkStockOtherData.h"
 #include "quote/ZkStockRealtimeData.h"
+#include "support/TimeSections.h"
 
 namespace {
 
 using zktest::item;
+using zktest::sections;
 using zktest::stockWithClose;
-
-ZkTimeSectionList sections(std::initializer_list<std::pair<int, int>> list) {
-    ZkTimeSectionList out;
-    for (auto [a, b] : list) out.push_back(ZkTimeSection::initWithStart_andEnd(a, b));
-    return out;
-}
 
 const ZkTimeSectionList kStockDay = sections({{570, 630}, {630, 690}, {780, 840}, {840, 900}});
 

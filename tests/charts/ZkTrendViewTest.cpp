@@ -27,16 +27,12 @@
 #include "support/Pixels.h"
 #include "support/ScopedManualClock.h"
 #include "support/TempDir.h"
+#include "support/TimeSections.h"
 
 namespace {
 
 using pf::Color;
-
-ZkTimeSectionList sections(std::initializer_list<std::pair<int, int>> list) {
-    ZkTimeSectionList out;
-    for (auto [a, b] : list) out.push_back(ZkTimeSection::initWithStart_andEnd(a, b));
-    return out;
-}
+using zktest::sections;
 
 class SwipeRecorder : public ZkChartDelegate {
 public:

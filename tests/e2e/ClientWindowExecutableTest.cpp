@@ -158,7 +158,8 @@ TEST_F(ClientWindowExecutableTest, OnADisplayAPageOpenedFromTheTraderTabGoesBack
                                "tap 返回\nexpect-none 返回\nwait 2\ndump\n"
                                "tap-at 400 138\nexpect 返回\nexpect 浏览\n"
                                "tap 操盘必读\nexpect-none 返回\nexpect-none 浏览\n"
-                               "tap 资讯\nwait 3\ntap-at 288 138\nexpect 关闭\nexpect-part 投资日历\ndump\n"
+                               "tap 资讯\nwait 3\ntap-at 288 138\nexpect 关闭\n"
+                               "within hybrid-common\nexpect-part 投资日历\nwithin\ndump\n"
                                "tap 关闭\nexpect-none 关闭\n"));
     Child run(args, {"TZ=Asia/Shanghai"});
     ASSERT_EQ(run.wait(120), 0) << run.err() << run.out();
@@ -193,7 +194,7 @@ TEST_F(ClientWindowExecutableTest, OnADisplayAPageOpenedFromTheTraderTabGoesBack
     };
     for (size_t i = 0; i < std::size(cases); ++i)
         for (const auto& part : cases[i].holds)
-            EXPECT_NE(dumps[i].find(part), std::string::npos) << cases[i].what << ": " << part;
+            EXPECT_NE(dumps[i].find(part), std::string::npos) << cases[i].what << ": " << part << "\n" << dumps[i];
     EXPECT_EQ(dumps[2].find("#hybrid-common"), std::string::npos);
 }
 

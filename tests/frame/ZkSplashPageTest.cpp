@@ -201,6 +201,8 @@ TEST_F(ZkSplashPageTest, AFirstStartReachesTheMainScreen) {
     start();
     ASSERT_TRUE(pumpUntil([&] { return reached2002(); })) << static_cast<int>(page->stage());
     EXPECT_EQ(page->stage(), ZkSplashPage::Stage::MainScreen);
+    // The page stays registered under the main screen, without its screen-sized picture.
+    EXPECT_FALSE(page->imageView()->image());
 
     // Authentication, parameters, the device's activation and the market initialisation, in
     // this order; no registration state without a number.

@@ -274,6 +274,21 @@ TEST_F(ZkAHTableViewTest, APullOfMoreThanAHintsHeightTurnsThePageUntilTheNextRel
 
 class ZkAHGridOnPageTest : public zktest::MarketPageFixture {
 protected:
+    // The A/H page shown with its first rows.
+    std::shared_ptr<ZkAHContrastPage> showLoaded() {
+        auto page = showPage<ZkAHContrastPage>("AHStockPage");
+        if (!page || !pumpUntil([&] { return !page->rows().empty(); })) return nullptr;
+        driver->advance(1);
+        return page;
+    }
+    // The grid holding `rows` at once, its reload's animation ended.
+    void reloadStill(ZkAHTableView& grid,
+                     const std::vector<std::shared_ptr<ZkStockTableDataModel>>& rows) {
+        pf::Animation::setAnimationsEnabled(false);
+        grid.reloadData(rows);
+        pf::Animation::setAnimationsEnabled(true);
+        driver->runUntilIdle();
+    }
     static pf::Point centerOf(const pf::View& view) {
         const pf::Rect b = view.bounds();
         return view.convertPoint_toView({b.x() + b.width() / 2, b.y() + b.height() / 2}, nullptr);
@@ -284,10 +299,8 @@ protected:
 // the grid's colours on its light cells (an unchanged price too), at rest and after a finger
 // drags each block sideways, which a block that fits does not follow.
 TEST_F(ZkAHGridOnPageTest, EveryColumnReadsWholeAndLegibleAtRestAndAfterADrag) {
-    auto page = showPage<ZkAHContrastPage>("AHStockPage");
+    auto page = showLoaded();
     ASSERT_TRUE(page);
-    ASSERT_TRUE(pumpUntil([&] { return !page->rows().empty(); }));
-    driver->advance(1);
     auto grid = page->ahTableView();
     // An unchanged H share, whose figures read in the grid's flat colour.
     auto rows = page->rows();
@@ -303,10 +316,7 @@ TEST_F(ZkAHGridOnPageTest, EveryColumnReadsWholeAndLegibleAtRestAndAfterADrag) {
     unchanged->setZkSimpleAHData(flat);
     EXPECT_EQ(unchanged->getColumnValueByName("H股-涨跌幅"), "0.00%");
     rows.insert(rows.begin(), unchanged);
-    pf::Animation::setAnimationsEnabled(false);
-    grid->reloadData(rows);
-    pf::Animation::setAnimationsEnabled(true);
-    driver->runUntilIdle();
+    reloadStill(*grid, rows);
     // Each block within its half: no column runs past what it shows.
     EXPECT_LE(grid->leftWidth(), grid->leftContentCtrlScrView()->frame().width());
     EXPECT_LE(grid->rightWidth(), grid->rightContentCtrlScrView()->frame().width());
@@ -324,16 +334,11 @@ TEST_F(ZkAHGridOnPageTest, EveryColumnReadsWholeAndLegibleAtRestAndAfterADrag) {
 // A grid too narrow for its blocks: each block scrolls sideways with its titles, on its own,
 // while the name and premium columns stay.
 TEST_F(ZkAHGridOnPageTest, ABlockWiderThanItsHalfScrollsSidewaysWithItsTitles) {
-    auto page = showPage<ZkAHContrastPage>("AHStockPage");
+    auto page = showLoaded();
     ASSERT_TRUE(page);
-    ASSERT_TRUE(pumpUntil([&] { return !page->rows().empty(); }));
-    driver->advance(1);
     auto grid = page->ahTableView();
     grid->setFrame({0, 0, 520, 600});
-    pf::Animation::setAnimationsEnabled(false);
-    grid->reloadData(page->rows());
-    pf::Animation::setAnimationsEnabled(true);
-    driver->runUntilIdle();
+    reloadStill(*grid, page->rows());
     ASSERT_GT(grid->leftWidth(), grid->leftContentCtrlScrView()->frame().width());
     ASSERT_GT(grid->rightWidth(), grid->rightContentCtrlScrView()->frame().width());
     const pf::Point leftFix = grid->leftFixContentTbView()->convertPoint_toView({0, 0}, nullptr);

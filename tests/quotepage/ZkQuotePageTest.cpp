@@ -31,6 +31,7 @@
 #include "quotepage/ZkQuoteSettingView.h"
 #include "sim/fixture/Market.h"
 #include "support/Pixels.h"
+#include "support/TimeSections.h"
 
 namespace {
 
@@ -414,11 +415,7 @@ TEST_F(ZkQuotePageTest, TheCapitalFlowOfTheOverlayIndexIsNotTakenForTheShownStoc
 // drawn on its own day as well. The index's lead bars stay in the price area either way.
 TEST_F(ZkQuotePageTest, AnOverlayStaysOnTheStocksOnTheirCommonDayAndGoesWhereNoneIsOffered) {
     resolveMarkets({0x1000, 0x2000, 0x4000});
-    auto sections = [](std::initializer_list<std::pair<int, int>> list) {
-        ZkTimeSectionList out;
-        for (auto [a, b] : list) out.push_back(ZkTimeSection::initWithStart_andEnd(a, b));
-        return out;
-    };
+    using zktest::sections;
     const ZkTimeSectionList aShare = sections({{570, 630}, {630, 690}, {780, 840}, {840, 900}});
     struct Case {
         const char* code;

@@ -337,10 +337,14 @@ TEST(DesktopWindowScaleTest, TheDesktopShowsThePicturePixelForPixel) {
         const auto picture = window->picture();
         const Point origin = desktop.screenOrigin();
         const int width = static_cast<int>(1024 * scale), height = static_cast<int>(768 * scale);
-        GdkPixbuf* shown =
-            gdk_pixbuf_get_from_window(gdk_get_default_root_window(), static_cast<int>(origin.x),
-                                       static_cast<int>(origin.y), width, height);
+        // The root window counts in the display's units, and pictures at its pixels.
+        GdkWindow* root = gdk_get_default_root_window();
+        const int unit = gdk_window_get_scale_factor(root);
+        GdkPixbuf* shown = gdk_pixbuf_get_from_window(root, static_cast<int>(origin.x) / unit,
+                                                      static_cast<int>(origin.y) / unit,
+                                                      width / unit, height / unit);
         ASSERT_NE(shown, nullptr);
+        ASSERT_EQ(gdk_pixbuf_get_width(shown), width);
         const int stride = gdk_pixbuf_get_rowstride(shown);
         const int channels = gdk_pixbuf_get_n_channels(shown);
         const guchar* pixels = gdk_pixbuf_read_pixels(shown);

@@ -99,6 +99,28 @@ TEST_F(ImageTest, FileNameGivesTheScaleAndARewrittenFileIsReadAgain) {
     EXPECT_EQ(second->pixelWidth(), 6);
 }
 
+// The cache keeps a few MiB of pictures no view holds: the least recently asked for go first, and
+// a screen-sized picture (a backdrop shown once) is read each time, never kept.
+TEST_F(ImageTest, TheCacheKeepsRecentPicturesWithinItsBudgetAndNoScreenSizedOne) {
+    // 800 × 800 pixels: 2.4 MiB each decoded; three fill the budget's 8 MiB, a fourth does not.
+    for (const char* name : {"a.png", "b.png", "c.png", "d.png"})
+        ASSERT_TRUE(writeSolidPng(path(name), {800, 800}, 1, kRed));
+    ASSERT_TRUE(writeSolidPng(path("backdrop@2x.png"), {1024, 768}, 2, kRed));
+    auto a = Image::imageWithContentsOfFile(path("a.png"));
+    auto b = Image::imageWithContentsOfFile(path("b.png"));
+    auto c = Image::imageWithContentsOfFile(path("c.png"));
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(Image::imageWithContentsOfFile(path("a.png")), a);  // now the most recent
+    ASSERT_TRUE(Image::imageWithContentsOfFile(path("d.png")));
+    EXPECT_NE(Image::imageWithContentsOfFile(path("b.png")), b);  // the least recent, gone
+    EXPECT_EQ(Image::imageWithContentsOfFile(path("a.png")), a);
+    // 12 MiB of pixels: never kept, yet read whole every time.
+    auto backdrop = Image::imageWithContentsOfFile(path("backdrop@2x.png"));
+    ASSERT_TRUE(backdrop);
+    EXPECT_EQ(backdrop->pixelWidth(), 2048);
+    EXPECT_NE(Image::imageWithContentsOfFile(path("backdrop@2x.png")), backdrop);
+}
+
 TEST_F(ImageTest, BlankImageHasItsSize) {
     auto image = Image::blank({10, 4}, 2);
     EXPECT_EQ(image->pixelWidth(), 20);

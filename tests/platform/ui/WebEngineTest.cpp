@@ -12,6 +12,7 @@
 #include "platform/base/RunLoop.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WebContainer.h"
@@ -542,6 +543,122 @@ TEST_F(WebEngineContainerTest, OnlyBundleFramesInsideABundlePageReachThePlugins)
     ASSERT_TRUE(zktest::pumpMainLoop([&] { return probe->arguments.size() >= 2; }, 20));
     zktest::pumpMainLoop([] { return false; }, 0.5);
     EXPECT_EQ(probe->arguments, (std::vector<std::string>{R"(["inner"])", R"(["bridge-inner"])"}));
+}
+
+// The same page at each of the screen's scales, each in a 400 × 300 web view of its own at
+// (100, 50) in a window: the engine renders at the screen's pixels, and lays out and takes taps
+// in the same points at both.
+class WebEngineScaleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        if (!WebView::startEngine(&why)) GTEST_SKIP() << "the web engine cannot start: " << why;
+        ASSERT_TRUE(dir.ok());
+        std::ofstream(dir.path("lines.html"))
+            << "<meta charset='utf-8'><body style='margin:0;background:#fff'>"
+               "<div id=wide style='height:4px'></div>"
+               "<div style='position:absolute;left:20px;top:20px;width:200px;height:0.5px;"
+               "background:#000'></div>"
+               "<div style='position:absolute;left:20px;top:40px;width:200px;height:1px;"
+               "background:#000'></div>"
+               "<div id=target style='position:absolute;left:250px;top:150px;width:30px;"
+               "height:30px;background:#00f'></div><p id=out style='margin-top:200px'>-</p>"
+               "<script>addEventListener('click', function (e) {"
+               " document.getElementById('out').textContent ="
+               " e.target.id + ' ' + e.clientX + ' ' + e.clientY; });</script></body>";
+    }
+    void TearDown() override { pf::Screen::setScale(1); }
+
+    struct Shown {
+        std::shared_ptr<pf::Window> window;
+        std::shared_ptr<WebView> web;
+        std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+    };
+
+    Shown show(double scale) {
+        pf::Screen::setScale(scale);
+        Shown s;
+        s.window = pf::Window::create();
+        s.web = WebView::withFrame({100, 50, 400, 300});
+        s.web->setDelegate(s.recorder);
+        s.window->addSubview(s.web);
+        s.web->loadRequest("file://" + dir.path("lines.html"));
+        EXPECT_TRUE(zktest::pumpMainLoop([&] { return s.recorder->finished > 0; }, 30));
+        return s;
+    }
+
+    // The dark stretches down the window's column x from y0 to y1, in points, sampled at each
+    // of the picture's pixels; and how many pixels on the way were neither dark nor light.
+    struct Column {
+        std::vector<double> darkRuns;
+        int grey = 0;
+    };
+    static Column column(const pf::Bitmap& picture, double x, double y0, double y1) {
+        Column c;
+        const double step = 1 / picture.scale();
+        double run = 0;
+        for (double y = y0 + step / 2; y < y1; y += step) {
+            const pf::Color p = picture.colorAt({x, y});
+            const double luma = (p.red + p.green + p.blue) / 3;
+            if (luma < 0.1) {
+                run += step;
+                continue;
+            }
+            if (luma < 0.9) ++c.grey;
+            if (run > 0) c.darkRuns.push_back(run);
+            run = 0;
+        }
+        if (run > 0) c.darkRuns.push_back(run);
+        return c;
+    }
+
+    zktest::TempDir dir;
+};
+
+TEST_F(WebEngineScaleTest, ThePictureHasTheScreensPixelsAndTheLayoutTheSamePoints) {
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        Shown s = show(scale);
+        auto shot = s.web->snapshot();
+        ASSERT_NE(shot, nullptr);
+        EXPECT_EQ(shot->scale(), scale);
+        EXPECT_EQ(shot->pixelWidth(), 400 * scale);
+        EXPECT_EQ(shot->pixelHeight(), 300 * scale);
+        EXPECT_EQ(shot->size(), (pf::Size{400, 300}));
+        EXPECT_EQ(s.web->stringByEvaluatingJavaScriptFromString("devicePixelRatio"),
+                  scale == 2 ? "2" : "1");
+        EXPECT_EQ(s.web->stringByEvaluatingJavaScriptFromString(
+                      "innerWidth + ' ' + document.getElementById('wide').offsetWidth"),
+                  "400 400");
+    }
+}
+
+// Drawn pixel for pixel: a half-point line is one pixel at scale 2, a one-point line two, and
+// no edge is smeared into grey, as a picture at scale 1 stretched to twice its size would be.
+TEST_F(WebEngineScaleTest, LinesAreDrawnAtTheScreensPixels) {
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        Shown s = show(scale);
+        auto picture = s.window->snapshot();
+        ASSERT_EQ(picture->scale(), scale);
+        Column c = column(*picture, 100 + 120, 50 + 10, 50 + 50);
+        EXPECT_EQ(c.grey, 0);
+        ASSERT_EQ(c.darkRuns.size(), 2u);
+        EXPECT_EQ(c.darkRuns[0], scale == 2 ? 0.5 : 1.0);
+        EXPECT_EQ(c.darkRuns[1], 1.0);
+    }
+}
+
+TEST_F(WebEngineScaleTest, ATapLandsOnTheSameElementAtBothScales) {
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        Shown s = show(scale);
+        pf::UiDriver driver{*s.window};
+        driver.tapAt({100 + 265, 50 + 172});
+        EXPECT_TRUE(zktest::pumpMainLoop(
+            [&] { return s.web->text().find("target 265 172") != std::string::npos; }, 30))
+            << s.web->text();
+    }
 }
 
 }  // namespace
