@@ -317,13 +317,22 @@ bool ClientScript::attempt(pf::Window& window, double now) {
         case Step::Kind::Within:
             within_ = step.text;
             return true;
-        case Step::Kind::Type:
+        case Step::Kind::Type: {
+            const std::string unfocused =
+                where + "no view has the keyboard focus to type \"" + step.text + "\"";
+            // A web page's field takes the focus a moment after the tap, once the page says so.
+            if (!window.firstResponder()) {
+                if (patient) return false;
+                failure_ = unfocused;
+                return true;
+            }
             try {
                 driver.typeText(step.text);
             } catch (const pf::UiDriverError&) {
-                failure_ = where + "no view has the keyboard focus to type \"" + step.text + "\"";
+                failure_ = unfocused;
             }
             return true;
+        }
         case Step::Kind::Screenshot:
             if (!driver.screenshot(step.text)) failure_ = where + "cannot write " + step.text;
             return true;

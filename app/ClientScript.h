@@ -9,7 +9,8 @@
 //   tap-at X Y        taps the window at that point
 //   hide-keyboard     taps the shown keyboard's 收起键盘 key, as a user puts it away; nothing
 //                     when no keyboard is up
-//   type TEXT         types the text into the view that has the keyboard focus
+//   type TEXT         types the text into the view that has the keyboard focus (waits for one:
+//                     a web page's field takes it a moment after the tap)
 //   expect TEXT       waits until a shown view has exactly this text
 //   expect-part TEXT  waits until a shown view has a text holding this one (a web page's
 //                     text, which is the page's whole text, once it has loaded)

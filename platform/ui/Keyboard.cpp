@@ -9,6 +9,7 @@
 #include "platform/ui/NotificationCenter.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
 namespace pf {
@@ -280,9 +281,15 @@ void Keyboard::show(View& responder) {
         custom ? custom : std::static_pointer_cast<View>(weak_from_this().lock());
     if (!view) return;
     if (!custom) {
-        // Only a text field says which keys it wants; every other input types letters.
-        const auto* field = dynamic_cast<const TextField*>(&responder);
-        setLayout(layoutFor(field ? field->keyboardType() : KeyboardType::Default));
+        // A text field says which keys it wants by its type, a web page's field by its input
+        // mode; every other input types letters.
+        KeyboardType keys = KeyboardType::Default;
+        if (const auto* field = dynamic_cast<const TextField*>(&responder)) {
+            keys = field->keyboardType();
+        } else if (const auto* web = dynamic_cast<const WebView*>(&responder)) {
+            keys = web->fieldKeyboardType();
+        }
+        setLayout(layoutFor(keys));
     }
     const double inputHeight = custom ? custom->frame().height() : heightOf(layout_);
     std::shared_ptr<View> accessory = responder.inputAccessoryView();

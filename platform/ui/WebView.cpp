@@ -19,6 +19,9 @@
 #include "platform/base/StringEncoding.h"
 #include "platform/base/Text.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
 
 namespace pf {
 
@@ -238,6 +241,49 @@ constexpr const char* kLinkScript = R"js((function () {
   });
 })();)js";
 
+// In every frame: which keys the element with this document's focus wants ("text", "number",
+// "decimal"), or "" for none, told once each focus change has settled, so a move from one field
+// to the next tells the new field only. Pages focus their fields by taps, which reach the engine
+// as pointer events.
+constexpr const char* kFocusChannel = "frameFocus";
+constexpr const char* kFocusScript = R"js((function () {
+  var typed = /^(text|search|url|email|password|tel|number)$/, pending = false;
+  function keysOf(el) {
+    if (!el || el.disabled || el.readOnly) return '';
+    var mode = (el.getAttribute('inputmode') || '').toLowerCase();
+    var numeric = mode === 'numeric' || mode === 'tel' ? 'number'
+                : mode === 'decimal' ? 'decimal' : '';
+    if (el.localName === 'input') {
+      var type = (el.getAttribute('type') || 'text').toLowerCase();
+      if (!typed.test(type)) return '';
+      return numeric || (type === 'tel' ? 'number' : type === 'number' ? 'decimal' : 'text');
+    }
+    if (el.localName === 'textarea' || el.isContentEditable) return numeric || 'text';
+    return '';
+  }
+  function tell() {
+    pending = false;
+    window.webkit.messageHandlers.frameFocus.postMessage({keys: keysOf(document.activeElement)});
+  }
+  function changed() {
+    if (pending) return;
+    pending = true;
+    setTimeout(tell, 0);
+  }
+  addEventListener('focusin', changed, true);
+  addEventListener('focusout', changed, true);
+})();)js";
+
+// Takes the focus from the field that has it, in whichever frame of this page's origin.
+constexpr const char* kBlurScript = R"js((function () {
+  var el = document.activeElement;
+  try {
+    while (el && el.contentDocument && el.contentDocument.activeElement)
+      el = el.contentDocument.activeElement;
+  } catch (e) {}
+  if (el && el !== el.ownerDocument.body && el.blur) el.blur();
+})();)js";
+
 EngineState& engineState() {
     static EngineState state;
     return state;
@@ -387,6 +433,8 @@ struct WebView::Engine {
     bool refreshing = false;
     bool refreshAgain = false;
     guint tick = 0;
+    // The keys the page's focused field wants; none while no field has the focus.
+    std::optional<KeyboardType> field;
 
     explicit Engine(WebView* o) : owner(o) {
         content = webkit_user_content_manager_new();
@@ -416,6 +464,7 @@ struct WebView::Engine {
         g_signal_connect(content, (std::string("script-message-received::") + kLinkChannel).c_str(),
                          G_CALLBACK(onLinkMessage), this);
         addScriptTo(content, kLinkScript, kChannelWorld, {});
+        listenForFieldFocus();
         // Pages change on their own (timers, answers): a view on the screen is pictured again
         // every second.
         tick = g_timeout_add(1000, onTick, this);
@@ -512,6 +561,8 @@ struct WebView::Engine {
     static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
         auto* self = static_cast<Engine*>(data);
         if (event == WEBKIT_LOAD_STARTED) {
+            // The page and its field go: nothing types into them any more.
+            self->owner->endFieldEditing(false);
             self->loading = true;
             self->failed = false;
             if (auto d = self->delegate()) d->webViewDidStartLoad(*self->owner);
@@ -561,6 +612,53 @@ struct WebView::Engine {
         auto keep = self->owner->weak_from_this().lock();
         self->fail(error(code, err->message ? err->message : "load failed", url));
         return TRUE;  // no error page of the engine's own
+    }
+
+    void listenForFieldFocus() {
+        webkit_user_content_manager_register_script_message_handler_in_world(content, kFocusChannel,
+                                                                             kChannelWorld);
+        g_signal_connect(content,
+                         (std::string("script-message-received::") + kFocusChannel).c_str(),
+                         G_CALLBACK(onFocusMessage), this);
+        addScriptTo(content, kFocusScript, kChannelWorld, {});
+    }
+
+    static void onFocusMessage(WebKitUserContentManager*, WebKitJavascriptResult* result,
+                               gpointer data) {
+        auto* self = static_cast<Engine*>(data);
+        JSCValue* value = webkit_javascript_result_get_js_value(result);
+        if (!value || !jsc_value_is_object(value)) return;
+        auto keep = self->owner->weak_from_this().lock();
+        self->owner->fieldFocusChanged(textProperty(value, "keys"));
+    }
+
+    // One key pressed and let go on the engine's view, as the keyboard would send it.
+    void key(guint keyval) {
+        GtkWidget* widget = GTK_WIDGET(view);
+        GdkWindow* gdkWindow = gtk_widget_get_window(widget);
+        if (!gdkWindow) return;
+        GdkDisplay* display = gtk_widget_get_display(widget);
+        GdkSeat* seat = gdk_display_get_default_seat(display);
+        GdkKeymapKey* entries = nullptr;
+        gint count = 0;
+        guint16 code = 0;
+        if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &entries,
+                                              &count) &&
+            count > 0) {
+            code = static_cast<guint16>(entries[0].keycode);
+        }
+        g_free(entries);
+        for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+            GdkEvent* event = gdk_event_new(type);
+            event->key.window = GDK_WINDOW(g_object_ref(gdkWindow));
+            event->key.send_event = TRUE;
+            event->key.time = GDK_CURRENT_TIME;
+            event->key.keyval = keyval;
+            event->key.hardware_keycode = code;
+            if (seat) gdk_event_set_device(event, gdk_seat_get_keyboard(seat));
+            gtk_widget_event(widget, event);
+            gdk_event_free(event);
+        }
     }
 
     static void onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result,
@@ -670,7 +768,10 @@ WebView::WebView(const Rect& frame) : View(frame) {
     if (engineRunning()) engine_ = std::make_unique<Engine>(this);
 }
 
-WebView::~WebView() = default;
+WebView::~WebView() {
+    // A view that goes while its page's field types takes the keyboard with it.
+    if (editsField()) Keyboard::shared()->responderDidResign(*this);
+}
 
 bool WebView::canGoBack() const {
     if (engine_) return webkit_web_view_can_go_back(engine_->view) != FALSE;
@@ -716,6 +817,83 @@ void WebView::touchesEnded(const TouchSet& touches, const TouchEvent& event) {
 void WebView::touchesCancelled(const TouchSet& touches, const TouchEvent& event) {
     if (!engine_ || touches.empty()) return View::touchesCancelled(touches, event);
     engine_->pointer(GDK_BUTTON_RELEASE, touches.front()->locationInView(this));
+}
+
+// ---- Typing into the page's fields ----
+
+bool WebView::editsField() const {
+    return engine_ && engine_->field.has_value();
+}
+
+bool WebView::canBecomeFirstResponder() const {
+    return editsField();
+}
+
+KeyboardType WebView::fieldKeyboardType() const {
+    return editsField() ? *engine_->field : KeyboardType::Default;
+}
+
+void WebView::fieldFocusChanged(const std::string& keys) {
+    if (keys.empty()) return endFieldEditing(false);
+    const KeyboardType wanted = keys == "number"    ? KeyboardType::NumberPad
+                                : keys == "decimal" ? KeyboardType::DecimalPad
+                                                    : KeyboardType::Default;
+    const bool changed = engine_->field != wanted;
+    engine_->field = wanted;
+    if (isFirstResponder()) {
+        // Another field of the page: the keyboard stays up, with the keys this one wants.
+        if (changed) reloadInputViews();
+        return;
+    }
+    // A page off the screen, or a native input that keeps the keyboard, leaves the field
+    // without it: the page's focus goes too, so a tap on the field asks again.
+    if (!becomeFirstResponder()) endFieldEditing(true);
+}
+
+void WebView::endFieldEditing(bool blurPage) {
+    const bool had = editsField();
+    if (engine_) engine_->field.reset();
+    View::resignFirstResponder();
+    if (!had) return;
+    // Also when the window dropped the view as first responder before it asked.
+    Keyboard::shared()->responderDidResign(*this);
+    if (blurPage) {
+        webkit_web_view_evaluate_javascript(engine_->view, kBlurScript, -1, kChannelWorld, nullptr,
+                                            nullptr, nullptr, nullptr);
+        refreshSnapshot();
+    }
+}
+
+bool WebView::resignFirstResponder() {
+    endFieldEditing(true);
+    return true;
+}
+
+void WebView::willMoveToWindow(Window* newWindow) {
+    View::willMoveToWindow(newWindow);
+    // Off the screen nothing types into the page.
+    if (newWindow != window().get()) endFieldEditing(true);
+}
+
+void WebView::insertText(const std::string& text) {
+    PF_ASSERT_MAIN_THREAD();
+    if (!editsField() || text.empty()) return;
+    if (text == "\n") {
+        // A real key, so the page hears it and a form submits as it would on a return.
+        engine_->key(GDK_KEY_Return);
+    } else {
+        // Committed whole, as a keyboard's input method commits: the page hears its input events.
+        webkit_web_view_execute_editing_command_with_argument(engine_->view, "InsertText",
+                                                              text.c_str());
+    }
+    refreshSnapshot();
+}
+
+void WebView::deleteBackward() {
+    PF_ASSERT_MAIN_THREAD();
+    if (!editsField()) return;
+    engine_->key(GDK_KEY_BackSpace);
+    refreshSnapshot();
 }
 
 void WebView::evaluateJavaScript(const std::string& script, ScriptDone done) {

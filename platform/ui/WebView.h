@@ -12,6 +12,7 @@
 namespace pf {
 
 class WebView;
+enum class KeyboardType;
 
 enum class WebViewNavigationType {
     LinkClicked,
@@ -141,6 +142,22 @@ public:
     // Takes a new picture and a new text of the page; done runs when both are in.
     void refreshSnapshot(std::function<void()> done = nullptr);
 
+    // A field of the page takes typing as a native field does: when a field gets the focus (a
+    // tap on it), the web view becomes the first responder and the keyboard comes up, its number
+    // pad for a numeric field (inputmode numeric, decimal or tel; type number or tel); typed text,
+    // deletion and return go into the field, whose script hears them as typing. It lets go, and
+    // the keyboard goes down, when the field loses the focus, the page goes, or the view leaves
+    // its window; letting go from here takes the focus from the page's field too.
+    bool canBecomeFirstResponder() const override;
+    bool resignFirstResponder() override;
+    bool acceptsTypedText() const override { return true; }
+    void insertText(const std::string& text) override;
+    void deleteBackward() override;
+    void willMoveToWindow(Window* newWindow) override;
+    // Whether a field of the page has the focus, as the page last told; and the keys it wants.
+    bool editsField() const;
+    KeyboardType fieldKeyboardType() const;
+
     void setFrame(const Rect& frame) override;
     void touchesBegan(const TouchSet& touches, const TouchEvent& event) override;
     void touchesMoved(const TouchSet& touches, const TouchEvent& event) override;
@@ -162,6 +179,12 @@ public:
 
 private:
     friend struct Engine;
+    void forceResignFirstResponder() override { endFieldEditing(true); }
+    // The page told which keys its focused field wants, or that no field has the focus.
+    void fieldFocusChanged(const std::string& keys);
+    // Stops taking typing; blurPage takes the focus from the page's field as well.
+    void endFieldEditing(bool blurPage);
+
     // What a history entry loads again.
     struct Document {
         std::string url;

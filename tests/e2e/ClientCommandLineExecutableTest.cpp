@@ -106,6 +106,7 @@ TEST_F(ClientCommandLineExecutableTest, AScriptThatIsNoScriptOrFailsAStepIsRepor
          "line 2: no shown view has a text holding \"没有这段\""},
         {"patience 1\nexpect-focus no-such-field\n", 1,
          "line 2: the view \"no-such-field\" does not have the keyboard focus"},
+        {"patience 1\ntype 600\n", 1, "line 2: no view has the keyboard focus to type \"600\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

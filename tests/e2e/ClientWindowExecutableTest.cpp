@@ -210,6 +210,34 @@ TEST_F(ClientWindowExecutableTest, OnADisplayAPageOpenedFromTheTraderTabGoesBack
     EXPECT_EQ(dumps[2].find("#hybrid-common"), std::string::npos);
 }
 
+// On a display 操盘必读's code field takes a tap and typing as a native field does: the keyboard
+// comes up, the page reads the typed code, and 查询 lists the simulator's securities of it
+// (中汇证券, the seventh of the Shanghai board, shows only in the answer).
+TEST_F(ClientWindowExecutableTest,
+       OnADisplayTheTraderPagesCodeFieldTakesTypingAndItsSearchAnswers) {
+    // Runs under a virtual display (CTest's ClientWindowUnderXvfb); skipped without one.
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    ASSERT_TRUE(startSimulator());
+    std::vector<std::string> args{ZK_CLIENT_EXE, "--window", "--data-dir", dir.path("data")};
+    for (const auto& setting : onTheSimulator({})) args.push_back(setting);
+    // Once the boards have their six rows, the field lies at (92, 404) in the window and 查询
+    // beside it at (199, 404); the keyboard's 删除 at (956, 453) once it has slid up.
+    args.push_back("--script");
+    args.push_back(writeScript(dir, "script.txt",
+                               "patience 40\nexpect 行情\nwait 2\ntap 操盘必读\n"
+                               "expect-part 华石化工\nexpect-part 五粮春\ntap-at 92 404\n"
+                               "type 6001\nwait 1\ntap-at 956 453\ndump\n"
+                               "tap-at 199 404\nexpect-part 中汇证券\n"));
+    Child run(args, {"TZ=Asia/Shanghai"});
+    ASSERT_EQ(run.wait(120), 0) << run.err() << run.out();
+    EXPECT_FALSE(crashed(run.err())) << run.err();
+    // Before 查询: the keyboard up at the bottom, the page without the answer yet.
+    const std::string out = run.out();
+    EXPECT_NE(out.find("Keyboard #keyboard frame=(0, 416, 1024, 352)"), std::string::npos) << out;
+    EXPECT_NE(out.find("texts=[\"操盘必读"), std::string::npos) << out;
+    EXPECT_EQ(out.find("中汇证券"), std::string::npos) << out;
+}
+
 // On a display the announcement of the day, turned on in the settings, pops up with the
 // simulator's page (its red heading band), and a tap on the home page's advert opens the
 // campaign page (its red banner) titled from the settings.

@@ -11,14 +11,17 @@
 #include "frame/ZkComponentFactory.h"
 #include "frame/ZkMessageCenter.h"
 #include "frame/ZkViewController.h"
+#include "hybrid/ZkHybirdHomePage.h"
 #include "markets/MarketPageFixture.h"
 #include "platform/base/Text.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/ScreenAuditAssert.h"
 #include "support/Pump.h"
+#include "support/WebTaps.h"
 
 namespace {
 
@@ -346,6 +349,96 @@ TEST_F(ZkHybirdTabsTest, EngineTest_TheTabsPagesListTheSimulatorsSecuritiesAndOp
     for (const auto& name : pf::text::split(texts(web, "#covered a"), "|"))
         EXPECT_NE(name.find("银行"), std::string::npos) << name;
     EXPECT_EQ(root->selectedTabTag(), 5);
+}
+
+// On the web engine: the code field of every shipped page that has one, tapped, takes the
+// keyboard and the typed code, and the page's 查询 lists the simulator's securities of that code.
+TEST_F(ZkHybirdTabsTest, EngineTest_EveryShippedPagesCodeFieldTakesTypingAndItsSearchAnswers) {
+    std::string why;
+    if (!pf::WebView::startEngine(&why)) GTEST_SKIP() << "the web engine cannot start: " << why;
+    configure("show_type_info", "1");
+    ZkHybirdHomePage::resetForTesting();
+    auto info = [&] {
+        tapTab(3);
+        auto page = std::dynamic_pointer_cast<ZkHybirdBasePage>(root->leftPresentedPage());
+        return page ? page->bridgeController()->webView() : nullptr;
+    };
+    // Each page with what its script fills in above the field once the client answers, so that
+    // the field stands where it stays.
+    struct Case {
+        const char* page;
+        std::function<std::shared_ptr<pf::WebView>()> show;
+        const char* settled;
+    };
+    const Case cases[] = {
+        {"trader/trader_a.html", [&] { return tapTab(4) ? webOf(shownPage()) : nullptr; },
+         "document.querySelectorAll('#sh .code, #sz .code').length === 12"},
+        {"research/research_b.html", [&] { return tapTab(5) ? webOf(shownPage()) : nullptr; },
+         "!document.querySelector('#covered .muted')"},
+        {"info/info_a.html", info, "!document.querySelector('#indexes .muted')"},
+        {"research/index.html",
+         [&] {
+             auto web = info();
+             auto page = std::dynamic_pointer_cast<ZkHybirdBasePage>(root->leftPresentedPage());
+             if (page) page->updateWithParams(pf::Value());
+             return web;
+         },
+         "document.querySelectorAll('#config li').length > 0"},
+        {"home/index_left.html",
+         [&]() -> std::shared_ptr<pf::WebView> {
+             configure("show_type_home", "1");
+             tapTab(0);
+             auto home = std::dynamic_pointer_cast<ZkHybirdHomePage>(root->leftPresentedPage());
+             return home ? home->leftHybirdView()->bridgeController()->webView() : nullptr;
+         },
+         "true"},
+    };
+    auto keyboard = pf::Keyboard::shared();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        auto web = c.show();
+        ASSERT_TRUE(web);
+        ASSERT_TRUE(web->usesEngine());
+        auto js = [&](const std::string& script) {
+            return web->stringByEvaluatingJavaScriptFromString(script);
+        };
+        // The tab's container may load its page again as the tab shows: a tap on a page that
+        // another load replaced meanwhile is tapped again on the new one.
+        const auto document = [&] { return js("String(performance.timeOrigin)"); };
+        bool focused = false;
+        for (int tries = 0; tries < 3 && !focused; ++tries) {
+            ASSERT_TRUE(pumpUntil([&] {
+                return web->url().find(c.page) != std::string::npos && !web->isLoading() &&
+                       js("String(!!document.getElementById('query') && (" +
+                          std::string(c.settled) + "))") == "true";
+            })) << web->url();
+            const std::string tapped = document();
+            zktest::tapWebElement(*driver, *web, "query");
+            ASSERT_TRUE(pumpUntil([&] {
+                focused = window->firstResponder() == web && keyboard->isVisible();
+                return focused || document() != tapped;
+            }));
+        }
+        ASSERT_TRUE(focused);
+        EXPECT_EQ(keyboard->layout(), pf::Keyboard::Layout::Letters);
+        driver->typeText("6001");
+        driver->deleteBackward();
+        ASSERT_TRUE(pumpUntil([&] {
+            return js("document.getElementById('query').value") == "600";
+        })) << js("document.getElementById('query').value");
+
+        zktest::tapWebElement(*driver, *web, "go");
+        ASSERT_TRUE(pumpUntil([&] {
+            return js("document.querySelectorAll('#stocks .code').length") != "0" &&
+                   !js("document.querySelectorAll('#stocks .code').length").empty();
+        })) << js("document.getElementById('stocks').innerText");
+        const std::string codes = js(
+            "Array.from(document.querySelectorAll('#stocks .code'), e => e.textContent).join('|')");
+        for (const auto& code : pf::text::split(codes, "|"))
+            EXPECT_EQ(code.rfind("600", 0), 0u) << codes;
+        EXPECT_NE(codes.find("600000"), std::string::npos) << codes;
+    }
+    ZkHybirdHomePage::resetForTesting();
 }
 
 // The web 资讯 tab shows the bundle's information page across the tab's width.

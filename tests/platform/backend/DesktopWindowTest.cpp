@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -223,6 +225,34 @@ TEST_F(DesktopWindowTest, KeysTypeIntoTheFirstResponder) {
     ASSERT_TRUE(waitFor([&] { return field->text == "a7"; })) << field->text;
     input.typeKey(kBackSpace);
     ASSERT_TRUE(waitFor([&] { return field->text == "a"; })) << field->text;
+}
+
+// Physical keys reach a web page's field as they reach a native one, once a click focuses it.
+TEST_F(DesktopWindowTest, KeysTypeIntoTheFieldOfAWebPageClickedOn) {
+    std::string why;
+    if (!pf::WebView::startEngine(&why)) GTEST_SKIP() << "the web engine cannot start: " << why;
+    auto web = pf::WebView::withFrame({450, 100, 400, 300});
+    window->addSubview(web);
+    web->loadHTMLString_baseURL(
+        "<body style='margin:0'><p>代码</p><input id=q style='position:"
+        "absolute;left:10px;top:40px;width:200px;height:30px'></body>",
+        "");
+    // The engine answers on its own time: real waits, with room for a loaded machine.
+    auto waitLong = [&](const std::function<bool()>& done) {
+        return pf::RunLoop::main().runUntil(done, 30);
+    };
+    ASSERT_TRUE(waitLong([&] { return web->text().rfind("代码", 0) == 0; })) << web->text();
+    input.moveTo(onScreen({450 + 110, 100 + 55}));
+    input.button(true);
+    input.button(false);
+    ASSERT_TRUE(waitLong([&] { return window->firstResponder() == web; }));
+    constexpr unsigned long kKey6 = 0x36, kKey0 = 0x30, kKey1 = 0x31, kBackSpace = 0xff08;
+    for (unsigned long key : {kKey6, kKey0, kKey0, kKey1, kBackSpace}) input.typeKey(key);
+    auto value = [&] {
+        return web->stringByEvaluatingJavaScriptFromString("document.getElementById('q').value");
+    };
+    EXPECT_TRUE(waitLong([&] { return value() == "600"; })) << value();
+    EXPECT_TRUE(field->text.empty()) << field->text;
 }
 
 TEST_F(DesktopWindowTest, ShowsTheTreeAndDrawsAgainWhenItChanges) {

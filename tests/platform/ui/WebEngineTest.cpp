@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -10,7 +11,9 @@
 #include "platform/base/Json.h"
 #include "platform/base/RunLoop.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WebContainer.h"
 #include "platform/ui/WebView.h"
@@ -18,7 +21,9 @@
 #include "platform/ui/testing/UiDriver.h"
 #include "support/Pixels.h"
 #include "support/Pump.h"
+#include "support/ScopedManualClock.h"
 #include "support/TempDir.h"
+#include "support/WebTaps.h"
 
 namespace {
 
@@ -260,6 +265,170 @@ TEST_F(WebEngineTest, AnInnerFramePostsAsItselfAndCannotClaimAnotherAddress) {
                   "String(window.webkit.messageHandlers.probe.postMessage === "
                   "Object.getPrototypeOf(window.webkit.messageHandlers.probe).postMessage)"),
               "false");
+}
+
+// A page of fields, each 30 points high in a row of its own, that records what its script hears:
+// every input event, and a return in the form.
+class WebEngineTypingTest : public WebEngineTest {
+protected:
+    void SetUp() override {
+        WebEngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        page = write("fields.html", R"(<body style='margin:0'>
+<style>input, textarea { position: absolute; left: 10px; width: 200px; height: 24px; }</style>
+<form id=form><input id=text placeholder='代码/拼音' style='top:5px'></form>
+<input id=numeric inputmode=numeric style='top:40px'>
+<input id=tel type=tel style='top:75px'>
+<input id=number type=number style='top:110px'>
+<input id=decimal inputmode=decimal style='top:145px'>
+<textarea id=area style='top:180px'></textarea>
+<input id=box type=checkbox style='top:215px'>
+<script>
+  var heard = [];
+  addEventListener('input', function (e) {
+    heard.push(e.target.id + ':' + e.inputType + ':' + e.target.value);
+  }, true);
+  document.getElementById('form').onsubmit = function (e) {
+    e.preventDefault();
+    heard.push('submitted:' + document.getElementById('text').value);
+  };
+</script></body>)");
+        ASSERT_TRUE(loadAndWait(page));
+        keyboard->hide();
+    }
+
+    std::string js(const std::string& script) {
+        return web->stringByEvaluatingJavaScriptFromString(script);
+    }
+    void tapElement(const std::string& id) { zktest::tapWebElement(driver, *web, id); }
+    // The keyboard up for the page's field, with these keys.
+    bool typesWith(pf::Keyboard::Layout layout) {
+        return zktest::pumpMainLoop([&] {
+            return window->firstResponder() == web && keyboard->isVisible() &&
+                   keyboard->responder() == web && keyboard->layout() == layout;
+        });
+    }
+    bool keyboardGone() {
+        return zktest::pumpMainLoop([&] { return !keyboard->isVisible(); }) &&
+               window->firstResponder() != web && !web->editsField();
+    }
+    bool holds(const std::string& id, const std::string& value) {
+        return zktest::pumpMainLoop(
+            [&] { return js("document.getElementById('" + id + "').value") == value; });
+    }
+    std::string heard() { return js("heard.join('|')"); }
+
+    zktest::ScopedManualClock clock;
+    pf::UiDriver driver{*window};
+    std::shared_ptr<pf::Keyboard> keyboard = pf::Keyboard::shared();
+    std::string page;
+};
+
+TEST_F(WebEngineTypingTest, ATappedFieldTakesTheKeyboardAndTypingReachesItAsTheUsersOwn) {
+    tapElement("text");
+    ASSERT_TRUE(typesWith(pf::Keyboard::Layout::Letters));
+    EXPECT_EQ(js("document.activeElement.id"), "text");
+
+    // Typed characters, as the driver and a script's `type` give them.
+    driver.typeText("600");
+    ASSERT_TRUE(holds("text", "600")) << heard();
+    EXPECT_EQ(heard(), "text:insertText:6|text:insertText:60|text:insertText:600");
+
+    // The keyboard's own keys, once it has slid up; a deletion; an input method's whole word.
+    driver.advance(pf::Keyboard::kAnimationDuration);
+    for (const char* key : {"delete", "1", "delete", "delete"}) {
+        const pf::Rect r = keyboard->rectOfKey(key);
+        driver.tapAt(keyboard->convertPoint_toView({r.midX(), r.midY()}, nullptr));
+    }
+    ASSERT_TRUE(holds("text", "6")) << heard();
+    keyboard->commitText("招商");
+    ASSERT_TRUE(holds("text", "6招商")) << heard();
+    EXPECT_NE(heard().find("text:deleteContentBackward:60|text:insertText:601|"
+                           "text:deleteContentBackward:60|text:deleteContentBackward:6|"
+                           "text:insertText:6招商"),
+              std::string::npos)
+        << heard();
+
+    // Return submits the field's form, as a return on a tablet's keyboard does.
+    driver.typeText("\n");
+    ASSERT_TRUE(zktest::pumpMainLoop([&] {
+        return heard().find("submitted:6招商") != std::string::npos;
+    })) << heard();
+    EXPECT_TRUE(keyboard->isVisible());
+}
+
+TEST_F(WebEngineTypingTest, ANumericFieldBringsTheNumberPadAndTheKeyboardFollowsTheFocus) {
+    struct Case {
+        const char* id;
+        pf::Keyboard::Layout keys;
+    };
+    // Tapped in turn: the keyboard stays up and changes its keys with the field.
+    const Case cases[] = {
+        {"numeric", pf::Keyboard::Layout::NumberPad},  {"text", pf::Keyboard::Layout::Letters},
+        {"tel", pf::Keyboard::Layout::NumberPad},      {"number", pf::Keyboard::Layout::DecimalPad},
+        {"decimal", pf::Keyboard::Layout::DecimalPad}, {"area", pf::Keyboard::Layout::Letters},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        tapElement(c.id);
+        ASSERT_TRUE(zktest::pumpMainLoop([&] { return js("document.activeElement.id") == c.id; }));
+        EXPECT_TRUE(typesWith(c.keys));
+    }
+    driver.typeText("12");
+    ASSERT_TRUE(holds("area", "12"));
+    EXPECT_EQ(js("document.getElementById('decimal').value"), "");
+
+    // A field that takes no text brings no keyboard.
+    tapElement("box");
+    EXPECT_TRUE(keyboardGone());
+    EXPECT_EQ(js("document.activeElement.id"), "box");
+    EXPECT_THROW(driver.typeText("600"), pf::UiDriverError);
+}
+
+TEST_F(WebEngineTypingTest, TheKeyboardGoesWhenTheFieldLosesTheFocusOrThePageGoes) {
+    auto native = pf::TextField::withFrame({600, 400, 200, 30});
+    window->addSubview(native);
+    const std::string other = write("other.html", "<body>别的页面</body>");
+    struct Case {
+        const char* how;
+        std::function<void()> lose;
+        bool keyboardStays;  // for another input
+    };
+    const Case cases[] = {
+        {"a tap beside the fields",
+         [&] {
+             driver.tapAt(web->convertPoint_toView({350, 280}, nullptr));
+         },
+         false},
+        {"the page's own script", [&] { js("document.activeElement.blur()"); }, false},
+        {"the keyboard's key that puts it away", [&] { keyboard->pressKey("dismiss"); }, false},
+        {"a native field tapped", [&] { driver.tap(native); }, true},
+        {"another page loading", [&] { ASSERT_TRUE(loadAndWait(other)); }, false},
+        {"the view leaving the window", [&] { web->removeFromSuperview(); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        native->resignFirstResponder();
+        if (!web->window()) window->addSubview(web);
+        ASSERT_TRUE(loadAndWait(page));
+        tapElement("text");
+        ASSERT_TRUE(typesWith(pf::Keyboard::Layout::Letters));
+        c.lose();
+        if (c.keyboardStays) {
+            ASSERT_TRUE(zktest::pumpMainLoop([&] { return window->firstResponder() == native; }));
+            EXPECT_TRUE(keyboard->isVisible());
+            EXPECT_FALSE(web->editsField());
+        } else {
+            EXPECT_TRUE(keyboardGone());
+        }
+        // The page's field let go of the focus too, and typing reaches it no more.
+        if (web->url() == page) {
+            EXPECT_TRUE(
+                zktest::pumpMainLoop([&] { return js("document.activeElement.id") != "text"; }));
+            web->insertText("7");
+            EXPECT_EQ(js("document.getElementById('text').value"), "");
+        }
+    }
 }
 
 }  // namespace
