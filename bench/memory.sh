@@ -44,6 +44,9 @@ steps_for() {
     esac
 }
 
+# shellcheck source=bench/simulator.sh
+. "$root/bench/simulator.sh"
+
 kib() {  # pid field: the /proc/PID/status field in KiB
     awk -v f="$2:" '$1 == f {print $2}' "/proc/$1/status" 2>/dev/null || echo 0
 }
@@ -57,21 +60,10 @@ descendants() {  # pid: every process below it
 }
 
 run_case() {  # page mode work-folder display-number
-    local page=$1 mode=$2 dir=$3 display=$4 line="" i site ca
+    local page=$1 mode=$2 dir=$3 display=$4 i sim site ca
     mkdir -p "$dir"
-    "$bin/zk-sim" --data-dir "$dir/sim" --push-key-file "$(dirname "$bin")/keys/pushkey.hex" \
-        --demo-holdings >"$dir/ready" 2>"$dir/sim.log" &
-    local sim=$!
-    for ((i = 0; i < 300; i++)); do
-        line=$(head -n 1 "$dir/ready" 2>/dev/null || true)
-        [ -n "$line" ] && break
-        sleep 0.1
-    done
-    site=$(sed -n 's/.*"site": *"\([^"]*\)".*/\1/p' <<<"$line")
-    ca=$(sed -n 's/.*"ca": *"\([^"]*\)".*/\1/p' <<<"$line")
-    if [ -z "$site" ]; then
+    if ! start_simulator "$dir" "$(dirname "$bin")/keys/pushkey.hex" --demo-holdings; then
         echo "$page $mode simulator-failed"
-        kill "$sim" 2>/dev/null || true
         return
     fi
     {

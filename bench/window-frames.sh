@@ -51,26 +51,19 @@ steps_for() {
     esac
 }
 
+# shellcheck source=bench/simulator.sh
+. "$root/bench/simulator.sh"
+
 cpu_ticks() {  # pid: user + system time in clock ticks
     awk '{print $14 + $15}' "/proc/$1/stat"
 }
 
 run_case() {  # page push scale work-folder display-number
-    local page=$1 push=$2 scale=$3 dir=$4 display=$5 line="" i site ca
+    local page=$1 push=$2 scale=$3 dir=$4 display=$5 i sim site ca
     mkdir -p "$dir"
-    "$bin/zk-sim" --data-dir "$dir/sim" --push-key-file "$root/build/release/keys/pushkey.hex" \
-        --demo-holdings --push-interval "$push" >"$dir/ready" 2>"$dir/sim.log" &
-    local sim=$!
-    for ((i = 0; i < 300; i++)); do
-        line=$(head -n 1 "$dir/ready" 2>/dev/null || true)
-        [ -n "$line" ] && break
-        sleep 0.1
-    done
-    site=$(sed -n 's/.*"site": *"\([^"]*\)".*/\1/p' <<<"$line")
-    ca=$(sed -n 's/.*"ca": *"\([^"]*\)".*/\1/p' <<<"$line")
-    if [ -z "$site" ]; then
+    if ! start_simulator "$dir" "$root/build/release/keys/pushkey.hex" --demo-holdings \
+        --push-interval "$push"; then
         echo "$page $push $scale simulator-failed"
-        kill "$sim" 2>/dev/null || true
         return
     fi
     {
