@@ -580,20 +580,22 @@ TEST_F(ZkHybirdTabsTest, EngineTest_AContainerHandedToAnotherPageNeverShowsTheLa
 
     ZkHybridControl::openHtmlPageWithOptions(open("localhost://html/trader/calendar.html", 4));
     bool rulesInPopUp = false;
-    ASSERT_TRUE(pumpUntil([&] {
-        if (covered->showsContainer()) return false;
-        rulesInPopUp = rulesInPopUp || holds("涨跌幅限制");
-        return holds("投资日历") && web->snapshot();
-    }));
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            if (covered->showsContainer()) return false;
+            rulesInPopUp = rulesInPopUp || holds("涨跌幅限制");
+            return holds("投资日历") && web->snapshot();
+        }));
     EXPECT_FALSE(rulesInPopUp);
 
     root->dismissPopViews();
     bool calendarOnRules = false;
-    ASSERT_TRUE(pumpUntil([&] {
-        if (!covered->showsContainer()) return false;
-        calendarOnRules = calendarOnRules || holds("投资日历");
-        return holds("涨跌幅限制") && web->snapshot();
-    }));
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            if (!covered->showsContainer()) return false;
+            calendarOnRules = calendarOnRules || holds("投资日历");
+            return holds("涨跌幅限制") && web->snapshot();
+        }));
     EXPECT_FALSE(calendarOnRules);
 }
 
