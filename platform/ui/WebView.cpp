@@ -432,10 +432,6 @@ struct WebView::Engine {
     std::vector<std::function<void()>> refreshWaiters;
     bool refreshing = false;
     bool refreshAgain = false;
-    // Documents committed so far; pictures asked for before document shownFrom are not shown
-    // (forgetShownPage).
-    uint64_t committed = 0;
-    uint64_t shownFrom = 0;
     guint tick = 0;
     // The keys the page's focused field wants; none while no field has the focus.
     std::optional<KeyboardType> field;
@@ -570,8 +566,6 @@ struct WebView::Engine {
             self->loading = true;
             self->failed = false;
             if (auto d = self->delegate()) d->webViewDidStartLoad(*self->owner);
-        } else if (event == WEBKIT_LOAD_COMMITTED) {
-            ++self->committed;
         } else if (event == WEBKIT_LOAD_FINISHED) {
             if (self->failed) return;
             std::weak_ptr<Object> weak = self->owner->weak_from_this();
@@ -761,7 +755,6 @@ void onScriptFinished(GObject* source, GAsyncResult* result, gpointer data) {
 
 struct SnapshotCall {
     std::weak_ptr<Object> owner;
-    uint64_t committed;  // the documents committed when the picture was asked for
 };
 
 void onSnapshotFinished(GObject* source, GAsyncResult* result, gpointer data);
@@ -796,16 +789,6 @@ bool WebView::isLoading() const {
 
 std::shared_ptr<Image> WebView::snapshot() const {
     return engine_ ? engine_->shot : nullptr;
-}
-
-void WebView::forgetShownPage() {
-    if (engine_) {
-        engine_->shot.reset();
-        // Until the next document commits, the engine still draws the forgotten one.
-        engine_->shownFrom = engine_->committed + 1;
-    }
-    text_.clear();
-    setNeedsDisplay();
 }
 
 void WebView::setFrame(const Rect& frame) {
@@ -991,7 +974,7 @@ void WebView::refreshSnapshot(std::function<void()> done) {
     }
     engine_->refreshing = true;
     engine_->refreshAgain = false;
-    auto* call = new SnapshotCall{weak_from_this(), engine_->committed};
+    auto* call = new SnapshotCall{weak_from_this()};
     webkit_web_view_get_snapshot(engine_->view, WEBKIT_SNAPSHOT_REGION_VISIBLE,
                                  WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr, onSnapshotFinished, call);
 }
@@ -1009,18 +992,14 @@ void onSnapshotFinished(GObject* source, GAsyncResult* result, gpointer data) {
         if (surface) cairo_surface_destroy(surface);
         return;
     }
-    owner->acceptSnapshot(surface, call->committed);
+    owner->acceptSnapshot(surface);
 }
 
 }  // namespace
 
-void WebView::acceptSnapshot(void* nativeSurface, uint64_t committed) {
+void WebView::acceptSnapshot(void* nativeSurface) {
     auto* surface = static_cast<cairo_surface_t*>(nativeSurface);
-    // A picture of a page forgotten meanwhile is not shown, nor is its text read.
-    const bool forgotten = committed < engine_->shownFrom;
-    if (surface && forgotten) {
-        cairo_surface_destroy(surface);
-    } else if (surface) {
+    if (surface) {
         // The engine renders at the display's scale, as the screen's: the picture has that many
         // pixels per point and is drawn pixel for pixel. Only the last picture is kept.
         const double scale = gtk_widget_get_scale_factor(GTK_WIDGET(engine_->view));
@@ -1032,8 +1011,8 @@ void WebView::acceptSnapshot(void* nativeSurface, uint64_t committed) {
     }
     // The text read by finders and scripts of the UI driver.
     evaluateWithoutRefresh("document.body ? document.body.innerText : ''",
-                           [this, forgotten](bool, const std::string& value) {
-                               if (!forgotten) text_ = value;
+                           [this](bool, const std::string& value) {
+                               text_ = value;
                                engine_->refreshing = false;
                                auto waiters = std::move(engine_->refreshWaiters);
                                engine_->refreshWaiters.clear();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -140,9 +139,6 @@ public:
     bool usesEngine() const { return engine_ != nullptr; }
     // The engine's last picture of the page (none before the first).
     std::shared_ptr<Image> snapshot() const;
-    // Shows nothing but the view's background, and reads no text, until the next page draws: a
-    // view handed from one page to another does not show the last one's meanwhile.
-    void forgetShownPage();
     // Takes a new picture and a new text of the page; done runs when both are in.
     void refreshSnapshot(std::function<void()> done = nullptr);
 
@@ -178,7 +174,7 @@ public:
 
     struct Engine;
     // For the engine: takes a picture it made (a cairo_surface_t*, owned from here on).
-    void acceptSnapshot(void* nativeSurface, uint64_t committed);
+    void acceptSnapshot(void* nativeSurface);
     void evaluateWithoutRefresh(const std::string& script, ScriptDone done);
 
 private:

@@ -20,9 +20,6 @@ void HybridBridgeMainViewController::reloadStartPage() {
     if (!web) return;
     const std::string url = startPageURL();
     if (url.empty()) return;
-    // A container handed to another page, or a page back from a link: what it showed is not
-    // that page's, and stays away until the start page draws.
-    if (!showsStartPage()) web->forgetShownPage();
     web->loadRequest(url);
     // A load still under way after the time-out is stopped; its failure is told and logged.
     if (loadTimer_) loadTimer_->invalidate();

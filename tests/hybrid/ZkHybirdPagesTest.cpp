@@ -558,47 +558,6 @@ TEST_F(ZkHybirdTabsTest, TouchingTheSelectedTabAgainComesBackToItsOwnPage) {
 
 // The web pop-up (openHtmlPage type 4, message 2028) shows its whole page inside its box under a
 // bar with 关闭, which closes it; the page it covered shows the shared container again.
-// A container handed from one page to another shows nothing of the page it showed before: the
-// calendar's pop-up, which takes the container from the rules page under it, never shows the
-// rules, before or after the calendar has drawn, and the rules page shows no calendar once the
-// pop-up is closed.
-TEST_F(ZkHybirdTabsTest, EngineTest_AContainerHandedToAnotherPageNeverShowsTheLastOnesPage) {
-    std::string why;
-    if (!pf::WebView::startEngine(&why)) GTEST_SKIP() << "the web engine cannot start: " << why;
-    ZkMessageCenter::setDefaultReceiver(std::static_pointer_cast<ZkMessageHandleDelegate>(root));
-    tapTab(4);
-    ZkHybridControl::openHtmlPageWithOptions(open("localhost://html/trader/rules.html", 3));
-    auto covered = std::dynamic_pointer_cast<ZkHybirdSubPage>(root->leftPresentedPage());
-    ASSERT_TRUE(covered);
-    auto web = webIn(*covered);
-    ASSERT_TRUE(web);
-    auto holds = [&](const char* part) {
-        const auto texts = web->accessibleTexts();
-        return !texts.empty() && texts[0].find(part) != std::string::npos;
-    };
-    ASSERT_TRUE(pumpUntil([&] { return holds("涨跌幅限制") && web->snapshot(); }));
-
-    ZkHybridControl::openHtmlPageWithOptions(open("localhost://html/trader/calendar.html", 4));
-    bool rulesInPopUp = false;
-    ASSERT_TRUE(pumpUntil(
-        [&] {
-            if (covered->showsContainer()) return false;
-            rulesInPopUp = rulesInPopUp || holds("涨跌幅限制");
-            return holds("投资日历") && web->snapshot();
-        }));
-    EXPECT_FALSE(rulesInPopUp);
-
-    root->dismissPopViews();
-    bool calendarOnRules = false;
-    ASSERT_TRUE(pumpUntil(
-        [&] {
-            if (!covered->showsContainer()) return false;
-            calendarOnRules = calendarOnRules || holds("投资日历");
-            return holds("涨跌幅限制") && web->snapshot();
-        }));
-    EXPECT_FALSE(calendarOnRules);
-}
-
 TEST_F(ZkHybirdTabsTest, TheWebPopUpShowsItsWholePageInItsBoxAndClosesWithItsButton) {
     ZkMessageCenter::setDefaultReceiver(std::static_pointer_cast<ZkMessageHandleDelegate>(root));
     tapTab(4);
