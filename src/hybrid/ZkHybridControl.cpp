@@ -110,13 +110,14 @@ std::optional<std::string> indexListProblem(const std::string& text) {
         auto parts = pf::text::split(entry, "-");
         if (parts.size() != 2) return "\"" + entry + "\" is not a code type and a code joined by -";
         std::string type = pf::text::trim(parts[0]), code = pf::text::trim(parts[1]);
-        if (!allDigits(type, 5) || std::stol(type) > 0xFFFF)
-            return "\"" + type + "\" is not a code type";
+        if (!allDigits(type, 5)) return "\"" + type + "\" is not a code type";
+        const long typeValue = std::stol(type);
+        if (typeValue > 0xFFFF) return "\"" + type + "\" is not a code type";
         static const std::regex kCode("^[0-9A-Za-z]{1,12}$");
         if (!std::regex_match(code, kCode)) return "\"" + code + "\" is not a code";
-        if (!marketKnowsType(static_cast<int32_t>(std::stol(type))))
+        if (!marketKnowsType(static_cast<int32_t>(typeValue)))
             return "the market knows no code type " + type;
-        if (!seen.emplace(std::stol(type), code).second) return "\"" + entry + "\" is listed twice";
+        if (!seen.emplace(typeValue, code).second) return "\"" + entry + "\" is listed twice";
         if (seen.size() > zkhome::kMostIndexTiles)
             return "more than " + std::to_string(zkhome::kMostIndexTiles) + " indexes";
     }
