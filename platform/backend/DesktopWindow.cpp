@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +40,9 @@ int displayScale() {
 }  // namespace
 
 bool setX11WindowScale(GdkDisplay* display, int scale);
+// Pieces are x, y, width, height in the window's device pixels.
+bool putX11Pixels(GdkWindow* window, unsigned char* data, int width, int height, int stride,
+                  const int (*pieces)[4], int count);
 
 struct DesktopWindow::Impl {
     std::weak_ptr<Window> window;
@@ -133,6 +137,7 @@ struct DesktopWindow::Impl {
         if (pieces.empty()) return;
         GdkWindow* gw = gtk_widget_get_window(area);
         if (paintsAtOnce(gw)) {
+            if (copyPixels(gw, pieces)) return;
             G_GNUC_BEGIN_IGNORE_DEPRECATIONS
             cairo_t* cr = gdk_cairo_create(gw);
             G_GNUC_END_IGNORE_DEPRECATIONS
@@ -144,6 +149,30 @@ struct DesktopWindow::Impl {
             gtk_widget_queue_draw_area(area, static_cast<int>(r.x()), static_cast<int>(r.y()),
                                        static_cast<int>(r.width()), static_cast<int>(r.height()));
         }
+    }
+
+    // The pieces copied as they are, the picture's pixels the window's; false where the
+    // display cannot take them so.
+    bool copyPixels(GdkWindow* gw, const std::vector<Rect>& pieces) {
+        auto* surface = static_cast<cairo_surface_t*>(picture->nativeSurface());
+        if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+            cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
+            return false;
+        }
+        cairo_surface_flush(surface);
+        std::vector<std::array<int, 4>> device;
+        device.reserve(pieces.size());
+        for (const Rect& r : pieces) {
+            // The window's coordinates in its device pixels, whole ones around the piece.
+            const Rect d =
+                Rect{r.x() * unit, r.y() * unit, r.width() * unit, r.height() * unit}.integral();
+            device.push_back({static_cast<int>(d.x()), static_cast<int>(d.y()),
+                              static_cast<int>(d.width()), static_cast<int>(d.height())});
+        }
+        return putX11Pixels(
+            gw, cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
+            cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface),
+            reinterpret_cast<const int(*)[4]>(device.data()), static_cast<int>(device.size()));
     }
 
     // By the display's type name: the X11 header's macros clash with the tree's names.
