@@ -7,12 +7,22 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/Geometry.h"
 #include "platform/ui/WebView.h"
 
 namespace pf::webengine {
+
+// A load's failure as the web view's delegate hears it.
+inline WebError failure(int code, std::string description, std::string url) {
+    WebError e;
+    e.code = code;
+    e.localizedDescription = std::move(description);
+    e.failingURL = std::move(url);
+    return e;
+}
 
 // What the engine tells its web view, on the main thread.
 class Events {
