@@ -18,7 +18,7 @@ class ClientCommandLineExecutableTest : public ClientRun {};
 
 TEST_F(ClientCommandLineExecutableTest, HelpListsEveryOption) {
     Child help({ZK_CLIENT_EXE, "--help"});
-    ASSERT_EQ(help.wait(20), 0);
+    ASSERT_EQ(help.wait(30), 0);
     for (const char* option : {"--bundle", "--data-dir", "--set", "--window", "--headless",
                                "--scale", "--screenshot", "--quit-after", "--script", "--help"}) {
         EXPECT_NE(help.out().find(option), std::string::npos) << option;
@@ -49,7 +49,7 @@ TEST_F(ClientCommandLineExecutableTest, AMistakenCommandLineIsRefusedWithTheReas
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         SCOPED_TRACE(c.args[0]);
         Child run(argv);
-        ASSERT_EQ(run.wait(20), 2);
+        ASSERT_EQ(run.wait(30), 2);
         EXPECT_NE(run.err().find(c.reason), std::string::npos) << run.err();
         EXPECT_FALSE(crashed(run.err())) << run.err();
     }
@@ -58,7 +58,7 @@ TEST_F(ClientCommandLineExecutableTest, AMistakenCommandLineIsRefusedWithTheReas
 TEST_F(ClientCommandLineExecutableTest, AWindowWithoutADisplayIsRefused) {
     Child run({ZK_CLIENT_EXE, "--window", "--data-dir", dir.path("data"), "--quit-after", "0"},
               {"DISPLAY", "WAYLAND_DISPLAY"});
-    ASSERT_EQ(run.wait(20), 1);
+    ASSERT_EQ(run.wait(30), 1);
     EXPECT_NE(run.err().find("no display"), std::string::npos) << run.err();
 }
 
@@ -118,7 +118,7 @@ TEST_F(ClientCommandLineExecutableTest, AScriptThatIsNoScriptOrFailsAStepIsRepor
         EXPECT_FALSE(crashed(run.err())) << run.err();
     }
     Child missing(client({"--script", dir.path("none.txt")}));
-    EXPECT_EQ(missing.wait(20), 2);
+    EXPECT_EQ(missing.wait(30), 2);
     EXPECT_NE(missing.err().find("cannot read the script"), std::string::npos) << missing.err();
 }
 

@@ -143,7 +143,7 @@ void Child::drain(int fd, std::string* into) {
 Simulator::Simulator(const std::string& dataDir, const std::vector<std::string>& extra)
     : child(withExtra({ZK_SIM_EXE, "--data-dir", dataDir, "--push-key-file", ZK_PUSH_KEY_FILE},
                       extra)) {
-    auto line = child.firstLine(20);
+    auto line = child.firstLine(30);
     if (!line) return;
     auto ready = nlohmann::json::parse(*line, nullptr, false);
     if (ready.is_discarded()) return;

@@ -61,7 +61,7 @@ TEST_F(ClientStartExecutableTest,
     }
     // Both starts went on to the server parameters and the market initialisation.
     sim->child.signal(SIGTERM);
-    ASSERT_EQ(sim->child.wait(20), 0);
+    ASSERT_EQ(sim->child.wait(30), 0);
     const std::string log = sim->child.err();
     for (const char* request : {"104/300", "109/5006"}) {
         size_t first = log.find(request);
@@ -100,7 +100,7 @@ TEST_F(ClientStartExecutableTest, ASecondStartKeepsTheDeviceIdentifierAndAsksNoA
         EXPECT_FALSE(crashed(second.err())) << second.err();
     }
     sim->child.signal(SIGTERM);
-    ASSERT_EQ(sim->child.wait(20), 0);
+    ASSERT_EQ(sim->child.wait(30), 0);
     const std::string log = sim->child.err();
     EXPECT_EQ(requestLines(log, "101/51208").size(), 1u) << log;
     const std::string secondLog = log.substr(firstLog.size());

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/base/RunLoop.h"
+#include "support/Pump.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ protected:
         ZkMessageCenter::notifyMessage(ZkMessage::create(number));
     }
     static bool runMainUntil(const std::function<bool()>& done) {
-        return pf::RunLoop::main().runUntil(done, 2.0);
+        return pf::RunLoop::main().runUntil(done, zktest::kRealWait);
     }
 
     std::shared_ptr<Log> log = std::make_shared<Log>();

@@ -102,7 +102,7 @@ TEST(ZkSimExecutableTest, PrintsPortsServesAndEndsOnSigterm) {
     ASSERT_TRUE(std::filesystem::exists(simPath())) << simPath();
     Running sim({"--fault", "close@0/33", "--seed", "7"});
     ASSERT_GT(sim.pid, 0);
-    std::string line = sim.line(20);
+    std::string line = sim.line(30);
     ASSERT_FALSE(line.empty());
     auto ready = nlohmann::json::parse(line, nullptr, false);
     ASSERT_TRUE(ready.is_object()) << line;
@@ -125,7 +125,7 @@ TEST(ZkSimExecutableTest, PrintsPortsServesAndEndsOnSigterm) {
     EXPECT_TRUE(c.waitClosed(5));
 
     ASSERT_EQ(::kill(sim.pid, SIGTERM), 0);
-    EXPECT_EQ(sim.exitCode(10), 0);
+    EXPECT_EQ(sim.exitCode(30), 0);
     EXPECT_FALSE(std::filesystem::exists(ca)) << "the temporary data folder goes at exit";
 }
 
@@ -134,7 +134,7 @@ TEST(ZkSimExecutableTest, PrintsPortsServesAndEndsOnSigterm) {
 TEST(ZkSimExecutableTest, TheReadyLinesSiteIsTheFirstCarrierListsEntryOfItsPorts) {
     Running sim({});
     ASSERT_GT(sim.pid, 0);
-    const std::string line = sim.line(20);
+    const std::string line = sim.line(30);
     auto ready = nlohmann::json::parse(line, nullptr, false);
     ASSERT_TRUE(ready.is_object() && ready["site"].is_string()) << line;
     auto port = [&](const char* key) { return std::to_string(ready[key].get<int>()); };
@@ -149,7 +149,7 @@ TEST(ZkSimExecutableTest, TheReadyLinesSiteIsTheFirstCarrierListsEntryOfItsPorts
 
 // The TCP port of a running zk-sim's ready line, or 0.
 uint16_t tcpPortOf(Running& sim) {
-    auto ready = nlohmann::json::parse(sim.line(20), nullptr, false);
+    auto ready = nlohmann::json::parse(sim.line(30), nullptr, false);
     return ready.is_object() && ready["tcp"].is_number_unsigned() ? ready["tcp"].get<uint16_t>()
                                                                   : 0;
 }
@@ -198,7 +198,7 @@ TEST(ZkSimExecutableTest, MyStocksOutliveARestartWithTheSameDataFolder) {
         EXPECT_EQ(myStocks(port, upload), "");
         EXPECT_EQ(myStocks(port, download), "4353-600000,4609-000001");
         ASSERT_EQ(::kill(sim.pid, SIGTERM), 0);
-        EXPECT_EQ(sim.exitCode(10), 0);
+        EXPECT_EQ(sim.exitCode(30), 0);
     }
     EXPECT_TRUE(std::filesystem::exists(data)) << "a given data folder stays";
     Running again({"--data-dir", data});
@@ -244,7 +244,7 @@ TEST(ZkSimExecutableTest, EveryFolderItMakesIsTheUsersAloneWhateverTheUmask) {
             << folder;
     }
     ASSERT_EQ(::kill(sim.pid, SIGTERM), 0);
-    EXPECT_EQ(sim.exitCode(10), 0);
+    EXPECT_EQ(sim.exitCode(30), 0);
 }
 
 // What one subscribed connection is pushed: 600000's real-time volume and its capital flow's
@@ -341,8 +341,8 @@ TEST(ZkSimExecutableTest, RefusesBadOptions) {
                                           {"--frobnicate"}}) {
         Running sim(args);
         ASSERT_GT(sim.pid, 0);
-        EXPECT_EQ(sim.line(10), "") << args[0];
-        EXPECT_EQ(sim.exitCode(10), 2) << args[0];
+        EXPECT_EQ(sim.line(30), "") << args[0];
+        EXPECT_EQ(sim.exitCode(30), 2) << args[0];
     }
 }
 
@@ -356,7 +356,7 @@ TEST(ZkSimExecutableTest, HelpListsTheOptionsAndTheDemoLoginsThatLogIn) {
     char c[512];
     ssize_t n;
     while ((n = ::read(help.out, c, sizeof c)) > 0) text.append(c, static_cast<size_t>(n));
-    EXPECT_EQ(help.exitCode(10), 0);
+    EXPECT_EQ(help.exitCode(30), 0);
     for (const char* option :
          {"--host ADDRESS", "--tcp-port N", "--tls-port N", "--http-port N", "--https-port N",
           "--data-dir DIR", "--seed N", "--date YYYYMMDD", "--push-interval SECONDS",
@@ -376,7 +376,7 @@ TEST(ZkSimExecutableTest, HelpListsTheOptionsAndTheDemoLoginsThatLogIn) {
          {std::vector<std::string>{}, std::vector<std::string>{"--demo-password", "482019"}}) {
         const std::string password = args.empty() ? sim::kDefaultDemoPassword : args[1];
         Running sim(args);
-        auto ready = nlohmann::json::parse(sim.line(20), nullptr, false);
+        auto ready = nlohmann::json::parse(sim.line(30), nullptr, false);
         ASSERT_TRUE(ready.is_object());
         sim::ProbeClient probe;
         ASSERT_TRUE(probe.connect("127.0.0.1", ready["tcp"].get<uint16_t>()));

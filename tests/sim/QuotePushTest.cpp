@@ -89,7 +89,7 @@ protected:
     // The server reads frames on its own thread; waits until its table satisfies the check.
     bool subscriptionsBecome(
         const std::function<bool(const std::map<uint64_t, sim::PushSubscription>&)>& check) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (std::chrono::steady_clock::now() < end) {
             if (check(server.pushSubscriptions())) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -19,6 +19,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
+#include "support/Pump.h"
 
 namespace {
 
@@ -169,7 +170,8 @@ protected:
         field->setBackgroundColor(pf::Color::rgba(0, 0.5, 0));
         window->addSubview(field);
         ASSERT_TRUE(desktop.show());
-        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return desktop.isMapped(); }, 10));
+        ASSERT_TRUE(
+            pf::RunLoop::main().runUntil([&] { return desktop.isMapped(); }, zktest::kRealWait));
         // Let the window system settle the window where it stays.
         pf::RunLoop::main().runFor(0.2);
     }
@@ -186,7 +188,7 @@ protected:
                 origin.y + windowPoint.y * desktop.scale()};
     }
     bool waitFor(const std::function<bool()>& done) {
-        return pf::RunLoop::main().runUntil(done, 5);
+        return pf::RunLoop::main().runUntil(done, zktest::kRealWait);
     }
 
     FakeInput input;
@@ -293,13 +295,15 @@ TEST(DesktopWindowScaleTest, AtScaleTwoAClickLandsOnTheSamePoint) {
         DesktopWindow desktop(window);
         ASSERT_TRUE(desktop.show());
         EXPECT_EQ(desktop.scale(), 2);
-        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return desktop.isMapped(); }, 10));
+        ASSERT_TRUE(
+            pf::RunLoop::main().runUntil([&] { return desktop.isMapped(); }, zktest::kRealWait));
         pf::RunLoop::main().runFor(0.2);
         Point origin = desktop.screenOrigin();
         input.moveTo({origin.x + 2 * 250, origin.y + 2 * 180});
         input.button(true);
         input.button(false);
-        EXPECT_TRUE(pf::RunLoop::main().runUntil([&] { return field->phases.size() >= 2; }, 5));
+        EXPECT_TRUE(pf::RunLoop::main().runUntil([&] { return field->phases.size() >= 2; },
+                                                 zktest::kRealWait));
         EXPECT_EQ(field->lastLocation, (Point{150, 80}));
     }
     pf::Screen::setScale(1);

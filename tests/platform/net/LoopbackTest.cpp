@@ -40,7 +40,8 @@ using pf::Bytes;
 using pf::RunLoop;
 using namespace pf::net;
 
-constexpr double kWait = 3.0;  // only reached when something is broken
+// Only reached when something is broken: far longer than a loaded machine needs.
+constexpr double kWait = 30;
 
 // A loopback server on worker threads (one per connection), in the clear or over TLS, that hands
 // each connection to a handler. Blocking calls end when the server stops: it shuts the sockets.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/base/RunLoop.h"
+#include "support/Pump.h"
 
 namespace {
 
@@ -34,20 +35,22 @@ TEST_F(ReachabilityTest, AForcedStatusIsToldToEveryWatcherOnItsLoopOnlyWhenItCha
     Reachability::setForcedStatusForTesting(Reachability::NotReachable);
     EXPECT_TRUE(toldFirst.empty());  // told from the loop, not from inside the call
     ASSERT_TRUE(RunLoop::current().runUntil(
-        [&] { return !toldFirst.empty() && !toldSecond.empty(); }, 1.0));
+        [&] { return !toldFirst.empty() && !toldSecond.empty(); }, zktest::kRealWait));
     EXPECT_EQ(first->currentReachabilityStatus(), Reachability::NotReachable);
 
     Reachability::setForcedStatusForTesting(Reachability::NotReachable);  // no change
     second->stopNotifier();
     Reachability::setForcedStatusForTesting(Reachability::ReachableViaWWAN);
-    ASSERT_TRUE(RunLoop::current().runUntil([&] { return toldFirst.size() == 2; }, 1.0));
+    ASSERT_TRUE(
+        RunLoop::current().runUntil([&] { return toldFirst.size() == 2; }, zktest::kRealWait));
     RunLoop::current().runOnce();
     EXPECT_EQ(toldFirst, (std::vector<Reachability::Status>{Reachability::NotReachable,
                                                             Reachability::ReachableViaWWAN}));
     EXPECT_EQ(toldSecond, std::vector<Reachability::Status>{Reachability::NotReachable});
 
     Reachability::setForcedStatusForTesting(std::nullopt);
-    ASSERT_TRUE(RunLoop::current().runUntil([&] { return toldFirst.size() == 3; }, 1.0));
+    ASSERT_TRUE(
+        RunLoop::current().runUntil([&] { return toldFirst.size() == 3; }, zktest::kRealWait));
     EXPECT_EQ(toldFirst.back(), Reachability::ReachableViaWiFi);
 }
 
@@ -61,7 +64,7 @@ TEST_F(ReachabilityTest, AReleasedWatcherIsNotCalled) {
     witness->startNotifier([&](Reachability::Status) { witnessTold = true; });
     Reachability::setForcedStatusForTesting(Reachability::NotReachable);
     watcher.reset();
-    ASSERT_TRUE(RunLoop::current().runUntil([&] { return witnessTold; }, 1.0));
+    ASSERT_TRUE(RunLoop::current().runUntil([&] { return witnessTold; }, zktest::kRealWait));
     EXPECT_EQ(calls, 0);
 }
 

@@ -75,9 +75,9 @@ protected:
     }
 
     bool waitForLoad(int before) {
-        return zktest::pumpMainLoop(
-            [&] { return recorder->finished + static_cast<int>(recorder->errors.size()) > before; },
-            20);
+        return zktest::pumpMainLoop([&] {
+            return recorder->finished + static_cast<int>(recorder->errors.size()) > before;
+        });
     }
 
     zktest::TempDir dir;
@@ -127,12 +127,10 @@ TEST_F(WebEngineTest, AWebViewMovedToAnotherParentKeepsItsPageAndScriptChangesSh
     bool done = false;
     web->evaluateJavaScript("document.body.style.background = '#0000ff'; 'ok'",
                             [&](bool ok, const std::string& v) { done = ok && v == "ok"; });
-    ASSERT_TRUE(zktest::pumpMainLoop(
-        [&] {
-            auto s = window->snapshot();
-            return done && pf::gfxtest::pixelIs(*s, {700, 600}, pf::Color::rgba(0, 0, 1), 0.05);
-        },
-        10));
+    ASSERT_TRUE(zktest::pumpMainLoop([&] {
+        auto s = window->snapshot();
+        return done && pf::gfxtest::pixelIs(*s, {700, 600}, pf::Color::rgba(0, 0, 1), 0.05);
+    }));
 }
 
 TEST_F(WebEngineTest, ATapFollowsALinkOnlyWhenTheHookAllowsItAndBackReturns) {
@@ -146,7 +144,7 @@ TEST_F(WebEngineTest, ATapFollowsALinkOnlyWhenTheHookAllowsItAndBackReturns) {
 
     recorder->refuse = "second.html";
     driver.tapAt({300, 200});
-    ASSERT_TRUE(zktest::pumpMainLoop([&] { return recorder->asked.size() == 2; }, 10));
+    ASSERT_TRUE(zktest::pumpMainLoop([&] { return recorder->asked.size() == 2; }));
     EXPECT_EQ(recorder->asked[1], second);
     EXPECT_EQ(recorder->types[1], pf::WebViewNavigationType::LinkClicked);
     zktest::pumpMainLoop([] { return false; }, 0.3);
@@ -183,7 +181,7 @@ TEST_F(WebEngineTest, HostsOffThisMachineFailThroughTheDelegateAndMissingFilesTo
         recorder->errors.clear();
         size_t asked = recorder->asked.size();
         web->loadRequest(c.url);
-        ASSERT_TRUE(zktest::pumpMainLoop([&] { return !recorder->errors.empty(); }, 20));
+        ASSERT_TRUE(zktest::pumpMainLoop([&] { return !recorder->errors.empty(); }));
         EXPECT_EQ(recorder->errors[0].code, c.code);
         EXPECT_EQ(recorder->errors[0].failingURL, c.url);
         ASSERT_GT(recorder->asked.size(), asked);
@@ -209,7 +207,7 @@ TEST_F(WebEngineTest, PageScriptPostsToAChannelAndAnHtmlStringKeepsItsBase) {
         "{a: [1, 'x\"<\\/script>'], injected: window.injected});</script></body>",
         base);
     ASSERT_TRUE(waitForLoad(before));
-    ASSERT_TRUE(zktest::pumpMainLoop([&] { return !bodies.empty(); }, 10));
+    ASSERT_TRUE(zktest::pumpMainLoop([&] { return !bodies.empty(); }));
     EXPECT_EQ(bodies[0], R"({"a":[1,"x\"</script>"],"injected":"yes"})");
     EXPECT_EQ(pages[0], base);
 
@@ -237,7 +235,7 @@ TEST_F(WebEngineTest, AnInnerFramePostsAsItselfAndCannotClaimAnotherAddress) {
         "'data')</script>\"></iframe>"
         "<iframe src='inner.html'></iframe></body>");
     ASSERT_TRUE(loadAndWait(page));
-    ASSERT_TRUE(zktest::pumpMainLoop([&] { return bodies.size() >= 3; }, 20))
+    ASSERT_TRUE(zktest::pumpMainLoop([&] { return bodies.size() >= 3; }))
         << testing::PrintToString(bodies) << testing::PrintToString(frames);
     std::map<std::string, std::string> seen;
     for (size_t i = 0; i < bodies.size(); ++i) seen[bodies[i]] = frames[i];
@@ -256,7 +254,7 @@ TEST_F(WebEngineTest, AnInnerFramePostsAsItselfAndCannotClaimAnotherAddress) {
         "location.pathname);</script></body>",
         base);
     ASSERT_TRUE(waitForLoad(before));
-    ASSERT_TRUE(zktest::pumpMainLoop([&] { return !bodies.empty(); }, 20));
+    ASSERT_TRUE(zktest::pumpMainLoop([&] { return !bodies.empty(); }));
     EXPECT_EQ(bodies[0], R"("/trusted/a.html")");
     EXPECT_EQ(frames[0], base);
 
@@ -481,7 +479,7 @@ protected:
 TEST_F(WebEngineContainerTest, BundlePagesCallPluginsOnTheMainThreadAndOtherPagesReachNothing) {
     EXPECT_EQ(container->startPageURL(), container->wwwFolderURL() + "html/start.html?x=1");
     container->loadStartPage();
-    ASSERT_TRUE(zktest::pumpMainLoop([&] { return !probe->arguments.empty(); }, 20));
+    ASSERT_TRUE(zktest::pumpMainLoop([&] { return !probe->arguments.empty(); }));
     EXPECT_TRUE(probe->mainThread);
     EXPECT_EQ(probe->arguments[0], R"([1,"a\"b"])");
     EXPECT_EQ(probe->options[0], R"({"k":"v"})");
@@ -494,12 +492,10 @@ TEST_F(WebEngineContainerTest, BundlePagesCallPluginsOnTheMainThreadAndOtherPage
         "{service: 'probe', action: 'echo', args: [3], options: {}});"
         "document.title = typeof window.nativeBridge;</script></body>",
         "http://127.0.0.1:9/www/html/start.html");
-    ASSERT_TRUE(zktest::pumpMainLoop(
-        [&] {
-            return container->webView()->stringByEvaluatingJavaScriptFromString("document.title") ==
-                   "undefined";
-        },
-        20));
+    ASSERT_TRUE(zktest::pumpMainLoop([&] {
+        return container->webView()->stringByEvaluatingJavaScriptFromString("document.title") ==
+               "undefined";
+    }));
     zktest::pumpMainLoop([] { return false; }, 0.5);
     EXPECT_TRUE(probe->arguments.empty());
     EXPECT_FALSE(
@@ -539,8 +535,8 @@ TEST_F(WebEngineContainerTest, OnlyBundleFramesInsideABundlePageReachThePlugins)
     container->loadStartPage();
     auto web = container->webView();
     ASSERT_TRUE(zktest::pumpMainLoop(
-        [&] { return web->stringByEvaluatingJavaScriptFromString("document.title") == "4"; }, 20));
-    ASSERT_TRUE(zktest::pumpMainLoop([&] { return probe->arguments.size() >= 2; }, 20));
+        [&] { return web->stringByEvaluatingJavaScriptFromString("document.title") == "4"; }));
+    ASSERT_TRUE(zktest::pumpMainLoop([&] { return probe->arguments.size() >= 2; }));
     zktest::pumpMainLoop([] { return false; }, 0.5);
     EXPECT_EQ(probe->arguments, (std::vector<std::string>{R"(["inner"])", R"(["bridge-inner"])"}));
 }
