@@ -75,14 +75,58 @@ TEST_F(ImageTest, ImageNamedPrefersTheDoubleFileOnAScaleTwoScreen) {
 TEST_F(ImageTest, MissingOrBrokenFilesGiveNoImage) {
     std::ofstream(path("text.png")) << "not a picture";
     std::ofstream(path("empty.png"));
+    // A PNG's signature with no header chunk after it, and a header of a size no surface has.
+    std::ofstream(path("signature.png"), std::ios::binary) << "\x89PNG\r\n\x1a\n";
+    {
+        std::ofstream huge(path("huge.png"), std::ios::binary);
+        const unsigned char header[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0,
+                                        13, 'I', 'H', 'D', 'R', 0, 1, 0, 0, 0, 0, 0, 1,
+                                        8, 6, 0, 0, 0, 0, 0, 0, 0};
+        huge.write(reinterpret_cast<const char*>(header), sizeof header);
+    }
     setImageScale(2);
-    for (const char* name : {"missing", "missing.png", "text", "empty", ""}) {
+    for (const char* name : {"missing", "missing.png", "text", "empty", "signature", "huge", ""}) {
         EXPECT_FALSE(Image::imageNamed(name)) << name;
     }
     EXPECT_FALSE(Image::imageWithContentsOfFile(path("text.png")));
     EXPECT_FALSE(Image::imageWithContentsOfFile(path("nothing.png")));
     EXPECT_FALSE(Image::imageWithContentsOfFile(dir_.path()));
     EXPECT_FALSE(Image::imageWithContentsOfFile(""));
+}
+
+// An image's pixels are decoded when it is first drawn, from the bytes its file held when it was
+// made: a file rewritten or removed since changes nothing, and a body that does not decode draws
+// as nothing at the size its header gives, rather than failing the page that laid it out.
+TEST_F(ImageTest, PixelsAreDecodedWhenDrawnFromTheBytesReadWhenMade) {
+    ASSERT_TRUE(writeSolidPng(path("kept.png"), {3, 2}, 1, kRed));
+    auto kept = Image::imageWithContentsOfFile(path("kept.png"));
+    ASSERT_TRUE(kept);
+    ASSERT_TRUE(writeSolidPng(path("kept.png"), {5, 5}, 1, kBlue));
+    ASSERT_TRUE(files::remove(path("kept.png")));
+
+    ASSERT_TRUE(writeSolidPng(path("cut.png"), {40, 30}, 1, kRed));
+    auto bytes = files::readAll(path("cut.png"));
+    ASSERT_TRUE(bytes);
+    bytes->resize(bytes->size() / 2);  // the header whole, the pixels cut short
+    ASSERT_TRUE(files::writeAtomically(path("cut.png"), *bytes));
+    auto cut = Image::imageWithContentsOfFile(path("cut.png"));
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->size(), (Size{40, 30}));
+
+    struct Case {
+        std::shared_ptr<Image> image;
+        Color expected;
+    };
+    for (const Case& c : {Case{kept, kRed}, Case{cut, kWhite}}) {
+        SCOPED_TRACE(c.image->pixelWidth());
+        Bitmap b(c.image->size(), 1);
+        Graphics g(b);
+        g.setFillColor(kWhite);
+        g.fillRect({{0, 0}, c.image->size()});
+        g.drawImage(*c.image, {{0, 0}, c.image->size()});
+        EXPECT_TRUE(pixelIs(b, {1, 1}, c.expected));
+        EXPECT_EQ(c.image->size(), b.size());
+    }
 }
 
 TEST_F(ImageTest, FileNameGivesTheScaleAndARewrittenFileIsReadAgain) {
