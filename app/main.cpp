@@ -23,6 +23,8 @@
 #include "platform/base/Files.h"
 #include "platform/base/PropertyList.h"
 #include "platform/base/RunLoop.h"
+#include "platform/gfx/TextLayout.h"
+#include "platform/net/Prepare.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -279,6 +281,10 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return 0;
     }
+    // The fonts and the proxy settings take a good part of the launch to read: read on the side
+    // while the bundle and the first answers are.
+    pf::textlayout::prepareInBackground();
+    pf::net::prepareInBackground();
 
     // The backend first: a refused --window must not leave a half-started client.
     std::vector<char*> backendArgs{argv[0]};
