@@ -40,8 +40,8 @@ std::shared_ptr<const ClientScript::Pattern> compilePattern(const std::string& t
                                                             std::string* why) {
     GError* error = nullptr;
     const std::string whole = "\\A(?:" + text + ")\\z";
-    GRegex* regex = g_regex_new(whole.c_str(), G_REGEX_OPTIMIZE,
-                                static_cast<GRegexMatchFlags>(0), &error);
+    GRegex* regex =
+        g_regex_new(whole.c_str(), G_REGEX_OPTIMIZE, static_cast<GRegexMatchFlags>(0), &error);
     if (!regex) {
         *why = error ? error->message : "not a regular expression";
         if (error) g_error_free(error);
@@ -199,7 +199,8 @@ std::optional<std::vector<ClientScript::Step>> ClientScript::parse(const std::st
             if (rest.empty()) return bad("expect-match needs a pattern");
             std::string reason;
             step.pattern = compilePattern(rest, &reason);
-            if (!step.pattern) return bad("expect-match needs a pattern, not \"" + rest + "\": " + reason);
+            if (!step.pattern)
+                return bad("expect-match needs a pattern, not \"" + rest + "\": " + reason);
             step.kind = Step::Kind::ExpectMatch;
             step.text = rest;
         } else if (word == "every") {

@@ -141,10 +141,10 @@ TEST_F(ClientCommandLineExecutableTest, AScriptThatIsNoScriptOrFailsAStepIsRepor
 // What a run timed from outside reads: the time of day once the steps before it were done.
 TEST_F(ClientCommandLineExecutableTest, AStampWritesTheTimeOfDayOnceTheStepsBeforeItAreDone) {
     const double before = pf::Clock::current().now();
-    Child run(client({"--script", writeScript(dir, "script.txt", "every 1\nexpect-match .+\nstamp\n"),
-                      "--set",
-                      "site_current=127.0.0.1:0:" + std::to_string(deadPort()) + ":0:" +
-                          std::to_string(deadPort()) + ":无人"}));
+    Child run(client({"--script",
+                      writeScript(dir, "script.txt", "every 1\nexpect-match .+\nstamp\n"), "--set",
+                      "site_current=127.0.0.1:0:" + std::to_string(deadPort()) +
+                          ":0:" + std::to_string(deadPort()) + ":无人"}));
     ASSERT_EQ(run.wait(60), 0) << run.err();
     const double after = pf::Clock::current().now();
     const auto at = run.out().find("stamp ");

@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "platform/base/Files.h"
-#include "support/Pixels.h"
 #include "platform/gfx/Graphics.h"
+#include "support/Pixels.h"
 #include "support/TempDir.h"
 
 namespace pf {
@@ -80,8 +80,8 @@ TEST_F(ImageTest, MissingOrBrokenFilesGiveNoImage) {
     {
         std::ofstream huge(path("huge.png"), std::ios::binary);
         const unsigned char header[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0,
-                                        13, 'I', 'H', 'D', 'R', 0, 1, 0, 0, 0, 0, 0, 1,
-                                        8, 6, 0, 0, 0, 0, 0, 0, 0};
+                                        13,   'I', 'H', 'D', 'R',  0,    1,    0,    0, 0, 0,
+                                        0,    1,   8,   6,   0,    0,    0,    0,    0, 0, 0};
         huge.write(reinterpret_cast<const char*>(header), sizeof header);
     }
     setImageScale(2);
