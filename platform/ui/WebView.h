@@ -177,14 +177,14 @@ public:
     // Markup to the text shown: no tags, scripts or styles; breaks for blocks; entities decoded.
     static std::string plainTextOfHTML(std::string_view html);
 
+private:
+    // The web view's side of its page in the engine.
     struct Engine;
-    // For the engine: takes a picture it made (a cairo_surface_t*, owned from here on) with its
-    // pixels per point.
+    friend struct Engine;
+    // Takes a picture the engine made (a cairo_surface_t*, owned from here on) with its pixels
+    // per point.
     void acceptSnapshot(void* nativeSurface, double scale);
     void evaluateWithoutRefresh(const std::string& script, ScriptDone done);
-
-private:
-    friend struct Engine;
     void forceResignFirstResponder() override { endFieldEditing(true); }
     // The page told which keys its focused field wants, or that no field has the focus.
     void fieldFocusChanged(const std::string& keys);

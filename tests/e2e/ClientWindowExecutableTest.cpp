@@ -315,6 +315,38 @@ TEST_F(ClientWindowExecutableTest, OnADisplayTheWebEngineStartsWithTheFirstWebPa
     EXPECT_FALSE(crashed(run.err())) << run.err();
 }
 
+// On a display a client whose web engine's module is not beside it still runs: it says why once,
+// and its web pages show their text, as they do headless.
+TEST_F(ClientWindowExecutableTest, OnADisplayAClientWithoutItsWebEngineShowsWebPagesAsText) {
+    // Runs under a virtual display (CTest's ClientWindowUnderXvfb); skipped without one.
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    ASSERT_TRUE(startSimulator());
+    // The program alone in a folder of its own (a link, or a copy across file systems).
+    const std::string bin = dir.path("bin");
+    std::filesystem::create_directories(bin);
+    const std::string exe = pf::files::join(bin, "zk-client");
+    std::error_code ec;
+    std::filesystem::create_hard_link(ZK_CLIENT_EXE, exe, ec);
+    if (ec) std::filesystem::copy_file(ZK_CLIENT_EXE, exe);
+    std::vector<std::string> args{exe,          "--window",      "--bundle", shippedBundle(),
+                                  "--data-dir", dir.path("data")};
+    for (const auto& setting : onTheSimulator({})) args.push_back(setting);
+    args.push_back("--script");
+    args.push_back(writeScript(dir, "script.txt",
+                               "patience 40\nexpect 行情\ntap 操盘必读\nwait 3\ndump\n"
+                               "tap 首页\nexpect 要闻\n"));
+    Child run(args, {"TZ=Asia/Shanghai"});
+    ASSERT_EQ(run.wait(120), 0) << run.err() << run.out();
+    EXPECT_FALSE(crashed(run.err())) << run.err();
+    const std::string err = run.err();
+    const size_t why = err.find("the web engine cannot be loaded: ");
+    EXPECT_NE(why, std::string::npos) << err;
+    EXPECT_EQ(err.find("the web engine cannot be loaded", why + 1), std::string::npos) << err;
+    EXPECT_NE(run.out().find("WebView frame=(0, 0, 1024, 688) texts=[\"操盘必读"),
+              std::string::npos)
+        << run.out();
+}
+
 // On a display the announcement of the day, turned on in the settings, pops up with the
 // simulator's page (its red heading band), and a tap on the home page's advert opens the
 // campaign page (its red banner) titled from the settings.

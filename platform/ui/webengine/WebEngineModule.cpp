@@ -290,6 +290,9 @@ public:
         g_source_remove(tick_);
         g_signal_handlers_disconnect_by_data(view_, this);
         g_signal_handlers_disconnect_by_data(content_, this);
+        // The channels' connections carry their names, not the page: a message the engine still
+        // delivers after the page is gone must find no handler.
+        for (gulong handler : channelHandlers_) g_signal_handler_disconnect(content_, handler);
         webkit_web_view_stop_loading(view_);
         gtk_widget_destroy(window_);
         g_object_unref(content_);
@@ -343,12 +346,12 @@ public:
         // The channel's name travels with the connection: one connection per channel.
         auto* entry = new std::pair<EnginePage*, std::string>(this, name);
         std::string signal = "script-message-received::" + name;
-        g_signal_connect_data(
+        channelHandlers_.push_back(g_signal_connect_data(
             content_, signal.c_str(), G_CALLBACK(onChannelMessage), entry,
             [](gpointer data, GClosure*) {
                 delete static_cast<std::pair<EnginePage*, std::string>*>(data);
             },
-            GConnectFlags(0));
+            GConnectFlags(0)));
         webkit_user_content_manager_register_script_message_handler_in_world(content_, name.c_str(),
                                                                              kChannelWorld);
     }
@@ -558,6 +561,7 @@ private:
     WebKitWebView* view_ = nullptr;
     WebKitUserContentManager* content_ = nullptr;
     guint tick_ = 0;
+    std::vector<gulong> channelHandlers_;
 };
 
 Page* makePage(Events* events, Size size) {
