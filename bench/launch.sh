@@ -14,15 +14,17 @@
 # for a tile's figure and writes the time of day again (its `stamp` step), then quits. One line
 # a run, then the summary, in milliseconds:
 #
-#   launch headless runs 10 every 1 ms: min 80.1 median 84.0 max 95.3
+#   launch headless runs 10 every 1 ms: min 80.1 median 84.0 max 95.3  build/release/bin
 #
-# ZK_BIN picks the programs (build/release/bin unless told), so that an old and a new tree can be
-# measured side by side. Loopback only: the simulator listens on 127.0.0.1.
+# ZK_BIN picks the programs (build/release/bin unless told), each tree's client with the bundle
+# beside its bin folder. Several trees, ZK_BIN=OLD:NEW, are launched in turn, run by run, against
+# the first one's simulator, so that a machine whose load drifts weighs on each alike; a summary
+# line each. Loopback only: the simulator listens on 127.0.0.1.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-bin=${ZK_BIN:-$root/build/release/bin}
-bundle=${ZK_BUNDLE:-$(dirname "$bin")/bundle}
+IFS=: read -r -a trees <<<"${ZK_BIN:-$root/build/release/bin}"
+bin=${trees[0]}
 runs=10
 window=0
 cpus=2,3
@@ -40,10 +42,12 @@ while [ $# -gt 0 ]; do
     esac
 done
 [[ $runs =~ ^[1-9][0-9]*$ ]] || { echo "launch: --runs needs a count, not $runs" >&2; exit 2; }
-[ -x "$bin/zk-client" ] && [ -x "$bin/zk-sim" ] || {
-    echo "launch: build zk-client and zk-sim first (./zk build)" >&2
-    exit 1
-}
+for tree in "${trees[@]}"; do
+    [ -x "$tree/zk-client" ] && [ -x "$tree/zk-sim" ] && [ -d "$(dirname "$tree")/bundle" ] || {
+        echo "launch: no zk-client, zk-sim and bundle in $tree: build them first (./zk build)" >&2
+        exit 1
+    }
+done
 # In a window every run shares one X server, started once for the whole benchmark.
 if [ $window -eq 1 ] && [ $inner -eq 0 ]; then
     exec xvfb-run -a -s '-screen 0 2100x1600x24' "$0" "${args[@]}" --in-x-server
@@ -81,31 +85,36 @@ if [ $window -eq 1 ]; then
     backend=(--window --scale 1)
 fi
 
-times=()
+for ((t = 0; t < ${#trees[@]}; t++)); do : >"$work/times$t"; done
 for ((i = 1; i <= runs; i++)); do
-    dir=$work/run$i
-    mkdir -p "$dir"
-    # Bounded: a client that never shows the figure fails its script after its patience.
-    TZ=Asia/Shanghai LC_ALL=C timeout 60 taskset -c "$cpus" \
-        bash -c 'printf "%s\n" "$EPOCHREALTIME" >"$0/start"; exec "$@"' "$dir" \
-        "$bin/zk-client" "${backend[@]}" --bundle "$bundle" --data-dir "$dir/data" \
-        --set "site_current=$site" --set "ssl-trust-file=$ca" --script "$work/script" \
-        >"$dir/out" 2>"$dir/err" || true
-    stamp=$(sed -n 's/^stamp \([0-9.]*\)$/\1/p' "$dir/out")
-    if [ -z "$stamp" ]; then
-        echo "launch: run $i showed no figure ($dir/err):" >&2
-        tail -n 5 "$dir/err" >&2
-        ZK_KEEP=1
-        exit 1
-    fi
-    ms=$(awk -v a="$(cat "$dir/start")" -v b="$stamp" 'BEGIN {printf "%.1f", (b - a) * 1000}')
-    echo "run $i: $ms ms"
-    times+=("$ms")
+    for ((t = 0; t < ${#trees[@]}; t++)); do
+        tree=${trees[$t]}
+        dir=$work/run$i-$t
+        mkdir -p "$dir"
+        # Bounded: a client that never shows the figure fails its script after its patience.
+        TZ=Asia/Shanghai LC_ALL=C timeout 60 taskset -c "$cpus" \
+            bash -c 'printf "%s\n" "$EPOCHREALTIME" >"$0/start"; exec "$@"' "$dir" \
+            "$tree/zk-client" "${backend[@]}" --bundle "$(dirname "$tree")/bundle" \
+            --data-dir "$dir/data" --set "site_current=$site" --set "ssl-trust-file=$ca" \
+            --script "$work/script" >"$dir/out" 2>"$dir/err" || true
+        stamp=$(sed -n 's/^stamp \([0-9.]*\)$/\1/p' "$dir/out")
+        if [ -z "$stamp" ]; then
+            echo "launch: run $i of $tree showed no figure ($dir/err):" >&2
+            tail -n 5 "$dir/err" >&2
+            ZK_KEEP=1
+            exit 1
+        fi
+        ms=$(awk -v a="$(cat "$dir/start")" -v b="$stamp" 'BEGIN {printf "%.1f", (b - a) * 1000}')
+        echo "run $i $tree: $ms ms"
+        echo "$ms" >>"$work/times$t"
+    done
 done
-printf '%s\n' "${times[@]}" | sort -n | awk -v m="$mode" -v n="$runs" -v e="$every" '
-    {t[NR] = $1}
-    END {
-        med = NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2
-        printf "launch %s runs %d every %d ms: min %.1f median %.1f max %.1f\n",
-            m, n, e, t[1], med, t[NR]
-    }'
+for ((t = 0; t < ${#trees[@]}; t++)); do
+    sort -n "$work/times$t" | awk -v m="$mode" -v n="$runs" -v e="$every" -v tree="${trees[$t]}" '
+        {t[NR] = $1}
+        END {
+            med = NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2
+            printf "launch %s runs %d every %d ms: min %.1f median %.1f max %.1f  %s\n",
+                m, n, e, t[1], med, t[NR], tree
+        }'
+done
