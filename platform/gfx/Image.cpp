@@ -120,7 +120,7 @@ public:
                 index_.erase(found);
             }
         }
-        std::shared_ptr<Image> image = decode(path);
+        std::shared_ptr<Image> image = readFile(path);
         if (!image) return nullptr;
         std::lock_guard lock(mutex_);
         if (index_.count(path)) return image;  // another thread read it meanwhile
@@ -138,7 +138,7 @@ public:
     }
 
     // The file's bytes now, its pixels when first drawn.
-    static std::shared_ptr<Image> decode(const std::string& path) {
+    static std::shared_ptr<Image> readFile(const std::string& path) {
         auto bytes = files::readAll(path);
         if (!bytes) return nullptr;
         const auto size = pngHeaderSize(*bytes);
