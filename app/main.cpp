@@ -287,8 +287,9 @@ int main(int argc, char** argv) {
     int backendArgc = static_cast<int>(backendArgs.size()) - 1;
     pf::BackendChoice backend = pf::DesktopWindow::chooseBackend(backendArgc, backendArgs.data());
     if (!backend.ok()) return fail(backend.error);
-    // On a display the pages' web views run the web engine; headless they show text only.
-    if (backend.backend == pf::Backend::Desktop) pf::WebView::startEngine();
+    // On a display the pages' web views run the web engine, which starts with the first of them;
+    // headless they show text only.
+    if (backend.backend == pf::Backend::Desktop) pf::WebView::startEngineWithFirstView();
 
     if (options.bundle) {
         if (!pf::files::isDirectory(*options.bundle)) {

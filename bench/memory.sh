@@ -5,7 +5,7 @@
 #   bench/memory.sh [--settle N] [--jobs N] [CASE ...]
 #
 # A case is PAGE@MODE, MODE one of headless, window1, window2 (the window at scale 1 or 2), PAGE
-# home or login; without cases, home@headless home@window1 home@window2 login@window1. Each case
+# home, login or web (the trader tab's web page); without cases, home@headless home@window1 home@window2 login@window1. Each case
 # runs in its own simulator (and X server); the client opens the page through a script, waits N
 # seconds (8 unless told), then its resident memory (VmRSS), its peak (VmHWM) and the resident
 # memory of the processes it started (the web engine's) are read. One line a case, in MiB:
@@ -38,6 +38,7 @@ done
 steps_for() {
     case "$1" in
         home) echo "settle" ;;
+        web) printf '%s\n' "tap 操盘必读" "expect-part 华石化工" "settle" ;;
         login) printf '%s\n' "tap 交易" "expect 请输入账号" "tap 请输入账号" "type 310001001" \
             "tap 请输入密码" "type 135790" "tap 确定" "expect 证券交易" "settle" ;;
         *) echo "memory: no page $1" >&2; return 1 ;;

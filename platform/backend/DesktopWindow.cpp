@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +40,11 @@ int displayScale() {
 }  // namespace
 
 bool setX11WindowScale(GdkDisplay* display, int scale);
+// Pieces are x, y, width, height in the window's device pixels.
+bool putX11Pixels(GdkWindow* window, unsigned char* data, int width, int height, int stride,
+                  const int (*pieces)[4], int count);
+bool paintX11Pixels(cairo_t* cr, GdkWindow* window, unsigned char* data, int width, int height,
+                    int stride, const int (*pieces)[4], int count, int unit);
 
 struct DesktopWindow::Impl {
     std::weak_ptr<Window> window;
@@ -133,6 +139,7 @@ struct DesktopWindow::Impl {
         if (pieces.empty()) return;
         GdkWindow* gw = gtk_widget_get_window(area);
         if (paintsAtOnce(gw)) {
+            if (copyPixels(gw, pieces)) return;
             G_GNUC_BEGIN_IGNORE_DEPRECATIONS
             cairo_t* cr = gdk_cairo_create(gw);
             G_GNUC_END_IGNORE_DEPRECATIONS
@@ -144,6 +151,66 @@ struct DesktopWindow::Impl {
             gtk_widget_queue_draw_area(area, static_cast<int>(r.x()), static_cast<int>(r.y()),
                                        static_cast<int>(r.width()), static_cast<int>(r.height()));
         }
+    }
+
+    // The picture's pixels as the display takes them (32-bit ARGB), flushed; none otherwise.
+    cairo_surface_t* picturePixels() const {
+        auto* surface = static_cast<cairo_surface_t*>(picture->nativeSurface());
+        if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+            cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
+            return nullptr;
+        }
+        cairo_surface_flush(surface);
+        return surface;
+    }
+
+    // Pieces in the window's coordinates as the whole device pixels around them.
+    std::vector<std::array<int, 4>> devicePieces(const std::vector<Rect>& pieces) const {
+        std::vector<std::array<int, 4>> device;
+        device.reserve(pieces.size());
+        for (const Rect& r : pieces) {
+            const Rect d =
+                Rect{r.x() * unit, r.y() * unit, r.width() * unit, r.height() * unit}.integral();
+            device.push_back({static_cast<int>(d.x()), static_cast<int>(d.y()),
+                              static_cast<int>(d.width()), static_cast<int>(d.height())});
+        }
+        return device;
+    }
+
+    // The pieces copied to the window as they are, the picture's pixels the window's; false
+    // where the display cannot take them so.
+    bool copyPixels(GdkWindow* gw, const std::vector<Rect>& pieces) {
+        cairo_surface_t* surface = picturePixels();
+        if (!surface) return false;
+        const auto device = devicePieces(pieces);
+        return putX11Pixels(
+            gw, cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
+            cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface),
+            reinterpret_cast<const int(*)[4]>(device.data()), static_cast<int>(device.size()));
+    }
+
+    // The same for what the toolkit asks to be painted (an exposure), through its buffer.
+    bool paintPixels(cairo_t* cr) {
+        GdkWindow* gw = gtk_widget_get_window(area);
+        cairo_surface_t* surface = picturePixels();
+        if (!gw || !surface) return false;
+        cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+        std::vector<Rect> pieces;
+        if (clip->status == CAIRO_STATUS_SUCCESS) {
+            for (int i = 0; i < clip->num_rectangles; ++i) {
+                const cairo_rectangle_t& r = clip->rectangles[i];
+                pieces.push_back({r.x, r.y, r.width, r.height});
+            }
+        }
+        const bool listed = clip->status == CAIRO_STATUS_SUCCESS;
+        cairo_rectangle_list_destroy(clip);
+        if (!listed) return false;
+        const auto device = devicePieces(pieces);
+        return paintX11Pixels(
+            cr, gw, cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
+            cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface),
+            reinterpret_cast<const int(*)[4]>(device.data()), static_cast<int>(device.size()),
+            static_cast<int>(std::lround(unit)));
     }
 
     // By the display's type name: the X11 header's macros clash with the tree's names.
@@ -236,6 +303,7 @@ struct DesktopWindow::Impl {
             cairo_paint(cr);
             return TRUE;
         }
+        if (self->paintPixels(cr)) return TRUE;
         // Piece by piece where the desktop asks for several: a copy clipped to a single
         // rectangle goes straight to the screen, while one clipped to many pieces far apart (the
         // ticker and a few fading prices) works over the whole box around them.

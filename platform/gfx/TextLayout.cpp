@@ -605,6 +605,13 @@ void clearCache() {
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\nleak:libjavascriptcoregtk-4.1.so\nleak:libwebkit2gtk-4.1.so\n";
 }
+// The web engine is loaded at run time, with its libraries' thread-local storage. The leak
+// checker's own record of such storage, kept by intercepting its allocation, does not match what
+// this C library keeps there: at exit it read ranges that are not there and crashed. Without it
+// the checker still scans every thread's stack and static storage.
+extern "C" const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
 #endif
 
 namespace pf::textmetrics {

@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <cassert>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <optional>
 
 #include <cairo.h>
-#include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
+#include <dlfcn.h>
+#include <glib.h>
 
 #include "platform/backend/DesktopWindow.h"
 #include "platform/base/Files.h"
@@ -21,6 +23,7 @@
 #include "platform/gfx/Graphics.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/WebEngine.h"
 #include "platform/ui/Window.h"
 
 namespace pf {
@@ -157,123 +160,6 @@ std::string WebView::plainTextOfHTML(std::string_view html) {
 
 namespace {
 
-struct EngineState {
-    bool running = false;
-    int cookiePolicy = 2;
-    WebKitWebContext* context = nullptr;
-};
-
-// The script world the message channels live in, apart from the pages' own.
-constexpr const char* kChannelWorld = "zk-channels";
-
-// In every frame, in the channels' world, before any page script: the address the frame reports
-// on its channels. That is the address it loaded with, unless another document of another
-// address can script it (shares its origin): an inner frame that is no load of its own (srcdoc,
-// about:, javascript:, blob:), seen when its element comes into the document, or an inner
-// document that reaches its ancestors at its start. Such a document may act in this one's name,
-// so this one answers with that document's address from then on. An inner document its parent
-// can reach answers for its frame element's content.
-constexpr const char* kFrameAddressScript = R"js((function () {
-  var own = String(document.URL), other = '';
-  var schemeOf = /^\s*([a-zA-Z][a-zA-Z0-9+.-]*):/;
-  function shares(url) { if (!other && String(url) !== own) other = String(url).slice(0, 300); }
-  function look(node) {
-    if (!node || node.nodeType !== 1) return;
-    var kinds = 'iframe,frame,object,embed';
-    var found = node.matches(kinds) ? [node] : [];
-    found = found.concat(Array.prototype.slice.call(node.querySelectorAll(kinds)));
-    found.forEach(function (f) {
-      var framed = f.localName === 'iframe' || f.localName === 'frame';
-      if (framed && f.hasAttribute('srcdoc')) return shares('about:srcdoc');
-      var src = (f.getAttribute(f.localName === 'object' ? 'data' : 'src') || '').trim();
-      if (!src) { if (framed) shares('about:blank'); return; }
-      var m = schemeOf.exec(src);
-      if (m && !/^(https?|file|data)$/i.test(m[1])) shares(src);
-    });
-  }
-  function read(list) {
-    list.forEach(function (r) {
-      if (r.type === 'attributes') look(r.target);
-      else Array.prototype.forEach.call(r.addedNodes, look);
-    });
-  }
-  var observer = new MutationObserver(read);
-  observer.observe(document, {childList: true, subtree: true, attributes: true,
-                              attributeFilter: ['src', 'srcdoc', 'data']});
-  for (var w = window; w.parent !== w;) {
-    w = w.parent;
-    try {
-      if (typeof w.__frameShares !== 'function') break;
-      w.__frameShares(own);
-    } catch (e) { break; }
-  }
-  window.__frameShares = shares;
-  window.__frameAddress = function () {
-    read(observer.takeRecords());
-    // A document its parent can script (one the parent wrote, which takes the parent's address)
-    // answers for its frame element's content.
-    var element = null;
-    try { element = window.frameElement; } catch (e) {}
-    if (element && !other)
-      other = element.hasAttribute('srcdoc') ? 'about:srcdoc' : String(element.src || 'about:blank');
-    return other || own;
-  };
-})();)js";
-
-// Links a page follows to an address the engine does not load (the client's own schemes): the
-// frame's relay takes the click and tells which frame followed the link, which the navigation
-// hook is never told.
-constexpr const char* kLinkChannel = "frameLinks";
-constexpr const char* kLinkScript = R"js((function () {
-  var address = window.__frameAddress;
-  addEventListener('click', function (e) {
-    if (e.defaultPrevented) return;
-    var path = e.composedPath ? e.composedPath() : [e.target];
-    for (var i = 0; i < path.length; ++i) {
-      var n = path[i];
-      if (!n || (n.localName !== 'a' && n.localName !== 'area') || !n.href) continue;
-      var link = String(n.href), m = /^([a-zA-Z][a-zA-Z0-9+.-]*):/.exec(link);
-      if (!m || /^(https?|file|about|data|javascript|blob)$/i.test(m[1])) return;
-      e.preventDefault();
-      window.webkit.messageHandlers.frameLinks.postMessage({frame: address(), link: link});
-      return;
-    }
-  });
-})();)js";
-
-// In every frame: which keys the element with this document's focus wants ("text", "number",
-// "decimal"), or "" for none, told once each focus change has settled, so a move from one field
-// to the next tells the new field only. Pages focus their fields by taps, which reach the engine
-// as pointer events.
-constexpr const char* kFocusChannel = "frameFocus";
-constexpr const char* kFocusScript = R"js((function () {
-  var typed = /^(text|search|url|email|password|tel|number)$/, pending = false;
-  function keysOf(el) {
-    if (!el || el.disabled || el.readOnly) return '';
-    var mode = (el.getAttribute('inputmode') || '').toLowerCase();
-    var numeric = mode === 'numeric' || mode === 'tel' ? 'number'
-                : mode === 'decimal' ? 'decimal' : '';
-    if (el.localName === 'input') {
-      var type = (el.getAttribute('type') || 'text').toLowerCase();
-      if (!typed.test(type)) return '';
-      return numeric || (type === 'tel' ? 'number' : type === 'number' ? 'decimal' : 'text');
-    }
-    if (el.localName === 'textarea' || el.isContentEditable) return numeric || 'text';
-    return '';
-  }
-  function tell() {
-    pending = false;
-    window.webkit.messageHandlers.frameFocus.postMessage({keys: keysOf(document.activeElement)});
-  }
-  function changed() {
-    if (pending) return;
-    pending = true;
-    setTimeout(tell, 0);
-  }
-  addEventListener('focusin', changed, true);
-  addEventListener('focusout', changed, true);
-})();)js";
-
 // Takes the focus from the field that has it, in whichever frame of this page's origin.
 constexpr const char* kBlurScript = R"js((function () {
   var el = document.activeElement;
@@ -283,6 +169,15 @@ constexpr const char* kBlurScript = R"js((function () {
   } catch (e) {}
   if (el && el !== el.ownerDocument.body && el.blur) el.blur();
 })();)js";
+
+struct EngineState {
+    // Web views made from now on render with the engine, started by the first of them.
+    bool wanted = false;
+    bool tried = false;
+    const webengine::Module* module = nullptr;
+    std::string failure;
+    int cookiePolicy = 2;
+};
 
 EngineState& engineState() {
     static EngineState state;
@@ -306,56 +201,37 @@ std::string hostOf(const std::string& url) {
     return text::toLower(authority);
 }
 
-WebViewNavigationType navigationTypeOf(WebKitNavigationType t) {
-    switch (t) {
-        case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED:
-            return WebViewNavigationType::LinkClicked;
-        case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED:
-            return WebViewNavigationType::FormSubmitted;
-        case WEBKIT_NAVIGATION_TYPE_BACK_FORWARD:
-            return WebViewNavigationType::BackForward;
-        case WEBKIT_NAVIGATION_TYPE_RELOAD:
-            return WebViewNavigationType::Reload;
-        case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED:
-            return WebViewNavigationType::FormResubmitted;
-        default:
-            return WebViewNavigationType::Other;
+// The engine's module lies beside the program. It is loaded once; a module that cannot be
+// loaded leaves every web view showing text, with the reason kept.
+const webengine::Module* loadEngine(std::string* why) {
+    auto& state = engineState();
+    if (!state.tried) {
+        state.tried = true;
+        std::error_code ec;
+        std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+        std::string path = (exe.parent_path() / webengine::kModuleFile).string();
+        void* handle = ec ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* reason = dlerror();
+            state.failure =
+                "the web engine cannot be loaded: " + (reason ? std::string(reason) : "no " + path);
+        } else if (auto entry = reinterpret_cast<webengine::ModuleEntry>(
+                       dlsym(handle, webengine::kModuleEntry));
+                   !entry) {
+            state.failure = "the web engine's module " + path + " has no entry";
+        } else if (const webengine::Module* module = entry();
+                   !module || module->version != webengine::kModuleVersion) {
+            state.failure = "the web engine's module " + path + " is of another build";
+        } else if (std::string reason; !module->start(&reason)) {
+            state.failure = "the web engine cannot start: " + reason;
+        } else {
+            state.module = module;
+            module->setCookiePolicy(state.cookiePolicy);
+        }
+        if (!state.module) std::fprintf(stderr, "%s\n", state.failure.c_str());
     }
-}
-
-std::string textOfValue(JSCValue* value) {
-    if (!value || jsc_value_is_undefined(value) || jsc_value_is_null(value)) return {};
-    char* s = jsc_value_to_string(value);
-    std::string out = s ? s : "";
-    g_free(s);
-    return out;
-}
-
-// A text property of an object the relays post; empty for anything else.
-std::string textProperty(JSCValue* object, const char* name) {
-    JSCValue* v = jsc_value_object_get_property(object, name);
-    std::string out = v && jsc_value_is_string(v) ? textOfValue(v) : std::string();
-    if (v) g_object_unref(v);
-    return out;
-}
-
-// A script run before the page's own in every frame whose address matches one of the patterns
-// (any frame for none), in the named script world or the pages' own.
-void addScriptTo(WebKitUserContentManager* content, const std::string& source, const char* world,
-                 const std::vector<std::string>& patterns) {
-    std::vector<const char*> allow;
-    for (const auto& p : patterns) allow.push_back(p.c_str());
-    allow.push_back(nullptr);
-    const char* const* allowList = patterns.empty() ? nullptr : allow.data();
-    WebKitUserScript* script =
-        world ? webkit_user_script_new_for_world(
-                    source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, allowList, nullptr)
-              : webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowList,
-                                       nullptr);
-    webkit_user_content_manager_add_script(content, script);
-    webkit_user_script_unref(script);
+    if (!state.module && why) *why = state.failure;
+    return state.module;
 }
 
 }  // namespace
@@ -379,120 +255,50 @@ bool WebView::isLocalAddress(const std::string& url) {
 
 bool WebView::startEngine(std::string* why) {
     PF_ASSERT_MAIN_THREAD();
-    auto& state = engineState();
-    if (state.running) return true;
+    if (!startEngineWithFirstView(why)) return false;
+    return loadEngine(why) != nullptr;
+}
+
+bool WebView::startEngineWithFirstView(std::string* why) {
+    PF_ASSERT_MAIN_THREAD();
     if (!DesktopWindow::available()) {
         if (why) *why = "no display can be opened for the web engine";
         return false;
     }
-    // Off-screen windows have no compositor to hand layers to.
-    g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
-    WebKitWebsiteDataManager* data = webkit_website_data_manager_new_ephemeral();
-    state.context = webkit_web_context_new_with_website_data_manager(data);
-    // Whatever a page asks of a host off this machine goes to a proxy that is never there, so it
-    // fails instead of leaving the machine; loopback goes direct.
-    const char* direct[] = {"localhost", "127.0.0.1", "::1", nullptr};
-    WebKitNetworkProxySettings* proxy =
-        webkit_network_proxy_settings_new("http://127.0.0.1:9", direct);
-    webkit_website_data_manager_set_network_proxy_settings(data, WEBKIT_NETWORK_PROXY_MODE_CUSTOM,
-                                                           proxy);
-    webkit_network_proxy_settings_free(proxy);
-    g_object_unref(data);
-    state.running = true;
-    applyCookieAcceptPolicy(state.cookiePolicy);
+    engineState().wanted = true;
     return true;
 }
 
 bool WebView::engineRunning() {
-    return engineState().running;
+    return engineState().module != nullptr;
 }
 
 void applyCookieAcceptPolicy(int policy) {
     auto& state = engineState();
     state.cookiePolicy = policy;
-    if (!state.running) return;
-    WebKitCookieAcceptPolicy p = policy == 0   ? WEBKIT_COOKIE_POLICY_ACCEPT_ALWAYS
-                                 : policy == 1 ? WEBKIT_COOKIE_POLICY_ACCEPT_NEVER
-                                               : WEBKIT_COOKIE_POLICY_ACCEPT_NO_THIRD_PARTY;
-    webkit_cookie_manager_set_accept_policy(
-        webkit_website_data_manager_get_cookie_manager(
-            webkit_web_context_get_website_data_manager(state.context)),
-        p);
+    if (state.module) state.module->setCookiePolicy(policy);
 }
 
-struct WebView::Engine {
+// A web view's side of its page in the engine: what it keeps of the page, and what the engine
+// tells it.
+struct WebView::Engine final : webengine::Events {
     WebView* owner = nullptr;
-    GtkWidget* window = nullptr;
-    WebKitWebView* view = nullptr;
-    WebKitUserContentManager* content = nullptr;
-    std::map<std::string, ScriptMessageHandler> handlers;
+    std::unique_ptr<webengine::Page> page;
     std::shared_ptr<Image> shot;
     bool loading = false;
     bool failed = false;
     std::vector<std::function<void()>> refreshWaiters;
     bool refreshing = false;
     bool refreshAgain = false;
-    guint tick = 0;
+    std::map<std::string, ScriptMessageHandler> handlers;
     // The keys the page's focused field wants; none while no field has the focus.
     std::optional<KeyboardType> field;
 
-    explicit Engine(WebView* o) : owner(o) {
-        content = webkit_user_content_manager_new();
-        view =
-            WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engineState().context,
-                                         "user-content-manager", content, nullptr));
-        WebKitSettings* settings = webkit_web_view_get_settings(view);
-        // Each file page is an origin of its own: a file page framed by another cannot script
-        // it (nor reach its bridge), and no page here reads other files.
-        webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
-        webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
-        webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-        webkit_settings_set_enable_developer_extras(settings, FALSE);
-        webkit_settings_set_enable_write_console_messages_to_stdout(
-            settings, g_getenv("ZK_WEB_CONSOLE") != nullptr);
-        window = gtk_offscreen_window_new();
-        gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
-        resize(o->frame().size);
-        gtk_widget_show_all(window);
-        g_signal_connect(view, "decide-policy", G_CALLBACK(onDecidePolicy), this);
-        g_signal_connect(view, "load-changed", G_CALLBACK(onLoadChanged), this);
-        g_signal_connect(view, "load-failed", G_CALLBACK(onLoadFailed), this);
-        g_signal_connect(view, "create", G_CALLBACK(onCreate), this);
-        addScriptTo(content, kFrameAddressScript, kChannelWorld, {});
-        webkit_user_content_manager_register_script_message_handler_in_world(content, kLinkChannel,
-                                                                             kChannelWorld);
-        g_signal_connect(content, (std::string("script-message-received::") + kLinkChannel).c_str(),
-                         G_CALLBACK(onLinkMessage), this);
-        addScriptTo(content, kLinkScript, kChannelWorld, {});
-        listenForFieldFocus();
-        // Pages change on their own (timers, answers): a view on the screen is pictured again
-        // every second.
-        tick = g_timeout_add(1000, onTick, this);
-    }
-
-    static gboolean onTick(gpointer data) {
-        auto* self = static_cast<Engine*>(data);
-        if (self->owner->window() && !self->loading) self->owner->refreshSnapshot();
-        return G_SOURCE_CONTINUE;
-    }
-
-    ~Engine() {
-        g_source_remove(tick);
-        g_signal_handlers_disconnect_by_data(view, this);
-        g_signal_handlers_disconnect_by_data(content, this);
-        webkit_web_view_stop_loading(view);
-        gtk_widget_destroy(window);
-        g_object_unref(content);
-    }
-
-    void resize(Size size) {
-        int w = std::max(1, static_cast<int>(size.width));
-        int h = std::max(1, static_cast<int>(size.height));
-        gtk_widget_set_size_request(GTK_WIDGET(view), w, h);
-        gtk_window_resize(GTK_WINDOW(window), w, h);
-    }
+    Engine(WebView* o, webengine::Page* p) : owner(o), page(p) {}
 
     std::shared_ptr<WebViewDelegate> delegate() const { return owner->delegate_.lock(); }
+    // Keeps the owner alive through what its delegate does.
+    std::shared_ptr<Object> keep() const { return owner->weak_from_this().lock(); }
 
     void fail(const WebError& e) {
         failed = true;
@@ -500,272 +306,93 @@ struct WebView::Engine {
         if (auto d = delegate()) d->webView_didFailLoadWithError(*owner, e);
     }
 
-    static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
-                                   WebKitPolicyDecisionType type, gpointer data) {
-        auto* self = static_cast<Engine*>(data);
-        if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
-            auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-            if (!webkit_response_policy_decision_is_mime_type_supported(response) &&
-                webkit_response_policy_decision_is_main_frame_main_resource(response)) {
-                webkit_policy_decision_ignore(decision);
-                WebKitURIResponse* r = webkit_response_policy_decision_get_response(response);
-                const char* mime = webkit_uri_response_get_mime_type(r);
-                const char* uri = webkit_uri_response_get_uri(r);
-                self->fail(error(WebError::CannotShowMIMEType,
-                                 std::string("cannot show ") + (mime ? mime : "this type"),
-                                 uri ? uri : ""));
-                return TRUE;
-            }
-            return FALSE;
-        }
-        auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
-        WebKitNavigationAction* action =
-            webkit_navigation_policy_decision_get_navigation_action(navigation);
-        const char* uriText =
-            webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-        std::string url = uriText ? uriText : "";
-        auto navType = navigationTypeOf(webkit_navigation_action_get_navigation_type(action));
-        // Keep the owner alive through what the delegate does.
-        auto keep = self->owner->weak_from_this().lock();
-        auto d = self->delegate();
-        // The engine does not say which document asked: a link a document follows by a click was
-        // told by its frame's relay and never gets here.
-        if (d && !d->webView_shouldStartLoadWithRequest_navigationType_source(*self->owner, url,
-                                                                              navType, {})) {
-            webkit_policy_decision_ignore(decision);
-            return TRUE;
+    bool allowNavigation(const std::string& url, WebViewNavigationType type) override {
+        auto alive = keep();
+        auto d = delegate();
+        // The engine does not say which document asked: a link a document follows by a click
+        // was told by its frame's relay and never gets here.
+        if (d &&
+            !d->webView_shouldStartLoadWithRequest_navigationType_source(*owner, url, type, {})) {
+            return false;
         }
         if (!isLocalAddress(url)) {
-            webkit_policy_decision_ignore(decision);
-            if (auto* engine = self->owner->engine_.get()) {
-                engine->fail(error(WebError::CannotConnectToHost,
-                                   "only pages on this machine are loaded", url));
-            }
-            return TRUE;
+            fail(
+                error(WebError::CannotConnectToHost, "only pages on this machine are loaded", url));
+            return false;
         }
-        if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-            // A page opens no windows: the address loads here, asked again as its own load.
-            webkit_policy_decision_ignore(decision);
-            if (auto* engine = self->owner->engine_.get())
-                webkit_web_view_load_uri(engine->view, url.c_str());
-            return TRUE;
-        }
-        webkit_policy_decision_use(decision);
-        return TRUE;
+        return true;
     }
 
-    static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer) {
-        return nullptr;
+    void loadStarted() override {
+        auto alive = keep();
+        // The page and its field go: nothing types into them any more.
+        owner->endFieldEditing(false);
+        loading = true;
+        failed = false;
+        if (auto d = delegate()) d->webViewDidStartLoad(*owner);
     }
 
-    static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-        auto* self = static_cast<Engine*>(data);
-        if (event == WEBKIT_LOAD_STARTED) {
-            // The page and its field go: nothing types into them any more.
-            self->owner->endFieldEditing(false);
-            self->loading = true;
-            self->failed = false;
-            if (auto d = self->delegate()) d->webViewDidStartLoad(*self->owner);
-        } else if (event == WEBKIT_LOAD_FINISHED) {
-            if (self->failed) return;
-            std::weak_ptr<Object> weak = self->owner->weak_from_this();
-            // The page's text and picture are in before anyone hears it finished.
-            self->owner->refreshSnapshot([weak] {
-                auto owner = std::static_pointer_cast<WebView>(weak.lock());
-                if (!owner || !owner->engine_ || owner->engine_->failed) return;
-                owner->engine_->loading = false;
-                if (auto d = owner->delegate_.lock()) d->webViewDidFinishLoad(*owner);
-            });
+    void loadFinished() override {
+        if (failed) return;
+        std::weak_ptr<Object> weak = owner->weak_from_this();
+        // The page's text and picture are in before anyone hears it finished.
+        owner->refreshSnapshot([weak] {
+            auto o = std::static_pointer_cast<WebView>(weak.lock());
+            if (!o || !o->engine_ || o->engine_->failed) return;
+            o->engine_->loading = false;
+            if (auto d = o->delegate_.lock()) d->webViewDidFinishLoad(*o);
+        });
+    }
+
+    void loadFailed(const WebError& e) override {
+        auto alive = keep();
+        fail(e);
+    }
+
+    void loadDropped() override { loading = false; }
+
+    void channelMessage(const std::string& channel, const std::string& body,
+                        const std::string& frameURL) override {
+        auto it = handlers.find(channel);
+        if (it == handlers.end()) return;
+        auto alive = keep();
+        auto handler = it->second;
+        handler(body, frameURL);
+        if (owner->engine_.get() == this) owner->refreshSnapshot();
+    }
+
+    void linkFollowed(const std::string& link, const std::string& frameURL) override {
+        auto alive = keep();
+        auto d = delegate();
+        if (d && !d->webView_shouldStartLoadWithRequest_navigationType_source(
+                     *owner, link, WebViewNavigationType::LinkClicked, {frameURL})) {
+            return;
         }
+        // Let through, it is still an address the engine does not load.
+        fail(error(WebError::CannotConnectToHost, "only pages on this machine are loaded", link));
     }
 
-    static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* err,
-                                 gpointer data) {
-        auto* self = static_cast<Engine*>(data);
-        std::string url = uri ? uri : "";
-        int code = WebError::CannotConnectToHost;
-        if (err->domain == WEBKIT_POLICY_ERROR) {
-            if (err->code == WEBKIT_POLICY_ERROR_CANNOT_SHOW_MIME_TYPE) {
-                code = WebError::CannotShowMIMEType;
-            } else if (err->code == WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI ||
-                       err->code == WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT) {
-                code = WebError::UnsupportedURL;
-            } else {
-                // A load the navigation hook or a newer load replaced: told already, or not a
-                // failure.
-                self->loading = false;
-                return TRUE;
-            }
-        } else if (err->domain == WEBKIT_NETWORK_ERROR) {
-            if (err->code == WEBKIT_NETWORK_ERROR_CANCELLED)
-                code = WebError::Cancelled;
-            else if (err->code == WEBKIT_NETWORK_ERROR_FILE_DOES_NOT_EXIST)
-                code = WebError::FileDoesNotExist;
-            else if (err->code == WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL)
-                code = WebError::UnsupportedURL;
-        }
-        if (g_getenv("ZK_WEB_CONSOLE"))
-            g_printerr("load failed: %s %d %s\n", g_quark_to_string(err->domain), err->code,
-                       err->message);
-        if (err->domain == G_IO_ERROR && err->code == G_IO_ERROR_NOT_FOUND)
-            code = WebError::FileDoesNotExist;
-        auto keep = self->owner->weak_from_this().lock();
-        self->fail(error(code, err->message ? err->message : "load failed", url));
-        return TRUE;  // no error page of the engine's own
+    void fieldFocusChanged(const std::string& keys) override {
+        auto alive = keep();
+        owner->fieldFocusChanged(keys);
     }
 
-    void listenForFieldFocus() {
-        webkit_user_content_manager_register_script_message_handler_in_world(content, kFocusChannel,
-                                                                             kChannelWorld);
-        g_signal_connect(content,
-                         (std::string("script-message-received::") + kFocusChannel).c_str(),
-                         G_CALLBACK(onFocusMessage), this);
-        addScriptTo(content, kFocusScript, kChannelWorld, {});
-    }
-
-    static void onFocusMessage(WebKitUserContentManager*, WebKitJavascriptResult* result,
-                               gpointer data) {
-        auto* self = static_cast<Engine*>(data);
-        JSCValue* value = webkit_javascript_result_get_js_value(result);
-        if (!value || !jsc_value_is_object(value)) return;
-        auto keep = self->owner->weak_from_this().lock();
-        self->owner->fieldFocusChanged(textProperty(value, "keys"));
-    }
-
-    // One key pressed and let go on the engine's view, as the keyboard would send it.
-    void key(guint keyval) {
-        GtkWidget* widget = GTK_WIDGET(view);
-        GdkWindow* gdkWindow = gtk_widget_get_window(widget);
-        if (!gdkWindow) return;
-        GdkDisplay* display = gtk_widget_get_display(widget);
-        GdkSeat* seat = gdk_display_get_default_seat(display);
-        GdkKeymapKey* entries = nullptr;
-        gint count = 0;
-        guint16 code = 0;
-        if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &entries,
-                                              &count) &&
-            count > 0) {
-            code = static_cast<guint16>(entries[0].keycode);
-        }
-        g_free(entries);
-        for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
-            GdkEvent* event = gdk_event_new(type);
-            event->key.window = GDK_WINDOW(g_object_ref(gdkWindow));
-            event->key.send_event = TRUE;
-            event->key.time = GDK_CURRENT_TIME;
-            event->key.keyval = keyval;
-            event->key.hardware_keycode = code;
-            if (seat) gdk_event_set_device(event, gdk_seat_get_keyboard(seat));
-            gtk_widget_event(widget, event);
-            gdk_event_free(event);
-        }
-    }
-
-    static void onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result,
-                                gpointer data);
-    static void onLinkMessage(WebKitUserContentManager*, WebKitJavascriptResult* result,
-                              gpointer data);
-
-    void pointer(GdkEventType type, Point p) {
-        GtkWidget* widget = GTK_WIDGET(view);
-        GdkWindow* gdkWindow = gtk_widget_get_window(widget);
-        if (!gdkWindow) return;
-        GdkEvent* event = gdk_event_new(type);
-        GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(widget));
-        if (type == GDK_MOTION_NOTIFY) {
-            event->motion.window = GDK_WINDOW(g_object_ref(gdkWindow));
-            event->motion.send_event = TRUE;
-            event->motion.time = GDK_CURRENT_TIME;
-            event->motion.x = event->motion.x_root = p.x;
-            event->motion.y = event->motion.y_root = p.y;
-            event->motion.state = GDK_BUTTON1_MASK;
-        } else {
-            event->button.window = GDK_WINDOW(g_object_ref(gdkWindow));
-            event->button.send_event = TRUE;
-            event->button.time = GDK_CURRENT_TIME;
-            event->button.x = event->button.x_root = p.x;
-            event->button.y = event->button.y_root = p.y;
-            event->button.button = 1;
-            event->button.state = type == GDK_BUTTON_RELEASE ? GDK_BUTTON1_MASK : 0;
-        }
-        if (seat) gdk_event_set_device(event, gdk_seat_get_pointer(seat));
-        gtk_widget_event(widget, event);
-        gdk_event_free(event);
+    // A view on the screen is pictured again every second.
+    void tick() override {
+        if (owner->window() && !loading) owner->refreshSnapshot();
     }
 };
-
-void WebView::Engine::onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result,
-                                      gpointer data) {
-    // The channel's name travels in the handler table: one connection per channel.
-    auto* entry = static_cast<std::pair<Engine*, std::string>*>(data);
-    Engine* self = entry->first;
-    auto it = self->handlers.find(entry->second);
-    if (it == self->handlers.end()) return;
-    // Only the relay of the channels' own script world posts here: the frame's address as it
-    // loaded, and the page's value as JSON text.
-    JSCValue* value = webkit_javascript_result_get_js_value(result);
-    if (!value || !jsc_value_is_object(value)) return;
-    std::string frame = textProperty(value, "frame");
-    std::string body = textProperty(value, "body");
-    if (body.empty()) body = "null";
-    auto keep = self->owner->weak_from_this().lock();
-    auto handler = it->second;
-    handler(body, frame);
-    if (self->owner->engine_.get() == self) self->owner->refreshSnapshot();
-}
-
-void WebView::Engine::onLinkMessage(WebKitUserContentManager*, WebKitJavascriptResult* result,
-                                    gpointer data) {
-    auto* self = static_cast<Engine*>(data);
-    JSCValue* value = webkit_javascript_result_get_js_value(result);
-    if (!value || !jsc_value_is_object(value)) return;
-    std::string link = textProperty(value, "link");
-    if (link.empty()) return;
-    WebNavigationSource source{textProperty(value, "frame")};
-    auto keep = self->owner->weak_from_this().lock();
-    auto d = self->delegate();
-    if (d && !d->webView_shouldStartLoadWithRequest_navigationType_source(
-                 *self->owner, link, WebViewNavigationType::LinkClicked, source)) {
-        return;
-    }
-    // Let through, it is still an address the engine does not load.
-    self->fail(error(WebError::CannotConnectToHost, "only pages on this machine are loaded", link));
-}
-
-namespace {
-
-// What an asynchronous call of the engine carries to its answer.
-struct ScriptCall {
-    std::weak_ptr<Object> owner;
-    WebView::ScriptDone done;
-};
-
-void onScriptFinished(GObject* source, GAsyncResult* result, gpointer data) {
-    std::unique_ptr<ScriptCall> call(static_cast<ScriptCall*>(data));
-    GError* err = nullptr;
-    JSCValue* value =
-        webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &err);
-    bool ok = value != nullptr;
-    std::string text = textOfValue(value);
-    if (value) g_object_unref(value);
-    if (err) g_error_free(err);
-    if (!call->owner.lock()) return;
-    if (call->done) call->done(ok, text);
-}
-
-struct SnapshotCall {
-    std::weak_ptr<Object> owner;
-};
-
-void onSnapshotFinished(GObject* source, GAsyncResult* result, gpointer data);
-
-}  // namespace
 
 WebView::WebView() : WebView(Rect{0, 0, 320, 480}) {}
 
 WebView::WebView(const Rect& frame) : View(frame) {
     setBackgroundColor(Color::white(1));
-    if (engineRunning()) engine_ = std::make_unique<Engine>(this);
+    if (!engineState().wanted) return;
+    if (const webengine::Module* module = loadEngine(nullptr)) {
+        engine_ = std::make_unique<Engine>(this, nullptr);
+        engine_->page.reset(module->makePage(engine_.get(), frame.size));
+        if (!engine_->page) engine_.reset();
+    }
 }
 
 WebView::~WebView() {
@@ -774,12 +401,12 @@ WebView::~WebView() {
 }
 
 bool WebView::canGoBack() const {
-    if (engine_) return webkit_web_view_can_go_back(engine_->view) != FALSE;
+    if (engine_) return engine_->page->canGoBack();
     return current_ > 0;
 }
 
 bool WebView::canGoForward() const {
-    if (engine_) return webkit_web_view_can_go_forward(engine_->view) != FALSE;
+    if (engine_) return engine_->page->canGoForward();
     return current_ + 1 < static_cast<int>(history_.size());
 }
 
@@ -793,30 +420,30 @@ std::shared_ptr<Image> WebView::snapshot() const {
 
 void WebView::setFrame(const Rect& frame) {
     View::setFrame(frame);
-    if (engine_) engine_->resize(frame.size);
+    if (engine_) engine_->page->resize(frame.size);
 }
 
 void WebView::touchesBegan(const TouchSet& touches, const TouchEvent& event) {
     if (!engine_ || touches.empty()) return View::touchesBegan(touches, event);
     Point p = touches.front()->locationInView(this);
-    engine_->pointer(GDK_MOTION_NOTIFY, p);
-    engine_->pointer(GDK_BUTTON_PRESS, p);
+    engine_->page->pointer(webengine::Pointer::Move, p);
+    engine_->page->pointer(webengine::Pointer::Press, p);
 }
 
 void WebView::touchesMoved(const TouchSet& touches, const TouchEvent& event) {
     if (!engine_ || touches.empty()) return View::touchesMoved(touches, event);
-    engine_->pointer(GDK_MOTION_NOTIFY, touches.front()->locationInView(this));
+    engine_->page->pointer(webengine::Pointer::Move, touches.front()->locationInView(this));
 }
 
 void WebView::touchesEnded(const TouchSet& touches, const TouchEvent& event) {
     if (!engine_ || touches.empty()) return View::touchesEnded(touches, event);
-    engine_->pointer(GDK_BUTTON_RELEASE, touches.front()->locationInView(this));
+    engine_->page->pointer(webengine::Pointer::Release, touches.front()->locationInView(this));
     refreshSnapshot();
 }
 
 void WebView::touchesCancelled(const TouchSet& touches, const TouchEvent& event) {
     if (!engine_ || touches.empty()) return View::touchesCancelled(touches, event);
-    engine_->pointer(GDK_BUTTON_RELEASE, touches.front()->locationInView(this));
+    engine_->page->pointer(webengine::Pointer::Release, touches.front()->locationInView(this));
 }
 
 // ---- Typing into the page's fields ----
@@ -858,8 +485,7 @@ void WebView::endFieldEditing(bool blurPage) {
     // Also when the window dropped the view as first responder before it asked.
     Keyboard::shared()->responderDidResign(*this);
     if (blurPage) {
-        webkit_web_view_evaluate_javascript(engine_->view, kBlurScript, -1, kChannelWorld, nullptr,
-                                            nullptr, nullptr, nullptr);
+        engine_->page->evaluate(kBlurScript, true, nullptr);
         refreshSnapshot();
     }
 }
@@ -880,11 +506,10 @@ void WebView::insertText(const std::string& text) {
     if (!editsField() || text.empty()) return;
     if (text == "\n") {
         // A real key, so the page hears it and a form submits as it would on a return.
-        engine_->key(GDK_KEY_Return);
+        engine_->page->key(webengine::Key::Return);
     } else {
         // Committed whole, as a keyboard's input method commits: the page hears its input events.
-        webkit_web_view_execute_editing_command_with_argument(engine_->view, "InsertText",
-                                                              text.c_str());
+        engine_->page->insertText(text);
     }
     refreshSnapshot();
 }
@@ -892,7 +517,7 @@ void WebView::insertText(const std::string& text) {
 void WebView::deleteBackward() {
     PF_ASSERT_MAIN_THREAD();
     if (!editsField()) return;
-    engine_->key(GDK_KEY_BackSpace);
+    engine_->page->key(webengine::Key::BackSpace);
     refreshSnapshot();
 }
 
@@ -911,10 +536,12 @@ void WebView::evaluateJavaScript(const std::string& script, ScriptDone done) {
 }
 
 void WebView::evaluateWithoutRefresh(const std::string& script, ScriptDone done) {
-    auto* call = new ScriptCall{weak_from_this(), std::move(done)};
-    webkit_web_view_evaluate_javascript(engine_->view, script.c_str(),
-                                        static_cast<gssize>(script.size()), nullptr, nullptr,
-                                        nullptr, onScriptFinished, call);
+    // The answer may come after the view is gone.
+    std::weak_ptr<Object> weak = weak_from_this();
+    engine_->page->evaluate(script, false,
+                            [weak, done = std::move(done)](bool ok, const std::string& value) {
+                                if (weak.lock() && done) done(ok, value);
+                            });
 }
 
 void WebView::addScriptMessageHandler(const std::string& name, ScriptMessageHandler handler) {
@@ -922,20 +549,11 @@ void WebView::addScriptMessageHandler(const std::string& name, ScriptMessageHand
     bool fresh = engine_->handlers.find(name) == engine_->handlers.end();
     engine_->handlers[name] = std::move(handler);
     if (!fresh) return;
-    auto* entry = new std::pair<Engine*, std::string>(engine_.get(), name);
-    std::string signal = "script-message-received::" + name;
-    g_signal_connect_data(
-        engine_->content, signal.c_str(), G_CALLBACK(Engine::onScriptMessage), entry,
-        [](gpointer data, GClosure*) {
-            delete static_cast<std::pair<Engine*, std::string>*>(data);
-        },
-        GConnectFlags(0));
     // The engine does not say which frame posted a message. So the channel lives in a script
     // world of its own, where page script cannot reach it: in every frame, the page's
     // postMessage hands its value to that frame's relay, and the relay adds the address the frame
     // loaded with, taken before any page script ran. A frame can only post as itself.
-    webkit_user_content_manager_register_script_message_handler_in_world(
-        engine_->content, name.c_str(), kChannelWorld);
+    engine_->page->openChannel(name);
     std::string quoted = json::write(Value(name));
     std::string event = json::write(Value("zk-channel-" + name));
     std::string relay =
@@ -953,13 +571,13 @@ void WebView::addScriptMessageHandler(const std::string& name, ScriptMessageHand
         "] = {postMessage: function (value) { var text = stringify(value);"
         " doc.dispatchEvent(new Made(" +
         event + ", {detail: text === undefined ? 'null' : text})); }}; })();";
-    addScriptTo(engine_->content, relay, kChannelWorld, {});
-    addScriptTo(engine_->content, post, nullptr, {});
+    engine_->page->addScript(relay, true, {});
+    engine_->page->addScript(post, false, {});
 }
 
 void WebView::addUserScript(const std::string& source, const std::vector<std::string>& patterns) {
     if (!engine_) return;
-    addScriptTo(engine_->content, source, nullptr, patterns);
+    engine_->page->addScript(source, false, patterns);
 }
 
 void WebView::refreshSnapshot(std::function<void()> done) {
@@ -974,35 +592,22 @@ void WebView::refreshSnapshot(std::function<void()> done) {
     }
     engine_->refreshing = true;
     engine_->refreshAgain = false;
-    auto* call = new SnapshotCall{weak_from_this()};
-    webkit_web_view_get_snapshot(engine_->view, WEBKIT_SNAPSHOT_REGION_VISIBLE,
-                                 WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr, onSnapshotFinished, call);
+    std::weak_ptr<Object> weak = weak_from_this();
+    engine_->page->snapshot([weak](void* surface, double scale) {
+        auto owner = std::static_pointer_cast<WebView>(weak.lock());
+        if (!owner || !owner->usesEngine()) {
+            if (surface) cairo_surface_destroy(static_cast<cairo_surface_t*>(surface));
+            return;
+        }
+        owner->acceptSnapshot(surface, scale);
+    });
 }
 
-namespace {
-
-void onSnapshotFinished(GObject* source, GAsyncResult* result, gpointer data) {
-    std::unique_ptr<SnapshotCall> call(static_cast<SnapshotCall*>(data));
-    GError* err = nullptr;
-    cairo_surface_t* surface =
-        webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &err);
-    if (err) g_error_free(err);
-    auto owner = std::static_pointer_cast<WebView>(call->owner.lock());
-    if (!owner || !owner->usesEngine()) {
-        if (surface) cairo_surface_destroy(surface);
-        return;
-    }
-    owner->acceptSnapshot(surface);
-}
-
-}  // namespace
-
-void WebView::acceptSnapshot(void* nativeSurface) {
+void WebView::acceptSnapshot(void* nativeSurface, double scale) {
     auto* surface = static_cast<cairo_surface_t*>(nativeSurface);
     if (surface) {
         // The engine renders at the display's scale, as the screen's: the picture has that many
         // pixels per point and is drawn pixel for pixel. Only the last picture is kept.
-        const double scale = gtk_widget_get_scale_factor(GTK_WIDGET(engine_->view));
         engine_->shot = std::make_shared<Image>(
             std::shared_ptr<void>(
                 surface, [](void* s) { cairo_surface_destroy(static_cast<cairo_surface_t*>(s)); }),
@@ -1027,10 +632,7 @@ std::vector<std::string> WebView::accessibleTexts() const {
 }
 
 std::string WebView::url() const {
-    if (engine_) {
-        const char* uri = webkit_web_view_get_uri(engine_->view);
-        return uri ? uri : "";
-    }
+    if (engine_) return engine_->page->url();
     if (current_ < 0) return {};
     return history_[current_].url;
 }
@@ -1049,7 +651,7 @@ void WebView::loadRequest(const std::string& url) {
             if (d) d->webViewDidStartLoad(*this);
             return engine_->fail(error(WebError::UnsupportedURL, "unsupported address", url));
         }
-        webkit_web_view_load_uri(engine_->view, url.c_str());
+        engine_->page->loadURL(url);
         return;
     }
     Document d;
@@ -1061,8 +663,7 @@ void WebView::loadRequest(const std::string& url) {
 void WebView::loadHTMLString_baseURL(const std::string& html, const std::string& baseURL) {
     if (engine_) {
         PF_ASSERT_MAIN_THREAD();
-        webkit_web_view_load_html(engine_->view, html.c_str(),
-                                  baseURL.empty() ? nullptr : baseURL.c_str());
+        engine_->page->loadHTML(html, baseURL);
         return;
     }
     Document d;
@@ -1097,10 +698,7 @@ void WebView::loadData_MIMEType_textEncodingName_baseURL(const Bytes& data,
                           "cannot show " + mimeType + " in " + textEncodingName, baseURL));
     }
     if (engine_) {
-        GBytes* bytes = g_bytes_new(text->data(), text->size());
-        webkit_web_view_load_bytes(engine_->view, bytes, type.c_str(), "UTF-8",
-                                   baseURL.empty() ? nullptr : baseURL.c_str());
-        g_bytes_unref(bytes);
+        engine_->page->loadText(*text, type, baseURL);
         return;
     }
     Document d;
@@ -1112,27 +710,27 @@ void WebView::loadData_MIMEType_textEncodingName_baseURL(const Bytes& data,
 
 void WebView::goBack() {
     if (!canGoBack()) return;
-    if (engine_) return webkit_web_view_go_back(engine_->view);
+    if (engine_) return engine_->page->goBack();
     pendingIndex_ = current_ - 1;
     start(history_[current_ - 1], WebViewNavigationType::BackForward, false);
 }
 
 void WebView::goForward() {
     if (!canGoForward()) return;
-    if (engine_) return webkit_web_view_go_forward(engine_->view);
+    if (engine_) return engine_->page->goForward();
     pendingIndex_ = current_ + 1;
     start(history_[current_ + 1], WebViewNavigationType::BackForward, false);
 }
 
 void WebView::reload() {
-    if (engine_) return webkit_web_view_reload(engine_->view);
+    if (engine_) return engine_->page->reload();
     if (current_ < 0) return;
     pendingIndex_ = current_;
     start(history_[current_], WebViewNavigationType::Reload, false);
 }
 
 void WebView::stopLoading() {
-    if (engine_) return webkit_web_view_stop_loading(engine_->view);
+    if (engine_) return engine_->page->stopLoading();
     if (!loading_) return;
     ++load_;
     fail(error(WebError::Cancelled, "cancelled", pending_.url));

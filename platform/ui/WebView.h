@@ -65,10 +65,11 @@ public:
     virtual void webView_didFailLoadWithError(WebView& /*webView*/, const WebError& /*error*/) {}
 };
 
-// Shows a web page. Once the web engine runs (startEngine, which needs a display), each web view
-// renders off screen in an engine of its own window and shows the engine's snapshot at its frame;
-// touches reach the page as pointer events. Every navigation is put to the delegate first, and a
-// request to any host but loopback fails: nothing leaves the machine. Without a display it shows
+// Shows a web page. Once the web engine is asked for (startEngine, which needs a display), each
+// web view renders off screen in an engine of its own window and shows the engine's snapshot at
+// its frame; touches reach the page as pointer events. Every navigation is put to the delegate
+// first, and a request to any host but loopback fails: nothing leaves the machine. Without a
+// display, or where the engine cannot be loaded, it shows
 // a document's text only (tags left out, entities decoded), and loads only local files (file://)
 // and documents handed to it; a load then finishes on a later turn of the main run loop, as the
 // engine's would. Main thread only.
@@ -77,6 +78,10 @@ public:
     // Starts the web engine on the display (opening it when nothing has yet); false where it
     // cannot start, with the reason in why. Web views made later use it.
     static bool startEngine(std::string* why = nullptr);
+    // The same, but the engine (its libraries and processes) starts with the first web view
+    // made, so a run that shows no web page never pays for it; false where there is no display.
+    // A web view made when the engine then cannot start shows text, and the reason is printed.
+    static bool startEngineWithFirstView(std::string* why = nullptr);
     static bool engineRunning();
     // Whether an address is on this machine (file:, about:, data:, or a loopback host).
     static bool isLocalAddress(const std::string& url);
@@ -172,13 +177,14 @@ public:
     // Markup to the text shown: no tags, scripts or styles; breaks for blocks; entities decoded.
     static std::string plainTextOfHTML(std::string_view html);
 
-    struct Engine;
-    // For the engine: takes a picture it made (a cairo_surface_t*, owned from here on).
-    void acceptSnapshot(void* nativeSurface);
-    void evaluateWithoutRefresh(const std::string& script, ScriptDone done);
-
 private:
+    // The web view's side of its page in the engine.
+    struct Engine;
     friend struct Engine;
+    // Takes a picture the engine made (a cairo_surface_t*, owned from here on) with its pixels
+    // per point.
+    void acceptSnapshot(void* nativeSurface, double scale);
+    void evaluateWithoutRefresh(const std::string& script, ScriptDone done);
     void forceResignFirstResponder() override { endFieldEditing(true); }
     // The page told which keys its focused field wants, or that no field has the focus.
     void fieldFocusChanged(const std::string& keys);

@@ -58,6 +58,7 @@ public:
     Child& operator=(const Child&) = delete;
 
     bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
     void signal(int sig);
     // The exit code (128 + signal for a killed child), or none when it still runs after the wait.
     std::optional<int> wait(double seconds);

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -236,6 +239,112 @@ TEST_F(ClientWindowExecutableTest,
     EXPECT_NE(out.find("Keyboard #keyboard frame=(0, 416, 1024, 352)"), std::string::npos) << out;
     EXPECT_NE(out.find("texts=[\"操盘必读"), std::string::npos) << out;
     EXPECT_EQ(out.find("中汇证券"), std::string::npos) << out;
+}
+
+// What of the web engine a running client holds: whether its libraries are mapped, and how many
+// processes it started (the engine's own).
+struct EngineHeld {
+    bool mapped = false;
+    size_t processes = 0;
+};
+
+size_t descendantsOf(pid_t pid) {
+    size_t count = 0;
+    std::error_code ec;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream children(task.path() / "children");
+        for (pid_t child; children >> child;) count += 1 + descendantsOf(child);
+    }
+    return count;
+}
+
+EngineHeld engineHeldBy(pid_t pid) {
+    EngineHeld held;
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    for (std::string line; std::getline(maps, line);) {
+        if (line.find("libwebkit2gtk") != std::string::npos ||
+            line.find("zk-webengine.so") != std::string::npos)
+            held.mapped = true;
+    }
+    held.processes = descendantsOf(pid);
+    return held;
+}
+
+// On a display the client shows its native pages (the home page, the quote lists) without the web
+// engine: neither its libraries nor its processes are there until the first web page (操盘必读)
+// is shown, which then renders.
+TEST_F(ClientWindowExecutableTest, OnADisplayTheWebEngineStartsWithTheFirstWebPageShown) {
+    // Runs under a virtual display (CTest's ClientWindowUnderXvfb); skipped without one.
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    ASSERT_TRUE(startSimulator());
+    std::vector<std::string> args{ZK_CLIENT_EXE, "--window", "--data-dir", dir.path("data")};
+    for (const auto& setting : onTheSimulator({})) args.push_back(setting);
+    // Each dump is followed by a wait in which the test reads the client's /proc.
+    args.push_back("--script");
+    args.push_back(writeScript(dir, "script.txt",
+                               "patience 40\nexpect 行情\ntap 行情\nexpect 排名\ntap 排名\n"
+                               "settle\ntap 首页\nsettle\ndump\nwait 10\n"
+                               "tap 操盘必读\nexpect-part 华石化工\ndump\nwait 10\n"));
+    Child run(args, {"TZ=Asia/Shanghai"});
+    ASSERT_TRUE(run.started());
+    // Waits for the n-th dump of the view tree, then reads what the client holds.
+    auto atDump = [&](size_t n) -> std::optional<EngineHeld> {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        while (std::chrono::steady_clock::now() < end) {
+            const std::string out = run.out();
+            size_t dumps = 0;
+            for (size_t at = out.find("Window frame="); at != std::string::npos;
+                 at = out.find("Window frame=", at + 1))
+                ++dumps;
+            if (dumps >= n) return engineHeldBy(run.pid());
+            if (run.wait(0)) return std::nullopt;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return std::nullopt;
+    };
+    const auto native = atDump(1);
+    ASSERT_TRUE(native) << run.err() << run.out();
+    EXPECT_FALSE(native->mapped);
+    EXPECT_EQ(native->processes, 0u);
+    const auto web = atDump(2);
+    ASSERT_TRUE(web) << run.err() << run.out();
+    EXPECT_TRUE(web->mapped);
+    EXPECT_GE(web->processes, 1u);
+    ASSERT_EQ(run.wait(120), 0) << run.err() << run.out();
+    EXPECT_FALSE(crashed(run.err())) << run.err();
+}
+
+// On a display a client whose web engine's module is not beside it still runs: it says why once,
+// and its web pages show their text, as they do headless.
+TEST_F(ClientWindowExecutableTest, OnADisplayAClientWithoutItsWebEngineShowsWebPagesAsText) {
+    // Runs under a virtual display (CTest's ClientWindowUnderXvfb); skipped without one.
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    ASSERT_TRUE(startSimulator());
+    // The program alone in a folder of its own (a link, or a copy across file systems).
+    const std::string bin = dir.path("bin");
+    std::filesystem::create_directories(bin);
+    const std::string exe = pf::files::join(bin, "zk-client");
+    std::error_code ec;
+    std::filesystem::create_hard_link(ZK_CLIENT_EXE, exe, ec);
+    if (ec) std::filesystem::copy_file(ZK_CLIENT_EXE, exe);
+    std::vector<std::string> args{exe,          "--window",      "--bundle", shippedBundle(),
+                                  "--data-dir", dir.path("data")};
+    for (const auto& setting : onTheSimulator({})) args.push_back(setting);
+    args.push_back("--script");
+    args.push_back(writeScript(dir, "script.txt",
+                               "patience 40\nexpect 行情\ntap 操盘必读\nwait 3\ndump\n"
+                               "tap 首页\nexpect 要闻\n"));
+    Child run(args, {"TZ=Asia/Shanghai"});
+    ASSERT_EQ(run.wait(120), 0) << run.err() << run.out();
+    EXPECT_FALSE(crashed(run.err())) << run.err();
+    const std::string err = run.err();
+    const size_t why = err.find("the web engine cannot be loaded: ");
+    EXPECT_NE(why, std::string::npos) << err;
+    EXPECT_EQ(err.find("the web engine cannot be loaded", why + 1), std::string::npos) << err;
+    EXPECT_NE(run.out().find("WebView frame=(0, 0, 1024, 688) texts=[\"操盘必读"),
+              std::string::npos)
+        << run.out();
 }
 
 // On a display the announcement of the day, turned on in the settings, pops up with the

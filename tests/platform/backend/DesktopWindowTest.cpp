@@ -349,16 +349,18 @@ TEST(DesktopWindowScaleTest, TheDesktopShowsThePicturePixelForPixel) {
         const int channels = gdk_pixbuf_get_n_channels(shown);
         const guchar* pixels = gdk_pixbuf_read_pixels(shown);
         int differing = 0;
+        // Every pixel of every fifth row: a piece copied a pixel off shows at its edges.
         for (int y = 1; y < height; y += 5) {
-            for (int x = 1; x < width; x += 5) {
+            for (int x = 0; x < width; ++x) {
                 const guchar* p = pixels + y * stride + x * channels;
                 const pf::Color c = picture->colorAt({(x + 0.5) / scale, (y + 0.5) / scale});
                 const double r = p[0] / 255.0, g = p[1] / 255.0, b = p[2] / 255.0;
                 if (std::abs(r - c.red) > 0.02 || std::abs(g - c.green) > 0.02 ||
                     std::abs(b - c.blue) > 0.02) {
                     if (differing++ < 3)
-                        ADD_FAILURE() << "at " << x << "," << y << ": shown " << r << " " << g
-                                      << " " << b << ", picture " << c.red << " " << c.green << " " << c.blue;
+                        ADD_FAILURE()
+                            << "at " << x << "," << y << ": shown " << r << " " << g << " " << b
+                            << ", picture " << c.red << " " << c.green << " " << c.blue;
                 }
             }
         }
