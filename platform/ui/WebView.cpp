@@ -78,13 +78,7 @@ std::string percentDecoded(std::string_view s) {
     return out;
 }
 
-WebError error(int code, std::string description, std::string url) {
-    WebError e;
-    e.code = code;
-    e.localizedDescription = std::move(description);
-    e.failingURL = std::move(url);
-    return e;
-}
+using webengine::failure;
 
 }  // namespace
 
@@ -299,6 +293,7 @@ struct WebView::Engine final : webengine::Events {
     std::shared_ptr<WebViewDelegate> delegate() const { return owner->delegate_.lock(); }
     // Keeps the owner alive through what its delegate does.
     std::shared_ptr<Object> keep() const { return owner->weak_from_this().lock(); }
+    std::shared_ptr<void> hold() override { return keep(); }
 
     void fail(const WebError& e) {
         failed = true;
@@ -316,8 +311,8 @@ struct WebView::Engine final : webengine::Events {
             return false;
         }
         if (!isLocalAddress(url)) {
-            fail(
-                error(WebError::CannotConnectToHost, "only pages on this machine are loaded", url));
+            fail(failure(WebError::CannotConnectToHost, "only pages on this machine are loaded",
+                         url));
             return false;
         }
         return true;
@@ -369,7 +364,7 @@ struct WebView::Engine final : webengine::Events {
             return;
         }
         // Let through, it is still an address the engine does not load.
-        fail(error(WebError::CannotConnectToHost, "only pages on this machine are loaded", link));
+        fail(failure(WebError::CannotConnectToHost, "only pages on this machine are loaded", link));
     }
 
     void fieldFocusChanged(const std::string& keys) override {
@@ -649,7 +644,7 @@ void WebView::loadRequest(const std::string& url) {
                 return;
             }
             if (d) d->webViewDidStartLoad(*this);
-            return engine_->fail(error(WebError::UnsupportedURL, "unsupported address", url));
+            return engine_->fail(failure(WebError::UnsupportedURL, "unsupported address", url));
         }
         engine_->page->loadURL(url);
         return;
@@ -687,15 +682,15 @@ void WebView::loadData_MIMEType_textEncodingName_baseURL(const Bytes& data,
         // Reported as a load that started and could not show its document.
         if (engine_) {
             if (auto d = delegate_.lock()) d->webViewDidStartLoad(*this);
-            return engine_->fail(error(WebError::CannotShowMIMEType,
-                                       "cannot show " + mimeType + " in " + textEncodingName,
-                                       baseURL));
+            return engine_->fail(failure(WebError::CannotShowMIMEType,
+                                         "cannot show " + mimeType + " in " + textEncodingName,
+                                         baseURL));
         }
         loading_ = true;
         ++load_;
         if (auto d = delegate_.lock()) d->webViewDidStartLoad(*this);
-        return fail(error(WebError::CannotShowMIMEType,
-                          "cannot show " + mimeType + " in " + textEncodingName, baseURL));
+        return fail(failure(WebError::CannotShowMIMEType,
+                            "cannot show " + mimeType + " in " + textEncodingName, baseURL));
     }
     if (engine_) {
         engine_->page->loadText(*text, type, baseURL);
@@ -733,7 +728,7 @@ void WebView::stopLoading() {
     if (engine_) return engine_->page->stopLoading();
     if (!loading_) return;
     ++load_;
-    fail(error(WebError::Cancelled, "cancelled", pending_.url));
+    fail(failure(WebError::Cancelled, "cancelled", pending_.url));
 }
 
 std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& script) {
@@ -785,21 +780,21 @@ void WebView::finish(uint64_t load) {
             std::string ext = text::toLower(files::pathExtension(path));
             auto content = files::readText(path);
             if (!content) {
-                return fail(error(WebError::FileDoesNotExist, "no such file: " + path, doc.url));
+                return fail(failure(WebError::FileDoesNotExist, "no such file: " + path, doc.url));
             }
             if (ext != "html" && ext != "htm" && ext != "xhtml" && ext != "txt") {
-                return fail(
-                    error(WebError::CannotShowMIMEType, "cannot show ." + ext + " files", doc.url));
+                return fail(failure(WebError::CannotShowMIMEType, "cannot show ." + ext + " files",
+                                    doc.url));
             }
             doc.content = std::move(*content);
             doc.html = ext != "txt";
         } else if (s == "about") {
             doc.content.clear();
         } else if (s == "http" || s == "https") {
-            return fail(error(WebError::CannotConnectToHost,
-                              "web pages are not loaded on this machine", doc.url));
+            return fail(failure(WebError::CannotConnectToHost,
+                                "web pages are not loaded on this machine", doc.url));
         } else {
-            return fail(error(WebError::UnsupportedURL, "unsupported address", doc.url));
+            return fail(failure(WebError::UnsupportedURL, "unsupported address", doc.url));
         }
     }
     if (pendingAdds_) {

@@ -161,14 +161,6 @@ WebViewNavigationType navigationTypeOf(WebKitNavigationType t) {
     }
 }
 
-WebError errorOf(int code, std::string description, std::string url) {
-    WebError e;
-    e.code = code;
-    e.localizedDescription = std::move(description);
-    e.failingURL = std::move(url);
-    return e;
-}
-
 // The display is open already: the web view starts the engine only where it is.
 bool start(std::string* /*why*/) {
     if (gContext) return true;
@@ -451,13 +443,15 @@ private:
                 WebKitURIResponse* r = webkit_response_policy_decision_get_response(response);
                 const char* mime = webkit_uri_response_get_mime_type(r);
                 const char* uri = webkit_uri_response_get_uri(r);
-                self->events_->loadFailed(errorOf(
+                self->events_->loadFailed(failure(
                     WebError::CannotShowMIMEType,
                     std::string("cannot show ") + (mime ? mime : "this type"), uri ? uri : ""));
                 return TRUE;
             }
             return FALSE;
         }
+        // The page is used after its web view has judged the navigation.
+        auto held = self->events_->hold();
         auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
         WebKitNavigationAction* action =
             webkit_navigation_policy_decision_get_navigation_action(navigation);
@@ -521,7 +515,7 @@ private:
                        err->message);
         if (err->domain == G_IO_ERROR && err->code == G_IO_ERROR_NOT_FOUND)
             code = WebError::FileDoesNotExist;
-        self->events_->loadFailed(errorOf(code, err->message ? err->message : "load failed", url));
+        self->events_->loadFailed(failure(code, err->message ? err->message : "load failed", url));
         return TRUE;  // no error page of the engine's own
     }
 
