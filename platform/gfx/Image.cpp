@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -57,9 +58,12 @@ struct PngSize {
     int width, height;
 };
 
-// The size a PNG's header gives: its signature, then an IHDR chunk first, as the format wants;
-// none for anything else, or for a size no image surface can have.
-std::optional<PngSize> pngHeaderSize(const Bytes& bytes) {
+// The size a whole PNG's header gives: its signature, an IHDR chunk first, as the format wants,
+// and every chunk whole with its checksum up to the IEND that ends the file. None for anything
+// else (a file cut short, as a download that broke off leaves it, or bytes changed), or for a
+// size no image surface can have: such a file is no image, and whoever looks for one goes on to
+// the next place, as when it could not be decoded. The pixels themselves are decoded later.
+std::optional<PngSize> pngSize(const Bytes& bytes) {
     static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (bytes.size() < 33 || std::memcmp(bytes.data(), kSignature, 8) != 0) return std::nullopt;
     const uint8_t* ihdr = bytes.data() + 8;
@@ -67,7 +71,18 @@ std::optional<PngSize> pngHeaderSize(const Bytes& bytes) {
     const uint32_t width = bigEndian32(ihdr + 8), height = bigEndian32(ihdr + 12);
     if (width == 0 || height == 0 || width > kLargestSide || height > kLargestSide)
         return std::nullopt;
-    return PngSize{static_cast<int>(width), static_cast<int>(height)};
+    for (size_t at = 8; bytes.size() - at >= 12;) {
+        const uint8_t* chunk = bytes.data() + at;
+        const uint32_t length = bigEndian32(chunk);
+        if (bytes.size() - at - 12 < length) return std::nullopt;
+        const uLong sum = crc32(crc32(0, nullptr, 0), chunk + 4, length + 4);
+        if (sum != bigEndian32(chunk + 8 + length)) return std::nullopt;
+        // What follows the end is left alone, as decoders leave it.
+        if (std::memcmp(chunk + 4, "IEND", 4) == 0)
+            return PngSize{static_cast<int>(width), static_cast<int>(height)};
+        at += 12 + size_t(length);
+    }
+    return std::nullopt;
 }
 
 struct ReadCursor {
@@ -141,7 +156,7 @@ public:
     static std::shared_ptr<Image> readFile(const std::string& path) {
         auto bytes = files::readAll(path);
         if (!bytes) return nullptr;
-        const auto size = pngHeaderSize(*bytes);
+        const auto size = pngSize(*bytes);
         if (!size) return nullptr;
         auto pixels = std::make_shared<Image::Pixels>();
         pixels->width = size->width;
