@@ -19,9 +19,38 @@
 #include "platform/ui/testing/ScreenAudit.h"
 #include "platform/ui/testing/UiDriver.h"
 
+// PCRE's own limits on backtracking end a match that would run away (a nested repeat over a web
+// page's whole text) as no match, rather than as a client that stops answering.
+struct ClientScript::Pattern {
+    GRegex* regex = nullptr;
+    ~Pattern() {
+        if (regex) g_regex_unref(regex);
+    }
+    bool matchesWhole(const std::string& text) const {
+        return g_regex_match_full(regex, text.data(), static_cast<gssize>(text.size()), 0,
+                                  static_cast<GRegexMatchFlags>(0), nullptr, nullptr);
+    }
+};
+
 namespace {
 
-constexpr guint kTickMilliseconds = 50;
+// A pattern of the script, anchored at both ends of the text; none with *why set when it is no
+// regular expression.
+std::shared_ptr<const ClientScript::Pattern> compilePattern(const std::string& text,
+                                                            std::string* why) {
+    GError* error = nullptr;
+    const std::string whole = "\\A(?:" + text + ")\\z";
+    GRegex* regex =
+        g_regex_new(whole.c_str(), G_REGEX_OPTIMIZE, static_cast<GRegexMatchFlags>(0), &error);
+    if (!regex) {
+        *why = error ? error->message : "not a regular expression";
+        if (error) g_error_free(error);
+        return nullptr;
+    }
+    auto pattern = std::make_shared<ClientScript::Pattern>();
+    pattern->regex = regex;
+    return pattern;
+}
 
 std::string trimmed(const std::string& s) {
     const auto first = s.find_first_not_of(" \t\r");
@@ -166,6 +195,23 @@ std::optional<std::vector<ClientScript::Step>> ClientScript::parse(const std::st
             if (!seconds) return bad("wait needs seconds from 0 to 3600, not \"" + rest + "\"");
             step.kind = Step::Kind::Wait;
             step.seconds = *seconds;
+        } else if (word == "expect-match") {
+            if (rest.empty()) return bad("expect-match needs a pattern");
+            std::string reason;
+            step.pattern = compilePattern(rest, &reason);
+            if (!step.pattern)
+                return bad("expect-match needs a pattern, not \"" + rest + "\": " + reason);
+            step.kind = Step::Kind::ExpectMatch;
+            step.text = rest;
+        } else if (word == "every") {
+            const auto ms = numberOf(rest, 1, 1000);
+            if (!ms || *ms != std::floor(*ms))
+                return bad("every needs whole milliseconds from 1 to 1000, not \"" + rest + "\"");
+            step.kind = Step::Kind::Every;
+            step.milliseconds = static_cast<unsigned>(*ms);
+        } else if (word == "stamp") {
+            if (!rest.empty()) return bad("stamp takes nothing after it");
+            step.kind = Step::Kind::Stamp;
         } else if (word == "patience") {
             const auto seconds = numberOf(rest, 0, 3600);
             if (!seconds) return bad("patience needs seconds from 0 to 3600, not \"" + rest + "\"");
@@ -247,8 +293,11 @@ std::optional<ClientScript> ClientScript::load(const std::string& path, std::str
 void ClientScript::start(std::function<void(const std::string& failure)> done) {
     done_ = std::move(done);
     next_ = 0;
+    // A script that begins by saying how often it looks has its first look after that interval.
+    while (next_ < steps_.size() && steps_[next_].kind == Step::Kind::Every)
+        tickMilliseconds_ = steps_[next_++].milliseconds;
     stepStart_ = pf::Clock::current().monotonic();
-    scheduleTick(kTickMilliseconds);
+    scheduleTick(tickMilliseconds_);
 }
 
 void ClientScript::scheduleTick(guint milliseconds) {
@@ -266,11 +315,11 @@ void ClientScript::scheduleTick(guint milliseconds) {
 // A wait sleeps until its end (an hour at a time at most): a script that woke the client every
 // tick of a long wait would be counted in what the client is measured to cost while it waits.
 guint ClientScript::untilNextTick() const {
-    if (next_ >= steps_.size() || steps_[next_].kind != Step::Kind::Wait) return kTickMilliseconds;
+    if (next_ >= steps_.size() || steps_[next_].kind != Step::Kind::Wait) return tickMilliseconds_;
     constexpr double kLongestSleep = 3600 * 1000.0;
     const double left = steps_[next_].seconds - (pf::Clock::current().monotonic() - stepStart_);
     return static_cast<guint>(
-        std::clamp(std::ceil(left * 1000), double(kTickMilliseconds), kLongestSleep));
+        std::clamp(std::ceil(left * 1000), double(tickMilliseconds_), kLongestSleep));
 }
 
 void ClientScript::tick() {
@@ -316,6 +365,13 @@ bool ClientScript::attempt(pf::Window& window, double now) {
             return true;
         case Step::Kind::Within:
             within_ = step.text;
+            return true;
+        case Step::Kind::Every:
+            tickMilliseconds_ = step.milliseconds;
+            return true;
+        case Step::Kind::Stamp:
+            std::printf("stamp %.6f\n", pf::Clock::current().now());
+            std::fflush(stdout);
             return true;
         case Step::Kind::Type: {
             const std::string unfocused =
@@ -382,6 +438,18 @@ bool ClientScript::attempt(pf::Window& window, double now) {
             if (patient) return false;
             failure_ = where + "no shown view has a text holding \"" + step.text + "\"";
             return true;
+        case Step::Kind::ExpectMatch: {
+            const auto matching = driver.find([&](const pf::View& v) {
+                for (const auto& t : v.accessibleTexts()) {
+                    if (step.pattern->matchesWhole(t)) return true;
+                }
+                return false;
+            });
+            if (!shownWithin(driver, matching).empty()) return true;
+            if (patient) return false;
+            failure_ = where + "no shown view has a text matching \"" + step.text + "\"";
+            return true;
+        }
         case Step::Kind::ExpectFocus: {
             auto focused = window.firstResponder();
             if (focused && focused->identifier() == step.text) return true;

@@ -14,6 +14,10 @@
 //   expect TEXT       waits until a shown view has exactly this text
 //   expect-part TEXT  waits until a shown view has a text holding this one (a web page's
 //                     text, which is the page's whole text, once it has loaded)
+//   expect-match PATTERN
+//                     waits until a shown view has a text that the pattern (a Perl-style
+//                     regular expression) matches whole: a figure that comes from an answer,
+//                     whatever it is today (`expect-match [0-9]+\.[0-9]+`)
 //   expect-none TEXT  waits until no shown view has this text
 //   expect-focus IDENTIFIER
 //                     waits until the view with this accessibility identifier has the keyboard
@@ -34,6 +38,12 @@
 //                     step's line when it names none); the script goes on, so that one run
 //                     audits every screen it opens, and fails at its end with every finding
 //   patience SECONDS  how long the steps after it wait before they fail (30 s at first)
+//   every MS          how often, in milliseconds from 1 to 1000, the steps after it look at the
+//                     window (50 at first; at the top of the script, from the first look on),
+//                     so that a timed step sees its moment closely; a drag moves once a look
+//   stamp             writes `stamp SECONDS` to the standard output, the time of day in seconds
+//                     since 1970 with microseconds, so that a run timed from outside can tell
+//                     when the steps before it were done
 //   within IDENTIFIER the steps after it look for their texts only inside the view with this
 //                     accessibility identifier (a menu whose entries a page beside it also
 //                     shows); `within` alone looks on the whole window again
@@ -57,6 +67,11 @@ class ClientScript {
 public:
     // How long a step waits for what it looks for: a loaded machine may take its time.
     static constexpr double kPatience = 30;
+    // How often the steps look at the window unless `every` says otherwise, in milliseconds.
+    static constexpr unsigned kTickMilliseconds = 50;
+
+    // A compiled expect-match pattern.
+    struct Pattern;
 
     struct Step {
         enum class Kind {
@@ -77,11 +92,16 @@ public:
             Screenshot,
             Audit,
             Patience,
-            Within
+            Within,
+            ExpectMatch,
+            Every,
+            Stamp
         };
         Kind kind = Kind::Wait;
         std::string text;
         double x = 0, y = 0, seconds = 0;
+        unsigned milliseconds = 0;
+        std::shared_ptr<const Pattern> pattern;
         int line = 0;
     };
 
@@ -126,6 +146,7 @@ private:
     std::vector<Step> steps_;
     size_t next_ = 0;
     double stepStart_ = 0;
+    unsigned tickMilliseconds_ = kTickMilliseconds;
     double patience_ = kPatience;
     std::string failure_;
     // What the audits found so far, screen after screen.

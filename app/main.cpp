@@ -23,6 +23,8 @@
 #include "platform/base/Files.h"
 #include "platform/base/PropertyList.h"
 #include "platform/base/RunLoop.h"
+#include "platform/gfx/TextLayout.h"
+#include "platform/net/Prepare.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -312,6 +314,12 @@ int main(int argc, char** argv) {
         if (!loaded) return usageError(why);
         script = std::make_unique<ClientScript>(std::move(*loaded));
     }
+
+    // The fonts and the proxy settings take a good part of the launch to read: read on the side
+    // while the bundle and the first answers are. Only from here on, where every way out ends
+    // the process at once: a return from main would tear down what those threads still use.
+    pf::textlayout::prepareInBackground();
+    pf::net::prepareInBackground();
 
     // Caught from before the launch, which already writes the settings file.
     g_unix_signal_add(SIGINT, quitOnSignal, nullptr);

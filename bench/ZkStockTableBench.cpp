@@ -343,13 +343,17 @@ bool showsItsRow(const ZkQuoteListPage& page, size_t row) {
 
 // Pushes of one row each reaching the shown 16-row ranking the way the client takes them: the
 // frames handed to the network controller's TCP manager as its connection reads them, cut and
-// given to the quote push manager, which finds the registered page and hands each one over to
-// the main loop through its delivery queue; the page merges it into its rows. Then the window is
-// drawn once, as the screen draws at its next frame, however many pushes came in that frame.
-// The argument is the number of pushes in a frame; at 60 frames a second, 167 of them are
-// 10,000 pushes a second. The ranking subscribed the rows it shows itself, after its realtime
-// answer, as a user sees it.
-void BM_PushesIntoShownRanking(benchmark::State& state) {
+// given to the quote push manager, which finds the registered page and hands the deliveries over
+// to the main loop through its queue, one operation a read; the page merges them into its rows.
+// Then the window is drawn once, as the screen draws at its next frame, however many pushes came
+// in that frame. The argument is the number of pushes in a frame; at 60 frames a second, 167 of
+// them are 10,000 pushes a second. The ranking subscribed the rows it shows itself, after its
+// realtime answer, as a user sees it.
+//
+// The connection reads all the bytes that wait when the loop comes to it, so a frame's pushes
+// come in one read (BM_PushesIntoShownRanking), or, on a loop that reads after each push, one
+// read each (BM_PushesReadOneByOneIntoShownRanking).
+void pushesIntoShownRanking(benchmark::State& state, bool oneReadAFrame) {
     constexpr size_t kPushesPerRow = 64;
     const int perFrame = static_cast<int>(state.range(0));
     ShownRanking ranking;
@@ -373,6 +377,7 @@ void BM_PushesIntoShownRanking(benchmark::State& state) {
     pf::HeadlessScreen screen(ranking.frame->windowPointer());
     screen.render();  // shown once, so that the cells are on screen with their texts
 
+    pf::Bytes read;
     size_t next = 0;
     int64_t draws = 0, rowsPushed = 0, rowsFlashing = 0;
     double taking = 0, merging = 0, drawing = 0;
@@ -380,12 +385,18 @@ void BM_PushesIntoShownRanking(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<bool> pushed(kShowCount, false);
         const double t0 = pf::monotonicNow();
+        read.clear();
         for (int k = 0; k < perFrame; ++k) {
             const Push& push = pushes[next];
             next = (next + 1) % pushes.size();
-            tcp->onNetRecv_withHead(push.frame, 1);
+            if (oneReadAFrame) {
+                read.insert(read.end(), push.frame.begin(), push.frame.end());
+            } else {
+                tcp->onNetRecv_withHead(push.frame, 1);
+            }
             pushed[push.row] = true;
         }
+        if (oneReadAFrame) tcp->onNetRecv_withHead(read, 1);
         const double t1 = pf::monotonicNow();
         // Every delivery is on its way to this loop once the queue has handed it over; the loop
         // makes them in the order of the pushes.
@@ -426,8 +437,20 @@ void BM_PushesIntoShownRanking(benchmark::State& state) {
     state.counters["flashing_share"] =
         rowsPushed > 0 ? static_cast<double>(rowsFlashing) / static_cast<double>(rowsPushed) : 0;
 }
+void BM_PushesIntoShownRanking(benchmark::State& state) {
+    pushesIntoShownRanking(state, true);
+}
 BENCHMARK(BM_PushesIntoShownRanking)
     ->Arg(1)
+    ->Arg(16)
+    ->Arg(167)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_PushesReadOneByOneIntoShownRanking(benchmark::State& state) {
+    pushesIntoShownRanking(state, false);
+}
+BENCHMARK(BM_PushesReadOneByOneIntoShownRanking)
     ->Arg(16)
     ->Arg(167)
     ->UseRealTime()

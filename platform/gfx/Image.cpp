@@ -2,18 +2,33 @@
 
 #include <cairo.h>
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <list>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
 #include "platform/base/Files.h"
 
 namespace pf {
+
+struct Image::Pixels {
+    std::shared_ptr<void> surface;  // cairo_surface_t once decoded
+    int width = 0, height = 0;
+    std::string path;  // where the bytes came from, for the message when they do not decode
+    Bytes png;         // the file's bytes until they are decoded
+    std::once_flag decoded;
+
+    cairo_surface_t* get();
+};
+
 namespace {
 
 std::atomic<double> gImageScale{1};
@@ -23,8 +38,64 @@ std::shared_ptr<void> adopt(cairo_surface_t* surface) {
         surface, [](void* s) { cairo_surface_destroy(static_cast<cairo_surface_t*>(s)); });
 }
 
-cairo_surface_t* surfaceOf(const Image& image) {
-    return static_cast<cairo_surface_t*>(image.nativeSurface());
+std::shared_ptr<Image::Pixels> pixelsOver(std::shared_ptr<void> surface) {
+    auto pixels = std::make_shared<Image::Pixels>();
+    auto* s = static_cast<cairo_surface_t*>(surface.get());
+    pixels->width = s ? cairo_image_surface_get_width(s) : 0;
+    pixels->height = s ? cairo_image_surface_get_height(s) : 0;
+    pixels->surface = std::move(surface);
+    return pixels;
+}
+
+// Cairo's own limit on an image surface's side.
+constexpr uint32_t kLargestSide = 32767;
+
+uint32_t bigEndian32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+struct PngSize {
+    int width, height;
+};
+
+// The size a whole PNG's header gives: its signature, an IHDR chunk first, as the format wants,
+// and every chunk whole with its checksum up to the IEND that ends the file. None for anything
+// else (a file cut short, as a download that broke off leaves it, or bytes changed), or for a
+// size no image surface can have: such a file is no image, and whoever looks for one goes on to
+// the next place, as when it could not be decoded. The pixels themselves are decoded later.
+std::optional<PngSize> pngSize(const Bytes& bytes) {
+    static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() < 33 || std::memcmp(bytes.data(), kSignature, 8) != 0) return std::nullopt;
+    const uint8_t* ihdr = bytes.data() + 8;
+    if (bigEndian32(ihdr) != 13 || std::memcmp(ihdr + 4, "IHDR", 4) != 0) return std::nullopt;
+    const uint32_t width = bigEndian32(ihdr + 8), height = bigEndian32(ihdr + 12);
+    if (width == 0 || height == 0 || width > kLargestSide || height > kLargestSide)
+        return std::nullopt;
+    for (size_t at = 8; bytes.size() - at >= 12;) {
+        const uint8_t* chunk = bytes.data() + at;
+        const uint32_t length = bigEndian32(chunk);
+        if (bytes.size() - at - 12 < length) return std::nullopt;
+        const uLong sum = crc32(crc32(0, nullptr, 0), chunk + 4, length + 4);
+        if (sum != bigEndian32(chunk + 8 + length)) return std::nullopt;
+        // What follows the end is left alone, as decoders leave it.
+        if (std::memcmp(chunk + 4, "IEND", 4) == 0)
+            return PngSize{static_cast<int>(width), static_cast<int>(height)};
+        at += 12 + size_t(length);
+    }
+    return std::nullopt;
+}
+
+struct ReadCursor {
+    const Bytes& bytes;
+    size_t at = 0;
+};
+
+cairo_status_t readFromBytes(void* closure, unsigned char* data, unsigned int length) {
+    auto* cursor = static_cast<ReadCursor*>(closure);
+    if (cursor->bytes.size() - cursor->at < length) return CAIRO_STATUS_READ_ERROR;
+    std::memcpy(data, cursor->bytes.data() + cursor->at, length);
+    cursor->at += length;
+    return CAIRO_STATUS_SUCCESS;
 }
 
 // "name@2x.png" is drawn at half its pixel size.
@@ -32,11 +103,11 @@ double scaleOfFile(const std::string& path) {
     return files::lastPathComponent(path).find("@2x") != std::string::npos ? 2 : 1;
 }
 
-// The bytes of an image's decoded pixels.
+// The bytes of an image's pixels, decoded or to be: four a pixel, as cairo keeps a PNG's.
 size_t bytesOf(const Image& image) {
-    auto* surface = surfaceOf(image);
-    return static_cast<size_t>(cairo_image_surface_get_stride(surface)) *
-           static_cast<size_t>(std::max(cairo_image_surface_get_height(surface), 0));
+    const auto stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, image.pixelWidth());
+    return static_cast<size_t>(std::max(stride, 0)) *
+           static_cast<size_t>(std::max(image.pixelHeight(), 0));
 }
 
 // Loaded images by path, so that a page asking for the same image again does not decode it
@@ -64,7 +135,7 @@ public:
                 index_.erase(found);
             }
         }
-        std::shared_ptr<Image> image = decode(path);
+        std::shared_ptr<Image> image = readFile(path);
         if (!image) return nullptr;
         std::lock_guard lock(mutex_);
         if (index_.count(path)) return image;  // another thread read it meanwhile
@@ -81,13 +152,18 @@ public:
         return image;
     }
 
-    static std::shared_ptr<Image> decode(const std::string& path) {
-        cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
-        if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-            cairo_surface_destroy(s);
-            return nullptr;
-        }
-        return std::make_shared<Image>(adopt(s), scaleOfFile(path));
+    // The file's bytes now, its pixels when first drawn.
+    static std::shared_ptr<Image> readFile(const std::string& path) {
+        auto bytes = files::readAll(path);
+        if (!bytes) return nullptr;
+        const auto size = pngSize(*bytes);
+        if (!size) return nullptr;
+        auto pixels = std::make_shared<Image::Pixels>();
+        pixels->width = size->width;
+        pixels->height = size->height;
+        pixels->path = path;
+        pixels->png = std::move(*bytes);
+        return std::make_shared<Image>(std::move(pixels), scaleOfFile(path));
     }
 
 private:
@@ -116,8 +192,39 @@ ImageCache& imageCache() {
 
 }  // namespace
 
+cairo_surface_t* Image::Pixels::get() {
+    std::call_once(decoded, [this] {
+        if (surface) return;
+        ReadCursor cursor{png};
+        cairo_surface_t* s = cairo_image_surface_create_from_png_stream(readFromBytes, &cursor);
+        const bool ok = cairo_surface_status(s) == CAIRO_STATUS_SUCCESS &&
+                        cairo_image_surface_get_width(s) == width &&
+                        cairo_image_surface_get_height(s) == height;
+        if (!ok) {
+            std::fprintf(stderr, "picture %s cannot be decoded (%s); it is drawn as nothing\n",
+                         path.c_str(),
+                         cairo_surface_status(s) != CAIRO_STATUS_SUCCESS
+                             ? cairo_status_to_string(cairo_surface_status(s))
+                             : "its pixels are not the size its header gives");
+            cairo_surface_destroy(s);
+            // Transparent, of the size the pages laid it out at.
+            s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        }
+        surface = adopt(s);
+        Bytes().swap(png);
+    });
+    return static_cast<cairo_surface_t*>(surface.get());
+}
+
 Image::Image(std::shared_ptr<void> surface, double scale)
-    : surface_(std::move(surface)), scale_(scale > 0 ? scale : 1) {}
+    : pixels_(pixelsOver(std::move(surface))), scale_(scale > 0 ? scale : 1) {}
+
+Image::Image(std::shared_ptr<Pixels> pixels, double scale)
+    : pixels_(std::move(pixels)), scale_(scale > 0 ? scale : 1) {}
+
+void* Image::nativeSurface() const {
+    return pixels_->get();
+}
 
 std::shared_ptr<Image> Image::imageNamed(const std::string& name) {
     if (name.empty()) return nullptr;
@@ -152,11 +259,11 @@ Size Image::size() const {
 }
 
 int Image::pixelWidth() const {
-    return cairo_image_surface_get_width(surfaceOf(*this));
+    return pixels_->width;
 }
 
 int Image::pixelHeight() const {
-    return cairo_image_surface_get_height(surfaceOf(*this));
+    return pixels_->height;
 }
 
 std::shared_ptr<Image> Image::stretchableImageWithLeftCapWidth_topCapHeight(int left,
@@ -176,7 +283,7 @@ std::shared_ptr<Image> Image::stretchableImageWithLeftCapWidth_topCapHeight(int 
 }
 
 std::shared_ptr<Image> Image::resizableImageWithCapInsets(EdgeInsets insets) const {
-    auto image = std::make_shared<Image>(surface_, scale_);
+    auto image = std::make_shared<Image>(pixels_, scale_);
     auto clamp = [](double v) { return std::isfinite(v) && v > 0 ? v : 0.0; };
     image->caps_ = {clamp(insets.top), clamp(insets.left), clamp(insets.bottom),
                     clamp(insets.right)};

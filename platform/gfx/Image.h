@@ -9,11 +9,14 @@
 namespace pf {
 
 // An image loaded from PNG, with the scale of the file it came from ("@2x" is 2), and the caps of
-// a stretchable image. Immutable once made; any thread.
+// a stretchable image. Immutable once made; any thread. A file's bytes are read when the image
+// is made and its size from its header; its pixels are decoded when first drawn, since a launch
+// makes far more images than it draws (a body that does not decode then draws as nothing, and
+// says so once on stderr).
 class Image : public Object {
 public:
     // By name in the bundle folder: a bare name gets ".png", and on a screen of scale 2 the "@2x"
-    // file is preferred when it exists. None when no file is found or it is not a PNG.
+    // file is preferred when it exists. None when no file is found or it does not start as a PNG.
     static std::shared_ptr<Image> imageNamed(const std::string& name);
     static std::shared_ptr<Image> imageWithContentsOfFile(const std::string& path);
     // An image of the given size in points filled by nothing (for tests and generated images).
@@ -34,13 +37,17 @@ public:
     bool isStretchable() const { return stretchable_; }
     const EdgeInsets& capInsets() const { return caps_; }
 
-    // The cairo_surface_t* behind it (for platform/gfx only).
-    void* nativeSurface() const { return surface_.get(); }
+    // The cairo_surface_t* behind it (for platform/gfx only), decoded on the first call.
+    void* nativeSurface() const;
 
+    // Over decoded pixels: a cairo_surface_t, released with cairo_surface_destroy.
     Image(std::shared_ptr<void> surface, double scale);
+    // The pixels, or the file bytes they come from: shared by an image and its stretchable copies.
+    struct Pixels;
+    Image(std::shared_ptr<Pixels> pixels, double scale);
 
 private:
-    std::shared_ptr<void> surface_;  // cairo_surface_t, released with cairo_surface_destroy
+    std::shared_ptr<Pixels> pixels_;
     double scale_ = 1;
     bool stretchable_ = false;
     EdgeInsets caps_;

@@ -16,6 +16,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -569,6 +570,19 @@ std::string resolvedFamily(const Font& font, std::string_view text) {
     std::string result = family ? family : "";
     pango_font_description_free(d);
     return result;
+}
+
+void prepareInBackground() {
+    static std::once_flag started;
+    std::call_once(started, [] {
+        std::thread([] {
+            TextSystem& s = textSystem();
+            std::lock_guard lock(s.mutex);
+            // Outside the cache: what it holds and counts stays what pages asked for.
+            LayoutPtr layout = s.newLayout("行情 0.00", Font::systemFontOfSize(16));
+            pango_layout_get_line_readonly(layout.get(), 0);
+        }).detach();
+    });
 }
 
 std::vector<std::string> fontFiles() {

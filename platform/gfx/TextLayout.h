@@ -53,6 +53,11 @@ FontMetrics metrics(const Font& font);
 // to the files below and to nothing else).
 std::string resolvedFamily(const Font& font, std::string_view text);
 
+// Makes the font setup on a thread of its own and loads the faces of a Chinese and a Latin text,
+// so that the first text laid out finds them ready instead of waiting while the fonts are read.
+// Once, early in a process that draws text; any later call does nothing.
+void prepareInBackground();
+
 // The font files loaded into the private font setup.
 std::vector<std::string> fontFiles();
 

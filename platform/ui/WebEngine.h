@@ -6,6 +6,7 @@
 // reaches the web view only through Events, so it needs nothing of the program but this header.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +29,9 @@ inline WebError failure(int code, std::string description, std::string url) {
 class Events {
 public:
     virtual ~Events() = default;
+    // Keeps the web view, and with it this page, alive while the engine still works on it after
+    // telling it something (its delegate may let it go meanwhile).
+    virtual std::shared_ptr<void> hold() = 0;
     // Whether a navigation the page or the engine asks for may go on; false ignores it.
     virtual bool allowNavigation(const std::string& url, WebViewNavigationType type) = 0;
     virtual void loadStarted() = 0;

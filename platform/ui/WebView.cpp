@@ -293,6 +293,7 @@ struct WebView::Engine final : webengine::Events {
     std::shared_ptr<WebViewDelegate> delegate() const { return owner->delegate_.lock(); }
     // Keeps the owner alive through what its delegate does.
     std::shared_ptr<Object> keep() const { return owner->weak_from_this().lock(); }
+    std::shared_ptr<void> hold() override { return keep(); }
 
     void fail(const WebError& e) {
         failed = true;

@@ -32,6 +32,8 @@ std::shared_ptr<ZkExponentScrollWidgets> ZkExponentScrollWidgets::initWithCode_c
     tile->code_ = code;
     tile->type_ = type;
     tile->preClose_ = 0;
+    // One name for every tile, so that a script can wait for the strip's first figure.
+    tile->setIdentifier(kIdentifier);
     const double w = frame.width(), h = frame.height();
     tile->imageView_ = pf::ImageView::withFrame({w - 2, 0, 2, h - 10});
     tile->imageView_->setImage(ZkConfigration::getImgFile("line_zhishu"));

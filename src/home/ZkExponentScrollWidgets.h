@@ -21,6 +21,7 @@ public:
     static constexpr const char* kRiseColor = ZkTextColour::kTileRise;
     static constexpr const char* kFallColor = ZkTextColour::kTileFall;
     static constexpr const char* kFlatColor = "#6c6c6c";
+    static constexpr const char* kIdentifier = "index-tile";
 
     explicit ZkExponentScrollWidgets(const pf::Rect& frame) : pf::View(frame) {}
     static std::shared_ptr<ZkExponentScrollWidgets> initWithCode_code_type(const pf::Rect& frame,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <set>
+#include <thread>
 #include <utility>
 
 #include "net/ZkNetEvent.h"
@@ -76,10 +77,6 @@ ZkOperation::ZkOperation(const std::shared_ptr<ZkAutoPushDelegate>& target, Sele
 
 void ZkOperation::main() {
     auto self = std::static_pointer_cast<ZkOperation>(shared_from_this());
-    if (handOver_) {
-        pf::RunLoop::main().post([self] { self->handOver_(); });
-        return;
-    }
     if (!selector_ || target_.expired()) return;
     pf::RunLoop::main().post([self] { self->perform(); });
 }
@@ -422,7 +419,7 @@ bool ZkAutoPushManager::dealAutoPushData_pushType(const ZkAutoPushRecords& recor
 
     const std::string type = typeText(pushType);
     std::vector<std::string> changed;
-    std::vector<std::shared_ptr<ZkOperation>> operations;
+    bool filed = false;
     bool anyPage = false;
     {
         std::lock_guard guard(lock_);
@@ -450,8 +447,9 @@ bool ZkAutoPushManager::dealAutoPushData_pushType(const ZkAutoPushRecords& recor
                     }
                     if (newDay.empty()) continue;
                     told.insert(page.get());
-                    operations.push_back(queueDelivery(page, &ZkAutoPushDelegate::onTradingDayBegan,
-                                                       std::move(newDay), typeValue(modelsType)));
+                    queueDelivery(page, &ZkAutoPushDelegate::onTradingDayBegan, std::move(newDay),
+                                  typeValue(modelsType));
+                    filed = true;
                 }
             }
         }
@@ -476,33 +474,69 @@ bool ZkAutoPushManager::dealAutoPushData_pushType(const ZkAutoPushRecords& recor
                 }
                 auto page = model->delegate();
                 if (list.empty() || !page) continue;
-                operations.push_back(queueDelivery(page, &ZkAutoPushDelegate::onAutoPushDataArrived,
-                                                   std::move(list), pushType));
+                queueDelivery(page, &ZkAutoPushDelegate::onAutoPushDataArrived, std::move(list),
+                              pushType);
+                filed = true;
             }
         }
     }
-    // A delivery cancelled between here and its start is skipped by the queue and by the
-    // hand-over.
-    for (auto& op : operations) operationQueue_.addOperation(op);
+    // A delivery cancelled between here and the hand-over's turn on the main loop is not made.
+    if (filed) handOver();
     for (const auto& t : changed) subscribeWithPushType(t);
     return anyPage;
 }
 
-std::shared_ptr<ZkOperation> ZkAutoPushManager::queueDelivery(
-    const std::shared_ptr<ZkAutoPushDelegate>& page, ZkOperation::Selector selector,
-    ZkAutoPushRecords records, int32_t pushType) {
+void ZkAutoPushManager::onPushReadBegan() {
+    std::lock_guard guard(deliveriesLock_);
+    // Another thread's read under way: this thread's pushes stand alone.
+    if (readDepth_ > 0 && readThread_ != std::this_thread::get_id()) return;
+    readThread_ = std::this_thread::get_id();
+    ++readDepth_;
+}
+
+void ZkAutoPushManager::onPushReadEnded() {
+    uint64_t through = 0;
+    {
+        std::lock_guard guard(deliveriesLock_);
+        if (readDepth_ == 0 || readThread_ != std::this_thread::get_id()) return;
+        if (--readDepth_ > 0 || !std::exchange(readFiled_, false)) return;
+        through = nextSequence_ - 1;
+    }
+    queueHandOver(through);
+}
+
+void ZkAutoPushManager::queueDelivery(const std::shared_ptr<ZkAutoPushDelegate>& page,
+                                      ZkOperation::Selector selector, ZkAutoPushRecords records,
+                                      int32_t pushType) {
     auto op = ZkOperation::initWithTarget_selector_object(page, selector, std::move(records));
     op->setType(pushType);
-    std::weak_ptr<pf::Object> weakSelf = weak_from_this();
     std::lock_guard deliveries(deliveriesLock_);
-    const uint64_t sequence = nextSequence_++;
-    op->setHandOver([weakSelf, sequence] {
-        if (auto self = std::static_pointer_cast<ZkAutoPushManager>(weakSelf.lock())) {
-            self->deliverThrough(sequence);
+    deliveries_.emplace(nextSequence_++, std::move(op));
+}
+
+void ZkAutoPushManager::handOver() {
+    uint64_t through = 0;
+    {
+        std::lock_guard guard(deliveriesLock_);
+        if (readDepth_ > 0 && readThread_ == std::this_thread::get_id()) {
+            readFiled_ = true;
+            return;
         }
+        through = nextSequence_ - 1;
+    }
+    queueHandOver(through);
+}
+
+void ZkAutoPushManager::queueHandOver(uint64_t through) {
+    ++handOvers_;
+    std::weak_ptr<pf::Object> weakSelf = weak_from_this();
+    operationQueue_.addOperation([weakSelf, through] {
+        pf::RunLoop::main().post([weakSelf, through] {
+            if (auto self = std::static_pointer_cast<ZkAutoPushManager>(weakSelf.lock())) {
+                self->deliverThrough(through);
+            }
+        });
     });
-    deliveries_.emplace(sequence, op);
-    return op;
 }
 
 void ZkAutoPushManager::cancelDeliveries(const ZkAutoPushDelegate* page,

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -84,9 +85,10 @@ private:
     std::weak_ptr<ZkAutoPushManager> manager_;
 };
 
-// One delivery of records to a page. Run by the manager's operation queue on a worker thread,
-// it only hands the call over to the main thread; there the call is made unless the delivery was
-// cancelled meanwhile or the page is gone. The page is not retained.
+// One delivery of records to a page. The manager makes the deliveries of a read's pushes
+// together, in one turn of the main loop; on its own, run by a queue on a worker thread, it hands
+// the call over to the main thread. The call is made there unless the delivery was cancelled
+// meanwhile or the page is gone. The page is not retained.
 class ZkOperation : public pf::Operation {
 public:
     using Selector = void (ZkAutoPushDelegate::*)(const ZkAutoPushRecords&);
@@ -99,13 +101,10 @@ public:
         return std::make_shared<ZkOperation>(target, selector, std::move(param));
     }
 
-    // Worker thread: posts the hand-over to the main thread and returns at once.
+    // Worker thread: posts the call to the main thread and returns at once.
     void main() override;
     // Main thread: calls the page once, unless cancelled or released.
     void perform();
-    // Replaces the default hand-over (perform on the main thread); the manager uses it to keep
-    // its deliveries in the order the pushes came.
-    void setHandOver(std::function<void()> handOver) { handOver_ = std::move(handOver); }
 
     int32_t type() const { return type_; }
     void setType(int32_t type) { type_ = type; }
@@ -120,15 +119,16 @@ private:
     Selector selector_ = nullptr;
     ZkAutoPushRecords param_;
     int32_t type_ = 0;
-    std::function<void()> handOver_;
     std::atomic<bool> performed_ = false;
 };
 
 // The quote push manager: one subscription per push type on the quote server for the union of
 // the registered pages' securities (reference counted), and each page handed the pushed records
-// of its own securities on the main thread through an operation queue of 5. It watches the
-// trading days of the securities followed, and tells a page whose security a push turns to a new
-// day ahead of that push's records (net/ZkTradingDay.h).
+// of its own securities on the main thread through an operation queue of 5. The pushes of one
+// read of the connection cost one operation and one turn of the main loop, whatever their number
+// and the number of pages: every page's deliveries for them, in the order the pushes came. It
+// watches the trading days of the securities followed, and tells a page whose security a push
+// turns to a new day ahead of that push's records (net/ZkTradingDay.h).
 //
 // Threads: registration, unregistration, re-sending and removal on the main thread; pushes arrive
 // on the thread that drives the TCP connection. The maps have one lock, never held while a
@@ -176,6 +176,9 @@ public:
 
     // The push listener entry (frames with event id 0 from the TCP manager).
     bool onNetResponse(const std::shared_ptr<ZkNetEvent>& event) override;
+    // The deliveries of the pushes between the two go to the main loop together, at the end.
+    void onPushReadBegan() override;
+    void onPushReadEnded() override;
     bool dealAutoPushData_pushType(const ZkAutoPushRecords& records, int32_t pushType);
 
     void subscribeWithPushType(const std::string& pushType);
@@ -201,6 +204,9 @@ public:
     // Waits until the queue has handed every delivery over to the main thread (which has not
     // necessarily made them yet).
     void waitUntilHandedOverForTesting() { operationQueue_.waitUntilAllOperationsAreFinished(); }
+    // Operations the queue has taken since the manager was made: one for each read of pushes, or
+    // for each push told on its own.
+    uint64_t handOversForTesting() const { return handOvers_; }
 
 private:
     bool addCodeRefs(const ZkCodeInfoSet& codes, const std::string& pushType);
@@ -210,11 +216,14 @@ private:
     // subscribed set changed are added to changed.
     void pruneReleased(std::vector<std::string>& changed);
     void cancelDeliveries(const ZkAutoPushDelegate* page, std::optional<int32_t> pushType);
-    // Queues a call of the page for the push type, in the order of the pushes (callers hold
-    // lock_).
-    std::shared_ptr<ZkOperation> queueDelivery(const std::shared_ptr<ZkAutoPushDelegate>& page,
-                                               ZkOperation::Selector selector,
-                                               ZkAutoPushRecords records, int32_t pushType);
+    // Files a call of the page for the push type, in the order of the pushes (callers hold
+    // lock_). It is made once handed over.
+    void queueDelivery(const std::shared_ptr<ZkAutoPushDelegate>& page,
+                       ZkOperation::Selector selector, ZkAutoPushRecords records, int32_t pushType);
+    // The deliveries filed up to now go to the main loop in one operation, or, inside a read of
+    // pushes on its thread, with the read's at its end.
+    void handOver();
+    void queueHandOver(uint64_t through);
     // The security left every push type's counts: its day is watched no more (callers hold
     // lock_).
     void forgetIfUnfollowed(const ZkCodeInfo& code);
@@ -228,10 +237,16 @@ private:
     std::optional<ZkReadError> lastPushError_;
     Sender sender_;
 
-    // Deliveries queued and not yet made, in the order of the pushes.
+    // Deliveries filed and not yet made, in the order of the pushes.
     mutable std::mutex deliveriesLock_;
     uint64_t nextSequence_ = 1;
     std::map<uint64_t, std::shared_ptr<ZkOperation>> deliveries_;
+    // The read of pushes under way: its thread, how deeply it is nested, and whether a push of it
+    // filed deliveries that wait for its end.
+    std::thread::id readThread_;
+    int readDepth_ = 0;
+    bool readFiled_ = false;
+    std::atomic<uint64_t> handOvers_ = 0;
 
     pf::OperationQueue operationQueue_{kMaxConcurrentOperations};
 };

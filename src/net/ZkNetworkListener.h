@@ -37,6 +37,12 @@ public:
         return false;
     }
 
+    // A push listener hears where the pushes of one read of the connection begin (before the
+    // first) and end (after the last), so that it may hand on what they bring as one. A push
+    // told outside such a pair stands alone.
+    virtual void onPushReadBegan() {}
+    virtual void onPushReadEnded() {}
+
     // Whether the listener tells the user itself what became of an order whose answer reports a
     // server time-out ("网络超时") or an ended trade session: the controller then hands it those
     // answers too, instead of only showing its own alert.

@@ -468,7 +468,29 @@ void ZkNetworkManager::checkTimeOuts() {
 
 // ---- Receiving ---------------------------------------------------------------------------------
 
+class ZkNetworkManager::PushRead {
+public:
+    PushRead() = default;
+    PushRead(const PushRead&) = delete;
+    PushRead& operator=(const PushRead&) = delete;
+    // However the read ends, a listener told that its pushes began hears that they ended.
+    ~PushRead() {
+        if (!told_) return;
+        for (const auto& listener : *told_) listener->onPushReadEnded();
+    }
+    // Before the read's first push, to the listeners of when it came.
+    void begin(const std::shared_ptr<const PushListeners>& listeners) {
+        if (told_) return;
+        told_ = listeners;
+        for (const auto& listener : *told_) listener->onPushReadBegan();
+    }
+
+private:
+    std::shared_ptr<const PushListeners> told_;
+};
+
 void ZkNetworkManager::onNetRecv_withHead(const pf::Bytes& data, int /*withHead*/) {
+    PushRead pushRead;
     trafficCounter() += static_cast<int64_t>(data.size());
     buffer_.insert(buffer_.end(), data.begin(), data.end());
     bool taken = false;
@@ -498,7 +520,7 @@ void ZkNetworkManager::onNetRecv_withHead(const pf::Bytes& data, int /*withHead*
         if (event->readError()) {
             failAnswer(*event);
         } else {
-            dispatch(event);
+            dispatch(event, pushRead);
         }
         if (drained) return;
     }
@@ -582,7 +604,7 @@ void ZkNetworkManager::failAnswer(const ZkNetEvent& spoilt) {
     listener->onNetResponse(failure);
 }
 
-void ZkNetworkManager::dispatch(const std::shared_ptr<ZkNetEvent>& event) {
+void ZkNetworkManager::dispatch(const std::shared_ptr<ZkNetEvent>& event, PushRead& read) {
     int32_t functionId = event->getFunctionId();
     if (functionId == kFunctionKeepAlive) {
         stopDeadline(keepAliveDeadline_);
@@ -598,6 +620,7 @@ void ZkNetworkManager::dispatch(const std::shared_ptr<ZkNetEvent>& event) {
     // A push: every push listener reads the body from its start. Those of when the push came
     // hear it: one that adds or removes listeners changes the next push's list.
     const std::shared_ptr<const PushListeners> listeners = pushListeners_;
+    read.begin(listeners);
     const std::shared_ptr<ZkByteData> body = event->getMessageBody();
     for (const auto& listener : *listeners) {
         listener->onNetResponse(event);

@@ -27,12 +27,12 @@ class Reachability;
 
 // Runs one connection to one server: opens, closes and reconnects it, watches whether the host
 // is reachable, sends events and keeps the table of pending requests, cuts the received bytes
-// into frames, hands each answer to the listener that asked and each push to the push listeners,
-// and fails requests that time out. A broken frame header resets the connection and fails every
-// pending request; a sound frame whose message does not read fails only the request it answers.
-// A frame begun that does not complete within the answer time-out, and a keep-alive left
-// unanswered as long, reset the connection in the same way: the server stopped speaking. A
-// connection the server closes fails the pending requests at once.
+// into frames, hands each answer to the listener that asked and each push to the push listeners
+// (told where the pushes of one read begin and end), and fails requests that time out. A broken
+// frame header resets the connection and fails every pending request; a sound frame whose message
+// does not read fails only the request it answers. A frame begun that does not complete within the
+// answer time-out, and a keep-alive left unanswered as long, reset the connection in the same way:
+// the server stopped speaking. A connection the server closes fails the pending requests at once.
 //
 // Threads: the connection's thread (the one that called establishConnect_host_port) receives,
 // dispatches and handles connection events; callers may send from any thread; a time-out thread
@@ -191,7 +191,10 @@ private:
     bool openOnce();
     void watchAvailability(const std::string& host);
     void availabilityChanged(int status);
-    void dispatch(const std::shared_ptr<ZkNetEvent>& event);
+    // The push listeners told that a read's pushes began, told at the read's end that they
+    // ended.
+    class PushRead;
+    void dispatch(const std::shared_ptr<ZkNetEvent>& event, PushRead& read);
     // Takes the pending entry an answer belongs to out of the table: an authentication answer's
     // from the oldest entry by its id alone, any other from the newest whose sub-system and
     // function agree with those the answer names (0: not named).

@@ -332,6 +332,10 @@ std::string shownTextsOf(const ZkStockTableDataModel& row) {
 
 void ZkQuoteListPage::reloadTables() {
     if (!stockTableView_ || !reloadsRows()) return;
+    for (const auto& [row, model] : pushedShownRows_) {
+        if (row < shownRowTexts_.size()) shownRowTexts_[row] = shownTextsOf(*model);
+    }
+    pushedShownRows_.clear();
     std::vector<std::string> texts;
     texts.reserve(tableDataSource_.size());
     for (const auto& row : tableDataSource_) texts.push_back(row ? shownTextsOf(*row) : "");
@@ -469,7 +473,7 @@ void ZkQuoteListPage::showPushedRows(const std::vector<size_t>& rows) {
         }
         // The tables show the pushed row now.
         if (row < shownRowTexts_.size() && tableDataSource_[row])
-            shownRowTexts_[row] = shownTextsOf(*tableDataSource_[row]);
+            pushedShownRows_[row] = tableDataSource_[row];
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -262,6 +263,10 @@ protected:
     // What the tables last took, row by row: a refresh answering the same rows reloads nothing,
     // so that a list standing still draws nothing.
     std::vector<std::string> shownRowTexts_;
+    // Rows the tables took from pushes since, by index: their texts are written out when next
+    // compared, from the row the cells took, so that a row pushed ten times before a frame is
+    // written out once. Pushes alone change a row in place.
+    std::map<size_t, std::shared_ptr<const ZkStockTableDataModel>> pushedShownRows_;
     CodeList codeInfoArray_;
     StaticDic basicDataDic_;
     int32_t basicDataNetID_ = 0;

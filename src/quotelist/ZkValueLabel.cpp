@@ -23,14 +23,19 @@ void ZkValueLabel::setText_animated(const std::string& value, bool animated) {
     if (animated && !text().empty() && value != text()) {
         std::weak_ptr<ZkValueLabel> self =
             std::static_pointer_cast<ZkValueLabel>(shared_from_this());
+        // A flash that takes over from one still running: the one before ends unfinished as this
+        // starts, and must not start a fade this one would take over at once.
+        const uint64_t flash = ++flashes_;
         pf::Animation::animate(
             kFlashDuration,
             [this] {
                 pf::Animation::viewWillChange(*highImageView_);
                 highImageView_->setAlpha(1);
             },
-            [self](bool) {
-                if (auto label = self.lock()) label->hideImageView();
+            [self, flash](bool finished) {
+                auto label = self.lock();
+                if (!label || (!finished && label->flashes_ != flash)) return;
+                label->hideImageView();
             },
             0, pf::AnimationCurve::Linear);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,8 @@ public:
 
 private:
     std::shared_ptr<pf::ImageView> highImageView_;
+    // Flashes started, so that a flash knows whether a later one took over from it.
+    uint64_t flashes_ = 0;
     mutable std::string measuredText_;
     mutable pf::Font measuredFont_;
     mutable pf::Size measuredSize_;

@@ -2,11 +2,13 @@
 // window without a display, a malformed bundle and scripts that are no scripts or fail a step.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "config/ZkFileCoder.h"
 #include "e2e/ClientRun.h"
+#include "platform/base/Clock.h"
 #include "platform/base/Files.h"
 #include "support/BundleCopy.h"
 
@@ -93,6 +95,14 @@ TEST_F(ClientCommandLineExecutableTest, AScriptThatIsNoScriptOrFailsAStepIsRepor
         {"scroll-to\n", 2, "line 1: scroll-to needs a text"},
         {"wait 1\nsettle now\n", 2, "line 2: settle takes nothing after it"},
         {"hide-keyboard 收起键盘\n", 2, "line 1: hide-keyboard takes nothing after it"},
+        {"every 0\n", 2, "line 1: every needs whole milliseconds from 1 to 1000, not \"0\""},
+        {"every 2.5\n", 2, "line 1: every needs whole milliseconds from 1 to 1000"},
+        {"wait 1\nevery 1001\n", 2, "line 2: every needs whole milliseconds from 1 to 1000"},
+        {"every\n", 2, "line 1: every needs whole milliseconds"},
+        {"stamp now\n", 2, "line 1: stamp takes nothing after it"},
+        {"expect-match\n", 2, "line 1: expect-match needs a pattern"},
+        {"expect-match [0-9\n", 2, "line 1: expect-match needs a pattern, not \"[0-9\""},
+        {"expect-match (?<\n", 2, "line 1: expect-match needs a pattern, not \"(?<\""},
         // A text looked for inside a view there is none of is not there.
         {"patience 1\nwithin no-such-list\nscroll-to 没有这段文字\n", 1,
          "line 3: no view with the text \"没有这段文字\" could be scrolled into sight"},
@@ -104,6 +114,12 @@ TEST_F(ClientCommandLineExecutableTest, AScriptThatIsNoScriptOrFailsAStepIsRepor
         // The splash's own texts hold no such part.
         {"patience 1\nexpect-part 没有这段\n", 1,
          "line 2: no shown view has a text holding \"没有这段\""},
+        // Matched whole: the splash has texts, none of them a figure.
+        {"patience 1\nevery 5\nexpect-match [0-9]+\\.[0-9]+\n", 1,
+         "line 3: no shown view has a text matching \"[0-9]+\\.[0-9]+\""},
+        // A nested repeat that would backtrack without end is given up as no match.
+        {"patience 1\nexpect-match (.*)*(.*)*(.*)*x\n", 1,
+         "line 2: no shown view has a text matching"},
         {"patience 1\nexpect-focus no-such-field\n", 1,
          "line 2: the view \"no-such-field\" does not have the keyboard focus"},
         {"patience 1\ntype 600\n", 1, "line 2: no view has the keyboard focus to type \"600\""},
@@ -120,6 +136,22 @@ TEST_F(ClientCommandLineExecutableTest, AScriptThatIsNoScriptOrFailsAStepIsRepor
     Child missing(client({"--script", dir.path("none.txt")}));
     EXPECT_EQ(missing.wait(30), 2);
     EXPECT_NE(missing.err().find("cannot read the script"), std::string::npos) << missing.err();
+}
+
+// What a run timed from outside reads: the time of day once the steps before it were done.
+TEST_F(ClientCommandLineExecutableTest, AStampWritesTheTimeOfDayOnceTheStepsBeforeItAreDone) {
+    const double before = pf::Clock::current().now();
+    Child run(client({"--script",
+                      writeScript(dir, "script.txt", "every 1\nexpect-match .+\nstamp\n"), "--set",
+                      "site_current=127.0.0.1:0:" + std::to_string(deadPort()) +
+                          ":0:" + std::to_string(deadPort()) + ":无人"}));
+    ASSERT_EQ(run.wait(60), 0) << run.err();
+    const double after = pf::Clock::current().now();
+    const auto at = run.out().find("stamp ");
+    ASSERT_NE(at, std::string::npos) << run.out();
+    const double stamped = std::strtod(run.out().c_str() + at + 6, nullptr);
+    EXPECT_GE(stamped, before);
+    EXPECT_LE(stamped, after);
 }
 
 }  // namespace

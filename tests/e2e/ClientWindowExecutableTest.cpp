@@ -24,7 +24,22 @@ namespace {
 
 using namespace zktest;
 
-class ClientWindowExecutableTest : public ClientRun {};
+class ClientWindowExecutableTest : public ClientRun {
+protected:
+    // The program in a window on the test's data folder and the simulator's site, with the
+    // settings given, worked through the script.
+    std::vector<std::string> inAWindow(const std::vector<std::string>& settings,
+                                       const std::string& script,
+                                       std::vector<std::string> program = {ZK_CLIENT_EXE}) {
+        std::vector<std::string> args = std::move(program);
+        for (const char* a : {"--window", "--data-dir"}) args.push_back(a);
+        args.push_back(dir.path("data"));
+        for (const auto& setting : onTheSimulator(settings)) args.push_back(setting);
+        args.push_back("--script");
+        args.push_back(writeScript(dir, "script.txt", script));
+        return args;
+    }
+};
 
 TEST_F(ClientWindowExecutableTest, OnADisplayTheWindowQuitsCleanlyWithItsScreenshot) {
     // Runs under a virtual display (CTest's ClientWindowUnderXvfb); skipped without one.
@@ -113,11 +128,7 @@ TEST_F(ClientWindowExecutableTest, OnADisplayAScreenshotBeforeTheLoginsConfirmCh
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.then);
-        std::vector<std::string> args{ZK_CLIENT_EXE, "--window", "--data-dir", dir.path("data")};
-        for (const auto& setting : onTheSimulator(c.settings)) args.push_back(setting);
-        args.push_back("--script");
-        args.push_back(writeScript(dir, "script.txt", typed + c.then));
-        Child run(args, {"TZ=Asia/Shanghai"});
+        Child run(inAWindow(c.settings, typed + c.then), {"TZ=Asia/Shanghai"});
         EXPECT_EQ(run.wait(90), 0) << run.err();
         EXPECT_FALSE(crashed(run.err())) << run.err();
         EXPECT_TRUE(pngSize(shot));
@@ -151,30 +162,25 @@ TEST_F(ClientWindowExecutableTest, OnADisplayAPageOpenedFromTheTraderTabGoesBack
     // Runs under a virtual display (CTest's ClientWindowUnderXvfb); skipped without one.
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     ASSERT_TRUE(startSimulator());
-    std::vector<std::string> args{ZK_CLIENT_EXE, "--window", "--data-dir", dir.path("data")};
-    for (const auto& setting : onTheSimulator({"show_type_home=1", "show_type_info=1"}))
-        args.push_back(setting);
     // The pages' link row lies 58 points under the 80-point bars: 104-point links 8 apart from
     // x 12 (交易规则 third, 活动详情 fourth on 操盘必读; 投资日历 third on 资讯). The home's rules
     // link ends its heading's line, at the content page's right. The rules are waited for by a
     // text of their own (涨跌幅限制), the calendar inside its own page: the page under each names
     // it too.
-    args.push_back("--script");
-    args.push_back(
-        writeScript(dir, "script.txt",
-                    "patience 40\nexpect 行情\nexpect-part 市场概览\nwait 2\n"
-                    "tap-at 986 182\nexpect-part 交易时间\ntap 首页\n"
-                    "expect-part 市场概览\nexpect-none 交易时间\n"
-                    "tap 操盘必读\nwait 3\ndump\n"
-                    "tap-at 288 138\nexpect 返回\nexpect 浏览\nexpect-part 涨跌幅限制\ndump\n"
-                    "tap 返回\nexpect-none 返回\nwait 2\ndump\n"
-                    "tap-at 400 138\nexpect 返回\nexpect 浏览\n"
-                    "tap 操盘必读\nexpect-none 返回\nexpect-none 浏览\n"
-                    "tap 资讯\nwait 3\ntap-at 288 138\nexpect 关闭\n"
-                    "within hybrid-common\nexpect-part 投资日历\nwithin\ndump\n"
-                    "audit 投资日历弹窗\n"
-                    "tap 关闭\nexpect-none 关闭\n"));
-    Child run(args, {"TZ=Asia/Shanghai"});
+    Child run(inAWindow({"show_type_home=1", "show_type_info=1"},
+                        "patience 40\nexpect 行情\nexpect-part 市场概览\nwait 2\n"
+                        "tap-at 986 182\nexpect-part 交易时间\ntap 首页\n"
+                        "expect-part 市场概览\nexpect-none 交易时间\n"
+                        "tap 操盘必读\nwait 3\ndump\n"
+                        "tap-at 288 138\nexpect 返回\nexpect 浏览\nexpect-part 涨跌幅限制\ndump\n"
+                        "tap 返回\nexpect-none 返回\nwait 2\ndump\n"
+                        "tap-at 400 138\nexpect 返回\nexpect 浏览\n"
+                        "tap 操盘必读\nexpect-none 返回\nexpect-none 浏览\n"
+                        "tap 资讯\nwait 3\ntap-at 288 138\nexpect 关闭\n"
+                        "within hybrid-common\nexpect-part 投资日历\nwithin\ndump\n"
+                        "audit 投资日历弹窗\n"
+                        "tap 关闭\nexpect-none 关闭\n"),
+              {"TZ=Asia/Shanghai"});
     ASSERT_EQ(run.wait(120), 0) << run.err() << run.out();
     EXPECT_FALSE(crashed(run.err())) << run.err();
     // The view tree at each dump.
@@ -221,17 +227,14 @@ TEST_F(ClientWindowExecutableTest,
     // Runs under a virtual display (CTest's ClientWindowUnderXvfb); skipped without one.
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     ASSERT_TRUE(startSimulator());
-    std::vector<std::string> args{ZK_CLIENT_EXE, "--window", "--data-dir", dir.path("data")};
-    for (const auto& setting : onTheSimulator({})) args.push_back(setting);
     // Once the boards have their six rows, the field lies at (92, 404) in the window and 查询
     // beside it at (199, 404); the keyboard's 删除 at (956, 453) once it has slid up.
-    args.push_back("--script");
-    args.push_back(writeScript(dir, "script.txt",
-                               "patience 40\nexpect 行情\nwait 2\ntap 操盘必读\n"
-                               "expect-part 华石化工\nexpect-part 五粮春\ntap-at 92 404\n"
-                               "type 6001\nwait 1\ntap-at 956 453\ndump\n"
-                               "tap-at 199 404\nexpect-part 中汇证券\n"));
-    Child run(args, {"TZ=Asia/Shanghai"});
+    Child run(inAWindow({},
+                        "patience 40\nexpect 行情\nwait 2\ntap 操盘必读\n"
+                        "expect-part 华石化工\nexpect-part 五粮春\ntap-at 92 404\n"
+                        "type 6001\nwait 1\ntap-at 956 453\ndump\n"
+                        "tap-at 199 404\nexpect-part 中汇证券\n"),
+              {"TZ=Asia/Shanghai"});
     ASSERT_EQ(run.wait(120), 0) << run.err() << run.out();
     EXPECT_FALSE(crashed(run.err())) << run.err();
     // Before 查询: the keyboard up at the bottom, the page without the answer yet.
@@ -278,15 +281,12 @@ TEST_F(ClientWindowExecutableTest, OnADisplayTheWebEngineStartsWithTheFirstWebPa
     // Runs under a virtual display (CTest's ClientWindowUnderXvfb); skipped without one.
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     ASSERT_TRUE(startSimulator());
-    std::vector<std::string> args{ZK_CLIENT_EXE, "--window", "--data-dir", dir.path("data")};
-    for (const auto& setting : onTheSimulator({})) args.push_back(setting);
     // Each dump is followed by a wait in which the test reads the client's /proc.
-    args.push_back("--script");
-    args.push_back(writeScript(dir, "script.txt",
-                               "patience 40\nexpect 行情\ntap 行情\nexpect 排名\ntap 排名\n"
-                               "settle\ntap 首页\nsettle\ndump\nwait 10\n"
-                               "tap 操盘必读\nexpect-part 华石化工\ndump\nwait 10\n"));
-    Child run(args, {"TZ=Asia/Shanghai"});
+    Child run(inAWindow({},
+                        "patience 40\nexpect 行情\ntap 行情\nexpect 排名\ntap 排名\n"
+                        "settle\ntap 首页\nsettle\ndump\nwait 10\n"
+                        "tap 操盘必读\nexpect-part 华石化工\ndump\nwait 10\n"),
+              {"TZ=Asia/Shanghai"});
     ASSERT_TRUE(run.started());
     // Waits for the n-th dump of the view tree, then reads what the client holds.
     auto atDump = [&](size_t n) -> std::optional<EngineHeld> {
@@ -328,14 +328,11 @@ TEST_F(ClientWindowExecutableTest, OnADisplayAClientWithoutItsWebEngineShowsWebP
     std::error_code ec;
     std::filesystem::create_hard_link(ZK_CLIENT_EXE, exe, ec);
     if (ec) std::filesystem::copy_file(ZK_CLIENT_EXE, exe);
-    std::vector<std::string> args{exe,          "--window",      "--bundle", shippedBundle(),
-                                  "--data-dir", dir.path("data")};
-    for (const auto& setting : onTheSimulator({})) args.push_back(setting);
-    args.push_back("--script");
-    args.push_back(writeScript(dir, "script.txt",
-                               "patience 40\nexpect 行情\ntap 操盘必读\nwait 3\ndump\n"
-                               "tap 首页\nexpect 要闻\n"));
-    Child run(args, {"TZ=Asia/Shanghai"});
+    Child run(inAWindow({},
+                        "patience 40\nexpect 行情\ntap 操盘必读\nwait 3\ndump\n"
+                        "tap 首页\nexpect 要闻\n",
+                        {exe, "--bundle", shippedBundle()}),
+              {"TZ=Asia/Shanghai"});
     ASSERT_EQ(run.wait(120), 0) << run.err() << run.out();
     EXPECT_FALSE(crashed(run.err())) << run.err();
     const std::string err = run.err();
@@ -356,16 +353,12 @@ TEST_F(ClientWindowExecutableTest, OnADisplayTheAnnouncementAndTheAdvertShowTheS
     ASSERT_TRUE(startSimulator());
     const std::string affiche = dir.path("affiche.png");
     const std::string advert = dir.path("advert.png");
-    std::vector<std::string> args{"--window", "--data-dir", dir.path("data")};
-    for (const auto& setting : onTheSimulator({"sys_showAffiche=1"})) args.push_back(setting);
-    args.push_back("--script");
     // The advert strip lies at 290, 100 under the 80-point bars.
-    args.push_back(writeScript(dir, "script.txt",
-                               "expect 首页公告\nexpect 此公告下次不显示\nwait 3\nscreenshot " +
-                                   affiche + "\ntap 关闭\nexpect-none 首页公告\ntap-at 650 220\n" +
-                                   "expect 活动详情\nwait 3\nscreenshot " + advert + "\n"));
-    args.insert(args.begin(), ZK_CLIENT_EXE);
-    Child run(args, {"TZ=Asia/Shanghai"});
+    Child run(inAWindow({"sys_showAffiche=1"},
+                        "expect 首页公告\nexpect 此公告下次不显示\nwait 3\nscreenshot " + affiche +
+                            "\ntap 关闭\nexpect-none 首页公告\ntap-at 650 220\n" +
+                            "expect 活动详情\nwait 3\nscreenshot " + advert + "\n"),
+              {"TZ=Asia/Shanghai"});
     ASSERT_EQ(run.wait(90), 0) << run.err() << run.out();
     EXPECT_FALSE(crashed(run.err())) << run.err();
     struct Case {
@@ -413,19 +406,15 @@ TEST_F(ClientWindowExecutableTest, OnADisplayTheIndexPriceStandsWholeAndTheOverl
     ASSERT_TRUE(startSimulator());
     const std::string index = dir.path("index.png");
     const std::string overlay = dir.path("overlay.png");
-    std::vector<std::string> args{"--window", "--data-dir", dir.path("data")};
-    for (const auto& setting : onTheSimulator({})) args.push_back(setting);
-    args.push_back("--script");
-    args.push_back(writeScript(
-        dir, "script.txt",
-        "patience 40\nexpect 行情\nwait 3\ntap 行情\nwait 1\ntap 大盘\nexpect 恒生指数\nwait 1\n"
-        "tap 恒生指数\nwait 4\nscreenshot " +
-            index +
-            "\ntap 首拼字母或代码\nwait 1\ntype 600000\nexpect 浦江银行\nwait 1\n"
-            "tap 浦江银行\nwait 4\ntap 叠加\nexpect 取消叠加\nwait 1\nscreenshot " +
-            overlay + "\n"));
-    args.insert(args.begin(), ZK_CLIENT_EXE);
-    Child run(args, {"TZ=Asia/Shanghai"});
+    Child run(inAWindow({},
+                        "patience 40\nexpect 行情\nwait 3\ntap 行情\nwait 1\ntap 大盘\nexpect "
+                        "恒生指数\nwait 1\n"
+                        "tap 恒生指数\nwait 4\nscreenshot " +
+                            index +
+                            "\ntap 首拼字母或代码\nwait 1\ntype 600000\nexpect 浦江银行\nwait 1\n"
+                            "tap 浦江银行\nwait 4\ntap 叠加\nexpect 取消叠加\nwait 1\nscreenshot " +
+                            overlay + "\n"),
+              {"TZ=Asia/Shanghai"});
     ASSERT_EQ(run.wait(120), 0) << run.err() << run.out();
     EXPECT_FALSE(crashed(run.err())) << run.err();
 

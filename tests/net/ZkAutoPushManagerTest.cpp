@@ -14,6 +14,7 @@
 #include "AutoPushPage.h"
 #include "net/ZkByteData.h"
 #include "net/ZkNetEvent.h"
+#include "net/ZkNetworkManager.h"
 #include "platform/base/RunLoop.h"
 #include "quote/ZkCapitalFlowData.h"
 #include "quote/ZkCapitalFlowStruct.h"
@@ -93,9 +94,9 @@ std::shared_ptr<ZkRealtimeData> atMinute(const std::string& text, int16_t minute
     return record;
 }
 
-// A pushed frame as the TCP manager hands it on: event id 0, read back from the wire.
-std::shared_ptr<ZkNetEvent> pushEvent(int32_t functionId, const std::optional<std::string>& body,
-                                      int32_t errorNo = 0, int32_t returnCode = 0) {
+// A pushed frame as the server sends it: event id 0.
+ZkByteData pushFrame(int32_t functionId, const std::optional<std::string>& body,
+                     int32_t errorNo = 0, int32_t returnCode = 0) {
     auto event = ZkNetEvent::init();
     event->setSubSystemNo(109);
     event->setFunctionId(functionId);
@@ -105,8 +106,21 @@ std::shared_ptr<ZkNetEvent> pushEvent(int32_t functionId, const std::optional<st
     }
     if (errorNo) event->setErrorNO(errorNo);
     if (returnCode) event->setRetunCode(returnCode);
-    ZkByteData wire = event->pack();
-    return ZkNetEvent::initWithDataStream_WithHead(wire, true);
+    return event->pack();
+}
+
+// The same as the TCP manager hands it on, read back from the wire.
+std::shared_ptr<ZkNetEvent> pushEvent(int32_t functionId, const std::optional<std::string>& body,
+                                      int32_t errorNo = 0, int32_t returnCode = 0) {
+    return ZkNetEvent::initWithDataStream_WithHead(pushFrame(functionId, body, errorNo, returnCode),
+                                                   true);
+}
+
+// Frames one after the other, as one read of the connection gives them.
+pf::Bytes oneRead(const std::vector<ZkByteData>& frames) {
+    pf::Bytes bytes;
+    for (const auto& f : frames) bytes.insert(bytes.end(), f.data(), f.data() + f.getDatalen());
+    return bytes;
 }
 
 std::string realtimeBody(const std::vector<std::shared_ptr<ZkRealtimeData>>& records) {
@@ -144,6 +158,15 @@ protected:
         });
     }
     void TearDown() override { ZkAutoPushManager::resetForTesting(); }
+
+    // The controller's TCP manager as far as pushes go: it cuts what its connection reads and
+    // hands the pushes to the push manager.
+    std::shared_ptr<ZkNetworkManager> tcpManager() {
+        auto tcp = ZkNetworkManager::initWithNoRetainListener();
+        tcp->setManualRetryConnect(true);
+        tcp->addPushNetworkListener(manager);
+        return tcp;
+    }
 
     std::vector<Sent> takeSent() { return std::exchange(sent, {}); }
     int count(int32_t pushType, const std::shared_ptr<ZkCodeInfo>& c) {
@@ -438,6 +461,169 @@ TEST_F(ZkAutoPushManagerTest, DeliveriesKeepThePushOrder) {
     for (int i = 0; i < 40; ++i) {
         auto record = std::dynamic_pointer_cast<ZkRealtimeData>(p->arrivals[i][0]);
         EXPECT_EQ(record->getData()->getNewPrice(), i + 1);
+    }
+}
+
+// ---- the pushes of one read
+
+// What each page was told, in the order the pages were called, as "page: price" or
+// "page: new day".
+class LoggingPage : public Page {
+public:
+    LoggingPage(std::string name, std::shared_ptr<std::vector<std::string>> log)
+        : name_(std::move(name)), log_(std::move(log)) {}
+    void onAutoPushDataArrived(const ZkAutoPushRecords& records) override {
+        for (const auto& r : records) {
+            auto record = std::dynamic_pointer_cast<ZkRealtimeData>(r);
+            log_->push_back(name_ + ": " + record->getCodeInfo()->getCode() + " " +
+                            std::to_string(record->getData()->getNewPrice()));
+        }
+        Page::onAutoPushDataArrived(records);
+    }
+    void onTradingDayBegan(const ZkAutoPushRecords& records) override {
+        log_->push_back(name_ + ": new day");
+        Page::onTradingDayBegan(records);
+    }
+
+private:
+    std::string name_;
+    std::shared_ptr<std::vector<std::string>> log_;
+};
+
+TEST_F(ZkAutoPushManagerTest, TheFramesOfOneReadReachEveryPageInOrderInOneHandOver) {
+    auto log = std::make_shared<std::vector<std::string>>();
+    auto a = std::make_shared<LoggingPage>("a", log);
+    auto b = std::make_shared<LoggingPage>("b", log);
+    a->wanted[kRealtime] = {code("600000"), code("600036")};
+    b->wanted[kRealtime] = {code("600000")};
+    manager->registerWithDelegate(a);
+    manager->registerWithDelegate(b);
+    auto tcp = tcpManager();
+    auto at = [](const std::string& text, int16_t minute, int32_t price) {
+        auto record = realtime(text, price);
+        record->getOtherData()->setTime(minute);
+        return record;
+    };
+    // The day closes; the next frame opens the next day for 600000; within a frame the later
+    // record of a security wins.
+    tcp->onNetRecv_withHead(
+        oneRead({pushFrame(101, realtimeBody({at("600000", 240, 1)})),
+                 pushFrame(101, realtimeBody({at("600036", 240, 2)})),
+                 pushFrame(101, realtimeBody({at("600000", 0, 3), at("600000", 0, 4)})),
+                 pushFrame(101, realtimeBody({at("600000", 1, 5)}))}),
+        1);
+    EXPECT_EQ(manager->handOversForTesting(), 1u);
+    EXPECT_EQ(manager->pendingDeliveries(), 9u);
+    EXPECT_TRUE(log->empty()) << "nothing is made before the main loop's turn";
+    manager->waitUntilHandedOverForTesting();
+    EXPECT_TRUE(pf::RunLoop::main().runOnce());
+    EXPECT_EQ(*log, (std::vector<std::string>{"a: 600000 1", "b: 600000 1", "a: 600036 2",
+                                              "a: new day", "b: new day", "a: 600000 4",
+                                              "b: 600000 4", "a: 600000 5", "b: 600000 5"}));
+    EXPECT_EQ(manager->pendingDeliveries(), 0u);
+    EXPECT_FALSE(a->offMainThread || b->offMainThread);
+
+    // Each read is its own hand-over; a push told outside a read stands alone.
+    tcp->onNetRecv_withHead(oneRead({pushFrame(101, realtimeBody({realtime("600036", 6)}))}), 1);
+    tcp->onNetRecv_withHead(oneRead({pushFrame(101, realtimeBody({realtime("600036", 7)}))}), 1);
+    manager->onNetResponse(pushEvent(101, realtimeBody({realtime("600036", 8)})));
+    EXPECT_EQ(manager->handOversForTesting(), 4u);
+    // A read of pushes no page follows hands nothing over.
+    tcp->onNetRecv_withHead(oneRead({pushFrame(101, realtimeBody({realtime("601398", 9)}))}), 1);
+    EXPECT_EQ(manager->handOversForTesting(), 4u);
+    deliver();
+    EXPECT_EQ(std::vector<std::string>(log->end() - 3, log->end()),
+              (std::vector<std::string>{"a: 600036 6", "a: 600036 7", "a: 600036 8"}));
+}
+
+TEST_F(ZkAutoPushManagerTest, APageThatLeavesBeforeItsReadsTurnIsNotTold) {
+    struct Case {
+        const char* what;
+        // Done to the leaving page after the read, or from the staying page's first arrival.
+        std::function<void(std::shared_ptr<Page>&)> leave;
+        bool duringTheTurn;
+    };
+    const Case cases[] = {
+        {"unregistered", [this](auto& p) { manager->unregisterWithDelegate(p); }, false},
+        {"released", [](auto& p) { p.reset(); }, false},
+        {"unregistered by a page told first",
+         [this](auto& p) { manager->unregisterWithDelegate(p); }, true},
+        {"released by a page told first", [](auto& p) { p.reset(); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        auto staying = page(kRealtime, {code("600000")});
+        std::shared_ptr<Page> leaving = page(kRealtime, {code("600000")});
+        std::weak_ptr<Page> left = leaving;
+        auto leavingCalls = std::make_shared<size_t>(0);
+        leaving->onArrival = [leavingCalls] { ++*leavingCalls; };
+        manager->registerWithDelegate(staying);
+        manager->registerWithDelegate(leaving);
+        if (c.duringTheTurn) {
+            staying->onArrival = [&] {
+                if (leaving) c.leave(leaving);
+            };
+        }
+        auto tcp = tcpManager();
+        tcp->onNetRecv_withHead(oneRead({pushFrame(101, realtimeBody({realtime("600000", 1)})),
+                                         pushFrame(101, realtimeBody({realtime("600000", 2)}))}),
+                                1);
+        if (!c.duringTheTurn) c.leave(leaving);
+        deliver();
+        EXPECT_EQ(staying->arrivals.size(), 2u);
+        EXPECT_EQ(*leavingCalls, 0u);
+        EXPECT_EQ(manager->pendingDeliveries(), 0u);
+        staying->onArrival = nullptr;
+    }
+}
+
+TEST_F(ZkAutoPushManagerTest, AFrameOfAReadThatDoesNotReadLosesNoneOfTheOthers) {
+    const std::string whole = realtimeBody({realtime("600000", 1)});
+    // A sound frame whose message does not read: it claims a body that does not inflate.
+    auto spoilt = [&] {
+        auto bad = ZkNetEvent::init();
+        bad->setFunctionId(101);
+        bad->setMessageBody_charSet(
+            std::make_shared<ZkByteData>(ZkByteData::initWith_Length(whole)), pf::kEncodingUtf8);
+        bad->setCompressId(1);
+        return bad->pack();
+    }();
+    const std::string cutShort = realtimeBody({realtime("600000", 2), realtime("600036", 3)});
+    const pf::Bytes badHeader{0, 0, 0, 0, 1, 2, 3};
+    struct Case {
+        const char* what;
+        ZkByteData middle;
+        std::vector<std::string> delivered;  // the page's arrivals, by price
+        bool tail;                           // a broken header after the last frame
+    };
+    const Case cases[] = {
+        {"a message that does not read", spoilt, {"7", "9"}, false},
+        {"a body cut inside its second record",
+         pushFrame(101, cutShort.substr(0, cutShort.size() - 1)),
+         {"7", "2", "9"},
+         false},
+        {"a push with an error", pushFrame(101, whole, -102), {"7", "9"}, false},
+        {"a broken header at the end of the read", pushFrame(101, whole), {"7", "1", "9"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        auto p = page(kRealtime, {code("600000"), code("600036")});
+        manager->registerWithDelegate(p);
+        auto tcp = tcpManager();
+        pf::Bytes read = oneRead({pushFrame(101, realtimeBody({realtime("600000", 7)})), c.middle,
+                                  pushFrame(101, realtimeBody({realtime("600036", 9)}))});
+        if (c.tail) read.insert(read.end(), badHeader.begin(), badHeader.end());
+        tcp->onNetRecv_withHead(read, 1);
+        EXPECT_EQ(manager->handOversForTesting(), 1u);
+        deliver();
+        std::vector<std::string> prices;
+        for (const auto& records : p->arrivals) {
+            auto first = std::dynamic_pointer_cast<ZkRealtimeData>(records.at(0));
+            prices.push_back(std::to_string(first->getData()->getNewPrice()));
+        }
+        EXPECT_EQ(prices, c.delivered);
     }
 }
 

@@ -523,6 +523,76 @@ TEST_F(ZkNetworkManagerTest, APushGoesToTheListenersOfWhenItCame) {
     EXPECT_EQ(third->bodies, std::vector<std::string>{"two"});
 }
 
+// Logs the pushes it hears and where the pushes of a read begin and end.
+class ReadRecorder : public Recorder {
+public:
+    ReadRecorder() {
+        onAnswer = [this](const std::shared_ptr<ZkNetEvent>&) { log.push_back(bodies.back()); };
+    }
+    void onPushReadBegan() override { log.push_back("("); }
+    void onPushReadEnded() override { log.push_back(")"); }
+    std::vector<std::string> log;
+};
+
+TEST_F(ZkNetworkManagerTest, APushListenerHearsWhereTheReadsPushesBeginAndEnd) {
+    auto spoiltPush = [] {
+        auto push = answerTo(0, "not a zlib stream");
+        push->setCompressId(1);
+        return frameOf(push);
+    };
+    auto cat = [](std::vector<pf::Bytes> parts) {
+        pf::Bytes all;
+        for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+        return all;
+    };
+    const pf::Bytes one = frameOf(answerTo(0, "one"));
+    const pf::Bytes two = frameOf(answerTo(0, "two"));
+    const pf::Bytes three = frameOf(answerTo(0, "three"));
+    const pf::Bytes badHeader{0, 0, 0, 0, 1, 2, 3};
+    struct Case {
+        const char* what;
+        std::vector<pf::Bytes> reads;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {"three pushes in one read", {cat({one, two, three})}, {"(", "one", "two", "three", ")"}},
+        {"a read without pushes",
+         {cat({frameOf(answerTo(0, "keep", 33)), frameOf(answerTo(77, "answer"))})},
+         {}},
+        {"a push cut over two reads",
+         {cat({one, pf::Bytes(two.begin(), two.begin() + 5)}),
+          cat({pf::Bytes(two.begin() + 5, two.end()), three})},
+         {"(", "one", ")", "(", "two", "three", ")"}},
+        {"a spoilt push between two",
+         {cat({one, spoiltPush(), three})},
+         {"(", "one", "three", ")"}},
+        {"a broken header after a push", {cat({one, badHeader, two})}, {"(", "one", ")"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto fresh = std::make_shared<ReadRecorder>();
+        ASSERT_TRUE(manager->addPushNetworkListener(fresh));
+        for (const auto& read : c.reads) manager->onNetRecv_withHead(read, 1);
+        EXPECT_EQ(fresh->log, c.log);
+        manager->removePushNetworkListener(fresh);
+        ASSERT_TRUE(manager->establishConnect_host_port(0, "127.0.0.1", "8000"));
+    }
+
+    // A listener that leaves during the read is told its end; one that comes during it hears
+    // the read's later pushes without a beginning or an end.
+    auto leaving = std::make_shared<ReadRecorder>();
+    auto coming = std::make_shared<ReadRecorder>();
+    ASSERT_TRUE(manager->addPushNetworkListener(leaving));
+    leaving->onAnswer = [&](const std::shared_ptr<ZkNetEvent>&) {
+        leaving->log.push_back(leaving->bodies.back());
+        manager->removePushNetworkListener(leaving);
+        manager->addPushNetworkListener(coming);
+    };
+    manager->onNetRecv_withHead(cat({one, two}), 1);
+    EXPECT_EQ(leaving->log, (std::vector<std::string>{"(", "one", ")"}));
+    EXPECT_EQ(coming->log, (std::vector<std::string>{"two"}));
+}
+
 TEST_F(ZkNetworkManagerTest, TheHundredAndSecondPushListenerIsRefused) {
     std::vector<std::shared_ptr<Recorder>> listeners;
     for (int i = 0; i < 101; ++i) {

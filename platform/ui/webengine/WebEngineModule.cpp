@@ -450,6 +450,8 @@ private:
             }
             return FALSE;
         }
+        // The page is used after its web view has judged the navigation.
+        auto held = self->events_->hold();
         auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
         WebKitNavigationAction* action =
             webkit_navigation_policy_decision_get_navigation_action(navigation);

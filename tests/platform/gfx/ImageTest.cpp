@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 
 #include "platform/base/Files.h"
-#include "support/Pixels.h"
 #include "platform/gfx/Graphics.h"
+#include "support/Pixels.h"
 #include "support/TempDir.h"
 
 namespace pf {
@@ -39,6 +41,39 @@ protected:
 
     zktest::TempDir dir_;
 };
+
+// A PNG chunk's checksum: CRC-32 of its type and data.
+uint32_t chunkCrc(const uint8_t* typeAndData, size_t length) {
+    uint32_t crc = 0xffffffffu;
+    for (size_t i = 0; i < length; ++i) {
+        crc ^= typeAndData[i];
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return crc ^ 0xffffffffu;
+}
+
+uint32_t readBig32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+// Changes the first bytes of the pixel data (the IDAT chunk's); with fixSum its checksum is made
+// to match again. False when the PNG has no such chunk.
+bool spoilPixelData(Bytes& png, bool fixSum) {
+    for (size_t at = 8; at + 12 <= png.size();) {
+        const uint32_t length = readBig32(&png[at]);
+        if (at + 12 + length > png.size()) return false;
+        if (std::memcmp(&png[at + 4], "IDAT", 4) == 0 && length >= 4) {
+            for (size_t i = 0; i < 4; ++i) png[at + 8 + i] ^= 0xff;
+            if (fixSum) {
+                const uint32_t crc = chunkCrc(&png[at + 4], length + 4);
+                for (int i = 0; i < 4; ++i) png[at + 8 + length + i] = uint8_t(crc >> (24 - 8 * i));
+            }
+            return true;
+        }
+        at += 12 + size_t(length);
+    }
+    return false;
+}
 
 TEST_F(ImageTest, ImageNamedPrefersTheDoubleFileOnAScaleTwoScreen) {
     ASSERT_TRUE(writeSolidPng(path("icon.png"), {4, 4}, 1, kRed));
@@ -75,14 +110,72 @@ TEST_F(ImageTest, ImageNamedPrefersTheDoubleFileOnAScaleTwoScreen) {
 TEST_F(ImageTest, MissingOrBrokenFilesGiveNoImage) {
     std::ofstream(path("text.png")) << "not a picture";
     std::ofstream(path("empty.png"));
+    // A PNG's signature with no header chunk after it, and a header of a size no surface has.
+    std::ofstream(path("signature.png"), std::ios::binary) << "\x89PNG\r\n\x1a\n";
+    {
+        std::ofstream huge(path("huge.png"), std::ios::binary);
+        const unsigned char header[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0,
+                                        13,   'I', 'H', 'D', 'R',  0,    1,    0,    0, 0, 0,
+                                        0,    1,   8,   6,   0,    0,    0,    0,    0, 0, 0};
+        huge.write(reinterpret_cast<const char*>(header), sizeof header);
+    }
+    // A picture cut short (as a download that broke off leaves it), and one with a byte of its
+    // pixel data changed: no image, so that whoever looks for one goes on to the next place.
+    ASSERT_TRUE(writeSolidPng(path("cut.png"), {40, 30}, 1, kRed));
+    auto bytes = files::readAll(path("cut.png"));
+    ASSERT_TRUE(bytes);
+    Bytes changed = *bytes;
+    bytes->resize(bytes->size() - 20);
+    ASSERT_TRUE(files::writeAtomically(path("cut.png"), *bytes));
+    ASSERT_TRUE(spoilPixelData(changed, false));
+    ASSERT_TRUE(files::writeAtomically(path("changed.png"), changed));
     setImageScale(2);
-    for (const char* name : {"missing", "missing.png", "text", "empty", ""}) {
+    for (const char* name :
+         {"missing", "missing.png", "text", "empty", "signature", "huge", "cut", "changed", ""}) {
         EXPECT_FALSE(Image::imageNamed(name)) << name;
     }
     EXPECT_FALSE(Image::imageWithContentsOfFile(path("text.png")));
     EXPECT_FALSE(Image::imageWithContentsOfFile(path("nothing.png")));
     EXPECT_FALSE(Image::imageWithContentsOfFile(dir_.path()));
     EXPECT_FALSE(Image::imageWithContentsOfFile(""));
+}
+
+// An image's pixels are decoded when it is first drawn, from the bytes its file held when it was
+// made: a file rewritten or removed since changes nothing, and a whole file whose pixel data does
+// not decode draws as nothing at the size its header gives, rather than failing the page that
+// laid it out.
+TEST_F(ImageTest, PixelsAreDecodedWhenDrawnFromTheBytesReadWhenMade) {
+    ASSERT_TRUE(writeSolidPng(path("kept.png"), {3, 2}, 1, kRed));
+    auto kept = Image::imageWithContentsOfFile(path("kept.png"));
+    ASSERT_TRUE(kept);
+    ASSERT_TRUE(writeSolidPng(path("kept.png"), {5, 5}, 1, kBlue));
+    ASSERT_TRUE(files::remove(path("kept.png")));
+
+    // Whole chunks with their checksums, whose pixel data does not inflate: found only when
+    // decoded.
+    ASSERT_TRUE(writeSolidPng(path("spoilt.png"), {40, 30}, 1, kRed));
+    auto bytes = files::readAll(path("spoilt.png"));
+    ASSERT_TRUE(bytes);
+    ASSERT_TRUE(spoilPixelData(*bytes, true));
+    ASSERT_TRUE(files::writeAtomically(path("spoilt.png"), *bytes));
+    auto spoilt = Image::imageWithContentsOfFile(path("spoilt.png"));
+    ASSERT_TRUE(spoilt);
+    EXPECT_EQ(spoilt->size(), (Size{40, 30}));
+
+    struct Case {
+        std::shared_ptr<Image> image;
+        Color expected;
+    };
+    for (const Case& c : {Case{kept, kRed}, Case{spoilt, kWhite}}) {
+        SCOPED_TRACE(c.image->pixelWidth());
+        Bitmap b(c.image->size(), 1);
+        Graphics g(b);
+        g.setFillColor(kWhite);
+        g.fillRect({{0, 0}, c.image->size()});
+        g.drawImage(*c.image, {{0, 0}, c.image->size()});
+        EXPECT_TRUE(pixelIs(b, {1, 1}, c.expected));
+        EXPECT_EQ(c.image->size(), b.size());
+    }
 }
 
 TEST_F(ImageTest, FileNameGivesTheScaleAndARewrittenFileIsReadAgain) {
