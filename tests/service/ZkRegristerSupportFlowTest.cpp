@@ -37,11 +37,14 @@ protected:
         if (!recommender.empty()) typeInto("recommendField", recommender);
         closeKeyboard();
     }
+    // Every answer to the request for a code is told in an alert: it is waited for, not a while,
+    // as on a loaded machine it comes late.
     void askForCode() {
         const size_t before = requests().size();
         driver.tap(button("sendButton"));
         ASSERT_TRUE(waitForRequests(before + 1));
         settleAnswers();
+        ASSERT_TRUE(pumpUntil([&] { return alertMessage().has_value(); }));
     }
     void logInWith(const std::string& code) {
         field("validateField")->setText(code);
@@ -187,6 +190,8 @@ TEST_F(ZkRegristerSupportFlowTest, AnAccessLoginAlsoStoresTheCertificate) {
     askForCode();
     dismissAlerts();
     logInWith(codeFor(kNumber));
+    // The login's answer is waited for, not a while.
+    ASSERT_TRUE(pumpUntil([&] { return !host->calls.empty(); }));
     EXPECT_EQ(host->calls, std::vector<std::string>{"login"});
     EXPECT_EQ(host->telephoneWhenTold, kNumber);
     EXPECT_EQ(host->certificateWhenTold, certificateFor(kNumber));
