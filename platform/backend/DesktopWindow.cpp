@@ -144,7 +144,6 @@ struct DesktopWindow::Impl {
             const Rect piece{(r.x() - o.x) * k, (r.y() - o.y) * k, r.width() * k, r.height() * k};
             pieces.push_back(piece.integral());
         }
-        // Only what was drawn again goes to the desktop.
         if (area) show(pieces);
         if (frameLog) {
             // From whole microseconds: whole numbers format at a fraction of the cost of doubles.
@@ -309,11 +308,35 @@ struct DesktopWindow::Impl {
         if (!redrawSource || (monotonicNow() - lastRender) * 1000 < kFrameMilliseconds) return;
         g_source_remove(redrawSource);
         redrawSource = 0;
-        if (g_main_context_pending(g_main_context_default())) {
+        if (loopWorkReady()) {
             armRedraw(0);
             return;
         }
         redrawIfDirty();
+    }
+
+    // Whether the main loop has work of the default priority or above ready now (a source due,
+    // or input on a descriptor it watches: a connection, the display, a thread's post), asked as
+    // a pass asks it, without dispatching anything.
+    static bool loopWorkReady() {
+        GMainContext* context = g_main_context_default();
+        if (!g_main_context_acquire(context)) return false;
+        gint readyPriority = G_MAXINT;
+        bool ready =
+            g_main_context_prepare(context, &readyPriority) && readyPriority <= G_PRIORITY_DEFAULT;
+        if (!ready) {
+            std::vector<GPollFD> fds(16);
+            gint timeout = 0;
+            gint count = 0;
+            while ((count = g_main_context_query(context, G_PRIORITY_DEFAULT, &timeout, fds.data(),
+                                                 static_cast<gint>(fds.size()))) >
+                   static_cast<gint>(fds.size())) {
+                fds.resize(static_cast<size_t>(count));
+            }
+            ready = g_poll(fds.data(), static_cast<guint>(count), 0) > 0;
+        }
+        g_main_context_release(context);
+        return ready;
     }
 
     void close() {
