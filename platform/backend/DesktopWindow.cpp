@@ -94,6 +94,7 @@ struct DesktopWindow::Impl {
     double scale = 1;
     // The desktop's pixels per unit of the window's coordinates (the display's scale).
     double unit = 1;
+    std::function<bool()> answerAwaited;
     // With ZK_FRAME_LOG naming a file, a line for each picture shown (the benchmarks count
     // frames and their cost from it): the monotonic time, the milliseconds spent drawing and
     // the square points drawn again.
@@ -303,22 +304,29 @@ struct DesktopWindow::Impl {
 
     // A picture the pass asked for is drawn in that pass, once a frame has gone by since the
     // last, rather than in a pass of its own when the loop has woken again; unless work came in
-    // meanwhile, which goes first, the picture following as soon as it is done.
+    // meanwhile or an answer is on its way, which go first, the picture following as soon as
+    // they are done.
     void renderIfDue() {
         if (!redrawSource || (monotonicNow() - lastRender) * 1000 < kFrameMilliseconds) return;
         g_source_remove(redrawSource);
         redrawSource = 0;
-        if (loopWorkReady()) {
+        if (workGoesFirst()) {
             armRedraw(0);
             return;
         }
         redrawIfDirty();
     }
 
+    // Work of the loop that is ready, or an answer that comes in within a moment.
+    bool workGoesFirst() const {
+        return loopWorkReady(0) ||
+               (answerAwaited && answerAwaited() && loopWorkReady(kAnswerWaitMilliseconds));
+    }
+
     // Whether the main loop has work of the default priority or above ready now (a source due,
-    // or input on a descriptor it watches: a connection, the display, a thread's post), asked as
-    // a pass asks it, without dispatching anything.
-    static bool loopWorkReady() {
+    // or input on a descriptor it watches: a connection, the display, a thread's post), or input
+    // within the milliseconds given; asked as a pass asks it, without dispatching anything.
+    static bool loopWorkReady(unsigned milliseconds) {
         GMainContext* context = g_main_context_default();
         if (!g_main_context_acquire(context)) return false;
         gint readyPriority = G_MAXINT;
@@ -333,7 +341,8 @@ struct DesktopWindow::Impl {
                    static_cast<gint>(fds.size())) {
                 fds.resize(static_cast<size_t>(count));
             }
-            ready = g_poll(fds.data(), static_cast<guint>(count), 0) > 0;
+            ready =
+                g_poll(fds.data(), static_cast<guint>(count), static_cast<gint>(milliseconds)) > 0;
         }
         g_main_context_release(context);
         return ready;
@@ -527,6 +536,13 @@ struct DesktopWindow::Impl {
     static gboolean onRedraw(gpointer data) {
         auto* self = static_cast<Impl*>(data);
         self->redrawSource = 0;
+        // Nothing of the default priority was ready as the loop chose this; an answer may be
+        // on its way still.
+        if (self->answerAwaited && self->answerAwaited() &&
+            loopWorkReady(kAnswerWaitMilliseconds)) {
+            self->armRedraw(0);
+            return G_SOURCE_REMOVE;
+        }
         self->redrawIfDirty();
         return G_SOURCE_REMOVE;
     }
@@ -675,6 +691,10 @@ void DesktopWindow::run() {
     impl_->running = true;
     RunLoop::main().run();
     impl_->running = false;
+}
+
+void DesktopWindow::setAnswerAwaited(std::function<bool()> awaited) {
+    impl_->answerAwaited = std::move(awaited);
 }
 
 bool DesktopWindow::redrawIfDirty() {
