@@ -95,6 +95,8 @@ struct DesktopWindow::Impl {
     // The desktop's pixels per unit of the window's coordinates (the display's scale).
     double unit = 1;
     std::function<bool()> answerAwaited;
+    // Since when a frame that fell due has waited for the loop's work; 0 when none has.
+    double waitingSince = 0;
     // With ZK_FRAME_LOG naming a file, a line for each picture shown (the benchmarks count
     // frames and their cost from it): the monotonic time, the milliseconds spent drawing and
     // the square points drawn again.
@@ -317,10 +319,16 @@ struct DesktopWindow::Impl {
         redrawIfDirty();
     }
 
-    // Work of the loop that is ready, or an answer that comes in within a moment.
-    bool workGoesFirst() const {
-        return loopWorkReady(0) ||
-               (answerAwaited && answerAwaited() && loopWorkReady(kAnswerWaitMilliseconds));
+    // Work of the loop that is ready, or an answer that comes in within a moment; for a frame
+    // at most: a loop that always has work (a flood of pushes) still shows pictures.
+    bool workGoesFirst() {
+        const double now = monotonicNow();
+        if (!waitingSince) waitingSince = now;
+        const bool first = (now - waitingSince) * 1000 < kFrameMilliseconds &&
+                           (loopWorkReady(0) || (answerAwaited && answerAwaited() &&
+                                                 loopWorkReady(kAnswerWaitMilliseconds)));
+        if (!first) waitingSince = 0;
+        return first;
     }
 
     // Whether the main loop has work of the default priority or above ready now (a source due,
@@ -538,8 +546,7 @@ struct DesktopWindow::Impl {
         self->redrawSource = 0;
         // Nothing of the default priority was ready as the loop chose this; an answer may be
         // on its way still.
-        if (self->answerAwaited && self->answerAwaited() &&
-            loopWorkReady(kAnswerWaitMilliseconds)) {
+        if (self->workGoesFirst()) {
             self->armRedraw(0);
             return G_SOURCE_REMOVE;
         }

@@ -342,6 +342,26 @@ TEST_F(DesktopWindowTest, AFrameDueWaitsForWorkTheLoopHasReady) {
     }
 }
 
+// A frame waits for ready work a frame's time at most: a loop that always has work (a flood of
+// pushes) still shows pictures.
+TEST_F(DesktopWindowTest, ALoopThatAlwaysHasWorkStillShowsPictures) {
+    auto& loop = pf::RunLoop::main();
+    loop.runFor(0.1);
+    int rounds = 0;
+    const guint busy = g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+            ++*static_cast<int*>(data);
+            return G_SOURCE_CONTINUE;
+        },
+        &rounds, nullptr);
+    const int before = desktop.redrawCount();
+    loop.post([&] { field->setBackgroundColor(pf::Color::rgba(0.5, 0, 0.5)); });
+    EXPECT_TRUE(loop.runUntil([&] { return desktop.redrawCount() > before; }, 30));
+    g_source_remove(busy);
+    EXPECT_GT(rounds, 0);
+}
+
 // A frame that falls due while an answer is on its way waits for it a moment, as for work already
 // in; told that none is, it draws at once. The answer here comes in as the window asks.
 TEST_F(DesktopWindowTest, AFrameDueWaitsAMomentForAnAnswerOnItsWay) {
