@@ -147,6 +147,7 @@ struct DesktopWindow::Impl {
             const Rect piece{(r.x() - o.x) * k, (r.y() - o.y) * k, r.width() * k, r.height() * k};
             pieces.push_back(piece.integral());
         }
+        // Only what was drawn again goes to the desktop.
         if (area) show(pieces);
         if (frameLog) {
             // From whole microseconds: whole numbers format at a fraction of the cost of doubles.
