@@ -267,6 +267,25 @@ std::shared_ptr<pf::Window> folderInUseWindow(const std::string& folder) {
     finish(1);
 }
 
+// Whether a request is out on either connection: while its manager holds it.
+bool requestOut() {
+    const auto network = ZkNetworkController::getInstance();
+    for (const auto& manager : {network->managerTCP(), network->managerSSL()}) {
+        if (manager && manager->pendingCountForTesting() > 0) return true;
+    }
+    return false;
+}
+
+// Whether an answer is on its way that was not when last asked: a request is out, and bytes
+// went out or came in since (an answer that came in and the next request sent on it alike).
+bool newAnswerAwaited() {
+    static int64_t traffic = -1;
+    const int64_t now = ZkNetworkManager::getNetworkTraffic();
+    const bool moved = now != traffic;
+    traffic = now;
+    return moved && requestOut();
+}
+
 // Kept to the end of the process: its timer refers to it.
 std::unique_ptr<ClientScript> script;
 std::string scriptFailure;
@@ -377,14 +396,7 @@ int main(int argc, char** argv) {
     }
 
     if (script) {
-        // A request is out while its manager holds it, on either connection.
-        script->setBusy([] {
-            const auto network = ZkNetworkController::getInstance();
-            for (const auto& manager : {network->managerTCP(), network->managerSSL()}) {
-                if (manager && manager->pendingCountForTesting() > 0) return true;
-            }
-            return false;
-        });
+        script->setBusy(requestOut);
         script->start([](const std::string& failure) {
             scriptFailure = failure;
             pf::RunLoop::main().quit();
@@ -394,6 +406,7 @@ int main(int argc, char** argv) {
     pf::HeadlessScreen screen;
     if (backend.backend == pf::Backend::Desktop) {
         pf::DesktopWindow desktop;
+        desktop.setAnswerAwaited(newAnswerAwaited);
         if (!desktop.show()) finish(fail(pf::DesktopWindow::kNoDisplayMessage));
         desktop.run();
         desktop.close();

@@ -8,13 +8,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/gfx/Image.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
@@ -24,6 +27,10 @@ namespace pf {
 namespace {
 
 constexpr int kMouseFinger = 0;
+
+// The redraw's priority: after everything of the default priority that is ready, before the
+// toolkit's own painting and anything idle.
+constexpr int kRedrawPriority = G_PRIORITY_DEFAULT + 50;
 
 // The desktop window's coordinates from the picture's top left, in the tree's points.
 Point toPoints(double x, double y, double unitsPerPoint) {
@@ -35,6 +42,28 @@ bool gDisplayOpened = false;
 // The desktop's pixels per unit of its windows' coordinates, once the display is open.
 int displayScale() {
     return gDisplayOpened ? gdk_window_get_scale_factor(gdk_get_default_root_window()) : 1;
+}
+
+// The pictures of the image views on screen, decoded on a thread of their own while the window is
+// made: decoding is most of a first frame (the splash's backdrop alone three quarters of it), and
+// an image decodes once, on whichever thread asks first.
+void decodeShownPicturesAside(const std::shared_ptr<Window>& window) {
+    std::vector<std::shared_ptr<Image>> images;
+    std::vector<std::shared_ptr<View>> views{window};
+    while (!views.empty()) {
+        auto view = std::move(views.back());
+        views.pop_back();
+        if (!view || view->isHidden() || view->alpha() <= 0) continue;
+        if (auto* imageView = dynamic_cast<ImageView*>(view.get())) {
+            if (imageView->image()) images.push_back(imageView->image());
+        }
+        for (const auto& sub : view->subviews()) views.push_back(sub);
+    }
+    if (images.empty()) return;
+    // Detached: it holds what it decodes, and a window that closes first draws them all the same.
+    std::thread([images = std::move(images)] {
+        for (const auto& image : images) image->nativeSurface();
+    }).detach();
 }
 
 }  // namespace
@@ -65,6 +94,9 @@ struct DesktopWindow::Impl {
     double scale = 1;
     // The desktop's pixels per unit of the window's coordinates (the display's scale).
     double unit = 1;
+    std::function<bool()> answerAwaited;
+    // Since when a frame that fell due has waited for the loop's work; 0 when none has.
+    double waitingSince = 0;
     // With ZK_FRAME_LOG naming a file, a line for each picture shown (the benchmarks count
     // frames and their cost from it): the monotonic time, the milliseconds spent drawing and
     // the square points drawn again.
@@ -262,16 +294,67 @@ struct DesktopWindow::Impl {
         if (redrawSource || !toplevel) return;
         const double since = (monotonicNow() - lastRender) * 1000;
         const double wait = std::clamp(kFrameMilliseconds - since, 0.0, double(kFrameMilliseconds));
-        redrawSource = g_timeout_add(static_cast<guint>(std::ceil(wait)), onRedraw, this);
+        armRedraw(static_cast<guint>(std::ceil(wait)));
+    }
+
+    // Below the loop's own work (answers read from a connection, what threads post, timers,
+    // the desktop's events): a frame due when an answer is in waits for it to be handled. A
+    // frame costs what it draws (a first one tens of milliseconds); drawn first, it would hold
+    // the answer up for as long and show the screen from before it.
+    void armRedraw(guint milliseconds) {
+        redrawSource = g_timeout_add_full(kRedrawPriority, milliseconds, onRedraw, this, nullptr);
     }
 
     // A picture the pass asked for is drawn in that pass, once a frame has gone by since the
-    // last, rather than in a pass of its own when the loop has woken again.
+    // last, rather than in a pass of its own when the loop has woken again; unless work came in
+    // meanwhile or an answer is on its way, which go first, the picture following as soon as
+    // they are done.
     void renderIfDue() {
         if (!redrawSource || (monotonicNow() - lastRender) * 1000 < kFrameMilliseconds) return;
         g_source_remove(redrawSource);
         redrawSource = 0;
+        if (workGoesFirst()) {
+            armRedraw(0);
+            return;
+        }
         redrawIfDirty();
+    }
+
+    // Work of the loop that is ready, or an answer that comes in within a moment; for a frame
+    // at most: a loop that always has work (a flood of pushes) still shows pictures.
+    bool workGoesFirst() {
+        const double now = monotonicNow();
+        if (!waitingSince) waitingSince = now;
+        const bool first = (now - waitingSince) * 1000 < kFrameMilliseconds &&
+                           (loopWorkReady(0) || (answerAwaited && answerAwaited() &&
+                                                 loopWorkReady(kAnswerWaitMilliseconds)));
+        if (!first) waitingSince = 0;
+        return first;
+    }
+
+    // Whether the main loop has work of the default priority or above ready now (a source due,
+    // or input on a descriptor it watches: a connection, the display, a thread's post), or input
+    // within the milliseconds given; asked as a pass asks it, without dispatching anything.
+    static bool loopWorkReady(unsigned milliseconds) {
+        GMainContext* context = g_main_context_default();
+        if (!g_main_context_acquire(context)) return false;
+        gint readyPriority = G_MAXINT;
+        bool ready =
+            g_main_context_prepare(context, &readyPriority) && readyPriority <= G_PRIORITY_DEFAULT;
+        if (!ready) {
+            std::vector<GPollFD> fds(16);
+            gint timeout = 0;
+            gint count = 0;
+            while ((count = g_main_context_query(context, G_PRIORITY_DEFAULT, &timeout, fds.data(),
+                                                 static_cast<gint>(fds.size()))) >
+                   static_cast<gint>(fds.size())) {
+                fds.resize(static_cast<size_t>(count));
+            }
+            ready =
+                g_poll(fds.data(), static_cast<guint>(count), static_cast<gint>(milliseconds)) > 0;
+        }
+        g_main_context_release(context);
+        return ready;
     }
 
     void close() {
@@ -462,6 +545,12 @@ struct DesktopWindow::Impl {
     static gboolean onRedraw(gpointer data) {
         auto* self = static_cast<Impl*>(data);
         self->redrawSource = 0;
+        // Nothing of the default priority was ready as the loop chose this; an answer may be
+        // on its way still.
+        if (self->workGoesFirst()) {
+            self->armRedraw(0);
+            return G_SOURCE_REMOVE;
+        }
         self->redrawIfDirty();
         return G_SOURCE_REMOVE;
     }
@@ -559,6 +648,8 @@ bool DesktopWindow::show() {
     const int width = static_cast<int>(Screen::kWidth * self->unitsPerPoint());
     const int height = static_cast<int>(Screen::kHeight * self->unitsPerPoint());
 
+    // The toolkit reads its theme as the first window is made, which takes about as long.
+    decodeShownPicturesAside(self->target());
     self->toplevel = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(self->toplevel), "zk");
     gtk_window_set_resizable(GTK_WINDOW(self->toplevel), FALSE);
@@ -608,6 +699,10 @@ void DesktopWindow::run() {
     impl_->running = true;
     RunLoop::main().run();
     impl_->running = false;
+}
+
+void DesktopWindow::setAnswerAwaited(std::function<bool()> awaited) {
+    impl_->answerAwaited = std::move(awaited);
 }
 
 bool DesktopWindow::redrawIfDirty() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -62,6 +63,14 @@ public:
     bool isOpen() const;
     // Runs the main loop until the user closes the window.
     void run();
+
+    // The longest a frame that falls due waits for an answer on its way, in milliseconds.
+    static constexpr unsigned kAnswerWaitMilliseconds = 3;
+    // Whether the program has asked for something whose answer comes in on the main loop and is
+    // not in yet, since it was last asked (a request sent on a connection): a frame that falls
+    // due then waits for the answer up to kAnswerWaitMilliseconds, as it waits for work already
+    // in, rather than holding it up for as long as it draws. Asked only when a frame is due.
+    void setAnswerAwaited(std::function<bool()> awaited);
 
     // Draws the tree again now when it changed (the periodic check does the same); true when it
     // drew.

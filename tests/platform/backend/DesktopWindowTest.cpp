@@ -1,8 +1,11 @@
 #include "platform/backend/DesktopWindow.h"
 
 #include <dlfcn.h>
+#include <glib-unix.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -279,6 +282,142 @@ TEST_F(DesktopWindowTest, AChangeIsShownInThePassThatMadeIt) {
     ASSERT_TRUE(loop.runUntil([&] { return changed; }, 30));
     EXPECT_EQ(desktop.redrawCount(), before + 1);
     EXPECT_FALSE(desktop.redrawIfDirty());
+}
+
+// A frame that falls due while the loop has work ready waits for that work: drawn first, it
+// would hold the work up for as long as it draws (an answer come in on a connection) and show the
+// screen from before it. One frame then shows both changes.
+TEST_F(DesktopWindowTest, AFrameDueWaitsForWorkTheLoopHasReady) {
+    struct Ready {
+        DesktopWindow* desktop;
+        TouchField* field;
+        int drawnBefore = -1;  // the pictures shown when the ready work ran
+        static gboolean run(Ready* self) {
+            self->drawnBefore = self->desktop->redrawCount();
+            self->field->setBackgroundColor(pf::Color::rgba(1, 1, 0));
+            return G_SOURCE_REMOVE;
+        }
+    };
+    struct Case {
+        const char* what;
+        // Makes work ready for the loop's next pass; the descriptors to close after.
+        std::function<std::vector<int>(Ready*)> makeReady;
+    };
+    const Case cases[] = {
+        {"a source due",
+         [](Ready* ready) {
+             g_timeout_add(0, reinterpret_cast<GSourceFunc>(&Ready::run), ready);
+             return std::vector<int>{};
+         }},
+        {"input on a descriptor the loop watches",
+         [](Ready* ready) {
+             int ends[2] = {-1, -1};
+             EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+             g_unix_fd_add(
+                 ends[0], G_IO_IN,
+                 [](int, GIOCondition, gpointer data) {
+                     return Ready::run(static_cast<Ready*>(data));
+                 },
+                 ready);
+             EXPECT_EQ(write(ends[1], "a", 1), 1);
+             return std::vector<int>{ends[0], ends[1]};
+         }},
+    };
+    auto& loop = pf::RunLoop::main();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A frame's time gone by since the last picture: the next change is due at once.
+        loop.runFor(0.1);
+        const int before = desktop.redrawCount();
+        Ready ready{&desktop, field.get()};
+        std::vector<int> ends;
+        loop.post([&] {
+            field->setBackgroundColor(pf::Color::rgba(0, 0, 1));
+            ends = c.makeReady(&ready);
+        });
+        EXPECT_TRUE(loop.runUntil(
+            [&] { return ready.drawnBefore >= 0 && desktop.redrawCount() > before; }, 30));
+        EXPECT_EQ(ready.drawnBefore, before);
+        EXPECT_EQ(desktop.redrawCount(), before + 1);
+        EXPECT_FALSE(desktop.redrawIfDirty());
+        for (int end : ends) close(end);
+    }
+}
+
+// A frame waits for ready work a frame's time at most: a loop that always has work (a flood of
+// pushes) still shows pictures.
+TEST_F(DesktopWindowTest, ALoopThatAlwaysHasWorkStillShowsPictures) {
+    auto& loop = pf::RunLoop::main();
+    loop.runFor(0.1);
+    int rounds = 0;
+    const guint busy = g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+            ++*static_cast<int*>(data);
+            return G_SOURCE_CONTINUE;
+        },
+        &rounds, nullptr);
+    const int before = desktop.redrawCount();
+    loop.post([&] { field->setBackgroundColor(pf::Color::rgba(0.5, 0, 0.5)); });
+    EXPECT_TRUE(loop.runUntil([&] { return desktop.redrawCount() > before; }, 30));
+    g_source_remove(busy);
+    EXPECT_GT(rounds, 0);
+}
+
+// A frame that falls due while an answer is on its way waits for it a moment, as for work already
+// in; told that none is, it draws at once. The answer here comes in as the window asks.
+TEST_F(DesktopWindowTest, AFrameDueWaitsAMomentForAnAnswerOnItsWay) {
+    struct Answer {
+        DesktopWindow* desktop;
+        int ends[2] = {-1, -1};
+        int drawnBefore = -1;  // the pictures shown when the answer was read
+        guint watch = 0;
+        static gboolean read(int fd, GIOCondition, gpointer data) {
+            auto* self = static_cast<Answer*>(data);
+            char byte = 0;
+            EXPECT_EQ(::read(fd, &byte, 1), 1);
+            self->drawnBefore = self->desktop->redrawCount();
+            self->watch = 0;
+            return G_SOURCE_REMOVE;
+        }
+    };
+    struct Case {
+        bool awaited;
+        int drawnBeforeAnswer;  // pictures after the change's, when the answer was read
+    };
+    const Case cases[] = {{true, 0}, {false, 1}};
+    auto& loop = pf::RunLoop::main();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.awaited ? "an answer on its way" : "no answer awaited");
+        Answer answer{&desktop};
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, answer.ends), 0);
+        answer.watch = g_unix_fd_add(answer.ends[0], G_IO_IN, &Answer::read, &answer);
+        bool asked = false;
+        desktop.setAnswerAwaited([&] {
+            if (asked) return false;
+            asked = true;
+            if (c.awaited) {
+                EXPECT_EQ(write(answer.ends[1], "a", 1), 1);
+            }
+            return c.awaited;
+        });
+        loop.runFor(0.1);
+        const int before = desktop.redrawCount();
+        loop.post([&] {
+            field->setBackgroundColor(c.awaited ? pf::Color::rgba(0, 1, 1)
+                                                : pf::Color::rgba(1, 0, 1));
+        });
+        ASSERT_TRUE(loop.runUntil([&] { return desktop.redrawCount() > before && asked; }, 30));
+        if (!c.awaited) {
+            EXPECT_EQ(write(answer.ends[1], "a", 1), 1);
+        }
+        EXPECT_TRUE(loop.runUntil([&] { return answer.drawnBefore >= 0; }, 30));
+        EXPECT_EQ(answer.drawnBefore, before + c.drawnBeforeAnswer);
+        desktop.setAnswerAwaited(nullptr);
+        if (answer.watch) g_source_remove(answer.watch);
+        close(answer.ends[0]);
+        close(answer.ends[1]);
+    }
 }
 
 // At scale 2 the window has twice the pixels, and a click still lands on the same point.
