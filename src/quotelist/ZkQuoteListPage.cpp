@@ -399,7 +399,7 @@ std::vector<std::optional<double>> ZkQuoteListPage::orderingFigures() const {
     const auto column = orderingColumn();
     if (!column) return figures;
     for (const auto& row : tableDataSource_) {
-        auto text = row ? row->getColumnValueByName(*column) : std::nullopt;
+        auto text = row ? row->columnValueByName(*column) : std::nullopt;
         figures.push_back(text ? figureOfText(*text) : std::nullopt);
     }
     return figures;
