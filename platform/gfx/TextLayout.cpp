@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -95,10 +97,22 @@ struct GObjectUnref {
     }
 };
 using LayoutPtr = std::unique_ptr<PangoLayout, GObjectUnref>;
+using FontPtr = std::unique_ptr<PangoFont, GObjectUnref>;
+
+struct GlyphStringFree {
+    void operator()(PangoGlyphString* g) const {
+        if (g) pango_glyph_string_free(g);
+    }
+};
+using GlyphsPtr = std::unique_ptr<PangoGlyphString, GlyphStringFree>;
 
 // A laid-out text as it is drawn.
 struct Block {
     LayoutPtr main;
+    // A line of figures (instead of main): its glyphs in their face, each glyph's y offset the
+    // baseline, so that they land where the layout's line would put them.
+    GlyphsPtr figures;
+    FontPtr figureFont;
     double clipWidth = -1;   // when >= 0, main is cut at this width (one line, Clip)
     double clipHeight = -1;  // when >= 0, only main's lines above this are drawn
     LayoutPtr last;          // a box's ellipsized last line, drawn at lastY
@@ -227,6 +241,46 @@ PangoAttrList* unbreakableStretches(const std::string& text) {
     return list;
 }
 
+// The characters a line of figures is made of, as prices, changes, percentages and amounts show.
+constexpr std::string_view kFigures = "0123456789+-.%,";
+constexpr size_t kFigureCount = kFigures.size();
+
+// Where c stands in kFigures, or kFigureCount.
+size_t figureIndex(char c) {
+    size_t i = kFigures.find(c);
+    return i == std::string_view::npos ? kFigureCount : i;
+}
+
+bool isFigures(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(),
+                                        [](char c) { return figureIndex(c) < kFigureCount; });
+}
+
+bool sameGlyph(const PangoGlyphInfo& a, const PangoGlyphInfo& b) {
+    return a.glyph == b.glyph && a.geometry.width == b.geometry.width &&
+           a.geometry.x_offset == b.geometry.x_offset && a.geometry.y_offset == b.geometry.y_offset;
+}
+
+// How one font shapes each figure alone and each pair of them, found out when first needed.
+struct FigureFace {
+    enum class State : int8_t { Unknown, Same, Different };
+    FontPtr font;  // the face of the first figure shaped; null until then
+    int height = 0;
+    int baseline = 0;
+    std::array<State, kFigureCount> figure{};
+    std::array<PangoGlyphInfo, kFigureCount> glyph{};
+    std::array<State, kFigureCount * kFigureCount> pair{};
+};
+
+// A text shaped by the text engine as one line of one run.
+struct Shaped {
+    FontPtr font;  // the run's, kept past the layout
+    std::vector<PangoGlyphInfo> glyphs;
+    int width = 0;
+    int height = 0;
+    int baseline = 0;
+};
+
 class TextSystem {
 public:
     TextSystem() {
@@ -307,12 +361,16 @@ public:
         return layout;
     }
 
-    CacheStatistics statistics() const { return {lru_.size(), kCacheCapacity, hits_, misses_}; }
+    CacheStatistics statistics() const {
+        return {lru_.size(), kCacheCapacity, hits_, misses_, figureLines_};
+    }
     void clear() {
         index_.clear();
         lru_.clear();
-        hits_ = misses_ = 0;
+        faces_.clear();
+        hits_ = misses_ = figureLines_ = 0;
     }
+    void setFigureLinesEnabled(bool enabled) { figureLinesEnabled_ = enabled; }
 
 private:
     static std::string key(const Request& r) {
@@ -327,8 +385,13 @@ private:
             double size, width, height;
         };
         static_assert(sizeof(Head) == 4 * sizeof(int) + 3 * sizeof(double), "no padding");
-        const Head head{static_cast<int>(r.kind), r.font.isBold() ? 1 : 0, mode, alignment,
-                        r.font.pointSize(), width, height};
+        const Head head{static_cast<int>(r.kind),
+                        r.font.isBold() ? 1 : 0,
+                        mode,
+                        alignment,
+                        r.font.pointSize(),
+                        width,
+                        height};
         std::string k(reinterpret_cast<const char*>(&head), sizeof head);
         k += r.font.family();
         k += '|';
@@ -344,6 +407,11 @@ private:
 
     std::unique_ptr<Block> make(const Request& r) {
         auto b = std::make_unique<Block>();
+        if (r.kind == Kind::Line && figureLinesEnabled_ && isFigures(r.text) &&
+            makeFigures(*b, r)) {
+            ++figureLines_;
+            return b;
+        }
         bool oneLine = r.kind != Kind::Box;
         std::string text = cleanText(r.text, oneLine);
         b->main = newLayout(text, r.font);
@@ -453,6 +521,111 @@ private:
         b.size = {std::max(widest(fit - 1), last.width), b.lastY + last.height};
     }
 
+    // The text as the engine shapes it, when it is one line of one run left to right.
+    std::optional<Shaped> shape(std::string_view text, const Font& font) {
+        LayoutPtr layout = newLayout(std::string(text), font);
+        if (pango_layout_get_line_count(layout.get()) != 1) return std::nullopt;
+        PangoLayoutLine* line = pango_layout_get_line_readonly(layout.get(), 0);
+        if (!line || !line->runs || line->runs->next) return std::nullopt;
+        auto* run = static_cast<PangoGlyphItem*>(line->runs->data);
+        if (!run->item->analysis.font || run->item->analysis.level % 2 != 0) return std::nullopt;
+        PangoRectangle logical;
+        pango_layout_get_extents(layout.get(), nullptr, &logical);
+        if (logical.x != 0 || logical.y != 0) return std::nullopt;
+        Shaped s;
+        s.font.reset(static_cast<PangoFont*>(g_object_ref(run->item->analysis.font)));
+        s.glyphs.assign(run->glyphs->glyphs, run->glyphs->glyphs + run->glyphs->num_glyphs);
+        s.width = logical.width;
+        s.height = logical.height;
+        s.baseline = pango_layout_get_baseline(layout.get());
+        return s;
+    }
+
+    FigureFace& faceOf(const Font& font) {
+        std::string k = font.family();
+        k += '|';
+        k += font.isBold() ? 'b' : 'n';
+        const double size = font.pointSize();
+        k.append(reinterpret_cast<const char*>(&size), sizeof size);
+        auto& face = faces_[k];
+        if (!face) face = std::make_unique<FigureFace>();
+        return *face;
+    }
+
+    // Whether the figure, alone, is one glyph of the face at no vertical offset, covering what
+    // the face's lines cover.
+    bool figureShapesAlone(FigureFace& face, size_t i, const Font& font) {
+        if (face.figure[i] == FigureFace::State::Unknown) {
+            face.figure[i] = FigureFace::State::Different;
+            std::optional<Shaped> s = shape(kFigures.substr(i, 1), font);
+            if (s && s->glyphs.size() == 1) {
+                const PangoGlyphInfo& g = s->glyphs[0];
+                // The first figure shaped names the face; every other must be drawn by it.
+                if (!face.font) {
+                    face.font = std::move(s->font);
+                    face.height = s->height;
+                    face.baseline = s->baseline;
+                } else if (s->font != face.font) {
+                    return false;
+                }
+                if (s->height == face.height && s->baseline == face.baseline &&
+                    s->width == g.geometry.width && g.geometry.y_offset == 0 &&
+                    g.glyph != PANGO_GLYPH_EMPTY && (g.glyph & PANGO_GLYPH_UNKNOWN_FLAG) == 0) {
+                    face.glyph[i] = g;
+                    face.figure[i] = FigureFace::State::Same;
+                }
+            }
+        }
+        return face.figure[i] == FigureFace::State::Same;
+    }
+
+    // Whether two figures side by side shape as each does alone (no kerning, no joining).
+    bool pairShapesApart(FigureFace& face, size_t a, size_t b, const Font& font) {
+        auto& state = face.pair[a * kFigureCount + b];
+        if (state == FigureFace::State::Unknown) {
+            state = FigureFace::State::Different;
+            std::string text{kFigures[a], kFigures[b]};
+            std::optional<Shaped> s = shape(text, font);
+            if (s && s->font == face.font && s->glyphs.size() == 2 && s->height == face.height &&
+                s->baseline == face.baseline && sameGlyph(s->glyphs[0], face.glyph[a]) &&
+                sameGlyph(s->glyphs[1], face.glyph[b])) {
+                state = FigureFace::State::Same;
+            }
+        }
+        return state == FigureFace::State::Same;
+    }
+
+    // The line of figures from its characters' glyphs, when the face shapes them apart.
+    bool makeFigures(Block& b, const Request& r) {
+        FigureFace& face = faceOf(r.font);
+        const std::string_view text = r.text;
+        size_t previous = kFigureCount;
+        for (char c : text) {
+            const size_t i = figureIndex(c);
+            if (!figureShapesAlone(face, i, r.font)) return false;
+            if (previous < kFigureCount && !pairShapesApart(face, previous, i, r.font))
+                return false;
+            previous = i;
+        }
+        GlyphsPtr glyphs(pango_glyph_string_new());
+        pango_glyph_string_set_size(glyphs.get(), static_cast<int>(text.size()));
+        int width = 0;
+        for (size_t k = 0; k < text.size(); ++k) {
+            PangoGlyphInfo g = face.glyph[figureIndex(text[k])];
+            // The renderer puts a glyph at the baseline plus its offset; the layout's line gives
+            // the baseline as the position it draws the run at, the same sum.
+            g.geometry.y_offset = face.baseline;
+            glyphs->glyphs[k] = g;
+            glyphs->log_clusters[k] = static_cast<int>(k);
+            width += g.geometry.width;
+        }
+        b.figures = std::move(glyphs);
+        b.figureFont.reset(static_cast<PangoFont*>(g_object_ref(face.font.get())));
+        b.size = {points(width), points(face.height)};
+        b.baseline = points(face.baseline);
+        return true;
+    }
+
     FcConfig* config_ = nullptr;
     PangoFontMap* fontMap_ = nullptr;
     PangoContext* context_ = nullptr;
@@ -461,6 +634,9 @@ private:
     std::unordered_map<std::string, decltype(lru_)::iterator> index_;
     size_t hits_ = 0;
     size_t misses_ = 0;
+    size_t figureLines_ = 0;
+    bool figureLinesEnabled_ = true;
+    std::unordered_map<std::string, std::unique_ptr<FigureFace>> faces_;
 };
 
 // The font setup lives as long as the process: it is never torn down, so nothing that draws late
@@ -472,6 +648,12 @@ TextSystem& textSystem() {
 }
 
 void draw(cairo_t* cr, const Block& b, Point p) {
+    if (b.figures) {
+        cairo_save(cr);
+        cairo_move_to(cr, p.x, p.y);
+        pango_cairo_show_glyph_string(cr, b.figureFont.get(), b.figures.get());
+        cairo_restore(cr);
+    }
     if (b.main) {
         cairo_save(cr);
         if (b.clipWidth >= 0 || b.clipHeight >= 0) {
@@ -601,6 +783,12 @@ void clearCache() {
     TextSystem& s = textSystem();
     std::lock_guard lock(s.mutex);
     s.clear();
+}
+
+void setFigureLinesEnabled(bool enabled) {
+    TextSystem& s = textSystem();
+    std::lock_guard lock(s.mutex);
+    s.setFigureLinesEnabled(enabled);
 }
 
 }  // namespace pf::textlayout

@@ -66,9 +66,17 @@ struct CacheStatistics {
     size_t capacity = 0;
     size_t hits = 0;
     size_t misses = 0;
+    // Of the misses, the lines of figures alone put together from their characters' glyphs.
+    size_t figureLines = 0;
 };
 CacheStatistics cacheStatistics();
 // Drops every cached layout (on a memory warning; tests start from a known cache).
 void clearCache();
+
+// A line of figures alone (digits, sign, point, percent, comma) in one face is put together from
+// each character's glyph as that face shapes it alone, where every pair of neighbours shapes the
+// same side by side: the same glyphs at the same positions as the text engine gives, without
+// shaping each new price. On by default; a test turns it off to compare the pictures.
+void setFigureLinesEnabled(bool enabled);
 
 }  // namespace pf::textlayout

@@ -399,7 +399,7 @@ std::vector<std::optional<double>> ZkQuoteListPage::orderingFigures() const {
     const auto column = orderingColumn();
     if (!column) return figures;
     for (const auto& row : tableDataSource_) {
-        auto text = row ? row->getColumnValueByName(*column) : std::nullopt;
+        auto text = row ? row->columnValueByName(*column) : std::nullopt;
         figures.push_back(text ? figureOfText(*text) : std::nullopt);
     }
     return figures;
@@ -482,23 +482,42 @@ std::vector<size_t> ZkQuoteListPage::mergePushedRecords(
     const ZkAutoPushRecords& records, bool keepPriceWithoutQuote) {
     std::vector<size_t> changed;
     if (records.empty()) return changed;
+    std::vector<std::shared_ptr<ZkRealtimeData>> pushed;
+    pushed.reserve(records.size());
+    for (const auto& object : records) {
+        auto record = std::dynamic_pointer_cast<ZkRealtimeData>(object);
+        if (record && record->codeInfo()) pushed.push_back(std::move(record));
+    }
+    // A push mostly carries one record or a few: those are compared with each row as they are;
+    // only a longer one is hashed (hashing a security writes its code out).
+    constexpr size_t kComparedRecords = 8;
     std::unordered_map<std::shared_ptr<ZkCodeInfo>, std::shared_ptr<ZkRealtimeData>,
                        ZkCodeInfoPtrHash, ZkCodeInfoPtrEqual>
         byCode;
-    for (const auto& object : records) {
-        auto record = std::dynamic_pointer_cast<ZkRealtimeData>(object);
+    if (pushed.size() > kComparedRecords) {
         // The later of two records for one security counts.
-        if (record && record->codeInfo()) byCode[record->codeInfo()] = record;
+        for (const auto& record : pushed) byCode[record->codeInfo()] = record;
     }
+    const std::shared_ptr<ZkRealtimeData> none;
+    auto recordOf = [&](const std::shared_ptr<ZkCodeInfo>& code) -> const auto& {
+        if (!code) return none;
+        if (pushed.size() > kComparedRecords) {
+            auto it = byCode.find(code);
+            return it == byCode.end() ? none : it->second;
+        }
+        for (auto it = pushed.rbegin(); it != pushed.rend(); ++it) {
+            if ((*it)->codeInfo()->isEqual(*code)) return *it;
+        }
+        return none;
+    };
     for (size_t i = 0; i < rows.size(); ++i) {
         const auto& row = rows[i];
         row->setAnimated(false);
-        auto it = row->codeInfo() ? byCode.find(row->codeInfo()) : byCode.end();
-        if (it == byCode.end()) continue;
+        const std::shared_ptr<ZkRealtimeData>& record = recordOf(row->codeInfo());
+        if (!record) continue;
         row->setAnimated(true);
-        if (!keepPriceWithoutQuote || it->second->realTimeData())
-            row->setNewPrice(newPriceOf(*it->second));
-        row->setRealTimeData(it->second);
+        if (!keepPriceWithoutQuote || record->realTimeData()) row->setNewPrice(newPriceOf(*record));
+        row->setRealTimeData(record);
         changed.push_back(i);
     }
     return changed;

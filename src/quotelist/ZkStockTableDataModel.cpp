@@ -1,5 +1,6 @@
 #include "quotelist/ZkStockTableDataModel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string_view>
@@ -375,6 +376,19 @@ std::optional<std::string> ZkStockTableDataModel::getColumnValueByName(
     auto it = colDataDic_.find(name);
     if (it == colDataDic_.end()) return std::nullopt;
     return it->second;
+}
+
+std::optional<std::string> ZkStockTableDataModel::columnValueByName(const std::string& name) const {
+    const StockColumn* column = textsStale_ ? stockColumn(name) : nullptr;
+    if (!column ||
+        std::find(columnNameArray_.begin(), columnNameArray_.end(), name) == columnNameArray_.end())
+        return getColumnValueByName(name);
+    // What loadData would store for it, from the price it would be built from.
+    auto& self = const_cast<ZkStockTableDataModel&>(*this);
+    std::swap(self.newPrice_, self.pendingPrice_);
+    std::optional<std::string> text = (this->*column->text)();
+    std::swap(self.newPrice_, self.pendingPrice_);
+    return text.value_or("--");
 }
 
 std::optional<pf::Color> ZkStockTableDataModel::getColumnColorByName(

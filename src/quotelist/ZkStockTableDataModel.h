@@ -63,6 +63,10 @@ public:
     void setColumnValue_forName(const std::optional<std::string>& text, const std::string& name);
     void setColumnColorByName_status(const std::string& name, int status);
     std::optional<std::string> getColumnValueByName(const std::string& name) const;
+    // The same text, formatting only that column while the row's texts wait to be rebuilt: a
+    // ranking checks its order by one column after every push, and a row pushed ten times before
+    // a frame builds all its texts once, for the frame.
+    std::optional<std::string> columnValueByName(const std::string& name) const;
     std::optional<pf::Color> getColumnColorByName(const std::string& name) const;
     pf::Color colorOfStatus(int status) const;
 

@@ -17,6 +17,7 @@
 #include "net/ZkNetworkController.h"
 #include "platform/backend/HeadlessScreen.h"
 #include "quote/ZkRealtimeData.h"
+#include "quote/ZkStockRealtimeData.h"
 #include "quotelist/ZkRankingPage.h"
 #include "quotelist/ZkStockTableCell.h"
 #include "quotelist/ZkStockTableDataModel.h"
@@ -181,6 +182,53 @@ TEST_F(ZkQuoteListPushTest, PushesBeforeAFrameAreDrawnOnceWithTheLastOfThem) {
     EXPECT_TRUE(flashes(*cellsOf(3).left->newPriceLabel()));
     EXPECT_TRUE(flashes(*cellsOf(5).left->newPriceLabel()));
     EXPECT_FALSE(flashes(*cellsOf(4).left->newPriceLabel()));
+}
+
+// Pushed records reach the rows of their securities, the later of two for one security counting,
+// whether a push carries a few records (compared with each row) or many (looked up by security);
+// the rows reached are animated, the others not; a record without quote data leaves its row no
+// price; a record of no security, or of another kind, reaches nothing.
+TEST(ZkQuoteListMergeTest, PushedRecordsReachTheRowsOfTheirSecurities) {
+    auto code = [](int i) {
+        return ZkCodeInfo::initWithCode_AndType(std::to_string(600000 + i), 0x1101);
+    };
+    auto quote = [&](int i, int32_t price) {
+        auto market = std::make_shared<ZkStockRealtimeData>();
+        market->setNewPrice(price);
+        return std::make_shared<ZkRealtimeData>(code(i), std::make_shared<ZkStockOtherData>(),
+                                                market);
+    };
+    auto withoutQuote = [&](int i) {
+        return std::make_shared<ZkRealtimeData>(code(i), std::make_shared<ZkStockOtherData>(),
+                                                nullptr);
+    };
+    for (const int others : {0, 3, 20}) {  // records of securities no row shows
+        for (const bool keep : {false, true}) {
+            SCOPED_TRACE(testing::Message() << others << " other records, keeping prices " << keep);
+            std::vector<std::shared_ptr<ZkStockTableDataModel>> rows;
+            for (int i = 0; i < 6; ++i) {
+                auto row = ZkStockTableDataModel::init();
+                row->setCodeInfo(code(i));
+                row->setNewPrice(1000 + i);
+                row->setAnimated(true);
+                rows.push_back(row);
+            }
+            rows[5]->setCodeInfo(nullptr);
+            ZkAutoPushRecords records{quote(1, 1111), std::make_shared<ZkCodeInfo>(),
+                                      quote(3, 3000), withoutQuote(4)};
+            for (int k = 0; k < others; ++k) records.push_back(quote(100 + k, 7));
+            records.push_back(quote(3, 3333));  // the later record of row 3 counts
+            records.push_back(std::make_shared<ZkRealtimeData>());  // of no security
+            const auto changed = ZkQuoteListPage::mergePushedRecords(rows, records, keep);
+            EXPECT_EQ(changed, (std::vector<size_t>{1, 3, 4}));
+            const int32_t prices[] = {1000, 1111, 1002, 3333, 0, 1005};
+            const bool animated[] = {false, true, false, true, true, false};
+            for (size_t i = 0; i < rows.size(); ++i) {
+                EXPECT_EQ(rows[i]->newPrice(), prices[i]) << "row " << i;
+                EXPECT_EQ(rows[i]->animated(), animated[i]) << "row " << i;
+            }
+        }
+    }
 }
 
 }  // namespace

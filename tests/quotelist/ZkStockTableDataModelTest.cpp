@@ -183,6 +183,42 @@ TEST_F(ZkStockTableDataModelTest, APushRebuildsTheRowInPlace) {
     EXPECT_TRUE(m.animated());
 }
 
+// A column read by itself after a push, before the row's texts are rebuilt (a ranking's order
+// check), reads what the row shows once they are: in every column, for a row with or without its
+// static record, a price set after the push, and a record without a price.
+TEST_F(ZkStockTableDataModelTest, AColumnReadBeforeTheRowIsRebuiltReadsWhatTheRowWillShow) {
+    struct Case {
+        const char* name;
+        bool withStatic;
+        int32_t pushed;
+        std::optional<int32_t> priceSetAfter;
+    };
+    const Case cases[] = {
+        {"a rise", true, 10530, std::nullopt},
+        {"a fall", true, 9470, std::nullopt},
+        {"a price set after the push", true, 10100, 11000},
+        {"no price", true, 0, std::nullopt},
+        {"no static record", false, 10500, std::nullopt},
+    };
+    std::vector<std::string> names = Model::columnNames();
+    names.push_back("A股-名称");  // a column the stock fill path does not write
+    for (const Case& c : cases) {
+        for (const std::string& name : names) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << name);
+            auto pushedRow = [&] {
+                auto m = Model::init();
+                m->setStaticData_realTimeData(c.withStatic ? aShare() : nullptr, record(10000));
+                text(*m, name);  // shown once before the push
+                m->setRealTimeData(record(c.pushed, c.pushed - 10, c.pushed + 10));
+                if (c.priceSetAfter) m->setNewPrice(*c.priceSetAfter);
+                return m;
+            };
+            const auto alone = pushedRow()->columnValueByName(name);
+            EXPECT_EQ(alone, pushedRow()->getColumnValueByName(name));
+        }
+    }
+}
+
 TEST_F(ZkStockTableDataModelTest, ARowWithoutAStaticRecordShowsDashesInTheStopColour) {
     Model m;
     m.setRealTimeData(record(10500));

@@ -166,5 +166,105 @@ TEST(TextLayoutTest, PunctuationTooLongForTheBoxStillBreaksInsideIt) {
     }
 }
 
+// What a text draws into a bitmap: every pixel, and the size drawn.
+struct Drawn {
+    std::vector<Color> pixels;
+    Size size;
+};
+
+Drawn drawnAt(std::string_view text, const Font& font, double scale, Point p) {
+    Bitmap bitmap({130, 40}, scale);
+    Drawn drawn;
+    {
+        Graphics g(bitmap);
+        g.setFillColor(Color::rgba(0.9, 0.2, 0.1, 1));
+        drawn.size = g.drawTextAtPoint(text, p, font);
+        // The same through a label's path: measured for its width, then drawn for it.
+        g.setFillColor(Color::rgba(0.1, 0.5, 0.9, 0.8));
+        g.drawTextAtPoint_forWidth(text, {p.x + 1.25, p.y + 18.5}, 120, font,
+                                   LineBreakMode::TruncateTail);
+    }
+    const double step = 1 / scale;
+    for (double y = step / 2; y < bitmap.size().height; y += step) {
+        for (double x = step / 2; x < bitmap.size().width; x += step)
+            drawn.pixels.push_back(bitmap.colorAt({x, y}));
+    }
+    return drawn;
+}
+
+// A line of figures put together from its characters' glyphs draws the very pixels and measures
+// the very size of the text engine's layout, in every face, size, scale and position a page uses;
+// anything else (Chinese, letters, a space) is shaped as before.
+TEST(TextLayoutTest, FigureLinesDrawAndMeasureAsTheShapedLayout) {
+    struct Case {
+        std::string text;
+        bool figures;
+    };
+    const Case cases[] = {
+        {"0.00", true},       {"-1.23%", true},  {"+10.05%", true}, {"1,234,567.89", true},
+        {"--", true},         {"7", true},       {"-0.01", true},   {"100%", true},
+        {"9876543210", true}, {".5,+-%", true},  {"11.11", true},   {"1.2万", false},
+        {"涨跌幅", false},    {"12.3亿", false}, {"-- 手", false},  {"1 234", false},
+        {"E12", false},       {"0.00", true},
+    };
+    const Font fonts[] = {
+        Font::systemFontOfSize(14),
+        Font::boldSystemFontOfSize(15),
+        Font::systemFontOfSize(11.5),
+        Font::fontWithName_size("Helvetica", 13),
+        Font::fontWithName_size("Helvetica-Bold", 17),
+        Font::fontWithName_size("Courier", 12),
+    };
+    const Point positions[] = {{2, 3}, {3.3, 2.7}};
+    for (double scale : {1.0, 2.0}) {
+        for (const Font& font : fonts) {
+            for (const Case& c : cases) {
+                for (Point p : positions) {
+                    SCOPED_TRACE(testing::Message()
+                                 << c.text << " in " << font.family() << " " << font.pointSize()
+                                 << (font.isBold() ? " bold" : "") << " at scale " << scale << ", "
+                                 << p.x << "," << p.y);
+                    textlayout::clearCache();
+                    textlayout::setFigureLinesEnabled(false);
+                    const Drawn shaped = drawnAt(c.text, font, scale, p);
+                    EXPECT_EQ(textlayout::cacheStatistics().figureLines, 0u);
+                    textlayout::clearCache();
+                    textlayout::setFigureLinesEnabled(true);
+                    const Drawn put = drawnAt(c.text, font, scale, p);
+                    EXPECT_EQ(textlayout::cacheStatistics().figureLines, c.figures ? 1u : 0u);
+                    EXPECT_EQ(put.size.width, shaped.size.width);
+                    EXPECT_EQ(put.size.height, shaped.size.height);
+                    EXPECT_EQ(textmetrics::sizeWithFont(c.text, font).width, shaped.size.width);
+                    ASSERT_EQ(put.pixels.size(), shaped.pixels.size());
+                    size_t differing = 0;
+                    for (size_t i = 0; i < put.pixels.size(); ++i)
+                        if (!(put.pixels[i] == shaped.pixels[i])) ++differing;
+                    EXPECT_EQ(differing, 0u) << "pixels differ";
+                }
+            }
+        }
+    }
+    textlayout::clearCache();
+}
+
+// Texts that begin as figures and go on otherwise, or hold bytes that are no text, take the
+// engine's way whole: a figure line is never a part of a text.
+TEST(TextLayoutTest, OnlyWholeTextsOfFiguresArePutTogether) {
+    const Font font = Font::systemFontOfSize(14);
+    const std::string texts[] = {"12.5\xff",
+                                 std::string("1\0"
+                                             "2",
+                                             3),
+                                 "3.14\n", "-1.2%\xe5"};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(testing::Message() << text.size() << " bytes");
+        textlayout::clearCache();
+        textmetrics::sizeWithFont(text, font);
+        EXPECT_EQ(textlayout::cacheStatistics().figureLines, 0u);
+        EXPECT_EQ(textlayout::cacheStatistics().misses, 1u);
+    }
+    textlayout::clearCache();
+}
+
 }  // namespace
 }  // namespace pf
