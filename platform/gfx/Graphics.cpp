@@ -74,9 +74,14 @@ private:
     cairo_path_t* path_;
 };
 
-// A pattern colour tiles its image from the origin of the current user space.
+// A pattern colour tiles its image from the origin of the current user space; a picture of one
+// opaque colour tiles as that colour, which a plain fill draws for a fraction of the cost.
 void setSource(cairo_t* cr, const Color& c) {
     if (c.pattern && c.pattern->pixelWidth() > 0 && c.pattern->pixelHeight() > 0) {
+        if (const auto plain = c.pattern->uniformOpaqueColor()) {
+            cairo_set_source_rgba(cr, plain->red, plain->green, plain->blue, 1);
+            return;
+        }
         cairo_pattern_t* p = cairo_pattern_create_for_surface(surfaceOf(*c.pattern));
         cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
         cairo_matrix_t m;

@@ -25,8 +25,11 @@ struct Image::Pixels {
     std::string path;  // where the bytes came from, for the message when they do not decode
     Bytes png;         // the file's bytes until they are decoded
     std::once_flag decoded;
+    std::once_flag uniformFound;
+    std::optional<uint32_t> uniform;  // 0xRRGGBB of every pixel, when all are one opaque colour
 
     cairo_surface_t* get();
+    void findUniform();
 };
 
 namespace {
@@ -216,6 +219,32 @@ cairo_surface_t* Image::Pixels::get() {
     return static_cast<cairo_surface_t*>(surface.get());
 }
 
+void Image::Pixels::findUniform() {
+    cairo_surface_t* s = get();
+    const cairo_format_t format = cairo_image_surface_get_format(s);
+    if (width <= 0 || height <= 0 ||
+        (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24)) {
+        return;
+    }
+    cairo_surface_flush(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const uint32_t opaque = format == CAIRO_FORMAT_RGB24 ? 0xFF000000u : 0;
+    uint32_t first = 0;
+    std::memcpy(&first, data, sizeof first);
+    first |= opaque;
+    if ((first >> 24) != 0xFF) return;
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* row = data + static_cast<ptrdiff_t>(y) * stride;
+        for (int x = 0; x < width; ++x) {
+            uint32_t pixel = 0;
+            std::memcpy(&pixel, row + static_cast<ptrdiff_t>(x) * 4, sizeof pixel);
+            if ((pixel | opaque) != first) return;
+        }
+    }
+    uniform = first & 0xFFFFFFu;
+}
+
 Image::Image(std::shared_ptr<void> surface, double scale)
     : pixels_(pixelsOver(std::move(surface))), scale_(scale > 0 ? scale : 1) {}
 
@@ -224,6 +253,12 @@ Image::Image(std::shared_ptr<Pixels> pixels, double scale)
 
 void* Image::nativeSurface() const {
     return pixels_->get();
+}
+
+std::optional<Color> Image::uniformOpaqueColor() const {
+    std::call_once(pixels_->uniformFound, [this] { pixels_->findUniform(); });
+    if (!pixels_->uniform) return std::nullopt;
+    return Color::hex(*pixels_->uniform);
 }
 
 std::shared_ptr<Image> Image::imageNamed(const std::string& name) {

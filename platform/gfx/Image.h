@@ -1,9 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/base/Object.h"
+#include "platform/gfx/Color.h"
 #include "platform/gfx/Geometry.h"
 
 namespace pf {
@@ -39,6 +41,10 @@ public:
 
     // The cairo_surface_t* behind it (for platform/gfx only), decoded on the first call.
     void* nativeSurface() const;
+    // The colour of every pixel when all are one opaque colour (a plain bar kept as a picture),
+    // so that tiling it can be a fill of that colour that hides what lies under it; else none.
+    // Decodes the pixels on the first call.
+    std::optional<Color> uniformOpaqueColor() const;
 
     // Over decoded pixels: a cairo_surface_t, released with cairo_surface_destroy.
     Image(std::shared_ptr<void> surface, double scale);

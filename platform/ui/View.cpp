@@ -515,7 +515,8 @@ void View::renderLookInto(Graphics& g) {
 }
 
 bool View::coversItsBounds() const {
-    return !hidden_ && alpha_ >= 1 && !backgroundColor_.pattern && backgroundColor_.alpha >= 1 &&
+    const bool solid = !backgroundColor_.pattern || backgroundColor_.pattern->uniformOpaqueColor();
+    return !hidden_ && alpha_ >= 1 && solid && backgroundColor_.alpha >= 1 &&
            layer_.cornerRadius <= 0 && transform_.isIdentity();
 }
 

@@ -1,8 +1,10 @@
 #include "platform/gfx/Graphics.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -594,6 +596,95 @@ TEST(GraphicsTest, PatternColourTilesItsImage) {
     EXPECT_TRUE(pixelIs(b, {6.5, 5.5}, kRed));
     EXPECT_TRUE(pixelIs(b, {0.5, 0.5}, kBlue));
     EXPECT_TRUE(pixelIs(b, {9.5, 0.5}, kClear));
+}
+
+// A picture of one opaque colour is filled as that colour rather than tiled: the pixels must be
+// those of the picture tiled, at whole and fractional edges, over what was there, at both scales.
+TEST(GraphicsTest, APictureOfOneOpaqueColourFillsAsThePictureTiled) {
+    const Rect kRects[] = {{0, 0, 24, 16}, {0.3, 0.7, 6.4, 5.2}, {-1, 2.5, 30, 3.25}};
+    for (const double scale : {1.0, 2.0}) {
+        Bitmap tile({3, 2}, scale);
+        {
+            Graphics g(tile);
+            g.setFillColor(Color::hex(0x1A1A1F));
+            g.fillRect({0, 0, 3, 2});
+        }
+        const auto image = tile.makeImage();
+        ASSERT_TRUE(image->uniformOpaqueColor());
+        for (const Rect& r : kRects) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << ", " << r);
+            Bitmap filled({24, 16}, scale);
+            {
+                Graphics g(filled);
+                g.setFillColor(kRed);
+                g.fillRect({0, 0, 24, 16});
+                g.translate(0.25, 0.5);
+                g.setFillColor(Color::patternImage(image));
+                g.fillRect(r);
+            }
+            // The same drawn by tiling the picture's pixels.
+            Bitmap tiled({24, 16}, scale);
+            {
+                auto* surface = static_cast<cairo_surface_t*>(tiled.nativeSurface());
+                cairo_t* cr = cairo_create(surface);  // in points: the bitmap has its scale
+                cairo_set_source_rgb(cr, 1, 0, 0);
+                cairo_paint(cr);
+                cairo_translate(cr, 0.25, 0.5);
+                cairo_pattern_t* p =
+                    cairo_pattern_create_for_surface(static_cast<cairo_surface_t*>(image->nativeSurface()));
+                cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
+                cairo_matrix_t m;
+                cairo_matrix_init_scale(&m, image->scale(), image->scale());
+                cairo_pattern_set_matrix(p, &m);
+                cairo_set_source(cr, p);
+                cairo_pattern_destroy(p);
+                cairo_rectangle(cr, r.x(), r.y(), r.width(), r.height());
+                cairo_fill(cr);
+                cairo_destroy(cr);
+                cairo_surface_flush(surface);
+            }
+            auto* a = static_cast<cairo_surface_t*>(filled.nativeSurface());
+            auto* b = static_cast<cairo_surface_t*>(tiled.nativeSurface());
+            cairo_surface_flush(a);
+            const int stride = cairo_image_surface_get_stride(a);
+            const size_t bytes = static_cast<size_t>(stride) * cairo_image_surface_get_height(a);
+            EXPECT_EQ(std::memcmp(cairo_image_surface_get_data(a), cairo_image_surface_get_data(b),
+                                  bytes),
+                      0);
+        }
+    }
+}
+
+TEST(GraphicsTest, OnlyAPictureWhollyOfOneOpaqueColourIsOneColour) {
+    const struct {
+        const char* name;
+        Color fill;
+        Color spot;  // one pixel of another colour, when not clear
+        bool plain;
+    } kCases[] = {
+        {"one opaque colour", Color::hex(0x1A1A1F), kClear, true},
+        {"another in one pixel", Color::hex(0x1A1A1F), Color::hex(0x1A1A20), false},
+        {"half transparent", Color::rgba(0, 0, 1, 0.5), kClear, false},
+        {"clear", kClear, kClear, false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Bitmap b({5, 3});
+        {
+            Graphics g(b);
+            g.setFillColor(c.fill);
+            g.fillRect({0, 0, 5, 3});
+            if (!c.spot.isClear()) {
+                g.setFillColor(c.spot);
+                g.fillRect({4, 2, 1, 1});
+            }
+        }
+        const auto colour = b.makeImage()->uniformOpaqueColor();
+        EXPECT_EQ(colour.has_value(), c.plain);
+        if (colour && c.plain) {
+            EXPECT_EQ(*colour, c.fill);
+        }
+    }
 }
 
 }  // namespace

@@ -469,6 +469,45 @@ TEST_F(RenderTest, WhatOpaqueViewsDrawnLaterHideIsLeftOutAndNothingElse) {
                    {{180, 230}, kGreen}});
 }
 
+// A background tiled from a picture of one opaque colour hides what lies under it as that colour
+// would; a picture of two colours, or one not wholly opaque, does not.
+TEST_F(RenderTest, APictureOfOneOpaqueColourTiledHidesWhatLiesUnderIt) {
+    auto tileOf = [](std::vector<Color> colours) {
+        pf::Bitmap tile({4, 2});
+        pf::Graphics g(tile);
+        for (size_t i = 0; i < colours.size(); ++i) {
+            g.setFillColor(colours[i]);
+            g.fillRect({double(i) * 4 / double(colours.size()), 0, 4 / double(colours.size()), 2});
+        }
+        return tile.makeImage();
+    };
+    const struct {
+        const char* name;
+        std::vector<Color> colours;
+        bool hides;
+    } kCases[] = {
+        {"one opaque colour", {kBlue}, true},
+        {"two colours", {kBlue, kRed}, false},
+        {"one colour, half transparent", {Color::rgba(0, 0, 1, 0.5)}, false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        auto under = std::make_shared<Overdrawing>(Rect{20, 20, 40, 40});
+        window_->addSubview(under);
+        auto patterned = View::withFrame({10, 10, 80, 80});
+        patterned->setBackgroundColor(Color::patternImage(tileOf(c.colours)));
+        window_->addSubview(patterned);
+        if (c.hides) {
+            expectSamples({{{40, 40}, kBlue}, {{11, 88}, kBlue}});
+        } else {
+            window_->snapshot();
+        }
+        EXPECT_EQ(under->draws, c.hides ? 0 : 1);
+        under->removeFromSuperview();
+        patterned->removeFromSuperview();
+    }
+}
+
 // A screen draws into the picture it drew before; a window that does not cover itself is cleared
 // first, so that nothing of the last picture stays.
 TEST_F(RenderTest, AScreenDrawingAgainKeepsNothingOfTheLastPicture) {
