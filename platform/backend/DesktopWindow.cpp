@@ -95,6 +95,8 @@ struct DesktopWindow::Impl {
     // The desktop's pixels per unit of the window's coordinates (the display's scale).
     double unit = 1;
     std::function<bool()> answerAwaited;
+    // The area paints straight to its window of the display, without the toolkit's buffer.
+    bool unbuffered = false;
     // Since when a frame that fell due has waited for the loop's work; 0 when none has.
     double waitingSince = 0;
     // With ZK_FRAME_LOG naming a file, a line for each picture shown (the benchmarks count
@@ -221,22 +223,36 @@ struct DesktopWindow::Impl {
             reinterpret_cast<const int(*)[4]>(device.data()), static_cast<int>(device.size()));
     }
 
-    // The same for what the toolkit asks to be painted (an exposure), through its buffer.
-    bool paintPixels(cairo_t* cr) {
-        GdkWindow* gw = gtk_widget_get_window(area);
-        cairo_surface_t* surface = picturePixels();
-        if (!gw || !surface) return false;
+    // What the toolkit asks to be painted, as the pieces of cr's clip; false where the clip is
+    // no list of rectangles.
+    static bool exposedPieces(cairo_t* cr, std::vector<Rect>& pieces) {
         cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
-        std::vector<Rect> pieces;
-        if (clip->status == CAIRO_STATUS_SUCCESS) {
+        const bool listed = clip->status == CAIRO_STATUS_SUCCESS;
+        if (listed) {
             for (int i = 0; i < clip->num_rectangles; ++i) {
                 const cairo_rectangle_t& r = clip->rectangles[i];
                 pieces.push_back({r.x, r.y, r.width, r.height});
             }
         }
-        const bool listed = clip->status == CAIRO_STATUS_SUCCESS;
         cairo_rectangle_list_destroy(clip);
-        if (!listed) return false;
+        return listed;
+    }
+
+    // An exposure where the area paints straight to its own window of the display: copied to
+    // it at once, as a frame is.
+    bool copyExposed(cairo_t* cr) {
+        GdkWindow* gw = gtk_widget_get_window(area);
+        std::vector<Rect> pieces;
+        if (!unbuffered || !gw || !exposedPieces(cr, pieces)) return false;
+        return pieces.empty() || copyPixels(gw, pieces);
+    }
+
+    // The same for what the toolkit asks to be painted through its buffer.
+    bool paintPixels(cairo_t* cr) {
+        GdkWindow* gw = gtk_widget_get_window(area);
+        cairo_surface_t* surface = picturePixels();
+        std::vector<Rect> pieces;
+        if (!gw || !surface || !exposedPieces(cr, pieces)) return false;
         const auto device = devicePieces(pieces);
         return paintX11Pixels(
             cr, gw, cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
@@ -246,12 +262,16 @@ struct DesktopWindow::Impl {
     }
 
     // By the display's type name: the X11 header's macros clash with the tree's names.
-    bool paintsAtOnce(GdkWindow* gw) const {
-        if (!gw || !picture || !gtk_widget_get_mapped(area) || !gdk_window_is_viewable(gw))
-            return false;
+    static bool onX11(GdkWindow* gw) {
         static const bool x11 =
             std::strcmp(G_OBJECT_TYPE_NAME(gdk_window_get_display(gw)), "GdkX11Display") == 0;
         return x11;
+    }
+
+    bool paintsAtOnce(GdkWindow* gw) const {
+        if (!gw || !picture || !gtk_widget_get_mapped(area) || !gdk_window_is_viewable(gw))
+            return false;
+        return onX11(gw);
     }
 
     // The window's coordinates per point of the tree: the screen's scale over the display's.
@@ -372,6 +392,7 @@ struct DesktopWindow::Impl {
         if (toplevel) gtk_widget_destroy(toplevel);
         toplevel = nullptr;
         area = nullptr;
+        unbuffered = false;
         buttonDown = false;
         if (running) RunLoop::main().quit();
     }
@@ -386,7 +407,7 @@ struct DesktopWindow::Impl {
             cairo_paint(cr);
             return TRUE;
         }
-        if (self->paintPixels(cr)) return TRUE;
+        if (self->copyExposed(cr) || self->paintPixels(cr)) return TRUE;
         // Piece by piece where the desktop asks for several: a copy clipped to a single
         // rectangle goes straight to the screen, while one clipped to many pieces far apart (the
         // ticker and a few fading prices) works over the whole box around them.
@@ -534,6 +555,18 @@ struct DesktopWindow::Impl {
 
     static void onRealize(GtkWidget* widget, gpointer data) {
         auto* self = static_cast<Impl*>(data);
+        // On X11 the area is a window of the display's own, painted without the toolkit's
+        // buffer: an exposure (the first one most of all, which comes as the first connection
+        // is made) then copies the picture to the window once, as a frame does, rather than
+        // staging it, painting the buffer's background under it and copying the buffer again.
+        // The frames' copies named the window's own already (which makes it the display's).
+        GdkWindow* gw = gtk_widget_get_window(widget);
+        if (gw && onX11(gw) && gdk_window_ensure_native(gw)) {
+            G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+            gtk_widget_set_double_buffered(widget, FALSE);
+            G_GNUC_END_IGNORE_DEPRECATIONS
+            self->unbuffered = true;
+        }
         if (self->im) gtk_im_context_set_client_window(self->im, gtk_widget_get_window(widget));
     }
 
