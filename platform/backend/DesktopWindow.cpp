@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/base/Clock.h"
@@ -17,6 +18,7 @@
 #include "platform/gfx/Image.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
@@ -44,27 +46,73 @@ int displayScale() {
     return gDisplayOpened ? gdk_window_get_scale_factor(gdk_get_default_root_window()) : 1;
 }
 
-// The pictures of the image views on screen, decoded on a thread of their own while the window is
-// made: decoding is most of a first frame (the splash's backdrop alone three quarters of it), and
-// an image decodes once, on whichever thread asks first.
-void decodeShownPicturesAside(const std::shared_ptr<Window>& window) {
-    std::vector<std::shared_ptr<Image>> images;
-    std::vector<std::shared_ptr<View>> views{window};
-    while (!views.empty()) {
-        auto view = std::move(views.back());
-        views.pop_back();
-        if (!view || view->isHidden() || view->alpha() <= 0) continue;
-        if (auto* imageView = dynamic_cast<ImageView*>(view.get())) {
-            if (imageView->image()) images.push_back(imageView->image());
-        }
-        for (const auto& sub : view->subviews()) views.push_back(sub);
+// The pictures the views on screen show, in the order they are drawn; those of views hidden,
+// wholly transparent or outside what a clipping view around them shows (the rows of a list
+// scrolled away) left out.
+void collectShownPictures(const View& view, Point origin, const Rect* visible,
+                          std::vector<std::shared_ptr<Image>>& images) {
+    if (view.isHidden() || view.alpha() <= 0) return;
+    const Rect frame{origin.x, origin.y, view.bounds().width(), view.bounds().height()};
+    if (visible && !frame.intersects(*visible)) return;
+    Rect clipped;
+    if (view.clipsToBounds()) {
+        clipped = visible ? frame.intersection(*visible) : frame;
+        visible = &clipped;
     }
-    if (images.empty()) return;
-    // Detached: it holds what it decodes, and a window that closes first draws them all the same.
-    std::thread([images = std::move(images)] {
-        for (const auto& image : images) image->nativeSurface();
-    }).detach();
+    if (const auto* imageView = dynamic_cast<const ImageView*>(&view)) {
+        if (auto image = imageView->shownImage()) images.push_back(std::move(image));
+    } else if (const auto* button = dynamic_cast<const Button*>(&view)) {
+        if (auto image = button->currentBackgroundImage()) images.push_back(std::move(image));
+        if (auto image = button->currentImage()) images.push_back(std::move(image));
+    }
+    const Point inner{origin.x - view.bounds().x(), origin.y - view.bounds().y()};
+    for (const auto& sub : view.subviews()) {
+        if (!sub) continue;
+        const Rect f = sub->frame();
+        collectShownPictures(*sub, {inner.x + f.x(), inner.y + f.y()}, visible, images);
+    }
 }
+
+// Pictures decoded on a thread of their own before a frame draws them: decoding is most of a
+// first frame (the splash's backdrop three quarters of it, the main screen's pictures half of
+// its first), and an image decodes once, on whichever thread asks first. The thread takes them
+// from the last drawn on, the frame from the first: where the frame comes to one the thread
+// has begun, it waits for it rather than decoding it again.
+class PictureDecoder {
+public:
+    // The tree's pictures not handed over before.
+    void decodeAside(const Window& window) {
+        std::vector<std::shared_ptr<Image>> shown;
+        collectShownPictures(window, window.frame().origin, nullptr, shown);
+        std::vector<std::shared_ptr<Image>> fresh;
+        for (auto& image : shown) {
+            auto [at, added] = handed_.try_emplace(image.get(), image);
+            if (!added) {
+                // The same address again is the same image only while that image lives.
+                if (!at->second.expired()) continue;
+                at->second = image;
+            }
+            fresh.push_back(std::move(image));
+        }
+        forgetReleased();
+        if (fresh.empty()) return;
+        // Detached: it holds what it decodes, and a window that closes first draws them all
+        // the same.
+        std::thread([images = std::move(fresh)] {
+            for (auto it = images.rbegin(); it != images.rend(); ++it) (*it)->nativeSurface();
+        }).detach();
+    }
+
+private:
+    void forgetReleased() {
+        if (handed_.size() < pruneAt_) return;
+        std::erase_if(handed_, [](const auto& entry) { return entry.second.expired(); });
+        pruneAt_ = std::max<size_t>(256, handed_.size() * 2);
+    }
+
+    std::unordered_map<const Image*, std::weak_ptr<Image>> handed_;
+    size_t pruneAt_ = 256;
+};
 
 }  // namespace
 
@@ -97,6 +145,7 @@ struct DesktopWindow::Impl {
     std::function<bool()> answerAwaited;
     // The area paints straight to its window of the display, without the toolkit's buffer.
     bool unbuffered = false;
+    PictureDecoder decoder;
     // Since when a frame that fell due has waited for the loop's work; 0 when none has.
     double waitingSince = 0;
     // With ZK_FRAME_LOG naming a file, a line for each picture shown (the benchmarks count
@@ -137,6 +186,7 @@ struct DesktopWindow::Impl {
         lastRender = start;
         // The picture of another window is drawn over whole.
         if (drawn.lock() != w) picture.reset();
+        decodeChangedAside(*w, !picture);
         picture = w->snapshot(std::move(picture));
         drawn = w;
         ++redraws;
@@ -323,6 +373,19 @@ struct DesktopWindow::Impl {
     // the answer up for as long and show the screen from before it.
     void armRedraw(guint milliseconds) {
         redrawSource = g_timeout_add_full(kRedrawPriority, milliseconds, onRedraw, this, nullptr);
+    }
+
+    // A frame that draws much of the window again (the main screen's first, a page pushed)
+    // has the pictures it shows decoded aside as it lays out and draws its first parts. Not
+    // sooner: a thread decoding while the frame waits for an answer competes with the thread
+    // that reads it. A frame of a few changed figures walks no tree.
+    void decodeChangedAside(Window& w, bool whole) {
+        // Laid out first, as the snapshot would: a list makes its rows as it is laid out.
+        w.layoutIfNeeded();
+        double damaged = 0;
+        for (const Rect& r : w.damagedRects()) damaged += r.width() * r.height();
+        if (!whole && damaged * 4 < w.bounds().width() * w.bounds().height()) return;
+        decoder.decodeAside(w);
     }
 
     // A picture the pass asked for is drawn in that pass, once a frame has gone by since the
@@ -682,7 +745,7 @@ bool DesktopWindow::show() {
     const int height = static_cast<int>(Screen::kHeight * self->unitsPerPoint());
 
     // The toolkit reads its theme as the first window is made, which takes about as long.
-    decodeShownPicturesAside(self->target());
+    if (auto w = self->target()) self->decoder.decodeAside(*w);
     self->toplevel = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(self->toplevel), "zk");
     gtk_window_set_resizable(GTK_WINDOW(self->toplevel), FALSE);
