@@ -480,8 +480,7 @@ int differingPixels(const DesktopWindow& desktop, pf::Window& window, double sca
                 std::abs(b - c.blue) > 0.02) {
                 if (differing++ < 3)
                     ADD_FAILURE() << "at " << x << "," << y << ": shown " << r << " " << g << " "
-                                  << b << ", picture " << c.red << " " << c.green << " "
-                                  << c.blue;
+                                  << b << ", picture " << c.red << " " << c.green << " " << c.blue;
             }
         }
     }
