@@ -16,6 +16,10 @@
 #
 #   launch headless runs 10 every 1 ms: min 80.1 median 84.0 max 95.3  build/release/bin
 #
+# In a window the figure is on the screen only when the frame after it has been drawn: each run
+# also gives that moment ("shown", from the client's ZK_FRAME_LOG, the first frame that ended
+# after the stamp) and a summary line of its own.
+#
 # ZK_BIN picks the programs (build/release/bin unless told), each tree's client with the bundle
 # beside its bin folder. Several trees, ZK_BIN=OLD:NEW, are launched in turn, run by run, against
 # the first one's simulator, so that a machine whose load drifts weighs on each alike; a summary
@@ -78,21 +82,26 @@ within index-tile
 expect-match [0-9]+\.[0-9]+
 stamp
 EOF
+# In a window the client stays a moment for the frame that shows the figure.
+[ $window -eq 0 ] || echo "wait 0.2" >>"$work/script"
 mode=headless
 backend=(--headless)
 if [ $window -eq 1 ]; then
     mode=window1
     backend=(--window --scale 1)
 fi
+# The frame log's times are the system's monotonic clock: the time of day less it, once.
+clocks=$(python3 -c 'import time; print("%.6f" % (time.time() - time.monotonic()))' 2>/dev/null ||
+    true)
 
-for ((t = 0; t < ${#trees[@]}; t++)); do : >"$work/times$t"; done
+for ((t = 0; t < ${#trees[@]}; t++)); do : >"$work/times$t"; : >"$work/shown$t"; done
 for ((i = 1; i <= runs; i++)); do
     for ((t = 0; t < ${#trees[@]}; t++)); do
         tree=${trees[$t]}
         dir=$work/run$i-$t
         mkdir -p "$dir"
         # Bounded: a client that never shows the figure fails its script after its patience.
-        TZ=Asia/Shanghai LC_ALL=C timeout 60 taskset -c "$cpus" \
+        TZ=Asia/Shanghai LC_ALL=C ZK_FRAME_LOG="$dir/frames" timeout 60 taskset -c "$cpus" \
             bash -c 'printf "%s\n" "$EPOCHREALTIME" >"$0/start"; exec "$@"' "$dir" \
             "$tree/zk-client" "${backend[@]}" --bundle "$(dirname "$tree")/bundle" \
             --data-dir "$dir/data" --set "site_current=$site" --set "ssl-trust-file=$ca" \
@@ -105,16 +114,29 @@ for ((i = 1; i <= runs; i++)); do
             exit 1
         fi
         ms=$(awk -v a="$(cat "$dir/start")" -v b="$stamp" 'BEGIN {printf "%.1f", (b - a) * 1000}')
-        echo "run $i $tree: $ms ms"
+        shown=""
+        if [ $window -eq 1 ] && [ -n "$clocks" ] && [ -s "$dir/frames" ]; then
+            shown=$(awk -v a="$(cat "$dir/start")" -v b="$stamp" -v c="$clocks" \
+                '$1 + c >= b {printf "%.1f", ($1 + c - a) * 1000; exit}' "$dir/frames")
+        fi
+        if [ -n "$shown" ]; then
+            echo "run $i $tree: $ms ms, shown $shown ms"
+            echo "$shown" >>"$work/shown$t"
+        else
+            echo "run $i $tree: $ms ms"
+        fi
         echo "$ms" >>"$work/times$t"
     done
 done
-for ((t = 0; t < ${#trees[@]}; t++)); do
-    sort -n "$work/times$t" | awk -v m="$mode" -v n="$runs" -v e="$every" -v tree="${trees[$t]}" '
+summary() {
+    sort -n "$1" | awk -v m="$2" -v n="$runs" -v e="$every" -v tree="$3" '
         {t[NR] = $1}
         END {
+            if (!NR) exit
             med = NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2
             printf "launch %s runs %d every %d ms: min %.1f median %.1f max %.1f  %s\n",
-                m, n, e, t[1], med, t[NR], tree
+                m, NR, e, t[1], med, t[NR], tree
         }'
-done
+}
+for ((t = 0; t < ${#trees[@]}; t++)); do summary "$work/times$t" "$mode" "${trees[$t]}"; done
+for ((t = 0; t < ${#trees[@]}; t++)); do summary "$work/shown$t" "$mode-shown" "${trees[$t]}"; done

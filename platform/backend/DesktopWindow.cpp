@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/base/Clock.h"
@@ -17,6 +18,7 @@
 #include "platform/gfx/Image.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
@@ -44,27 +46,73 @@ int displayScale() {
     return gDisplayOpened ? gdk_window_get_scale_factor(gdk_get_default_root_window()) : 1;
 }
 
-// The pictures of the image views on screen, decoded on a thread of their own while the window is
-// made: decoding is most of a first frame (the splash's backdrop alone three quarters of it), and
-// an image decodes once, on whichever thread asks first.
-void decodeShownPicturesAside(const std::shared_ptr<Window>& window) {
-    std::vector<std::shared_ptr<Image>> images;
-    std::vector<std::shared_ptr<View>> views{window};
-    while (!views.empty()) {
-        auto view = std::move(views.back());
-        views.pop_back();
-        if (!view || view->isHidden() || view->alpha() <= 0) continue;
-        if (auto* imageView = dynamic_cast<ImageView*>(view.get())) {
-            if (imageView->image()) images.push_back(imageView->image());
-        }
-        for (const auto& sub : view->subviews()) views.push_back(sub);
+// The pictures the views on screen show, in the order they are drawn; those of views hidden,
+// wholly transparent or outside what a clipping view around them shows (the rows of a list
+// scrolled away) left out.
+void collectShownPictures(const View& view, Point origin, const Rect* visible,
+                          std::vector<std::shared_ptr<Image>>& images) {
+    if (view.isHidden() || view.alpha() <= 0) return;
+    const Rect frame{origin.x, origin.y, view.bounds().width(), view.bounds().height()};
+    if (visible && !frame.intersects(*visible)) return;
+    Rect clipped;
+    if (view.clipsToBounds()) {
+        clipped = visible ? frame.intersection(*visible) : frame;
+        visible = &clipped;
     }
-    if (images.empty()) return;
-    // Detached: it holds what it decodes, and a window that closes first draws them all the same.
-    std::thread([images = std::move(images)] {
-        for (const auto& image : images) image->nativeSurface();
-    }).detach();
+    if (const auto* imageView = dynamic_cast<const ImageView*>(&view)) {
+        if (auto image = imageView->shownImage()) images.push_back(std::move(image));
+    } else if (const auto* button = dynamic_cast<const Button*>(&view)) {
+        if (auto image = button->currentBackgroundImage()) images.push_back(std::move(image));
+        if (auto image = button->currentImage()) images.push_back(std::move(image));
+    }
+    const Point inner{origin.x - view.bounds().x(), origin.y - view.bounds().y()};
+    for (const auto& sub : view.subviews()) {
+        if (!sub) continue;
+        const Rect f = sub->frame();
+        collectShownPictures(*sub, {inner.x + f.x(), inner.y + f.y()}, visible, images);
+    }
 }
+
+// Pictures decoded on a thread of their own before a frame draws them: decoding is most of a
+// first frame (the splash's backdrop three quarters of it, the main screen's pictures half of
+// its first), and an image decodes once, on whichever thread asks first. The thread takes them
+// from the last drawn on, the frame from the first: where the frame comes to one the thread
+// has begun, it waits for it rather than decoding it again.
+class PictureDecoder {
+public:
+    // The tree's pictures not handed over before.
+    void decodeAside(const Window& window) {
+        std::vector<std::shared_ptr<Image>> shown;
+        collectShownPictures(window, window.frame().origin, nullptr, shown);
+        std::vector<std::shared_ptr<Image>> fresh;
+        for (auto& image : shown) {
+            auto [at, added] = handed_.try_emplace(image.get(), image);
+            if (!added) {
+                // The same address again is the same image only while that image lives.
+                if (!at->second.expired()) continue;
+                at->second = image;
+            }
+            fresh.push_back(std::move(image));
+        }
+        forgetReleased();
+        if (fresh.empty()) return;
+        // Detached: it holds what it decodes, and a window that closes first draws them all
+        // the same.
+        std::thread([images = std::move(fresh)] {
+            for (auto it = images.rbegin(); it != images.rend(); ++it) (*it)->nativeSurface();
+        }).detach();
+    }
+
+private:
+    void forgetReleased() {
+        if (handed_.size() < pruneAt_) return;
+        std::erase_if(handed_, [](const auto& entry) { return entry.second.expired(); });
+        pruneAt_ = std::max<size_t>(256, handed_.size() * 2);
+    }
+
+    std::unordered_map<const Image*, std::weak_ptr<Image>> handed_;
+    size_t pruneAt_ = 256;
+};
 
 }  // namespace
 
@@ -95,6 +143,9 @@ struct DesktopWindow::Impl {
     // The desktop's pixels per unit of the window's coordinates (the display's scale).
     double unit = 1;
     std::function<bool()> answerAwaited;
+    // The area paints straight to its window of the display, without the toolkit's buffer.
+    bool unbuffered = false;
+    PictureDecoder decoder;
     // Since when a frame that fell due has waited for the loop's work; 0 when none has.
     double waitingSince = 0;
     // With ZK_FRAME_LOG naming a file, a line for each picture shown (the benchmarks count
@@ -135,6 +186,7 @@ struct DesktopWindow::Impl {
         lastRender = start;
         // The picture of another window is drawn over whole.
         if (drawn.lock() != w) picture.reset();
+        decodeChangedAside(*w, !picture);
         picture = w->snapshot(std::move(picture));
         drawn = w;
         ++redraws;
@@ -221,22 +273,36 @@ struct DesktopWindow::Impl {
             reinterpret_cast<const int(*)[4]>(device.data()), static_cast<int>(device.size()));
     }
 
-    // The same for what the toolkit asks to be painted (an exposure), through its buffer.
-    bool paintPixels(cairo_t* cr) {
-        GdkWindow* gw = gtk_widget_get_window(area);
-        cairo_surface_t* surface = picturePixels();
-        if (!gw || !surface) return false;
+    // What the toolkit asks to be painted, as the pieces of cr's clip; false where the clip is
+    // no list of rectangles.
+    static bool exposedPieces(cairo_t* cr, std::vector<Rect>& pieces) {
         cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
-        std::vector<Rect> pieces;
-        if (clip->status == CAIRO_STATUS_SUCCESS) {
+        const bool listed = clip->status == CAIRO_STATUS_SUCCESS;
+        if (listed) {
             for (int i = 0; i < clip->num_rectangles; ++i) {
                 const cairo_rectangle_t& r = clip->rectangles[i];
                 pieces.push_back({r.x, r.y, r.width, r.height});
             }
         }
-        const bool listed = clip->status == CAIRO_STATUS_SUCCESS;
         cairo_rectangle_list_destroy(clip);
-        if (!listed) return false;
+        return listed;
+    }
+
+    // An exposure where the area paints straight to its own window of the display: copied to
+    // it at once, as a frame is.
+    bool copyExposed(cairo_t* cr) {
+        GdkWindow* gw = gtk_widget_get_window(area);
+        std::vector<Rect> pieces;
+        if (!unbuffered || !gw || !exposedPieces(cr, pieces)) return false;
+        return pieces.empty() || copyPixels(gw, pieces);
+    }
+
+    // The same for what the toolkit asks to be painted through its buffer.
+    bool paintPixels(cairo_t* cr) {
+        GdkWindow* gw = gtk_widget_get_window(area);
+        cairo_surface_t* surface = picturePixels();
+        std::vector<Rect> pieces;
+        if (!gw || !surface || !exposedPieces(cr, pieces)) return false;
         const auto device = devicePieces(pieces);
         return paintX11Pixels(
             cr, gw, cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
@@ -246,12 +312,16 @@ struct DesktopWindow::Impl {
     }
 
     // By the display's type name: the X11 header's macros clash with the tree's names.
-    bool paintsAtOnce(GdkWindow* gw) const {
-        if (!gw || !picture || !gtk_widget_get_mapped(area) || !gdk_window_is_viewable(gw))
-            return false;
+    static bool onX11(GdkWindow* gw) {
         static const bool x11 =
             std::strcmp(G_OBJECT_TYPE_NAME(gdk_window_get_display(gw)), "GdkX11Display") == 0;
         return x11;
+    }
+
+    bool paintsAtOnce(GdkWindow* gw) const {
+        if (!gw || !picture || !gtk_widget_get_mapped(area) || !gdk_window_is_viewable(gw))
+            return false;
+        return onX11(gw);
     }
 
     // The window's coordinates per point of the tree: the screen's scale over the display's.
@@ -303,6 +373,19 @@ struct DesktopWindow::Impl {
     // the answer up for as long and show the screen from before it.
     void armRedraw(guint milliseconds) {
         redrawSource = g_timeout_add_full(kRedrawPriority, milliseconds, onRedraw, this, nullptr);
+    }
+
+    // A frame that draws much of the window again (the main screen's first, a page pushed)
+    // has the pictures it shows decoded aside as it lays out and draws its first parts. Not
+    // sooner: a thread decoding while the frame waits for an answer competes with the thread
+    // that reads it. A frame of a few changed figures walks no tree.
+    void decodeChangedAside(Window& w, bool whole) {
+        // Laid out first, as the snapshot would: a list makes its rows as it is laid out.
+        w.layoutIfNeeded();
+        double damaged = 0;
+        for (const Rect& r : w.damagedRects()) damaged += r.width() * r.height();
+        if (!whole && damaged * 4 < w.bounds().width() * w.bounds().height()) return;
+        decoder.decodeAside(w);
     }
 
     // A picture the pass asked for is drawn in that pass, once a frame has gone by since the
@@ -372,6 +455,7 @@ struct DesktopWindow::Impl {
         if (toplevel) gtk_widget_destroy(toplevel);
         toplevel = nullptr;
         area = nullptr;
+        unbuffered = false;
         buttonDown = false;
         if (running) RunLoop::main().quit();
     }
@@ -386,7 +470,7 @@ struct DesktopWindow::Impl {
             cairo_paint(cr);
             return TRUE;
         }
-        if (self->paintPixels(cr)) return TRUE;
+        if (self->copyExposed(cr) || self->paintPixels(cr)) return TRUE;
         // Piece by piece where the desktop asks for several: a copy clipped to a single
         // rectangle goes straight to the screen, while one clipped to many pieces far apart (the
         // ticker and a few fading prices) works over the whole box around them.
@@ -534,6 +618,18 @@ struct DesktopWindow::Impl {
 
     static void onRealize(GtkWidget* widget, gpointer data) {
         auto* self = static_cast<Impl*>(data);
+        // On X11 the area is a window of the display's own, painted without the toolkit's
+        // buffer: an exposure (the first one most of all, which comes as the first connection
+        // is made) then copies the picture to the window once, as a frame does, rather than
+        // staging it, painting the buffer's background under it and copying the buffer again.
+        // The frames' copies named the window's own already (which makes it the display's).
+        GdkWindow* gw = gtk_widget_get_window(widget);
+        if (gw && onX11(gw) && gdk_window_ensure_native(gw)) {
+            G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+            gtk_widget_set_double_buffered(widget, FALSE);
+            G_GNUC_END_IGNORE_DEPRECATIONS
+            self->unbuffered = true;
+        }
         if (self->im) gtk_im_context_set_client_window(self->im, gtk_widget_get_window(widget));
     }
 
@@ -649,7 +745,7 @@ bool DesktopWindow::show() {
     const int height = static_cast<int>(Screen::kHeight * self->unitsPerPoint());
 
     // The toolkit reads its theme as the first window is made, which takes about as long.
-    decodeShownPicturesAside(self->target());
+    if (auto w = self->target()) self->decoder.decodeAside(*w);
     self->toplevel = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(self->toplevel), "zk");
     gtk_window_set_resizable(GTK_WINDOW(self->toplevel), FALSE);

@@ -450,6 +450,82 @@ TEST(DesktopWindowScaleTest, AtScaleTwoAClickLandsOnTheSamePoint) {
 
 // What the desktop shows is the window's picture pixel for pixel, at scale 1 and at scale 2,
 // also once a change has been drawn in pieces (a view moved, another fading).
+// The pixels of the desktop's window that differ from the window's picture, on every fifth row
+// (a piece copied a pixel off shows at its edges); the first few are reported.
+int differingPixels(const DesktopWindow& desktop, pf::Window& window, double scale) {
+    const auto picture = window.picture();
+    const Point origin = desktop.screenOrigin();
+    const int width = static_cast<int>(1024 * scale), height = static_cast<int>(768 * scale);
+    // The root window counts in the display's units, and pictures at its pixels.
+    GdkWindow* root = gdk_get_default_root_window();
+    const int unit = gdk_window_get_scale_factor(root);
+    GdkPixbuf* shown =
+        gdk_pixbuf_get_from_window(root, static_cast<int>(origin.x) / unit,
+                                   static_cast<int>(origin.y) / unit, width / unit, height / unit);
+    if (!shown || gdk_pixbuf_get_width(shown) != width) {
+        ADD_FAILURE() << "the desktop's pixels cannot be read back at " << width << " wide";
+        if (shown) g_object_unref(shown);
+        return -1;
+    }
+    const int stride = gdk_pixbuf_get_rowstride(shown);
+    const int channels = gdk_pixbuf_get_n_channels(shown);
+    const guchar* pixels = gdk_pixbuf_read_pixels(shown);
+    int differing = 0;
+    for (int y = 1; y < height; y += 5) {
+        for (int x = 0; x < width; ++x) {
+            const guchar* p = pixels + y * stride + x * channels;
+            const pf::Color c = picture->colorAt({(x + 0.5) / scale, (y + 0.5) / scale});
+            const double r = p[0] / 255.0, g = p[1] / 255.0, b = p[2] / 255.0;
+            if (std::abs(r - c.red) > 0.02 || std::abs(g - c.green) > 0.02 ||
+                std::abs(b - c.blue) > 0.02) {
+                if (differing++ < 3)
+                    ADD_FAILURE() << "at " << x << "," << y << ": shown " << r << " " << g << " "
+                                  << b << ", picture " << c.red << " " << c.green << " " << c.blue;
+            }
+        }
+    }
+    g_object_unref(shown);
+    return differing;
+}
+
+// The drawing area of the desktop's only window of the toolkit.
+GtkWidget* shownArea() {
+    GList* toplevels = gtk_window_list_toplevels();
+    GtkWidget* area = nullptr;
+    for (GList* l = toplevels; l && !area; l = l->next) {
+        if (gtk_widget_get_mapped(GTK_WIDGET(l->data))) area = gtk_bin_get_child(GTK_BIN(l->data));
+    }
+    g_list_free(toplevels);
+    return area;
+}
+
+// A white window with a red box moved and a blue one faded, shown and drawn once again.
+struct ShownBoxes {
+    std::shared_ptr<pf::Window> window = pf::Window::create();
+    std::shared_ptr<pf::View> moved = pf::View::withFrame({100, 100, 300, 200});
+    std::shared_ptr<pf::View> fading = pf::View::withFrame({600, 400, 120, 40});
+    std::unique_ptr<DesktopWindow> desktop;
+
+    void show() {
+        window->setBackgroundColor(pf::Color::white(1));
+        moved->setBackgroundColor(pf::Color::rgba(0.8, 0.1, 0.1));
+        window->addSubview(moved);
+        fading->setBackgroundColor(pf::Color::rgba(0.1, 0.2, 0.9));
+        window->addSubview(fading);
+        desktop = std::make_unique<DesktopWindow>(window);
+        ASSERT_TRUE(desktop->show());
+        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return desktop->isMapped(); }, 30));
+        pf::RunLoop::main().runFor(0.2);
+        const int before = desktop->redrawCount();
+        moved->setCenter({420, 300});
+        fading->setAlpha(0.4);
+        ASSERT_TRUE(
+            pf::RunLoop::main().runUntil([&] { return desktop->redrawCount() > before; }, 30));
+        pf::RunLoop::main().runFor(0.2);
+        gdk_display_sync(gdk_display_get_default());
+    }
+};
+
 TEST(DesktopWindowScaleTest, TheDesktopShowsThePicturePixelForPixel) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
@@ -457,58 +533,41 @@ TEST(DesktopWindowScaleTest, TheDesktopShowsThePicturePixelForPixel) {
     for (double scale : {1.0, 2.0}) {
         SCOPED_TRACE(scale);
         pf::Screen::setScale(scale);
-        auto window = pf::Window::create();
-        window->setBackgroundColor(pf::Color::white(1));
-        auto moved = pf::View::withFrame({100, 100, 300, 200});
-        moved->setBackgroundColor(pf::Color::rgba(0.8, 0.1, 0.1));
-        window->addSubview(moved);
-        auto fading = pf::View::withFrame({600, 400, 120, 40});
-        fading->setBackgroundColor(pf::Color::rgba(0.1, 0.2, 0.9));
-        window->addSubview(fading);
-        DesktopWindow desktop(window);
-        ASSERT_TRUE(desktop.show());
-        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return desktop.isMapped(); }, 30));
-        pf::RunLoop::main().runFor(0.2);
-        const int before = desktop.redrawCount();
-        moved->setCenter({420, 300});
-        fading->setAlpha(0.4);
-        ASSERT_TRUE(
-            pf::RunLoop::main().runUntil([&] { return desktop.redrawCount() > before; }, 30));
-        pf::RunLoop::main().runFor(0.2);
-        gdk_display_sync(gdk_display_get_default());
+        ShownBoxes boxes;
+        ASSERT_NO_FATAL_FAILURE(boxes.show());
+        EXPECT_EQ(differingPixels(*boxes.desktop, *boxes.window, scale), 0);
+    }
+    pf::Screen::setScale(1);
+}
 
-        const auto picture = window->picture();
-        const Point origin = desktop.screenOrigin();
-        const int width = static_cast<int>(1024 * scale), height = static_cast<int>(768 * scale);
-        // The root window counts in the display's units, and pictures at its pixels.
-        GdkWindow* root = gdk_get_default_root_window();
-        const int unit = gdk_window_get_scale_factor(root);
-        GdkPixbuf* shown = gdk_pixbuf_get_from_window(root, static_cast<int>(origin.x) / unit,
-                                                      static_cast<int>(origin.y) / unit,
-                                                      width / unit, height / unit);
-        ASSERT_NE(shown, nullptr);
-        ASSERT_EQ(gdk_pixbuf_get_width(shown), width);
-        const int stride = gdk_pixbuf_get_rowstride(shown);
-        const int channels = gdk_pixbuf_get_n_channels(shown);
-        const guchar* pixels = gdk_pixbuf_read_pixels(shown);
-        int differing = 0;
-        // Every pixel of every fifth row: a piece copied a pixel off shows at its edges.
-        for (int y = 1; y < height; y += 5) {
-            for (int x = 0; x < width; ++x) {
-                const guchar* p = pixels + y * stride + x * channels;
-                const pf::Color c = picture->colorAt({(x + 0.5) / scale, (y + 0.5) / scale});
-                const double r = p[0] / 255.0, g = p[1] / 255.0, b = p[2] / 255.0;
-                if (std::abs(r - c.red) > 0.02 || std::abs(g - c.green) > 0.02 ||
-                    std::abs(b - c.blue) > 0.02) {
-                    if (differing++ < 3)
-                        ADD_FAILURE()
-                            << "at " << x << "," << y << ": shown " << r << " " << g << " " << b
-                            << ", picture " << c.red << " " << c.green << " " << c.blue;
-                }
-            }
-        }
-        EXPECT_EQ(differing, 0);
-        g_object_unref(shown);
+// What the desktop asks to be painted again (where a window that covered it went away) is the
+// picture, pixel for pixel, though no frame is drawn for it.
+TEST(DesktopWindowScaleTest, AnExposureShowsThePictureAgain) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
+    if (!DesktopWindow::available()) GTEST_SKIP() << "no usable display";
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        pf::Screen::setScale(scale);
+        ShownBoxes boxes;
+        ASSERT_NO_FATAL_FAILURE(boxes.show());
+        GtkWidget* area = shownArea();
+        ASSERT_NE(area, nullptr);
+        GdkWindow* shown = gtk_widget_get_window(area);
+        // Black where the picture was, as an exposed window can be before it is painted.
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        cairo_t* cr = gdk_cairo_create(shown);
+        G_GNUC_END_IGNORE_DEPRECATIONS
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        gdk_display_sync(gdk_display_get_default());
+        const int frames = boxes.desktop->redrawCount();
+        gdk_window_invalidate_rect(shown, nullptr, TRUE);
+        pf::RunLoop::main().runFor(0.3);
+        gdk_display_sync(gdk_display_get_default());
+        EXPECT_EQ(boxes.desktop->redrawCount(), frames);
+        EXPECT_EQ(differingPixels(*boxes.desktop, *boxes.window, scale), 0);
     }
     pf::Screen::setScale(1);
 }
