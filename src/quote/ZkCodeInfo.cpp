@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <string>
+#include <string_view>
 
 #include "platform/base/Text.h"
 #include "quote/ZkQuoteCodec.h"
@@ -56,7 +58,15 @@ void ZkCodeInfo::writeOrZeros(ZkByteData& out, const std::shared_ptr<ZkCodeInfo>
 }
 
 size_t ZkCodeInfo::hash() const {
-    return std::hash<std::string>{}(code_ + "-" + std::to_string(codeType_));
+    // The text written out on the stack: lists hash their rows' securities at every push.
+    std::array<char, 64> text;
+    if (code_.size() + 1 + 11 > text.size()) {
+        return std::hash<std::string>{}(code_ + "-" + std::to_string(codeType_));
+    }
+    char* end = std::copy(code_.begin(), code_.end(), text.data());
+    *end++ = '-';
+    end = std::to_chars(end, text.data() + text.size(), codeType_).ptr;
+    return std::hash<std::string_view>{}(std::string_view(text.data(), end - text.data()));
 }
 
 std::shared_ptr<ZkCodeInfo> ZkCodeInfo::copyWithZone() const {

@@ -482,39 +482,20 @@ std::vector<size_t> ZkQuoteListPage::mergePushedRecords(
     const ZkAutoPushRecords& records, bool keepPriceWithoutQuote) {
     std::vector<size_t> changed;
     if (records.empty()) return changed;
-    std::vector<std::shared_ptr<ZkRealtimeData>> pushed;
-    pushed.reserve(records.size());
-    for (const auto& object : records) {
-        auto record = std::dynamic_pointer_cast<ZkRealtimeData>(object);
-        if (record && record->codeInfo()) pushed.push_back(std::move(record));
-    }
-    // A push mostly carries one record or a few: those are compared with each row as they are;
-    // only a longer one is hashed (hashing a security writes its code out).
-    constexpr size_t kComparedRecords = 8;
     std::unordered_map<std::shared_ptr<ZkCodeInfo>, std::shared_ptr<ZkRealtimeData>,
                        ZkCodeInfoPtrHash, ZkCodeInfoPtrEqual>
         byCode;
-    if (pushed.size() > kComparedRecords) {
+    for (const auto& object : records) {
+        auto record = std::dynamic_pointer_cast<ZkRealtimeData>(object);
         // The later of two records for one security counts.
-        for (const auto& record : pushed) byCode[record->codeInfo()] = record;
+        if (record && record->codeInfo()) byCode[record->codeInfo()] = record;
     }
-    const std::shared_ptr<ZkRealtimeData> none;
-    auto recordOf = [&](const std::shared_ptr<ZkCodeInfo>& code) -> const auto& {
-        if (!code) return none;
-        if (pushed.size() > kComparedRecords) {
-            auto it = byCode.find(code);
-            return it == byCode.end() ? none : it->second;
-        }
-        for (auto it = pushed.rbegin(); it != pushed.rend(); ++it) {
-            if ((*it)->codeInfo()->isEqual(*code)) return *it;
-        }
-        return none;
-    };
     for (size_t i = 0; i < rows.size(); ++i) {
         const auto& row = rows[i];
         row->setAnimated(false);
-        const std::shared_ptr<ZkRealtimeData>& record = recordOf(row->codeInfo());
-        if (!record) continue;
+        auto it = row->codeInfo() ? byCode.find(row->codeInfo()) : byCode.end();
+        if (it == byCode.end()) continue;
+        const std::shared_ptr<ZkRealtimeData>& record = it->second;
         row->setAnimated(true);
         if (!keepPriceWithoutQuote || record->realTimeData()) row->setNewPrice(newPriceOf(*record));
         row->setRealTimeData(record);
