@@ -146,6 +146,26 @@ std::shared_ptr<pf::ScrollView> largestVerticalList(const pf::UiDriver& driver,
     return best;
 }
 
+// The texts in front when a step fails (the last in tree order: an alert over the page comes
+// last), so that a run's failure says what the screen showed instead.
+std::string frontTexts(pf::Window& window) {
+    constexpr size_t kMost = 30;
+    window.layoutIfNeeded();
+    pf::UiDriver driver(window);
+    std::vector<std::string> texts;
+    for (const auto& view :
+         shown(driver.find([](const pf::View& v) { return !v.accessibleTexts().empty(); }))) {
+        for (const auto& text : view->accessibleTexts()) {
+            if (!text.empty() && std::find(texts.begin(), texts.end(), text) == texts.end())
+                texts.push_back(text);
+        }
+    }
+    std::string out = "shown in front:";
+    const size_t first = texts.size() > kMost ? texts.size() - kMost : 0;
+    for (size_t i = first; i < texts.size(); ++i) out += (i == first ? " " : " | ") + texts[i];
+    return out;
+}
+
 }  // namespace
 
 std::optional<std::vector<ClientScript::Step>> ClientScript::parse(const std::string& text,
@@ -328,7 +348,10 @@ void ClientScript::tick() {
     const double now = pf::Clock::current().monotonic();
     while (next_ < steps_.size() && failure_.empty()) {
         if (!window || !attempt(*window, now)) return;
-        if (!failure_.empty()) break;
+        if (!failure_.empty()) {
+            failure_ += "\n" + frontTexts(*window);
+            break;
+        }
         ++next_;
         stepStart_ = now;
     }

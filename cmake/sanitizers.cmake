@@ -1,6 +1,11 @@
 if(ZK_SANITIZE)
   set(_zk_san -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_compile_options(${_zk_san})
+  # Optimised a little: the tests run the real client and simulator many times, and unoptimised
+  # sanitized code spends twice the processor on it, which a loaded machine turns into timeouts.
+  # GCC at -O1 warns of uninitialised values inside the standard library's templates that the
+  # sanitizers' instrumentation makes it unable to follow; those warnings say nothing of ours.
+  add_compile_options(-O1 $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
   add_link_options(-fsanitize=address,undefined)
   # Sanitized executables link at a fixed address: as position-independent executables, the
   # sanitizers' metadata costs millions of relative relocations, and every test process would

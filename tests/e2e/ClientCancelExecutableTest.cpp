@@ -20,8 +20,8 @@ TEST_F(ClientCancelExecutableTest, ACancelAnsweredWithTheServersTimeOutLeavesThe
     // grid's right edge (the menu's entry has the same text), as do the keypad's keys.
     const std::string script =
         kStockLogin +
-        "tap 卖出\nexpect 可卖数量\ntap 请输入证券代码\ntype 600000\nexpect 浦江银行\n"
-        "expect 2000\ntap-id entrust-price\nwait 1\n" +
+        "tap 卖出\nexpect 可卖数量\ntap 请输入证券代码\ntype 600000\nexpect 浦江银行\n" +
+        kPriceFilledIn + "expect 2000\ntap-id entrust-price\nwait 1\n" +
         // The keypad: five deletes, then 8.80.
         "tap-at 892 653\ntap-at 892 653\ntap-at 892 653\ntap-at 892 653\ntap-at 892 653\n"
         "tap-at 892 523\ntap-at 815 588\ntap-at 892 523\ntap-at 892 588\nexpect 8.80\n"
@@ -51,20 +51,21 @@ TEST_F(ClientCancelExecutableTest, ACancelAnsweredWithTheServersTimeOutLeavesThe
 TEST_F(ClientCancelExecutableTest,
        AFuturesCancelAnsweredWithTheServersTimeOutLeavesTheScreenUsable) {
     ASSERT_TRUE(startSimulator({"--counter-fault", "order-timeout@111/1005"}));
-    const std::string script =
-        kFuturesLogin +
-        "expect 客户账单确认\ntap 确认\nexpect 期货下单\nexpect 可用\n"
-        "tap-id futures-contract\ntype rb2505\nwait 2\ntap-id futures-volume\ntype 1\n"
-        "tap 买入开仓\nexpect 交易确认\ntap 确定\nexpect 提示\ntap 确定\n"
-        // The row's "撤单" in the locked column at the grid's right edge.
-        "tap 期货撤单\nwait 3\ntap-at 972 192\nexpect 是否撤单？\ntap 确定\n"
-        "expect " +
-        std::string(ZkNetworkController::kTimeOutMessage) + "\ntap " +
-        ZkNetworkController::kTimeOutButton +
-        "\n"
-        // The list asked again holds the order no more.
-        "expect 没有记录！\ntap 确认\n"
-        "tap 当日委托\nwait 3\ndump\n";
+    const std::string script = kFuturesLogin +
+                               "expect 客户账单确认\ntap 确认\nexpect 期货下单\nexpect 可用\n"
+                               "tap-id futures-contract\ntype rb2505\n" +
+                               kPriceFilledIn +
+                               "tap-id futures-volume\ntype 1\n"
+                               "tap 买入开仓\nexpect 交易确认\ntap 确定\nexpect 提示\ntap 确定\n"
+                               // The row's "撤单" in the locked column at the grid's right edge.
+                               "tap 期货撤单\nwait 3\ntap-at 972 192\nexpect 是否撤单？\ntap 确定\n"
+                               "expect " +
+                               std::string(ZkNetworkController::kTimeOutMessage) + "\ntap " +
+                               ZkNetworkController::kTimeOutButton +
+                               "\n"
+                               // The list asked again holds the order no more.
+                               "expect 没有记录！\ntap 确认\n"
+                               "tap 当日委托\nwait 3\ndump\n";
     const Ran ran = runScript(kFuturesTrade, script);
     ASSERT_TRUE(passed(ran));
     const std::string log = sim->child.err();

@@ -107,8 +107,9 @@ TEST_F(ClientCommandLineExecutableTest, AScriptThatIsNoScriptOrFailsAStepIsRepor
         {"patience 1\nwithin no-such-list\nscroll-to 没有这段文字\n", 1,
          "line 3: no view with the text \"没有这段文字\" could be scrolled into sight"},
         // No site answers: the splash stays, and what the main screen shows never comes.
+        // What the screen showed instead is said with it.
         {"patience 1\nexpect 没有这段文字\n", 1,
-         "line 2: no shown view has the text \"没有这段文字\""},
+         "line 2: no shown view has the text \"没有这段文字\"\nshown in front: "},
         {"patience 1\nscroll-to 没有这段文字\n", 1,
          "line 2: no view with the text \"没有这段文字\" could be scrolled into sight"},
         // The splash's own texts hold no such part.

@@ -116,8 +116,9 @@ TEST_F(ClientFundTradeExecutableTest, AnEtfCreationFromTheEtfMenuTakesTheBasketJ
     // on a busy machine a moving market may leave a buy open and the basket short.
     ASSERT_TRUE(startSimulator({"--push-interval", "0"}));
     const std::string buy =
-        "tap 请输入证券代码\ntype %s\nexpect %s\ntap 请输入委托数量\ntype %s\nwait 1\n"
-        "tap-id entrust-confirm\nexpect 交易确认\ntap 确定\ntap 确认\n";
+        std::string("tap 请输入证券代码\ntype %s\nexpect %s\n") + kPriceFilledIn +
+        "tap 请输入委托数量\ntype %s\nwait 1\ntap-id entrust-confirm\nexpect 交易确认\ntap 确定\n"
+        "tap 确认\n";
     auto order = [&](const char* code, const char* name, const char* volume) {
         std::string step = buy;
         for (const char* part : {code, name, volume}) step.replace(step.find("%s"), 2, part);

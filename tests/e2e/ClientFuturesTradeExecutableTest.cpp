@@ -37,8 +37,9 @@ TEST_F(ClientFuturesTradeExecutableTest, AFuturesBuyToOpenAfterTheBillIsConfirme
     const Ran ran = runScript(
         kFuturesTrade, kFuturesLogin +
                            "expect 客户账单确认\nwait 1\ndump\ntap 确认\n"
-                           "expect 期货下单\nexpect 可用\ntap-id futures-contract\ntype rb2505\n"
-                           "wait 2\ntap-id futures-volume\ntype 1\ntap 买入开仓\nexpect 交易确认\n"
+                           "expect 期货下单\nexpect 可用\ntap-id futures-contract\ntype rb2505\n" +
+                           kPriceFilledIn +
+                           "tap-id futures-volume\ntype 1\ntap 买入开仓\nexpect 交易确认\n"
                            "tap 确定\nwait 2\ndump\n");
     ASSERT_TRUE(passed(ran));
     EXPECT_TRUE(holds(ran.out, "风险提示: 风险度"));

@@ -36,8 +36,9 @@ TEST_F(ClientOrderExecutableTest,
     const Ran ran = runScript(
         settings, kFuturesLogin +
                       "expect 客户账单确认\nwait 1\ntap 确认\n"
-                      "expect 期货下单\nexpect 可用\ntap-id futures-contract\ntype rb2505\n"
-                      "wait 2\ntap-id futures-volume\ntype 1\ntap 买入开仓\nexpect 交易确认\n"
+                      "expect 期货下单\nexpect 可用\ntap-id futures-contract\ntype rb2505\n" +
+                      kPriceFilledIn +
+                      "tap-id futures-volume\ntype 1\ntap 买入开仓\nexpect 交易确认\n"
                       "tap 确定\npatience 20\nexpect 委托超时，请去查询页面查看是否委托成功\n"
                       "tap 好的\ntap-id futures-price\ntype 3385\ntap-id futures-volume\n"
                       "type 1\ntap 买入开仓\nexpect 交易确认\n");

@@ -187,10 +187,11 @@ std::vector<std::string> ClientRun::client(std::vector<std::string> args) {
     return ::testing::AssertionFailure() << "the simulator did not start\n" << sim->child.err();
 }
 
+// The start's steps wait as long as the shipped settings have them wait: a simulator on a loaded
+// machine can take longer to answer than the shortest wait the setting allows.
 std::vector<std::string> ClientRun::onTheSimulator(const std::vector<std::string>& given) {
-    std::vector<std::string> args{"--set", "site_current=" + sim->site(),
-                                  "--set", "splash_out_time=2",
-                                  "--set", "ssl-trust-file=" + sim->ca};
+    std::vector<std::string> args{"--set", "site_current=" + sim->site(), "--set",
+                                  "ssl-trust-file=" + sim->ca};
     for (const auto& setting : given) {
         args.push_back("--set");
         args.push_back(setting);
@@ -260,7 +261,7 @@ const std::string kMarginLogin = tradeLogin(pickTradeType("376"), "310001002");
 const std::string kFuturesLogin = tradeLogin(pickTradeType("400"), "310001003");
 
 const std::string kMarginOrderOf600000 =
-    "tap 请输入证券代码\ntype 600000\nexpect 浦江银行\nexpect-none 请输入委托价格\n"
+    std::string("tap 请输入证券代码\ntype 600000\nexpect 浦江银行\n") + kPriceFilledIn +
     "tap-id entrust-enter\ntype 100\ntap-id entrust-confirm\nexpect 交易确认\ntap 确定\n";
 
 const std::vector<std::string> kStockTrade{"trade_secu_safety=0", "trade_secu_centertrade=true"};

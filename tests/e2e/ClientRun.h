@@ -147,6 +147,9 @@ extern const std::string kStockLogin;
 // The demo margin account (the second trade type) and futures account (the third), logged in.
 extern const std::string kMarginLogin;
 extern const std::string kFuturesLogin;
+// An order form's wait for the price it fills in once the code is looked up, which comes after
+// the name: a tap on the confirm before it is refused for the missing price.
+inline constexpr const char* kPriceFilledIn = "expect-none 请输入委托价格\n";
 // A margin form's order of 100 shares of 600000, at the price the form fills in once the code is
 // known, confirmed.
 extern const std::string kMarginOrderOf600000;

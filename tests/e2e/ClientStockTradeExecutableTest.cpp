@@ -25,7 +25,8 @@ TEST_F(ClientStockTradeExecutableTest, ABuyFromTheTradeTabIsConfirmedAndPlaced) 
         runScript(kStockTrade,
                   kStockLogin +
                       "expect 可买数量\n"
-                      "tap 请输入证券代码\ntype 600000\nexpect 浦江银行\n"
+                      "tap 请输入证券代码\ntype 600000\nexpect 浦江银行\n" +
+                      kPriceFilledIn +
                       "tap 请输入委托数量\ntype 100\ntap-id entrust-confirm\nexpect 交易确认\n"
                       "tap 确定\nwait 1\ndump\n",
                   {"--screenshot", dir.path("order.png")});
@@ -42,7 +43,9 @@ TEST_F(ClientStockTradeExecutableTest, TheDemoHoldingsSellableAmountSellsInOneOr
     const Ran ran = runScript(
         kStockTrade, kStockLogin +
                          "tap 卖出\nexpect 可卖数量\ntap 请输入证券代码\ntype 600000\n"
-                         "expect 浦江银行\nexpect 2000\ntap 请输入委托数量\ntype 2000\nwait 1\n"
+                         "expect 浦江银行\n" +
+                         kPriceFilledIn +
+                         "expect 2000\ntap 请输入委托数量\ntype 2000\nwait 1\n"
                          "tap-id entrust-confirm\nexpect 交易确认\ndump\ntap 确定\nwait 1\ndump\n");
     ASSERT_TRUE(passed(ran));
     EXPECT_TRUE(holds(ran.out, "委托数量:2000\n"));
@@ -61,7 +64,9 @@ TEST_F(ClientStockTradeExecutableTest,
         kStockTrade, kStockLogin +
                          "tap 股份转让\ntap 定价买入\n"
                          "expect 可买数量\ntap 请输入证券代码\ntype 430047\nexpect 华岭生物\n"
-                         "expect 5.60\nwait 1\ntap 请输入委托数量\nwait 1\n"
+                         "expect 5.60\n" +
+                         kPriceFilledIn +
+                         "tap 请输入委托数量\nwait 1\n"
                          "type 200\ntap-id entrust-confirm\nexpect 交易确认\ndump\n"
                          "tap 确定\nwait 1\ndump\n");
     ASSERT_TRUE(passed(ran));

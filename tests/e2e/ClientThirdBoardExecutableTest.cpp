@@ -18,7 +18,8 @@ class ClientThirdBoardExecutableTest : public ClientRun {};
 // The share transfer menu's fixed-price buy, with the board's security typed and its quote in.
 const std::string kBoardBuyOf430047 = kStockLogin +
                                       "tap 股份转让\ntap 定价买入\nexpect 可买数量\n"
-                                      "tap 请输入证券代码\ntype 430047\nexpect 华岭生物\n";
+                                      "tap 请输入证券代码\ntype 430047\nexpect 华岭生物\n" +
+                                      kPriceFilledIn;
 
 TEST_F(ClientThirdBoardExecutableTest, ABuyPressedWhileItsAmountIsAskedIsConfirmedAndPlaced) {
     // Every amount answer comes late: the one the quantity field asks is still out when the

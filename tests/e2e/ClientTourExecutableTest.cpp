@@ -117,12 +117,13 @@ std::vector<Stop> joined(std::vector<Stop> a, const std::vector<Stop>& b) {
 }
 
 // An order of the stock form (opened from its entry, or the one shown): code, then the price steps
-// (none keeps the form's own price), quantity, confirmed, and the counter's answer closed.
+// (none keeps the form's own price), quantity, confirmed, and the counter's answer closed. The
+// name alone does not say the code was looked up: the holdings above the form show it too.
 std::string stockOrder(const std::string& side, const std::string& code, const std::string& name,
                        const std::string& price, const std::string& quantity) {
     return (side.empty() ? std::string() : "tap " + side + "\n") +
-           "expect 请输入证券代码\ntap 请输入证券代码\ntype " + code + "\nexpect " + name +
-           "\nwait 1\n" + price + "tap 请输入委托数量\ntype " + quantity +
+           "expect 请输入证券代码\ntap 请输入证券代码\ntype " + code + "\nexpect " + name + "\n" +
+           kPriceFilledIn + price + "tap 请输入委托数量\ntype " + quantity +
            "\nwait 1\ntap-id entrust-confirm\nexpect 交易确认\ntap 确定\nexpect 提示\ntap 确认\n"
            "wait 1\n";
 }
@@ -395,7 +396,9 @@ TEST_P(ClientTourFuturesFrameExecutableTest, EveryEntryReadsWhole) {
     tour("futures", kFuturesTrade,
          kFuturesLogin +
              "expect 客户账单确认\ntap 确认\nexpect 期货下单\ntap-id futures-contract\n"
-             "type rb2505\nwait 2\ntap-id futures-volume\ntype 1\ntap 买入开仓\nexpect 交易确认\n"
+             "type rb2505\n" +
+             kPriceFilledIn +
+             "tap-id futures-volume\ntype 1\ntap 买入开仓\nexpect 交易确认\n"
              "tap 确定\nwait 2\ntap 确定\nwait 1\n",
          stops);
 }

@@ -144,8 +144,8 @@ TEST_F(ClientWindowExecutableTest, OnADisplayATrendLinkOfTheWebHomeOpensTheQuote
     // The second index row of the content page (280, 80 under the 80-point bars) lies at
     // (320, 273) in the window.
     Child run({ZK_CLIENT_EXE, "--window", "--data-dir", dir.path("data"), "--set",
-               "site_current=" + sim->site(), "--set", "splash_out_time=2", "--set",
-               "ssl-trust-file=" + sim->ca, "--set", "show_type_home=1", "--script",
+               "site_current=" + sim->site(), "--set", "ssl-trust-file=" + sim->ca, "--set",
+               "show_type_home=1", "--script",
                writeScript(dir, "script.txt",
                            "expect 深证成指\nexpect-none 添加自选\nwait 3\ntap-at 320 273\n"
                            "expect 添加自选\nexpect-none 沪深三百\n")});
