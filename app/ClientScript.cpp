@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/base/Clock.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/ScrollView.h"
@@ -164,6 +165,13 @@ std::string frontTexts(pf::Window& window) {
     const size_t first = texts.size() > kMost ? texts.size() - kMost : 0;
     for (size_t i = first; i < texts.size(); ++i) out += (i == first ? " " : " | ") + texts[i];
     return out;
+}
+
+// Whether the keyboard (or a responder's own input view) is sliding up or down: what it will
+// cover is not yet what it covers.
+bool keyboardSliding() {
+    const auto input = pf::Keyboard::shared()->shownInputView();
+    return input && pf::Animation::isAnimating(*input);
 }
 
 }  // namespace
@@ -377,7 +385,7 @@ bool ClientScript::attempt(pf::Window& window, double now) {
         case Step::Kind::Wait:
             return now - stepStart_ >= step.seconds;
         case Step::Kind::Settle:
-            if (busy_ && busy_()) {
+            if ((busy_ && busy_()) || keyboardSliding()) {
                 quietSince_.reset();
                 return now - stepStart_ >= patience_;
             }
