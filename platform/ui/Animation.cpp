@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <numbers>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
@@ -232,9 +234,10 @@ struct Running {
     double startWall = 0;  // pf::now(), for the timer's dates
     bool started = false;
     bool finished = true;  // false once a property was taken over or removed
+    bool ended = false;    // called back and out of the running, though maybe still listed
     std::vector<Track> tracks;
     double lastStep = -std::numeric_limits<double>::infinity();  // monotonic; none yet
-    bool paced = false;    // steps only in the animator's paced ticks (see Animation.h)
+    bool paced = false;  // steps only in the animator's paced ticks (see Animation.h)
 
     // Transitions.
     bool isTransition = false;
@@ -267,7 +270,14 @@ struct Block {
 
 struct Animator {
     std::vector<Block> blocks;
+    // In the order they started. An animation that ends is marked and stays listed until the
+    // list is compacted (at the end of a tick, or once the ended outnumber the rest), so that
+    // ending one costs what that one costs, and a tick walks the list without copying it.
     std::vector<std::shared_ptr<Running>> running;
+    size_t live = 0;  // those listed that have not ended
+    // Ticks under way (a callback may run the loop, and the loop a tick): while one is, the list
+    // only grows, so that the tick's place in it stays valid.
+    int ticking = 0;
     // The running animations by the views they move, in the order they started, so that a view's
     // animations are found without going through every one that runs (a table of flashing
     // labels keeps hundreds running). An animation stays filed under a view until it ends, also
@@ -321,6 +331,7 @@ void tick();
 double untilNextStep() {
     const auto& a = animator();
     for (const auto& r : a.running) {
+        if (r->ended) continue;
         if (!r->paced || r->lastStep < 0) return Animation::kTickInterval;
     }
     // A quarter of a tick early, so that the tick finds the step due.
@@ -337,6 +348,7 @@ void scheduleNextTick() {
     double wallNow = now();
     double next = wallNow + untilNextStep();
     for (const auto& r : a.running) {
+        if (r->ended) continue;
         double begins = r->startWall + r->settings.delay;
         double ends = begins + r->settings.duration;
         for (double at : {begins - kWakeEarly, ends - kWakeEarly}) {
@@ -376,7 +388,7 @@ void ensureTicker(const Running& r) {
 
 void stopTickerIfIdle() {
     auto& a = animator();
-    if (!a.running.empty() || !a.ticker) return;
+    if (a.live > 0 || !a.ticker) return;
     a.ticker->invalidate();
     a.ticker.reset();
 }
@@ -399,14 +411,40 @@ void markContainer(const Running& r) {
     if (auto c = r.container.lock()) c->setNeedsDisplay();
 }
 
-void finish(const std::shared_ptr<Running>& r) {
-    auto& list = animator().running;
-    auto it = std::find(list.begin(), list.end(), r);
-    if (it == list.end()) return;  // already finished (a callback ended it again)
-    list.erase(it);
+// Takes the ended animations out of the list, the others keeping their order; not while a tick
+// walks it. They are released once the list is whole again, in case releasing one (its
+// completion's captures) comes back to the animator.
+void compact() {
+    auto& a = animator();
+    if (a.ticking > 0 || a.running.size() == a.live) return;
+    auto& list = a.running;
+    size_t kept = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i]->ended) continue;
+        if (i != kept) std::swap(list[kept], list[i]);
+        ++kept;
+    }
+    std::vector<std::shared_ptr<Running>> gone(
+        std::make_move_iterator(list.begin() + static_cast<ptrdiff_t>(kept)),
+        std::make_move_iterator(list.end()));
+    list.resize(kept);
+}
+
+void addRunning(const std::shared_ptr<Running>& r) {
+    animator().running.push_back(r);
+    ++animator().live;
+}
+
+// Held by value: a callback may compact the list that held the last other reference.
+void finish(std::shared_ptr<Running> r) {
+    if (r->ended) return;  // already finished (a callback ended it again)
+    auto& a = animator();
+    r->ended = true;
+    --a.live;
+    if (a.running.size() > 2 * a.live) compact();
     unfile(r);
     if (r->isTransition) {
-        --animator().transitions;
+        --a.transitions;
         markContainer(*r);
     }
     stopTickerIfIdle();
@@ -470,7 +508,7 @@ void commit(Block block) {
         }
         r->start = monotonicNow();
         r->startWall = now();
-        a.running.push_back(r);
+        addRunning(r);
         file(r);
         ensureTicker(*r);
         if (s.delay <= 0) callWillStart(*r);
@@ -559,22 +597,30 @@ void tick() {
     double now = monotonicNow();
     const bool pacedDue = pacedStepDue(now, a.lastPacedStep);
     bool pacedStepped = false;
-    auto list = a.running;
-    for (const auto& r : list) {
-        double elapsed = now - r->start - r->settings.delay;
+    // Those started during the tick come after these and wait for the next one; those ended
+    // during it (by a callback) are passed over. The list does not shrink while a tick runs, so
+    // the object behind each place stays alive while it is stepped.
+    ++a.ticking;
+    const size_t count = a.running.size();
+    for (size_t i = 0; i < count; ++i) {
+        Running& r = *a.running[i];
+        if (r.ended) continue;
+        double elapsed = now - r.start - r.settings.delay;
         if (elapsed < -kTimeEpsilon) continue;
-        callWillStart(*r);
-        bool done = elapsed >= r->settings.duration - kTimeEpsilon;
-        double t = done ? 1 : std::clamp(elapsed / r->settings.duration, 0.0, 1.0);
-        double progress = done ? 1 : Animation::curveValue(r->settings.curve, t);
-        if (r->isTransition) {
-            r->progress = progress;
-            markContainer(*r);
-        } else if (stepTracks(*r, progress, now, pacedDue) && pacedDue) {
+        callWillStart(r);
+        bool done = elapsed >= r.settings.duration - kTimeEpsilon;
+        double t = done ? 1 : std::clamp(elapsed / r.settings.duration, 0.0, 1.0);
+        double progress = done ? 1 : Animation::curveValue(r.settings.curve, t);
+        if (r.isTransition) {
+            r.progress = progress;
+            markContainer(r);
+        } else if (stepTracks(r, progress, now, pacedDue) && pacedDue) {
             pacedStepped = true;
         }
-        if (done) finish(r);
+        if (done) finish(a.running[i]);
     }
+    --a.ticking;
+    compact();
     if (pacedStepped) a.lastPacedStep = now;
     scheduleNextTick();
 }
@@ -749,8 +795,7 @@ void Animation::transition(View* container, TransitionType type, TransitionSubty
         return;
     }
     // A newer transition of the same container takes over from the one before.
-    auto list = animator().running;
-    for (const auto& other : list) {
+    for (const auto& other : filedUnder(container)) {
         if (other->isTransition && other->containerKey == container) {
             other->finished = false;
             finish(other);
@@ -760,7 +805,7 @@ void Animation::transition(View* container, TransitionType type, TransitionSubty
     r->start = monotonicNow();
     r->startWall = now();
     r->started = true;
-    animator().running.push_back(r);
+    addRunning(r);
     ++animator().transitions;
     file(r);
     ensureTicker(*r);
@@ -845,7 +890,7 @@ bool Animation::isAnimating(const View& view) {
 }
 
 size_t Animation::runningCount() {
-    return animator().running.size();
+    return animator().live;
 }
 
 void Animation::removeAllAnimations(View& view) {
@@ -866,7 +911,11 @@ void Animation::removeAllAnimations(View& view) {
 void Animation::discardAll() {
     auto& a = animator();
     a.blocks.clear();
-    a.running.clear();
+    // Marked, so that nothing still holding one steps it or calls back; a tick under way drops
+    // them from the list when it ends.
+    for (const auto& r : a.running) r->ended = true;
+    a.live = 0;
+    compact();
     a.byView.clear();
     a.transitions = 0;
     a.lastPacedStep = -std::numeric_limits<double>::infinity();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -501,6 +502,103 @@ TEST_F(AnimationTest, RemovingAViewsAnimationsJumpsToTheEndUnfinished) {
     EXPECT_EQ(view->frame(), (Rect{200, 0, 100, 100}));
     ASSERT_EQ(stops.size(), 1u);
     EXPECT_FALSE(stops[0].finished);
+}
+
+// Many views moving, as the rows of a list flash: what they call back, in order, as ids, with
+// " unfinished" after those ended early.
+class ManyMovesTest : public AnimationTest {
+protected:
+    std::shared_ptr<View> addView() {
+        auto v = View::withFrame({0, 20.0 * static_cast<double>(views.size()), 10, 10});
+        window->addSubview(v);
+        views.push_back(v);
+        return v;
+    }
+    // A linear move to x = 100, calling back under the id; then what the callback does, if any.
+    void move(View& v, const std::string& id, double duration, std::function<void()> then = {}) {
+        Animation::animate(
+            duration,
+            [&] {
+                v.setFrame({100, v.frame().y(), 10, 10});
+            },
+            [this, id, then](bool finished) {
+                calls.push_back(finished ? id : id + " unfinished");
+                if (then) then();
+            },
+            0, AnimationCurve::Linear);
+    }
+    // Whether the animator's ticker still wakes the loop, a while after everything ended.
+    bool tickerWakes() {
+        clock->advance(1);
+        return pf::RunLoop::main().runOnce();
+    }
+
+    std::vector<std::shared_ptr<View>> views;
+    std::vector<std::string> calls;
+};
+
+// More than half of them ended out of turn, removed or taken over: the others still step, and
+// those ending in one tick call back in the order they started, the one that took over last.
+TEST_F(ManyMovesTest, ThoseEndedOutOfTurnLeaveTheRestInTheOrderTheyStarted) {
+    for (int i = 0; i < 12; ++i) move(*addView(), std::to_string(i), 1);
+    advance(0.25);
+    for (int i : {7, 2, 9, 0, 11, 5, 4}) Animation::removeAllAnimations(*views[i]);
+    move(*views[3], "3 again", 0.75);  // from x = 25, ending with the others
+    EXPECT_EQ(calls, (std::vector<std::string>{"7 unfinished", "2 unfinished", "9 unfinished",
+                                               "0 unfinished", "11 unfinished", "5 unfinished",
+                                               "4 unfinished", "3 unfinished"}));
+    EXPECT_EQ(Animation::runningCount(), 5u);
+    EXPECT_EQ(views[7]->frame().x(), 100);
+    advance(0.25);
+    EXPECT_NEAR(views[1]->frame().x(), 50, 1e-9);
+    EXPECT_NEAR(views[10]->frame().x(), 50, 1e-9);
+    EXPECT_NEAR(views[3]->frame().x(), 50, 1e-9);
+    calls.clear();
+    advance(0.5);
+    EXPECT_EQ(calls, (std::vector<std::string>{"1", "6", "8", "10", "3 again"}));
+    for (const auto& v : views) EXPECT_EQ(v->frame().x(), 100);
+    EXPECT_EQ(Animation::runningCount(), 0u);
+    EXPECT_FALSE(tickerWakes());
+}
+
+// A callback in a tick ends an animation due to end in the same tick, which calls back once, as
+// ended early, and starts another, which the tick leaves to the next one: one of a moment's
+// length ends at the next tick, not in this one.
+TEST_F(ManyMovesTest, ACallbackInATickEndsOneDueInItAndStartsOneForTheNextTick) {
+    auto a = addView(), b = addView(), c = addView(), d = addView();
+    move(*a, "a", 0.5, [&] {
+        Animation::removeAllAnimations(*c);
+        move(*d, "d", 1e-6);
+        EXPECT_EQ(Animation::runningCount(), 2u);  // b, d
+    });
+    move(*b, "b", 0.5);
+    move(*c, "c", 0.5);
+    advance(0.5);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a", "c unfinished", "b"}));
+    EXPECT_EQ(c->frame().x(), 100);
+    EXPECT_EQ(d->frame().x(), 0);
+    EXPECT_EQ(Animation::runningCount(), 1u);
+    advance(1.0 / 60);
+    EXPECT_EQ(calls.back(), "d");
+    EXPECT_EQ(d->frame().x(), 100);
+    EXPECT_EQ(Animation::runningCount(), 0u);
+    EXPECT_FALSE(tickerWakes());
+}
+
+// Everything discarded by a callback in a tick calls nothing more back, the rest of that tick
+// included, and what starts afterwards runs as usual.
+TEST_F(ManyMovesTest, DiscardingEverythingInATickCallsNothingMoreBack) {
+    auto a = addView(), b = addView();
+    move(*a, "a", 0.5, [] { Animation::discardAll(); });
+    move(*b, "b", 0.5);
+    advance(0.5);
+    EXPECT_EQ(calls, std::vector<std::string>{"a"});
+    EXPECT_EQ(Animation::runningCount(), 0u);
+    move(*addView(), "c", 0.5);
+    EXPECT_EQ(Animation::runningCount(), 1u);
+    advance(0.5);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a", "c"}));
+    EXPECT_FALSE(tickerWakes());
 }
 
 // ---- Transitions ----
