@@ -1,8 +1,13 @@
 #include "quote/ZkQuoteFormat.h"
 
+#include <langinfo.h>
+
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <string_view>
 
 #include "platform/base/Text.h"
 
@@ -12,11 +17,33 @@ int clampDecimals(int32_t decimals) {
     return static_cast<int>(std::clamp<int32_t>(decimals, 0, kMaxQuoteDecimals));
 }
 
+// What "%.*f" prints, then the suffix, without the C library's reading of a format: a pushed
+// list writes a few hundred figures a frame. The same digits (the exact value rounded to
+// nearest, ties to even) and the decimal point of the locale's numbers; a value that is not
+// finite goes to the C library, for its spelling of it.
+std::string fixed(double value, int decimals, std::string_view suffix = {}) {
+    if (!std::isfinite(value)) return pf::text::format("%.*f", decimals, value) += suffix;
+    // The largest double has 309 digits before the point; at most kMaxQuoteDecimals follow it.
+    char digits[340];
+    const auto [end, failed] =
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
+    if (failed != std::errc()) return pf::text::format("%.*f", decimals, value) += suffix;
+    std::string text;
+    text.reserve(static_cast<size_t>(end - digits) + suffix.size() + 2);
+    text.append(digits, end);
+    if (decimals > 0) {
+        const char* point = nl_langinfo(RADIXCHAR);
+        if (point && std::strcmp(point, ".") != 0) {
+            text.replace(text.size() - static_cast<size_t>(decimals) - 1, 1, point);
+        }
+    }
+    text += suffix;
+    return text;
+}
+
 std::string fixedPoint(double value, int32_t decimals, bool percent) {
     if (percent) value *= 100;
-    std::string text = pf::text::format("%.*f", clampDecimals(decimals), value);
-    if (percent) text += '%';
-    return text;
+    return fixed(value, clampDecimals(decimals), percent ? "%" : "");
 }
 
 }  // namespace
@@ -35,17 +62,17 @@ std::string stringOfSignedDecimal(double value, int32_t decimals, bool percent) 
 std::string stringOfAmountWithUnit(double value) {
     if (value > -0.01 && value < 0.01) return "0.00";
     const double magnitude = std::fabs(value);
-    if (magnitude > 100000000000.0) return pf::text::format("%.2f千亿", value / 100000000000.0);
-    if (magnitude > 100000000.0) return pf::text::format("%.2f亿", value / 100000000.0);
+    if (magnitude > 100000000000.0) return fixed(value / 100000000000.0, 2, "千亿");
+    if (magnitude > 100000000.0) return fixed(value / 100000000.0, 2, "亿");
     if (magnitude > 10000.0) {
         // Two decimals only while the number stays short enough for a table cell (sign and point
         // count).
         const double tenThousands = value / 10000.0;
-        std::string text = pf::text::format("%.2Lf", static_cast<long double>(tenThousands));
+        std::string text = fixed(tenThousands, 2);
         if (text.size() < 7) return text + "万";
-        return pf::text::format("%.0f万", tenThousands);
+        return fixed(tenThousands, 0, "万");
     }
-    return pf::text::format("%.0f", value);
+    return fixed(value, 0);
 }
 
 std::string stringOfInt64AmountWithUnit(int64_t value) {

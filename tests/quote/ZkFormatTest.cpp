@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "quote/ZkQuoteFormat.h"
 
@@ -41,6 +44,44 @@ TEST(ZkFormatTest, DecimalsWithAndWithoutSign) {
         EXPECT_EQ(stringOfDecimal(c.value, c.decimals, c.percent), c.plain);
         EXPECT_EQ(stringOfSignedDecimal(c.value, c.decimals, c.percent), c.signedText);
     }
+}
+
+// The figures read digit for digit as the C library prints them with "%.*f": exact halves and
+// the doubles just above them, prices in thousandths, rates, and values of every size, at every
+// count of decimals.
+TEST(ZkFormatTest, DecimalsReadAsTheCLibraryPrintsThem) {
+    std::vector<double> values = {0.125, 0.375,  2.675, 1.005,      1e-7,   0.5,    1.5,
+                                  2.5,   -2.5,   -0.0,  0.0,        1e15,   1e22,   -1e300,
+                                  9.995, 99.995, 0.045, 123456.785, 5e-324, 1.0 / 3};
+    std::mt19937_64 random(20261220);
+    for (int i = 0; i < 4000; ++i) {
+        values.push_back(static_cast<double>(random() % 10000000) / 1000.0);  // a price
+        // Halves, quarters and eighths, and the doubles just above them.
+        const double eighths =
+            static_cast<double>(static_cast<int64_t>(random() % 2000001) - 1000000) / 8.0;
+        values.push_back(eighths);
+        values.push_back(std::nextafter(eighths, 1e300));
+        values.push_back(
+            std::ldexp(static_cast<double>(random() >> 11), -static_cast<int>(random() % 120)));
+    }
+    int differing = 0;
+    for (const double v : values) {
+        for (int32_t decimals = 0; decimals <= kMaxQuoteDecimals; ++decimals) {
+            char expected[400];
+            std::snprintf(expected, sizeof expected, "%.*f", decimals, v);
+            if (stringOfDecimal(v, decimals, false) != expected && ++differing <= 5) {
+                ADD_FAILURE() << v << " at " << decimals << ": "
+                              << stringOfDecimal(v, decimals, false) << ", printf " << expected;
+            }
+            std::snprintf(expected, sizeof expected, "%.*f%%", decimals, v * 100);
+            if (stringOfDecimal(v, decimals, true) != expected && ++differing <= 5) {
+                ADD_FAILURE() << v << " at " << decimals
+                              << " as a rate: " << stringOfDecimal(v, decimals, true) << ", printf "
+                              << expected;
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 TEST(ZkFormatTest, AmountsWithUnits) {
