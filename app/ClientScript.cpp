@@ -424,7 +424,14 @@ bool ClientScript::attempt(pf::Window& window, double now) {
             if (!driver.screenshot(step.text)) failure_ = where + "cannot write " + step.text;
             return true;
         case Step::Kind::Audit: {
+            if (auditFoundAt_ && now - *auditFoundAt_ < kAuditLookAgain) return false;
             const auto findings = pf::auditScreen(window, step.text);
+            // Only what is still there when looked at again is reported.
+            if (!findings.empty() && !auditFoundAt_) {
+                auditFoundAt_ = now;
+                return false;
+            }
+            auditFoundAt_.reset();
             if (!findings.empty()) {
                 findings_ += where + std::to_string(findings.size()) + " finding(s) on " +
                              step.text + ":\n" + pf::auditReport(findings);

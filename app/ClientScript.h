@@ -118,6 +118,9 @@ public:
     void setBusy(std::function<bool()> busy) { busy_ = std::move(busy); }
     // How long settle wants the client without a request out, for the answers taken in to show.
     static constexpr double kQuiet = 0.3;
+    // How long an audit that found something waits to look again: a finding on a screen still
+    // moving (a bar sliding in, a keyboard coming up) goes with the move.
+    static constexpr double kAuditLookAgain = 0.5;
 
 private:
     // Tries the current step once: true when it is done (or failed, with failure_ set).
@@ -164,4 +167,6 @@ private:
         const pf::UiDriver& driver, const std::vector<std::shared_ptr<pf::View>>& found) const;
     // settle: since when the client has had no request out.
     std::optional<double> quietSince_;
+    // audit: when it first found something on this step's screen.
+    std::optional<double> auditFoundAt_;
 };
