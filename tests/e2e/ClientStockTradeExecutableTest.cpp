@@ -93,13 +93,14 @@ TEST_F(ClientStockTradeExecutableTest,
 // repurchase orders.
 TEST_F(ClientStockTradeExecutableTest, AQuotedRepurchaseFromTheTradeMenuIsConfirmedAndListed) {
     ASSERT_TRUE(startSimulator());
-    const Ran ran =
-        runScript(kStockTrade, kStockLogin +
-                                   "tap 更多\nwait 1\ntap "
-                                   "报价回购\ntap 报价回购买入\n"
-                                   "expect 报价回购7天\nexpect 3.50%\ntap-id bjhgEntry\ntype 2000\n"
-                                   "tap 买入\nexpect 交易确认\ntap 确定\nwait 1\ndump\ntap 确定\n"
-                                   "tap 回购委托\nexpect 207001\n");
+    const Ran ran = runScript(
+        kStockTrade, kStockLogin +
+                         "tap 更多\nwait 1\ntap "
+                         "报价回购\ntap 报价回购买入\n"
+                         "expect 报价回购7天\nexpect 3.50%\ntap-id bjhgEntry\ntype 2000\n"
+                         "tap 买入\nexpect 交易确认\ntap 确定\nexpect-part 委托请求已提交\ndump\n"
+                         "tap 确定\n"
+                         "tap 回购委托\nexpect 207001\n");
     ASSERT_TRUE(passed(ran));
     EXPECT_TRUE(holds(ran.out, "委托请求已提交, 委托编号:"));
 }
