@@ -314,7 +314,8 @@ bool rowFlashes(const ZkStockTableView& table, size_t row) {
     }
     if (auto right = std::dynamic_pointer_cast<ZkRightStockTableCell>(
             table.rightTableView()->cellForRowAtIndexPath(path))) {
-        for (uint32_t i = 0; i < right->column(); ++i) labels.push_back(right->labelOfColumn(i));
+        for (uint32_t i = 0; i < right->column(); ++i)
+            if (!right->columnWaits(i)) labels.push_back(right->labelOfColumn(i));
     }
     for (const auto& label : labels)
         if (label && pf::Animation::isAnimating(*label->highImageView())) return true;
@@ -334,7 +335,9 @@ bool showsItsRow(const ZkQuoteListPage& page, size_t row) {
     if (left->newPriceLabel()->text() != model.getColumnValueByName("现价").value_or("") ||
         left->zhangdiefuLabel()->text() != model.getColumnValueByName("涨跌幅").value_or(""))
         return false;
+    // The columns out of view take the row's texts when they come into view.
     for (const auto& [column, name] : right->colNameForColDic()) {
+        if (right->columnWaits(column)) continue;
         auto label = right->labelOfColumn(column);
         if (label && label->text() != model.getColumnValueByName(name).value_or("")) return false;
     }

@@ -93,6 +93,10 @@ void ZkStockTableCell::setDataModel(const ZkStockTableDataModel& model) {
 
 void ZkStockTableCell::showRow(const ZkStockTableDataModel& model, bool /*animated*/) {
     codeInfo_ = model.codeInfo();
+    labelsChanged();
+}
+
+void ZkStockTableCell::labelsChanged() {
     labelsStale_ = true;
     setNeedsLayout();
 }
@@ -250,10 +254,68 @@ void ZkRightStockTableCell::layoutLabels() {
 
 void ZkRightStockTableCell::showRow(const ZkStockTableDataModel& model, bool animated) {
     ZkStockTableCell::showRow(model, animated);
+    // Most of a ranking's columns lie out of view, and a push changes most of them: those wait
+    // until they come into view, so that a push costs what it shows. The row is kept for them
+    // (a refresh that finds the same texts leaves the cells as they are while the page lets its
+    // old rows go); a row nobody holds cannot be kept, and takes every column now.
+    row_ = std::static_pointer_cast<const ZkStockTableDataModel>(model.weak_from_this().lock());
+    waiting_.clear();
+    const auto [left, right] = row_ ? spanInView() : std::pair{0.0, -1.0};
     for (uint32_t i = 0; i < column_; ++i) {
         auto label = labelOfColumn(i);
         auto name = colNameForColDic_.find(i);
         if (!label || name == colNameForColDic_.end()) continue;
+        if (left <= right && !columnInView(i, left, right)) {
+            waiting_.push_back(i);
+            continue;
+        }
         applyColumn(*label, model, name->second, animated);
     }
+    if (waiting_.empty()) row_.reset();
+}
+
+void ZkRightStockTableCell::showColumnsInView() {
+    if (waiting_.empty() || !row_) return;
+    const auto [left, right] = spanInView();
+    std::vector<uint32_t> still;
+    for (uint32_t i : waiting_) {
+        auto label = labelOfColumn(i);
+        auto name = colNameForColDic_.find(i);
+        if (!label || name == colNameForColDic_.end()) continue;
+        if (left <= right && !columnInView(i, left, right)) {
+            still.push_back(i);
+            continue;
+        }
+        applyColumn(*label, *row_, name->second, false);
+    }
+    if (still.size() == waiting_.size()) return;
+    waiting_ = std::move(still);
+    if (waiting_.empty()) row_.reset();
+    labelsChanged();
+}
+
+bool ZkRightStockTableCell::columnWaits(uint32_t column) const {
+    return std::find(waiting_.begin(), waiting_.end(), column) != waiting_.end();
+}
+
+void ZkRightStockTableCell::prepareForReuse() {
+    ZkStockTableCell::prepareForReuse();
+    row_.reset();
+    waiting_.clear();
+}
+
+bool ZkRightStockTableCell::columnInView(uint32_t column, double left, double right) const {
+    auto first = widthForColDic_.find(0);
+    const double c = first == widthForColDic_.end() ? 0 : first->second;
+    const double from = c * (column - 1.0), to = c * (column + 2.0);
+    return to >= left && from <= right;
+}
+
+std::pair<double, double> ZkRightStockTableCell::spanInView() const {
+    // Nothing known of what shows (no table, or not in it yet): all of it.
+    auto table = frameView_.lock();
+    if (!table || !superview()) return {0, -1};
+    const pf::Rect shown = convertRect_fromView(table->rightTableInView(),
+                                                table->rightTableView().get());
+    return {shown.minX(), shown.maxX()};
 }

@@ -4,6 +4,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TableView.h"
@@ -63,6 +65,8 @@ protected:
     virtual void showRow(const ZkStockTableDataModel& model, bool animated);
     // Places the labels in the cell's bounds for the texts they hold now.
     virtual void layoutLabels() {}
+    // The labels are laid out again before the next draw.
+    void labelsChanged();
     static std::shared_ptr<ZkValueLabel> makeLabel(pf::TextAlignment alignment);
     // A label's text in its font; an empty text measures nothing.
     static pf::Size measure(const ZkValueLabel& label);
@@ -136,11 +140,28 @@ public:
 
     // The label of a column, or none.
     std::shared_ptr<ZkValueLabel> labelOfColumn(uint32_t column) const;
+    // Columns the right part's scroller does not show keep their texts until it does: the
+    // columns it shows now take the texts of the row last shown, without flashing (nobody saw
+    // them change). The stock table calls this when what its scroller shows moves.
+    void showColumnsInView();
+    // Whether a column waits for the row's texts until it comes into view.
+    bool columnWaits(uint32_t column) const;
+    void prepareForReuse() override;
 
 protected:
     void showRow(const ZkStockTableDataModel& model, bool animated) override;
     void layoutLabels() override;
 
 private:
+    // Whether a column lies within what the stock table's scroller shows, a column either side
+    // counted in (a wide text or its flash reaches into the next column).
+    bool columnInView(uint32_t column, double left, double right) const;
+    // The part of the cell the scroller shows, as x from and to; from after to when nothing is
+    // known of it (no table, or not in it yet), and then every column counts as in view.
+    std::pair<double, double> spanInView() const;
+
     std::map<uint32_t, std::shared_ptr<ZkValueLabel>> colViewDic_;
+    // The row last shown, kept while columns wait to take their texts from it.
+    std::shared_ptr<const ZkStockTableDataModel> row_;
+    std::vector<uint32_t> waiting_;
 };

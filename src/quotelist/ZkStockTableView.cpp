@@ -6,6 +6,7 @@
 #include "config/ZkConfigration.h"
 #include "platform/base/Value.h"
 #include "platform/ui/Animation.h"
+#include "quotelist/ZkStockTableCell.h"
 
 namespace {
 
@@ -309,6 +310,7 @@ void ZkStockTableView::reloadAllTableHeaderData() {
     leftTableView_->setFrame({lf.minX(), lf.minY(), leftTableWidth(), lf.height()});
     rightTableView_->setFrame({rf.minX(), rf.minY(), rightTableWidth(), rf.height()});
     updownStockView_->setFrame({0, frame().height() - kBarHeight, l, kBarHeight});
+    showRightColumnsInView();
 }
 
 void ZkStockTableView::reloadAllTableDataWithCount(uint32_t count) {
@@ -331,6 +333,7 @@ void ZkStockTableView::reloadAllTableDataWithCount(uint32_t count) {
     const pf::Rect b = bottomPageView_->frame();
     bottomPageView_->setFrame({b.minX(), h, b.width(), b.height()});
     bottomPageView_->setHidden(!pageDownEnable_);
+    showRightColumnsInView();
     // A finger on the rows keeps them where it holds them.
     const bool newPage = std::exchange(showFirstRow_, false);
     if (containerView_->isDragging() || containerView_->isDecelerating()) return;
@@ -341,6 +344,18 @@ void ZkStockTableView::reloadAllTableDataWithCount(uint32_t count) {
     } else if (at.y > last) {
         // Fewer rows than before: the last ones show rather than empty space.
         containerView_->setContentOffset({at.x, last});
+    }
+}
+
+pf::Rect ZkStockTableView::rightTableInView() const {
+    return rightContainerView_->convertRect_toView(rightContainerView_->bounds(),
+                                                   rightTableView_.get());
+}
+
+void ZkStockTableView::showRightColumnsInView() {
+    for (const auto& shown : rightTableView_->visibleCells()) {
+        if (auto cell = std::dynamic_pointer_cast<ZkRightStockTableCell>(shown))
+            cell->showColumnsInView();
     }
 }
 
@@ -439,6 +454,7 @@ void ZkStockTableView::scrollViewDidScroll(pf::ScrollView& scrollView) {
     if (scrollView.tag() == kHorizontalScrollerTag) {
         const auto& header = headerView_->rightContainerView();
         header->setContentOffset({scrollView.contentOffset().x, header->contentOffset().y});
+        showRightColumnsInView();
         return;
     }
     if (scrollView.tag() != kVerticalScrollerTag || !_isDragging) return;

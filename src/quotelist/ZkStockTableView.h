@@ -196,6 +196,8 @@ public:
     double leftTableWidth() const { return headerView_->leftHeaderView()->width(); }
     double rightTableWidth() const { return headerView_->rightHeaderView()->width(); }
     double totalTableWidth() const { return leftTableWidth() + rightTableWidth(); }
+    // What the right part's scroller shows of the right table, in the table's coordinates.
+    pf::Rect rightTableInView() const;
 
     const std::shared_ptr<ZkStockTableHeaderView>& headerView() const { return headerView_; }
     const std::shared_ptr<pf::ScrollView>& containerView() const { return containerView_; }
@@ -248,6 +250,8 @@ private:
     void build();
     void applyHeaderState();
     void fadeUpDownView(double alpha, bool animated);
+    // The right rows' columns that came into view take their rows' texts.
+    void showRightColumnsInView();
 
     std::shared_ptr<ZkStockTableHeaderView> headerView_;
     std::shared_ptr<pf::ScrollView> containerView_;

@@ -58,9 +58,11 @@ protected:
     struct Cells {
         std::shared_ptr<ZkLeftStockTableCell> left;
         std::shared_ptr<ZkRightStockTableCell> right;
-        // Every label of the row, left then right, with the text it shows.
+        // Every label of the row, left then right, with the text it shows and whether it waits
+        // for the row's text until its column comes into view.
         std::vector<std::shared_ptr<ZkValueLabel>> labels;
         std::vector<std::string> texts;
+        std::vector<bool> waits;
     };
     Cells cellsOf(int row) const {
         Cells c;
@@ -72,10 +74,21 @@ protected:
         if (!c.left || !c.right) return c;
         c.labels = {c.left->stockNameLabel(), c.left->stockCodeLabel(), c.left->newPriceLabel(),
                     c.left->zhangdiefuLabel()};
-        for (uint32_t i = 0; i < c.right->column(); ++i)
+        c.waits.assign(c.labels.size(), false);
+        for (uint32_t i = 0; i < c.right->column(); ++i) {
             c.labels.push_back(c.right->labelOfColumn(i));
+            c.waits.push_back(c.right->columnWaits(i));
+        }
         for (const auto& label : c.labels) c.texts.push_back(label->text());
         return c;
+    }
+    // The model's texts for the labels in view, the waiting ones as `waiting` shows them.
+    std::vector<std::string> modelTextsInView(int row, const Cells& waiting) const {
+        std::vector<std::string> texts = modelTexts(row);
+        const Cells now = cellsOf(row);
+        for (size_t i = 0; i < texts.size(); ++i)
+            if (now.waits[i]) texts[i] = waiting.texts[i];
+        return texts;
     }
     // The texts the row model gives the labels of cellsOf, in the same order.
     std::vector<std::string> modelTexts(int row) const {
@@ -131,9 +144,13 @@ TEST_F(ZkQuoteListPushTest,
         EXPECT_EQ(now.texts, shown[static_cast<size_t>(row)].texts);
         EXPECT_FALSE(page->tableDataSource()[static_cast<size_t>(row)]->animated());
     }
-    // Both halves of the pushed row show the row's new texts.
+    // Both halves of the pushed row show the row's new texts where they are in view; the
+    // columns the right part's scroller does not show wait with the texts they had.
     const Cells pushed = cellsOf(3);
-    EXPECT_EQ(pushed.texts, modelTexts(3));
+    EXPECT_EQ(pushed.texts, modelTextsInView(3, shown[3]));
+    const auto waiting = std::count(pushed.waits.begin(), pushed.waits.end(), true);
+    EXPECT_GT(waiting, 0);
+    EXPECT_LT(waiting, static_cast<long>(pushed.right->column()) - 4);
     EXPECT_NE(pushed.texts[2], shown[3].texts[2]);  // the latest price
     // The labels laid out again for the new texts.
     EXPECT_EQ(pushed.left->newPriceLabel()->frame().width(),
@@ -148,7 +165,7 @@ TEST_F(ZkQuoteListPushTest,
     EXPECT_FALSE(flashes(*pushed.left->stockCodeLabel()));
     size_t rightFlashing = 0;
     for (size_t i = 4; i < pushed.labels.size(); ++i) {
-        const bool changed = pushed.texts[i] != shown[3].texts[i];
+        const bool changed = !pushed.waits[i] && pushed.texts[i] != shown[3].texts[i];
         EXPECT_EQ(flashes(*pushed.labels[i]), changed) << i;
         rightFlashing += changed ? 1 : 0;
     }
@@ -171,8 +188,8 @@ TEST_F(ZkQuoteListPushTest, PushesBeforeAFrameAreDrawnOnceWithTheLastOfThem) {
     EXPECT_EQ(cellsOf(5).texts, shown[5].texts);
 
     EXPECT_TRUE(screen->render());
-    EXPECT_EQ(cellsOf(3).texts, modelTexts(3));
-    EXPECT_EQ(cellsOf(5).texts, modelTexts(5));
+    EXPECT_EQ(cellsOf(3).texts, modelTextsInView(3, shown[3]));
+    EXPECT_EQ(cellsOf(5).texts, modelTextsInView(5, shown[5]));
     // One draw took them all: with nothing new the screen does not draw again.
     EXPECT_FALSE(screen->render());
 
@@ -182,6 +199,48 @@ TEST_F(ZkQuoteListPushTest, PushesBeforeAFrameAreDrawnOnceWithTheLastOfThem) {
     EXPECT_TRUE(flashes(*cellsOf(3).left->newPriceLabel()));
     EXPECT_TRUE(flashes(*cellsOf(5).left->newPriceLabel()));
     EXPECT_FALSE(flashes(*cellsOf(4).left->newPriceLabel()));
+}
+
+// The columns a push left waiting out of view show the row's texts as the right part is scrolled
+// to them, without flashing: nobody saw them change. Those in view flashed at the push.
+TEST_F(ZkQuoteListPushTest, ColumnsOutOfViewTakeThePushedRowWhenScrolledTo) {
+    push(3, 40);
+    ASSERT_TRUE(screen->render());
+    const Cells pushed = cellsOf(3);
+    std::vector<size_t> waited;
+    for (size_t i = 4; i < pushed.labels.size(); ++i)
+        if (pushed.waits[i]) waited.push_back(i);
+    ASSERT_FALSE(waited.empty());
+    // A row not pushed waits for nothing.
+    const Cells other = cellsOf(4);
+    EXPECT_EQ(std::count(other.waits.begin(), other.waits.end(), true), 0);
+
+    // As a finger leaves the scroller at its far right.
+    const auto& scroller = page->stockTableView()->rightContainerView();
+    scroller->setContentOffset(
+        {scroller->contentSize().width - scroller->bounds().width(), 0});
+    ASSERT_TRUE(screen->render());
+    const Cells now = cellsOf(3);
+    EXPECT_EQ(now.right, pushed.right);
+    const auto texts = modelTexts(3);
+    size_t cameIntoView = 0;
+    for (size_t i : waited) {
+        if (now.waits[i]) continue;
+        ++cameIntoView;
+        EXPECT_EQ(now.texts[i], texts[i]) << i;
+    }
+    EXPECT_GT(cameIntoView, 0u);
+    // Every column the scroller shows now has the row's text, the ones seen before included.
+    const pf::Rect inView = page->stockTableView()->rightTableInView();
+    for (size_t i = 4; i < now.labels.size(); ++i) {
+        const pf::Rect f = now.labels[i]->frame();
+        if (f.maxX() <= inView.minX() || f.minX() >= inView.maxX()) continue;
+        EXPECT_FALSE(now.waits[i]) << i;
+        EXPECT_EQ(now.texts[i], texts[i]) << i;
+    }
+    driver->advance(ZkValueLabel::kFlashDuration);
+    for (size_t i : waited) EXPECT_FALSE(flashes(*now.labels[i])) << i;
+    EXPECT_TRUE(flashes(*now.left->newPriceLabel()));
 }
 
 // Pushed records reach the rows of their securities, the later of two for one security counting,
