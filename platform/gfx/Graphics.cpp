@@ -82,7 +82,8 @@ void setSource(cairo_t* cr, const Color& c) {
             cairo_set_source_rgba(cr, plain->red, plain->green, plain->blue, 1);
             return;
         }
-        cairo_pattern_t* p = cairo_pattern_create_for_surface(surfaceOf(*c.pattern));
+        cairo_pattern_t* p = cairo_pattern_create_for_surface(
+            static_cast<cairo_surface_t*>(c.pattern->tileSurface()));
         cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
         cairo_matrix_t m;
         cairo_matrix_init_scale(&m, c.pattern->scale(), c.pattern->scale());
@@ -918,7 +919,8 @@ void Graphics::drawTiledImage(const Image& image, const Rect& rect, Point origin
     cairo_t* cr = impl_->cr;
     PathKeeper keep(cr);
     impl_->shadowed([&] {
-        cairo_pattern_t* p = cairo_pattern_create_for_surface(surfaceOf(image));
+        cairo_pattern_t* p =
+            cairo_pattern_create_for_surface(static_cast<cairo_surface_t*>(image.tileSurface()));
         cairo_matrix_t m;
         cairo_matrix_init_scale(&m, image.scale(), image.scale());
         cairo_matrix_translate(&m, -origin.x, -origin.y);

@@ -27,9 +27,12 @@ struct Image::Pixels {
     std::once_flag decoded;
     std::once_flag uniformFound;
     std::optional<uint32_t> uniform;  // 0xRRGGBB of every pixel, when all are one opaque colour
+    std::once_flag tiled;
+    std::shared_ptr<void> tile;  // a narrow picture repeated across, for tiling
 
     cairo_surface_t* get();
     void findUniform();
+    void makeTile();
 };
 
 namespace {
@@ -245,6 +248,42 @@ void Image::Pixels::findUniform() {
     uniform = first & 0xFFFFFFu;
 }
 
+// A repeating pattern is composited one tile width at a time: a bar a few pixels wide tiled over
+// a list's width took thousands of pieces a frame. Repeated across to this width it takes a few.
+constexpr int kTileWidth = 256;
+// Taller pictures are tiled as they are, so that the copy stays small.
+constexpr int kTileMostHeight = 64;
+
+void Image::Pixels::makeTile() {
+    cairo_surface_t* s = get();
+    if (!s || cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) return;
+    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    const cairo_format_t format = cairo_image_surface_get_format(s);
+    if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) return;
+    if (w <= 0 || h <= 0 || w * 2 > kTileWidth || h > kTileMostHeight) return;
+    const int copies = (kTileWidth + w - 1) / w;
+    cairo_surface_t* t = cairo_image_surface_create(format, w * copies, h);
+    if (cairo_surface_status(t) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(t);
+        return;
+    }
+    cairo_surface_flush(s);
+    cairo_surface_flush(t);
+    const unsigned char* from = cairo_image_surface_get_data(s);
+    unsigned char* to = cairo_image_surface_get_data(t);
+    const int fromStride = cairo_image_surface_get_stride(s);
+    const int toStride = cairo_image_surface_get_stride(t);
+    const size_t row = static_cast<size_t>(w) * 4;  // both formats are 32 bits a pixel
+    for (int y = 0; y < h; ++y) {
+        for (int i = 0; i < copies; ++i) {
+            std::memcpy(to + static_cast<ptrdiff_t>(y) * toStride + i * row,
+                        from + static_cast<ptrdiff_t>(y) * fromStride, row);
+        }
+    }
+    cairo_surface_mark_dirty(t);
+    tile = adopt(t);
+}
+
 Image::Image(std::shared_ptr<void> surface, double scale)
     : pixels_(pixelsOver(std::move(surface))), scale_(scale > 0 ? scale : 1) {}
 
@@ -253,6 +292,11 @@ Image::Image(std::shared_ptr<Pixels> pixels, double scale)
 
 void* Image::nativeSurface() const {
     return pixels_->get();
+}
+
+void* Image::tileSurface() const {
+    std::call_once(pixels_->tiled, [this] { pixels_->makeTile(); });
+    return pixels_->tile ? pixels_->tile.get() : pixels_->get();
 }
 
 std::optional<Color> Image::uniformOpaqueColor() const {

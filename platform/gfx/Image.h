@@ -41,6 +41,10 @@ public:
 
     // The cairo_surface_t* behind it (for platform/gfx only), decoded on the first call.
     void* nativeSurface() const;
+    // The cairo_surface_t* to tile it with (for platform/gfx only): a narrow picture repeated
+    // across to some hundreds of pixels, which tiles to the same pixels in far fewer pieces;
+    // other pictures their own surface.
+    void* tileSurface() const;
     // The colour of every pixel when all are one opaque colour (a plain bar kept as a picture),
     // so that tiling it can be a fill of that colour that hides what lies under it; else none.
     // Decodes the pixels on the first call.

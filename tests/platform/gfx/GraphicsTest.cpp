@@ -655,6 +655,95 @@ TEST(GraphicsTest, APictureOfOneOpaqueColourFillsAsThePictureTiled) {
     }
 }
 
+// A narrow picture is tiled from a copy repeated across: the pixels must be those of cairo tiling
+// the picture itself, as a pattern fill and as a tiled picture, at whole and fractional edges and
+// origins, at both scales, translucent pixels and a picture as tall as the copy's limit included.
+TEST(GraphicsTest, ANarrowPictureTilesAsItsOwnPixelsTiled) {
+    const Rect kRects[] = {{0, 0, 300, 40}, {0.3, 0.7, 186.4, 5.2}, {-1, 2.5, 301, 3.25}};
+    const Point kOrigins[] = {{0, 0}, {1.5, 0.25}, {-7, 3}};
+    const struct {
+        Size size;  // in points
+        bool translucent;
+    } kPictures[] = {{{3, 2}, false}, {{8, 2}, true}, {{5, 32}, true}, {{200, 3}, false}};
+    for (const double scale : {1.0, 2.0}) {
+        for (const auto& picture : kPictures) {
+            Bitmap tile(picture.size, scale);
+            {
+                Graphics g(tile);
+                g.setFillColor(picture.translucent ? Color::rgba(0.2, 0.9, 0.4, 0.5)
+                                                   : Color::hex(0x1A1A1F));
+                g.fillRect({0, 0, picture.size.width, picture.size.height});
+                g.setFillColor(kRed);
+                g.fillRect({1, 0, 1, 1});
+                g.setFillColor(Color::hex(0x3A3A3E));
+                g.fillRect({0, picture.size.height - 1, picture.size.width / 2, 1});
+            }
+            const auto image = tile.makeImage();
+            for (const Rect& r : kRects) {
+                for (const Point origin : kOrigins) {
+                    SCOPED_TRACE(testing::Message() << "scale " << scale << ", picture "
+                                                    << picture.size.width << "x"
+                                                    << picture.size.height << ", " << r
+                                                    << ", origin " << origin.x << "," << origin.y);
+                    auto cairoTiled = [&](cairo_surface_t* surface) {
+                        cairo_t* cr = cairo_create(surface);
+                        cairo_set_source_rgb(cr, 0, 0, 1);
+                        cairo_paint(cr);
+                        cairo_translate(cr, 0.25, 0.5);
+                        cairo_pattern_t* p = cairo_pattern_create_for_surface(
+                            static_cast<cairo_surface_t*>(image->nativeSurface()));
+                        cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
+                        cairo_matrix_t m;
+                        cairo_matrix_init_scale(&m, image->scale(), image->scale());
+                        cairo_matrix_translate(&m, -origin.x, -origin.y);
+                        cairo_pattern_set_matrix(p, &m);
+                        cairo_set_source(cr, p);
+                        cairo_pattern_destroy(p);
+                        cairo_rectangle(cr, r.x(), r.y(), r.width(), r.height());
+                        cairo_fill(cr);
+                        cairo_destroy(cr);
+                        cairo_surface_flush(surface);
+                    };
+                    Bitmap want({320, 48}, scale);
+                    cairoTiled(static_cast<cairo_surface_t*>(want.nativeSurface()));
+                    Bitmap drawn({320, 48}, scale);
+                    {
+                        Graphics g(drawn);
+                        g.setFillColor(Color::rgba(0, 0, 1));
+                        g.fillRect({0, 0, 320, 48});
+                        g.translate(0.25, 0.5);
+                        g.drawTiledImage(*image, r, origin);
+                    }
+                    auto* a = static_cast<cairo_surface_t*>(drawn.nativeSurface());
+                    auto* b = static_cast<cairo_surface_t*>(want.nativeSurface());
+                    cairo_surface_flush(a);
+                    const size_t bytes = static_cast<size_t>(cairo_image_surface_get_stride(a)) *
+                                         cairo_image_surface_get_height(a);
+                    EXPECT_EQ(std::memcmp(cairo_image_surface_get_data(a),
+                                          cairo_image_surface_get_data(b), bytes),
+                              0);
+                    if (origin.x != 0 || origin.y != 0) continue;
+                    // A pattern colour tiles from the origin of the user space.
+                    Bitmap filled({320, 48}, scale);
+                    {
+                        Graphics g(filled);
+                        g.setFillColor(Color::rgba(0, 0, 1));
+                        g.fillRect({0, 0, 320, 48});
+                        g.translate(0.25, 0.5);
+                        g.setFillColor(Color::patternImage(image));
+                        g.fillRect(r);
+                    }
+                    auto* c = static_cast<cairo_surface_t*>(filled.nativeSurface());
+                    cairo_surface_flush(c);
+                    EXPECT_EQ(std::memcmp(cairo_image_surface_get_data(c),
+                                          cairo_image_surface_get_data(b), bytes),
+                              0);
+                }
+            }
+        }
+    }
+}
+
 TEST(GraphicsTest, OnlyAPictureWhollyOfOneOpaqueColourIsOneColour) {
     const struct {
         const char* name;
