@@ -218,6 +218,19 @@ std::optional<std::vector<ClientScript::Step>> ClientScript::parse(const std::st
             step.kind = Step::Kind::TapAt;
             step.x = *x;
             step.y = *y;
+        } else if (word == "drag") {
+            std::istringstream points(rest);
+            std::string words[5];
+            for (auto& w : words) points >> w;
+            const auto x = numberOf(words[0], -1e5, 1e5), y = numberOf(words[1], -1e5, 1e5);
+            const auto toX = numberOf(words[2], -1e5, 1e5), toY = numberOf(words[3], -1e5, 1e5);
+            if (!x || !y || !toX || !toY || !words[4].empty())
+                return bad("drag needs X Y TO-X TO-Y, not \"" + rest + "\"");
+            step.kind = Step::Kind::Drag;
+            step.x = *x;
+            step.y = *y;
+            step.toX = *toX;
+            step.toY = *toY;
         } else if (word == "wait") {
             const auto seconds = numberOf(rest, 0, 3600);
             if (!seconds) return bad("wait needs seconds from 0 to 3600, not \"" + rest + "\"");
@@ -446,6 +459,14 @@ bool ClientScript::attempt(pf::Window& window, double now) {
         case Step::Kind::TapAt:
             driver.tapAt({step.x, step.y});
             return true;
+        case Step::Kind::Drag:
+            // A finger down, six moves to the end, a rest there, and the lift.
+            if (moveDrag(window)) return false;
+            if (std::exchange(dragging_, false)) return true;
+            dragging_ = true;
+            drag_ = Drag{true, step.x, step.y, step.toX, step.toY, 0};
+            window.touchDown({step.x, step.y});
+            return false;
         case Step::Kind::HideKeyboard: {
             auto keyboard = pf::Keyboard::shared();
             if (keyboard->isVisible() && keyboard->window()) {
@@ -528,22 +549,25 @@ bool ClientScript::attempt(pf::Window& window, double now) {
     return true;
 }
 
+bool ClientScript::moveDrag(pf::Window& window) {
+    if (!drag_.active) return false;
+    // Moves, then a rest in place, then the lift: the finger's own events.
+    ++drag_.step;
+    const double t = std::min(1.0, static_cast<double>(drag_.step) / kDragMoves);
+    const pf::Point at{drag_.fromX + (drag_.toX - drag_.fromX) * t,
+                       drag_.fromY + (drag_.toY - drag_.fromY) * t};
+    if (drag_.step <= kDragMoves + 1) {
+        window.touchMove(at);
+    } else {
+        window.touchUp(at);
+        drag_.active = false;
+    }
+    return true;
+}
+
 bool ClientScript::scrollTo(pf::Window& window, const Step& step, bool patient,
                             const std::string& where) {
-    if (drag_.active) {
-        // Moves, then a rest in place, then the lift: the finger's own events.
-        ++drag_.step;
-        const double t = std::min(1.0, static_cast<double>(drag_.step) / kDragMoves);
-        const pf::Point at{drag_.fromX + (drag_.toX - drag_.fromX) * t,
-                           drag_.fromY + (drag_.toY - drag_.fromY) * t};
-        if (drag_.step <= kDragMoves + 1) {
-            window.touchMove(at);
-        } else {
-            window.touchUp(at);
-            drag_.active = false;
-        }
-        return false;
-    }
+    if (moveDrag(window)) return false;
     pf::UiDriver driver(window);
     std::shared_ptr<pf::ScrollView> list;
     int way = 0;

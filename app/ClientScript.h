@@ -86,6 +86,7 @@ public:
             ExpectNone,
             ExpectFocus,
             ScrollTo,
+            Drag,
             Wait,
             Settle,
             Dump,
@@ -100,6 +101,7 @@ public:
         Kind kind = Kind::Wait;
         std::string text;
         double x = 0, y = 0, seconds = 0;
+        double toX = 0, toY = 0;  // where a drag ends
         unsigned milliseconds = 0;
         std::shared_ptr<const Pattern> pattern;
         int line = 0;
@@ -126,6 +128,8 @@ private:
     // Tries the current step once: true when it is done (or failed, with failure_ set).
     bool attempt(pf::Window& window, double now);
     bool scrollTo(pf::Window& window, const Step& step, bool patient, const std::string& where);
+    // The finger's next move of the drag under way; false when none is.
+    bool moveDrag(pf::Window& window);
     void tick();
     void scheduleTick(unsigned milliseconds);
     unsigned untilNextTick() const;
@@ -139,6 +143,8 @@ private:
     };
     static constexpr int kDragMoves = 6;
     Drag drag_;
+    // A drag step's finger went down and has not been seen lifted yet.
+    bool dragging_ = false;
     // scroll-to, for rows not made yet: the way the list is dragged (1 toward its end), how
     // often it turned, and where the list stood before the last drag.
     int scrollWay_ = 1;

@@ -1,6 +1,7 @@
 #include "quotelist/ZkStockTableCell.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "config/ZkConfigration.h"
 #include "platform/gfx/Graphics.h"
@@ -259,9 +260,24 @@ void ZkRightStockTableCell::showRow(const ZkStockTableDataModel& model, bool ani
     // (a refresh that finds the same texts leaves the cells as they are while the page lets its
     // old rows go); a row nobody holds cannot be kept, and takes every column now.
     row_ = std::static_pointer_cast<const ZkStockTableDataModel>(model.weak_from_this().lock());
+    std::vector<uint32_t> columns(column_);
+    std::iota(columns.begin(), columns.end(), 0u);
+    showColumns(std::move(columns), model, animated, !row_);
+}
+
+void ZkRightStockTableCell::showColumnsInView() {
+    if (waiting_.empty() || !row_) return;
+    const auto row = row_;
+    if (showColumns(std::exchange(waiting_, {}), *row, false, false)) labelsChanged();
+}
+
+bool ZkRightStockTableCell::showColumns(std::vector<uint32_t> columns,
+                                        const ZkStockTableDataModel& row, bool animated,
+                                        bool everything) {
+    const auto [left, right] = everything ? std::pair{0.0, -1.0} : spanInView();
     waiting_.clear();
-    const auto [left, right] = row_ ? spanInView() : std::pair{0.0, -1.0};
-    for (uint32_t i = 0; i < column_; ++i) {
+    bool shown = false;
+    for (uint32_t i : columns) {
         auto label = labelOfColumn(i);
         auto name = colNameForColDic_.find(i);
         if (!label || name == colNameForColDic_.end()) continue;
@@ -269,29 +285,11 @@ void ZkRightStockTableCell::showRow(const ZkStockTableDataModel& model, bool ani
             waiting_.push_back(i);
             continue;
         }
-        applyColumn(*label, model, name->second, animated);
+        applyColumn(*label, row, name->second, animated);
+        shown = true;
     }
     if (waiting_.empty()) row_.reset();
-}
-
-void ZkRightStockTableCell::showColumnsInView() {
-    if (waiting_.empty() || !row_) return;
-    const auto [left, right] = spanInView();
-    std::vector<uint32_t> still;
-    for (uint32_t i : waiting_) {
-        auto label = labelOfColumn(i);
-        auto name = colNameForColDic_.find(i);
-        if (!label || name == colNameForColDic_.end()) continue;
-        if (left <= right && !columnInView(i, left, right)) {
-            still.push_back(i);
-            continue;
-        }
-        applyColumn(*label, *row_, name->second, false);
-    }
-    if (still.size() == waiting_.size()) return;
-    waiting_ = std::move(still);
-    if (waiting_.empty()) row_.reset();
-    labelsChanged();
+    return shown;
 }
 
 bool ZkRightStockTableCell::columnWaits(uint32_t column) const {

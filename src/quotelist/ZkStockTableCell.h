@@ -153,6 +153,10 @@ protected:
     void layoutLabels() override;
 
 private:
+    // The columns in view take the row's texts, the others wait for it (every column counts as
+    // in view with `everything`); true when any took a text.
+    bool showColumns(std::vector<uint32_t> columns, const ZkStockTableDataModel& row,
+                     bool animated, bool everything);
     // Whether a column lies within what the stock table's scroller shows, a column either side
     // counted in (a wide text or its flash reaches into the next column).
     bool columnInView(uint32_t column, double left, double right) const;

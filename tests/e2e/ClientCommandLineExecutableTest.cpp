@@ -91,6 +91,8 @@ TEST_F(ClientCommandLineExecutableTest, AScriptThatIsNoScriptOrFailsAStepIsRepor
         {"tap 行情\nswipe left\n", 2, "line 2: unknown step \"swipe\""},
         {"# comment\n\nwait soon\n", 2, "line 3: wait needs seconds"},
         {"tap-at 10\n", 2, "line 1: tap-at needs X Y"},
+        {"drag 10 20 30\n", 2, "line 1: drag needs X Y TO-X TO-Y, not \"10 20 30\""},
+        {"drag 10 20 30 40 50\n", 2, "line 1: drag needs X Y TO-X TO-Y"},
         {"expect\n", 2, "line 1: expect needs a text"},
         {"scroll-to\n", 2, "line 1: scroll-to needs a text"},
         {"wait 1\nsettle now\n", 2, "line 2: settle takes nothing after it"},

@@ -598,6 +598,40 @@ TEST(GraphicsTest, PatternColourTilesItsImage) {
     EXPECT_TRUE(pixelIs(b, {9.5, 0.5}, kClear));
 }
 
+// What cairo draws tiling the picture's own pixels from `origin`, over a paint of `under`, at the
+// translation the tests draw at.
+void tileWithCairo(Bitmap& into, const Image& image, const Rect& r, Point origin, Color under) {
+    auto* surface = static_cast<cairo_surface_t*>(into.nativeSurface());
+    cairo_t* cr = cairo_create(surface);  // in points: the bitmap has its scale
+    cairo_set_source_rgb(cr, under.red, under.green, under.blue);
+    cairo_paint(cr);
+    cairo_translate(cr, 0.25, 0.5);
+    cairo_pattern_t* p =
+        cairo_pattern_create_for_surface(static_cast<cairo_surface_t*>(image.nativeSurface()));
+    cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
+    cairo_matrix_t m;
+    cairo_matrix_init_scale(&m, image.scale(), image.scale());
+    cairo_matrix_translate(&m, -origin.x, -origin.y);
+    cairo_pattern_set_matrix(p, &m);
+    cairo_set_source(cr, p);
+    cairo_pattern_destroy(p);
+    cairo_rectangle(cr, r.x(), r.y(), r.width(), r.height());
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+}
+
+bool samePixels(Bitmap& a, Bitmap& b) {
+    auto* x = static_cast<cairo_surface_t*>(a.nativeSurface());
+    auto* y = static_cast<cairo_surface_t*>(b.nativeSurface());
+    cairo_surface_flush(x);
+    cairo_surface_flush(y);
+    const size_t bytes =
+        static_cast<size_t>(cairo_image_surface_get_stride(x)) * cairo_image_surface_get_height(x);
+    return std::memcmp(cairo_image_surface_get_data(x), cairo_image_surface_get_data(y), bytes) ==
+           0;
+}
+
 // A picture of one opaque colour is filled as that colour rather than tiled: the pixels must be
 // those of the picture tiled, at whole and fractional edges, over what was there, at both scales.
 TEST(GraphicsTest, APictureOfOneOpaqueColourFillsAsThePictureTiled) {
@@ -624,33 +658,8 @@ TEST(GraphicsTest, APictureOfOneOpaqueColourFillsAsThePictureTiled) {
             }
             // The same drawn by tiling the picture's pixels.
             Bitmap tiled({24, 16}, scale);
-            {
-                auto* surface = static_cast<cairo_surface_t*>(tiled.nativeSurface());
-                cairo_t* cr = cairo_create(surface);  // in points: the bitmap has its scale
-                cairo_set_source_rgb(cr, 1, 0, 0);
-                cairo_paint(cr);
-                cairo_translate(cr, 0.25, 0.5);
-                cairo_pattern_t* p =
-                    cairo_pattern_create_for_surface(static_cast<cairo_surface_t*>(image->nativeSurface()));
-                cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
-                cairo_matrix_t m;
-                cairo_matrix_init_scale(&m, image->scale(), image->scale());
-                cairo_pattern_set_matrix(p, &m);
-                cairo_set_source(cr, p);
-                cairo_pattern_destroy(p);
-                cairo_rectangle(cr, r.x(), r.y(), r.width(), r.height());
-                cairo_fill(cr);
-                cairo_destroy(cr);
-                cairo_surface_flush(surface);
-            }
-            auto* a = static_cast<cairo_surface_t*>(filled.nativeSurface());
-            auto* b = static_cast<cairo_surface_t*>(tiled.nativeSurface());
-            cairo_surface_flush(a);
-            const int stride = cairo_image_surface_get_stride(a);
-            const size_t bytes = static_cast<size_t>(stride) * cairo_image_surface_get_height(a);
-            EXPECT_EQ(std::memcmp(cairo_image_surface_get_data(a), cairo_image_surface_get_data(b),
-                                  bytes),
-                      0);
+            tileWithCairo(tiled, *image, r, {0, 0}, kRed);
+            EXPECT_TRUE(samePixels(filled, tiled));
         }
     }
 }
@@ -685,27 +694,8 @@ TEST(GraphicsTest, ANarrowPictureTilesAsItsOwnPixelsTiled) {
                                                     << picture.size.width << "x"
                                                     << picture.size.height << ", " << r
                                                     << ", origin " << origin.x << "," << origin.y);
-                    auto cairoTiled = [&](cairo_surface_t* surface) {
-                        cairo_t* cr = cairo_create(surface);
-                        cairo_set_source_rgb(cr, 0, 0, 1);
-                        cairo_paint(cr);
-                        cairo_translate(cr, 0.25, 0.5);
-                        cairo_pattern_t* p = cairo_pattern_create_for_surface(
-                            static_cast<cairo_surface_t*>(image->nativeSurface()));
-                        cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
-                        cairo_matrix_t m;
-                        cairo_matrix_init_scale(&m, image->scale(), image->scale());
-                        cairo_matrix_translate(&m, -origin.x, -origin.y);
-                        cairo_pattern_set_matrix(p, &m);
-                        cairo_set_source(cr, p);
-                        cairo_pattern_destroy(p);
-                        cairo_rectangle(cr, r.x(), r.y(), r.width(), r.height());
-                        cairo_fill(cr);
-                        cairo_destroy(cr);
-                        cairo_surface_flush(surface);
-                    };
                     Bitmap want({320, 48}, scale);
-                    cairoTiled(static_cast<cairo_surface_t*>(want.nativeSurface()));
+                    tileWithCairo(want, *image, r, origin, Color::rgba(0, 0, 1));
                     Bitmap drawn({320, 48}, scale);
                     {
                         Graphics g(drawn);
@@ -714,14 +704,7 @@ TEST(GraphicsTest, ANarrowPictureTilesAsItsOwnPixelsTiled) {
                         g.translate(0.25, 0.5);
                         g.drawTiledImage(*image, r, origin);
                     }
-                    auto* a = static_cast<cairo_surface_t*>(drawn.nativeSurface());
-                    auto* b = static_cast<cairo_surface_t*>(want.nativeSurface());
-                    cairo_surface_flush(a);
-                    const size_t bytes = static_cast<size_t>(cairo_image_surface_get_stride(a)) *
-                                         cairo_image_surface_get_height(a);
-                    EXPECT_EQ(std::memcmp(cairo_image_surface_get_data(a),
-                                          cairo_image_surface_get_data(b), bytes),
-                              0);
+                    EXPECT_TRUE(samePixels(drawn, want));
                     if (origin.x != 0 || origin.y != 0) continue;
                     // A pattern colour tiles from the origin of the user space.
                     Bitmap filled({320, 48}, scale);
@@ -733,11 +716,7 @@ TEST(GraphicsTest, ANarrowPictureTilesAsItsOwnPixelsTiled) {
                         g.setFillColor(Color::patternImage(image));
                         g.fillRect(r);
                     }
-                    auto* c = static_cast<cairo_surface_t*>(filled.nativeSurface());
-                    cairo_surface_flush(c);
-                    EXPECT_EQ(std::memcmp(cairo_image_surface_get_data(c),
-                                          cairo_image_surface_get_data(b), bytes),
-                              0);
+                    EXPECT_TRUE(samePixels(filled, want));
                 }
             }
         }
