@@ -25,7 +25,10 @@ TEST_F(ClientSessionExpiryExecutableTest, TheLoginComesBackOnTheCounterWhoseSess
         const char* tradeType;
     };
     const Case cases[] = {
-        {"securities", "session-invalid@103/405", kStockTrade, kStockLogin, "", "普通交易"},
+        // The trade page's first query ends the session: the login may be back before a step
+        // could see the page, so the login is not waited past (the other logins are not either).
+        {"securities", "session-invalid@103/405", kStockTrade, tradeLogin("", "310001001"), "",
+         "普通交易"},
         {"margin", "session-invalid@112/403", kMarginTrade, kMarginLogin,
          "expect 融资买入\ntap 普通交易\n", "融资融券"},
         {"futures", "session-invalid@111/1504", kFuturesTrade, kFuturesLogin,
