@@ -2,7 +2,7 @@
 // show what changes and what stays.
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <regex>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "e2e/ClientRun.h"
+#include "quotelist/ZkQuoteListPage.h"
 
 namespace {
 
@@ -98,17 +99,6 @@ DumpedRows rowsOfDump(const std::string& out) {
     return rows;
 }
 
-std::optional<double> figure(const std::string& text) {
-    if (text.empty() || text == "--") return std::nullopt;
-    try {
-        size_t used = 0;
-        const double v = std::stod(text, &used);
-        return used == text.size() ? std::optional<double>(v) : std::nullopt;
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
 // The ranking widened over the whole screen by its handle while the simulator pushes every three
 // seconds and no refresh comes: the columns that were out of view while the rows were pushed,
 // scrolled to afterwards, agree in every row with the latest price beside them (the change is the
@@ -132,9 +122,9 @@ TEST_F(ClientPushesExecutableTest, ColumnsScrolledToAfterPushesAgreeWithTheLates
         ASSERT_NE(right, rows.right.end());
         ASSERT_GE(left.size(), 3u);  // name, code, latest price, change in per cent
         ASSERT_GT(right->second.size(), std::max(close, change));
-        const auto price = figure(left[2]);
-        const auto before = figure(right->second[close]);
-        const auto moved = figure(right->second[change]);
+        const auto price = ZkQuoteListPage::figureOfText(left[2]);
+        const auto before = ZkQuoteListPage::figureOfText(right->second[close]);
+        const auto moved = ZkQuoteListPage::figureOfText(right->second[change]);
         if (!price || !before || !moved) continue;
         EXPECT_NEAR(*price - *before, *moved, 0.0051)
             << left[0] << ": " << left[2] << " " << right->second[close] << " "
